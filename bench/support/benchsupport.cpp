@@ -1,0 +1,71 @@
+#include "support/benchsupport.h"
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <sys/resource.h>
+
+namespace orvane::bench {
+
+double timeBest(const std::function<void()> &job, int repeats)
+{
+    double best = 1e300;
+    for (int i = 0; i < repeats; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        job();
+        const auto t1 = std::chrono::steady_clock::now();
+        best = std::min(best, std::chrono::duration<double>(t1 - t0).count());
+    }
+    return best;
+}
+
+std::optional<double> referenceSeconds(const std::string &script, const std::string &job,
+                                       const std::string &args)
+{
+    // Scripts are run once per (script, args) and their lines cached.
+    static std::map<std::string, std::map<std::string, double>> cache;
+    const std::string key = script + "|" + args;
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        std::map<std::string, double> jobs;
+        const std::string cmd = "/usr/bin/python3 '" + script + "' " + args + " 2>/dev/null";
+        if (FILE *pipe = popen(cmd.c_str(), "r")) {
+            char line[512];
+            while (std::fgets(line, sizeof line, pipe)) {
+                std::istringstream ss(line);
+                std::string name;
+                double secs;
+                if (ss >> name >> secs)
+                    jobs[name] = secs;
+            }
+            pclose(pipe);
+        }
+        it = cache.emplace(key, std::move(jobs)).first;
+    }
+    auto j = it->second.find(job);
+    if (j == it->second.end())
+        return std::nullopt;
+    return j->second;
+}
+
+void report(const std::string &job, double ours, std::optional<double> reference,
+            const std::string &extra)
+{
+    if (reference)
+        std::printf("%s: ours %.4g s, reference %.4g s, ratio %.3g%s%s\n", job.c_str(), ours,
+                    *reference, *reference / ours, extra.empty() ? "" : ", ", extra.c_str());
+    else
+        std::printf("%s: ours %.4g s, reference unavailable%s%s\n", job.c_str(), ours,
+                    extra.empty() ? "" : ", ", extra.c_str());
+    std::fflush(stdout);
+}
+
+double peakRssMiB()
+{
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    return ru.ru_maxrss / 1024.0;
+}
+
+} // namespace orvane::bench

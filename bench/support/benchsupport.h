@@ -1,0 +1,26 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace orvane::bench {
+
+// Wall time of one call of `job`, best of `repeats`, in seconds.
+double timeBest(const std::function<void()> &job, int repeats = 3);
+
+// Runs the reference script with Debian's interpreter; the script prints one line per job,
+// "JOB seconds". Returns that job's seconds, or nothing when the script or the job is missing.
+std::optional<double> referenceSeconds(const std::string &script, const std::string &job,
+                                       const std::string &args = {});
+
+// Prints the line every benchmark reports:
+// "JOB: ours X s, reference Y s, ratio R" or "JOB: ours X s, reference unavailable".
+void report(const std::string &job, double ours, std::optional<double> reference,
+            const std::string &extra = {});
+
+// Peak resident set size of this process so far, in MiB.
+double peakRssMiB();
+
+} // namespace orvane::bench

@@ -1,0 +1,65 @@
+# Helpers shared by every folder's CMakeLists.
+
+# orvane_add_subdirs(): add every direct subfolder that has a CMakeLists.txt, sorted.
+function(orvane_add_subdirs)
+    file(GLOB _entries LIST_DIRECTORIES true RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}"
+         "${CMAKE_CURRENT_SOURCE_DIR}/*")
+    list(SORT _entries)
+    foreach(_e IN LISTS _entries)
+        if(IS_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}/${_e}"
+           AND EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${_e}/CMakeLists.txt")
+            add_subdirectory(${_e})
+        endif()
+    endforeach()
+endfunction()
+
+# orvane_warnings(target)
+function(orvane_warnings target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+endfunction()
+
+# orvane_add_gtest(NAME <name> LABELS <labels...> SOURCES <files...> LIBS <targets...>)
+# One GoogleTest executable, registered with CTest test by test, run on the offscreen platform.
+function(orvane_add_gtest)
+    cmake_parse_arguments(T "" "NAME;TIMEOUT" "LABELS;SOURCES;LIBS" ${ARGN})
+    add_executable(${T_NAME} ${T_SOURCES})
+    target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main orvane_testsupport)
+    orvane_warnings(${T_NAME})
+    if(NOT T_TIMEOUT)
+        set(T_TIMEOUT 300)
+    endif()
+    gtest_discover_tests(${T_NAME}
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT}
+                   ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ORVANE_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;ORVANE_PYTHON=${ORVANE_PYTHON}")
+endfunction()
+
+# orvane_add_qtest(NAME <name> LABELS <labels...> SOURCES <files...> LIBS <targets...>)
+function(orvane_add_qtest)
+    cmake_parse_arguments(T "" "NAME" "LABELS;SOURCES;LIBS" ${ARGN})
+    add_executable(${T_NAME} ${T_SOURCES})
+    set_target_properties(${T_NAME} PROPERTIES AUTOMOC ON)
+    target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} Qt6::Test orvane_testsupport)
+    orvane_warnings(${T_NAME})
+    add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+    set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}"
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ORVANE_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;ORVANE_PYTHON=${ORVANE_PYTHON}")
+endfunction()
+
+# orvane_add_bench(NAME <name> SOURCES <files...> LIBS <targets...>)
+function(orvane_add_bench)
+    cmake_parse_arguments(B "" "NAME" "SOURCES;LIBS" ${ARGN})
+    add_executable(bench_${B_NAME} ${B_SOURCES})
+    target_link_libraries(bench_${B_NAME} PRIVATE ${B_LIBS} benchmark::benchmark orvane_benchsupport)
+    target_compile_definitions(bench_${B_NAME} PRIVATE
+        ORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}" ORVANE_PYTHON="/usr/bin/python3")
+endfunction()
+
+# orvane_add_fuzzer(NAME <name> SOURCES <files...> LIBS <targets...> SEEDS <dir>)
+function(orvane_add_fuzzer)
+    cmake_parse_arguments(F "" "NAME;SEEDS" "SOURCES;LIBS" ${ARGN})
+    add_executable(fuzz_${F_NAME} ${F_SOURCES})
+    target_link_libraries(fuzz_${F_NAME} PRIVATE ${F_LIBS})
+    target_link_options(fuzz_${F_NAME} PRIVATE -fsanitize=fuzzer)
+    set_property(GLOBAL APPEND PROPERTY ORVANE_FUZZERS "fuzz_${F_NAME}|${CMAKE_CURRENT_BINARY_DIR}/fuzz_${F_NAME}|${F_SEEDS}")
+endfunction()
