@@ -1,0 +1,79 @@
+#pragma once
+
+#include "lib/value/value.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace orvane::frame {
+
+// Row or column labels. A range (start, stop, step) is kept as three numbers, as pandas'
+// RangeIndex, so the common 0..n-1 labels cost nothing; otherwise the labels are int64 or
+// generic values (text column letters, mixed labels). Labels may repeat, as in pandas.
+class Index {
+public:
+    enum class Kind { Range, Int64, Object };
+
+    Index() = default; // empty range 0..0
+    explicit Index(std::vector<int64_t> labels, Value name = {});
+    // Values that are all ints (not bools) become an int64 index, as pandas infers.
+    explicit Index(ValueList labels, Value name = {});
+    static Index range(int64_t start, int64_t stop, int64_t step = 1, Value name = {});
+    static Index range(size_t n) { return range(0, int64_t(n)); }
+    // Text labels, the usual column letters.
+    static Index texts(const std::vector<std::string> &labels, Value name = {});
+
+    Kind kind() const { return m_kind; }
+    bool isRange() const { return m_kind == Kind::Range; }
+    size_t size() const;
+    bool empty() const { return size() == 0; }
+    int64_t start() const { return m_start; }
+    int64_t stop() const { return m_stop; }
+    int64_t step() const { return m_step; }
+    const Value &name() const { return m_name; }
+    void setName(Value name) { m_name = std::move(name); }
+
+    // Label at position i as a value (Int for range/int64 kinds).
+    Value at(size_t i) const;
+    ValueList values() const;
+    // int64 labels (range and int64 kinds); throws std::logic_error for object labels.
+    std::vector<int64_t> int64Values() const;
+    // pandas' dtype of the labels: "int64" or "object".
+    std::string dtypeName() const;
+
+    // Position of the first label equal to `label` (1 == 1.0 as in pandas), or none.
+    std::optional<size_t> find(const Value &label) const;
+    // Position of `label`; throws std::out_of_range with pandas' KeyError text ("KeyError: 'Z'").
+    size_t locate(const Value &label) const;
+    bool contains(const Value &label) const { return find(label).has_value(); }
+    bool isUnique() const;
+    bool isMonotonicIncreasing() const;
+
+    // Labels at the given positions (int64 kind, as pandas' take); negative positions are
+    // not allowed here.
+    Index take(std::span<const int64_t> positions) const;
+    // Positions [begin, end): a range stays a range, as pandas slicing keeps RangeIndex.
+    Index slice(size_t begin, size_t end) const;
+    // This followed by `other`; a range continued by a contiguous range stays a range.
+    Index append(const Index &other) const;
+    // Without the labels at `positions` (sorted or not).
+    Index drop(std::span<const size_t> positions) const;
+    // Inserts `label` before position `loc`.
+    Index insert(size_t loc, const Value &label) const;
+
+    // Same labels in the same order (names ignored), as Index.equals.
+    bool equals(const Index &other) const;
+    bool operator==(const Index &other) const { return equals(other) && m_name == other.m_name; }
+
+private:
+    Kind m_kind = Kind::Range;
+    int64_t m_start = 0, m_stop = 0, m_step = 1;
+    std::vector<int64_t> m_ints;
+    ValueList m_objects;
+    Value m_name;
+};
+
+} // namespace orvane::frame
