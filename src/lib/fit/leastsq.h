@@ -1,0 +1,52 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace orvane::fit {
+
+// Residual function of the solver: fills `out` (m values) for the n values `x`.
+// Returning false stops the fit (MINPACK's negative iflag).
+using ResidualFunction = std::function<bool(std::span<const double> x, std::span<double> out)>;
+
+// Options of scipy.optimize.leastsq, with its defaults.
+struct LeastsqOptions {
+    double ftol = 1.49012e-08;
+    double xtol = 1.49012e-08;
+    double gtol = 0.0;
+    int maxfev = 0;               // 0: 200 * (n + 1)
+    std::optional<double> epsfcn; // unset: machine epsilon
+    double factor = 100.0;
+    std::vector<double> diag; // empty: scale by the Jacobian's column norms (mode 1)
+};
+
+// What scipy.optimize.leastsq(..., full_output=True) returns.
+struct LeastsqResult {
+    std::vector<double> x;
+    // Inverse of J'J at the solution (n x n, row-major), empty when scipy gives None
+    // (ier not in 1..4, or R singular).
+    std::vector<double> covX;
+    int nfev = 0;
+    std::vector<double> fvec;
+    std::vector<double> fjac; // as scipy returns it: n x m row-major, R in its upper part
+    std::vector<int> ipvt;    // 1-based, as scipy returns it
+    std::vector<double> qtf;
+    std::string mesg;
+    int ier = 0;
+    bool userStopped = false; // the residual function returned false
+};
+
+// Levenberg-Marquardt with a forward-difference Jacobian: MINPACK's lmdif, step for step as
+// scipy runs it, so iterations and evaluation counts agree with scipy.optimize.leastsq.
+// `m` is the number of residuals. Throws std::invalid_argument when m < n (scipy's TypeError);
+// other improper input is reported as ier 0, as MINPACK does.
+LeastsqResult leastsq(const ResidualFunction &fcn, std::vector<double> x0, int m,
+                      const LeastsqOptions &options = {});
+
+// scipy's message for an info code, with the tolerances it formats in.
+std::string leastsqMessage(int ier, const LeastsqOptions &options, int maxfev);
+
+} // namespace orvane::fit
