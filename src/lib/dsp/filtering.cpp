@@ -1,0 +1,615 @@
+#include "lib/dsp/filtering.h"
+
+#include "lib/dsp/parallel_p.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+
+namespace orvane::dsp {
+
+namespace {
+
+// Coefficients normalised by a[0] and padded to one length, as scipy's filter loop uses them.
+struct Normalised {
+    std::vector<double> b, a;
+    size_t states() const { return b.size() - 1; }
+};
+
+Normalised normalise(std::span<const double> b, std::span<const double> a)
+{
+    if (b.empty())
+        throw std::invalid_argument("lfilter: the numerator b is empty");
+    if (a.empty())
+        throw std::invalid_argument("lfilter: the denominator a is empty");
+    if (a[0] == 0.0)
+        throw std::invalid_argument("BUG: filter coefficient a[0] == 0 not supported yet");
+    const size_t n = std::max(a.size(), b.size());
+    Normalised c;
+    c.b.assign(n, 0.0);
+    c.a.assign(n, 0.0);
+    const double a0 = a[0];
+    for (size_t i = 0; i < b.size(); ++i)
+        c.b[i] = b[i] / a0;
+    for (size_t i = 0; i < a.size(); ++i)
+        c.a[i] = a[i] / a0;
+    return c;
+}
+
+// Direct form II transposed in scipy's operation order, state z updated in place. `step`
+// is +1 or -1 so that the backward pass of filtfilt reads and writes in place.
+template <int K>
+void df2tFixed(const double *b, const double *a, const double *x, double *y, size_t n,
+               ptrdiff_t step, double *zio)
+{
+    double z[K > 0 ? K : 1];
+    for (int j = 0; j < K; ++j)
+        z[j] = zio[j];
+    double bb[K + 1], aa[K + 1];
+    for (int j = 0; j <= K; ++j) {
+        bb[j] = b[j];
+        aa[j] = a[j];
+    }
+    for (size_t i = 0; i < n; ++i) {
+        const double xn = *x;
+        if constexpr (K == 0) {
+            *y = xn * bb[0];
+        } else {
+            const double yn = z[0] + bb[0] * xn;
+            for (int j = 0; j < K - 1; ++j)
+                z[j] = z[j + 1] + xn * bb[j + 1] - yn * aa[j + 1];
+            z[K - 1] = xn * bb[K] - yn * aa[K];
+            *y = yn;
+        }
+        x += step;
+        y += step;
+    }
+    for (int j = 0; j < K; ++j)
+        zio[j] = z[j];
+}
+
+void df2tAny(const double *b, const double *a, size_t K, const double *x, double *y, size_t n,
+             ptrdiff_t step, double *z)
+{
+    for (size_t i = 0; i < n; ++i) {
+        const double xn = *x;
+        const double yn = z[0] + b[0] * xn;
+        for (size_t j = 0; j + 1 < K; ++j)
+            z[j] = z[j + 1] + xn * b[j + 1] - yn * a[j + 1];
+        z[K - 1] = xn * b[K] - yn * a[K];
+        *y = yn;
+        x += step;
+        y += step;
+    }
+}
+
+// Filters n samples starting at x (and y), moving by `step`.
+void df2t(const Normalised &c, const double *x, double *y, size_t n, ptrdiff_t step, double *z)
+{
+    const double *b = c.b.data(), *a = c.a.data();
+    switch (c.states()) {
+    case 0:
+        return df2tFixed<0>(b, a, x, y, n, step, z);
+    case 1:
+        return df2tFixed<1>(b, a, x, y, n, step, z);
+    case 2:
+        return df2tFixed<2>(b, a, x, y, n, step, z);
+    case 3:
+        return df2tFixed<3>(b, a, x, y, n, step, z);
+    case 4:
+        return df2tFixed<4>(b, a, x, y, n, step, z);
+    case 5:
+        return df2tFixed<5>(b, a, x, y, n, step, z);
+    case 6:
+        return df2tFixed<6>(b, a, x, y, n, step, z);
+    case 7:
+        return df2tFixed<7>(b, a, x, y, n, step, z);
+    case 8:
+        return df2tFixed<8>(b, a, x, y, n, step, z);
+    default:
+        return df2tAny(b, a, c.states(), x, y, n, step, z);
+    }
+}
+
+// One section after another per sample, scipy's order of operations.
+template <int S>
+void sosFixed(const double (*sec)[6], size_t nsec, const double *x, double *y, size_t n,
+              ptrdiff_t step, double (*zio)[2])
+{
+    const size_t ns = S > 0 ? size_t(S) : nsec;
+    double s[S > 0 ? S : 64][6];
+    double z[S > 0 ? S : 64][2];
+    for (size_t k = 0; k < ns; ++k) {
+        std::memcpy(s[k], sec[k], sizeof s[k]);
+        z[k][0] = zio[k][0];
+        z[k][1] = zio[k][1];
+    }
+    for (size_t i = 0; i < n; ++i) {
+        double cur = *x;
+        for (size_t k = 0; k < ns; ++k) {
+            const double nw = s[k][0] * cur + z[k][0];
+            z[k][0] = s[k][1] * cur - s[k][4] * nw + z[k][1];
+            z[k][1] = s[k][2] * cur - s[k][5] * nw;
+            cur = nw;
+        }
+        *y = cur;
+        x += step;
+        y += step;
+    }
+    for (size_t k = 0; k < ns; ++k) {
+        zio[k][0] = z[k][0];
+        zio[k][1] = z[k][1];
+    }
+}
+
+void sosRun(const Sos &sos, const double *x, double *y, size_t n, ptrdiff_t step,
+            std::vector<std::array<double, 2>> &zi)
+{
+    static_assert(sizeof(std::array<double, 6>) == 6 * sizeof(double));
+    const auto *sec = reinterpret_cast<const double(*)[6]>(sos.data());
+    auto *z = reinterpret_cast<double(*)[2]>(zi.data());
+    switch (sos.size()) {
+    case 1:
+        return sosFixed<1>(sec, 1, x, y, n, step, z);
+    case 2:
+        return sosFixed<2>(sec, 2, x, y, n, step, z);
+    case 3:
+        return sosFixed<3>(sec, 3, x, y, n, step, z);
+    case 4:
+        return sosFixed<4>(sec, 4, x, y, n, step, z);
+    default:
+        break;
+    }
+    // Long cascades in blocks of 64 sections, sample by sample within a block.
+    if (sos.size() <= 64)
+        return sosFixed<0>(sec, sos.size(), x, y, n, step, z);
+    for (size_t i = 0; i < n; ++i) {
+        double cur = x[ptrdiff_t(i) * step];
+        for (size_t k = 0; k < sos.size(); ++k) {
+            const double nw = sec[k][0] * cur + z[k][0];
+            z[k][0] = sec[k][1] * cur - sec[k][4] * nw + z[k][1];
+            z[k][1] = sec[k][2] * cur - sec[k][5] * nw;
+            cur = nw;
+        }
+        y[ptrdiff_t(i) * step] = cur;
+    }
+}
+
+void validateSos(const Sos &sos)
+{
+    if (sos.empty())
+        throw std::invalid_argument("sos array must be shape (n_sections, 6)");
+    for (const auto &s : sos)
+        if (s[3] != 1.0)
+            throw std::invalid_argument("sos[:, 3] should be all ones");
+}
+
+// LU with partial pivoting (as LAPACK's gesv) for the small steady-state systems.
+std::vector<double> solve(std::vector<double> A, std::vector<double> rhs, size_t n)
+{
+    for (size_t c = 0; c < n; ++c) {
+        size_t piv = c;
+        for (size_t r = c + 1; r < n; ++r)
+            if (std::fabs(A[r * n + c]) > std::fabs(A[piv * n + c]))
+                piv = r;
+        if (A[piv * n + c] == 0.0)
+            throw std::runtime_error("lfilter_zi: Singular matrix");
+        if (piv != c) {
+            for (size_t k = 0; k < n; ++k)
+                std::swap(A[c * n + k], A[piv * n + k]);
+            std::swap(rhs[c], rhs[piv]);
+        }
+        for (size_t r = c + 1; r < n; ++r) {
+            const double f = A[r * n + c] / A[c * n + c];
+            if (f == 0.0)
+                continue;
+            for (size_t k = c; k < n; ++k)
+                A[r * n + k] -= f * A[c * n + k];
+            rhs[r] -= f * rhs[c];
+        }
+    }
+    std::vector<double> out(n);
+    for (size_t r = n; r-- > 0;) {
+        double s = rhs[r];
+        for (size_t k = r + 1; k < n; ++k)
+            s -= A[r * n + k] * out[k];
+        out[r] = s / A[r * n + r];
+    }
+    return out;
+}
+
+enum class Pad { None, Odd, Even, Constant };
+
+struct PadPlan {
+    Pad type = Pad::None;
+    size_t edge = 0;
+};
+
+PadPlan validatePad(const std::optional<std::string> &padtype, std::optional<long> padlen, size_t n,
+                    long ntaps)
+{
+    PadPlan plan;
+    if (!padtype) {
+        plan.type = Pad::None;
+    } else if (*padtype == "odd") {
+        plan.type = Pad::Odd;
+    } else if (*padtype == "even") {
+        plan.type = Pad::Even;
+    } else if (*padtype == "constant") {
+        plan.type = Pad::Constant;
+    } else {
+        throw std::invalid_argument("Unknown value '" + *padtype +
+                                    "' given to padtype.  padtype must be 'even', 'odd', "
+                                    "'constant', or None.");
+    }
+    long edge = !padtype ? 0 : (padlen ? *padlen : ntaps * 3);
+    if (long(n) <= edge)
+        throw std::invalid_argument(
+            "The length of the input vector x must be greater than padlen, which is " +
+            std::to_string(edge) + ".");
+    // A negative padlen pads nothing and cuts nothing, as numpy's slicing makes it.
+    plan.edge = edge > 0 ? size_t(edge) : 0;
+    if (plan.edge == 0)
+        plan.type = Pad::None;
+    return plan;
+}
+
+// The `edge` extension samples before (left) and after (right) x.
+void extensions(std::span<const double> x, const PadPlan &plan, std::vector<double> &left,
+                std::vector<double> &right)
+{
+    const size_t n = x.size(), e = plan.edge;
+    left.resize(e);
+    right.resize(e);
+    for (size_t i = 0; i < e; ++i) {
+        // left[i] mirrors x[e - i], right[i] mirrors x[n - 2 - i].
+        const double l = x[e - i], r = x[n - 2 - i];
+        switch (plan.type) {
+        case Pad::Odd:
+            left[i] = 2 * x[0] - l;
+            right[i] = 2 * x[n - 1] - r;
+            break;
+        case Pad::Even:
+            left[i] = l;
+            right[i] = r;
+            break;
+        case Pad::Constant:
+            left[i] = x[0];
+            right[i] = x[n - 1];
+            break;
+        case Pad::None:
+            break;
+        }
+    }
+}
+
+// Shared skeleton of filtfilt and sosfiltfilt. `run(x, y, n, step, state)` filters; only the
+// outputs that survive the final cut are computed on the backward pass.
+template <typename State, typename Run>
+std::vector<double> forwardBackward(std::span<const double> x, const PadPlan &plan, const State &zi,
+                                    Run run)
+{
+    const size_t n = x.size(), e = plan.edge;
+    std::vector<double> left, right;
+    extensions(x, plan, left, right);
+    std::vector<double> y(n), scratch(e), rightOut(e);
+    auto scaled = [&](double s) {
+        State z = zi;
+        for (auto &v : z) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(v)>, double>)
+                v *= s;
+            else
+                for (double &w : v)
+                    w *= s;
+        }
+        return z;
+    };
+    State z = scaled(e > 0 ? left[0] : x[0]);
+    if (e > 0)
+        run(left.data(), scratch.data(), e, 1, z);
+    run(x.data(), y.data(), n, 1, z);
+    if (e > 0)
+        run(right.data(), rightOut.data(), e, 1, z);
+    z = scaled(e > 0 ? rightOut[e - 1] : y[n - 1]);
+    if (e > 0)
+        run(rightOut.data() + e - 1, rightOut.data() + e - 1, e, -1, z);
+    run(y.data() + n - 1, y.data() + n - 1, n, -1, z);
+    return y;
+}
+
+} // namespace
+
+std::vector<double> lfilter(std::span<const double> b, std::span<const double> a,
+                            std::span<const double> x)
+{
+    const Normalised c = normalise(b, a);
+    std::vector<double> z(std::max<size_t>(c.states(), 1), 0.0);
+    std::vector<double> y(x.size());
+    if (!x.empty())
+        df2t(c, x.data(), y.data(), x.size(), 1, z.data());
+    return y;
+}
+
+LfilterResult lfilter(std::span<const double> b, std::span<const double> a,
+                      std::span<const double> x, std::span<const double> zi)
+{
+    const Normalised c = normalise(b, a);
+    if (zi.size() != c.states())
+        throw std::invalid_argument(
+            "The number of initial conditions must be max([len(a),len(b)]) - 1");
+    LfilterResult r;
+    r.zf.assign(zi.begin(), zi.end());
+    r.y.resize(x.size());
+    if (!x.empty())
+        df2t(c, x.data(), r.y.data(), x.size(), 1, r.zf.data());
+    return r;
+}
+
+std::vector<double> lfilter_zi(std::span<const double> bIn, std::span<const double> aIn)
+{
+    std::vector<double> a(aIn.begin(), aIn.end()), b(bIn.begin(), bIn.end());
+    while (a.size() > 1 && a[0] == 0.0)
+        a.erase(a.begin());
+    if (a.empty())
+        throw std::invalid_argument("There must be at least one nonzero `a` coefficient.");
+    if (b.empty())
+        throw std::invalid_argument("lfilter_zi: the numerator b is empty");
+    if (a[0] != 1.0) {
+        const double a0 = a[0];
+        for (double &v : b)
+            v /= a0;
+        for (double &v : a)
+            v /= a0;
+    }
+    const size_t n = std::max(a.size(), b.size());
+    a.resize(n, 0.0);
+    b.resize(n, 0.0);
+    const size_t m = n - 1;
+    if (m == 0)
+        return {};
+    // (I - companion(a).T) zi = b[1:] - a[1:] * b[0]
+    std::vector<double> A(m * m, 0.0), rhs(m);
+    for (size_t i = 0; i < m; ++i) {
+        A[i * m + i] = 1.0;
+        A[i * m + 0] += a[i + 1];
+        if (i + 1 < m)
+            A[i * m + i + 1] -= 1.0;
+        rhs[i] = b[i + 1] - a[i + 1] * b[0];
+    }
+    return solve(std::move(A), std::move(rhs), m);
+}
+
+std::vector<double> filtfilt(std::span<const double> b, std::span<const double> a,
+                             std::span<const double> x, const std::optional<std::string> &padtype,
+                             std::optional<long> padlen, const std::string &method)
+{
+    if (method == "gust")
+        throw std::invalid_argument("filtfilt: method 'gust' is not available; use 'pad'");
+    if (method != "pad")
+        throw std::invalid_argument("method must be 'pad' or 'gust'.");
+    const Normalised c = normalise(b, a);
+    const PadPlan plan = validatePad(padtype, padlen, x.size(), long(std::max(a.size(), b.size())));
+    const std::vector<double> zi = lfilter_zi(b, a);
+    std::vector<double> ziPadded = zi;
+    if (ziPadded.empty())
+        ziPadded.push_back(0.0);
+    return forwardBackward(x, plan, ziPadded,
+                           [&](const double *in, double *out, size_t n, ptrdiff_t step,
+                               std::vector<double> &z) { df2t(c, in, out, n, step, z.data()); });
+}
+
+std::vector<double> sosfilt(const Sos &sos, std::span<const double> x)
+{
+    validateSos(sos);
+    std::vector<std::array<double, 2>> z(sos.size(), {0.0, 0.0});
+    std::vector<double> y(x.size());
+    if (!x.empty())
+        sosRun(sos, x.data(), y.data(), x.size(), 1, z);
+    return y;
+}
+
+SosfiltResult sosfilt(const Sos &sos, std::span<const double> x,
+                      const std::vector<std::array<double, 2>> &zi)
+{
+    validateSos(sos);
+    if (zi.size() != sos.size())
+        throw std::invalid_argument("Invalid zi shape. With an sos array with " +
+                                    std::to_string(sos.size()) + " sections, zi must have shape (" +
+                                    std::to_string(sos.size()) + ", 2), got (" +
+                                    std::to_string(zi.size()) + ", 2).");
+    SosfiltResult r;
+    r.zf = zi;
+    r.y.resize(x.size());
+    if (!x.empty())
+        sosRun(sos, x.data(), r.y.data(), x.size(), 1, r.zf);
+    return r;
+}
+
+std::vector<std::array<double, 2>> sosfilt_zi(const Sos &sos)
+{
+    if (sos.empty())
+        throw std::invalid_argument("sos must be shape (n_sections, 6)");
+    std::vector<std::array<double, 2>> zi(sos.size());
+    double scale = 1.0;
+    for (size_t s = 0; s < sos.size(); ++s) {
+        const double b[3] = {sos[s][0], sos[s][1], sos[s][2]};
+        const double a[3] = {sos[s][3], sos[s][4], sos[s][5]};
+        const std::vector<double> z = lfilter_zi(b, a);
+        zi[s] = {scale * (z.size() > 0 ? z[0] : 0.0), scale * (z.size() > 1 ? z[1] : 0.0)};
+        scale *= ((b[0] + b[1]) + b[2]) / ((a[0] + a[1]) + a[2]);
+    }
+    return zi;
+}
+
+std::vector<double> sosfiltfilt(const Sos &sos, std::span<const double> x,
+                                const std::optional<std::string> &padtype,
+                                std::optional<long> padlen)
+{
+    validateSos(sos);
+    long ntaps = 2 * long(sos.size()) + 1;
+    long zb = 0, za = 0;
+    for (const auto &s : sos) {
+        zb += s[2] == 0.0;
+        za += s[5] == 0.0;
+    }
+    ntaps -= std::min(zb, za);
+    const PadPlan plan = validatePad(padtype, padlen, x.size(), ntaps);
+    const auto zi = sosfilt_zi(sos);
+    return forwardBackward(
+        x, plan, zi,
+        [&](const double *in, double *out, size_t n, ptrdiff_t step,
+            std::vector<std::array<double, 2>> &z) { sosRun(sos, in, out, n, step, z); });
+}
+
+// ---- running median ----
+
+namespace {
+
+// Doubles mapped to integers of the same order (NaN above +inf) so that the window keeps
+// a total order even when samples are NaN.
+inline int64_t orderKey(double v)
+{
+    if (std::isnan(v))
+        return INT64_MAX;
+    int64_t i;
+    std::memcpy(&i, &v, sizeof i);
+    return i >= 0 ? i : i ^ INT64_MAX;
+}
+
+inline double fromKey(int64_t k)
+{
+    if (k == INT64_MAX)
+        return std::numeric_limits<double>::quiet_NaN();
+    const int64_t i = k >= 0 ? k : k ^ INT64_MAX;
+    double v;
+    std::memcpy(&v, &i, sizeof v);
+    return v;
+}
+
+// Sample j of the zero-padded signal (h zeros on each side).
+struct Padded {
+    std::span<const double> x;
+    size_t h;
+    int64_t key(size_t j) const
+    {
+        return (j < h || j >= h + x.size()) ? orderKey(0.0) : orderKey(x[j - h]);
+    }
+};
+
+// Small kernels: a sorted array updated by one shift per sample (k <= a few hundred fits
+// in L1 and beats any tree).
+void medianSorted(const Padded &src, size_t k, size_t begin, size_t end, double *out)
+{
+    std::vector<int64_t> w(k);
+    for (size_t j = 0; j < k; ++j)
+        w[j] = src.key(begin + j);
+    std::sort(w.begin(), w.end());
+    const size_t mid = k / 2;
+    out[begin] = fromKey(w[mid]);
+    int64_t *d = w.data();
+    for (size_t i = begin + 1; i < end; ++i) {
+        const int64_t gone = src.key(i - 1), come = src.key(i - 1 + k);
+        if (gone != come) {
+            size_t pos = size_t(std::lower_bound(d, d + k, gone) - d);
+            if (come > gone) {
+                while (pos + 1 < k && d[pos + 1] < come) {
+                    d[pos] = d[pos + 1];
+                    ++pos;
+                }
+            } else {
+                while (pos > 0 && d[pos - 1] > come) {
+                    d[pos] = d[pos - 1];
+                    --pos;
+                }
+            }
+            d[pos] = come;
+        }
+        out[i] = fromKey(d[mid]);
+    }
+}
+
+// Large kernels: outputs in blocks of k; the 2k-1 samples a block needs are ranked once by
+// sorting and a Fenwick tree over those ranks holds the window, so each sample costs
+// O(log k).
+void medianRanked(const Padded &src, size_t k, size_t begin, size_t end, double *out)
+{
+    const size_t mid = k / 2;
+    std::vector<std::pair<int64_t, uint32_t>> order;
+    std::vector<uint32_t> rank;
+    std::vector<int32_t> tree;
+    for (size_t b0 = begin; b0 < end; b0 += k) {
+        const size_t b1 = std::min(end, b0 + k);
+        const size_t span = (b1 - b0) + k - 1; // padded samples b0 .. b1 + k - 2
+        order.resize(span);
+        for (size_t j = 0; j < span; ++j)
+            order[j] = {src.key(b0 + j), uint32_t(j)};
+        std::sort(order.begin(), order.end());
+        rank.resize(span);
+        for (size_t r = 0; r < span; ++r)
+            rank[order[r].second] = uint32_t(r);
+        size_t size = 1;
+        while (size < span)
+            size <<= 1;
+        tree.assign(size + 1, 0);
+        auto add = [&](size_t r, int32_t v) {
+            for (size_t i = r + 1; i <= size; i += i & (~i + 1))
+                tree[i] += v;
+        };
+        // Smallest rank r with count(ranks <= r) > mid, by binary descent.
+        auto select = [&]() {
+            size_t pos = 0;
+            int32_t remaining = int32_t(mid);
+            for (size_t stepSize = size; stepSize > 0; stepSize >>= 1) {
+                if (pos + stepSize <= size && tree[pos + stepSize] <= remaining) {
+                    pos += stepSize;
+                    remaining -= tree[pos];
+                }
+            }
+            return pos;
+        };
+        for (size_t j = 0; j < k; ++j)
+            add(rank[j], 1);
+        out[b0] = fromKey(order[select()].first);
+        for (size_t i = b0 + 1; i < b1; ++i) {
+            const size_t j = i - b0;
+            add(rank[j - 1], -1);
+            add(rank[j - 1 + k], 1);
+            out[i] = fromKey(order[select()].first);
+        }
+    }
+}
+
+} // namespace
+
+std::vector<double> medfilt(std::span<const double> volume, long kernel_size)
+{
+    if (kernel_size % 2 != 1 && kernel_size % 2 != -1)
+        throw std::invalid_argument("Each element of kernel_size should be odd.");
+    if (kernel_size < 1)
+        throw std::invalid_argument("medfilt: kernel_size must be a positive odd number, got " +
+                                    std::to_string(kernel_size));
+    const size_t n = volume.size();
+    std::vector<double> out(n);
+    if (n == 0)
+        return out;
+    const size_t k = size_t(kernel_size);
+    if (k == 1) {
+        std::copy(volume.begin(), volume.end(), out.begin());
+        return out;
+    }
+    const Padded src{volume, k / 2};
+    const bool small = k <= 255;
+    // Each piece re-sorts a window at its start; keep pieces long against k.
+    parallelRanges(n, std::max<size_t>(1 << 16, 64 * k), [&](size_t b, size_t e) {
+        if (small)
+            medianSorted(src, k, b, e, out.data());
+        else
+            medianRanked(src, k, b, e, out.data());
+    });
+    return out;
+}
+
+} // namespace orvane::dsp

@@ -1,0 +1,44 @@
+#include "lib/dsp/parallel_p.h"
+
+#include <algorithm>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace orvane::dsp {
+
+void parallelRanges(size_t n, size_t minPerThread, const std::function<void(size_t, size_t)> &job)
+{
+    if (n == 0)
+        return;
+    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const size_t byWork = std::max<size_t>(1, n / std::max<size_t>(1, minPerThread));
+    const size_t parts = std::min(cores, byWork);
+    if (parts <= 1) {
+        job(0, n);
+        return;
+    }
+    std::exception_ptr failure;
+    std::mutex failureLock;
+    std::vector<std::thread> threads;
+    threads.reserve(parts - 1);
+    auto run = [&](size_t b, size_t e) {
+        try {
+            job(b, e);
+        } catch (...) {
+            std::lock_guard<std::mutex> g(failureLock);
+            if (!failure)
+                failure = std::current_exception();
+        }
+    };
+    for (size_t t = 1; t < parts; ++t)
+        threads.emplace_back(run, n * t / parts, n * (t + 1) / parts);
+    run(0, n / parts);
+    for (std::thread &th : threads)
+        th.join();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+} // namespace orvane::dsp

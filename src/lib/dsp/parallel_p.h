@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+namespace orvane::dsp {
+
+// Calls job(begin, end) over consecutive pieces of [0, n), one per core, on worker threads;
+// short ranges (below minPerThread per thread) use fewer threads. The first exception a
+// piece throws is rethrown here after every piece has ended.
+void parallelRanges(size_t n, size_t minPerThread, const std::function<void(size_t, size_t)> &job);
+
+} // namespace orvane::dsp

@@ -1,0 +1,325 @@
+#include "lib/dsp/savgol.h"
+
+#include "lib/dsp/parallel_p.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+
+namespace orvane::dsp {
+
+namespace {
+
+using Real = long double;
+
+// Householder QR of the rows x cols matrix M (row-major, rows >= cols), in place: R in the
+// upper triangle, reflectors returned one per column.
+struct Householder {
+    size_t rows = 0, cols = 0;
+    std::vector<Real> m; // row-major
+    std::vector<std::vector<Real>> v;
+
+    Householder(std::vector<Real> a, size_t r, size_t c) : rows(r), cols(c), m(std::move(a))
+    {
+        v.resize(cols);
+        for (size_t k = 0; k < cols; ++k) {
+            Real norm = 0;
+            for (size_t i = k; i < rows; ++i)
+                norm += m[i * cols + k] * m[i * cols + k];
+            norm = std::sqrt(norm);
+            std::vector<Real> w(rows - k, 0);
+            if (norm == 0) {
+                v[k] = w;
+                continue;
+            }
+            const Real alpha = m[k * cols + k] > 0 ? -norm : norm;
+            for (size_t i = k; i < rows; ++i)
+                w[i - k] = m[i * cols + k];
+            w[0] -= alpha;
+            Real wn = 0;
+            for (Real e : w)
+                wn += e * e;
+            wn = std::sqrt(wn);
+            for (Real &e : w)
+                e /= wn;
+            for (size_t j = k; j < cols; ++j) {
+                Real d = 0;
+                for (size_t i = k; i < rows; ++i)
+                    d += w[i - k] * m[i * cols + j];
+                for (size_t i = k; i < rows; ++i)
+                    m[i * cols + j] -= 2 * d * w[i - k];
+            }
+            v[k] = std::move(w);
+        }
+    }
+    Real r(size_t i, size_t j) const { return m[i * cols + j]; }
+    // y <- Q^T y
+    void applyQt(std::vector<Real> &y) const
+    {
+        for (size_t k = 0; k < cols; ++k)
+            reflect(k, y);
+    }
+    // y <- Q y
+    void applyQ(std::vector<Real> &y) const
+    {
+        for (size_t k = cols; k-- > 0;)
+            reflect(k, y);
+    }
+    void reflect(size_t k, std::vector<Real> &y) const
+    {
+        Real d = 0;
+        for (size_t i = k; i < rows; ++i)
+            d += v[k][i - k] * y[i];
+        for (size_t i = k; i < rows; ++i)
+            y[i] -= 2 * d * v[k][i - k];
+    }
+};
+
+// Least-squares polynomial fit of y(t) over t = 0..n-1, centred on the window for
+// conditioning; returns the coefficients in powers of (t - centre), lowest first.
+std::vector<Real> polyfitCentred(const double *y, size_t n, size_t order, Real centre)
+{
+    const size_t cols = order + 1;
+    std::vector<Real> a(n * cols);
+    for (size_t i = 0; i < n; ++i) {
+        Real p = 1, t = Real(i) - centre;
+        for (size_t j = 0; j < cols; ++j) {
+            a[i * cols + j] = p;
+            p *= t;
+        }
+    }
+    Householder qr(std::move(a), n, cols);
+    std::vector<Real> rhs(y, y + n);
+    qr.applyQt(rhs);
+    std::vector<Real> c(cols);
+    for (size_t i = cols; i-- > 0;) {
+        Real s = rhs[i];
+        for (size_t j = i + 1; j < cols; ++j)
+            s -= qr.r(i, j) * c[j];
+        c[i] = qr.r(i, i) != 0 ? s / qr.r(i, i) : 0;
+    }
+    return c;
+}
+
+// Extension of x to any index by ndimage's rule for `mode`.
+struct Extender {
+    const double *x;
+    long n;
+    int mode; // 0 constant, 1 nearest, 2 wrap, 3 mirror
+    double cval;
+    double at(long t) const
+    {
+        if (t >= 0 && t < n)
+            return x[t];
+        switch (mode) {
+        case 0:
+            return cval;
+        case 1:
+            return x[t < 0 ? 0 : n - 1];
+        case 2:
+            return x[((t % n) + n) % n];
+        default: {
+            if (n == 1)
+                return x[0];
+            const long period = 2 * (n - 1);
+            long u = t < 0 ? -t : t;
+            u %= period;
+            if (u >= n)
+                u = period - u;
+            return x[u];
+        }
+        }
+    }
+};
+
+// acc[t] = sum_m w[m] * buf[t + m] for t < count; `symmetric` is +1/-1 when w is
+// (anti)symmetric about its middle (odd length), which halves the products.
+__attribute__((target_clones("arch=x86-64-v3", "default"))) void
+correlateBlock(const double *w, size_t W, int symmetric, const double *buf, double *acc,
+               size_t count)
+{
+    if (symmetric != 0) {
+        const size_t h = W / 2;
+        const double wc = w[h];
+        for (size_t t = 0; t < count; ++t)
+            acc[t] = buf[t + h] * wc;
+        for (size_t m = 0; m < h; ++m) {
+            const double wm = w[m];
+            const double *lo = buf + m, *hi = buf + (W - 1 - m);
+            if (symmetric > 0)
+                for (size_t t = 0; t < count; ++t)
+                    acc[t] += (lo[t] + hi[t]) * wm;
+            else
+                for (size_t t = 0; t < count; ++t)
+                    acc[t] += (lo[t] - hi[t]) * wm;
+        }
+        return;
+    }
+    for (size_t t = 0; t < count; ++t)
+        acc[t] = buf[t] * w[0];
+    for (size_t m = 1; m < W; ++m) {
+        const double wm = w[m];
+        const double *src = buf + m;
+        for (size_t t = 0; t < count; ++t)
+            acc[t] += src[t] * wm;
+    }
+}
+
+// ndimage.convolve1d of x with weights c: y[i] = sum_j c[j] x[i + W/2 - j].
+std::vector<double> convolve1d(std::span<const double> x, const std::vector<double> &c,
+                               const Extender &ext)
+{
+    const size_t n = x.size(), W = c.size();
+    std::vector<double> y(n);
+    if (n == 0)
+        return y;
+    // As a correlation: y[i] = sum_m w[m] x[i - L + m] with w reversed.
+    std::vector<double> w(c.rbegin(), c.rend());
+    const long L = long(W) - 1 - long(W / 2);
+    int symmetric = 0;
+    if (W % 2 == 1) {
+        const size_t h = W / 2;
+        symmetric = 1;
+        for (size_t i = 1; i <= h; ++i)
+            if (std::fabs(w[h + i] - w[h - i]) > DBL_EPSILON) {
+                symmetric = 0;
+                break;
+            }
+        if (symmetric == 0) {
+            symmetric = -1;
+            for (size_t i = 1; i <= h; ++i)
+                if (std::fabs(w[h + i] + w[h - i]) > DBL_EPSILON) {
+                    symmetric = 0;
+                    break;
+                }
+        }
+    }
+    constexpr size_t block = 2048;
+    parallelRanges(n, 1 << 15, [&](size_t b, size_t e) {
+        std::vector<double> buf(block + W - 1);
+        for (size_t i0 = b; i0 < e; i0 += block) {
+            const size_t count = std::min(block, e - i0);
+            const long first = long(i0) - L;
+            const long last = first + long(count + W - 1); // one past
+            if (first >= 0 && last <= long(n)) {
+                correlateBlock(w.data(), W, symmetric, x.data() + first, y.data() + i0, count);
+                continue;
+            }
+            for (long t = first; t < last; ++t)
+                buf[size_t(t - first)] = ext.at(t);
+            correlateBlock(w.data(), W, symmetric, buf.data(), y.data() + i0, count);
+        }
+    });
+    return y;
+}
+
+} // namespace
+
+std::vector<double> savgol_coeffs(long window_length, long polyorder, long deriv, double delta,
+                                  std::optional<double> pos, const std::string &use)
+{
+    if (polyorder >= window_length)
+        throw std::invalid_argument("polyorder must be less than window_length.");
+    if (polyorder < 0)
+        throw std::invalid_argument("polyorder must be nonnegative.");
+    if (deriv < 0)
+        throw std::invalid_argument("deriv must be nonnegative.");
+    const long halflen = window_length / 2, rem = window_length % 2;
+    const double p = pos ? *pos : (rem == 0 ? halflen - 0.5 : double(halflen));
+    if (!(0 <= p && p < window_length))
+        throw std::invalid_argument("pos must be nonnegative and less than window_length.");
+    if (use != "conv" && use != "dot")
+        throw std::invalid_argument("`use` must be 'conv' or 'dot'");
+    const size_t W = size_t(window_length);
+    if (deriv > polyorder)
+        return std::vector<double>(W, 0.0);
+    // Minimum-norm solution of A c = e_deriv * deriv! / delta^deriv with A[i][j] = x_j^i,
+    // through the QR factors of A^T.
+    const size_t P = size_t(polyorder) + 1;
+    std::vector<Real> at(W * P);
+    for (size_t j = 0; j < W; ++j) {
+        Real xj = Real(j) - Real(p);
+        if (use == "conv")
+            xj = Real(W - 1 - j) - Real(p);
+        Real pw = 1;
+        for (size_t i = 0; i < P; ++i) {
+            at[j * P + i] = pw;
+            pw *= xj;
+        }
+    }
+    Householder qr(std::move(at), W, P);
+    Real fact = 1;
+    for (long i = 2; i <= deriv; ++i)
+        fact *= i;
+    std::vector<Real> rhs(P, 0);
+    rhs[size_t(deriv)] = fact / std::pow(Real(delta), Real(deriv));
+    // R^T u = rhs
+    std::vector<Real> u(W, 0);
+    for (size_t i = 0; i < P; ++i) {
+        Real s = rhs[i];
+        for (size_t k = 0; k < i; ++k)
+            s -= qr.r(k, i) * u[k];
+        u[i] = s / qr.r(i, i);
+    }
+    qr.applyQ(u);
+    std::vector<double> c(W);
+    for (size_t j = 0; j < W; ++j)
+        c[j] = double(u[j]);
+    return c;
+}
+
+std::vector<double> savgol_filter(std::span<const double> x, long window_length, long polyorder,
+                                  long deriv, double delta, const std::string &mode, double cval)
+{
+    int m;
+    if (mode == "mirror")
+        m = 3;
+    else if (mode == "constant" || mode == "interp")
+        m = 0;
+    else if (mode == "nearest")
+        m = 1;
+    else if (mode == "wrap")
+        m = 2;
+    else
+        throw std::invalid_argument(
+            "mode must be 'mirror', 'constant', 'nearest' 'wrap' or 'interp'.");
+    const std::vector<double> coeffs = savgol_coeffs(window_length, polyorder, deriv, delta);
+    const size_t n = x.size(), W = size_t(window_length);
+    if (mode == "interp") {
+        if (W > n)
+            throw std::invalid_argument(
+                "If mode is 'interp', window_length must be less than or equal to the size of x.");
+        std::vector<double> y = convolve1d(x, coeffs, Extender{x.data(), long(n), 0, 0.0});
+        // Edges: the polynomial fitted to the first (last) window, or its derivative.
+        const size_t half = W / 2;
+        const Real centre = Real(W - 1) / 2;
+        const Real scale = std::pow(Real(delta), Real(deriv));
+        for (int side = 0; side < 2; ++side) {
+            const size_t start = side == 0 ? 0 : n - W;
+            std::vector<Real> c = polyfitCentred(x.data() + start, W, size_t(polyorder), centre);
+            for (long d = 0; d < deriv; ++d) {
+                for (size_t j = 0; j + 1 < c.size(); ++j)
+                    c[j] = c[j + 1] * Real(j + 1);
+                if (!c.empty())
+                    c.back() = 0;
+            }
+            const size_t from = side == 0 ? 0 : W - half;
+            const size_t to = side == 0 ? half : W;
+            for (size_t i = from; i < to; ++i) {
+                const Real t = Real(i) - centre;
+                Real v = 0;
+                for (size_t j = c.size(); j-- > 0;)
+                    v = v * t + c[j];
+                y[start + i] = double(v / scale);
+            }
+        }
+        return y;
+    }
+    if (n == 0)
+        return {};
+    return convolve1d(x, coeffs, Extender{x.data(), long(n), m, cval});
+}
+
+} // namespace orvane::dsp
