@@ -5,7 +5,9 @@ Run with Debian's interpreter (scipy 1.10):  /usr/bin/python3 tools/oracles/dsp_
 Writes tests/data/dsp/filter_design.json and tests/data/dsp/filtering.json.
 """
 import json
+import math
 import os
+from fractions import Fraction
 import warnings
 
 import numpy as np
@@ -100,6 +102,32 @@ def pairings():
     return out
 
 
+def savgol_exact(w, p, d, delta, pos, use):
+    """Minimum-norm least-squares coefficients in exact rational arithmetic."""
+    half, rem = divmod(w, 2)
+    if pos is None:
+        pos = Fraction(2 * half - 1, 2) if rem == 0 else Fraction(half)
+    pos = Fraction(pos)
+    xs = [Fraction(j) - pos for j in range(w)]
+    if use == "conv":
+        xs = xs[::-1]
+    A = [[x ** i for x in xs] for i in range(p + 1)]
+    n = p + 1
+    y = [Fraction(0)] * n
+    if d <= p:
+        y[d] = Fraction(math.factorial(d)) / Fraction(delta) ** d
+    M = [[sum(A[i][k] * A[j][k] for k in range(w)) for j in range(n)] + [y[i]] for i in range(n)]
+    for c in range(n):
+        piv = next(r for r in range(c, n) if M[r][c] != 0)
+        M[c], M[piv] = M[piv], M[c]
+        for r in range(n):
+            if r != c and M[r][c] != 0:
+                f = M[r][c] / M[c][c]
+                M[r] = [a - f * b for a, b in zip(M[r], M[c])]
+    u = [M[i][n] / M[i][i] for i in range(n)]
+    return [float(sum(A[i][k] * u[i] for i in range(n))) for k in range(w)]
+
+
 def filtering():
     rng = np.random.default_rng(20261219)
     n = 200
@@ -159,8 +187,11 @@ def filtering():
                                        (51, 5, 1, 1e-3, None, "conv"), (6, 2, 3, 1.0, None, "conv"),
                                        (31, 8, 4, 0.1, 30, "conv")]:
         c = signal.savgol_coeffs(w, p, deriv=d, delta=delta, pos=pos, use=use)
+        exact = savgol_exact(w, p, d, delta, pos, use)
+        # scipy's lstsq loses digits on badly scaled windows; record by how much.
+        err = float(np.max(np.abs(c - exact)) / max(np.max(np.abs(exact)), 1e-300))
         sc.append({"window_length": w, "polyorder": p, "deriv": d, "delta": delta, "pos": pos,
-                   "use": use, "c": flt(c)})
+                   "use": use, "c": flt(c), "exact": exact, "scipy_error": err})
     res["savgol_coeffs"] = sc
 
     xs = x[:120]

@@ -1,0 +1,244 @@
+// Linear and median filtering against scipy.signal 1.10 (fixture from
+// tools/oracles/dsp_filters.py), plus the edge rules and errors scipy has.
+
+#include "lib/dsp/filtering.h"
+
+#include "support/testsupport.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <random>
+
+using namespace orvane::dsp;
+using nlohmann::json;
+using orvane::test::arraysClose;
+
+namespace {
+
+const json &fixture()
+{
+    static const json j =
+        json::parse(orvane::test::readFile(orvane::test::dataPath("dsp/filtering.json")));
+    return j;
+}
+
+double maxAbs(const std::vector<double> &v)
+{
+    double m = 0;
+    for (double x : v)
+        m = std::max(m, std::fabs(x));
+    return m;
+}
+
+// 1e-9 relative, with an absolute floor of 1e-12 of the signal's scale for outputs that
+// pass through zero.
+::testing::AssertionResult close(const std::vector<double> &ours, const std::vector<double> &ref)
+{
+    return arraysClose(ours, ref, 1e-9, 1e-12 * std::max(1.0, maxAbs(ref)));
+}
+
+Sos sosOf(const json &j)
+{
+    Sos s;
+    for (const auto &row : j) {
+        std::array<double, 6> r{};
+        for (int i = 0; i < 6; ++i)
+            r[i] = row[i];
+        s.push_back(r);
+    }
+    return s;
+}
+
+std::vector<std::array<double, 2>> pairs(const json &j)
+{
+    std::vector<std::array<double, 2>> r;
+    for (const auto &row : j)
+        r.push_back({row[0].get<double>(), row[1].get<double>()});
+    return r;
+}
+
+std::optional<std::string> padtypeOf(const json &j)
+{
+    if (j.is_null())
+        return std::nullopt;
+    return j.get<std::string>();
+}
+
+std::optional<long> padlenOf(const json &j)
+{
+    if (j.is_null())
+        return std::nullopt;
+    return j.get<long>();
+}
+
+void expectMessage(const std::function<void()> &call, const std::string &message)
+{
+    try {
+        call();
+        ADD_FAILURE() << "no error, expected: " << message;
+    } catch (const std::invalid_argument &e) {
+        EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+    }
+}
+
+} // namespace
+
+TEST(Lfilter, matchesScipyWithAndWithoutInitialState)
+{
+    const std::vector<double> x = fixture()["x"];
+    for (const json &c : fixture()["lfilter"]) {
+        SCOPED_TRACE(c["filter"].get<std::string>());
+        const json &f = fixture()["filters"][c["filter"].get<std::string>()];
+        const std::vector<double> b = f["b"], a = f["a"];
+        EXPECT_TRUE(close(lfilter_zi(b, a), c["zi"]));
+        EXPECT_TRUE(close(lfilter(b, a, x), c["y"]));
+        std::vector<double> zi = lfilter_zi(b, a);
+        for (double &v : zi)
+            v *= x[0];
+        const LfilterResult r = lfilter(b, a, x, zi);
+        EXPECT_TRUE(close(r.y, c["y_zi"]));
+        EXPECT_TRUE(close(r.zf, c["zf"]));
+    }
+}
+
+TEST(Filtfilt, matchesScipyForEveryPadtype)
+{
+    const std::vector<double> x = fixture()["x"];
+    for (const json &c : fixture()["filtfilt"]) {
+        SCOPED_TRACE(c.dump().substr(0, 80));
+        const json &f = fixture()["filters"][c["filter"].get<std::string>()];
+        const std::vector<double> b = f["b"], a = f["a"];
+        EXPECT_TRUE(
+            close(filtfilt(b, a, x, padtypeOf(c["padtype"]), padlenOf(c["padlen"])), c["y"]));
+    }
+}
+
+TEST(Sosfilt, matchesScipyIncludingForwardBackward)
+{
+    const std::vector<double> x = fixture()["x"];
+    for (const json &c : fixture()["sosfilt"]) {
+        SCOPED_TRACE(c["sos"].get<std::string>());
+        const Sos sos = sosOf(fixture()["sos"][c["sos"].get<std::string>()]);
+        const auto zi = sosfilt_zi(sos);
+        const auto ziRef = pairs(c["zi"]);
+        ASSERT_EQ(zi.size(), ziRef.size());
+        for (size_t s = 0; s < zi.size(); ++s)
+            EXPECT_TRUE(close({zi[s][0], zi[s][1]}, {ziRef[s][0], ziRef[s][1]}));
+        EXPECT_TRUE(close(sosfilt(sos, x), c["y"]));
+        auto scaled = zi;
+        for (auto &r : scaled)
+            for (double &v : r)
+                v *= x[0];
+        const SosfiltResult r = sosfilt(sos, x, scaled);
+        EXPECT_TRUE(close(r.y, c["y_zi"]));
+        const auto zfRef = pairs(c["zf"]);
+        for (size_t s = 0; s < zfRef.size(); ++s)
+            EXPECT_TRUE(close({r.zf[s][0], r.zf[s][1]}, {zfRef[s][0], zfRef[s][1]}));
+        for (const json &ff : c["filtfilt"]) {
+            SCOPED_TRACE(ff["padtype"].dump() + " " + ff["padlen"].dump());
+            EXPECT_TRUE(close(sosfiltfilt(sos, x, padtypeOf(ff["padtype"]), padlenOf(ff["padlen"])),
+                              ff["y"]));
+        }
+    }
+}
+
+// A NaN sample poisons what follows it (IIR memory), and filtfilt's backward pass carries
+// it to the start, as in scipy.
+TEST(Lfilter, nanPropagatesForwardOnly)
+{
+    const Ba ba = butter(2, {0.2}).ba;
+    std::vector<double> x(50, 1.0);
+    x[20] = std::nan("");
+    const std::vector<double> y = lfilter(ba.b, ba.a, x);
+    for (size_t i = 0; i < 20; ++i)
+        EXPECT_TRUE(std::isfinite(y[i])) << i;
+    for (size_t i = 20; i < 50; ++i)
+        EXPECT_TRUE(std::isnan(y[i])) << i;
+    const std::vector<double> z = filtfilt(ba.b, ba.a, x);
+    EXPECT_TRUE(std::all_of(z.begin(), z.end(), [](double v) { return std::isnan(v); }));
+}
+
+TEST(Filtering, badInputIsRefusedWithScipysMessages)
+{
+    const Ba ba = butter(4, {0.1}).ba;
+    const Sos sos = butter(4, {0.1}, "low", false, "sos").sos;
+    const std::vector<double> x(15, 1.0), empty;
+    expectMessage([&] { filtfilt(ba.b, ba.a, x); },
+                  "The length of the input vector x must be greater than padlen, which is 15.");
+    expectMessage([&] { filtfilt(ba.b, ba.a, empty, std::nullopt); },
+                  "The length of the input vector x must be greater than padlen, which is 0.");
+    expectMessage([&] { filtfilt(ba.b, ba.a, x, std::string("zero"), 3); },
+                  "Unknown value 'zero' given to padtype.");
+    expectMessage([&] { filtfilt(ba.b, ba.a, x, std::string("odd"), 3, "gust"); },
+                  "method 'gust' is not available");
+    expectMessage([&] { filtfilt(ba.b, ba.a, x, std::string("odd"), 3, "fast"); },
+                  "method must be 'pad' or 'gust'.");
+    expectMessage([&] { sosfiltfilt(sos, x); },
+                  "The length of the input vector x must be greater than padlen, which is 15.");
+    const std::vector<double> a0{0.0, 1.0};
+    expectMessage([&] { lfilter(ba.b, a0, x); }, "a[0] == 0 not supported");
+    expectMessage([&] { lfilter(ba.b, ba.a, x, std::vector<double>{0.0}); },
+                  "The number of initial conditions must be max([len(a),len(b)]) - 1");
+    Sos bad = sos;
+    bad[1][3] = 2.0;
+    expectMessage([&] { sosfilt(bad, x); }, "sos[:, 3] should be all ones");
+    expectMessage([&] { sosfilt(Sos{}, x); }, "sos array must be shape (n_sections, 6)");
+    expectMessage([&] { medfilt(x, 4); }, "Each element of kernel_size should be odd.");
+    expectMessage([&] { medfilt(x, 0); }, "Each element of kernel_size should be odd.");
+    expectMessage([&] { medfilt(x, -3); }, "kernel_size must be a positive odd number");
+    // Empty signals give empty results where scipy gives them.
+    EXPECT_TRUE(lfilter(ba.b, ba.a, empty).empty());
+    EXPECT_TRUE(sosfilt(sos, empty).empty());
+    EXPECT_TRUE(medfilt(empty, 3).empty());
+}
+
+TEST(Medfilt, matchesScipyWithZeroPaddedEdges)
+{
+    const std::vector<double> x = fixture()["xm"];
+    for (const json &c : fixture()["medfilt"]) {
+        const long k = c["kernel_size"];
+        SCOPED_TRACE(k);
+        const std::vector<double> in =
+            c.contains("short") ? std::vector<double>(x.begin(), x.begin() + 5) : x;
+        EXPECT_TRUE(arraysClose(medfilt(in, k), c["y"], 0.0));
+    }
+}
+
+// Long signals are split over threads; every output must still be its window's median.
+// Both the sorted-window path (small kernels) and the ranked path (large) are covered.
+TEST(Medfilt, longSignalEqualsWindowMedianEverywhere)
+{
+    std::mt19937_64 rng(7);
+    std::normal_distribution<double> nd;
+    std::vector<double> x(300000);
+    for (double &v : x)
+        v = std::round(nd(rng) * 8) / 8;
+    for (long k : {51L, 301L}) {
+        SCOPED_TRACE(k);
+        const std::vector<double> y = medfilt(x, k);
+        const long h = k / 2, n = long(x.size());
+        std::vector<double> w(static_cast<size_t>(k));
+        long bad = 0;
+        for (long i = 0; i < n; i += (k == 51 ? 1 : 7)) {
+            for (long j = 0; j < k; ++j) {
+                const long t = i - h + j;
+                w[size_t(j)] = (t < 0 || t >= n) ? 0.0 : x[size_t(t)];
+            }
+            std::nth_element(w.begin(), w.begin() + h, w.end());
+            bad += w[size_t(h)] != y[size_t(i)];
+        }
+        EXPECT_EQ(bad, 0);
+    }
+}
+
+// NaN ranks above every number, so it is the result only when it reaches the middle rank.
+TEST(Medfilt, nanSortsLast)
+{
+    const double nan = std::nan("");
+    const std::vector<double> y = medfilt(std::vector<double>{1, nan, 3, 2, 5, 4, nan, nan, 1}, 3);
+    const std::vector<double> expected{1, 3, 3, 3, 4, 5, nan, nan, 1};
+    EXPECT_TRUE(arraysClose(y, expected, 0.0));
+}
