@@ -1,0 +1,58 @@
+#pragma once
+
+// Hash-based grouping shared by value counts, pivot tables and merges.
+
+#include "lib/frame/column.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
+namespace orvane::frame::detail {
+
+// Group codes of a column or of several key columns.
+struct Factorization {
+    std::vector<int32_t> codes;    // one per row, -1 for a row that belongs to no group
+    std::vector<int64_t> firstRow; // per group: the first row holding it (uniques = take)
+    std::vector<int64_t> sizes;    // per group: number of rows (filled when asked)
+    size_t count() const { return firstRow.size(); }
+};
+
+// Groups in order of first appearance, or ascending by value with `sort` (pandas' ordering:
+// numbers numerically, texts by code point). Missing cells (NaN, None, NaT) are no group when
+// `dropna`, else one group placed where it first appears (unsorted) or last (sorted).
+// Float 0.0 and -0.0 are one group; in object columns 1 == 1.0 == True as in Python.
+Factorization factorize(const Column &column, bool sort, bool dropna, bool withSizes = false);
+
+// Groups and their sizes without per-row codes (value counts), in order of first appearance.
+// Many distinct keys are counted by hash partitions on every thread, few by row chunks.
+Factorization countGroups(const Column &column, bool dropna);
+
+// Combined groups of several key columns of one length (tuples sorted lexicographically
+// with `sort`); a row with a missing key belongs to no group when `dropna`.
+Factorization factorizeKeys(std::span<const Column *const> keys, bool sort, bool dropna,
+                            bool withSizes = false);
+
+// Codes of two sides on one shared set of groups, as pandas' merge factorizes join keys:
+// groups in order of first appearance in left then right, or sorted; missing keys form one
+// group (pandas matches NaN with NaN) placed by appearance, or last when sorted.
+struct SharedCodes {
+    std::vector<int32_t> left, right;
+    size_t count = 0;
+};
+SharedCodes factorizeShared(std::span<const Column *const> left,
+                            std::span<const Column *const> right, bool sort);
+
+// Python-like ordering of cells for sorting group keys; missing cells are not compared here.
+int compareCells(const Column &a, size_t i, const Column &b, size_t j);
+
+// Threads worth using for `n` items of work (1 below the threshold).
+size_t workerCount(size_t n, size_t minPerThread = 1 << 18);
+// Runs f(begin, end, chunk) over `chunks` contiguous parts of [0, n) on their own threads.
+void parallelChunks(size_t n, size_t chunks, const std::function<void(size_t, size_t, size_t)> &f);
+// Runs f(i) for i in [0, n) on up to `threads` threads.
+void parallelFor(size_t n, size_t threads, const std::function<void(size_t)> &f);
+
+} // namespace orvane::frame::detail

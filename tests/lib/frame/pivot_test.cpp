@@ -1,0 +1,96 @@
+// pivot_table against pandas 1.5.3 (tests/data/frame/pivot.json, made by
+// tools/oracles/frame_reshape.py).
+
+#include "lib/frame/pivot.h"
+#include "reshapefixture.h"
+
+using namespace orvane;
+using namespace orvane::frame;
+using namespace orvane::frame::test;
+
+namespace {
+
+PivotOptions optionsFrom(const Json &args)
+{
+    PivotOptions o;
+    o.values = jsonNames(args.at("values"));
+    o.valuesIsList = args.at("values").is_array();
+    o.index = jsonList(args.at("index"));
+    o.columns = jsonList(args.at("columns"));
+    const Json &agg = args.at("aggfunc");
+    o.aggfuncIsList = agg.is_array();
+    o.aggfunc.clear();
+    for (const Json &a : agg.is_array() ? agg : Json::array({agg}))
+        o.aggfunc.push_back(aggFunc(a.get<std::string>()));
+    return o;
+}
+
+::testing::AssertionResult pivotMatches(const PivotTable &p, const Json &out)
+{
+    const Json &index = out.at("index");
+    if (p.indexColumns.size() != index.at("levels").size())
+        return ::testing::AssertionFailure() << p.indexColumns.size() << " row levels";
+    for (size_t l = 0; l < p.indexColumns.size(); ++l) {
+        Json level{{"dtype", index.at("dtypes")[l]}, {"values", index.at("levels")[l]}};
+        auto r = columnMatches(p.indexColumns[l], level, 0);
+        if (!r)
+            return ::testing::AssertionFailure() << "row level " << l << ": " << r.message();
+        if (!(p.indexNames.at(l) == jsonValue(index.at("names")[l])))
+            return ::testing::AssertionFailure() << "row level name " << p.indexNames[l].repr();
+    }
+    if (!(Value(p.columnNames) == Value(jsonList(out.at("column_names")))))
+        return ::testing::AssertionFailure()
+               << "column level names " << Value(p.columnNames).repr();
+    if (p.table.rowCount() != index.at("levels")[0].size())
+        return ::testing::AssertionFailure() << p.table.rowCount() << " rows in the table";
+    return frameMatches(p.table, out, 1e-14);
+}
+
+} // namespace
+
+TEST(PivotTable, matchesPandas)
+{
+    const Json fx = loadFixture("pivot.json");
+    const Frame events = jsonFrame(fx.at("input"));
+    for (const Json &c : fx.at("cases")) {
+        SCOPED_TRACE(c.at("name").get<std::string>());
+        const PivotOptions o = optionsFrom(c.at("args"));
+        if (c.contains("error"))
+            EXPECT_TRUE(throwsLikePandas([&] { pivotTable(events, o); }, c));
+        else
+            EXPECT_TRUE(pivotMatches(pivotTable(events, o), c.at("output")));
+    }
+}
+
+// The sheet joins the levels of reset_index()'s labels with "_": index fields get empty lower
+// levels (Pore_), a single value field has none (Pore, a, b).
+TEST(PivotTable, resetIndexPadsRowFieldLabels)
+{
+    const Frame data({Column::object({Value("p1"), Value("p2"), Value("p1")}),
+                      Column::object({Value("a"), Value("b"), Value("b")}),
+                      Column::float64({1.0, 2.0, 3.0})},
+                     Index(ValueList{Value("Pore"), Value("Tag"), Value("I")}));
+    PivotOptions o;
+    o.values = {Value("I")};
+    o.index = {Value("Pore")};
+    o.columns = {Value("Tag")};
+    const Frame listed = pivotTable(data, o).resetIndex();
+    ASSERT_EQ(listed.columnCount(), 3u);
+    EXPECT_EQ(listed.columns().at(0), Value::tuple({Value("Pore"), Value("")}));
+    EXPECT_EQ(listed.columns().at(1), Value::tuple({Value("I"), Value("a")}));
+    EXPECT_EQ(listed.columns().at(2), Value::tuple({Value("I"), Value("b")}));
+    EXPECT_EQ(listed.columnAt(0).get(1), Value("p2"));
+
+    o.valuesIsList = false;
+    const Frame single = pivotTable(data, o).resetIndex();
+    EXPECT_EQ(single.columns().at(0), Value("Pore"));
+    EXPECT_EQ(single.columns().at(2), Value("b"));
+    EXPECT_EQ(single.columnAt(2).get(0), Value(3.0));
+}
+
+TEST(PivotTable, refusesUnknownAggregation)
+{
+    EXPECT_THROW(aggFunc("mode"), std::invalid_argument);
+    EXPECT_EQ(aggFunc("amax").kind, AggFunc::Kind::Max);
+    EXPECT_EQ(aggFunc("len").kind, AggFunc::Kind::Size);
+}
