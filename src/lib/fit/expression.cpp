@@ -1,0 +1,574 @@
+#include "lib/fit/expression.h"
+
+#include <cctype>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <stdexcept>
+
+namespace orvane::fit {
+
+namespace {
+
+enum class Op { Const, Var, Neg, Add, Sub, Mul, Div, FloorDiv, Mod, Pow, Call };
+
+enum class Fn {
+    Sqrt,
+    Exp,
+    Log,
+    Log10,
+    Log2,
+    Sin,
+    Cos,
+    Tan,
+    Asin,
+    Acos,
+    Atan,
+    Atan2,
+    Sinh,
+    Cosh,
+    Tanh,
+    Abs,
+    Floor,
+    Ceil,
+    Hypot,
+    Pow,
+    Min,
+    Max
+};
+
+struct FnInfo {
+    Fn fn;
+    int minArgs;
+    int maxArgs; // -1: any number >= minArgs
+};
+
+const std::map<std::string, FnInfo> &functions()
+{
+    static const std::map<std::string, FnInfo> table = {
+        {"sqrt", {Fn::Sqrt, 1, 1}},     {"exp", {Fn::Exp, 1, 1}},     {"log", {Fn::Log, 1, 1}},
+        {"log10", {Fn::Log10, 1, 1}},   {"log2", {Fn::Log2, 1, 1}},   {"sin", {Fn::Sin, 1, 1}},
+        {"cos", {Fn::Cos, 1, 1}},       {"tan", {Fn::Tan, 1, 1}},     {"asin", {Fn::Asin, 1, 1}},
+        {"arcsin", {Fn::Asin, 1, 1}},   {"acos", {Fn::Acos, 1, 1}},   {"arccos", {Fn::Acos, 1, 1}},
+        {"atan", {Fn::Atan, 1, 1}},     {"arctan", {Fn::Atan, 1, 1}}, {"atan2", {Fn::Atan2, 2, 2}},
+        {"arctan2", {Fn::Atan2, 2, 2}}, {"sinh", {Fn::Sinh, 1, 1}},   {"cosh", {Fn::Cosh, 1, 1}},
+        {"tanh", {Fn::Tanh, 1, 1}},     {"abs", {Fn::Abs, 1, 1}},     {"fabs", {Fn::Abs, 1, 1}},
+        {"floor", {Fn::Floor, 1, 1}},   {"ceil", {Fn::Ceil, 1, 1}},   {"hypot", {Fn::Hypot, 2, 2}},
+        {"pow", {Fn::Pow, 2, 2}},       {"min", {Fn::Min, 1, -1}},    {"max", {Fn::Max, 1, -1}},
+    };
+    return table;
+}
+
+// Python's float modulo takes the sign of the divisor.
+double pyMod(double a, double b)
+{
+    double r = std::fmod(a, b);
+    if (r != 0 && ((r < 0) != (b < 0)))
+        r += b;
+    return r;
+}
+
+} // namespace
+
+struct Expression::Node {
+    Op op = Op::Const;
+    double value = 0; // Const
+    size_t index = 0; // Var
+    Fn fn = Fn::Sqrt; // Call
+    std::vector<std::shared_ptr<const Node>> args;
+};
+
+namespace {
+
+using NodePtr = std::shared_ptr<const Expression::Node>;
+
+class Parser {
+public:
+    Parser(const std::string &text, std::vector<std::string> &names) : m_s(text), m_names(names) {}
+
+    NodePtr parse()
+    {
+        NodePtr n = expr();
+        skipSpace();
+        if (m_pos != m_s.size())
+            fail("unexpected '" + std::string(1, m_s[m_pos]) + "'");
+        return n;
+    }
+
+private:
+    const std::string &m_s;
+    std::vector<std::string> &m_names;
+    size_t m_pos = 0;
+
+    [[noreturn]] void fail(const std::string &what) const
+    {
+        throw std::invalid_argument("invalid expression '" + m_s + "': " + what + " at position " +
+                                    std::to_string(m_pos));
+    }
+
+    void skipSpace()
+    {
+        while (m_pos < m_s.size() && std::isspace(static_cast<unsigned char>(m_s[m_pos])))
+            ++m_pos;
+    }
+
+    bool accept(const char *tok)
+    {
+        skipSpace();
+        const size_t len = std::char_traits<char>::length(tok);
+        if (m_s.compare(m_pos, len, tok) != 0)
+            return false;
+        // "*" must not swallow the first half of "**", nor "/" of "//"
+        if ((std::string(tok) == "*" || std::string(tok) == "/") && m_pos + 1 < m_s.size() &&
+            m_s[m_pos + 1] == tok[0])
+            return false;
+        m_pos += len;
+        return true;
+    }
+
+    static NodePtr make(Op op, std::vector<NodePtr> args)
+    {
+        auto n = std::make_shared<Expression::Node>();
+        n->op = op;
+        n->args = std::move(args);
+        return n;
+    }
+
+    NodePtr expr()
+    {
+        NodePtr left = term();
+        for (;;) {
+            if (accept("+"))
+                left = make(Op::Add, {left, term()});
+            else if (accept("-"))
+                left = make(Op::Sub, {left, term()});
+            else
+                return left;
+        }
+    }
+
+    NodePtr term()
+    {
+        NodePtr left = unary();
+        for (;;) {
+            if (accept("//"))
+                left = make(Op::FloorDiv, {left, unary()});
+            else if (accept("*"))
+                left = make(Op::Mul, {left, unary()});
+            else if (accept("/"))
+                left = make(Op::Div, {left, unary()});
+            else if (accept("%"))
+                left = make(Op::Mod, {left, unary()});
+            else
+                return left;
+        }
+    }
+
+    NodePtr unary()
+    {
+        if (accept("-"))
+            return make(Op::Neg, {unary()});
+        if (accept("+"))
+            return unary();
+        return power();
+    }
+
+    NodePtr power()
+    {
+        NodePtr base = primary();
+        if (accept("**"))
+            return make(Op::Pow, {base, unary()});
+        return base;
+    }
+
+    NodePtr primary()
+    {
+        skipSpace();
+        if (m_pos >= m_s.size())
+            fail("unexpected end");
+        const char c = m_s[m_pos];
+        if (c == '(') {
+            ++m_pos;
+            NodePtr n = expr();
+            if (!accept(")"))
+                fail("missing ')'");
+            return n;
+        }
+        if (std::isdigit(static_cast<unsigned char>(c)) || c == '.')
+            return number();
+        if (std::isalpha(static_cast<unsigned char>(c)) || c == '_')
+            return nameOrCall();
+        fail("unexpected '" + std::string(1, c) + "'");
+    }
+
+    NodePtr number()
+    {
+        const size_t start = m_pos;
+        while (m_pos < m_s.size() &&
+               (std::isdigit(static_cast<unsigned char>(m_s[m_pos])) || m_s[m_pos] == '.'))
+            ++m_pos;
+        if (m_pos < m_s.size() && (m_s[m_pos] == 'e' || m_s[m_pos] == 'E')) {
+            size_t p = m_pos + 1;
+            if (p < m_s.size() && (m_s[p] == '+' || m_s[p] == '-'))
+                ++p;
+            if (p < m_s.size() && std::isdigit(static_cast<unsigned char>(m_s[p]))) {
+                m_pos = p;
+                while (m_pos < m_s.size() && std::isdigit(static_cast<unsigned char>(m_s[m_pos])))
+                    ++m_pos;
+            }
+        }
+        const std::string text = m_s.substr(start, m_pos - start);
+        size_t used = 0;
+        double v = 0;
+        try {
+            v = std::stod(text, &used);
+        } catch (const std::exception &) {
+            fail("bad number '" + text + "'");
+        }
+        if (used != text.size())
+            fail("bad number '" + text + "'");
+        auto n = std::make_shared<Expression::Node>();
+        n->op = Op::Const;
+        n->value = v;
+        return n;
+    }
+
+    NodePtr nameOrCall()
+    {
+        const size_t start = m_pos;
+        while (m_pos < m_s.size() &&
+               (std::isalnum(static_cast<unsigned char>(m_s[m_pos])) || m_s[m_pos] == '_'))
+            ++m_pos;
+        const std::string name = m_s.substr(start, m_pos - start);
+        if (accept("(")) {
+            const auto it = functions().find(name);
+            if (it == functions().end())
+                fail("unknown function '" + name + "'");
+            auto n = std::make_shared<Expression::Node>();
+            n->op = Op::Call;
+            n->fn = it->second.fn;
+            std::vector<NodePtr> args;
+            if (!accept(")")) {
+                do
+                    args.push_back(expr());
+                while (accept(","));
+                if (!accept(")"))
+                    fail("missing ')' after the arguments of '" + name + "'");
+            }
+            const int na = int(args.size());
+            if (na < it->second.minArgs || (it->second.maxArgs >= 0 && na > it->second.maxArgs))
+                fail("wrong number of arguments for '" + name + "'");
+            n->args = std::move(args);
+            return n;
+        }
+        auto n = std::make_shared<Expression::Node>();
+        n->op = Op::Var;
+        size_t idx = 0;
+        while (idx < m_names.size() && m_names[idx] != name)
+            ++idx;
+        if (idx == m_names.size())
+            m_names.push_back(name);
+        n->index = idx;
+        return n;
+    }
+};
+
+double callValue(Fn fn, const std::vector<double> &a)
+{
+    switch (fn) {
+    case Fn::Sqrt:
+        return std::sqrt(a[0]);
+    case Fn::Exp:
+        return std::exp(a[0]);
+    case Fn::Log:
+        return std::log(a[0]);
+    case Fn::Log10:
+        return std::log10(a[0]);
+    case Fn::Log2:
+        return std::log2(a[0]);
+    case Fn::Sin:
+        return std::sin(a[0]);
+    case Fn::Cos:
+        return std::cos(a[0]);
+    case Fn::Tan:
+        return std::tan(a[0]);
+    case Fn::Asin:
+        return std::asin(a[0]);
+    case Fn::Acos:
+        return std::acos(a[0]);
+    case Fn::Atan:
+        return std::atan(a[0]);
+    case Fn::Atan2:
+        return std::atan2(a[0], a[1]);
+    case Fn::Sinh:
+        return std::sinh(a[0]);
+    case Fn::Cosh:
+        return std::cosh(a[0]);
+    case Fn::Tanh:
+        return std::tanh(a[0]);
+    case Fn::Abs:
+        return std::fabs(a[0]);
+    case Fn::Floor:
+        return std::floor(a[0]);
+    case Fn::Ceil:
+        return std::ceil(a[0]);
+    case Fn::Hypot:
+        return std::hypot(a[0], a[1]);
+    case Fn::Pow:
+        return std::pow(a[0], a[1]);
+    case Fn::Min:
+    case Fn::Max:
+        break;
+    }
+    return 0;
+}
+
+// Python's min/max: the first argument wins ties and NaN comparisons.
+size_t pickIndex(Fn fn, const std::vector<double> &a)
+{
+    size_t best = 0;
+    for (size_t i = 1; i < a.size(); ++i)
+        if (fn == Fn::Max ? a[i] > a[best] : a[i] < a[best])
+            best = i;
+    return best;
+}
+
+double evalNode(const Expression::Node &n, const std::function<double(size_t)> &lookup)
+{
+    switch (n.op) {
+    case Op::Const:
+        return n.value;
+    case Op::Var:
+        return lookup(n.index);
+    case Op::Neg:
+        return -evalNode(*n.args[0], lookup);
+    case Op::Call: {
+        std::vector<double> a;
+        a.reserve(n.args.size());
+        for (const auto &arg : n.args)
+            a.push_back(evalNode(*arg, lookup));
+        if (n.fn == Fn::Min || n.fn == Fn::Max)
+            return a[pickIndex(n.fn, a)];
+        return callValue(n.fn, a);
+    }
+    default:
+        break;
+    }
+    const double a = evalNode(*n.args[0], lookup);
+    const double b = evalNode(*n.args[1], lookup);
+    switch (n.op) {
+    case Op::Add:
+        return a + b;
+    case Op::Sub:
+        return a - b;
+    case Op::Mul:
+        return a * b;
+    case Op::Div:
+        return a / b;
+    case Op::FloorDiv:
+        return std::floor(a / b);
+    case Op::Mod:
+        return pyMod(a, b);
+    case Op::Pow:
+        return std::pow(a, b);
+    default:
+        return 0;
+    }
+}
+
+using Grad = std::vector<double>;
+
+double evalGrad(const Expression::Node &n, size_t k,
+                const std::function<double(size_t, Grad &)> &lookup, Grad &g)
+{
+    g.assign(k, 0.0);
+    switch (n.op) {
+    case Op::Const:
+        return n.value;
+    case Op::Var:
+        return lookup(n.index, g);
+    case Op::Neg: {
+        const double v = evalGrad(*n.args[0], k, lookup, g);
+        for (double &x : g)
+            x = -x;
+        return -v;
+    }
+    case Op::Call: {
+        std::vector<double> a(n.args.size());
+        std::vector<Grad> ga(n.args.size());
+        for (size_t i = 0; i < n.args.size(); ++i)
+            a[i] = evalGrad(*n.args[i], k, lookup, ga[i]);
+        if (n.fn == Fn::Min || n.fn == Fn::Max) {
+            const size_t i = pickIndex(n.fn, a);
+            g = ga[i];
+            return a[i];
+        }
+        const double v = callValue(n.fn, a);
+        double d0 = 0, d1 = 0; // partial derivatives by the first and second argument
+        const double x = a[0];
+        switch (n.fn) {
+        case Fn::Sqrt:
+            d0 = 0.5 / v;
+            break;
+        case Fn::Exp:
+            d0 = v;
+            break;
+        case Fn::Log:
+            d0 = 1 / x;
+            break;
+        case Fn::Log10:
+            d0 = 1 / (x * M_LN10);
+            break;
+        case Fn::Log2:
+            d0 = 1 / (x * M_LN2);
+            break;
+        case Fn::Sin:
+            d0 = std::cos(x);
+            break;
+        case Fn::Cos:
+            d0 = -std::sin(x);
+            break;
+        case Fn::Tan:
+            d0 = 1 + v * v;
+            break;
+        case Fn::Asin:
+            d0 = 1 / std::sqrt(1 - x * x);
+            break;
+        case Fn::Acos:
+            d0 = -1 / std::sqrt(1 - x * x);
+            break;
+        case Fn::Atan:
+            d0 = 1 / (1 + x * x);
+            break;
+        case Fn::Atan2: {
+            const double r2 = a[0] * a[0] + a[1] * a[1];
+            d0 = a[1] / r2;
+            d1 = -a[0] / r2;
+            break;
+        }
+        case Fn::Sinh:
+            d0 = std::cosh(x);
+            break;
+        case Fn::Cosh:
+            d0 = std::sinh(x);
+            break;
+        case Fn::Tanh:
+            d0 = 1 - v * v;
+            break;
+        case Fn::Abs:
+            d0 = x > 0 ? 1 : (x < 0 ? -1 : 0);
+            break;
+        case Fn::Floor:
+        case Fn::Ceil:
+            d0 = 0;
+            break;
+        case Fn::Hypot:
+            d0 = a[0] / v;
+            d1 = a[1] / v;
+            break;
+        case Fn::Pow:
+            d0 = a[1] * std::pow(a[0], a[1] - 1);
+            d1 = v * std::log(a[0]);
+            break;
+        default:
+            break;
+        }
+        for (size_t j = 0; j < k; ++j) {
+            g[j] = d0 * ga[0][j];
+            if (ga.size() > 1 && ga[1][j] != 0)
+                g[j] += d1 * ga[1][j];
+        }
+        return v;
+    }
+    default:
+        break;
+    }
+    Grad ga, gb;
+    const double a = evalGrad(*n.args[0], k, lookup, ga);
+    const double b = evalGrad(*n.args[1], k, lookup, gb);
+    for (size_t j = 0; j < k; ++j) {
+        switch (n.op) {
+        case Op::Add:
+            g[j] = ga[j] + gb[j];
+            break;
+        case Op::Sub:
+            g[j] = ga[j] - gb[j];
+            break;
+        case Op::Mul:
+            g[j] = ga[j] * b + a * gb[j];
+            break;
+        case Op::Div:
+            g[j] = ga[j] / b - a * gb[j] / (b * b);
+            break;
+        case Op::FloorDiv:
+            g[j] = 0;
+            break;
+        case Op::Mod:
+            g[j] = ga[j] - std::floor(a / b) * gb[j];
+            break;
+        case Op::Pow:
+            g[j] = b * std::pow(a, b - 1) * ga[j];
+            if (gb[j] != 0)
+                g[j] += std::pow(a, b) * std::log(a) * gb[j];
+            break;
+        default:
+            break;
+        }
+    }
+    switch (n.op) {
+    case Op::Add:
+        return a + b;
+    case Op::Sub:
+        return a - b;
+    case Op::Mul:
+        return a * b;
+    case Op::Div:
+        return a / b;
+    case Op::FloorDiv:
+        return std::floor(a / b);
+    case Op::Mod:
+        return pyMod(a, b);
+    case Op::Pow:
+        return std::pow(a, b);
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+bool Expression::builtinConstant(const std::string &name, double &value)
+{
+    if (name == "pi")
+        value = M_PI;
+    else if (name == "e")
+        value = M_E;
+    else if (name == "inf")
+        value = std::numeric_limits<double>::infinity();
+    else if (name == "nan")
+        value = std::numeric_limits<double>::quiet_NaN();
+    else
+        return false;
+    return true;
+}
+
+Expression::Expression(const std::string &text) : m_text(text)
+{
+    Parser p(m_text, m_names);
+    m_root = p.parse();
+}
+
+double Expression::evaluate(const std::function<double(size_t)> &lookup) const
+{
+    return evalNode(*m_root, lookup);
+}
+
+double
+Expression::evaluateGradient(size_t k,
+                             const std::function<double(size_t, std::vector<double> &)> &lookup,
+                             std::vector<double> &gradient) const
+{
+    return evalGrad(*m_root, k, lookup, gradient);
+}
+
+} // namespace orvane::fit

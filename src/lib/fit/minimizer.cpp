@@ -1,0 +1,215 @@
+#include "lib/fit/minimizer.h"
+#include "lib/fit/numpysum.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace orvane::fit {
+
+namespace {
+
+const char *kNanMessage =
+    "NaN values detected in your input data or the output of your objective/model function - "
+    "fitting algorithms cannot handle this! Please read "
+    "https://lmfit.github.io/lmfit-py/faq.html#i-get-errors-from-nan-in-my-fit-what-can-i-do "
+    "for more information.";
+
+bool startsWith(const std::string &s, const std::string &prefix)
+{
+    return s.compare(0, prefix.size(), prefix) == 0;
+}
+
+} // namespace
+
+Minimizer::Minimizer(Objective objective, Parameters params, int ndata, NanPolicy nanPolicy,
+                     bool scaleCovar)
+    : m_objective(std::move(objective)), m_params(std::move(params)), m_ndata(ndata),
+      m_nanPolicy(nanPolicy), m_scaleCovar(scaleCovar)
+{
+    if (!m_objective)
+        throw std::invalid_argument("Minimizer needs an objective function");
+    if (ndata < 1)
+        throw std::invalid_argument("Minimizer needs at least one residual");
+}
+
+MinimizerResult Minimizer::minimize(const std::string &method, const FitOptions &options) const
+{
+    std::string m;
+    for (char c : method)
+        m += char(std::tolower(static_cast<unsigned char>(c)));
+    if (startsWith(m, "leasts"))
+        return leastsq(options);
+    throw std::invalid_argument("fitting method '" + method + "' is not available");
+}
+
+MinimizerResult Minimizer::leastsq(const FitOptions &o) const
+{
+    MinimizerResult res;
+    res.method = "leastsq";
+    res.params = m_params;
+    Parameters &params = res.params;
+
+    // prepare_fit
+    params.updateConstraints();
+    std::vector<size_t> varIndex;
+    std::vector<double> u0;
+    for (size_t i = 0; i < params.size(); ++i) {
+        Parameter &p = params[i];
+        p.stdErr.reset();
+        p.correl.clear();
+        if (!p.expr().empty())
+            p.setVary(false);
+        if (p.vary()) {
+            varIndex.push_back(i);
+            res.varNames.push_back(p.name());
+            u0.push_back(p.setupBounds());
+            res.initVals.push_back(p.value());
+        }
+        p.initValue = p.value();
+    }
+    const int nvarys = int(varIndex.size());
+    res.nvarys = nvarys;
+    if (nvarys == 0)
+        throw std::invalid_argument("no parameter varies: nothing to fit");
+
+    // Like lmfit, stop the fit ourselves at max_nfev and give the solver twice that, so the
+    // solver's own limit never decides.
+    const int maxNfev = o.maxNfev.value_or(2000 * (nvarys + 1));
+    LeastsqOptions lo;
+    lo.ftol = o.ftol;
+    lo.xtol = o.xtol;
+    lo.gtol = o.gtol;
+    lo.maxfev = 2 * maxNfev;
+    lo.epsfcn = o.epsfcn;
+    lo.factor = o.factor;
+    lo.diag = o.diag;
+
+    int calls = 0;
+    bool aborted = false;
+    std::vector<double> lastInternal;
+    const auto apply = [&](std::span<const double> u) {
+        for (int k = 0; k < nvarys; ++k) {
+            Parameter &p = params[varIndex[size_t(k)]];
+            p.setValue(p.fromInternal(u[size_t(k)]));
+        }
+        params.updateConstraints();
+    };
+    const auto evaluate = [&](std::span<double> out) {
+        m_objective(params, out);
+        if (m_nanPolicy == NanPolicy::Propagate)
+            return;
+        double sum = 0;
+        for (double v : out)
+            sum += v;
+        if (!std::isfinite(sum)) {
+            if (m_nanPolicy == NanPolicy::Raise)
+                throw std::runtime_error(kNanMessage);
+            throw std::runtime_error("nan_policy 'omit' cannot drop residuals during a leastsq "
+                                     "fit; drop the missing data before fitting");
+        }
+    };
+    const ResidualFunction residual = [&](std::span<const double> u, std::span<double> out) {
+        apply(u);
+        ++calls;
+        lastInternal.assign(u.begin(), u.end());
+        if (calls > maxNfev) {
+            aborted = true;
+            return false;
+        }
+        evaluate(out);
+        return true;
+    };
+
+    const LeastsqResult lr = fit::leastsq(residual, u0, m_ndata, lo);
+    std::vector<double> best;
+    std::vector<double> cov;
+    if (!aborted) {
+        best = lr.x;
+        cov = lr.covX;
+        res.ier = lr.ier;
+        res.lmdifMessage = lr.mesg;
+    } else {
+        best = lastInternal;
+        res.ier = -1;
+        res.lmdifMessage = "Fit aborted.";
+    }
+    res.aborted = aborted;
+    res.nfev = calls - 1;
+    if (res.nfev >= maxNfev)
+        res.nfev = maxNfev - 1;
+
+    // the residual at the best values, counted as lmfit counts it
+    apply(best);
+    res.residual.assign(size_t(m_ndata), 0.0);
+    evaluate(res.residual);
+    ++res.nfev;
+
+    // _calculate_statistics
+    std::vector<double> sq(res.residual.size());
+    for (size_t i = 0; i < sq.size(); ++i)
+        sq[i] = res.residual[i] * res.residual[i];
+    res.chisqr = numpySum(sq);
+    res.ndata = m_ndata;
+    res.nfree = res.ndata - nvarys;
+    res.redchi = res.chisqr / std::max(1, res.nfree);
+    res.chisqr = std::max(res.chisqr, 1.e-250 * res.ndata);
+    const double neg2LogLikel = res.ndata * std::log(res.chisqr / res.ndata);
+    res.aic = neg2LogLikel + 2 * nvarys;
+    res.bic = neg2LogLikel + std::log(double(res.ndata)) * nvarys;
+
+    res.success = res.ier >= 1 && res.ier <= 4;
+    if (res.ier >= 1 && res.ier <= 3)
+        res.message = "Fit succeeded.";
+    else if (res.ier == 0)
+        res.message = "Invalid Input Parameters. I.e. more variables than data points given, "
+                      "tolerance < 0.0, or no data provided.";
+    else if (res.ier == 4)
+        res.message = "One or more variable did not affect the fit.";
+    else if (res.ier == 5)
+        res.message = "Too many function calls (max set to " + std::to_string(lo.maxfev) +
+                      ")! Use: minimize(func, params, ..., max_nfev=NNN) to increase this "
+                      "maximum.";
+    else
+        res.message = "Tolerance seems to be too small.";
+
+    res.errorbars = !cov.empty();
+    if (res.errorbars) {
+        // covariance of the internal variables to that of the parameters (MINUIT's recipe)
+        std::vector<double> g(static_cast<size_t>(nvarys));
+        for (int k = 0; k < nvarys; ++k)
+            g[size_t(k)] = params[varIndex[size_t(k)]].scaleGradient(best[size_t(k)]);
+        res.covar.resize(cov.size());
+        for (int a = 0; a < nvarys; ++a)
+            for (int b = 0; b < nvarys; ++b) {
+                const size_t ab = size_t(a) * size_t(nvarys) + size_t(b);
+                res.covar[ab] = cov[ab] * (g[size_t(a)] * g[size_t(b)]);
+                if (m_scaleCovar)
+                    res.covar[ab] *= res.redchi;
+            }
+        bool hasExpr = false;
+        for (auto &p : params) {
+            p.stdErr = 0.0;
+            p.correl.clear();
+            hasExpr = hasExpr || !p.expr().empty();
+        }
+        const auto c = [&](int a, int b) {
+            return res.covar[size_t(a) * size_t(nvarys) + size_t(b)];
+        };
+        for (int a = 0; a < nvarys; ++a) {
+            Parameter &p = params[varIndex[size_t(a)]];
+            p.stdErr = std::sqrt(c(a, a));
+            res.errorbars = res.errorbars && *p.stdErr > 0.0;
+            for (int b = 0; b < nvarys; ++b)
+                if (b != a)
+                    p.correl.emplace_back(res.varNames[size_t(b)],
+                                          c(a, b) / (*p.stdErr * std::sqrt(c(b, b))));
+        }
+        if (hasExpr)
+            params.propagateStderr(res.varNames, res.covar);
+    } else {
+        res.message += " Could not estimate error-bars.";
+    }
+    return res;
+}
+
+} // namespace orvane::fit

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "lib/fit/leastsq.h"
+#include "lib/fit/parameters.h"
+
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace orvane::fit {
+
+// What happens to non-finite residuals: lmfit's nan_policy. Raise stops the fit with an error;
+// Propagate hands them to the solver unchanged; Omit drops them (Model::fit drops NaN data
+// points before fitting; the Minimizer itself refuses Omit when a residual is not finite,
+// since least squares cannot follow a changing number of residuals).
+enum class NanPolicy { Raise, Propagate, Omit };
+
+// Residuals of `params` (all of them, constraints already evaluated) written into `out`.
+using Objective = std::function<void(const Parameters &params, std::span<double> out)>;
+
+// Options of one fit. Fields a method does not use are ignored by it.
+struct FitOptions {
+    std::optional<int> maxNfev; // unset: 2000 * (nvarys + 1)
+    // leastsq (lmfit's defaults, which differ from scipy's gtol)
+    double ftol = 1.49012e-08;
+    double xtol = 1.49012e-08;
+    double gtol = 0.0;
+    std::optional<double> epsfcn;
+    double factor = 100.0;
+    std::vector<double> diag;
+};
+
+// The outcome of a fit, as lmfit's MinimizerResult.
+struct MinimizerResult {
+    std::string method;
+    Parameters params; // best values, stdErr and correl filled when errorbars
+    std::vector<std::string> varNames;
+    std::vector<double> initVals;
+    int nfev = 0;
+    int nvarys = 0;
+    int ndata = 0;
+    int nfree = 0;
+    double chisqr = 0;
+    double redchi = 0;
+    double aic = 0;
+    double bic = 0;
+    std::vector<double> residual;
+    std::vector<double> covar; // nvarys x nvarys row-major, external parameters; empty if none
+    bool success = false;
+    bool errorbars = false;
+    bool aborted = false;
+    int ier = 0;              // MINPACK info, -1 when the evaluation limit aborted the fit
+    std::string message;      // lmfit's message
+    std::string lmdifMessage; // scipy's message
+};
+
+// Fits parameters by a named method. Each fit works on its own copy of the parameters, so one
+// Minimizer may run fits from several threads only if the objective is thread-safe.
+class Minimizer {
+public:
+    // `ndata` is the number of residuals the objective writes.
+    Minimizer(Objective objective, Parameters params, int ndata,
+              NanPolicy nanPolicy = NanPolicy::Raise, bool scaleCovar = true);
+
+    // Method names as lmfit accepts them; only "leastsq" is available so far. Throws
+    // std::invalid_argument for any other.
+    MinimizerResult minimize(const std::string &method = "leastsq",
+                             const FitOptions &options = {}) const;
+    MinimizerResult leastsq(const FitOptions &options = {}) const;
+
+    const Parameters &params() const { return m_params; }
+
+private:
+    Objective m_objective;
+    Parameters m_params;
+    int m_ndata;
+    NanPolicy m_nanPolicy;
+    bool m_scaleCovar;
+};
+
+} // namespace orvane::fit

@@ -1,0 +1,261 @@
+#include "lib/fit/model.h"
+#include "lib/fit/numpysum.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace orvane::fit {
+
+namespace {
+
+constexpr double kTiny = 1.0e-15;
+
+const char *kModelNanMessage =
+    "The model function generated NaN values and the fit aborted! Please check your model "
+    "function and/or set boundaries on parameters where applicable. In cases like this, using "
+    "\"nan_policy='omit'\" will probably not work.";
+
+} // namespace
+
+Model::Model(std::string name, std::vector<std::string> paramNames, ModelFunction function,
+             std::string prefix, std::vector<double> defaults, NanPolicy nanPolicy)
+    : m_nanPolicy(nanPolicy)
+{
+    if (!function)
+        throw std::invalid_argument("model '" + name + "' has no function");
+    if (defaults.empty())
+        defaults.assign(paramNames.size(), std::numeric_limits<double>::quiet_NaN());
+    if (defaults.size() != paramNames.size())
+        throw std::invalid_argument("model '" + name + "': " + std::to_string(defaults.size()) +
+                                    " defaults for " + std::to_string(paramNames.size()) +
+                                    " parameters");
+    m_terms.push_back(Term{std::move(name),
+                           std::move(prefix),
+                           std::move(paramNames),
+                           std::move(defaults),
+                           std::move(function),
+                           {}});
+}
+
+Model Model::operator+(const Model &other) const
+{
+    Model out = *this;
+    const auto mine = paramNames();
+    for (const auto &n : other.paramNames())
+        for (const auto &m : mine)
+            if (n == m)
+                throw std::invalid_argument("two models have parameters named '" + n +
+                                            "'; give them different prefixes");
+    out.m_terms.insert(out.m_terms.end(), other.m_terms.begin(), other.m_terms.end());
+    return out;
+}
+
+std::vector<std::string> Model::paramNames() const
+{
+    std::vector<std::string> out;
+    for (const auto &t : m_terms)
+        for (const auto &n : t.paramNames)
+            out.push_back(t.prefix + n);
+    return out;
+}
+
+void Model::setParamHint(const ParamHint &hint)
+{
+    Term *term = &m_terms.front();
+    ParamHint h = hint;
+    if (m_terms.size() > 1) {
+        term = nullptr;
+        for (auto &t : m_terms)
+            if (!t.prefix.empty() && h.name.compare(0, t.prefix.size(), t.prefix) == 0) {
+                term = &t;
+                break;
+            }
+        if (!term)
+            throw std::invalid_argument("no part of the model has the prefix of '" + h.name + "'");
+    }
+    if (!term->prefix.empty() && h.name.compare(0, term->prefix.size(), term->prefix) == 0)
+        h.name = h.name.substr(term->prefix.size());
+    for (auto &old : term->hints)
+        if (old.name == h.name) {
+            if (h.value)
+                old.value = h.value;
+            if (h.min)
+                old.min = h.min;
+            if (h.max)
+                old.max = h.max;
+            if (h.vary)
+                old.vary = h.vary;
+            if (!h.expr.empty())
+                old.expr = h.expr;
+            return;
+        }
+    term->hints.push_back(h);
+}
+
+Parameters Model::makeParams(const std::vector<std::pair<std::string, double>> &values) const
+{
+    Parameters params;
+    const auto given = [&](const std::string &base, const std::string &full, double &v) -> bool {
+        bool found = false;
+        for (const auto &[k, val] : values)
+            if (k == base) {
+                v = val;
+                found = true;
+            }
+        for (const auto &[k, val] : values)
+            if (k == full) {
+                v = val;
+                found = true;
+            }
+        return found;
+    };
+    const auto findHint = [](const Term &t, const std::string &base) -> const ParamHint * {
+        for (const auto &h : t.hints)
+            if (h.name == base)
+                return &h;
+        return nullptr;
+    };
+    for (const auto &t : m_terms) {
+        for (size_t i = 0; i < t.paramNames.size(); ++i) {
+            const std::string &base = t.paramNames[i];
+            const std::string full = t.prefix + base;
+            double value = std::isnan(t.defaults[i]) ? -kInf : t.defaults[i];
+            double min = -kInf, max = kInf;
+            bool vary = true;
+            std::string expr;
+            if (const ParamHint *h = findHint(t, base)) {
+                value = h->value.value_or(value);
+                min = h->min.value_or(min);
+                max = h->max.value_or(max);
+                vary = h->vary.value_or(vary);
+                expr = h->expr;
+            }
+            given(base, full, value);
+            params.add(full, value, vary, min, max, expr);
+        }
+    }
+    for (const auto &t : m_terms)
+        for (const auto &h : t.hints) {
+            const std::string full = t.prefix + h.name;
+            if (params.contains(full))
+                continue;
+            params.add(full, h.value.value_or(-kInf), h.vary.value_or(true), h.min.value_or(-kInf),
+                       h.max.value_or(kInf), h.expr);
+        }
+    return params;
+}
+
+std::vector<std::vector<int>> Model::resolve(const Parameters &params) const
+{
+    std::vector<std::vector<int>> index;
+    for (const auto &t : m_terms) {
+        std::vector<int> idx;
+        for (const auto &n : t.paramNames) {
+            const int i = params.indexOf(t.prefix + n);
+            if (i < 0)
+                throw std::out_of_range("model '" + t.name + "': no parameter named '" + t.prefix +
+                                        n + "'");
+            idx.push_back(i);
+        }
+        index.push_back(std::move(idx));
+    }
+    return index;
+}
+
+void Model::evalInto(const Parameters &params, const std::vector<std::vector<int>> &index,
+                     std::span<const double> x, std::span<double> out,
+                     std::vector<double> &scratch) const
+{
+    std::vector<double> p;
+    for (size_t k = 0; k < m_terms.size(); ++k) {
+        p.clear();
+        for (int i : index[k])
+            p.push_back(params[size_t(i)].value());
+        if (k == 0) {
+            m_terms[k].function(x, p, out);
+        } else {
+            scratch.resize(out.size());
+            m_terms[k].function(x, p, scratch);
+            for (size_t i = 0; i < out.size(); ++i)
+                out[i] += scratch[i];
+        }
+    }
+}
+
+std::vector<double> Model::eval(const Parameters &params, std::span<const double> x) const
+{
+    std::vector<double> out(x.size()), scratch;
+    evalInto(params, resolve(params), x, out, scratch);
+    return out;
+}
+
+ModelResult Model::fit(std::span<const double> data, const Parameters &params,
+                       std::span<const double> x, const ModelFitOptions &options) const
+{
+    if (x.size() != data.size())
+        throw std::invalid_argument("model fit: " + std::to_string(x.size()) + " values of x for " +
+                                    std::to_string(data.size()) + " data points");
+    if (!options.weights.empty() && options.weights.size() != data.size())
+        throw std::invalid_argument("model fit: " + std::to_string(options.weights.size()) +
+                                    " weights for " + std::to_string(data.size()) + " data points");
+    std::vector<std::string> missing;
+    for (const auto &n : paramNames())
+        if (!params.contains(n))
+            missing.push_back("'" + n + "'");
+    if (!missing.empty()) {
+        std::string list;
+        for (size_t i = 0; i < missing.size(); ++i)
+            list += (i ? ", " : "") + missing[i];
+        throw std::invalid_argument("Assign each parameter an initial value by passing "
+                                    "Parameters or keyword arguments to fit.\nMissing "
+                                    "parameters: [" +
+                                    list + "]");
+    }
+    const NanPolicy policy = options.nanPolicy.value_or(m_nanPolicy);
+
+    ModelResult res;
+    std::vector<double> weights;
+    for (size_t i = 0; i < data.size(); ++i) {
+        if (policy == NanPolicy::Omit && std::isnan(data[i]))
+            continue;
+        res.data.push_back(data[i]);
+        res.x.push_back(x[i]);
+        if (!options.weights.empty())
+            weights.push_back(options.weights[i]);
+    }
+    const auto index = resolve(params);
+    res.initFit = eval(params, res.x);
+
+    const int n = int(res.data.size());
+    const Objective objective =
+        [&, scratch = std::vector<double>()](const Parameters &p, std::span<double> out) mutable {
+            evalInto(p, index, res.x, out, scratch);
+            if (policy == NanPolicy::Raise)
+                for (double v : out)
+                    if (!std::isfinite(v))
+                        throw std::runtime_error(kModelNanMessage);
+            for (size_t i = 0; i < out.size(); ++i) {
+                out[i] -= res.data[i];
+                if (!weights.empty())
+                    out[i] *= weights[i];
+            }
+        };
+    const Minimizer minimizer(objective, params, n,
+                              policy == NanPolicy::Omit ? NanPolicy::Omit : policy,
+                              options.scaleCovar);
+    static_cast<MinimizerResult &>(res) = minimizer.minimize(options.method, options.fit);
+
+    if (n > 1 && res.residual.size() > 1) {
+        const double mean = numpySum(res.data) / double(n);
+        std::vector<double> d2(static_cast<size_t>(n)), r2(res.residual.size());
+        for (int i = 0; i < n; ++i)
+            d2[size_t(i)] = (res.data[size_t(i)] - mean) * (res.data[size_t(i)] - mean);
+        for (size_t i = 0; i < r2.size(); ++i)
+            r2[i] = res.residual[i] * res.residual[i];
+        res.rsquared = 1.0 - numpySum(r2) / std::max(kTiny, numpySum(d2));
+    }
+    res.bestFit = eval(res.params, res.x);
+    return res;
+}
+
+} // namespace orvane::fit

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "lib/fit/minimizer.h"
+
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace orvane::fit {
+
+// A model function of one independent variable: writes the model at every `x` into `out`,
+// `p` holding the values of the term's parameters in the order of its names.
+using ModelFunction = std::function<void(std::span<const double> x, std::span<const double> p,
+                                         std::span<double> out)>;
+
+// A starting value, bounds or constraint for one parameter of a model, or a derived parameter
+// (one with an expression that the model function does not take), as lmfit's set_param_hint.
+struct ParamHint {
+    std::string name; // without the prefix
+    std::optional<double> value;
+    std::optional<double> min;
+    std::optional<double> max;
+    std::optional<bool> vary;
+    std::string expr;
+};
+
+struct ModelFitOptions {
+    std::string method = "leastsq";
+    FitOptions fit;
+    std::vector<double> weights; // empty: unweighted; else one per data point
+    bool scaleCovar = true;
+    std::optional<NanPolicy> nanPolicy; // unset: the model's own
+};
+
+// What lmfit's ModelResult adds to the fit outcome.
+struct ModelResult : MinimizerResult {
+    std::vector<double> data; // as fitted (after dropping NaN points under NanPolicy::Omit)
+    std::vector<double> x;
+    std::vector<double> initFit;
+    std::vector<double> bestFit;
+    double rsquared = std::numeric_limits<double>::quiet_NaN(); // NaN with fewer than 2 points
+};
+
+// A model as a sum of terms, each a model function with prefixed parameter names
+// (lmfit's Model and the CompositeModel that + builds).
+class Model {
+public:
+    // `defaults` gives the function's default value of each parameter (NaN: none).
+    Model(std::string name, std::vector<std::string> paramNames, ModelFunction function,
+          std::string prefix = {}, std::vector<double> defaults = {},
+          NanPolicy nanPolicy = NanPolicy::Raise);
+
+    // Sum of both models; their parameter names must not collide.
+    Model operator+(const Model &other) const;
+
+    // Prefixed names of the function parameters, term by term.
+    std::vector<std::string> paramNames() const;
+    NanPolicy nanPolicy() const { return m_nanPolicy; }
+
+    // Applies to the term whose prefix the name starts with when the model is a sum, else to
+    // this model's single term. A name the function does not take becomes a derived parameter.
+    void setParamHint(const ParamHint &hint);
+
+    // Function parameters (from hints, then `values`, then defaults) and then derived ones.
+    Parameters makeParams(const std::vector<std::pair<std::string, double>> &values = {}) const;
+
+    // Model values at `x`. Throws std::out_of_range when a parameter is missing.
+    std::vector<double> eval(const Parameters &params, std::span<const double> x) const;
+
+    // Least-squares fit of `data` at `x` from `params`: residual (model - data) * weights.
+    ModelResult fit(std::span<const double> data, const Parameters &params,
+                    std::span<const double> x, const ModelFitOptions &options = {}) const;
+
+private:
+    struct Term {
+        std::string name;
+        std::string prefix;
+        std::vector<std::string> paramNames; // without prefix
+        std::vector<double> defaults;
+        ModelFunction function;
+        std::vector<ParamHint> hints;
+    };
+    std::vector<Term> m_terms;
+    NanPolicy m_nanPolicy = NanPolicy::Raise;
+
+    void evalInto(const Parameters &params, const std::vector<std::vector<int>> &index,
+                  std::span<const double> x, std::span<double> out,
+                  std::vector<double> &scratch) const;
+    std::vector<std::vector<int>> resolve(const Parameters &params) const;
+};
+
+} // namespace orvane::fit

@@ -1,0 +1,210 @@
+// Fixtures: tools/oracles/fit_leastsq.py (lmfit 1.1 on scipy 1.10).
+#include "fitdata.h"
+#include "lib/fit/model.h"
+
+#include <cmath>
+
+using namespace orvane::fit;
+using orvane::test::arraysClose;
+using orvane::test::jnum;
+using orvane::test::jnums;
+using orvane::test::relClose;
+
+namespace {
+
+Parameters paramsFrom(const nlohmann::json &list)
+{
+    Parameters p;
+    for (const auto &e : list)
+        p.add(e["name"], jnum(e["value"]), e["vary"], jnum(e["min"]), jnum(e["max"]),
+              e["expr"].is_null() ? std::string() : e["expr"].get<std::string>());
+    return p;
+}
+
+// Compares a fit with lmfit's: counts and messages exactly, numbers to `rel`.
+void expectSameFit(const MinimizerResult &r, const nlohmann::json &ref, double rel)
+{
+    EXPECT_EQ(r.nfev, ref["nfev"].get<int>());
+    EXPECT_EQ(r.ier, ref["ier"].get<int>());
+    EXPECT_EQ(r.success, ref["success"].get<bool>());
+    EXPECT_EQ(r.message, ref["message"].get<std::string>());
+    EXPECT_EQ(r.lmdifMessage, ref["lmdif_message"].get<std::string>());
+    EXPECT_EQ(r.errorbars, ref["errorbars"].get<bool>());
+    EXPECT_EQ(r.nvarys, ref["nvarys"].get<int>());
+    EXPECT_EQ(r.nfree, ref["nfree"].get<int>());
+    EXPECT_EQ(r.varNames, ref["var_names"].get<std::vector<std::string>>());
+    for (const char *key : {"chisqr", "redchi", "aic", "bic"}) {
+        const double ours = std::string(key) == "chisqr"   ? r.chisqr
+                            : std::string(key) == "redchi" ? r.redchi
+                            : std::string(key) == "aic"    ? r.aic
+                                                           : r.bic;
+        EXPECT_TRUE(relClose(ours, jnum(ref[key]), rel)) << key << ": " << ours;
+    }
+    EXPECT_TRUE(arraysClose(r.residual, jnums(ref["residual"]), rel, 1e-12));
+    if (ref["covar"].is_null())
+        EXPECT_TRUE(r.covar.empty());
+    else
+        EXPECT_TRUE(arraysClose(r.covar, jnums(ref["covar"]), rel * 10));
+    ASSERT_EQ(r.params.size(), ref["params"].size());
+    for (size_t i = 0; i < r.params.size(); ++i) {
+        const auto &p = r.params[i];
+        const auto &e = ref["params"][i];
+        SCOPED_TRACE(p.name());
+        EXPECT_EQ(p.name(), e["name"].get<std::string>());
+        EXPECT_TRUE(relClose(p.value(), jnum(e["value"]), rel)) << p.value();
+        EXPECT_TRUE(relClose(p.initValue, jnum(e["init_value"]), 1e-15));
+        if (e["stderr"].is_null()) {
+            EXPECT_FALSE(p.stdErr.has_value());
+        } else {
+            ASSERT_TRUE(p.stdErr.has_value());
+            EXPECT_TRUE(relClose(*p.stdErr, jnum(e["stderr"]), rel * 10)) << *p.stdErr;
+        }
+        if (e["correl"].is_null()) {
+            EXPECT_TRUE(p.correl.empty());
+        } else {
+            ASSERT_EQ(p.correl.size(), e["correl"].size());
+            for (const auto &[name, c] : p.correl)
+                EXPECT_TRUE(relClose(c, jnum(e["correl"][name]), rel * 10, 1e-12)) << name;
+        }
+    }
+}
+
+TEST(Minimizer, decayMatchesLmfit)
+{
+    const auto d = orvane::test::loadFit("lmfit_decay");
+    const auto x = jnums(d["x"]), y = jnums(d["y"]);
+    const int ia = 0, it = 1, ic = 2;
+    const Objective decay = [&](const Parameters &p, std::span<double> out) {
+        const double amp = p[ia].value(), tau = p[it].value(), c = p[ic].value();
+        for (size_t i = 0; i < x.size(); ++i)
+            out[i] = amp * std::exp(-x[i] / tau) + c - y[i];
+    };
+    const Parameters start = paramsFrom(d["params"]);
+    const auto &cases = d["cases"];
+    {
+        SCOPED_TRACE("default");
+        expectSameFit(Minimizer(decay, start, int(x.size())).minimize(), cases["default"], 1e-9);
+    }
+    {
+        SCOPED_TRACE("max_nfev reached");
+        FitOptions o;
+        o.maxNfev = 12;
+        const auto r = Minimizer(decay, start, int(x.size())).leastsq(o);
+        EXPECT_TRUE(r.aborted);
+        expectSameFit(r, cases["maxnfev"], 1e-9);
+    }
+    {
+        SCOPED_TRACE("unscaled covariance");
+        FitOptions o;
+        o.xtol = o.ftol = 1e-10;
+        expectSameFit(Minimizer(decay, start, int(x.size()), NanPolicy::Raise, false).leastsq(o),
+                      cases["unscaled"], 1e-9);
+    }
+}
+
+// lmfit's gaussian and constant line shapes, written as lmfit evaluates them.
+void gaussian(std::span<const double> x, std::span<const double> p, std::span<double> out)
+{
+    const double tiny = 1.0e-15, s2pi = std::sqrt(2 * M_PI);
+    const double amplitude = p[0], center = p[1], sigma = p[2];
+    const double a = amplitude / std::max(tiny, s2pi * sigma);
+    const double w = std::max(tiny, 2 * (sigma * sigma));
+    for (size_t i = 0; i < x.size(); ++i) {
+        const double d = 1.0 * x[i] - center;
+        out[i] = a * std::exp(-(d * d) / w);
+    }
+}
+
+TEST(Model, prefixedSumMatchesLmfit)
+{
+    const auto d = orvane::test::loadFit("lmfit_gauss");
+    const auto x = jnums(d["x"]), y = jnums(d["y"]);
+    Model peak("gaussian", {"amplitude", "center", "sigma"}, gaussian, "g_", {1.0, 0.0, 1.0});
+    peak.setParamHint({"sigma", {}, 0.0, {}, {}, {}});
+    peak.setParamHint({"fwhm", {}, {}, {}, {}, "2.3548200*g_sigma"});
+    peak.setParamHint({"height", {}, {}, {}, {}, "0.3989423*g_amplitude/max(1e-15, g_sigma)"});
+    const Model background("constant", {"c"},
+                           [](std::span<const double>, std::span<const double> p,
+                              std::span<double> out) { std::fill(out.begin(), out.end(), p[0]); },
+                           "bg_", {0.0});
+    const Model model = peak + background;
+
+    Parameters start = model.makeParams(
+        {{"g_amplitude", 3.0}, {"g_center", 0.5}, {"g_sigma", 1.0}, {"bg_c", 0.1}});
+    // the same set, in the same order, as lmfit's make_params
+    const Parameters ref = paramsFrom(d["params"]);
+    ASSERT_EQ(start.names(), ref.names());
+    for (size_t i = 0; i < ref.size(); ++i) {
+        EXPECT_EQ(start[i].expr(), ref[i].expr());
+        EXPECT_EQ(start[i].min(), ref[i].min());
+    }
+    start.updateConstraints();
+    for (size_t i = 0; i < ref.size(); ++i)
+        EXPECT_TRUE(relClose(start[i].value(), ref[i].value(), 1e-15)) << start[i].name();
+
+    const ModelResult r = model.fit(y, start, x);
+    const auto &e = d["result"];
+    expectSameFit(r, e, 1e-9);
+    EXPECT_TRUE(relClose(r.rsquared, jnum(e["rsquared"]), 1e-12));
+    EXPECT_TRUE(arraysClose(r.bestFit, jnums(e["best_fit"]), 1e-9));
+    EXPECT_TRUE(arraysClose(r.initFit, jnums(e["init_fit"]), 1e-14));
+}
+
+// The two-state step response of the event fits; NaN from exp overflow times a zero step
+// is replaced by 0, as the event fit does.
+void stepResponse(std::span<const double> t, std::span<const double> p, std::span<double> out)
+{
+    const double tau1 = p[4], tau2 = p[5], mu1 = p[0], mu2 = p[1], a = p[2], b = p[3];
+    const auto heaviside = [](double v) {
+        return v < 0 ? 0.0 : (v > 0 ? 1.0 : (v == 0 ? 0.5 : v));
+    };
+    for (size_t i = 0; i < t.size(); ++i) {
+        double t1 = (std::exp((mu1 - t[i]) / tau1) - 1) * heaviside(t[i] - mu1);
+        double t2 = (1 - std::exp((mu2 - t[i]) / tau2)) * heaviside(t[i] - mu2);
+        if (std::isnan(t1))
+            t1 = 0;
+        if (std::isnan(t2))
+            t2 = 0;
+        out[i] = a * (t1 + t2) + b;
+    }
+}
+
+TEST(Minimizer, stepResponseMatchesLmfit)
+{
+    const auto d = orvane::test::loadFit("lmfit_step");
+    const auto t = jnums(d["t"]), y = jnums(d["y"]);
+    for (const char *label : {"free", "bounded"}) {
+        SCOPED_TRACE(label);
+        const Objective objective = [&](const Parameters &p, std::span<double> out) {
+            double v[6];
+            for (size_t k = 0; k < 6; ++k)
+                v[k] = p[k].value();
+            stepResponse(t, v, out);
+            for (size_t i = 0; i < t.size(); ++i)
+                out[i] -= y[i];
+        };
+        FitOptions o;
+        o.xtol = o.ftol = 1e-7;
+        o.maxNfev = 50000;
+        const Minimizer m(objective, paramsFrom(d[label]["params"]), int(t.size()),
+                          NanPolicy::Propagate);
+        expectSameFit(m.leastsq(o), d[label]["result"], 1e-9);
+    }
+}
+
+TEST(Minimizer, refusesWhatItCannotFit)
+{
+    Parameters p;
+    p.add("a", 1.0);
+    const Objective nan = [](const Parameters &, std::span<double> out) {
+        out[0] = std::nan("");
+        out[1] = 1;
+    };
+    EXPECT_THROW(Minimizer(nan, p, 2).leastsq(), std::runtime_error);
+    EXPECT_THROW(Minimizer(nan, p, 2).minimize("nelder"), std::invalid_argument);
+    Parameters fixed;
+    fixed.add("a", 1.0, false);
+    EXPECT_THROW(Minimizer(nan, fixed, 2).leastsq(), std::invalid_argument);
+}
+
+} // namespace
