@@ -1,17 +1,22 @@
 #include "lib/value/value.h"
 
+#include "lib/value/dtype_p.h"
+#include "lib/value/utf8_p.h"
+
 #include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <cstring>
+#include <limits>
 #include <stdexcept>
+#include <unordered_set>
 
 namespace orvane {
 
-// ---------------------------------------------------------------- ValueDict
+// ---- ValueDict ----
 
 ValueDict::ValueDict(std::initializer_list<Entry> entries)
 {
-    for (const auto &e : entries)
+    for (const Entry &e : entries)
         set(e.first, e.second);
 }
 
@@ -22,7 +27,7 @@ bool ValueDict::contains(std::string_view key) const
 
 const Value *ValueDict::find(std::string_view key) const
 {
-    for (const auto &e : m_entries)
+    for (const Entry &e : m_entries)
         if (e.first == key)
             return &e.second;
     return nullptr;
@@ -30,7 +35,7 @@ const Value *ValueDict::find(std::string_view key) const
 
 Value *ValueDict::find(std::string_view key)
 {
-    for (auto &e : m_entries)
+    for (Entry &e : m_entries)
         if (e.first == key)
             return &e.second;
     return nullptr;
@@ -40,14 +45,14 @@ const Value &ValueDict::at(std::string_view key) const
 {
     if (const Value *v = find(key))
         return *v;
-    throw std::out_of_range("KeyError: '" + std::string(key) + "'");
+    throw std::out_of_range("key " + pythonTextRepr(key) + " is not in the dictionary");
 }
 
 Value &ValueDict::at(std::string_view key)
 {
     if (Value *v = find(key))
         return *v;
-    throw std::out_of_range("KeyError: '" + std::string(key) + "'");
+    throw std::out_of_range("key " + pythonTextRepr(key) + " is not in the dictionary");
 }
 
 void ValueDict::set(std::string key, Value value)
@@ -69,17 +74,20 @@ Value &ValueDict::operator[](std::string_view key)
 
 bool ValueDict::erase(std::string_view key)
 {
-    for (auto it = m_entries.begin(); it != m_entries.end(); ++it)
+    for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
         if (it->first == key) {
             m_entries.erase(it);
             return true;
         }
+    }
     return false;
 }
 
 void ValueDict::update(const ValueDict &other)
 {
-    for (const auto &e : other.m_entries)
+    if (&other == this)
+        return;
+    for (const Entry &e : other.m_entries)
         set(e.first, e.second);
 }
 
@@ -87,25 +95,25 @@ std::vector<std::string> ValueDict::keys() const
 {
     std::vector<std::string> out;
     out.reserve(m_entries.size());
-    for (const auto &e : m_entries)
+    for (const Entry &e : m_entries)
         out.push_back(e.first);
     return out;
 }
 
+// Python's dict == ignores order.
 bool ValueDict::operator==(const ValueDict &other) const
 {
-    if (m_entries.size() != other.m_entries.size())
+    if (size() != other.size())
         return false;
-    // Python's dict equality ignores order.
-    for (const auto &e : m_entries) {
-        const Value *o = other.find(e.first);
-        if (!o || !(*o == e.second))
+    for (const Entry &e : m_entries) {
+        const Value *v = other.find(e.first);
+        if (!v || !(*v == e.second))
             return false;
     }
     return true;
 }
 
-// ---------------------------------------------------------------- Value
+// ---- Value ----
 
 Value Value::bytes(std::string raw)
 {
@@ -140,71 +148,19 @@ Value::Type Value::type() const
         return std::get<ListBox>(m_data).tuple ? Type::Tuple : Type::List;
     case 7:
         return Type::Dict;
-    case 8:
+    default:
         return Type::Array;
     }
-    return Type::None;
 }
 
 namespace {
-[[noreturn]] void typeError(const char *want, const Value &v)
+
+[[noreturn]] void wrongType(const char *expected, const Value &v)
 {
-    throw std::runtime_error(std::string("expected ") + want + ", got " + v.typeName());
+    throw std::runtime_error(std::string("expected ") + expected + ", got " + v.typeName() + " " +
+                             v.repr());
 }
 
-std::string floatRepr(double v)
-{
-    if (std::isnan(v))
-        return "nan";
-    if (std::isinf(v))
-        return v > 0 ? "inf" : "-inf";
-    char buf[64];
-    auto sci = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
-    std::string e(buf, sci.ptr);
-    size_t ep = e.find('e');
-    int exp10 = std::stoi(e.substr(ep + 1));
-    // Python switches to exponent notation below 1e-4 and from 1e16 on.
-    if (exp10 < -4 || exp10 >= 16) {
-        std::string ex = std::to_string(std::abs(exp10));
-        if (ex.size() < 2)
-            ex = "0" + ex;
-        return e.substr(0, ep) + "e" + (exp10 < 0 ? "-" : "+") + ex;
-    }
-    auto fx = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
-    std::string s(buf, fx.ptr);
-    if (s.find('.') == std::string::npos)
-        s += ".0";
-    return s;
-}
-
-std::string quoteText(const std::string &s, bool isBytes)
-{
-    bool hasSingle = s.find('\'') != std::string::npos,
-         hasDouble = s.find('"') != std::string::npos;
-    char q = hasSingle && !hasDouble ? '"' : '\'';
-    std::string out = isBytes ? "b" : "";
-    out.push_back(q);
-    for (unsigned char c : s) {
-        if (c == '\\')
-            out += "\\\\";
-        else if (c == (unsigned char)q)
-            out += std::string("\\") + char(q);
-        else if (c == '\n')
-            out += "\\n";
-        else if (c == '\r')
-            out += "\\r";
-        else if (c == '\t')
-            out += "\\t";
-        else if (c < 0x20 || c == 0x7f || (isBytes && c >= 0x80)) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\x%02x", c);
-            out += buf;
-        } else
-            out.push_back(char(c));
-    }
-    out.push_back(q);
-    return out;
-}
 } // namespace
 
 bool Value::toBool() const
@@ -224,15 +180,18 @@ bool Value::toBool() const
         return !std::get<BytesBox>(m_data).raw.empty();
     case Type::List:
     case Type::Tuple:
-        return !std::get<ListBox>(m_data).items->empty();
+        return !items().empty();
     case Type::Dict:
-        return !std::get<std::shared_ptr<ValueDict>>(m_data)->empty();
+        return !dict().empty();
     case Type::Array: {
-        const auto &a = *std::get<std::shared_ptr<NdArray>>(m_data);
-        int64_t n = 1;
-        for (int64_t d : a.shape)
-            n *= d;
-        return n != 0;
+        const NdArray &a = array();
+        const int64_t n = detail::elementCount(a.shape);
+        if (n == 0)
+            return false;
+        if (n > 1)
+            throw std::runtime_error("The truth value of an array with more than one element is "
+                                     "ambiguous. Use a.any() or a.all()");
+        return detail::arrayElement(a, 0).toBool();
     }
     }
     return false;
@@ -246,13 +205,15 @@ int64_t Value::toInt() const
     case Type::Int:
         return std::get<int64_t>(m_data);
     case Type::Float: {
-        double d = std::get<double>(m_data);
-        if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.2233720368547758e18)
-            return int64_t(d);
-        throw std::runtime_error("expected an integral number, got float " + floatRepr(d));
+        const double d = std::get<double>(m_data);
+        // 2^63 is the first double beyond int64.
+        if (std::isfinite(d) && d == std::trunc(d) && d >= -9223372036854775808.0 &&
+            d < 9223372036854775808.0)
+            return static_cast<int64_t>(d);
+        wrongType("an integral number", *this);
     }
     default:
-        typeError("int", *this);
+        wrongType("int", *this);
     }
 }
 
@@ -262,121 +223,68 @@ double Value::toDouble() const
     case Type::Bool:
         return std::get<bool>(m_data) ? 1.0 : 0.0;
     case Type::Int:
-        return double(std::get<int64_t>(m_data));
+        return static_cast<double>(std::get<int64_t>(m_data));
     case Type::Float:
         return std::get<double>(m_data);
     default:
-        typeError("float", *this);
+        wrongType("float", *this);
     }
 }
 
 const std::string &Value::text() const
 {
-    if (type() != Type::Text)
-        typeError("str", *this);
-    return std::get<std::string>(m_data);
+    if (const auto *s = std::get_if<std::string>(&m_data))
+        return *s;
+    wrongType("str", *this);
 }
 
 const std::string &Value::rawBytes() const
 {
-    if (type() != Type::Bytes)
-        typeError("bytes", *this);
-    return std::get<BytesBox>(m_data).raw;
+    if (const auto *b = std::get_if<BytesBox>(&m_data))
+        return b->raw;
+    wrongType("bytes", *this);
 }
 
 const ValueList &Value::items() const
 {
-    if (m_data.index() != 6)
-        typeError("list or tuple", *this);
-    return *std::get<ListBox>(m_data).items;
+    if (const auto *l = std::get_if<ListBox>(&m_data))
+        return *l->items;
+    wrongType("list or tuple", *this);
 }
 
 ValueList &Value::items()
 {
-    if (m_data.index() != 6)
-        typeError("list or tuple", *this);
-    return *std::get<ListBox>(m_data).items;
+    if (auto *l = std::get_if<ListBox>(&m_data))
+        return *l->items;
+    wrongType("list or tuple", *this);
 }
 
 const ValueDict &Value::dict() const
 {
-    if (type() != Type::Dict)
-        typeError("dict", *this);
-    return *std::get<std::shared_ptr<ValueDict>>(m_data);
+    if (const auto *d = std::get_if<std::shared_ptr<ValueDict>>(&m_data))
+        return **d;
+    wrongType("dict", *this);
 }
 
 ValueDict &Value::dict()
 {
-    if (type() != Type::Dict)
-        typeError("dict", *this);
-    return *std::get<std::shared_ptr<ValueDict>>(m_data);
+    if (auto *d = std::get_if<std::shared_ptr<ValueDict>>(&m_data))
+        return **d;
+    wrongType("dict", *this);
 }
 
 const NdArray &Value::array() const
 {
-    if (type() != Type::Array)
-        typeError("ndarray", *this);
-    return *std::get<std::shared_ptr<NdArray>>(m_data);
+    if (const auto *a = std::get_if<std::shared_ptr<NdArray>>(&m_data))
+        return **a;
+    wrongType("ndarray", *this);
 }
 
-std::string Value::repr() const
+NdArray &Value::array()
 {
-    switch (type()) {
-    case Type::None:
-        return "None";
-    case Type::Bool:
-        return std::get<bool>(m_data) ? "True" : "False";
-    case Type::Int:
-        return std::to_string(std::get<int64_t>(m_data));
-    case Type::Float:
-        return floatRepr(std::get<double>(m_data));
-    case Type::Text:
-        return quoteText(std::get<std::string>(m_data), false);
-    case Type::Bytes:
-        return quoteText(std::get<BytesBox>(m_data).raw, true);
-    case Type::List:
-    case Type::Tuple: {
-        const auto &box = std::get<ListBox>(m_data);
-        std::string out = box.tuple ? "(" : "[";
-        for (size_t i = 0; i < box.items->size(); ++i) {
-            if (i)
-                out += ", ";
-            out += (*box.items)[i].repr();
-        }
-        if (box.tuple && box.items->size() == 1)
-            out += ",";
-        out += box.tuple ? ")" : "]";
-        return out;
-    }
-    case Type::Dict: {
-        std::string out = "{";
-        bool first = true;
-        for (const auto &e : *std::get<std::shared_ptr<ValueDict>>(m_data)) {
-            if (!first)
-                out += ", ";
-            first = false;
-            out += quoteText(e.first, false) + ": " + e.second.repr();
-        }
-        return out + "}";
-    }
-    case Type::Array: {
-        const auto &a = *std::get<std::shared_ptr<NdArray>>(m_data);
-        std::string shape;
-        for (size_t i = 0; i < a.shape.size(); ++i)
-            shape += (i ? ", " : "") + std::to_string(a.shape[i]);
-        if (a.shape.size() == 1)
-            shape += ",";
-        return "array(shape=(" + shape + "), dtype=" + a.dtype + ")";
-    }
-    }
-    return "None";
-}
-
-std::string Value::str() const
-{
-    if (type() == Type::Text)
-        return std::get<std::string>(m_data);
-    return repr();
+    if (auto *a = std::get_if<std::shared_ptr<NdArray>>(&m_data))
+        return **a;
+    wrongType("ndarray", *this);
 }
 
 std::string Value::typeName() const
@@ -403,65 +311,397 @@ std::string Value::typeName() const
     case Type::Array:
         return "ndarray";
     }
-    return "NoneType";
+    return "?";
 }
 
-bool Value::operator==(const Value &other) const
+// ---- repr ----
+
+std::string pythonFloatRepr(double d)
 {
-    Type t = type();
-    if (t != other.type())
-        return false;
-    switch (t) {
-    case Type::None:
-        return true;
-    case Type::Bool:
-        return std::get<bool>(m_data) == std::get<bool>(other.m_data);
-    case Type::Int:
-        return std::get<int64_t>(m_data) == std::get<int64_t>(other.m_data);
-    case Type::Float:
-        return std::get<double>(m_data) == std::get<double>(other.m_data);
-    case Type::Text:
-        return std::get<std::string>(m_data) == std::get<std::string>(other.m_data);
-    case Type::Bytes:
-        return std::get<BytesBox>(m_data) == std::get<BytesBox>(other.m_data);
-    case Type::List:
-    case Type::Tuple: {
-        const auto &a = *std::get<ListBox>(m_data).items,
-                   &b = *std::get<ListBox>(other.m_data).items;
-        if (a.size() != b.size())
+    if (std::isnan(d))
+        return "nan";
+    if (std::isinf(d))
+        return d > 0 ? "inf" : "-inf";
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
+    const std::string_view sci(buf, res.ptr - buf);
+    // "-d.ddde+XX" -> sign, digits, exponent
+    size_t pos = 0;
+    std::string out;
+    if (sci[0] == '-') {
+        out += '-';
+        pos = 1;
+    }
+    const size_t e = sci.find('e');
+    std::string digits;
+    for (size_t i = pos; i < e; ++i)
+        if (sci[i] != '.')
+            digits += sci[i];
+    int exp = 0;
+    std::from_chars(sci.data() + e + (sci[e + 1] == '+' ? 2 : 1), sci.data() + sci.size(), exp);
+    const int n = static_cast<int>(digits.size());
+    const int decpt = exp + 1;
+    // CPython's repr switches to exponent form outside 1e-4 <= |d| < 1e16.
+    if (decpt <= -4 || decpt > 16) {
+        out += digits[0];
+        if (n > 1) {
+            out += '.';
+            out.append(digits, 1);
+        }
+        out += 'e';
+        out += exp < 0 ? '-' : '+';
+        const int a = exp < 0 ? -exp : exp;
+        if (a < 10)
+            out += '0';
+        out += std::to_string(a);
+    } else if (decpt <= 0) {
+        out += "0.";
+        out.append(size_t(-decpt), '0');
+        out += digits;
+    } else if (decpt >= n) {
+        out += digits;
+        out.append(size_t(decpt - n), '0');
+        out += ".0";
+    } else {
+        out.append(digits, 0, size_t(decpt));
+        out += '.';
+        out.append(digits, size_t(decpt));
+    }
+    return out;
+}
+
+namespace {
+
+void appendHexEscape(std::string &out, char prefix, uint32_t value, int width)
+{
+    static const char hex[] = "0123456789abcdef";
+    out += '\\';
+    out += prefix;
+    for (int shift = (width - 1) * 4; shift >= 0; shift -= 4)
+        out += hex[(value >> shift) & 0xF];
+}
+
+char chooseQuote(std::string_view s)
+{
+    const bool single = s.find('\'') != std::string_view::npos;
+    const bool dbl = s.find('"') != std::string_view::npos;
+    return single && !dbl ? '"' : '\'';
+}
+
+} // namespace
+
+std::string pythonTextRepr(std::string_view utf8)
+{
+    const char quote = chooseQuote(utf8);
+    std::string out;
+    out.reserve(utf8.size() + 2);
+    out += quote;
+    size_t pos = 0;
+    while (pos < utf8.size()) {
+        const char32_t cp = detail::nextCodePoint(utf8, pos);
+        if (cp == char32_t(quote) || cp == '\\') {
+            out += '\\';
+            out += char(cp);
+        } else if (cp == '\t') {
+            out += "\\t";
+        } else if (cp == '\n') {
+            out += "\\n";
+        } else if (cp == '\r') {
+            out += "\\r";
+        } else if (cp < 0x20 || cp == 0x7F) {
+            appendHexEscape(out, 'x', cp, 2);
+        } else if (cp < 0x7F) {
+            out += char(cp);
+        } else if (!detail::isPrintable(cp)) {
+            if (cp <= 0xFF)
+                appendHexEscape(out, 'x', cp, 2);
+            else if (cp <= 0xFFFF)
+                appendHexEscape(out, 'u', cp, 4);
+            else
+                appendHexEscape(out, 'U', cp, 8);
+        } else {
+            detail::appendUtf8(out, cp);
+        }
+    }
+    out += quote;
+    return out;
+}
+
+std::string pythonBytesRepr(std::string_view raw)
+{
+    const char quote = chooseQuote(raw);
+    std::string out = "b";
+    out += quote;
+    for (const char ch : raw) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (c == static_cast<unsigned char>(quote) || c == '\\') {
+            out += '\\';
+            out += ch;
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c < 0x20 || c >= 0x7F) {
+            appendHexEscape(out, 'x', c, 2);
+        } else {
+            out += ch;
+        }
+    }
+    out += quote;
+    return out;
+}
+
+namespace {
+
+// Containers on the current repr path, so a list that holds itself prints [...] as Python's does.
+struct ReprContext {
+    std::unordered_set<const void *> active;
+};
+
+void reprInto(const Value &v, std::string &out, ReprContext &ctx);
+
+std::string dtypeReprSuffix(const NdArray &a)
+{
+    if (a.dtype == "float64" || a.dtype == "int64" || a.dtype == "bool")
+        return "";
+    if (a.dtype == "object")
+        return ", dtype=object";
+    return ", dtype='" + a.dtype + "'";
+}
+
+void arrayReprInto(const NdArray &a, std::string &out, ReprContext &ctx)
+{
+    // numpy's layout for one dimension; higher ranks are shown flat with their shape.
+    int64_t n = 0;
+    try {
+        n = detail::elementCount(a.shape);
+    } catch (const std::exception &) {
+        out += "array(<bad shape>)";
+        return;
+    }
+    out += "array([";
+    const bool object = a.dtype == "object";
+    for (int64_t i = 0; i < n; ++i) {
+        if (i)
+            out += ", ";
+        if (object) {
+            if (size_t(i) < a.objects.size())
+                reprInto(a.objects[size_t(i)], out, ctx);
+            continue;
+        }
+        try {
+            const Value e = detail::arrayElement(a, i);
+            if (e.isBool())
+                out += e.toBool() ? " True" : "False";
+            else if (e.isFloat())
+                out += pythonFloatRepr(e.toDouble());
+            else
+                reprInto(e, out, ctx);
+        } catch (const std::exception &) {
+            out += "?";
+        }
+    }
+    out += "]";
+    if (a.shape.size() != 1) {
+        out += ", shape=(";
+        for (size_t i = 0; i < a.shape.size(); ++i)
+            out += (i ? ", " : "") + std::to_string(a.shape[i]);
+        out += a.shape.size() == 1 ? ",)" : ")";
+    }
+    out += dtypeReprSuffix(a) + ")";
+}
+
+void reprInto(const Value &v, std::string &out, ReprContext &ctx)
+{
+    switch (v.type()) {
+    case Value::Type::None:
+        out += "None";
+        return;
+    case Value::Type::Bool:
+        out += v.toBool() ? "True" : "False";
+        return;
+    case Value::Type::Int:
+        out += std::to_string(v.toInt());
+        return;
+    case Value::Type::Float:
+        out += pythonFloatRepr(v.toDouble());
+        return;
+    case Value::Type::Text:
+        out += pythonTextRepr(v.text());
+        return;
+    case Value::Type::Bytes:
+        out += pythonBytesRepr(v.rawBytes());
+        return;
+    case Value::Type::List:
+    case Value::Type::Tuple: {
+        const ValueList &items = v.items();
+        const bool tuple = v.isTuple();
+        if (!ctx.active.insert(&items).second) {
+            out += tuple ? "(...)" : "[...]";
+            return;
+        }
+        out += tuple ? '(' : '[';
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (i)
+                out += ", ";
+            reprInto(items[i], out, ctx);
+        }
+        if (tuple && items.size() == 1)
+            out += ',';
+        out += tuple ? ')' : ']';
+        ctx.active.erase(&items);
+        return;
+    }
+    case Value::Type::Dict: {
+        const ValueDict &d = v.dict();
+        if (!ctx.active.insert(&d).second) {
+            out += "{...}";
+            return;
+        }
+        out += '{';
+        bool first = true;
+        for (const auto &[key, item] : d) {
+            if (!first)
+                out += ", ";
+            first = false;
+            out += pythonTextRepr(key);
+            out += ": ";
+            reprInto(item, out, ctx);
+        }
+        out += '}';
+        ctx.active.erase(&d);
+        return;
+    }
+    case Value::Type::Array: {
+        const NdArray &a = v.array();
+        if (!ctx.active.insert(&a).second) {
+            out += "array(...)";
+            return;
+        }
+        arrayReprInto(a, out, ctx);
+        ctx.active.erase(&a);
+        return;
+    }
+    }
+}
+
+} // namespace
+
+std::string Value::repr() const
+{
+    std::string out;
+    ReprContext ctx;
+    reprInto(*this, out, ctx);
+    return out;
+}
+
+std::string Value::str() const
+{
+    if (isText())
+        return text();
+    return repr();
+}
+
+// ---- equality ----
+
+namespace {
+
+bool sameFloat(double a, double b)
+{
+    // NaN equals NaN here, as Python's containers find the same float object equal to itself.
+    return a == b || (std::isnan(a) && std::isnan(b));
+}
+
+bool numbersEqual(const Value &a, const Value &b)
+{
+    if (a.isFloat() || b.isFloat()) {
+        if (a.isFloat() && b.isFloat())
+            return sameFloat(a.toDouble(), b.toDouble());
+        // int vs float: exact, as Python compares them (no rounding of the int).
+        const double d = a.isFloat() ? a.toDouble() : b.toDouble();
+        const int64_t i = a.isFloat() ? b.toInt() : a.toInt();
+        if (!std::isfinite(d) || d != std::trunc(d) || d < -9223372036854775808.0 ||
+            d >= 9223372036854775808.0)
             return false;
-        for (size_t i = 0; i < a.size(); ++i)
-            if (!(a[i] == b[i]))
+        return static_cast<int64_t>(d) == i;
+    }
+    return a.toInt() == b.toInt();
+}
+
+template <bool Numeric> bool equalValues(const Value &a, const Value &b);
+
+template <bool Numeric> bool equalLists(const ValueList &a, const ValueList &b)
+{
+    if (&a == &b)
+        return true;
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (!equalValues<Numeric>(a[i], b[i]))
+            return false;
+    return true;
+}
+
+template <bool Numeric> bool equalValues(const Value &a, const Value &b)
+{
+    if (Numeric && a.isNumber() && b.isNumber())
+        return numbersEqual(a, b);
+    if (a.type() != b.type())
+        return false;
+    switch (a.type()) {
+    case Value::Type::None:
+        return true;
+    case Value::Type::Bool:
+        return a.toBool() == b.toBool();
+    case Value::Type::Int:
+        return a.toInt() == b.toInt();
+    case Value::Type::Float:
+        return sameFloat(a.toDouble(), b.toDouble());
+    case Value::Type::Text:
+        return a.text() == b.text();
+    case Value::Type::Bytes:
+        return a.rawBytes() == b.rawBytes();
+    case Value::Type::List:
+    case Value::Type::Tuple:
+        return equalLists<Numeric>(a.items(), b.items());
+    case Value::Type::Dict: {
+        const ValueDict &x = a.dict();
+        const ValueDict &y = b.dict();
+        if (&x == &y)
+            return true;
+        if (x.size() != y.size())
+            return false;
+        for (const auto &[key, item] : x) {
+            const Value *other = y.find(key);
+            if (!other || !equalValues<Numeric>(item, *other))
                 return false;
+        }
         return true;
     }
-    case Type::Dict:
-        return *std::get<std::shared_ptr<ValueDict>>(m_data) ==
-               *std::get<std::shared_ptr<ValueDict>>(other.m_data);
-    case Type::Array:
-        return *std::get<std::shared_ptr<NdArray>>(m_data) ==
-               *std::get<std::shared_ptr<NdArray>>(other.m_data);
+    case Value::Type::Array: {
+        const NdArray &x = a.array();
+        const NdArray &y = b.array();
+        if (&x == &y)
+            return true;
+        return x.dtype == y.dtype && x.shape == y.shape && x.bytes == y.bytes &&
+               equalLists<Numeric>(x.objects, y.objects);
+    }
     }
     return false;
 }
 
+} // namespace
+
+bool Value::operator==(const Value &other) const
+{
+    return equalValues<false>(*this, other);
+}
+
 bool Value::equalsNumerically(const Value &other) const
 {
-    if (isNumber() && other.isNumber()) {
-        if (!isFloat() && !other.isFloat())
-            return toInt() == other.toInt();
-        return toDouble() == other.toDouble();
-    }
-    if (isSequence() && other.isSequence() && type() == other.type()) {
-        const auto &a = items(), &b = other.items();
-        if (a.size() != b.size())
-            return false;
-        for (size_t i = 0; i < a.size(); ++i)
-            if (!a[i].equalsNumerically(b[i]))
-                return false;
-        return true;
-    }
-    return *this == other;
+    return equalValues<true>(*this, other);
 }
 
 Value Value::deepCopy() const
@@ -469,23 +709,22 @@ Value Value::deepCopy() const
     switch (type()) {
     case Type::List:
     case Type::Tuple: {
-        const auto &box = std::get<ListBox>(m_data);
         ValueList copy;
-        copy.reserve(box.items->size());
-        for (const auto &v : *box.items)
-            copy.push_back(v.deepCopy());
-        return box.tuple ? tuple(std::move(copy)) : Value(std::move(copy));
+        copy.reserve(items().size());
+        for (const Value &item : items())
+            copy.push_back(item.deepCopy());
+        return isTuple() ? Value::tuple(std::move(copy)) : Value(std::move(copy));
     }
     case Type::Dict: {
         ValueDict copy;
-        for (const auto &e : *std::get<std::shared_ptr<ValueDict>>(m_data))
-            copy.set(e.first, e.second.deepCopy());
+        for (const auto &[key, item] : dict())
+            copy.set(key, item.deepCopy());
         return Value(std::move(copy));
     }
     case Type::Array: {
-        NdArray copy = *std::get<std::shared_ptr<NdArray>>(m_data);
-        for (auto &v : copy.objects)
-            v = v.deepCopy();
+        NdArray copy = array();
+        for (Value &item : copy.objects)
+            item = item.deepCopy();
         return Value(std::move(copy));
     }
     default:

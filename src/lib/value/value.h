@@ -113,6 +113,7 @@ public:
     const ValueDict &dict() const;
     ValueDict &dict();
     const NdArray &array() const;
+    NdArray &array();
 
     // Python's repr() and str(): shortest round-trip floats, 'single' quoted texts.
     std::string repr() const;
@@ -134,5 +135,12 @@ private:
                  std::shared_ptr<ValueDict>, std::shared_ptr<NdArray>>
         m_data;
 };
+
+// Python's repr() of a float: shortest text that reads back to the same double.
+std::string pythonFloatRepr(double d);
+// Python's repr() of a str (UTF-8 in; quotes and escapes chosen as CPython does).
+std::string pythonTextRepr(std::string_view utf8);
+// Python's repr() of a bytes object.
+std::string pythonBytesRepr(std::string_view raw);
 
 } // namespace orvane

@@ -1,0 +1,97 @@
+#include "lib/value/utf8_p.h"
+
+#include <QChar>
+
+namespace orvane::detail {
+
+char32_t nextCodePoint(std::string_view s, size_t &pos, bool *valid)
+{
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
+    const unsigned char c = byte(pos);
+    if (valid)
+        *valid = true;
+    if (c < 0x80) {
+        ++pos;
+        return c;
+    }
+    size_t len = 0;
+    char32_t cp = 0;
+    char32_t min = 0;
+    if (c >= 0xC2 && c <= 0xDF) {
+        len = 2, cp = c & 0x1F, min = 0x80;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        len = 3, cp = c & 0x0F, min = 0x800;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        len = 4, cp = c & 0x07, min = 0x10000;
+    }
+    if (len && pos + len <= s.size()) {
+        bool ok = true;
+        for (size_t i = 1; i < len && ok; ++i) {
+            const unsigned char t = byte(pos + i);
+            ok = (t & 0xC0) == 0x80;
+            cp = (cp << 6) | (t & 0x3F);
+        }
+        if (ok && cp >= min && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF)) {
+            pos += len;
+            return cp;
+        }
+    }
+    if (valid)
+        *valid = false;
+    ++pos;
+    return 0xDC00 + c;
+}
+
+void appendUtf8(std::string &out, char32_t cp)
+{
+    if (cp < 0x80) {
+        out += char(cp);
+    } else if (cp < 0x800) {
+        out += char(0xC0 | (cp >> 6));
+        out += char(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += char(0xE0 | (cp >> 12));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    } else {
+        out += char(0xF0 | (cp >> 18));
+        out += char(0x80 | ((cp >> 12) & 0x3F));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    }
+}
+
+bool isValidUtf8(std::string_view s)
+{
+    size_t pos = 0;
+    bool valid = true;
+    while (pos < s.size()) {
+        nextCodePoint(s, pos, &valid);
+        if (!valid)
+            return false;
+    }
+    return true;
+}
+
+bool isPrintable(char32_t cp)
+{
+    if (cp == ' ')
+        return true;
+    if (cp < 0x7F)
+        return cp > 0x20;
+    switch (QChar::category(char32_t(cp))) {
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Other_Surrogate:
+    case QChar::Other_PrivateUse:
+    case QChar::Other_NotAssigned:
+    case QChar::Separator_Space:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return false;
+    default:
+        return true;
+    }
+}
+
+} // namespace orvane::detail

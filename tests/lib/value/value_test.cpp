@@ -1,0 +1,101 @@
+#include "lib/value/value.h"
+
+#include "support/testsupport.h"
+#include "tagged.h"
+
+#include <cmath>
+
+using namespace orvane;
+
+// Every value of the oracle table prints as CPython 3.11 prints it.
+TEST(Value, reprAndStrMatchPython)
+{
+    const auto j = test::loadJson(test::readFile(test::dataPath("value/repr.json")));
+    for (const auto &c : j["cases"]) {
+        const Value v = test::fromTagged(c["value"]);
+        EXPECT_EQ(v.repr(), c["repr"].get<std::string>()) << c["value"].dump();
+        EXPECT_EQ(v.str(), c["str"].get<std::string>()) << c["value"].dump();
+    }
+}
+
+TEST(Value, typesStayApart)
+{
+    struct Case {
+        Value a, b;
+        bool equal, numerically;
+    } cases[] = {
+        {Value(1), Value("1"), false, false},
+        {Value(1), Value(1.0), false, true},
+        {Value(true), Value(1), false, true},
+        {Value(), Value(""), false, false},
+        {Value::tuple({1, 2}), Value::list({1, 2}), false, false},
+        {Value::list({1, 2.0}), Value::list({1.0, 2}), false, true},
+        {Value(ValueDict{{"a", 1}, {"b", 2}}), Value(ValueDict{{"b", 2}, {"a", 1}}), true, true},
+        {Value(ValueDict{{"a", 1}}), Value(ValueDict{{"a", 1.0}}), false, true},
+        {Value(NAN), Value(NAN), true, true},
+        {Value(int64_t(9007199254740993)), Value(9007199254740992.0), false, false},
+        {Value::bytes("a"), Value("a"), false, false},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(c.a == c.b, c.equal) << c.a.repr() << " vs " << c.b.repr();
+        EXPECT_EQ(c.a.equalsNumerically(c.b), c.numerically) << c.a.repr() << " vs " << c.b.repr();
+    }
+    EXPECT_EQ(Value(1).typeName(), "int");
+    EXPECT_EQ(Value().typeName(), "NoneType");
+    EXPECT_EQ(Value::tuple({}).typeName(), "tuple");
+}
+
+TEST(Value, copiesShareUntilDeepCopied)
+{
+    Value a = Value::list({Value(ValueDict{{"k", 1}})});
+    Value shared = a;
+    Value deep = a.deepCopy();
+    a.items()[0].dict().set("k", 2);
+    a.items().push_back(3);
+    EXPECT_EQ(shared.repr(), "[{'k': 2}, 3]");
+    EXPECT_EQ(deep.repr(), "[{'k': 1}]");
+}
+
+TEST(Value, selfContainingListPrintsEllipsis)
+{
+    Value a = Value::list({1});
+    a.items().push_back(a);
+    EXPECT_EQ(a.repr(), "[1, [...]]");
+    a.items().clear(); // break the cycle
+}
+
+TEST(Value, accessorsNameTheTypes)
+{
+    EXPECT_EQ(Value(3.0).toInt(), 3);
+    EXPECT_EQ(Value(true).toDouble(), 1.0);
+    try {
+        Value(2.5).toInt();
+        FAIL();
+    } catch (const std::runtime_error &e) {
+        EXPECT_STREQ(e.what(), "expected an integral number, got float 2.5");
+    }
+    EXPECT_THROW(Value("x").toDouble(), std::runtime_error);
+    EXPECT_THROW(Value(1).items(), std::runtime_error);
+    EXPECT_FALSE(Value("").toBool());
+    EXPECT_TRUE(Value::tuple({Value()}).toBool());
+}
+
+TEST(ValueDict, keepsInsertionOrder)
+{
+    ValueDict d{{"b", 1}, {"a", 2}};
+    d.set("c", 3);
+    d.set("b", 4); // stays first
+    d["d"];
+    EXPECT_EQ(Value(d).repr(), "{'b': 4, 'a': 2, 'c': 3, 'd': None}");
+    EXPECT_TRUE(d.erase("a"));
+    EXPECT_FALSE(d.erase("a"));
+    ValueDict other{{"d", 5}, {"e", 6}};
+    d.update(other);
+    EXPECT_EQ(Value(d).repr(), "{'b': 4, 'c': 3, 'd': 5, 'e': 6}");
+    try {
+        d.at("zz");
+        FAIL();
+    } catch (const std::out_of_range &e) {
+        EXPECT_STREQ(e.what(), "key 'zz' is not in the dictionary");
+    }
+}
