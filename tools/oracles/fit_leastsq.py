@@ -103,6 +103,18 @@ def main():
                  "nfev": int(info["nfev"]), "fvec": enc(info["fvec"]),
                  "ipvt": [int(i) for i in info["ipvt"]], "qtf": enc(info["qtf"]),
                  "fjac": enc(info["fjac"]), "mesg": mesg, "ier": int(ier)})
+    # residuals scaled into the tiny and the huge ranges of MINPACK's norm
+    # "mixed": alternate weights put half the residuals among the small components
+    for label, scale in [("tiny", 1e-21), ("huge", 1e19), ("mixed", 1e-16)]:
+        w = np.where(np.arange(x.size) % 2 == 0, scale, scale * 1e-3) if label == "mixed" \
+            else scale
+        fs = lambda p, w=w: f(p) * w
+        p, cov, info, mesg, ier = leastsq(fs, [1.0, 1.0, 0.0], full_output=1)
+        runs.append({"options": {"problem": label, "scale": scale}, "x": enc(p),
+                     "cov_x": enc(cov) if cov is not None else None,
+                     "nfev": int(info["nfev"]), "fvec": enc(info["fvec"]),
+                     "ipvt": [int(i) for i in info["ipvt"]], "qtf": enc(info["qtf"]),
+                     "fjac": enc(info["fjac"]), "mesg": mesg, "ier": int(ier)})
     write("leastsq_scipy", {"x": enc(x), "y": enc(y), "x0": [1.0, 1.0, 0.0], "runs": runs})
 
     # lmfit Minimizer: exponential decay with a lower bound and a derived parameter

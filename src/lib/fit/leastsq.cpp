@@ -68,8 +68,8 @@ double enorm(int n, const double *x)
         return x1max * std::sqrt(s1 + (s2 / x1max) / x1max);
     if (s2 != 0) {
         if (s2 >= x3max)
-            return std::sqrt(s2 * (1.0 + (x3max / s2) * x3max));
-        return std::sqrt(x3max * ((s2 / x3max) + (x3max * s2)));
+            return std::sqrt(s2 * (1.0 + (x3max / s2) * (x3max * s3)));
+        return std::sqrt(x3max * ((s2 / x3max) + (x3max * s3)));
     }
     return x3max * std::sqrt(s3);
 }

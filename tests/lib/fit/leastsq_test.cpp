@@ -12,7 +12,7 @@ using orvane::test::jnums;
 namespace {
 
 // Same iterates as scipy: identical evaluation counts, pivots and info codes, and values that
-// agree to rounding.
+// agree to rounding. The scaled runs reach the tiny and huge branches of the norm.
 TEST(Leastsq, followsScipyIterationForIteration)
 {
     const auto d = orvane::test::loadFit("leastsq_scipy");
@@ -45,17 +45,26 @@ TEST(Leastsq, followsScipyIterationForIteration)
             opt.diag = jnums(o["diag"]);
         if (o.contains("maxfev"))
             opt.maxfev = o["maxfev"];
-        const bool isRosen = o.contains("problem");
-        const LeastsqResult r = isRosen ? leastsq(rosen, {-1.2, 1.0}, 2, opt)
-                                        : leastsq(decay, jnums(d["x0"]), int(x.size()), opt);
+        const std::string problem = o.value("problem", "");
+        const double scale = o.value("scale", 1.0);
+        const ResidualFunction scaled = [&](std::span<const double> p, std::span<double> out) {
+            decay(p, out);
+            for (size_t i = 0; i < out.size(); ++i)
+                out[i] *= problem == "mixed" && i % 2 ? scale * 1e-3 : scale;
+            return true;
+        };
+        const LeastsqResult r =
+            problem == "rosenbrock"
+                ? leastsq(rosen, {-1.2, 1.0}, 2, opt)
+                : leastsq(problem.empty() ? decay : scaled, jnums(d["x0"]), int(x.size()), opt);
         EXPECT_EQ(r.nfev, run["nfev"].get<int>());
         EXPECT_EQ(r.ier, run["ier"].get<int>());
         EXPECT_EQ(r.mesg, run["mesg"].get<std::string>());
         EXPECT_EQ(r.ipvt, run["ipvt"].get<std::vector<int>>());
         EXPECT_TRUE(arraysClose(r.x, jnums(run["x"]), 1e-12));
-        EXPECT_TRUE(arraysClose(r.fvec, jnums(run["fvec"]), 1e-9, 1e-14));
-        EXPECT_TRUE(arraysClose(r.qtf, jnums(run["qtf"]), 1e-8, 1e-14));
-        EXPECT_TRUE(arraysClose(r.fjac, jnums(run["fjac"]), 1e-9, 1e-14));
+        EXPECT_TRUE(arraysClose(r.fvec, jnums(run["fvec"]), 1e-9, 1e-14 * scale));
+        EXPECT_TRUE(arraysClose(r.qtf, jnums(run["qtf"]), 1e-8, 1e-14 * scale));
+        EXPECT_TRUE(arraysClose(r.fjac, jnums(run["fjac"]), 1e-9, 1e-14 * scale));
         if (run["cov_x"].is_null())
             EXPECT_TRUE(r.covX.empty());
         else

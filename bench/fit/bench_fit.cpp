@@ -1,0 +1,162 @@
+// bench_fit [events]: leastsq two-state step-response fits, one per synthetic event (default
+// 10,000), spread over every core, against scipy.optimize.leastsq fitting the same events one
+// after another in reference.py. Both start from the same guesses, so the fitted values must
+// agree; the largest relative difference is printed with the timing.
+
+#include "lib/fit/minimizer.h"
+
+#include "support/benchsupport.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace orvane;
+
+const std::string kScript = std::string(ORVANE_SOURCE_DIR) + "/bench/fit/reference.py";
+constexpr int kSamples = 300;
+constexpr double kDt = 1e-5;
+
+// splitmix64 of the index, as uniform in [0, 1); reference.py computes the same numbers.
+double noise(uint64_t i)
+{
+    uint64_t z = i * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    return double(z >> 11) * 0x1p-53;
+}
+
+// Parameter order: mu1, mu2, a, b, tau1, tau2. Before a step its term is exactly 0 (numpy gets
+// there through inf * 0 = NaN -> 0), so the exponential is skipped there.
+void stepModel(const double *p, const double *t, double *out, int n)
+{
+    const double mu1 = p[0], mu2 = p[1], a = p[2], b = p[3], tau1 = p[4], tau2 = p[5];
+    for (int i = 0; i < n; ++i) {
+        const double d1 = t[i] - mu1, d2 = t[i] - mu2;
+        double t1 = 0, t2 = 0;
+        if (!(d1 < 0)) {
+            t1 = (std::exp((mu1 - t[i]) / tau1) - 1) * (d1 > 0 ? 1.0 : (d1 == 0 ? 0.5 : d1));
+            if (std::isnan(t1))
+                t1 = 0;
+        }
+        if (!(d2 < 0)) {
+            t2 = (1 - std::exp((mu2 - t[i]) / tau2)) * (d2 > 0 ? 1.0 : (d2 == 0 ? 0.5 : d2));
+            if (std::isnan(t2))
+                t2 = 0;
+        }
+        out[i] = a * (t1 + t2) + b;
+    }
+}
+
+struct Event {
+    std::vector<double> y;
+    double start[6];
+};
+
+std::vector<Event> events(int count, const std::vector<double> &t)
+{
+    std::vector<Event> ev(static_cast<size_t>(count));
+    for (int k = 0; k < count; ++k) {
+        const int i1 = 80 + k % 17, i2 = i1 + 60 + k % 113;
+        const double truth[6] = {i1 * kDt, i2 * kDt, 0.6 + 0.05 * (k % 9), 2.0 + 0.01 * (k % 5),
+                                 2e-5,     3e-5};
+        Event &e = ev[size_t(k)];
+        e.y.resize(kSamples);
+        stepModel(truth, t.data(), e.y.data(), kSamples);
+        for (int i = 0; i < kSamples; ++i)
+            e.y[size_t(i)] += 0.2 * (noise(uint64_t(k) * kSamples + uint64_t(i)) - 0.5);
+        const double start[6] = {(i1 - 6) * kDt, (i2 + 5) * kDt, 0.5, 1.95, kDt, kDt};
+        std::copy(start, start + 6, e.start);
+    }
+    return ev;
+}
+
+// The event fits' settings: six free parameters, NaN residuals passed on, tolerances 1e-7.
+std::vector<double> fitAll(const std::vector<Event> &ev, const std::vector<double> &t)
+{
+    std::vector<double> fitted(ev.size() * 6);
+    std::atomic<size_t> next{0};
+    const auto worker = [&] {
+        for (size_t k; (k = next.fetch_add(1)) < ev.size();) {
+            const Event &e = ev[k];
+            fit::Parameters p;
+            const char *names[6] = {"mu1", "mu2", "a", "b", "tau1", "tau2"};
+            for (int j = 0; j < 6; ++j)
+                p.add(names[j], e.start[j]);
+            std::vector<double> model(kSamples);
+            const fit::Objective objective = [&](const fit::Parameters &q, std::span<double> out) {
+                double v[6];
+                for (size_t j = 0; j < 6; ++j)
+                    v[j] = q[j].value();
+                stepModel(v, t.data(), out.data(), kSamples);
+                for (int i = 0; i < kSamples; ++i)
+                    out[size_t(i)] -= e.y[size_t(i)];
+            };
+            fit::FitOptions o;
+            o.xtol = o.ftol = 1e-7;
+            o.maxNfev = 50000;
+            const auto r =
+                fit::Minimizer(objective, p, kSamples, fit::NanPolicy::Propagate).leastsq(o);
+            for (size_t j = 0; j < 6; ++j)
+                fitted[k * 6 + j] = r.params[j].value();
+        }
+    };
+    const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+    std::vector<std::thread> pool;
+    for (unsigned i = 0; i < threads; ++i)
+        pool.emplace_back(worker);
+    for (auto &th : pool)
+        th.join();
+    return fitted;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const int count = argc > 1 ? std::atoi(argv[1]) : 10000;
+    std::vector<double> t(kSamples);
+    for (int i = 0; i < kSamples; ++i)
+        t[size_t(i)] = i * kDt;
+    const auto ev = events(count, t);
+
+    std::vector<double> fitted;
+    const double ours = bench::timeBest([&] { fitted = fitAll(ev, t); }, 3);
+
+    const std::string out = "/tmp/orvane_bench_fit_" + std::to_string(::getpid()) + ".f64";
+    const std::string args = std::to_string(count) + " " + out;
+    const auto ref = bench::referenceSeconds(kScript, "step_fits", args);
+
+    std::string extra = std::to_string(count) + " fits on " +
+                        std::to_string(std::max(1u, std::thread::hardware_concurrency())) +
+                        " threads";
+    std::ifstream in(out, std::ios::binary);
+    std::vector<double> theirs(fitted.size());
+    if (in.read(reinterpret_cast<char *>(theirs.data()), std::streamsize(theirs.size() * 8))) {
+        double worst = 0;
+        for (size_t i = 0; i < fitted.size(); ++i)
+            worst = std::max(worst, std::fabs(fitted[i] - theirs[i]) /
+                                        std::max(std::fabs(theirs[i]), 1e-300));
+        char buf[64];
+        std::snprintf(buf, sizeof buf, ", largest relative difference %.2g", worst);
+        extra += buf;
+    }
+    if (std::getenv("ORVANE_BENCH_KEEP")) {
+        std::ofstream keep(std::getenv("ORVANE_BENCH_KEEP"), std::ios::binary);
+        keep.write(reinterpret_cast<const char *>(fitted.data()),
+                   std::streamsize(fitted.size() * 8));
+    }
+    std::remove(out.c_str());
+    bench::report("step_fits", ours, ref, extra);
+    return 0;
+}
