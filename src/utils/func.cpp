@@ -25,7 +25,8 @@ SplitName split_string_by_number(std::string_view string)
         digits.push_back(char('0' + QChar::digitValue(ucs4[i])));
     const size_t nonZero = digits.find_first_not_of('0');
     digits = nonZero == std::string::npos ? "0" : digits.substr(nonZero);
-    const QString stem = QString::fromUcs4(ucs4.constData(), start);
+    const QString stem =
+        QString::fromUcs4(reinterpret_cast<const char32_t *>(ucs4.constData()), start);
     return {stem.toStdString(), digits};
 }
 

@@ -1,0 +1,290 @@
+#pragma once
+
+// The sheet (OrvArray), the column travelling on its own (OrvSeriers), the numbered-name
+// generator and the find-and-replace conditions.
+
+#include "lib/frame/frame.h"
+#include "lib/value/value.h"
+#include "utils/func.h"
+#include "utils/orvbase/orvarray/geneitem.h"
+
+#include <QLoggingCategory>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+struct lxw_workbook;
+
+Q_DECLARE_LOGGING_CATEGORY(lcOrvArray)
+
+namespace orvane {
+
+class OrvArray;
+using OrvArrayPtr = std::shared_ptr<OrvArray>;
+
+// Header rows of a sheet as lists of values: four rows Name, Label, Unit, dtype.
+using HeaderRows = std::vector<ValueList>;
+// What a header can be built from: nothing, a table of four rows, or four row lists.
+using HeaderSource = std::variant<std::monostate, frame::Frame, HeaderRows>;
+
+// (flag, none)
+struct OpResult {
+    bool ok = false;
+};
+// (flag, column positions or none)
+struct PositionsResult {
+    bool ok = false;
+    std::optional<std::vector<int64_t>> positions;
+};
+// (flag, new sheet or none)
+struct SheetResult {
+    bool ok = false;
+    OrvArrayPtr sheet;
+};
+// (flag, new sheet, proposed name)
+struct NamedSheetResult {
+    bool ok = false;
+    OrvArrayPtr sheet;
+    std::string name;
+};
+// (flag, positions of upper, fitted and lower columns, HTML report)
+struct FitResult {
+    bool ok = false;
+    std::vector<int64_t> positions;
+    std::string report;
+};
+// (flag, position of the inserted column)
+struct InsertResult {
+    bool ok = false;
+    int64_t position = -1;
+};
+
+// Text cut to its first 20 code points, as numpy's "U20" arrays store header cells.
+std::string cutU20(const std::string &text);
+// The fixed-width header of a generated table: Name from the labels' text form, Label
+// "None", Unit "", dtype the column types, every cell cut to 20 characters.
+HeaderRows generatedHeader(const frame::Frame &result);
+// Label text as Python's str() gives it.
+std::string labelText(const Value &label);
+
+// One column travelling on its own: a series and its four header values by position
+// (0 Name, 1 Label, 2 Unit, 3 dtype). Given series are kept without copying, so a column
+// handed out by a sheet writes the sheet's header through longname/xylabel/unit.
+class OrvSeriers {
+public:
+    OrvSeriers();
+    OrvSeriers(frame::Series data, frame::Series htinfo);
+    OrvSeriers(frame::Series data, const ValueList &htinfo);
+    OrvSeriers(const ValueList &data, const ValueList &htinfo);
+
+    std::string repr() const;
+    size_t shape() const { return m_data.size(); }
+    frame::Series &data() { return m_data; }
+    const frame::Series &data() const { return m_data; }
+    // New series under the current series name; the header values stay.
+    void setData(const frame::Series &newdata);
+    void setData(frame::Column newdata);
+    ValueList values() const { return m_data.column().values(); }
+    ValueList htinfo() const { return m_htinfo.column().values(); }
+    const frame::Series &htinfoSeries() const { return m_htinfo; }
+
+    // Positions beyond the header values throw std::out_of_range.
+    Value longname() const { return headerAt(0); }
+    void setLongname(const Value &newname) { setHeaderAt(0, newname); }
+    Value xylabel() const { return headerAt(1); }
+    void setXylabel(const Value &newxylabel) { setHeaderAt(1, newxylabel); }
+    Value unit() const { return headerAt(2); }
+    void setUnit(const Value &newunit) { setHeaderAt(2, newunit); }
+    // "name/unit", or the name alone when the unit is the empty text.
+    std::string label() const;
+    std::string dtype() const { return m_data.column().dtypeName(); }
+
+    void dropna();
+    // Plain reductions: a NaN anywhere gives NaN; an empty column throws.
+    double max() const;
+    double min() const;
+
+    OrvSeriers deepCopy() const;
+
+private:
+    Value headerAt(size_t pos) const;
+    void setHeaderAt(size_t pos, const Value &v);
+
+    frame::Series m_data;
+    frame::Series m_htinfo;
+};
+
+// One sheet: a frame with letter-labelled columns, a four-row header (Name, Label, Unit,
+// dtype) over the same letters, an attribute dictionary, a name and optional fit data.
+// Getters hand out the live frame, header and attributes; copies only where said.
+class OrvArray {
+public:
+    // Unbuilt sheet: no frame, no header.
+    explicit OrvArray(const ValueDict *attrinfo = nullptr);
+    // From a frame; its column labels become the Name row unless `htinfo` is usable.
+    explicit OrvArray(frame::Frame data, HeaderSource htinfo = {},
+                      const ValueDict *attrinfo = nullptr);
+    // From row-major float64 cells; the Name row defaults to col0, col1, ...
+    static OrvArrayPtr fromMatrix(std::span<const double> cells, size_t rows, size_t cols,
+                                  HeaderSource htinfo = {}, const ValueDict *attrinfo = nullptr);
+    // From a list of rows of values (pandas' inference of each column).
+    static OrvArrayPtr fromRows(const std::vector<ValueList> &rows, HeaderSource htinfo = {},
+                                const ValueDict *attrinfo = nullptr);
+
+    OrvArray(const OrvArray &) = delete;
+    OrvArray &operator=(const OrvArray &) = delete;
+
+    // Shares nothing with this sheet.
+    OrvArrayPtr deepCopy() const;
+
+    // --- construction and state
+    const std::string &sheetname() const { return m_name; }
+    void setSheetname(std::string name) { m_name = std::move(name); }
+    // Installs `data` as the frame (rows renumbered); returns the source column names.
+    std::vector<Value> builddf(frame::Frame data);
+    void buildemptyht(const std::optional<std::vector<Value>> &cols = std::nullopt);
+    void buildht(const HeaderSource &htinfo);
+    // Throws std::invalid_argument "not the same shape" when the widths differ.
+    void islegalht() const;
+
+    frame::Frame &data();
+    const frame::Frame &data() const;
+    const std::shared_ptr<frame::Frame> &dataPtr() const { return m_dfdata; }
+    // Installs `newdf` itself; header, name, attributes and fit data stay.
+    void setData(frame::Frame newdf);
+    // Row-major float64 cells (the frame's own conversion).
+    std::vector<double> values() const;
+    frame::Frame &htinfo();
+    const frame::Frame &htinfo() const;
+    // Relabels the rows Name, Label, Unit, dtype by position and installs the table.
+    void setHtinfo(frame::Frame newht);
+    ValueDict &attrinfo() { return *m_attrinfo; }
+    const ValueDict &attrinfo() const { return *m_attrinfo; }
+    const std::shared_ptr<ValueDict> &attrinfoPtr() const { return m_attrinfo; }
+    // Merges: given keys overwrite, others stay.
+    void setAttrinfo(const ValueDict &newattrinfo);
+    std::pair<size_t, size_t> shape() const { return data().shape(); }
+    std::vector<std::string> columns() const;
+    void setColumns(const std::vector<std::string> &col);
+    size_t colcount() const { return shape().second; }
+    size_t rowcount() const { return shape().first; }
+    ValueList index() const;
+    ValueList dataindex() const;
+    std::vector<std::string> dtypes() const;
+    std::vector<std::string> xylabel() const;
+    void resetcolumns();
+    OpResult resetindex();
+
+    // --- header rows, lookups and item access
+    std::vector<std::string> names() const;
+    void setNames(const std::vector<std::string> &names);
+    void setNames(const std::string &one);
+    std::vector<std::string> units() const;
+    void setUnits(const std::vector<std::string> &units);
+    void setUnits(const std::string &one);
+    void setXylabel(const std::vector<std::string> &newlabel);
+    void setXylabel(const std::string &one);
+    void setxylabel(const std::vector<std::string> &keys, const std::string &items);
+    void setxylabel(const std::vector<std::string> &keys, const std::vector<std::string> &items);
+    // Largest / smallest cell, missing ignored; throws for no cells or incomparable cells.
+    Value max() const;
+    Value min() const;
+    size_t mapcoltoindex(const std::string &col) const;
+    std::string mapindextocol(int64_t index) const;
+    std::string mapindextoname(int64_t index) const;
+    std::string mapindextotype(int64_t index) const;
+    std::string mapcoltoname(const std::string &col) const;
+    std::string mapnamettocol(const std::string &name) const;
+    // Column sharing the sheet's storage, or none when `item` is no letter of the sheet.
+    std::optional<OrvSeriers> operator[](const std::string &item) const;
+    // Sub-sheet of the listed letters sharing the attribute dictionary; throws
+    // std::out_of_range "Q is not existed!" for an unknown letter.
+    OrvArrayPtr operator[](const std::vector<std::string> &item) const;
+    OrvArrayPtr getitem(const std::vector<std::string> &item, bool copy = true) const;
+    OrvSeriers getcolitem(const std::string &item, bool copy = true, bool dropna = true) const;
+    std::string repr() const;
+    void resetfitdata() { fitdata.reset(); }
+    // One worksheet named by the sheet, headed by the Name row.
+    void to_excel(lxw_workbook *writer, bool index = false) const;
+    void to_csv(const std::string &filename, bool index = false) const;
+    std::string yeildname(std::string basename) const;
+
+    // --- column types, splitting, moving, Markov grouping
+    OpResult updatetype(const std::string &columnnamne, const std::string &newtype);
+    PositionsResult splitcolumn(int64_t colindex, const std::string &expr);
+    OpResult columndrag(const std::vector<std::string> &newcolndex);
+    PositionsResult markovchaingroupby(const std::string &bycolumn, std::vector<double> &cutvalue);
+
+    // --- least squares
+    FitResult olsfit(const std::vector<std::string> &column);
+
+    // --- expressions, filling, renaming, replacement
+    OpResult dataeval(const std::string &exper);
+    // `filldata` holds one column per listed letter; none means nothing to fill.
+    OpResult autofilldate(const std::vector<std::string> &columns,
+                          const std::optional<std::vector<frame::Column>> &filldata);
+    OpResult renamecolumns(const std::string &index = "number",
+                           const std::string &prefix = "newCol", const std::string &suffix = "");
+    OpResult replacedata(const std::vector<std::string> &columns,
+                         const std::vector<frame::Column> &data);
+
+    // --- rows and columns
+    SheetResult rowquery(const std::string &exper) const;
+    OpResult sort(const std::vector<std::string> &column, const std::vector<bool> &order);
+    OpResult removeRows(const std::vector<int64_t> &existrows);
+    OpResult deletenanrows();
+    OpResult removeColumns(const std::vector<int64_t> &columnindex);
+    InsertResult insertColumn(int64_t column, const std::optional<std::string> &newcolname = {},
+                              const std::optional<frame::Column> &data = {});
+
+    // --- counts, pivot, unpivot (fields by their Name-row texts)
+    SheetResult valuecounts(int64_t colindex) const;
+    // Each field argument is one Name (text) or a list of Names; aggfunc a name or a list.
+    SheetResult pivottable(const Value &values, const Value &index, const Value &columns,
+                           const Value &aggfunc);
+    SheetResult unpivottable(const ValueList &id_vars = {},
+                             const std::optional<ValueList> &value_vars = {},
+                             const Value &var_name = {}, const Value &value_name = "value",
+                             const Value &col_level = {}, bool ignore_index = true);
+
+    // --- transpose, matrices, paste
+    void transcope();
+    NamedSheetResult covariance() const;
+    // method: "pearson", "kendall" or "spearman"; others throw std::invalid_argument.
+    NamedSheetResult correlation(const std::string &method) const;
+    void pastedata(const frame::Frame &newdf, bool combine);
+
+    // --- dwell-time sums
+    NamedSheetResult mergetime(double value = 10) const;
+
+    // --- find and replace
+    bool seekreplace(const ValueDict &parm);
+
+    // Fit results attached by the fitting tools; none when absent.
+    std::shared_ptr<frame::Frame> fitdata;
+
+private:
+    void requireFrame() const;
+    void requireHeader() const;
+    size_t checkedPosition(int64_t index) const;
+    void setHeaderRow(size_t row, const std::vector<std::string> &values);
+    // Frame relabelled by the Name row (a shallow copy: columns shared).
+    frame::Frame nameLabelledCopy(bool deep) const;
+    OrvArrayPtr derivedSheet(const frame::Frame &result, bool mergeAttributes) const;
+
+    std::shared_ptr<ValueDict> m_attrinfo;
+    std::shared_ptr<frame::Frame> m_dfdata;
+    std::shared_ptr<frame::Frame> m_headerinfo;
+    std::string m_name = "Sheet1";
+};
+
+// Find-and-replace conditions: a mask over `df` for a numeric condition record, and a mask
+// over one column for a text condition (none for a "cond" it does not know).
+frame::Frame querynumeric(const frame::Frame &df, const ValueDict &cond);
+std::optional<std::vector<uint8_t>> querystr(const frame::Series &pdser, const ValueDict &cond);
+
+} // namespace orvane

@@ -1,0 +1,251 @@
+// Transpose, covariance and correlation matrices, and pasting a block.
+#include "utils/orvbase/orvarray.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <stdexcept>
+
+namespace orvane {
+
+using frame::Column;
+using frame::DType;
+using frame::Frame;
+using frame::Index;
+
+void OrvArray::transcope()
+{
+    setData(data().transpose());
+    const Frame &df = data();
+    HeaderRows rows(4);
+    for (size_t c = 0; c < df.columnCount(); ++c) {
+        rows[0].push_back(cutU20("col" + std::to_string(c)));
+        rows[1].push_back("None");
+        rows[2].push_back("");
+        rows[3].push_back(cutU20(df.columnAt(c).dtypeName()));
+    }
+    std::vector<Column> cols;
+    for (size_t c = 0; c < df.columnCount(); ++c)
+        cols.push_back(Column::object({rows[0][c], rows[1][c], rows[2][c], rows[3][c]}));
+    setHtinfo(Frame(std::move(cols), Index::range(df.columnCount())));
+    resetcolumns();
+    resetindex();
+}
+
+namespace {
+
+// Average ranks (1-based), as scipy's rankdata and pandas' rank give them.
+std::vector<double> averageRanks(const std::vector<double> &v)
+{
+    std::vector<size_t> order(v.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return v[a] < v[b]; });
+    std::vector<double> ranks(v.size());
+    for (size_t i = 0; i < order.size();) {
+        size_t j = i;
+        while (j + 1 < order.size() && v[order[j + 1]] == v[order[i]])
+            ++j;
+        const double r = (double(i) + double(j)) / 2.0 + 1.0;
+        for (size_t k = i; k <= j; ++k)
+            ranks[order[k]] = r;
+        i = j + 1;
+    }
+    return ranks;
+}
+
+// Welford's pairwise moments, as pandas' nancorr accumulates them.
+double pairMoment(const std::vector<double> &a, const std::vector<double> &b, bool covariance)
+{
+    const size_t n = a.size();
+    if (n < 1)
+        return std::nan("");
+    double meanx = 0, meany = 0, ssqdmx = 0, ssqdmy = 0, ssqdmxy = 0;
+    for (size_t k = 0; k < n; ++k) {
+        const double vx = a[k], vy = b[k];
+        const double nobs = double(k + 1);
+        const double dx = vx - meanx, dy = vy - meany;
+        meanx += dx / nobs;
+        meany += dy / nobs;
+        ssqdmx += (vx - meanx) * dx;
+        ssqdmy += (vy - meany) * dy;
+        ssqdmxy += (vx - meanx) * dy;
+    }
+    if (covariance)
+        return n > 1 ? ssqdmxy / double(n - 1) : std::nan("");
+    const double divisor = std::sqrt(ssqdmx * ssqdmy);
+    return divisor != 0 ? ssqdmxy / divisor : std::nan("");
+}
+
+// Kendall's tau-b as scipy's kendalltau computes it.
+double kendallTau(const std::vector<double> &x, const std::vector<double> &y)
+{
+    const size_t n = x.size();
+    if (n < 2)
+        return std::nan("");
+    double concordant = 0, discordant = 0, xtie = 0, ytie = 0;
+    for (size_t i = 0; i < n; ++i)
+        for (size_t j = i + 1; j < n; ++j) {
+            const double dx = x[i] - x[j], dy = y[i] - y[j];
+            if (dx == 0 && dy == 0) {
+                xtie += 1;
+                ytie += 1;
+            } else if (dx == 0) {
+                xtie += 1;
+            } else if (dy == 0) {
+                ytie += 1;
+            } else if ((dx > 0) == (dy > 0)) {
+                concordant += 1;
+            } else {
+                discordant += 1;
+            }
+        }
+    const double total = double(n) * double(n - 1) / 2.0;
+    if (xtie == total || ytie == total)
+        return std::nan("");
+    return (concordant - discordant) / std::sqrt(total - xtie) / std::sqrt(total - ytie);
+}
+
+} // namespace
+
+static NamedSheetResult matrixSheet(const OrvArray &sheet, const std::string &method,
+                                    const std::string &suffix,
+                                    OrvArrayPtr (*build)(const OrvArray &, const Frame &))
+{
+    static const char *const known[] = {"cov", "pearson", "kendall", "spearman"};
+    if (std::find(std::begin(known), std::end(known), method) == std::end(known))
+        throw std::invalid_argument("method must be either 'pearson', 'spearman', 'kendall', or "
+                                    "a callable, '" +
+                                    method + "' was supplied");
+    const Frame &df = sheet.data();
+    const auto names = sheet.names();
+    const size_t k = df.columnCount();
+    std::vector<std::vector<double>> cols;
+    for (size_t c = 0; c < k; ++c)
+        cols.push_back(df.columnAt(c).toDoubles());
+    std::vector<std::vector<double>> m(k, std::vector<double>(k, std::nan("")));
+    for (size_t i = 0; i < k; ++i)
+        for (size_t j = i; j < k; ++j) {
+            std::vector<double> a, b;
+            for (size_t r = 0; r < df.rowCount(); ++r)
+                if (std::isfinite(cols[i][r]) && std::isfinite(cols[j][r])) {
+                    a.push_back(cols[i][r]);
+                    b.push_back(cols[j][r]);
+                }
+            double v;
+            if (method == "cov")
+                v = pairMoment(a, b, true);
+            else if (method == "pearson")
+                v = pairMoment(a, b, false);
+            else if (method == "spearman")
+                v = a.empty() ? std::nan("") : pairMoment(averageRanks(a), averageRanks(b), false);
+            else
+                v = a.empty() ? std::nan("") : (i == j ? 1.0 : kendallTau(a, b));
+            m[i][j] = m[j][i] = v;
+        }
+    ValueList rowNames;
+    for (const auto &n : names)
+        rowNames.push_back(n);
+    std::vector<std::pair<Value, Column>> out;
+    out.emplace_back(Value("index"), Column::object(rowNames));
+    for (size_t j = 0; j < k; ++j) {
+        std::vector<double> colv(k);
+        for (size_t i = 0; i < k; ++i)
+            colv[i] = m[i][j];
+        out.emplace_back(Value(names[j]), Column::float64(std::move(colv)));
+    }
+    const Frame result = Frame::fromColumns(std::move(out));
+    return {true, build(sheet, result), sheet.sheetname() + "_" + suffix};
+}
+
+NamedSheetResult OrvArray::covariance() const
+{
+    return matrixSheet(*this, "cov", "cov",
+                       [](const OrvArray &s, const Frame &r) { return s.derivedSheet(r, true); });
+}
+
+NamedSheetResult OrvArray::correlation(const std::string &method) const
+{
+    if (method == "cov")
+        throw std::invalid_argument("method must be either 'pearson', 'spearman', 'kendall', or "
+                                    "a callable, 'cov' was supplied");
+    return matrixSheet(*this, method, "corr",
+                       [](const OrvArray &s, const Frame &r) { return s.derivedSheet(r, true); });
+}
+
+namespace {
+
+bool isNumberType(DType t)
+{
+    return t == DType::Int64 || t == DType::Float64 || t == DType::Float32;
+}
+
+} // namespace
+
+void OrvArray::pastedata(const Frame &newdf, bool combine)
+{
+    Frame &df = data();
+    Frame &header = htinfo();
+    for (size_t c = 0; c < newdf.columnCount(); ++c) {
+        const Value label = newdf.columns().at(c);
+        const DType type = newdf.columnAt(c).dtype();
+        if (auto pos = df.columns().find(label)) {
+            const DType old = df.columnAt(*pos).dtype();
+            if (old == type)
+                continue;
+            DType target = type;
+            // Whole numbers pasted into fractions must not cut them: keep the wider type.
+            if (isNumberType(old) && isNumberType(type))
+                target =
+                    (old == DType::Int64 && type == DType::Int64) ? DType::Int64 : DType::Float64;
+            Column converted;
+            try {
+                converted = df.columnAt(*pos).astype(target);
+            } catch (const std::exception &) {
+                target = DType::Object;
+                converted = df.columnAt(*pos).astype(DType::Object);
+            }
+            df.setColumnAt(*pos, std::move(converted));
+            header.setIat(3, *pos, Value(frame::dtypeName(target)));
+        } else if (combine) {
+            // Header columns only come with the data columns that combining adds.
+            header.insert(header.columnCount(), label,
+                          Column::object({Value(labelText(label)), Value("None"), Value(""),
+                                          Value(frame::dtypeName(type))}),
+                          true);
+        }
+    }
+    if (combine) {
+        // New row labels go after the sheet's rows, ascending as combine_first orders them.
+        std::vector<int64_t> extra;
+        for (size_t r = 0; r < newdf.rowCount(); ++r) {
+            const Value l = newdf.index().at(r);
+            if (!df.index().contains(l))
+                extra.push_back(l.toInt());
+        }
+        std::sort(extra.begin(), extra.end());
+        extra.erase(std::unique(extra.begin(), extra.end()), extra.end());
+        if (!extra.empty())
+            df.insertRows(df.rowCount(), extra.size(), Index(extra));
+        for (size_t c = 0; c < newdf.columnCount(); ++c) {
+            const Value label = newdf.columns().at(c);
+            if (!df.columns().contains(label))
+                df.insert(df.columnCount(), label, Column(newdf.columnAt(c).dtype(), df.rowCount()),
+                          true);
+        }
+    }
+    for (size_t c = 0; c < newdf.columnCount(); ++c) {
+        const auto col = df.columns().find(newdf.columns().at(c));
+        if (!col)
+            continue;
+        const Column &src = newdf.columnAt(c);
+        for (size_t r = 0; r < newdf.rowCount(); ++r) {
+            if (src.isMissing(r))
+                continue;
+            const auto row = df.index().find(newdf.index().at(r));
+            if (row)
+                df.setIat(*row, *col, src.get(r));
+        }
+    }
+}
+
+} // namespace orvane

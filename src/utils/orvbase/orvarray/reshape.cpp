@@ -1,0 +1,123 @@
+// Value counts, pivot and unpivot into new sheets; fields are addressed by their Names.
+#include "utils/orvbase/orvarray.h"
+
+#include "lib/frame/melt.h"
+#include "lib/frame/pivot.h"
+#include "lib/frame/valuecounts.h"
+
+#include <iostream>
+#include <stdexcept>
+
+namespace orvane {
+
+using frame::Column;
+using frame::Frame;
+using frame::Index;
+
+SheetResult OrvArray::valuecounts(int64_t colindex) const
+{
+    try {
+        const std::string letter = mapindextocol(colindex);
+        const frame::ValueCounts vc = frame::valueCounts(data().column(Value(letter)));
+        Frame table = vc.resetIndex();
+        HeaderRows header = generatedHeader(table);
+        header[0] = {Value("value"), Value("counts")};
+        auto sheet = std::make_shared<OrvArray>(table.copy(true), header);
+        ValueDict attrs;
+        for (const auto &[k, v] : attrinfo())
+            attrs.set(k, v);
+        sheet->setAttrinfo(attrs);
+        return {true, sheet};
+    } catch (const std::exception &e) {
+        std::cout << e.what() << std::endl;
+        return {false, nullptr};
+    }
+}
+
+namespace {
+
+// Multi-level labels joined top level first with "_", empty levels included.
+Frame flattenLabels(Frame table)
+{
+    ValueList flat;
+    bool multi = false;
+    for (size_t i = 0; i < table.columns().size(); ++i) {
+        const Value l = table.columns().at(i);
+        if (!l.isTuple()) {
+            flat.push_back(l);
+            continue;
+        }
+        multi = true;
+        std::string joined;
+        const ValueList &parts = l.items();
+        for (size_t p = 0; p < parts.size(); ++p)
+            joined += (p ? "_" : "") + labelText(parts[p]);
+        flat.push_back(joined);
+    }
+    if (multi)
+        table.setColumns(Index(flat));
+    return table;
+}
+
+} // namespace
+
+namespace {
+
+ValueList fieldList(const Value &v)
+{
+    if (v.isNone())
+        return {};
+    return v.isSequence() ? v.items() : ValueList{v};
+}
+
+} // namespace
+
+SheetResult OrvArray::pivottable(const Value &values, const Value &index, const Value &columns,
+                                 const Value &aggfunc)
+{
+    try {
+        frame::PivotOptions options;
+        options.values = fieldList(values);
+        options.valuesIsList = !values.isText();
+        options.index = fieldList(index);
+        options.columns = fieldList(columns);
+        options.aggfunc.clear();
+        if (aggfunc.isSequence()) {
+            options.aggfuncIsList = true;
+            for (const Value &f : aggfunc.items())
+                options.aggfunc.push_back(frame::aggFunc(f.text()));
+        } else {
+            options.aggfunc.push_back(frame::aggFunc(aggfunc.text()));
+        }
+        // The sheet keeps its letters; the Name-labelled frame is a view for the pivot only.
+        const Frame named = nameLabelledCopy(false);
+        const frame::PivotTable pt = frame::pivotTable(named, options);
+        const Frame result = flattenLabels(pt.resetIndex());
+        return {true, derivedSheet(result, true)};
+    } catch (const std::exception &e) {
+        std::cout << e.what() << std::endl;
+        return {false, nullptr};
+    }
+}
+
+SheetResult OrvArray::unpivottable(const ValueList &id_vars,
+                                   const std::optional<ValueList> &value_vars,
+                                   const Value &var_name, const Value &value_name,
+                                   const Value & /*col_level*/, bool /*ignore_index*/)
+{
+    try {
+        frame::MeltOptions options;
+        options.idVars = id_vars;
+        options.valueVars = value_vars;
+        options.varName = var_name;
+        options.valueName = value_name;
+        const Frame named = nameLabelledCopy(false);
+        const Frame result = frame::melt(named, options);
+        return {true, derivedSheet(result, true)};
+    } catch (const std::exception &e) {
+        std::cout << e.what() << std::endl;
+        return {false, nullptr};
+    }
+}
+
+} // namespace orvane

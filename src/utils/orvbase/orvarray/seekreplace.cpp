@@ -1,0 +1,235 @@
+// Find and replace under numeric or text conditions.
+#include "utils/orvbase/orvarray.h"
+
+#include <cmath>
+#include <iostream>
+#include <regex>
+#include <stdexcept>
+
+namespace orvane {
+
+using frame::Column;
+using frame::DType;
+using frame::Frame;
+using frame::Index;
+
+namespace {
+
+bool isMissing(const Value &v)
+{
+    return v.isNone() || (v.isFloat() && std::isnan(v.toDouble()));
+}
+
+const Value &required(const ValueDict &d, const char *key)
+{
+    const Value *v = d.find(key);
+    if (!v)
+        throw std::out_of_range(std::string("KeyError: '") + key + "'");
+    return *v;
+}
+
+const ValueDict *condition(const ValueDict &parm, const char *key)
+{
+    const Value *v = parm.find(key);
+    if (!v || v->isNone())
+        return nullptr;
+    if (!v->isDict())
+        throw std::invalid_argument(std::string("the condition ") + key + " is not a dictionary");
+    return &v->dict();
+}
+
+std::string condText(const ValueDict &cond)
+{
+    const Value *c = cond.find("cond");
+    return c && c->isText() ? c->text() : std::string();
+}
+
+bool numericTest(const std::string &op, const Value &cell, const Value &value)
+{
+    if (isMissing(cell))
+        return op == "!=";
+    if (cell.isNumber() && value.isNumber()) {
+        const double a = cell.toDouble(), b = value.toDouble();
+        if (op == "!=")
+            return a != b;
+        if (op == ">")
+            return a > b;
+        if (op == ">=")
+            return a >= b;
+        if (op == "<")
+            return a < b;
+        if (op == "<=")
+            return a <= b;
+        return a == b;
+    }
+    if (op == "!=")
+        return !(cell == value);
+    if (op == ">" || op == ">=" || op == "<" || op == "<=") {
+        if (cell.isText() && value.isText()) {
+            const int c = cell.text().compare(value.text());
+            return op == ">" ? c > 0 : op == ">=" ? c >= 0 : op == "<" ? c < 0 : c <= 0;
+        }
+        throw std::invalid_argument("'" + op + "' not supported between instances of '" +
+                                    cell.typeName() + "' and '" + value.typeName() + "'");
+    }
+    return cell == value;
+}
+
+std::vector<std::string> letterList(const Value &cols)
+{
+    std::vector<std::string> out;
+    for (const Value &v : cols.items())
+        out.push_back(labelText(v));
+    return out;
+}
+
+} // namespace
+
+Frame querynumeric(const Frame &df, const ValueDict &cond)
+{
+    const std::string op = condText(cond);
+    const Value &value = required(cond, "value");
+    std::vector<Column> masks;
+    for (size_t c = 0; c < df.columnCount(); ++c) {
+        std::vector<uint8_t> m(df.rowCount());
+        for (size_t r = 0; r < df.rowCount(); ++r)
+            m[r] = numericTest(op, df.iat(r, c), value);
+        masks.push_back(Column::boolean(std::move(m)));
+    }
+    return Frame(std::move(masks), df.columns(), df.index());
+}
+
+std::optional<std::vector<uint8_t>> querystr(const frame::Series &pdser, const ValueDict &cond)
+{
+    const std::string op = condText(cond);
+    const Value &value = required(cond, "value");
+    const std::string text = labelText(value);
+    const Column &col = pdser.column();
+    const size_t n = col.size();
+    std::vector<uint8_t> out(n, 0);
+    if (op == "=" || op == "!=") {
+        for (size_t i = 0; i < n; ++i)
+            out[i] = (col.get(i) == Value(text)) == (op == "=");
+        return out;
+    }
+    static const char *const known[] = {"startwith",   "not startwith", "endwith",
+                                        "not endwith", "contain",       "not contain"};
+    if (std::find(std::begin(known), std::end(known), op) == std::end(known))
+        return std::nullopt;
+    if (col.dtype() != DType::Object && col.dtype() != DType::Category)
+        throw std::invalid_argument("Can only use .str accessor with string values!");
+    const bool negate = op.rfind("not ", 0) == 0;
+    const std::string base = negate ? op.substr(4) : op;
+    std::optional<std::regex> pattern;
+    if (base == "contain") {
+        const Value *cs = cond.find("case");
+        const bool caseSensitive = !cs || cs->toBool();
+        auto flags = std::regex::ECMAScript;
+        if (!caseSensitive)
+            flags |= std::regex::icase;
+        pattern.emplace(text, flags);
+    }
+    for (size_t i = 0; i < n; ++i) {
+        const Value cell = col.get(i);
+        // Cells without text are never found, also by the negated tests.
+        if (!cell.isText())
+            continue;
+        const std::string &s = cell.text();
+        bool found;
+        if (base == "startwith")
+            found = s.rfind(text, 0) == 0;
+        else if (base == "endwith")
+            found = s.size() >= text.size() &&
+                    s.compare(s.size() - text.size(), text.size(), text) == 0;
+        else
+            found = std::regex_search(s, *pattern);
+        out[i] = negate ? !found : found;
+    }
+    return out;
+}
+
+bool OrvArray::seekreplace(const ValueDict &parm)
+{
+    const std::vector<std::string> cols = letterList(required(parm, "cols"));
+    const Value *type = parm.find("type");
+    const bool textFamily = type && type->isText() && type->text() == "str";
+    const ValueDict *cond1 = condition(parm, "cond1");
+    if (!cond1)
+        throw std::out_of_range("KeyError: 'cond1'");
+    const ValueDict *cond2 = condition(parm, "cond2");
+    const Value *boolOp = parm.find("bool");
+    const bool both = boolOp && boolOp->isText() && boolOp->text() == "and";
+    const Value &newvalue = required(parm, "newvalue");
+    Frame &df = data();
+    ValueList labels;
+    std::vector<size_t> positions;
+    for (const auto &c : cols) {
+        labels.push_back(c);
+        positions.push_back(df.columnPosition(Value(c)));
+    }
+
+    if (!textFamily) {
+        const Frame block = df.selectColumns(labels);
+        Frame found = querynumeric(block, *cond1);
+        if (cond2) {
+            const Frame second = querynumeric(block, *cond2);
+            for (size_t c = 0; c < found.columnCount(); ++c) {
+                auto a = found.columnAt(c).b8();
+                const auto b = second.columnAt(c).b8();
+                for (size_t r = 0; r < a.size(); ++r)
+                    a[r] = both ? (a[r] && b[r]) : (a[r] || b[r]);
+            }
+        }
+        try {
+            for (size_t c = 0; c < positions.size(); ++c) {
+                const auto mask = found.columnAt(c).b8();
+                for (size_t r = 0; r < mask.size(); ++r)
+                    if (mask[r])
+                        df.setIat(r, positions[c], newvalue);
+            }
+        } catch (const std::exception &e) {
+            std::cout << e.what() << std::endl;
+            return false;
+        }
+        return true;
+    }
+
+    const std::string op = condText(*cond1);
+    if (op == "regex" || op == "=" || op == "!=") {
+        try {
+            const Value &value = required(*cond1, "value");
+            if (op == "!=") {
+                for (size_t pos : positions)
+                    for (size_t r = 0; r < df.rowCount(); ++r)
+                        if (!(df.iat(r, pos) == value))
+                            df.setIat(r, pos, newvalue);
+                return true;
+            }
+            const Frame replaced =
+                df.selectColumns(labels).copy(true).replace(value, newvalue, op == "regex");
+            for (size_t c = 0; c < positions.size(); ++c)
+                df.setColumnAt(positions[c], replaced.columnAt(c));
+            return true;
+        } catch (const std::exception &e) {
+            std::cout << e.what() << std::endl;
+            return false;
+        }
+    }
+    for (size_t c = 0; c < positions.size(); ++c) {
+        const frame::Series column = df.columnSeries(positions[c]);
+        std::vector<uint8_t> found =
+            querystr(column, *cond1).value_or(std::vector<uint8_t>(df.rowCount(), 0));
+        if (cond2) {
+            const std::vector<uint8_t> second =
+                querystr(column, *cond2).value_or(std::vector<uint8_t>(df.rowCount(), 0));
+            for (size_t r = 0; r < found.size(); ++r)
+                found[r] = both ? (found[r] && second[r]) : (found[r] || second[r]);
+        }
+        for (size_t r = 0; r < found.size(); ++r)
+            if (found[r])
+                df.setIat(r, positions[c], newvalue);
+    }
+    return true;
+}
+
+} // namespace orvane

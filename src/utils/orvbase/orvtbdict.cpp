@@ -1,0 +1,620 @@
+#include "utils/orvbase/orvtbdict.h"
+
+#include "lib/frame/csv.h"
+#include "lib/frame/merge.h"
+#include "lib/h5/hdfstore.h"
+#include "orvane/version.h"
+
+#include <matio.h>
+#include <xlsxwriter.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <regex>
+#include <stdexcept>
+
+Q_LOGGING_CATEGORY(lcOrvTbDict, "orvane.utils.orvbase.orvtbdict")
+
+namespace orvane {
+
+using frame::Column;
+using frame::DType;
+using frame::Frame;
+using frame::Index;
+
+OrvTbModel::OrvTbModel() : version(get_versions()) {}
+
+// --- sheets and names -------------------------------------------------------------------------
+
+NameResult OrvTbModel::newtable(const std::optional<std::string> &sheetname)
+{
+    return addnewsheet(sheetname, 2, 50);
+}
+
+NameResult OrvTbModel::addnewsheet(const std::optional<std::string> &sheetname, int64_t cols,
+                                   int64_t rows)
+{
+    if (cols < 0 || rows < 0)
+        throw std::invalid_argument("negative dimensions are not allowed");
+    std::vector<Column> columns;
+    for (int64_t c = 0; c < cols; ++c)
+        columns.push_back(Column::float64(std::vector<double>(size_t(rows), std::nan(""))));
+    Frame cells(std::move(columns), Index::range(size_t(cols)));
+    HeaderRows header(4);
+    for (int64_t c = 0; c < cols; ++c) {
+        header[0].push_back(cutU20("newCol" + std::to_string(c + 1)));
+        header[1].push_back("None");
+        header[2].push_back("");
+        header[3].push_back("float64");
+    }
+    return addsheet(sheetname, std::make_shared<OrvArray>(std::move(cells), std::move(header)));
+}
+
+NameResult OrvTbModel::newsheetwithdata(Frame data, HeaderSource htinfo,
+                                        const std::optional<std::string> &sheetname)
+{
+    return addsheet(sheetname, std::make_shared<OrvArray>(std::move(data), std::move(htinfo)));
+}
+
+NameResult OrvTbModel::addsheet(const std::optional<std::string> &sheetname, OrvArrayPtr newdf)
+{
+    if (!newdf)
+        throw std::invalid_argument("addsheet needs a sheet");
+    const std::string name = newsheetname(sheetname);
+    newdf->setSheetname(name);
+    set(name, std::move(newdf));
+    updateViewsheet(name);
+    return {true, name};
+}
+
+std::string OrvTbModel::newsheetname(const std::optional<std::string> &prename)
+{
+    static const std::regex identifier("^[a-zA-Z_][a-zA-Z0-9_]*$");
+    std::string candidate;
+    if (prename && std::regex_match(*prename, identifier))
+        candidate = *prename;
+    else
+        candidate = nextsheetname.next();
+    while (contains(candidate))
+        candidate = nextsheetname.next();
+    return candidate;
+}
+
+std::string OrvTbModel::yeildsheetname(std::string basename) const
+{
+    while (contains(basename))
+        basename += "_0";
+    return basename;
+}
+
+bool OrvTbModel::updateViewsheet(const std::string &sheetname)
+{
+    currentdataindex = sheetname;
+    return true;
+}
+
+bool OrvTbModel::deletesheet(const std::string &sheetname)
+{
+    pop(sheetname);
+    if (currentdataindex == sheetname) {
+        if (empty())
+            currentdataindex.reset();
+        else
+            updateViewsheet(m_entries.front().first);
+    }
+    return true;
+}
+
+bool OrvTbModel::updatesheetname(const std::string &oldname, const std::string &newname)
+{
+    const OrvArrayPtr &sheet = at(oldname);
+    if (oldname == "result") {
+        const Value *model = sheet->attrinfo().find("model");
+        if (!model || !(model->isText() && model->text() == "customized"))
+            return false;
+    }
+    // Storing over another sheet would lose it.
+    if (newname != oldname && contains(newname))
+        return false;
+    OrvArrayPtr moved = pop(oldname);
+    moved->setSheetname(newname);
+    set(newname, std::move(moved));
+    updateViewsheet(newname);
+    return true;
+}
+
+const OrvArrayPtr &OrvTbModel::viewdf() const
+{
+    if (!currentdataindex)
+        throw std::out_of_range("the workbook has no viewed sheet");
+    return at(*currentdataindex);
+}
+
+void OrvTbModel::setViewdf(OrvArrayPtr sheet)
+{
+    if (!currentdataindex)
+        throw std::out_of_range("the workbook has no viewed sheet");
+    at(*currentdataindex) = std::move(sheet);
+}
+
+// --- result sheets -----------------------------------------------------------------------------
+
+NameResult OrvTbModel::rowquery(const std::string &exper)
+{
+    const OrvArrayPtr src = viewdf();
+    const std::string proposed = src->sheetname() + "_" + exper;
+    SheetResult r = src->rowquery(exper);
+    if (!r.ok)
+        return {};
+    return addsheet(proposed, r.sheet);
+}
+
+NameResult OrvTbModel::valuecounts(int64_t colindex)
+{
+    const OrvArrayPtr src = viewdf();
+    SheetResult r = src->valuecounts(colindex);
+    if (!r.ok)
+        return {};
+    const std::string proposed =
+        src->sheetname() + "_col" + src->mapindextocol(colindex) + "_counts";
+    return addsheet(proposed, r.sheet);
+}
+
+NameResult OrvTbModel::pivottable(const Value &values, const Value &index, const Value &columns,
+                                  const Value &aggfunc)
+{
+    const OrvArrayPtr src = viewdf();
+    SheetResult r = src->pivottable(values, index, columns, aggfunc);
+    if (!r.ok)
+        return {};
+    return addsheet(src->sheetname() + "_pivot", r.sheet);
+}
+
+NameResult OrvTbModel::unpivottable(const ValueList &id_vars,
+                                    const std::optional<ValueList> &value_vars,
+                                    const Value &var_name, const Value &value_name,
+                                    const Value &col_level, bool ignore_index)
+{
+    const OrvArrayPtr src = viewdf();
+    SheetResult r =
+        src->unpivottable(id_vars, value_vars, var_name, value_name, col_level, ignore_index);
+    if (!r.ok)
+        return {};
+    return addsheet(src->sheetname() + "_unpivot", r.sheet);
+}
+
+NameResult OrvTbModel::mergetime(double value)
+{
+    NamedSheetResult r = viewdf()->mergetime(value);
+    if (!r.ok)
+        return {};
+    return addsheet(r.name, r.sheet);
+}
+
+// --- writers -----------------------------------------------------------------------------------
+
+namespace {
+
+// A temporary name in the target's folder; the caller renames it over the target.
+std::string temporaryBeside(const std::string &target)
+{
+    QFileInfo info(QString::fromStdString(target));
+    QTemporaryFile tmp(info.absoluteDir().filePath("." + info.fileName() + ".XXXXXX"));
+    if (!tmp.open())
+        throw std::runtime_error("cannot create a temporary file beside " + target + ": " +
+                                 tmp.errorString().toStdString());
+    tmp.setAutoRemove(false);
+    const std::string path = tmp.fileName().toStdString();
+    tmp.close();
+    return path;
+}
+
+void renameOver(const std::string &temp, const std::string &target)
+{
+    if (std::rename(temp.c_str(), target.c_str()) != 0) {
+        const std::string why = std::strerror(errno);
+        std::remove(temp.c_str());
+        throw std::runtime_error("cannot replace " + target + ": " + why);
+    }
+}
+
+// Removes the temporary file unless the write completed.
+struct TempGuard {
+    std::string path;
+    bool done = false;
+    ~TempGuard()
+    {
+        if (!done && !path.empty())
+            std::remove(path.c_str());
+    }
+};
+
+} // namespace
+
+void OrvTbModel::to_excel(lxw_workbook *writer, bool index) const
+{
+    for (const auto &[name, sheet] : items())
+        sheet->to_excel(writer, index);
+}
+
+void OrvTbModel::saveexcel(const std::string &filename, bool index) const
+{
+    TempGuard temp{temporaryBeside(filename)};
+    lxw_workbook *wb = workbook_new(temp.path.c_str());
+    if (!wb)
+        throw std::runtime_error("cannot create the Excel file " + filename);
+    try {
+        to_excel(wb, index);
+    } catch (...) {
+        workbook_close(wb);
+        throw;
+    }
+    const lxw_error err = workbook_close(wb);
+    if (err != LXW_NO_ERROR)
+        throw std::runtime_error("cannot write the Excel file " + filename + ": " +
+                                 lxw_strerror(err));
+    renameOver(temp.path, filename);
+    temp.done = true;
+}
+
+void OrvTbModel::to_csv(const std::string &basename, bool index) const
+{
+    for (const auto &[name, sheet] : items())
+        sheet->to_csv(basename + "_" + name + ".csv", index);
+}
+
+namespace {
+
+struct MatVarDeleter {
+    void operator()(matvar_t *v) const { Mat_VarFree(v); }
+};
+using MatVarPtr = std::unique_ptr<matvar_t, MatVarDeleter>;
+
+MatVarPtr matText(const std::string &name, const std::string &text)
+{
+    size_t dims[2] = {1, text.size()};
+    // matio copies nothing with MAT_F_DONT_COPY_DATA absent: the data is duplicated.
+    matvar_t *v = Mat_VarCreate(name.c_str(), MAT_C_CHAR, MAT_T_UTF8, 2, dims,
+                                const_cast<char *>(text.data()), 0);
+    return MatVarPtr(v);
+}
+
+MatVarPtr matDouble(const std::string &name, double x)
+{
+    size_t dims[2] = {1, 1};
+    return MatVarPtr(Mat_VarCreate(name.c_str(), MAT_C_DOUBLE, MAT_T_DOUBLE, 2, dims, &x, 0));
+}
+
+// The sheet's cells as savemat stores its `values`: a numeric matrix when every column is
+// numeric (int64 when all are), otherwise a cell array of numbers and texts.
+MatVarPtr sheetVariable(const std::string &name, const OrvArray &sheet)
+{
+    const Frame &df = sheet.data();
+    const size_t rows = df.rowCount(), cols = df.columnCount();
+    size_t dims[2] = {rows, cols};
+    bool allInt = cols > 0, allNumeric = true;
+    for (size_t c = 0; c < cols; ++c) {
+        const DType t = df.columnAt(c).dtype();
+        allInt = allInt && t == DType::Int64;
+        allNumeric = allNumeric && (t == DType::Int64 || t == DType::Float64 ||
+                                    t == DType::Float32 || t == DType::Bool);
+    }
+    if (allInt) {
+        std::vector<int64_t> cells(rows * cols); // column-major, as MATLAB stores
+        for (size_t c = 0; c < cols; ++c) {
+            const auto v = df.columnAt(c).i64();
+            std::copy(v.begin(), v.end(), cells.begin() + std::ptrdiff_t(c * rows));
+        }
+        return MatVarPtr(
+            Mat_VarCreate(name.c_str(), MAT_C_INT64, MAT_T_INT64, 2, dims, cells.data(), 0));
+    }
+    if (allNumeric) {
+        std::vector<double> cells(rows * cols);
+        for (size_t c = 0; c < cols; ++c) {
+            const auto v = df.columnAt(c).toDoubles();
+            std::copy(v.begin(), v.end(), cells.begin() + std::ptrdiff_t(c * rows));
+        }
+        return MatVarPtr(
+            Mat_VarCreate(name.c_str(), MAT_C_DOUBLE, MAT_T_DOUBLE, 2, dims, cells.data(), 0));
+    }
+    MatVarPtr cell(Mat_VarCreate(name.c_str(), MAT_C_CELL, MAT_T_CELL, 2, dims, nullptr, 0));
+    if (!cell)
+        throw std::runtime_error("cannot build the MAT variable " + name);
+    for (size_t c = 0; c < cols; ++c) {
+        for (size_t r = 0; r < rows; ++r) {
+            const Value v = df.iat(r, c);
+            MatVarPtr elem;
+            if (v.isNumber())
+                elem = matDouble("", v.toDouble());
+            else if (v.isNone())
+                elem = matDouble("", std::nan(""));
+            else
+                elem = matText("", labelText(v));
+            if (!elem)
+                throw std::runtime_error("cannot build a cell of the MAT variable " + name);
+            Mat_VarSetCell(cell.get(), int(c * rows + r), elem.release());
+        }
+    }
+    return cell;
+}
+
+} // namespace
+
+void OrvTbModel::to_mat(const std::string &filename) const
+{
+    std::vector<MatVarPtr> vars;
+    for (const auto &[name, sheet] : items())
+        vars.push_back(sheetVariable(name, *sheet));
+    TempGuard temp{temporaryBeside(filename)};
+    mat_t *mat = Mat_CreateVer(temp.path.c_str(), nullptr, MAT_FT_MAT5);
+    if (!mat)
+        throw std::runtime_error("cannot create the MAT file " + filename);
+    for (auto &v : vars) {
+        if (Mat_VarWrite(mat, v.get(), MAT_COMPRESSION_ZLIB) != 0) {
+            Mat_Close(mat);
+            throw std::runtime_error("cannot write the variable " + std::string(v->name) + " to " +
+                                     filename);
+        }
+    }
+    if (Mat_Close(mat) != 0)
+        throw std::runtime_error("cannot finish the MAT file " + filename);
+    renameOver(temp.path, filename);
+    temp.done = true;
+}
+
+namespace {
+
+Value sheetListValue(const std::vector<std::string> &names)
+{
+    ValueList list;
+    for (const auto &n : names)
+        list.push_back(n);
+    return Value(std::move(list));
+}
+
+void putSheet(h5::HDFStore &store, const std::string &prefix, const OrvArray &sheet)
+{
+    store.put(prefix + "/df", sheet.data());
+    store.put(prefix + "/dfinfo", sheet.htinfo());
+    store.storer(prefix + "/df").setAttribute("metadata", Value(sheet.attrinfo()));
+    if (sheet.fitdata)
+        store.put(prefix + "/fitdata", *sheet.fitdata);
+}
+
+} // namespace
+
+std::string OrvTbModel::saveorvtable(const std::string &fileobj) const
+{
+    // The store writes beside the target and renames only on close, so a failed save keeps
+    // the previous file.
+    h5::HDFStore store(fileobj, h5::HDFStore::Mode::Write);
+    store.root().setAttribute("orvlog", Value(orvlog));
+    store.root().setAttribute("version", Value(version));
+    store.root().setAttribute("sheetlist", sheetListValue(datalist()));
+    for (const auto &[name, sheet] : items())
+        putSheet(store, name, *sheet);
+    store.close();
+    return fileobj;
+}
+
+h5::HDFStore &OrvTbModel::savefolderstore(h5::HDFStore &store, const std::string &tablename) const
+{
+    for (const auto &[name, sheet] : items())
+        putSheet(store, tablename + "/" + name, *sheet);
+    h5::Group group = store.ensureGroup("/" + tablename);
+    group.setAttribute("orvlog", Value(orvlog));
+    group.setAttribute("sheetlist", sheetListValue(datalist()));
+    return store;
+}
+
+OrvTbModel OrvTbModel::readorvtable(const std::string &fileobj)
+{
+    h5::HDFStore store(fileobj, h5::HDFStore::Mode::Read);
+    OrvTbModel book;
+    const h5::Group root = store.root();
+    if (!root.hasAttribute("sheetlist"))
+        throw std::runtime_error(fileobj + ": no \"sheetlist\" attribute on the root");
+    const Value list = root.attribute("sheetlist");
+    if (!list.isSequence())
+        throw std::runtime_error(fileobj + ": \"sheetlist\" is not a list of sheet names");
+    for (const Value &item : list.items()) {
+        if (!item.isText())
+            throw std::runtime_error(fileobj + ": \"sheetlist\" holds a " + item.typeName() +
+                                     ", not a sheet name");
+        const std::string name = item.text();
+        Frame df = store.get(name + "/df");
+        Frame header = store.get(name + "/dfinfo");
+        auto sheet = std::make_shared<OrvArray>(nullptr);
+        sheet->setData(std::move(df));
+        sheet->setHtinfo(std::move(header));
+        sheet->islegalht();
+        const h5::Group storer = store.storer(name + "/df");
+        if (storer.hasAttribute("metadata")) {
+            const Value meta = storer.attribute("metadata");
+            if (meta.isDict())
+                sheet->setAttrinfo(meta.dict());
+        }
+        if (store.group("/" + name).hasChild("fitdata"))
+            sheet->fitdata = std::make_shared<Frame>(store.get(name + "/fitdata"));
+        book.addsheet(name, sheet);
+    }
+    if (root.hasAttribute("orvlog"))
+        book.orvlog = root.textAttribute("orvlog");
+    store.close();
+    return book;
+}
+
+// --- stacking and joining ------------------------------------------------------------------
+
+namespace {
+
+const Value &requiredKey(const ValueDict &parm, const char *key)
+{
+    const Value *v = parm.find(key);
+    if (!v)
+        throw std::out_of_range(std::string("KeyError: '") + key + "'");
+    return *v;
+}
+
+ValueList asList(const Value &v)
+{
+    if (v.isNone())
+        return {};
+    return v.isSequence() ? v.items() : ValueList{v};
+}
+
+Frame relabelByNames(Frame copy, const OrvArray &sheet)
+{
+    ValueList labels;
+    for (const auto &n : sheet.names())
+        labels.push_back(n);
+    copy.setColumns(Index(labels));
+    return copy;
+}
+
+// Row labels moved into leading columns, as reset_index() without drop does.
+Frame indexIntoColumns(Frame f)
+{
+    const Index &idx = f.index();
+    bool tuples = idx.size() > 0;
+    for (size_t i = 0; i < idx.size() && tuples; ++i)
+        tuples = idx.at(i).isTuple() && idx.at(i).items().size() == 2;
+    if (tuples) {
+        ValueList outer, inner;
+        for (size_t i = 0; i < idx.size(); ++i) {
+            outer.push_back(idx.at(i).items()[0]);
+            inner.push_back(idx.at(i).items()[1]);
+        }
+        f.insert(0, Value("level_0"), Column::fromValues(outer), true);
+        f.insert(1, Value("level_1"), Column::fromValues(inner), true);
+    } else {
+        f.insert(0, idx.name().isNone() ? Value("index") : idx.name(),
+                 Column::fromValues(idx.values()), true);
+    }
+    f.resetIndex();
+    return f;
+}
+
+Frame joinedLabels(Frame f)
+{
+    ValueList flat;
+    bool multi = false;
+    for (size_t i = 0; i < f.columns().size(); ++i) {
+        const Value l = f.columns().at(i);
+        if (!l.isTuple()) {
+            flat.push_back(l);
+            continue;
+        }
+        multi = true;
+        std::string joined;
+        const ValueList &parts = l.items();
+        for (size_t p = 0; p < parts.size(); ++p)
+            joined += (p ? "_" : "") + labelText(parts[p]);
+        flat.push_back(joined);
+    }
+    if (multi)
+        f.setColumns(Index(flat));
+    return f;
+}
+
+} // namespace
+
+NameResult OrvTbModel::stacksheets(ValueDict &parm)
+{
+    const Value sheetlist = requiredKey(parm, "sheetlist");
+    const Value colindex = requiredKey(parm, "colindex");
+    const Value axis = requiredKey(parm, "axis");
+    const Value join = requiredKey(parm, "join");
+    const Value ignoreIndex = requiredKey(parm, "ignore_index");
+    requiredKey(parm, "keys");
+    std::vector<std::string> names;
+    for (const Value &n : asList(sheetlist))
+        names.push_back(labelText(n));
+    const bool byName = colindex.isText() && colindex.text() == "Name";
+    std::vector<Frame> copies;
+    for (const auto &n : names) {
+        const OrvArrayPtr &sheet = at(n);
+        Frame copy = sheet->data().copy(true);
+        copies.push_back(byName ? relabelByNames(std::move(copy), *sheet) : std::move(copy));
+    }
+    frame::ConcatOptions options;
+    options.join = labelText(join);
+    options.ignoreIndex = ignoreIndex.toBool();
+    Frame result;
+    if (axis.isNumber() && axis.toInt() == 0) {
+        options.axis = 0;
+        options.keys = asList(parm.at("keys"));
+        result = frame::concat(copies, options);
+        if (!parm.at("keys").isNone())
+            result = indexIntoColumns(std::move(result));
+    } else {
+        options.axis = 1;
+        if (options.ignoreIndex)
+            for (auto &c : copies)
+                c.resetIndex();
+        if (parm.at("keys").isNone())
+            parm.set("keys", sheetlist);
+        options.keys = asList(parm.at("keys"));
+        result = joinedLabels(frame::concat(copies, options));
+    }
+    auto sheet = std::make_shared<OrvArray>(result, generatedHeader(result));
+    std::string proposed = "concated";
+    for (size_t i = 0; i < names.size(); ++i)
+        proposed += (i ? "_" : "") + names[i];
+    return addsheet(proposed, sheet);
+}
+
+NameResult OrvTbModel::joinsheets(const ValueDict &parm)
+{
+    const std::string left = labelText(requiredKey(parm, "left"));
+    const std::string right = labelText(requiredKey(parm, "right"));
+    const OrvArrayPtr &ls = at(left);
+    const OrvArrayPtr &rs = at(right);
+    Frame lcopy = ls->data().copy(true);
+    Frame rcopy = rs->data().copy(true);
+    const Value colindex = requiredKey(parm, "colindex");
+    if (colindex.isText() && colindex.text() == "Name") {
+        lcopy = relabelByNames(std::move(lcopy), *ls);
+        rcopy = relabelByNames(std::move(rcopy), *rs);
+    }
+    frame::MergeOptions options;
+    for (const auto &[key, v] : parm) {
+        if (key == "left" || key == "right" || key == "colindex")
+            continue;
+        if (key == "how")
+            options.how = labelText(v);
+        else if (key == "on")
+            options.on = asList(v);
+        else if (key == "left_on")
+            options.leftOn = asList(v);
+        else if (key == "right_on")
+            options.rightOn = asList(v);
+        else if (key == "left_index")
+            options.leftIndex = v.toBool();
+        else if (key == "right_index")
+            options.rightIndex = v.toBool();
+        else if (key == "sort")
+            options.sort = v.toBool();
+        else if (key == "indicator")
+            options.indicator = v;
+        else if (key == "suffixes") {
+            const ValueList s = asList(v);
+            if (s.size() != 2)
+                throw std::invalid_argument("suffixes needs two entries");
+            options.suffixes = {s[0], s[1]};
+        } else
+            throw std::invalid_argument("merge() got an unexpected keyword argument '" + key + "'");
+    }
+    const Frame result = frame::merge(lcopy, rcopy, options);
+    auto sheet = std::make_shared<OrvArray>(result, generatedHeader(result));
+    return addsheet("mergeded_" + left + "_" + right, sheet);
+}
+
+} // namespace orvane

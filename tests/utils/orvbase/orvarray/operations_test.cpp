@@ -1,0 +1,518 @@
+// Sheet operations that edit in place or derive a new sheet; pandas / statsmodels results
+// come from tools/oracles/sheet_ops.py (tests/data/sheet/sheet_ops.json).
+#include "support/testsupport.h"
+
+#include "utils/orvbase/orvarray.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+
+using namespace orvane;
+using frame::Column;
+using frame::DType;
+using frame::Frame;
+using frame::Index;
+using json = nlohmann::json;
+
+namespace {
+
+const json &oracle()
+{
+    static const json j = json::parse(test::readFile(test::dataPath("sheet/sheet_ops.json")));
+    return j;
+}
+
+std::vector<std::string> S(std::initializer_list<const char *> l)
+{
+    return std::vector<std::string>(l.begin(), l.end());
+}
+
+double nan()
+{
+    return std::nan("");
+}
+
+// A fixture table as a frame, columns labelled by their names.
+Frame fixtureFrame(const json &t)
+{
+    std::vector<std::pair<Value, Column>> cols;
+    for (size_t c = 0; c < t["columns"].size(); ++c) {
+        const std::string type = t["dtypes"][c];
+        const json &cells = t["data"][c];
+        if (type == "int64") {
+            std::vector<int64_t> v;
+            for (const auto &x : cells)
+                v.push_back(x.get<int64_t>());
+            cols.emplace_back(Value(t["columns"][c].get<std::string>()), Column::int64(v));
+        } else if (type == "float64") {
+            std::vector<double> v;
+            for (const auto &x : cells)
+                v.push_back(x.is_null() ? nan() : x.get<double>());
+            cols.emplace_back(Value(t["columns"][c].get<std::string>()), Column::float64(v));
+        } else {
+            ValueList v;
+            for (const auto &x : cells)
+                v.push_back(x.is_string() ? Value(x.get<std::string>()) : Value());
+            cols.emplace_back(Value(t["columns"][c].get<std::string>()), Column::object(v));
+        }
+    }
+    return Frame::fromColumns(std::move(cols));
+}
+
+// The sheet holds the fixture table: Names, dtypes and cells.
+void expectSheetEquals(const OrvArray &s, const json &t)
+{
+    ASSERT_EQ(s.colcount(), t["columns"].size());
+    for (size_t c = 0; c < s.colcount(); ++c) {
+        EXPECT_EQ(s.names()[c], cutU20(t["columns"][c].get<std::string>())) << c;
+        EXPECT_EQ(s.data().columnAt(c).dtypeName(), t["dtypes"][c].get<std::string>()) << c;
+        const json &cells = t["data"][c];
+        ASSERT_EQ(s.rowcount(), cells.size());
+        for (size_t r = 0; r < cells.size(); ++r) {
+            const Value v = s.data().iat(r, c);
+            if (cells[r].is_null())
+                EXPECT_TRUE(v.isNone() || std::isnan(v.toDouble())) << r << "," << c;
+            else if (cells[r].is_string())
+                EXPECT_EQ(v, Value(cells[r].get<std::string>())) << r << "," << c;
+            else
+                EXPECT_REL_NEAR(v.toDouble(), cells[r].get<double>(), 1e-12);
+        }
+    }
+}
+
+std::vector<double> floats(const json &a)
+{
+    std::vector<double> v;
+    for (const auto &x : a)
+        v.push_back(x.is_null() ? nan() : x.get<double>());
+    return v;
+}
+
+OrvArray textSheet(const ValueList &cells)
+{
+    return OrvArray(Frame::fromColumns({{Value("t"), Column::object(cells)}}));
+}
+
+} // namespace
+
+TEST(SheetTypes, updatetypeConvertsOrLeavesTheColumnUntouched)
+{
+    {
+        OrvArray s = textSheet({"1", "2", "x"});
+        EXPECT_TRUE(s.updatetype("A", "float64").ok);
+        EXPECT_EQ(s.data().columnAt(0).dtype(), DType::Float64);
+        EXPECT_TRUE(test::arraysClose(s.data().columnAt(0).toDoubles(), {1.0, 2.0, nan()}, 0));
+        EXPECT_EQ(s.dtypes()[0], "float64");
+    }
+    {
+        // to_numeric's float downcast would give float32 (the oracle says so); the column must
+        // keep float64 and every digit.
+        ASSERT_EQ(oracle()["to_numeric_float_dtype"], "float32");
+        OrvArray s(Frame::fromColumns({{Value("v"), Column::float64({0.1, 0.25})}}));
+        EXPECT_TRUE(s.updatetype("A", "float64").ok);
+        EXPECT_EQ(s.data().columnAt(0).dtype(), DType::Float64);
+        EXPECT_EQ(s.data().columnAt(0).f64()[0], 0.1);
+    }
+    {
+        OrvArray s = textSheet({"1", "2", "x"});
+        EXPECT_FALSE(s.updatetype("A", "int64").ok);
+        EXPECT_EQ(s.data().columnAt(0).dtype(), DType::Object);
+        EXPECT_EQ(s.dtypes()[0], "object");
+        EXPECT_FALSE(s.updatetype("A", "no-such-type").ok);
+        EXPECT_THROW(s.updatetype("Q", "int64"), std::out_of_range);
+    }
+    {
+        OrvArray s(Frame::fromColumns({{Value("v"), Column::float64({1.7, -1.7})}}));
+        EXPECT_TRUE(s.updatetype("A", "int64").ok);
+        EXPECT_EQ(s.data().columnAt(0).values(), (ValueList{1, -1}));
+    }
+    {
+        OrvArray s = textSheet({"2021-03-04", "word"});
+        EXPECT_TRUE(s.updatetype("A", "datetime64").ok);
+        EXPECT_EQ(s.data().columnAt(0).dtype(), DType::DateTime64);
+        EXPECT_TRUE(s.data().columnAt(0).isMissing(1));
+    }
+}
+
+TEST(SheetTypes, splitcolumnInsertsNamedPartsAfterTheColumn)
+{
+    Frame f = Frame::fromColumns({{Value("a"), Column::float64({1, 2})},
+                                  {Value("time"), Column::object({"1-2", "3-4-5"})},
+                                  {Value("c"), Column::float64({7, 8})}});
+    OrvArray s(f);
+    const PositionsResult r = s.splitcolumn(1, "-");
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(*r.positions, (std::vector<int64_t>{2, 3, 4}));
+    EXPECT_EQ(s.names(), S({"a", "time", "time0", "time1", "time2", "c"}));
+    EXPECT_EQ(s.columns(), S({"A", "B", "C", "D", "E", "F"}));
+    EXPECT_EQ(s.data().iat(0, 2), Value("1"));
+    EXPECT_TRUE(s.data().iat(0, 4).isNone());
+    EXPECT_EQ(s.data().iat(1, 4), Value("5"));
+    EXPECT_EQ(s.dtypes()[2], "object");
+    EXPECT_FALSE(s.splitcolumn(1, "+").ok);
+    EXPECT_EQ(s.colcount(), 6u);
+    EXPECT_FALSE(s.splitcolumn(0, "-").ok); // numbers have no text to split
+    // a taken name gets a suffix
+    const PositionsResult again = s.splitcolumn(1, "-");
+    ASSERT_TRUE(again.ok);
+    EXPECT_EQ(s.names()[2], "time0_0");
+}
+
+TEST(SheetTypes, columndragMovesValuesWithTheirHeader)
+{
+    Frame f = Frame::fromColumns({{Value("a"), Column::float64({1})},
+                                  {Value("b"), Column::int64({2})},
+                                  {Value("c"), Column::float64({3})}});
+    OrvArray s(f);
+    EXPECT_TRUE(s.columndrag(S({"B", "A", "C"})).ok);
+    EXPECT_EQ(s.names(), S({"b", "a", "c"}));
+    EXPECT_EQ(s.dtypes(), S({"int64", "float64", "float64"}));
+    EXPECT_EQ(s.columns(), S({"A", "B", "C"}));
+    EXPECT_THROW(s.columndrag(S({"Q"})), std::out_of_range);
+}
+
+TEST(SheetTypes, markovGroupingCutsBetweenOuterEdges)
+{
+    std::vector<double> v;
+    for (int i = 0; i < 10; ++i)
+        v.push_back(i);
+    OrvArray s(Frame::fromColumns({{Value("x"), Column::float64(v)},
+                                   {Value("y"), Column::float64(v)},
+                                   {Value("z"), Column::float64(v)},
+                                   {Value("w"), Column::float64(v)}}));
+    std::vector<double> cuts = {5, 2};
+    const PositionsResult r = s.markovchaingroupby("A", cuts);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(*r.positions, (std::vector<int64_t>{4}));
+    EXPECT_EQ(cuts, (std::vector<double>{-1, 2, 5, 10}));
+    EXPECT_EQ(s.data().columnAt(4).dtype(), DType::Category);
+    EXPECT_EQ(s.dtypes()[4], "category");
+    const ValueList expected = {0, 0, 0, 1, 1, 1, 2, 2, 2, 2};
+    for (size_t i = 0; i < 10; ++i)
+        EXPECT_EQ(s.data().iat(i, 4).toInt(), expected[i].toInt()) << i;
+    std::vector<double> none;
+    s.markovchaingroupby("A", none);
+    std::vector<double> again;
+    s.markovchaingroupby("A", again);
+    EXPECT_EQ(s.names(), S({"x", "y", "z", "w", "group1", "group2", "group3"}));
+    EXPECT_EQ(s.data().iat(9, 5).toInt(), 0);
+    std::vector<double> clash = {9.0, 10.0};
+    EXPECT_THROW(s.markovchaingroupby("A", clash), std::invalid_argument);
+}
+
+TEST(SheetFit, olsfitAppendsFittedAndPredictionBounds)
+{
+    const json &o = oracle()["ols"];
+    OrvArray s(Frame::fromColumns({{Value("x"), Column::float64(floats(o["x"]))},
+                                   {Value("y"), Column::float64(floats(o["y"]))}}));
+    const FitResult r = s.olsfit(S({"A", "B"}));
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.positions, (std::vector<int64_t>{4, 2, 3}));
+    EXPECT_EQ(s.names(), S({"x", "y", "olsfit_B", "fitlower", "fitupper"}));
+    EXPECT_TRUE(test::arraysClose(s.data().columnAt(2).toDoubles(), floats(o["fitted"]), 1e-10));
+    EXPECT_TRUE(test::arraysClose(s.data().columnAt(3).toDoubles(), floats(o["lower"]), 1e-10));
+    EXPECT_TRUE(test::arraysClose(s.data().columnAt(4).toDoubles(), floats(o["upper"]), 1e-10));
+    EXPECT_NE(r.report.find("<table"), std::string::npos);
+    s.olsfit(S({"A", "B"}));
+    s.olsfit(S({"A", "B"}));
+    EXPECT_EQ(s.names()[5], "olsfit_B2");
+    EXPECT_EQ(s.names()[8], "olsfit_B3");
+    const size_t before = s.colcount();
+    EXPECT_THROW(s.olsfit(S({"A", "Q"})), std::out_of_range);
+    EXPECT_EQ(s.colcount(), before);
+    EXPECT_TRUE(
+        s.removeColumns({int64_t(before) - 1, int64_t(before) - 3, int64_t(before) - 2}).ok);
+    EXPECT_EQ(s.colcount(), before - 3);
+}
+
+TEST(SheetEdits, fillReplaceAndRename)
+{
+    OrvArray s(Frame::fromColumns({{Value("a"), Column::float64({1, 2})},
+                                   {Value("b"), Column::float64({3, 4})},
+                                   {Value("c"), Column::float64({5, 6})},
+                                   {Value("d"), Column::float64({7, 8})}}));
+    EXPECT_FALSE(s.autofilldate(S({"B"}), std::nullopt).ok);
+    EXPECT_TRUE(s.autofilldate(S({"B", "D"}), std::vector<Column>{Column::int64({10, 11}),
+                                                                  Column::int64({12, 13})})
+                    .ok);
+    EXPECT_EQ(s.data().iat(1, 1), Value(int64_t(11)));
+    EXPECT_EQ(s.data().iat(0, 3), Value(int64_t(12)));
+    EXPECT_EQ(s.dtypes()[1], "float64"); // the header is not touched
+    EXPECT_TRUE(s.replacedata(S({"A"}), {Column::float64({-1, -2})}).ok);
+    EXPECT_EQ(s.data().iat(1, 0), Value(-2.0));
+
+    struct Case {
+        const char *index, *prefix, *suffix;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {"number", "newCol", "", S({"newCol_1", "newCol_2", "newCol_3", "newCol_4"})},
+        {"letter", "", "", S({"A", "B", "C", "D"})},
+        {"number", "", "s", S({"1_s", "2_s", "3_s", "4_s"})},
+        {"letter", "p", "s", S({"p_A_s", "p_B_s", "p_C_s", "p_D_s"})},
+        {"number", " ", "", S({" _1", " _2", " _3", " _4"})},
+    };
+    for (const auto &c : cases) {
+        s.renamecolumns(c.index, c.prefix, c.suffix);
+        EXPECT_EQ(s.names(), c.names) << c.index << c.prefix << c.suffix;
+    }
+}
+
+TEST(SheetRows, sortRemoveAndDropMissingRenumberRows)
+{
+    OrvArray s(Frame::fromColumns({{Value("k"), Column::float64({3, nan(), 1, 2})},
+                                   {Value("t"), Column::object({"c", "", "a", "b"})}}));
+    EXPECT_TRUE(s.sort(S({"A"}), {false}).ok);
+    EXPECT_EQ(s.data().columnAt(1).values(), (ValueList{"c", "b", "a", ""}));
+    EXPECT_EQ(s.dataindex(), (ValueList{0, 1, 2, 3}));
+    EXPECT_TRUE(s.removeRows({0, 2}).ok);
+    EXPECT_EQ(s.data().columnAt(1).values(), (ValueList{"b", ""}));
+    EXPECT_EQ(s.dataindex(), (ValueList{0, 1}));
+    EXPECT_THROW(s.removeRows({7}), std::out_of_range);
+    EXPECT_TRUE(s.deletenanrows().ok);
+    EXPECT_EQ(s.rowcount(), 1u); // the empty text is a value, NaN is not
+    EXPECT_THROW(s.sort(S({"Q"}), {true}), std::out_of_range);
+}
+
+TEST(SheetColumns, removeAndInsertKeepHeaderWithTheirColumns)
+{
+    Frame f = Frame::fromColumns({{Value("newCol2"), Column::float64({1, 2})},
+                                  {Value("x"), Column::int64({3, 4})},
+                                  {Value("c"), Column::object({"p", "q"})}});
+    OrvArray s(f);
+    EXPECT_TRUE(s.removeColumns({0, 1, 2}).ok); // every column: nothing happens
+    EXPECT_EQ(s.colcount(), 3u);
+    EXPECT_TRUE(s.removeColumns({}).ok);
+    EXPECT_THROW(s.removeColumns({5}), std::out_of_range);
+    const InsertResult r = s.insertColumn(3);
+    EXPECT_EQ(r.position, 3);
+    EXPECT_EQ(s.names()[3], "newCol1");
+    EXPECT_EQ(s.dtypes()[3], "float64");
+    EXPECT_TRUE(std::isnan(s.data().iat(0, 3).toDouble()));
+    EXPECT_EQ(s.insertColumn(0).position, 0);
+    EXPECT_EQ(s.names()[0], "newCol3");
+    s.insertColumn(2, std::string("A"), Column::int64({9, 9}));
+    EXPECT_EQ(s.names()[2], "A");
+    EXPECT_EQ(s.dtypes()[2], "float64");
+    EXPECT_THROW(s.insertColumn(1, std::nullopt, Column::int64({1})), std::invalid_argument);
+    EXPECT_THROW(s.insertColumn(99), std::out_of_range);
+    const size_t n = s.colcount();
+    EXPECT_TRUE(s.removeColumns({1}).ok);
+    EXPECT_EQ(s.colcount(), n - 1);
+    EXPECT_EQ(s.names()[1], "A");
+    EXPECT_EQ(s.columns().back(),
+              frame::Index::texts(iter_all_strings(int64_t(n - 1))).at(n - 2).text());
+}
+
+TEST(SheetReshape, valueCountsPivotAndUnpivotMatchPandas)
+{
+    OrvArray counts(Frame::fromColumns({{Value("v"), Column::float64({2, 1, 2, nan()})}}));
+    const SheetResult vc = counts.valuecounts(0);
+    ASSERT_TRUE(vc.ok);
+    json expected = oracle()["valuecounts"];
+    expected["columns"] = {"value", "counts"};
+    expectSheetEquals(*vc.sheet, expected);
+    EXPECT_FALSE(counts.valuecounts(3).ok);
+
+    const Frame pv = Frame::fromColumns({{Value("Pore"), Column::int64({1, 1, 2, 2, 3})},
+                                         {Value("Tag"), Column::object({"a", "b", "a", "b", "a"})},
+                                         {Value("I"), Column::float64({1, 2, 3, 5, 7})}});
+    OrvArray p(pv);
+    const SheetResult asList =
+        p.pivottable(ValueList{"I"}, ValueList{"Pore"}, ValueList{"Tag"}, Value("mean"));
+    ASSERT_TRUE(asList.ok);
+    expectSheetEquals(*asList.sheet, oracle()["pivot_list"]);
+    const SheetResult single = p.pivottable(Value("I"), ValueList{"Pore"}, ValueList{"Tag"}, "sum");
+    ASSERT_TRUE(single.ok);
+    expectSheetEquals(*single.sheet, oracle()["pivot_single"]);
+    const SheetResult noCols =
+        p.pivottable(ValueList{"I"}, ValueList{"Pore"}, ValueList{}, Value("count"));
+    ASSERT_TRUE(noCols.ok);
+    expectSheetEquals(*noCols.sheet, oracle()["pivot_nocols"]);
+    EXPECT_FALSE(p.pivottable(ValueList{"Q"}, ValueList{"Pore"}, ValueList{}, "sum").ok);
+    EXPECT_EQ(p.columns(), S({"A", "B", "C"}));
+
+    OrvArray m(Frame::fromColumns({{Value("t"), Column::int64({0, 1, 2})},
+                                   {Value("x"), Column::float64({1.5, 2.5, 3.5})},
+                                   {Value("y"), Column::float64({4, 5, 6})}}));
+    const SheetResult melted = m.unpivottable(ValueList{"t"}, ValueList{"x", "y"});
+    ASSERT_TRUE(melted.ok);
+    expectSheetEquals(*melted.sheet, oracle()["melt_id"]);
+    EXPECT_EQ(m.columns(), S({"A", "B", "C"}));
+    EXPECT_EQ(melted.sheet->attrinfo().at("model"), Value("customized"));
+}
+
+TEST(SheetMatrix, covarianceAndCorrelationMatchPandasPairwise)
+{
+    OrvArray s(fixtureFrame(oracle()["cov_input"]));
+    const NamedSheetResult cov = s.covariance();
+    EXPECT_EQ(cov.name, "Sheet1_cov");
+    EXPECT_EQ(cov.sheet->names(), S({"index", "x", "y", "z"}));
+    EXPECT_EQ(cov.sheet->data().columnAt(0).values(), (ValueList{"x", "y", "z"}));
+    auto check = [](const OrvArray &r, const json &m) {
+        for (size_t i = 0; i < 3; ++i)
+            for (size_t j = 0; j < 3; ++j) {
+                const double want = m[i][j].is_null() ? nan() : m[i][j].get<double>();
+                EXPECT_TRUE(test::relClose(r.data().iat(i, j + 1).toDouble(), want, 1e-12))
+                    << i << "," << j;
+            }
+    };
+    check(*cov.sheet, oracle()["cov"]);
+    for (const char *m : {"pearson", "kendall", "spearman"}) {
+        const NamedSheetResult corr = s.correlation(m);
+        EXPECT_EQ(corr.name, "Sheet1_corr");
+        check(*corr.sheet, oracle()[std::string("corr_") + m]);
+    }
+    EXPECT_THROW(s.correlation("cosine"), std::invalid_argument);
+}
+
+TEST(SheetMatrix, transposeGivesFreshHeader)
+{
+    OrvArray s(Frame::fromColumns(
+        {{Value("a"), Column::int64({1, 2, 3})}, {Value("b"), Column::float64({0.5, 1, 2})}}));
+    s.transcope();
+    EXPECT_EQ(s.shape(), (std::pair<size_t, size_t>{2, 3}));
+    EXPECT_EQ(s.names(), S({"col0", "col1", "col2"}));
+    EXPECT_EQ(s.dtypes(), S({"float64", "float64", "float64"}));
+    EXPECT_EQ(s.dataindex(), (ValueList{0, 1}));
+}
+
+TEST(SheetMatrix, pasteOverwritesOrCombines)
+{
+    auto sheet = [] {
+        return OrvArray(Frame::fromColumns({{Value("a"), Column::float64({1.5, 2.5, 3.5})},
+                                            {Value("b"), Column::object({"p", "q", "r"})}}));
+    };
+    {
+        OrvArray s = sheet();
+        Frame block({Column::float64({9, nan()})}, Index::texts({"A"}),
+                    Index(std::vector<int64_t>{1, 2}));
+        s.pastedata(block, false);
+        EXPECT_EQ(s.data().columnAt(0).values(), (ValueList{1.5, 9.0, 3.5}));
+        EXPECT_EQ(s.shape(), (std::pair<size_t, size_t>{3, 2}));
+    }
+    {
+        // whole numbers into fractions keep the fractions
+        OrvArray s = sheet();
+        Frame block({Column::int64({7})}, Index::texts({"A"}), Index(std::vector<int64_t>{0}));
+        s.pastedata(block, false);
+        EXPECT_EQ(s.data().columnAt(0).values(), (ValueList{7.0, 2.5, 3.5}));
+        EXPECT_EQ(s.dtypes()[0], "float64");
+    }
+    {
+        OrvArray s = sheet();
+        Frame block({Column::object({"t"})}, Index::texts({"A"}), Index(std::vector<int64_t>{0}));
+        s.pastedata(block, false);
+        EXPECT_EQ(s.dtypes()[0], "object");
+        EXPECT_EQ(s.data().iat(0, 0), Value("t"));
+    }
+    {
+        OrvArray s = sheet();
+        Frame block({Column::float64({1, 2}), Column::float64({3, 4}), Column::float64({5, 6})},
+                    Index::texts({"B", "C", "D"}), Index(std::vector<int64_t>{2, 3}));
+        s.pastedata(block, true);
+        EXPECT_EQ(s.shape(), (std::pair<size_t, size_t>{4, 4}));
+        EXPECT_EQ(s.names(), S({"a", "b", "C", "D"}));
+        EXPECT_EQ(s.dtypes()[1], "object"); // numbers into texts stay object
+        EXPECT_EQ(s.data().iat(2, 1), Value(1.0));
+        EXPECT_TRUE(std::isnan(s.data().iat(3, 0).toDouble()));
+        EXPECT_EQ(s.data().iat(3, 3), Value(6.0));
+        s.islegalht();
+    }
+}
+
+TEST(SheetMergetime, sumsDwellTimesPerSignalAsPandas)
+{
+    OrvArray s(fixtureFrame(oracle()["mergetime_input"]));
+    const NamedSheetResult r = s.mergetime();
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.name, "Sheet1_timesum");
+    expectSheetEquals(*r.sheet, oracle()["mergetime"]);
+    EXPECT_EQ(r.sheet->xylabel(), S({"None", "None", "None", "None", "None"}));
+    EXPECT_EQ(s.colcount(), 3u);
+    OrvArray none(Frame::fromColumns({{Value("signalLabel"), Column::int64({1, 1})},
+                                      {Value("Current"), Column::float64({1, 2})},
+                                      {Value("Time"), Column::float64({1, 2})}}));
+    EXPECT_THROW(none.mergetime(), std::invalid_argument);
+}
+
+TEST(SheetSeekReplace, numericAndTextConditions)
+{
+    auto numbers = [] {
+        return OrvArray(Frame::fromColumns({{Value("a"), Column::float64({1, 5, nan(), 9})},
+                                            {Value("b"), Column::float64({5, 5, 5, 5})}}));
+    };
+    auto cond = [](const char *op, Value v, bool caseSensitive = true) {
+        return Value(ValueDict{{"cond", op}, {"value", v}, {"case", caseSensitive}});
+    };
+    {
+        OrvArray s = numbers();
+        EXPECT_TRUE(s.seekreplace(ValueDict{{"cols", ValueList{"A"}},
+                                            {"type", "float"},
+                                            {"cond1", cond(">=", 5)},
+                                            {"newvalue", 0.0}}));
+        EXPECT_TRUE(test::arraysClose(s.data().columnAt(0).toDoubles(), {1, 0, nan(), 0}, 0));
+        EXPECT_EQ(s.data().columnAt(1).toDoubles()[0], 5.0); // outside "cols"
+    }
+    {
+        OrvArray s = numbers();
+        s.seekreplace(
+            ValueDict{{"cols", ValueList{"A"}}, {"cond1", cond("!=", 5)}, {"newvalue", -1.0}});
+        EXPECT_TRUE(test::arraysClose(s.data().columnAt(0).toDoubles(), {-1, 5, -1, -1}, 0));
+    }
+    {
+        OrvArray s = numbers();
+        s.seekreplace(ValueDict{{"cols", ValueList{"A"}},
+                                {"cond1", cond(">", 2)},
+                                {"cond2", cond("<", 6)},
+                                {"bool", "and"},
+                                {"newvalue", 7.0}});
+        EXPECT_TRUE(test::arraysClose(s.data().columnAt(0).toDoubles(), {1, 7, nan(), 9}, 0));
+        s.seekreplace(ValueDict{{"cols", ValueList{"A"}},
+                                {"cond1", cond("", 1)},
+                                {"cond2", Value()},
+                                {"newvalue", 2.0}});
+        EXPECT_EQ(s.data().columnAt(0).toDoubles()[0], 2.0);
+    }
+    auto texts = [] {
+        return OrvArray(Frame::fromColumns(
+            {{Value("t"), Column::object({"abc", "xabcx", "ABC", "abcb", "abcd", 3})}}));
+    };
+    struct Case {
+        const char *op;
+        const char *value;
+        bool caseSensitive;
+        ValueList expected;
+    };
+    const Case cases[] = {
+        {"startwith", "a.c", true, {"abc", "xabcx", "ABC", "abcb", "abcd", 3}},
+        {"contain", "a.c", true, {"N", "N", "ABC", "N", "N", 3}},
+        {"contain", "abc", false, {"N", "N", "N", "N", "N", 3}},
+        {"not endwith", "c", true, {"abc", "N", "N", "N", "N", 3}},
+        {"=", "abc", true, {"N", "xabcx", "ABC", "abcb", "abcd", 3}},
+        {"regex", "b", true, {"aNc", "xaNcx", "ABC", "aNcN", "aNcd", 3}},
+    };
+    for (const auto &c : cases) {
+        OrvArray s = texts();
+        EXPECT_TRUE(s.seekreplace(ValueDict{{"cols", ValueList{"A"}},
+                                            {"type", "str"},
+                                            {"cond1", cond(c.op, c.value, c.caseSensitive)},
+                                            {"newvalue", "N"}}));
+        EXPECT_EQ(s.data().columnAt(0).values(), c.expected) << c.op << " " << c.value;
+    }
+    {
+        OrvArray s = texts();
+        s.seekreplace(ValueDict{{"cols", ValueList{"A"}},
+                                {"type", "str"},
+                                {"cond1", cond("contain", "a")},
+                                {"cond2", cond("=", "abc")},
+                                {"bool", "and"},
+                                {"newvalue", "N"}});
+        EXPECT_EQ(s.data().columnAt(0).values(),
+                  (ValueList{"N", "xabcx", "ABC", "abcb", "abcd", 3}));
+    }
+    EXPECT_THROW(texts().seekreplace(
+                     ValueDict{{"cols", ValueList{"Q"}}, {"cond1", cond("=", 1)}, {"newvalue", 1}}),
+                 std::out_of_range);
+}

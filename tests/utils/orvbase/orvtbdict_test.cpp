@@ -1,0 +1,267 @@
+// The workbook: naming rule, viewed sheet, renaming and deleting, result sheets, stacking
+// and joining, and the writers (atomic replacement of the target included).
+#include "support/testsupport.h"
+
+#include "lib/h5/hdfstore.h"
+#include "utils/orvbase/orvtbdict.h"
+
+#include <matio.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cmath>
+
+using namespace orvane;
+using frame::Column;
+using frame::Frame;
+using frame::Index;
+
+namespace {
+
+std::vector<std::string> S(std::initializer_list<const char *> l)
+{
+    return std::vector<std::string>(l.begin(), l.end());
+}
+
+OrvArrayPtr sheetOf(Frame f)
+{
+    return std::make_shared<OrvArray>(std::move(f));
+}
+
+Frame small()
+{
+    return Frame::fromColumns(
+        {{Value("x"), Column::float64({1, 2, 2})}, {Value("t"), Column::object({"a", "b", "b"})}});
+}
+
+} // namespace
+
+TEST(OrvTbModel, namingRuleDrawsUsedUpSheetNumbers)
+{
+    OrvTbModel book;
+    EXPECT_EQ(book.newsheetname(), "Sheet1");
+    EXPECT_EQ(book.newsheetname(), "Sheet2");
+    EXPECT_TRUE(book.empty());
+
+    OrvTbModel b;
+    EXPECT_EQ(*b.addsheet("Sheet2", sheetOf(small())).name, "Sheet2");
+    EXPECT_EQ(*b.newtable().name, "Sheet1");
+    EXPECT_EQ(*b.newtable().name, "Sheet3");
+    EXPECT_EQ(*b.currentdataindex, "Sheet3");
+    EXPECT_EQ(b.datalist(), S({"Sheet2", "Sheet1", "Sheet3"}));
+    EXPECT_EQ(*b.addsheet("data", sheetOf(small())).name, "data");
+    EXPECT_EQ(*b.addsheet("data", sheetOf(small())).name, "Sheet4");
+    for (const char *refused : {"2data", "a-b", "a b", "", "d\xc3\xa4t"})
+        EXPECT_EQ(b.newsheetname(std::string(refused)).substr(0, 5), "Sheet") << refused;
+    EXPECT_EQ(b.newsheetname(std::string("_x1")), "_x1");
+    EXPECT_EQ(b.yeildsheetname("Sheet1"), "Sheet1_0");
+    EXPECT_EQ(b.yeildsheetname("free"), "free");
+    EXPECT_EQ(b.at("data")->sheetname(), "data");
+}
+
+TEST(OrvTbModel, newtableIsFiftyByTwoOfNaN)
+{
+    OrvTbModel book;
+    book.newtable();
+    const OrvArrayPtr &s = book.viewdf();
+    EXPECT_EQ(s->shape(), (std::pair<size_t, size_t>{50, 2}));
+    EXPECT_EQ(s->names(), S({"newCol1", "newCol2"}));
+    EXPECT_EQ(book.xylabel(), S({"None", "None"}));
+    EXPECT_EQ(book.unitinfo(), S({"", ""}));
+    EXPECT_EQ(book.dtypes(), S({"float64", "float64"}));
+    EXPECT_TRUE(std::isnan(s->data().iat(49, 1).toDouble()));
+    book.addnewsheet(std::nullopt, 3, 10);
+    EXPECT_EQ(book.viewdf()->shape(), (std::pair<size_t, size_t>{10, 3}));
+    EXPECT_EQ(book.nameinfo(), S({"newCol1", "newCol2", "newCol3"}));
+}
+
+TEST(OrvTbModel, deleteAndRenameKeepOrderAndViewedSheet)
+{
+    OrvTbModel book;
+    for (const char *n : {"A", "B", "C"})
+        book.addsheet(std::string(n), sheetOf(small()));
+    book.updateViewsheet("B");
+    EXPECT_TRUE(book.deletesheet("B"));
+    EXPECT_EQ(*book.currentdataindex, "A");
+    book.addsheet(std::string("B"), sheetOf(small()));
+    book.updateViewsheet("A");
+    book.deletesheet("B");
+    EXPECT_EQ(*book.currentdataindex, "A");
+    EXPECT_THROW(book.deletesheet("nope"), std::out_of_range);
+
+    EXPECT_TRUE(book.updatesheetname("A", "D"));
+    EXPECT_EQ(book.datalist(), S({"C", "D"}));
+    EXPECT_EQ(book.viewdf()->sheetname(), "D");
+    // Renaming onto a taken name would drop that sheet: refused.
+    EXPECT_FALSE(book.updatesheetname("D", "C"));
+    EXPECT_EQ(book.datalist(), S({"C", "D"}));
+    EXPECT_TRUE(book.updatesheetname("C", "C"));
+    EXPECT_EQ(book.datalist(), S({"D", "C"}));
+
+    auto result = sheetOf(small());
+    result->attrinfo().set("model", "merged");
+    book.addsheet(std::string("result"), result);
+    book.updateViewsheet("D");
+    EXPECT_FALSE(book.updatesheetname("result", "mine"));
+    EXPECT_EQ(book.datalist(), S({"D", "C", "result"}));
+    EXPECT_EQ(*book.currentdataindex, "D");
+    EXPECT_THROW(book.updatesheetname("missing", "x"), std::out_of_range);
+
+    auto replacement = sheetOf(small());
+    book.setViewdf(replacement);
+    EXPECT_EQ(book.viewdf(), replacement);
+    EXPECT_EQ(book.datalist(), S({"D", "C", "result"}));
+}
+
+TEST(OrvTbModel, resultSheetsAreNamedFromTheViewedSheet)
+{
+    OrvTbModel book;
+    book.addsheet(std::string("Sheet1"), sheetOf(small()));
+    EXPECT_EQ(*book.valuecounts(0).name, "Sheet1_colA_counts");
+    book.updateViewsheet("Sheet1");
+    EXPECT_EQ(*book.valuecounts(0).name, "Sheet2");
+    book.updateViewsheet("Sheet1");
+    EXPECT_EQ(*book.pivottable(ValueList{"x"}, ValueList{"t"}, ValueList{}, "sum").name,
+              "Sheet1_pivot");
+    book.updateViewsheet("Sheet1");
+    EXPECT_EQ(*book.unpivottable(ValueList{"t"}, ValueList{"x"}).name, "Sheet1_unpivot");
+    book.updateViewsheet("Sheet1");
+    const NameResult failed = book.valuecounts(9);
+    EXPECT_FALSE(failed.ok);
+    EXPECT_EQ(*book.currentdataindex, "Sheet1");
+
+    OrvTbModel events;
+    events.addsheet(std::string("Sheet1"),
+                    sheetOf(Frame::fromColumns({{Value("signalLabel"), Column::int64({1, 1, 1})},
+                                                {Value("Current"), Column::float64({1, 20, 2})},
+                                                {Value("Time"), Column::float64({1, 2, 3})}})));
+    const NameResult sums = events.mergetime(10);
+    EXPECT_EQ(*sums.name, "Sheet1_timesum");
+    EXPECT_EQ(*events.currentdataindex, "Sheet1_timesum");
+}
+
+TEST(OrvTbModel, stackAndJoinBuildFreshHeaders)
+{
+    OrvTbModel book;
+    book.addsheet(std::string("Sheet1"), sheetOf(small()));
+    book.addsheet(std::string("Sheet2"), sheetOf(small()));
+    ValueDict side{{"sheetlist", ValueList{"Sheet1", "Sheet2"}},
+                   {"colindex", "Header"},
+                   {"axis", 1},
+                   {"join", "outer"},
+                   {"ignore_index", false},
+                   {"keys", Value()}};
+    EXPECT_EQ(*book.stacksheets(side).name, "concatedSheet1_Sheet2");
+    EXPECT_EQ(book.viewdf()->names(), S({"Sheet1_A", "Sheet1_B", "Sheet2_A", "Sheet2_B"}));
+    EXPECT_EQ(side.at("keys"), Value(ValueList{"Sheet1", "Sheet2"}));
+    EXPECT_EQ(*book.stacksheets(side).name, "Sheet3");
+
+    ValueDict rows{{"sheetlist", ValueList{"Sheet1", "Sheet2"}},
+                   {"colindex", "Name"},
+                   {"axis", 0},
+                   {"join", "inner"},
+                   {"ignore_index", false},
+                   {"keys", ValueList{"Sheet1", "Sheet2"}}};
+    book.stacksheets(rows);
+    EXPECT_EQ(book.viewdf()->names(), S({"level_0", "level_1", "x", "t"}));
+    EXPECT_EQ(book.viewdf()->rowcount(), 6u);
+    EXPECT_EQ(book.viewdf()->xylabel(), S({"None", "None", "None", "None"}));
+
+    const ValueDict join{{"left", "Sheet1"}, {"right", "Sheet2"},    {"colindex", "Name"},
+                         {"how", "inner"},   {"on", ValueList{"t"}}, {"indicator", true}};
+    EXPECT_EQ(*book.joinsheets(join).name, "mergeded_Sheet1_Sheet2");
+    EXPECT_EQ(book.viewdf()->names(), S({"x_x", "t", "x_y", "_merge"}));
+    EXPECT_EQ(join.size(), 6u);
+    EXPECT_THROW(
+        book.joinsheets(ValueDict{{"left", "Sheet1"}, {"right", "Nope"}, {"colindex", "Name"}}),
+        std::out_of_range);
+}
+
+TEST(OrvTbModelFiles, csvPerSheetAndMatVariables)
+{
+    QTemporaryDir dir;
+    const std::string base = dir.filePath("Table1").toStdString();
+    OrvTbModel book;
+    book.addsheet(std::string("Sheet1"), sheetOf(small()));
+    book.addsheet(std::string("Sheet2"),
+                  sheetOf(Frame::fromColumns({{Value("v"), Column::float64({0.5, 1.5})}})));
+    book.to_csv(base);
+    EXPECT_TRUE(QFile::exists(dir.filePath("Table1_Sheet1.csv")));
+    EXPECT_TRUE(QFile::exists(dir.filePath("Table1_Sheet2.csv")));
+
+    const std::string matPath = dir.filePath("Table1.mat").toStdString();
+    book.to_mat(matPath);
+    mat_t *mat = Mat_Open(matPath.c_str(), MAT_ACC_RDONLY);
+    ASSERT_NE(mat, nullptr);
+    matvar_t *v = Mat_VarRead(mat, "Sheet2");
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->class_type, MAT_C_DOUBLE);
+    EXPECT_EQ(v->dims[0], 2u);
+    EXPECT_EQ(static_cast<const double *>(v->data)[1], 1.5);
+    Mat_VarFree(v);
+    matvar_t *cells = Mat_VarRead(mat, "Sheet1");
+    ASSERT_NE(cells, nullptr);
+    EXPECT_EQ(cells->class_type, MAT_C_CELL);
+    Mat_VarFree(cells);
+    Mat_Close(mat);
+
+    const std::string xlsx = dir.filePath("Table1.xlsx").toStdString();
+    book.saveexcel(xlsx);
+    EXPECT_GT(QFileInfo(QString::fromStdString(xlsx)).size(), 0);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Hidden | QDir::Files).filter(".Table1").size(), 0);
+}
+
+TEST(OrvTbModelFiles, orvtbRoundTripKeepsCategoryColumnAndFitData)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("book.orvtb").toStdString();
+    OrvTbModel book;
+    book.addsheet(std::string("Sheet1"), sheetOf(small()));
+    std::vector<double> cuts = {1.5};
+    book.viewdf()->markovchaingroupby("A", cuts);
+    book.viewdf()->fitdata =
+        std::make_shared<Frame>(Frame::fromMatrix(std::vector<double>{1, 2}, 1, 2));
+    book.addsheet(std::string("second"), sheetOf(small()));
+    book.appendlog("# report");
+    EXPECT_EQ(book.saveorvtable(path), path);
+
+    const OrvTbModel back = OrvTbModel::readorvtable(path);
+    EXPECT_EQ(back.datalist(), S({"Sheet1", "second"}));
+    EXPECT_EQ(back.orvlog, "\n\n# report");
+    const OrvArrayPtr &s = back.at("Sheet1");
+    EXPECT_EQ(s->names(), S({"x", "t", "group1"}));
+    EXPECT_EQ(s->dtypes()[2], "category");
+    EXPECT_EQ(s->data().iat(2, 2).toInt(), 1);
+    ASSERT_TRUE(s->fitdata);
+    EXPECT_EQ(s->fitdata->iat(0, 1), Value(2.0));
+    EXPECT_FALSE(back.at("second")->fitdata);
+    EXPECT_EQ(s->attrinfo().at("model"), Value("customized"));
+}
+
+TEST(OrvTbModelFiles, failedSaveKeepsThePreviousFile)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("book.orvtb").toStdString();
+    OrvTbModel good;
+    good.addsheet(std::string("Sheet1"), sheetOf(small()));
+    good.saveorvtable(path);
+    const QByteArray before = [&] {
+        QFile f(QString::fromStdString(path));
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    // A sheet whose frame has no header cannot be stored: the save fails half way.
+    OrvTbModel bad;
+    bad.addsheet(std::string("Sheet1"), sheetOf(small()));
+    auto broken = std::make_shared<OrvArray>(nullptr);
+    broken->setData(small());
+    bad.addsheet(std::string("Sheet2"), broken);
+    EXPECT_ANY_THROW(bad.saveorvtable(path));
+    QFile after(QString::fromStdString(path));
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), before);
+    EXPECT_EQ(OrvTbModel::readorvtable(path).datalist(), S({"Sheet1"}));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
