@@ -25,7 +25,8 @@ namespace orvane::frame {
 // does (int64 -> float64, bool -> object), so every holder of a shared Column sees it.
 class Column {
 public:
-    // n cells of the dtype's missing value (0 for int64, false for bool).
+    // n cells of the dtype's missing value (NaN, NaT, float NaN for object, code -1; 0 for
+    // int64, false for bool).
     explicit Column(DType type = DType::Float64, size_t n = 0);
 
     static Column float64(std::vector<double> values);
@@ -90,9 +91,10 @@ public:
     Column take(std::span<const int64_t> positions) const;
     Column filter(std::span<const uint8_t> mask) const;
     Column slice(size_t begin, size_t end) const;
-    // Columns one after the other with the common dtype pandas' concat finds
-    // (int64+float64 -> float64, float32+float64 -> float64, bool+number -> object,
-    // equal categories -> category, other categories -> object, datetime+other -> object).
+    // Columns one after the other with the common dtype pandas' DataFrame concat finds
+    // (numpy promotion: bool+int64 -> int64, int64+float -> float64, float32+float64 -> float64;
+    // equal categories -> category, other categories -> object, text or datetime mixed with
+    // anything else -> object).
     static Column concat(std::span<const Column *const> parts);
     // Grows with missing cells (upcasting) or shrinks.
     void resize(size_t n);

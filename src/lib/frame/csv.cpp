@@ -1,1 +1,461 @@
 #include "lib/frame/csv.h"
+
+#include "lib/frame/frame_p.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <unordered_set>
+
+namespace orvane::frame {
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+struct Field {
+    std::string text;
+    bool quoted = false;
+};
+
+struct Record {
+    std::vector<Field> fields;
+    size_t line = 0; // 1-based line where the record starts
+};
+
+// Splits text into records; quoted fields may hold separators, doubled quotes and line breaks.
+std::vector<Record> tokenize(std::string_view s, char sep, char quote)
+{
+    std::vector<Record> records;
+    size_t i = 0, line = 1;
+    if (s.substr(0, 3) == "\xEF\xBB\xBF")
+        i = 3;
+    while (i < s.size()) {
+        Record rec;
+        rec.line = line;
+        bool blank = true;
+        for (;;) {
+            Field f;
+            bool inQuotes = false;
+            while (i < s.size()) {
+                char c = s[i];
+                if (inQuotes) {
+                    if (c == quote) {
+                        if (i + 1 < s.size() && s[i + 1] == quote) {
+                            f.text.push_back(quote);
+                            i += 2;
+                            continue;
+                        }
+                        inQuotes = false;
+                        ++i;
+                        continue;
+                    }
+                    if (c == '\n')
+                        ++line;
+                    f.text.push_back(c);
+                    ++i;
+                    continue;
+                }
+                if (c == quote) {
+                    inQuotes = true;
+                    f.quoted = true;
+                    blank = false;
+                    ++i;
+                    continue;
+                }
+                if (c == sep || c == '\n' || c == '\r')
+                    break;
+                f.text.push_back(c);
+                blank = false;
+                ++i;
+            }
+            if (inQuotes)
+                throw std::invalid_argument(
+                    "Error tokenizing data. C error: EOF inside string starting at row " +
+                    std::to_string(records.size()));
+            rec.fields.push_back(std::move(f));
+            if (i < s.size() && s[i] == sep) {
+                blank = false;
+                ++i;
+                continue;
+            }
+            break;
+        }
+        if (i < s.size() && s[i] == '\r')
+            ++i;
+        if (i < s.size() && s[i] == '\n')
+            ++i;
+        ++line;
+        if (!blank)
+            records.push_back(std::move(rec));
+    }
+    return records;
+}
+
+const std::unordered_set<std::string> &naValues()
+{
+    static const std::unordered_set<std::string> v = {
+        "",        "#N/A", "#N/A N/A", "#NA", "-1.#IND", "-1.#QNAN", "-NaN", "-nan", "1.#IND",
+        "1.#QNAN", "<NA>", "N/A",      "NA",  "NULL",    "NaN",      "n/a",  "nan",  "null"};
+    return v;
+}
+
+std::string_view trimSpaces(std::string_view s)
+{
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
+    return s;
+}
+
+bool parseInt(std::string_view s, int64_t &out)
+{
+    s = trimSpaces(s);
+    if (!s.empty() && s[0] == '+')
+        s.remove_prefix(1);
+    if (s.empty())
+        return false;
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+bool parseFloat(std::string_view s, double &out)
+{
+    s = trimSpaces(s);
+    bool neg = false;
+    if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
+        neg = s[0] == '-';
+        s.remove_prefix(1);
+    }
+    if (s.empty())
+        return false;
+    std::string low;
+    for (char c : s)
+        low.push_back(char(tolower((unsigned char)c)));
+    if (low == "inf" || low == "infinity") {
+        out = neg ? -INFINITY : INFINITY;
+        return true;
+    }
+    if (!(isdigit((unsigned char)s[0]) || s[0] == '.'))
+        return false;
+    double v;
+    auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (r.ptr != s.data() + s.size())
+        return false;
+    // pandas' parser refuses overflow (the field stays text) and flushes underflow to zero.
+    if (r.ec == std::errc::result_out_of_range) {
+        if (low.find("e-") == std::string::npos)
+            return false;
+        v = 0.0;
+    } else if (r.ec != std::errc()) {
+        return false;
+    }
+    out = neg ? -v : v;
+    return true;
+}
+
+int parseBool(std::string_view s)
+{
+    if (s == "True" || s == "TRUE" || s == "true")
+        return 1;
+    if (s == "False" || s == "FALSE" || s == "false")
+        return 0;
+    return -1;
+}
+
+// pandas' inference for one parsed column: int64, float64, bool, else object texts.
+Column inferColumn(const std::vector<const std::string *> &cells)
+{
+    size_t n = cells.size();
+    std::vector<uint8_t> na(n);
+    bool anyNa = false, allNa = true;
+    for (size_t i = 0; i < n; ++i) {
+        na[i] = !cells[i] || naValues().count(*cells[i]) > 0;
+        anyNa |= na[i];
+        allNa &= na[i];
+    }
+    if (allNa)
+        return Column(DType::Float64, n);
+    bool ints = true;
+    std::vector<int64_t> iv(n, 0);
+    for (size_t i = 0; i < n && ints; ++i)
+        if (!na[i])
+            ints = parseInt(*cells[i], iv[i]);
+    if (ints && !anyNa)
+        return Column::int64(std::move(iv));
+    bool floats = true;
+    std::vector<double> dv(n, kNaN);
+    for (size_t i = 0; i < n && floats; ++i)
+        if (!na[i])
+            floats = parseFloat(*cells[i], dv[i]);
+    if (floats)
+        return Column::float64(std::move(dv));
+    bool bools = true;
+    std::vector<uint8_t> bv(n, 0);
+    for (size_t i = 0; i < n && bools; ++i) {
+        if (na[i])
+            continue;
+        int b = parseBool(*cells[i]);
+        bools = b >= 0;
+        bv[i] = uint8_t(b > 0);
+    }
+    if (bools && !anyNa)
+        return Column::boolean(std::move(bv));
+    ValueList out(n);
+    for (size_t i = 0; i < n; ++i) {
+        if (na[i])
+            out[i] = Value(kNaN);
+        else if (bools)
+            out[i] = Value(bool(bv[i]));
+        else
+            out[i] = Value(*cells[i]);
+    }
+    return Column::object(std::move(out));
+}
+
+} // namespace
+
+Frame readCsvText(std::string_view text, const CsvReadOptions &options)
+{
+    auto records = tokenize(text, options.sep, options.quote);
+    std::vector<Value> labels;
+    size_t first = 0;
+    if (options.header >= 0) {
+        if (records.size() <= size_t(options.header))
+            throw std::invalid_argument("No columns to parse from file");
+        first = size_t(options.header) + 1;
+        const auto &h = records[size_t(options.header)].fields;
+        std::set<std::string> used;
+        for (size_t i = 0; i < h.size(); ++i) {
+            std::string name =
+                h[i].text.empty() && !h[i].quoted ? "Unnamed: " + std::to_string(i) : h[i].text;
+            // Repeated names get ".1", ".2" as pandas' mangle_dupe_cols.
+            if (used.count(name)) {
+                int k = 1;
+                while (used.count(name + "." + std::to_string(k)))
+                    ++k;
+                name += "." + std::to_string(k);
+            }
+            used.insert(name);
+            labels.emplace_back(name);
+        }
+    } else {
+        size_t width = 0;
+        for (const auto &r : records)
+            width = std::max(width, r.fields.size());
+        for (size_t i = 0; i < width; ++i)
+            labels.emplace_back(int64_t(i));
+    }
+    // One field more in the first data row than in the header: pandas takes the first column
+    // as the row labels.
+    bool implicitIndex = options.header >= 0 && options.indexCol < 0 && records.size() > first &&
+                         records[first].fields.size() == labels.size() + 1;
+    if (implicitIndex)
+        labels.insert(labels.begin(), Value());
+    size_t width = labels.size();
+    size_t rows = records.size() > first ? records.size() - first : 0;
+    for (size_t r = first; r < records.size(); ++r) {
+        if (records[r].fields.size() > width)
+            throw std::invalid_argument("Error tokenizing data. C error: Expected " +
+                                        std::to_string(width) + " fields in line " +
+                                        std::to_string(records[r].line) + ", saw " +
+                                        std::to_string(records[r].fields.size()));
+    }
+    std::vector<Column> cols;
+    for (size_t c = 0; c < width; ++c) {
+        std::vector<const std::string *> cells(rows);
+        for (size_t r = 0; r < rows; ++r) {
+            const auto &f = records[first + r].fields;
+            cells[r] = c < f.size() ? &f[c].text : nullptr;
+        }
+        cols.push_back(rows ? inferColumn(cells) : Column(DType::Object, 0));
+    }
+    Frame f(std::move(cols), Index(std::move(labels)));
+    if (options.indexCol >= 0 || implicitIndex) {
+        size_t ic = implicitIndex ? 0 : size_t(options.indexCol);
+        if (ic >= f.columnCount())
+            throw std::invalid_argument("Index " + std::to_string(ic) + " invalid");
+        Series s = f.columnSeries(ic);
+        Index ix(s.column().values(), s.name());
+        size_t pos[] = {ic};
+        f.dropAt(pos);
+        f.setIndex(std::move(ix));
+    }
+    return f;
+}
+
+Frame readCsv(const std::string &path, const CsvReadOptions &options)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("[Errno 2] No such file or directory: '" + path + "'");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return readCsvText(ss.str(), options);
+}
+
+namespace {
+
+std::string formatFloat32(float v)
+{
+    if (std::isnan(v))
+        return "nan";
+    if (std::isinf(v))
+        return v > 0 ? "inf" : "-inf";
+    char buf[64];
+    auto sci = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
+    std::string e(buf, sci.ptr);
+    size_t ep = e.find('e');
+    int exp10 = std::stoi(e.substr(ep + 1));
+    if (exp10 < -4 || exp10 >= 16) {
+        std::string ex = std::to_string(std::abs(exp10));
+        if (ex.size() < 2)
+            ex = "0" + ex;
+        return e.substr(0, ep) + "e" + (exp10 < 0 ? "-" : "+") + ex;
+    }
+    auto fx = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+    std::string s(buf, fx.ptr);
+    if (s.find('.') == std::string::npos)
+        s += ".0";
+    return s;
+}
+
+std::string cellText(const Column &c, size_t i, const std::string &naRep, bool datesOnly)
+{
+    if (c.isMissing(i))
+        return naRep;
+    switch (c.dtype()) {
+    case DType::Float64:
+        return formatFloat(c.f64()[i]);
+    case DType::Float32:
+        return formatFloat32(c.f32()[i]);
+    case DType::Int64:
+        return std::to_string(c.i64()[i]);
+    case DType::Bool:
+        return c.b8()[i] ? "True" : "False";
+    case DType::DateTime64: {
+        std::string s = formatTimestamp(c.dt()[i]);
+        return datesOnly ? s.substr(0, 10) : s;
+    }
+    default: {
+        Value v = c.get(i);
+        return v.isText() ? v.text() : v.str();
+    }
+    }
+}
+
+bool allMidnight(const Column &c)
+{
+    if (c.dtype() != DType::DateTime64)
+        return false;
+    for (int64_t t : c.dt())
+        if (t != NaT && ((t % 86400000000000LL) + 86400000000000LL) % 86400000000000LL != 0)
+            return false;
+    return true;
+}
+
+void putField(std::string &out, const std::string &f, char sep)
+{
+    bool q = f.find(sep) != std::string::npos || f.find('"') != std::string::npos ||
+             f.find('\n') != std::string::npos || f.find('\r') != std::string::npos;
+    if (!q) {
+        out += f;
+        return;
+    }
+    out.push_back('"');
+    for (char c : f) {
+        if (c == '"')
+            out.push_back('"');
+        out.push_back(c);
+    }
+    out.push_back('"');
+}
+
+void putRow(std::string &out, const std::vector<std::string> &fields, const CsvWriteOptions &o)
+{
+    // Python's csv module writes a lone empty field as "" so that the row is not blank.
+    if (fields.size() == 1 && fields[0].empty()) {
+        out += "\"\"";
+    } else {
+        for (size_t i = 0; i < fields.size(); ++i) {
+            if (i)
+                out.push_back(o.sep);
+            putField(out, fields[i], o.sep);
+        }
+    }
+    out += o.lineTerminator;
+}
+
+std::string labelText(const Value &v)
+{
+    if (v.isNone())
+        return "";
+    if (v.isText())
+        return v.text();
+    return v.str();
+}
+
+} // namespace
+
+std::string toCsvText(const Frame &frame, const CsvWriteOptions &o)
+{
+    std::string out;
+    size_t rows = frame.rowCount(), cols = frame.columnCount();
+    if (o.header) {
+        std::vector<std::string> h;
+        if (o.index)
+            h.push_back(labelText(frame.index().name()));
+        for (size_t c = 0; c < cols; ++c)
+            h.push_back(labelText(frame.columns().at(c)));
+        putRow(out, h, o);
+    }
+    std::vector<uint8_t> dateOnly(cols);
+    for (size_t c = 0; c < cols; ++c)
+        dateOnly[c] = allMidnight(frame.columnAt(c));
+    std::vector<std::string> fields;
+    for (size_t r = 0; r < rows; ++r) {
+        fields.clear();
+        if (o.index)
+            fields.push_back(labelText(frame.index().at(r)));
+        for (size_t c = 0; c < cols; ++c)
+            fields.push_back(cellText(frame.columnAt(c), r, o.naRep, dateOnly[c]));
+        putRow(out, fields, o);
+    }
+    return out;
+}
+
+void writeCsv(const Frame &frame, const std::string &path, const CsvWriteOptions &options)
+{
+    std::string text = toCsvText(frame, options);
+    namespace fs = std::filesystem;
+    fs::path target(path);
+    fs::path tmp = target;
+    tmp += ".tmp~";
+    {
+        std::ofstream outFile(tmp, std::ios::binary | std::ios::trunc);
+        if (!outFile)
+            throw std::runtime_error("cannot write '" + tmp.string() + "'");
+        outFile.write(text.data(), std::streamsize(text.size()));
+        outFile.flush();
+        if (!outFile) {
+            std::error_code ec;
+            fs::remove(tmp, ec);
+            throw std::runtime_error("writing '" + tmp.string() + "' failed");
+        }
+    }
+    std::error_code ec;
+    fs::rename(tmp, target, ec);
+    if (ec) {
+        fs::remove(tmp, ec);
+        throw std::runtime_error("cannot replace '" + path + "': " + ec.message());
+    }
+}
+
+} // namespace orvane::frame

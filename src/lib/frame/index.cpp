@@ -1,1 +1,340 @@
 #include "lib/frame/index.h"
+
+#include "lib/frame/frame_p.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <unordered_set>
+
+namespace orvane::frame {
+
+using detail::sameKey;
+
+Index::Index(std::vector<int64_t> labels, Value name)
+    : m_kind(Kind::Int64), m_ints(std::move(labels)), m_name(std::move(name))
+{
+}
+
+Index::Index(ValueList labels, Value name) : m_name(std::move(name))
+{
+    bool allInt =
+        std::all_of(labels.begin(), labels.end(), [](const Value &v) { return v.isInt(); });
+    if (allInt && !labels.empty()) {
+        m_kind = Kind::Int64;
+        m_ints.reserve(labels.size());
+        for (const auto &v : labels)
+            m_ints.push_back(v.toInt());
+    } else if (labels.empty()) {
+        // pandas' Index([]) is object dtype.
+        m_kind = Kind::Object;
+    } else {
+        m_kind = Kind::Object;
+        m_objects = std::move(labels);
+    }
+}
+
+Index Index::range(int64_t start, int64_t stop, int64_t step, Value name)
+{
+    if (step == 0)
+        throw std::invalid_argument("Step must not be zero");
+    Index ix;
+    ix.m_start = start;
+    ix.m_stop = stop;
+    ix.m_step = step;
+    ix.m_name = std::move(name);
+    return ix;
+}
+
+Index Index::texts(const std::vector<std::string> &labels, Value name)
+{
+    ValueList v;
+    v.reserve(labels.size());
+    for (const auto &s : labels)
+        v.emplace_back(s);
+    Index ix;
+    ix.m_kind = Kind::Object;
+    ix.m_objects = std::move(v);
+    ix.m_name = std::move(name);
+    return ix;
+}
+
+size_t Index::size() const
+{
+    switch (m_kind) {
+    case Kind::Range: {
+        if (m_step > 0)
+            return m_stop > m_start ? size_t((m_stop - m_start + m_step - 1) / m_step) : 0;
+        return m_start > m_stop ? size_t((m_start - m_stop - m_step - 1) / -m_step) : 0;
+    }
+    case Kind::Int64:
+        return m_ints.size();
+    case Kind::Object:
+        return m_objects.size();
+    }
+    return 0;
+}
+
+Value Index::at(size_t i) const
+{
+    if (i >= size())
+        throw std::out_of_range("index " + std::to_string(i) +
+                                " is out of bounds for axis 0 with size " + std::to_string(size()));
+    switch (m_kind) {
+    case Kind::Range:
+        return Value(int64_t(m_start + int64_t(i) * m_step));
+    case Kind::Int64:
+        return Value(int64_t(m_ints[i]));
+    case Kind::Object:
+        return m_objects[i];
+    }
+    return {};
+}
+
+ValueList Index::values() const
+{
+    if (m_kind == Kind::Object)
+        return m_objects;
+    ValueList out;
+    size_t n = size();
+    out.reserve(n);
+    for (size_t i = 0; i < n; ++i)
+        out.push_back(at(i));
+    return out;
+}
+
+std::vector<int64_t> Index::int64Values() const
+{
+    if (m_kind == Kind::Int64)
+        return m_ints;
+    if (m_kind == Kind::Object)
+        throw std::logic_error("index labels are not int64");
+    std::vector<int64_t> out(size());
+    for (size_t i = 0; i < out.size(); ++i)
+        out[i] = m_start + int64_t(i) * m_step;
+    return out;
+}
+
+std::string Index::dtypeName() const
+{
+    return m_kind == Kind::Object ? "object" : "int64";
+}
+
+std::optional<size_t> Index::find(const Value &label) const
+{
+    if (m_kind != Kind::Object) {
+        int64_t key;
+        if (label.isInt())
+            key = label.toInt();
+        else if (label.isFloat() && std::isfinite(label.toDouble()) &&
+                 label.toDouble() == std::floor(label.toDouble()))
+            key = int64_t(label.toDouble());
+        else
+            return std::nullopt;
+        if (m_kind == Kind::Range) {
+            int64_t off = key - m_start;
+            if (off % m_step != 0)
+                return std::nullopt;
+            int64_t pos = off / m_step;
+            if (pos < 0 || size_t(pos) >= size())
+                return std::nullopt;
+            return size_t(pos);
+        }
+        auto it = std::find(m_ints.begin(), m_ints.end(), key);
+        if (it == m_ints.end())
+            return std::nullopt;
+        return size_t(it - m_ints.begin());
+    }
+    for (size_t i = 0; i < m_objects.size(); ++i) {
+        if (sameKey(m_objects[i], label))
+            return i;
+    }
+    return std::nullopt;
+}
+
+size_t Index::locate(const Value &label) const
+{
+    auto pos = find(label);
+    if (!pos)
+        throw std::out_of_range(detail::keyErrorText(label));
+    return *pos;
+}
+
+bool Index::isUnique() const
+{
+    if (m_kind == Kind::Range)
+        return true;
+    if (m_kind == Kind::Int64) {
+        std::unordered_set<int64_t> seen(m_ints.begin(), m_ints.end());
+        return seen.size() == m_ints.size();
+    }
+    for (size_t i = 0; i < m_objects.size(); ++i)
+        for (size_t j = i + 1; j < m_objects.size(); ++j)
+            if (sameKey(m_objects[i], m_objects[j]))
+                return false;
+    return true;
+}
+
+bool Index::isMonotonicIncreasing() const
+{
+    if (m_kind == Kind::Range)
+        return m_step > 0 || size() <= 1;
+    if (m_kind == Kind::Int64)
+        return std::is_sorted(m_ints.begin(), m_ints.end());
+    try {
+        for (size_t i = 1; i < m_objects.size(); ++i)
+            if (detail::pyLess(m_objects[i], m_objects[i - 1]))
+                return false;
+    } catch (const std::invalid_argument &) {
+        return false;
+    }
+    return true;
+}
+
+Index Index::take(std::span<const int64_t> positions) const
+{
+    size_t n = size();
+    for (int64_t p : positions)
+        if (p < 0 || size_t(p) >= n)
+            throw std::out_of_range("indices are out-of-bounds");
+    if (m_kind == Kind::Object) {
+        ValueList out;
+        out.reserve(positions.size());
+        for (int64_t p : positions)
+            out.push_back(m_objects[size_t(p)]);
+        Index ix;
+        ix.m_kind = Kind::Object;
+        ix.m_objects = std::move(out);
+        ix.m_name = m_name;
+        return ix;
+    }
+    std::vector<int64_t> out(positions.size());
+    if (m_kind == Kind::Range) {
+        for (size_t i = 0; i < positions.size(); ++i)
+            out[i] = m_start + positions[i] * m_step;
+    } else {
+        for (size_t i = 0; i < positions.size(); ++i)
+            out[i] = m_ints[size_t(positions[i])];
+    }
+    return Index(std::move(out), m_name);
+}
+
+Index Index::slice(size_t begin, size_t end) const
+{
+    end = std::min(end, size());
+    begin = std::min(begin, end);
+    if (m_kind == Kind::Range)
+        return range(m_start + int64_t(begin) * m_step, m_start + int64_t(end) * m_step, m_step,
+                     m_name);
+    if (m_kind == Kind::Int64)
+        return Index(std::vector<int64_t>(m_ints.begin() + begin, m_ints.begin() + end), m_name);
+    Index ix;
+    ix.m_kind = Kind::Object;
+    ix.m_objects.assign(m_objects.begin() + begin, m_objects.begin() + end);
+    ix.m_name = m_name;
+    return ix;
+}
+
+Index Index::append(const Index &other) const
+{
+    Value name = m_name == other.m_name ? m_name : Value();
+    if (empty() && other.isRange()) {
+        Index r = other;
+        r.m_name = name;
+        return r;
+    }
+    if (other.empty()) {
+        Index r = *this;
+        r.m_name = name;
+        return r;
+    }
+    if (isRange() && other.isRange()) {
+        int64_t next = m_start + int64_t(size()) * m_step;
+        if (other.m_start == next && (other.m_step == m_step || other.size() == 1))
+            return range(m_start, next + int64_t(other.size()) * m_step, m_step, name);
+        if (size() == 1 && other.m_start == m_start + other.m_step)
+            return range(m_start, other.m_start + int64_t(other.size()) * other.m_step,
+                         other.m_step, name);
+    }
+    if (m_kind != Kind::Object && other.m_kind != Kind::Object) {
+        auto a = int64Values();
+        auto b = other.int64Values();
+        a.insert(a.end(), b.begin(), b.end());
+        return Index(std::move(a), name);
+    }
+    ValueList a = values(), b = other.values();
+    a.insert(a.end(), b.begin(), b.end());
+    Index ix;
+    ix.m_kind = Kind::Object;
+    ix.m_objects = std::move(a);
+    ix.m_name = name;
+    return ix;
+}
+
+Index Index::drop(std::span<const size_t> positions) const
+{
+    size_t n = size();
+    std::vector<uint8_t> gone(n, 0);
+    for (size_t p : positions) {
+        if (p >= n)
+            throw std::out_of_range("index " + std::to_string(p) +
+                                    " is out of bounds for axis 0 with size " + std::to_string(n));
+        gone[p] = 1;
+    }
+    std::vector<int64_t> keep;
+    for (size_t i = 0; i < n; ++i)
+        if (!gone[i])
+            keep.push_back(int64_t(i));
+    // Dropping keeps a RangeIndex only when the rest is still a range; pandas 1.5 gives
+    // Int64Index otherwise.
+    if (m_kind == Kind::Range) {
+        bool contiguous = true;
+        for (size_t i = 1; i < keep.size(); ++i)
+            contiguous &= keep[i] == keep[i - 1] + 1;
+        if (contiguous && !keep.empty())
+            return slice(size_t(keep.front()), size_t(keep.back()) + 1);
+        if (keep.empty())
+            return range(0, 0, 1, m_name);
+    }
+    return take(keep);
+}
+
+Index Index::insert(size_t loc, const Value &label) const
+{
+    size_t n = size();
+    if (loc > n)
+        throw std::out_of_range("index " + std::to_string(loc) +
+                                " is out of bounds for axis 0 with size " + std::to_string(n));
+    if (m_kind != Kind::Object && label.isInt()) {
+        if (m_kind == Kind::Range && loc == n && label.toInt() == m_start + int64_t(n) * m_step &&
+            n > 0)
+            return range(m_start, m_stop + m_step, m_step, m_name);
+        auto v = int64Values();
+        v.insert(v.begin() + loc, label.toInt());
+        return Index(std::move(v), m_name);
+    }
+    ValueList v = values();
+    v.insert(v.begin() + loc, label);
+    Index ix;
+    ix.m_kind = Kind::Object;
+    ix.m_objects = std::move(v);
+    ix.m_name = m_name;
+    return ix;
+}
+
+bool Index::equals(const Index &other) const
+{
+    size_t n = size();
+    if (n != other.size())
+        return false;
+    if (m_kind != Kind::Object && other.m_kind != Kind::Object) {
+        if (m_kind == Kind::Range && other.m_kind == Kind::Range)
+            return n == 0 || (m_start == other.m_start && (n == 1 || m_step == other.m_step));
+        return int64Values() == other.int64Values();
+    }
+    for (size_t i = 0; i < n; ++i)
+        if (!sameKey(at(i), other.at(i)))
+            return false;
+    return true;
+}
+
+} // namespace orvane::frame

@@ -1,0 +1,328 @@
+#include "lib/frame/sort_p.h"
+
+#include "lib/frame/frame_p.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <stdexcept>
+#include <thread>
+
+namespace orvane::frame::detail {
+
+namespace {
+
+// numpy 1.24's argsort "quicksort" (introsort: median of three, insertion sort for runs of
+// at most 16 elements, heapsort past 2*log2(n) depth), transcribed so that equal keys come out in
+// the order pandas returns them. Less must be a strict weak order.
+template <class Less> void aheapsort(int64_t *tosort, int64_t n, Less less)
+{
+    int64_t *a = tosort - 1;
+    int64_t i, j, l, tmp;
+    for (l = n >> 1; l > 0; --l) {
+        tmp = a[l];
+        for (i = l, j = l << 1; j <= n;) {
+            if (j < n && less(a[j], a[j + 1]))
+                j += 1;
+            if (less(tmp, a[j])) {
+                a[i] = a[j];
+                i = j;
+                j += j;
+            } else {
+                break;
+            }
+        }
+        a[i] = tmp;
+    }
+    for (; n > 1;) {
+        tmp = a[n];
+        a[n] = a[1];
+        n -= 1;
+        for (i = 1, j = 2; j <= n;) {
+            if (j < n && less(a[j], a[j + 1]))
+                j++;
+            if (less(tmp, a[j])) {
+                a[i] = a[j];
+                i = j;
+                j += j;
+            } else {
+                break;
+            }
+        }
+        a[i] = tmp;
+    }
+}
+
+template <class Less> void aquicksort(int64_t *tosort, int64_t num, Less less)
+{
+    constexpr int64_t kSmall = 15; // partitions while pr - pl > 15, as measured against numpy
+    int64_t *pl = tosort, *pr = tosort + num - 1;
+    int64_t *stack[128], **sptr = stack;
+    int depth[128], *psdepth = depth;
+    int cdepth = 0;
+    for (uint64_t u = uint64_t(num); u >>= 1;)
+        ++cdepth;
+    cdepth *= 2;
+    if (num < 2)
+        return;
+    for (;;) {
+        if (cdepth < 0) {
+            aheapsort(pl, pr - pl + 1, less);
+            goto stack_pop;
+        }
+        while ((pr - pl) > kSmall) {
+            int64_t *pm = pl + ((pr - pl) >> 1);
+            if (less(*pm, *pl))
+                std::swap(*pm, *pl);
+            if (less(*pr, *pm))
+                std::swap(*pr, *pm);
+            if (less(*pm, *pl))
+                std::swap(*pm, *pl);
+            int64_t vp = *pm;
+            int64_t *pi = pl, *pj = pr - 1;
+            std::swap(*pm, *pj);
+            for (;;) {
+                do {
+                    ++pi;
+                } while (less(*pi, vp));
+                do {
+                    --pj;
+                } while (less(vp, *pj));
+                if (pi >= pj)
+                    break;
+                std::swap(*pi, *pj);
+            }
+            int64_t *pk = pr - 1;
+            std::swap(*pi, *pk);
+            if (pi - pl < pr - pi) {
+                *sptr++ = pi + 1;
+                *sptr++ = pr;
+                pr = pi - 1;
+            } else {
+                *sptr++ = pl;
+                *sptr++ = pi - 1;
+                pl = pi + 1;
+            }
+            *psdepth++ = --cdepth;
+        }
+        for (int64_t *pi = pl + 1; pi <= pr; ++pi) {
+            int64_t vi = *pi;
+            int64_t *pj = pi, *pk = pi - 1;
+            while (pj > pl && less(vi, *pk))
+                *pj-- = *pk--;
+            *pj = vi;
+        }
+    stack_pop:
+        if (sptr == stack)
+            break;
+        pr = *(--sptr);
+        pl = *(--sptr);
+        cdepth = *(--psdepth);
+    }
+}
+
+// Parallel sort of (key, position) pairs by key then position; the result is unique.
+template <class K> void parallelPairSort(std::vector<std::pair<K, int64_t>> &v)
+{
+    auto cmp = [](const auto &a, const auto &b) {
+        return a.first < b.first || (a.first == b.first && a.second < b.second);
+    };
+    size_t n = v.size();
+    size_t threads = std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), 8);
+    if (n < (1u << 16) || threads < 2) {
+        std::sort(v.begin(), v.end(), cmp);
+        return;
+    }
+    size_t parts = 1;
+    while (parts * 2 <= threads)
+        parts *= 2;
+    std::vector<size_t> bounds(parts + 1);
+    for (size_t p = 0; p <= parts; ++p)
+        bounds[p] = n * p / parts;
+    {
+        std::vector<std::thread> pool;
+        for (size_t p = 0; p < parts; ++p)
+            pool.emplace_back(
+                [&, p] { std::sort(v.begin() + bounds[p], v.begin() + bounds[p + 1], cmp); });
+        for (auto &t : pool)
+            t.join();
+    }
+    for (size_t width = 1; width < parts; width *= 2) {
+        std::vector<std::thread> pool;
+        for (size_t p = 0; p + width < parts; p += 2 * width) {
+            size_t b = bounds[p], m = bounds[p + width], e = bounds[std::min(parts, p + 2 * width)];
+            pool.emplace_back([&, b, m, e] {
+                std::inplace_merge(v.begin() + b, v.begin() + m, v.begin() + e, cmp);
+            });
+        }
+        for (auto &t : pool)
+            t.join();
+    }
+}
+
+// Order of non-missing keys (positions into `keys`) as numpy's argsort gives it.
+// Distinct keys leave no choice, so a fast parallel sort answers whenever no key repeats.
+template <class K> std::vector<int64_t> argsortKeys(const std::vector<K> &keys, bool stable)
+{
+    size_t n = keys.size();
+    std::vector<int64_t> order(n);
+    if (stable) {
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(),
+                         [&](int64_t a, int64_t b) { return keys[a] < keys[b]; });
+        return order;
+    }
+    std::vector<std::pair<K, int64_t>> pairs(n);
+    for (size_t i = 0; i < n; ++i)
+        pairs[i] = {keys[i], int64_t(i)};
+    parallelPairSort(pairs);
+    bool ties = false;
+    for (size_t i = 1; i < n && !ties; ++i)
+        ties = pairs[i].first == pairs[i - 1].first;
+    if (!ties) {
+        for (size_t i = 0; i < n; ++i)
+            order[i] = pairs[i].second;
+        return order;
+    }
+    std::iota(order.begin(), order.end(), 0);
+    aquicksort(order.data(), int64_t(n), [&](int64_t a, int64_t b) { return keys[a] < keys[b]; });
+    return order;
+}
+
+std::vector<int64_t> argsortObjects(const std::vector<Value> &keys, bool stable)
+{
+    std::vector<int64_t> order(keys.size());
+    std::iota(order.begin(), order.end(), 0);
+    auto less = [&](int64_t a, int64_t b) { return pyLess(keys[a], keys[b]); };
+    if (stable)
+        std::stable_sort(order.begin(), order.end(), less);
+    else
+        aquicksort(order.data(), int64_t(order.size()), less);
+    return order;
+}
+
+template <class T, class F> std::vector<T> collect(const std::vector<int64_t> &pos, F get)
+{
+    std::vector<T> out(pos.size());
+    for (size_t i = 0; i < pos.size(); ++i)
+        out[i] = get(pos[i]);
+    return out;
+}
+
+} // namespace
+
+std::vector<int64_t> nargsort(const Column &key, bool ascending, bool naLast, bool stable)
+{
+    size_t n = key.size();
+    auto mask = key.isna();
+    std::vector<int64_t> valid, nans;
+    valid.reserve(n);
+    for (size_t i = 0; i < n; ++i)
+        (mask[i] ? nans : valid).push_back(int64_t(i));
+    if (!ascending)
+        std::reverse(valid.begin(), valid.end());
+    std::vector<int64_t> order;
+    switch (key.dtype()) {
+    case DType::Float64: {
+        auto d = key.f64();
+        order = argsortKeys(collect<double>(valid, [&](int64_t i) { return d[i]; }), stable);
+        break;
+    }
+    case DType::Float32: {
+        auto d = key.f32();
+        order = argsortKeys(collect<float>(valid, [&](int64_t i) { return d[i]; }), stable);
+        break;
+    }
+    case DType::Int64: {
+        auto d = key.i64();
+        order = argsortKeys(collect<int64_t>(valid, [&](int64_t i) { return d[i]; }), stable);
+        break;
+    }
+    case DType::Bool: {
+        auto d = key.b8();
+        order = argsortKeys(collect<uint8_t>(valid, [&](int64_t i) { return d[i]; }), stable);
+        break;
+    }
+    case DType::DateTime64: {
+        auto d = key.dt();
+        order = argsortKeys(collect<int64_t>(valid, [&](int64_t i) { return d[i]; }), stable);
+        break;
+    }
+    case DType::Category: {
+        auto d = key.codes();
+        order = argsortKeys(collect<int32_t>(valid, [&](int64_t i) { return d[i]; }), stable);
+        break;
+    }
+    case DType::Object: {
+        auto d = key.obj();
+        order = argsortObjects(collect<Value>(valid, [&](int64_t i) { return d[i]; }), stable);
+        break;
+    }
+    }
+    std::vector<int64_t> indexer(order.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        indexer[i] = valid[size_t(order[i])];
+    if (!ascending)
+        std::reverse(indexer.begin(), indexer.end());
+    if (naLast)
+        indexer.insert(indexer.end(), nans.begin(), nans.end());
+    else
+        indexer.insert(indexer.begin(), nans.begin(), nans.end());
+    return indexer;
+}
+
+std::vector<int64_t> lexsortIndexer(const std::vector<const Column *> &keys,
+                                    const std::vector<bool> &ascending, bool naLast)
+{
+    size_t n = keys.empty() ? 0 : keys[0]->size();
+    // Dense rank per key (equal values one rank), missing ranked past the end or before 0.
+    std::vector<std::vector<int64_t>> ranks;
+    for (size_t k = 0; k < keys.size(); ++k) {
+        const Column &c = *keys[k];
+        auto order = nargsort(c, true, true, true);
+        auto mask = c.isna();
+        std::vector<int64_t> r(n);
+        int64_t rank = -1;
+        for (size_t i = 0; i < order.size(); ++i) {
+            size_t p = size_t(order[i]);
+            if (mask[p]) {
+                r[p] = -1;
+                continue;
+            }
+            bool same = false;
+            if (i > 0 && !mask[size_t(order[i - 1])]) {
+                size_t q = size_t(order[i - 1]);
+                if (c.dtype() == DType::Object)
+                    same = !pyLess(c.obj()[q], c.obj()[p]);
+                else if (c.dtype() == DType::Float64)
+                    same = c.f64()[q] == c.f64()[p];
+                else
+                    same = sameKey(c.get(q), c.get(p));
+            }
+            if (!same)
+                ++rank;
+            r[p] = rank;
+        }
+        int64_t nr = rank + 1;
+        bool asc = k < ascending.size() ? ascending[k] : true;
+        for (size_t i = 0; i < n; ++i) {
+            if (r[i] < 0)
+                r[i] = naLast ? nr : -1;
+            else if (!asc)
+                r[i] = nr - 1 - r[i];
+        }
+        ranks.push_back(std::move(r));
+    }
+    std::vector<int64_t> idx(n);
+    std::iota(idx.begin(), idx.end(), 0);
+    std::stable_sort(idx.begin(), idx.end(), [&](int64_t a, int64_t b) {
+        for (const auto &r : ranks) {
+            if (r[a] != r[b])
+                return r[a] < r[b];
+        }
+        return false;
+    });
+    return idx;
+}
+
+} // namespace orvane::frame::detail

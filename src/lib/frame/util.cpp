@@ -1,0 +1,109 @@
+#include "lib/frame/frame_p.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace orvane::frame::detail {
+
+namespace {
+bool isNum(const Value &v)
+{
+    return v.isInt() || v.isFloat() || v.isBool();
+}
+
+std::string pyTypeName(const Value &v)
+{
+    return v.typeName();
+}
+} // namespace
+
+bool pyEquals(const Value &a, const Value &b)
+{
+    if (isNum(a) && isNum(b)) {
+        if (!a.isFloat() && !b.isFloat())
+            return a.toInt() == b.toInt();
+        return a.toDouble() == b.toDouble();
+    }
+    return a == b;
+}
+
+bool pyLess(const Value &a, const Value &b)
+{
+    if (isNum(a) && isNum(b)) {
+        if (!a.isFloat() && !b.isFloat())
+            return a.toInt() < b.toInt();
+        return a.toDouble() < b.toDouble();
+    }
+    if (a.isText() && b.isText())
+        return a.text() < b.text();
+    if (a.isBytes() && b.isBytes())
+        return a.rawBytes() < b.rawBytes();
+    throw std::invalid_argument("'<' not supported between instances of '" + pyTypeName(a) +
+                                "' and '" + pyTypeName(b) + "'");
+}
+
+bool sameKey(const Value &a, const Value &b)
+{
+    bool ma = isMissingValue(a), mb = isMissingValue(b);
+    if (ma || mb)
+        return ma && mb && a.isNone() == b.isNone();
+    return pyEquals(a, b);
+}
+
+size_t keyHash(const Value &v)
+{
+    if (isNum(v)) {
+        double d = v.toDouble();
+        if (std::isnan(d))
+            return 0x9e3779b9u;
+        if (d == 0.0)
+            d = 0.0; // -0.0 and 0.0 are one key
+        return std::hash<double>()(d);
+    }
+    if (v.isText())
+        return std::hash<std::string>()(v.text());
+    if (v.isNone())
+        return 0x12345u;
+    return std::hash<std::string>()(v.repr());
+}
+
+std::string keyErrorText(const Value &label)
+{
+    return "KeyError: " + label.repr();
+}
+
+void parallelRun(size_t tasks, size_t n, const std::function<void(size_t, size_t)> &body)
+{
+    size_t threads = std::max(1u, std::thread::hardware_concurrency());
+    threads = std::min({threads, tasks, size_t(16)});
+    if (threads <= 1) {
+        body(0, n);
+        return;
+    }
+    std::vector<std::thread> pool;
+    std::exception_ptr error;
+    std::mutex errorLock;
+    size_t chunk = (n + threads - 1) / threads;
+    for (size_t t = 0; t < threads; ++t) {
+        size_t b = t * chunk, e = std::min(n, b + chunk);
+        if (b >= e)
+            break;
+        pool.emplace_back([&, b, e] {
+            try {
+                body(b, e);
+            } catch (...) {
+                std::lock_guard<std::mutex> lock(errorLock);
+                if (!error)
+                    error = std::current_exception();
+            }
+        });
+    }
+    for (auto &t : pool)
+        t.join();
+    if (error)
+        std::rethrow_exception(error);
+}
+
+} // namespace orvane::frame::detail
