@@ -1,5 +1,6 @@
 #include "lib/stats/ols.h"
 #include "lib/stats/ols_p.h"
+#include "lib/stats/studentt_p.h"
 
 #include <Eigen/SVD>
 #include <boost/math/distributions/fisher_f.hpp>
@@ -26,11 +27,13 @@ double tTwoSidedP(double t, double df)
     return 2.0 * boost::math::cdf(boost::math::complement(dist, std::fabs(t)));
 }
 
+// statsmodels takes t quantiles from scipy, whose inverse stops at a relative tolerance of
+// 1e-8; the same search gives the same quantile and so the same interval bounds.
 double tQuantile(double p, double df)
 {
     if (!(df > 0))
         return kNaN;
-    return boost::math::quantile(boost::math::students_t(df), p);
+    return detail::studentTQuantileScipy(p, df);
 }
 
 double fSurvival(double f, double df1, double df2)

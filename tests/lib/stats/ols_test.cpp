@@ -51,16 +51,6 @@ OlsResult fitCase(const nlohmann::json &c)
     return orvane::stats::olsLine(nums(c["x"]), nums(c["y"]), missing);
 }
 
-// scipy's t quantile (an iterative inverse) is off by up to ~5e-10 relative; Boost's is exact.
-// Interval bounds carry that error times q*se, so they are compared on the scale of the column.
-double boundSlack(const std::vector<double> &expected)
-{
-    double m = 0.0;
-    for (double v : expected)
-        m = std::max(m, std::fabs(v));
-    return 3e-9 * m;
-}
-
 struct OlsCase {
     const char *name;
     double rel; // collinear designs lose digits in both implementations
@@ -79,10 +69,8 @@ TEST_P(OlsOracle, matchesStatsmodels)
     EXPECT_TRUE(arraysClose(r.bse, nums(c["bse"]), rel));
     EXPECT_TRUE(arraysClose(r.tvalues, nums(c["tvalues"]), rel));
     EXPECT_TRUE(arraysClose(r.pvalues, nums(c["pvalues"]), rel, 1e-300));
-    EXPECT_TRUE(arraysClose(r.confIntLower, nums(c["conf_int_lower"]), rel,
-                            boundSlack(nums(c["conf_int_lower"]))));
-    EXPECT_TRUE(arraysClose(r.confIntUpper, nums(c["conf_int_upper"]), rel,
-                            boundSlack(nums(c["conf_int_upper"]))));
+    EXPECT_TRUE(arraysClose(r.confIntLower, nums(c["conf_int_lower"]), rel));
+    EXPECT_TRUE(arraysClose(r.confIntUpper, nums(c["conf_int_upper"]), rel));
     const std::pair<double, const char *> scalars[] = {
         {r.rsquared, "rsquared"}, {r.rsquaredAdj, "rsquared_adj"},
         {r.fvalue, "fvalue"},     {r.fPvalue, "f_pvalue"},
@@ -103,14 +91,10 @@ TEST_P(OlsOracle, matchesStatsmodels)
     const auto &f = c["prediction"];
     EXPECT_TRUE(arraysClose(usedRows(p.mean, x, y), nums(f["mean"]), rel));
     EXPECT_TRUE(arraysClose(usedRows(p.meanSe, x, y), nums(f["mean_se"]), rel));
-    EXPECT_TRUE(arraysClose(usedRows(p.meanCiLower, x, y), nums(f["mean_ci_lower"]), rel,
-                            boundSlack(nums(f["mean_ci_lower"]))));
-    EXPECT_TRUE(arraysClose(usedRows(p.meanCiUpper, x, y), nums(f["mean_ci_upper"]), rel,
-                            boundSlack(nums(f["mean_ci_upper"]))));
-    EXPECT_TRUE(arraysClose(usedRows(p.obsCiLower, x, y), nums(f["obs_ci_lower"]), rel,
-                            boundSlack(nums(f["obs_ci_lower"]))));
-    EXPECT_TRUE(arraysClose(usedRows(p.obsCiUpper, x, y), nums(f["obs_ci_upper"]), rel,
-                            boundSlack(nums(f["obs_ci_upper"]))));
+    EXPECT_TRUE(arraysClose(usedRows(p.meanCiLower, x, y), nums(f["mean_ci_lower"]), rel));
+    EXPECT_TRUE(arraysClose(usedRows(p.meanCiUpper, x, y), nums(f["mean_ci_upper"]), rel));
+    EXPECT_TRUE(arraysClose(usedRows(p.obsCiLower, x, y), nums(f["obs_ci_lower"]), rel));
+    EXPECT_TRUE(arraysClose(usedRows(p.obsCiUpper, x, y), nums(f["obs_ci_upper"]), rel));
 
     const std::string date = c["date"], time = c["time"];
     EXPECT_EQ(r.summary(date, time), c["summary"].get<std::string>());
