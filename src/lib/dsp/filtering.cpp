@@ -39,38 +39,134 @@ Normalised normalise(std::span<const double> b, std::span<const double> a)
     return c;
 }
 
-// Direct form II transposed in scipy's operation order, state z updated in place. `step`
-// is +1 or -1 so that the backward pass of filtfilt reads and writes in place.
+// scipy's direct form II transposed step, state z updated in place.
 template <int K>
-void df2tFixed(const double *b, const double *a, const double *x, double *y, size_t n,
-               ptrdiff_t step, double *zio)
+[[gnu::always_inline]] inline double df2tStep(const double *bb, const double *aa, double *z,
+                                              double xn)
 {
-    double z[K > 0 ? K : 1];
-    for (int j = 0; j < K; ++j)
-        z[j] = zio[j];
-    double bb[K + 1], aa[K + 1];
-    for (int j = 0; j <= K; ++j) {
-        bb[j] = b[j];
-        aa[j] = a[j];
-    }
-    for (size_t i = 0; i < n; ++i) {
-        const double xn = *x;
-        if constexpr (K == 0) {
-            *y = xn * bb[0];
-        } else {
-            const double yn = z[0] + bb[0] * xn;
-            for (int j = 0; j < K - 1; ++j)
-                z[j] = z[j + 1] + xn * bb[j + 1] - yn * aa[j + 1];
-            z[K - 1] = xn * bb[K] - yn * aa[K];
-            *y = yn;
-        }
-        x += step;
-        y += step;
-    }
-    for (int j = 0; j < K; ++j)
-        zio[j] = z[j];
+    const double yn = z[0] + bb[0] * xn;
+#pragma GCC unroll 16
+    for (int j = 0; j < K - 1; ++j)
+        z[j] = z[j + 1] + xn * bb[j + 1] - yn * aa[j + 1];
+    z[K - 1] = xn * bb[K] - yn * aa[K];
+    return yn;
 }
 
+// Direct form II transposed as scipy computes it for the first K samples; from then on the
+// same recursion in direct form I, y[i] = sum b_k x[i-k] - sum a_k y[i-k], where each sample
+// waits on one multiply-add of the previous output instead of scipy's multiply, subtract and
+// add (about three times the throughput). After K samples the transposed state is a function
+// of the last K inputs and outputs only, so the two forms agree up to rounding, and the final
+// state is rebuilt from those samples. `step` is +1 or -1 so that the backward pass of
+// filtfilt runs in place (inputs are kept in registers before they are overwritten).
+template <int K>
+[[gnu::always_inline]] inline void df2tFixed(const double *b, const double *a, const double *x,
+                                             double *y, size_t n, ptrdiff_t step, double *zio)
+{
+    if constexpr (K == 0) {
+        const double b0 = b[0];
+        for (size_t i = 0; i < n; ++i) {
+            *y = *x * b0;
+            x += step;
+            y += step;
+        }
+    } else {
+        double bb[K + 1], aa[K + 1], z[K];
+        for (int j = 0; j <= K; ++j) {
+            bb[j] = b[j];
+            aa[j] = a[j];
+        }
+        for (int j = 0; j < K; ++j)
+            z[j] = zio[j];
+        // xh[k] = x[i-k], yh[k] = y[i-k] for the sample i about to be computed.
+        double xh[K + 1], yh[K + 1];
+        const size_t head = std::min(n, size_t(K));
+        for (size_t i = 0; i < head; ++i) {
+            const double xn = *x;
+            const double yn = df2tStep<K>(bb, aa, z, xn);
+            *y = yn;
+#pragma GCC unroll 16
+            for (int k = K; k > 1; --k) {
+                xh[k] = xh[k - 1];
+                yh[k] = yh[k - 1];
+            }
+            xh[1] = xn;
+            yh[1] = yn;
+            x += step;
+            y += step;
+        }
+        if (n <= size_t(K)) {
+            for (int j = 0; j < K; ++j)
+                zio[j] = z[j];
+            return;
+        }
+        // Blocks: the input half of direct form I as a vectorised pass into w, then the
+        // output recursion. xb holds the K inputs before the block, oldest first. The last K
+        // outputs live in a ring h that is unrolled K samples at a time, so every index is a
+        // constant and the ring stays in registers; at block starts h[K-k] = y[i-k].
+        constexpr size_t B = 64 * size_t(K);
+        double xb[K + B], w[B], h[K];
+        for (int k = 0; k < K; ++k)
+            xb[k] = xh[K - k];
+        for (int k = 1; k <= K; ++k)
+            h[K - k] = yh[k];
+        size_t tail = 0;
+        for (size_t i = head; i < n; i += B) {
+            const size_t cnt = std::min(B, n - i);
+            for (size_t t = 0; t < cnt; ++t)
+                xb[K + t] = x[ptrdiff_t(t) * step];
+            for (size_t t = 0; t < cnt; ++t)
+                w[t] = bb[0] * xb[K + t];
+#pragma GCC unroll 16
+            for (int k = 1; k <= K; ++k)
+                for (size_t t = 0; t < cnt; ++t)
+                    w[t] += bb[k] * xb[K + t - k];
+            const size_t full = cnt - cnt % size_t(K);
+            for (size_t t = 0; t < full; t += K) {
+#pragma GCC unroll 16
+                for (int s = 0; s < K; ++s) {
+                    double acc = w[t + size_t(s)];
+                    // Oldest output first: y[i-k] then waits on k multiply-adds over k samples.
+#pragma GCC unroll 16
+                    for (int k = K; k >= 1; --k)
+                        acc -= aa[k] * h[(K + s - k) % K];
+                    h[s] = acc;
+                    y[ptrdiff_t(t + size_t(s)) * step] = acc;
+                }
+            }
+            tail = cnt - full;
+            for (size_t s = 0; s < tail; ++s) {
+                double acc = w[full + s];
+                for (int k = K; k >= 1; --k)
+                    acc -= aa[k] * h[(size_t(K) + s - size_t(k)) % size_t(K)];
+                h[s] = acc;
+                y[ptrdiff_t(full + s) * step] = acc;
+            }
+            for (int k = 0; k < K; ++k)
+                xb[k] = xb[cnt + size_t(k)];
+            x += ptrdiff_t(cnt) * step;
+            y += ptrdiff_t(cnt) * step;
+        }
+        for (int k = 1; k <= K; ++k) {
+            xh[k] = xb[K - k];
+            yh[k] = h[(size_t(K) - 1 + tail - size_t(k - 1)) % size_t(K)];
+        }
+        // Final state from the last K samples, oldest first, in scipy's update order.
+        double zf[K];
+        for (int j = 0; j < K; ++j)
+            zf[j] = 0.0;
+        for (int t = K; t >= 1; --t) {
+            const double xn = xh[t], yn = yh[t];
+            for (int j = 0; j < K - 1; ++j)
+                zf[j] = zf[j + 1] + xn * bb[j + 1] - yn * aa[j + 1];
+            zf[K - 1] = xn * bb[K] - yn * aa[K];
+        }
+        for (int j = 0; j < K; ++j)
+            zio[j] = zf[j];
+    }
+}
+
+// Long filters: scipy's loop as it stands.
 void df2tAny(const double *b, const double *a, size_t K, const double *x, double *y, size_t n,
              ptrdiff_t step, double *z)
 {
@@ -86,11 +182,13 @@ void df2tAny(const double *b, const double *a, size_t K, const double *x, double
     }
 }
 
-// Filters n samples starting at x (and y), moving by `step`.
-void df2t(const Normalised &c, const double *x, double *y, size_t n, ptrdiff_t step, double *z)
+// Filters n samples starting at x (and y), moving by `step`. Built twice: with fused
+// multiply-add where the processor has it (shorter dependency chain), and without.
+__attribute__((target_clones("arch=x86-64-v3", "default"))) void
+df2tDispatch(const double *b, const double *a, size_t states, const double *x, double *y, size_t n,
+             ptrdiff_t step, double *z)
 {
-    const double *b = c.b.data(), *a = c.a.data();
-    switch (c.states()) {
+    switch (states) {
     case 0:
         return df2tFixed<0>(b, a, x, y, n, step, z);
     case 1:
@@ -110,8 +208,13 @@ void df2t(const Normalised &c, const double *x, double *y, size_t n, ptrdiff_t s
     case 8:
         return df2tFixed<8>(b, a, x, y, n, step, z);
     default:
-        return df2tAny(b, a, c.states(), x, y, n, step, z);
+        return df2tAny(b, a, states, x, y, n, step, z);
     }
+}
+
+void df2t(const Normalised &c, const double *x, double *y, size_t n, ptrdiff_t step, double *z)
+{
+    df2tDispatch(c.b.data(), c.a.data(), c.states(), x, y, n, step, z);
 }
 
 // One section after another per sample, scipy's order of operations.
@@ -129,6 +232,7 @@ void sosFixed(const double (*sec)[6], size_t nsec, const double *x, double *y, s
     }
     for (size_t i = 0; i < n; ++i) {
         double cur = *x;
+#pragma GCC unroll 8
         for (size_t k = 0; k < ns; ++k) {
             const double nw = s[k][0] * cur + z[k][0];
             z[k][0] = s[k][1] * cur - s[k][4] * nw + z[k][1];
@@ -295,7 +399,7 @@ std::vector<double> forwardBackward(std::span<const double> x, const PadPlan &pl
     const size_t n = x.size(), e = plan.edge;
     std::vector<double> left, right;
     extensions(x, plan, left, right);
-    std::vector<double> y(n), scratch(e), rightOut(e);
+    std::vector<double> y = outputVector(n), scratch(e), rightOut(e);
     auto scaled = [&](double s) {
         State z = zi;
         for (auto &v : z) {
@@ -327,7 +431,7 @@ std::vector<double> lfilter(std::span<const double> b, std::span<const double> a
 {
     const Normalised c = normalise(b, a);
     std::vector<double> z(std::max<size_t>(c.states(), 1), 0.0);
-    std::vector<double> y(x.size());
+    std::vector<double> y = outputVector(x.size());
     if (!x.empty())
         df2t(c, x.data(), y.data(), x.size(), 1, z.data());
     return y;
@@ -342,7 +446,7 @@ LfilterResult lfilter(std::span<const double> b, std::span<const double> a,
             "The number of initial conditions must be max([len(a),len(b)]) - 1");
     LfilterResult r;
     r.zf.assign(zi.begin(), zi.end());
-    r.y.resize(x.size());
+    r.y = outputVector(x.size());
     if (!x.empty())
         df2t(c, x.data(), r.y.data(), x.size(), 1, r.zf.data());
     return r;
@@ -405,7 +509,7 @@ std::vector<double> sosfilt(const Sos &sos, std::span<const double> x)
 {
     validateSos(sos);
     std::vector<std::array<double, 2>> z(sos.size(), {0.0, 0.0});
-    std::vector<double> y(x.size());
+    std::vector<double> y = outputVector(x.size());
     if (!x.empty())
         sosRun(sos, x.data(), y.data(), x.size(), 1, z);
     return y;
@@ -422,7 +526,7 @@ SosfiltResult sosfilt(const Sos &sos, std::span<const double> x,
                                     std::to_string(zi.size()) + ", 2).");
     SosfiltResult r;
     r.zf = zi;
-    r.y.resize(x.size());
+    r.y = outputVector(x.size());
     if (!x.empty())
         sosRun(sos, x.data(), r.y.data(), x.size(), 1, r.zf);
     return r;
@@ -592,7 +696,7 @@ std::vector<double> medfilt(std::span<const double> volume, long kernel_size)
         throw std::invalid_argument("medfilt: kernel_size must be a positive odd number, got " +
                                     std::to_string(kernel_size));
     const size_t n = volume.size();
-    std::vector<double> out(n);
+    std::vector<double> out = outputVector(n);
     if (n == 0)
         return out;
     const size_t k = size_t(kernel_size);

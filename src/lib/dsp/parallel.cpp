@@ -1,8 +1,10 @@
 #include "lib/dsp/parallel_p.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <mutex>
+#include <sys/mman.h>
 #include <thread>
 #include <vector>
 
@@ -39,6 +41,22 @@ void parallelRanges(size_t n, size_t minPerThread, const std::function<void(size
         th.join();
     if (failure)
         std::rethrow_exception(failure);
+}
+
+std::vector<double> outputVector(size_t n)
+{
+    std::vector<double> v;
+    v.reserve(n);
+    constexpr size_t huge = size_t(2) << 20;
+    const size_t bytes = n * sizeof(double);
+    if (bytes >= 4 * huge) {
+        const uintptr_t begin = (reinterpret_cast<uintptr_t>(v.data()) + huge - 1) & ~(huge - 1);
+        const uintptr_t end = (reinterpret_cast<uintptr_t>(v.data()) + bytes) & ~(huge - 1);
+        if (end > begin)
+            madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+    }
+    v.resize(n);
+    return v;
 }
 
 } // namespace orvane::dsp

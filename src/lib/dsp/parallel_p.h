@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <vector>
 
 namespace orvane::dsp {
 
@@ -9,5 +10,9 @@ namespace orvane::dsp {
 // short ranges (below minPerThread per thread) use fewer threads. The first exception a
 // piece throws is rethrown here after every piece has ended.
 void parallelRanges(size_t n, size_t minPerThread, const std::function<void(size_t, size_t)> &job);
+
+// A zeroed vector of n doubles. Large ones ask the kernel for huge pages before the first
+// touch: a recording's worth of 4 KiB page faults otherwise costs more than the filtering.
+std::vector<double> outputVector(size_t n);
 
 } // namespace orvane::dsp

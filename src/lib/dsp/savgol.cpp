@@ -137,8 +137,8 @@ struct Extender {
 // acc[t] = sum_m w[m] * buf[t + m] for t < count; `symmetric` is +1/-1 when w is
 // (anti)symmetric about its middle (odd length), which halves the products.
 __attribute__((target_clones("arch=x86-64-v3", "default"))) void
-correlateBlock(const double *w, size_t W, int symmetric, const double *buf, double *acc,
-               size_t count)
+correlateBlock(const double *__restrict w, size_t W, int symmetric, const double *__restrict buf,
+               double *__restrict acc, size_t count)
 {
     if (symmetric != 0) {
         const size_t h = W / 2;
@@ -147,7 +147,8 @@ correlateBlock(const double *w, size_t W, int symmetric, const double *buf, doub
             acc[t] = buf[t + h] * wc;
         for (size_t m = 0; m < h; ++m) {
             const double wm = w[m];
-            const double *lo = buf + m, *hi = buf + (W - 1 - m);
+            const double *__restrict lo = buf + m;
+            const double *__restrict hi = buf + (W - 1 - m);
             if (symmetric > 0)
                 for (size_t t = 0; t < count; ++t)
                     acc[t] += (lo[t] + hi[t]) * wm;
@@ -161,7 +162,7 @@ correlateBlock(const double *w, size_t W, int symmetric, const double *buf, doub
         acc[t] = buf[t] * w[0];
     for (size_t m = 1; m < W; ++m) {
         const double wm = w[m];
-        const double *src = buf + m;
+        const double *__restrict src = buf + m;
         for (size_t t = 0; t < count; ++t)
             acc[t] += src[t] * wm;
     }
@@ -172,7 +173,7 @@ std::vector<double> convolve1d(std::span<const double> x, const std::vector<doub
                                const Extender &ext)
 {
     const size_t n = x.size(), W = c.size();
-    std::vector<double> y(n);
+    std::vector<double> y = outputVector(n);
     if (n == 0)
         return y;
     // As a correlation: y[i] = sum_m w[m] x[i - L + m] with w reversed.

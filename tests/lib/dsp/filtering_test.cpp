@@ -145,6 +145,68 @@ TEST(Sosfilt, matchesScipyIncludingForwardBackward)
     }
 }
 
+// scipy's loop, sample by sample, as the yardstick for long signals.
+std::vector<double> plainLfilter(std::vector<double> b, std::vector<double> a,
+                                 const std::vector<double> &x, std::vector<double> &z)
+{
+    const size_t n = std::max(a.size(), b.size());
+    b.resize(n, 0.0);
+    a.resize(n, 0.0);
+    const double a0 = a[0];
+    for (size_t i = 0; i < n; ++i) {
+        b[i] /= a0;
+        a[i] /= a0;
+    }
+    std::vector<double> y(x.size());
+    for (size_t i = 0; i < x.size(); ++i) {
+        const double yn = (n > 1 ? z[0] : 0.0) + b[0] * x[i];
+        for (size_t j = 0; j + 2 < n; ++j)
+            z[j] = z[j + 1] + x[i] * b[j + 1] - yn * a[j + 1];
+        if (n > 1)
+            z[n - 2] = x[i] * b[n - 1] - yn * a[n - 1];
+        y[i] = yn;
+    }
+    return y;
+}
+
+// The fast loop works in blocks with a ring of past outputs; signals of many blocks and
+// lengths that leave every possible tail, for every order it unrolls, must agree with the
+// plain loop, forward and (through filtfilt, in place) backward.
+TEST(Lfilter, longSignalsAgreeWithThePlainLoop)
+{
+    std::mt19937_64 rng(3);
+    std::normal_distribution<double> nd;
+    for (int N = 1; N <= 9; ++N) {
+        SCOPED_TRACE(N);
+        const Ba ba = N == 9 ? cheby1(5, 1.0, {0.2, 0.5}, "bandpass").ba : butter(N, {0.3}).ba;
+        const size_t len = 5000 + size_t(N) * 37;
+        std::vector<double> x(len);
+        for (double &v : x)
+            v = nd(rng);
+        std::vector<double> z0 = lfilter_zi(ba.b, ba.a);
+        for (double &v : z0)
+            v *= 0.7;
+        std::vector<double> z = z0;
+        const std::vector<double> ref = plainLfilter(ba.b, ba.a, x, z);
+        const LfilterResult r = lfilter(ba.b, ba.a, x, z0);
+        EXPECT_TRUE(arraysClose(r.y, ref, 1e-11, 1e-13));
+        EXPECT_TRUE(arraysClose(r.zf, z, 1e-11, 1e-13));
+        // filtfilt without padding: forward, then backward over the reversed output.
+        const std::vector<double> zi = lfilter_zi(ba.b, ba.a);
+        std::vector<double> zf = zi;
+        for (double &v : zf)
+            v *= x[0];
+        std::vector<double> fwd = plainLfilter(ba.b, ba.a, x, zf);
+        std::reverse(fwd.begin(), fwd.end());
+        std::vector<double> zb = zi;
+        for (double &v : zb)
+            v *= fwd[0];
+        std::vector<double> both = plainLfilter(ba.b, ba.a, fwd, zb);
+        std::reverse(both.begin(), both.end());
+        EXPECT_TRUE(arraysClose(filtfilt(ba.b, ba.a, x, std::nullopt), both, 1e-11, 1e-13));
+    }
+}
+
 // A NaN sample poisons what follows it (IIR memory), and filtfilt's backward pass carries
 // it to the start, as in scipy.
 TEST(Lfilter, nanPropagatesForwardOnly)
