@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Reference fits for src/lib/stats OLS: statsmodels 0.13.5 OLS(y, add_constant(x)).fit().
 
-Writes tests/data/stats/ols_<case>.json. NaN is written as null. The summary text and HTML
+Writes tests/data/stats/ols_<case>.json. NaN is written as null, infinities as "inf" and "-inf". The summary text and HTML
 are stored with the Date and Time cells this run printed, so the tests can pass them back.
 Run: /usr/bin/python3 tools/oracles/stats_ols.py
 """
@@ -18,21 +18,23 @@ warnings.simplefilter("ignore")
 OUT = os.path.join(os.path.dirname(__file__), "..", "..", "tests", "data", "stats")
 
 
-def clean(v):
-    a = np.asarray(v, dtype=float).ravel()
-    return [None if not np.isfinite(t) else float(t) for t in a] if a.size != 1 or np.ndim(v) else (
-        None if not np.isfinite(a[0]) else float(a[0]))
-
-
 def num(v):
     v = float(v)
-    return v if np.isfinite(v) else None
+    if np.isnan(v):
+        return None
+    if np.isinf(v):
+        return "inf" if v > 0 else "-inf"
+    return v
 
 
-def case(name, x, y, missing="none"):
+def clean(v):
+    return [num(t) for t in np.asarray(v, dtype=float).ravel()]
+
+
+def case(name, x, y, missing="none", add_const=True):
     x = np.asarray(x, dtype=float)
     y = np.asarray(y, dtype=float)
-    X = sm.add_constant(x)
+    X = sm.add_constant(x) if add_const else x[:, None]
     res = sm.OLS(y, X, missing=missing).fit()
     frame = res.get_prediction().summary_frame(alpha=0.05)
     ci = res.conf_int(0.05)
@@ -44,7 +46,7 @@ def case(name, x, y, missing="none"):
     out = {
         "script": "tools/oracles/stats_ols.py",
         "statsmodels": statsmodels.__version__,
-        "missing": missing,
+        "missing": missing, "add_constant": add_const,
         "x": clean(list(x)), "y": clean(list(y)),
         "params": clean(list(res.params)), "bse": clean(list(res.bse)),
         "tvalues": clean(list(res.tvalues)), "pvalues": clean(list(res.pvalues)),
@@ -88,6 +90,11 @@ def main():
     case("collinear", x, 3.0 * (x - 1000.0) + 7.0 + rng.normal(0.0, 0.01, x.size))
     # constant regressor: add_constant adds nothing, the model is the mean alone
     case("constx", np.full(6, 3.0), np.array([1.0, 2.0, 3.0, 4.0, 6.0, 2.5]))
+    # a zero regressor: singular design, the smallest-eigenvalue note and NaN t values
+    case("zerox", np.zeros(5), np.array([1.0, 2.0, 3.0, 4.0, 6.0]))
+    # no constant: uncentered R-squared and its note
+    x = np.linspace(1.0, 5.0, 10)
+    case("noconst", x, 2.0 * x + rng.normal(0.0, 0.3, x.size), add_const=False)
     # large coefficients: the "%9.3g" branch of the coefficient table
     x = np.linspace(0.0, 1.0, 9)
     case("bigcoef", x, 2.5e5 * x - 1.2e-5 + rng.normal(0.0, 3e4, x.size))

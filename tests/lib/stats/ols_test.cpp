@@ -23,6 +23,8 @@ nlohmann::json loadCase(const std::string &name)
 
 double num(const nlohmann::json &v)
 {
+    if (v.is_string())
+        return v.get<std::string>() == "inf" ? INFINITY : -INFINITY;
     return v.is_null() ? kNaN : v.get<double>();
 }
 
@@ -48,6 +50,8 @@ std::vector<double> usedRows(const std::vector<double> &perRow, const std::vecto
 OlsResult fitCase(const nlohmann::json &c)
 {
     const Missing missing = c["missing"] == "drop" ? Missing::Drop : Missing::None;
+    if (!c["add_constant"].get<bool>())
+        return orvane::stats::ols(nums(c["y"]), {nums(c["x"])}, missing);
     return orvane::stats::olsLine(nums(c["x"]), nums(c["y"]), missing);
 }
 
@@ -104,7 +108,8 @@ TEST_P(OlsOracle, matchesStatsmodels)
 INSTANTIATE_TEST_SUITE_P(Cases, OlsOracle,
                          ::testing::Values(OlsCase{"noisy", 1e-9}, OlsCase{"small", 1e-9},
                                            OlsCase{"dropnan", 1e-9}, OlsCase{"bigcoef", 1e-9},
-                                           OlsCase{"constx", 1e-9}, OlsCase{"collinear", 1e-8}),
+                                           OlsCase{"constx", 1e-9}, OlsCase{"zerox", 1e-9},
+                                           OlsCase{"noconst", 1e-9}, OlsCase{"collinear", 1e-8}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // An exact line leaves only rounding noise in the residuals, so the standard errors and the
