@@ -144,10 +144,18 @@ def main():
     model = lmfit.models.GaussianModel(prefix="g_") + lmfit.models.ConstantModel(prefix="bg_")
     pars = model.make_params(g_amplitude=3.0, g_center=0.5, g_sigma=1.0, bg_c=0.1)
     res = model.fit(y, pars, x=x)
+    # the same with missing points dropped and weights
+    y2 = y.copy()
+    y2[[5, 40, 70]] = np.nan
+    w = 1.0 / (0.03 + 0.01 * np.abs(x))
+    res2 = model.fit(y2, pars, x=x, weights=w, nan_policy="omit")
     write("lmfit_gauss", {"x": enc(x), "y": enc(y), "params": params_in(pars),
                           "result": result_out(res, {"rsquared": enc(res.rsquared),
                                                      "best_fit": enc(res.best_fit),
-                                                     "init_fit": enc(res.init_fit)})})
+                                                     "init_fit": enc(res.init_fit)}),
+                          "y_missing": enc(y2), "weights": enc(w),
+                          "omit_weighted": result_out(res2, {"rsquared": enc(res2.rsquared),
+                                                             "best_fit": enc(res2.best_fit)})})
 
     # two-state step response as the event fit runs it, then with bounds
     t, y, dt = step_data(rng)

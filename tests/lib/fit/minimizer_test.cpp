@@ -148,6 +148,18 @@ TEST(Model, prefixedSumMatchesLmfit)
     EXPECT_TRUE(relClose(r.rsquared, jnum(e["rsquared"]), 1e-12));
     EXPECT_TRUE(arraysClose(r.bestFit, jnums(e["best_fit"]), 1e-9));
     EXPECT_TRUE(arraysClose(r.initFit, jnums(e["init_fit"]), 1e-14));
+
+    // NaN points dropped before the fit, weighted residuals (R-squared as lmfit: weighted
+    // residuals over the unweighted spread)
+    ModelFitOptions o;
+    o.nanPolicy = NanPolicy::Omit;
+    o.weights = jnums(d["weights"]);
+    const ModelResult w = model.fit(jnums(d["y_missing"]), start, x, o);
+    const auto &ew = d["omit_weighted"];
+    EXPECT_EQ(w.ndata, ew["ndata"].get<int>());
+    expectSameFit(w, ew, 1e-9);
+    EXPECT_TRUE(relClose(w.rsquared, jnum(ew["rsquared"]), 1e-12));
+    EXPECT_TRUE(arraysClose(w.bestFit, jnums(ew["best_fit"]), 1e-9));
 }
 
 // The two-state step response of the event fits; NaN from exp overflow times a zero step
