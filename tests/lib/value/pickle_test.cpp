@@ -1,0 +1,107 @@
+#include "lib/value/pickle.h"
+
+#include "support/testsupport.h"
+#include "tagged.h"
+
+using namespace orvane;
+
+namespace {
+
+const nlohmann::json &expected()
+{
+    static const nlohmann::json j =
+        test::loadJson(test::readFile(test::dataPath("value/pickle/expected.json")));
+    return j;
+}
+
+std::string fixture(const std::string &file)
+{
+    return test::readFile(test::dataPath("value/pickle/" + file));
+}
+
+} // namespace
+
+// Pickles of CPython, numpy, PyTables and pandas, protocols 0 to 5, read to the values they hold.
+TEST(Pickle, readsPythonPickles)
+{
+    for (const auto &c : expected()["cases"]) {
+        const Value want = test::fromTagged(c["value"]);
+        for (const auto &file : c["files"]) {
+            try {
+                const Value got = pickleLoads(fixture(file));
+                EXPECT_EQ(got, want) << file << "\n got " << got.repr() << "\nwant " << want.repr();
+            } catch (const std::exception &e) {
+                ADD_FAILURE() << file << ": " << e.what();
+            }
+        }
+    }
+}
+
+TEST(Pickle, refusesWhatItDoesNotKeep)
+{
+    for (const auto &c : expected()["refused"]) {
+        const std::string file = c["file"];
+        try {
+            const Value v = pickleLoads(fixture(file));
+            ADD_FAILURE() << file << " was read as " << v.repr();
+        } catch (const UnpicklingError &e) {
+            EXPECT_NE(std::string(e.what()).find(c["error"].get<std::string>()), std::string::npos)
+                << file << ": " << e.what();
+        }
+    }
+}
+
+// Every cut of a valid pickle is an error, never a crash or a partial value.
+TEST(Pickle, everyTruncationIsAnError)
+{
+    for (const char *file : {"nested_p0.pkl", "nested_p2.pkl", "np_object_p5.pkl", "np_m8_p2.pkl",
+                             "np_f8_p5.pkl", "pandas_block1_values.pkl", "texts_p4.pkl"}) {
+        const std::string data = fixture(file);
+        for (size_t n = 0; n < data.size(); ++n)
+            EXPECT_THROW(pickleLoads(std::string_view(data).substr(0, n)), UnpicklingError)
+                << file << " cut at " << n;
+    }
+}
+
+TEST(Pickle, roundTripsEveryProtocol)
+{
+    for (const auto &c : expected()["cases"]) {
+        const Value v = test::fromTagged(c["value"]);
+        for (int protocol = 0; protocol <= 5; ++protocol) {
+            const std::string data = pickleDumps(v, protocol);
+            if (protocol == 0) {
+                EXPECT_EQ(data.find('\0'), std::string::npos) << v.repr().substr(0, 80);
+            }
+            try {
+                EXPECT_EQ(pickleLoads(data), v) << "protocol " << protocol;
+            } catch (const std::exception &e) {
+                ADD_FAILURE() << "protocol " << protocol << " of " << v.repr().substr(0, 200)
+                              << ": " << e.what();
+            }
+        }
+    }
+}
+
+TEST(Pickle, objectArrayHelpers)
+{
+    NdArray a{"object", {2}, {}, {Value("x"), Value()}};
+    EXPECT_EQ(pickleLoadsArray(pickleDumps(Value(a))), a);
+    EXPECT_THROW(pickleLoadsArray(pickleDumps(Value(1))), UnpicklingError);
+    NdArray bad{"object", {3}, {}, {Value("x")}};
+    EXPECT_THROW(pickleDumps(Value(bad)), std::invalid_argument);
+    Value self = Value::list({});
+    self.items().push_back(self);
+    EXPECT_THROW(pickleDumps(self), std::invalid_argument);
+    self.items().clear();
+    EXPECT_THROW(pickleDumps(Value(1), 6), std::invalid_argument);
+}
+
+// Shared lists stay shared, as Python's memo keeps them.
+TEST(Pickle, keepsSharedReferences)
+{
+    const Value v = pickleLoads(fixture("shared_p2.pkl"));
+    ASSERT_EQ(v.items().size(), 3u);
+    EXPECT_EQ(&v.items()[0].items(), &v.items()[1].items());
+    const Value back = pickleLoads(pickleDumps(v));
+    EXPECT_EQ(&back.items()[0].items(), &back.items()[2].items()[0].items());
+}
