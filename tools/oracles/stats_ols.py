@@ -90,6 +90,9 @@ def main():
     case("collinear", x, 3.0 * (x - 1000.0) + 7.0 + rng.normal(0.0, 0.01, x.size))
     # constant regressor: add_constant adds nothing, the model is the mean alone
     case("constx", np.full(6, 3.0), np.array([1.0, 2.0, 3.0, 4.0, 6.0, 2.5]))
+    # a missing response without dropping: every estimate is NaN, as statsmodels leaves it
+    y = np.array([1.0, 2.0, np.nan, 4.0, 6.0, 7.0, 8.0, 9.5, 10.0])
+    case("nany", np.arange(9.0), y)
     # a zero regressor: singular design, the smallest-eigenvalue note and NaN t values
     case("zerox", np.zeros(5), np.array([1.0, 2.0, 3.0, 4.0, 6.0]))
     # no constant: uncentered R-squared and its note

@@ -38,11 +38,11 @@ std::vector<double> nums(const nlohmann::json &v)
 
 // Our per-row outputs keep dropped rows as NaN; the reference lists only the rows it used.
 std::vector<double> usedRows(const std::vector<double> &perRow, const std::vector<double> &x,
-                             const std::vector<double> &y)
+                             const std::vector<double> &y, bool dropped)
 {
     std::vector<double> out;
     for (size_t i = 0; i < perRow.size(); ++i)
-        if (!std::isnan(x[i]) && !std::isnan(y[i]))
+        if (!dropped || (!std::isnan(x[i]) && !std::isnan(y[i])))
             out.push_back(perRow[i]);
     return out;
 }
@@ -68,6 +68,7 @@ TEST_P(OlsOracle, matchesStatsmodels)
     const double rel = GetParam().rel;
     const OlsResult r = fitCase(c);
     const auto x = nums(c["x"]), y = nums(c["y"]);
+    const bool dropped = c["missing"] == "drop";
 
     EXPECT_TRUE(arraysClose(r.params, nums(c["params"]), rel));
     EXPECT_TRUE(arraysClose(r.bse, nums(c["bse"]), rel));
@@ -87,18 +88,18 @@ TEST_P(OlsOracle, matchesStatsmodels)
         EXPECT_TRUE(orvane::test::relClose(ours, num(c[key]), rel, 1e-14))
             << key << ": " << ours << " vs " << c[key];
     EXPECT_EQ(r.kConstant, c["k_constant"].get<int>());
-    EXPECT_TRUE(arraysClose(usedRows(r.fittedvalues, x, y), nums(c["fittedvalues"]), rel));
+    EXPECT_TRUE(arraysClose(usedRows(r.fittedvalues, x, y, dropped), nums(c["fittedvalues"]), rel));
     // residuals are differences of nearly equal numbers: compare against the response scale
-    EXPECT_TRUE(arraysClose(usedRows(r.resid, x, y), nums(c["resid"]), rel, 1e-11));
+    EXPECT_TRUE(arraysClose(usedRows(r.resid, x, y, dropped), nums(c["resid"]), rel, 1e-11));
 
     const auto p = r.getPrediction(0.05);
     const auto &f = c["prediction"];
-    EXPECT_TRUE(arraysClose(usedRows(p.mean, x, y), nums(f["mean"]), rel));
-    EXPECT_TRUE(arraysClose(usedRows(p.meanSe, x, y), nums(f["mean_se"]), rel));
-    EXPECT_TRUE(arraysClose(usedRows(p.meanCiLower, x, y), nums(f["mean_ci_lower"]), rel));
-    EXPECT_TRUE(arraysClose(usedRows(p.meanCiUpper, x, y), nums(f["mean_ci_upper"]), rel));
-    EXPECT_TRUE(arraysClose(usedRows(p.obsCiLower, x, y), nums(f["obs_ci_lower"]), rel));
-    EXPECT_TRUE(arraysClose(usedRows(p.obsCiUpper, x, y), nums(f["obs_ci_upper"]), rel));
+    EXPECT_TRUE(arraysClose(usedRows(p.mean, x, y, dropped), nums(f["mean"]), rel));
+    EXPECT_TRUE(arraysClose(usedRows(p.meanSe, x, y, dropped), nums(f["mean_se"]), rel));
+    EXPECT_TRUE(arraysClose(usedRows(p.meanCiLower, x, y, dropped), nums(f["mean_ci_lower"]), rel));
+    EXPECT_TRUE(arraysClose(usedRows(p.meanCiUpper, x, y, dropped), nums(f["mean_ci_upper"]), rel));
+    EXPECT_TRUE(arraysClose(usedRows(p.obsCiLower, x, y, dropped), nums(f["obs_ci_lower"]), rel));
+    EXPECT_TRUE(arraysClose(usedRows(p.obsCiUpper, x, y, dropped), nums(f["obs_ci_upper"]), rel));
 
     const std::string date = c["date"], time = c["time"];
     EXPECT_EQ(r.summary(date, time), c["summary"].get<std::string>());
@@ -109,7 +110,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, OlsOracle,
                          ::testing::Values(OlsCase{"noisy", 1e-9}, OlsCase{"small", 1e-9},
                                            OlsCase{"dropnan", 1e-9}, OlsCase{"bigcoef", 1e-9},
                                            OlsCase{"constx", 1e-9}, OlsCase{"zerox", 1e-9},
-                                           OlsCase{"noconst", 1e-9}, OlsCase{"collinear", 1e-8}),
+                                           OlsCase{"noconst", 1e-9}, OlsCase{"nany", 1e-9},
+                                           OlsCase{"collinear", 1e-8}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // An exact line leaves only rounding noise in the residuals, so the standard errors and the
