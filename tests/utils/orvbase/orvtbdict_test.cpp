@@ -187,8 +187,12 @@ TEST(OrvTbModelFiles, csvPerSheetAndMatVariables)
     book.addsheet(std::string("Sheet1"), sheetOf(small()));
     book.addsheet(std::string("Sheet2"),
                   sheetOf(Frame::fromColumns({{Value("v"), Column::float64({0.5, 1.5})}})));
+    // A Markov grouping column (category) goes into every format.
+    std::vector<double> cuts = {1.5};
+    book.at("Sheet1")->markovchaingroupby("A", cuts);
     book.to_csv(base);
-    EXPECT_TRUE(QFile::exists(dir.filePath("Table1_Sheet1.csv")));
+    EXPECT_EQ(test::readFile(dir.filePath("Table1_Sheet1.csv").toStdString()),
+              "x,t,group1\n1.0,a,0\n2.0,b,1\n2.0,b,1\n");
     EXPECT_TRUE(QFile::exists(dir.filePath("Table1_Sheet2.csv")));
 
     const std::string matPath = dir.filePath("Table1.mat").toStdString();
@@ -264,4 +268,30 @@ TEST(OrvTbModelFiles, failedSaveKeepsThePreviousFile)
     EXPECT_EQ(after.readAll(), before);
     EXPECT_EQ(OrvTbModel::readorvtable(path).datalist(), S({"Sheet1"}));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+TEST(OrvTbModelFiles, folderStoreNestsSheetsUnderTheTableGroup)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("Table.orvtbz").toStdString();
+    OrvTbModel book;
+    book.addsheet(std::string("Sheet1"), sheetOf(small()));
+    book.addsheet(std::string("Sheet2"), sheetOf(small()));
+    book.appendlog("x");
+    {
+        h5::HDFStore store(path, h5::HDFStore::Mode::Write);
+        EXPECT_EQ(&book.savefolderstore(store, "Table1"), &store);
+        store.close();
+    }
+    h5::HDFStore store(path, h5::HDFStore::Mode::Read);
+    EXPECT_TRUE(store.contains("/Table1/Sheet2/df"));
+    EXPECT_TRUE(store.contains("/Table1/Sheet1/dfinfo"));
+    EXPECT_FALSE(store.contains("/Table1/Sheet1/fitdata"));
+    const h5::Group group = store.group("/Table1");
+    EXPECT_EQ(group.attribute("sheetlist"), Value(ValueList{"Sheet1", "Sheet2"}));
+    EXPECT_EQ(group.attribute("orvlog"), Value("\n\nx"));
+    EXPECT_FALSE(group.hasAttribute("version"));
+    EXPECT_EQ(store.storer("/Table1/Sheet1/df").attribute("metadata").dict().at("model"),
+              Value("customized"));
+    EXPECT_EQ(store.get("/Table1/Sheet1/dfinfo").iat(0, 1), Value("t"));
 }

@@ -1,0 +1,84 @@
+// Workbook files cross over to pandas and back: ours open in pandas' HDFStore and a store
+// written by pandas in the same layout opens here.
+#include "support/testsupport.h"
+
+#include "orvane/version.h"
+#include "utils/orvbase/orvtbdict.h"
+
+#include <QTemporaryDir>
+
+#include <cmath>
+
+using namespace orvane;
+using frame::Column;
+using frame::Frame;
+
+namespace {
+
+std::string script(const char *name)
+{
+    return std::string(ORVANE_SOURCE_DIR) + "/tests/utils/orvbase/interop/" + name;
+}
+
+std::vector<std::string> S(std::initializer_list<const char *> l)
+{
+    return std::vector<std::string>(l.begin(), l.end());
+}
+
+} // namespace
+
+TEST(Interop, interop_pandas_orvtb_read)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("book.orvtb").toStdString();
+    OrvTbModel book;
+    auto sheet = std::make_shared<OrvArray>(
+        Frame::fromColumns({{Value("x"), Column::float64({1, 2, 2.5})},
+                            {Value("t"), Column::object({"a", "b", "\xc3\xa9t\xc3\xa9"})}}));
+    sheet->setxylabel(S({"A"}), "X");
+    sheet->setUnits(S({"pA", ""}));
+    sheet->setAttrinfo(ValueDict{{"filename", "f.csv"}, {"fs", 250000.0}});
+    sheet->insertColumn(2, std::string("group1"), Column::int64({0, 1, 1}));
+    sheet->htinfo().setIat(3, 2, Value("int64"));
+    sheet->fitdata = std::make_shared<Frame>(Frame::fromMatrix(std::vector<double>{1, 2}, 1, 2));
+    book.addsheet(std::string("Sheet1"), sheet);
+    book.addsheet(std::string("second"),
+                  std::make_shared<OrvArray>(
+                      Frame::fromMatrix(std::vector<double>{1, 2, 3, 4, 5, 6, 7, 8, 9}, 3, 3)));
+    book.appendlog("# report");
+    book.saveorvtable(path);
+    std::string output;
+    const int rc = test::runCommand(test::python() + " " + script("read_orvtb.py") + " " + path +
+                                        " " + get_versions(),
+                                    &output);
+    EXPECT_EQ(rc, 0) << output;
+}
+
+TEST(Interop, interop_pandas_orvtb_write)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("theirs.orvtb").toStdString();
+    std::string output;
+    ASSERT_EQ(
+        test::runCommand(test::python() + " " + script("write_orvtb.py") + " " + path, &output), 0)
+        << output;
+    const OrvTbModel book = OrvTbModel::readorvtable(path);
+    EXPECT_EQ(book.datalist(), S({"data", "Sheet7"}));
+    EXPECT_EQ(*book.currentdataindex, "Sheet7");
+    EXPECT_EQ(book.orvlog, "## log");
+    const OrvArrayPtr &data = book.at("data");
+    EXPECT_EQ(data->names(), S({"len", "name", "n"}));
+    EXPECT_EQ(data->units(), S({"nm", "", ""}));
+    EXPECT_EQ(data->xylabel(), S({"X", "None", "None"}));
+    EXPECT_EQ(data->data().columnAt(0).dtypeName(), "float64");
+    EXPECT_TRUE(std::isnan(data->data().iat(2, 0).toDouble()));
+    EXPECT_EQ(data->data().iat(1, 1), Value("y"));
+    EXPECT_EQ(data->data().iat(2, 2), Value(int64_t(3)));
+    EXPECT_EQ(data->attrinfo().at("fs"), Value(1000.0));
+    ASSERT_TRUE(data->fitdata);
+    EXPECT_EQ(data->fitdata->iat(1, 1), Value(4.0));
+    const OrvArrayPtr &flags = book.at("Sheet7");
+    EXPECT_FALSE(flags->fitdata);
+    EXPECT_EQ(flags->attrinfo().at("model"), Value("merged"));
+    EXPECT_EQ(flags->data().iat(0, 0), Value(true));
+}

@@ -1,0 +1,33 @@
+#!/usr/bin/python3
+"""Opens a workbook file written by Orvane with pandas and checks what it holds.
+Usage: read_orvtb.py FILE VERSION"""
+import sys
+
+import numpy as np
+import pandas as pd
+
+path, version = sys.argv[1], sys.argv[2]
+with pd.HDFStore(path, "r") as st:
+    attrs = st.root._v_attrs
+    assert list(attrs.sheetlist) == ["Sheet1", "second"], attrs.sheetlist
+    assert attrs.orvlog == "\n\n# report", repr(attrs.orvlog)
+    assert attrs.version == version, attrs.version
+    df = st["Sheet1/df"]
+    assert list(df.columns) == ["A", "B", "C"], list(df.columns)
+    assert [str(t) for t in df.dtypes] == ["float64", "object", "int64"], df.dtypes
+    assert df["A"].tolist() == [1.0, 2.0, 2.5] and df["B"].tolist() == ["a", "b", "\u00e9t\u00e9"]
+    assert list(df.index) == [0, 1, 2]
+    info = st["Sheet1/dfinfo"]
+    assert list(info.index) == ["Name", "Label", "Unit", "dtype"], list(info.index)
+    assert list(info.columns) == ["A", "B", "C"]
+    assert info.loc["Name"].tolist() == ["x", "t", "group1"], info.loc["Name"].tolist()
+    assert info.loc["Label"].tolist() == ["X", "None", "None"]
+    assert info.loc["Unit"].tolist() == ["pA", "", ""]
+    assert info.loc["dtype"].tolist() == ["float64", "object", "int64"]
+    meta = st.get_storer("Sheet1/df").attrs.metadata
+    assert meta == {"filename": "f.csv", "model": "customized", "comments": "", "fs": 250000.0}, meta
+    fit = st["Sheet1/fitdata"]
+    assert np.array_equal(fit.values, np.array([[1.0, 2.0]])), fit
+    assert "fitdata" not in st.get_node("/second")._v_children
+    assert pd.read_hdf(path, "second/df").shape == (3, 3)
+print("ok")
