@@ -22,8 +22,8 @@ public:
     ValueDict() = default;
     ValueDict(std::initializer_list<Entry> entries);
 
-    size_t size() const { return m_entries.size(); }
-    bool empty() const { return m_entries.empty(); }
+    size_t size() const;
+    bool empty() const;
     bool contains(std::string_view key) const;
     // Pointer to the value under `key`, or null.
     const Value *find(std::string_view key) const;
@@ -135,6 +135,16 @@ private:
                  std::shared_ptr<ValueDict>, std::shared_ptr<NdArray>>
         m_data;
 };
+
+// Defined once Value is complete: some compilers instantiate the entry type in these bodies.
+inline size_t ValueDict::size() const
+{
+    return m_entries.size();
+}
+inline bool ValueDict::empty() const
+{
+    return m_entries.empty();
+}
 
 // Python's repr() of a float: shortest text that reads back to the same double.
 std::string pythonFloatRepr(double d);
