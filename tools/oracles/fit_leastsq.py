@@ -179,6 +179,16 @@ def main():
         mini.prepare_fit()
         res = mini.leastsq(xtol=1e-7, ftol=1e-7, max_nfev=50000)
         out[label] = {"params": params_in(pars), "result": result_out(res)}
+    # a missing sample, passed on as NaN: the solver's path through NaN norms
+    y_nan = y.copy()
+    y_nan[150] = np.nan
+    pars = lmfit.Parameters()
+    for name, value in [("mu1", 70 * dt), ("mu2", 200 * dt), ("a", 0.5), ("b", 1.9),
+                        ("tau1", dt), ("tau2", dt)]:
+        pars.add(name, value=value)
+    mini = lmfit.Minimizer(objfunc, pars, fcn_args=(t, y_nan), nan_policy="propagate")
+    res = mini.leastsq(xtol=1e-7, ftol=1e-7, max_nfev=50000)
+    out["nan_sample"] = {"y": enc(y_nan), "params": params_in(pars), "result": result_out(res)}
     write("lmfit_step", out)
 
 

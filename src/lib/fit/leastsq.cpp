@@ -20,7 +20,8 @@ namespace {
 constexpr double kEpsmch = 2.22044604926e-16; // dpmpar(1)
 constexpr double kDwarf = 2.22507385852e-308; // dpmpar(2)
 
-// Fortran MAX/MIN on two reals as gfortran evaluates them.
+// Fortran MAX/MIN on two reals as gfortran compiles them for x86 (maxsd/minsd): when either
+// is NaN the second argument comes out. scipy's fits through NaN residuals depend on it.
 inline double dmax1(double a, double b)
 {
     return a > b ? a : b;
@@ -424,7 +425,8 @@ struct Lmdif {
                 ratio = 0;
                 if (prered != 0)
                     ratio = actred / prered;
-                if (ratio <= 0.25) {
+                // conditions keep the Fortran's form, which decides how NaN goes
+                if (!(ratio > 0.25)) {
                     if (actred >= 0)
                         temp = 0.5;
                     if (actred < 0)
@@ -433,11 +435,11 @@ struct Lmdif {
                         temp = 0.1;
                     delta = temp * dmin1(delta, pnorm / 0.1);
                     par = par / temp;
-                } else if (par == 0 || ratio >= 0.75) {
+                } else if (!(par != 0 && ratio < 0.75)) {
                     delta = pnorm / 0.5;
                     par = 0.5 * par;
                 }
-                if (ratio >= 0.0001) {
+                if (!(ratio < 0.0001)) {
                     for (int j = 0; j < n; ++j) {
                         x[j] = wa2[j];
                         wa2[j] = diag[j] * x[j];

@@ -184,9 +184,12 @@ void stepResponse(std::span<const double> t, std::span<const double> p, std::spa
 TEST(Minimizer, stepResponseMatchesLmfit)
 {
     const auto d = orvane::test::loadFit("lmfit_step");
-    const auto t = jnums(d["t"]), y = jnums(d["y"]);
-    for (const char *label : {"free", "bounded"}) {
+    const auto t = jnums(d["t"]);
+    // "nan_sample": one missing sample passed on as NaN keeps every norm NaN, so the fit runs
+    // into the evaluation limit and ends with NaN values, as it does under lmfit
+    for (const char *label : {"free", "bounded", "nan_sample"}) {
         SCOPED_TRACE(label);
+        const auto y = jnums(d[label].contains("y") ? d[label]["y"] : d["y"]);
         const Objective objective = [&](const Parameters &p, std::span<double> out) {
             double v[6];
             for (size_t k = 0; k < 6; ++k)
