@@ -76,6 +76,10 @@ def designs():
         for btype, w in awn.items():
             for N in [1, 4, 7]:
                 cases.append(design(family, N, w if len(w) > 1 else w[0], btype, True))
+    # High orders, where the Bessel root finder needs extra precision.
+    cases.append(design("bessel", 25, 0.3, "low", False))
+    cases.append(design("bessel", 40, 0.4, "low", False, norm="mag"))
+    cases.append(design("butter", 30, [0.2, 0.3], "bandpass", False))
     # With a sampling rate, and the designs the denoising code uses.
     cases.append(design("butter", 5, 1000.0, "low", False, fs=10000.0))
     cases.append(design("cheby2", 3, [500.0, 2000.0], "bandpass", False, fs=8000.0))

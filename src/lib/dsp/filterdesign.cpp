@@ -2,6 +2,8 @@
 
 #include "lib/dsp/elliptic_p.h"
 
+#include <boost/multiprecision/cpp_bin_float.hpp>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -121,40 +123,63 @@ std::vector<double> polyReal(const std::vector<Complex> &roots)
 
 // ---- Bessel polynomial roots ----
 
-using LComplex = std::complex<long double>;
+// Near the roots the recurrence below cancels badly: about 0.6 N digits are lost, and
+// Aberth's test asks for steps below 1e-15. The working precision grows with the order.
+using Quad = __float128;
+using Wide50 = boost::multiprecision::cpp_bin_float_50;
+using Wide100 = boost::multiprecision::cpp_bin_float_100;
 
-// K_{n+1/2}(1/x) exp(1/x) without its factor sqrt(pi x / 2): the finite sum
-// sum_k (n+k)!/(k!(n-k)!) (x/2)^k. The common factor cancels in every Newton ratio.
-LComplex besselSum(int n, LComplex x)
+// kve(n + 1/2, 1/x) / kve(1/2, 1/x) for n = N-1, N, N+1 by the recurrence
+// k[v+1] = k[v-1] + (2v/z) k[v] with z = 1/x. The common factor kve(1/2, z) cancels in
+// every Newton ratio.
+template <typename T>
+void besselTriple(int N, const std::complex<T> &x, std::complex<T> &km, std::complex<T> &k0,
+                  std::complex<T> &kp)
 {
-    // Horner from the highest power; c_k = c_{k-1} (n+k)(n-k+1)/k.
-    std::vector<long double> c(n + 1);
-    c[0] = 1.0L;
-    for (int k = 1; k <= n; ++k)
-        c[k] = c[k - 1] * (long double)(n + k) * (long double)(n - k + 1) / (long double)k;
-    const LComplex h = x / 2.0L;
-    LComplex s = c[n];
-    for (int k = n - 1; k >= 0; --k)
-        s = s * h + c[k];
-    return s;
+    using C = std::complex<T>;
+    C prev(T(1)), cur = C(T(1)) + x; // orders 1/2 and 3/2
+    std::vector<C> k{prev, cur};
+    for (int m = 1; m <= N; ++m) {
+        const C next = prev + C(T(2 * m + 1)) * x * cur;
+        prev = cur;
+        cur = next;
+        k.push_back(cur);
+    }
+    km = k[size_t(N - 1)];
+    k0 = k[size_t(N)];
+    kp = k[size_t(N + 1)];
 }
 
-// Newton step f/f' for f(x) = kve(N+0.5, 1/x), as scipy's derivative formula gives it.
-Complex besselStep(int N, Complex xd)
+// Newton step f/f' for f(x) = kve(N+0.5, 1/x), with scipy's derivative formula.
+template <typename T> Complex besselStepIn(int N, Complex xd, bool *isRoot)
 {
-    const LComplex x(xd.real(), xd.imag());
-    const LComplex f = besselSum(N, x);
-    const LComplex x2 = x * x;
-    const LComplex fp =
-        besselSum(N - 1, x) / (2.0L * x2) - f / x2 + besselSum(N + 1, x) / (2.0L * x2);
-    const LComplex r = f / fp;
-    return Complex(double(r.real()), double(r.imag()));
+    using C = std::complex<T>;
+    const C x{T(xd.real()), T(xd.imag())};
+    C km, k0, kp;
+    besselTriple<T>(N, x, km, k0, kp);
+    if (isRoot)
+        *isRoot = k0.real() == 0 && k0.imag() == 0;
+    const C x2 = x * x;
+    const C twoX2 = C(T(2)) * x2;
+    const C fp = km / twoX2 - k0 / x2 + kp / twoX2;
+    const C r = k0 / fp;
+    return Complex(static_cast<double>(r.real()), static_cast<double>(r.imag()));
 }
 
-bool besselIsRoot(int N, Complex xd)
+Complex besselStep(int N, Complex x, bool *isRoot = nullptr)
 {
-    const LComplex f = besselSum(N, LComplex(xd.real(), xd.imag()));
-    return f == LComplex(0.0L, 0.0L);
+    if (N <= 25)
+        return besselStepIn<Quad>(N, x, isRoot);
+    if (N <= 60)
+        return besselStepIn<Wide50>(N, x, isRoot);
+    return besselStepIn<Wide100>(N, x, isRoot);
+}
+
+bool besselIsRoot(int N, Complex x)
+{
+    bool root = false;
+    besselStep(N, x, &root);
+    return root;
 }
 
 // Starting points of Campos and Calderon for the roots of the N-th Bessel polynomial.
@@ -189,6 +214,8 @@ std::vector<Complex> camposZeros(int n)
 
 std::vector<Complex> besselZeros(int N)
 {
+    if (N > 120)
+        throw std::invalid_argument("Bessel filters are designed up to order 120");
     std::vector<Complex> x = camposZeros(N);
     const size_t n = x.size();
     // Aberth iteration: Newton steps with repulsion between the roots.

@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <complex>
 #include <cstring>
+#include <fftw3.h>
+#include <mutex>
 #include <stdexcept>
 
 namespace orvane::dsp {
@@ -168,6 +171,91 @@ correlateBlock(const double *__restrict w, size_t W, int symmetric, const double
     }
 }
 
+// Windows from this length on are convolved by FFT (overlap-save); below it the direct sum
+// is cheaper.
+constexpr size_t kFftWindow = 256;
+
+// FFTW's planner is not thread-safe; executing a plan on other arrays is.
+std::mutex &fftwPlannerLock()
+{
+    static std::mutex m;
+    return m;
+}
+
+struct FftwBuffer {
+    explicit FftwBuffer(size_t bytes) : p(fftw_malloc(bytes))
+    {
+        if (!p)
+            throw std::bad_alloc();
+    }
+    ~FftwBuffer() { fftw_free(p); }
+    FftwBuffer(const FftwBuffer &) = delete;
+    FftwBuffer &operator=(const FftwBuffer &) = delete;
+    void *p;
+};
+
+// y[i] = sum_j c[j] x[i + W/2 - j] by overlap-save: each block of M - W + 1 outputs is the
+// valid part of a circular convolution of M input samples with c.
+std::vector<double> convolveFft(std::span<const double> x, const std::vector<double> &c,
+                                const Extender &ext, long L, std::vector<double> y)
+{
+    const size_t n = x.size(), W = c.size();
+    size_t M = 8192;
+    while (M < 4 * W)
+        M <<= 1;
+    const size_t bins = M / 2 + 1, count = M - W + 1;
+    FftwBuffer in(M * sizeof(double)), spec(bins * sizeof(fftw_complex));
+    fftw_plan fwd, inv;
+    {
+        std::lock_guard<std::mutex> g(fftwPlannerLock());
+        fwd = fftw_plan_dft_r2c_1d(int(M), static_cast<double *>(in.p),
+                                   static_cast<fftw_complex *>(spec.p), FFTW_ESTIMATE);
+        inv = fftw_plan_dft_c2r_1d(int(M), static_cast<fftw_complex *>(spec.p),
+                                   static_cast<double *>(in.p), FFTW_ESTIMATE);
+    }
+    struct Plans {
+        fftw_plan f, i;
+        ~Plans()
+        {
+            std::lock_guard<std::mutex> g(fftwPlannerLock());
+            fftw_destroy_plan(f);
+            fftw_destroy_plan(i);
+        }
+    } plans{fwd, inv};
+    // Spectrum of the kernel, scaled by 1/M for the unnormalised inverse.
+    std::vector<std::complex<double>> H(bins);
+    {
+        double *t = static_cast<double *>(in.p);
+        std::fill(t, t + M, 0.0);
+        for (size_t j = 0; j < W; ++j)
+            t[j] = c[j] / double(M);
+        fftw_execute_dft_r2c(fwd, t, static_cast<fftw_complex *>(spec.p));
+        const auto *s = static_cast<const std::complex<double> *>(spec.p);
+        std::copy(s, s + bins, H.begin());
+    }
+    const size_t blocks = (n + count - 1) / count;
+    parallelRanges(blocks, 4, [&](size_t b0, size_t b1) {
+        FftwBuffer seg(M * sizeof(double)), sp(bins * sizeof(fftw_complex));
+        double *t = static_cast<double *>(seg.p);
+        auto *f = static_cast<std::complex<double> *>(sp.p);
+        for (size_t b = b0; b < b1; ++b) {
+            const size_t i0 = b * count;
+            const size_t cnt = std::min(count, n - i0);
+            const long first = long(i0) - L;
+            for (size_t k = 0; k < M; ++k) {
+                const long idx = first + long(k);
+                t[k] = (k < cnt + W - 1) ? ext.at(idx) : 0.0;
+            }
+            fftw_execute_dft_r2c(plans.f, t, reinterpret_cast<fftw_complex *>(f));
+            for (size_t k = 0; k < bins; ++k)
+                f[k] *= H[k];
+            fftw_execute_dft_c2r(plans.i, reinterpret_cast<fftw_complex *>(f), t);
+            std::copy(t + (W - 1), t + (W - 1) + cnt, y.begin() + long(i0));
+        }
+    });
+    return y;
+}
+
 // ndimage.convolve1d of x with weights c: y[i] = sum_j c[j] x[i + W/2 - j].
 std::vector<double> convolve1d(std::span<const double> x, const std::vector<double> &c,
                                const Extender &ext)
@@ -197,6 +285,8 @@ std::vector<double> convolve1d(std::span<const double> x, const std::vector<doub
                 }
         }
     }
+    if (W >= kFftWindow)
+        return convolveFft(x, c, ext, L, std::move(y));
     constexpr size_t block = 2048;
     parallelRanges(n, 1 << 15, [&](size_t b, size_t e) {
         std::vector<double> buf(block + W - 1);

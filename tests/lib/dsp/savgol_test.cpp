@@ -68,7 +68,8 @@ TEST(Savgol, filterMatchesScipyInEveryMode)
     }
 }
 
-// Long signals are split over threads; compare with the plain sum at every sample.
+// Long signals are split over threads, and windows from 256 on go through FFT blocks;
+// compare with the plain sum at every sample (edges included for the extension modes).
 TEST(Savgol, longSignalEqualsDirectSum)
 {
     std::mt19937_64 rng(11);
@@ -76,16 +77,37 @@ TEST(Savgol, longSignalEqualsDirectSum)
     std::vector<double> x(250001);
     for (double &v : x)
         v = nd(rng);
-    for (const char *mode : {"nearest", "interp"}) {
-        SCOPED_TRACE(mode);
-        const std::vector<double> y = savgol_filter(x, 51, 3, 1, 1.0, mode);
-        const std::vector<double> c = savgol_coeffs(51, 3, 1);
-        const long n = long(x.size());
+    struct Case {
+        long window, order, deriv;
+        const char *mode;
+    };
+    for (const Case &c :
+         {Case{51, 3, 1, "nearest"}, Case{51, 3, 0, "interp"}, Case{301, 4, 0, "mirror"},
+          Case{301, 4, 2, "interp"}, Case{300, 2, 0, "wrap"}}) {
+        SCOPED_TRACE(std::to_string(c.window) + " " + c.mode);
+        const std::vector<double> y = savgol_filter(x, c.window, c.order, c.deriv, 1.0, c.mode);
+        const std::vector<double> w = savgol_coeffs(c.window, c.order, c.deriv);
+        const long n = long(x.size()), W = c.window, h = W / 2;
+        const bool interp = std::string(c.mode) == "interp";
+        // Away from the ends the extension is never consulted; check every edge sample and a
+        // stride of the interior.
+        const std::string m = c.mode;
+        auto at = [&](long t) {
+            if (t >= 0 && t < n)
+                return x[size_t(t)];
+            if (m == "nearest")
+                return x[t < 0 ? 0 : size_t(n - 1)];
+            if (m == "wrap")
+                return x[size_t(((t % n) + n) % n)];
+            const long u = t < 0 ? -t : 2 * (n - 1) - t; // mirror, one reflection
+            return x[size_t(u)];
+        };
         long bad = 0;
-        for (long i = 25; i < n - 25; ++i) {
+        const long from = interp ? h : 0, to = interp ? n - h : n;
+        for (long i = from; i < to; i += (i < W || i > n - 2 * W) ? 1 : 13) {
             double s = 0;
-            for (long j = 0; j < 51; ++j)
-                s += c[size_t(j)] * x[size_t(i + 25 - j)];
+            for (long j = 0; j < W; ++j)
+                s += w[size_t(j)] * at(i + h - j);
             bad += std::fabs(s - y[size_t(i)]) > 1e-12;
         }
         EXPECT_EQ(bad, 0);
