@@ -197,7 +197,8 @@ struct FftwBuffer {
 // y[i] = sum_j c[j] x[i + W/2 - j] by overlap-save: each block of M - W + 1 outputs is the
 // valid part of a circular convolution of M input samples with c.
 std::vector<double> convolveFft(std::span<const double> x, const std::vector<double> &c,
-                                const Extender &ext, long L, std::vector<double> y)
+                                const Extender &ext, long L, const std::vector<double> &w,
+                                int symmetric, std::vector<double> y)
 {
     const size_t n = x.size(), W = c.size();
     size_t M = 8192;
@@ -242,9 +243,19 @@ std::vector<double> convolveFft(std::span<const double> x, const std::vector<dou
             const size_t i0 = b * count;
             const size_t cnt = std::min(count, n - i0);
             const long first = long(i0) - L;
+            bool finite = true;
             for (size_t k = 0; k < M; ++k) {
                 const long idx = first + long(k);
                 t[k] = (k < cnt + W - 1) ? ext.at(idx) : 0.0;
+                finite = finite && std::isfinite(t[k]);
+            }
+            if (!finite) {
+                // A NaN or infinity would spread over the whole block through the transform;
+                // the direct sum keeps it to the windows that hold it, as scipy's does.
+                std::vector<double> out(cnt);
+                correlateBlock(w.data(), W, symmetric, t, out.data(), cnt);
+                std::copy(out.begin(), out.end(), y.begin() + long(i0));
+                continue;
             }
             fftw_execute_dft_r2c(plans.f, t, reinterpret_cast<fftw_complex *>(f));
             for (size_t k = 0; k < bins; ++k)
@@ -286,7 +297,7 @@ std::vector<double> convolve1d(std::span<const double> x, const std::vector<doub
         }
     }
     if (W >= kFftWindow)
-        return convolveFft(x, c, ext, L, std::move(y));
+        return convolveFft(x, c, ext, L, w, symmetric, std::move(y));
     constexpr size_t block = 2048;
     parallelRanges(n, 1 << 15, [&](size_t b, size_t e) {
         std::vector<double> buf(block + W - 1);

@@ -114,6 +114,23 @@ TEST(Savgol, longSignalEqualsDirectSum)
     }
 }
 
+// A NaN reaches only the windows that hold it, for short (direct) and long (FFT) windows.
+TEST(Savgol, nanStaysInsideItsWindows)
+{
+    std::vector<double> x(40000);
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] = std::sin(double(i) * 0.01);
+    x[20000] = std::nan("");
+    for (long W : {51L, 301L}) {
+        SCOPED_TRACE(W);
+        const std::vector<double> y = savgol_filter(x, W, 3);
+        long wrong = 0;
+        for (long i = 0; i < long(x.size()); ++i)
+            wrong += std::isnan(y[size_t(i)]) != (std::labs(i - 20000) <= W / 2);
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 TEST(Savgol, badArgumentsAreRefused)
 {
     const std::vector<double> x(10, 1.0);
