@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <numbers>
 #include <stdexcept>
 
 namespace orvane::fit {
@@ -417,10 +418,10 @@ double evalGrad(const Expression::Node &n, size_t k,
             d0 = 1 / x;
             break;
         case Fn::Log10:
-            d0 = 1 / (x * M_LN10);
+            d0 = 1 / (x * std::numbers::ln10);
             break;
         case Fn::Log2:
-            d0 = 1 / (x * M_LN2);
+            d0 = 1 / (x * std::numbers::ln2);
             break;
         case Fn::Sin:
             d0 = std::cos(x);
@@ -540,9 +541,9 @@ double evalGrad(const Expression::Node &n, size_t k,
 bool Expression::builtinConstant(const std::string &name, double &value)
 {
     if (name == "pi")
-        value = M_PI;
+        value = std::numbers::pi;
     else if (name == "e")
-        value = M_E;
+        value = std::numbers::e;
     else if (name == "inf")
         value = std::numeric_limits<double>::infinity();
     else if (name == "nan")

@@ -1,6 +1,7 @@
 #include "lib/fit/minimizer.h"
 #include "lib/fit/numpysum.h"
 
+#include <cctype>
 #include <cmath>
 #include <stdexcept>
 

@@ -23,7 +23,7 @@ using Objective = std::function<void(const Parameters &params, std::span<double>
 // Options of one fit. Fields a method does not use are ignored by it.
 struct FitOptions {
     std::optional<int> maxNfev; // unset: 2000 * (nvarys + 1)
-    // leastsq (lmfit's defaults, which differ from scipy's gtol)
+    // leastsq, with lmfit's (and scipy's) defaults
     double ftol = 1.49012e-08;
     double xtol = 1.49012e-08;
     double gtol = 0.0;
@@ -68,6 +68,11 @@ public:
     // std::invalid_argument for any other.
     MinimizerResult minimize(const std::string &method = "leastsq",
                              const FitOptions &options = {}) const;
+    // Levenberg-Marquardt as lmfit runs scipy's leastsq: bounded parameters through their
+    // internal variables, at most maxNfev evaluations (then aborted, ier -1, last values kept),
+    // covariance scaled by the reduced chi-square unless scaleCovar is off. Throws
+    // std::runtime_error with lmfit's message for a non-finite residual under Raise, and
+    // std::invalid_argument when nothing varies or there are fewer residuals than variables.
     MinimizerResult leastsq(const FitOptions &options = {}) const;
 
     const Parameters &params() const { return m_params; }

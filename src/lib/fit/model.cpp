@@ -240,9 +240,7 @@ ModelResult Model::fit(std::span<const double> data, const Parameters &params,
                     out[i] *= weights[i];
             }
         };
-    const Minimizer minimizer(objective, params, n,
-                              policy == NanPolicy::Omit ? NanPolicy::Omit : policy,
-                              options.scaleCovar);
+    const Minimizer minimizer(objective, params, n, policy, options.scaleCovar);
     static_cast<MinimizerResult &>(res) = minimizer.minimize(options.method, options.fit);
 
     if (n > 1 && res.residual.size() > 1) {

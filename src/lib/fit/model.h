@@ -3,6 +3,7 @@
 #include "lib/fit/minimizer.h"
 
 #include <functional>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <stdexcept>
 
 namespace orvane::stats {
@@ -233,7 +234,7 @@ OlsResult ols(const std::vector<double> &endog, const std::vector<std::vector<do
     r.fPvalue = r.dfModel == 0.0 ? kNaN : fSurvival(r.fvalue, r.dfModel, r.dfResid);
 
     const double nobs2 = r.nobs / 2.0;
-    r.llf = -nobs2 * std::log(2.0 * M_PI) - nobs2 * std::log(ssr / r.nobs) - nobs2;
+    r.llf = -nobs2 * std::log(2.0 * std::numbers::pi) - nobs2 * std::log(ssr / r.nobs) - nobs2;
     const double kParams = r.dfModel + r.kConstant;
     r.aic = -2.0 * r.llf + 2.0 * kParams;
     r.bic = -2.0 * r.llf + std::log(r.nobs) * kParams;

@@ -76,7 +76,9 @@ public:
 };
 
 // Fits y on the design matrix given by columns (`exog[j][i]` is regressor j in row i).
-// Throws std::invalid_argument when the columns differ in length or there are no rows.
+// Throws std::invalid_argument when the columns differ in length, no row is left, or a
+// regressor holds NaN or infinity among the rows used ("exog contains inf or nans", as
+// statsmodels refuses it). A NaN response under Missing::None gives NaN estimates.
 OlsResult ols(const std::vector<double> &endog, const std::vector<std::vector<double>> &exog,
               Missing missing = Missing::None, std::vector<std::string> exogNames = {},
               std::string endogName = {});

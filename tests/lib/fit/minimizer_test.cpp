@@ -3,6 +3,7 @@
 #include "lib/fit/model.h"
 
 #include <cmath>
+#include <numbers>
 
 using namespace orvane::fit;
 using orvane::test::arraysClose;
@@ -105,7 +106,7 @@ TEST(Minimizer, decayMatchesLmfit)
 // lmfit's gaussian and constant line shapes, written as lmfit evaluates them.
 void gaussian(std::span<const double> x, std::span<const double> p, std::span<double> out)
 {
-    const double tiny = 1.0e-15, s2pi = std::sqrt(2 * M_PI);
+    const double tiny = 1.0e-15, s2pi = std::sqrt(2 * std::numbers::pi);
     const double amplitude = p[0], center = p[1], sigma = p[2];
     const double a = amplitude / std::max(tiny, s2pi * sigma);
     const double w = std::max(tiny, 2 * (sigma * sigma));
