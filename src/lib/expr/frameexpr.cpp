@@ -1,0 +1,161 @@
+#include "lib/expr/frameexpr.h"
+
+#include "lib/expr/program_p.h"
+
+namespace orvane::expr {
+
+using frame::Column;
+using frame::DType;
+using frame::Frame;
+
+FrameNames::FrameNames(const Frame &df)
+{
+    for (size_t c = 0; c < df.columnCount(); ++c) {
+        const Value label = df.columns().at(c);
+        if (!label.isText())
+            continue; // pandas leaves non-text labels out of the resolvers
+        const Column &col = df.columnAt(c);
+        const std::string &name = label.text();
+        switch (col.dtype()) {
+        case DType::Float64:
+            m_columns.set(name, Array::view(col.f64()));
+            break;
+        case DType::Float32:
+            m_columns.set(name, Array::view(col.f32()));
+            break;
+        case DType::Int64:
+            m_columns.set(name, Array::view(col.i64()));
+            break;
+        case DType::Bool:
+            m_columns.set(name, Array::viewBool(col.b8()));
+            break;
+        case DType::Object:
+            m_columns.set(name, Array::view(col.obj()));
+            break;
+        default:
+            // Categories and dates take part through their cell values.
+            m_converted.push_back(col.values());
+            m_columns.set(name, Array::view(std::span<const Value>(m_converted.back())));
+            break;
+        }
+    }
+    const frame::Index &index = df.index();
+    if (index.kind() != frame::Index::Kind::Object) {
+        m_indexValues.push_back(index.int64Values());
+        Array a = Array::view(std::span<const int64_t>(m_indexValues.back()));
+        m_index.set("index", a);
+        if (index.name().isText())
+            m_index.set(index.name().text(), a);
+    }
+}
+
+const Array *FrameNames::find(std::string_view name) const
+{
+    if (const Array *a = m_columns.find(name))
+        return a;
+    return m_index.find(name);
+}
+
+Column toColumn(const Array &a, size_t rows)
+{
+    const size_t n = a.isScalar() ? rows : a.size();
+    if (!a.isScalar() && a.size() != rows)
+        throw ExprError("ValueError", "Length of values (" + std::to_string(a.size()) +
+                                          ") does not match length of index (" +
+                                          std::to_string(rows) + ")");
+    auto fill = [&](auto span, auto make) {
+        using T = typename decltype(span)::value_type;
+        std::vector<std::remove_const_t<T>> v(n);
+        for (size_t i = 0; i < n; ++i)
+            v[i] = span[a.isScalar() ? 0 : i];
+        return make(std::move(v));
+    };
+    switch (a.kind()) {
+    case Kind::Float64:
+        return fill(a.f64(), [](auto v) { return Column::float64(std::move(v)); });
+    case Kind::Float32:
+        return fill(a.f32(), [](auto v) { return Column::float32(std::move(v)); });
+    case Kind::Int64:
+        return fill(a.i64(), [](auto v) { return Column::int64(std::move(v)); });
+    case Kind::Int32: {
+        std::vector<int64_t> v(n);
+        for (size_t i = 0; i < n; ++i)
+            v[i] = a.i32()[a.isScalar() ? 0 : i];
+        return Column::int64(std::move(v));
+    }
+    case Kind::Bool:
+        return fill(a.b8(), [](auto v) { return Column::boolean(std::move(v)); });
+    case Kind::Object:
+        return fill(a.obj(), [](auto v) { return Column::object(ValueList(v.begin(), v.end())); });
+    }
+    throw std::logic_error("unknown result kind");
+}
+
+std::vector<uint8_t> queryMask(const Frame &df, std::string_view expression)
+{
+    auto statements = detail::parseStatements(expression, Dialect::Pandas);
+    if (statements.size() > 1)
+        throw ExprError("ValueError", "a query is one expression, not several lines");
+    const detail::Statement &st = statements.front();
+    if (st.target)
+        detail::fail("ValueError", "a query cannot assign a column", st, st.targetPos);
+    FrameNames names(df);
+    detail::Context ctx;
+    ctx.names = &names;
+    Array r = detail::run(detail::compileStatement(st, ctx));
+    // pandas would take other results as row labels (loc[values]); a query means a filter.
+    if (r.kind() != Kind::Bool || r.isScalar() || r.size() != df.rowCount())
+        throw ExprError("ValueError",
+                        "the query does not give one True/False value per row (it gives " +
+                            std::string(r.isScalar() ? "a single " : "") +
+                            std::string(kindName(r.kind())) + ")");
+    auto b = r.b8();
+    return std::vector<uint8_t>(b.begin(), b.end());
+}
+
+Frame query(const Frame &df, std::string_view expression)
+{
+    return df.filter(queryMask(df, expression));
+}
+
+EvalResult eval(Frame &df, std::string_view expression, bool inplace)
+{
+    auto statements = detail::parseStatements(expression, Dialect::Pandas);
+    const bool multiLine = statements.size() > 1;
+    detail::Context ctx;
+    std::optional<Frame> copy;
+    EvalResult out;
+    for (const detail::Statement &st : statements) {
+        Frame &target = inplace || !copy ? df : *copy;
+        FrameNames names(target);
+        ctx.names = &names;
+        Array r = detail::run(detail::compileStatement(st, ctx));
+        if (!st.target) {
+            if (multiLine)
+                throw ExprError("ValueError", "Multi-line expressions are only valid if all "
+                                              "expressions contain an assignment");
+            if (inplace)
+                throw ExprError("ValueError", "Cannot operate inplace if there is no assignment");
+            if (r.isScalar())
+                out.scalar = r;
+            else
+                out.column = toColumn(r, df.rowCount());
+            return out;
+        }
+        if (r.kind() == Kind::Object)
+            detail::fail("ValueError", "unknown type object", st, detail::Pos{st.line, 1});
+        Column col = toColumn(r, target.rowCount());
+        if (!inplace && !copy) {
+            copy = df.copy(true);
+        }
+        Frame &dst = inplace ? df : *copy;
+        dst.setColumn(Value(*st.target), std::move(col));
+        // The assigned values replace whatever cast the name had picked up.
+        ctx.castToFloat.erase(*st.target);
+    }
+    if (!inplace)
+        out.frame = std::move(copy);
+    return out;
+}
+
+} // namespace orvane::expr

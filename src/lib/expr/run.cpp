@@ -1,0 +1,725 @@
+// Evaluation of a lowered program: rows are cut into chunks that stay in cache, each
+// instruction runs one tight loop per chunk (a switch per chunk, never per row), and long
+// inputs are shared among worker threads chunk by chunk.
+#include "lib/expr/program_p.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <exception>
+#include <limits>
+#include <mutex>
+#include <thread>
+
+namespace orvane::expr::detail {
+
+namespace {
+
+constexpr size_t kChunk = 2048;
+
+size_t cellSize(Kind k)
+{
+    switch (k) {
+    case Kind::Bool:
+        return 1;
+    case Kind::Int32:
+        return 4;
+    case Kind::Int64:
+        return 8;
+    case Kind::Float32:
+        return 4;
+    case Kind::Float64:
+        return 8;
+    case Kind::Object:
+        return sizeof(Value);
+    }
+    return 8;
+}
+
+template <class T> T constOf(const Reg &r);
+template <> uint8_t constOf(const Reg &r)
+{
+    return r.b;
+}
+template <> int32_t constOf(const Reg &r)
+{
+    return r.i;
+}
+template <> int64_t constOf(const Reg &r)
+{
+    return r.l;
+}
+template <> float constOf(const Reg &r)
+{
+    return r.f;
+}
+template <> double constOf(const Reg &r)
+{
+    return r.d;
+}
+
+template <class F> void withType(Kind k, F &&f)
+{
+    switch (k) {
+    case Kind::Bool:
+        f(uint8_t{});
+        break;
+    case Kind::Int32:
+        f(int32_t{});
+        break;
+    case Kind::Int64:
+        f(int64_t{});
+        break;
+    case Kind::Float32:
+        f(float{});
+        break;
+    case Kind::Float64:
+        f(double{});
+        break;
+    case Kind::Object:
+        break;
+    }
+}
+
+// numexpr's integer modulo: C remainder, zero divisor gives 0.
+template <class T> T intMod(T a, T b)
+{
+    if (b == 0)
+        return 0;
+    if (b == -1)
+        return 0;
+    return a % b;
+}
+template <class T> T intDiv(T a, T b)
+{
+    if (b == 0)
+        return 0;
+    if (b == -1)
+        return T(0) - a;
+    return a / b;
+}
+// numexpr's integer power: b < 0 gives 1/a; otherwise the long-double power cast back, with
+// out-of-range results at the type's minimum as the x86 conversion gives them.
+template <class T> T intPow(T a, T b)
+{
+    if (b < 0)
+        return a == 0 ? 0 : intDiv<T>(1, a);
+    long double r = std::pow((long double)a, (long double)b);
+    if (!(r >= (long double)std::numeric_limits<T>::min() &&
+          r <= (long double)std::numeric_limits<T>::max()))
+        return std::numeric_limits<T>::min();
+    return T(r);
+}
+template <class T> T wrapAdd(T a, T b)
+{
+    using U = std::make_unsigned_t<T>;
+    return T(U(a) + U(b));
+}
+template <class T> T wrapSub(T a, T b)
+{
+    using U = std::make_unsigned_t<T>;
+    return T(U(a) - U(b));
+}
+template <class T> T wrapMul(T a, T b)
+{
+    using U = std::make_unsigned_t<T>;
+    return T(U(a) * U(b));
+}
+template <class T> T shiftLeft(T a, T b)
+{
+    using U = std::make_unsigned_t<T>;
+    if (b < 0 || b >= T(sizeof(T) * 8))
+        return 0;
+    return T(U(a) << b);
+}
+template <class T> T shiftRight(T a, T b)
+{
+    if (b < 0 || b >= T(sizeof(T) * 8))
+        return a < 0 ? T(-1) : T(0);
+    return a >> b;
+}
+
+template <class T> void arith(OpCode op, const T *a, const T *b, T *o, size_t n)
+{
+    if constexpr (std::is_floating_point_v<T>) {
+        switch (op) {
+        case OpCode::Add:
+            for (size_t i = 0; i < n; ++i)
+                o[i] = a[i] + b[i];
+            break;
+        case OpCode::Sub:
+            for (size_t i = 0; i < n; ++i)
+                o[i] = a[i] - b[i];
+            break;
+        case OpCode::Mul:
+            for (size_t i = 0; i < n; ++i)
+                o[i] = a[i] * b[i];
+            break;
+        case OpCode::Div:
+            for (size_t i = 0; i < n; ++i)
+                o[i] = a[i] / b[i];
+            break;
+        // numexpr's float modulo.
+        case OpCode::Mod:
+            for (size_t i = 0; i < n; ++i)
+                o[i] = a[i] - std::floor(a[i] / b[i]) * b[i];
+            break;
+        case OpCode::Pow:
+            for (size_t i = 0; i < n; ++i)
+                o[i] = std::pow(a[i], b[i]);
+            break;
+        default:
+            break;
+        }
+    } else {
+        switch (op) {
+        case OpCode::Add:
+            for (size_t i = 0; i < n; ++i)
+                o[i] = wrapAdd(a[i], b[i]);
+            break;
+        case OpCode::Sub:
+            for (size_t i = 0; i < n; ++i)
+                o[i] = wrapSub(a[i], b[i]);
+            break;
+        case OpCode::Mul:
+            for (size_t i = 0; i < n; ++i)
+                o[i] = wrapMul(a[i], b[i]);
+            break;
+        case OpCode::Div:
+            for (size_t i = 0; i < n; ++i)
+                o[i] = intDiv(a[i], b[i]);
+            break;
+        case OpCode::Mod:
+            for (size_t i = 0; i < n; ++i)
+                o[i] = intMod(a[i], b[i]);
+            break;
+        case OpCode::Pow:
+            for (size_t i = 0; i < n; ++i)
+                o[i] = intPow(a[i], b[i]);
+            break;
+        case OpCode::Shl:
+            for (size_t i = 0; i < n; ++i)
+                o[i] = shiftLeft(a[i], b[i]);
+            break;
+        case OpCode::Shr:
+            for (size_t i = 0; i < n; ++i)
+                o[i] = shiftRight(a[i], b[i]);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+template <class T> void compare(OpCode op, const T *a, const T *b, uint8_t *o, size_t n)
+{
+    switch (op) {
+    case OpCode::Gt:
+        for (size_t i = 0; i < n; ++i)
+            o[i] = a[i] > b[i];
+        break;
+    case OpCode::Ge:
+        for (size_t i = 0; i < n; ++i)
+            o[i] = a[i] >= b[i];
+        break;
+    case OpCode::Eq:
+        for (size_t i = 0; i < n; ++i)
+            o[i] = a[i] == b[i];
+        break;
+    case OpCode::Ne:
+        for (size_t i = 0; i < n; ++i)
+            o[i] = a[i] != b[i];
+        break;
+    default:
+        break;
+    }
+}
+
+template <class T> void func(Func f, const T *a, const T *b, T *o, size_t n)
+{
+    switch (f) {
+    case Func::Sqrt:
+        for (size_t i = 0; i < n; ++i)
+            o[i] = std::sqrt(a[i]);
+        break;
+    case Func::Sin:
+        for (size_t i = 0; i < n; ++i)
+            o[i] = std::sin(a[i]);
+        break;
+    case Func::Cos:
+        for (size_t i = 0; i < n; ++i)
+            o[i] = std::cos(a[i]);
+        break;
+    case Func::Tan:
+        for (size_t i = 0; i < n; ++i)
+            o[i] = std::tan(a[i]);
+        break;
+    case Func::Arcsin:
+        for (size_t i = 0; i < n; ++i)
+            o[i] = std::asin(a[i]);
+        break;
+    case Func::Arccos:
+        for (size_t i = 0; i < n; ++i)
+            o[i] = std::acos(a[i]);
+        break;
+    case Func::Arctan:
+        for (size_t i = 0; i < n; ++i)
+            o[i] = std::atan(a[i]);
+        break;
+    case Func::Sinh:
+        for (size_t i = 0; i < n; ++i)
+            o[i] = std::sinh(a[i]);
+        break;
+    case Func::Cosh:
+        for (size_t i = 0; i < n; ++i)
+            o[i] = std::cosh(a[i]);
+        break;
+    case Func::Tanh:
+        for (size_t i = 0; i < n; ++i)
+            o[i] = std::tanh(a[i]);
+        break;
+    case Func::Arcsinh:
+        for (size_t i = 0; i < n; ++i)
+            o[i] = std::asinh(a[i]);
+        break;
+    case Func::Arccosh:
+        for (size_t i = 0; i < n; ++i)
+            o[i] = std::acosh(a[i]);
+        break;
+    case Func::Arctanh:
+        for (size_t i = 0; i < n; ++i)
+            o[i] = std::atanh(a[i]);
+        break;
+    case Func::Log:
+        for (size_t i = 0; i < n; ++i)
+            o[i] = std::log(a[i]);
+        break;
+    case Func::Log1p:
+        for (size_t i = 0; i < n; ++i)
+            o[i] = std::log1p(a[i]);
+        break;
+    case Func::Log10:
+        for (size_t i = 0; i < n; ++i)
+            o[i] = std::log10(a[i]);
+        break;
+    case Func::Exp:
+        for (size_t i = 0; i < n; ++i)
+            o[i] = std::exp(a[i]);
+        break;
+    case Func::Expm1:
+        for (size_t i = 0; i < n; ++i)
+            o[i] = std::expm1(a[i]);
+        break;
+    case Func::Abs:
+        for (size_t i = 0; i < n; ++i)
+            o[i] = std::fabs(a[i]);
+        break;
+    case Func::Ceil:
+        for (size_t i = 0; i < n; ++i)
+            o[i] = std::ceil(a[i]);
+        break;
+    case Func::Floor:
+        for (size_t i = 0; i < n; ++i)
+            o[i] = std::floor(a[i]);
+        break;
+    case Func::Copy:
+        std::memcpy(o, a, n * sizeof(T));
+        break;
+    case Func::Arctan2:
+        for (size_t i = 0; i < n; ++i)
+            o[i] = std::atan2(a[i], b[i]);
+        break;
+    case Func::Fmod:
+        for (size_t i = 0; i < n; ++i)
+            o[i] = std::fmod(a[i], b[i]);
+        break;
+    }
+}
+
+template <class From, class To> void castLoop(const From *a, To *o, size_t n)
+{
+    for (size_t i = 0; i < n; ++i)
+        o[i] = To(a[i]);
+}
+
+// A cell of any register as a Python value, for comparisons in Python space.
+Value cellValue(Kind k, const void *p, size_t i)
+{
+    switch (k) {
+    case Kind::Bool:
+        return Value(static_cast<const uint8_t *>(p)[i] != 0);
+    case Kind::Int32:
+        return Value(int64_t(static_cast<const int32_t *>(p)[i]));
+    case Kind::Int64:
+        return Value(static_cast<const int64_t *>(p)[i]);
+    case Kind::Float32:
+        return Value(double(static_cast<const float *>(p)[i]));
+    case Kind::Float64:
+        return Value(static_cast<const double *>(p)[i]);
+    case Kind::Object:
+        return static_cast<const Value *>(p)[i];
+    }
+    return {};
+}
+
+bool isMissing(const Value &v)
+{
+    return v.isNone() || (v.isFloat() && std::isnan(v.toDouble()));
+}
+
+std::string typeOf(const Value &v)
+{
+    return v.typeName();
+}
+
+// pandas' scalar_compare / vec_compare: a missing side gives False (True for !=); other
+// values compare as Python does.
+bool objCompare(OpCode op, const std::string &text, const Value &x, const Value &y)
+{
+    if (isMissing(x) || isMissing(y))
+        return op == OpCode::Ne;
+    int c;
+    if (x.isNumber() && y.isNumber()) {
+        if (x.isFloat() || y.isFloat()) {
+            double p = x.toDouble(), q = y.toDouble();
+            c = p < q ? -1 : p > q ? 1 : 0;
+        } else {
+            int64_t p = x.toInt(), q = y.toInt();
+            c = p < q ? -1 : p > q ? 1 : 0;
+        }
+    } else if (x.isText() && y.isText()) {
+        c = x.text().compare(y.text());
+    } else {
+        if (op == OpCode::Eq)
+            return x == y;
+        if (op == OpCode::Ne)
+            return !(x == y);
+        throw ExprError("TypeError", "'" + text + "' not supported between instances of '" +
+                                         typeOf(x) + "' and '" + typeOf(y) + "'");
+    }
+    switch (op) {
+    case OpCode::Gt:
+        return c > 0;
+    case OpCode::Ge:
+        return c >= 0;
+    case OpCode::Eq:
+        return c == 0;
+    default:
+        return c != 0;
+    }
+}
+
+bool inSet(const MemberSet &s, double d)
+{
+    if (std::isnan(d))
+        return s.missing;
+    return std::binary_search(s.numbers.begin(), s.numbers.end(), d);
+}
+
+struct Worker {
+    const Program &p;
+    std::vector<std::vector<unsigned char>> buffers; // per register
+    std::vector<void *> ptr;
+
+    explicit Worker(const Program &prog) : p(prog), buffers(prog.regs.size()), ptr(prog.regs.size())
+    {
+        for (size_t r = 0; r < p.regs.size(); ++r) {
+            const Reg &reg = p.regs[r];
+            if (reg.src == Reg::Src::Input)
+                continue;
+            if (reg.kind == Kind::Object) {
+                // Object constants only; one cell repeated is read through index 0.
+                continue;
+            }
+            buffers[r].resize(kChunk * cellSize(reg.kind));
+            ptr[r] = buffers[r].data();
+            if (reg.src == Reg::Src::Const) {
+                withType(reg.kind, [&](auto t) {
+                    using T = decltype(t);
+                    T v = constOf<T>(reg);
+                    T *d = static_cast<T *>(ptr[r]);
+                    std::fill(d, d + kChunk, v);
+                });
+            }
+        }
+    }
+
+    // Evaluates rows [begin, begin + n); the result register points at `out` when given.
+    void chunk(size_t begin, size_t n, void *out)
+    {
+        for (size_t r = 0; r < p.regs.size(); ++r) {
+            const Reg &reg = p.regs[r];
+            if (reg.src == Reg::Src::Input)
+                ptr[r] = const_cast<char *>(static_cast<const char *>(reg.input)) +
+                         begin * cellSize(reg.kind);
+            else if (reg.src == Reg::Src::Temp)
+                ptr[r] = buffers[r].data();
+        }
+        if (out && !p.code.empty() && p.code.back().out == p.result)
+            ptr[p.result] = out;
+        for (const Instr &in : p.code)
+            step(in, n);
+        if (out && !(p.code.size() && p.code.back().out == p.result))
+            std::memcpy(out, ptr[p.result], n * cellSize(p.resultKind));
+    }
+
+    void step(const Instr &in, size_t n)
+    {
+        void *o = ptr[in.out];
+        const void *a = in.a >= 0 ? ptr[in.a] : nullptr;
+        const void *b = in.b >= 0 ? ptr[in.b] : nullptr;
+        switch (in.op) {
+        case OpCode::Cast: {
+            Kind to = p.regs[in.out].kind;
+            withType(in.kind, [&](auto f) {
+                using F = decltype(f);
+                withType(to, [&](auto t) {
+                    using T = decltype(t);
+                    castLoop(static_cast<const F *>(a), static_cast<T *>(o), n);
+                });
+            });
+            break;
+        }
+        case OpCode::Neg:
+            withType(in.kind, [&](auto t) {
+                using T = decltype(t);
+                const T *x = static_cast<const T *>(a);
+                T *y = static_cast<T *>(o);
+                if constexpr (std::is_floating_point_v<T>) {
+                    for (size_t i = 0; i < n; ++i)
+                        y[i] = -x[i];
+                } else {
+                    for (size_t i = 0; i < n; ++i)
+                        y[i] = wrapSub(T(0), x[i]);
+                }
+            });
+            break;
+        case OpCode::Invert: {
+            const uint8_t *x = static_cast<const uint8_t *>(a);
+            uint8_t *y = static_cast<uint8_t *>(o);
+            for (size_t i = 0; i < n; ++i)
+                y[i] = !x[i];
+            break;
+        }
+        case OpCode::Add:
+        case OpCode::Sub:
+        case OpCode::Mul:
+        case OpCode::Div:
+        case OpCode::Mod:
+        case OpCode::Pow:
+        case OpCode::Shl:
+        case OpCode::Shr:
+            withType(in.kind, [&](auto t) {
+                using T = decltype(t);
+                if constexpr (!std::is_same_v<T, uint8_t>)
+                    arith<T>(in.op, static_cast<const T *>(a), static_cast<const T *>(b),
+                             static_cast<T *>(o), n);
+            });
+            break;
+        case OpCode::Gt:
+        case OpCode::Ge:
+        case OpCode::Eq:
+        case OpCode::Ne:
+            withType(in.kind, [&](auto t) {
+                using T = decltype(t);
+                compare<T>(in.op, static_cast<const T *>(a), static_cast<const T *>(b),
+                           static_cast<uint8_t *>(o), n);
+            });
+            break;
+        case OpCode::And:
+        case OpCode::Or: {
+            const uint8_t *x = static_cast<const uint8_t *>(a),
+                          *y = static_cast<const uint8_t *>(b);
+            uint8_t *z = static_cast<uint8_t *>(o);
+            if (in.op == OpCode::And)
+                for (size_t i = 0; i < n; ++i)
+                    z[i] = x[i] & y[i];
+            else
+                for (size_t i = 0; i < n; ++i)
+                    z[i] = x[i] | y[i];
+            break;
+        }
+        case OpCode::Func:
+            withType(in.kind, [&](auto t) {
+                using T = decltype(t);
+                if constexpr (std::is_floating_point_v<T>)
+                    func<T>(in.func, static_cast<const T *>(a), static_cast<const T *>(b),
+                            static_cast<T *>(o), n);
+                else if (in.func == Func::Copy)
+                    std::memcpy(o, a, n * sizeof(T));
+            });
+            break;
+        case OpCode::Where: {
+            const uint8_t *c = static_cast<const uint8_t *>(a);
+            const void *x = ptr[in.b], *y = ptr[in.c];
+            withType(in.kind, [&](auto t) {
+                using T = decltype(t);
+                const T *px = static_cast<const T *>(x), *py = static_cast<const T *>(y);
+                T *z = static_cast<T *>(o);
+                for (size_t i = 0; i < n; ++i)
+                    z[i] = c[i] ? px[i] : py[i];
+            });
+            break;
+        }
+        case OpCode::OnesLike:
+            withType(in.kind, [&](auto t) {
+                using T = decltype(t);
+                T *z = static_cast<T *>(o);
+                std::fill(z, z + n, T(1));
+            });
+            break;
+        case OpCode::Zeros: {
+            double *z = static_cast<double *>(o);
+            std::fill(z, z + n, 0.0);
+            break;
+        }
+        case OpCode::ObjCmp: {
+            const Reg &ra = p.regs[in.a], &rb = p.regs[in.b];
+            uint8_t *z = static_cast<uint8_t *>(o);
+            for (size_t i = 0; i < n; ++i) {
+                Value x = ra.src == Reg::Src::Const ? ra.v : cellValue(ra.kind, a, i);
+                Value y = rb.src == Reg::Src::Const ? rb.v : cellValue(rb.kind, b, i);
+                z[i] = objCompare(in.cmp, in.opText, x, y);
+            }
+            break;
+        }
+        case OpCode::IsIn: {
+            const MemberSet &s = p.sets[size_t(in.set)];
+            uint8_t *z = static_cast<uint8_t *>(o);
+            if (in.kind == Kind::Object) {
+                const Value *v = static_cast<const Value *>(a);
+                for (size_t i = 0; i < n; ++i) {
+                    bool f;
+                    if (v[i].isText())
+                        f = s.texts.count(v[i].text()) > 0;
+                    else if (isMissing(v[i]))
+                        f = s.missing;
+                    else if (v[i].isNumber())
+                        f = inSet(s, v[i].toDouble());
+                    else
+                        f = false;
+                    z[i] = f != in.negate;
+                }
+            } else {
+                withType(in.kind, [&](auto t) {
+                    using T = decltype(t);
+                    const T *x = static_cast<const T *>(a);
+                    for (size_t i = 0; i < n; ++i)
+                        z[i] = inSet(s, double(x[i])) != in.negate;
+                });
+            }
+            break;
+        }
+        }
+    }
+};
+
+template <class T> Array reduceArray(const Array &a, Reduction r)
+{
+    const T *v = static_cast<const T *>(a.data());
+    size_t n = a.size();
+    T acc;
+    if (r == Reduction::Sum || r == Reduction::Prod) {
+        acc = r == Reduction::Sum ? T(0) : T(1);
+        for (size_t i = 0; i < n; ++i) {
+            if constexpr (std::is_integral_v<T>)
+                acc = r == Reduction::Sum ? wrapAdd(acc, v[i]) : wrapMul(acc, v[i]);
+            else
+                acc = r == Reduction::Sum ? acc + v[i] : acc * v[i];
+        }
+    } else {
+        if (n == 0)
+            throw ExprError("ValueError",
+                            "zero-size array to reduction operation which has no identity");
+        acc = v[0];
+        for (size_t i = 1; i < n; ++i)
+            if (r == Reduction::Min ? v[i] < acc : v[i] > acc)
+                acc = v[i];
+    }
+    Array out = Array::allocate(a.kind(), 1);
+    *static_cast<T *>(out.mutableData()) = acc;
+    out.setScalar(true);
+    return out;
+}
+
+} // namespace
+
+Array run(const Program &p)
+{
+    const Reg &res = p.regs[size_t(p.result)];
+    if (!p.hasLength) {
+        // Constant expression: numexpr's 0-d result.
+        Array out = Array::allocate(p.resultKind, 1);
+        withType(p.resultKind, [&](auto t) {
+            using T = decltype(t);
+            *static_cast<T *>(out.mutableData()) = constOf<T>(res);
+        });
+        out.setScalar(true);
+        return out;
+    }
+    size_t n = p.length;
+    Array out = Array::allocate(p.resultKind, n);
+    if (p.resultKind == Kind::Object) {
+        // Only an object column read as it is reaches here.
+        const Value *src = static_cast<const Value *>(res.input);
+        Value *dst = static_cast<Value *>(out.mutableData());
+        std::copy(src, src + n, dst);
+        return out;
+    }
+    size_t chunks = (n + kChunk - 1) / kChunk;
+    unsigned hw = std::max(1u, std::thread::hardware_concurrency());
+    unsigned threads =
+        unsigned(std::min<size_t>({size_t(hw), size_t(8), std::max<size_t>(1, n / (16 * kChunk))}));
+    bool objectWork = std::any_of(p.code.begin(), p.code.end(),
+                                  [](const Instr &in) { return in.op == OpCode::ObjCmp; });
+    if (objectWork)
+        threads = 1; // Value copies share reference counts
+    std::atomic<size_t> next{0};
+    std::exception_ptr error;
+    std::mutex errorMutex;
+    char *dst = static_cast<char *>(out.mutableData());
+    size_t cell = cellSize(p.resultKind);
+    auto work = [&]() {
+        try {
+            Worker w(p);
+            while (true) {
+                size_t c = next.fetch_add(1);
+                if (c >= chunks)
+                    break;
+                size_t begin = c * kChunk;
+                size_t len = std::min(kChunk, n - begin);
+                w.chunk(begin, len, dst + begin * cell);
+            }
+        } catch (...) {
+            std::lock_guard<std::mutex> lock(errorMutex);
+            if (!error)
+                error = std::current_exception();
+            next = chunks;
+        }
+    };
+    if (threads <= 1) {
+        work();
+    } else {
+        std::vector<std::thread> pool;
+        for (unsigned t = 1; t < threads; ++t)
+            pool.emplace_back(work);
+        work();
+        for (auto &t : pool)
+            t.join();
+    }
+    if (error)
+        std::rethrow_exception(error);
+    if (p.reduce != Reduction::None) {
+        Array r;
+        withType(p.resultKind, [&](auto t) {
+            using T = decltype(t);
+            if constexpr (!std::is_same_v<T, uint8_t>)
+                r = reduceArray<T>(out, p.reduce);
+        });
+        return r;
+    }
+    return out;
+}
+
+} // namespace orvane::expr::detail

@@ -1,0 +1,156 @@
+// Refusals: every fault names its place, and no text reaches anything but the given arrays
+// and the listed functions.
+#include "lib/expr/expr.h"
+#include "support/testsupport.h"
+
+#include <string>
+#include <vector>
+
+namespace orvane::expr {
+namespace {
+
+struct Names {
+    std::vector<double> a{1, 2, 3};
+    std::vector<double> b{4, 5, 6};
+    ArrayMap map;
+    Names()
+    {
+        map.set("A", Array::view(std::span<const double>(a)));
+        map.set("B", Array::view(std::span<const double>(b)));
+    }
+};
+
+ExprError failure(const std::string &text, Dialect dialect = Dialect::Pandas)
+{
+    Names n;
+    try {
+        evaluate(text, n.map, Options{dialect});
+    } catch (const ExprError &e) {
+        return e;
+    }
+    ADD_FAILURE() << "accepted: " << text;
+    return ExprError("", "");
+}
+
+TEST(ExprErrors, messagesNameTheColumnOfTheFault)
+{
+    struct Case {
+        const char *text;
+        const char *kind;
+        const char *what;
+        int column;
+    };
+    const Case cases[] = {
+        {"A + Q", "UndefinedVariableError", "name 'Q' is not defined at column 5", 5},
+        {"A +", "SyntaxError", "unexpected end of expression at column 4", 4},
+        {"A B", "SyntaxError", "invalid syntax at column 3", 3},
+        {"A + (B", "SyntaxError", "unexpected end of expression at column 7", 7},
+        {"A.real", "NotImplementedError", "attribute access is not supported at column 2", 2},
+        {"A[0]", "NotImplementedError", "subscripts are not supported at column 2", 2},
+        {"tan(A)", "ValueError", "\"tan\" is not a supported function at column 1", 1},
+        {"'abc", "SyntaxError", "unterminated string literal at column 1", 1},
+        {"A // B", "TypeError", "unsupported operand type(s) for // at column 3", 3},
+        {"A > 1 $ 2", "SyntaxError", "invalid syntax at column 7", 7},
+        {"A ^ B", "NotImplementedError", "operator '^' is not supported at column 3", 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        ExprError e = failure(c.text);
+        EXPECT_EQ(e.kind(), c.kind);
+        EXPECT_EQ(std::string(e.what()), c.what);
+        EXPECT_EQ(e.column(), c.column);
+    }
+}
+
+TEST(ExprErrors, caretPointsUnderTheFault)
+{
+    ExprError e = failure("A + Q");
+    EXPECT_EQ(e.caret(), "A + Q\n    ^");
+    // Several lines name the line too (only eval on a frame accepts them; the array
+    // evaluator refuses the whole text before looking at lines).
+    EXPECT_EQ(failure("A\nB").kind(), "ValueError");
+}
+
+TEST(ExprErrors, emptyTextIsRefused)
+{
+    for (const char *text : {"", "  ", "\n\n"})
+        EXPECT_EQ(failure(text).kind(), "ValueError") << '"' << text << '"';
+}
+
+// Inputs that would run code in a Python evaluator: none gets past the grammar, and none
+// names anything outside the arrays and the function table.
+TEST(ExprErrors, codeExecutionAttemptsAreRefused)
+{
+    const char *attacks[] = {
+        "__import__('os')",
+        "__import__('os').system('true')",
+        "open('x')",
+        "eval('1')",
+        "exec('import os')",
+        "getattr(A, 'real')",
+        "a.__class__",
+        "A.__class__.__bases__",
+        "().__class__.__bases__[0].__subclasses__()",
+        "lambda: 0",
+        "(lambda x: x)(1)",
+        "[c for c in A]",
+        "import os",
+        "globals()",
+        "__builtins__",
+        "f'{A}'",
+        "A if True else B",
+        "A; B",
+        "{'a': 1}",
+        "A := 1",
+        "sin.__globals__",
+        "@__builtins__",
+        "`__import__`('os')",
+    };
+    for (Dialect d : {Dialect::Pandas, Dialect::Numexpr}) {
+        for (const char *text : attacks) {
+            SCOPED_TRACE(text);
+            Names n;
+            EXPECT_THROW(evaluate(text, n.map, Options{d}), ExprError);
+        }
+    }
+}
+
+TEST(ExprErrors, deepNestingIsRefusedNotOverflowed)
+{
+    std::string deep(5000, '(');
+    deep += "A";
+    deep += std::string(5000, ')');
+    EXPECT_EQ(failure(deep).kind(), "SyntaxError");
+    std::string minus(5000, '-');
+    EXPECT_EQ(failure(minus + "A").kind(), "SyntaxError");
+}
+
+TEST(ExprErrors, unequalLengthsAreRefused)
+{
+    std::vector<double> a{1, 2, 3}, b{1, 2};
+    ArrayMap m;
+    m.set("A", Array::view(std::span<const double>(a)));
+    m.set("B", Array::view(std::span<const double>(b)));
+    try {
+        evaluate("A + B", m);
+        FAIL();
+    } catch (const ExprError &e) {
+        EXPECT_EQ(e.kind(), "ValueError");
+        EXPECT_NE(std::string(e.what()).find("(3,) (2,)"), std::string::npos) << e.what();
+    }
+}
+
+TEST(ExprErrors, functionTablesFollowTheReferenceOrder)
+{
+    const auto &ne = functionNames(Dialect::Numexpr);
+    ASSERT_EQ(ne.size(), 35u);
+    EXPECT_EQ(ne.front(), "copy");
+    EXPECT_EQ(ne[25], "where");
+    EXPECT_EQ(ne.back(), "contains");
+    const auto &pd = functionNames(Dialect::Pandas);
+    EXPECT_EQ(pd.size(), 21u);
+    EXPECT_EQ(pd.back(), "arctan2");
+}
+
+} // namespace
+} // namespace orvane::expr

@@ -1,0 +1,118 @@
+// DataFrame.eval / DataFrame.query on frames, the channel evaluator, and the chunked,
+// threaded evaluation of long columns.
+#include "lib/expr/frameexpr.h"
+#include "support/testsupport.h"
+
+#include <cmath>
+#include <random>
+
+namespace orvane::expr {
+namespace {
+
+using frame::Column;
+using frame::Frame;
+using frame::Index;
+
+Frame sheet()
+{
+    return Frame({Column::int64({1, 2, 3, 4}), Column::float64({0.5, NAN, 2.5, -1.0}),
+                  Column::object({Value("a"), Value("b"), Value(), Value("a")})},
+                 Index::texts({"A", "B", "C"}));
+}
+
+TEST(FrameExpr, inplaceAssignmentReplacesInPlaceOrAppends)
+{
+    Frame df = sheet();
+    EXPECT_FALSE(eval(df, "A = A * 2", true).frame.has_value());
+    ASSERT_EQ(df.columnCount(), 3u);
+    EXPECT_EQ(df.columnAt(0).dtypeName(), "int64");
+    EXPECT_EQ(df.columnAt(0).get(3).toInt(), 8);
+
+    eval(df, "A = A / 2", true);
+    EXPECT_EQ(df.columnAt(0).dtypeName(), "float64");
+    EXPECT_EQ(df.columns().at(0).text(), "A"); // stays first
+
+    eval(df, "ratio = A / B", true);
+    ASSERT_EQ(df.columnCount(), 4u);
+    EXPECT_EQ(df.columns().at(3).text(), "ratio");
+    EXPECT_TRUE(std::isnan(df.columnAt(3).get(1).toDouble()));
+}
+
+TEST(FrameExpr, laterLinesSeeEarlierAssignments)
+{
+    Frame df = sheet();
+    EvalResult r = eval(df, "D = A + 1\nE = D * 10", false);
+    ASSERT_TRUE(r.frame.has_value());
+    EXPECT_EQ(df.columnCount(), 3u); // the input is left as it was
+    EXPECT_EQ(r.frame->columnAt(4).get(0).toInt(), 20);
+}
+
+TEST(FrameExpr, evalWithoutAssignmentGivesTheColumn)
+{
+    Frame df = sheet();
+    EvalResult r = eval(df, "A > 2");
+    ASSERT_TRUE(r.column.has_value());
+    EXPECT_EQ(r.column->dtypeName(), "bool");
+    EXPECT_THROW(eval(df, "A > 2", true), ExprError);         // inplace needs an assignment
+    EXPECT_THROW(eval(df, "D = A\nA + 1", false), ExprError); // so does every line
+    EXPECT_THROW(eval(df, "D = nothere + 1", true), ExprError);
+    EXPECT_EQ(df.columnCount(), 3u);
+}
+
+TEST(FrameExpr, queryKeepsRowsAndTheirLabels)
+{
+    Frame df = sheet();
+    Frame q = query(df, "A > 1 & C == 'a'");
+    ASSERT_EQ(q.rowCount(), 1u);
+    EXPECT_EQ(q.index().int64Values(), std::vector<int64_t>({3}));
+    EXPECT_EQ(query(df, "A > 10").rowCount(), 0u);
+    EXPECT_EQ(query(df, "index >= 2").rowCount(), 2u);
+    EXPECT_THROW(query(df, "A + 1"), ExprError); // not a filter
+    EXPECT_THROW(query(df, "Z > 1"), ExprError);
+}
+
+// Channels: numexpr's own grammar over named sample arrays.
+TEST(FrameExpr, channelExpressionsUseNumexprGrammar)
+{
+    std::vector<double> i{1.0, 2.0, 4.0}, v{0.5, 0.25, 2.0};
+    ArrayMap ch;
+    ch.set("Vm", Array::view(std::span<const double>(v)));
+    ch.set("Im", Array::view(std::span<const double>(i)));
+    Array g = evaluate("where(Vm > 0.3, Im / Vm, 0)", ch, Options{Dialect::Numexpr});
+    EXPECT_EQ(g.toDoubles(), std::vector<double>({2.0, 0.0, 2.0}));
+    Array s = evaluate("sum(Im)", ch, Options{Dialect::Numexpr});
+    EXPECT_TRUE(s.isScalar());
+    EXPECT_EQ(s.f64()[0], 7.0);
+    EXPECT_THROW(evaluate("Im > 1 and Vm > 1", ch, Options{Dialect::Numexpr}), ExprError);
+}
+
+// Long columns run in chunks on several threads; chunk edges and the tail must agree with
+// a plain loop.
+TEST(FrameExpr, chunkedThreadedEvaluationMatchesPlainLoop)
+{
+    const size_t n = 1'000'003;
+    std::mt19937_64 rng(7);
+    std::normal_distribution<double> dist;
+    std::vector<double> a(n), b(n);
+    for (size_t k = 0; k < n; ++k) {
+        a[k] = dist(rng);
+        b[k] = k % 97 == 0 ? NAN : dist(rng);
+    }
+    ArrayMap m;
+    m.set("A", Array::view(std::span<const double>(a)));
+    m.set("B", Array::view(std::span<const double>(b)));
+    Array r = evaluate("A * 2 - B ** 2 > 0.5 | B != B", m);
+    Array x = evaluate("sqrt(abs(A)) + A % 0.75", m);
+    auto mask = r.b8();
+    auto vals = x.f64();
+    ASSERT_EQ(mask.size(), n);
+    for (size_t k = 0; k < n; ++k) {
+        bool want = (a[k] * 2 - b[k] * b[k] > 0.5) || std::isnan(b[k]);
+        ASSERT_EQ(bool(mask[k]), want) << k;
+        double w = std::sqrt(std::fabs(a[k])) + (a[k] - std::floor(a[k] / 0.75) * 0.75);
+        ASSERT_EQ(vals[k], w) << k;
+    }
+}
+
+} // namespace
+} // namespace orvane::expr
