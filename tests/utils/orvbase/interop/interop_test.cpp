@@ -82,3 +82,25 @@ TEST(Interop, interop_pandas_orvtb_write)
     EXPECT_EQ(flags->attrinfo().at("model"), Value("merged"));
     EXPECT_EQ(flags->data().iat(0, 0), Value(true));
 }
+
+TEST(Interop, interop_pandas_xlsx_and_scipy_mat_read)
+{
+    QTemporaryDir dir;
+    const std::string xlsx = dir.filePath("Table1.xlsx").toStdString();
+    const std::string mat = dir.filePath("Table1.mat").toStdString();
+    OrvTbModel book;
+    book.addsheet(std::string("Sheet1"), std::make_shared<OrvArray>(Frame::fromColumns(
+                                             {{Value("x"), Column::float64({1, 2, 2})},
+                                              {Value("t"), Column::object({"a", "b", "b"})}})));
+    std::vector<double> cuts = {1.5};
+    book.at("Sheet1")->markovchaingroupby("A", cuts);
+    book.addsheet(std::string("Sheet2"),
+                  std::make_shared<OrvArray>(
+                      Frame::fromColumns({{Value("v"), Column::float64({std::nan(""), 0.5})}})));
+    book.saveexcel(xlsx);
+    book.to_mat(mat);
+    std::string output;
+    const int rc = test::runCommand(
+        test::python() + " " + script("read_exports.py") + " " + xlsx + " " + mat, &output);
+    EXPECT_EQ(rc, 0) << output;
+}
