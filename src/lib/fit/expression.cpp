@@ -1,5 +1,6 @@
 #include "lib/fit/expression.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <limits>
@@ -77,6 +78,7 @@ struct Expression::Node {
     size_t index = 0; // Var
     Fn fn = Fn::Sqrt; // Call
     std::vector<std::shared_ptr<const Node>> args;
+    int depth = 1; // levels of the tree below and including this node
 };
 
 namespace {
@@ -127,16 +129,37 @@ private:
         return true;
     }
 
-    static NodePtr make(Op op, std::vector<NodePtr> args)
+    NodePtr make(Op op, std::vector<NodePtr> args) const
     {
         auto n = std::make_shared<Expression::Node>();
         n->op = op;
+        for (const auto &a : args)
+            n->depth = std::max(n->depth, a->depth + 1);
+        // evaluation recurses once per level; long chains like 1+1+...+1 must not exhaust it
+        if (n->depth > kMaxTreeDepth)
+            fail("too long or nested too deeply");
         n->args = std::move(args);
         return n;
     }
+    static constexpr int kMaxTreeDepth = 1000;
+
+    // Each nesting level costs stack in this parser and in evaluation, so deep nesting from a
+    // foreign file is refused instead of overflowing the stack.
+    struct Depth {
+        Parser &p;
+        explicit Depth(Parser &parser) : p(parser)
+        {
+            if (++p.m_depth > kMaxDepth)
+                p.fail("nested too deeply");
+        }
+        ~Depth() { --p.m_depth; }
+    };
+    static constexpr int kMaxDepth = 200;
+    int m_depth = 0;
 
     NodePtr expr()
     {
+        const Depth guard(*this);
         NodePtr left = term();
         for (;;) {
             if (accept("+"))
@@ -167,6 +190,7 @@ private:
 
     NodePtr unary()
     {
+        const Depth guard(*this);
         if (accept("-"))
             return make(Op::Neg, {unary()});
         if (accept("+"))
@@ -259,6 +283,10 @@ private:
             const int na = int(args.size());
             if (na < it->second.minArgs || (it->second.maxArgs >= 0 && na > it->second.maxArgs))
                 fail("wrong number of arguments for '" + name + "'");
+            for (const auto &a : args)
+                n->depth = std::max(n->depth, a->depth + 1);
+            if (n->depth > kMaxTreeDepth)
+                fail("too long or nested too deeply");
             n->args = std::move(args);
             return n;
         }

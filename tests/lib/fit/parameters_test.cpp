@@ -39,6 +39,14 @@ TEST(Expression, followsPythonArithmetic)
     EXPECT_THROW(Expression("foo(1)"), std::invalid_argument);
     EXPECT_THROW(Expression("a b"), std::invalid_argument);
     EXPECT_THROW(Expression("__import__('os')"), std::invalid_argument);
+    // deep nesting from a damaged file is refused, not a stack overflow
+    EXPECT_THROW(Expression(std::string(100000, '(') + "1"), std::invalid_argument);
+    EXPECT_THROW(Expression(std::string(100000, '-') + "1"), std::invalid_argument);
+    std::string chain = "1";
+    for (int i = 0; i < 100000; ++i)
+        chain += "+1";
+    EXPECT_THROW(Expression{chain}, std::invalid_argument);
+    EXPECT_NO_THROW(Expression(std::string(50, '(') + "1" + std::string(50, ')')));
 }
 
 TEST(Parameters, boundsTransformRoundTrips)
