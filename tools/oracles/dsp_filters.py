@@ -21,6 +21,11 @@ def cplx(v):
     return [[float(c.real), float(c.imag)] for c in v]
 
 
+def nul(v):
+    """Floats with NaN as null (JSON has no NaN)."""
+    return [None if math.isnan(c) else c for c in flt(v)]
+
+
 def flt(v):
     return [float(c) for c in np.atleast_1d(np.asarray(v, dtype=float)).ravel()]
 
@@ -222,6 +227,36 @@ def filtering():
             mf.append({"kernel_size": k, "y": flt(signal.medfilt(xm, k))})
         mf.append({"kernel_size": 9, "short": True, "y": flt(signal.medfilt(xm[:5], 9))})
     res["medfilt"] = mf
+
+    # NaN samples (stored as null): what each filter does with them, singles and a run, one
+    # at the very start so that the edge fits and paddings meet it.
+    xn = x[:120].copy()
+    xn[[0, 37, 38, 39, 90]] = np.nan
+    res["xn"] = nul(xn)
+    nan = {"medfilt": [], "savgol_filter": [], "filtfilt": [], "sosfiltfilt": []}
+    for k in [3, 5, 9, 51]:
+        nan["medfilt"].append({"kernel_size": k, "y": nul(signal.medfilt(xn, k))})
+    for mode in ["mirror", "constant", "nearest", "wrap", "interp"]:
+        for (w, p) in [(5, 2), (11, 3)]:
+            y = signal.savgol_filter(xn, w, p, mode=mode, cval=1.5)
+            nan["savgol_filter"].append({"mode": mode, "window_length": w, "polyorder": p,
+                                         "cval": 1.5, "y": nul(y)})
+    b, a = filters["butter4"]
+    for padtype in ["odd", None]:
+        nan["filtfilt"].append({"padtype": padtype, "y": nul(signal.filtfilt(b, a, xn,
+                                                                            padtype=padtype))})
+        nan["sosfiltfilt"].append({"padtype": padtype,
+                                   "y": nul(signal.sosfiltfilt(sosf["butter4"], xn,
+                                                               padtype=padtype))})
+    res["nan"] = nan
+
+    # Signals shorter than the window in the extension modes, down to one sample and none.
+    sh = []
+    for n_short in [0, 1, 3]:
+        for mode in ["mirror", "constant", "nearest", "wrap"]:
+            y = signal.savgol_filter(x[:n_short], 5, 2, mode=mode, cval=1.5)
+            sh.append({"n": n_short, "mode": mode, "y": flt(y) if n_short else []})
+    res["savgol_short"] = sh
     return res
 
 

@@ -686,6 +686,58 @@ void medianRanked(const Padded &src, size_t k, size_t begin, size_t end, double 
     }
 }
 
+// scipy ranks each window with the C library's qsort under a comparison that calls NaN
+// greater than anything and anything greater than NaN; glibc sorts such a buffer by a
+// top-down merge, which this repeats so that windows holding NaN give scipy's values.
+void mergeLikeQsort(double *v, size_t n, double *tmp)
+{
+    if (n <= 1)
+        return;
+    const size_t n1 = n / 2, n2 = n - n1;
+    mergeLikeQsort(v, n1, tmp);
+    mergeLikeQsort(v + n1, n2, tmp);
+    size_t i = 0, j = n1, o = 0;
+    while (i < n1 && j < n) {
+        const double a = v[i], b = v[j];
+        const bool takeLeft = a < b || a == b; // comparator <= 0
+        tmp[o++] = takeLeft ? v[i++] : v[j++];
+    }
+    while (i < n1)
+        tmp[o++] = v[i++];
+    std::copy(tmp, tmp + o, v); // what is left of the right half is already in place
+}
+
+// The buffer scipy fills: the window's samples in order, then one zero per sample beyond
+// either end.
+double medianAsScipy(std::span<const double> x, size_t k, size_t i, std::vector<double> &buf,
+                     std::vector<double> &tmp)
+{
+    const size_t h = k / 2, n = x.size();
+    const size_t lo = i >= h ? i - h : 0, hi = std::min(n, i + h + 1);
+    buf.assign(k, 0.0);
+    std::copy(x.begin() + long(lo), x.begin() + long(hi), buf.begin());
+    tmp.resize(k);
+    mergeLikeQsort(buf.data(), k, tmp.data());
+    return buf[k / 2];
+}
+
+// Recomputes the outputs in [begin, end) whose windows hold a NaN; elsewhere the order is
+// total and every sort agrees.
+void redoNanWindows(std::span<const double> x, size_t k, size_t begin, size_t end, double *out)
+{
+    const size_t n = x.size(), h = k / 2;
+    std::vector<double> buf, tmp;
+    size_t next = begin; // first output not yet redone
+    for (size_t p = begin >= h ? begin - h : 0; p < std::min(n, end + h); ++p) {
+        if (!std::isnan(x[p]))
+            continue;
+        const size_t from = std::max(next, p >= h ? p - h : 0), to = std::min(end, p + h + 1);
+        for (size_t i = from; i < to; ++i)
+            out[i] = medianAsScipy(x, k, i, buf, tmp);
+        next = std::max(next, to);
+    }
+}
+
 } // namespace
 
 std::vector<double> medfilt(std::span<const double> volume, long kernel_size)
@@ -712,6 +764,7 @@ std::vector<double> medfilt(std::span<const double> volume, long kernel_size)
             medianSorted(src, k, b, e, out.data());
         else
             medianRanked(src, k, b, e, out.data());
+        redoNanWindows(volume, k, b, e, out.data());
     });
     return out;
 }

@@ -4,8 +4,9 @@
 // scipy.signal's names, defaults, edge rules and error texts.
 //
 // NaN: the IIR filters propagate NaN as scipy does (a NaN sample spreads to every later
-// output, and through filtfilt's backward pass to all outputs). medfilt sorts NaN above
-// every number, so a window holding NaN yields NaN only when NaN reaches its middle rank.
+// output, and through filtfilt's backward pass to all outputs). NaN has no rank, so scipy's
+// medfilt returns whatever its sort leaves in the middle of a window holding NaN; windows
+// holding NaN are sorted the same way here, so the values agree with scipy's.
 
 #include "lib/dsp/filterdesign.h"
 

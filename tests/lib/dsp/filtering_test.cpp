@@ -74,6 +74,15 @@ std::optional<long> padlenOf(const json &j)
     return j.get<long>();
 }
 
+// Arrays with NaN stored as null.
+std::vector<double> nums(const json &j)
+{
+    std::vector<double> v;
+    for (const json &e : j)
+        v.push_back(e.is_null() ? std::nan("") : e.get<double>());
+    return v;
+}
+
 void expectMessage(const std::function<void()> &call, const std::string &message)
 {
     try {
@@ -296,11 +305,45 @@ TEST(Medfilt, longSignalEqualsWindowMedianEverywhere)
     }
 }
 
-// NaN ranks above every number, so it is the result only when it reaches the middle rank.
-TEST(Medfilt, nanSortsLast)
+// NaN has no rank: scipy keeps whatever its sort leaves in the middle of the window, which
+// is neither "NaN sorts last" nor "NaN spreads".
+TEST(Medfilt, nanFollowsScipysSort)
 {
     const double nan = std::nan("");
     const std::vector<double> y = medfilt(std::vector<double>{1, nan, 3, 2, 5, 4, nan, nan, 1}, 3);
-    const std::vector<double> expected{1, 3, 3, 3, 4, 5, nan, nan, 1};
+    const std::vector<double> expected{nan, 3, 3, 3, 4, 4, nan, nan, 1};
     EXPECT_TRUE(arraysClose(y, expected, 0.0));
+}
+
+// Signals with NaN samples (a single one at the start, a run, a single one late) through
+// every filter that keeps memory of them: the fixture holds scipy's outputs, NaN included.
+TEST(Filtering, nanSamplesMatchScipy)
+{
+    const std::vector<double> x = nums(fixture()["xn"]);
+    const json &nan = fixture()["nan"];
+    for (const json &c : nan["medfilt"]) {
+        SCOPED_TRACE(c["kernel_size"].dump());
+        EXPECT_TRUE(arraysClose(medfilt(x, c["kernel_size"]), nums(c["y"]), 0.0));
+    }
+    // Long signals split over the cores: NaN runs cut by a piece boundary still follow.
+    std::vector<double> longX;
+    for (int r = 0; r < 3000; ++r)
+        longX.insert(longX.end(), x.begin(), x.end());
+    const std::vector<double> longY = medfilt(longX, 51);
+    std::vector<double> tiled;
+    for (size_t i = 0; i < longX.size(); i += 7919) {
+        const size_t lo = i >= 25 ? i - 25 : 0, hi = std::min(longX.size(), i + 26);
+        std::vector<double> win(longX.begin() + long(lo), longX.begin() + long(hi));
+        const std::vector<double> one = medfilt(win, 51);
+        EXPECT_TRUE(arraysClose({longY[i]}, {one[i - lo]}, 0.0)) << i;
+    }
+    const Ba ba{fixture()["filters"]["butter4"]["b"], fixture()["filters"]["butter4"]["a"]};
+    const Sos sos = sosOf(fixture()["sos"]["butter4"]);
+    for (size_t i = 0; i < nan["filtfilt"].size(); ++i) {
+        const json &f = nan["filtfilt"][i], &s = nan["sosfiltfilt"][i];
+        SCOPED_TRACE(f["padtype"].dump());
+        EXPECT_TRUE(arraysClose(filtfilt(ba.b, ba.a, x, padtypeOf(f["padtype"])), nums(f["y"]),
+                                0.0));
+        EXPECT_TRUE(arraysClose(sosfiltfilt(sos, x, padtypeOf(s["padtype"])), nums(s["y"]), 0.0));
+    }
 }

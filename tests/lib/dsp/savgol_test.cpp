@@ -31,6 +31,15 @@ double maxAbs(const std::vector<double> &v)
     return m;
 }
 
+// Arrays with NaN stored as null.
+std::vector<double> nums(const json &j)
+{
+    std::vector<double> v;
+    for (const json &e : j)
+        v.push_back(e.is_null() ? std::nan("") : e.get<double>());
+    return v;
+}
+
 } // namespace
 
 TEST(Savgol, coefficientsMatchScipy)
@@ -128,6 +137,31 @@ TEST(Savgol, nanStaysInsideItsWindows)
         for (long i = 0; i < long(x.size()); ++i)
             wrong += std::isnan(y[size_t(i)]) != (std::labs(i - 20000) <= W / 2);
         EXPECT_EQ(wrong, 0);
+    }
+}
+
+// NaN samples in every mode, one of them first so that the edge extension or the edge fit
+// of "interp" holds it: NaN lands exactly where scipy's output has it.
+TEST(Savgol, nanSamplesMatchScipyInEveryMode)
+{
+    const std::vector<double> x = nums(fixture()["xn"]);
+    for (const json &c : fixture()["nan"]["savgol_filter"]) {
+        SCOPED_TRACE(c.dump().substr(0, 80));
+        const std::vector<double> ours =
+            savgol_filter(x, c["window_length"], c["polyorder"], 0, 1.0, c["mode"], c["cval"]);
+        EXPECT_TRUE(arraysClose(ours, nums(c["y"]), 1e-9, 1e-11));
+    }
+}
+
+// Signals shorter than the window (none, one sample, three) in the extension modes.
+TEST(Savgol, shortSignalsMatchScipy)
+{
+    const std::vector<double> x = fixture()["x"];
+    for (const json &c : fixture()["savgol_short"]) {
+        SCOPED_TRACE(c["mode"].get<std::string>() + " n=" + c["n"].dump());
+        const std::vector<double> in(x.begin(), x.begin() + c["n"].get<long>());
+        EXPECT_TRUE(arraysClose(savgol_filter(in, 5, 2, 0, 1.0, c["mode"], 1.5), c["y"], 1e-9,
+                                1e-11));
     }
 }
 
