@@ -314,6 +314,11 @@ TEST(SheetReshape, valueCountsPivotAndUnpivotMatchPandas)
     expected["columns"] = {"value", "counts"};
     expectSheetEquals(*vc.sheet, expected);
     EXPECT_FALSE(counts.valuecounts(3).ok);
+    OrvArray missing(Frame::fromColumns({{Value("v"), Column::float64({nan(), nan()})}}));
+    const SheetResult empty = missing.valuecounts(0);
+    ASSERT_TRUE(empty.ok);
+    EXPECT_EQ(empty.sheet->shape(), (std::pair<size_t, size_t>{0, 2}));
+    EXPECT_EQ(textSheet({"p", "q", "p"}).valuecounts(0).sheet->dtypes()[0], "object");
 
     const Frame pv = Frame::fromColumns({{Value("Pore"), Column::int64({1, 1, 2, 2, 3})},
                                          {Value("Tag"), Column::object({"a", "b", "a", "b", "a"})},

@@ -102,6 +102,14 @@ TEST(OrvArray, attributesAreMergedNeverReplaced)
     EXPECT_THROW(unbuilt.data(), std::logic_error);
 }
 
+TEST(OrvArray, frameWithoutColumnsHasFourEmptyHeaderRows)
+{
+    OrvArray s{Frame()};
+    EXPECT_EQ(s.colcount(), 0u);
+    EXPECT_EQ(s.htinfo().rowCount(), 4u);
+    EXPECT_EQ(s.index(), (ValueList{"Name", "Label", "Unit", "dtype"}));
+}
+
 TEST(OrvArray, islegalhtRefusesHeaderOfOtherWidth)
 {
     OrvArray s(timeCurrent());
