@@ -51,7 +51,7 @@ std::string charText(char32_t c)
 
 // ---- the mini-language ----
 
-struct Spec {
+struct Specifier {
     char32_t fill = ' ';
     bool fillSet = false;
     char align = 0;
@@ -86,10 +86,10 @@ int64_t readInteger(std::string_view s, size_t &pos)
     return v;
 }
 
-Spec parseSpec(std::string_view spec, char defaultType, char defaultAlign,
-               const std::string &typeName)
+Specifier parseSpec(std::string_view specifier, char defaultType, char defaultAlign,
+                    const std::string &typeName)
 {
-    Spec f;
+    Specifier f;
     f.type = defaultType;
     f.typeCp = char32_t(defaultType);
     size_t pos = 0;
@@ -97,60 +97,61 @@ Spec parseSpec(std::string_view spec, char defaultType, char defaultAlign,
     // Fill may be any character, so look at the second code point first.
     size_t second = 0;
     char32_t first = 0;
-    if (!spec.empty())
-        first = detail::nextCodePoint(spec, second);
-    if (second < spec.size() && isAlign(static_cast<unsigned char>(spec[second]))) {
+    if (!specifier.empty())
+        first = detail::nextCodePoint(specifier, second);
+    if (second < specifier.size() && isAlign(static_cast<unsigned char>(specifier[second]))) {
         f.fill = first;
         f.fillSet = true;
-        f.align = spec[second];
+        f.align = specifier[second];
         alignSet = true;
         pos = second + 1;
-    } else if (!spec.empty() && isAlign(static_cast<unsigned char>(spec[0]))) {
-        f.align = spec[0];
+    } else if (!specifier.empty() && isAlign(static_cast<unsigned char>(specifier[0]))) {
+        f.align = specifier[0];
         alignSet = true;
         pos = 1;
     }
-    if (pos < spec.size() && (spec[pos] == '+' || spec[pos] == '-' || spec[pos] == ' '))
-        f.sign = spec[pos++];
-    if (pos < spec.size() && spec[pos] == 'z') {
+    if (pos < specifier.size() &&
+        (specifier[pos] == '+' || specifier[pos] == '-' || specifier[pos] == ' '))
+        f.sign = specifier[pos++];
+    if (pos < specifier.size() && specifier[pos] == 'z') {
         f.noNegZero = true;
         ++pos;
     }
-    if (pos < spec.size() && spec[pos] == '#') {
+    if (pos < specifier.size() && specifier[pos] == '#') {
         f.alternate = true;
         ++pos;
     }
-    if (pos < spec.size() && spec[pos] == '0' && !f.fillSet) {
+    if (pos < specifier.size() && specifier[pos] == '0' && !f.fillSet) {
         f.fill = '0';
         if (!alignSet && defaultAlign == '>')
             f.align = '=';
         ++pos;
     }
-    f.width = readInteger(spec, pos);
-    if (pos < spec.size() && spec[pos] == ',') {
+    f.width = readInteger(specifier, pos);
+    if (pos < specifier.size() && specifier[pos] == ',') {
         f.grouping = ',';
         ++pos;
     }
-    if (pos < spec.size() && spec[pos] == '_') {
+    if (pos < specifier.size() && specifier[pos] == '_') {
         if (f.grouping)
             bad("Cannot specify both ',' and '_'.");
         f.grouping = '_';
         ++pos;
     }
-    if (pos < spec.size() && spec[pos] == ',' && f.grouping == '_')
+    if (pos < specifier.size() && specifier[pos] == ',' && f.grouping == '_')
         bad("Cannot specify both ',' and '_'.");
-    if (pos < spec.size() && spec[pos] == '.') {
+    if (pos < specifier.size() && specifier[pos] == '.') {
         ++pos;
-        f.precision = readInteger(spec, pos);
+        f.precision = readInteger(specifier, pos);
         if (f.precision < 0)
             bad("Format specifier missing precision");
     }
-    if (codePoints(spec.substr(pos)) > 1)
-        bad("Invalid format specifier '" + std::string(spec) + "' for object of type '" + typeName +
-            "'");
-    if (pos < spec.size()) {
+    if (codePoints(specifier.substr(pos)) > 1)
+        bad("Invalid format specifier '" + std::string(specifier) + "' for object of type '" +
+            typeName + "'");
+    if (pos < specifier.size()) {
         size_t at = pos;
-        f.typeCp = detail::nextCodePoint(spec, at);
+        f.typeCp = detail::nextCodePoint(specifier, at);
         f.type = f.typeCp > 0 && f.typeCp < 0x7f ? char(f.typeCp) : char(0x7f);
     }
     if (f.grouping) {
@@ -228,7 +229,7 @@ std::string groupDigits(std::string_view digits, int64_t minWidth, char grouping
 }
 
 // Sign, prefix, digits and the rest laid out by fill, alignment, width and grouping.
-std::string layoutNumber(const Spec &f, std::string_view sign, std::string_view prefix,
+std::string layoutNumber(const Specifier &f, std::string_view sign, std::string_view prefix,
                          std::string_view digits, std::string_view rest)
 {
     const int64_t fixed = int64_t(sign.size() + prefix.size() + codePoints(rest));
@@ -263,7 +264,7 @@ std::string layoutNumber(const Spec &f, std::string_view sign, std::string_view 
     return out;
 }
 
-std::string layoutText(const Spec &f, std::string_view text)
+std::string layoutText(const Specifier &f, std::string_view text)
 {
     const int64_t n = int64_t(codePoints(text));
     const int64_t padding = std::max<int64_t>(0, f.width - n);
@@ -335,7 +336,7 @@ std::string doubleToString(double v, char type, int64_t precision, bool alternat
         const int p = precision == 0 ? 1 : int(precision);
         const std::string sci = chars(std::chars_format::scientific, p - 1);
         const int exp = std::atoi(sci.c_str() + sci.find('e') + 1);
-        // A bare spec with a precision keeps one digit after the point, so it switches to
+        // A bare specifier with a precision keeps one digit after the point, so it switches to
         // the exponent one place earlier than 'g'.
         if (exp >= -4 && exp < (addDot0 ? p - 1 : p))
             s = chars(std::chars_format::fixed, p - 1 - exp);
@@ -381,7 +382,7 @@ std::string doubleToString(double v, char type, int64_t precision, bool alternat
     return s;
 }
 
-std::string formatFloat(double v, Spec f)
+std::string formatFloat(double v, Specifier f)
 {
     char type = f.type;
     bool addDot0 = false;
@@ -421,7 +422,7 @@ std::string formatFloat(double v, Spec f)
     return layoutNumber(f, sign, "", body.substr(0, nd), body.substr(nd));
 }
 
-std::string formatInt(int64_t v, Spec f, const std::string &typeName)
+std::string formatInt(int64_t v, Specifier f, const std::string &typeName)
 {
     if (f.precision >= 0)
         bad("Precision not allowed in integer format specifier");
@@ -436,7 +437,7 @@ std::string formatInt(int64_t v, Spec f, const std::string &typeName)
             bad("%c arg not in range(0x110000)");
         std::string ch;
         detail::appendUtf8(ch, char32_t(v));
-        Spec g = f;
+        Specifier g = f;
         return layoutNumber(g, "", "", "", ch);
     }
     (void)typeName;
@@ -473,7 +474,7 @@ std::string formatInt(int64_t v, Spec f, const std::string &typeName)
     return layoutNumber(f, sign, prefix, digits, "");
 }
 
-std::string formatText(const std::string &text, const Spec &f)
+std::string formatText(const std::string &text, const Specifier &f)
 {
     if (f.type != 's')
         bad("Unknown format code '" + charText(f.typeCp) + "' for object of type 'str'");
@@ -519,18 +520,18 @@ std::string pythonAscii(const Value &value)
     return out;
 }
 
-std::string formatValue(const Value &value, std::string_view spec)
+std::string formatValue(const Value &value, std::string_view specifier)
 {
     switch (value.type()) {
     case Value::Type::Text:
-        if (spec.empty())
+        if (specifier.empty())
             return value.text();
-        return formatText(value.text(), parseSpec(spec, 's', '<', "str"));
+        return formatText(value.text(), parseSpec(specifier, 's', '<', "str"));
     case Value::Type::Bool:
     case Value::Type::Int: {
-        if (spec.empty())
+        if (specifier.empty())
             return value.str();
-        const Spec f = parseSpec(spec, 'd', '>', value.typeName());
+        const Specifier f = parseSpec(specifier, 'd', '>', value.typeName());
         switch (f.type) {
         case 'b':
         case 'c':
@@ -554,9 +555,9 @@ std::string formatValue(const Value &value, std::string_view spec)
         }
     }
     case Value::Type::Float: {
-        if (spec.empty())
+        if (specifier.empty())
             return value.repr();
-        const Spec f = parseSpec(spec, 0, '>', "float");
+        const Specifier f = parseSpec(specifier, 0, '>', "float");
         switch (f.type) {
         case 0:
         case 'e':
@@ -573,7 +574,7 @@ std::string formatValue(const Value &value, std::string_view spec)
         }
     }
     default:
-        if (spec.empty())
+        if (specifier.empty())
             return value.str();
         bad("unsupported format string passed to " + value.typeName() + ".__format__");
     }
@@ -690,7 +691,7 @@ size_t renderField(std::string_view format, size_t pos, FormatState &st, int dep
         bad("expected '}' before end of string");
     const std::string_view name = format.substr(nameStart, pos - 1 - nameStart);
     char32_t conversion = 0;
-    std::string_view spec;
+    std::string_view specifier;
     bool done = c == '}';
     if (c == '!') {
         if (pos >= format.size())
@@ -715,8 +716,8 @@ size_t renderField(std::string_view format, size_t pos, FormatState &st, int dep
                 break;
         }
         if (count > 0)
-            bad("unmatched '{' in format spec");
-        spec = format.substr(specStart, pos - 1 - specStart);
+            bad("unmatched '{' in format specifier");
+        specifier = format.substr(specStart, pos - 1 - specStart);
     }
     Value v = lookupField(name, st);
     switch (conversion) {
@@ -734,8 +735,9 @@ size_t renderField(std::string_view format, size_t pos, FormatState &st, int dep
     default:
         bad("Unknown conversion specifier " + charText(conversion));
     }
-    const std::string expanded =
-        spec.find('{') != std::string_view::npos ? render(spec, st, depth + 1) : std::string(spec);
+    const std::string expanded = specifier.find('{') != std::string_view::npos
+                                     ? render(specifier, st, depth + 1)
+                                     : std::string(specifier);
     out += formatValue(v, expanded);
     return pos;
 }

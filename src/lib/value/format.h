@@ -7,14 +7,14 @@
 
 namespace orvane {
 
-// Python's format(value, spec): the format-spec mini-language for int, bool, float and str
-// (fill, align, sign, z, #, 0, width, grouping "," and "_", precision, types b c d e E f F g G
-// n o s x X %). Other types accept only an empty spec. Throws std::invalid_argument with
-// Python's message for a bad spec.
-std::string formatValue(const Value &value, std::string_view spec);
+// Python's format(value, specifier): the format-specifier mini-language for int, bool, float and
+// str (fill, align, sign, z, #, 0, width, grouping "," and "_", precision, types b c d e E f F g G
+// n o s x X %). Other types accept only an empty specifier. Throws std::invalid_argument with
+// Python's message for a bad specifier.
+std::string formatValue(const Value &value, std::string_view specifier);
 
 // Python's str.format: "{}", "{0}", "{name}", "{0[1]}", "{key[name]}", conversions !r !s !a,
-// nested fields in the spec ("{:{width}.{prec}f}") and escaped braces. The text is
+// nested fields in the specifier ("{:{width}.{prec}f}") and escaped braces. The text is
 // interpreted here, never handed to printf. Throws std::invalid_argument with Python's message.
 std::string formatString(std::string_view format, const ValueList &args,
                          const ValueDict &kwargs = {});

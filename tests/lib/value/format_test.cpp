@@ -35,17 +35,17 @@ std::string expectedOutcome(const nlohmann::json &c)
 
 } // namespace
 
-// format(value, spec) for ints, bools, floats, texts and others, against CPython 3.11.
+// format(value, specifier) for ints, bools, floats, texts and others, against CPython 3.11.
 TEST(Format, specMiniLanguageMatchesPython)
 {
     int failures = 0;
-    for (const auto &c : oracle()["spec"]) {
+    for (const auto &c : oracle()["specifier"]) {
         const Value v = test::fromTagged(c[0]);
-        const std::string spec = c[1];
+        const std::string specifier = c[1];
         const std::string want = expectedOutcome(c[2]);
-        const std::string got = outcome([&] { return formatValue(v, spec); });
+        const std::string got = outcome([&] { return formatValue(v, specifier); });
         if (got != want && ++failures < 40)
-            ADD_FAILURE() << "format(" << v.repr() << ", '" << spec << "')\n got " << got
+            ADD_FAILURE() << "format(" << v.repr() << ", '" << specifier << "')\n got " << got
                           << "\nwant " << want;
     }
     EXPECT_EQ(failures, 0);
