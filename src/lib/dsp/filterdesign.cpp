@@ -1035,6 +1035,16 @@ FilterDesign iirfilter(int N, const std::vector<double> &WnIn, std::optional<dou
         break;
     }
 
+    // Ripples that cannot be met (rp 0, rs 0, rs below rp for an elliptic filter, NaN) give
+    // scipy a NaN filter; refuse them instead.
+    bool finite = std::isfinite(f.k);
+    for (const Complex &c : f.z)
+        finite = finite && std::isfinite(c.real()) && std::isfinite(c.imag());
+    for (const Complex &c : f.p)
+        finite = finite && std::isfinite(c.real()) && std::isfinite(c.imag());
+    if (!finite)
+        throw std::invalid_argument("Cannot design a filter with given rp and rs specifications.");
+
     const bool realPrototype = fam == Family::Ellip && N == 1;
     std::vector<double> warped = Wn;
     double fsDesign = 2.0;

@@ -457,7 +457,8 @@ std::vector<double> lfilter_zi(std::span<const double> bIn, std::span<const doub
     std::vector<double> a(aIn.begin(), aIn.end()), b(bIn.begin(), bIn.end());
     while (a.size() > 1 && a[0] == 0.0)
         a.erase(a.begin());
-    if (a.empty())
+    // scipy keeps a lone zero and divides by it; refuse it with the message it meant.
+    if (a.empty() || a[0] == 0.0)
         throw std::invalid_argument("There must be at least one nonzero `a` coefficient.");
     if (b.empty())
         throw std::invalid_argument("lfilter_zi: the numerator b is empty");

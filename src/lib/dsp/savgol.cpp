@@ -328,6 +328,9 @@ std::vector<double> savgol_coeffs(long window_length, long polyorder, long deriv
         throw std::invalid_argument("polyorder must be nonnegative.");
     if (deriv < 0)
         throw std::invalid_argument("deriv must be nonnegative.");
+    // scipy divides by delta**deriv and stops with a ZeroDivisionError.
+    if (delta == 0 && deriv > 0 && deriv <= polyorder)
+        throw std::invalid_argument("delta must be nonzero for a derivative (deriv > 0).");
     const long halflen = window_length / 2, rem = window_length % 2;
     const double p = pos ? *pos : (rem == 0 ? halflen - 0.5 : double(halflen));
     if (!(0 <= p && p < window_length))

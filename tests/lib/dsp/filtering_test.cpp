@@ -249,6 +249,11 @@ TEST(Filtering, badInputIsRefusedWithScipysMessages)
                   "method must be 'pad' or 'gust'.");
     expectMessage([&] { sosfiltfilt(sos, x); },
                   "The length of the input vector x must be greater than padlen, which is 15.");
+    expectMessage([&] { lfilter_zi(ba.b, std::vector<double>{0.0, 0.0}); },
+                  "There must be at least one nonzero `a` coefficient.");
+    expectMessage([&] { sosfiltfilt(sos, empty, std::nullopt); },
+                  "The length of the input vector x must be greater than padlen, which is 0.");
+    expectMessage([&] { medfilt(x, 2); }, "Each element of kernel_size should be odd.");
     const std::vector<double> a0{0.0, 1.0};
     expectMessage([&] { lfilter(ba.b, a0, x); }, "a[0] == 0 not supported");
     expectMessage([&] { lfilter(ba.b, ba.a, x, std::vector<double>{0.0}); },

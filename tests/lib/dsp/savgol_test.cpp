@@ -184,6 +184,11 @@ TEST(Savgol, badArgumentsAreRefused)
          "pos must be nonnegative and less than window_length."},
         {[&] { savgol_coeffs(5, 2, 0, 1.0, {}, "sum"); }, "`use` must be 'conv' or 'dot'"},
         {[&] { savgol_coeffs(5, 2, -1); }, "deriv must be nonnegative."},
+        {[&] { savgol_coeffs(5, -1); }, "polyorder must be nonnegative."},
+        {[&] { savgol_filter(x, 0, 0, 0, 1.0, "mirror"); },
+         "polyorder must be less than window_length."},
+        {[&] { savgol_filter(x, 5, 2, 1, 0.0, "nearest"); },
+         "delta must be nonzero for a derivative"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.message);
