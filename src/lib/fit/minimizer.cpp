@@ -33,14 +33,66 @@ Minimizer::Minimizer(Objective objective, Parameters params, int ndata, NanPolic
         throw std::invalid_argument("Minimizer needs at least one residual");
 }
 
-MinimizerResult Minimizer::minimize(const std::string &method, const FitOptions &options) const
+std::string resolveMethod(const std::string &method)
 {
     std::string m;
     for (char c : method)
         m += char(std::tolower(static_cast<unsigned char>(c)));
     if (startsWith(m, "leasts"))
-        return leastsq(options);
-    throw std::invalid_argument("fitting method '" + method + "' is not available");
+        return "leastsq";
+    if (startsWith(m, "least_s"))
+        return "least_squares";
+    for (const char *whole : {"brute", "basinhopping", "ampgo", "emcee", "shgo", "dual_annealing"})
+        if (m == whole)
+            return whole;
+    // lmfit's SCALAR_METHODS in its order; like lmfit, the last entry that matches wins.
+    static const std::pair<const char *, const char *> scalar[] = {
+        {"nelder", "Nelder-Mead"},
+        {"powell", "Powell"},
+        {"cg", "CG"},
+        {"bfgs", "BFGS"},
+        {"newton", "Newton-CG"},
+        {"lbfgsb", "L-BFGS-B"},
+        {"l-bfgsb", "L-BFGS-B"},
+        {"tnc", "TNC"},
+        {"cobyla", "COBYLA"},
+        {"slsqp", "SLSQP"},
+        {"dogleg", "dogleg"},
+        {"trust-ncg", "trust-ncg"},
+        {"differential_evolution", "differential_evolution"},
+        {"trust-constr", "trust-constr"},
+        {"trust-exact", "trust-exact"},
+        {"trust-krylov", "trust-krylov"},
+    };
+    std::string found;
+    if (m.empty())
+        return found;
+    for (const auto &[key, name] : scalar) {
+        std::string lowerName;
+        for (const char *c = name; *c; ++c)
+            lowerName += char(std::tolower(static_cast<unsigned char>(*c)));
+        if (startsWith(key, m) || startsWith(lowerName, m))
+            found = name;
+    }
+    return found;
+}
+
+MinimizerResult Minimizer::minimize(const std::string &method, const FitOptions &options) const
+{
+    // Each further method gets its entry here once it is built.
+    using Run = MinimizerResult (Minimizer::*)(const FitOptions &) const;
+    static const std::pair<const char *, Run> built[] = {{"leastsq", &Minimizer::leastsq}};
+    const std::string resolved = resolveMethod(method);
+    if (resolved.empty())
+        throw std::invalid_argument("unknown fitting method '" + method + "'");
+    for (const auto &[name, run] : built)
+        if (resolved == name)
+            return (this->*run)(options);
+    std::string available;
+    for (const auto &entry : built)
+        available += (available.empty() ? "" : ", ") + std::string(entry.first);
+    throw std::invalid_argument("fitting method '" + method + "' (" + resolved +
+                                ") is not available yet; available: " + available);
 }
 
 MinimizerResult Minimizer::leastsq(const FitOptions &o) const

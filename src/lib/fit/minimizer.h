@@ -56,6 +56,12 @@ struct MinimizerResult {
     std::string lmdifMessage; // scipy's message
 };
 
+// The method lmfit's Minimizer.minimize runs for `method`: "leastsq", "least_squares",
+// "brute", "basinhopping", "ampgo", "emcee", "shgo", "dual_annealing" or one of scipy's
+// scalar minimisers by its scipy name ("Nelder-Mead", "L-BFGS-B", ...). Empty when lmfit
+// knows no method by that name.
+std::string resolveMethod(const std::string &method);
+
 // Fits parameters by a named method. Each fit works on its own copy of the parameters, so one
 // Minimizer may run fits from several threads only if the objective is thread-safe.
 class Minimizer {
@@ -64,8 +70,10 @@ public:
     Minimizer(Objective objective, Parameters params, int ndata,
               NanPolicy nanPolicy = NanPolicy::Raise, bool scaleCovar = true);
 
-    // Method names as lmfit accepts them; only "leastsq" is available so far. Throws
-    // std::invalid_argument for any other.
+    // Method names as lmfit accepts them (case-insensitive, with its prefixes such as
+    // "leasts" or "nelder"); only "leastsq" is available so far. Throws
+    // std::invalid_argument naming the method for one lmfit has but this build lacks, and
+    // for a name lmfit does not know (where lmfit falls back to Nelder-Mead unasked).
     MinimizerResult minimize(const std::string &method = "leastsq",
                              const FitOptions &options = {}) const;
     // Levenberg-Marquardt as lmfit runs scipy's leastsq: bounded parameters through their

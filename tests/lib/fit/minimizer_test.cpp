@@ -223,4 +223,48 @@ TEST(Minimizer, refusesWhatItCannotFit)
     EXPECT_THROW(Minimizer(nan, fixed, 2).leastsq(), std::invalid_argument);
 }
 
+// Names resolve as lmfit resolves them; the one built runs, the others say what is missing.
+TEST(Minimizer, methodNamesDispatchAsLmfitResolvesThem)
+{
+    struct Case {
+        const char *name, *resolved;
+    };
+    for (const Case &c : {Case{"leastsq", "leastsq"}, Case{"LeastSQ", "leastsq"},
+                          Case{"leastsquares", "leastsq"}, Case{"least_squares", "least_squares"},
+                          Case{"nelder", "Nelder-Mead"}, Case{"Nelder-Mead", "Nelder-Mead"},
+                          Case{"lbfgs", "L-BFGS-B"}, Case{"l-bfgs-b", "L-BFGS-B"},
+                          Case{"newton", "Newton-CG"}, Case{"trust", "trust-krylov"},
+                          Case{"differential_evolution", "differential_evolution"},
+                          Case{"brute", "brute"}, Case{"emcee", "emcee"},
+                          Case{"simplex", ""}, Case{"", ""}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(resolveMethod(c.name), c.resolved);
+    }
+    Parameters p;
+    p.add("a", 1.0);
+    const Objective line = [](const Parameters &q, std::span<double> out) {
+        for (size_t i = 0; i < out.size(); ++i)
+            out[i] = q[0].value() - double(i);
+    };
+    const Minimizer m(line, p, 3);
+    EXPECT_NEAR(m.minimize("LEASTSQ").params[0].value(), 1.0, 1e-12);
+    struct Refusal {
+        const char *name, *message;
+    };
+    for (const Refusal &r :
+         {Refusal{"nelder", "fitting method 'nelder' (Nelder-Mead) is not available yet; "
+                            "available: leastsq"},
+          Refusal{"least_squares", "fitting method 'least_squares' (least_squares) is not "
+                                   "available yet"},
+          Refusal{"simplex", "unknown fitting method 'simplex'"}}) {
+        SCOPED_TRACE(r.name);
+        try {
+            m.minimize(r.name);
+            ADD_FAILURE() << "no error";
+        } catch (const std::invalid_argument &e) {
+            EXPECT_NE(std::string(e.what()).find(r.message), std::string::npos) << e.what();
+        }
+    }
+}
+
 } // namespace
