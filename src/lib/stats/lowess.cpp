@@ -1,0 +1,434 @@
+#include "lib/stats/lowess.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <exception>
+#include <mutex>
+#include <numeric>
+#include <stdexcept>
+#include <thread>
+#include <utility>
+
+namespace orvane::stats {
+
+namespace {
+
+using Index = std::ptrdiff_t;
+
+// numpy's float order for sorting: NaN after everything.
+inline bool npLess(double a, double b)
+{
+    return a < b || (b != b && a == a);
+}
+
+// numpy 1.24's argsort kind "quicksort" (introsort), transcribed so that equal x values come
+// out in numpy's order: which of several points at one x fall inside a neighbourhood, and
+// which y a failed fit keeps, depend on it.
+void aheapsort(const double *v, Index *tosort, Index n)
+{
+    Index *a = tosort - 1;
+    Index i, j, l, tmp;
+    for (l = n >> 1; l > 0; --l) {
+        tmp = a[l];
+        for (i = l, j = l << 1; j <= n;) {
+            if (j < n && npLess(v[a[j]], v[a[j + 1]]))
+                j += 1;
+            if (npLess(v[tmp], v[a[j]])) {
+                a[i] = a[j];
+                i = j;
+                j += j;
+            } else {
+                break;
+            }
+        }
+        a[i] = tmp;
+    }
+    for (; n > 1;) {
+        tmp = a[n];
+        a[n] = a[1];
+        n -= 1;
+        for (i = 1, j = 2; j <= n;) {
+            if (j < n && npLess(v[a[j]], v[a[j + 1]]))
+                j++;
+            if (npLess(v[tmp], v[a[j]])) {
+                a[i] = a[j];
+                i = j;
+                j += j;
+            } else {
+                break;
+            }
+        }
+        a[i] = tmp;
+    }
+}
+
+std::vector<Index> argsort(const std::vector<double> &v)
+{
+    const Index num = Index(v.size());
+    std::vector<Index> order(v.size());
+    std::iota(order.begin(), order.end(), Index(0));
+    if (num < 2)
+        return order;
+    constexpr Index kSmall = 16;
+    Index *pl = order.data(), *pr = order.data() + num - 1;
+    Index *stack[128], **sptr = stack;
+    int depth[128], *psdepth = depth;
+    int cdepth = 0;
+    for (auto u = static_cast<unsigned long long>(num); u >>= 1;)
+        ++cdepth;
+    cdepth *= 2;
+    const double *x = v.data();
+    for (;;) {
+        if (cdepth < 0) {
+            aheapsort(x, pl, pr - pl + 1);
+            goto stack_pop;
+        }
+        while ((pr - pl) > kSmall) {
+            Index *pm = pl + ((pr - pl) >> 1);
+            if (npLess(x[*pm], x[*pl]))
+                std::swap(*pm, *pl);
+            if (npLess(x[*pr], x[*pm]))
+                std::swap(*pr, *pm);
+            if (npLess(x[*pm], x[*pl]))
+                std::swap(*pm, *pl);
+            const double vp = x[*pm];
+            Index *pi = pl, *pj = pr - 1;
+            std::swap(*pm, *pj);
+            for (;;) {
+                do {
+                    ++pi;
+                } while (npLess(x[*pi], vp));
+                do {
+                    --pj;
+                } while (npLess(vp, x[*pj]));
+                if (pi >= pj)
+                    break;
+                std::swap(*pi, *pj);
+            }
+            Index *pk = pr - 1;
+            std::swap(*pi, *pk);
+            if (pi - pl < pr - pi) {
+                *sptr++ = pi + 1;
+                *sptr++ = pr;
+                pr = pi - 1;
+            } else {
+                *sptr++ = pl;
+                *sptr++ = pi - 1;
+                pl = pi + 1;
+            }
+            *psdepth++ = --cdepth;
+        }
+        for (Index *pi = pl + 1; pi <= pr; ++pi) {
+            const Index vi = *pi;
+            const double vv = x[vi];
+            Index *pj = pi, *pk = pi - 1;
+            while (pj > pl && npLess(vv, x[*pk]))
+                *pj-- = *pk--;
+            *pj = vi;
+        }
+    stack_pop:
+        if (sptr == stack)
+            break;
+        pr = *(--sptr);
+        pl = *(--sptr);
+        cdepth = *(--psdepth);
+    }
+    return order;
+}
+
+// numpy's pairwise summation, over its 8192-element buffers as np.sum runs it.
+double pairwiseSum(const double *a, Index n)
+{
+    if (n < 8) {
+        double res = 0.0;
+        for (Index i = 0; i < n; ++i)
+            res += a[i];
+        return res;
+    }
+    if (n <= 128) {
+        double r[8];
+        for (int j = 0; j < 8; ++j)
+            r[j] = a[j];
+        Index i = 8;
+        for (; i < n - (n % 8); i += 8)
+            for (int j = 0; j < 8; ++j)
+                r[j] += a[i + j];
+        double res = ((r[0] + r[1]) + (r[2] + r[3])) + ((r[4] + r[5]) + (r[6] + r[7]));
+        for (; i < n; ++i)
+            res += a[i];
+        return res;
+    }
+    Index n2 = n / 2;
+    n2 -= n2 % 8;
+    return pairwiseSum(a, n2) + pairwiseSum(a + n2, n - n2);
+}
+
+double npSum(const double *a, Index n)
+{
+    constexpr Index kBuffer = 8192;
+    double res = pairwiseSum(a, std::min(n, kBuffer));
+    for (Index b = kBuffer; b < n; b += kBuffer)
+        res += pairwiseSum(a + b, std::min(kBuffer, n - b));
+    return res;
+}
+
+// np.median: NaN when any value is NaN, the mean of the two middle values for an even count.
+double npMedian(std::vector<double> v)
+{
+    for (double t : v)
+        if (std::isnan(t))
+            return t;
+    const size_t n = v.size();
+    const size_t hi = n / 2;
+    std::nth_element(v.begin(), v.begin() + Index(hi), v.end());
+    const double upper = v[hi];
+    if (n % 2 == 1)
+        return upper;
+    const double lower = *std::max_element(v.begin(), v.begin() + Index(hi));
+    return (lower + upper) / 2.0;
+}
+
+// Where regressions run and how the points between them are filled: it depends on the x
+// values and delta only, so one walk serves every robustness iteration and the fits can run
+// in any order.
+struct Plan {
+    std::vector<Index> fit;    // points with a regression, ascending
+    std::vector<Index> left;   // first point of each one's neighbourhood
+    std::vector<Index> prev;   // last point filled before it (-1 at the start)
+    std::vector<Index> tieEnd; // last point at the same x, which copies its value
+};
+
+Plan walk(const std::vector<double> &x, Index k, double delta)
+{
+    Plan plan;
+    const Index n = Index(x.size());
+    Index i = 0, last = -1, leftEnd = 0, rightEnd = k;
+    for (;;) {
+        const double xval = x[size_t(i)];
+        while (rightEnd < n && xval > (x[size_t(leftEnd)] + x[size_t(rightEnd)]) / 2.0) {
+            ++leftEnd;
+            ++rightEnd;
+        }
+        plan.fit.push_back(i);
+        plan.left.push_back(leftEnd);
+        plan.prev.push_back(last);
+        // Skip ahead to the last point within delta, letting equal x values share this fit;
+        // the loop variable keeps its last value when the loop runs out, as in the original.
+        last = i;
+        Index j = last;
+        const double cutpoint = x[size_t(last)] + delta;
+        for (Index t = last + 1; t < n; ++t) {
+            j = t;
+            if (x[size_t(t)] > cutpoint)
+                break;
+            if (x[size_t(t)] == x[size_t(last)])
+                last = t;
+        }
+        plan.tieEnd.push_back(last);
+        i = std::max(j - 1, last + 1);
+        if (last >= n - 1)
+            break;
+    }
+    return plan;
+}
+
+// One local regression at x[i] over [l, l + k); w is scratch of k values.
+double fitAt(const double *x, const double *y, const double *rw, Index i, Index l, Index k,
+             double *w)
+{
+    const double xval = x[i];
+    const double radius = std::fmax(xval - x[l], x[l + k - 1] - xval);
+    for (Index j = 0; j < k; ++j) {
+        double d = std::fabs(x[l + j] - xval) / radius;
+        d = 1.0 - d * d * d;
+        w[j] = d * d * d * rw[l + j];
+    }
+    const double sum = npSum(w, k);
+    Index nonzero = 0;
+    for (Index j = 0; j < k; ++j)
+        nonzero += w[j] > 1e-12;
+    // Fewer than two points with weight give no line: the point keeps its own value.
+    if (nonzero < 2)
+        return y[i];
+    for (Index j = 0; j < k; ++j)
+        w[j] /= sum;
+    const double *xs = x + l, *ys = y + l;
+    double mean = 0.0;
+    for (Index j = 0; j < k; ++j)
+        mean += w[j] * xs[j];
+    double sq = 0.0;
+    for (Index j = 0; j < k; ++j) {
+        const double dx = xs[j] - mean;
+        sq += w[j] * (dx * dx);
+    }
+    sq = std::fmax(sq, 1e-12);
+    double fit = 0.0;
+    for (Index j = 0; j < k; ++j) {
+        const double p = w[j] * (1.0 + (xval - mean) * (xs[j] - mean) / sq);
+        fit += p * ys[j];
+    }
+    return fit;
+}
+
+// Calls job(begin, end) over consecutive pieces of [0, n) on up to one thread per core;
+// the first exception is rethrown after all pieces end.
+template <class Job> void splitOverCores(size_t n, size_t pieces, const Job &job)
+{
+    pieces = std::max<size_t>(1, std::min(pieces, n));
+    if (pieces == 1) {
+        job(size_t(0), n);
+        return;
+    }
+    std::exception_ptr failure;
+    std::mutex failureLock;
+    auto run = [&](size_t b, size_t e) {
+        try {
+            job(b, e);
+        } catch (...) {
+            std::lock_guard<std::mutex> g(failureLock);
+            if (!failure)
+                failure = std::current_exception();
+        }
+    };
+    std::vector<std::thread> threads;
+    threads.reserve(pieces - 1);
+    for (size_t t = 1; t < pieces; ++t)
+        threads.emplace_back(run, n * t / pieces, n * (t + 1) / pieces);
+    run(0, n / pieces);
+    for (std::thread &th : threads)
+        th.join();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+// The smooth of ascending x: statsmodels' _lowess with xvals = x.
+std::vector<double> smoothSorted(const std::vector<double> &x, const std::vector<double> &y,
+                                 double frac, int it, double delta)
+{
+    const Index n = Index(x.size());
+    auto k = Index(frac * double(n) + 1e-10);
+    k = std::min(std::max<Index>(k, 2), n);
+    const Plan plan = walk(x, k, delta);
+    const size_t fits = plan.fit.size();
+    // A piece per core once the regressions outweigh starting a thread many times over.
+    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const double work = double(fits) * double(k);
+    const size_t pieces = std::min<size_t>(cores, size_t(work / 2e5) + 1);
+
+    std::vector<double> rw(size_t(n), 1.0), yfit(size_t(n), 0.0), fitted(fits);
+    for (int iter = 0; iter <= it; ++iter) {
+        splitOverCores(fits, pieces, [&](size_t b, size_t e) {
+            std::vector<double> w(static_cast<size_t>(k));
+            for (size_t f = b; f < e; ++f)
+                fitted[f] =
+                    fitAt(x.data(), y.data(), rw.data(), plan.fit[f], plan.left[f], k, w.data());
+        });
+        for (size_t f = 0; f < fits; ++f) {
+            const Index i = plan.fit[f], last = plan.prev[f];
+            yfit[size_t(i)] = fitted[f];
+            if (last < i - 1) {
+                const double denom = x[size_t(i)] - x[size_t(last)];
+                for (Index j = last + 1; j < i; ++j) {
+                    const double a = (x[size_t(j)] - x[size_t(last)]) / denom;
+                    yfit[size_t(j)] = a * yfit[size_t(i)] + (1.0 - a) * yfit[size_t(last)];
+                }
+            }
+            for (Index j = i + 1; j <= plan.tieEnd[f]; ++j)
+                yfit[size_t(j)] = yfit[size_t(i)];
+        }
+        if (iter == it)
+            break;
+        std::vector<double> r(static_cast<size_t>(n));
+        for (size_t j = 0; j < size_t(n); ++j)
+            r[j] = std::fabs(y[j] - yfit[j]);
+        const double median = npMedian(r);
+        if (median == 0) {
+            for (double &t : r)
+                t = double(t > 0);
+        } else {
+            const double scale = 6.0 * median;
+            for (double &t : r)
+                t /= scale;
+        }
+        for (size_t j = 0; j < size_t(n); ++j) {
+            const double t = r[j] > 1 ? 1.0 : r[j];
+            const double b = 1.0 - t * t;
+            rw[j] = b * b;
+        }
+    }
+    return yfit;
+}
+
+} // namespace
+
+LowessResult lowess(std::span<const double> endog, std::span<const double> exog,
+                    const LowessOptions &options)
+{
+    if (endog.size() != exog.size())
+        throw std::invalid_argument("exog and endog must have same length");
+    if (!(options.frac >= 0 && options.frac <= 1))
+        throw std::invalid_argument("Lowess `frac` must be in the range [0,1]!");
+    if (options.it < 0)
+        throw std::invalid_argument("Lowess `it` must not be negative");
+    if (std::isnan(options.delta))
+        throw std::invalid_argument("Lowess `delta` must be a number");
+
+    const size_t total = endog.size();
+    std::vector<char> valid(total, 1);
+    bool allValid = true;
+    if (options.missing == Missing::Drop) {
+        for (size_t i = 0; i < total; ++i) {
+            valid[i] = std::isfinite(exog[i]) && std::isfinite(endog[i]);
+            allValid = allValid && valid[i];
+        }
+    }
+    std::vector<double> x, y;
+    x.reserve(total);
+    y.reserve(total);
+    for (size_t i = 0; i < total; ++i) {
+        if (valid[i]) {
+            x.push_back(exog[i]);
+            y.push_back(endog[i]);
+        }
+    }
+    if (x.empty())
+        throw std::invalid_argument(total == 0 ? "Lowess needs at least one point"
+                                               : "Lowess: no point with finite x and y");
+    std::vector<Index> order;
+    if (!options.isSorted) {
+        order = argsort(x);
+        std::vector<double> xs(x.size()), ys(y.size());
+        for (size_t j = 0; j < order.size(); ++j) {
+            xs[j] = x[size_t(order[j])];
+            ys[j] = y[size_t(order[j])];
+        }
+        x = std::move(xs);
+        y = std::move(ys);
+    }
+    std::vector<double> fit = smoothSorted(x, y, options.frac, options.it, options.delta);
+
+    LowessResult result;
+    if (options.returnSorted) {
+        result.x = std::move(x);
+        result.fitted = std::move(fit);
+        return result;
+    }
+    if (!options.isSorted) {
+        std::vector<double> back(fit.size());
+        for (size_t j = 0; j < order.size(); ++j)
+            back[size_t(order[j])] = fit[j];
+        fit = std::move(back);
+    }
+    if (!allValid) {
+        std::vector<double> full(total, std::nan(""));
+        for (size_t i = 0, j = 0; i < total; ++i)
+            if (valid[i])
+                full[i] = fit[j++];
+        fit = std::move(full);
+    }
+    result.fitted = std::move(fit);
+    return result;
+}
+
+} // namespace orvane::stats
