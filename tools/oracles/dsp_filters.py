@@ -11,7 +11,7 @@ from fractions import Fraction
 import warnings
 
 import numpy as np
-from scipy import signal
+from scipy import signal, special
 
 OUT = os.path.join(os.path.dirname(__file__), "..", "..", "tests", "data", "dsp")
 
@@ -95,6 +95,22 @@ def designs():
                   "b": flt(b), "a": flt(a),
                   "sos": [flt(s) for s in signal.ellip(4, 0.01, 120, 0.125, output="sos")]})
     return cases
+
+
+def elliptic():
+    """Jacobi elliptic functions and complete integrals across the parameter m, near 0 and 1
+    too, where the elliptic design evaluates them."""
+    ms = [0.0, 1e-12, 1e-9, 2e-9, 1e-6, 0.01, 0.3, 0.5, 0.9, 0.999, 1 - 1e-6, 1 - 1e-9,
+          1 - 1e-10, 1 - 1e-12, 1.0]
+    us = [-3.7, -0.4, 0.0, 1e-3, 0.8, 1.9, 4.2, 11.0]
+    cases = []
+    for m in ms:
+        for u in us:
+            sn, cn, dn, ph = special.ellipj(u, m)
+            cases.append([u, m, float(sn), float(cn), float(dn), float(ph)])
+    ks = [[m, float(special.ellipk(m))] for m in ms[:-1] + [-2.0]]
+    km1 = [[p, float(special.ellipkm1(p))] for p in [1e-300, 1e-20, 1e-9, 0.01, 0.5, 1.0]]
+    return {"ellipj": cases, "ellipk": ks, "ellipkm1": km1}
 
 
 def pairings():
@@ -264,7 +280,7 @@ def main():
     os.makedirs(OUT, exist_ok=True)
     with open(os.path.join(OUT, "filter_design.json"), "w") as f:
         json.dump({"script": "tools/oracles/dsp_filters.py", "designs": designs(),
-                   "zpk2sos": pairings()}, f, separators=(",", ":"))
+                   "zpk2sos": pairings(), "elliptic": elliptic()}, f, separators=(",", ":"))
     with open(os.path.join(OUT, "filtering.json"), "w") as f:
         json.dump({"script": "tools/oracles/dsp_filters.py", **filtering()}, f,
                   separators=(",", ":"))

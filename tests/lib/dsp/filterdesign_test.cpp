@@ -1,6 +1,7 @@
 // Filter designs against scipy.signal 1.10 (fixture from tools/oracles/dsp_filters.py):
 // every family x band type x order x output form, digital and analog.
 
+#include "lib/dsp/elliptic_p.h"
 #include "lib/dsp/filterdesign.h"
 
 #include "support/testsupport.h"
@@ -226,4 +227,24 @@ TEST(FilterDesign, aliasesSelectTheSameDesign)
         EXPECT_TRUE(arraysClose(ba.b, ref.b, 0.0)) << bt;
         EXPECT_TRUE(arraysClose(ba.a, ref.a, 0.0)) << bt;
     }
+}
+
+// The elliptic functions behind ellipap, against scipy.special across m, including the
+// series ranges next to 0 and 1 (which tight transition bands reach).
+TEST(Elliptic, functionsMatchScipySpecial)
+{
+    const json &e = designFixture()["elliptic"];
+    for (const json &c : e["ellipj"]) {
+        const double u = c[0], m = c[1];
+        SCOPED_TRACE("u=" + std::to_string(u) + " m=" + c[1].dump());
+        const JacobiValues v = ellipj(u, m);
+        EXPECT_TRUE(arraysClose({v.sn, v.cn, v.dn, v.ph},
+                                {c[2].get<double>(), c[3].get<double>(), c[4].get<double>(),
+                                 c[5].get<double>()},
+                                1e-12, 1e-15));
+    }
+    for (const json &c : e["ellipk"])
+        EXPECT_REL_NEAR(ellipk(c[0]), c[1].get<double>(), 1e-14) << c[0];
+    for (const json &c : e["ellipkm1"])
+        EXPECT_REL_NEAR(ellipkm1(c[0]), c[1].get<double>(), 1e-14) << c[0];
 }
