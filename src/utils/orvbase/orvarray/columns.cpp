@@ -98,8 +98,9 @@ PositionsResult OrvArray::markovchaingroupby(const std::string &bycolumn,
     cutvalue.push_back(hi.toDouble() + 1);
     std::sort(cutvalue.begin(), cutvalue.end());
     frame::CutOptions options;
-    for (size_t i = 0; i + 1 < cutvalue.size(); ++i)
-        options.labels.push_back(Value(int64_t(i)));
+    options.labels.resize(cutvalue.size() - 1);
+    for (size_t i = 0; i < options.labels.size(); ++i)
+        options.labels[i] = int64_t(i);
     options.includeLowest = true;
     const auto taken = names();
     std::string group = "group1";

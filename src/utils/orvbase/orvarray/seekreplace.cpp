@@ -75,6 +75,23 @@ bool numericTest(const std::string &op, const Value &cell, const Value &value)
     return cell == value;
 }
 
+// A guarded write edits copies of the chosen columns and installs them only when every cell
+// took the new value, so a refused value (a category without it, say) changes nothing.
+std::vector<Column> editableCopies(const Frame &df, const std::vector<size_t> &positions)
+{
+    std::vector<Column> out;
+    out.reserve(positions.size());
+    for (size_t pos : positions)
+        out.push_back(df.columnAt(pos));
+    return out;
+}
+
+void commit(Frame &df, const std::vector<size_t> &positions, std::vector<Column> edited)
+{
+    for (size_t c = 0; c < positions.size(); ++c)
+        df.setColumnAt(positions[c], std::move(edited[c]));
+}
+
 std::vector<std::string> letterList(const Value &cols)
 {
     std::vector<std::string> out;
@@ -181,12 +198,14 @@ bool OrvArray::seekreplace(const ValueDict &parm)
             }
         }
         try {
+            std::vector<Column> edited = editableCopies(df, positions);
             for (size_t c = 0; c < positions.size(); ++c) {
                 const auto mask = found.columnAt(c).b8();
                 for (size_t r = 0; r < mask.size(); ++r)
                     if (mask[r])
-                        df.setIat(r, positions[c], newvalue);
+                        edited[c].set(r, newvalue);
             }
+            commit(df, positions, std::move(edited));
         } catch (const std::exception &e) {
             std::cout << e.what() << std::endl;
             return false;
@@ -199,10 +218,12 @@ bool OrvArray::seekreplace(const ValueDict &parm)
         try {
             const Value &value = required(*cond1, "value");
             if (op == "!=") {
-                for (size_t pos : positions)
-                    for (size_t r = 0; r < df.rowCount(); ++r)
-                        if (!(df.iat(r, pos) == value))
-                            df.setIat(r, pos, newvalue);
+                std::vector<Column> edited = editableCopies(df, positions);
+                for (auto &column : edited)
+                    for (size_t r = 0; r < column.size(); ++r)
+                        if (!(column.get(r) == value))
+                            column.set(r, newvalue);
+                commit(df, positions, std::move(edited));
                 return true;
             }
             const Frame replaced =

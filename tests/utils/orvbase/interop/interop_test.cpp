@@ -40,6 +40,9 @@ TEST(Interop, interop_pandas_orvtb_read)
     sheet->setAttrinfo(ValueDict{{"filename", "f.csv"}, {"fs", 250000.0}});
     sheet->insertColumn(2, std::string("group1"), Column::int64({0, 1, 1}));
     sheet->htinfo().setIat(3, 2, Value("int64"));
+    // A Markov grouping column is a category, which pandas' fixed format cannot hold.
+    std::vector<double> cuts = {1.5};
+    sheet->markovchaingroupby("A", cuts);
     sheet->fitdata = std::make_shared<Frame>(Frame::fromMatrix(std::vector<double>{1, 2}, 1, 2));
     book.addsheet(std::string("Sheet1"), sheet);
     book.addsheet(std::string("second"),
@@ -83,11 +86,11 @@ TEST(Interop, interop_pandas_orvtb_write)
     EXPECT_EQ(flags->data().iat(0, 0), Value(true));
 }
 
-TEST(Interop, interop_pandas_xlsx_and_scipy_mat_read)
+namespace {
+
+// One workbook for both exports: a text column, a category column and a missing cell.
+OrvTbModel exportBook()
 {
-    QTemporaryDir dir;
-    const std::string xlsx = dir.filePath("Table1.xlsx").toStdString();
-    const std::string mat = dir.filePath("Table1.mat").toStdString();
     OrvTbModel book;
     book.addsheet(std::string("Sheet1"), std::make_shared<OrvArray>(Frame::fromColumns(
                                              {{Value("x"), Column::float64({1, 2, 2})},
@@ -97,10 +100,29 @@ TEST(Interop, interop_pandas_xlsx_and_scipy_mat_read)
     book.addsheet(std::string("Sheet2"),
                   std::make_shared<OrvArray>(
                       Frame::fromColumns({{Value("v"), Column::float64({std::nan(""), 0.5})}})));
-    book.saveexcel(xlsx);
-    book.to_mat(mat);
+    return book;
+}
+
+} // namespace
+
+TEST(Interop, interop_pandas_xlsx_read)
+{
+    QTemporaryDir dir;
+    const std::string xlsx = dir.filePath("Table1.xlsx").toStdString();
+    exportBook().saveexcel(xlsx);
     std::string output;
     const int rc = test::runCommand(
-        test::python() + " " + script("read_exports.py") + " " + xlsx + " " + mat, &output);
+        test::python() + " " + script("read_exports.py") + " xlsx " + xlsx, &output);
+    EXPECT_EQ(rc, 0) << output;
+}
+
+TEST(Interop, interop_scipy_mat_read)
+{
+    QTemporaryDir dir;
+    const std::string mat = dir.filePath("Table1.mat").toStdString();
+    exportBook().to_mat(mat);
+    std::string output;
+    const int rc =
+        test::runCommand(test::python() + " " + script("read_exports.py") + " mat " + mat, &output);
     EXPECT_EQ(rc, 0) << output;
 }

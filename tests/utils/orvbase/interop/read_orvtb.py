@@ -13,21 +13,24 @@ with pd.HDFStore(path, "r") as st:
     assert attrs.orvlog == "\n\n# report", repr(attrs.orvlog)
     assert attrs.version == version, attrs.version
     df = st["Sheet1/df"]
-    assert list(df.columns) == ["A", "B", "C"], list(df.columns)
-    assert [str(t) for t in df.dtypes] == ["float64", "object", "int64"], df.dtypes
+    assert list(df.columns) == ["A", "B", "C", "D"], list(df.columns)
+    # The Markov grouping column (a category) is stored as its plain values.
+    assert [str(t) for t in df.dtypes] == ["float64", "object", "int64", "int64"], df.dtypes
+    assert df["D"].tolist() == [0, 1, 1], df["D"].tolist()
     assert df["A"].tolist() == [1.0, 2.0, 2.5] and df["B"].tolist() == ["a", "b", "\u00e9t\u00e9"]
     assert list(df.index) == [0, 1, 2]
     info = st["Sheet1/dfinfo"]
     assert list(info.index) == ["Name", "Label", "Unit", "dtype"], list(info.index)
-    assert list(info.columns) == ["A", "B", "C"]
-    assert info.loc["Name"].tolist() == ["x", "t", "group1"], info.loc["Name"].tolist()
-    assert info.loc["Label"].tolist() == ["X", "None", "None"]
-    assert info.loc["Unit"].tolist() == ["pA", "", ""]
-    assert info.loc["dtype"].tolist() == ["float64", "object", "int64"]
+    assert list(info.columns) == ["A", "B", "C", "D"]
+    assert info.loc["Name"].tolist() == ["x", "t", "group1", "group2"], info.loc["Name"].tolist()
+    assert info.loc["Label"].tolist() == ["X", "None", "None", "None"]
+    assert info.loc["Unit"].tolist() == ["pA", "", "", ""]
+    assert info.loc["dtype"].tolist() == ["float64", "object", "int64", "category"]
     meta = st.get_storer("Sheet1/df").attrs.metadata
     assert meta == {"filename": "f.csv", "model": "customized", "comments": "", "fs": 250000.0}, meta
     fit = st["Sheet1/fitdata"]
     assert np.array_equal(fit.values, np.array([[1.0, 2.0]])), fit
     assert "fitdata" not in st.get_node("/second")._v_children
     assert pd.read_hdf(path, "second/df").shape == (3, 3)
+    assert pd.read_hdf(path, "Sheet1/df").equals(df)
 print("ok")

@@ -520,4 +520,25 @@ TEST(SheetSeekReplace, numericAndTextConditions)
     EXPECT_THROW(texts().seekreplace(
                      ValueDict{{"cols", ValueList{"Q"}}, {"cond1", cond("=", 1)}, {"newvalue", 1}}),
                  std::out_of_range);
+    {
+        // A refused value in the second column (a category without it) must not leave the
+        // first column replaced: the guarded write is all or nothing.
+        OrvArray s = numbers();
+        std::vector<double> cuts;
+        s.markovchaingroupby("B", cuts);
+        const ValueList before = s.data().columnAt(0).values();
+        EXPECT_FALSE(s.seekreplace(ValueDict{{"cols", ValueList{"A", "C"}},
+                                             {"cond1", cond("!=", -1)},
+                                             {"newvalue", 42}}));
+        EXPECT_EQ(s.data().columnAt(0).values(), before);
+        EXPECT_EQ(s.data().columnAt(2).dtype(), DType::Category);
+        OrvArray t(Frame::fromColumns(
+            {{Value("t"), Column::object({"abc", "x"})},
+             {Value("g"), Column::categorical(Column::object({"p", "q"}))}}));
+        EXPECT_FALSE(t.seekreplace(ValueDict{{"cols", ValueList{"A", "B"}},
+                                             {"type", "str"},
+                                             {"cond1", cond("!=", "abc")},
+                                             {"newvalue", "N"}}));
+        EXPECT_EQ(t.data().columnAt(0).values(), (ValueList{"abc", "x"}));
+    }
 }
