@@ -1,0 +1,428 @@
+#include "lib/h5/chunkio.h"
+
+#include <blosc.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <future>
+#include <thread>
+
+namespace orvane::h5 {
+
+namespace {
+
+// cd_values as PyTables' blosc filter stores them: filter revision, blosc format, type size,
+// chunk bytes, level, shuffle, codec (0 = BloscLZ).
+constexpr unsigned kFilterRevision = 2;
+constexpr unsigned kLevel = 9;
+constexpr unsigned kShuffle = 1;
+constexpr unsigned kBloscLz = 0;
+
+size_t bloscTypeSize(size_t itemSize)
+{
+    return itemSize > BLOSC_MAX_TYPESIZE ? 1 : itemSize;
+}
+
+herr_t bloscSetLocal(hid_t dcpl, hid_t type, hid_t)
+{
+    unsigned flags = 0;
+    size_t n = 8;
+    unsigned values[8] = {0};
+    char name[16];
+    if (H5Pget_filter_by_id2(dcpl, kBloscFilter, &flags, &n, values, sizeof name, name, nullptr) <
+        0)
+        return -1;
+    hsize_t chunk[H5S_MAX_RANK];
+    const int rank = H5Pget_chunk(dcpl, H5S_MAX_RANK, chunk);
+    if (rank <= 0)
+        return -1;
+    size_t typeSize = H5Tget_size(type);
+    if (typeSize == 0)
+        return -1;
+    hsize_t bytes = typeSize;
+    for (int i = 0; i < rank; ++i)
+        bytes *= chunk[i];
+    if (n < 4)
+        n = 4;
+    values[0] = kFilterRevision;
+    values[1] = BLOSC_VERSION_FORMAT;
+    values[2] = unsigned(bloscTypeSize(typeSize));
+    values[3] = unsigned(bytes);
+    return H5Pmodify_filter(dcpl, kBloscFilter, flags, n, values);
+}
+
+size_t bloscFilter(unsigned flags, size_t nelmts, const unsigned values[], size_t nbytes,
+                   size_t *bufSize, void **buf)
+{
+    if (flags & H5Z_FLAG_REVERSE) {
+        size_t outBytes = 0;
+        if (blosc_cbuffer_validate(*buf, nbytes, &outBytes) < 0)
+            return 0;
+        // The chunk size is known from the filter's own parameters: trust no other claim.
+        if (nelmts >= 4 && outBytes != values[3])
+            return 0;
+        void *out = std::malloc(outBytes ? outBytes : 1);
+        if (!out)
+            return 0;
+        int got = blosc_decompress_ctx(*buf, out, outBytes, 1);
+        if (got < 0 || size_t(got) != outBytes) {
+            std::free(out);
+            return 0;
+        }
+        std::free(*buf);
+        *buf = out;
+        *bufSize = outBytes;
+        return outBytes;
+    }
+    const size_t typeSize = nelmts >= 3 && values[2] ? values[2] : 1;
+    const int level = nelmts >= 5 ? int(values[4]) : 5;
+    const int shuffle = nelmts >= 6 ? int(values[5]) : 1;
+    const char *codec = "blosclz";
+    if (nelmts >= 7) {
+        const char *name = nullptr;
+        if (blosc_compcode_to_compname(int(values[6]), &name) < 0 || !name)
+            return 0;
+        codec = name;
+    }
+    const size_t cap = nbytes + BLOSC_MAX_OVERHEAD;
+    void *out = std::malloc(cap);
+    if (!out)
+        return 0;
+    int got = blosc_compress_ctx(level, shuffle, bloscTypeSize(typeSize), nbytes, *buf, out, cap,
+                                 codec, 0, 1);
+    if (got <= 0) {
+        std::free(out);
+        return 0;
+    }
+    std::free(*buf);
+    *buf = out;
+    *bufSize = cap;
+    return size_t(got);
+}
+
+hsize_t product(const std::vector<hsize_t> &v)
+{
+    hsize_t p = 1;
+    for (hsize_t x : v)
+        p *= x;
+    return p;
+}
+
+} // namespace
+
+void parallelFor(size_t n, const std::function<void(size_t)> &job)
+{
+    const unsigned workers = unsigned(std::min<size_t>(codingThreads(), n));
+    if (workers <= 1) {
+        for (size_t i = 0; i < n; ++i)
+            job(i);
+        return;
+    }
+    std::atomic<size_t> next{0};
+    std::exception_ptr failure;
+    std::mutex failureMutex;
+    auto run = [&] {
+        try {
+            for (size_t i = next++; i < n; i = next++)
+                job(i);
+        } catch (...) {
+            std::lock_guard lock(failureMutex);
+            if (!failure)
+                failure = std::current_exception();
+            next = n;
+        }
+    };
+    std::vector<std::thread> threads;
+    for (unsigned t = 1; t < workers; ++t)
+        threads.emplace_back(run);
+    run();
+    for (auto &t : threads)
+        t.join();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+namespace {
+
+struct ChunkGrid {
+    int rank = 0;
+    std::vector<hsize_t> dims, chunk, counts;
+    size_t total = 0;
+
+    ChunkGrid(std::vector<hsize_t> d, std::vector<hsize_t> c)
+        : rank(int(d.size())), dims(std::move(d)), chunk(std::move(c))
+    {
+        total = 1;
+        for (int i = 0; i < rank; ++i) {
+            counts.push_back(chunk[i] ? (dims[i] + chunk[i] - 1) / chunk[i] : 0);
+            total *= size_t(counts.back());
+        }
+    }
+    // Offset and in-array extent of chunk number `i` (row-major over the grid).
+    void region(size_t i, hsize_t *offset, hsize_t *count) const
+    {
+        for (int d = rank - 1; d >= 0; --d) {
+            const hsize_t k = i % counts[d];
+            i /= counts[d];
+            offset[d] = k * chunk[d];
+            count[d] = std::min(chunk[d], dims[d] - offset[d]);
+        }
+    }
+};
+
+} // namespace
+
+void registerBloscFilter()
+{
+    static const H5Z_class2_t filterClass = {H5Z_CLASS_T_VERS, kBloscFilter, 1, 1, "blosc", nullptr,
+                                             bloscSetLocal,    bloscFilter};
+    blosc_init();
+    H5Zregister(&filterClass);
+}
+
+unsigned codingThreads()
+{
+    unsigned n = std::thread::hardware_concurrency();
+    return std::clamp(n, 1u, 8u);
+}
+
+std::vector<hsize_t> pytablesChunkShape(const std::vector<hsize_t> &dims, size_t itemSize)
+{
+    if (dims.empty())
+        return {1};
+    // leaf.calc_chunksize: 8 KiB * 2^floor(log10(MB)) * 8, the size bounded to 1 MB..10 TB.
+    hsize_t rowItems = 1;
+    for (size_t i = 1; i < dims.size(); ++i)
+        rowItems *= dims[i];
+    double expectedMb = double((dims[0] * rowItems * itemSize) / (1024 * 1024));
+    expectedMb = std::clamp(expectedMb, 1.0, 1e7);
+    const int zone = int(std::log10(expectedMb));
+    const hsize_t chunkBytes = hsize_t(8 * 1024) * hsize_t(std::pow(2.0, zone)) * 8;
+    hsize_t chunkItems = std::max<hsize_t>(chunkBytes / itemSize, 1);
+    std::vector<hsize_t> shape = dims;
+    shape[0] = 1;
+    if (product(shape) <= chunkItems) {
+        shape[0] = chunkItems / product(shape);
+        return shape;
+    }
+    for (size_t j = 0; j < shape.size(); ++j) {
+        shape[j] = 1;
+        if (product(shape) <= chunkItems) {
+            shape[j] = chunkItems / product(shape);
+            return shape;
+        }
+    }
+    shape.back() = chunkItems;
+    return shape;
+}
+
+Dataset createBloscArray(Group &parent, const std::string &name, hid_t fileType,
+                         const std::vector<hsize_t> &dims)
+{
+    std::lock_guard lock(libraryMutex());
+    const std::string path = parent.childPath(name);
+    const size_t itemSize = H5Tget_size(fileType);
+    const std::vector<hsize_t> chunk = pytablesChunkShape(dims, itemSize);
+    std::vector<hsize_t> maxDims(dims.size());
+    for (size_t i = 0; i < dims.size(); ++i)
+        maxDims[i] = std::max(dims[i], chunk[i]);
+    Handle space = spaceHandle(H5Screate_simple(int(dims.size()), dims.data(), maxDims.data()),
+                               "dataspace of '" + path + "'");
+    Handle dcpl = plistHandle(H5Pcreate(H5P_DATASET_CREATE), "creation list of '" + path + "'");
+    check(H5Pset_chunk(dcpl.id(), int(chunk.size()), chunk.data()), "chunks of '" + path + "'");
+    const unsigned values[7] = {0, 0, 0, 0, kLevel, kShuffle, kBloscLz};
+    check(H5Pset_filter(dcpl.id(), kBloscFilter, H5Z_FLAG_OPTIONAL, 7, values),
+          "blosc filter of '" + path + "'");
+    Handle ds(H5Dcreate2(parent.id(), name.c_str(), fileType, space.id(), H5P_DEFAULT, dcpl.id(),
+                         H5P_DEFAULT),
+              H5Dclose);
+    check(ds.id(), "create array '" + path + "'");
+    return Dataset(std::move(ds), path);
+}
+
+void writeBloscChunks(Dataset &dataset, size_t itemSize, const ChunkFill &fill)
+{
+    std::lock_guard lock(libraryMutex());
+    const std::string what = "'" + dataset.path() + "'";
+    Handle dcpl = plistHandle(H5Dget_create_plist(dataset.id()), "creation list of " + what);
+    std::vector<hsize_t> dims = dataset.shape();
+    std::vector<hsize_t> chunk(dims.size());
+    check(H5Pget_chunk(dcpl.id(), int(chunk.size()), chunk.data()), "chunks of " + what);
+    ChunkGrid grid(dims, chunk);
+    const size_t chunkBytes = size_t(product(chunk)) * itemSize;
+    const size_t typeSize = bloscTypeSize(itemSize);
+
+    // Batches of about 64 MiB: compression of one batch overlaps the writing of the previous.
+    const size_t batch = std::max<size_t>(codingThreads(), (size_t(64) << 20) / chunkBytes);
+    struct Coded {
+        std::vector<char> bytes;
+        size_t size = 0;
+        std::vector<hsize_t> offset;
+    };
+    std::vector<Coded> current, writing;
+    std::future<void> writer;
+    auto writeBatch = [&dataset, what](std::vector<Coded> *coded) {
+        for (Coded &c : *coded)
+            check(H5Dwrite_chunk(dataset.id(), H5P_DEFAULT, 0, c.offset.data(), c.size,
+                                 c.bytes.data()),
+                  "write a chunk of " + what);
+    };
+    for (size_t first = 0; first < grid.total; first += batch) {
+        const size_t n = std::min(batch, grid.total - first);
+        current.resize(n);
+        parallelFor(n, [&](size_t k) {
+            Coded &c = current[k];
+            std::vector<hsize_t> count(grid.rank);
+            c.offset.resize(grid.rank);
+            grid.region(first + k, c.offset.data(), count.data());
+            thread_local std::vector<char> raw;
+            raw.assign(chunkBytes, 0);
+            fill(ChunkRegion{c.offset.data(), count.data(), chunk.data(), grid.rank}, raw.data());
+            c.bytes.resize(chunkBytes + BLOSC_MAX_OVERHEAD);
+            int got =
+                blosc_compress_ctx(int(kLevel), int(kShuffle), typeSize, chunkBytes, raw.data(),
+                                   c.bytes.data(), c.bytes.size(), "blosclz", 0, 1);
+            if (got <= 0)
+                throw Error("blosc could not compress a chunk of " + what);
+            c.size = size_t(got);
+        });
+        if (writer.valid())
+            writer.get();
+        std::swap(current, writing);
+        // Only this writer calls HDF5 meanwhile; the caller holds the library lock.
+        writer = std::async(std::launch::async, writeBatch, &writing);
+    }
+    if (writer.valid())
+        writer.get();
+}
+
+void readChunks(const Dataset &dataset, hid_t memType, size_t itemSize, uint64_t maxBytes,
+                const ChunkUse &use)
+{
+    std::lock_guard lock(libraryMutex());
+    const std::string what = "'" + dataset.path() + "'";
+    const std::vector<hsize_t> dims = dataset.shape();
+    const int rank = int(dims.size());
+    // Overflow-safe size check before any allocation.
+    uint64_t elements = 1;
+    for (hsize_t d : dims) {
+        if (d != 0 && elements > maxBytes / d)
+            throw Error(what + " claims more data than the file can hold");
+        elements *= d;
+    }
+    if (elements > maxBytes / std::max<size_t>(itemSize, 1))
+        throw Error(what + " claims " + std::to_string(elements) + " elements of " +
+                    std::to_string(itemSize) + " bytes, more than the file can hold");
+    if (elements == 0)
+        return;
+
+    Handle dcpl = plistHandle(H5Dget_create_plist(dataset.id()), "creation list of " + what);
+    Handle fileType = dataset.type();
+    bool direct = H5Pget_layout(dcpl.id()) == H5D_CHUNKED && H5Pget_nfilters(dcpl.id()) == 1;
+    if (direct) {
+        unsigned flags = 0;
+        size_t n = 0;
+        direct = H5Pget_filter2(dcpl.id(), 0, &flags, &n, nullptr, 0, nullptr, nullptr) ==
+                     kBloscFilter &&
+                 H5Tequal(fileType.id(), memType) > 0;
+    }
+    H5Eclear2(H5E_DEFAULT);
+    if (!direct) {
+        std::vector<char> all(size_t(elements) * itemSize);
+        check(H5Dread(dataset.id(), memType, H5S_ALL, H5S_ALL, H5P_DEFAULT, all.data()),
+              "read " + what);
+        use(ChunkRegion{std::vector<hsize_t>(rank, 0).data(), dims.data(), dims.data(), rank},
+            all.data());
+        return;
+    }
+
+    std::vector<hsize_t> chunk(rank);
+    if (H5Pget_chunk(dcpl.id(), rank, chunk.data()) != rank)
+        throw Error(what + " has a damaged chunk layout");
+    uint64_t chunkItems = 1;
+    for (hsize_t c : chunk) {
+        if (c == 0 || chunkItems > (uint64_t(1) << 32) / c)
+            throw Error(what + " has a chunk shape this store does not read");
+        chunkItems *= c;
+    }
+    const size_t chunkBytes = size_t(chunkItems) * itemSize;
+    if (chunkBytes > (size_t(1) << 32))
+        throw Error(what + " has chunks larger than 4 GiB");
+    ChunkGrid grid(dims, chunk);
+    const uint64_t fileBytes = [&] {
+        Handle file(H5Iget_file_id(dataset.id()), H5Fclose);
+        hsize_t s = 0;
+        check(H5Fget_filesize(file.id(), &s), "size of the file of " + what);
+        return uint64_t(s);
+    }();
+    const size_t batch = std::max<size_t>(codingThreads(), (size_t(64) << 20) / chunkBytes);
+    struct Stored {
+        std::vector<char> bytes;
+        uint32_t mask = 0;
+        std::vector<hsize_t> offset, count;
+    };
+    // Reading the next batch from the file overlaps decoding of the current one; only that
+    // reader calls HDF5 meanwhile (the caller holds the library lock).
+    auto readBatch = [&dataset, &grid, rank, fileBytes, what](size_t first, size_t n,
+                                                              std::vector<Stored> *out) {
+        out->resize(n);
+        for (size_t k = 0; k < n; ++k) {
+            Stored &s = (*out)[k];
+            s.offset.resize(rank);
+            s.count.resize(rank);
+            grid.region(first + k, s.offset.data(), s.count.data());
+            hsize_t size = 0;
+            check(H5Dget_chunk_storage_size(dataset.id(), s.offset.data(), &size),
+                  "chunk size in " + what);
+            if (size > fileBytes)
+                throw Error(what + " has a chunk larger than the file");
+            s.bytes.resize(size_t(size));
+            s.mask = 0;
+            if (size > 0)
+                check(H5Dread_chunk(dataset.id(), H5P_DEFAULT, s.offset.data(), &s.mask,
+                                    s.bytes.data()),
+                      "read a chunk of " + what);
+        }
+    };
+    std::vector<Stored> current, next;
+    readBatch(0, std::min(batch, grid.total), &current);
+    for (size_t first = 0; first < grid.total; first += batch) {
+        std::future<void> pending;
+        const size_t nextFirst = first + batch;
+        if (nextFirst < grid.total)
+            pending = std::async(std::launch::async, readBatch, nextFirst,
+                                 std::min(batch, grid.total - nextFirst), &next);
+        parallelFor(current.size(), [&](size_t k) {
+            Stored &s = current[k];
+            ChunkRegion region{s.offset.data(), s.count.data(), chunk.data(), rank};
+            // One scratch buffer per thread: fresh large buffers would fault in every page.
+            thread_local std::vector<char> raw;
+            raw.resize(chunkBytes);
+            if (s.bytes.empty()) {
+                std::fill(raw.begin(), raw.end(), 0); // never written: HDF5's fill value
+            } else if (s.mask & 1u) {
+                if (s.bytes.size() != chunkBytes)
+                    throw Error(what + " has an uncompressed chunk of the wrong size");
+                std::memcpy(raw.data(), s.bytes.data(), chunkBytes);
+            } else {
+                size_t outBytes = 0;
+                if (blosc_cbuffer_validate(s.bytes.data(), s.bytes.size(), &outBytes) < 0 ||
+                    outBytes != chunkBytes)
+                    throw Error(what + " has a damaged compressed chunk");
+                int got = blosc_decompress_ctx(s.bytes.data(), raw.data(), raw.size(), 1);
+                if (got < 0 || size_t(got) != chunkBytes)
+                    throw Error(what + " has a damaged compressed chunk");
+            }
+            use(region, raw.data());
+        });
+        if (pending.valid())
+            pending.get();
+        std::swap(current, next);
+    }
+}
+
+} // namespace orvane::h5

@@ -1,0 +1,151 @@
+#pragma once
+
+#include "lib/value/value.h"
+
+#include <hdf5.h>
+
+#include <cstdint>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace orvane::h5 {
+
+// Every failure of this layer: a damaged or foreign file, a refused value, an HDF5 call that
+// failed (its error stack is part of the message; nothing is printed).
+class Error : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The serial HDF5 build is not thread-safe: every call into it holds this lock.
+std::recursive_mutex &libraryMutex();
+
+// Turns off HDF5's printing of error stacks and registers the blosc filter; idempotent.
+void initLibrary();
+
+// Throws Error("<what>: <HDF5 error stack>") when `status` is negative; returns it otherwise.
+int64_t check(int64_t status, const std::string &what);
+
+// Owns one HDF5 identifier and closes it with the matching H5xclose.
+class Handle {
+public:
+    using Closer = herr_t (*)(hid_t);
+    Handle() = default;
+    Handle(hid_t id, Closer closer) : m_id(id), m_closer(closer) {}
+    Handle(const Handle &) = delete;
+    Handle &operator=(const Handle &) = delete;
+    Handle(Handle &&other) noexcept { swap(other); }
+    Handle &operator=(Handle &&other) noexcept;
+    ~Handle() { reset(); }
+
+    hid_t id() const { return m_id; }
+    bool valid() const { return m_id >= 0; }
+    // Closes now; returns false when HDF5 reported a failure (the id is gone either way).
+    bool reset();
+    // Gives up ownership without closing.
+    hid_t release()
+    {
+        hid_t id = m_id;
+        m_id = H5I_INVALID_HID;
+        return id;
+    }
+    void swap(Handle &other) noexcept;
+
+private:
+    hid_t m_id = H5I_INVALID_HID;
+    Closer m_closer = nullptr;
+};
+
+// Checked constructors of handles: throw Error naming `what` when `id` is invalid.
+Handle typeHandle(hid_t id, const std::string &what);
+Handle spaceHandle(hid_t id, const std::string &what);
+Handle plistHandle(hid_t id, const std::string &what);
+
+// A group or dataset: owns its id, knows its path, reads and writes attributes.
+//
+// Attribute values follow PyTables' conventions so that both sides read the same thing:
+// text is a UTF-8 fixed string (empty text a null dataspace), int an int64, float a float64,
+// bool an 8-bit bitfield, bytes an ASCII fixed string, and every other value (none, lists,
+// tuples, dicts, arrays) a pickle stored as an ASCII fixed string. On reading, an ASCII string
+// that ends with "." and unpickles is returned unpickled, as PyTables does.
+class Object {
+public:
+    Object() = default;
+    Object(Handle handle, std::string path) : m_handle(std::move(handle)), m_path(std::move(path))
+    {
+    }
+
+    hid_t id() const { return m_handle.id(); }
+    bool valid() const { return m_handle.valid(); }
+    const std::string &path() const { return m_path; }
+
+    bool hasAttribute(const std::string &name) const;
+    std::vector<std::string> attributeNames() const;
+    // Throws Error naming the node and attribute when absent, unreadable or of a foreign type.
+    Value attribute(const std::string &name) const;
+    // Text of a string attribute (UTF-8 or ASCII, never unpickled); `fallback` when absent.
+    std::string textAttribute(const std::string &name, const std::string &fallback = {}) const;
+    void setAttribute(const std::string &name, const Value &value);
+    // Attribute as PyTables writes its own bookkeeping on arrays: an ASCII fixed string.
+    void setAsciiAttribute(const std::string &name, const std::string &text);
+    void removeAttribute(const std::string &name);
+
+protected:
+    Handle m_handle;
+    std::string m_path;
+};
+
+class Dataset : public Object {
+public:
+    using Object::Object;
+    std::vector<hsize_t> shape() const;
+    // Dataset type (an owned copy).
+    Handle type() const;
+    // Bytes the dataset occupies in the file.
+    hsize_t storageSize() const;
+};
+
+class Group : public Object {
+public:
+    using Object::Object;
+    // Names of the direct children in name order.
+    std::vector<std::string> children() const;
+    bool hasChild(const std::string &name) const;
+    bool isGroup(const std::string &name) const;
+    bool isDataset(const std::string &name) const;
+    Group group(const std::string &name) const;
+    Dataset dataset(const std::string &name) const;
+    // New child group with PyTables' CLASS, TITLE and VERSION attributes.
+    Group createGroup(const std::string &name);
+    void removeChild(const std::string &name);
+    std::string childPath(const std::string &name) const;
+};
+
+class File {
+public:
+    File() = default;
+    // A new file replacing any file of that name, with PyTables' root attributes.
+    static File create(const std::string &path);
+    static File open(const std::string &path, bool writable);
+    // A read-only file over a copy of `size` bytes in memory (fuzzing, embedded stores).
+    static File openImage(const void *data, size_t size);
+
+    bool isOpen() const { return m_handle.valid(); }
+    bool writable() const { return m_writable; }
+    Group root() const;
+    // Size of the file in bytes (bounds what a dataset may claim to hold).
+    uint64_t sizeBytes() const;
+    void flush();
+    // Closes; throws Error when HDF5 could not finish writing.
+    void close();
+    const std::string &path() const { return m_path; }
+
+private:
+    Handle m_handle;
+    std::string m_path;
+    bool m_writable = false;
+};
+
+} // namespace orvane::h5

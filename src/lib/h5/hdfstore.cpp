@@ -1,0 +1,932 @@
+#include "lib/h5/hdfstore.h"
+
+#include "lib/h5/chunkio.h"
+#include "lib/h5/picklebridge_p.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <unistd.h>
+
+namespace orvane::h5 {
+
+using frame::Column;
+using frame::DType;
+using frame::Frame;
+using frame::Index;
+
+namespace {
+
+// A compressed file can legitimately decode to much more than its size, but not without
+// bound: BloscLZ and zlib stay far below this ratio.
+constexpr uint64_t kMinReadCap = uint64_t(64) << 20;
+constexpr uint64_t kMaxRatio = 16384;
+// Fixed-width text elements longer than this are a damaged file.
+constexpr size_t kMaxStringItem = size_t(16) << 20;
+
+uint64_t readCap(const File &file)
+{
+    const uint64_t size = file.sizeBytes();
+    return std::max(kMinReadCap, size > UINT64_MAX / kMaxRatio ? UINT64_MAX : size * kMaxRatio);
+}
+
+std::vector<std::string> splitKey(const std::string &key)
+{
+    const std::string path = normaliseKey(key);
+    std::vector<std::string> parts;
+    size_t pos = 1;
+    while (pos <= path.size()) {
+        size_t next = path.find('/', pos);
+        if (next == std::string::npos)
+            next = path.size();
+        parts.push_back(path.substr(pos, next - pos));
+        pos = next + 1;
+    }
+    return parts;
+}
+
+// ---- PyTables bookkeeping of arrays ------------------------------------------------------
+
+void markCArray(Dataset &d)
+{
+    d.setAsciiAttribute("CLASS", "CARRAY");
+    d.setAsciiAttribute("TITLE", "");
+    d.setAsciiAttribute("VERSION", "1.1");
+}
+
+void markArray(Dataset &d)
+{
+    d.setAttribute("CLASS", Value("ARRAY"));
+    d.setAttribute("FLAVOR", Value("numpy"));
+    d.setAttribute("TITLE", Value(""));
+    d.setAttribute("VERSION", Value("2.4"));
+}
+
+Dataset createContiguous(Group &parent, const std::string &name, hid_t type,
+                         const std::vector<hsize_t> &dims)
+{
+    std::lock_guard lock(libraryMutex());
+    const std::string path = parent.childPath(name);
+    Handle space = spaceHandle(H5Screate_simple(int(dims.size()), dims.data(), nullptr),
+                               "dataspace of '" + path + "'");
+    Handle ds(H5Dcreate2(parent.id(), name.c_str(), type, space.id(), H5P_DEFAULT, H5P_DEFAULT,
+                         H5P_DEFAULT),
+              H5Dclose);
+    check(ds.id(), "create array '" + path + "'");
+    return Dataset(std::move(ds), path);
+}
+
+// pandas' write_array_empty: a one-element float64 stand-in that records dtype and shape.
+void writeEmptyArray(Group &g, const std::string &name, const std::string &valueType,
+                     const std::vector<int64_t> &shape)
+{
+    Dataset d = createContiguous(g, name, H5T_IEEE_F64LE, std::vector<hsize_t>(shape.size(), 1));
+    const double zero = 0;
+    check(H5Dwrite(d.id(), H5T_NATIVE_DOUBLE, H5S_ALL, H5S_ALL, H5P_DEFAULT, &zero),
+          "write '" + d.path() + "'");
+    markArray(d);
+    d.setAttribute("value_type", Value(valueType));
+    ValueList dims(shape.size());
+    for (size_t i = 0; i < shape.size(); ++i)
+        dims[i] = Value(static_cast<long long>(shape[i]));
+    d.setAttribute("shape", Value::tuple(std::move(dims)));
+    d.setAttribute("transposed", Value(false));
+}
+
+Handle vlenBytesType()
+{
+    return typeHandle(H5Tvlen_create(H5T_NATIVE_UINT8), "variable-length type");
+}
+
+// A VLArray of PyTables' ObjectAtom with one row: the pickled object array.
+void writeObjectArray(Group &g, const std::string &name, const NdArray &array,
+                      bool transposed = true)
+{
+    std::lock_guard lock(libraryMutex());
+    const std::string path = g.childPath(name);
+    const std::string pickled = pickleArray(array);
+    Handle type = vlenBytesType();
+    const hsize_t dims[1] = {1}, maxDims[1] = {H5S_UNLIMITED}, chunk[1] = {1};
+    Handle space = spaceHandle(H5Screate_simple(1, dims, maxDims), "dataspace of '" + path + "'");
+    Handle dcpl = plistHandle(H5Pcreate(H5P_DATASET_CREATE), "creation list of '" + path + "'");
+    check(H5Pset_chunk(dcpl.id(), 1, chunk), "chunks of '" + path + "'");
+    Handle ds(H5Dcreate2(g.id(), name.c_str(), type.id(), space.id(), H5P_DEFAULT, dcpl.id(),
+                         H5P_DEFAULT),
+              H5Dclose);
+    check(ds.id(), "create array '" + path + "'");
+    hvl_t row{pickled.size(), const_cast<char *>(pickled.data())};
+    check(H5Dwrite(ds.id(), type.id(), H5S_ALL, H5S_ALL, H5P_DEFAULT, &row),
+          "write '" + path + "'");
+    Dataset d(std::move(ds), path);
+    d.setAttribute("CLASS", Value("VLARRAY"));
+    d.setAttribute("PSEUDOATOM", Value("object"));
+    d.setAttribute("TITLE", Value(""));
+    d.setAttribute("VERSION", Value("1.4"));
+    d.setAttribute("transposed", Value(transposed));
+}
+
+void writeStrings(Group &g, const std::string &name, const std::vector<std::string> &texts)
+{
+    size_t item = 1;
+    for (const std::string &t : texts)
+        item = std::max(item, t.size());
+    Handle type = typeHandle(H5Tcopy(H5T_C_S1), "string type");
+    check(H5Tset_size(type.id(), item), "string size");
+    check(H5Tset_strpad(type.id(), H5T_STR_NULLTERM), "string padding");
+    Dataset d = createBloscArray(g, name, type.id(), {hsize_t(texts.size())});
+    writeBloscChunks(d, item, [&](const ChunkRegion &r, char *chunk) {
+        for (hsize_t i = 0; i < r.count[0]; ++i) {
+            const std::string &t = texts[size_t(r.offset[0] + i)];
+            std::memcpy(chunk + i * item, t.data(), t.size());
+        }
+    });
+    markCArray(d);
+}
+
+template <class T>
+void writeNumbers(Group &g, const std::string &name, hid_t type, std::span<const T> values)
+{
+    Dataset d = createBloscArray(g, name, type, {hsize_t(values.size())});
+    writeBloscChunks(d, sizeof(T), [&](const ChunkRegion &r, char *chunk) {
+        std::memcpy(chunk, values.data() + r.offset[0], size_t(r.count[0]) * sizeof(T));
+    });
+    markCArray(d);
+}
+
+// pandas' _convert_index: int labels "integer", text "string", floats "float", others a
+// pickled object array "object".
+void writeIndex(Group &g, const std::string &key, const Index &index)
+{
+    g.setAttribute(key + "_variety", Value("regular"));
+    const size_t n = index.size();
+    std::string kind;
+    if (index.kind() != Index::Kind::Object) {
+        kind = "integer";
+        if (n == 0)
+            writeEmptyArray(g, key, "int64", {0});
+        else {
+            const std::vector<int64_t> labels = index.int64Values();
+            writeNumbers<int64_t>(g, key, H5T_STD_I64LE, labels);
+        }
+    } else {
+        const ValueList labels = index.values();
+        const bool texts = n > 0 && std::all_of(labels.begin(), labels.end(),
+                                                [](const Value &v) { return v.isText(); });
+        const bool floats = n > 0 && std::all_of(labels.begin(), labels.end(),
+                                                 [](const Value &v) { return v.isFloat(); });
+        if (texts) {
+            kind = "string";
+            std::vector<std::string> items;
+            for (const Value &v : labels)
+                items.push_back(v.text());
+            writeStrings(g, key, items);
+        } else if (floats) {
+            kind = "float";
+            std::vector<double> items;
+            for (const Value &v : labels)
+                items.push_back(v.toDouble());
+            writeNumbers<double>(g, key, H5T_IEEE_F64LE, items);
+        } else {
+            kind = "object";
+            NdArray array;
+            array.dtype = "object";
+            array.shape = {int64_t(n)};
+            array.objects = labels;
+            writeObjectArray(g, key, array);
+        }
+    }
+    Dataset d = g.dataset(key);
+    if (n > 0 && !d.hasAttribute("transposed"))
+        d.setAttribute("transposed", Value(true));
+    d.setAttribute("kind", Value(kind));
+    d.setAttribute("name", index.name());
+}
+
+// pandas refuses category columns in fixed format; the values in their own dtype read back.
+Column plainColumn(const Column &c)
+{
+    if (c.dtype() != DType::Category)
+        return c;
+    std::vector<int64_t> positions(c.codes().begin(), c.codes().end());
+    return c.categories().take(positions);
+}
+
+struct Block {
+    DType dtype;
+    std::vector<size_t> positions;
+};
+
+// pandas' consolidated blocks: one per dtype, ordered by dtype name, columns in frame order.
+std::vector<Block> consolidate(const std::vector<const Column *> &columns)
+{
+    std::map<std::string, Block> byName;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const DType t = columns[i]->dtype();
+        auto [it, added] = byName.try_emplace(frame::dtypeName(t), Block{t, {}});
+        it->second.positions.push_back(i);
+    }
+    std::vector<Block> blocks;
+    for (auto &[name, block] : byName)
+        blocks.push_back(std::move(block));
+    return blocks;
+}
+
+hid_t fileTypeOf(DType t)
+{
+    switch (t) {
+    case DType::Float64:
+        return H5T_IEEE_F64LE;
+    case DType::Float32:
+        return H5T_IEEE_F32LE;
+    case DType::Int64:
+    case DType::DateTime64:
+        return H5T_STD_I64LE;
+    case DType::Bool:
+        return H5T_STD_B8LE;
+    default:
+        throw Error("no HDF5 type for dtype " + frame::dtypeName(t));
+    }
+}
+
+const char *bytesOf(const Column &c)
+{
+    switch (c.dtype()) {
+    case DType::Float64:
+        return reinterpret_cast<const char *>(c.f64().data());
+    case DType::Float32:
+        return reinterpret_cast<const char *>(c.f32().data());
+    case DType::Int64:
+        return reinterpret_cast<const char *>(c.i64().data());
+    case DType::DateTime64:
+        return reinterpret_cast<const char *>(c.dt().data());
+    case DType::Bool:
+        return reinterpret_cast<const char *>(c.b8().data());
+    default:
+        throw Error("no raw storage for dtype " + c.dtypeName());
+    }
+}
+
+size_t itemSizeOf(DType t)
+{
+    switch (t) {
+    case DType::Float32:
+        return 4;
+    case DType::Bool:
+        return 1;
+    default:
+        return 8;
+    }
+}
+
+void writeBlockValues(Group &g, const std::string &name, const Block &block,
+                      const std::vector<const Column *> &columns, size_t rows)
+{
+    const size_t k = block.positions.size();
+    // pandas has no empty stand-in for objects: an empty block is pickled as it is, untransposed.
+    if (rows == 0 && block.dtype == DType::Object) {
+        NdArray array;
+        array.dtype = "object";
+        array.shape = {int64_t(k), 0};
+        writeObjectArray(g, name, array, false);
+        return;
+    }
+    if (rows == 0) {
+        writeEmptyArray(g, name, frame::dtypeName(block.dtype), {int64_t(k), 0});
+        return;
+    }
+    if (block.dtype == DType::Object) {
+        NdArray array;
+        array.dtype = "object";
+        array.shape = {int64_t(rows), int64_t(k)};
+        array.objects.reserve(rows * k);
+        std::vector<std::span<const Value>> cells;
+        for (size_t p : block.positions)
+            cells.push_back(columns[p]->obj());
+        for (size_t r = 0; r < rows; ++r)
+            for (size_t j = 0; j < k; ++j)
+                array.objects.push_back(cells[j][r]);
+        writeObjectArray(g, name, array);
+        return;
+    }
+    const size_t item = itemSizeOf(block.dtype);
+    std::vector<const char *> sources;
+    for (size_t p : block.positions)
+        sources.push_back(bytesOf(*columns[p]));
+    // The block is stored transposed, rows x columns: each row interleaves the block's cells.
+    auto interleave = [&](const ChunkRegion &r, char *chunk) {
+        const hsize_t rowStride = r.chunkDims[1];
+        for (hsize_t j = 0; j < r.count[1]; ++j) {
+            const char *src = sources[size_t(r.offset[1] + j)] + r.offset[0] * item;
+            char *dst = chunk + j * item;
+            for (hsize_t i = 0; i < r.count[0]; ++i)
+                std::memcpy(dst + i * rowStride * item, src + i * item, item);
+        }
+    };
+    const std::vector<hsize_t> dims = {hsize_t(rows), hsize_t(k)};
+    if (block.dtype == DType::DateTime64) {
+        // pandas writes datetimes as a plain uncompressed array.
+        Dataset d = createContiguous(g, name, H5T_STD_I64LE, dims);
+        std::vector<char> all(rows * k * item);
+        const hsize_t zero[2] = {0, 0};
+        interleave(ChunkRegion{zero, dims.data(), dims.data(), 2}, all.data());
+        check(H5Dwrite(d.id(), H5T_NATIVE_INT64, H5S_ALL, H5S_ALL, H5P_DEFAULT, all.data()),
+              "write '" + d.path() + "'");
+        markArray(d);
+        d.setAttribute("transposed", Value(true));
+        d.setAttribute("value_type", Value("datetime64"));
+        return;
+    }
+    Dataset d = createBloscArray(g, name, fileTypeOf(block.dtype), dims);
+    writeBloscChunks(d, item, interleave);
+    markCArray(d);
+    d.setAttribute("transposed", Value(true));
+}
+
+// ---- reading -----------------------------------------------------------------------------
+
+// Copies a decoded chunk of a block into its columns; `transposed` blocks are rows x columns.
+template <class T>
+void scatter(const ChunkRegion &r, const char *chunk, const std::vector<char *> &targets,
+             bool transposed)
+{
+    const T *src = reinterpret_cast<const T *>(chunk);
+    const hsize_t stride = r.chunkDims[1];
+    if (transposed) {
+        for (hsize_t b = 0; b < r.count[1]; ++b) {
+            T *dst = reinterpret_cast<T *>(targets[size_t(r.offset[1] + b)]) + r.offset[0];
+            for (hsize_t a = 0; a < r.count[0]; ++a)
+                std::memcpy(dst + a, src + a * stride + b, sizeof(T));
+        }
+    } else {
+        for (hsize_t a = 0; a < r.count[0]; ++a) {
+            T *dst = reinterpret_cast<T *>(targets[size_t(r.offset[0] + a)]) + r.offset[1];
+            std::memcpy(dst, src + a * stride, size_t(r.count[1]) * sizeof(T));
+        }
+    }
+}
+
+struct Reader {
+    uint64_t cap;
+
+    std::vector<std::string> strings(const Dataset &d) const
+    {
+        Handle type = d.type();
+        if (H5Tget_class(type.id()) != H5T_STRING || H5Tis_variable_str(type.id()) > 0)
+            throw Error("'" + d.path() + "' does not hold fixed-width text");
+        const size_t item = H5Tget_size(type.id());
+        if (item == 0 || item > kMaxStringItem)
+            throw Error("'" + d.path() + "' claims text elements of " + std::to_string(item) +
+                        " bytes");
+        const std::vector<hsize_t> dims = d.shape();
+        if (dims.size() != 1)
+            throw Error("'" + d.path() + "' is not one-dimensional");
+        std::vector<std::string> out(static_cast<size_t>(dims[0]));
+        readChunks(d, type.id(), item, cap, [&](const ChunkRegion &r, const char *chunk) {
+            for (hsize_t i = 0; i < r.count[0]; ++i) {
+                const char *s = chunk + i * item;
+                size_t len = item;
+                while (len > 0 && s[len - 1] == '\0')
+                    --len;
+                out[size_t(r.offset[0] + i)].assign(s, len);
+            }
+        });
+        return out;
+    }
+
+    template <class T> std::vector<T> numbers(const Dataset &d, hid_t memType) const
+    {
+        const std::vector<hsize_t> dims = d.shape();
+        if (dims.size() != 1)
+            throw Error("'" + d.path() + "' is not one-dimensional");
+        std::vector<T> out(size_t(std::min<uint64_t>(dims[0], cap / sizeof(T))));
+        readChunks(d, memType, sizeof(T), cap, [&](const ChunkRegion &r, const char *chunk) {
+            std::memcpy(out.data() + r.offset[0], chunk, size_t(r.count[0]) * sizeof(T));
+        });
+        return out;
+    }
+
+    // Row 0 of a VLArray of pickled objects.
+    Value objects(const Dataset &d) const
+    {
+        std::lock_guard lock(libraryMutex());
+        const std::string what = "'" + d.path() + "'";
+        Handle fileType = d.type();
+        if (H5Tget_class(fileType.id()) != H5T_VLEN)
+            throw Error(what + " is not a variable-length array");
+        Handle base = typeHandle(H5Tget_super(fileType.id()), "element type of " + what);
+        if (H5Tget_class(base.id()) != H5T_INTEGER || H5Tget_size(base.id()) != 1)
+            throw Error(what + " does not hold pickled objects");
+        const std::vector<hsize_t> dims = d.shape();
+        if (dims.size() != 1 || dims[0] < 1)
+            throw Error(what + " holds no row");
+        Handle memType = vlenBytesType();
+        Handle fileSpace = spaceHandle(H5Dget_space(d.id()), "dataspace of " + what);
+        const hsize_t start[1] = {0}, count[1] = {1};
+        check(H5Sselect_hyperslab(fileSpace.id(), H5S_SELECT_SET, start, nullptr, count, nullptr),
+              "select row 0 of " + what);
+        Handle memSpace = spaceHandle(H5Screate_simple(1, count, nullptr), "row dataspace");
+        hsize_t bytes = 0;
+        check(H5Dvlen_get_buf_size(d.id(), memType.id(), fileSpace.id(), &bytes),
+              "size of row 0 of " + what);
+        if (bytes > cap)
+            throw Error(what + " claims a row of " + std::to_string(bytes) + " bytes");
+        hvl_t row{0, nullptr};
+        check(H5Dread(d.id(), memType.id(), memSpace.id(), fileSpace.id(), H5P_DEFAULT, &row),
+              "read " + what);
+        std::string pickled;
+        if (row.p)
+            pickled.assign(static_cast<const char *>(row.p), row.len);
+        H5Dvlen_reclaim(memType.id(), memSpace.id(), H5P_DEFAULT, &row);
+        return unpickle(pickled, "row 0 of " + what + " is not a pickle this store reads");
+    }
+
+    static std::vector<int64_t> emptyShape(const Dataset &d)
+    {
+        const Value shape = d.attribute("shape");
+        if (!shape.isSequence())
+            throw Error("'" + d.path() + "' has a damaged shape attribute");
+        std::vector<int64_t> out;
+        for (const Value &s : shape.items()) {
+            if (!s.isInt() || s.toInt() < 0)
+                throw Error("'" + d.path() + "' has a damaged shape attribute");
+            out.push_back(s.toInt());
+        }
+        int64_t total = 1;
+        for (int64_t s : out)
+            total = s == 0 ? 0 : total;
+        if (total != 0)
+            throw Error("'" + d.path() + "' claims to be empty but has shape entries");
+        return out;
+    }
+
+    Index index(const Group &g, const std::string &key) const
+    {
+        const std::string variety = g.textAttribute(key + "_variety");
+        if (variety != "regular")
+            throw Error("'" + g.childPath(key) + "' is a " +
+                        (variety.empty() ? std::string("missing") : "'" + variety + "'") +
+                        " index, which this store does not read");
+        Dataset d = g.dataset(key);
+        const std::string kind = d.textAttribute("kind");
+        Value name;
+        if (d.hasAttribute("name")) {
+            name = d.attribute("name");
+            if (name.isBytes())
+                name = Value(name.rawBytes());
+        }
+        if (d.hasAttribute("index_class") || d.hasAttribute("freq") || d.hasAttribute("tz"))
+            throw Error("'" + d.path() +
+                        "' is a date or period index, which this store does "
+                        "not read");
+        if (d.hasAttribute("shape")) {
+            const std::vector<int64_t> shape = emptyShape(d);
+            if (shape.size() != 1)
+                throw Error("'" + d.path() + "' is not one-dimensional");
+            if (kind == "integer")
+                return Index(std::vector<int64_t>{}, name);
+            return Index(ValueList{}, name);
+        }
+        if (kind == "integer")
+            return Index(numbers<int64_t>(d, H5T_NATIVE_INT64), name);
+        if (kind == "string")
+            return Index::texts(strings(d), name);
+        if (kind == "float") {
+            ValueList labels;
+            for (double v : numbers<double>(d, H5T_NATIVE_DOUBLE))
+                labels.push_back(Value(v));
+            return Index(std::move(labels), name);
+        }
+        if (kind == "object") {
+            Value array = objects(d);
+            if (!array.isArray() || array.array().dtype != "object" ||
+                array.array().shape.size() != 1)
+                throw Error("'" + d.path() + "' does not hold a one-dimensional object array");
+            return Index(array.array().objects, name);
+        }
+        throw Error("'" + d.path() + "' is an index of kind '" + kind +
+                    "', which this store does not read");
+    }
+
+    // Columns of blockN_values: `k` columns of `rows` cells.
+    std::vector<Column> block(const Group &g, const std::string &name, size_t k, size_t rows) const
+    {
+        Dataset d = g.dataset(name);
+        const std::string what = "'" + d.path() + "'";
+        const bool transposed = d.hasAttribute("transposed") && d.attribute("transposed").toBool();
+        const std::string valueType = d.textAttribute("value_type");
+        if (d.hasAttribute("tz"))
+            throw Error(what + " holds time-zone aware dates, which this store does not read");
+        std::vector<Column> out;
+        if (d.hasAttribute("shape")) {
+            const std::vector<int64_t> shape = emptyShape(d);
+            DType t;
+            try {
+                t = frame::parseDType(valueType);
+            } catch (const std::exception &) {
+                throw Error(what + " has the unknown dtype '" + valueType + "'");
+            }
+            if (shape.size() != 2 || size_t(shape[0]) != k || rows != 0)
+                throw Error(what + " does not match its items and rows");
+            for (size_t j = 0; j < k; ++j)
+                out.emplace_back(t, 0);
+            return out;
+        }
+        Handle type = d.type();
+        const H5T_class_t cls = H5Tget_class(type.id());
+        const size_t size = H5Tget_size(type.id());
+        if (cls == H5T_VLEN) {
+            Value array = objects(d);
+            if (!array.isArray() || array.array().dtype != "object")
+                throw Error(what + " does not hold an object array");
+            const NdArray &a = array.array();
+            const bool shapeOk =
+                a.shape.size() == 2 && size_t(a.shape[transposed ? 0 : 1]) == rows &&
+                size_t(a.shape[transposed ? 1 : 0]) == k && a.objects.size() == rows * k;
+            if (!shapeOk)
+                throw Error(what + " does not match its items and rows");
+            for (size_t j = 0; j < k; ++j) {
+                ValueList cells(rows);
+                for (size_t r = 0; r < rows; ++r)
+                    cells[r] = transposed ? a.objects[r * k + j] : a.objects[j * rows + r];
+                out.push_back(Column::object(std::move(cells)));
+            }
+            return out;
+        }
+        DType t;
+        hid_t memType;
+        if (valueType == "datetime64") {
+            if (cls != H5T_INTEGER)
+                throw Error(what + " holds dates that are no integers");
+            t = DType::DateTime64;
+            memType = H5T_NATIVE_INT64;
+        } else if (!valueType.empty()) {
+            throw Error(what + " holds values of type '" + valueType +
+                        "', which this store does not read");
+        } else if (cls == H5T_FLOAT && size == 8) {
+            t = DType::Float64;
+            memType = H5T_NATIVE_DOUBLE;
+        } else if (cls == H5T_FLOAT && size == 4) {
+            t = DType::Float32;
+            memType = H5T_NATIVE_FLOAT;
+        } else if (cls == H5T_INTEGER) {
+            t = DType::Int64;
+            memType = H5T_NATIVE_INT64;
+        } else if ((cls == H5T_BITFIELD || cls == H5T_ENUM) && size == 1) {
+            t = DType::Bool;
+            memType = type.id();
+        } else {
+            throw Error(what + " holds an HDF5 type this store does not read");
+        }
+        const std::vector<hsize_t> dims = d.shape();
+        const hsize_t wantRows = transposed ? 0 : 1;
+        if (dims.size() != 2 || dims[wantRows] != rows || dims[1 - wantRows] != k)
+            throw Error(what + " has shape that does not match its " + std::to_string(k) +
+                        " items and " + std::to_string(rows) + " rows");
+        const size_t item = itemSizeOf(t);
+        if (uint64_t(rows) * k > cap / item)
+            throw Error(what + " claims more data than the file can hold");
+        // Built in parallel: first touching the pages of large columns is a good part of a load.
+        out.resize(k);
+        parallelFor(k, [&](size_t j) { out[j] = Column(t, rows); });
+        std::vector<char *> targets;
+        for (const Column &c : out)
+            targets.push_back(const_cast<char *>(bytesOf(c)));
+        readChunks(d, memType, item, cap, [&](const ChunkRegion &r, const char *chunk) {
+            switch (item) {
+            case 8:
+                scatter<uint64_t>(r, chunk, targets, transposed);
+                break;
+            case 4:
+                scatter<uint32_t>(r, chunk, targets, transposed);
+                break;
+            default:
+                scatter<uint8_t>(r, chunk, targets, transposed);
+            }
+        });
+        if (t == DType::Bool)
+            for (Column &c : out)
+                for (uint8_t &v : c.b8())
+                    v = v != 0;
+        return out;
+    }
+
+    Frame frame(const Group &g) const
+    {
+        const std::string what = "'" + g.path() + "'";
+        const std::string type = g.textAttribute("pandas_type");
+        if (type.empty())
+            throw Error(what + " is not a pandas node");
+        if (type != "frame")
+            throw Error(what + " holds a pandas '" + type +
+                        "', and this store reads only frames in fixed format");
+        const Value ndim = g.attribute("ndim");
+        if (!ndim.isInt() || ndim.toInt() != 2)
+            throw Error(what + " is not a two-dimensional frame");
+        const Value nblocksValue = g.attribute("nblocks");
+        if (!nblocksValue.isInt())
+            throw Error(what + " has a damaged block count");
+        const int64_t nblocks = nblocksValue.toInt();
+        const Index columns = index(g, "axis0");
+        const Index rows = index(g, "axis1");
+        if (nblocks < 0 || uint64_t(nblocks) > std::max<size_t>(columns.size(), 1))
+            throw Error(what + " claims " + std::to_string(nblocks) + " blocks for " +
+                        std::to_string(columns.size()) + " columns");
+        if (!columns.isUnique())
+            throw Error(what + " has repeated column labels");
+        std::vector<std::optional<Column>> placed(columns.size());
+        for (int64_t b = 0; b < nblocks; ++b) {
+            const std::string prefix = "block" + std::to_string(b);
+            const Index items = index(g, prefix + "_items");
+            std::vector<Column> values = block(g, prefix + "_values", items.size(), rows.size());
+            for (size_t j = 0; j < items.size(); ++j) {
+                const std::optional<size_t> pos = columns.find(items.at(j));
+                if (!pos || placed[*pos])
+                    throw Error(what + " block " + std::to_string(b) + " holds the column " +
+                                items.at(j).repr() + (pos ? " twice" : " that is not in axis0"));
+                placed[*pos] = std::move(values[j]);
+            }
+        }
+        std::vector<Column> out;
+        for (size_t i = 0; i < placed.size(); ++i) {
+            if (!placed[i])
+                throw Error(what + " has no values for the column " + columns.at(i).repr());
+            out.push_back(std::move(*placed[i]));
+        }
+        return Frame(std::move(out), columns, rows);
+    }
+};
+
+std::string temporaryPath(const std::string &target)
+{
+    static std::atomic<unsigned> counter{0};
+    const std::filesystem::path p(target);
+    const std::string name = "." + p.filename().string() + ".tmp-" + std::to_string(getpid()) +
+                             "-" + std::to_string(counter++);
+    return (p.parent_path() / name).string();
+}
+
+} // namespace
+
+std::string normaliseKey(const std::string &key)
+{
+    std::string path = key;
+    if (path.empty() || path == "/")
+        throw Error("an empty key names no node");
+    if (path.front() != '/')
+        path.insert(path.begin(), '/');
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    size_t pos = 1;
+    while (pos <= path.size()) {
+        size_t next = path.find('/', pos);
+        if (next == std::string::npos)
+            next = path.size();
+        const std::string part = path.substr(pos, next - pos);
+        if (part.empty() || part == "." || part == "..")
+            throw Error("the key '" + key + "' has an empty, '.' or '..' part");
+        pos = next + 1;
+    }
+    return path;
+}
+
+HDFStore::HDFStore(const std::string &path, Mode mode) : m_path(path), m_mode(mode)
+{
+    if (mode == Mode::Read) {
+        m_file = File::open(path, false);
+        return;
+    }
+    m_tempPath = temporaryPath(path);
+    m_file = File::create(m_tempPath);
+}
+
+HDFStore HDFStore::fromImage(const void *data, size_t size)
+{
+    HDFStore store;
+    store.m_file = File::openImage(data, size);
+    store.m_path = "<memory>";
+    return store;
+}
+
+HDFStore::HDFStore(HDFStore &&other) noexcept
+{
+    *this = std::move(other);
+}
+
+HDFStore &HDFStore::operator=(HDFStore &&other) noexcept
+{
+    if (this != &other) {
+        discard();
+        m_file = std::move(other.m_file);
+        m_path = std::move(other.m_path);
+        m_tempPath = std::move(other.m_tempPath);
+        m_mode = other.m_mode;
+        other.m_tempPath.clear();
+    }
+    return *this;
+}
+
+HDFStore::~HDFStore()
+{
+    discard();
+}
+
+void HDFStore::requireOpen() const
+{
+    if (!m_file.isOpen())
+        throw Error("the store '" + m_path + "' is not open");
+}
+
+void HDFStore::requireWritable() const
+{
+    requireOpen();
+    if (m_mode != Mode::Write)
+        throw Error("the store '" + m_path + "' is open for reading only");
+}
+
+std::vector<std::string> HDFStore::keys() const
+{
+    requireOpen();
+    std::lock_guard lock(libraryMutex());
+    // PyTables' walk_groups order: each group's children sorted, deeper groups from a stack.
+    std::vector<std::string> keys;
+    std::vector<Group> stack;
+    stack.push_back(root());
+    while (!stack.empty()) {
+        Group g = std::move(stack.back());
+        stack.pop_back();
+        for (const std::string &name : g.children()) {
+            if (!g.isGroup(name))
+                continue;
+            Group child = g.group(name);
+            if (child.hasAttribute("pandas_type"))
+                keys.push_back(child.path());
+            stack.push_back(std::move(child));
+        }
+    }
+    return keys;
+}
+
+bool HDFStore::contains(const std::string &key) const
+{
+    requireOpen();
+    std::lock_guard lock(libraryMutex());
+    Group g = root();
+    for (const std::string &part : splitKey(key)) {
+        if (!g.isGroup(part))
+            return false;
+        g = g.group(part);
+    }
+    return g.hasAttribute("pandas_type");
+}
+
+Group HDFStore::root() const
+{
+    requireOpen();
+    return m_file.root();
+}
+
+Group HDFStore::group(const std::string &path) const
+{
+    requireOpen();
+    std::lock_guard lock(libraryMutex());
+    Group g = root();
+    for (const std::string &part : splitKey(path)) {
+        if (!g.isGroup(part))
+            throw Error("the store '" + m_path + "' has no group '" + normaliseKey(path) + "'");
+        g = g.group(part);
+    }
+    return g;
+}
+
+Group HDFStore::ensureGroup(const std::string &path)
+{
+    requireWritable();
+    std::lock_guard lock(libraryMutex());
+    Group g = root();
+    for (const std::string &part : splitKey(path)) {
+        if (g.hasChild(part) && !g.isGroup(part))
+            throw Error("'" + g.childPath(part) + "' is an array, not a group");
+        g = g.hasChild(part) ? g.group(part) : g.createGroup(part);
+    }
+    return g;
+}
+
+Group HDFStore::storer(const std::string &key) const
+{
+    Group g = group(key);
+    if (!g.hasAttribute("pandas_type"))
+        throw Error("'" + g.path() + "' holds no pandas object");
+    return g;
+}
+
+void HDFStore::put(const std::string &key, const Frame &frame)
+{
+    requireWritable();
+    std::lock_guard lock(libraryMutex());
+    if (!frame.columns().isUnique())
+        throw Error("Columns index has to be unique for fixed format");
+    std::vector<std::string> parts = splitKey(key);
+    const std::string leaf = parts.back();
+    parts.pop_back();
+    Group parent = root();
+    for (const std::string &part : parts) {
+        if (parent.hasChild(part) && !parent.isGroup(part))
+            throw Error("'" + parent.childPath(part) + "' is an array, not a group");
+        parent = parent.hasChild(part) ? parent.group(part) : parent.createGroup(part);
+    }
+    if (parent.hasChild(leaf))
+        parent.removeChild(leaf);
+
+    // Only category columns are converted; the others are written from the frame's storage.
+    std::vector<Column> converted;
+    converted.reserve(frame.columnCount());
+    std::vector<const Column *> columns;
+    for (size_t i = 0; i < frame.columnCount(); ++i) {
+        const Column &c = frame.columnAt(i);
+        if (c.dtype() == DType::Category) {
+            converted.push_back(plainColumn(c));
+            columns.push_back(&converted.back());
+        } else {
+            columns.push_back(&c);
+        }
+    }
+    const std::vector<Block> blocks = consolidate(columns);
+
+    Group g = parent.createGroup(leaf);
+    g.setAttribute("pandas_type", Value("frame"));
+    g.setAttribute("pandas_version", Value("0.15.2"));
+    g.setAttribute("encoding", Value("UTF-8"));
+    g.setAttribute("errors", Value("strict"));
+    g.setAttribute("ndim", Value(2));
+    writeIndex(g, "axis0", frame.columns());
+    writeIndex(g, "axis1", frame.index());
+    g.setAttribute("nblocks", Value(static_cast<long long>(blocks.size())));
+    for (size_t b = 0; b < blocks.size(); ++b) {
+        const std::string prefix = "block" + std::to_string(b);
+        writeBlockValues(g, prefix + "_values", blocks[b], columns, frame.rowCount());
+        std::vector<int64_t> positions(blocks[b].positions.begin(), blocks[b].positions.end());
+        writeIndex(g, prefix + "_items", frame.columns().take(positions));
+    }
+}
+
+Frame HDFStore::get(const std::string &key) const
+{
+    requireOpen();
+    std::lock_guard lock(libraryMutex());
+    const std::string path = normaliseKey(key);
+    Group g;
+    try {
+        g = group(path);
+    } catch (const Error &) {
+        throw Error("No object named " + path + " in the file");
+    }
+    try {
+        return Reader{readCap(m_file)}.frame(g);
+    } catch (const std::bad_alloc &) {
+        throw Error("'" + path + "' is too large to read into memory");
+    } catch (const std::length_error &) {
+        throw Error("'" + path + "' is too large to read into memory");
+    }
+}
+
+void HDFStore::close()
+{
+    if (!m_file.isOpen())
+        return;
+    if (m_mode != Mode::Write || m_tempPath.empty()) {
+        m_file.close();
+        return;
+    }
+    const std::string temp = m_tempPath;
+    try {
+        m_file.close();
+        std::filesystem::rename(temp, m_path);
+        m_tempPath.clear();
+    } catch (const std::exception &e) {
+        std::error_code ignored;
+        std::filesystem::remove(temp, ignored);
+        m_tempPath.clear();
+        throw Error("could not save '" + m_path + "': " + e.what());
+    }
+}
+
+void HDFStore::discard()
+{
+    if (m_file.isOpen()) {
+        try {
+            m_file.close();
+        } catch (const std::exception &) {
+            // The temporary is removed below; the previous file stays as it was.
+        }
+    }
+    if (!m_tempPath.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove(m_tempPath, ignored);
+        m_tempPath.clear();
+    }
+}
+
+} // namespace orvane::h5

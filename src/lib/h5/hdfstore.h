@@ -1,0 +1,84 @@
+#pragma once
+
+#include "lib/frame/frame.h"
+#include "lib/h5/h5object.h"
+
+#include <string>
+#include <vector>
+
+namespace orvane::h5 {
+
+// An HDF5 file in the layout of pandas' HDFStore with PyTables' bookkeeping: frames are put in
+// pandas' fixed format (axis0 = column labels, axis1 = row labels, blockN_items and
+// blockN_values per dtype, text and other Python objects as a pickled object array), every
+// data array chunked and compressed with blosc (BloscLZ, level 9, shuffle). Files written here
+// open in pandas 1.5 / PyTables 3.7 and theirs open here.
+//
+// Keys are paths of groups ("Sheet1/df" or "/Sheet1/df"); the groups on the way are created
+// as PyTables groups. Attributes of the root, of any group and of a key's group ("storer")
+// are read and written through Object (plain values natively, others pickled).
+//
+// Saving is atomic: mode Write builds the file as a temporary in the target's folder and
+// close() renames it over the target; a store that is destroyed or discarded before close()
+// leaves the previous file untouched.
+//
+// Reading refuses a damaged or foreign file with Error naming the key, array and what was
+// wrong; every size, type and shape is checked against what the file holds before allocating.
+//
+// Thread: one store from one thread at a time; different stores may be used from different
+// threads (calls into HDF5 are serialised).
+class HDFStore {
+public:
+    enum class Mode { Read, Write };
+
+    HDFStore() = default;
+    HDFStore(const std::string &path, Mode mode);
+    // A read-only store over a file image in memory.
+    static HDFStore fromImage(const void *data, size_t size);
+    HDFStore(HDFStore &&other) noexcept;
+    HDFStore &operator=(HDFStore &&other) noexcept;
+    ~HDFStore();
+
+    bool isOpen() const { return m_file.isOpen(); }
+    const std::string &path() const { return m_path; }
+
+    // Keys of the stored frames (and other pandas nodes) as absolute paths ("/Sheet1/df"),
+    // in name order depth first, as pandas lists them.
+    std::vector<std::string> keys() const;
+    bool contains(const std::string &key) const;
+
+    // Stores `frame` under `key` in fixed format, replacing what was there. Category columns,
+    // which pandas' fixed format refuses, are stored as their values' plain dtype.
+    // Throws Error for repeated column labels or labels of other kinds than int or text.
+    void put(const std::string &key, const frame::Frame &frame);
+    // The frame stored under `key`.
+    frame::Frame get(const std::string &key) const;
+
+    Group root() const;
+    // Group at `path`; throws Error when absent.
+    Group group(const std::string &path) const;
+    // Group at `path`, created with its parents when absent (Write mode only).
+    Group ensureGroup(const std::string &path);
+    // The group that holds the frame under `key` (pandas' get_storer(key).attrs).
+    Group storer(const std::string &key) const;
+
+    // Write mode: finishes the file and renames it over the target. Read mode: closes.
+    void close();
+    // Write mode: drops the temporary file and keeps the previous target.
+    void discard();
+
+private:
+    void requireOpen() const;
+    void requireWritable() const;
+
+    File m_file;
+    std::string m_path;
+    std::string m_tempPath;
+    Mode m_mode = Mode::Read;
+};
+
+// Key in the store's absolute form: "Sheet1/df" -> "/Sheet1/df"; throws Error for an empty key
+// or an empty, "." or ".." component.
+std::string normaliseKey(const std::string &key);
+
+} // namespace orvane::h5

@@ -1,0 +1,282 @@
+#include "lib/h5/hdfstore.h"
+
+#include "h5testutil.h"
+#include "support/testsupport.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+
+using namespace orvane;
+using namespace orvane::h5;
+using frame::Column;
+using frame::DType;
+using frame::Frame;
+using frame::Index;
+
+namespace {
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kInf = std::numeric_limits<double>::infinity();
+
+Frame mixedFrame()
+{
+    std::vector<Column> cols;
+    cols.push_back(Column::float64({1.5, kNaN, -0.0, kInf, 1e-300}));
+    cols.push_back(Column::float32({1.25f, -2.f, float(kNaN), 3.4028235e38f, 0.f}));
+    cols.push_back(Column::int64(
+        {1, -2, std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::min(), 0}));
+    cols.push_back(Column::boolean({1, 0, 1, 1, 0}));
+    cols.push_back(Column::object({Value("x"), Value(), Value(kNaN), Value("µ∆ text"), Value("")}));
+    cols.push_back(Column::datetime64(
+        {1577836800000000000LL, frame::NaT, 1622548800500000000LL, -86400000000000LL, 0}));
+    cols.push_back(Column::float64({4, 5, 6, 7, 8}));
+    cols.push_back(Column::object({Value("a"), Value(1), Value(2.5), Value(true), Value("e")}));
+    return Frame(std::move(cols), Index::texts({"A", "B", "C", "D", "E", "F", "G", "H"}),
+                 Index(std::vector<int64_t>{10, -3, 7, 0, 99}));
+}
+
+} // namespace
+
+// Every dtype, odd values and both index kinds come back exactly (float bits included).
+TEST(HDFStoreRoundTrip, framesComeBackExactly)
+{
+    TempDir dir;
+    struct Case {
+        std::string key;
+        Frame frame;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"mixed/df", mixedFrame()});
+    cases.push_back(
+        {"empty", Frame({Column::float64({}), Column::object({})}, Index::texts({"A", "B"}))});
+    cases.push_back({"nocolumns", Frame(std::vector<Column>{}, Index::texts({}), Index::range(3))});
+    cases.push_back({"fit/data", Frame::fromMatrix(std::vector<double>{1, 2, 3, 4, 5, 6}, 3, 2)});
+    // Several chunks with a partial last one, along rows and for a block of three columns.
+    const size_t n = 300001;
+    std::vector<double> x(n), z(n);
+    std::vector<int64_t> y(n);
+    for (size_t i = 0; i < n; ++i) {
+        x[i] = 0.5 * double(i);
+        y[i] = int64_t(i) * 3 - 7;
+        z[i] = std::sin(double(i));
+    }
+    cases.push_back({"large", Frame({Column::float64(x), Column::int64(y), Column::float64(z)},
+                                    Index::texts({"X", "Y", "Z"}))});
+
+    const std::string path = dir.file("round.h5");
+    {
+        HDFStore store(path, HDFStore::Mode::Write);
+        for (const Case &c : cases)
+            store.put(c.key, c.frame);
+        store.close();
+    }
+    HDFStore store(path, HDFStore::Mode::Read);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.key);
+        expectFramesIdentical(store.get(c.key), c.frame);
+    }
+    // PyTables' walk order: a group's frames before those of its subgroups, deepest last.
+    EXPECT_EQ(store.keys(), (std::vector<std::string>{"/empty", "/large", "/nocolumns",
+                                                      "/mixed/df", "/fit/data"}));
+}
+
+// pandas' fixed format refuses categories; they are saved as their values so pandas reads them.
+TEST(HDFStoreRoundTrip, categoryColumnsAreStoredAsTheirValues)
+{
+    TempDir dir;
+    Column values = Column::object({Value("b"), Value("a"), Value(), Value("b")});
+    Frame f({Column::categorical(values), Column::categorical(Column::int64({3, 1, 3, 2}))},
+            Index::texts({"A", "B"}));
+    {
+        HDFStore store(dir.file("cat.h5"), HDFStore::Mode::Write);
+        store.put("df", f);
+        store.close();
+    }
+    Frame back = HDFStore(dir.file("cat.h5"), HDFStore::Mode::Read).get("df");
+    ASSERT_EQ(back.columnCount(), 2u);
+    EXPECT_EQ(back.columnAt(0).dtype(), DType::Object);
+    EXPECT_TRUE(back.columnAt(0).equals(values));
+    EXPECT_EQ(back.columnAt(1).dtype(), DType::Int64);
+    EXPECT_TRUE(back.columnAt(1).equals(Column::int64({3, 1, 3, 2})));
+}
+
+TEST(HDFStoreRoundTrip, refusesRepeatedColumnLabels)
+{
+    TempDir dir;
+    HDFStore store(dir.file("dup.h5"), HDFStore::Mode::Write);
+    Frame f({Column::float64({1}), Column::float64({2})}, Index::texts({"A", "A"}));
+    EXPECT_THROW(store.put("df", f), Error);
+}
+
+// Attributes as PyTables stores them: plain values natively, the rest pickled.
+TEST(HDFStoreAttributes, valuesComeBackOnRootGroupAndStorer)
+{
+    TempDir dir;
+    ValueDict meta{{"filename", Value("a.orvtb")},
+                   {"model", Value()},
+                   {"comments", Value("")},
+                   {"n", Value(2)},
+                   {"x", Value(1.5)},
+                   {"nested", Value(ValueList{Value(1), Value::tuple({Value(2), Value("b")}),
+                                              Value(ValueDict{{"k", Value()}})})}};
+    const std::vector<std::pair<std::string, Value>> values = {
+        {"text", Value("# log\nµ line \\ end")},
+        {"empty", Value("")},
+        {"int", Value(-5)},
+        {"float", Value(0.1)},
+        {"bool", Value(true)},
+        {"none", Value()},
+        {"list", Value(ValueList{Value("Sheet1"), Value("Sheet 2"), Value("∆")})},
+        {"emptylist", Value(ValueList{})},
+        {"tuple", Value::tuple({Value(1), Value(kInf)})},
+        {"dict", Value(meta)},
+    };
+    const std::string path = dir.file("attrs.h5");
+    {
+        HDFStore store(path, HDFStore::Mode::Write);
+        store.put("S/df", mixedFrame());
+        Group group = store.ensureGroup("T");
+        for (const auto &[name, v] : values) {
+            store.root().setAttribute(name, v);
+            group.setAttribute(name, v);
+            store.storer("S/df").setAttribute(name, v);
+        }
+        store.close();
+    }
+    HDFStore store(path, HDFStore::Mode::Read);
+    for (const auto &[name, v] : values) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(store.root().attribute(name), v);
+        EXPECT_EQ(store.group("/T").attribute(name), v);
+        EXPECT_EQ(store.storer("/S/df").attribute(name), v);
+    }
+    EXPECT_EQ(store.root().textAttribute("PYTABLES_FORMAT_VERSION"), "2.1");
+    EXPECT_EQ(store.storer("S/df").textAttribute("pandas_type"), "frame");
+    EXPECT_THROW(store.root().attribute("absent"), Error);
+}
+
+// The fixture was written by pandas (tools/oracles/h5_store.py); pandas' own reading is the
+// reference.
+TEST(HDFStorePandasFiles, readsWhatPandasWrote)
+{
+    const std::string image = gunzipFile(test::dataPath("h5/pandas_store.h5.gz"));
+    const auto expected =
+        nlohmann::json::parse(test::readFile(test::dataPath("h5/pandas_store.json")));
+    HDFStore store = HDFStore::fromImage(image.data(), image.size());
+    std::vector<std::string> keys = expected["keys"].get<std::vector<std::string>>();
+    EXPECT_EQ(store.keys(), keys);
+    for (const std::string key : {"mixed/df", "mixed/dfinfo", "intindex", "empty"}) {
+        SCOPED_TRACE(key);
+        expectFrameMatchesJson(store.get(key), expected[key]);
+    }
+    Frame chunks = store.get("chunks");
+    ASSERT_EQ(chunks.rowCount(), expected["chunks"]["shape"][0].get<size_t>());
+    for (size_t i = 0; i < chunks.rowCount(); ++i) {
+        ASSERT_EQ(chunks.columnAt(0).f64()[i], 0.5 * double(i));
+        ASSERT_EQ(chunks.columnAt(1).i64()[i], int64_t(i) * 3);
+        ASSERT_EQ(chunks.columnAt(2).f64()[i], -0.25 * double(i));
+    }
+
+    const Group root = store.root();
+    EXPECT_EQ(root.attribute("orvlog"), Value("# log\nµ line"));
+    EXPECT_EQ(root.attribute("version"), Value("0.1.0"));
+    EXPECT_EQ(root.attribute("sheetlist"), Value(ValueList{Value("mixed"), Value("other")}));
+    EXPECT_EQ(root.attribute("count"), Value(3));
+    EXPECT_EQ(root.attribute("ratio"), Value(0.1));
+    EXPECT_EQ(root.attribute("flag"), Value(true));
+    EXPECT_EQ(store.group("mixed").attribute("orvlog"), Value("group log"));
+    const Value meta = store.storer("mixed/df").attribute("metadata");
+    const ValueDict want{{"filename", Value("a.orvtb")},
+                         {"model", Value()},
+                         {"comments", Value("")},
+                         {"n", Value(2)},
+                         {"x", Value(1.5)},
+                         {"nested", Value(ValueList{Value(1), Value::tuple({Value(2), Value("b")}),
+                                                    Value(ValueDict{{"k", Value()}})})}};
+    EXPECT_EQ(meta, Value(want));
+}
+
+// A failed save leaves the previous file as it was and no temporary beside it.
+TEST(HDFStoreSave, unfinishedSaveKeepsThePreviousFile)
+{
+    TempDir dir;
+    const std::string path = dir.file("book.orvtb");
+    {
+        HDFStore store(path, HDFStore::Mode::Write);
+        store.put("S/df", mixedFrame());
+        store.close();
+    }
+    try {
+        HDFStore store(path, HDFStore::Mode::Write);
+        store.put("other/df", Frame::fromMatrix(std::vector<double>{1, 2}, 1, 2));
+        throw std::runtime_error("the caller fails half way");
+    } catch (const std::runtime_error &) {
+    }
+    {
+        HDFStore store(path, HDFStore::Mode::Write);
+        store.put("third/df", mixedFrame());
+        store.discard();
+    }
+    EXPECT_EQ(HDFStore(path, HDFStore::Mode::Read).keys(), std::vector<std::string>{"/S/df"});
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"book.orvtb"});
+
+    HDFStore replaced(path, HDFStore::Mode::Write);
+    replaced.put("new/df", mixedFrame());
+    replaced.close();
+    EXPECT_EQ(HDFStore(path, HDFStore::Mode::Read).keys(), std::vector<std::string>{"/new/df"});
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"book.orvtb"});
+
+    EXPECT_THROW(HDFStore(dir.file("missing/x.orvtb"), HDFStore::Mode::Write), Error);
+}
+
+// Foreign and damaged input is refused with Error, never a crash or another exception.
+TEST(HDFStoreDamage, refusesForeignAndDamagedFiles)
+{
+    TempDir dir;
+    const std::string path = dir.file("good.h5");
+    {
+        HDFStore store(path, HDFStore::Mode::Write);
+        store.put("S/df", mixedFrame());
+        store.root().setAttribute("sheetlist", Value(ValueList{Value("S")}));
+        store.close();
+    }
+    const std::string good = test::readFile(path);
+
+    const std::string notHdf5 = "PK\x03\x04 this is no HDF5 file at all";
+    EXPECT_THROW(HDFStore::fromImage(notHdf5.data(), notHdf5.size()), Error);
+    writeBytes(dir.file("text.h5"), notHdf5);
+    EXPECT_THROW(HDFStore(dir.file("text.h5"), HDFStore::Mode::Read), Error);
+    EXPECT_THROW(HDFStore(dir.file("absent.h5"), HDFStore::Mode::Read), Error);
+    {
+        HDFStore store = HDFStore::fromImage(good.data(), good.size());
+        EXPECT_THROW(store.get("nothing/df"), Error);
+        EXPECT_THROW(store.get("S"), Error); // a plain group, not a frame
+        EXPECT_THROW(store.get("S/df/axis0"), Error);
+    }
+    // Truncations and byte flips across the whole file: each read either works or says why.
+    size_t refused = 0, read = 0;
+    auto probe = [&](const std::string &bytes) {
+        try {
+            HDFStore store = HDFStore::fromImage(bytes.data(), bytes.size());
+            for (const std::string &key : store.keys())
+                store.get(key);
+            store.root().attribute("sheetlist");
+            ++read;
+        } catch (const Error &) {
+            ++refused;
+        }
+    };
+    for (size_t cut : {size_t(0), size_t(8), size_t(100), good.size() / 2, good.size() - 1})
+        probe(good.substr(0, cut));
+    for (size_t pos = 0; pos < good.size(); pos += 97) {
+        std::string bad = good;
+        bad[pos] = char(bad[pos] ^ 0x5a);
+        probe(bad);
+    }
+    EXPECT_GT(refused, 0u);
+    EXPECT_GT(read, 0u);
+}
