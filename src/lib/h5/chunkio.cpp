@@ -184,6 +184,16 @@ void registerBloscFilter()
     H5Zregister(&filterClass);
 }
 
+bool bloscDecodeChunk(const char *data, size_t size, size_t expected, std::string *out)
+{
+    size_t outBytes = 0;
+    if (blosc_cbuffer_validate(data, size, &outBytes) < 0 || outBytes != expected)
+        return false;
+    out->resize(expected);
+    const int got = blosc_decompress_ctx(data, out->data(), expected, 1);
+    return got >= 0 && size_t(got) == expected;
+}
+
 unsigned codingThreads()
 {
     unsigned n = std::thread::hardware_concurrency();

@@ -47,6 +47,9 @@ void writeBloscChunks(Dataset &dataset, size_t itemSize, const ChunkFill &fill);
 void readChunks(const Dataset &dataset, hid_t memType, size_t itemSize, uint64_t maxBytes,
                 const ChunkUse &use);
 
+// Decodes one blosc chunk that must hold exactly `expected` bytes; false for a damaged one.
+bool bloscDecodeChunk(const char *data, size_t size, size_t expected, std::string *out);
+
 // Worker count for chunk coding.
 unsigned codingThreads();
 

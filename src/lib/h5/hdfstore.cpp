@@ -422,6 +422,111 @@ struct Reader {
         const std::vector<hsize_t> dims = d.shape();
         if (dims.size() != 1 || dims[0] < 1)
             throw Error(what + " holds no row");
+        std::optional<std::string> pickled = rawRow(d, what);
+        if (!pickled)
+            pickled = libraryRow(d, what);
+        return unpickle(*pickled, "row 0 of " + what + " is not a pickle this store reads");
+    }
+
+    // HDF5 1.10 decodes a damaged global heap in an endless loop, so the row is located and
+    // read here, every offset checked against the file; HDF5 never decodes the heap. Returns
+    // nothing for storage this does not handle (filters other than blosc), which HDF5 reads.
+    std::optional<std::string> rawRow(const Dataset &d, const std::string &what) const
+    {
+        Handle file(H5Iget_file_id(d.id()), H5Fclose);
+        check(file.id(), "file of " + what);
+        Handle fcpl = plistHandle(H5Fget_create_plist(file.id()), "creation list of the file");
+        size_t addrBytes = 0, lengthBytes = 0;
+        hsize_t userBlock = 0;
+        check(H5Pget_sizes(fcpl.id(), &addrBytes, &lengthBytes), "address sizes of the file");
+        check(H5Pget_userblock(fcpl.id(), &userBlock), "user block of the file");
+        if (addrBytes < 2 || addrBytes > 8 || lengthBytes < 2 || lengthBytes > 8)
+            throw Error("the file has address sizes this store does not read");
+        const size_t elementBytes = 4 + addrBytes + 4;
+
+        // The row's descriptor: length, heap collection address, object index.
+        Handle dcpl = plistHandle(H5Dget_create_plist(d.id()), "creation list of " + what);
+        std::string element;
+        const H5D_layout_t layout = H5Pget_layout(dcpl.id());
+        if (layout == H5D_CHUNKED) {
+            const int filters = H5Pget_nfilters(dcpl.id());
+            bool blosc = false;
+            if (filters == 1) {
+                unsigned flags = 0;
+                size_t n = 0;
+                blosc = H5Pget_filter2(dcpl.id(), 0, &flags, &n, nullptr, 0, nullptr, nullptr) ==
+                        kBloscFilter;
+            }
+            if (filters < 0 || filters > 1 || (filters == 1 && !blosc)) {
+                H5Eclear2(H5E_DEFAULT);
+                return std::nullopt;
+            }
+            hsize_t chunk[1] = {0};
+            if (H5Pget_chunk(dcpl.id(), 1, chunk) != 1 || chunk[0] == 0 ||
+                chunk[0] > (uint64_t(1) << 24))
+                throw Error(what + " has a damaged chunk layout");
+            const hsize_t origin[1] = {0};
+            hsize_t stored = 0;
+            check(H5Dget_chunk_storage_size(d.id(), origin, &stored), "chunk size in " + what);
+            if (stored == 0 || stored > fileSize(file.id(), what))
+                throw Error(what + " has a missing or damaged first chunk");
+            std::string bytes(size_t(stored), '\0');
+            uint32_t mask = 0;
+            check(H5Dread_chunk(d.id(), H5P_DEFAULT, origin, &mask, bytes.data()),
+                  "read the first chunk of " + what);
+            if (blosc && !(mask & 1u))
+                bytes = bloscDecode(bytes, size_t(chunk[0]) * elementBytes, what);
+            if (bytes.size() < elementBytes)
+                throw Error(what + " has a first chunk too short for its row");
+            element = bytes.substr(0, elementBytes);
+        } else if (layout == H5D_CONTIGUOUS) {
+            const haddr_t at = H5Dget_offset(d.id());
+            if (at == HADDR_UNDEF)
+                throw Error(what + " has no stored row");
+            element = readFileBytes(file.id(), userBlock + at, elementBytes, what);
+        } else {
+            H5Eclear2(H5E_DEFAULT);
+            return std::nullopt;
+        }
+        const uint64_t length = littleEndian(element.data(), 4);
+        const uint64_t heap = littleEndian(element.data() + 4, addrBytes);
+        const uint64_t index = littleEndian(element.data() + 4 + addrBytes, 4);
+        if (length == 0)
+            return std::string();
+
+        // The global heap collection: "GCOL", version 1, three reserved bytes, its size, then
+        // objects (index, references, reserved, size, data padded to 8 bytes).
+        const size_t headerBytes = 8 + lengthBytes;
+        const std::string head = readFileBytes(file.id(), userBlock + heap, headerBytes, what);
+        if (head.compare(0, 4, "GCOL") != 0 || head[4] != 1)
+            throw Error(what + " points at a damaged heap of objects");
+        const uint64_t heapBytes = littleEndian(head.data() + 8, lengthBytes);
+        if (heapBytes < headerBytes || heapBytes > fileSize(file.id(), what) || heapBytes > cap)
+            throw Error(what + " has a heap of objects of a damaged size");
+        const std::string collection =
+            readFileBytes(file.id(), userBlock + heap, size_t(heapBytes), what);
+        const size_t objectHeader = 8 + lengthBytes;
+        size_t pos = headerBytes;
+        while (pos + objectHeader <= collection.size()) {
+            const uint64_t id = littleEndian(collection.data() + pos, 2);
+            const uint64_t size = littleEndian(collection.data() + pos + 8, lengthBytes);
+            if (id == 0)
+                break; // free space runs to the end of the collection
+            if (size > collection.size() - pos - objectHeader)
+                throw Error(what + " has a damaged heap of objects");
+            if (id == index) {
+                if (size != length)
+                    throw Error(what + " has a row whose length disagrees with its heap");
+                return collection.substr(pos + objectHeader, size_t(size));
+            }
+            pos += objectHeader + size_t((size + 7) / 8 * 8);
+        }
+        throw Error(what + " names an object its heap does not hold");
+    }
+
+    // Storage that rawRow leaves to HDF5.
+    std::string libraryRow(const Dataset &d, const std::string &what) const
+    {
         Handle memType = vlenBytesType();
         Handle fileSpace = spaceHandle(H5Dget_space(d.id()), "dataspace of " + what);
         const hsize_t start[1] = {0}, count[1] = {1};
@@ -440,7 +545,61 @@ struct Reader {
         if (row.p)
             pickled.assign(static_cast<const char *>(row.p), row.len);
         H5Dvlen_reclaim(memType.id(), memSpace.id(), H5P_DEFAULT, &row);
-        return unpickle(pickled, "row 0 of " + what + " is not a pickle this store reads");
+        return pickled;
+    }
+
+    static uint64_t littleEndian(const char *p, size_t n)
+    {
+        uint64_t v = 0;
+        for (size_t i = n; i-- > 0;)
+            v = (v << 8) | uint8_t(p[i]);
+        return v;
+    }
+
+    static uint64_t fileSize(hid_t file, const std::string &what)
+    {
+        hsize_t size = 0;
+        check(H5Fget_filesize(file, &size), "size of the file of " + what);
+        return size;
+    }
+
+    static std::string bloscDecode(const std::string &in, size_t expected, const std::string &what)
+    {
+        std::string out;
+        if (!bloscDecodeChunk(in.data(), in.size(), expected, &out))
+            throw Error(what + " has a damaged compressed chunk");
+        return out;
+    }
+
+    // Bytes of the file itself at `at`, past HDF5's caches: the file's own descriptor, or the
+    // memory image of an in-memory file.
+    static std::string readFileBytes(hid_t file, uint64_t at, size_t n, const std::string &what)
+    {
+        const uint64_t size = fileSize(file, what);
+        if (at > size || n > size - at)
+            throw Error(what + " points past the end of the file");
+        check(H5Fflush(file, H5F_SCOPE_LOCAL), "flush the file of " + what);
+        Handle fapl = plistHandle(H5Fget_access_plist(file), "access list of the file");
+        const hid_t driver = H5Pget_driver(fapl.id());
+        void *handle = nullptr;
+        check(H5Fget_vfd_handle(file, fapl.id(), &handle), "file handle of " + what);
+        std::string out(n, '\0');
+        if (driver == H5FD_CORE) {
+            const auto *image = *static_cast<const unsigned char *const *>(handle);
+            std::memcpy(out.data(), image + at, n);
+        } else if (driver == H5FD_SEC2) {
+            const int fd = *static_cast<const int *>(handle);
+            size_t done = 0;
+            while (done < n) {
+                const ssize_t got = ::pread(fd, out.data() + done, n - done, off_t(at + done));
+                if (got <= 0)
+                    throw Error(what + " cannot be read from the file");
+                done += size_t(got);
+            }
+        } else {
+            throw Error(what + " is in a file opened by a driver this store does not read");
+        }
+        return out;
     }
 
     static std::vector<int64_t> emptyShape(const Dataset &d)
