@@ -4,7 +4,7 @@
 Run with Debian's interpreter (scipy 1.10):  /usr/bin/python3 tools/oracles/dsp_spectral.py
 Writes tests/data/dsp/spectral.json.
 
-Window specs are written as JSON: a text (a name, or a number as text), a number (a Kaiser
+Window forms are written as JSON: a text (a name, or a number as text), a number (a Kaiser
 beta), a list [name, args...] for scipy's tuple form (null stands for None), or
 {"samples": [...]} for an explicit window.
 """
@@ -29,12 +29,12 @@ def cplx(v):
     return [flt(v.real), flt(v.imag)]
 
 
-def py_window(spec):
-    if isinstance(spec, list):
-        return tuple(np.asarray(a) if isinstance(a, list) else a for a in spec)
-    if isinstance(spec, dict):
-        return np.asarray(spec["samples"])
-    return spec
+def py_window(form):
+    if isinstance(form, list):
+        return tuple(np.asarray(a) if isinstance(a, list) else a for a in form)
+    if isinstance(form, dict):
+        return np.asarray(form["samples"])
+    return form
 
 
 def call(fn, *args, **kw):
@@ -48,7 +48,7 @@ def call(fn, *args, **kw):
     return r, "; ".join(str(w.message) for w in caught), ""
 
 
-WINDOW_SPECS = [
+WINDOW_FORMS = [
     "boxcar", "triang", "parzen", "bohman", "blackman", "nuttall", "blackmanharris", "flattop",
     "bartlett", "barthann", "hamming", "hann", "cosine", "lanczos", "taylor", "tukey",
     "exponential", "rect", "halfcosine", "sinc", "poisson", "7.5", 6.0,
@@ -64,13 +64,13 @@ LENGTHS = [0, 1, 2, 5, 8, 33, 64]
 
 def window_cases():
     cases = []
-    for spec in WINDOW_SPECS:
+    for form in WINDOW_FORMS:
         for M in LENGTHS:
-            if isinstance(spec, list) and spec[0] == "dpss" and M <= 2 * spec[1]:
+            if isinstance(form, list) and form[0] == "dpss" and M <= 2 * form[1]:
                 continue
             for fftbins in (True, False):
-                w = signal.get_window(py_window(spec), M, fftbins=fftbins)
-                cases.append({"window": spec, "M": M, "fftbins": fftbins, "w": flt(w)})
+                w = signal.get_window(py_window(form), M, fftbins=fftbins)
+                cases.append({"window": form, "M": M, "fftbins": fftbins, "w": flt(w)})
     # Symmetric only.
     for M in [0, 2, 8, 32]:
         w = signal.get_window(("kbd", 4.0), M, fftbins=False)
@@ -92,17 +92,17 @@ def window_cases():
 
 
 def window_errors():
-    specs = [("kaiser", 8, True), ("get_window", 8, True), ("kaiser_bessel_derived", 8, True),
+    forms = [("kaiser", 8, True), ("get_window", 8, True), ("kaiser_bessel_derived", 8, True),
              ("hanning", 8, True), (["kaiser"], 8, True), (["general_gaussian"], 8, True),
              (["general_gaussian", 1.0], 8, True), (["kaiser", 1.0, 2.0], 8, True),
              (["exponential", 2.0], 8, False), (["kbd", 3.0], 8, True), (["kbd", 3.0], 7, False),
              ("hann", -1, True), (["dpss", 5.0], 8, True), (["dpss", -1.0], 8, True),
              ("dpss", 8, True), ("chebwin", 8, True)]
     out = []
-    for spec, M, fftbins in specs:
-        _, _, err = call(signal.get_window, py_window(spec), M, fftbins=fftbins)
-        assert err, spec
-        out.append({"window": spec, "M": M, "fftbins": fftbins, "error": err})
+    for form, M, fftbins in forms:
+        _, _, err = call(signal.get_window, py_window(form), M, fftbins=fftbins)
+        assert err, form
+        out.append({"window": form, "M": M, "fftbins": fftbins, "error": err})
     return out
 
 

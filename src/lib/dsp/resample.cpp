@@ -25,7 +25,7 @@ std::vector<double> resample(std::span<const double> x, long num,
     FftwBuffer in(Nx * sizeof(double)), X(inBins * sizeof(fftw_complex));
     std::copy(x.begin(), x.end(), in.real());
     FftwPlan(FftwPlan::Kind::R2C, Nx).r2c(in.real(), X.complex());
-    Cplx *spec = X.cplx();
+    Cplx *spectrum = X.cplx();
     if (window) {
         std::vector<double> W;
         if (window->kind == Window::Kind::Samples) {
@@ -44,7 +44,7 @@ std::vector<double> resample(std::span<const double> x, long num,
         for (size_t i = 1; i < Nx; ++i)
             Wr[i] = (Wr[i] + W[Nx - i]) * 0.5;
         for (size_t k = 0; k < inBins; ++k)
-            spec[k] *= Wr[k];
+            spectrum[k] *= Wr[k];
     }
     FftwBuffer Y(outBins * sizeof(fftw_complex)), out(n * sizeof(double));
     Cplx *y = Y.cplx();
@@ -52,7 +52,7 @@ std::vector<double> resample(std::span<const double> x, long num,
     const size_t N = std::min(n, Nx);
     const size_t nyq = N / 2 + 1;
     for (size_t k = 0; k < nyq; ++k)
-        y[k] = spec[k];
+        y[k] = spectrum[k];
     if (N % 2 == 0) {
         if (n < Nx)
             y[N / 2] *= 2.;

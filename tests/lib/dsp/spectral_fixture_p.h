@@ -40,7 +40,7 @@ inline std::vector<double> signalOf(const std::string &name, size_t n = size_t(-
     return v;
 }
 
-// The fixture's window spec: text, number (Kaiser beta), [name, args...] or {"samples": [...]}.
+// The fixture's window form: text, number (Kaiser beta), [name, args...] or {"samples": [...]}.
 inline Window windowOf(const nlohmann::json &j)
 {
     if (j.is_string())
