@@ -1,0 +1,599 @@
+#include "lib/dsp/wavelet.h"
+
+#include "lib/dsp/parallel_p.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstddef>
+#include <stdexcept>
+#include <utility>
+
+namespace orvane::dsp {
+
+namespace {
+
+struct FilterEntry {
+    const char *name;
+    const char *family;
+    int length;
+    const double *filters;
+};
+
+struct NameEntry {
+    const char *name;
+    bool discrete;
+};
+
+#include "lib/dsp/wavelet_filters.inc"
+
+enum class Mode {
+    Zero,
+    Constant,
+    Symmetric,
+    Periodic,
+    Smooth,
+    Periodization,
+    Reflect,
+    Antisymmetric,
+    Antireflect
+};
+
+Mode parseMode(const std::string &name)
+{
+    static const std::pair<const char *, Mode> names[] = {
+        {"zero", Mode::Zero},
+        {"constant", Mode::Constant},
+        {"symmetric", Mode::Symmetric},
+        {"periodic", Mode::Periodic},
+        {"smooth", Mode::Smooth},
+        {"periodization", Mode::Periodization},
+        {"reflect", Mode::Reflect},
+        {"antisymmetric", Mode::Antisymmetric},
+        {"antireflect", Mode::Antireflect},
+        // Older names pywt still accepts.
+        {"zpd", Mode::Zero},
+        {"cpd", Mode::Constant},
+        {"sym", Mode::Symmetric},
+        {"ppd", Mode::Periodic},
+        {"sp1", Mode::Smooth},
+        {"per", Mode::Periodization},
+    };
+    for (const auto &[n, m] : names)
+        if (name == n)
+            return m;
+    throw std::invalid_argument("Unknown mode name '" + name + "'.");
+}
+
+// Outputs per thread below which splitting costs more than it saves.
+constexpr size_t kMinPerThread = size_t(1) << 15;
+// Outputs per cache block of the convolution kernels.
+constexpr ptrdiff_t kBlock = 512;
+
+// Values of the extended signal beyond one edge: out[k] is the sample k + 1 steps outside.
+// Follows pywt's boundary loops, including their repeated folding when the filter is
+// longer than the signal. `y(k)` reads the signal from that edge inwards.
+template <class Read> void extendEdge(Read y, size_t n, Mode mode, std::vector<double> &out)
+{
+    const size_t count = out.size();
+    switch (mode) {
+    case Mode::Zero:
+        std::fill(out.begin(), out.end(), 0.0);
+        break;
+    case Mode::Constant:
+        std::fill(out.begin(), out.end(), y(0));
+        break;
+    case Mode::Smooth:
+        for (size_t k = 0; k < count; ++k)
+            out[k] = n < 2 ? y(0) : y(0) + double(k + 1) * (y(0) - y(1));
+        break;
+    case Mode::Symmetric:
+    case Mode::Antisymmetric: {
+        const double sign = mode == Mode::Antisymmetric ? -1.0 : 1.0;
+        for (size_t k = 0; k < count; ++k) {
+            const size_t m = k % (2 * n);
+            out[k] = m < n ? sign * y(m) : y(2 * n - 1 - m);
+        }
+        break;
+    }
+    case Mode::Periodic:
+        for (size_t k = 0; k < count; ++k)
+            out[k] = y(n - 1 - k % n);
+        break;
+    case Mode::Reflect:
+        for (size_t k = 0; k < count; ++k) {
+            const size_t m = (k + 1) % (2 * n - 2);
+            out[k] = m < n ? y(m) : y(2 * n - 2 - m);
+        }
+        break;
+    case Mode::Antireflect: {
+        // Point reflection about the edge sample, folded again at each end it reaches.
+        double edge = y(0);
+        size_t k = 0;
+        while (k < count) {
+            for (size_t i = 1; i < n && k < count; ++i, ++k)
+                out[k] = edge - (y(i) - y(0));
+            edge = out[k - 1];
+            for (size_t i = 1; i < n && k < count; ++i, ++k)
+                out[k] = edge + (y(n - 1 - i) - y(n - 1));
+            edge = out[k - 1];
+        }
+        break;
+    }
+    case Mode::Periodization:
+        break;
+    }
+}
+
+// Reads the signal extended by a mode: index -1 is the first sample beyond the left edge.
+class Extended {
+public:
+    Extended(std::span<const double> x, Mode mode, size_t reach) : m_x(x)
+    {
+        const size_t n = x.size();
+        m_left.resize(reach);
+        m_right.resize(reach);
+        extendEdge([&](size_t k) { return x[k]; }, n, mode, m_left);
+        extendEdge([&](size_t k) { return x[n - 1 - k]; }, n, mode, m_right);
+    }
+    double operator()(ptrdiff_t i) const
+    {
+        const ptrdiff_t n = ptrdiff_t(m_x.size());
+        if (i < 0)
+            return m_left[size_t(-i - 1)];
+        if (i >= n)
+            return m_right[size_t(i - n)];
+        return m_x[size_t(i)];
+    }
+
+private:
+    std::span<const double> m_x;
+    std::vector<double> m_left, m_right;
+};
+
+// Forward kernel for outputs [0, count): a[o] = sum_j lo[j] * p[2o - j], d likewise with hi.
+// The block is split into even and odd samples so that every tap reads contiguously.
+template <int H>
+void forwardFixed(const double *__restrict p, ptrdiff_t count, const double *lo, const double *hi,
+                  double *__restrict a, double *__restrict d)
+{
+    std::array<double, 2 * H> fl, fh;
+    std::copy(lo, lo + 2 * H, fl.begin());
+    std::copy(hi, hi + 2 * H, fh.begin());
+    alignas(64) double ev[kBlock + H], od[kBlock + H];
+    for (ptrdiff_t o0 = 0; o0 < count; o0 += kBlock) {
+        const ptrdiff_t nb = std::min(kBlock, count - o0);
+        for (ptrdiff_t k = -(H - 1); k < nb; ++k) {
+            ev[k + H - 1] = p[2 * (o0 + k)];
+            od[k + H - 1] = p[2 * (o0 + k) - 1];
+        }
+        const double *e = ev + H - 1;
+        const double *q = od + H - 1;
+        double *ao = a + o0;
+        double *dd = d + o0;
+        for (ptrdiff_t o = 0; o < nb; ++o) {
+            double sa = 0.0, sd = 0.0;
+            for (int m = 0; m < H; ++m) {
+                sa += fl[2 * m] * e[o - m] + fl[2 * m + 1] * q[o - m];
+                sd += fh[2 * m] * e[o - m] + fh[2 * m + 1] * q[o - m];
+            }
+            ao[o] = sa;
+            dd[o] = sd;
+        }
+    }
+}
+
+// Long filters: one pass over the block per tap pair, accumulating in place.
+void forwardAny(const double *p, ptrdiff_t count, int H, const double *lo, const double *hi,
+                double *a, double *d)
+{
+    std::vector<double> ev(static_cast<size_t>(kBlock + H)), od(static_cast<size_t>(kBlock + H));
+    for (ptrdiff_t o0 = 0; o0 < count; o0 += kBlock) {
+        const ptrdiff_t nb = std::min(kBlock, count - o0);
+        for (ptrdiff_t k = -(H - 1); k < nb; ++k) {
+            ev[size_t(k + H - 1)] = p[2 * (o0 + k)];
+            od[size_t(k + H - 1)] = p[2 * (o0 + k) - 1];
+        }
+        double *__restrict ao = a + o0;
+        double *__restrict dd = d + o0;
+        std::fill(ao, ao + nb, 0.0);
+        std::fill(dd, dd + nb, 0.0);
+        for (int m = 0; m < H; ++m) {
+            const double *__restrict e = ev.data() + H - 1 - m;
+            const double *__restrict q = od.data() + H - 1 - m;
+            const double l0 = lo[2 * m], l1 = lo[2 * m + 1], h0 = hi[2 * m], h1 = hi[2 * m + 1];
+            for (ptrdiff_t o = 0; o < nb; ++o) {
+                ao[o] += l0 * e[o] + l1 * q[o];
+                dd[o] += h0 * e[o] + h1 * q[o];
+            }
+        }
+    }
+}
+
+using ForwardKernel = void (*)(const double *, ptrdiff_t, const double *, const double *, double *,
+                               double *);
+
+template <int... Hs> ForwardKernel forwardFor(int H, std::integer_sequence<int, Hs...>)
+{
+    ForwardKernel k = nullptr;
+    ((H == Hs + 1 ? (k = forwardFixed<Hs + 1>, 0) : 0), ...);
+    return k;
+}
+
+// Centre outputs [o0, o1) from p (p[2o - j] inside the signal for every tap), over the cores.
+void forwardCentre(const double *p, ptrdiff_t o0, ptrdiff_t o1, const Wavelet &w, double *a,
+                   double *d)
+{
+    if (o1 <= o0)
+        return;
+    const int H = int(w.dec_len / 2);
+    const ForwardKernel fixed = forwardFor(H, std::make_integer_sequence<int, 12>{});
+    parallelRanges(size_t(o1 - o0), kMinPerThread, [&](size_t b, size_t e) {
+        const ptrdiff_t s = o0 + ptrdiff_t(b);
+        const ptrdiff_t n = ptrdiff_t(e - b);
+        if (fixed)
+            fixed(p + 2 * s, n, w.dec_lo.data(), w.dec_hi.data(), a + s, d + s);
+        else
+            forwardAny(p + 2 * s, n, H, w.dec_lo.data(), w.dec_hi.data(), a + s, d + s);
+    });
+}
+
+void checkFoldable(size_t n, Mode mode)
+{
+    // pywt's folding loops never end on a single sample in these modes.
+    if (n < 2 && (mode == Mode::Reflect || mode == Mode::Antireflect))
+        throw std::invalid_argument(std::string("Mode '") +
+                                    (mode == Mode::Reflect ? "reflect" : "antireflect") +
+                                    "' needs at least two samples to extend.");
+}
+
+// One level into cA and cD, each dwt_coeff_len long.
+void forward(std::span<const double> x, const Wavelet &w, Mode mode, double *a, double *d)
+{
+    const ptrdiff_t n = ptrdiff_t(x.size());
+    const ptrdiff_t F = w.dec_len;
+    const double *lo = w.dec_lo.data();
+    const double *hi = w.dec_hi.data();
+    ptrdiff_t count, shift, first, last;
+    if (mode == Mode::Periodization) {
+        count = (n + 1) / 2;
+        shift = F / 2;
+    } else {
+        count = (n + F - 1) / 2;
+        shift = 1;
+    }
+    // Outputs whose window lies inside the signal: shift + 2o - (F - 1) >= 0, shift + 2o < n.
+    first = std::max<ptrdiff_t>(0, (F - 1 - shift + 1) / 2);
+    last = std::min<ptrdiff_t>(count, n - shift > 0 ? (n - shift - 1) / 2 + 1 : 0);
+    if (last < first)
+        last = first;
+    forwardCentre(x.data() + shift, first, last, w, a, d);
+
+    auto edgeOutputs = [&](auto value) {
+        for (ptrdiff_t o = 0; o < count; ++o) {
+            if (o == first && last > first)
+                o = last;
+            if (o >= count)
+                break;
+            double sa = 0.0, sd = 0.0;
+            for (ptrdiff_t j = 0; j < F; ++j) {
+                const double v = value(shift + 2 * o - j);
+                sa += lo[j] * v;
+                sd += hi[j] * v;
+            }
+            a[o] = sa;
+            d[o] = sd;
+        }
+    };
+    if (mode == Mode::Periodization) {
+        // An odd signal gets its last sample repeated, then repeats with that period.
+        const ptrdiff_t period = n + n % 2;
+        edgeOutputs([&](ptrdiff_t i) {
+            ptrdiff_t k = i % period;
+            if (k < 0)
+                k += period;
+            return x[size_t(std::min(k, n - 1))];
+        });
+    } else {
+        const Extended ext(x, mode, size_t(F));
+        edgeOutputs(ext);
+    }
+}
+
+// Inverse kernel over outputs 2m + r for m in [0, count):
+// out[2m + r] = sum_j lo[2j + r] * a[m + H - 1 - j] + hi[2j + r] * d[m + H - 1 - j].
+template <int H>
+void inverseFixed(const double *__restrict a, const double *__restrict d, ptrdiff_t count,
+                  const double *lo, const double *hi, double *__restrict out)
+{
+    std::array<double, 2 * H> fl, fh;
+    std::copy(lo, lo + 2 * H, fl.begin());
+    std::copy(hi, hi + 2 * H, fh.begin());
+    alignas(64) double ev[kBlock], od[kBlock];
+    for (ptrdiff_t m0 = 0; m0 < count; m0 += kBlock) {
+        const ptrdiff_t nb = std::min(kBlock, count - m0);
+        const double *aa = a + m0 + H - 1;
+        const double *dd = d + m0 + H - 1;
+        for (ptrdiff_t m = 0; m < nb; ++m) {
+            double se = 0.0, so = 0.0;
+            for (int j = 0; j < H; ++j) {
+                se += fl[2 * j] * aa[m - j] + fh[2 * j] * dd[m - j];
+                so += fl[2 * j + 1] * aa[m - j] + fh[2 * j + 1] * dd[m - j];
+            }
+            ev[m] = se;
+            od[m] = so;
+        }
+        double *o = out + 2 * m0;
+        for (ptrdiff_t m = 0; m < nb; ++m) {
+            o[2 * m] = ev[m];
+            o[2 * m + 1] = od[m];
+        }
+    }
+}
+
+void inverseAny(const double *a, const double *d, ptrdiff_t count, int H, const double *lo,
+                const double *hi, double *out)
+{
+    std::vector<double> ev(static_cast<size_t>(kBlock)), od(static_cast<size_t>(kBlock));
+    for (ptrdiff_t m0 = 0; m0 < count; m0 += kBlock) {
+        const ptrdiff_t nb = std::min(kBlock, count - m0);
+        double *__restrict e = ev.data();
+        double *__restrict q = od.data();
+        std::fill(e, e + nb, 0.0);
+        std::fill(q, q + nb, 0.0);
+        for (int j = 0; j < H; ++j) {
+            const double *__restrict aa = a + m0 + H - 1 - j;
+            const double *__restrict dd = d + m0 + H - 1 - j;
+            const double l0 = lo[2 * j], l1 = lo[2 * j + 1], h0 = hi[2 * j], h1 = hi[2 * j + 1];
+            for (ptrdiff_t m = 0; m < nb; ++m) {
+                e[m] += l0 * aa[m] + h0 * dd[m];
+                q[m] += l1 * aa[m] + h1 * dd[m];
+            }
+        }
+        double *o = out + 2 * m0;
+        for (ptrdiff_t m = 0; m < nb; ++m) {
+            o[2 * m] = e[m];
+            o[2 * m + 1] = q[m];
+        }
+    }
+}
+
+using InverseKernel = void (*)(const double *, const double *, ptrdiff_t, const double *,
+                               const double *, double *);
+
+template <int... Hs> InverseKernel inverseFor(int H, std::integer_sequence<int, Hs...>)
+{
+    InverseKernel k = nullptr;
+    ((H == Hs + 1 ? (k = inverseFixed<Hs + 1>, 0) : 0), ...);
+    return k;
+}
+
+// The part of the upsampled convolution where every tap meets a coefficient; a and d have
+// the same length n >= H, out receives 2 * (n - H + 1) samples.
+void inverseValid(const double *a, const double *d, ptrdiff_t n, const Wavelet &w, double *out)
+{
+    const int H = int(w.rec_len / 2);
+    const ptrdiff_t count = n - H + 1;
+    if (count <= 0)
+        return;
+    const InverseKernel fixed = inverseFor(H, std::make_integer_sequence<int, 12>{});
+    parallelRanges(size_t(count), kMinPerThread, [&](size_t b, size_t e) {
+        const ptrdiff_t s = ptrdiff_t(b);
+        if (fixed)
+            fixed(a + s, d + s, ptrdiff_t(e - b), w.rec_lo.data(), w.rec_hi.data(), out + 2 * s);
+        else
+            inverseAny(a + s, d + s, ptrdiff_t(e - b), H, w.rec_lo.data(), w.rec_hi.data(),
+                       out + 2 * s);
+    });
+}
+
+// Continuous families whose names carry parameters ("cmor1.5-1.0").
+bool isParametrised(const std::string &name)
+{
+    return name == "cmor" || name == "shan" || name == "fbsp";
+}
+
+std::string lowered(const std::string &s)
+{
+    std::string r = s;
+    for (char &c : r)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return r;
+}
+
+} // namespace
+
+Wavelet::Wavelet(const std::string &requested)
+{
+    const std::string key = lowered(requested);
+    for (const FilterEntry &e : k_filterTable) {
+        if (key != e.name)
+            continue;
+        name = e.name;
+        short_family_name = e.family;
+        dec_len = rec_len = e.length;
+        const double *f = e.filters;
+        dec_lo.assign(f, f + e.length);
+        dec_hi.assign(f + e.length, f + 2 * e.length);
+        rec_lo.assign(f + 2 * e.length, f + 3 * e.length);
+        rec_hi.assign(f + 3 * e.length, f + 4 * e.length);
+        return;
+    }
+    for (const NameEntry &e : k_waveletNames)
+        if (!e.discrete && (key == e.name || (isParametrised(e.name) && key.rfind(e.name, 0) == 0)))
+            throw std::invalid_argument(
+                "A ContinuousWavelet object was provided, but only discrete Wavelet objects are "
+                "supported by this function.  A list of all supported discrete wavelets can be "
+                "obtained by running:\nprint(pywt.wavelist(kind='discrete'))");
+    throw std::invalid_argument("Unknown wavelet name '" + requested +
+                                "', check wavelist() for the list of available builtin "
+                                "wavelets.");
+}
+
+const std::vector<std::string> &wavelist()
+{
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> r;
+        for (const NameEntry &e : k_waveletNames)
+            r.emplace_back(e.name);
+        return r;
+    }();
+    return names;
+}
+
+const std::vector<std::string> &modes()
+{
+    static const std::vector<std::string> names = {"zero",     "constant",      "symmetric",
+                                                   "periodic", "smooth",        "periodization",
+                                                   "reflect",  "antisymmetric", "antireflect"};
+    return names;
+}
+
+long dwt_max_level(long data_len, long filter_len)
+{
+    if (data_len < 0)
+        throw std::overflow_error("can't convert negative value to size_t");
+    if (filter_len < 2)
+        throw std::invalid_argument("invalid wavelet filter length");
+    if (data_len < filter_len - 1)
+        return 0;
+    long q = data_len / (filter_len - 1);
+    long level = 0;
+    while (q > 1) {
+        q >>= 1;
+        ++level;
+    }
+    return level;
+}
+
+long dwt_max_level(long data_len, const Wavelet &wavelet)
+{
+    return dwt_max_level(data_len, wavelet.dec_len);
+}
+
+long dwt_coeff_len(long data_len, long filter_len, const std::string &mode)
+{
+    if (data_len < 1)
+        throw std::invalid_argument("Value of data_len must be greater than zero.");
+    if (filter_len < 1)
+        throw std::invalid_argument("Value of filter_len must be greater than zero.");
+    if (parseMode(mode) == Mode::Periodization)
+        return (data_len + 1) / 2;
+    return (data_len + filter_len - 1) / 2;
+}
+
+DwtResult dwt(std::span<const double> data, const Wavelet &wavelet, const std::string &mode)
+{
+    const Mode m = parseMode(mode);
+    const size_t len = size_t(dwt_coeff_len(long(data.size()), wavelet.dec_len, mode));
+    checkFoldable(data.size(), m);
+    DwtResult r{outputVector(len), outputVector(len)};
+    forward(data, wavelet, m, r.cA.data(), r.cD.data());
+    return r;
+}
+
+std::vector<double> idwt(std::optional<std::span<const double>> cA,
+                         std::optional<std::span<const double>> cD, const Wavelet &wavelet,
+                         const std::string &mode)
+{
+    if (!cA && !cD)
+        throw std::invalid_argument("At least one coefficient parameter must be specified.");
+    if (cA && cD && cA->size() != cD->size())
+        throw std::invalid_argument("Coefficients arrays must have the same size.");
+    const Mode m = parseMode(mode);
+    const ptrdiff_t n = ptrdiff_t(cA ? cA->size() : cD->size());
+    // A missing array reconstructs like zeros of the other's length.
+    std::vector<double> zeros;
+    if (!cA || !cD)
+        zeros.assign(size_t(n), 0.0);
+    const double *a = cA ? cA->data() : zeros.data();
+    const double *d = cD ? cD->data() : zeros.data();
+    const ptrdiff_t H = wavelet.rec_len / 2;
+
+    if (m == Mode::Periodization) {
+        if (n == 0)
+            return {};
+        // Periodic coefficients, padded so that the valid part covers one whole period:
+        // out[t] is the valid output at t + 2 * pad - H + 1.
+        const ptrdiff_t pad = H / 2;
+        const ptrdiff_t ext = n + pad + H;
+        std::vector<double> ea(static_cast<size_t>(ext)), ed(static_cast<size_t>(ext));
+        for (ptrdiff_t i = 0; i < ext; ++i) {
+            ptrdiff_t k = (i - pad) % n;
+            if (k < 0)
+                k += n;
+            ea[size_t(i)] = a[k];
+            ed[size_t(i)] = d[k];
+        }
+        std::vector<double> full(size_t(2 * (ext - H + 1)));
+        inverseValid(ea.data(), ed.data(), ext, wavelet, full.data());
+        const ptrdiff_t from = 2 * pad - H + 1;
+        std::vector<double> out = outputVector(size_t(2 * n));
+        std::copy(full.begin() + from, full.begin() + from + 2 * n, out.begin());
+        return out;
+    }
+    const ptrdiff_t len = 2 * n - wavelet.rec_len + 2;
+    if (len < 0)
+        throw std::invalid_argument("Maximum allowed dimension exceeded");
+    if (len == 0)
+        throw std::invalid_argument("Invalid coefficient arrays length for specified wavelet. "
+                                    "Wavelet and mode must be the same as used for "
+                                    "decomposition.");
+    std::vector<double> out = outputVector(size_t(len));
+    inverseValid(a, d, n, wavelet, out.data());
+    return out;
+}
+
+std::vector<std::vector<double>> wavedec(std::span<const double> data, const Wavelet &wavelet,
+                                         const std::string &mode, std::optional<long> level,
+                                         std::string *warning)
+{
+    if (warning)
+        warning->clear();
+    const long maxLevel = dwt_max_level(long(data.size()), wavelet.dec_len);
+    const long levels = level.value_or(maxLevel);
+    if (levels < 0)
+        throw std::invalid_argument("Level value of " + std::to_string(levels) +
+                                    " is too low . Minimum level is 0.");
+    if (levels > maxLevel && warning)
+        *warning = "Level value of " + std::to_string(levels) +
+                   " is too high: all coefficients will experience boundary effects.";
+
+    std::vector<std::vector<double>> coeffs(size_t(levels) + 1);
+    if (levels == 0) {
+        coeffs[0].assign(data.begin(), data.end());
+        return coeffs;
+    }
+    std::vector<double> a;
+    std::span<const double> input = data;
+    for (long i = 0; i < levels; ++i) {
+        DwtResult r = dwt(input, wavelet, mode);
+        coeffs[size_t(levels - i)] = std::move(r.cD);
+        a = std::move(r.cA);
+        input = a;
+    }
+    coeffs[0] = std::move(a);
+    return coeffs;
+}
+
+std::vector<double> waverec(std::span<const std::vector<double>> coeffs, const Wavelet &wavelet,
+                            const std::string &mode)
+{
+    if (coeffs.empty())
+        throw std::invalid_argument("Coefficient list too short (minimum 1 arrays required).");
+    if (coeffs.size() == 1)
+        return coeffs[0];
+    std::vector<double> a = coeffs[0];
+    for (size_t i = 1; i < coeffs.size(); ++i) {
+        const std::vector<double> &d = coeffs[i];
+        std::span<const double> av = a;
+        if (av.size() == d.size() + 1)
+            av = av.first(d.size());
+        else if (av.size() != d.size())
+            throw std::invalid_argument("coefficient shape mismatch");
+        a = idwt(av, std::span<const double>(d), wavelet, mode);
+    }
+    return a;
+}
+
+} // namespace orvane::dsp

@@ -1,0 +1,67 @@
+#pragma once
+
+// One-dimensional discrete wavelet transforms with PyWavelets' names, filters, signal
+// extension modes, output lengths and error texts.
+//
+// Errors are std::invalid_argument carrying pywt's ValueError text. Where pywt would loop
+// forever ("reflect" or "antireflect" on a single sample) the transform refuses the input.
+// NaN spreads to every coefficient whose filter window covers it, as in pywt.
+
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace orvane::dsp {
+
+// A discrete wavelet's filter bank. Built from a name of wavelist() ("db4", "bior3.5",
+// "haar", ...; case is ignored as pywt does); continuous and unknown names are refused.
+struct Wavelet {
+    Wavelet(const std::string &name);
+    Wavelet(const char *name) : Wavelet(std::string(name)) {}
+
+    std::string name;
+    std::string short_family_name;
+    std::vector<double> dec_lo, dec_hi, rec_lo, rec_hi;
+    long dec_len = 0;
+    long rec_len = 0;
+};
+
+struct DwtResult {
+    std::vector<double> cA;
+    std::vector<double> cD;
+};
+
+// pywt.wavelist(): every wavelet name, discrete and continuous, in the library's order.
+const std::vector<std::string> &wavelist();
+// pywt.Modes.modes, in the library's order.
+const std::vector<std::string> &modes();
+
+// Deepest useful level: floor(log2(data_len / (filter_len - 1))), 0 for short data.
+long dwt_max_level(long data_len, long filter_len);
+long dwt_max_level(long data_len, const Wavelet &wavelet);
+// Length of each coefficient array one level of dwt gives.
+long dwt_coeff_len(long data_len, long filter_len, const std::string &mode);
+
+// One level of the transform; mode is one of modes() (or pywt's legacy aliases).
+DwtResult dwt(std::span<const double> data, const Wavelet &wavelet,
+              const std::string &mode = "symmetric");
+// Inverse of one level; either array may be absent (pywt's None), not both. Non-periodic
+// modes give 2 * len - dec_len + 2 samples, "periodization" 2 * len.
+std::vector<double> idwt(std::optional<std::span<const double>> cA,
+                         std::optional<std::span<const double>> cD, const Wavelet &wavelet,
+                         const std::string &mode = "symmetric");
+
+// [cA_n, cD_n, ..., cD_1]. level defaults to dwt_max_level. A level above it still runs, as
+// in pywt, and when `warning` is given it receives pywt's warning text (else it is cleared).
+// Long signals are split over the cores; the result does not depend on the split.
+std::vector<std::vector<double>> wavedec(std::span<const double> data, const Wavelet &wavelet,
+                                         const std::string &mode = "symmetric",
+                                         std::optional<long> level = {},
+                                         std::string *warning = nullptr);
+// Inverse of wavedec. An approximation one longer than the next details is cut, as pywt
+// does for odd lengths; any other mismatch is an error.
+std::vector<double> waverec(std::span<const std::vector<double>> coeffs, const Wavelet &wavelet,
+                            const std::string &mode = "symmetric");
+
+} // namespace orvane::dsp
