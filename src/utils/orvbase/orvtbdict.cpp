@@ -12,13 +12,16 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <stdexcept>
+#include <type_traits>
 
 Q_LOGGING_CATEGORY(lcOrvTbDict, "orvane.utils.orvbase.orvtbdict")
 
@@ -292,38 +295,80 @@ MatVarPtr matDouble(const std::string &name, double x)
     return MatVarPtr(Mat_VarCreate(name.c_str(), MAT_C_DOUBLE, MAT_T_DOUBLE, 2, dims, &x, 0));
 }
 
-// The sheet's cells as savemat stores its `values`: a numeric matrix when every column is
-// numeric (int64 when all are), otherwise a cell array of numbers and texts.
+bool isMatNumber(DType t)
+{
+    return t == DType::Int64 || t == DType::Float64 || t == DType::Float32;
+}
+
+// A column as the frame's `values` sees it: a category by its categories' values (float64
+// when a code is missing), every other column as it is.
+Column valuesColumn(const Column &c)
+{
+    if (c.dtype() != DType::Category)
+        return c;
+    const auto codes = c.codes();
+    if (std::any_of(codes.begin(), codes.end(), [](int32_t k) { return k < 0; }) &&
+        isMatNumber(c.categories().dtype()))
+        return Column::float64(c.toDoubles());
+    std::vector<int64_t> positions(codes.begin(), codes.end());
+    return c.categories().take(positions);
+}
+
+template <class T>
+MatVarPtr matMatrix(const std::string &name, const std::vector<Column> &columns, size_t rows,
+                    matio_classes cls, matio_types type, int opt)
+{
+    size_t dims[2] = {rows, columns.size()};
+    std::vector<T> cells(rows * columns.size()); // column-major, as MATLAB stores
+    for (size_t c = 0; c < columns.size(); ++c) {
+        const Column &col = columns[c];
+        auto out = cells.begin() + std::ptrdiff_t(c * rows);
+        if constexpr (std::is_same_v<T, int64_t>)
+            std::copy(col.i64().begin(), col.i64().end(), out);
+        else if constexpr (std::is_same_v<T, uint8_t>)
+            std::copy(col.b8().begin(), col.b8().end(), out);
+        else if constexpr (std::is_same_v<T, float>)
+            std::copy(col.f32().begin(), col.f32().end(), out);
+        else {
+            const std::vector<double> v = col.toDoubles();
+            std::copy(v.begin(), v.end(), out);
+        }
+    }
+    return MatVarPtr(Mat_VarCreate(name.c_str(), cls, type, 2, dims, cells.data(), opt));
+}
+
+// The sheet's cells as savemat stores its `values`: one numeric or logical matrix when the
+// columns share a type (numbers of mixed kinds become float64), otherwise a cell array of
+// numbers and texts, as numpy's object array of the frame.
 MatVarPtr sheetVariable(const std::string &name, const OrvArray &sheet)
 {
-    const Frame &df = sheet.data();
-    const size_t rows = df.rowCount(), cols = df.columnCount();
+    const Frame &source = sheet.data();
+    const size_t rows = source.rowCount(), cols = source.columnCount();
+    std::vector<Column> columns;
+    for (size_t c = 0; c < cols; ++c)
+        columns.push_back(valuesColumn(source.columnAt(c)));
+    std::optional<DType> common;
+    for (const Column &c : columns) {
+        const DType t = c.dtype();
+        if (!common)
+            common = t;
+        else if (*common != t)
+            common = isMatNumber(*common) && isMatNumber(t) ? DType::Float64 : DType::Object;
+    }
+    switch (common.value_or(DType::Float64)) {
+    case DType::Int64:
+        return matMatrix<int64_t>(name, columns, rows, MAT_C_INT64, MAT_T_INT64, 0);
+    case DType::Bool:
+        return matMatrix<uint8_t>(name, columns, rows, MAT_C_UINT8, MAT_T_UINT8, MAT_F_LOGICAL);
+    case DType::Float32:
+        return matMatrix<float>(name, columns, rows, MAT_C_SINGLE, MAT_T_SINGLE, 0);
+    case DType::Float64:
+        return matMatrix<double>(name, columns, rows, MAT_C_DOUBLE, MAT_T_DOUBLE, 0);
+    default:
+        break;
+    }
     size_t dims[2] = {rows, cols};
-    bool allInt = cols > 0, allNumeric = true;
-    for (size_t c = 0; c < cols; ++c) {
-        const DType t = df.columnAt(c).dtype();
-        allInt = allInt && t == DType::Int64;
-        allNumeric = allNumeric && (t == DType::Int64 || t == DType::Float64 ||
-                                    t == DType::Float32 || t == DType::Bool);
-    }
-    if (allInt) {
-        std::vector<int64_t> cells(rows * cols); // column-major, as MATLAB stores
-        for (size_t c = 0; c < cols; ++c) {
-            const auto v = df.columnAt(c).i64();
-            std::copy(v.begin(), v.end(), cells.begin() + std::ptrdiff_t(c * rows));
-        }
-        return MatVarPtr(
-            Mat_VarCreate(name.c_str(), MAT_C_INT64, MAT_T_INT64, 2, dims, cells.data(), 0));
-    }
-    if (allNumeric) {
-        std::vector<double> cells(rows * cols);
-        for (size_t c = 0; c < cols; ++c) {
-            const auto v = df.columnAt(c).toDoubles();
-            std::copy(v.begin(), v.end(), cells.begin() + std::ptrdiff_t(c * rows));
-        }
-        return MatVarPtr(
-            Mat_VarCreate(name.c_str(), MAT_C_DOUBLE, MAT_T_DOUBLE, 2, dims, cells.data(), 0));
-    }
+    const Frame df(std::move(columns), source.columns(), source.index());
     MatVarPtr cell(Mat_VarCreate(name.c_str(), MAT_C_CELL, MAT_T_CELL, 2, dims, nullptr, 0));
     if (!cell)
         throw std::runtime_error("cannot build the MAT variable " + name);
@@ -331,7 +376,12 @@ MatVarPtr sheetVariable(const std::string &name, const OrvArray &sheet)
         for (size_t r = 0; r < rows; ++r) {
             const Value v = df.iat(r, c);
             MatVarPtr elem;
-            if (v.isNumber())
+            if (v.isBool()) {
+                size_t one[2] = {1, 1};
+                uint8_t flag = v.toBool();
+                elem = MatVarPtr(
+                    Mat_VarCreate("", MAT_C_UINT8, MAT_T_UINT8, 2, one, &flag, MAT_F_LOGICAL));
+            } else if (v.isNumber())
                 elem = matDouble("", v.toDouble());
             else if (v.isNone())
                 elem = matDouble("", std::nan(""));

@@ -18,16 +18,25 @@ OpResult OrvArray::autofilldate(const std::vector<std::string> &columns,
 OpResult OrvArray::replacedata(const std::vector<std::string> &columns,
                                const std::vector<Column> &data)
 {
+    // Everything is checked before the first column is written: a bad block changes nothing,
+    // and an unknown letter is refused rather than given a frame column without a header.
+    frame::Frame &df = this->data();
+    std::vector<size_t> positions;
     for (size_t i = 0; i < columns.size(); ++i) {
+        const auto pos = df.columns().find(Value(columns[i]));
+        if (!pos)
+            throw std::out_of_range(columns[i] + " is not existed!");
         if (i >= data.size())
             throw std::out_of_range("index " + std::to_string(i) + " is out of bounds for the " +
                                     std::to_string(data.size()) + " columns given");
-        if (data[i].size() != this->data().rowCount())
+        if (data[i].size() != df.rowCount())
             throw std::invalid_argument("Length of values (" + std::to_string(data[i].size()) +
                                         ") does not match length of index (" +
-                                        std::to_string(this->data().rowCount()) + ")");
-        this->data().setColumn(Value(columns[i]), data[i]);
+                                        std::to_string(df.rowCount()) + ")");
+        positions.push_back(*pos);
     }
+    for (size_t i = 0; i < positions.size(); ++i)
+        df.setColumnAt(positions[i], data[i]);
     return {true};
 }
 

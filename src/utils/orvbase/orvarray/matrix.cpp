@@ -179,6 +179,20 @@ bool isNumberType(DType t)
     return t == DType::Int64 || t == DType::Float64 || t == DType::Float32;
 }
 
+// The type a sheet column takes for a pasted block of type `type`: the block's type only where
+// the values already in the column survive it; otherwise the wider type or "object".
+DType pasteTarget(DType old, DType type)
+{
+    if (isNumberType(old) && isNumberType(type))
+        return (old == DType::Int64 && type == DType::Int64) ? DType::Int64 : DType::Float64;
+    // Truth values would turn every number and text into True or False, dates into
+    // nanosecond counts or numbers into dates; a category could not take the pasted values.
+    if ((type == DType::Bool && old != DType::Bool) || type == DType::Category ||
+        (old == DType::DateTime64) != (type == DType::DateTime64))
+        return DType::Object;
+    return type;
+}
+
 } // namespace
 
 void OrvArray::pastedata(const Frame &newdf, bool combine)
@@ -192,11 +206,7 @@ void OrvArray::pastedata(const Frame &newdf, bool combine)
             const DType old = df.columnAt(*pos).dtype();
             if (old == type)
                 continue;
-            DType target = type;
-            // Whole numbers pasted into fractions must not cut them: keep the wider type.
-            if (isNumberType(old) && isNumberType(type))
-                target =
-                    (old == DType::Int64 && type == DType::Int64) ? DType::Int64 : DType::Float64;
+            DType target = pasteTarget(old, type);
             Column converted;
             try {
                 converted = df.columnAt(*pos).astype(target);

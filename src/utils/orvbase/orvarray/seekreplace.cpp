@@ -236,6 +236,9 @@ bool OrvArray::seekreplace(const ValueDict &parm)
             return false;
         }
     }
+    // Unguarded: errors reach the caller, but only after every column was tested and written
+    // on a copy, so a failing column leaves the ones before it untouched.
+    std::vector<Column> edited = editableCopies(df, positions);
     for (size_t c = 0; c < positions.size(); ++c) {
         const frame::Series column = df.columnSeries(positions[c]);
         std::vector<uint8_t> found =
@@ -248,8 +251,9 @@ bool OrvArray::seekreplace(const ValueDict &parm)
         }
         for (size_t r = 0; r < found.size(); ++r)
             if (found[r])
-                df.setIat(r, positions[c], newvalue);
+                edited[c].set(r, newvalue);
     }
+    commit(df, positions, std::move(edited));
     return true;
 }
 

@@ -120,7 +120,19 @@ TEST(Interop, interop_scipy_mat_read)
 {
     QTemporaryDir dir;
     const std::string mat = dir.filePath("Table1.mat").toStdString();
-    exportBook().to_mat(mat);
+    // Each sheet becomes the array that the frame's values give savemat: logical, single,
+    // int64 for a category of whole numbers, float64 for numbers of mixed kinds, else cells.
+    OrvTbModel book = exportBook();
+    auto add = [&](const char *name, std::vector<std::pair<Value, Column>> cols) {
+        book.addsheet(std::string(name),
+                      std::make_shared<OrvArray>(Frame::fromColumns(std::move(cols))));
+    };
+    add("flags", {{Value("f"), Column::boolean({1, 0})}});
+    add("single", {{Value("s"), Column::float32({0.5f, 1.25f})}});
+    add("groups", {{Value("g"), Column::categorical(Column::int64({2, 0, 2}))}});
+    add("mixed", {{Value("i"), Column::int64({1, 2})}, {Value("x"), Column::float32({0.5f, 2})}});
+    add("flagged", {{Value("f"), Column::boolean({1, 0})}, {Value("x"), Column::float64({3, 4})}});
+    book.to_mat(mat);
     std::string output;
     const int rc =
         test::runCommand(test::python() + " " + script("read_exports.py") + " mat " + mat, &output);

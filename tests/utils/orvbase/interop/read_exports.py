@@ -25,4 +25,23 @@ else:
     assert cells.shape == (3, 3), cells.shape
     assert cells[1, 1][0] == "b" and cells[2, 0][0, 0] == 2.0, cells
     assert cells[0, 2][0, 0] == 0 and cells[2, 2][0, 0] == 1, cells
+    # What savemat makes of each frame's values, written by scipy into a second file.
+    frames = {
+        "flags": pd.DataFrame({"A": [True, False]}),
+        "single": pd.DataFrame({"A": np.array([0.5, 1.25], dtype=np.float32)}),
+        "groups": pd.DataFrame({"A": pd.Categorical([2, 0, 2])}),
+        "mixed": pd.DataFrame({"A": [1, 2], "B": np.array([0.5, 2], dtype=np.float32)}),
+        "flagged": pd.DataFrame({"A": [True, False], "B": [3.0, 4.0]}),
+    }
+    reference = path + ".scipy.mat"
+    scipy.io.savemat(reference, {k: f.values for k, f in frames.items()}, do_compression=True)
+    theirs = scipy.io.loadmat(reference)
+    for key in frames:
+        ours, ref = m[key], theirs[key]
+        assert ours.dtype == ref.dtype and ours.shape == ref.shape, (key, ours, ref)
+        if ref.dtype != object:
+            assert np.array_equal(ours, ref), (key, ours, ref)
+        else:
+            assert [[c.ravel()[0] for c in row] for row in ours] == \
+                [[c.ravel()[0] for c in row] for row in ref], (key, ours, ref)
 print("ok")

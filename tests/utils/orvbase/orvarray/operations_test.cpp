@@ -241,6 +241,14 @@ TEST(SheetEdits, fillReplaceAndRename)
     EXPECT_EQ(s.dtypes()[1], "float64"); // the header is not touched
     EXPECT_TRUE(s.replacedata(S({"A"}), {Column::float64({-1, -2})}).ok);
     EXPECT_EQ(s.data().iat(1, 0), Value(-2.0));
+    // A block that fails on its second column, or names a letter the sheet lacks, writes
+    // nothing: no half-filled selection and no frame column without a header.
+    EXPECT_THROW(s.replacedata(S({"A", "B"}), {Column::float64({0, 0}), Column::float64({0})}),
+                 std::invalid_argument);
+    EXPECT_THROW(s.replacedata(S({"A", "Q"}), {Column::float64({0, 0}), Column::float64({0, 0})}),
+                 std::out_of_range);
+    EXPECT_EQ(s.data().iat(1, 0), Value(-2.0));
+    EXPECT_EQ(s.colcount(), 4u);
 
     struct Case {
         const char *index, *prefix, *suffix;
@@ -425,6 +433,35 @@ TEST(SheetMatrix, pasteOverwritesOrCombines)
         EXPECT_EQ(s.data().iat(3, 3), Value(6.0));
         s.islegalht();
     }
+    // A pasted cell must not change the cells beside it: conversions that would (numbers or
+    // texts to truth values, dates to numbers) leave the column as "object".
+    struct Case {
+        const char *what;
+        Column column, block;
+        const char *dtype;
+        Value kept;
+    };
+    const Case cases[] = {
+        {"bool into numbers", Column::float64({1.5, 2.5}), Column::boolean({1}), "object",
+         Value(2.5)},
+        {"bool into texts", Column::object({"p", ""}), Column::boolean({1}), "object", Value("")},
+        {"numbers into dates", Column::datetime64({0, 86400000000000}), Column::float64({1}),
+         "object", Value()},
+        {"numbers into bool", Column::boolean({1, 0}), Column::int64({5}), "int64",
+         Value(int64_t(0))},
+    };
+    for (const auto &c : cases) {
+        OrvArray s(Frame::fromColumns({{Value("a"), c.column}}));
+        const Value before = s.data().iat(1, 0);
+        s.pastedata(Frame({c.block}, Index::texts({"A"}), Index(std::vector<int64_t>{0})), false);
+        EXPECT_EQ(s.dtypes()[0], c.dtype) << c.what;
+        EXPECT_EQ(s.data().columnAt(0).dtypeName(), c.dtype) << c.what;
+        EXPECT_EQ(s.data().iat(0, 0), c.block.get(0)) << c.what;
+        if (c.kept.isNone())
+            EXPECT_EQ(s.data().iat(1, 0), before) << c.what;
+        else
+            EXPECT_EQ(s.data().iat(1, 0), c.kept) << c.what;
+    }
 }
 
 TEST(SheetMergetime, sumsDwellTimesPerSignalAsPandas)
@@ -539,6 +576,12 @@ TEST(SheetSeekReplace, numericAndTextConditions)
                                              {"type", "str"},
                                              {"cond1", cond("!=", "abc")},
                                              {"newvalue", "N"}}));
+        EXPECT_EQ(t.data().columnAt(0).values(), (ValueList{"abc", "x"}));
+        // The per-column path lets the error through, still without a partial replacement.
+        EXPECT_ANY_THROW(t.seekreplace(ValueDict{{"cols", ValueList{"A", "B"}},
+                                                 {"type", "str"},
+                                                 {"cond1", cond("contain", "")},
+                                                 {"newvalue", "N"}}));
         EXPECT_EQ(t.data().columnAt(0).values(), (ValueList{"abc", "x"}));
     }
 }
