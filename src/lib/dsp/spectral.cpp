@@ -183,7 +183,7 @@ Vec fftfreq(size_t n, double fs)
 // Walks the segments of x on all cores: each job gets the spectrum (nfft/2 + 1 bins) of
 // one detrended, windowed segment, in a buffer it may change.
 template <class Job>
-void forEachSegment(const Vec &x, size_t nseg, const Plan &p, const Detrend &detrend,
+void forEachSegment(std::span<const double> x, size_t nseg, const Plan &p, const Detrend &detrend,
                     size_t perBlock, const Job &job)
 {
     const FftwPlan plan(FftwPlan::Kind::R2C, p.nfft);
@@ -320,7 +320,7 @@ Spectrum averaged(std::span<const double> xs, Plan p, double fs, const Detrend &
     const bool twosided = !onesided;
     r.f = twosided ? fftfreq(p.nfft, fs) : rfftfreq(p.nfft, fs);
     const size_t nf = r.f.size();
-    const Vec x(xs.begin(), xs.end());
+    const std::span<const double> x = xs;
     const size_t nseg = segmentCount(x.size(), p);
     if (average != "mean" && average != "median" && nseg > 1)
         throw std::invalid_argument("average must be \"median\" or \"mean\", got " + average);
