@@ -64,6 +64,10 @@ void medfiltJob(const std::vector<double> &x, const std::string &args)
 
 } // namespace
 
+namespace orvane::bench {
+void welchJob(const std::vector<double> &x, const std::string &script, const std::string &args);
+}
+
 int main(int argc, char **argv)
 {
     const size_t n = argc > 1 ? size_t(std::stod(argv[1])) : size_t(100000000);
@@ -75,7 +79,10 @@ int main(int argc, char **argv)
     }
     const std::vector<double> x = samples(n);
     const std::pair<const char *, void (*)(const std::vector<double> &, const std::string &)>
-        jobs[] = {{"filtfilt", filtfiltJob}, {"savgol", savgolJob}, {"medfilt", medfiltJob}};
+        jobs[] = {{"filtfilt", filtfiltJob},
+                  {"savgol", savgolJob},
+                  {"medfilt", medfiltJob},
+                  {"welch", [](const auto &v, const auto &a) { bench::welchJob(v, kScript, a); }}};
     for (const auto &[name, job] : jobs)
         if (wanted.empty() || wanted.count(name))
             job(x, args);

@@ -43,11 +43,16 @@ def medfilt(x):
     return best(lambda: signal.medfilt(x, 51), 1)
 
 
+def welch(x):
+    return best(lambda: signal.welch(x, nperseg=65536), 2)
+
+
 def main():
     n = int(float(sys.argv[1])) if len(sys.argv) > 1 else 100_000_000
     wanted = set(sys.argv[2:])
     x = samples(n)
-    for name, job in [("filtfilt", filtfilt), ("savgol", savgol), ("medfilt", medfilt)]:
+    for name, job in [("filtfilt", filtfilt), ("savgol", savgol), ("medfilt", medfilt),
+                      ("welch", welch)]:
         if not wanted or name in wanted:
             print(name, job(x), flush=True)
 
