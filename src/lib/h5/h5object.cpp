@@ -235,7 +235,7 @@ Value Object::attribute(const std::string &name) const
         if (utf8)
             return Value(std::move(text));
         if (!text.empty() && text.back() == '.') {
-            if (auto loaded = tryUnpickle(text))
+            if (auto loaded = tryUnpickle(text, what))
                 return *loaded;
         }
         return Value::bytes(std::move(text));

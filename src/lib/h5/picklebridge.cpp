@@ -3,12 +3,19 @@
 #include "lib/h5/h5object.h"
 #include "lib/value/pickle.h"
 
+#include <string_view>
+
 namespace orvane::h5 {
 
-std::optional<Value> tryUnpickle(const std::string &bytes)
+std::optional<Value> tryUnpickle(const std::string &bytes, const std::string &what)
 {
     try {
         return pickleLoads(bytes);
+    } catch (const UnpicklingError &e) {
+        // The codec names every refusal of a well-formed request "not allowed".
+        if (std::string_view(e.what()).find("not allowed") != std::string_view::npos)
+            throw Error(what + " holds a pickle this store refuses: " + e.what());
+        return std::nullopt;
     } catch (const std::exception &) {
         return std::nullopt;
     }

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <limits>
 
 using namespace orvane;
@@ -279,4 +280,162 @@ TEST(HDFStoreDamage, refusesForeignAndDamagedFiles)
     }
     EXPECT_GT(refused, 0u);
     EXPECT_GT(read, 0u);
+}
+
+namespace {
+
+// Opens a written store with HDF5 itself to damage it the way a foreign writer could.
+void withRawFile(const std::string &path, const std::function<void(hid_t)> &edit)
+{
+    const hid_t file = H5Fopen(path.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
+    ASSERT_GE(file, 0);
+    edit(file);
+    ASSERT_GE(H5Fclose(file), 0);
+}
+
+void replaceDataset(hid_t file, const char *path, const std::vector<hsize_t> &dims)
+{
+    ASSERT_GE(H5Ldelete(file, path, H5P_DEFAULT), 0);
+    const hid_t space = H5Screate_simple(int(dims.size()), dims.data(), nullptr);
+    const hid_t ds = H5Dcreate2(file, path, H5T_IEEE_F64LE, space, H5P_DEFAULT, H5P_DEFAULT,
+                                H5P_DEFAULT);
+    ASSERT_GE(ds, 0);
+    H5Dclose(ds);
+    H5Sclose(space);
+}
+
+void setAsciiAttribute(hid_t file, const char *node, const char *name, const std::string &text)
+{
+    const hid_t obj = H5Oopen(file, node, H5P_DEFAULT);
+    const hid_t type = H5Tcopy(H5T_C_S1);
+    H5Tset_size(type, text.size());
+    const hid_t space = H5Screate(H5S_SCALAR);
+    if (H5Aexists(obj, name) > 0)
+        H5Adelete(obj, name);
+    const hid_t attr = H5Acreate2(obj, name, type, space, H5P_DEFAULT, H5P_DEFAULT);
+    ASSERT_GE(attr, 0);
+    ASSERT_GE(H5Awrite(attr, type, text.data()), 0);
+    H5Aclose(attr);
+    H5Sclose(space);
+    H5Tclose(type);
+    H5Oclose(obj);
+}
+
+// The object block as a one-row VLArray holding `row`, as PyTables' ObjectAtom stores it.
+void replaceObjectRow(hid_t file, const char *path, const std::string &row)
+{
+    ASSERT_GE(H5Ldelete(file, path, H5P_DEFAULT), 0);
+    const hid_t type = H5Tvlen_create(H5T_NATIVE_UINT8);
+    const hsize_t one[1] = {1};
+    const hid_t space = H5Screate_simple(1, one, nullptr);
+    const hid_t ds = H5Dcreate2(file, path, type, space, H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
+    ASSERT_GE(ds, 0);
+    hvl_t data{row.size(), const_cast<char *>(row.data())};
+    ASSERT_GE(H5Dwrite(ds, type, H5S_ALL, H5S_ALL, H5P_DEFAULT, &data), 0);
+    H5Dclose(ds);
+    H5Sclose(space);
+    H5Tclose(type);
+}
+
+// A pickle (protocol 0) that would run a shell command if a general unpickler read it.
+const std::string kForeignPickle = "cos\nsystem\n(S'echo hi'\ntR.";
+
+} // namespace
+
+// Each kind of damage is refused with a message that says what is wrong and where.
+TEST(HDFStoreDamage, messagesNameTheDamage)
+{
+    TempDir dir;
+    const std::string path = dir.file("good.h5");
+    {
+        HDFStore store(path, HDFStore::Mode::Write);
+        store.put("S/df", Frame({Column::float64({1, 2, 3}),
+                                 Column::object({Value("a"), Value(), Value("c")})},
+                                Index::texts({"A", "B"})));
+        store.storer("S/df").setAttribute("metadata", Value(ValueDict{{"model", Value()}}));
+        store.close();
+    }
+    const std::string good = test::readFile(path);
+    struct Case {
+        const char *name;
+        std::function<void(const std::string &file)> damage;
+        // What reading does: open, read the frame, or read the attribute.
+        enum { Open, Frame, Attribute } step;
+        std::vector<std::string> message; // parts the message must contain
+    };
+    const std::vector<Case> cases = {
+        {"truncated",
+         [&](const std::string &f) { writeBytes(f, good.substr(0, good.size() * 2 / 3)); },
+         Case::Open,
+         {"case.h5", "truncated"}},
+        {"empty file", [&](const std::string &f) { writeBytes(f, ""); }, Case::Open,
+         {"is not an HDF5 file"}},
+        {"wrong signature",
+         [&](const std::string &f) {
+             std::string bad = good;
+             bad[1] = 'X';
+             writeBytes(f, bad);
+         },
+         Case::Open,
+         {"is not an HDF5 file"}},
+        {"block of wrong shape",
+         [&](const std::string &f) {
+             writeBytes(f, good);
+             withRawFile(f, [](hid_t file) { replaceDataset(file, "/S/df/block0_values", {4, 1}); });
+         },
+         Case::Frame,
+         {"/S/df/block0_values", "does not match its 1 items and 3 rows"}},
+        {"row labels of wrong rank",
+         [&](const std::string &f) {
+             writeBytes(f, good);
+             withRawFile(f, [](hid_t file) { replaceDataset(file, "/S/df/axis1", {3, 2}); });
+         },
+         Case::Frame,
+         {"/S/df/axis1"}},
+        {"refused pickle in an attribute",
+         [&](const std::string &f) {
+             writeBytes(f, good);
+             withRawFile(f, [](hid_t file) {
+                 setAsciiAttribute(file, "/S/df", "metadata", kForeignPickle);
+             });
+         },
+         Case::Attribute,
+         {"metadata", "/S/df", "refuses", "os.system"}},
+        {"refused pickle in an object block",
+         [&](const std::string &f) {
+             writeBytes(f, good);
+             withRawFile(f, [](hid_t file) {
+                 replaceObjectRow(file, "/S/df/block1_values", kForeignPickle);
+             });
+         },
+         Case::Frame,
+         {"/S/df/block1_values", "os.system"}},
+        {"object block that is no pickle",
+         [&](const std::string &f) {
+             writeBytes(f, good);
+             withRawFile(f, [](hid_t file) {
+                 replaceObjectRow(file, "/S/df/block1_values", "not a pickle");
+             });
+         },
+         Case::Frame,
+         {"/S/df/block1_values", "not a pickle"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = dir.file(std::string("case.h5"));
+        c.damage(file);
+        std::string message;
+        try {
+            HDFStore store(file, HDFStore::Mode::Read);
+            if (c.step == Case::Frame)
+                store.get("S/df");
+            else if (c.step == Case::Attribute)
+                store.storer("S/df").attribute("metadata");
+        } catch (const Error &e) {
+            message = e.what();
+        }
+        ASSERT_FALSE(message.empty()) << "read without complaint";
+        for (const std::string &part : c.message)
+            EXPECT_NE(message.find(part), std::string::npos) << message;
+    }
 }
