@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <stdexcept>
+#include <thread>
 
 namespace orvane::dsp {
 
@@ -212,8 +213,102 @@ df2tDispatch(const double *b, const double *a, size_t states, const double *x, d
     }
 }
 
+// Transition of the transposed state over L samples of zero input: z_after = Phi z_before,
+// K x K row-major, by repeated squaring of the one-sample step y = z0, z_j <- z_{j+1} - a_{j+1} y.
+std::vector<double> zeroInputTransition(const Normalised &c, size_t L)
+{
+    const size_t K = c.states();
+    auto mul = [K](const std::vector<double> &A, const std::vector<double> &B) {
+        std::vector<double> C(K * K, 0.0);
+        for (size_t i = 0; i < K; ++i)
+            for (size_t k = 0; k < K; ++k)
+                for (size_t j = 0; j < K; ++j)
+                    C[i * K + j] += A[i * K + k] * B[k * K + j];
+        return C;
+    };
+    std::vector<double> step(K * K, 0.0), result(K * K, 0.0);
+    for (size_t j = 0; j < K; ++j) {
+        step[j * K] = -c.a[j + 1];
+        if (j + 1 < K)
+            step[j * K + j + 1] = 1.0;
+        result[j * K + j] = 1.0;
+    }
+    for (; L > 0; L >>= 1) {
+        if (L & 1)
+            result = mul(result, step);
+        if (L > 1)
+            step = mul(step, step);
+    }
+    return result;
+}
+
+// Long signals in one piece per core. The state is linear in the initial state, so each
+// piece is first filtered from rest to learn what it adds to the state; chaining those
+// through the zero-input transition gives every piece its true starting state, and the
+// pieces are then filtered again, in parallel, from those states. Outputs agree with one
+// sequential run up to rounding. Pieces only read their own samples, so the backward pass of
+// filtfilt still runs in place. Filters whose state does not decay over a piece keep the
+// sequential run (rounding would grow with the state).
+constexpr size_t kPieceMin = size_t(1) << 18;
+
+bool df2tParallel(const Normalised &c, const double *x, double *y, size_t n, ptrdiff_t step,
+                  double *z)
+{
+    const size_t K = c.states();
+    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const size_t parts = std::min(cores, n / kPieceMin);
+    if (K == 0 || parts < 2)
+        return false;
+    auto begin = [&](size_t j) { return n * j / parts; };
+    std::vector<std::vector<double>> phi(2); // for the two piece lengths n / parts (+ 1)
+    const size_t shortLen = n / parts;
+    for (size_t v = 0; v < 2; ++v) {
+        phi[v] = zeroInputTransition(c, shortLen + v);
+        for (double e : phi[v])
+            if (!(std::fabs(e) <= 1e3))
+                return false;
+    }
+    const double *b = c.b.data(), *a = c.a.data();
+    // Pass 1: what each piece but the last adds to the state, from rest.
+    std::vector<double> added((parts - 1) * K, 0.0);
+    parallelRanges(parts - 1, 1, [&](size_t j0, size_t j1) {
+        constexpr size_t chunk = 4096;
+        std::vector<double> scratch(chunk);
+        for (size_t j = j0; j < j1; ++j) {
+            double *zz = added.data() + j * K;
+            for (size_t i = begin(j); i < begin(j + 1); i += chunk) {
+                const size_t cnt = std::min(chunk, begin(j + 1) - i);
+                double *out = step > 0 ? scratch.data() : scratch.data() + cnt - 1;
+                df2tDispatch(b, a, K, x + ptrdiff_t(i) * step, out, cnt, step, zz);
+            }
+        }
+    });
+    // Starting states, piece by piece.
+    std::vector<double> start(parts * K);
+    std::copy(z, z + K, start.begin());
+    for (size_t j = 0; j + 1 < parts; ++j) {
+        const std::vector<double> &P = phi[begin(j + 1) - begin(j) - shortLen];
+        for (size_t r = 0; r < K; ++r) {
+            double acc = added[j * K + r];
+            for (size_t k = 0; k < K; ++k)
+                acc += P[r * K + k] * start[j * K + k];
+            start[(j + 1) * K + r] = acc;
+        }
+    }
+    // Pass 2: every piece from its true state.
+    parallelRanges(parts, 1, [&](size_t j0, size_t j1) {
+        for (size_t j = j0; j < j1; ++j)
+            df2tDispatch(b, a, K, x + ptrdiff_t(begin(j)) * step, y + ptrdiff_t(begin(j)) * step,
+                         begin(j + 1) - begin(j), step, start.data() + j * K);
+    });
+    std::copy(start.begin() + ptrdiff_t((parts - 1) * K), start.end(), z);
+    return true;
+}
+
 void df2t(const Normalised &c, const double *x, double *y, size_t n, ptrdiff_t step, double *z)
 {
+    if (n >= 2 * kPieceMin && df2tParallel(c, x, y, n, step, z))
+        return;
     df2tDispatch(c.b.data(), c.a.data(), c.states(), x, y, n, step, z);
 }
 

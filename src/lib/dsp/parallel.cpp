@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <mutex>
 #include <sys/mman.h>
@@ -54,6 +55,12 @@ std::vector<double> outputVector(size_t n)
         const uintptr_t end = (reinterpret_cast<uintptr_t>(v.data()) + bytes) & ~(huge - 1);
         if (end > begin)
             madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+        // The kernel clears each page as it is first touched; touching from every core
+        // spreads that work, and the zeroing by resize below then only streams memory.
+        double *d = v.data();
+        parallelRanges(n, size_t(1) << 20, [d](size_t b, size_t e) {
+            std::memset(static_cast<void *>(d + b), 0, (e - b) * sizeof(double));
+        });
     }
     v.resize(n);
     return v;

@@ -12,7 +12,8 @@ namespace orvane::dsp {
 void parallelRanges(size_t n, size_t minPerThread, const std::function<void(size_t, size_t)> &job);
 
 // A zeroed vector of n doubles. Large ones ask the kernel for huge pages before the first
-// touch: a recording's worth of 4 KiB page faults otherwise costs more than the filtering.
+// touch, and take their page faults on every core: a recording's worth of faults on one
+// thread otherwise costs more than the filtering.
 std::vector<double> outputVector(size_t n);
 
 } // namespace orvane::dsp

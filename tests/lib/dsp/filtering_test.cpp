@@ -216,6 +216,59 @@ TEST(Lfilter, longSignalsAgreeWithThePlainLoop)
     }
 }
 
+// Signals of millions of samples are filtered in one piece per core, each piece's starting
+// state chained from the pieces before it; outputs and final state must still be those of
+// one sequential run: slow poles (state that outlives a piece), a long denominator, an FIR
+// filter, forward and (through filtfilt, in place) backward, and a NaN that must poison
+// exactly the samples after it.
+TEST(Lfilter, signalsSplitOverTheCoresAgreeWithThePlainLoop)
+{
+    std::mt19937_64 rng(5);
+    std::normal_distribution<double> nd;
+    std::vector<double> x(3'000'000);
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] = nd(rng) + std::sin(double(i) * 1e-4) * 3;
+    const std::vector<Ba> filters = {butter(4, {0.1}).ba, butter(2, {0.002}).ba,
+                                     cheby1(5, 1.0, {0.2, 0.5}, "bandpass").ba,
+                                     Ba{{0.2, 0.3, 0.5, -0.1}, {1.0}}};
+    for (size_t f = 0; f < filters.size(); ++f) {
+        SCOPED_TRACE(f);
+        const Ba &ba = filters[f];
+        std::vector<double> zi = lfilter_zi(ba.b, ba.a);
+        for (double &v : zi)
+            v *= 0.7;
+        std::vector<double> z = zi;
+        const std::vector<double> ref = plainLfilter(ba.b, ba.a, x, z);
+        const LfilterResult r = lfilter(ba.b, ba.a, x, zi);
+        EXPECT_TRUE(arraysClose(r.y, ref, 1e-11, 1e-12));
+        EXPECT_TRUE(arraysClose(r.zf, z, 1e-11, 1e-12));
+        std::vector<double> zb = lfilter_zi(ba.b, ba.a);
+        for (double &v : zb)
+            v *= ref.back();
+        std::vector<double> back(ref.rbegin(), ref.rend());
+        back = plainLfilter(ba.b, ba.a, back, zb);
+        std::reverse(back.begin(), back.end());
+        std::vector<double> zf = lfilter_zi(ba.b, ba.a);
+        for (double &v : zf)
+            v *= x[0];
+        std::vector<double> fwd = plainLfilter(ba.b, ba.a, x, zf);
+        std::vector<double> zb2 = lfilter_zi(ba.b, ba.a);
+        for (double &v : zb2)
+            v *= fwd.back();
+        std::reverse(fwd.begin(), fwd.end());
+        std::vector<double> both = plainLfilter(ba.b, ba.a, fwd, zb2);
+        std::reverse(both.begin(), both.end());
+        EXPECT_TRUE(arraysClose(filtfilt(ba.b, ba.a, x, std::nullopt), both, 1e-11, 1e-12));
+    }
+    std::vector<double> withNan = x;
+    withNan[2'000'003] = std::nan("");
+    const Ba ba = butter(4, {0.1}).ba;
+    const std::vector<double> y = lfilter(ba.b, ba.a, withNan);
+    std::vector<double> z(4, 0.0);
+    const std::vector<double> ref = plainLfilter(ba.b, ba.a, withNan, z);
+    EXPECT_TRUE(arraysClose(y, ref, 1e-11, 1e-12));
+}
+
 // A NaN sample poisons what follows it (IIR memory), and filtfilt's backward pass carries
 // it to the start, as in scipy.
 TEST(Lfilter, nanPropagatesForwardOnly)
