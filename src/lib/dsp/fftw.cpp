@@ -29,8 +29,10 @@ FftwPlan::FftwPlan(Kind kind, size_t n)
     if (n == 0 || n > size_t(INT_MAX))
         throw std::invalid_argument("invalid number of data points (" + std::to_string(n) +
                                     ") specified");
-    // Scratch arrays only for planning; FFTW_ESTIMATE does not write them.
-    FftwBuffer a((n + 2) * sizeof(fftw_complex)), b((n + 2) * sizeof(fftw_complex));
+    // FFTW_ESTIMATE neither reads nor writes the arrays it plans for; it only looks at their
+    // alignment and whether they coincide. Small aligned stand-ins spare a transform's worth
+    // of memory (gigabytes for a whole recording).
+    FftwBuffer a(256), b(256);
     std::lock_guard<std::mutex> g(fftwPlanLock());
     switch (kind) {
     case Kind::R2C:

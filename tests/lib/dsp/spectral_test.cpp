@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <thread>
 
 using namespace orvane::dsp;
 using namespace orvane::dsp::testing;
@@ -222,6 +223,30 @@ TEST(Welch, resultDoesNotDependOnTheCoreSplit)
     ASSERT_EQ(a.Pxx.size(), 513u);
     EXPECT_EQ(a.Pxx, b.Pxx);
     EXPECT_TRUE(std::all_of(a.Pxx.begin(), a.Pxx.end(), [](double v) { return v >= 0; }));
+}
+
+TEST(Spectral, concurrentCallsPlanSafely)
+{
+    // Analysis workers call these from several threads at once; FFTW's planner is shared
+    // state, so unguarded planning corrupts plans or crashes. Sizes differ per thread so
+    // every call plans anew.
+    const std::vector<double> x = signalOf("x");
+    std::vector<Spectrum> expected;
+    for (long n = 0; n < 8; ++n)
+        expected.push_back(welch(x, {.nperseg = 90 + n}));
+    std::vector<Spectrum> got(8);
+    std::vector<std::thread> threads;
+    for (long n = 0; n < 8; ++n)
+        threads.emplace_back([&, n] {
+            for (int round = 0; round < 20; ++round) {
+                got[size_t(n)] = welch(x, {.nperseg = 90 + n});
+                stft(x, {.nperseg = 33 + n});
+            }
+        });
+    for (auto &t : threads)
+        t.join();
+    for (size_t n = 0; n < 8; ++n)
+        EXPECT_EQ(got[n].Pxx, expected[n].Pxx) << n;
 }
 
 TEST(Detrend, matchesScipyForTypesAndBreakpoints)
