@@ -205,6 +205,11 @@ public:
     // std::out_of_range "Q is not existed!" for an unknown letter.
     OrvArrayPtr operator[](const std::vector<std::string> &item) const;
     OrvArrayPtr getitem(const std::vector<std::string> &item, bool copy = true) const;
+    // One letter given alone selects that one column.
+    OrvArrayPtr getitem(const std::string &item, bool copy = true) const
+    {
+        return getitem(std::vector<std::string>{item}, copy);
+    }
     OrvSeriers getcolitem(const std::string &item, bool copy = true, bool dropna = true) const;
     std::string repr() const;
     void resetfitdata() { fitdata.reset(); }
@@ -240,6 +245,9 @@ public:
     OpResult removeColumns(const std::vector<int64_t> &columnindex);
     InsertResult insertColumn(int64_t column, const std::optional<std::string> &newcolname = {},
                               const std::optional<frame::Column> &data = {});
+    // The same value in every row; its type is inferred as for a list of it.
+    InsertResult insertColumn(int64_t column, const std::optional<std::string> &newcolname,
+                              const Value &value);
 
     // --- counts, pivot, unpivot (fields by their Name-row texts)
     SheetResult valuecounts(int64_t colindex) const;

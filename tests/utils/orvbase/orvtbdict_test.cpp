@@ -132,6 +132,22 @@ TEST(OrvTbModel, resultSheetsAreNamedFromTheViewedSheet)
     EXPECT_FALSE(failed.ok);
     EXPECT_EQ(*book.currentdataindex, "Sheet1");
 
+    // A query proposes the viewed sheet's name, "_" and the expression: kept when that is an
+    // identifier, otherwise a drawn name; a failed query adds nothing.
+    OrvTbModel queries;
+    queries.addsheet(std::string("Sheet1"),
+                     sheetOf(Frame::fromColumns({{Value("flag"), Column::boolean({1, 0, 1})},
+                                                 {Value("v"), Column::float64({1, 5, 9})}})));
+    EXPECT_EQ(*queries.rowquery("A").name, "Sheet1_A");
+    EXPECT_EQ(queries.viewdf()->rowcount(), 2u);
+    queries.updateViewsheet("Sheet1");
+    EXPECT_EQ(*queries.rowquery("B > 3").name, "Sheet2");
+    queries.updateViewsheet("Sheet1");
+    EXPECT_EQ(*queries.rowquery("B > 3").name, "Sheet3");
+    EXPECT_FALSE(queries.rowquery("B >").ok);
+    EXPECT_EQ(queries.datalist(), S({"Sheet1", "Sheet1_A", "Sheet2", "Sheet3"}));
+    EXPECT_EQ(*queries.currentdataindex, "Sheet3");
+
     OrvTbModel events;
     events.addsheet(std::string("Sheet1"),
                     sheetOf(Frame::fromColumns({{Value("signalLabel"), Column::int64({1, 1, 1})},

@@ -93,4 +93,10 @@ InsertResult OrvArray::insertColumn(int64_t column, const std::optional<std::str
     return {true, column};
 }
 
+InsertResult OrvArray::insertColumn(int64_t column, const std::optional<std::string> &newcolname,
+                                    const Value &value)
+{
+    return insertColumn(column, newcolname, Column::fromValues(ValueList(rowcount(), value)));
+}
+
 } // namespace orvane

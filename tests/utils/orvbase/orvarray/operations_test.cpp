@@ -304,6 +304,10 @@ TEST(SheetColumns, removeAndInsertKeepHeaderWithTheirColumns)
     EXPECT_EQ(s.names()[2], "A");
     EXPECT_EQ(s.dtypes()[2], "float64");
     EXPECT_THROW(s.insertColumn(1, std::nullopt, Column::int64({1})), std::invalid_argument);
+    s.insertColumn(1, std::string("k"), Value("same"));
+    EXPECT_EQ(s.data().columnAt(1).values(), (ValueList{"same", "same"}));
+    EXPECT_EQ(s.dtypes()[1], "float64"); // the header entry reads float64 whatever the data
+    s.removeColumns({1});
     EXPECT_THROW(s.insertColumn(99), std::out_of_range);
     const size_t n = s.colcount();
     EXPECT_TRUE(s.removeColumns({1}).ok);

@@ -174,6 +174,7 @@ TEST(OrvArray, subSheetsShareAttributesOnlyWhenNotCopied)
     auto copied = s.getitem(S({"A"}));
     copied->attrinfo().set("comments", "copy");
     EXPECT_EQ(s.attrinfo().at("comments"), Value("through the view"));
+    EXPECT_EQ(s.getitem(std::string("B"))->names(), S({"Current"}));
     try {
         s.getitem(S({"A", "Q"}));
         FAIL() << "no error";
