@@ -28,7 +28,8 @@ std::vector<double> detrend(std::span<const double> data, const std::string &typ
                             std::span<const long> bp = {});
 
 // How each segment is detrended: off (scipy's False), a type name given to detrend(), or a
-// function that rewrites a segment in place.
+// function that rewrites a segment in place (called once per segment, possibly from several
+// threads at once; scipy hands its callable all segments as one 2-D array).
 class Detrend {
 public:
     Detrend() = default;
@@ -78,7 +79,9 @@ struct WelchOptions {
 struct PeriodogramOptions {
     double fs = 1.0;
     Window window = "boxcar";
-    std::optional<long> nfft = {}; // shorter than the signal: the signal is cut to nfft
+    // Shorter than the signal: the signal is cut to nfft. Below 1 it is refused (scipy
+    // returns empty arrays for 0 and wraps a negative count around).
+    std::optional<long> nfft = {};
     Detrend detrend = "constant";
     bool return_onesided = true;
     std::string scaling = "density";
