@@ -1,14 +1,19 @@
 // Frame operations on an event table of rows x 17 float64 columns, against pandas on the same
 // data: both sides generate it with the same counter-based hash (see eventTable and
-// reference.py), so no data file is shared.
+// reference.py), so no data file is shared. Memory is the peak resident growth over the
+// frame while a job runs.
 //   bench_frame [rows] [job ...]     (default 10000000 rows, every job)
+#include "lib/expr/frameexpr.h"
 #include "lib/frame/frame.h"
 #include "lib/frame/pivot.h"
 #include "lib/frame/valuecounts.h"
 #include "support/benchsupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <stdexcept>
@@ -76,6 +81,23 @@ PivotOptions pivotOptions(ValueList values, ValueList index, ValueList columns, 
     return o;
 }
 
+// Resident memory from /proc/self/status ("VmRSS", "VmHWM"), in MiB; 0 when unreadable.
+double statusMiB(const std::string &key)
+{
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(key + ":", 0) == 0)
+            return std::stod(line.substr(key.size() + 1)) / 1024.0;
+    return 0;
+}
+
+// Starts a new peak-RSS window (Linux: writing 5 to clear_refs resets VmHWM to VmRSS).
+void resetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
 // One entry per job; each returns a number derived from its result so the work is kept.
 using Job = std::function<double(const Frame &)>;
 
@@ -89,7 +111,18 @@ std::vector<std::pair<std::string, Job>> jobs()
             return double(valueCounts(df.column(Value(column))).size());
         };
     };
+    auto sort = [](ValueList by) {
+        return [by](const Frame &df) { return double(df.sortValues(by).rowCount()); };
+    };
+    auto query = [](const char *expression) {
+        return [expression](const Frame &df) {
+            return double(expr::query(df, expression).rowCount());
+        };
+    };
     return {
+        {"sort", sort({Value("Current")})},
+        {"sort_two", sort({Value("Pore"), Value("Current")})},
+        {"query", query("Current > 50 and Time < 2.5")},
         {"pivot_table", pivot(pivotOptions({Value("Current"), Value("Time")}, {Value("Pore")},
                                            {Value("Tag")}, "mean"))},
         {"pivot_table_std", pivot(pivotOptions({Value("Current"), Value("Time")}, {Value("Pore")},
@@ -113,12 +146,20 @@ int main(int argc, char **argv)
         if (!wanted.empty() && std::find(wanted.begin(), wanted.end(), name) == wanted.end())
             continue;
         double keep = 0;
+        const double base = statusMiB("VmRSS");
+        resetPeak();
         const double ours = bench::timeBest([&] { keep = job(df); }, 3);
-        const auto reference =
-            bench::referenceSeconds(ORVANE_FRAME_REFERENCE, name, std::to_string(rows));
+        const double peak = statusMiB("VmHWM") - base;
+        const std::string args = std::to_string(rows);
+        const auto reference = bench::referenceSeconds(ORVANE_FRAME_REFERENCE, name, args);
+        const auto referencePeak =
+            bench::referenceSeconds(ORVANE_FRAME_REFERENCE, name + ".peak_mib", args);
+        char memory[128];
+        std::snprintf(memory, sizeof memory, ", peak +%.0f MiB ours, +%s MiB reference", peak,
+                      referencePeak ? std::to_string(int64_t(*referencePeak)).c_str() : "?");
         bench::report(name, ours, reference,
                       std::to_string(size_t(keep)) + " result rows, " + std::to_string(rows) +
-                          "x17 input");
+                          "x17 input" + memory);
     }
     return 0;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """pandas timings for bench_frame on the same event table (see eventTable in bench_frame.cpp).
 
-    /usr/bin/python3 bench/frame/reference.py [rows]     prints "JOB seconds" per job
+    /usr/bin/python3 bench/frame/reference.py [rows]     prints "JOB seconds" per job and
+    "JOB.peak_mib MiB", the peak resident growth while the job runs
 """
 import sys
 import time
@@ -41,6 +42,20 @@ def event_table(rows):
     return pd.DataFrame(cols)
 
 
+def status_mib(key):
+    with open("/proc/self/status") as f:
+        for line in f:
+            if line.startswith(key + ":"):
+                return int(line.split()[1]) / 1024.0
+    return 0.0
+
+
+def reset_peak():
+    # Writing 5 to clear_refs resets VmHWM to the current resident size (Linux).
+    with open("/proc/self/clear_refs", "w") as f:
+        f.write("5")
+
+
 def best(fn, repeats=3):
     t = []
     for _ in range(repeats):
@@ -54,6 +69,9 @@ def main():
     rows = int(sys.argv[1]) if len(sys.argv) > 1 else 10_000_000
     df = event_table(rows)
     jobs = {
+        "sort": lambda: df.sort_values("Current"),
+        "sort_two": lambda: df.sort_values(["Pore", "Current"]),
+        "query": lambda: df.query("Current > 50 and Time < 2.5"),
         "pivot_table": lambda: df.pivot_table(values=["Current", "Time"], index=["Pore"],
                                               columns=["Tag"], aggfunc="mean"),
         "pivot_table_std": lambda: df.pivot_table(values=["Current", "Time"], index=["Pore"],
@@ -66,7 +84,10 @@ def main():
         "value_counts_floats": lambda: df["Time"].value_counts(),
     }
     for name, fn in jobs.items():
+        base = status_mib("VmRSS")
+        reset_peak()
         print(name, best(fn), flush=True)
+        print(name + ".peak_mib", status_mib("VmHWM") - base, flush=True)
 
 
 if __name__ == "__main__":

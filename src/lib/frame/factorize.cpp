@@ -4,11 +4,16 @@
 #include <atomic>
 #include <bit>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <mutex>
+#include <new>
 #include <numeric>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <sys/mman.h>
 #include <thread>
 
 namespace orvane::frame::detail {
@@ -92,41 +97,6 @@ uint64_t doubleKey(double d)
     return std::bit_cast<uint64_t>(d);
 }
 
-// Key of cell i as 64 bits, or kMissingKey for a missing cell. Object columns are not
-// handled here. The key must be injective over present cells.
-struct NumericKeys {
-    const Column &col;
-    uint64_t operator()(size_t i) const
-    {
-        switch (col.dtype()) {
-        case DType::Float64: {
-            const double d = col.f64()[i];
-            return std::isnan(d) ? kMissingKey : doubleKey(d);
-        }
-        case DType::Float32: {
-            const double d = col.f32()[i];
-            return std::isnan(d) ? kMissingKey : doubleKey(d);
-        }
-        case DType::Int64:
-            // int64 keys use every bit pattern, the missing marker included; see safeInt.
-            return uint64_t(col.i64()[i]);
-        case DType::Bool:
-            return col.b8()[i] ? 1 : 0;
-        case DType::DateTime64: {
-            const int64_t v = col.dt()[i];
-            return v == NaT ? kMissingKey : uint64_t(v);
-        }
-        case DType::Category: {
-            const int32_t c = col.codes()[i];
-            return c < 0 ? kMissingKey : uint64_t(c);
-        }
-        case DType::Object:
-            break;
-        }
-        return kMissingKey;
-    }
-};
-
 bool isMissingValue(const Value &v)
 {
     return v.isNone() || (v.isFloat() && std::isnan(v.toDouble()));
@@ -182,9 +152,43 @@ int compareValues(const Value &a, const Value &b)
     return x < y ? -1 : (x > y ? 1 : 0);
 }
 
-// Per-chunk first pass: local groups in order of appearance.
+// Calls f(keyOf, int64Keys) with a key function specialised for the column's dtype.
+template <class F> decltype(auto) withKeys(const Column &col, F &&f)
+{
+    switch (col.dtype()) {
+    case DType::Float64: {
+        const double *p = col.f64().data();
+        return f([p](size_t i) { return std::isnan(p[i]) ? kMissingKey : doubleKey(p[i]); }, false);
+    }
+    case DType::Float32: {
+        const float *p = col.f32().data();
+        return f([p](size_t i) { return std::isnan(p[i]) ? kMissingKey : doubleKey(double(p[i])); },
+                 false);
+    }
+    case DType::Int64: {
+        // int64 keys use every bit pattern, the missing marker included: int64Keys says so.
+        const int64_t *p = col.i64().data();
+        return f([p](size_t i) { return uint64_t(p[i]); }, true);
+    }
+    case DType::Bool: {
+        const uint8_t *p = col.b8().data();
+        return f([p](size_t i) { return uint64_t(p[i] != 0); }, false);
+    }
+    case DType::DateTime64: {
+        const int64_t *p = col.dt().data();
+        return f([p](size_t i) { return p[i] == NaT ? kMissingKey : uint64_t(p[i]); }, false);
+    }
+    case DType::Category:
+    case DType::Object:
+        break;
+    }
+    const int32_t *p = col.codes().data();
+    return f([p](size_t i) { return p[i] < 0 ? kMissingKey : uint64_t(p[i]); }, false);
+}
+
+// Per-chunk first pass: local groups in order of appearance; local ids go to `codes`
+// (rows begin..end) unless it is null.
 struct LocalGroups {
-    std::vector<int32_t> codes; // for rows of the chunk
     std::vector<int64_t> firstRow;
     std::vector<uint64_t> keys; // kMissingKey for the missing group
     std::vector<int64_t> sizes;
@@ -192,10 +196,9 @@ struct LocalGroups {
 
 template <class KeyOf>
 LocalGroups localGroups(size_t begin, size_t end, const KeyOf &keyOf, bool dropna, bool int64Keys,
-                        bool withSizes)
+                        bool withSizes, int32_t *codes)
 {
     LocalGroups g;
-    g.codes.resize(end - begin);
     KeyMap map(64);
     int32_t naId = -1;
     for (size_t i = begin; i < end; ++i) {
@@ -203,7 +206,8 @@ LocalGroups localGroups(size_t begin, size_t end, const KeyOf &keyOf, bool dropn
         int32_t id;
         if (key == kMissingKey && !int64Keys) {
             if (dropna) {
-                g.codes[i - begin] = -1;
+                if (codes)
+                    codes[i] = -1;
                 continue;
             }
             if (naId < 0) {
@@ -224,7 +228,8 @@ LocalGroups localGroups(size_t begin, size_t end, const KeyOf &keyOf, bool dropn
                     g.sizes.push_back(0);
             }
         }
-        g.codes[i - begin] = id;
+        if (codes)
+            codes[i] = id;
         if (withSizes)
             ++g.sizes[size_t(id)];
     }
@@ -235,19 +240,64 @@ LocalGroups localGroups(size_t begin, size_t end, const KeyOf &keyOf, bool dropn
 std::vector<int32_t> sortedOrder(const Column &col, const std::vector<int64_t> &firstRow,
                                  int32_t naGroup)
 {
-    std::vector<int32_t> order(firstRow.size());
-    std::iota(order.begin(), order.end(), 0);
-    auto less = [&](int32_t a, int32_t b) {
-        if (a == naGroup || b == naGroup)
-            return b == naGroup && a != naGroup;
-        return compareCells(col, size_t(firstRow[size_t(a)]), col, size_t(firstRow[size_t(b)])) < 0;
+    std::vector<int32_t> order;
+    order.reserve(firstRow.size());
+    for (size_t g = 0; g < firstRow.size(); ++g)
+        if (int32_t(g) != naGroup)
+            order.push_back(int32_t(g));
+    auto byValue = [&](auto value) {
+        // Keys often arrive already in order (signal labels): check before sorting.
+        bool sorted = true;
+        for (size_t k = 1; k < order.size() && sorted; ++k)
+            sorted = value(order[k - 1]) < value(order[k]);
+        if (!sorted) {
+            using V = decltype(value(0));
+            std::vector<std::pair<V, int32_t>> keyed(order.size());
+            for (size_t k = 0; k < order.size(); ++k)
+                keyed[k] = {value(order[k]), order[k]};
+            std::sort(keyed.begin(), keyed.end());
+            for (size_t k = 0; k < order.size(); ++k)
+                order[k] = keyed[k].second;
+        }
     };
-    std::sort(order.begin(), order.end(), less);
+    const auto row = [&](int32_t g) { return size_t(firstRow[size_t(g)]); };
+    switch (col.dtype()) {
+    case DType::Float64:
+        byValue([&, p = col.f64().data()](int32_t g) { return p[row(g)]; });
+        break;
+    case DType::Float32:
+        byValue([&, p = col.f32().data()](int32_t g) { return double(p[row(g)]); });
+        break;
+    case DType::Int64:
+        byValue([&, p = col.i64().data()](int32_t g) { return p[row(g)]; });
+        break;
+    case DType::Bool:
+        byValue([&, p = col.b8().data()](int32_t g) { return int(p[row(g)] != 0); });
+        break;
+    case DType::DateTime64:
+        byValue([&, p = col.dt().data()](int32_t g) { return p[row(g)]; });
+        break;
+    case DType::Category:
+        byValue([&, p = col.codes().data()](int32_t g) { return p[row(g)]; });
+        break;
+    case DType::Object:
+        std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
+            return compareCells(col, row(a), col, row(b)) < 0;
+        });
+        break;
+    }
+    if (naGroup >= 0)
+        order.push_back(naGroup);
     return order;
 }
 
 void applyOrder(Factorization &f, const std::vector<int32_t> &order, size_t threads)
 {
+    bool identity = true;
+    for (size_t r = 0; r < order.size() && identity; ++r)
+        identity = order[r] == int32_t(r);
+    if (identity)
+        return;
     std::vector<int32_t> rank(order.size());
     for (size_t r = 0; r < order.size(); ++r)
         rank[size_t(order[r])] = int32_t(r);
@@ -268,25 +318,26 @@ void applyOrder(Factorization &f, const std::vector<int32_t> &order, size_t thre
     });
 }
 
+// Chunks factorized on their own threads, then merged in row order, which keeps the order
+// of first appearance. Without `wantCodes` only groups and sizes are made.
 template <class KeyOf>
 Factorization factorizeKeyed(size_t n, const KeyOf &keyOf, bool dropna, bool int64Keys,
-                             bool withSizes, size_t threads)
+                             bool withSizes, size_t threads, bool wantCodes = true)
 {
     Factorization f;
+    if (wantCodes)
+        f.codes = CodeVector(n);
+    int32_t *codes = wantCodes ? f.codes.data() : nullptr;
     if (threads <= 1) {
-        LocalGroups g = localGroups(0, n, keyOf, dropna, int64Keys, withSizes);
-        f.codes = std::move(g.codes);
+        LocalGroups g = localGroups(0, n, keyOf, dropna, int64Keys, withSizes, codes);
         f.firstRow = std::move(g.firstRow);
         f.sizes = std::move(g.sizes);
         return f;
     }
     std::vector<LocalGroups> parts(threads);
-    std::vector<size_t> starts(threads);
     parallelChunks(n, threads, [&](size_t b, size_t e, size_t c) {
-        starts[c] = b;
-        parts[c] = localGroups(b, e, keyOf, dropna, int64Keys, withSizes);
+        parts[c] = localGroups(b, e, keyOf, dropna, int64Keys, withSizes, codes);
     });
-    // Chunks merged in row order keep the order of first appearance.
     KeyMap global(parts[0].keys.size() * 2 + 64);
     int32_t naId = -1;
     std::vector<std::vector<int32_t>> toGlobal(threads);
@@ -313,16 +364,14 @@ Factorization factorizeKeyed(size_t n, const KeyOf &keyOf, bool dropna, bool int
             toGlobal[c][u] = id;
         }
     }
-    f.codes.resize(n);
-    parallelChunks(n, threads, [&](size_t b, size_t e, size_t c) {
-        const auto &map = toGlobal[c];
-        const auto &local = parts[c].codes;
-        for (size_t i = b; i < e; ++i) {
-            const int32_t l = local[i - b];
-            f.codes[i] = l < 0 ? -1 : map[size_t(l)];
-        }
-        std::vector<int32_t>().swap(parts[c].codes);
-    });
+    if (wantCodes) {
+        parallelChunks(n, threads, [&](size_t b, size_t e, size_t c) {
+            const int32_t *map = toGlobal[c].data();
+            for (size_t i = b; i < e; ++i)
+                if (codes[i] >= 0)
+                    codes[i] = map[codes[i]];
+        });
+    }
     return f;
 }
 
@@ -401,20 +450,22 @@ int32_t missingGroup(const Column &col, const Factorization &f)
 }
 
 // Counting by hash partition: thread t takes the keys whose hash falls in part t, so no
-// table is merged afterwards; groups are put back in order of first appearance through a
-// row-indexed array.
+// tables are merged afterwards. Each part meets its groups in row order, so merging the parts'
+// first rows restores the order of first appearance.
 template <class KeyOf>
 Factorization countPartitioned(size_t n, const KeyOf &keyOf, bool dropna, bool int64Keys,
-                               size_t threads)
+                               size_t threads, size_t expected)
 {
     struct Part {
         std::vector<int64_t> firstRow, sizes;
     };
     std::vector<Part> parts(threads);
+    int64_t naFirst = -1, naCount = 0;
     parallelChunks(threads, threads, [&](size_t t, size_t, size_t) {
         Part &p = parts[t];
-        KeyMap map(n / threads / 2 + 64);
-        int64_t naFirst = -1, naCount = 0;
+        KeyMap map(expected / threads + 64);
+        p.firstRow.reserve(expected / threads + 64);
+        p.sizes.reserve(expected / threads + 64);
         for (size_t i = 0; i < n; ++i) {
             const uint64_t key = keyOf(i);
             if (key == kMissingKey && !int64Keys) {
@@ -426,7 +477,8 @@ Factorization countPartitioned(size_t n, const KeyOf &keyOf, bool dropna, bool i
                 continue;
             }
             const uint64_t h = mix(key);
-            if ((h >> 40) % threads != t)
+            // High bits pick the part; the table indexes by the low bits.
+            if (((h >> 32) * threads) >> 32 != t)
                 continue;
             const int32_t fresh = int32_t(p.firstRow.size());
             const int32_t id = map.findOrInsert(key, h, fresh);
@@ -436,24 +488,31 @@ Factorization countPartitioned(size_t n, const KeyOf &keyOf, bool dropna, bool i
             }
             ++p.sizes[size_t(id)];
         }
-        if (naFirst >= 0) {
-            p.firstRow.push_back(naFirst);
-            p.sizes.push_back(naCount);
-        }
     });
-    std::vector<int64_t> at(n, -1); // group (part << 32 | local) whose first row is here
-    for (size_t t = 0; t < threads; ++t)
-        for (size_t u = 0; u < parts[t].firstRow.size(); ++u)
-            at[size_t(parts[t].firstRow[u])] = int64_t(t << 32 | u);
+    size_t total = naFirst >= 0 ? 1 : 0;
+    for (const Part &p : parts)
+        total += p.firstRow.size();
     Factorization f;
-    for (size_t i = 0; i < n; ++i) {
-        const int64_t g = at[i];
-        if (g < 0)
+    f.firstRow.reserve(total);
+    f.sizes.reserve(total);
+    std::vector<size_t> head(threads, 0);
+    bool naDone = naFirst < 0;
+    while (f.firstRow.size() < total) {
+        size_t best = threads;
+        int64_t row = std::numeric_limits<int64_t>::max();
+        for (size_t t = 0; t < threads; ++t)
+            if (head[t] < parts[t].firstRow.size() && parts[t].firstRow[head[t]] < row) {
+                row = parts[t].firstRow[head[t]];
+                best = t;
+            }
+        if (!naDone && naFirst < row) {
+            f.firstRow.push_back(naFirst);
+            f.sizes.push_back(naCount);
+            naDone = true;
             continue;
-        const Part &p = parts[size_t(g >> 32)];
-        const size_t u = size_t(g & 0xffffffff);
-        f.firstRow.push_back(p.firstRow[u]);
-        f.sizes.push_back(p.sizes[u]);
+        }
+        f.firstRow.push_back(row);
+        f.sizes.push_back(parts[best].sizes[head[best]++]);
     }
     return f;
 }
@@ -463,24 +522,195 @@ Factorization countKeyed(size_t n, const KeyOf &keyOf, bool dropna, bool int64Ke
 {
     const size_t threads = workerCount(n);
     if (threads > 1) {
-        // A sample decides: many distinct keys make merging per-chunk tables the bottleneck.
+        // A sample decides: with many distinct keys, merging per-chunk tables would be the
+        // bottleneck.
         const size_t sample = std::min<size_t>(n, 1 << 16);
         KeyMap map(1024);
         int32_t distinct = 0;
-        for (size_t i = 0; i < sample; ++i) {
-            const uint64_t key = keyOf(i);
-            if (map.findOrInsert(key, distinct) == distinct)
+        for (size_t i = 0; i < sample; ++i)
+            if (map.findOrInsert(keyOf(i), distinct) == distinct)
                 ++distinct;
-        }
         if (size_t(distinct) * 16 > sample)
-            return countPartitioned(n, keyOf, dropna, int64Keys, threads);
+            return countPartitioned(n, keyOf, dropna, int64Keys, threads,
+                                    size_t(double(distinct) / double(sample) * double(n)));
     }
-    Factorization f = factorizeKeyed(n, keyOf, dropna, int64Keys, true, threads);
-    std::vector<int32_t>().swap(f.codes);
-    return f;
+    return factorizeKeyed(n, keyOf, dropna, int64Keys, true, threads, false);
+}
+
+// Whole-number keys in a narrow range (pore numbers, tags, signal labels stored as float64)
+// need no hashing: the key minus the smallest key is the slot.
+template <class T>
+std::optional<Factorization> denseFactorize(const T *p, size_t n, bool sort, bool dropna,
+                                            bool withSizes, bool wantCodes)
+{
+    if (n < 4096)
+        return std::nullopt;
+    const size_t threads = workerCount(n);
+    struct Span {
+        double lo = std::numeric_limits<double>::infinity();
+        double hi = -std::numeric_limits<double>::infinity();
+        bool whole = true;
+    };
+    std::vector<Span> spans(threads);
+    parallelChunks(n, threads, [&](size_t b, size_t e, size_t c) {
+        Span s;
+        for (size_t i = b; i < e; ++i) {
+            const double v = double(p[i]);
+            if (v != v)
+                continue;
+            // A cast round trip tests wholeness without a libm call.
+            s.whole = s.whole && std::fabs(v) < 9.0e15 && double(int64_t(v)) == v;
+            s.lo = std::min(s.lo, v);
+            s.hi = std::max(s.hi, v);
+        }
+        spans[c] = s;
+    });
+    Span all;
+    for (const Span &s : spans) {
+        all.whole = all.whole && s.whole;
+        all.lo = std::min(all.lo, s.lo);
+        all.hi = std::max(all.hi, s.hi);
+    }
+    if (!all.whole || !(all.lo <= all.hi))
+        return std::nullopt;
+    const double width = all.hi - all.lo + 1;
+    if (width > double(std::max<size_t>(size_t(1) << 22, n)) || width > 2.0e9)
+        return std::nullopt;
+    const size_t range = size_t(width);
+    const size_t slots = range + 1; // the last slot holds missing keys
+    const double lo = all.lo;
+
+    CodeVector slot(n);
+    std::vector<int64_t, NoInitAllocator<int64_t>> first(slots), sizes(slots);
+    parallelChunks(slots, threads, [&](size_t b, size_t e, size_t) {
+        std::fill(first.begin() + int64_t(b), first.begin() + int64_t(e), -1);
+        std::fill(sizes.begin() + int64_t(b), sizes.begin() + int64_t(e), 0);
+    });
+    if (slots * threads <= (size_t(1) << 20)) {
+        // Few slots: each thread keeps its own first rows and sizes while writing the slots.
+        std::vector<std::vector<int64_t>> f(threads), z(threads);
+        parallelChunks(n, threads, [&](size_t b, size_t e, size_t c) {
+            f[c].assign(slots, -1);
+            z[c].assign(slots, 0);
+            int64_t *fc = f[c].data(), *zc = z[c].data();
+            for (size_t i = b; i < e; ++i) {
+                const double v = double(p[i]);
+                const int32_t s = v != v ? int32_t(range) : int32_t(v - lo);
+                slot[i] = s;
+                if (fc[s] < 0)
+                    fc[s] = int64_t(i);
+                ++zc[s];
+            }
+        });
+        for (size_t c = 0; c < threads; ++c)
+            for (size_t s = 0; s < slots; ++s) {
+                if (first[s] < 0)
+                    first[s] = f[c][s];
+                sizes[s] += z[c][s];
+            }
+    } else {
+        // Many slots: shared tables updated atomically; a slot's rows rarely span threads.
+        parallelChunks(n, threads, [&](size_t b, size_t e, size_t) {
+            for (size_t i = b; i < e; ++i) {
+                const double v = double(p[i]);
+                const int32_t s = v != v ? int32_t(range) : int32_t(v - lo);
+                slot[i] = s;
+                std::atomic_ref<int64_t>(sizes[size_t(s)]).fetch_add(1, std::memory_order_relaxed);
+                std::atomic_ref<int64_t> f(first[size_t(s)]);
+                int64_t cur = f.load(std::memory_order_relaxed);
+                while ((cur < 0 || cur > int64_t(i)) &&
+                       !f.compare_exchange_weak(cur, int64_t(i), std::memory_order_relaxed)) {
+                }
+            }
+        });
+    }
+    // Groups: ascending slots (missing last) or order of first appearance.
+    std::vector<int32_t> groups;
+    for (size_t s = 0; s < slots; ++s)
+        if (first[s] >= 0 && !(dropna && s == range))
+            groups.push_back(int32_t(s));
+    if (!sort && groups.size() > 1) {
+        if (groups.size() * 16 < n) {
+            std::sort(groups.begin(), groups.end(),
+                      [&](int32_t a, int32_t b) { return first[size_t(a)] < first[size_t(b)]; });
+        } else {
+            // Many groups: mark the first rows and read the slots back in row order.
+            std::vector<uint8_t, NoInitAllocator<uint8_t>> mark(n);
+            parallelChunks(n, threads, [&](size_t b, size_t e, size_t) {
+                std::memset(mark.data() + b, 0, e - b);
+            });
+            for (int32_t g : groups)
+                mark[size_t(first[size_t(g)])] = 1;
+            groups.clear();
+            for (size_t i = 0; i < n; ++i)
+                if (mark[i])
+                    groups.push_back(slot[i]);
+        }
+    }
+    Factorization out;
+    std::vector<int32_t> toGroup(slots, -1);
+    for (size_t g = 0; g < groups.size(); ++g) {
+        toGroup[size_t(groups[g])] = int32_t(g);
+        out.firstRow.push_back(first[size_t(groups[g])]);
+        if (withSizes)
+            out.sizes.push_back(sizes[size_t(groups[g])]);
+    }
+    if (wantCodes) {
+        parallelChunks(n, threads, [&](size_t b, size_t e, size_t) {
+            for (size_t i = b; i < e; ++i)
+                slot[i] = toGroup[size_t(slot[i])];
+        });
+        out.codes = std::move(slot);
+    }
+    return out;
+}
+
+std::optional<Factorization> tryDense(const Column &column, bool sort, bool dropna, bool withSizes,
+                                      bool wantCodes)
+{
+    switch (column.dtype()) {
+    case DType::Float64:
+        return denseFactorize(column.f64().data(), column.size(), sort, dropna, withSizes,
+                              wantCodes);
+    case DType::Float32:
+        return denseFactorize(column.f32().data(), column.size(), sort, dropna, withSizes,
+                              wantCodes);
+    case DType::Int64:
+        return denseFactorize(column.i64().data(), column.size(), sort, dropna, withSizes,
+                              wantCodes);
+    default:
+        return std::nullopt;
+    }
 }
 
 } // namespace
+
+namespace {
+constexpr size_t kHuge = size_t(2) << 20;
+} // namespace
+
+// Large blocks are aligned to huge pages and advised as such; small ones come from malloc.
+void *allocateLarge(size_t bytes)
+{
+    void *p = nullptr;
+    if (bytes < 2 * kHuge) {
+        p = std::malloc(bytes ? bytes : 1);
+    } else {
+        const size_t cap = (bytes + kHuge - 1) / kHuge * kHuge;
+        if (posix_memalign(&p, kHuge, cap) != 0)
+            p = nullptr;
+        else
+            madvise(p, cap, MADV_HUGEPAGE);
+    }
+    if (!p)
+        throw std::bad_alloc();
+    return p;
+}
+
+void releaseLarge(void *p) noexcept
+{
+    std::free(p);
+}
 
 size_t workerCount(size_t n, size_t minPerThread)
 {
@@ -572,14 +802,16 @@ int compareCells(const Column &a, size_t i, const Column &b, size_t j)
 Factorization factorize(const Column &column, bool sort, bool dropna, bool withSizes)
 {
     const size_t n = column.size();
+    if (auto dense = tryDense(column, sort, dropna, withSizes, true))
+        return std::move(*dense);
     Factorization f;
     const size_t threads = workerCount(n);
     if (column.dtype() == DType::Object) {
         f = factorizeObject(column, dropna, withSizes);
-    } else if (column.dtype() == DType::Int64) {
-        f = factorizeKeyed(n, NumericKeys{column}, dropna, true, withSizes, threads);
     } else {
-        f = factorizeKeyed(n, NumericKeys{column}, dropna, false, withSizes, threads);
+        f = withKeys(column, [&](const auto &keyOf, bool int64Keys) {
+            return factorizeKeyed(n, keyOf, dropna, int64Keys, withSizes, threads);
+        });
     }
     if (sort && f.count() > 1) {
         const int32_t na = dropna ? -1 : missingGroup(column, f);
@@ -591,19 +823,23 @@ Factorization factorize(const Column &column, bool sort, bool dropna, bool withS
 Factorization countGroups(const Column &column, bool dropna)
 {
     const size_t n = column.size();
+    if (auto dense = tryDense(column, false, dropna, true, false))
+        return std::move(*dense);
     if (column.dtype() == DType::Object) {
         Factorization f = factorizeObject(column, dropna, true);
-        std::vector<int32_t>().swap(f.codes);
+        CodeVector().swap(f.codes);
         return f;
     }
-    return countKeyed(n, NumericKeys{column}, dropna, column.dtype() == DType::Int64);
+    return withKeys(column, [&](const auto &keyOf, bool int64Keys) {
+        return countKeyed(n, keyOf, dropna, int64Keys);
+    });
 }
 
 namespace {
 
 // Groups of (a, b) code pairs; both code sets sorted gives lexicographic order when sorting.
-Factorization combinePair(const Factorization &a, size_t nb, const std::vector<int32_t> &b,
-                          bool sort, bool withSizes)
+Factorization combinePair(const Factorization &a, size_t nb, const CodeVector &b, bool sort,
+                          bool withSizes)
 {
     const size_t n = a.codes.size();
     const uint64_t range = uint64_t(a.count()) * uint64_t(nb);

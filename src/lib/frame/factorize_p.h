@@ -7,14 +7,37 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace orvane::frame::detail {
 
+// A vector whose elements start uninitialised: code arrays are written by the threads that
+// own their rows, so zero-filling them first would only cost page faults on one thread.
+// Large blocks ask for transparent huge pages, as numpy does for its arrays.
+void *allocateLarge(size_t bytes);
+void releaseLarge(void *p) noexcept;
+
+template <class T> struct NoInitAllocator {
+    using value_type = T;
+    NoInitAllocator() = default;
+    template <class U> NoInitAllocator(const NoInitAllocator<U> &) noexcept {}
+    T *allocate(size_t n) { return static_cast<T *>(allocateLarge(n * sizeof(T))); }
+    void deallocate(T *p, size_t) noexcept { releaseLarge(p); }
+    template <class U> void construct(U *p) noexcept { ::new (static_cast<void *>(p)) U; }
+    template <class U, class... Args> void construct(U *p, Args &&...args)
+    {
+        ::new (static_cast<void *>(p)) U(std::forward<Args>(args)...);
+    }
+    template <class U> bool operator==(const NoInitAllocator<U> &) const noexcept { return true; }
+};
+using CodeVector = std::vector<int32_t, NoInitAllocator<int32_t>>;
+
 // Group codes of a column or of several key columns.
 struct Factorization {
-    std::vector<int32_t> codes;    // one per row, -1 for a row that belongs to no group
+    CodeVector codes;              // one per row, -1 for a row that belongs to no group
     std::vector<int64_t> firstRow; // per group: the first row holding it (uniques = take)
     std::vector<int64_t> sizes;    // per group: number of rows (filled when asked)
     size_t count() const { return firstRow.size(); }

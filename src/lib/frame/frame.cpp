@@ -344,10 +344,16 @@ Frame Frame::take(std::span<const int64_t> positions) const
     Frame f;
     f.m_columnLabels = m_columnLabels;
     f.m_columns.resize(m_columns.size());
-    detail::parallelFor(m_columns.size(), 1, [&](size_t b, size_t e) {
+    // Wide frames gather a column per thread, so that the new columns' pages are also
+    // faulted in on every core; narrow ones spread each gather over the cores instead.
+    auto takeColumns = [&](size_t b, size_t e) {
         for (size_t i = b; i < e; ++i)
             f.m_columns[i] = std::make_shared<Column>(m_columns[i]->take(positions));
-    });
+    };
+    if (m_columns.size() >= 4)
+        detail::parallelFor(m_columns.size(), 1, takeColumns);
+    else
+        takeColumns(0, m_columns.size());
     f.m_index = std::make_shared<Index>(m_index->take(positions));
     return f;
 }
@@ -357,10 +363,26 @@ Frame Frame::filter(std::span<const uint8_t> mask) const
     if (mask.size() != rowCount())
         throw std::invalid_argument("Item wrong length " + std::to_string(mask.size()) +
                                     " instead of " + std::to_string(rowCount()) + ".");
-    std::vector<int64_t> pos;
-    for (size_t i = 0; i < mask.size(); ++i)
-        if (mask[i])
-            pos.push_back(int64_t(i));
+    // Kept rows counted per block, then written at their offsets, both over the cores.
+    const size_t n = mask.size(), blocks = std::max<size_t>(1, std::min<size_t>(64, n >> 16));
+    std::vector<size_t> start(blocks + 1, 0);
+    detail::parallelFor(blocks, 1, [&](size_t b, size_t e) {
+        for (size_t k = b; k < e; ++k)
+            start[k + 1] = size_t(std::count_if(mask.begin() + int64_t(n * k / blocks),
+                                                mask.begin() + int64_t(n * (k + 1) / blocks),
+                                                [](uint8_t m) { return m != 0; }));
+    });
+    for (size_t k = 0; k < blocks; ++k)
+        start[k + 1] += start[k];
+    std::vector<int64_t> pos(start[blocks]);
+    detail::parallelFor(blocks, 1, [&](size_t b, size_t e) {
+        for (size_t k = b; k < e; ++k) {
+            size_t at = start[k];
+            for (size_t i = n * k / blocks; i < n * (k + 1) / blocks; ++i)
+                if (mask[i])
+                    pos[at++] = int64_t(i);
+        }
+    });
     return take(pos);
 }
 

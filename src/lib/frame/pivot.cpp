@@ -50,7 +50,7 @@ std::vector<double> asDoubles(const Column &c)
 
 // pandas' Kahan-compensated group sums and means, Welford variances, in row order, so that
 // results agree to the last bit.
-Column aggregateNumeric(Kind kind, const Column &values, const std::vector<int32_t> &codes,
+Column aggregateNumeric(Kind kind, const Column &values, std::span<const int32_t> codes,
                         size_t groups)
 {
     const size_t n = codes.size();
@@ -212,7 +212,7 @@ Column aggregateNumeric(Kind kind, const Column &values, const std::vector<int32
 }
 
 // Object (and datetime) value fields: Python's min/max and sum over the present cells.
-Column aggregateGeneric(Kind kind, const Column &values, const std::vector<int32_t> &codes,
+Column aggregateGeneric(Kind kind, const Column &values, std::span<const int32_t> codes,
                         size_t groups)
 {
     ValueList out(groups, Value(kNaN));
@@ -266,7 +266,7 @@ Column aggregateGeneric(Kind kind, const Column &values, const std::vector<int32
     return Column::object(std::move(out));
 }
 
-Column aggregate(Kind kind, const Column &values, const std::vector<int32_t> &codes, size_t groups)
+Column aggregate(Kind kind, const Column &values, std::span<const int32_t> codes, size_t groups)
 {
     if (kind == Kind::Size || kind == Kind::Count || isNumericColumn(values))
         return aggregateNumeric(kind, values, codes, groups);
@@ -306,7 +306,7 @@ struct Piece {
 struct Groups {
     detail::Factorization rowKeys; // over data rows; groups sorted
     detail::Factorization colKeys; // empty count when there are no column fields
-    std::vector<int32_t> codes;    // group of each data row (-1 none)
+    detail::CodeVector codes;      // group of each data row (-1 none)
     std::vector<int32_t> groupRow, groupCol;
     size_t count = 0;
 };
@@ -323,7 +323,7 @@ Groups makeGroups(const std::vector<const Column *> &index,
     const size_t nc = hasCols ? g.colKeys.count() : 1;
     // Groups of (row key, column key) in lexicographic order, as groupby sorts them.
     const uint64_t range = uint64_t(hasRows ? g.rowKeys.count() : 1) * nc;
-    g.codes.assign(rows, -1);
+    g.codes = detail::CodeVector(rows);
     auto keyOf = [&](size_t i) -> int64_t {
         const int32_t r = hasRows ? g.rowKeys.codes[i] : 0;
         const int32_t c = hasCols ? g.colKeys.codes[i] : 0;
@@ -332,22 +332,33 @@ Groups makeGroups(const std::vector<const Column *> &index,
         return int64_t(r) * int64_t(nc) + c;
     };
     if (range <= std::max<uint64_t>(uint64_t(1) << 22, 2 * uint64_t(rows))) {
+        // Dense: every possible (row key, column key) pair has a slot; each thread marks the
+        // pairs its rows hold.
+        const size_t threads = detail::workerCount(rows);
+        std::vector<std::vector<uint8_t>> seen(threads);
+        detail::parallelChunks(rows, threads, [&](size_t b, size_t e, size_t c) {
+            std::vector<uint8_t> &mine = seen[c];
+            mine.assign(range, 0);
+            for (size_t i = b; i < e; ++i) {
+                const int64_t k = keyOf(i);
+                if (k >= 0)
+                    mine[size_t(k)] = 1;
+            }
+        });
         std::vector<int32_t> ids(range, -1);
-        for (size_t i = 0; i < rows; ++i) {
-            const int64_t k = keyOf(i);
-            if (k >= 0)
-                ids[size_t(k)] = 0;
-        }
         int32_t next = 0;
         for (uint64_t k = 0; k < range; ++k) {
-            if (ids[k] < 0)
+            bool any = false;
+            for (const auto &m : seen)
+                any = any || (!m.empty() && m[k]);
+            if (!any)
                 continue;
             ids[k] = next++;
             g.groupRow.push_back(int32_t(k / nc));
             g.groupCol.push_back(int32_t(k % nc));
         }
         g.count = size_t(next);
-        detail::parallelChunks(rows, detail::workerCount(rows), [&](size_t b, size_t e, size_t) {
+        detail::parallelChunks(rows, threads, [&](size_t b, size_t e, size_t) {
             for (size_t i = b; i < e; ++i) {
                 const int64_t k = keyOf(i);
                 g.codes[i] = k < 0 ? -1 : ids[size_t(k)];
@@ -371,9 +382,10 @@ Groups makeGroups(const std::vector<const Column *> &index,
     }
     g.count = present.size();
     for (size_t i = 0; i < rows; ++i)
-        if (keys[i] >= 0)
-            g.codes[i] = int32_t(std::lower_bound(present.begin(), present.end(), keys[i]) -
-                                 present.begin());
+        g.codes[i] = keys[i] < 0
+                         ? -1
+                         : int32_t(std::lower_bound(present.begin(), present.end(), keys[i]) -
+                                   present.begin());
     return g;
 }
 
@@ -416,14 +428,18 @@ Piece pivotOne(const Frame &data, const std::vector<size_t> &valuePos, const Agg
     // Surviving row keys and column keys, in their sorted order.
     std::vector<int64_t> rowIds, colIds;
     {
+        std::vector<uint8_t> rowSeen(hasIndex ? g.rowKeys.count() : 1, 0),
+            colSeen(hasColumns ? g.colKeys.count() : 1, 0);
         for (int64_t k : aliveGroups) {
-            rowIds.push_back(g.groupRow[size_t(k)]);
-            colIds.push_back(g.groupCol[size_t(k)]);
+            rowSeen[size_t(g.groupRow[size_t(k)])] = 1;
+            colSeen[size_t(g.groupCol[size_t(k)])] = 1;
         }
-        std::sort(rowIds.begin(), rowIds.end());
-        rowIds.erase(std::unique(rowIds.begin(), rowIds.end()), rowIds.end());
-        std::sort(colIds.begin(), colIds.end());
-        colIds.erase(std::unique(colIds.begin(), colIds.end()), colIds.end());
+        for (size_t r = 0; r < rowSeen.size(); ++r)
+            if (rowSeen[r])
+                rowIds.push_back(int64_t(r));
+        for (size_t c = 0; c < colSeen.size(); ++c)
+            if (colSeen[c])
+                colIds.push_back(int64_t(c));
     }
     // Value fields in label order (sort_index on the columns).
     std::vector<size_t> order(kept.size());

@@ -3,6 +3,7 @@
 #include "lib/frame/frame_p.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <numeric>
 #include <stdexcept>
@@ -121,43 +122,80 @@ template <class Less> void aquicksort(int64_t *tosort, int64_t num, Less less)
     }
 }
 
-// Parallel sort of (key, position) pairs by key then position; the result is unique.
-template <class K> void parallelPairSort(std::vector<std::pair<K, int64_t>> &v)
+// Parallel sample sort of (key, position) pairs: splitters from a sorted sample, a counted
+// scatter into buckets, then each bucket sorted on its own thread. Equal keys share a bucket.
+// By key alone equal keys land in any order (callers use that only when no key repeats);
+// with byPosition ties go by position, which is a stable sort.
+template <bool byPosition = false, class K>
+void parallelPairSort(std::vector<std::pair<K, int64_t>> &v)
 {
     auto cmp = [](const auto &a, const auto &b) {
-        return a.first < b.first || (a.first == b.first && a.second < b.second);
+        if constexpr (byPosition)
+            return a.first < b.first || (a.first == b.first && a.second < b.second);
+        else
+            return a.first < b.first;
     };
     size_t n = v.size();
-    size_t threads = std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), 8);
-    if (n < (1u << 16) || threads < 2) {
+    size_t threads = std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), 16);
+    if (n < (1u << 17) || threads < 2) {
         std::sort(v.begin(), v.end(), cmp);
         return;
     }
-    size_t parts = 1;
-    while (parts * 2 <= threads)
-        parts *= 2;
-    std::vector<size_t> bounds(parts + 1);
-    for (size_t p = 0; p <= parts; ++p)
-        bounds[p] = n * p / parts;
-    {
+    size_t buckets = threads * 4;
+    std::vector<K> sample;
+    size_t sampleSize = buckets * 64;
+    sample.reserve(sampleSize);
+    for (size_t i = 0; i < sampleSize; ++i)
+        sample.push_back(v[(i * 2654435761u + 12345) % n].first);
+    std::sort(sample.begin(), sample.end());
+    std::vector<K> splitters;
+    for (size_t b = 1; b < buckets; ++b)
+        splitters.push_back(sample[b * sampleSize / buckets]);
+    auto bucketOf = [&](const K &k) {
+        return size_t(std::upper_bound(splitters.begin(), splitters.end(), k) - splitters.begin());
+    };
+    size_t chunk = (n + threads - 1) / threads;
+    std::vector<std::vector<size_t>> counts(threads, std::vector<size_t>(buckets, 0));
+    std::vector<uint16_t> where(n);
+    auto runAll = [&](auto &&body) {
         std::vector<std::thread> pool;
-        for (size_t p = 0; p < parts; ++p)
-            pool.emplace_back(
-                [&, p] { std::sort(v.begin() + bounds[p], v.begin() + bounds[p + 1], cmp); });
-        for (auto &t : pool)
-            t.join();
-    }
-    for (size_t width = 1; width < parts; width *= 2) {
-        std::vector<std::thread> pool;
-        for (size_t p = 0; p + width < parts; p += 2 * width) {
-            size_t b = bounds[p], m = bounds[p + width], e = bounds[std::min(parts, p + 2 * width)];
-            pool.emplace_back([&, b, m, e] {
-                std::inplace_merge(v.begin() + b, v.begin() + m, v.begin() + e, cmp);
-            });
+        for (size_t t = 0; t < threads; ++t)
+            pool.emplace_back([&, t] { body(t); });
+        for (auto &th : pool)
+            th.join();
+    };
+    runAll([&](size_t t) {
+        size_t b = t * chunk, e = std::min(n, b + chunk);
+        for (size_t i = b; i < e; ++i) {
+            size_t k = bucketOf(v[i].first);
+            where[i] = uint16_t(k);
+            ++counts[t][k];
         }
-        for (auto &t : pool)
-            t.join();
+    });
+    std::vector<size_t> bucketStart(buckets + 1, 0);
+    std::vector<std::vector<size_t>> offset(threads, std::vector<size_t>(buckets));
+    size_t pos = 0;
+    for (size_t k = 0; k < buckets; ++k) {
+        bucketStart[k] = pos;
+        for (size_t t = 0; t < threads; ++t) {
+            offset[t][k] = pos;
+            pos += counts[t][k];
+        }
     }
+    bucketStart[buckets] = n;
+    std::vector<std::pair<K, int64_t>> out(n);
+    runAll([&](size_t t) {
+        size_t b = t * chunk, e = std::min(n, b + chunk);
+        auto &off = offset[t];
+        for (size_t i = b; i < e; ++i)
+            out[off[where[i]]++] = v[i];
+    });
+    std::atomic<size_t> next{0};
+    runAll([&](size_t) {
+        for (size_t k; (k = next.fetch_add(1)) < buckets;)
+            std::sort(out.begin() + bucketStart[k], out.begin() + bucketStart[k + 1], cmp);
+    });
+    v = std::move(out);
 }
 
 // Order of non-missing keys (positions into `keys`) as numpy's argsort gives it.
@@ -271,49 +309,134 @@ std::vector<int64_t> nargsort(const Column &key, bool ascending, bool naLast, bo
     return indexer;
 }
 
+namespace {
+
+// Dense ranks of the present cells of a numeric column (equal values one rank, -1 for a
+// missing cell) from one parallel sort of (value, row) pairs; returns the number of ranks.
+template <class T>
+int64_t denseRanks(std::span<const T> d, const std::vector<uint8_t> &mask, std::vector<int64_t> &r)
+{
+    const size_t n = d.size();
+    std::vector<std::pair<T, int64_t>> pairs;
+    pairs.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+        if (mask[i])
+            r[i] = -1;
+        else
+            pairs.emplace_back(d[i], int64_t(i));
+    }
+    parallelPairSort(pairs);
+    int64_t rank = -1;
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        if (i == 0 || pairs[i - 1].first != pairs[i].first)
+            ++rank;
+        r[size_t(pairs[i].second)] = rank;
+    }
+    return rank + 1;
+}
+
+// The same for any column: a stable argsort, then neighbours compared.
+int64_t denseRanksGeneric(const Column &c, const std::vector<uint8_t> &mask,
+                          std::vector<int64_t> &r)
+{
+    auto order = nargsort(c, true, true, true);
+    int64_t rank = -1;
+    for (size_t i = 0; i < order.size(); ++i) {
+        size_t p = size_t(order[i]);
+        if (mask[p]) {
+            r[p] = -1;
+            continue;
+        }
+        bool same = false;
+        if (i > 0 && !mask[size_t(order[i - 1])]) {
+            size_t q = size_t(order[i - 1]);
+            if (c.dtype() == DType::Object)
+                same = !pyLess(c.obj()[q], c.obj()[p]);
+            else
+                same = sameKey(c.get(q), c.get(p));
+        }
+        if (!same)
+            ++rank;
+        r[p] = rank;
+    }
+    return rank + 1;
+}
+
+} // namespace
+
 std::vector<int64_t> lexsortIndexer(const std::vector<const Column *> &keys,
                                     const std::vector<bool> &ascending, bool naLast)
 {
     size_t n = keys.empty() ? 0 : keys[0]->size();
-    // Dense rank per key (equal values one rank), missing ranked past the end or before 0.
+    // Dense rank per key (equal values one rank), missing ranked past the end or before 0,
+    // as the categorical codes pandas sorts by.
     std::vector<std::vector<int64_t>> ranks;
+    std::vector<uint64_t> radix;
     for (size_t k = 0; k < keys.size(); ++k) {
         const Column &c = *keys[k];
-        auto order = nargsort(c, true, true, true);
         auto mask = c.isna();
         std::vector<int64_t> r(n);
-        int64_t rank = -1;
-        for (size_t i = 0; i < order.size(); ++i) {
-            size_t p = size_t(order[i]);
-            if (mask[p]) {
-                r[p] = -1;
-                continue;
-            }
-            bool same = false;
-            if (i > 0 && !mask[size_t(order[i - 1])]) {
-                size_t q = size_t(order[i - 1]);
-                if (c.dtype() == DType::Object)
-                    same = !pyLess(c.obj()[q], c.obj()[p]);
-                else if (c.dtype() == DType::Float64)
-                    same = c.f64()[q] == c.f64()[p];
-                else
-                    same = sameKey(c.get(q), c.get(p));
-            }
-            if (!same)
-                ++rank;
-            r[p] = rank;
+        int64_t nr = 0;
+        switch (c.dtype()) {
+        case DType::Float64:
+            nr = denseRanks(c.f64(), mask, r);
+            break;
+        case DType::Float32:
+            nr = denseRanks(c.f32(), mask, r);
+            break;
+        case DType::Int64:
+            nr = denseRanks(c.i64(), mask, r);
+            break;
+        case DType::DateTime64:
+            nr = denseRanks(c.dt(), mask, r);
+            break;
+        case DType::Category:
+            nr = denseRanks(c.codes(), mask, r);
+            break;
+        case DType::Bool:
+            nr = denseRanks(c.b8(), mask, r);
+            break;
+        case DType::Object:
+            nr = denseRanksGeneric(c, mask, r);
         }
-        int64_t nr = rank + 1;
         bool asc = k < ascending.size() ? ascending[k] : true;
-        for (size_t i = 0; i < n; ++i) {
-            if (r[i] < 0)
-                r[i] = naLast ? nr : -1;
-            else if (!asc)
-                r[i] = nr - 1 - r[i];
-        }
+        parallelFor(n, 1 << 16, [&](size_t b, size_t e) {
+            for (size_t i = b; i < e; ++i) {
+                if (r[i] < 0)
+                    r[i] = naLast ? nr : -1;
+                else if (!asc)
+                    r[i] = nr - 1 - r[i];
+                if (!naLast)
+                    ++r[i]; // missing first: ranks from 0
+            }
+        });
+        radix.push_back(uint64_t(nr) + 1);
         ranks.push_back(std::move(r));
     }
     std::vector<int64_t> idx(n);
+    // Ranks packed into one integer when the product of the radices fits: one stable sort
+    // of (packed, row) pairs.
+    unsigned __int128 space = 1;
+    for (uint64_t rd : radix)
+        space = std::min<unsigned __int128>(space * rd, (unsigned __int128)(1) << 64);
+    if (space < (unsigned __int128)(1) << 63) {
+        std::vector<std::pair<int64_t, int64_t>> pairs(n);
+        parallelFor(n, 1 << 16, [&](size_t b, size_t e) {
+            for (size_t i = b; i < e; ++i) {
+                int64_t key = 0;
+                for (size_t k = 0; k < ranks.size(); ++k)
+                    key = key * int64_t(radix[k]) + ranks[k][i];
+                pairs[i] = {key, int64_t(i)};
+            }
+        });
+        ranks.clear();
+        parallelPairSort<true>(pairs);
+        parallelFor(n, 1 << 16, [&](size_t b, size_t e) {
+            for (size_t i = b; i < e; ++i)
+                idx[i] = pairs[i].second;
+        });
+        return idx;
+    }
     std::iota(idx.begin(), idx.end(), 0);
     std::stable_sort(idx.begin(), idx.end(), [&](int64_t a, int64_t b) {
         for (const auto &r : ranks) {

@@ -1,6 +1,7 @@
 #include "lib/frame/frame_p.h"
 
 #include <algorithm>
+#include <atomic>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -74,8 +75,17 @@ std::string keyErrorText(const Value &label)
     return "KeyError: " + label.repr();
 }
 
+namespace {
+// Work started from a worker runs serially there, so nested loops do not multiply threads.
+thread_local bool t_inWorker = false;
+} // namespace
+
 void parallelRun(size_t tasks, size_t n, const std::function<void(size_t, size_t)> &body)
 {
+    if (t_inWorker) {
+        body(0, n);
+        return;
+    }
     size_t threads = std::max(1u, std::thread::hardware_concurrency());
     threads = std::min({threads, tasks, size_t(16)});
     if (threads <= 1) {
@@ -85,18 +95,21 @@ void parallelRun(size_t tasks, size_t n, const std::function<void(size_t, size_t
     std::vector<std::thread> pool;
     std::exception_ptr error;
     std::mutex errorLock;
-    size_t chunk = (n + threads - 1) / threads;
+    // Many small chunks taken in turn: a thread that the busy machine delays holds up little.
+    size_t pieces = std::min(tasks, threads * 8);
+    size_t chunk = (n + pieces - 1) / pieces;
+    std::atomic<size_t> next{0};
     for (size_t t = 0; t < threads; ++t) {
-        size_t b = t * chunk, e = std::min(n, b + chunk);
-        if (b >= e)
-            break;
-        pool.emplace_back([&, b, e] {
+        pool.emplace_back([&] {
+            t_inWorker = true;
             try {
-                body(b, e);
+                for (size_t b; (b = next.fetch_add(chunk)) < n;)
+                    body(b, std::min(n, b + chunk));
             } catch (...) {
                 std::lock_guard<std::mutex> lock(errorLock);
                 if (!error)
                     error = std::current_exception();
+                next = n;
             }
         });
     }

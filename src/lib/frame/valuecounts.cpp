@@ -36,20 +36,24 @@ std::vector<int64_t> countOrder(const std::vector<int64_t> &counts, bool ascendi
     return order;
 }
 
-ValueCounts finish(std::vector<Column> keys, std::vector<int64_t> counts, ValueList names,
-                   Value name, const ValueCountsOptions &options)
+// Keys are the cells of `sources` at `rows` (one row per group), taken once in final order.
+ValueCounts finish(const std::vector<const Column *> &sources, std::vector<int64_t> rows,
+                   std::vector<int64_t> counts, ValueList names, Value name,
+                   const ValueCountsOptions &options)
 {
     if (options.sort) {
         const std::vector<int64_t> order = countOrder(counts, options.ascending);
-        for (Column &k : keys)
-            k = k.take(order);
-        std::vector<int64_t> sorted(order.size());
-        for (size_t i = 0; i < order.size(); ++i)
-            sorted[i] = counts[size_t(order[i])];
-        counts.swap(sorted);
+        std::vector<int64_t> sortedRows(order.size()), sortedCounts(order.size());
+        for (size_t i = 0; i < order.size(); ++i) {
+            sortedRows[i] = rows[size_t(order[i])];
+            sortedCounts[i] = counts[size_t(order[i])];
+        }
+        rows.swap(sortedRows);
+        counts.swap(sortedCounts);
     }
     ValueCounts out;
-    out.keys = std::move(keys);
+    for (const Column *c : sources)
+        out.keys.push_back(c->take(rows));
     out.keyNames = std::move(names);
     out.name = std::move(name);
     if (options.normalize) {
@@ -84,9 +88,11 @@ ValueCounts categoryCounts(const Column &col, Value name, const ValueCountsOptio
         keyCodes.push_back(-1);
         counts.push_back(missing);
     }
-    std::vector<Column> keys;
-    keys.push_back(Column::category(std::move(keyCodes), col.categories(), col.ordered()));
-    return finish(std::move(keys), std::move(counts), ValueList{Value()}, std::move(name), options);
+    const Column keys = Column::category(std::move(keyCodes), col.categories(), col.ordered());
+    std::vector<int64_t> rows(keys.size());
+    std::iota(rows.begin(), rows.end(), 0);
+    return finish({&keys}, std::move(rows), std::move(counts), ValueList{Value()}, std::move(name),
+                  options);
 }
 
 } // namespace
@@ -97,9 +103,8 @@ ValueCounts valueCounts(const Series &values, const ValueCountsOptions &options)
     if (col.dtype() == DType::Category)
         return categoryCounts(col, values.name(), options);
     detail::Factorization f = detail::countGroups(col, options.dropna);
-    std::vector<Column> keys;
-    keys.push_back(col.take(f.firstRow));
-    return finish(std::move(keys), std::move(f.sizes), ValueList{Value()}, values.name(), options);
+    return finish({&col}, std::move(f.firstRow), std::move(f.sizes), ValueList{Value()},
+                  values.name(), options);
 }
 
 ValueCounts valueCounts(const Frame &frame, const ValueList &subset,
@@ -121,15 +126,13 @@ ValueCounts valueCounts(const Frame &frame, const ValueList &subset,
     std::vector<const Column *> cols;
     for (size_t p : positions)
         cols.push_back(&frame.columnAt(p));
-    std::vector<Column> keys;
-    std::vector<int64_t> counts;
+    std::vector<int64_t> rows, counts;
     if (!cols.empty()) {
         detail::Factorization f = detail::factorizeKeys(cols, true, options.dropna, true);
-        for (const Column *c : cols)
-            keys.push_back(c->take(f.firstRow));
+        rows = std::move(f.firstRow);
         counts = std::move(f.sizes);
     }
-    return finish(std::move(keys), std::move(counts), std::move(names), Value(), options);
+    return finish(cols, std::move(rows), std::move(counts), std::move(names), Value(), options);
 }
 
 Series ValueCounts::series() const
