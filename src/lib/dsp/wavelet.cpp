@@ -6,8 +6,12 @@
 #include <array>
 #include <cctype>
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <utility>
+
+#include <sys/mman.h>
 
 namespace orvane::dsp {
 
@@ -401,6 +405,80 @@ std::string lowered(const std::string &s)
     return r;
 }
 
+// Samples one level of the inverse gives for n coefficients per array.
+size_t inverseLength(size_t n, const Wavelet &w, Mode mode)
+{
+    if (mode == Mode::Periodization)
+        return 2 * n;
+    const ptrdiff_t len = 2 * ptrdiff_t(n) - w.rec_len + 2;
+    if (len < 0)
+        throw std::invalid_argument("Maximum allowed dimension exceeded");
+    if (len == 0)
+        throw std::invalid_argument("Invalid coefficient arrays length for specified wavelet. "
+                                    "Wavelet and mode must be the same as used for "
+                                    "decomposition.");
+    return size_t(len);
+}
+
+// One level of the inverse into out (inverseLength samples).
+void inverse(const double *a, const double *d, size_t n, const Wavelet &w, Mode mode, double *out)
+{
+    if (mode != Mode::Periodization) {
+        inverseValid(a, d, ptrdiff_t(n), w, out);
+        return;
+    }
+    if (n == 0)
+        return;
+    // Periodic coefficients, padded so that the valid part covers one whole period:
+    // out[t] is the valid output at t + 2 * pad - H + 1.
+    const ptrdiff_t H = w.rec_len / 2;
+    const ptrdiff_t pad = H / 2;
+    const ptrdiff_t nn = ptrdiff_t(n);
+    const ptrdiff_t ext = nn + pad + H;
+    std::vector<double> ea(static_cast<size_t>(ext)), ed(static_cast<size_t>(ext));
+    for (ptrdiff_t i = 0; i < ext; ++i) {
+        ptrdiff_t k = (i - pad) % nn;
+        if (k < 0)
+            k += nn;
+        ea[size_t(i)] = a[k];
+        ed[size_t(i)] = d[k];
+    }
+    std::vector<double> full(size_t(2 * (ext - H + 1)));
+    inverseValid(ea.data(), ed.data(), ext, w, full.data());
+    const ptrdiff_t from = 2 * pad - H + 1;
+    std::copy(full.begin() + from, full.begin() + from + 2 * nn, out);
+}
+
+// Uninitialised doubles for intermediate levels, on huge pages when large; the first
+// touch happens in the kernels' threads, so page faults are spread over the cores.
+class Scratch {
+public:
+    double *get(size_t n)
+    {
+        if (n > m_size) {
+            m_data.reset(new double[n]);
+            m_size = n;
+            adviseHuge(m_data.get(), n);
+        }
+        return m_data.get();
+    }
+
+private:
+    static void adviseHuge(double *p, size_t n)
+    {
+        constexpr uintptr_t huge = uintptr_t(2) << 20;
+        if (n * sizeof(double) < 4 * huge)
+            return;
+        const uintptr_t begin = (reinterpret_cast<uintptr_t>(p) + huge - 1) & ~(huge - 1);
+        const uintptr_t end = (reinterpret_cast<uintptr_t>(p) + n * sizeof(double)) & ~(huge - 1);
+        if (end > begin)
+            madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+    }
+
+    std::unique_ptr<double[]> m_data;
+    size_t m_size = 0;
+};
+
 } // namespace
 
 Wavelet::Wavelet(const std::string &requested)
@@ -501,46 +579,15 @@ std::vector<double> idwt(std::optional<std::span<const double>> cA,
     if (cA && cD && cA->size() != cD->size())
         throw std::invalid_argument("Coefficients arrays must have the same size.");
     const Mode m = parseMode(mode);
-    const ptrdiff_t n = ptrdiff_t(cA ? cA->size() : cD->size());
+    const size_t n = cA ? cA->size() : cD->size();
     // A missing array reconstructs like zeros of the other's length.
     std::vector<double> zeros;
     if (!cA || !cD)
-        zeros.assign(size_t(n), 0.0);
+        zeros.assign(n, 0.0);
     const double *a = cA ? cA->data() : zeros.data();
     const double *d = cD ? cD->data() : zeros.data();
-    const ptrdiff_t H = wavelet.rec_len / 2;
-
-    if (m == Mode::Periodization) {
-        if (n == 0)
-            return {};
-        // Periodic coefficients, padded so that the valid part covers one whole period:
-        // out[t] is the valid output at t + 2 * pad - H + 1.
-        const ptrdiff_t pad = H / 2;
-        const ptrdiff_t ext = n + pad + H;
-        std::vector<double> ea(static_cast<size_t>(ext)), ed(static_cast<size_t>(ext));
-        for (ptrdiff_t i = 0; i < ext; ++i) {
-            ptrdiff_t k = (i - pad) % n;
-            if (k < 0)
-                k += n;
-            ea[size_t(i)] = a[k];
-            ed[size_t(i)] = d[k];
-        }
-        std::vector<double> full(size_t(2 * (ext - H + 1)));
-        inverseValid(ea.data(), ed.data(), ext, wavelet, full.data());
-        const ptrdiff_t from = 2 * pad - H + 1;
-        std::vector<double> out = outputVector(size_t(2 * n));
-        std::copy(full.begin() + from, full.begin() + from + 2 * n, out.begin());
-        return out;
-    }
-    const ptrdiff_t len = 2 * n - wavelet.rec_len + 2;
-    if (len < 0)
-        throw std::invalid_argument("Maximum allowed dimension exceeded");
-    if (len == 0)
-        throw std::invalid_argument("Invalid coefficient arrays length for specified wavelet. "
-                                    "Wavelet and mode must be the same as used for "
-                                    "decomposition.");
-    std::vector<double> out = outputVector(size_t(len));
-    inverseValid(a, d, n, wavelet, out.data());
+    std::vector<double> out = outputVector(inverseLength(n, wavelet, m));
+    inverse(a, d, n, wavelet, m, out.data());
     return out;
 }
 
@@ -564,15 +611,26 @@ std::vector<std::vector<double>> wavedec(std::span<const double> data, const Wav
         coeffs[0].assign(data.begin(), data.end());
         return coeffs;
     }
-    std::vector<double> a;
+    // Intermediate approximations alternate between two scratch buffers that the kernels'
+    // threads touch first; only the returned arrays are zeroed vectors.
+    Scratch scratch[2];
     std::span<const double> input = data;
     for (long i = 0; i < levels; ++i) {
-        DwtResult r = dwt(input, wavelet, mode);
-        coeffs[size_t(levels - i)] = std::move(r.cD);
-        a = std::move(r.cA);
-        input = a;
+        const Mode m = parseMode(mode);
+        const size_t len = size_t(dwt_coeff_len(long(input.size()), wavelet.dec_len, mode));
+        checkFoldable(input.size(), m);
+        std::vector<double> cD = outputVector(len);
+        double *a;
+        if (i + 1 == levels) {
+            coeffs[0] = outputVector(len);
+            a = coeffs[0].data();
+        } else {
+            a = scratch[i % 2].get(len);
+        }
+        forward(input, wavelet, m, a, cD.data());
+        coeffs[size_t(levels - i)] = std::move(cD);
+        input = std::span<const double>(a, len);
     }
-    coeffs[0] = std::move(a);
     return coeffs;
 }
 
@@ -583,17 +641,28 @@ std::vector<double> waverec(std::span<const std::vector<double>> coeffs, const W
         throw std::invalid_argument("Coefficient list too short (minimum 1 arrays required).");
     if (coeffs.size() == 1)
         return coeffs[0];
-    std::vector<double> a = coeffs[0];
+    const Mode m = parseMode(mode);
+    Scratch scratch[2];
+    std::vector<double> out;
+    std::span<const double> a = coeffs[0];
     for (size_t i = 1; i < coeffs.size(); ++i) {
         const std::vector<double> &d = coeffs[i];
-        std::span<const double> av = a;
-        if (av.size() == d.size() + 1)
-            av = av.first(d.size());
-        else if (av.size() != d.size())
+        if (a.size() == d.size() + 1)
+            a = a.first(d.size());
+        else if (a.size() != d.size())
             throw std::invalid_argument("coefficient shape mismatch");
-        a = idwt(av, std::span<const double>(d), wavelet, mode);
+        const size_t len = inverseLength(d.size(), wavelet, m);
+        double *o;
+        if (i + 1 == coeffs.size()) {
+            out = outputVector(len);
+            o = out.data();
+        } else {
+            o = scratch[i % 2].get(len);
+        }
+        inverse(a.data(), d.data(), d.size(), wavelet, m, o);
+        a = std::span<const double>(o, len);
     }
-    return a;
+    return out;
 }
 
 } // namespace orvane::dsp
