@@ -66,6 +66,8 @@ void medfiltJob(const std::vector<double> &x, const std::string &args)
 
 namespace orvane::bench {
 void welchJob(const std::vector<double> &x, const std::string &script, const std::string &args);
+void wavedecJob(const std::vector<double> &x, const std::string &args);
+void waverecJob(const std::vector<double> &x, const std::string &args);
 }
 
 int main(int argc, char **argv)
@@ -82,7 +84,9 @@ int main(int argc, char **argv)
         jobs[] = {{"filtfilt", filtfiltJob},
                   {"savgol", savgolJob},
                   {"medfilt", medfiltJob},
-                  {"welch", [](const auto &v, const auto &a) { bench::welchJob(v, kScript, a); }}};
+                  {"welch", [](const auto &v, const auto &a) { bench::welchJob(v, kScript, a); }},
+                  {"wavedec", bench::wavedecJob},
+                  {"waverec", bench::waverecJob}};
     for (const auto &[name, job] : jobs)
         if (wanted.empty() || wanted.count(name))
             job(x, args);
