@@ -4,6 +4,7 @@
 
 #include "lib/h5/hdfstore.h"
 #include "utils/orvbase/orvtbdict.h"
+#include "utils/orvbase/sheetoracle.h"
 
 #include <matio.h>
 
@@ -193,6 +194,46 @@ TEST(OrvTbModel, stackAndJoinBuildFreshHeaders)
     EXPECT_THROW(
         book.joinsheets(ValueDict{{"left", "Sheet1"}, {"right", "Nope"}, {"colindex", "Name"}}),
         std::out_of_range);
+}
+
+// Stacked and joined sheets hold what pandas' concat and merge give for the same frames.
+TEST(OrvTbModel, stackAndJoinMatchPandas)
+{
+    const auto &oracle = test::sheetOracle();
+    OrvTbModel book;
+    book.addsheet(std::string("Sheet1"),
+                  sheetOf(Frame::fromColumns({{Value("A"), Column::float64({1, 2})},
+                                              {Value("B"), Column::object({"p", "q"})}})));
+    book.addsheet(std::string("Sheet2"),
+                  sheetOf(Frame::fromColumns({{Value("A"), Column::float64({3, 4, 5})},
+                                              {Value("B"), Column::object({"r", "s", "t"})}})));
+    ValueDict rows{{"sheetlist", ValueList{"Sheet1", "Sheet2"}},
+                   {"colindex", "Header"},
+                   {"axis", 0},
+                   {"join", "outer"},
+                   {"ignore_index", false},
+                   {"keys", ValueList{"Sheet1", "Sheet2"}}};
+    book.stacksheets(rows);
+    test::expectSheetEquals(*book.viewdf(), oracle["stack_rows_keys"]);
+    ValueDict side = rows;
+    side.set("axis", 1);
+    side.set("keys", Value());
+    book.stacksheets(side);
+    test::expectSheetEquals(*book.viewdf(), oracle["stack_side"]);
+
+    book.addsheet(std::string("left"),
+                  sheetOf(Frame::fromColumns({{Value("k"), Column::int64({1, 2, 3})},
+                                              {Value("v"), Column::float64({0.1, 0.2, 0.3})}})));
+    book.addsheet(std::string("right"),
+                  sheetOf(Frame::fromColumns({{Value("k"), Column::int64({2, 3, 4})},
+                                              {Value("w"), Column::object({"b", "c", "d"})}})));
+    const ValueDict join{{"left", "left"}, {"right", "right"},      {"colindex", "Name"},
+                         {"how", "outer"}, {"on", ValueList{"k"}}, {"indicator", true}};
+    EXPECT_EQ(*book.joinsheets(join).name, "mergeded_left_right");
+    nlohmann::json expected = oracle["join_outer_indicator"];
+    expected["dtypes"] = oracle["join_outer_indicator_dtypes"];
+    test::expectSheetEquals(*book.viewdf(), expected);
+    EXPECT_EQ(book.viewdf()->dtypes().back(), "category");
 }
 
 TEST(OrvTbModelFiles, csvPerSheetAndMatVariables)

@@ -3,6 +3,7 @@
 #include "support/testsupport.h"
 
 #include "utils/orvbase/orvarray.h"
+#include "utils/orvbase/sheetoracle.h"
 
 #include <nlohmann/json.hpp>
 
@@ -19,8 +20,7 @@ namespace {
 
 const json &oracle()
 {
-    static const json j = json::parse(test::readFile(test::dataPath("sheet/sheet_ops.json")));
-    return j;
+    return test::sheetOracle();
 }
 
 std::vector<std::string> S(std::initializer_list<const char *> l)
@@ -60,25 +60,9 @@ Frame fixtureFrame(const json &t)
     return Frame::fromColumns(std::move(cols));
 }
 
-// The sheet holds the fixture table: Names, dtypes and cells.
 void expectSheetEquals(const OrvArray &s, const json &t)
 {
-    ASSERT_EQ(s.colcount(), t["columns"].size());
-    for (size_t c = 0; c < s.colcount(); ++c) {
-        EXPECT_EQ(s.names()[c], cutU20(t["columns"][c].get<std::string>())) << c;
-        EXPECT_EQ(s.data().columnAt(c).dtypeName(), t["dtypes"][c].get<std::string>()) << c;
-        const json &cells = t["data"][c];
-        ASSERT_EQ(s.rowcount(), cells.size());
-        for (size_t r = 0; r < cells.size(); ++r) {
-            const Value v = s.data().iat(r, c);
-            if (cells[r].is_null())
-                EXPECT_TRUE(v.isNone() || std::isnan(v.toDouble())) << r << "," << c;
-            else if (cells[r].is_string())
-                EXPECT_EQ(v, Value(cells[r].get<std::string>())) << r << "," << c;
-            else
-                EXPECT_REL_NEAR(v.toDouble(), cells[r].get<double>(), 1e-12);
-        }
-    }
+    test::expectSheetEquals(s, t);
 }
 
 std::vector<double> floats(const json &a)
