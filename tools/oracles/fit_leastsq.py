@@ -136,7 +136,13 @@ def main():
     cases["maxnfev"] = result_out(mini.leastsq(max_nfev=12))
     mini = lmfit.Minimizer(decay_res, pars, fcn_args=(x, y), scale_covar=False)
     cases["unscaled"] = result_out(mini.leastsq(xtol=1e-10, ftol=1e-10))
-    write("lmfit_decay", {"x": enc(x), "y": enc(y), "params": params_in(pars), "cases": cases})
+    # nan_policy "omit": missing samples dropped from every residual array
+    y_omit = y.copy()
+    y_omit[[4, 31]] = np.nan
+    mini = lmfit.Minimizer(decay_res, pars, fcn_args=(x, y_omit), nan_policy="omit")
+    cases["omit"] = result_out(mini.leastsq())
+    write("lmfit_decay", {"x": enc(x), "y": enc(y), "y_omit": enc(y_omit),
+                          "params": params_in(pars), "cases": cases})
 
     # lmfit Model: Gaussian plus constant, prefixed, with the derived fwhm and height
     x = np.linspace(-5, 5, 81)

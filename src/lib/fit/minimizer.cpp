@@ -1,6 +1,7 @@
 #include "lib/fit/minimizer.h"
 #include "lib/fit/numpysum.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <stdexcept>
@@ -147,20 +148,43 @@ MinimizerResult Minimizer::leastsq(const FitOptions &o) const
         }
         params.updateConstraints();
     };
+    // Under Omit the solver sees only the finite residuals, as lmfit hands them to scipy; their
+    // number is fixed by the starting point and may not change during the fit.
+    std::vector<double> full;
+    const auto compact = [&](std::span<double> out) {
+        size_t kept = 0;
+        for (double v : full)
+            if (std::isfinite(v)) {
+                if (kept < out.size())
+                    out[kept] = v;
+                ++kept;
+            }
+        if (kept != out.size())
+            throw std::runtime_error("The array returned by a function changed size between calls");
+    };
     const auto evaluate = [&](std::span<double> out) {
+        if (m_nanPolicy == NanPolicy::Omit) {
+            full.assign(size_t(m_ndata), 0.0);
+            m_objective(params, full);
+            compact(out);
+            return;
+        }
         m_objective(params, out);
         if (m_nanPolicy == NanPolicy::Propagate)
             return;
         double sum = 0;
         for (double v : out)
             sum += v;
-        if (!std::isfinite(sum)) {
-            if (m_nanPolicy == NanPolicy::Raise)
-                throw std::runtime_error(kNanMessage);
-            throw std::runtime_error("nan_policy 'omit' cannot drop residuals during a leastsq "
-                                     "fit; drop the missing data before fitting");
-        }
+        if (!std::isfinite(sum))
+            throw std::runtime_error(kNanMessage);
     };
+    int ndata = m_ndata;
+    if (m_nanPolicy == NanPolicy::Omit) {
+        apply(u0);
+        full.assign(size_t(m_ndata), 0.0);
+        m_objective(params, full);
+        ndata = int(std::count_if(full.begin(), full.end(), [](double v) { return std::isfinite(v); }));
+    }
     const ResidualFunction residual = [&](std::span<const double> u, std::span<double> out) {
         apply(u);
         ++calls;
@@ -173,7 +197,7 @@ MinimizerResult Minimizer::leastsq(const FitOptions &o) const
         return true;
     };
 
-    const LeastsqResult lr = fit::leastsq(residual, u0, m_ndata, lo);
+    const LeastsqResult lr = fit::leastsq(residual, u0, ndata, lo);
     std::vector<double> best;
     std::vector<double> cov;
     if (!aborted) {
@@ -193,7 +217,7 @@ MinimizerResult Minimizer::leastsq(const FitOptions &o) const
 
     // the residual at the best values, counted as lmfit counts it
     apply(best);
-    res.residual.assign(size_t(m_ndata), 0.0);
+    res.residual.assign(size_t(ndata), 0.0);
     evaluate(res.residual);
     ++res.nfev;
 
@@ -202,7 +226,7 @@ MinimizerResult Minimizer::leastsq(const FitOptions &o) const
     for (size_t i = 0; i < sq.size(); ++i)
         sq[i] = res.residual[i] * res.residual[i];
     res.chisqr = numpySum(sq);
-    res.ndata = m_ndata;
+    res.ndata = ndata;
     res.nfree = res.ndata - nvarys;
     res.redchi = res.chisqr / std::max(1, res.nfree);
     res.chisqr = std::max(res.chisqr, 1.e-250 * res.ndata);

@@ -13,8 +13,9 @@ namespace orvane::fit {
 
 // What happens to non-finite residuals: lmfit's nan_policy. Raise stops the fit with an error;
 // Propagate hands them to the solver unchanged; Omit drops them (Model::fit drops NaN data
-// points before fitting; the Minimizer itself refuses Omit when a residual is not finite,
-// since least squares cannot follow a changing number of residuals).
+// points before fitting). Under Omit the number of finite residuals at the starting point is
+// the number of data; a later evaluation with another count stops the fit with scipy's
+// "The array returned by a function changed size between calls".
 enum class NanPolicy { Raise, Propagate, Omit };
 
 // Residuals of `params` (all of them, constraints already evaluated) written into `out`.

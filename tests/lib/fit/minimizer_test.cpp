@@ -101,6 +101,32 @@ TEST(Minimizer, decayMatchesLmfit)
         expectSameFit(Minimizer(decay, start, int(x.size()), NanPolicy::Raise, false).leastsq(o),
                       cases["unscaled"], 1e-9);
     }
+    {
+        SCOPED_TRACE("nan_policy omit");
+        const auto yOmit = jnums(d["y_omit"]);
+        const Objective withGaps = [&](const Parameters &p, std::span<double> out) {
+            const double amp = p[ia].value(), tau = p[it].value(), c = p[ic].value();
+            for (size_t i = 0; i < x.size(); ++i)
+                out[i] = amp * std::exp(-x[i] / tau) + c - yOmit[i];
+        };
+        expectSameFit(Minimizer(withGaps, start, int(x.size()), NanPolicy::Omit).minimize(),
+                      cases["omit"], 1e-9);
+        EXPECT_THROW(Minimizer(withGaps, start, int(x.size()), NanPolicy::Raise).minimize(),
+                     std::runtime_error);
+        // A residual that turns NaN during the fit changes the count, which least squares
+        // cannot follow.
+        const Objective turnsNan = [&](const Parameters &p, std::span<double> out) {
+            decay(p, out);
+            if (p[it].value() > 1.5)
+                out[0] = std::nan("");
+        };
+        try {
+            Minimizer(turnsNan, start, int(x.size()), NanPolicy::Omit).minimize();
+            ADD_FAILURE() << "no error";
+        } catch (const std::runtime_error &e) {
+            EXPECT_STREQ(e.what(), "The array returned by a function changed size between calls");
+        }
+    }
 }
 
 // lmfit's gaussian and constant line shapes, written as lmfit evaluates them.
