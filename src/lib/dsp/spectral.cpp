@@ -65,15 +65,20 @@ void removeLine(std::span<double> d)
     const double n = double(N);
     auto t = [n](size_t k) { return double(k + 1) * 1.0 / n; };
     const double tm = (n + 1) / (2 * n);
-    const double ym = pairwiseSum(d.data(), N) / n;
-    double stt = 0, sty = 0;
+    // Sums in extended precision: the fitted line is then as exact as the data allow, and
+    // what remains of the difference to scipy is its own solver's rounding.
+    long double sy = 0;
+    for (double v : d)
+        sy += v;
+    const long double ym = sy / n;
+    long double stt = 0, sty = 0;
     for (size_t k = 0; k < N; ++k) {
-        const double dt = t(k) - tm;
+        const long double dt = (long double)t(k) - tm;
         stt += dt * dt;
-        sty += dt * (d[k] - ym);
+        sty += dt * ((long double)d[k] - ym);
     }
-    const double a = sty / stt;
-    const double b = ym - a * tm;
+    const double a = double(sty / stt);
+    const double b = double(ym - (long double)a * tm);
     for (size_t k = 0; k < N; ++k)
         d[k] = d[k] - (a * t(k) + b);
 }
