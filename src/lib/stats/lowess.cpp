@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <exception>
 #include <mutex>
 #include <numeric>
@@ -137,42 +139,6 @@ std::vector<Index> argsort(const std::vector<double> &v)
     return order;
 }
 
-// numpy's pairwise summation, over its 8192-element buffers as np.sum runs it.
-double pairwiseSum(const double *a, Index n)
-{
-    if (n < 8) {
-        double res = 0.0;
-        for (Index i = 0; i < n; ++i)
-            res += a[i];
-        return res;
-    }
-    if (n <= 128) {
-        double r[8];
-        for (int j = 0; j < 8; ++j)
-            r[j] = a[j];
-        Index i = 8;
-        for (; i < n - (n % 8); i += 8)
-            for (int j = 0; j < 8; ++j)
-                r[j] += a[i + j];
-        double res = ((r[0] + r[1]) + (r[2] + r[3])) + ((r[4] + r[5]) + (r[6] + r[7]));
-        for (; i < n; ++i)
-            res += a[i];
-        return res;
-    }
-    Index n2 = n / 2;
-    n2 -= n2 % 8;
-    return pairwiseSum(a, n2) + pairwiseSum(a + n2, n - n2);
-}
-
-double npSum(const double *a, Index n)
-{
-    constexpr Index kBuffer = 8192;
-    double res = pairwiseSum(a, std::min(n, kBuffer));
-    for (Index b = kBuffer; b < n; b += kBuffer)
-        res += pairwiseSum(a + b, std::min(kBuffer, n - b));
-    return res;
-}
-
 // np.median: NaN when any value is NaN, the mean of the two middle values for an even count.
 double npMedian(std::vector<double> v)
 {
@@ -233,42 +199,154 @@ Plan walk(const std::vector<double> &x, Index k, double delta)
     return plan;
 }
 
-// One local regression at x[i] over [l, l + k); w is scratch of k values.
-double fitAt(const double *x, const double *y, const double *rw, Index i, Index l, Index k,
-             double *w)
+// Four local regressions at once, one per lane of a vector: every lane does exactly the
+// scalar arithmetic of the original in the same order, so each value is bit-identical to a
+// one-at-a-time fit, while the four running sums hide each other's latency.
+// Every function taking or returning these lives in this file and is built for both targets.
+#pragma GCC diagnostic ignored "-Wpsabi"
+using V4 = double __attribute__((vector_size(4 * sizeof(double)), aligned(32)));
+using V4i = long long __attribute__((vector_size(4 * sizeof(long long)), aligned(32)));
+constexpr int kLanes = 4;
+
+// Built for AVX2 and for plain x86-64, chosen when the program starts; neither contracts
+// a multiply and an add, so both give the same values.
+#define ORVANE_LANES_TARGETS __attribute__((target_clones("avx2", "default")))
+
+// numpy's pairwise summation, over its 8192-element buffers as np.sum runs it.
+ORVANE_LANES_TARGETS void pairwiseSum(const V4 *a, Index n, V4 *sum)
 {
-    const double xval = x[i];
-    const double radius = std::fmax(xval - x[l], x[l + k - 1] - xval);
-    for (Index j = 0; j < k; ++j) {
-        double d = std::fabs(x[l + j] - xval) / radius;
-        d = 1.0 - d * d * d;
-        w[j] = d * d * d * rw[l + j];
+    if (n < 8) {
+        V4 res = {0.0, 0.0, 0.0, 0.0};
+        for (Index i = 0; i < n; ++i)
+            res += a[i];
+        *sum = res;
+        return;
     }
-    const double sum = npSum(w, k);
-    Index nonzero = 0;
-    for (Index j = 0; j < k; ++j)
-        nonzero += w[j] > 1e-12;
-    // Fewer than two points with weight give no line: the point keeps its own value.
-    if (nonzero < 2)
-        return y[i];
-    for (Index j = 0; j < k; ++j)
-        w[j] /= sum;
-    const double *xs = x + l, *ys = y + l;
-    double mean = 0.0;
-    for (Index j = 0; j < k; ++j)
-        mean += w[j] * xs[j];
-    double sq = 0.0;
-    for (Index j = 0; j < k; ++j) {
-        const double dx = xs[j] - mean;
-        sq += w[j] * (dx * dx);
+    if (n <= 128) {
+        V4 r[8];
+        for (int j = 0; j < 8; ++j)
+            r[j] = a[j];
+        Index i = 8;
+        for (; i < n - (n % 8); i += 8)
+            for (int j = 0; j < 8; ++j)
+                r[j] += a[i + j];
+        V4 res = ((r[0] + r[1]) + (r[2] + r[3])) + ((r[4] + r[5]) + (r[6] + r[7]));
+        for (; i < n; ++i)
+            res += a[i];
+        *sum = res;
+        return;
     }
-    sq = std::fmax(sq, 1e-12);
-    double fit = 0.0;
-    for (Index j = 0; j < k; ++j) {
-        const double p = w[j] * (1.0 + (xval - mean) * (xs[j] - mean) / sq);
-        fit += p * ys[j];
+    Index n2 = n / 2;
+    n2 -= n2 % 8;
+    V4 lo, hi;
+    pairwiseSum(a, n2, &lo);
+    pairwiseSum(a + n2, n - n2, &hi);
+    *sum = lo + hi;
+}
+
+ORVANE_LANES_TARGETS void npSum(const V4 *a, Index n, V4 *sum)
+{
+    constexpr Index kBuffer = 8192;
+    V4 res, part;
+    pairwiseSum(a, std::min(n, kBuffer), &res);
+    for (Index b = kBuffer; b < n; b += kBuffer) {
+        pairwiseSum(a + b, std::min(kBuffer, n - b), &part);
+        res += part;
     }
-    return fit;
+    *sum = res;
+}
+
+// The four neighbourhoods side by side, 32-byte aligned for the AVX2 build.
+struct Lanes {
+    explicit Lanes(Index k) : store(size_t(k) * 3 * kLanes + kLanes)
+    {
+        const auto at = (reinterpret_cast<uintptr_t>(store.data()) + 31) & ~uintptr_t(31);
+        x = reinterpret_cast<V4 *>(at);
+        y = x + k;
+        w = y + k;
+    }
+    std::vector<double> store;
+    V4 *x, *y, *w;
+};
+
+// Regressions at x[point[p]] over [left[p], left[p] + k) for the four lanes p.
+ORVANE_LANES_TARGETS void fitLanes(const double *x, const double *y, const double *rw,
+                                   const Index *point, const Index *left, Index k, Lanes &s,
+                                   double *out)
+{
+    V4 xval, radius;
+    for (int p = 0; p < kLanes; ++p) {
+        xval[p] = x[point[p]];
+        radius[p] = std::fmax(xval[p] - x[left[p]], x[left[p] + k - 1] - xval[p]);
+    }
+    // Neighbourhoods that start one point apart are read straight from the arrays with
+    // unaligned loads; any other four are copied side by side first.
+    bool shifted = true;
+    for (int p = 1; p < kLanes; ++p)
+        shifted = shifted && left[p] == left[0] + p;
+    V4 *W = s.w;
+    const auto fit = [&](auto X, auto Y, auto RW) __attribute__((always_inline))
+    {
+        V4i nonzero = {0, 0, 0, 0};
+        const V4 tiny = {1e-12, 1e-12, 1e-12, 1e-12};
+        for (Index j = 0; j < k; ++j) {
+            V4 d = X(j) - xval;
+            d = d < 0 ? -d : d;
+            d /= radius;
+            d = 1.0 - d * d * d;
+            W[j] = d * d * d * RW(j);
+            nonzero -= W[j] > tiny;
+        }
+        V4 sum;
+        npSum(W, k, &sum);
+        for (Index j = 0; j < k; ++j)
+            W[j] /= sum;
+        V4 mean = {0.0, 0.0, 0.0, 0.0};
+        for (Index j = 0; j < k; ++j)
+            mean += W[j] * X(j);
+        V4 sq = {0.0, 0.0, 0.0, 0.0};
+        for (Index j = 0; j < k; ++j) {
+            const V4 dx = X(j) - mean;
+            sq += W[j] * (dx * dx);
+        }
+        for (int p = 0; p < kLanes; ++p)
+            sq[p] = std::fmax(sq[p], 1e-12);
+        const V4 offset = xval - mean;
+        V4 acc = {0.0, 0.0, 0.0, 0.0};
+        for (Index j = 0; j < k; ++j) {
+            const V4 q = W[j] * (1.0 + offset * (X(j) - mean) / sq);
+            acc += q * Y(j);
+        }
+        // Fewer than two points with weight give no line: the point keeps its own value.
+        for (int p = 0; p < kLanes; ++p)
+            out[p] = nonzero[p] < 2 ? y[point[p]] : acc[p];
+    };
+    if (shifted) {
+        const auto at = [&](const double *a) {
+            return [a = a + left[0]](Index j) __attribute__((always_inline))
+            {
+                V4 v;
+                std::memcpy(&v, a + j, sizeof v);
+                return v;
+            };
+        };
+        fit(at(x), at(y), at(rw));
+        return;
+    }
+    V4 *X = s.x, *Y = s.y;
+    for (Index j = 0; j < k; ++j)
+        for (int p = 0; p < kLanes; ++p) {
+            X[j][p] = x[left[p] + j];
+            Y[j][p] = y[left[p] + j];
+            W[j][p] = rw[left[p] + j];
+        }
+    const auto from = [](const V4 *a) {
+        return [a](Index j) __attribute__((always_inline))
+        {
+            return a[j];
+        };
+    };
+    fit(from(X), from(Y), from(W));
 }
 
 // Calls job(begin, end) over consecutive pieces of [0, n) on up to one thread per core;
@@ -314,15 +392,27 @@ std::vector<double> smoothSorted(const std::vector<double> &x, const std::vector
     // A piece per core once the regressions outweigh starting a thread many times over.
     const size_t cores = std::max(1u, std::thread::hardware_concurrency());
     const double work = double(fits) * double(k);
-    const size_t pieces = std::min<size_t>(cores, size_t(work / 2e5) + 1);
+    // Each piece holds three vectors of k lanes; keep them within about 512 MiB together.
+    const size_t byMemory = std::max<size_t>(1, (size_t(512) << 20) / (3 * sizeof(V4) * size_t(k)));
+    const size_t pieces = std::min({cores, size_t(work / 2e5) + 1, byMemory});
 
     std::vector<double> rw(size_t(n), 1.0), yfit(size_t(n), 0.0), fitted(fits);
     for (int iter = 0; iter <= it; ++iter) {
         splitOverCores(fits, pieces, [&](size_t b, size_t e) {
-            std::vector<double> w(static_cast<size_t>(k));
-            for (size_t f = b; f < e; ++f)
-                fitted[f] =
-                    fitAt(x.data(), y.data(), rw.data(), plan.fit[f], plan.left[f], k, w.data());
+            Lanes lanes(k);
+            for (size_t f = b; f < e; f += kLanes) {
+                // A short last group repeats its final point in the spare lanes.
+                Index point[kLanes], left[kLanes];
+                double out[kLanes];
+                for (size_t p = 0; p < size_t(kLanes); ++p) {
+                    const size_t g = std::min(f + p, e - 1);
+                    point[p] = plan.fit[g];
+                    left[p] = plan.left[g];
+                }
+                fitLanes(x.data(), y.data(), rw.data(), point, left, k, lanes, out);
+                for (size_t p = 0; p < size_t(kLanes) && f + p < e; ++p)
+                    fitted[f + p] = out[p];
+            }
         });
         for (size_t f = 0; f < fits; ++f) {
             const Index i = plan.fit[f], last = plan.prev[f];
