@@ -72,7 +72,7 @@ std::vector<Index> argsort(const std::vector<double> &v)
     std::iota(order.begin(), order.end(), Index(0));
     if (num < 2)
         return order;
-    constexpr Index kSmall = 16;
+    constexpr Index kSmall = 15; // partitions while pr - pl > 15, as measured against numpy 1.24
     Index *pl = order.data(), *pr = order.data() + num - 1;
     Index *stack[128], **sptr = stack;
     int depth[128], *psdepth = depth;
