@@ -172,10 +172,8 @@ MinimizerResult Minimizer::leastsq(const FitOptions &o) const
         m_objective(params, out);
         if (m_nanPolicy == NanPolicy::Propagate)
             return;
-        double sum = 0;
-        for (double v : out)
-            sum += v;
-        if (!std::isfinite(sum))
+        // Element by element: a sum of large finite residuals may overflow.
+        if (!std::all_of(out.begin(), out.end(), [](double v) { return std::isfinite(v); }))
             throw std::runtime_error(kNanMessage);
     };
     int ndata = m_ndata;

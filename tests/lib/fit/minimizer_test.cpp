@@ -244,6 +244,12 @@ TEST(Minimizer, refusesWhatItCannotFit)
     };
     EXPECT_THROW(Minimizer(nan, p, 2).leastsq(), std::runtime_error);
     EXPECT_THROW(Minimizer(nan, p, 2).minimize("nelder"), std::invalid_argument);
+    // Residuals that are finite but whose sum overflows are no reason to stop.
+    const Objective huge = [](const Parameters &q, std::span<double> out) {
+        out[0] = 1e308;
+        out[1] = 1e308 - (q[0].value() - 2.0) * 1e300;
+    };
+    EXPECT_NO_THROW(Minimizer(huge, p, 2).leastsq());
     Parameters fixed;
     fixed.add("a", 1.0, false);
     EXPECT_THROW(Minimizer(nan, fixed, 2).leastsq(), std::invalid_argument);
