@@ -327,6 +327,45 @@ TEST(OrvTbModelFiles, failedSaveKeepsThePreviousFile)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
+// Every writer replaces its target only when the whole file is written: a save that fails on
+// its second sheet leaves the previous file as it was and no temporary beside it.
+TEST(OrvTbModelFiles, failedExportsKeepThePreviousFiles)
+{
+    struct Case {
+        const char *file;
+        void (*save)(const OrvTbModel &, const std::string &);
+    };
+    const Case cases[] = {
+        {"book.xlsx", [](const OrvTbModel &b, const std::string &p) { b.saveexcel(p); }},
+        {"book.mat", [](const OrvTbModel &b, const std::string &p) { b.to_mat(p); }},
+        {"book.orvtb", [](const OrvTbModel &b, const std::string &p) { b.saveorvtable(p); }},
+        {"book_Sheet2.csv",
+         [](const OrvTbModel &b, const std::string &p) {
+             b.to_csv(p.substr(0, p.size() - std::string("_Sheet2.csv").size()));
+         }},
+    };
+    for (const auto &c : cases) {
+        QTemporaryDir dir;
+        const std::string path = dir.filePath(c.file).toStdString();
+        OrvTbModel good;
+        good.addsheet(std::string("Sheet1"), sheetOf(small()));
+        good.addsheet(std::string("Sheet2"), sheetOf(small()));
+        c.save(good, path);
+        const std::string before = test::readFile(path);
+        ASSERT_FALSE(before.empty()) << c.file;
+        // The second sheet has neither header nor frame: every writer fails on it.
+        OrvTbModel bad;
+        bad.addsheet(std::string("Sheet1"),
+                     sheetOf(Frame::fromColumns({{Value("other"), Column::float64({7})}})));
+        bad.addsheet(std::string("Sheet2"), std::make_shared<OrvArray>(nullptr));
+        EXPECT_ANY_THROW(c.save(bad, path)) << c.file;
+        EXPECT_EQ(test::readFile(path), before) << c.file;
+        const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        for (const QString &f : left)
+            EXPECT_FALSE(f.startsWith(".")) << c.file << " left " << f.toStdString();
+    }
+}
+
 TEST(OrvTbModelFiles, folderStoreNestsSheetsUnderTheTableGroup)
 {
     QTemporaryDir dir;
