@@ -1070,7 +1070,8 @@ FilterDesign iirfilter(int N, const std::vector<double> &WnIn, std::optional<dou
         f = btype == BandType::Lowpass ? lp2lp_zpk(f, warped[0])
                                        : lp2hpImpl(f, warped[0], realPrototype);
     } else {
-        if (Wn.size() < 2)
+        // scipy reads the first two and ignores the rest; a third is refused here.
+        if (Wn.size() != 2)
             throw std::invalid_argument(
                 "Wn must specify start and stop frequencies for bandpass or bandstop filter");
         const double bw = warped[1] - warped[0];

@@ -184,6 +184,10 @@ TEST(FilterDesign, badArgumentsAreRefusedWithScipysMessages)
          "Wn[0] must be less than Wn[1]"},
         {[] { butter(4, {0.2}, "bandpass"); },
          "Wn must specify start and stop frequencies for bandpass or bandstop filter"},
+        {[] { butter(4, {0.1, 0.2, 0.3}, "bandstop"); },
+         "Wn must specify start and stop frequencies for bandpass or bandstop filter"},
+        {[] { butter(4, {}); },
+         "Must specify a single critical frequency Wn for lowpass or highpass filter"},
         {[] {
              butter(4, {0.1, 0.2}, "low");
          },
