@@ -96,6 +96,9 @@ def main():
     xn = rng.uniform(0, 5, 80)
     yn[[10, 11]] = np.nan
     cases.append(case("none_with_nan_response", yn, xn, frac=0.3, missing="none"))
+    xq = xn.copy()
+    xq[[4, 30]] = [np.nan, np.inf]
+    cases.append(case("none_with_nan_x", np.nan_to_num(yn), xq, frac=0.3, it=1, missing="none"))
     cases.append(case("none_finite", np.nan_to_num(yn[:30]), xn[:30], frac=0.5, missing="none"))
 
     # Degenerate neighbourhoods; x spread so little that the weighted variance is clamped.
