@@ -180,7 +180,7 @@ Plan walk(const std::vector<double> &x, Index k, double delta)
         plan.left.push_back(leftEnd);
         plan.prev.push_back(last);
         // Skip ahead to the last point within delta, letting equal x values share this fit;
-        // the loop variable keeps its last value when the loop runs out, as in the original.
+        // the loop variable keeps its last value when the loop runs out, as in statsmodels.
         last = i;
         Index j = last;
         const double cutpoint = x[size_t(last)] + delta;
@@ -201,8 +201,9 @@ Plan walk(const std::vector<double> &x, Index k, double delta)
 
 // Four local regressions at once, one per lane of a vector: every lane does exactly the
 // scalar arithmetic of the original in the same order, so each value is bit-identical to a
-// one-at-a-time fit, while the four running sums hide each other's latency.
-// Every function taking or returning these lives in this file and is built for both targets.
+// one-at-a-time fit, while the four running sums hide each other's latency. Every function
+// passing these vectors lives in this file and is built for both targets, so the ABI note
+// about AVX vectors does not apply.
 #pragma GCC diagnostic ignored "-Wpsabi"
 using V4 = double __attribute__((vector_size(4 * sizeof(double)), aligned(32)));
 using V4i = long long __attribute__((vector_size(4 * sizeof(long long)), aligned(32)));
@@ -349,12 +350,12 @@ ORVANE_LANES_TARGETS void fitLanes(const double *x, const double *y, const doubl
     fit(from(X), from(Y), from(W));
 }
 
-// Calls job(begin, end) over consecutive pieces of [0, n) on up to one thread per core;
-// the first exception is rethrown after all pieces end.
-template <class Job> void splitOverCores(size_t n, size_t pieces, const Job &job)
+// Calls job(begin, end) over consecutive chunks of [0, n) on up to one thread per core;
+// the first exception is rethrown after all chunks end.
+template <class Job> void splitOverCores(size_t n, size_t chunks, const Job &job)
 {
-    pieces = std::max<size_t>(1, std::min(pieces, n));
-    if (pieces == 1) {
+    chunks = std::max<size_t>(1, std::min(chunks, n));
+    if (chunks == 1) {
         job(size_t(0), n);
         return;
     }
@@ -370,10 +371,10 @@ template <class Job> void splitOverCores(size_t n, size_t pieces, const Job &job
         }
     };
     std::vector<std::thread> threads;
-    threads.reserve(pieces - 1);
-    for (size_t t = 1; t < pieces; ++t)
-        threads.emplace_back(run, n * t / pieces, n * (t + 1) / pieces);
-    run(0, n / pieces);
+    threads.reserve(chunks - 1);
+    for (size_t t = 1; t < chunks; ++t)
+        threads.emplace_back(run, n * t / chunks, n * (t + 1) / chunks);
+    run(0, n / chunks);
     for (std::thread &th : threads)
         th.join();
     if (failure)
@@ -389,16 +390,16 @@ std::vector<double> smoothSorted(const std::vector<double> &x, const std::vector
     k = std::min(std::max<Index>(k, 2), n);
     const Plan plan = walk(x, k, delta);
     const size_t fits = plan.fit.size();
-    // A piece per core once the regressions outweigh starting a thread many times over.
+    // A chunk per core once the regressions outweigh starting a thread many times over.
     const size_t cores = std::max(1u, std::thread::hardware_concurrency());
     const double work = double(fits) * double(k);
-    // Each piece holds three vectors of k lanes; keep them within about 512 MiB together.
+    // Each chunk holds three vectors of k lanes; keep them within about 512 MiB together.
     const size_t byMemory = std::max<size_t>(1, (size_t(512) << 20) / (3 * sizeof(V4) * size_t(k)));
-    const size_t pieces = std::min({cores, size_t(work / 2e5) + 1, byMemory});
+    const size_t chunks = std::min({cores, size_t(work / 2e5) + 1, byMemory});
 
     std::vector<double> rw(size_t(n), 1.0), yfit(size_t(n), 0.0), fitted(fits);
     for (int iter = 0; iter <= it; ++iter) {
-        splitOverCores(fits, pieces, [&](size_t b, size_t e) {
+        splitOverCores(fits, chunks, [&](size_t b, size_t e) {
             Lanes lanes(k);
             for (size_t f = b; f < e; f += kLanes) {
                 // A short last group repeats its final point in the spare lanes.
