@@ -1,6 +1,7 @@
 #include "lib/frame/valuecounts.h"
 
 #include "lib/frame/factorize_p.h"
+#include "lib/frame/sort_p.h"
 
 #include <algorithm>
 #include <numeric>
@@ -9,8 +10,8 @@ namespace orvane::frame {
 
 namespace {
 
-// Stable order by count; pandas sorts descending by reversing around a stable argsort,
-// which keeps ties in their original order in both directions.
+// Order by count as pandas' sort_values gives it (numpy's introsort, reversed around for
+// descending). Without repeated counts every sort agrees, so a linear counting sort answers.
 std::vector<int64_t> countOrder(const std::vector<int64_t> &counts, bool ascending)
 {
     std::vector<int64_t> order(counts.size());
@@ -18,7 +19,6 @@ std::vector<int64_t> countOrder(const std::vector<int64_t> &counts, bool ascendi
     for (int64_t c : counts)
         most = std::max(most, c);
     if (size_t(most) <= 4 * counts.size() + 1024) {
-        // Counting sort: stable and linear when counts are small, as for mostly distinct keys.
         std::vector<int64_t> start(size_t(most) + 2, 0);
         for (int64_t c : counts)
             ++start[ascending ? size_t(c) + 1 : size_t(most - c) + 1];
@@ -26,14 +26,13 @@ std::vector<int64_t> countOrder(const std::vector<int64_t> &counts, bool ascendi
         for (size_t i = 0; i < counts.size(); ++i)
             order[size_t(start[ascending ? size_t(counts[i]) : size_t(most - counts[i])]++)] =
                 int64_t(i);
-        return order;
+        bool ties = false;
+        for (size_t i = 1; i < order.size() && !ties; ++i)
+            ties = counts[size_t(order[i])] == counts[size_t(order[i - 1])];
+        if (!ties)
+            return order;
     }
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int64_t a, int64_t b) {
-        return ascending ? counts[size_t(a)] < counts[size_t(b)]
-                         : counts[size_t(a)] > counts[size_t(b)];
-    });
-    return order;
+    return detail::nargsort(Column::int64(counts), ascending, true, false);
 }
 
 // Keys are the cells of `sources` at `rows` (one row per group), taken once in final order.

@@ -6,7 +6,7 @@ namespace orvane::frame {
 
 struct ValueCountsOptions {
     bool normalize = false; // shares of the counted rows instead of counts (float64)
-    bool sort = true;       // by count; ties keep their order (see valueCounts)
+    bool sort = true;       // by count, ties as pandas orders them (see valueCounts)
     bool ascending = false;
     bool dropna = true; // rows with a missing key are not counted
 };
@@ -27,13 +27,13 @@ struct ValueCounts {
 };
 
 // Series.value_counts. Keys in order of first appearance (a missing key where it first
-// appears), then sorted by count when `sort`; ties keep the order of first appearance, which
-// is pandas 1.5's order whenever numpy's sort of the counts is stable (up to 16 keys).
+// appears), then sorted by count when `sort` as pandas' sort_values does: numpy's
+// introsort, which keeps ties in their order up to 16 keys and shuffles them beyond.
 // Categoricals count every category, unobserved ones as 0, in category order.
 ValueCounts valueCounts(const Series &values, const ValueCountsOptions &options = {});
 
 // DataFrame.value_counts over `subset` (every column when empty): keys ordered as groupby
-// sorts them (missing last), then sorted by count, ties in key order.
+// sorts them (missing last), then sorted by count as for a Series.
 // Unknown labels throw std::out_of_range with pandas' KeyError text.
 ValueCounts valueCounts(const Frame &frame, const ValueList &subset = {},
                         const ValueCountsOptions &options = {});
