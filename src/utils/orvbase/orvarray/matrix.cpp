@@ -15,19 +15,16 @@ using frame::Index;
 
 void OrvArray::transcope()
 {
-    setData(data().transpose());
-    const Frame &df = data();
-    HeaderRows rows(4);
-    for (size_t c = 0; c < df.columnCount(); ++c) {
-        rows[0].push_back(cutU20("col" + std::to_string(c)));
-        rows[1].push_back("None");
-        rows[2].push_back("");
-        rows[3].push_back(cutU20(df.columnAt(c).dtypeName()));
-    }
+    // Both halves are built before either is installed, so a failure leaves the sheet whole.
+    Frame df = data().transpose();
     std::vector<Column> cols;
     for (size_t c = 0; c < df.columnCount(); ++c)
-        cols.push_back(Column::object({rows[0][c], rows[1][c], rows[2][c], rows[3][c]}));
-    setHtinfo(Frame(std::move(cols), Index::range(df.columnCount())));
+        cols.push_back(Column::object({Value(cutU20("col" + std::to_string(c))), Value("None"),
+                                       Value(""), Value(cutU20(df.columnAt(c).dtypeName()))}));
+    // Four header rows also when the transpose has no columns (a sheet without rows).
+    Frame header(std::move(cols), Index::range(df.columnCount()), Index::range(4));
+    setData(std::move(df));
+    setHtinfo(std::move(header));
     resetcolumns();
     resetindex();
 }

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <functional>
 
 using namespace orvane;
 using frame::Column;
@@ -571,5 +572,66 @@ TEST(SheetSeekReplace, numericAndTextConditions)
                                                  {"cond1", cond("contain", "")},
                                                  {"newvalue", "N"}}));
         EXPECT_EQ(t.data().columnAt(0).values(), (ValueList{"abc", "x"}));
+    }
+}
+
+// Sheets with no rows or a single row reach every operation from the spreadsheet window; each
+// must succeed or throw an ordinary error, never crash or leave the letters out of step.
+TEST(SheetDegenerate, emptyAndOneRowSheetsFailCleanly)
+{
+    using Op = std::function<void(OrvArray &)>;
+    const std::pair<const char *, Op> ops[] = {
+        {"updatetype", [](OrvArray &s) { s.updatetype("A", "int64"); }},
+        {"splitcolumn", [](OrvArray &s) { s.splitcolumn(1, "-"); }},
+        {"markov",
+         [](OrvArray &s) {
+             std::vector<double> cuts{0.5};
+             s.markovchaingroupby("A", cuts);
+         }},
+        {"olsfit", [](OrvArray &s) { s.olsfit(S({"A", "C"})); }},
+        {"dataeval", [](OrvArray &s) { s.dataeval("D=A*2"); }},
+        {"rowquery", [](OrvArray &s) { s.rowquery("A > 0"); }},
+        {"sort", [](OrvArray &s) { s.sort(S({"A"}), {false}); }},
+        {"deletenanrows", [](OrvArray &s) { s.deletenanrows(); }},
+        {"valuecounts", [](OrvArray &s) { s.valuecounts(1); }},
+        {"pivot",
+         [](OrvArray &s) { s.pivottable(ValueList{"c"}, ValueList{"t"}, ValueList{}, "mean"); }},
+        {"unpivot", [](OrvArray &s) { s.unpivottable(ValueList{"t"}); }},
+        {"transpose", [](OrvArray &s) { s.transcope(); }},
+        {"covariance", [](OrvArray &s) { s.getitem(S({"A", "C"}))->covariance(); }},
+        {"correlation", [](OrvArray &s) { s.getitem(S({"A", "C"}))->correlation("kendall"); }},
+        {"mergetime", [](OrvArray &s) { s.mergetime(); }},
+        {"max", [](OrvArray &s) { s.max(); }},
+        {"insertColumn", [](OrvArray &s) { s.insertColumn(3); }},
+        {"removeColumns", [](OrvArray &s) { s.removeColumns({0, 2}); }},
+        {"columndrag", [](OrvArray &s) { s.columndrag(S({"C", "A", "B"})); }},
+        {"paste",
+         [](OrvArray &s) {
+             s.pastedata(Frame({Column::object({"p"})}, Index::texts({"D"}),
+                               Index(std::vector<int64_t>{3})),
+                         true);
+         }},
+        {"seekreplace",
+         [](OrvArray &s) {
+             s.seekreplace(ValueDict{{"cols", ValueList{"A", "C"}},
+                                     {"cond1", ValueDict{{"cond", ">"}, {"value", 0}}},
+                                     {"newvalue", 1}});
+         }},
+    };
+    const double nan = std::nan("");
+    const std::vector<std::vector<double>> sizes = {{}, {1.5}, {nan, nan}};
+    for (const auto &a : sizes) {
+        for (const auto &[what, op] : ops) {
+            ValueList texts(a.size(), Value("x-y"));
+            OrvArray s(Frame::fromColumns({{Value("signalLabel"), Column::float64(a)},
+                                           {Value("t"), Column::object(texts)},
+                                           {Value("c"), Column::float64(a)}}));
+            try {
+                op(s);
+            } catch (const std::exception &) {
+            }
+            EXPECT_NO_THROW(s.islegalht()) << what << " on " << a.size() << " rows";
+            EXPECT_EQ(s.columns(), iter_all_strings(int64_t(s.colcount()))) << what;
+        }
     }
 }
