@@ -142,6 +142,31 @@ TEST(SheetTypes, splitcolumnInsertsNamedPartsAfterTheColumn)
     const PositionsResult again = s.splitcolumn(1, "-");
     ASSERT_TRUE(again.ok);
     EXPECT_EQ(s.names()[2], "time0_0");
+
+    // One character is a literal separator, a longer one a regular expression; a negative
+    // position counts from the end and the parts still follow that column.
+    struct Case {
+        const char *sep;
+        int64_t at;
+        ValueList first;
+    };
+    const Case cases[] = {
+        {".", 1, {"1", "5"}},
+        {"[.,]", 1, {"1", "5"}},
+        {"..", 1, {"", ""}},
+        {".", -1, {"1", "5"}},
+    };
+    for (const auto &c : cases) {
+        OrvArray t(Frame::fromColumns({{Value("n"), Column::float64({1, 2})},
+                                       {Value("v"), Column::object({"1.5", "5,5"})}}));
+        if (std::string(c.sep) == ".")
+            t.data().setColumnAt(1, Column::object({"1.5", "5.5"}));
+        const PositionsResult r = t.splitcolumn(c.at, c.sep);
+        ASSERT_TRUE(r.ok) << c.sep;
+        EXPECT_EQ(r.positions->front(), 2) << c.sep;
+        EXPECT_EQ(t.data().columnAt(2).values(), c.first) << c.sep;
+        EXPECT_EQ(t.names()[2], "v0") << c.sep;
+    }
 }
 
 TEST(SheetTypes, columndragMovesValuesWithTheirHeader)
