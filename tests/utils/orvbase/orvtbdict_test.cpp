@@ -227,7 +227,7 @@ TEST(OrvTbModel, stackAndJoinMatchPandas)
     book.addsheet(std::string("right"),
                   sheetOf(Frame::fromColumns({{Value("k"), Column::int64({2, 3, 4})},
                                               {Value("w"), Column::object({"b", "c", "d"})}})));
-    const ValueDict join{{"left", "left"}, {"right", "right"},      {"colindex", "Name"},
+    const ValueDict join{{"left", "left"}, {"right", "right"},     {"colindex", "Name"},
                          {"how", "outer"}, {"on", ValueList{"k"}}, {"indicator", true}};
     EXPECT_EQ(*book.joinsheets(join).name, "mergeded_left_right");
     nlohmann::json expected = oracle["join_outer_indicator"];

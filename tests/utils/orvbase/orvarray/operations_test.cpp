@@ -157,8 +157,8 @@ TEST(SheetTypes, splitcolumnInsertsNamedPartsAfterTheColumn)
         {".", -1, {"1", "5"}},
     };
     for (const auto &c : cases) {
-        OrvArray t(Frame::fromColumns({{Value("n"), Column::float64({1, 2})},
-                                       {Value("v"), Column::object({"1.5", "5,5"})}}));
+        OrvArray t(Frame::fromColumns(
+            {{Value("n"), Column::float64({1, 2})}, {Value("v"), Column::object({"1.5", "5,5"})}}));
         if (std::string(c.sep) == ".")
             t.data().setColumnAt(1, Column::object({"1.5", "5.5"}));
         const PositionsResult r = t.splitcolumn(c.at, c.sep);
@@ -578,14 +578,13 @@ TEST(SheetSeekReplace, numericAndTextConditions)
         std::vector<double> cuts;
         s.markovchaingroupby("B", cuts);
         const ValueList before = s.data().columnAt(0).values();
-        EXPECT_FALSE(s.seekreplace(ValueDict{{"cols", ValueList{"A", "C"}},
-                                             {"cond1", cond("!=", -1)},
-                                             {"newvalue", 42}}));
+        EXPECT_FALSE(s.seekreplace(
+            ValueDict{{"cols", ValueList{"A", "C"}}, {"cond1", cond("!=", -1)}, {"newvalue", 42}}));
         EXPECT_EQ(s.data().columnAt(0).values(), before);
         EXPECT_EQ(s.data().columnAt(2).dtype(), DType::Category);
-        OrvArray t(Frame::fromColumns(
-            {{Value("t"), Column::object({"abc", "x"})},
-             {Value("g"), Column::categorical(Column::object({"p", "q"}))}}));
+        OrvArray t(
+            Frame::fromColumns({{Value("t"), Column::object({"abc", "x"})},
+                                {Value("g"), Column::categorical(Column::object({"p", "q"}))}}));
         EXPECT_FALSE(t.seekreplace(ValueDict{{"cols", ValueList{"A", "B"}},
                                              {"type", "str"},
                                              {"cond1", cond("!=", "abc")},
@@ -613,7 +612,10 @@ TEST(SheetDegenerate, emptyAndOneRowSheetsFailCleanly)
              std::vector<double> cuts{0.5};
              s.markovchaingroupby("A", cuts);
          }},
-        {"olsfit", [](OrvArray &s) { s.olsfit(S({"A", "C"})); }},
+        {"olsfit",
+         [](OrvArray &s) {
+             s.olsfit(S({"A", "C"}));
+         }},
         {"dataeval", [](OrvArray &s) { s.dataeval("D=A*2"); }},
         {"rowquery", [](OrvArray &s) { s.rowquery("A > 0"); }},
         {"sort", [](OrvArray &s) { s.sort(S({"A"}), {false}); }},
@@ -623,13 +625,25 @@ TEST(SheetDegenerate, emptyAndOneRowSheetsFailCleanly)
          [](OrvArray &s) { s.pivottable(ValueList{"c"}, ValueList{"t"}, ValueList{}, "mean"); }},
         {"unpivot", [](OrvArray &s) { s.unpivottable(ValueList{"t"}); }},
         {"transpose", [](OrvArray &s) { s.transcope(); }},
-        {"covariance", [](OrvArray &s) { s.getitem(S({"A", "C"}))->covariance(); }},
-        {"correlation", [](OrvArray &s) { s.getitem(S({"A", "C"}))->correlation("kendall"); }},
+        {"covariance",
+         [](OrvArray &s) {
+             s.getitem(S({"A", "C"}))->covariance();
+         }},
+        {"correlation",
+         [](OrvArray &s) {
+             s.getitem(S({"A", "C"}))->correlation("kendall");
+         }},
         {"mergetime", [](OrvArray &s) { s.mergetime(); }},
         {"max", [](OrvArray &s) { s.max(); }},
         {"insertColumn", [](OrvArray &s) { s.insertColumn(3); }},
-        {"removeColumns", [](OrvArray &s) { s.removeColumns({0, 2}); }},
-        {"columndrag", [](OrvArray &s) { s.columndrag(S({"C", "A", "B"})); }},
+        {"removeColumns",
+         [](OrvArray &s) {
+             s.removeColumns({0, 2});
+         }},
+        {"columndrag",
+         [](OrvArray &s) {
+             s.columndrag(S({"C", "A", "B"}));
+         }},
         {"paste",
          [](OrvArray &s) {
              s.pastedata(Frame({Column::object({"p"})}, Index::texts({"D"}),
