@@ -124,6 +124,12 @@ refuse("huge_int", pickle.dumps(2**64, 2), "does not fit a 64-bit int")
 refuse("huge_int_p0", pickle.dumps(-2**70, 0), "does not fit a 64-bit int")
 refuse("structured", pickle.dumps(np.zeros(2, dtype=[("a", "f8")]), 2), "structured")
 refuse("cycle", pickle.dumps((lambda l: (l.append(l), l)[1])([]), 2), "contains itself")
+# Python reads these to None; the list that holds itself is dropped (by POP) or kept only in
+# the memo, yet would outlive the reader as a reference cycle.
+for name, data in [("cycle_popped", b"(lp0\ng0\na0N."), ("cycle_dup", b"(l2a0N."),
+                   ("cycle_via_tuple", b"(lp0\n(g0\ntp1\na0N.")]:
+    assert pickle.loads(data) is None
+    refuse(name, data, "contains itself")
 refuse("truncated", pickle.dumps({"a": [1, 2, 3]}, 2)[:-4], "truncated")
 refuse("bad_opcode", b"\x80\x02\xff.", "invalid load key, '\\xff'")
 refuse("underflow", b"\x80\x02a.", "stack underflow")

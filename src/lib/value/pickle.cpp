@@ -1237,7 +1237,9 @@ struct Unpickler {
         }
     }
 
-    // The result must be a tree of finished values (no cycle, bounded depth).
+    // The result must be a tree of finished values (no cycle, bounded depth). So must every
+    // list, dict and array made on the way: one that the result no longer reaches (popped,
+    // or kept only by the memo) may still hold itself, and would outlive us as a cycle.
     void validate(const Value &root) const
     {
         struct Frame {
@@ -1275,6 +1277,7 @@ struct Unpickler {
                 return nullptr;
             }
         };
+        bool fromRoot = true;
         const auto enter = [&](const Value &v, int depth) {
             const void *p = id(v);
             if (!p || done.count(p))
@@ -1284,25 +1287,31 @@ struct Unpickler {
             if (depth > kMaxDepth)
                 throw UnpicklingError("values nest deeper than " + std::to_string(kMaxDepth) +
                                       " levels");
-            if (v.isArray() && v.array().dtype.empty())
+            if (fromRoot && v.isArray() && v.array().dtype.empty())
                 throw UnpicklingError("an ndarray was never given its state");
             open.insert(p);
             path.push_back({&v, 0, depth});
         };
-        enter(root, 1);
-        while (!path.empty()) {
-            Frame &f = path.back();
-            const Value *c = child(*f.v, f.next);
-            if (!c) {
-                const void *p = id(*f.v);
-                open.erase(p);
-                done.insert(p);
-                path.pop_back();
-                continue;
+        const auto walk = [&](const Value &start) {
+            enter(start, 1);
+            while (!path.empty()) {
+                Frame &f = path.back();
+                const Value *c = child(*f.v, f.next);
+                if (!c) {
+                    const void *p = id(*f.v);
+                    open.erase(p);
+                    done.insert(p);
+                    path.pop_back();
+                    continue;
+                }
+                ++f.next;
+                enter(*c, f.depth + 1);
             }
-            ++f.next;
-            enter(*c, f.depth + 1);
-        }
+        };
+        walk(root);
+        fromRoot = false;
+        for (const Value &m : mutables)
+            walk(m);
     }
 
     void clearMutables()
