@@ -38,6 +38,7 @@ struct Node {
     std::string op;
     std::vector<std::string> ops;
     std::vector<std::unique_ptr<Node>> kids;
+    int height = 1; // longest path to a leaf, counting this node
 };
 
 struct Statement {

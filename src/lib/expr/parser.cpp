@@ -1,5 +1,6 @@
 #include "lib/expr/ast_p.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -347,10 +348,7 @@ private:
 
 class Parser {
 public:
-    Parser(Statement &st, std::vector<Token> toks, Dialect d)
-        : m_st(st), m_t(std::move(toks)), m_dialect(d)
-    {
-    }
+    Parser(Statement &st, std::vector<Token> toks) : m_st(st), m_t(std::move(toks)) {}
 
     void parseStatement()
     {
@@ -438,12 +436,24 @@ private:
     struct Depth {
         explicit Depth(Parser &p) : m_p(p)
         {
-            if (++m_p.m_depth > 200)
+            if (++m_p.m_depth > kMaxRecursion)
                 m_p.err("SyntaxError", "expression is nested too deeply", m_p.cur());
         }
         ~Depth() { --m_p.m_depth; }
         Parser &m_p;
     };
+
+    // A finished node's height; trees taller than kMaxHeight are refused as they grow, since
+    // a chain like "A + A + ... + A" nests without any recursion here but compiling and
+    // freeing the tree recurse.
+    std::unique_ptr<Node> sealed(std::unique_ptr<Node> n, const Token &at)
+    {
+        for (const auto &k : n->kids)
+            n->height = std::max(n->height, k->height + 1);
+        if (n->height > kMaxHeight)
+            err("SyntaxError", "expression is nested too deeply", at);
+        return n;
+    }
 
     std::unique_ptr<Node> parseExpr()
     {
@@ -468,7 +478,7 @@ private:
             ++m_i;
             n->kids.push_back((this->*next)());
         }
-        return n;
+        return sealed(std::move(n), first);
     }
     std::unique_ptr<Node> parseOr() { return parseBoolOp("or", &Parser::parseAnd); }
     std::unique_ptr<Node> parseAnd() { return parseBoolOp("and", &Parser::parseNot); }
@@ -476,12 +486,13 @@ private:
     std::unique_ptr<Node> parseNot()
     {
         if (isKw(cur(), "not")) {
+            const Token &t = cur();
             Depth d(*this);
-            auto n = node(Node::Type::Unary, cur());
+            auto n = node(Node::Type::Unary, t);
             ++m_i;
             n->op = "not";
             n->kids.push_back(parseNot());
-            return n;
+            return sealed(std::move(n), t);
         }
         return parseComparison();
     }
@@ -527,7 +538,7 @@ private:
             n->ops.push_back(op);
             n->kids.push_back(parseBitOr());
         }
-        return n;
+        return sealed(std::move(n), opTok);
     }
 
     std::unique_ptr<Node> binaryLevel(std::initializer_list<std::string_view> ops,
@@ -546,7 +557,7 @@ private:
             ++m_i;
             n->kids.push_back(std::move(left));
             n->kids.push_back((this->*next)());
-            left = std::move(n);
+            left = sealed(std::move(n), t);
         }
     }
     std::unique_ptr<Node> parseBitOr() { return binaryLevel({"|"}, &Parser::parseBitXor); }
@@ -570,7 +581,7 @@ private:
             n->op = t.text;
             ++m_i;
             n->kids.push_back(parseFactor());
-            return n;
+            return sealed(std::move(n), t);
         }
         return parsePower();
     }
@@ -579,13 +590,15 @@ private:
     {
         auto base = parsePostfix();
         if (isOp(cur(), "**")) {
-            auto n = node(Node::Type::Binary, cur());
+            const Token &t = cur();
+            Depth d(*this); // "A ** A ** ..." recurses once per operator
+            auto n = node(Node::Type::Binary, t);
             n->op = "**";
             ++m_i;
             n->kids.push_back(std::move(base));
             // Right-associative, and binds tighter than a unary minus on its left only.
             n->kids.push_back(parseFactor());
-            return n;
+            return sealed(std::move(n), t);
         }
         return base;
     }
@@ -625,6 +638,7 @@ private:
                 }
                 if (!isOp(cur(), ")"))
                     invalid(cur());
+                a = sealed(std::move(a), t);
                 ++m_i;
                 continue;
             }
@@ -710,7 +724,7 @@ private:
                 if (!isOp(cur(), close))
                     invalid(cur());
                 ++m_i;
-                return n;
+                return sealed(std::move(n), t);
             }
             if (t.text == "{")
                 err("NotImplementedError", "dict and set displays are not supported", t);
@@ -721,9 +735,13 @@ private:
         invalid(t);
     }
 
+    // Python's parser stops at 200 nested parentheses and pandas' visitor near 200 chained
+    // operators; these keep every accepted text well inside the stack.
+    static constexpr int kMaxRecursion = 200;
+    static constexpr int kMaxHeight = 500;
+
     Statement &m_st;
     std::vector<Token> m_t;
-    Dialect m_dialect;
     size_t m_i = 0;
     int m_depth = 0;
 };
@@ -783,7 +801,7 @@ std::vector<Statement> parseStatements(std::string_view text, Dialect dialect)
         auto tokens = lexer.run();
         if (tokens.size() == 1)
             fail("SyntaxError", "unexpected end of expression", st, Pos{st.line, 1});
-        Parser parser(st, std::move(tokens), dialect);
+        Parser parser(st, std::move(tokens));
         parser.parseStatement();
     }
     return out;

@@ -125,6 +125,50 @@ TEST(ExprErrors, deepNestingIsRefusedNotOverflowed)
     EXPECT_EQ(failure(minus + "A").kind(), "SyntaxError");
 }
 
+// Long chains nest the tree without parentheses; past the limit they are refused where the
+// nesting gets too deep, and flat chains (comparisons, and/or, in-lists) stay accepted.
+TEST(ExprErrors, longChainsAreRefusedOrEvaluatedNeverOverflowed)
+{
+    const auto repeat = [](const std::string &head, const std::string &unit, int n,
+                           const std::string &tail = "") {
+        std::string t = head;
+        for (int i = 0; i < n; ++i)
+            t += unit;
+        return t + tail;
+    };
+    const struct {
+        std::string text;
+        bool accepted;
+    } cases[] = {
+        {repeat("A", "+A", 400), true},
+        {repeat("A", "+A", 100'000), false},
+        {repeat("A", "*2", 100'000), false},
+        {repeat("", "A**", 150, "A"), true},
+        {repeat("", "A**", 100'000, "A"), false},
+        {repeat("", "not ", 100'000, "A > 1"), false},
+        {repeat("", "~", 100'000, "A"), false},
+        {repeat("", "sin(", 50'000, "A") + std::string(50'000, ')'), false},
+        {repeat("", "[", 50'000, "A"), false},
+        {repeat("A", " < A", 10'000), true},
+        {repeat("A > 1", " and A > 1", 10'000), true},
+        {repeat("A in [", "1, ", 10'000, "2]"), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 24) + "... (" + std::to_string(c.text.size()) + ")");
+        Names n;
+        try {
+            const Array r = evaluate(c.text, n.map, Options{Dialect::Pandas});
+            EXPECT_TRUE(c.accepted);
+            EXPECT_EQ(r.size(), 3u);
+        } catch (const ExprError &e) {
+            EXPECT_FALSE(c.accepted) << e.what();
+            EXPECT_EQ(e.kind(), "SyntaxError");
+            EXPECT_EQ(e.message(), "expression is nested too deeply");
+            EXPECT_GT(e.column(), 0);
+        }
+    }
+}
+
 TEST(ExprErrors, unequalLengthsAreRefused)
 {
     std::vector<double> a{1, 2, 3}, b{1, 2};
