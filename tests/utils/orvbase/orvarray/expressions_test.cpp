@@ -46,11 +46,13 @@ TEST(SheetEval, existingTargetIsOverwrittenAndItsTypeRecorded)
 
 TEST(SheetEval, failedFormulaLeavesTheSheetUnchanged)
 {
-    for (const char *bad : {"A>1", "C=A+Q", "C=A+", "1=A"}) {
+    // An existing target (A) must not be half-written either.
+    for (const char *bad : {"A>1", "C=A+Q", "C=A+", "1=A", "A=A*2+Q", "A=A*2=B"}) {
         OrvArray s = numbers();
         EXPECT_FALSE(s.dataeval(bad).ok) << bad;
         EXPECT_EQ(s.colcount(), 2u) << bad;
         EXPECT_EQ(s.data().columnAt(0).values(), (ValueList{1, 2, 3, 4})) << bad;
+        EXPECT_EQ(s.dtypes(), (std::vector<std::string>{"int64", "float64"})) << bad;
     }
 }
 
