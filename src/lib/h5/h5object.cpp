@@ -2,6 +2,7 @@
 
 #include "lib/h5/chunkio.h"
 #include "lib/h5/picklebridge_p.h"
+#include "lib/h5/rawfile_p.h"
 
 #include <cstring>
 #include <memory>
@@ -148,15 +149,27 @@ Handle plistHandle(hid_t id, const std::string &what)
 
 // ---- Object ----------------------------------------------------------------------------
 
+void Object::checkAttributesOnce() const
+{
+    if (m_attributesChecked)
+        return;
+    // A store being written holds only what this layer wrote.
+    if (readOnlyFile(id()))
+        checkAttributeMessages(id(), "'" + m_path + "'");
+    m_attributesChecked = true;
+}
+
 bool Object::hasAttribute(const std::string &name) const
 {
     std::lock_guard lock(libraryMutex());
+    checkAttributesOnce();
     return check(H5Aexists(id(), name.c_str()), "look up " + nodeName(m_path, name)) > 0;
 }
 
 std::vector<std::string> Object::attributeNames() const
 {
     std::lock_guard lock(libraryMutex());
+    checkAttributesOnce();
     H5O_info_t info;
     check(H5Oget_info2(id(), &info, H5O_INFO_NUM_ATTRS), "list attributes of '" + m_path + "'");
     std::vector<std::string> names;
@@ -175,6 +188,7 @@ std::vector<std::string> Object::attributeNames() const
 std::string Object::textAttribute(const std::string &name, const std::string &fallback) const
 {
     std::lock_guard lock(libraryMutex());
+    checkAttributesOnce();
     const std::string what = nodeName(m_path, name);
     if (check(H5Aexists(id(), name.c_str()), "look up " + what) <= 0)
         return fallback;
@@ -194,6 +208,7 @@ std::string Object::textAttribute(const std::string &name, const std::string &fa
 Value Object::attribute(const std::string &name) const
 {
     std::lock_guard lock(libraryMutex());
+    checkAttributesOnce();
     const std::string what = nodeName(m_path, name);
     if (check(H5Aexists(id(), name.c_str()), "look up " + what) <= 0)
         throw Error(what + " does not exist");
@@ -406,8 +421,16 @@ bool Group::hasChild(const std::string &name) const
 }
 
 namespace {
-H5O_type_t childType(hid_t group, const std::string &name)
+// Throws Error when the child's header is damaged; UNKNOWN for a soft or external link.
+H5O_type_t childType(hid_t group, const std::string &name, const std::string &path)
 {
+    H5L_info_t link;
+    if (H5Lget_info(group, name.c_str(), &link, H5P_DEFAULT) < 0 || link.type != H5L_TYPE_HARD) {
+        H5Eclear2(H5E_DEFAULT);
+        return H5O_TYPE_UNKNOWN;
+    }
+    if (readOnlyFile(group))
+        checkObjectHeader(group, link.u.address, "'" + path + "'");
     H5O_info_t info;
     if (H5Oget_info_by_name2(group, name.c_str(), &info, H5O_INFO_BASIC, H5P_DEFAULT) < 0) {
         H5Eclear2(H5E_DEFAULT);
@@ -420,13 +443,13 @@ H5O_type_t childType(hid_t group, const std::string &name)
 bool Group::isGroup(const std::string &name) const
 {
     std::lock_guard lock(libraryMutex());
-    return hasChild(name) && childType(id(), name) == H5O_TYPE_GROUP;
+    return hasChild(name) && childType(id(), name, childPath(name)) == H5O_TYPE_GROUP;
 }
 
 bool Group::isDataset(const std::string &name) const
 {
     std::lock_guard lock(libraryMutex());
-    return hasChild(name) && childType(id(), name) == H5O_TYPE_DATASET;
+    return hasChild(name) && childType(id(), name, childPath(name)) == H5O_TYPE_DATASET;
 }
 
 Group Group::group(const std::string &name) const

@@ -93,8 +93,12 @@ public:
     void removeAttribute(const std::string &name);
 
 protected:
+    // Attribute messages of a file opened for reading are checked before HDF5 decodes any.
+    void checkAttributesOnce() const;
+
     Handle m_handle;
     std::string m_path;
+    mutable bool m_attributesChecked = false;
 };
 
 class Dataset : public Object {

@@ -2,6 +2,7 @@
 
 #include "lib/h5/chunkio.h"
 #include "lib/h5/picklebridge_p.h"
+#include "lib/h5/rawfile_p.h"
 
 #include <algorithm>
 #include <atomic>
@@ -433,15 +434,8 @@ struct Reader {
     // nothing for storage this does not handle (filters other than blosc), which HDF5 reads.
     std::optional<std::string> rawRow(const Dataset &d, const std::string &what) const
     {
-        Handle file(H5Iget_file_id(d.id()), H5Fclose);
-        check(file.id(), "file of " + what);
-        Handle fcpl = plistHandle(H5Fget_create_plist(file.id()), "creation list of the file");
-        size_t addrBytes = 0, lengthBytes = 0;
-        hsize_t userBlock = 0;
-        check(H5Pget_sizes(fcpl.id(), &addrBytes, &lengthBytes), "address sizes of the file");
-        check(H5Pget_userblock(fcpl.id(), &userBlock), "user block of the file");
-        if (addrBytes < 2 || addrBytes > 8 || lengthBytes < 2 || lengthBytes > 8)
-            throw Error("the file has address sizes this store does not read");
+        const RawFile file(d.id(), what);
+        const size_t addrBytes = file.addressBytes(), lengthBytes = file.lengthBytes();
         const size_t elementBytes = 4 + addrBytes + 4;
 
         // The row's descriptor: length, heap collection address, object index.
@@ -468,7 +462,7 @@ struct Reader {
             const hsize_t origin[1] = {0};
             hsize_t stored = 0;
             check(H5Dget_chunk_storage_size(d.id(), origin, &stored), "chunk size in " + what);
-            if (stored == 0 || stored > fileSize(file.id(), what))
+            if (stored == 0 || stored > file.size())
                 throw Error(what + " has a missing or damaged first chunk");
             std::string bytes(size_t(stored), '\0');
             uint32_t mask = 0;
@@ -483,7 +477,7 @@ struct Reader {
             const haddr_t at = H5Dget_offset(d.id());
             if (at == HADDR_UNDEF)
                 throw Error(what + " has no stored row");
-            element = readFileBytes(file.id(), userBlock + at, elementBytes, what);
+            element = file.read(at, elementBytes, what);
         } else {
             H5Eclear2(H5E_DEFAULT);
             return std::nullopt;
@@ -497,14 +491,13 @@ struct Reader {
         // The global heap collection: "GCOL", version 1, three reserved bytes, its size, then
         // objects (index, references, reserved, size, data padded to 8 bytes).
         const size_t headerBytes = 8 + lengthBytes;
-        const std::string head = readFileBytes(file.id(), userBlock + heap, headerBytes, what);
+        const std::string head = file.read(heap, headerBytes, what);
         if (head.compare(0, 4, "GCOL") != 0 || head[4] != 1)
             throw Error(what + " points at a damaged heap of objects");
         const uint64_t heapBytes = littleEndian(head.data() + 8, lengthBytes);
-        if (heapBytes < headerBytes || heapBytes > fileSize(file.id(), what) || heapBytes > cap)
+        if (heapBytes < headerBytes || heapBytes > file.size() || heapBytes > cap)
             throw Error(what + " has a heap of objects of a damaged size");
-        const std::string collection =
-            readFileBytes(file.id(), userBlock + heap, size_t(heapBytes), what);
+        const std::string collection = file.read(heap, size_t(heapBytes), what);
         const size_t objectHeader = 8 + lengthBytes;
         size_t pos = headerBytes;
         while (pos + objectHeader <= collection.size()) {
@@ -548,57 +541,11 @@ struct Reader {
         return pickled;
     }
 
-    static uint64_t littleEndian(const char *p, size_t n)
-    {
-        uint64_t v = 0;
-        for (size_t i = n; i-- > 0;)
-            v = (v << 8) | uint8_t(p[i]);
-        return v;
-    }
-
-    static uint64_t fileSize(hid_t file, const std::string &what)
-    {
-        hsize_t size = 0;
-        check(H5Fget_filesize(file, &size), "size of the file of " + what);
-        return size;
-    }
-
     static std::string bloscDecode(const std::string &in, size_t expected, const std::string &what)
     {
         std::string out;
         if (!bloscDecodeChunk(in.data(), in.size(), expected, &out))
             throw Error(what + " has a damaged compressed chunk");
-        return out;
-    }
-
-    // Bytes of the file itself at `at`, past HDF5's caches: the file's own descriptor, or the
-    // memory image of an in-memory file.
-    static std::string readFileBytes(hid_t file, uint64_t at, size_t n, const std::string &what)
-    {
-        const uint64_t size = fileSize(file, what);
-        if (at > size || n > size - at)
-            throw Error(what + " points past the end of the file");
-        check(H5Fflush(file, H5F_SCOPE_LOCAL), "flush the file of " + what);
-        Handle fapl = plistHandle(H5Fget_access_plist(file), "access list of the file");
-        const hid_t driver = H5Pget_driver(fapl.id());
-        void *handle = nullptr;
-        check(H5Fget_vfd_handle(file, fapl.id(), &handle), "file handle of " + what);
-        std::string out(n, '\0');
-        if (driver == H5FD_CORE) {
-            const auto *image = *static_cast<const unsigned char *const *>(handle);
-            std::memcpy(out.data(), image + at, n);
-        } else if (driver == H5FD_SEC2) {
-            const int fd = *static_cast<const int *>(handle);
-            size_t done = 0;
-            while (done < n) {
-                const ssize_t got = ::pread(fd, out.data() + done, n - done, off_t(at + done));
-                if (got <= 0)
-                    throw Error(what + " cannot be read from the file");
-                done += size_t(got);
-            }
-        } else {
-            throw Error(what + " is in a file opened by a driver this store does not read");
-        }
         return out;
     }
 

@@ -401,6 +401,16 @@ TEST(HDFStoreDamage, messagesNameTheDamage)
          },
          Case::Attribute,
          {"metadata", "/S/df", "refuses", "os.system"}},
+        {"attribute name without its end",
+         [&](const std::string &f) {
+             std::string bad = good;
+             const size_t at = bad.find(std::string("metadata\0", 9));
+             ASSERT_NE(at, std::string::npos);
+             bad[at + 8] = 'X';
+             writeBytes(f, bad);
+         },
+         Case::Attribute,
+         {"/S/df", "damaged attribute"}},
         {"refused pickle in an object block",
          [&](const std::string &f) {
              writeBytes(f, good);

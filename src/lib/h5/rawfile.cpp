@@ -1,0 +1,176 @@
+#include "lib/h5/rawfile_p.h"
+
+#include <cstring>
+#include <set>
+#include <unistd.h>
+#include <vector>
+
+namespace orvane::h5 {
+
+uint64_t littleEndian(const char *p, size_t n)
+{
+    uint64_t v = 0;
+    for (size_t i = n; i-- > 0;)
+        v = (v << 8) | uint8_t(p[i]);
+    return v;
+}
+
+RawFile::RawFile(hid_t object, const std::string &what)
+    : m_file(H5Iget_file_id(object), H5Fclose)
+{
+    check(m_file.id(), "file of " + what);
+    Handle fcpl = plistHandle(H5Fget_create_plist(m_file.id()), "creation list of the file");
+    hsize_t userBlock = 0;
+    check(H5Pget_sizes(fcpl.id(), &m_addressBytes, &m_lengthBytes), "address sizes of the file");
+    check(H5Pget_userblock(fcpl.id(), &userBlock), "user block of the file");
+    if (m_addressBytes < 2 || m_addressBytes > 8 || m_lengthBytes < 2 || m_lengthBytes > 8)
+        throw Error("the file of " + what + " has address sizes this store does not read");
+    m_base = userBlock;
+    hsize_t size = 0;
+    check(H5Fget_filesize(m_file.id(), &size), "size of the file of " + what);
+    m_size = size;
+    unsigned intent = 0;
+    check(H5Fget_intent(m_file.id(), &intent), "access mode of the file of " + what);
+    if (intent & H5F_ACC_RDWR)
+        check(H5Fflush(m_file.id(), H5F_SCOPE_LOCAL), "flush the file of " + what);
+    Handle fapl = plistHandle(H5Fget_access_plist(m_file.id()), "access list of the file");
+    const hid_t driver = H5Pget_driver(fapl.id());
+    void *handle = nullptr;
+    check(H5Fget_vfd_handle(m_file.id(), fapl.id(), &handle), "file handle of " + what);
+    if (driver == H5FD_CORE)
+        m_image = *static_cast<const unsigned char *const *>(handle);
+    else if (driver == H5FD_SEC2)
+        m_fd = *static_cast<const int *>(handle);
+    else
+        throw Error(what + " is in a file opened by a driver this store does not read");
+}
+
+std::string RawFile::read(uint64_t at, size_t n, const std::string &what) const
+{
+    if (at > m_size || m_base > m_size - at || n > m_size - m_base - at)
+        throw Error(what + " points past the end of the file");
+    std::string out(n, '\0');
+    const uint64_t pos = m_base + at;
+    if (m_image) {
+        std::memcpy(out.data(), m_image + pos, n);
+        return out;
+    }
+    size_t done = 0;
+    while (done < n) {
+        const ssize_t got = ::pread(m_fd, out.data() + done, n - done, off_t(pos + done));
+        if (got <= 0)
+            throw Error(what + " cannot be read from the file");
+        done += size_t(got);
+    }
+    return out;
+}
+
+namespace {
+
+constexpr uint16_t kContinuation = 0x10;
+constexpr uint16_t kAttribute = 0x0c;
+constexpr size_t kMaxChunk = size_t(64) << 20;
+constexpr size_t kMaxChunks = 4096;
+
+void checkAttribute(const char *d, size_t size, const std::string &what)
+{
+    const std::string bad = what + " has a damaged attribute";
+    if (size < 8)
+        throw Error(bad);
+    const unsigned version = uint8_t(d[0]);
+    if (version < 1 || version > 3)
+        throw Error(bad + " (version " + std::to_string(version) + ")");
+    const size_t nameBytes = littleEndian(d + 2, 2);
+    const size_t typeBytes = littleEndian(d + 4, 2);
+    const size_t spaceBytes = littleEndian(d + 6, 2);
+    const size_t nameAt = version == 3 ? 9 : 8;
+    // HDF5 copies the name up to its terminator, wherever that is.
+    if (nameBytes == 0 || nameAt + nameBytes > size ||
+        !std::memchr(d + nameAt, 0, nameBytes) ||
+        typeBytes + spaceBytes > size - nameAt - nameBytes)
+        throw Error(bad);
+}
+
+} // namespace
+
+bool readOnlyFile(hid_t id)
+{
+    Handle file(H5Iget_file_id(id), H5Fclose);
+    unsigned intent = 0;
+    if (!file.valid() || H5Fget_intent(file.id(), &intent) < 0) {
+        H5Eclear2(H5E_DEFAULT);
+        return false;
+    }
+    return !(intent & H5F_ACC_RDWR);
+}
+
+void checkAttributeMessages(hid_t object, const std::string &what)
+{
+    H5O_info_t info;
+    check(H5Oget_info2(object, &info, H5O_INFO_BASIC), "header of " + what);
+    checkObjectHeader(object, info.addr, what);
+}
+
+void checkObjectHeader(hid_t inFile, haddr_t address, const std::string &what)
+{
+    const RawFile file(inFile, what);
+    const std::string bad = what + " has a damaged object header";
+    struct Chunk {
+        uint64_t at;
+        uint64_t size;
+    };
+    std::vector<Chunk> chunks;
+    const size_t lengthBytes = file.lengthBytes(), addressBytes = file.addressBytes();
+    const uint64_t size = file.size();
+    const std::string head =
+        file.read(address, size_t(std::min<uint64_t>(64, size - std::min(size, address))), what);
+    bool v2 = false;
+    if (head.size() >= 16 && head[0] == 1) {
+        chunks.push_back({address + 16, littleEndian(head.data() + 8, 4)});
+    } else if (head.size() >= 8 && head.compare(0, 4, "OHDR") == 0 && head[4] == 2) {
+        v2 = true;
+        const unsigned flags = uint8_t(head[5]);
+        size_t pos = 6 + ((flags & 0x20) ? 16 : 0) + ((flags & 0x10) ? 4 : 0);
+        const size_t field = size_t(1) << (flags & 3);
+        if (pos + field > head.size())
+            throw Error(bad);
+        chunks.push_back({address + pos + field, littleEndian(head.data() + pos, field)});
+    } else {
+        throw Error(bad);
+    }
+    const bool creationOrder = v2 && (uint8_t(head[5]) & 0x04);
+    const size_t messageHeader = v2 ? 4 + (creationOrder ? 2 : 0) : 8;
+    std::set<uint64_t> seen;
+    for (size_t c = 0; c < chunks.size(); ++c) {
+        if (chunks.size() > kMaxChunks || chunks[c].size > kMaxChunk || !seen.insert(chunks[c].at).second)
+            throw Error(bad);
+        const std::string chunk = file.read(chunks[c].at, size_t(chunks[c].size), what);
+        size_t pos = 0, end = chunk.size();
+        if (v2 && c > 0) {
+            if (chunk.size() < 8 || chunk.compare(0, 4, "OCHK") != 0)
+                throw Error(bad);
+            pos = 4;
+            end -= 4; // checksum
+        }
+        while (pos + messageHeader <= end) {
+            const char *m = chunk.data() + pos;
+            const uint16_t type = v2 ? uint8_t(m[0]) : uint16_t(littleEndian(m, 2));
+            const size_t bytes = littleEndian(m + (v2 ? 1 : 2), 2);
+            const unsigned flags = uint8_t(m[v2 ? 3 : 4]);
+            if (bytes > end - pos - messageHeader)
+                throw Error(bad);
+            const char *data = m + messageHeader;
+            if (type == kContinuation) {
+                if (bytes < addressBytes + lengthBytes)
+                    throw Error(bad);
+                chunks.push_back({littleEndian(data, addressBytes),
+                                  littleEndian(data + addressBytes, lengthBytes)});
+            } else if (type == kAttribute && !(flags & 0x02)) { // 0x02: stored elsewhere, shared
+                checkAttribute(data, bytes, what);
+            }
+            pos += messageHeader + bytes;
+        }
+    }
+}
+
+} // namespace orvane::h5

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "lib/h5/h5object.h"
+
+#include <cstdint>
+#include <string>
+
+namespace orvane::h5 {
+
+// The bytes of an open file below HDF5, for the structures HDF5 1.10 decodes unsafely from a
+// damaged file (global heaps, attribute messages): they are checked here first. Callers hold
+// the library lock.
+class RawFile {
+public:
+    // The file that holds `object`; throws Error when its driver is neither a plain file nor
+    // a memory image.
+    RawFile(hid_t object, const std::string &what);
+
+    size_t addressBytes() const { return m_addressBytes; }
+    size_t lengthBytes() const { return m_lengthBytes; }
+    uint64_t size() const { return m_size; }
+    // `n` bytes at file address `at`; throws Error naming `what` past the end of the file.
+    std::string read(uint64_t at, size_t n, const std::string &what) const;
+
+private:
+    Handle m_file;
+    size_t m_addressBytes = 8;
+    size_t m_lengthBytes = 8;
+    uint64_t m_base = 0;
+    uint64_t m_size = 0;
+    const unsigned char *m_image = nullptr;
+    int m_fd = -1;
+};
+
+uint64_t littleEndian(const char *p, size_t n);
+
+// True when the file holding `id` was opened for reading only.
+bool readOnlyFile(hid_t id);
+
+// Checks the object header at `address` in the file of `inFile` before HDF5 reads it: every
+// chunk lies inside the file and every message inside its chunk, and each attribute message
+// names itself with a terminated text inside the message. Throws Error naming `what`.
+void checkObjectHeader(hid_t inFile, haddr_t address, const std::string &what);
+
+// The same for the header of the open `object`.
+void checkAttributeMessages(hid_t object, const std::string &what);
+
+} // namespace orvane::h5
