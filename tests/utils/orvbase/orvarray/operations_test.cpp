@@ -368,6 +368,23 @@ TEST(SheetReshape, valueCountsPivotAndUnpivotMatchPandas)
     expectSheetEquals(*melted.sheet, oracle()["melt_id"]);
     EXPECT_EQ(m.columns(), S({"A", "B", "C"}));
     EXPECT_EQ(melted.sheet->attrinfo().at("model"), Value("customized"));
+    OrvArray xy(Frame::fromColumns({{Value("x"), Column::float64({1.5, 2.5, 3.5})},
+                                    {Value("y"), Column::float64({4, 5, 6})}}));
+    const SheetResult all = xy.unpivottable();
+    ASSERT_TRUE(all.ok);
+    expectSheetEquals(*all.sheet, oracle()["melt_all"]);
+
+    // A joined label of 26 characters stands in the Name row cut to its first 20; the row
+    // count of each cell counts missing values too.
+    OrvArray longName(
+        Frame::fromColumns({{Value("Pore"), Column::int64({1, 1, 2})},
+                            {Value("Tag"), Column::object({"abcde", "abcde", "abcde"})},
+                            {Value("Intensity_mean_value"), Column::float64({1, nan(), 3})}}));
+    const SheetResult cut25 = longName.pivottable(ValueList{"Intensity_mean_value"},
+                                                  ValueList{"Pore"}, ValueList{"Tag"}, "len");
+    ASSERT_TRUE(cut25.ok);
+    EXPECT_EQ(cut25.sheet->names(), S({"Pore_", "Intensity_mean_value"}));
+    EXPECT_EQ(cut25.sheet->data().columnAt(1).values(), (ValueList{int64_t(2), int64_t(1)}));
 }
 
 TEST(SheetMatrix, covarianceAndCorrelationMatchPandasPairwise)
