@@ -409,6 +409,21 @@ TEST(SheetMatrix, covarianceAndCorrelationMatchPandasPairwise)
         check(*corr.sheet, oracle()[std::string("corr_") + m]);
     }
     EXPECT_THROW(s.correlation("cosine"), std::invalid_argument);
+
+    // Long names are cut in the header only; a constant column correlates with nothing; a
+    // text column is refused before any sheet is made.
+    OrvArray named(Frame::fromColumns(
+        {{Value("a"), Column::float64({1, 2, 4})}, {Value("b"), Column::float64({3, 3, 3})}}));
+    named.setNames(S({"a_rather_long_current_name", "flat"})); // the setter keeps it whole
+    const NamedSheetResult corr = named.correlation("pearson");
+    EXPECT_EQ(corr.sheet->names(), S({"index", "a_rather_long_curren", "flat"}));
+    EXPECT_EQ(corr.sheet->data().iat(0, 0), Value("a_rather_long_current_name"));
+    EXPECT_EQ(corr.sheet->data().iat(0, 1), Value(1.0));
+    EXPECT_TRUE(std::isnan(corr.sheet->data().iat(1, 2).toDouble()));
+    EXPECT_TRUE(std::isnan(corr.sheet->data().iat(0, 2).toDouble()));
+    OrvArray text(Frame::fromColumns(
+        {{Value("x"), Column::float64({1, 2})}, {Value("t"), Column::object({"p", "q"})}}));
+    EXPECT_THROW(text.covariance(), std::invalid_argument);
 }
 
 TEST(SheetMatrix, transposeGivesFreshHeader)
