@@ -242,25 +242,25 @@ std::vector<double> zeroInputTransition(const Normalised &c, size_t L)
     return result;
 }
 
-// Long signals in one piece per core. The state is linear in the initial state, so each
-// piece is first filtered from rest to learn what it adds to the state; chaining those
-// through the zero-input transition gives every piece its true starting state, and the
-// pieces are then filtered again, in parallel, from those states. Outputs agree with one
-// sequential run up to rounding. Pieces only read their own samples, so the backward pass of
-// filtfilt still runs in place. Filters whose state does not decay over a piece keep the
+// Long signals in one block per core. The state is linear in the initial state, so each
+// block is first filtered from rest to learn what it adds to the state; chaining those
+// through the zero-input transition gives every block its true starting state, and the
+// blocks are then filtered again, in parallel, from those states. Outputs agree with one
+// sequential run up to rounding. Blocks only read their own samples, so the backward pass of
+// filtfilt still runs in place. Filters whose state does not decay over a block keep the
 // sequential run (rounding would grow with the state).
-constexpr size_t kPieceMin = size_t(1) << 18;
+constexpr size_t kBlockMin = size_t(1) << 18;
 
 bool df2tParallel(const Normalised &c, const double *x, double *y, size_t n, ptrdiff_t step,
                   double *z)
 {
     const size_t K = c.states();
     const size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    const size_t parts = std::min(cores, n / kPieceMin);
+    const size_t parts = std::min(cores, n / kBlockMin);
     if (K == 0 || parts < 2)
         return false;
     auto begin = [&](size_t j) { return n * j / parts; };
-    std::vector<std::vector<double>> phi(2); // for the two piece lengths n / parts (+ 1)
+    std::vector<std::vector<double>> phi(2); // for the two block lengths n / parts (+ 1)
     const size_t shortLen = n / parts;
     for (size_t v = 0; v < 2; ++v) {
         phi[v] = zeroInputTransition(c, shortLen + v);
@@ -269,7 +269,7 @@ bool df2tParallel(const Normalised &c, const double *x, double *y, size_t n, ptr
                 return false;
     }
     const double *b = c.b.data(), *a = c.a.data();
-    // Pass 1: what each piece but the last adds to the state, from rest.
+    // Pass 1: what each block but the last adds to the state, from rest.
     std::vector<double> added((parts - 1) * K, 0.0);
     parallelRanges(parts - 1, 1, [&](size_t j0, size_t j1) {
         constexpr size_t chunk = 4096;
@@ -283,7 +283,7 @@ bool df2tParallel(const Normalised &c, const double *x, double *y, size_t n, ptr
             }
         }
     });
-    // Starting states, piece by piece.
+    // Starting states, block by block.
     std::vector<double> start(parts * K);
     std::copy(z, z + K, start.begin());
     for (size_t j = 0; j + 1 < parts; ++j) {
@@ -295,7 +295,7 @@ bool df2tParallel(const Normalised &c, const double *x, double *y, size_t n, ptr
             start[(j + 1) * K + r] = acc;
         }
     }
-    // Pass 2: every piece from its true state.
+    // Pass 2: every block from its true state.
     parallelRanges(parts, 1, [&](size_t j0, size_t j1) {
         for (size_t j = j0; j < j1; ++j)
             df2tDispatch(b, a, K, x + ptrdiff_t(begin(j)) * step, y + ptrdiff_t(begin(j)) * step,
@@ -307,7 +307,7 @@ bool df2tParallel(const Normalised &c, const double *x, double *y, size_t n, ptr
 
 void df2t(const Normalised &c, const double *x, double *y, size_t n, ptrdiff_t step, double *z)
 {
-    if (n >= 2 * kPieceMin && df2tParallel(c, x, y, n, step, z))
+    if (n >= 2 * kBlockMin && df2tParallel(c, x, y, n, step, z))
         return;
     df2tDispatch(c.b.data(), c.a.data(), c.states(), x, y, n, step, z);
 }
@@ -854,7 +854,7 @@ std::vector<double> medfilt(std::span<const double> volume, long kernel_size)
     }
     const Padded src{volume, k / 2};
     const bool small = k <= 255;
-    // Each piece re-sorts a window at its start; keep pieces long against k.
+    // Each block re-sorts a window at its start; keep blocks long against k.
     parallelRanges(n, std::max<size_t>(1 << 16, 64 * k), [&](size_t b, size_t e) {
         if (small)
             medianSorted(src, k, b, e, out.data());

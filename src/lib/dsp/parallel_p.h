@@ -6,9 +6,9 @@
 
 namespace orvane::dsp {
 
-// Calls job(begin, end) over consecutive pieces of [0, n), one per core, on worker threads;
+// Calls job(begin, end) over consecutive blocks of [0, n), one per core, on worker threads;
 // short ranges (below minPerThread per thread) use fewer threads. The first exception a
-// piece throws is rethrown here after every piece has ended.
+// block throws is rethrown here after every block has ended.
 void parallelRanges(size_t n, size_t minPerThread, const std::function<void(size_t, size_t)> &job);
 
 // A zeroed vector of n doubles. Large ones ask the kernel for huge pages before the first

@@ -205,13 +205,13 @@ std::vector<double> convolveFft(std::span<const double> x, const std::vector<dou
     while (M < 4 * W)
         M <<= 1;
     const size_t bins = M / 2 + 1, count = M - W + 1;
-    FftwBuffer in(M * sizeof(double)), spec(bins * sizeof(fftw_complex));
+    FftwBuffer in(M * sizeof(double)), spectrum(bins * sizeof(fftw_complex));
     fftw_plan fwd, inv;
     {
         std::lock_guard<std::mutex> g(fftwPlannerLock());
         fwd = fftw_plan_dft_r2c_1d(int(M), static_cast<double *>(in.p),
-                                   static_cast<fftw_complex *>(spec.p), FFTW_ESTIMATE);
-        inv = fftw_plan_dft_c2r_1d(int(M), static_cast<fftw_complex *>(spec.p),
+                                   static_cast<fftw_complex *>(spectrum.p), FFTW_ESTIMATE);
+        inv = fftw_plan_dft_c2r_1d(int(M), static_cast<fftw_complex *>(spectrum.p),
                                    static_cast<double *>(in.p), FFTW_ESTIMATE);
     }
     struct Plans {
@@ -230,8 +230,8 @@ std::vector<double> convolveFft(std::span<const double> x, const std::vector<dou
         std::fill(t, t + M, 0.0);
         for (size_t j = 0; j < W; ++j)
             t[j] = c[j] / double(M);
-        fftw_execute_dft_r2c(fwd, t, static_cast<fftw_complex *>(spec.p));
-        const auto *s = static_cast<const std::complex<double> *>(spec.p);
+        fftw_execute_dft_r2c(fwd, t, static_cast<fftw_complex *>(spectrum.p));
+        const auto *s = static_cast<const std::complex<double> *>(spectrum.p);
         std::copy(s, s + bins, H.begin());
     }
     const size_t blocks = (n + count - 1) / count;

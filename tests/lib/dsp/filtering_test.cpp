@@ -216,9 +216,9 @@ TEST(Lfilter, longSignalsAgreeWithThePlainLoop)
     }
 }
 
-// Signals of millions of samples are filtered in one piece per core, each piece's starting
-// state chained from the pieces before it; outputs and final state must still be those of
-// one sequential run: slow poles (state that outlives a piece), a long denominator, an FIR
+// Signals of millions of samples are filtered in one block per core, each block's starting
+// state chained from the blocks before it; outputs and final state must still be those of
+// one sequential run: slow poles (state that outlives a block), a long denominator, an FIR
 // filter, forward and (through filtfilt, in place) backward, and a NaN that must poison
 // exactly the samples after it.
 TEST(Lfilter, signalsSplitOverTheCoresAgreeWithThePlainLoop)
@@ -383,7 +383,7 @@ TEST(Filtering, nanSamplesMatchScipy)
         SCOPED_TRACE(c["kernel_size"].dump());
         EXPECT_TRUE(arraysClose(medfilt(x, c["kernel_size"]), nums(c["y"]), 0.0));
     }
-    // Long signals split over the cores: NaN runs cut by a piece boundary still follow.
+    // Long signals split over the cores: NaN runs cut by a block boundary still follow.
     std::vector<double> longX;
     for (int r = 0; r < 3000; ++r)
         longX.insert(longX.end(), x.begin(), x.end());
