@@ -238,6 +238,9 @@ TEST(OrvSeriers, labelDropnaAndPlainReductions)
     EXPECT_EQ(c.shape(), 4u);
     EXPECT_EQ(c.dtype(), "int64");
     EXPECT_EQ(c.htinfo()[3], Value("float64"));
+    // Only the empty text means "no unit": a missing unit is written in its text form.
+    OrvSeriers noUnit(ValueList{1.0}, ValueList{"Current", "Y", Value(), "float64"});
+    EXPECT_EQ(noUnit.label(), "Current/None");
     OrvSeriers empty;
     EXPECT_EQ(empty.shape(), 0u);
     EXPECT_THROW(empty.longname(), std::out_of_range);
