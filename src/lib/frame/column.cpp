@@ -10,7 +10,6 @@
 #include <limits>
 #include <optional>
 #include <stdexcept>
-#include <sys/mman.h>
 #include <unordered_map>
 
 namespace orvane::frame {
@@ -627,26 +626,10 @@ size_t Column::countValid() const
 // ---------------------------------------------------------------- selection
 
 namespace {
-// A column of n cells whose large middle is backed by transparent huge pages: random reads
-// of a sorted or merged result then miss the TLB far less, and filling it faults 2 MiB at a
-// time.
-template <class T> std::vector<T> hugeVector(size_t n)
-{
-    std::vector<T> out;
-    out.reserve(n);
-    constexpr uintptr_t huge = uintptr_t(2) << 20;
-    const uintptr_t b = (reinterpret_cast<uintptr_t>(out.data()) + huge - 1) & ~(huge - 1);
-    const uintptr_t e = (reinterpret_cast<uintptr_t>(out.data() + n)) & ~(huge - 1);
-    if (e > b)
-        madvise(reinterpret_cast<void *>(b), e - b, MADV_HUGEPAGE);
-    out.resize(n);
-    return out;
-}
-
 template <class T>
 std::vector<T> gather(const std::vector<T> &src, std::span<const int64_t> pos, T missing)
 {
-    std::vector<T> out = hugeVector<T>(pos.size());
+    std::vector<T> out = detail::hugeVector<T>(pos.size());
     detail::parallelFor(pos.size(), 1 << 16, [&](size_t b, size_t e) {
         // Random reads after a sort are latency bound; fetching a few rows ahead hides it.
         constexpr size_t ahead = 16;

@@ -241,7 +241,8 @@ Frame readCsvText(std::string_view text, const CsvReadOptions &options)
                 int k = 1;
                 while (used.count(name + "." + std::to_string(k)))
                     ++k;
-                name += "." + std::to_string(k);
+                name += '.';
+                name += std::to_string(k); // "." + to_string(k) trips g++ 12 -O3 -Wrestrict
             }
             used.insert(name);
             labels.emplace_back(name);

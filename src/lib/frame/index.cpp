@@ -108,9 +108,11 @@ std::vector<int64_t> Index::int64Values() const
         return m_ints;
     if (m_kind == Kind::Object)
         throw std::logic_error("index labels are not int64");
-    std::vector<int64_t> out(size());
-    for (size_t i = 0; i < out.size(); ++i)
-        out[i] = m_start + int64_t(i) * m_step;
+    std::vector<int64_t> out = detail::hugeVector<int64_t>(size());
+    detail::parallelFor(out.size(), 1 << 18, [&](size_t b, size_t e) {
+        for (size_t i = b; i < e; ++i)
+            out[i] = m_start + int64_t(i) * m_step;
+    });
     return out;
 }
 

@@ -249,6 +249,24 @@ template <class T, class F> std::vector<T> collect(const std::vector<int64_t> &p
 
 } // namespace
 
+std::vector<int64_t> introsortOrder(std::span<const int64_t> keys, bool ascending)
+{
+    const int64_t n = int64_t(keys.size());
+    std::vector<int64_t> order(keys.size());
+    std::iota(order.begin(), order.end(), 0);
+    if (ascending) {
+        aquicksort(order.data(), n, [&](int64_t a, int64_t b) { return keys[a] < keys[b]; });
+        return order;
+    }
+    // Descending as nargsort does it: sort the reversed keys, map back, reverse the result.
+    aquicksort(order.data(), n,
+               [&](int64_t a, int64_t b) { return keys[n - 1 - a] < keys[n - 1 - b]; });
+    std::reverse(order.begin(), order.end());
+    for (int64_t &o : order)
+        o = n - 1 - o;
+    return order;
+}
+
 std::vector<int64_t> nargsort(const Column &key, bool ascending, bool naLast, bool stable)
 {
     size_t n = key.size();

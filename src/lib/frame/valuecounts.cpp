@@ -32,7 +32,7 @@ std::vector<int64_t> countOrder(const std::vector<int64_t> &counts, bool ascendi
         if (!ties)
             return order;
     }
-    return detail::nargsort(Column::int64(counts), ascending, true, false);
+    return detail::introsortOrder(counts, ascending);
 }
 
 // Keys are the cells of `sources` at `rows` (one row per group), taken once in final order.
