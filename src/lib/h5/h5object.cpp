@@ -154,8 +154,11 @@ void Object::checkAttributesOnce() const
     if (m_attributesChecked)
         return;
     // A store being written holds only what this layer wrote.
-    if (readOnlyFile(id()))
-        checkAttributeMessages(id(), "'" + m_path + "'");
+    if (readOnlyFile(id())) {
+        HeaderSummary header = checkAttributeMessages(id(), "'" + m_path + "'");
+        m_attributeNamesKnown = header.allAttributesNamed;
+        m_attributeNames = std::move(header.attributeNames);
+    }
     m_attributesChecked = true;
 }
 
@@ -170,6 +173,10 @@ std::vector<std::string> Object::attributeNames() const
 {
     std::lock_guard lock(libraryMutex());
     checkAttributesOnce();
+    // HDF5 1.10 lists attributes through a table that it cannot tear down when one of them
+    // fails to decode; names read from the checked header avoid it.
+    if (m_attributeNamesKnown)
+        return m_attributeNames;
     H5O_info_t info;
     check(H5Oget_info2(id(), &info, H5O_INFO_NUM_ATTRS), "list attributes of '" + m_path + "'");
     std::vector<std::string> names;

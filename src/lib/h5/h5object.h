@@ -99,6 +99,9 @@ protected:
     Handle m_handle;
     std::string m_path;
     mutable bool m_attributesChecked = false;
+    // Names found by that check, when it found every attribute.
+    mutable bool m_attributeNamesKnown = false;
+    mutable std::vector<std::string> m_attributeNames;
 };
 
 class Dataset : public Object {

@@ -1,5 +1,6 @@
 #include "lib/h5/rawfile_p.h"
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <unistd.h>
@@ -69,10 +70,12 @@ namespace {
 
 constexpr uint16_t kContinuation = 0x10;
 constexpr uint16_t kAttribute = 0x0c;
+constexpr uint16_t kAttributeInfo = 0x15;
 constexpr size_t kMaxChunk = size_t(64) << 20;
 constexpr size_t kMaxChunks = 4096;
 
-void checkAttribute(const char *d, size_t size, const std::string &what)
+// The attribute's name.
+std::string checkAttribute(const char *d, size_t size, const std::string &what)
 {
     const std::string bad = what + " has a damaged attribute";
     if (size < 8)
@@ -89,6 +92,7 @@ void checkAttribute(const char *d, size_t size, const std::string &what)
         !std::memchr(d + nameAt, 0, nameBytes) ||
         typeBytes + spaceBytes > size - nameAt - nameBytes)
         throw Error(bad);
+    return std::string(d + nameAt);
 }
 
 } // namespace
@@ -104,15 +108,16 @@ bool readOnlyFile(hid_t id)
     return !(intent & H5F_ACC_RDWR);
 }
 
-void checkAttributeMessages(hid_t object, const std::string &what)
+HeaderSummary checkAttributeMessages(hid_t object, const std::string &what)
 {
     H5O_info_t info;
     check(H5Oget_info2(object, &info, H5O_INFO_BASIC), "header of " + what);
-    checkObjectHeader(object, info.addr, what);
+    return checkObjectHeader(object, info.addr, what);
 }
 
-void checkObjectHeader(hid_t inFile, haddr_t address, const std::string &what)
+HeaderSummary checkObjectHeader(hid_t inFile, haddr_t address, const std::string &what)
 {
+    HeaderSummary summary;
     const RawFile file(inFile, what);
     const std::string bad = what + " has a damaged object header";
     struct Chunk {
@@ -165,12 +170,19 @@ void checkObjectHeader(hid_t inFile, haddr_t address, const std::string &what)
                     throw Error(bad);
                 chunks.push_back({littleEndian(data, addressBytes),
                                   littleEndian(data + addressBytes, lengthBytes)});
-            } else if (type == kAttribute && !(flags & 0x02)) { // 0x02: stored elsewhere, shared
-                checkAttribute(data, bytes, what);
+            } else if (type == kAttribute) {
+                if (flags & 0x02) // shared: the message is stored elsewhere
+                    summary.allAttributesNamed = false;
+                else
+                    summary.attributeNames.push_back(checkAttribute(data, bytes, what));
+            } else if (type == kAttributeInfo) {
+                summary.allAttributesNamed = false;
             }
             pos += messageHeader + bytes;
         }
     }
+    std::sort(summary.attributeNames.begin(), summary.attributeNames.end());
+    return summary;
 }
 
 } // namespace orvane::h5

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace orvane::h5 {
 
@@ -37,12 +38,20 @@ uint64_t littleEndian(const char *p, size_t n);
 // True when the file holding `id` was opened for reading only.
 bool readOnlyFile(hid_t id);
 
+// What a checked header holds.
+struct HeaderSummary {
+    // Names of the attributes stored in the header, in HDF5's name order.
+    std::vector<std::string> attributeNames;
+    // False when some attributes live elsewhere (dense storage, shared messages).
+    bool allAttributesNamed = true;
+};
+
 // Checks the object header at `address` in the file of `inFile` before HDF5 reads it: every
 // chunk lies inside the file and every message inside its chunk, and each attribute message
 // names itself with a terminated text inside the message. Throws Error naming `what`.
-void checkObjectHeader(hid_t inFile, haddr_t address, const std::string &what);
+HeaderSummary checkObjectHeader(hid_t inFile, haddr_t address, const std::string &what);
 
 // The same for the header of the open `object`.
-void checkAttributeMessages(hid_t object, const std::string &what);
+HeaderSummary checkAttributeMessages(hid_t object, const std::string &what);
 
 } // namespace orvane::h5

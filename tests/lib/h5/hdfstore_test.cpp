@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -155,6 +156,11 @@ TEST(HDFStoreAttributes, valuesComeBackOnRootGroupAndStorer)
         EXPECT_EQ(store.group("/T").attribute(name), v);
         EXPECT_EQ(store.storer("/S/df").attribute(name), v);
     }
+    std::vector<std::string> names = {"CLASS", "PYTABLES_FORMAT_VERSION", "TITLE", "VERSION"};
+    for (const auto &[name, v] : values)
+        names.push_back(name);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(store.root().attributeNames(), names);
     EXPECT_EQ(store.root().textAttribute("PYTABLES_FORMAT_VERSION"), "2.1");
     EXPECT_EQ(store.storer("S/df").textAttribute("pandas_type"), "frame");
     EXPECT_THROW(store.root().attribute("absent"), Error);
