@@ -184,7 +184,7 @@ Column aggregateNumeric(Kind kind, const Column &values, std::span<const int32_t
             if (codes[i] >= 0 && v[i] == v[i])
                 ++start[size_t(codes[i]) + 1];
         std::partial_sum(start.begin(), start.end(), start.begin());
-        std::vector<double> buf(size_t(start[groups]));
+        std::vector<double> buf(static_cast<size_t>(start[groups]));
         std::vector<int64_t> fill(start.begin(), start.end() - 1);
         for (size_t i = 0; i < n; ++i)
             if (codes[i] >= 0 && v[i] == v[i])
