@@ -7,6 +7,7 @@
 
 #include <QTemporaryDir>
 
+#include <climits>
 #include <cmath>
 
 using namespace orvane;
@@ -48,6 +49,14 @@ TEST(Interop, interop_pandas_orvtb_read)
     book.addsheet(std::string("second"),
                   std::make_shared<OrvArray>(
                       Frame::fromMatrix(std::vector<double>{1, 2, 3, 4, 5, 6, 7, 8, 9}, 3, 3)));
+    // One column of every other element type a sheet holds.
+    book.addsheet(std::string("types"),
+                  std::make_shared<OrvArray>(Frame::fromColumns(
+                      {{Value("flag"), Column::boolean({1, 0})},
+                       {Value("when"), Column::datetime64({86400000000000, INT64_MIN})},
+                       {Value("single"), Column::float32({0.5f, -2.25f})},
+                       {Value("mixed"), Column::object({Value("x"), Value()})},
+                       {Value("count"), Column::int64({-3, 4})}})));
     book.appendlog("# report");
     book.saveorvtable(path);
     std::string output;

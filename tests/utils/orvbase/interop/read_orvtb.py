@@ -9,7 +9,7 @@ import pandas as pd
 path, version = sys.argv[1], sys.argv[2]
 with pd.HDFStore(path, "r") as st:
     attrs = st.root._v_attrs
-    assert list(attrs.sheetlist) == ["Sheet1", "second"], attrs.sheetlist
+    assert list(attrs.sheetlist) == ["Sheet1", "second", "types"], attrs.sheetlist
     assert attrs.orvlog == "\n\n# report", repr(attrs.orvlog)
     assert attrs.version == version, attrs.version
     df = st["Sheet1/df"]
@@ -33,4 +33,14 @@ with pd.HDFStore(path, "r") as st:
     assert "fitdata" not in st.get_node("/second")._v_children
     assert pd.read_hdf(path, "second/df").shape == (3, 3)
     assert pd.read_hdf(path, "Sheet1/df").equals(df)
+    types = st["types/df"]
+    assert [str(t) for t in types.dtypes] == ["bool", "datetime64[ns]", "float32", "object",
+                                              "int64"], types.dtypes
+    assert types["A"].tolist() == [True, False]
+    assert types["B"][0] == pd.Timestamp("1970-01-02") and pd.isna(types["B"][1])
+    assert types["C"].tolist() == [0.5, -2.25]
+    assert types["D"][0] == "x" and types["D"][1] is None, types["D"].tolist()
+    assert types["E"].tolist() == [-3, 4]
+    assert st["types/dfinfo"].loc["dtype"].tolist() == ["bool", "datetime64[ns]", "float32",
+                                                        "object", "int64"]
 print("ok")
