@@ -45,7 +45,7 @@ void expectSameFit(const MinimizerResult &r, const nlohmann::json &ref, double r
     if (ref["covar"].is_null())
         EXPECT_TRUE(r.covar.empty());
     else
-        EXPECT_TRUE(arraysClose(r.covar, jnums(ref["covar"]), rel * 10));
+        EXPECT_TRUE(arraysClose(r.covar, jnums(ref["covar"]), rel));
     ASSERT_EQ(r.params.size(), ref["params"].size());
     for (size_t i = 0; i < r.params.size(); ++i) {
         const auto &p = r.params[i];
@@ -58,14 +58,18 @@ void expectSameFit(const MinimizerResult &r, const nlohmann::json &ref, double r
             EXPECT_FALSE(p.stdErr.has_value());
         } else {
             ASSERT_TRUE(p.stdErr.has_value());
-            EXPECT_TRUE(relClose(*p.stdErr, jnum(e["stderr"]), rel * 10)) << *p.stdErr;
+            // lmfit propagates errors to constrained parameters through an eigen-decomposition
+            // of the covariance (uncertainties.correlated_values), which leaves up to about
+            // 4e-9 of its own; our gradient is exact.
+            const double tol = p.expr().empty() ? rel : rel * 10;
+            EXPECT_TRUE(relClose(*p.stdErr, jnum(e["stderr"]), tol)) << *p.stdErr;
         }
         if (e["correl"].is_null()) {
             EXPECT_TRUE(p.correl.empty());
         } else {
             ASSERT_EQ(p.correl.size(), e["correl"].size());
             for (const auto &[name, c] : p.correl)
-                EXPECT_TRUE(relClose(c, jnum(e["correl"][name]), rel * 10, 1e-12)) << name;
+                EXPECT_TRUE(relClose(c, jnum(e["correl"][name]), rel, 1e-12)) << name;
         }
     }
 }
