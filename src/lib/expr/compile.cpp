@@ -738,7 +738,8 @@ private:
         }
         if (b.isConst()) {
             double x = asDouble(b.c);
-            if (std::isfinite(x) && double(int64_t(2 * x)) == 2 * x && std::fabs(x) <= 50) {
+            // The range test first: casting a huge x to int64 is undefined.
+            if (std::isfinite(x) && std::fabs(x) <= 50 && double(int64_t(2 * x)) == 2 * x) {
                 int64_t n = int64_t(std::fabs(x));
                 bool half = (int64_t(std::fabs(2 * x)) % 2) != 0;
                 std::optional<Val> r;

@@ -426,6 +426,9 @@ private:
 
     std::unique_ptr<Node> node(Node::Type type, const Token &t)
     {
+        // Every operation and operand becomes a register of its own when evaluated.
+        if (++m_nodes > kMaxNodes)
+            err("SyntaxError", "expression is too long", t);
         auto n = std::make_unique<Node>();
         n->type = type;
         n->pos = pos(t);
@@ -714,12 +717,21 @@ private:
                     return first;
                 }
                 auto n = node(Node::Type::List, t);
-                n->kids.push_back(std::move(first));
+                // Literals of a list only fill the set an `in` matches, so they do not count.
+                const auto add = [&](std::unique_ptr<Node> kid) {
+                    if (kid->type == Node::Type::Const)
+                        --m_nodes;
+                    else if (kid->type == Node::Type::Unary && kid->op != "not" &&
+                             kid->kids[0]->type == Node::Type::Const)
+                        m_nodes -= 2; // -1, +2.5
+                    n->kids.push_back(std::move(kid));
+                };
+                add(std::move(first));
                 while (isOp(cur(), ",")) {
                     ++m_i;
                     if (isOp(cur(), close))
                         break;
-                    n->kids.push_back(parseExpr());
+                    add(parseExpr());
                 }
                 if (!isOp(cur(), close))
                     invalid(cur());
@@ -739,11 +751,15 @@ private:
     // operators; these keep every accepted text well inside the stack.
     static constexpr int kMaxRecursion = 200;
     static constexpr int kMaxHeight = 500;
+    // Far beyond what pandas or numexpr evaluate (both stop near 200 and 500 operations), and
+    // it bounds the registers and constant buffers of one evaluation.
+    static constexpr int kMaxNodes = 2000;
 
     Statement &m_st;
     std::vector<Token> m_t;
     size_t m_i = 0;
     int m_depth = 0;
+    int m_nodes = 0;
 };
 
 } // namespace

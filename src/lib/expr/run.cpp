@@ -419,30 +419,73 @@ bool inSet(const MemberSet &s, double d)
 
 struct Worker {
     const Program &p;
-    std::vector<std::vector<unsigned char>> buffers; // per register
+    std::vector<std::vector<unsigned char>> store; // buffers, shared by temporaries
+    std::vector<int> buffer;                       // per register: index into store, or -1
     std::vector<void *> ptr;
 
-    explicit Worker(const Program &prog) : p(prog), buffers(prog.regs.size()), ptr(prog.regs.size())
+    explicit Worker(const Program &prog)
+        : p(prog), buffer(prog.regs.size(), -1), ptr(prog.regs.size())
     {
+        // A chunk never holds more rows than the input, so short columns get short buffers.
+        const size_t cells = std::min(kChunk, std::max<size_t>(1, p.length));
+        const auto newBuffer = [&] {
+            store.emplace_back(cells * sizeof(double)); // the widest cell but Object
+            return int(store.size() - 1);
+        };
+        const auto buffered = [&](int r) {
+            return r >= 0 && p.regs[size_t(r)].src == Reg::Src::Temp &&
+                   p.regs[size_t(r)].kind != Kind::Object;
+        };
         for (size_t r = 0; r < p.regs.size(); ++r) {
             const Reg &reg = p.regs[r];
-            if (reg.src == Reg::Src::Input)
+            // Object constants are read through cell 0 of the register itself.
+            if (reg.src != Reg::Src::Const || reg.kind == Kind::Object)
                 continue;
-            if (reg.kind == Kind::Object) {
-                // Object constants only; one cell repeated is read through index 0.
-                continue;
-            }
-            buffers[r].resize(kChunk * cellSize(reg.kind));
-            ptr[r] = buffers[r].data();
-            if (reg.src == Reg::Src::Const) {
-                withType(reg.kind, [&](auto t) {
-                    using T = decltype(t);
-                    T v = constOf<T>(reg);
-                    T *d = static_cast<T *>(ptr[r]);
-                    std::fill(d, d + kChunk, v);
-                });
-            }
+            buffer[r] = newBuffer();
+            ptr[r] = store[size_t(buffer[r])].data();
+            withType(reg.kind, [&](auto t) {
+                using T = decltype(t);
+                T v = constOf<T>(reg);
+                T *d = static_cast<T *>(ptr[r]);
+                std::fill(d, d + cells, v);
+            });
         }
+        // Temporaries are written once, by the instruction that defines them, so a buffer goes
+        // back to the pool after the last instruction reading it; a long expression then needs
+        // only as many buffers as it has values alive at once.
+        std::vector<ptrdiff_t> lastRead(p.regs.size(), -1);
+        for (size_t i = 0; i < p.code.size(); ++i)
+            for (int r : {p.code[i].a, p.code[i].b, p.code[i].c})
+                if (r >= 0)
+                    lastRead[size_t(r)] = ptrdiff_t(i);
+        std::vector<int> pool;
+        std::vector<bool> released(p.regs.size(), false);
+        const auto release = [&](int r, size_t i) {
+            if (buffered(r) && r != p.result && buffer[size_t(r)] >= 0 && !released[size_t(r)] &&
+                lastRead[size_t(r)] <= ptrdiff_t(i)) {
+                pool.push_back(buffer[size_t(r)]);
+                released[size_t(r)] = true;
+            }
+        };
+        for (size_t i = 0; i < p.code.size(); ++i) {
+            const Instr &in = p.code[i];
+            for (int r : {in.a, in.b, in.c})
+                if (buffered(r) && buffer[size_t(r)] == -1)
+                    buffer[size_t(r)] = newBuffer(); // read before written: zeros, not shared
+            if (buffered(in.out) && buffer[size_t(in.out)] == -1) {
+                if (pool.empty()) {
+                    buffer[size_t(in.out)] = newBuffer();
+                } else {
+                    buffer[size_t(in.out)] = pool.back();
+                    pool.pop_back();
+                }
+            }
+            for (int r : {in.a, in.b, in.c, in.out})
+                release(r, i);
+        }
+        for (size_t r = 0; r < p.regs.size(); ++r)
+            if (buffered(int(r)) && buffer[r] == -1)
+                buffer[r] = newBuffer();
     }
 
     // Evaluates rows [begin, begin + n); the result register points at `out` when given.
@@ -453,8 +496,8 @@ struct Worker {
             if (reg.src == Reg::Src::Input)
                 ptr[r] = const_cast<char *>(static_cast<const char *>(reg.input)) +
                          begin * cellSize(reg.kind);
-            else if (reg.src == Reg::Src::Temp)
-                ptr[r] = buffers[r].data();
+            else if (reg.src == Reg::Src::Temp && buffer[r] >= 0)
+                ptr[r] = store[size_t(buffer[r])].data();
         }
         if (out && !p.code.empty() && p.code.back().out == p.result)
             ptr[p.result] = out;

@@ -125,8 +125,9 @@ TEST(ExprErrors, deepNestingIsRefusedNotOverflowed)
     EXPECT_EQ(failure(minus + "A").kind(), "SyntaxError");
 }
 
-// Long chains nest the tree without parentheses; past the limit they are refused where the
-// nesting gets too deep, and flat chains (comparisons, and/or, in-lists) stay accepted.
+// Long chains nest the tree without parentheses: past the limit they are refused where the
+// nesting gets too deep. Flat chains (comparisons, and/or) are refused only when the whole
+// expression grows too long, and literals of an in-list do not count.
 TEST(ExprErrors, longChainsAreRefusedOrEvaluatedNeverOverflowed)
 {
     const auto repeat = [](const std::string &head, const std::string &unit, int n,
@@ -136,37 +137,58 @@ TEST(ExprErrors, longChainsAreRefusedOrEvaluatedNeverOverflowed)
             t += unit;
         return t + tail;
     };
+    const std::string deep = "expression is nested too deeply";
+    const std::string longer = "expression is too long";
     const struct {
         std::string text;
-        bool accepted;
+        std::string refusal; // empty: evaluated
     } cases[] = {
-        {repeat("A", "+A", 400), true},
-        {repeat("A", "+A", 100'000), false},
-        {repeat("A", "*2", 100'000), false},
-        {repeat("", "A**", 150, "A"), true},
-        {repeat("", "A**", 100'000, "A"), false},
-        {repeat("", "not ", 100'000, "A > 1"), false},
-        {repeat("", "~", 100'000, "A"), false},
-        {repeat("", "sin(", 50'000, "A") + std::string(50'000, ')'), false},
-        {repeat("", "[", 50'000, "A"), false},
-        {repeat("A", " < A", 10'000), true},
-        {repeat("A > 1", " and A > 1", 10'000), true},
-        {repeat("A in [", "1, ", 10'000, "2]"), true},
+        {repeat("A", "+A", 400), ""},
+        {repeat("A", "+A", 100'000), deep},
+        {repeat("A", "*2", 100'000), deep},
+        {repeat("", "A**", 150, "A"), ""},
+        {repeat("", "A**", 100'000, "A"), deep},
+        {repeat("", "not ", 100'000, "A > 1"), deep},
+        {repeat("", "~", 100'000, "A"), deep},
+        {repeat("", "sin(", 50'000, "A") + std::string(50'000, ')'), deep},
+        {repeat("", "[", 50'000, "A"), deep},
+        {repeat("A", " < A", 1'500), ""},
+        {repeat("A", " < A", 100'000), longer},
+        {repeat("A > 1", " and A > 1", 600), ""},
+        {repeat("A > 1", " and A > 1", 100'000), longer},
+        {repeat("A in [", "1, -2.5, 'x', ", 10'000, "2]"), ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text.substr(0, 24) + "... (" + std::to_string(c.text.size()) + ")");
         Names n;
         try {
             const Array r = evaluate(c.text, n.map, Options{Dialect::Pandas});
-            EXPECT_TRUE(c.accepted);
+            EXPECT_EQ(c.refusal, "");
             EXPECT_EQ(r.size(), 3u);
         } catch (const ExprError &e) {
-            EXPECT_FALSE(c.accepted) << e.what();
+            EXPECT_EQ(e.message(), c.refusal) << e.what();
             EXPECT_EQ(e.kind(), "SyntaxError");
-            EXPECT_EQ(e.message(), "expression is nested too deeply");
             EXPECT_GT(e.column(), 0);
         }
     }
+}
+
+// A long expression over a long column reuses its temporaries' buffers; the result is the
+// same as a short expression's.
+TEST(ExprErrors, longExpressionsOverLongColumnsEvaluate)
+{
+    std::vector<double> a(100'000);
+    for (size_t i = 0; i < a.size(); ++i)
+        a[i] = double(i % 7);
+    ArrayMap map;
+    map.set("A", Array::view(std::span<const double>(a)));
+    std::string text = "A";
+    for (int i = 0; i < 450; ++i)
+        text += i % 2 ? " - A" : " + A";
+    const Array r = evaluate(text, map);
+    ASSERT_EQ(r.size(), a.size());
+    for (size_t i = 0; i < a.size(); i += 997)
+        EXPECT_EQ(r.f64()[i], a[i]) << i;
 }
 
 TEST(ExprErrors, unequalLengthsAreRefused)
