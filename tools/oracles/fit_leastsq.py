@@ -90,7 +90,8 @@ def main():
     runs = []
     for opts in [{}, {"ftol": 1e-12, "xtol": 1e-12, "gtol": 1e-10, "epsfcn": 1e-10,
                       "factor": 10.0, "diag": [1.0, 2.0, 0.5]}, {"maxfev": 9},
-                 {"xtol": 1e-3}]:
+                 {"xtol": 1e-3}, {"gtol": 0.5}, {"ftol": 1e-3, "xtol": 1e-3},
+                 {"ftol": 0.0, "xtol": 0.0}]:
         p, cov, info, mesg, ier = leastsq(f, [1.0, 1.0, 0.0], full_output=1, **opts)
         runs.append({"options": opts, "x": enc(p), "cov_x": enc(cov) if cov is not None else None,
                      "nfev": int(info["nfev"]), "fvec": enc(info["fvec"]),
