@@ -219,6 +219,7 @@ public:
     std::string yeildname(std::string basename) const;
 
     // --- column types, splitting, moving, Markov grouping
+    // "float64" gives float64 values (never the float32 of a float downcast).
     OpResult updatetype(const std::string &columnnamne, const std::string &newtype);
     PositionsResult splitcolumn(int64_t colindex, const std::string &expr);
     OpResult columndrag(const std::vector<std::string> &newcolndex);
@@ -228,12 +229,15 @@ public:
     FitResult olsfit(const std::vector<std::string> &column);
 
     // --- expressions, filling, renaming, replacement
+    // Evaluated in full before anything is written: (false) leaves the sheet unchanged.
     OpResult dataeval(const std::string &exper);
     // `filldata` holds one column per listed letter; none means nothing to fill.
     OpResult autofilldate(const std::vector<std::string> &columns,
                           const std::optional<std::vector<frame::Column>> &filldata);
     OpResult renamecolumns(const std::string &index = "number",
                            const std::string &prefix = "newCol", const std::string &suffix = "");
+    // Checks every letter (std::out_of_range "Q is not existed!") and length before the first
+    // write, so a bad block changes nothing; the header is not touched.
     OpResult replacedata(const std::vector<std::string> &columns,
                          const std::vector<frame::Column> &data);
 
@@ -264,12 +268,16 @@ public:
     NamedSheetResult covariance() const;
     // method: "pearson", "kendall" or "spearman"; others throw std::invalid_argument.
     NamedSheetResult correlation(const std::string &method) const;
+    // A column takes the block's type only where its present values survive the conversion,
+    // otherwise the wider number type or "object".
     void pastedata(const frame::Frame &newdf, bool combine);
 
     // --- dwell-time sums
     NamedSheetResult mergetime(double value = 10) const;
 
     // --- find and replace
+    // Writes go to copies of the chosen columns installed when all succeeded: false (guarded
+    // steps) or an error (the per-column path) leaves the frame unchanged.
     bool seekreplace(const ValueDict &parm);
 
     // Fit results attached by the fitting tools; none when absent.

@@ -71,7 +71,8 @@ public:
     // Opens the Excel file itself, one worksheet per sheet.
     void saveexcel(const std::string &filename, bool index = false) const;
     void to_csv(const std::string &basename, bool index = false) const;
-    // MAT v5, compressed: one variable per sheet holding its cells.
+    // MAT v5, compressed: one variable per sheet holding its cells, typed as numpy's common
+    // type of the columns (logical, single, int64, double) or a cell array.
     void to_mat(const std::string &filename) const;
     std::string saveorvtable(const std::string &fileobj) const;
     h5::HDFStore &savefolderstore(h5::HDFStore &store, const std::string &tablename) const;
