@@ -209,6 +209,20 @@ TEST(OrvArray, lookupsAndYeildname)
     EXPECT_EQ(s.yeildname("x"), "x_0_1");
     EXPECT_EQ(s.yeildname("A"), "A_0");
     EXPECT_EQ(s.max(), Value(3.0));
+
+    // Over all cells with missing ones skipped; all missing gives NaN; no cells or texts
+    // beside numbers are errors.
+    OrvArray mixed(Frame::fromColumns({{Value("i"), Column::int64({5, -7})},
+                                       {Value("f"), Column::float64({std::nan(""), 2.5})}}));
+    EXPECT_EQ(mixed.max(), Value(int64_t(5)));
+    EXPECT_EQ(mixed.min(), Value(int64_t(-7)));
+    OrvArray missing(Frame::fromColumns({{Value("f"), Column::float64({std::nan("")})}}));
+    EXPECT_TRUE(std::isnan(missing.max().toDouble()));
+    OrvArray noRows(Frame::fromColumns({{Value("f"), Column::float64({})}}));
+    EXPECT_ANY_THROW(noRows.min());
+    OrvArray text(Frame::fromColumns(
+        {{Value("f"), Column::float64({1})}, {Value("t"), Column::object({"a"})}}));
+    EXPECT_ANY_THROW(text.max());
 }
 
 TEST(OrvArray, csvIsHeadedByNamesWithoutRowLabels)
