@@ -1,5 +1,6 @@
 #include "lib/dsp/savgol.h"
 
+#include "lib/dsp/fftw_p.h"
 #include "lib/dsp/parallel_p.h"
 
 #include <algorithm>
@@ -7,7 +8,6 @@
 #include <cmath>
 #include <complex>
 #include <cstring>
-#include <fftw3.h>
 #include <mutex>
 #include <stdexcept>
 
@@ -175,25 +175,6 @@ correlateBlock(const double *__restrict w, size_t W, int symmetric, const double
 // is cheaper.
 constexpr size_t kFftWindow = 256;
 
-// FFTW's planner is not thread-safe; executing a plan on other arrays is.
-std::mutex &fftwPlannerLock()
-{
-    static std::mutex m;
-    return m;
-}
-
-struct FftwBuffer {
-    explicit FftwBuffer(size_t bytes) : p(fftw_malloc(bytes))
-    {
-        if (!p)
-            throw std::bad_alloc();
-    }
-    ~FftwBuffer() { fftw_free(p); }
-    FftwBuffer(const FftwBuffer &) = delete;
-    FftwBuffer &operator=(const FftwBuffer &) = delete;
-    void *p;
-};
-
 // y[i] = sum_j c[j] x[i + W/2 - j] by overlap-save: each block of M - W + 1 outputs is the
 // valid part of a circular convolution of M input samples with c.
 std::vector<double> convolveFft(std::span<const double> x, const std::vector<double> &c,
@@ -208,17 +189,17 @@ std::vector<double> convolveFft(std::span<const double> x, const std::vector<dou
     FftwBuffer in(M * sizeof(double)), spectrum(bins * sizeof(fftw_complex));
     fftw_plan fwd, inv;
     {
-        std::lock_guard<std::mutex> g(fftwPlannerLock());
-        fwd = fftw_plan_dft_r2c_1d(int(M), static_cast<double *>(in.p),
-                                   static_cast<fftw_complex *>(spectrum.p), FFTW_ESTIMATE);
-        inv = fftw_plan_dft_c2r_1d(int(M), static_cast<fftw_complex *>(spectrum.p),
-                                   static_cast<double *>(in.p), FFTW_ESTIMATE);
+        std::lock_guard<std::mutex> g(fftwPlanLock());
+        fwd = fftw_plan_dft_r2c_1d(int(M), in.real(),
+                                   spectrum.complex(), FFTW_ESTIMATE);
+        inv = fftw_plan_dft_c2r_1d(int(M), spectrum.complex(),
+                                   in.real(), FFTW_ESTIMATE);
     }
     struct Plans {
         fftw_plan f, i;
         ~Plans()
         {
-            std::lock_guard<std::mutex> g(fftwPlannerLock());
+            std::lock_guard<std::mutex> g(fftwPlanLock());
             fftw_destroy_plan(f);
             fftw_destroy_plan(i);
         }
@@ -226,19 +207,19 @@ std::vector<double> convolveFft(std::span<const double> x, const std::vector<dou
     // Spectrum of the kernel, scaled by 1/M for the unnormalised inverse.
     std::vector<std::complex<double>> H(bins);
     {
-        double *t = static_cast<double *>(in.p);
+        double *t = in.real();
         std::fill(t, t + M, 0.0);
         for (size_t j = 0; j < W; ++j)
             t[j] = c[j] / double(M);
-        fftw_execute_dft_r2c(fwd, t, static_cast<fftw_complex *>(spectrum.p));
-        const auto *s = static_cast<const std::complex<double> *>(spectrum.p);
+        fftw_execute_dft_r2c(fwd, t, spectrum.complex());
+        const auto *s = spectrum.cplx();
         std::copy(s, s + bins, H.begin());
     }
     const size_t blocks = (n + count - 1) / count;
     parallelRanges(blocks, 4, [&](size_t b0, size_t b1) {
         FftwBuffer seg(M * sizeof(double)), sp(bins * sizeof(fftw_complex));
-        double *t = static_cast<double *>(seg.p);
-        auto *f = static_cast<std::complex<double> *>(sp.p);
+        double *t = seg.real();
+        auto *f = sp.cplx();
         for (size_t b = b0; b < b1; ++b) {
             const size_t i0 = b * count;
             const size_t cnt = std::min(count, n - i0);
