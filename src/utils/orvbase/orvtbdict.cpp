@@ -8,15 +8,17 @@
 #include <matio.h>
 #include <xlsxwriter.h>
 
-#include <QDir>
-#include <QFileInfo>
-#include <QTemporaryFile>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <regex>
@@ -205,18 +207,33 @@ NameResult OrvTbModel::mergetime(double value)
 
 namespace {
 
-// A temporary name in the target's folder; the caller renames it over the target.
+// A new empty file in the target's folder; the caller renames it over the target. It is
+// created as open(2) creates any file (0666 less the umask), or with the mode of the target it
+// replaces, so a save never narrows who may read the file.
 std::string temporaryBeside(const std::string &target)
 {
-    QFileInfo info(QString::fromStdString(target));
-    QTemporaryFile tmp(info.absoluteDir().filePath("." + info.fileName() + ".XXXXXX"));
-    if (!tmp.open())
-        throw std::runtime_error("cannot create a temporary file beside " + target + ": " +
-                                 tmp.errorString().toStdString());
-    tmp.setAutoRemove(false);
-    const std::string path = tmp.fileName().toStdString();
-    tmp.close();
-    return path;
+    namespace fs = std::filesystem;
+    const fs::path where = fs::absolute(fs::path(target));
+    static std::atomic<unsigned> counter{0};
+    std::error_code ec;
+    const fs::file_status old = fs::status(where, ec);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const fs::path temp =
+            where.parent_path() / ("." + where.filename().string() + ".tmp-" +
+                                   std::to_string(getpid()) + "-" + std::to_string(counter++));
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            throw std::runtime_error("cannot create a temporary file beside " + target + ": " +
+                                     std::strerror(errno));
+        }
+        if (fs::is_regular_file(old))
+            ::fchmod(fd, static_cast<mode_t>(old.permissions()) & 07777);
+        ::close(fd);
+        return temp.string();
+    }
+    throw std::runtime_error("cannot create a temporary file beside " + target);
 }
 
 void renameOver(const std::string &temp, const std::string &target)

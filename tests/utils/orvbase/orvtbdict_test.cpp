@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 using namespace orvane;
 using frame::Column;
@@ -363,6 +365,31 @@ TEST(OrvTbModelFiles, failedExportsKeepThePreviousFiles)
         const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
         for (const QString &f : left)
             EXPECT_FALSE(f.startsWith(".")) << c.file << " left " << f.toStdString();
+    }
+}
+
+// A save through a temporary must not narrow who may read the file: a new file gets the mode
+// any new file gets here, a replaced one keeps its own.
+TEST(OrvTbModelFiles, savedFilesKeepTheUsualPermissions)
+{
+    QTemporaryDir dir;
+    const std::string plain = dir.filePath("plain").toStdString();
+    std::ofstream(plain) << "x";
+    const auto usual = std::filesystem::status(plain).permissions();
+    OrvTbModel book;
+    book.addsheet(std::string("Sheet1"), sheetOf(small()));
+    const std::pair<const char *, void (*)(const OrvTbModel &, const std::string &)> writers[] = {
+        {"book.xlsx", [](const OrvTbModel &b, const std::string &p) { b.saveexcel(p); }},
+        {"book.mat", [](const OrvTbModel &b, const std::string &p) { b.to_mat(p); }},
+    };
+    for (const auto &[file, save] : writers) {
+        const std::string path = dir.filePath(file).toStdString();
+        save(book, path);
+        EXPECT_EQ(std::filesystem::status(path).permissions(), usual) << file;
+        std::filesystem::permissions(path, std::filesystem::perms(0640));
+        save(book, path);
+        EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms(0640))
+            << file;
     }
 }
 
