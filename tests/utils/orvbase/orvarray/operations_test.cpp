@@ -275,6 +275,14 @@ TEST(SheetEdits, fillReplaceAndRename)
         s.renamecolumns(c.index, c.prefix, c.suffix);
         EXPECT_EQ(s.names(), c.names) << c.index << c.prefix << c.suffix;
     }
+
+    // Past Z the marks and the letters go on with AA, AB.
+    const OrvArrayPtr wide = OrvArray::fromMatrix(std::vector<double>(28, 1.0), 1, 28);
+    wide->renamecolumns("letter", "p", "s");
+    EXPECT_EQ(wide->names()[25], "p_Z_s");
+    EXPECT_EQ(wide->names()[26], "p_AA_s");
+    EXPECT_EQ(wide->names()[27], "p_AB_s");
+    EXPECT_EQ(wide->columns()[27], "AB");
 }
 
 TEST(SheetRows, sortRemoveAndDropMissingRenumberRows)
