@@ -496,20 +496,24 @@ OrvTbModel OrvTbModel::readorvtable(const std::string &fileobj)
             throw std::runtime_error(fileobj + ": \"sheetlist\" holds a " + item.typeName() +
                                      ", not a sheet name");
         const std::string name = item.text();
-        Frame df = store.get(name + "/df");
-        Frame header = store.get(name + "/dfinfo");
         auto sheet = std::make_shared<OrvArray>(nullptr);
-        sheet->setData(std::move(df));
-        sheet->setHtinfo(std::move(header));
-        sheet->islegalht();
-        const h5::Group storer = store.storer(name + "/df");
-        if (storer.hasAttribute("metadata")) {
-            const Value meta = storer.attribute("metadata");
-            if (meta.isDict())
-                sheet->setAttrinfo(meta.dict());
+        try {
+            Frame df = store.get(name + "/df");
+            Frame header = store.get(name + "/dfinfo");
+            sheet->setData(std::move(df));
+            sheet->setHtinfo(std::move(header));
+            sheet->islegalht();
+            const h5::Group storer = store.storer(name + "/df");
+            if (storer.hasAttribute("metadata")) {
+                const Value meta = storer.attribute("metadata");
+                if (meta.isDict())
+                    sheet->setAttrinfo(meta.dict());
+            }
+            if (store.group("/" + name).hasChild("fitdata"))
+                sheet->fitdata = std::make_shared<Frame>(store.get(name + "/fitdata"));
+        } catch (const std::exception &e) {
+            throw std::runtime_error(fileobj + ": sheet \"" + name + "\": " + e.what());
         }
-        if (store.group("/" + name).hasChild("fitdata"))
-            sheet->fitdata = std::make_shared<Frame>(store.get(name + "/fitdata"));
         book.addsheet(name, sheet);
     }
     if (root.hasAttribute("orvlog"))

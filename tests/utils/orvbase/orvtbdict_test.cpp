@@ -393,6 +393,48 @@ TEST(OrvTbModelFiles, savedFilesKeepTheUsualPermissions)
     }
 }
 
+// A workbook file whose sheet has a header of another width, or no header, is refused with
+// the file and the sheet named.
+TEST(OrvTbModelFiles, damagedWorkbookFileNamesFileAndSheet)
+{
+    QTemporaryDir dir;
+    struct Case {
+        const char *what;
+        bool header;
+        size_t headerWidth;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"narrow header", true, 1, "not the same shape"},
+        {"no header", false, 0, "dfinfo"},
+    };
+    for (const auto &c : cases) {
+        const std::string path = dir.filePath("bad.orvtb").toStdString();
+        {
+            h5::HDFStore store(path, h5::HDFStore::Mode::Write);
+            store.root().setAttribute("sheetlist", Value(ValueList{"bad"}));
+            store.put("bad/df", Frame::fromColumns({{Value("A"), Column::float64({1})},
+                                                    {Value("B"), Column::float64({2})}}));
+            if (c.header) {
+                std::vector<Column> cols(c.headerWidth,
+                                         Column::object({"n", "None", "", "float64"}));
+                store.put("bad/dfinfo",
+                          Frame(std::move(cols), Index::texts(iter_all_strings(c.headerWidth)),
+                                Index::texts({"Name", "Label", "Unit", "dtype"})));
+            }
+            store.close();
+        }
+        try {
+            OrvTbModel::readorvtable(path);
+            ADD_FAILURE() << c.what << ": no error";
+        } catch (const std::runtime_error &e) {
+            const std::string m = e.what();
+            EXPECT_NE(m.find(path + ": sheet \"bad\""), std::string::npos) << m;
+            EXPECT_NE(m.find(c.message), std::string::npos) << m;
+        }
+    }
+}
+
 TEST(OrvTbModelFiles, folderStoreNestsSheetsUnderTheTableGroup)
 {
     QTemporaryDir dir;
