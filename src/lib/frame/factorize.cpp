@@ -799,6 +799,11 @@ int compareCells(const Column &a, size_t i, const Column &b, size_t j)
     return compareValues(a.get(i), b.get(j));
 }
 
+std::optional<Factorization> factorizeDense(const Column &column, bool sort, bool dropna)
+{
+    return tryDense(column, sort, dropna, false, true);
+}
+
 Factorization factorize(const Column &column, bool sort, bool dropna, bool withSizes)
 {
     const size_t n = column.size();

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -52,6 +53,10 @@ Factorization factorize(const Column &column, bool sort, bool dropna, bool withS
 // Groups and their sizes without per-row codes (value counts), in order of first appearance.
 // Many distinct keys are counted by hash partitions on every thread, few by row chunks.
 Factorization countGroups(const Column &column, bool dropna);
+
+// Codes of whole-number keys in a narrow range (sorted: missing last, or -1 with dropna) by
+// slot, without hashing; nothing when the column does not qualify.
+std::optional<Factorization> factorizeDense(const Column &column, bool sort, bool dropna);
 
 // Combined groups of several key columns of one length (tuples sorted lexicographically
 // with `sort`); a row with a missing key belongs to no group when `dropna`.

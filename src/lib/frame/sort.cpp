@@ -1,11 +1,14 @@
 #include "lib/frame/sort_p.h"
 
+#include "lib/frame/factorize_p.h"
 #include "lib/frame/frame_p.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <numeric>
+#include <optional>
+#include <span>
 #include <stdexcept>
 #include <thread>
 
@@ -156,7 +159,7 @@ void parallelPairSort(std::vector<std::pair<K, int64_t>> &v)
     };
     size_t chunk = (n + threads - 1) / threads;
     std::vector<std::vector<size_t>> counts(threads, std::vector<size_t>(buckets, 0));
-    std::vector<uint16_t> where(n);
+    std::vector<uint16_t> where = hugeVector<uint16_t>(n);
     auto runAll = [&](auto &&body) {
         std::vector<std::thread> pool;
         for (size_t t = 0; t < threads; ++t)
@@ -183,7 +186,7 @@ void parallelPairSort(std::vector<std::pair<K, int64_t>> &v)
         }
     }
     bucketStart[buckets] = n;
-    std::vector<std::pair<K, int64_t>> out(n);
+    auto out = hugeVector<std::pair<K, int64_t>>(n);
     runAll([&](size_t t) {
         size_t b = t * chunk, e = std::min(n, b + chunk);
         auto &off = offset[t];
@@ -249,6 +252,49 @@ template <class T, class F> std::vector<T> collect(const std::vector<int64_t> &p
 
 } // namespace
 
+namespace {
+
+// nargsort's answer when no two present keys are equal, which leaves no choice of order:
+// one parallel sort of (key, row) pairs. Nothing when keys repeat.
+template <class T, class IsNa>
+std::optional<std::vector<int64_t>> distinctOrder(std::span<const T> d, IsNa isNa, bool ascending,
+                                                  bool naLast)
+{
+    const size_t n = d.size();
+    std::vector<std::pair<T, int64_t>> pairs;
+    pairs.reserve(n);
+    adviseHugePages(pairs.data(), n * sizeof(pairs[0]));
+    std::vector<int64_t> nans;
+    for (size_t i = 0; i < n; ++i) {
+        if (isNa(d[i]))
+            nans.push_back(int64_t(i));
+        else
+            pairs.emplace_back(d[i], int64_t(i));
+    }
+    parallelPairSort(pairs);
+    const size_t m = pairs.size();
+    std::atomic<bool> ties{false};
+    parallelFor(m, 1 << 16, [&](size_t b, size_t e) {
+        for (size_t i = std::max<size_t>(b, 1); i < e; ++i)
+            if (pairs[i].first == pairs[i - 1].first) {
+                ties = true;
+                return;
+            }
+    });
+    if (ties)
+        return std::nullopt;
+    std::vector<int64_t> out = hugeVector<int64_t>(n);
+    const size_t at = naLast ? 0 : nans.size();
+    parallelFor(m, 1 << 16, [&](size_t b, size_t e) {
+        for (size_t k = b; k < e; ++k)
+            out[at + k] = pairs[ascending ? k : m - 1 - k].second;
+    });
+    std::copy(nans.begin(), nans.end(), out.begin() + int64_t(naLast ? m : 0));
+    return out;
+}
+
+} // namespace
+
 std::vector<int64_t> introsortOrder(std::span<const int64_t> keys, bool ascending)
 {
     const int64_t n = int64_t(keys.size());
@@ -269,6 +315,32 @@ std::vector<int64_t> introsortOrder(std::span<const int64_t> keys, bool ascendin
 
 std::vector<int64_t> nargsort(const Column &key, bool ascending, bool naLast, bool stable)
 {
+    if (!stable && key.size() >= (1u << 17)) {
+        // Large numeric keys are mostly distinct: try the order that needs no tie rules.
+        std::optional<std::vector<int64_t>> fast;
+        switch (key.dtype()) {
+        case DType::Float64:
+            fast = distinctOrder(
+                key.f64(), [](double v) { return v != v; }, ascending, naLast);
+            break;
+        case DType::Float32:
+            fast = distinctOrder(
+                key.f32(), [](float v) { return v != v; }, ascending, naLast);
+            break;
+        case DType::Int64:
+            fast = distinctOrder(
+                key.i64(), [](int64_t) { return false; }, ascending, naLast);
+            break;
+        case DType::DateTime64:
+            fast = distinctOrder(
+                key.dt(), [](int64_t v) { return v == NaT; }, ascending, naLast);
+            break;
+        default:
+            break;
+        }
+        if (fast)
+            return std::move(*fast);
+    }
     size_t n = key.size();
     auto mask = key.isna();
     std::vector<int64_t> valid, nans;
@@ -344,13 +416,27 @@ int64_t denseRanks(std::span<const T> d, const std::vector<uint8_t> &mask, std::
             pairs.emplace_back(d[i], int64_t(i));
     }
     parallelPairSort(pairs);
-    int64_t rank = -1;
-    for (size_t i = 0; i < pairs.size(); ++i) {
-        if (i == 0 || pairs[i - 1].first != pairs[i].first)
-            ++rank;
-        r[size_t(pairs[i].second)] = rank;
-    }
-    return rank + 1;
+    // Ranks by block: count the new values in each, then number them from the block's start.
+    const size_t m = pairs.size(), blocks = std::max<size_t>(1, std::min<size_t>(64, m >> 16));
+    std::vector<int64_t> first(blocks + 1, 0);
+    auto isNew = [&](size_t i) { return i == 0 || pairs[i - 1].first != pairs[i].first; };
+    parallelFor(blocks, 1, [&](size_t b, size_t e) {
+        for (size_t k = b; k < e; ++k)
+            for (size_t i = m * k / blocks; i < m * (k + 1) / blocks; ++i)
+                first[k + 1] += isNew(i);
+    });
+    for (size_t k = 0; k < blocks; ++k)
+        first[k + 1] += first[k];
+    parallelFor(blocks, 1, [&](size_t b, size_t e) {
+        for (size_t k = b; k < e; ++k) {
+            int64_t rank = first[k] - 1;
+            for (size_t i = m * k / blocks; i < m * (k + 1) / blocks; ++i) {
+                rank += isNew(i);
+                r[size_t(pairs[i].second)] = rank;
+            }
+        }
+    });
+    return first[blocks];
 }
 
 // The same for any column: a stable argsort, then neighbours compared.
@@ -395,27 +481,40 @@ std::vector<int64_t> lexsortIndexer(const std::vector<const Column *> &keys,
         auto mask = c.isna();
         std::vector<int64_t> r(n);
         int64_t nr = 0;
-        switch (c.dtype()) {
-        case DType::Float64:
-            nr = denseRanks(c.f64(), mask, r);
-            break;
-        case DType::Float32:
-            nr = denseRanks(c.f32(), mask, r);
-            break;
-        case DType::Int64:
-            nr = denseRanks(c.i64(), mask, r);
-            break;
-        case DType::DateTime64:
-            nr = denseRanks(c.dt(), mask, r);
-            break;
-        case DType::Category:
-            nr = denseRanks(c.codes(), mask, r);
-            break;
-        case DType::Bool:
-            nr = denseRanks(c.b8(), mask, r);
-            break;
-        case DType::Object:
-            nr = denseRanksGeneric(c, mask, r);
+        // Few whole-number keys (pores, tags, labels) are ranked by slot, without sorting.
+        std::optional<Factorization> dense;
+        if (c.dtype() == DType::Float64 || c.dtype() == DType::Float32 || c.dtype() == DType::Int64)
+            dense = factorizeDense(c, true, true);
+        if (dense) {
+            nr = int64_t(dense->count());
+            const auto &codes = dense->codes;
+            parallelFor(n, 1 << 16, [&](size_t b, size_t e) {
+                for (size_t i = b; i < e; ++i)
+                    r[i] = codes[i];
+            });
+        } else {
+            switch (c.dtype()) {
+            case DType::Float64:
+                nr = denseRanks(c.f64(), mask, r);
+                break;
+            case DType::Float32:
+                nr = denseRanks(c.f32(), mask, r);
+                break;
+            case DType::Int64:
+                nr = denseRanks(c.i64(), mask, r);
+                break;
+            case DType::DateTime64:
+                nr = denseRanks(c.dt(), mask, r);
+                break;
+            case DType::Category:
+                nr = denseRanks(c.codes(), mask, r);
+                break;
+            case DType::Bool:
+                nr = denseRanks(c.b8(), mask, r);
+                break;
+            case DType::Object:
+                nr = denseRanksGeneric(c, mask, r);
+            }
         }
         bool asc = k < ascending.size() ? ascending[k] : true;
         parallelFor(n, 1 << 16, [&](size_t b, size_t e) {
@@ -432,6 +531,28 @@ std::vector<int64_t> lexsortIndexer(const std::vector<const Column *> &keys,
         ranks.push_back(std::move(r));
     }
     std::vector<int64_t> idx(n);
+    std::iota(idx.begin(), idx.end(), 0);
+    bool small = true;
+    for (uint64_t rd : radix)
+        small = small && rd <= (uint64_t(1) << 16); // counts that stay in cache
+    if (small) {
+        // Least significant key first, each pass a stable counting sort: linear, and ties
+        // end in row order as pandas' lexsort leaves them.
+        std::vector<int64_t> next(n);
+        for (size_t k = ranks.size(); k-- > 0;) {
+            const std::vector<int64_t> &r = ranks[k];
+            std::vector<int64_t> start(radix[k] + 1, 0);
+            for (size_t i = 0; i < n; ++i)
+                ++start[size_t(r[i]) + 1];
+            std::partial_sum(start.begin(), start.end(), start.begin());
+            for (size_t i = 0; i < n; ++i) {
+                const int64_t row = idx[i];
+                next[size_t(start[size_t(r[size_t(row)])]++)] = row;
+            }
+            idx.swap(next);
+        }
+        return idx;
+    }
     // Ranks packed into one integer when the product of the radices fits: one stable sort
     // of (packed, row) pairs.
     unsigned __int128 space = 1;
