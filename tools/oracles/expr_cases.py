@@ -74,6 +74,10 @@ ARITH = [
     "H * A", "H / 2", "A / H", "H ** 2", "H * -1.5", "-A", "+A", "--A", "A - -A", "-T", "~A",
     "~T", "0x10 + A", "0o17 + A", "0b101 + A", "1e-3 * A", "1_000 + A", "1. + A", ".5 * A",
     "A + True", "1 + 2", "7 // 2", "inf + F", "A * 0 + inf", "A << 1",
+    "A % 0", "F % 0", "A // 0", "F // 0", "0 ** -1 + A", "A ** 2 ** -1", "-S", "F ** 0", "0 ** F",
+    "A ** 0.0", "H ** 0.5", "H % 2", "H // 2", "T / T", "T % 2", "A * 1.0 % 2", "2147483647 + 1", "T / 2", "2 / T", "T / A",
+    "T / F", "-T / T", "T // T", "T % T", "T ** T", "-(S)", "-'a' + A", "~S",
+    "A - 2 ** 62 * 4",
 ]
 FUNCS = [
     "sin(A)", "cos(F)", "tan(F)", "exp(G)", "log(A)", "log(F)", "log10(G)", "log1p(G)",
@@ -82,16 +86,23 @@ FUNCS = [
     "abs(A)", "abs(F)", "abs(-G)", "abs(T)", "floor(F)", "ceil(G)", "ceil(A)", "arctan2(A, B)",
     "arctan2(F, G)", "sin(1) + A", "where(T, A, F)", "fmod(F, 2)", "sum(A)", "sin(A, B)",
     "foo(A)", "__import__('os')", "open('x')", "exec('1')",
+    "exp(H)", "log1p(H)", "floor(H)", "ceil(T)", "arccosh(A)", "arctan2(H, A)", "where(T, H, A)",
+    "where(A > 0, A, H)", "where(F > 0, 1, 0)", "fmod(A, 3)", "fmod(A, B)",
+    "sqrt(A ** 2 + B ** 2)", "abs(H)", "sin(sin(F))", "sum(F)", "where(A, 1, 0)", "log(T)",
 ]
 COMPARE = [
     "A > 1", "A < B", "A <= B", "F > 0", "F != F", "F == F", "G >= 0", "F == inf", "A == 1.0",
     "A != 1", "T == True", "T > 0.5", "T == A", "T > T", "A < B < 3", "A < F < G", "1 < A < 5",
     "A == A == A", "H > 1.5", "H == 1.5", "H < 0.1", "1 < 2", "A > 'a'",
+    "abs(A - B) > 2", "'a' < S < 'c'", "(A > 1) == T", "T == (A > 1)", "A > 1 == T", "F > -inf",
+    "F >= inf", "G == -0.0", "H != H", "A <= B <= 3 < 4", "S < 'b' < U",
 ]
 LOGIC = [
     "A > 1 & B < 3", "A > 1 and B < 3", "A < 1 | A > 2", "A < 1 or A > 2", "(A > 1) & (B < 3)",
     "~(A > 1)", "not A > 1", "not (A > 1) and T", "T & (A > 0)", "T | True", "True | T",
     "T & False", "A > 1 & 2", "A & B", "A > 1 and B", "T and T or not T", "T ^ T",
+    "~T & (A > 0)", "not T | T", "A in [1, 3] & B > 0", "A not in [1] | T", "(A in [1, 3]) == T",
+    "T & T & ~T", "not not T", "~~T", "F > 0 or G > 0 and T", "(F > 0) ^ T",
 ]
 TEXT = [
     "S == 'a'", "S != 'a'", "'a' == S", "S > 'a'", "S <= 'b'", "S == S", "S == U", "S != U",
@@ -123,6 +134,8 @@ QUERY = [
     "not T", "T", "A in [1, 3, 5]", "A + B", "A > 100", "`my col` >= 30", "index > 2",
     "index % 2 == 0", "A > 1 and S == 'b'", "(A > 1) | (F > 0) & T", "C = A", "1 < 2", "",
     "   ", "A > 1\nB > 1", "G / B > 0", "S > 'a'",
+    "S == U", "'a' < S < 'c'", "F > 0 or G > 0", "~T", "not (A > 1 or B > 1)", "A == 1.0",
+    "`my col` in [10, 30]", "A > 1 == T", "A in [1] or S in ['b']",
 ]
 NUMEXPR = [
     "A + B", "A * 2 + 1", "A / B", "A % B", "F % 2", "A ** 2", "F ** 3", "F ** 2.5", "F ** -1",
@@ -134,6 +147,16 @@ NUMEXPR = [
     "H + 1", "H * A", "H / 2", "H * 1.5", "sqrt(H)", "A // 2", "q + 1", "A.real", "2 * 3",
     "1 < 2", "True + A", "(A > 1) & True", "True & (A > 1)", "arctan2(F, G)", "log(A)",
     "complex(A, B)", "contains(A, 1)", "A = B",
+    "exp(G)", "expm1(F)", "log1p(G)", "log10(A)", "sqrt(A)", "sqrt(T)", "arcsin(G)", "arccos(G)",
+    "arctan(F)", "sinh(G)", "cosh(G)", "tanh(H)", "arcsinh(F)", "arccosh(F)", "arctanh(G)",
+    "floor(F)", "ceil(H)", "conj(F)", "abs(H)", "abs(T)", "sin(T)", "where(T, H, F)",
+    "where(T, A, H)", "where(T, T, False)", "A % 0", "A / 0", "F % 0", "A ** 0.5", "A ** 4",
+    "F ** 0", "F ** 0.5", "F ** -0.5", "H ** 2", "H ** -1", "2147483647 + 1", "2147483647 + A",
+    "T + T", "T * 2", "min(A) + max(F)", "sum(A, axis=0)", "prod(F)", "max(H)", "min(T)",
+    "fmod(A, 3)", "arctan2(A, B)", "arctan2(H, H)", "log(H)", "log(T)", "A < B", "F == F", "H > 1",
+    "T == T", "~T", "~A", "A | B", "A & 3", "-H", "A * 1.5", "sum(A > 1)", "where(A, 1, 0)",
+    "contains(A, B)", "A ** B", "B ** A", "F ** G", "round(F)", "A + 2 ** 31", "1e308 * 10 + A",
+    "conj(A)", "conj(T)", "real(H)", "imag(A)", "T / T",
 ]
 
 

@@ -1101,8 +1101,7 @@ private:
             }
         } else {
             if (a.kind == Kind::Object || a.isStr())
-                err(m_ctx.dialect == Dialect::Pandas ? "TypeError" : "ValueError",
-                    "bad operand type for unary " + op + ": 'object'", n.pos);
+                err("ValueError", "bad operand type for unary " + op + ": 'object'", n.pos);
             if (op == "+") {
                 r = a;
             } else if (op == "-") {
@@ -1145,11 +1144,12 @@ private:
         if (std::find(list.begin(), list.end(), n.name) == list.end()) {
             if (lookup(n))
                 err("TypeError", "'" + n.name + "' is a column, not a function", n.pos);
-            err("ValueError", "\"" + n.name + "\" is not a supported function", n.pos);
+            err(m_ctx.dialect == Dialect::Pandas ? "ValueError" : "TypeError",
+                "\"" + n.name + "\" is not a supported function", n.pos);
         }
         if (n.name == "sum" || n.name == "prod" || n.name == "min" || n.name == "max")
             err("RuntimeError", "invalid program: reduction operations must occur last", n.pos);
-        if (n.name == "complex" || n.name == "conj")
+        if (n.name == "complex")
             err("NotImplementedError", "complex numbers are not supported", n.pos);
         if (n.name == "contains")
             err("NotImplementedError",
@@ -1171,6 +1171,9 @@ private:
                 err(m_ctx.dialect == Dialect::Pandas ? "TypeError" : "ValueError",
                     "texts are not valid arguments of " + n.name + "()", n.pos);
         }
+        // numexpr's conj of an integer array is its float64 copy; of anything else, complex.
+        if (n.name == "conj" && (args.size() != 1 || args[0].isConst() || !isInt(args[0].kind)))
+            err("NotImplementedError", "complex numbers are not supported", n.pos);
         if (n.name == "where") {
             arity(3);
             if (args[0].isConst())
@@ -1214,6 +1217,7 @@ private:
             {"floor", {1, Kind::Float32, Kind::Float64, Func::Floor}},
             {"real", {1, Kind::Float64, Kind::Float64, Func::Copy}},
             {"imag", {1, Kind::Float64, Kind::Float64, Func::Copy}},
+            {"conj", {1, Kind::Float64, Kind::Float64, Func::Copy}},
         };
         const FuncInfo &fi = info.at(n.name);
         arity(size_t(fi.arity));
@@ -1444,12 +1448,20 @@ private:
                             std::string(kindName(b.leafType)) + "'",
                         n.pos);
                 if (op == "/") {
+                    // A bool column written right under "/" is refused before pandas' cast of
+                    // the names under a division to float64 reaches it.
+                    const auto boolTerm = [](const Val &v) {
+                        return v.isTerm && v.array && v.array->kind() == Kind::Bool;
+                    };
+                    const auto typeName = [&](const Val &v) {
+                        return std::string(boolTerm(v) ? "bool" : kindName(v.ptype));
+                    };
                     for (const Val *v : {&a, &b})
-                        if (!v->isList() && (v->ptype == Kind::Bool || v->ptype == Kind::Object))
+                        if (!v->isList() &&
+                            (v->ptype == Kind::Bool || v->ptype == Kind::Object || boolTerm(*v)))
                             err("TypeError",
-                                "unsupported operand type(s) for /: '" +
-                                    std::string(kindName(a.ptype)) + "' and '" +
-                                    std::string(kindName(b.ptype)) + "'",
+                                "unsupported operand type(s) for /: '" + typeName(a) + "' and '" +
+                                    typeName(b) + "'",
                                 n.pos);
                 }
             }
