@@ -653,6 +653,28 @@ Value lookupField(std::string_view name, FormatState &st)
             if (uint64_t(i) >= current.items().size())
                 bad(current.typeName() + " index out of range");
             current = Value(current.items()[size_t(i)]);
+        } else if (current.isText()) {
+            if (!keyNumeric)
+                bad("string indices must be integers, not 'str'");
+            size_t p = 0;
+            const int64_t i = readInteger(key, p);
+            const std::string &t = current.text();
+            size_t at = 0;
+            for (int64_t k = 0; k < i && at < t.size(); ++k)
+                detail::nextCodePoint(t, at);
+            if (at >= t.size())
+                bad("string index out of range");
+            const size_t start = at;
+            detail::nextCodePoint(t, at);
+            current = Value(t.substr(start, at - start));
+        } else if (current.isBytes()) {
+            if (!keyNumeric)
+                bad("byte indices must be integers or slices, not str");
+            size_t p = 0;
+            const int64_t i = readInteger(key, p);
+            if (uint64_t(i) >= current.rawBytes().size())
+                bad("index out of range");
+            current = Value(int64_t(static_cast<unsigned char>(current.rawBytes()[size_t(i)])));
         } else if (current.isDict()) {
             const Value *v = keyNumeric ? nullptr : current.dict().find(key);
             if (!v)
