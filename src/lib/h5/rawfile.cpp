@@ -74,8 +74,15 @@ constexpr uint16_t kAttributeInfo = 0x15;
 constexpr size_t kMaxChunk = size_t(64) << 20;
 constexpr size_t kMaxChunks = 4096;
 
-// The attribute's name.
-std::string checkAttribute(const char *d, size_t size, const std::string &what)
+uint64_t align8(uint64_t n)
+{
+    return (n + 7) / 8 * 8;
+}
+
+// The attribute's name. HDF5 1.10 copies the name up to its terminator and the value by the
+// size its type and dataspace claim, trusting neither to stay inside the message.
+std::string checkAttribute(const char *d, size_t size, size_t addressBytes, size_t lengthBytes,
+                           const std::string &what)
 {
     const std::string bad = what + " has a damaged attribute";
     if (size < 8)
@@ -83,14 +90,38 @@ std::string checkAttribute(const char *d, size_t size, const std::string &what)
     const unsigned version = uint8_t(d[0]);
     if (version < 1 || version > 3)
         throw Error(bad + " (version " + std::to_string(version) + ")");
-    const size_t nameBytes = littleEndian(d + 2, 2);
-    const size_t typeBytes = littleEndian(d + 4, 2);
-    const size_t spaceBytes = littleEndian(d + 6, 2);
-    const size_t nameAt = version == 3 ? 9 : 8;
-    // HDF5 copies the name up to its terminator, wherever that is.
-    if (nameBytes == 0 || nameAt + nameBytes > size ||
-        !std::memchr(d + nameAt, 0, nameBytes) ||
-        typeBytes + spaceBytes > size - nameAt - nameBytes)
+    if (version >= 2 && (uint8_t(d[1]) & 0x03))
+        throw Error(what + " has an attribute of a shared type, which this store does not read");
+    const uint64_t nameBytes = littleEndian(d + 2, 2);
+    const uint64_t typeBytes = littleEndian(d + 4, 2);
+    const uint64_t spaceBytes = littleEndian(d + 6, 2);
+    const uint64_t nameAt = version == 3 ? 9 : 8;
+    const bool padded = version == 1;
+    const uint64_t typeAt = nameAt + (padded ? align8(nameBytes) : nameBytes);
+    const uint64_t spaceAt = typeAt + (padded ? align8(typeBytes) : typeBytes);
+    const uint64_t dataAt = spaceAt + (padded ? align8(spaceBytes) : spaceBytes);
+    if (nameBytes == 0 || dataAt > size || !std::memchr(d + nameAt, 0, size_t(nameBytes)) ||
+        typeBytes < 8 || spaceBytes < 2)
+        throw Error(bad);
+    const char *type = d + typeAt;
+    uint64_t item = littleEndian(type + 4, 4);
+    if ((uint8_t(type[0]) & 0x0f) == 9) // variable length: a heap reference on disk
+        item = std::max<uint64_t>(item, 4 + addressBytes + 4);
+    const char *space = d + spaceAt;
+    const unsigned spaceVersion = uint8_t(space[0]);
+    const unsigned rank = uint8_t(space[1]);
+    const size_t dimsAt = spaceVersion == 1 ? 8 : 4;
+    if ((spaceVersion != 1 && spaceVersion != 2) || rank > 32 ||
+        dimsAt + uint64_t(rank) * lengthBytes > spaceBytes)
+        throw Error(bad);
+    uint64_t points = spaceVersion == 2 && uint8_t(space[3]) == 2 ? 0 : 1; // 2: null dataspace
+    for (unsigned i = 0; i < rank && points; ++i) {
+        const uint64_t n = littleEndian(space + dimsAt + i * lengthBytes, lengthBytes);
+        if (n != 0 && points > (uint64_t(1) << 40) / n)
+            throw Error(bad);
+        points *= n;
+    }
+    if (points != 0 && item > (size - dataAt) / points)
         throw Error(bad);
     return std::string(d + nameAt);
 }
@@ -174,7 +205,8 @@ HeaderSummary checkObjectHeader(hid_t inFile, haddr_t address, const std::string
                 if (flags & 0x02) // shared: the message is stored elsewhere
                     summary.allAttributesNamed = false;
                 else
-                    summary.attributeNames.push_back(checkAttribute(data, bytes, what));
+                    summary.attributeNames.push_back(
+                        checkAttribute(data, bytes, addressBytes, lengthBytes, what));
             } else if (type == kAttributeInfo) {
                 summary.allAttributesNamed = false;
             }
