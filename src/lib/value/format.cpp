@@ -809,35 +809,42 @@ std::string formatString(std::string_view format, const ValueList &args, const V
 
 namespace {
 
+// CPython's argument cursor: a tuple is read item by item; any other value (and the value a
+// "%(key)" field looked up) stands for exactly one field, so a following unkeyed field or '*'
+// finds nothing left.
 struct PercentArgs {
-    const Value &args;
-    const ValueList *tuple = nullptr;
-    size_t next = 0;
-    bool singleUsed = false;
+    const Value *current;
+    Value item; // what the last "%(key)" named
+    ptrdiff_t length = -1, index = -2;
     const ValueDict *dict = nullptr;
 
-    explicit PercentArgs(const Value &a) : args(a)
+    explicit PercentArgs(const Value &a) : current(&a)
     {
-        if (a.isTuple())
-            tuple = &a.items();
-        else if (a.isDict())
+        if (a.isTuple()) {
+            length = ptrdiff_t(a.items().size());
+            index = 0;
+        }
+        if (a.isDict())
             dict = &a.dict();
     }
 
     const Value &take()
     {
-        if (tuple) {
-            if (next >= tuple->size())
-                bad("not enough arguments for format string");
-            return (*tuple)[next++];
-        }
-        if (singleUsed)
+        if (index >= length)
             bad("not enough arguments for format string");
-        singleUsed = true;
-        return args;
+        const ptrdiff_t i = index++;
+        return length < 0 ? *current : current->items()[size_t(i)];
     }
 
-    bool allUsed() const { return tuple ? next >= tuple->size() : singleUsed; }
+    void keyed(const Value &v)
+    {
+        item = v;
+        current = &item;
+        length = -1;
+        index = -2;
+    }
+
+    bool allUsed() const { return index >= length; }
 };
 
 // Digits of a printf width or precision, saturating above kMaxWidth so the caller reports
@@ -891,7 +898,11 @@ std::string percentFormat(std::string_view format, const Value &argsValue)
         ++pos;
         if (pos >= format.size())
             bad("incomplete format");
-        const Value *keyed = nullptr;
+        if (format[pos] == '%') { // only "%%" right away is a literal; "%5%" is a fault
+            out += '%';
+            ++pos;
+            continue;
+        }
         if (format[pos] == '(') {
             if (!args.dict)
                 bad("format requires a mapping");
@@ -907,9 +918,10 @@ std::string percentFormat(std::string_view format, const Value &argsValue)
             if (depth > 0)
                 bad("incomplete format key");
             const std::string_view key = format.substr(start, pos - 1 - start);
-            keyed = args.dict->find(key);
-            if (!keyed)
+            const Value *found = args.dict->find(key);
+            if (!found)
                 bad("'" + std::string(key) + "'");
+            args.keyed(*found);
         }
         bool left = false, plus = false, space = false, alt = false, zero = false;
         for (; pos < format.size(); ++pos) {
@@ -970,11 +982,7 @@ std::string percentFormat(std::string_view format, const Value &argsValue)
             detail::nextCodePoint(format, after);
             pos = after;
         }
-        if (type == '%') {
-            out += '%';
-            continue;
-        }
-        const auto arg = [&]() -> const Value & { return keyed ? *keyed : args.take(); };
+        const auto arg = [&]() -> const Value & { return args.take(); };
         std::string sign;
         std::string prefix;
         std::string body;
@@ -1046,6 +1054,7 @@ std::string percentFormat(std::string_view format, const Value &argsValue)
             break;
         }
         default: {
+            (void)arg(); // Python takes the argument before it looks at the character
             // Python names the character and counts the index in characters, not bytes.
             size_t at = typeIndex;
             const char32_t cp = detail::nextCodePoint(format, at);
