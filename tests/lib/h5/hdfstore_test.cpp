@@ -455,3 +455,33 @@ TEST(HDFStoreDamage, messagesNameTheDamage)
             EXPECT_NE(message.find(part), std::string::npos) << message;
     }
 }
+
+// Files the fuzzer found to crash or exhaust HDF5 1.10 itself: each is now refused at the
+// damaged header, with the node named, before HDF5 decodes it.
+TEST(HDFStoreDamage, headersThatBrokeTheLibraryAreRefused)
+{
+    for (const char *name : {"huge-header-chunk.h5", "unterminated-attribute-name.h5",
+                             "undecodable-attribute.h5", "oversized-attribute-value.h5"}) {
+        SCOPED_TRACE(name);
+        const std::string bytes = test::readFile(test::dataPath(std::string("h5/seeds/") + name));
+        std::vector<std::string> messages;
+        auto attempt = [&](const std::function<void()> &read) {
+            try {
+                read();
+            } catch (const Error &e) {
+                messages.push_back(e.what());
+            }
+        };
+        attempt([&] {
+            HDFStore store = HDFStore::fromImage(bytes.data(), bytes.size());
+            attempt([&] { store.root().attributeNames(); });
+            for (const std::string &key : store.keys())
+                attempt([&] { store.get(key); });
+        });
+        ASSERT_FALSE(messages.empty());
+        bool named = false;
+        for (const std::string &m : messages)
+            named = named || m.find("damaged") != std::string::npos;
+        EXPECT_TRUE(named) << ::testing::PrintToString(messages);
+    }
+}
