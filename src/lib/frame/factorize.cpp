@@ -580,7 +580,13 @@ std::optional<Factorization> denseFactorize(const T *p, size_t n, bool sort, boo
     const size_t slots = range + 1; // the last slot holds missing keys
     const double lo = all.lo;
 
-    CodeVector slot(n);
+    auto slotOf = [&](size_t i) {
+        const double v = double(p[i]);
+        return v != v ? int32_t(range) : int32_t(v - lo);
+    };
+    // Slots per row only when codes are wanted: counting alone needs no row-sized array.
+    CodeVector slot(wantCodes ? n : 0);
+    int32_t *const rowSlot = wantCodes ? slot.data() : nullptr;
     std::vector<int64_t, NoInitAllocator<int64_t>> first(slots), sizes(slots);
     parallelChunks(slots, threads, [&](size_t b, size_t e, size_t) {
         std::fill(first.begin() + int64_t(b), first.begin() + int64_t(e), -1);
@@ -594,9 +600,9 @@ std::optional<Factorization> denseFactorize(const T *p, size_t n, bool sort, boo
             z[c].assign(slots, 0);
             int64_t *fc = f[c].data(), *zc = z[c].data();
             for (size_t i = b; i < e; ++i) {
-                const double v = double(p[i]);
-                const int32_t s = v != v ? int32_t(range) : int32_t(v - lo);
-                slot[i] = s;
+                const int32_t s = slotOf(i);
+                if (rowSlot)
+                    rowSlot[i] = s;
                 if (fc[s] < 0)
                     fc[s] = int64_t(i);
                 ++zc[s];
@@ -612,9 +618,9 @@ std::optional<Factorization> denseFactorize(const T *p, size_t n, bool sort, boo
         // Many slots: shared tables updated atomically; a slot's rows rarely span threads.
         parallelChunks(n, threads, [&](size_t b, size_t e, size_t) {
             for (size_t i = b; i < e; ++i) {
-                const double v = double(p[i]);
-                const int32_t s = v != v ? int32_t(range) : int32_t(v - lo);
-                slot[i] = s;
+                const int32_t s = slotOf(i);
+                if (rowSlot)
+                    rowSlot[i] = s;
                 std::atomic_ref<int64_t>(sizes[size_t(s)]).fetch_add(1, std::memory_order_relaxed);
                 std::atomic_ref<int64_t> f(first[size_t(s)]);
                 int64_t cur = f.load(std::memory_order_relaxed);
@@ -644,7 +650,7 @@ std::optional<Factorization> denseFactorize(const T *p, size_t n, bool sort, boo
             groups.clear();
             for (size_t i = 0; i < n; ++i)
                 if (mark[i])
-                    groups.push_back(slot[i]);
+                    groups.push_back(slotOf(i));
         }
     }
     Factorization out;
