@@ -77,6 +77,8 @@ ARITH = [
     "A % 0", "F % 0", "A // 0", "F // 0", "0 ** -1 + A", "A ** 2 ** -1", "-S", "F ** 0", "0 ** F",
     "A ** 0.0", "H ** 0.5", "H % 2", "H // 2", "T / T", "T % 2", "A * 1.0 % 2", "2147483647 + 1", "T / 2", "2 / T", "T / A",
     "T / F", "-T / T", "T // T", "T % T", "T ** T", "-(S)", "-'a' + A", "~S",
+    "1e400 * A", "1e-400 + A", "1_0.5_0 + A", "0x_1f + A", "1_ + A", "1._5 + A", "0b_1 + A",
+    "1e1_0 + A", "1e_1 + A", "0.000001e-320 + A", "1" + "0" * 400 + "e-100 * A",
     "A - 2 ** 62 * 4",
 ]
 FUNCS = [
@@ -121,6 +123,9 @@ ERRORS = [
     "A if T else B", "A is B", "[x for x in A]", "{1: 2}", "A = = B", "A; B", "A += 1",
     "import os", "@x + A", "`nope` + 1", "'abc", "A ++ B", "1 +* 2", "A @ B", "f'{A}'", "b'x' == S",
     "A > None", "1j + A", "A,", "__class__", "A.__class__", "sin.__globals__", "A(1)",
+    "A +* B", "A < < B", "(A", "A)", "[A", "A]", "sin(", "sin(A", "sin(A,)", "A !== B", "A === B",
+    "`A", "A $ B", "A ? B", "A\\B", "\"unterminated", "A and", "or A", "not", "A in", "A not B",
+    "0777 + A", "1e + A", "0x + A", "A..real", "1__0 + A", "A @@ B",
 ]
 ASSIGN = [
     "C = A + B", "C = A", "C = 1", "C = 1.5", "C = True", "C = -1.5", "C = 1 + 2", "ratio = A / B",
@@ -128,6 +133,9 @@ ASSIGN = [
     "C = A\nD = C * 2", "A = A * 2\nE = A + 1", "X = A / 2\nY = A % 3", "C = A\n\nD = C + B",
     "C = A\nA + 1", "C = A > 1 & B < 3", "`new col` = A + 1", "C = sin(F) + G ** 2",
     "C = where(T, A, B)",
+    "C = A\nC = C + 1", "A = 1", "C = T & (A > 1)", "C = `my col` * 2", "C = S + 'x'",
+    "C = 1\nD = C + A", "C = A = B", "1 = A", "C = ", "= A", "C = A\nD = E", "T = ~T", "C = -0.0",
+    "C = 'txt'", "C = A in [1, 3]", "C = F != F", "H = H * 2", "C = H + A", "C = A\nC = S",
 ]
 QUERY = [
     "A > 1", "A > 1 & B < 3", "A < 1 or A > 2", "S == 'a'", "S != 'a'", "F > 0", "F != F",

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -265,14 +266,47 @@ private:
         return j;
     }
 
+    // Python's value of a float literal beyond the doubles: inf when its first significant
+    // digit stands above 1e308, else 0.0.
+    static double outOfRangeLiteral(std::string_view lit)
+    {
+        int64_t exponent = 0;
+        const size_t e = lit.find('e');
+        if (e != std::string_view::npos) {
+            size_t p = e + 1;
+            const bool negative = p < lit.size() && lit[p] == '-';
+            if (p < lit.size() && (lit[p] == '+' || lit[p] == '-'))
+                ++p;
+            for (; p < lit.size(); ++p)
+                exponent = std::min<int64_t>(exponent * 10 + (lit[p] - '0'), 1'000'000'000);
+            if (negative)
+                exponent = -exponent;
+        }
+        const std::string_view mant = lit.substr(0, e);
+        const size_t dot = mant.find('.');
+        const size_t intDigits = dot == std::string_view::npos ? mant.size() : dot;
+        const size_t first = mant.find_first_of("123456789");
+        if (first == std::string_view::npos)
+            return 0.0;
+        const int64_t lead =
+            first < intDigits ? int64_t(intDigits - first) : -int64_t(first - intDigits - 1);
+        return exponent + lead > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    }
+
     size_t lexNumber(size_t i, Token &t)
     {
         size_t j = i;
-        auto digitsOf = [&](auto pred) {
+        // Python allows one underscore between digits (and right after a base prefix).
+        auto digitsOf = [&](auto pred, bool afterPrefix = false) {
             std::string d;
             while (j < m_s.size() && (pred((unsigned char)m_s[j]) || m_s[j] == '_')) {
-                if (m_s[j] != '_')
+                if (m_s[j] == '_') {
+                    if ((d.empty() && !afterPrefix) || j + 1 >= m_s.size() ||
+                        !pred((unsigned char)m_s[j + 1]))
+                        err("SyntaxError", "invalid decimal literal", t.col);
+                } else {
                     d += m_s[j];
+                }
                 ++j;
             }
             return d;
@@ -282,11 +316,13 @@ private:
             m_s[i + 1]) {
             char base = char(std::tolower((unsigned char)m_s[i + 1]));
             j = i + 2;
-            std::string d = digitsOf([&](unsigned char c) {
-                return base == 'x'   ? std::isxdigit(c) != 0
-                       : base == 'o' ? (c >= '0' && c <= '7')
-                                     : (c == '0' || c == '1');
-            });
+            std::string d = digitsOf(
+                [&](unsigned char c) {
+                    return base == 'x'   ? std::isxdigit(c) != 0
+                           : base == 'o' ? (c >= '0' && c <= '7')
+                                         : (c == '0' || c == '1');
+                },
+                true);
             if (d.empty())
                 err("SyntaxError", "invalid number literal", t.col);
             errno = 0;
@@ -325,7 +361,10 @@ private:
             if (j < m_s.size() && isIdentChar(m_s[j]))
                 err("SyntaxError", "invalid decimal literal", t.col);
             if (isFloat) {
-                t.number = std::strtod(lit.c_str(), nullptr);
+                // from_chars, not strtod: a GUI process runs under the user's LC_NUMERIC.
+                double v = 0;
+                const auto res = std::from_chars(lit.data(), lit.data() + lit.size(), v);
+                t.number = res.ec == std::errc::result_out_of_range ? outOfRangeLiteral(lit) : v;
             } else {
                 if (lit.size() > 1 && lit[0] == '0' &&
                     lit.find_first_not_of('0') != std::string::npos)
@@ -414,7 +453,7 @@ private:
             err("NotImplementedError", "'is' comparisons are not supported", t);
         if (t.text == "for")
             err("NotImplementedError", "comprehensions are not supported", t);
-        if (m_i == 0)
+        if (m_i == 0 && t.text != "and" && t.text != "or" && t.text != "in")
             err("NotImplementedError", "'" + t.text + "' statements are not supported", t);
         err("SyntaxError", "Python keyword '" + t.text + "' not valid in an expression", t);
     }
@@ -611,8 +650,11 @@ private:
         auto a = parseAtom();
         while (true) {
             const Token &t = cur();
-            if (isOp(t, "."))
+            if (isOp(t, ".")) {
+                if (m_t[m_i + 1].type != Tok::Name)
+                    invalid(m_t[m_i + 1]);
                 err("NotImplementedError", "attribute access is not supported", t);
+            }
             if (isOp(t, "["))
                 err("NotImplementedError", "subscripts are not supported", t);
             if (isOp(t, "(")) {

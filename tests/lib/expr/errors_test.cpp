@@ -3,6 +3,7 @@
 #include "lib/expr/expr.h"
 #include "support/testsupport.h"
 
+#include <clocale>
 #include <string>
 #include <vector>
 
@@ -189,6 +190,25 @@ TEST(ExprErrors, longExpressionsOverLongColumnsEvaluate)
     ASSERT_EQ(r.size(), a.size());
     for (size_t i = 0; i < a.size(); i += 997)
         EXPECT_EQ(r.f64()[i], a[i]) << i;
+}
+
+// Decimal constants read the same whatever LC_NUMERIC the process runs under (Qt sets the
+// user's locale); skipped where no comma-decimal locale is installed.
+TEST(ExprErrors, constantsIgnoreTheProcessLocale)
+{
+    const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
+    const char *found = nullptr;
+    for (const char *name : {"de_DE.UTF-8", "fr_FR.UTF-8", "ru_RU.UTF-8", "de_DE"})
+        if (std::setlocale(LC_NUMERIC, name)) {
+            found = name;
+            break;
+        }
+    if (!found)
+        GTEST_SKIP() << "no comma-decimal locale installed";
+    Names n;
+    const Array r = evaluate("A * 1.5 + 2.5e-1", n.map);
+    std::setlocale(LC_NUMERIC, saved.c_str());
+    EXPECT_EQ(r.f64()[1], 3.25) << found;
 }
 
 TEST(ExprErrors, unequalLengthsAreRefused)
