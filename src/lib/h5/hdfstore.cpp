@@ -384,6 +384,10 @@ struct Reader {
         const std::vector<hsize_t> dims = d.shape();
         if (dims.size() != 1)
             throw Error("'" + d.path() + "' is not one-dimensional");
+        // Each element costs a string object however short its text: bound that, too.
+        if (dims[0] > cap / std::max(item, sizeof(std::string)))
+            throw Error("'" + d.path() + "' claims " + std::to_string(dims[0]) +
+                        " text elements, more than the file can hold");
         std::vector<std::string> out(static_cast<size_t>(dims[0]));
         readChunks(d, type.id(), item, cap, [&](const ChunkRegion &r, const char *chunk) {
             for (hsize_t i = 0; i < r.count[0]; ++i) {

@@ -456,12 +456,18 @@ TEST(HDFStoreDamage, messagesNameTheDamage)
     }
 }
 
-// Files the fuzzer found to crash or exhaust HDF5 1.10 itself: each is now refused at the
-// damaged header, with the node named, before HDF5 decodes it.
-TEST(HDFStoreDamage, headersThatBrokeTheLibraryAreRefused)
+// Files the fuzzer found to crash or exhaust HDF5 1.10 or this reader: each is now refused with
+// the damage named, before HDF5 decodes it or anything is allocated for it.
+TEST(HDFStoreDamage, filesThatBrokeTheReaderAreRefused)
 {
-    for (const char *name : {"huge-header-chunk.h5", "unterminated-attribute-name.h5",
-                             "undecodable-attribute.h5", "oversized-attribute-value.h5"}) {
+    const std::vector<std::pair<const char *, const char *>> cases = {
+        {"huge-header-chunk.h5", "damaged object header"},
+        {"unterminated-attribute-name.h5", "damaged attribute"},
+        {"undecodable-attribute.h5", "damaged"},
+        {"oversized-attribute-value.h5", "damaged attribute"},
+        {"huge-label-count.h5", "more than the file can hold"},
+    };
+    for (const auto &[name, expected] : cases) {
         SCOPED_TRACE(name);
         const std::string bytes = test::readFile(test::dataPath(std::string("h5/seeds/") + name));
         std::vector<std::string> messages;
@@ -478,10 +484,9 @@ TEST(HDFStoreDamage, headersThatBrokeTheLibraryAreRefused)
             for (const std::string &key : store.keys())
                 attempt([&] { store.get(key); });
         });
-        ASSERT_FALSE(messages.empty());
         bool named = false;
         for (const std::string &m : messages)
-            named = named || m.find("damaged") != std::string::npos;
+            named = named || m.find(expected) != std::string::npos;
         EXPECT_TRUE(named) << ::testing::PrintToString(messages);
     }
 }
