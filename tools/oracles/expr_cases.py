@@ -88,7 +88,7 @@ FUNCS = [
     "abs(A)", "abs(F)", "abs(-G)", "abs(T)", "floor(F)", "ceil(G)", "ceil(A)", "arctan2(A, B)",
     "arctan2(F, G)", "sin(1) + A", "where(T, A, F)", "fmod(F, 2)", "sum(A)", "sin(A, B)",
     "foo(A)", "__import__('os')", "open('x')", "exec('1')",
-    "exp(H)", "log1p(H)", "floor(H)", "ceil(T)", "arccosh(A)", "arctan2(H, A)", "where(T, H, A)",
+    "sin(x=A)", "abs(A, y=1)", "exp(H)", "log1p(H)", "floor(H)", "ceil(T)", "arccosh(A)", "arctan2(H, A)", "where(T, H, A)",
     "where(A > 0, A, H)", "where(F > 0, 1, 0)", "fmod(A, 3)", "fmod(A, B)",
     "sqrt(A ** 2 + B ** 2)", "abs(H)", "sin(sin(F))", "sum(F)", "where(A, 1, 0)", "log(T)",
 ]
@@ -165,6 +165,9 @@ NUMEXPR = [
     "T == T", "~T", "~A", "A | B", "A & 3", "-H", "A * 1.5", "sum(A > 1)", "where(A, 1, 0)",
     "contains(A, B)", "A ** B", "B ** A", "F ** G", "round(F)", "A + 2 ** 31", "1e308 * 10 + A",
     "conj(A)", "conj(T)", "real(H)", "imag(A)", "T / T",
+    "sum(A, axis=1)", "sum(A, axis=-1)", "prod(F, axis=0)", "min(A, axis=0)", "sum(A, 0)",
+    "sin(x=A)", "sum(A, axis=0.5)", "sum(A, ax=0)", "sum(axis=0)", "where(A > 0, A, b=0)",
+    "max(H, axis=False)", "sum(A, 0, 1)",
 ]
 
 

@@ -38,6 +38,9 @@ struct Node {
     std::string op;
     std::vector<std::string> ops;
     std::vector<std::unique_ptr<Node>> kids;
+    // Call: the keyword each argument was given by ("" when positional), and where it stands.
+    std::vector<std::string> keywords;
+    std::vector<Pos> keywordPos;
     int height = 1; // longest path to a leaf, counting this node
 };
 

@@ -1149,6 +1149,7 @@ private:
         }
         if (n.name == "sum" || n.name == "prod" || n.name == "min" || n.name == "max")
             err("RuntimeError", "invalid program: reduction operations must occur last", n.pos);
+        checkKeywords(n, false);
         if (n.name == "complex")
             err("NotImplementedError", "complex numbers are not supported", n.pos);
         if (n.name == "contains")
@@ -1375,10 +1376,51 @@ private:
         return constVal(v);
     }
 
+    // pandas takes no keyword arguments; numexpr only a reduction's axis.
+    void checkKeywords(const Node &n, bool reduction)
+    {
+        for (size_t i = 0; i < n.keywords.size(); ++i) {
+            const std::string &kw = n.keywords[i];
+            if (kw.empty())
+                continue;
+            if (m_ctx.dialect == Dialect::Pandas)
+                err("TypeError", "Function \"" + n.name + "\" does not support keyword arguments",
+                    n.keywordPos[i]);
+            if (!reduction || kw != "axis")
+                err("TypeError", n.name + "() got an unexpected keyword argument '" + kw + "'",
+                    n.keywordPos[i]);
+        }
+    }
+
+    // numexpr's axis of a reduction over a column: 0 (or none given) is the only one.
+    void checkAxis(const Node &n)
+    {
+        const Val ax = visit(n, false);
+        if (!ax.isConst())
+            err("TypeError", "the axis of a reduction must be a constant integer", n.pos);
+        if (ax.c.index() == 2 || ax.c.index() == 3)
+            err("TypeError",
+                "'" + pyTypeName(ax.c) + "' object cannot be interpreted as an integer", n.pos);
+        const int64_t axis =
+            ax.c.index() == 0 ? int64_t(std::get<bool>(ax.c)) : std::get<int64_t>(ax.c);
+        if (axis < 0)
+            err("ValueError", "negative axis are not supported", n.pos);
+        if (axis > 0)
+            err("ValueError", "reduction axis is out of bounds", n.pos);
+    }
+
     Val reduction(const Node &n)
     {
-        if (n.kids.size() != 1)
-            err("NotImplementedError", n.name + "() takes one argument here (no axis)", n.pos);
+        checkKeywords(n, true);
+        if (n.kids.empty() || (!n.keywords.empty() && !n.keywords[0].empty()))
+            err("TypeError", n.name + "() missing 1 required positional argument: 'a'", n.pos);
+        if (n.kids.size() > 2)
+            err("TypeError",
+                n.name + "() takes from 1 to 2 positional arguments but " +
+                    std::to_string(n.kids.size()) + " were given",
+                n.pos);
+        if (n.kids.size() == 2)
+            checkAxis(*n.kids[1]);
         Val a = visit(*n.kids[0], false);
         if (a.isList() || a.isStr() || a.kind == Kind::Object)
             err("ValueError", "texts and lists cannot be reduced", n.pos);

@@ -665,12 +665,16 @@ private:
                 if (!isOp(cur(), ")")) {
                     while (true) {
                         const Token &arg = cur();
-                        if (arg.type == Tok::Name && isOp(m_t[m_i + 1], "="))
-                            err("TypeError",
-                                "Function \"" + a->name + "\" does not support keyword arguments",
-                                arg);
-                        if (isOp(arg, "*") || isOp(arg, "**"))
-                            err("NotImplementedError", "starred arguments are not supported", arg);
+                        std::string keyword;
+                        if (arg.type == Tok::Name && isOp(m_t[m_i + 1], "=")) {
+                            keyword = arg.text;
+                            m_i += 2;
+                        }
+                        if (isOp(cur(), "*") || isOp(cur(), "**"))
+                            err("NotImplementedError", "starred arguments are not supported",
+                                cur());
+                        a->keywords.push_back(std::move(keyword));
+                        a->keywordPos.push_back(pos(arg));
                         a->kids.push_back(parseExpr());
                         if (isOp(cur(), ",")) {
                             ++m_i;

@@ -121,8 +121,6 @@ const std::map<std::pair<std::string, std::string>, std::string> kRefused = {
     // numexpr's conj of a float or bool array is complex.
     {{"numexpr", "conj(F)"}, "NotImplementedError"},
     {{"numexpr", "conj(T)"}, "NotImplementedError"},
-    // Keyword arguments are refused in both grammars; a column has one axis anyway.
-    {{"numexpr", "sum(A, axis=0)"}, "TypeError"},
     // Attribute access is refused before any name is looked up.
     {{"eval", "A.__class__"}, "NotImplementedError"},
     {{"eval", "sin.__globals__"}, "NotImplementedError"},
