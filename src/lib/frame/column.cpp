@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -626,16 +627,76 @@ size_t Column::countValid() const
 // ---------------------------------------------------------------- selection
 
 namespace {
+// Random reads after a sort are latency bound; fetching a few rows ahead hides it.
+constexpr size_t kAhead = 16;
+
+// Reads src at pos[i] (missing for -1) as the cells of a range, so that a vector can be
+// built from it in one pass instead of zero-filled and then overwritten.
+template <class T> struct GatherIterator {
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = T;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const T *;
+    using reference = T;
+    const T *src;
+    const int64_t *pos;
+    size_t n;
+    T missing;
+    size_t i;
+    T operator*() const
+    {
+        if (i + kAhead < n && pos[i + kAhead] >= 0)
+            __builtin_prefetch(src + pos[i + kAhead]);
+        return pos[i] < 0 ? missing : src[pos[i]];
+    }
+    GatherIterator &operator++()
+    {
+        ++i;
+        return *this;
+    }
+    GatherIterator operator++(int)
+    {
+        GatherIterator t = *this;
+        ++i;
+        return t;
+    }
+    GatherIterator &operator--()
+    {
+        --i;
+        return *this;
+    }
+    GatherIterator &operator+=(difference_type d)
+    {
+        i = size_t(difference_type(i) + d);
+        return *this;
+    }
+    difference_type operator-(const GatherIterator &o) const
+    {
+        return difference_type(i) - difference_type(o.i);
+    }
+    bool operator==(const GatherIterator &o) const { return i == o.i; }
+};
+
 template <class T>
 std::vector<T> gather(const std::vector<T> &src, std::span<const int64_t> pos, T missing)
 {
-    std::vector<T> out = detail::hugeVector<T>(pos.size());
-    detail::parallelFor(pos.size(), 1 << 16, [&](size_t b, size_t e) {
-        // Random reads after a sort are latency bound; fetching a few rows ahead hides it.
-        constexpr size_t ahead = 16;
+    const size_t n = pos.size();
+    if (detail::inParallelWorker() || n < (size_t(1) << 17)) {
+        // One thread for this column: build it in one pass.
+        std::vector<T> out;
+        out.reserve(n);
+        detail::adviseHugePages(out.data(), n * sizeof(T));
+        const GatherIterator<T> first{src.data(), pos.data(), n, missing, 0};
+        GatherIterator<T> last = first;
+        last.i = n;
+        out.insert(out.end(), first, last);
+        return out;
+    }
+    std::vector<T> out = detail::hugeVector<T>(n);
+    detail::parallelFor(n, 1 << 16, [&](size_t b, size_t e) {
         for (size_t i = b; i < e; ++i) {
-            if (i + ahead < e && pos[i + ahead] >= 0)
-                __builtin_prefetch(&src[size_t(pos[i + ahead])]);
+            if (i + kAhead < e && pos[i + kAhead] >= 0)
+                __builtin_prefetch(&src[size_t(pos[i + kAhead])]);
             out[i] = pos[i] < 0 ? missing : src[size_t(pos[i])];
         }
     });

@@ -91,6 +91,11 @@ namespace {
 thread_local bool t_inWorker = false;
 } // namespace
 
+bool inParallelWorker()
+{
+    return t_inWorker;
+}
+
 void parallelRun(size_t tasks, size_t n, const std::function<void(size_t, size_t)> &body)
 {
     if (t_inWorker) {
