@@ -490,3 +490,61 @@ TEST(HDFStoreDamage, filesThatBrokeTheReaderAreRefused)
         EXPECT_TRUE(named) << ::testing::PrintToString(messages);
     }
 }
+
+// The header check accepts every header layout HDF5 itself writes: version 1 and 2 headers,
+// attributes in the header or in dense storage, continuation chunks, tracked creation order.
+TEST(HDFStoreAttributes, headersOfEveryLayoutAreRead)
+{
+    TempDir dir;
+    struct Case {
+        const char *name;
+        bool latest;
+        int attributes;
+        bool trackOrder;
+    };
+    const std::vector<Case> cases = {
+        {"v1 few", false, 3, false},   {"v1 many", false, 40, false},
+        {"v2 compact", true, 5, false}, {"v2 dense", true, 40, false},
+        {"v2 ordered", true, 5, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file("layout.h5");
+        const hid_t fapl = H5Pcreate(H5P_FILE_ACCESS);
+        if (c.latest)
+            H5Pset_libver_bounds(fapl, H5F_LIBVER_LATEST, H5F_LIBVER_LATEST);
+        const hid_t file = H5Fcreate(path.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, fapl);
+        ASSERT_GE(file, 0);
+        const hid_t gcpl = H5Pcreate(H5P_GROUP_CREATE);
+        if (c.trackOrder)
+            H5Pset_attr_creation_order(gcpl, H5P_CRT_ORDER_TRACKED | H5P_CRT_ORDER_INDEXED);
+        const hid_t group = H5Gcreate2(file, "g", H5P_DEFAULT, gcpl, H5P_DEFAULT);
+        std::vector<std::string> names;
+        for (int i = 0; i < c.attributes; ++i) {
+            names.push_back("attribute_" + std::to_string(i));
+            // Values of several sizes so that version 1 headers grow continuation chunks.
+            const std::string text(size_t(10 + 37 * i), char('a' + i % 26));
+            const hid_t type = H5Tcopy(H5T_C_S1);
+            H5Tset_size(type, text.size());
+            const hid_t space = H5Screate(H5S_SCALAR);
+            const hid_t attr =
+                H5Acreate2(group, names.back().c_str(), type, space, H5P_DEFAULT, H5P_DEFAULT);
+            ASSERT_GE(H5Awrite(attr, type, text.data()), 0);
+            H5Aclose(attr);
+            H5Sclose(space);
+            H5Tclose(type);
+        }
+        H5Gclose(group);
+        H5Pclose(gcpl);
+        H5Fclose(file);
+        H5Pclose(fapl);
+        std::sort(names.begin(), names.end());
+
+        HDFStore store(path, HDFStore::Mode::Read);
+        const Group g = store.group("g");
+        EXPECT_EQ(g.attributeNames(), names);
+        for (int i = 0; i < c.attributes; ++i)
+            EXPECT_EQ(g.attribute("attribute_" + std::to_string(i)),
+                      Value::bytes(std::string(size_t(10 + 37 * i), char('a' + i % 26))));
+    }
+}
