@@ -5,6 +5,9 @@
 #include <boost/math/special_functions/bessel.hpp>
 
 #include <algorithm>
+#include <charconv>
+#include <clocale>
+#include <locale.h>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -18,6 +21,13 @@
 namespace orvane::dsp {
 
 namespace {
+
+// strtod that reads a decimal point whatever LC_NUMERIC says.
+double strtodC(const char *text)
+{
+    static const locale_t c = newlocale(LC_NUMERIC_MASK, "C", locale_t(0));
+    return strtod_l(text, nullptr, c);
+}
 
 using Vec = std::vector<double>;
 constexpr double pi = std::numbers::pi;
@@ -310,12 +320,14 @@ std::optional<double> asFloat(const std::string &s)
             return std::nullopt;
         digits += c;
     }
-    const char *p = digits.c_str();
-    char *end = nullptr;
-    errno = 0;
-    const double v = std::strtod(p, &end);
-    if (end == p || *end != '\0')
+    // from_chars ignores the C locale, which the GUI may have set to a decimal comma.
+    double v = 0;
+    const char *first = digits.data(), *last = digits.data() + digits.size();
+    const auto [end, ec] = std::from_chars(first, last, v);
+    if (ec == std::errc::invalid_argument || end != last)
         return std::nullopt;
+    if (ec == std::errc::result_out_of_range)
+        v = strtodC(first); // inf or 0, as Python
     return v;
 }
 

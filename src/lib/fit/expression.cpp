@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <clocale>
+#include <locale.h>
+#include <cstdlib>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -11,6 +15,13 @@
 namespace orvane::fit {
 
 namespace {
+
+// strtod that reads a decimal point whatever LC_NUMERIC says.
+double strtodC(const char *text)
+{
+    static const locale_t c = newlocale(LC_NUMERIC_MASK, "C", locale_t(0));
+    return strtod_l(text, nullptr, c);
+}
 
 enum class Op { Const, Var, Neg, Add, Sub, Mul, Div, FloorDiv, Mod, Pow, Call };
 
@@ -243,15 +254,13 @@ private:
             }
         }
         const std::string text = m_s.substr(start, m_pos - start);
-        size_t used = 0;
+        // from_chars ignores the C locale, which the GUI may have set to a decimal comma.
         double v = 0;
-        try {
-            v = std::stod(text, &used);
-        } catch (const std::exception &) {
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+        if (ec == std::errc::invalid_argument || end != text.data() + text.size())
             fail("bad number '" + text + "'");
-        }
-        if (used != text.size())
-            fail("bad number '" + text + "'");
+        if (ec == std::errc::result_out_of_range)
+            v = strtodC(text.c_str()); // inf or 0, as Python
         auto n = std::make_shared<Expression::Node>();
         n->op = Op::Const;
         n->value = v;
