@@ -1,5 +1,7 @@
 #include "lib/h5/chunkio.h"
 
+#include "lib/h5/rawfile_p.h"
+
 #include <blosc.h>
 
 #include <algorithm>
@@ -371,31 +373,36 @@ void readChunks(const Dataset &dataset, hid_t memType, size_t itemSize, uint64_t
     }();
     const size_t batch = std::max<size_t>(codingThreads(), (size_t(64) << 20) / chunkBytes);
     struct Stored {
-        std::vector<char> bytes;
+        std::string bytes;
         uint32_t mask = 0;
         std::vector<hsize_t> offset, count;
     };
     // Reading the next batch from the file overlaps decoding of the current one; only that
     // reader calls HDF5 meanwhile (the caller holds the library lock).
-    auto readBatch = [&dataset, &grid, rank, fileBytes, what](size_t first, size_t n,
-                                                              std::vector<Stored> *out) {
+    // Chunks are located by HDF5 and read here: its own direct read trusts sizes from the
+    // chunk index and has written past the buffer for a damaged one.
+    const RawFile source(dataset.id(), what);
+    auto readBatch = [&dataset, &grid, &source, rank, fileBytes, what](size_t first, size_t n,
+                                                                    std::vector<Stored> *out) {
         out->resize(n);
         for (size_t k = 0; k < n; ++k) {
             Stored &s = (*out)[k];
             s.offset.resize(rank);
             s.count.resize(rank);
             grid.region(first + k, s.offset.data(), s.count.data());
+            unsigned mask = 0;
+            haddr_t address = HADDR_UNDEF;
             hsize_t size = 0;
-            check(H5Dget_chunk_storage_size(dataset.id(), s.offset.data(), &size),
-                  "chunk size in " + what);
+            check(H5Dget_chunk_info_by_coord(dataset.id(), s.offset.data(), &mask, &address,
+                                             &size),
+                  "locate a chunk of " + what);
             if (size > fileBytes)
                 throw Error(what + " has a chunk larger than the file");
-            s.bytes.resize(size_t(size));
-            s.mask = 0;
-            if (size > 0)
-                check(H5Dread_chunk(dataset.id(), H5P_DEFAULT, s.offset.data(), &s.mask,
-                                    s.bytes.data()),
-                      "read a chunk of " + what);
+            s.mask = mask;
+            if (address == HADDR_UNDEF || size == 0)
+                s.bytes.clear();
+            else
+                s.bytes = source.read(address, size_t(size), what);
         }
     };
     std::vector<Stored> current, next;

@@ -464,14 +464,14 @@ struct Reader {
                 chunk[0] > (uint64_t(1) << 24))
                 throw Error(what + " has a damaged chunk layout");
             const hsize_t origin[1] = {0};
+            unsigned mask = 0;
+            haddr_t address = HADDR_UNDEF;
             hsize_t stored = 0;
-            check(H5Dget_chunk_storage_size(d.id(), origin, &stored), "chunk size in " + what);
-            if (stored == 0 || stored > file.size())
+            check(H5Dget_chunk_info_by_coord(d.id(), origin, &mask, &address, &stored),
+                  "locate the first chunk of " + what);
+            if (address == HADDR_UNDEF || stored == 0 || stored > file.size())
                 throw Error(what + " has a missing or damaged first chunk");
-            std::string bytes(size_t(stored), '\0');
-            uint32_t mask = 0;
-            check(H5Dread_chunk(d.id(), H5P_DEFAULT, origin, &mask, bytes.data()),
-                  "read the first chunk of " + what);
+            std::string bytes = file.read(address, size_t(stored), what);
             if (blosc && !(mask & 1u))
                 bytes = bloscDecode(bytes, size_t(chunk[0]) * elementBytes, what);
             if (bytes.size() < elementBytes)

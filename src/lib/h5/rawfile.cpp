@@ -71,6 +71,7 @@ namespace {
 constexpr uint16_t kContinuation = 0x10;
 constexpr uint16_t kAttribute = 0x0c;
 constexpr uint16_t kAttributeInfo = 0x15;
+constexpr uint16_t kLayout = 0x08;
 constexpr size_t kMaxChunk = size_t(64) << 20;
 constexpr size_t kMaxChunks = 4096;
 
@@ -124,6 +125,46 @@ std::string checkAttribute(const char *d, size_t size, size_t addressBytes, size
     if (points != 0 && item > (size - dataAt) / points)
         throw Error(bad);
     return std::string(d + nameAt);
+}
+
+// HDF5 1.10 divides by the chunk dimensions of a layout message unchecked.
+void checkLayout(const char *d, size_t size, size_t addressBytes, const std::string &what)
+{
+    const std::string bad = what + " has a damaged storage layout";
+    if (size < 2)
+        throw Error(bad);
+    const unsigned version = uint8_t(d[0]);
+    size_t rank = 0, dimsAt = 0, dimBytes = 4;
+    if (version == 1 || version == 2) {
+        if (size < 8 || uint8_t(d[2]) != 2)
+            return;
+        rank = uint8_t(d[1]);
+        dimsAt = 8 + addressBytes;
+    } else if (version == 3) {
+        if (uint8_t(d[1]) != 2)
+            return;
+        if (size < 3)
+            throw Error(bad);
+        rank = uint8_t(d[2]);
+        dimsAt = 3 + addressBytes;
+    } else if (version == 4) {
+        if (uint8_t(d[1]) != 2)
+            return;
+        if (size < 5)
+            throw Error(bad);
+        rank = uint8_t(d[3]);
+        dimBytes = uint8_t(d[4]);
+        dimsAt = 5;
+        if (dimBytes < 1 || dimBytes > 8)
+            throw Error(bad);
+    } else {
+        throw Error(bad);
+    }
+    if (rank == 0 || rank > 33 || dimsAt + rank * dimBytes > size)
+        throw Error(bad);
+    for (size_t i = 0; i < rank; ++i)
+        if (littleEndian(d + dimsAt + i * dimBytes, dimBytes) == 0)
+            throw Error(what + " has a chunk dimension of zero");
 }
 
 } // namespace
@@ -207,6 +248,8 @@ HeaderSummary checkObjectHeader(hid_t inFile, haddr_t address, const std::string
                 else
                     summary.attributeNames.push_back(
                         checkAttribute(data, bytes, addressBytes, lengthBytes, what));
+            } else if (type == kLayout) {
+                checkLayout(data, bytes, addressBytes, what);
             } else if (type == kAttributeInfo) {
                 summary.allAttributesNamed = false;
             }

@@ -466,6 +466,8 @@ TEST(HDFStoreDamage, filesThatBrokeTheReaderAreRefused)
         {"undecodable-attribute.h5", "damaged"},
         {"oversized-attribute-value.h5", "damaged attribute"},
         {"huge-label-count.h5", "more than the file can hold"},
+        {"zero-chunk-dimension.h5", "damaged storage layout"},
+        {"chunk-size-past-index.h5", "is not a pickle this store reads"},
     };
     for (const auto &[name, expected] : cases) {
         SCOPED_TRACE(name);
