@@ -373,7 +373,7 @@ void readChunks(const Dataset &dataset, hid_t memType, size_t itemSize, uint64_t
     }();
     const size_t batch = std::max<size_t>(codingThreads(), (size_t(64) << 20) / chunkBytes);
     struct Stored {
-        std::string bytes;
+        std::vector<char> bytes;
         uint32_t mask = 0;
         std::vector<hsize_t> offset, count;
     };
@@ -399,10 +399,13 @@ void readChunks(const Dataset &dataset, hid_t memType, size_t itemSize, uint64_t
             if (size > fileBytes)
                 throw Error(what + " has a chunk larger than the file");
             s.mask = mask;
-            if (address == HADDR_UNDEF || size == 0)
+            // Buffers are kept from batch to batch: fresh ones would fault in every page.
+            if (address == HADDR_UNDEF || size == 0) {
                 s.bytes.clear();
-            else
-                s.bytes = source.read(address, size_t(size), what);
+            } else {
+                s.bytes.resize(size_t(size));
+                source.read(address, size_t(size), s.bytes.data(), what);
+            }
         }
     };
     std::vector<Stored> current, next;

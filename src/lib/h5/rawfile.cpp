@@ -48,22 +48,27 @@ RawFile::RawFile(hid_t object, const std::string &what)
 
 std::string RawFile::read(uint64_t at, size_t n, const std::string &what) const
 {
+    std::string out(n, '\0');
+    read(at, n, out.data(), what);
+    return out;
+}
+
+void RawFile::read(uint64_t at, size_t n, char *out, const std::string &what) const
+{
     if (at > m_size || m_base > m_size - at || n > m_size - m_base - at)
         throw Error(what + " points past the end of the file");
-    std::string out(n, '\0');
     const uint64_t pos = m_base + at;
     if (m_image) {
-        std::memcpy(out.data(), m_image + pos, n);
-        return out;
+        std::memcpy(out, m_image + pos, n);
+        return;
     }
     size_t done = 0;
     while (done < n) {
-        const ssize_t got = ::pread(m_fd, out.data() + done, n - done, off_t(pos + done));
+        const ssize_t got = ::pread(m_fd, out + done, n - done, off_t(pos + done));
         if (got <= 0)
             throw Error(what + " cannot be read from the file");
         done += size_t(got);
     }
-    return out;
 }
 
 namespace {

@@ -22,6 +22,8 @@ public:
     uint64_t size() const { return m_size; }
     // `n` bytes at file address `at`; throws Error naming `what` past the end of the file.
     std::string read(uint64_t at, size_t n, const std::string &what) const;
+    // Same into `out`, which holds at least `n` bytes.
+    void read(uint64_t at, size_t n, char *out, const std::string &what) const;
 
 private:
     Handle m_file;
