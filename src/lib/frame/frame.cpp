@@ -1,13 +1,13 @@
 #include "lib/frame/frame.h"
 
 #include "lib/frame/frame_p.h"
+#include "lib/frame/pyregex.h"
 #include "lib/frame/sort_p.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numeric>
-#include <regex>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -587,47 +587,6 @@ Frame Frame::sortIndex(bool ascending) const
 
 // ---------------------------------------------------------------- replace
 
-namespace {
-// Python's re.sub replacement template to ECMAScript's: \1 and \g<1> become $1, $ is literal.
-std::string ecmaReplacement(const std::string &py)
-{
-    std::string out;
-    for (size_t i = 0; i < py.size(); ++i) {
-        char c = py[i];
-        if (c == '$') {
-            out += "$$";
-        } else if (c == '\\' && i + 1 < py.size()) {
-            char d = py[i + 1];
-            if (isdigit((unsigned char)d)) {
-                out += '$';
-                out += d;
-                ++i;
-            } else if (d == 'g' && i + 2 < py.size() && py[i + 2] == '<') {
-                size_t close = py.find('>', i + 3);
-                if (close == std::string::npos)
-                    throw std::invalid_argument("missing >, unterminated name");
-                out += "$" + py.substr(i + 3, close - i - 3);
-                i = close;
-            } else if (d == 'n') {
-                out += '\n';
-                ++i;
-            } else if (d == 't') {
-                out += '\t';
-                ++i;
-            } else if (d == '\\') {
-                out += '\\';
-                ++i;
-            } else {
-                out += c;
-            }
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-} // namespace
-
 Frame Frame::replace(const ValueList &toReplace, const ValueList &values, bool regex) const
 {
     if (values.size() != toReplace.size() && values.size() != 1)
@@ -647,13 +606,9 @@ Frame Frame::replace(const ValueList &toReplace, const ValueList &values, bool r
                                                 "' object is not a valid regular expression");
                 if (c.dtype() != DType::Object && c.dtype() != DType::Category)
                     continue;
-                std::regex rx;
-                try {
-                    rx = std::regex(pat.text(), std::regex::ECMAScript);
-                } catch (const std::regex_error &e) {
-                    throw std::invalid_argument("invalid regular expression " + pat.repr() + ": " +
-                                                e.what());
-                }
+                const PyRegex rx(pat.text());
+                if (val.isText())
+                    rx.checkTemplate(val.text());
                 Column src = c.dtype() == DType::Category ? c.astype(DType::Object) : c;
                 if (c.dtype() == DType::Category)
                     c = src;
@@ -662,10 +617,10 @@ Frame Frame::replace(const ValueList &toReplace, const ValueList &values, bool r
                     if (!cell.isText())
                         continue;
                     const std::string &s = cell.text();
-                    if (!std::regex_search(s, rx))
+                    if (!rx.contains(s))
                         continue;
                     if (val.isText())
-                        c.set(i, Value(std::regex_replace(s, rx, ecmaReplacement(val.text()))));
+                        c.set(i, Value(rx.sub(val.text(), s)));
                     else
                         c.set(i, val);
                 }
@@ -1105,17 +1060,12 @@ Frame strSplit(const Series &values, std::string_view pat, int n)
         if (!(src.dtype() == DType::Object && src.empty()))
             throw std::invalid_argument("Can only use .str accessor with string values!");
     bool literal = pat.size() == 1;
-    std::regex rx;
-    if (!pat.empty() && !literal) {
-        try {
-            rx = std::regex(std::string(pat), std::regex::ECMAScript);
-        } catch (const std::regex_error &e) {
-            throw std::invalid_argument("invalid regular expression '" + std::string(pat) +
-                                        "': " + e.what());
-        }
-    }
+    std::optional<PyRegex> rx;
+    if (!pat.empty() && !literal)
+        rx.emplace(pat);
     size_t rows = src.size();
-    std::vector<std::vector<std::string>> parts(rows);
+    // An unmatched group of a pattern splits off None, as in re.split.
+    std::vector<std::vector<std::optional<std::string>>> parts(rows);
     std::vector<uint8_t> isText(rows, 0);
     size_t width = 0;
     for (size_t r = 0; r < rows; ++r) {
@@ -1162,19 +1112,7 @@ Frame strSplit(const Series &values, std::string_view pat, int n)
             }
         } else {
             // re.split: empty matches split too (Python 3.7+), groups are not kept.
-            size_t b = 0;
-            auto it = std::sregex_iterator(s.begin(), s.end(), rx);
-            for (; it != std::sregex_iterator() && !(limit && splits == n); ++it) {
-                size_t p = size_t(it->position()), len = size_t(it->length());
-                if (len == 0 && p == b && p != 0 && false)
-                    continue;
-                out.push_back(s.substr(b, p - b));
-                for (size_t g = 1; g < it->size(); ++g)
-                    out.push_back((*it)[g].matched ? (*it)[g].str() : std::string());
-                b = p + len;
-                ++splits;
-            }
-            out.push_back(s.substr(b));
+            out = rx->split(s, limit ? n : 0);
         }
         width = std::max(width, out.size());
     }
@@ -1185,7 +1123,7 @@ Frame strSplit(const Series &values, std::string_view pat, int n)
             if (!isText[r])
                 cells[r] = src.obj()[r].isNone() ? Value() : Value(kNaN);
             else if (k < parts[r].size())
-                cells[r] = Value(parts[r][k]);
+                cells[r] = parts[r][k] ? Value(*parts[r][k]) : Value();
         }
         cols.push_back(Column::object(std::move(cells)));
     }
