@@ -1,9 +1,10 @@
 // Find and replace under numeric or text conditions.
 #include "utils/orvbase/orvarray.h"
 
+#include "lib/frame/pyregex.h"
+
 #include <cmath>
 #include <iostream>
-#include <regex>
 #include <stdexcept>
 
 namespace orvane {
@@ -137,14 +138,11 @@ std::optional<std::vector<uint8_t>> querystr(const frame::Series &pdser, const V
         throw std::invalid_argument("Can only use .str accessor with string values!");
     const bool negate = op.rfind("not ", 0) == 0;
     const std::string base = negate ? op.substr(4) : op;
-    std::optional<std::regex> pattern;
+    std::optional<frame::PyRegex> pattern;
     if (base == "contain") {
         const Value *cs = cond.find("case");
         const bool caseSensitive = !cs || cs->toBool();
-        auto flags = std::regex::ECMAScript;
-        if (!caseSensitive)
-            flags |= std::regex::icase;
-        pattern.emplace(text, flags);
+        pattern.emplace(text, !caseSensitive);
     }
     for (size_t i = 0; i < n; ++i) {
         const Value cell = col.get(i);
@@ -159,7 +157,7 @@ std::optional<std::vector<uint8_t>> querystr(const frame::Series &pdser, const V
             found = s.size() >= text.size() &&
                     s.compare(s.size() - text.size(), text.size(), text) == 0;
         else
-            found = std::regex_search(s, *pattern);
+            found = pattern->contains(s);
         out[i] = negate ? !found : found;
     }
     return out;
