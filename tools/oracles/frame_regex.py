@@ -1,5 +1,8 @@
-#!/usr/bin/env python3
-"""Python re results for the frame layer's regular expressions: tests/data/frame/regex.json."""
+#!/usr/bin/python3
+"""Python re results for the frame layer's regular expressions: tests/data/frame/regex.json.
+
+Run with Debian's interpreter and pandas 1.5.3: /usr/bin/python3 tools/oracles/frame_regex.py
+"""
 import json
 import os
 import re
@@ -75,6 +78,25 @@ BAD_TEMPLATES = [
 ]
 
 
+# pandas on top: Series.str.split(pat, n, expand=True) and DataFrame.replace(regex=True).
+FRAME_TEXTS = ["a1b22c", "x;y,z", "2024-05-06", "héllo wörld", ""]
+FRAME_SPLITS = [(r"\d+", -1), (r"(,)|(;)", -1), (r"(?<=\d)-", 1), (r"\s*", -1)]
+FRAME_REPLACES = [(r"(?P<y>\d{4})-(\d\d)", r"\2/\g<y>"), (r"(?i)[A-Z]\b", "#"),
+                  (r"\w+\Z", r"<\g<0>>"), (r"x*", "-")]
+
+
+def frame_cases():
+    import pandas as pd
+    texts = pd.Series(FRAME_TEXTS, dtype=object)
+    rows = lambda df: [[None if v is None or v != v else v for v in r] for r in df.values.tolist()]
+    splits = [{"pattern": p, "n": n, "rows": rows(texts.str.split(p, n=n, expand=True))}
+              for p, n in FRAME_SPLITS]
+    replaces = [{"pattern": p, "template": t,
+                 "column": pd.DataFrame({"a": texts}).replace(p, t, regex=True)["a"].tolist()}
+                for p, t in FRAME_REPLACES]
+    return {"texts": FRAME_TEXTS, "splits": splits, "replaces": replaces}
+
+
 def spans(rx, text):
     return [[list(m.span(g)) for g in range(rx.groups + 1)] for m in rx.finditer(text)]
 
@@ -108,6 +130,7 @@ def main():
         except IndexError as e:
             out["bad_templates"].append({"pattern": pat, "template": tmpl,
                                          "error": e.args[0]})
+    out["frame"] = frame_cases()
     here = os.path.dirname(os.path.abspath(__file__))
     path = os.path.join(here, "..", "..", "tests", "data", "frame", "regex.json")
     with open(path, "w", encoding="utf-8") as f:

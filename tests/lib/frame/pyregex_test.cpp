@@ -1,12 +1,16 @@
 // Regular expressions with Python's re results: tables of tools/oracles/frame_regex.py in
 // tests/data/frame/regex.json, and long cells that once overflowed the stack.
 
+#include "lib/frame/frame.h"
 #include "lib/frame/pyregex.h"
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+using orvane::Value;
+using orvane::frame::Column;
+using orvane::frame::Frame;
 using orvane::frame::PyRegex;
 using orvane::frame::RegexError;
 using Json = nlohmann::json;
@@ -111,4 +115,40 @@ TEST(PyRegex, LongCellsNeitherCrashNorPassOffAFailureAsAMiss)
     // Runaway backtracking stops at PCRE2's match limit with an error, not a wrong "no".
     const std::string runaway = std::string(40, 'a') + "b";
     EXPECT_NE(errorOf([&] { PyRegex("(a+)+$").contains(runaway); }), "(no error)");
+}
+
+TEST(PyRegex, FrameSplitAndReplaceMatchPandas)
+{
+    const Json &f = table()["frame"];
+    orvane::ValueList texts;
+    for (const auto &t : f["texts"])
+        texts.push_back(Value(t.get<std::string>()));
+    const orvane::frame::Series series(Column::object(texts));
+    for (const Json &c : f["splits"]) {
+        SCOPED_TRACE(c["pattern"].get<std::string>());
+        const Frame parts = orvane::frame::strSplit(series, c["pattern"].get<std::string>(),
+                                                    c["n"].get<int>());
+        ASSERT_EQ(parts.columnCount(), c["rows"][0].size());
+        for (size_t r = 0; r < texts.size(); ++r)
+            for (size_t k = 0; k < parts.columnCount(); ++k) {
+                const Json &want = c["rows"][r][k];
+                const Value got = parts.columnAt(k).get(r);
+                if (want.is_null())
+                    EXPECT_TRUE(got.isNone()) << r << "," << k;
+                else
+                    EXPECT_EQ(got.isText() ? got.text() : "(not text)", want.get<std::string>())
+                        << r << "," << k;
+            }
+    }
+    const Frame base({Column::object(texts)}, orvane::frame::Index::range(1),
+                     orvane::frame::Index::range(texts.size()));
+    for (const Json &c : f["replaces"]) {
+        SCOPED_TRACE(c["pattern"].get<std::string>());
+        const Frame got = base.replace(Value(c["pattern"].get<std::string>()),
+                                       Value(c["template"].get<std::string>()), true);
+        for (size_t r = 0; r < texts.size(); ++r)
+            EXPECT_EQ(got.columnAt(0).get(r).text(), c["column"][r].get<std::string>()) << r;
+    }
+    EXPECT_THROW(base.replace(Value("(a"), Value("x"), true), RegexError);
+    EXPECT_THROW(base.replace(Value("(a)"), Value("\\2"), true), RegexError);
 }
