@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <unordered_map>
 #include <unistd.h>
 
 namespace orvane::h5 {
@@ -744,15 +745,33 @@ struct Reader {
         if (nblocks < 0 || uint64_t(nblocks) > std::max<size_t>(columns.size(), 1))
             throw Error(what + " claims " + std::to_string(nblocks) + " blocks for " +
                         std::to_string(columns.size()) + " columns");
-        if (!columns.isUnique())
+        // Text labels, as pandas writes them, are matched by hashing: a damaged file can
+        // claim millions of them, and the pairwise comparison of mixed labels is quadratic.
+        std::unordered_map<std::string, size_t> textPositions;
+        bool allTexts = columns.kind() == Index::Kind::Object;
+        for (size_t i = 0; allTexts && i < columns.size(); ++i) {
+            const Value &label = columns.at(i);
+            allTexts = label.isText();
+            if (allTexts && !textPositions.emplace(label.text(), i).second)
+                throw Error(what + " has repeated column labels");
+        }
+        if (!allTexts && !columns.isUnique())
             throw Error(what + " has repeated column labels");
+        auto positionOf = [&](const Value &label) -> std::optional<size_t> {
+            if (!allTexts)
+                return columns.find(label);
+            if (!label.isText())
+                return std::nullopt;
+            const auto it = textPositions.find(label.text());
+            return it == textPositions.end() ? std::nullopt : std::optional<size_t>(it->second);
+        };
         std::vector<std::optional<Column>> placed(columns.size());
         for (int64_t b = 0; b < nblocks; ++b) {
             const std::string prefix = "block" + std::to_string(b);
             const Index items = index(g, prefix + "_items");
             std::vector<Column> values = block(g, prefix + "_values", items.size(), rows.size());
             for (size_t j = 0; j < items.size(); ++j) {
-                const std::optional<size_t> pos = columns.find(items.at(j));
+                const std::optional<size_t> pos = positionOf(items.at(j));
                 if (!pos || placed[*pos])
                     throw Error(what + " block " + std::to_string(b) + " holds the column " +
                                 items.at(j).repr() + (pos ? " twice" : " that is not in axis0"));
