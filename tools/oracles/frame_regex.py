@@ -48,6 +48,9 @@ CASES = [
     (r"(?>a+)b", False, "aaab", "X", 0),
     (r"(a)(?(1)b|c)", False, "ab c ac", "X", 0),
     (r"\v", False, "a\x0bb\nc", "V", 0),
+    (r"(?m)^", False, "a\nb\n", ">", 0),
+    (r"(?m)^$", False, "\n\n", "E", 0),
+    (r"\s[\s]\S", False, "a\x1c\x1fb \x1d", "_", 0),
 ]
 
 SPLITS = [

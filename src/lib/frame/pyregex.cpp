@@ -86,6 +86,9 @@ public:
                 put(c, i++);
             } else if (c == '{') {
                 brace();
+            } else if (c == '^' && multiline) {
+                // Python's multiline ^ also matches after a newline that ends the text.
+                put("(?:^|(?<=\\n)\\z)", i++);
             } else {
                 put(c, i++);
             }
@@ -202,6 +205,11 @@ private:
                 throw RegexError(at("bad escape " + esc, start));
             if (c == 'Z')
                 return put("\\z", start);
+            // Python's Unicode \s also takes the separators U+001C..U+001F.
+            if (c == 's')
+                return put(inClass ? "\\s\\x{1c}-\\x{1f}" : "[\\s\\x{1c}-\\x{1f}]", start);
+            if (c == 'S' && !inClass)
+                return put("[^\\s\\x{1c}-\\x{1f}]", start);
             put('\\', start);
             return put(c, start);
         }
@@ -375,6 +383,8 @@ private:
                 throw RegexError(at("global flags not at the start of the expression", start));
             if (on.find('x') != std::string::npos)
                 out.verbose = true;
+            if (on.find('m') != std::string::npos)
+                multiline = true;
             i = k + 1;
             flagsEnd = i;
             if (!on.empty())
@@ -396,6 +406,7 @@ private:
     bool inSet = false;
     size_t setStart = 0;
     size_t flagsEnd = 0;
+    bool multiline = false;
 };
 
 std::u32string ucs4(std::string_view s)
