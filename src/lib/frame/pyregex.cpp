@@ -156,12 +156,11 @@ private:
             return put("\\x{b}", start);
         if (c == 'b' && inClass)
             return put("\\x{8}", start);
-        if (c == '0' || (isOct(c) && isOct(p[i - 1]) && i + 1 < p.size() && isOct(p[i]) &&
-                         isOct(p[i + 1]))) {
-            // Octal: \0 takes up to two more digits, \ddd needs three.
+        if (!inClass &&
+            (c == '0' || (isOct(c) && i + 1 < p.size() && isOct(p[i]) && isOct(p[i + 1])))) {
+            // Octal: \0 takes up to two more digits, \ddd needs three; else a group number.
             size_t k = i;
-            size_t maxEnd = c == '0' ? start + 4 : start + 4;
-            while (k < p.size() && k < maxEnd && isOct(p[k]))
+            while (k < p.size() && k < start + 4 && isOct(p[k]))
                 ++k;
             std::string digits = utf8(p.substr(start + 1, k - start - 1));
             unsigned v = unsigned(std::stoul(digits, nullptr, 8));
