@@ -248,8 +248,10 @@ HeaderSummary checkObjectHeader(hid_t inFile, haddr_t address, const std::string
                 chunks.push_back({littleEndian(data, addressBytes),
                                   littleEndian(data + addressBytes, lengthBytes)});
             } else if (type == kAttribute) {
-                if (flags & 0x02) // shared: the message is stored elsewhere
-                    summary.allAttributesNamed = false;
+                // HDF5 1.10 crashes tearing down a damaged shared attribute, and neither
+                // pandas nor PyTables writes shared ones.
+                if (flags & 0x02)
+                    throw Error(what + " has a shared attribute message, which is not read");
                 else
                     summary.attributeNames.push_back(
                         checkAttribute(data, bytes, addressBytes, lengthBytes, what));

@@ -468,6 +468,7 @@ TEST(HDFStoreDamage, filesThatBrokeTheReaderAreRefused)
         {"huge-label-count.h5", "more than the file can hold"},
         {"zero-chunk-dimension.h5", "damaged storage layout"},
         {"chunk-size-past-index.h5", "is not a pickle this store reads"},
+        {"shared-attribute-message.h5", "shared attribute message"},
     };
     for (const auto &[name, expected] : cases) {
         SCOPED_TRACE(name);
