@@ -160,6 +160,8 @@ def pivot_cases(df):
         (["current", "time"], ["pore"], ["tag"], "mean"),
         (["current", "time"], ["pore"], ["tag"], "std"),
         (["current"], ["event"], [], "sum"),
+        (["current", "time"], ["label"], [], "sum"),
+        (["current", "time"], ["label"], [], "mean"),
         (["ties", "area"], ["tag", "pore"], [], "count"),
     ]:
         r = df.pivot_table(values=values, index=index, columns=columns,

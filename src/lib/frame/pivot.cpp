@@ -266,8 +266,68 @@ Column aggregateGeneric(Kind kind, const Column &values, std::span<const int32_t
     return Column::object(std::move(out));
 }
 
-Column aggregate(Kind kind, const Column &values, std::span<const int32_t> codes, size_t groups)
+// Sorted keys give each group one contiguous run of rows; cutting the rows at group
+// boundaries keeps every group's summation order, so each chunk sums on its own thread.
+std::vector<size_t> groupAlignedCuts(std::span<const int32_t> codes, size_t groups)
 {
+    const size_t n = codes.size();
+    const size_t threads = detail::workerCount(n);
+    if (threads < 2 || groups < threads)
+        return {};
+    std::vector<uint8_t> sorted(threads, 1);
+    detail::parallelChunks(n, threads, [&](size_t b, size_t e, size_t c) {
+        int32_t prev = b > 0 ? codes[b - 1] : 0;
+        bool ok = true;
+        for (size_t i = b; i < e; ++i) {
+            ok = ok && codes[i] >= prev;
+            prev = codes[i];
+        }
+        sorted[c] = ok;
+    });
+    if (std::find(sorted.begin(), sorted.end(), 0) != sorted.end() || codes[0] < 0)
+        return {};
+    std::vector<size_t> cuts{0};
+    for (size_t t = 1; t < threads; ++t) {
+        size_t i = std::max(cuts.back(), n * t / threads);
+        while (i < n && i > 0 && codes[i] == codes[i - 1])
+            ++i;
+        if (i > cuts.back() && i < n)
+            cuts.push_back(i);
+    }
+    cuts.push_back(n);
+    return cuts;
+}
+
+Column sumsByRuns(Kind kind, std::span<const double> v, std::span<const int32_t> codes,
+                  size_t groups, const std::vector<size_t> &cuts)
+{
+    std::vector<double> out(groups, 0.0), comp(groups, 0.0);
+    std::vector<int64_t> nobs(groups, 0);
+    detail::parallelFor(cuts.size() - 1, cuts.size() - 1, [&](size_t c) {
+        for (size_t i = cuts[c]; i < cuts[c + 1]; ++i) {
+            const double x = v[i];
+            if (x != x)
+                continue;
+            const size_t k = size_t(codes[i]);
+            ++nobs[k];
+            const double y = x - comp[k];
+            const double t = out[k] + y;
+            comp[k] = t - out[k] - y;
+            out[k] = t;
+        }
+    });
+    if (kind == Kind::Mean)
+        for (size_t k = 0; k < groups; ++k)
+            out[k] = nobs[k] == 0 ? kNaN : out[k] / double(nobs[k]);
+    return Column::float64(std::move(out));
+}
+
+Column aggregate(Kind kind, const Column &values, std::span<const int32_t> codes, size_t groups,
+                 const std::vector<size_t> &cuts = {})
+{
+    if (!cuts.empty() && values.dtype() == DType::Float64 &&
+        (kind == Kind::Sum || kind == Kind::Mean))
+        return sumsByRuns(kind, values.f64(), codes, groups, cuts);
     if (kind == Kind::Size || kind == Kind::Count || isNumericColumn(values))
         return aggregateNumeric(kind, values, codes, groups);
     return aggregateGeneric(kind, values, codes, groups);
@@ -321,6 +381,15 @@ Groups makeGroups(const std::vector<const Column *> &index,
         g.colKeys = detail::factorizeKeys(columns, true, true);
     const bool hasRows = !index.empty(), hasCols = !columns.empty();
     const size_t nc = hasCols ? g.colKeys.count() : 1;
+    if (hasRows && !hasCols) {
+        // Row keys alone: their groups are the groups.
+        g.count = g.rowKeys.count();
+        g.groupRow.resize(g.count);
+        std::iota(g.groupRow.begin(), g.groupRow.end(), 0);
+        g.groupCol.assign(g.count, 0);
+        g.codes = std::move(g.rowKeys.codes);
+        return g;
+    }
     // Groups of (row key, column key) in lexicographic order, as groupby sorts them.
     const uint64_t range = uint64_t(hasRows ? g.rowKeys.count() : 1) * nc;
     g.codes = detail::CodeVector(rows);
@@ -399,29 +468,39 @@ Piece pivotOne(const Frame &data, const std::vector<size_t> &valuePos, const Agg
         if (accepts(func.kind, data.columnAt(p)))
             kept.push_back(p);
     std::vector<Column> agged(kept.size());
+    const std::vector<size_t> cuts =
+        (func.kind == Kind::Sum || func.kind == Kind::Mean) && g.count > 0
+            ? groupAlignedCuts(g.codes, g.count)
+            : std::vector<size_t>{};
     detail::parallelFor(
-        kept.size(), detail::workerCount(kept.size() * data.rowCount(), 1 << 20), [&](size_t j) {
-            agged[j] = aggregate(func.kind, data.columnAt(kept[j]), g.codes, g.count);
+        kept.size(),
+        cuts.empty() ? detail::workerCount(kept.size() * data.rowCount(), 1 << 20) : 1,
+        [&](size_t j) {
+            agged[j] = aggregate(func.kind, data.columnAt(kept[j]), g.codes, g.count, cuts);
         });
     // Groups whose every aggregate is missing are dropped (dropna(how="all")).
     std::vector<uint8_t> alive(g.count, 1);
     if (!agged.empty()) {
-        for (size_t k = 0; k < g.count; ++k) {
-            bool any = false;
-            for (const Column &a : agged)
-                if (!a.isMissing(k)) {
-                    any = true;
-                    break;
-                }
-            alive[k] = any;
+        std::fill(alive.begin(), alive.end(), 0);
+        for (const Column &a : agged) {
+            if (a.dtype() == DType::Float64) {
+                const auto f = a.f64();
+                for (size_t k = 0; k < g.count; ++k)
+                    alive[k] = alive[k] | uint8_t(f[k] == f[k]);
+            } else {
+                for (size_t k = 0; k < g.count; ++k)
+                    alive[k] = alive[k] | uint8_t(!a.isMissing(k));
+            }
         }
     }
     std::vector<int64_t> aliveGroups;
     for (size_t k = 0; k < g.count; ++k)
         if (alive[k])
             aliveGroups.push_back(int64_t(k));
+    const bool allAlive = aliveGroups.size() == g.count;
     for (size_t j = 0; j < agged.size(); ++j) {
-        agged[j] = agged[j].take(aliveGroups);
+        if (!allAlive)
+            agged[j] = agged[j].take(aliveGroups);
         if (data.columnAt(kept[j]).dtype() == DType::Int64)
             downcastToInt(agged[j]);
     }
@@ -474,13 +553,21 @@ Piece pivotOne(const Frame &data, const std::vector<size_t> &valuePos, const Agg
             cell[size_t(r) * ncol + size_t(c)] = int64_t(a);
         }
         const bool holes = std::find(cell.begin(), cell.end(), -1) != cell.end();
+        bool identity = ncol == 1 && !holes && cell.size() == na;
+        for (size_t a = 0; identity && a < na; ++a)
+            identity = cell[a] == int64_t(a);
         for (size_t oj : order) {
             const Column &agg = agged[oj];
             for (size_t c = 0; c < ncol; ++c) {
-                std::vector<int64_t> at(nr);
-                for (size_t r = 0; r < nr; ++r)
-                    at[r] = cell[r * ncol + c];
-                Column col = agg.take(at);
+                Column col;
+                if (identity) {
+                    col = std::move(agged[oj]);
+                } else {
+                    std::vector<int64_t> at(nr);
+                    for (size_t r = 0; r < nr; ++r)
+                        at[r] = cell[r * ncol + c];
+                    col = agg.take(at);
+                }
                 // unstack upcasts the whole block once any cell is empty.
                 if (holes && col.dtype() == DType::Int64)
                     col = col.astype(DType::Float64);
@@ -690,11 +777,17 @@ PivotTable pivotTable(const Frame &data, const PivotOptions &options)
         for (const Column *c : indexCols)
             out.indexColumns.push_back(c->take(firstRows));
         out.indexNames = options.index;
-        for (size_t r = 0; r < rows.size(); ++r) {
-            ValueList parts;
-            for (const Column &c : out.indexColumns)
-                parts.push_back(c.get(r));
-            rowLabels.push_back(label(parts));
+        rowLabels.reserve(rows.size());
+        if (out.indexColumns.size() == 1 && out.indexColumns[0].dtype() == DType::Float64) {
+            for (double x : out.indexColumns[0].f64())
+                rowLabels.emplace_back(x);
+        } else {
+            for (size_t r = 0; r < rows.size(); ++r) {
+                ValueList parts;
+                for (const Column &c : out.indexColumns)
+                    parts.push_back(c.get(r));
+                rowLabels.push_back(label(parts));
+            }
         }
     } else {
         for (int64_t r : rows)
