@@ -8,52 +8,53 @@ using frame::Column;
 using frame::DType;
 using frame::Frame;
 
-FrameNames::FrameNames(const Frame &df)
+FrameNames::FrameNames(const Frame &df) : m_frame(&df) {}
+
+const Array *FrameNames::find(std::string_view name) const
 {
-    for (size_t c = 0; c < df.columnCount(); ++c) {
+    if (const Array *a = m_resolved.find(name))
+        return a;
+    const Frame &df = *m_frame;
+    // A later column under the same label wins, as pandas' resolvers keep the last one.
+    for (size_t c = df.columnCount(); c-- > 0;) {
         const Value label = df.columns().at(c);
-        if (!label.isText())
+        if (!label.isText() || label.text() != name)
             continue; // pandas leaves non-text labels out of the resolvers
         const Column &col = df.columnAt(c);
-        const std::string &name = label.text();
+        Array a;
         switch (col.dtype()) {
         case DType::Float64:
-            m_columns.set(name, Array::view(col.f64()));
+            a = Array::view(col.f64());
             break;
         case DType::Float32:
-            m_columns.set(name, Array::view(col.f32()));
+            a = Array::view(col.f32());
             break;
         case DType::Int64:
-            m_columns.set(name, Array::view(col.i64()));
+            a = Array::view(col.i64());
             break;
         case DType::Bool:
-            m_columns.set(name, Array::viewBool(col.b8()));
+            a = Array::viewBool(col.b8());
             break;
         case DType::Object:
-            m_columns.set(name, Array::view(col.obj()));
+            a = Array::view(col.obj());
             break;
         default:
             // Categories and dates take part through their cell values.
             m_converted.push_back(col.values());
-            m_columns.set(name, Array::view(std::span<const Value>(m_converted.back())));
+            a = Array::view(std::span<const Value>(m_converted.back()));
             break;
         }
+        m_resolved.set(std::string(name), a);
+        return m_resolved.find(name);
     }
     const frame::Index &index = df.index();
-    if (index.kind() != frame::Index::Kind::Object) {
-        m_indexValues.push_back(index.int64Values());
-        Array a = Array::view(std::span<const int64_t>(m_indexValues.back()));
-        m_index.set("index", a);
-        if (index.name().isText())
-            m_index.set(index.name().text(), a);
-    }
-}
-
-const Array *FrameNames::find(std::string_view name) const
-{
-    if (const Array *a = m_columns.find(name))
-        return a;
-    return m_index.find(name);
+    if (index.kind() == frame::Index::Kind::Object)
+        return nullptr;
+    if (name != "index" && !(index.name().isText() && index.name().text() == name))
+        return nullptr;
+    m_indexValues.push_back(index.int64Values());
+    m_resolved.set(std::string(name), Array::view(std::span<const int64_t>(m_indexValues.back())));
+    return m_resolved.find(name);
 }
 
 Column toColumn(const Array &a, size_t rows)
@@ -91,7 +92,9 @@ Column toColumn(const Array &a, size_t rows)
     throw std::logic_error("unknown result kind");
 }
 
-std::vector<uint8_t> queryMask(const Frame &df, std::string_view expression)
+namespace {
+// The query's bool result, one per row; query() filters on it without a copy.
+Array queryResult(const Frame &df, std::string_view expression)
 {
     auto statements = detail::parseStatements(expression, Dialect::Pandas);
     if (statements.size() > 1)
@@ -109,13 +112,21 @@ std::vector<uint8_t> queryMask(const Frame &df, std::string_view expression)
                         "the query does not give one True/False value per row (it gives " +
                             std::string(r.isScalar() ? "a single " : "") +
                             std::string(kindName(r.kind())) + ")");
+    return r;
+}
+} // namespace
+
+std::vector<uint8_t> queryMask(const Frame &df, std::string_view expression)
+{
+    const Array r = queryResult(df, expression);
     auto b = r.b8();
     return std::vector<uint8_t>(b.begin(), b.end());
 }
 
 Frame query(const Frame &df, std::string_view expression)
 {
-    return df.filter(queryMask(df, expression));
+    const Array r = queryResult(df, expression);
+    return df.filter(r.b8());
 }
 
 EvalResult eval(Frame &df, std::string_view expression, bool inplace)

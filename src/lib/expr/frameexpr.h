@@ -3,6 +3,7 @@
 #include "lib/expr/expr.h"
 #include "lib/frame/frame.h"
 
+#include <deque>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -11,17 +12,18 @@ namespace orvane::expr {
 
 // The frame's columns under their text labels, `index` (and the index's name) for int
 // labels, as DataFrame.eval and DataFrame.query resolve names. Views: the frame must outlive
-// the table and stay unchanged while it is used.
+// the table and stay unchanged while it is used. Names are resolved when first asked for, so
+// an expression pays only for the columns (and the index) it mentions.
 class FrameNames : public NameTable {
 public:
     explicit FrameNames(const frame::Frame &df);
     const Array *find(std::string_view name) const override;
 
 private:
-    ArrayMap m_columns;
-    ArrayMap m_index;
-    std::vector<std::vector<int64_t>> m_indexValues;
-    std::vector<ValueList> m_converted;
+    const frame::Frame *m_frame;
+    mutable ArrayMap m_resolved;
+    mutable std::deque<std::vector<int64_t>> m_indexValues;
+    mutable std::deque<ValueList> m_converted;
 };
 
 // An expression result as a frame column of `rows` cells; a scalar is repeated. int32 results

@@ -71,6 +71,19 @@ TEST(FrameExpr, queryKeepsRowsAndTheirLabels)
     EXPECT_THROW(query(df, "Z > 1"), ExprError);
 }
 
+// Names resolve on demand: a column shadows the index, the index answers to its own name,
+// and both stay usable in one expression.
+TEST(FrameExpr, queryResolvesColumnsBeforeTheIndex)
+{
+    Frame named({Column::int64({5, 6, 7})}, Index::texts({"A"}));
+    named.setIndex(Index(std::vector<int64_t>{10, 20, 30}, Value("t")));
+    EXPECT_EQ(queryMask(named, "t > 15 and index < 30 and A > 0"),
+              std::vector<uint8_t>({0, 1, 0}));
+    Frame shadow({Column::int64({3, 2, 1})}, Index::texts({"index"}));
+    EXPECT_EQ(queryMask(shadow, "index > 1"), std::vector<uint8_t>({1, 1, 0}));
+    EXPECT_THROW(queryMask(named, "u > 1"), ExprError);
+}
+
 // Channels: numexpr's own grammar over named sample arrays.
 TEST(FrameExpr, channelExpressionsUseNumexprGrammar)
 {
