@@ -779,6 +779,15 @@ PivotTable pivotTable(const Frame &data, const PivotOptions &options)
         out.indexNames = options.index;
         rowLabels.reserve(rows.size());
         if (out.indexColumns.size() == 1 && out.indexColumns[0].dtype() == DType::Float64) {
+            // Fault the label storage in on every thread first: a million labels are tens of
+            // MiB, and first touches on one thread cost more than boxing them.
+            auto *raw = reinterpret_cast<unsigned char *>(rowLabels.data());
+            const size_t bytes = rows.size() * sizeof(Value);
+            detail::parallelChunks(bytes, detail::workerCount(bytes, size_t(1) << 22),
+                                   [&](size_t b, size_t e, size_t) {
+                                       for (size_t i = b; i < e; i += 4096)
+                                           raw[i] = 0;
+                                   });
             for (double x : out.indexColumns[0].f64())
                 rowLabels.emplace_back(x);
         } else {
