@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <unordered_map>
 #include <unistd.h>
 
@@ -882,7 +883,15 @@ std::vector<std::string> HDFStore::keys() const
     // PyTables' walk_groups order: each group's children sorted, deeper groups from a stack.
     std::vector<std::string> keys;
     std::vector<Group> stack;
+    // A damaged or crafted file can link a group below itself; each group is walked once.
+    std::set<haddr_t> seen;
+    auto firstVisit = [&seen](const Group &g) {
+        H5O_info_t info;
+        check(H5Oget_info2(g.id(), &info, H5O_INFO_BASIC), "header of '" + g.path() + "'");
+        return seen.insert(info.addr).second;
+    };
     stack.push_back(root());
+    firstVisit(stack.back());
     while (!stack.empty()) {
         Group g = std::move(stack.back());
         stack.pop_back();
@@ -890,6 +899,8 @@ std::vector<std::string> HDFStore::keys() const
             if (!g.isGroup(name))
                 continue;
             Group child = g.group(name);
+            if (!firstVisit(child))
+                continue;
             if (child.hasAttribute("pandas_type"))
                 keys.push_back(child.path());
             stack.push_back(std::move(child));
