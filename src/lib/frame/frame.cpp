@@ -974,7 +974,7 @@ Frame concat(const std::vector<Frame> &frames, const ConcatOptions &options)
         Index cols = combineLabels(colSets, inner);
         std::vector<Column> outCols;
         for (size_t c = 0; c < cols.size(); ++c) {
-            // Present pieces decide the dtype; absent ones then force a type that holds missing
+            // Columns present decide the dtype; absent ones then force a type that holds missing
             // values (int64 -> float64, bool -> object), as pandas' join units do.
             std::vector<const Column *> present;
             bool absent = false;
@@ -991,13 +991,13 @@ Frame concat(const std::vector<Frame> &frames, const ConcatOptions &options)
                 common = DType::Float64;
             else if (absent && (common == DType::Bool || common == DType::Category))
                 common = DType::Object;
-            std::vector<Column> pieces;
+            std::vector<Column> filled;
             for (const auto &f : frames) {
                 auto p = f.columns().find(cols.at(c));
-                pieces.push_back(p ? f.columnAt(*p).astype(common) : Column(common, f.rowCount()));
+                filled.push_back(p ? f.columnAt(*p).astype(common) : Column(common, f.rowCount()));
             }
             std::vector<const Column *> ptrs;
-            for (const auto &p : pieces)
+            for (const auto &p : filled)
                 ptrs.push_back(&p);
             outCols.push_back(absent ? Column::concat(ptrs) : std::move(joined));
         }

@@ -357,7 +357,7 @@ Value label(const ValueList &levels)
 }
 
 // One aggregation's table: row ids (into the row-key universe) and labelled columns.
-struct Piece {
+struct Slab {
     std::vector<int64_t> rows;
     std::vector<ValueList> labels;
     std::vector<Column> columns;
@@ -459,7 +459,7 @@ Groups makeGroups(const std::vector<const Column *> &index,
 }
 
 // __internal_pivot_table for one aggregation.
-Piece pivotOne(const Frame &data, const std::vector<size_t> &valuePos, const AggFunc &func,
+Slab pivotOne(const Frame &data, const std::vector<size_t> &valuePos, const AggFunc &func,
                const Groups &g, bool hasIndex, bool hasColumns, ValueList &rowLabelsWhenTransposed)
 {
     // Aggregate each accepted value field; fields are independent, so run them in parallel.
@@ -532,10 +532,10 @@ Piece pivotOne(const Frame &data, const std::vector<size_t> &valuePos, const Agg
             return detail::compareCells(nameCol, a, nameCol, b) < 0;
         });
     }
-    Piece piece;
+    Slab slab;
     const size_t na = aliveGroups.size();
     if (hasIndex) {
-        piece.rows = rowIds;
+        slab.rows = rowIds;
         const size_t nr = rowIds.size();
         const size_t ncol = hasColumns ? colIds.size() : 1;
         // Cell (row, col) -> surviving group position, -1 when empty.
@@ -577,8 +577,8 @@ Piece pivotOne(const Frame &data, const std::vector<size_t> &valuePos, const Agg
                 if (hasColumns) {
                     levels.push_back(Value(colIds[c]));
                 }
-                piece.labels.push_back(std::move(levels));
-                piece.columns.push_back(std::move(col));
+                slab.labels.push_back(std::move(levels));
+                slab.columns.push_back(std::move(col));
             }
         }
     } else {
@@ -602,13 +602,13 @@ Piece pivotOne(const Frame &data, const std::vector<size_t> &valuePos, const Agg
             std::vector<int64_t> at(nv);
             for (size_t v = 0; v < nv; ++v)
                 at[v] = groupPos[c] < 0 ? -1 : int64_t(v * na) + groupPos[c];
-            piece.columns.push_back(stacked.take(at));
-            piece.labels.push_back(ValueList{Value(colIds[c])});
+            slab.columns.push_back(stacked.take(at));
+            slab.labels.push_back(ValueList{Value(colIds[c])});
         }
-        piece.rows.resize(nv);
-        std::iota(piece.rows.begin(), piece.rows.end(), 0);
+        slab.rows.resize(nv);
+        std::iota(slab.rows.begin(), slab.rows.end(), 0);
     }
-    return piece;
+    return slab;
 }
 
 } // namespace
@@ -667,15 +667,15 @@ PivotTable pivotTable(const Frame &data, const PivotOptions &options)
     const Groups g = makeGroups(indexCols, columnCols, data.rowCount());
     const bool hasIndex = !indexPos.empty(), hasColumns = !columnPos.empty();
 
-    std::vector<Piece> pieces;
+    std::vector<Slab> slabs;
     ValueList transposedRows;
     for (const AggFunc &f : options.aggfunc) {
         ValueList rowsT;
-        pieces.push_back(pivotOne(data, valuePos, f, g, hasIndex, hasColumns, rowsT));
+        slabs.push_back(pivotOne(data, valuePos, f, g, hasIndex, hasColumns, rowsT));
         if (!hasIndex) {
-            // Row labels of every piece are value names; pieces may differ when a numeric
+            // Row labels of every slab are value names; slabs may differ when a numeric
             // aggregation left a field out.
-            for (int64_t &r : pieces.back().rows) {
+            for (int64_t &r : slabs.back().rows) {
                 const Value &name = rowsT[size_t(r)];
                 auto it = std::find(transposedRows.begin(), transposedRows.end(), name);
                 if (it == transposedRows.end()) {
@@ -688,15 +688,15 @@ PivotTable pivotTable(const Frame &data, const PivotOptions &options)
         }
     }
 
-    // Rows of the result: one piece's rows, or the sorted union when the pieces differ
+    // Rows of the result: one slab's rows, or the sorted union when the slabs differ
     // (concat along the columns aligns on the row labels).
-    std::vector<int64_t> rows = pieces[0].rows;
+    std::vector<int64_t> rows = slabs[0].rows;
     bool same = true;
-    for (const Piece &p : pieces)
+    for (const Slab &p : slabs)
         same = same && p.rows == rows;
     if (!same) {
         rows.clear();
-        for (const Piece &p : pieces)
+        for (const Slab &p : slabs)
             rows.insert(rows.end(), p.rows.begin(), p.rows.end());
         std::sort(rows.begin(), rows.end());
         rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
@@ -720,8 +720,8 @@ PivotTable pivotTable(const Frame &data, const PivotOptions &options)
     std::vector<Column> cells;
     ValueList labels;
     size_t levelsCount = 0;
-    for (size_t pi = 0; pi < pieces.size(); ++pi) {
-        Piece &p = pieces[pi];
+    for (size_t pi = 0; pi < slabs.size(); ++pi) {
+        Slab &p = slabs[pi];
         std::vector<int64_t> at;
         if (!same) {
             std::vector<int64_t> pos(hasIndex ? g.rowKeys.count() : transposedRows.size(), -1);

@@ -112,8 +112,8 @@ void parallelRun(size_t tasks, size_t n, const std::function<void(size_t, size_t
     std::exception_ptr error;
     std::mutex errorLock;
     // Many small chunks taken in turn: a thread that the busy machine delays holds up little.
-    size_t pieces = std::min(tasks, threads * 8);
-    size_t chunk = (n + pieces - 1) / pieces;
+    size_t batches = std::min(tasks, threads * 8);
+    size_t chunk = (n + batches - 1) / batches;
     std::atomic<size_t> next{0};
     for (size_t t = 0; t < threads; ++t) {
         pool.emplace_back([&] {
