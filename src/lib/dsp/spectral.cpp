@@ -2,6 +2,7 @@
 
 #include "lib/dsp/fftw_p.h"
 #include "lib/dsp/parallel_p.h"
+#include "lib/numpy/sum.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,36 +17,9 @@ namespace {
 using Vec = std::vector<double>;
 using Cplx = std::complex<double>;
 
-// numpy's pairwise summation (add.reduce over a contiguous run), so means round as numpy's.
-double pairwiseSum(const double *a, size_t n)
-{
-    if (n < 8) {
-        double r = 0.;
-        for (size_t i = 0; i < n; ++i)
-            r += a[i];
-        return r;
-    }
-    if (n <= 128) {
-        double r[8];
-        for (int j = 0; j < 8; ++j)
-            r[j] = a[j];
-        size_t i = 8;
-        for (; i < n - (n % 8); i += 8)
-            for (int j = 0; j < 8; ++j)
-                r[j] += a[i + size_t(j)];
-        double res = ((r[0] + r[1]) + (r[2] + r[3])) + ((r[4] + r[5]) + (r[6] + r[7]));
-        for (; i < n; ++i)
-            res += a[i];
-        return res;
-    }
-    size_t n2 = n / 2;
-    n2 -= n2 % 8;
-    return pairwiseSum(a, n2) + pairwiseSum(a + n2, n - n2);
-}
-
 void removeMean(std::span<double> d)
 {
-    const double mean = pairwiseSum(d.data(), d.size()) / double(d.size());
+    const double mean = numpy::pairwiseSum(d.data(), d.size()) / double(d.size());
     for (double &v : d)
         v = v - mean;
 }
@@ -305,7 +279,7 @@ double sumOf(const Vec &v, bool squares)
     if (squares)
         for (double &x : t)
             x = x * x;
-    return pairwiseSum(t.data(), t.size());
+    return numpy::pairwiseSum(t.data(), t.size());
 }
 
 // Welch's average over the whole of x, which is long enough for one segment.

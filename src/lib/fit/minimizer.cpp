@@ -1,5 +1,5 @@
 #include "lib/fit/minimizer.h"
-#include "lib/fit/numpysum.h"
+#include "lib/numpy/sum.h"
 
 #include <algorithm>
 #include <cctype>
@@ -223,7 +223,7 @@ MinimizerResult Minimizer::leastsq(const FitOptions &o) const
     std::vector<double> sq(res.residual.size());
     for (size_t i = 0; i < sq.size(); ++i)
         sq[i] = res.residual[i] * res.residual[i];
-    res.chisqr = numpySum(sq);
+    res.chisqr = numpy::pairwiseSum(sq);
     res.ndata = ndata;
     res.nfree = res.ndata - nvarys;
     res.redchi = res.chisqr / std::max(1, res.nfree);

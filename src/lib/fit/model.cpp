@@ -1,5 +1,5 @@
 #include "lib/fit/model.h"
-#include "lib/fit/numpysum.h"
+#include "lib/numpy/sum.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -244,13 +244,13 @@ ModelResult Model::fit(std::span<const double> data, const Parameters &params,
     static_cast<MinimizerResult &>(res) = minimizer.minimize(options.method, options.fit);
 
     if (n > 1 && res.residual.size() > 1) {
-        const double mean = numpySum(res.data) / double(n);
+        const double mean = numpy::pairwiseSum(res.data) / double(n);
         std::vector<double> d2(static_cast<size_t>(n)), r2(res.residual.size());
         for (int i = 0; i < n; ++i)
             d2[size_t(i)] = (res.data[size_t(i)] - mean) * (res.data[size_t(i)] - mean);
         for (size_t i = 0; i < r2.size(); ++i)
             r2[i] = res.residual[i] * res.residual[i];
-        res.rsquared = 1.0 - numpySum(r2) / std::max(kTiny, numpySum(d2));
+        res.rsquared = 1.0 - numpy::pairwiseSum(r2) / std::max(kTiny, numpy::pairwiseSum(d2));
     }
     res.bestFit = eval(res.params, res.x);
     return res;

@@ -3,6 +3,7 @@
 #include "lib/frame/frame_p.h"
 #include "lib/frame/pyregex.h"
 #include "lib/frame/sort_p.h"
+#include "lib/numpy/sum.h"
 
 #include <algorithm>
 #include <cmath>
@@ -724,43 +725,6 @@ Frame Frame::transpose() const
 // ---------------------------------------------------------------- describe
 
 namespace {
-// numpy's pairwise summation (blocks of 128, eight accumulators), as np.sum adds float64.
-double pairwiseSum(const double *a, size_t n)
-{
-    if (n < 8) {
-        double r = 0.0;
-        for (size_t i = 0; i < n; ++i)
-            r += a[i];
-        return r;
-    }
-    if (n <= 128) {
-        double r[8];
-        for (int j = 0; j < 8; ++j)
-            r[j] = a[j];
-        size_t i = 8;
-        for (; i < n - (n % 8); i += 8)
-            for (int j = 0; j < 8; ++j)
-                r[j] += a[i + size_t(j)];
-        double res = ((r[0] + r[1]) + (r[2] + r[3])) + ((r[4] + r[5]) + (r[6] + r[7]));
-        for (; i < n; ++i)
-            res += a[i];
-        return res;
-    }
-    size_t n2 = n / 2;
-    n2 -= n2 % 8;
-    return pairwiseSum(a, n2) + pairwiseSum(a + n2, n - n2);
-}
-
-// numpy's reduction hands the inner loop 8192 elements at a time and adds each block's
-// pairwise sum to the running total (measured: float64 sums above 8192 elements match so).
-double bufferedSum(const std::vector<double> &v)
-{
-    double r = 0.0;
-    for (size_t b = 0; b < v.size(); b += 8192)
-        r += pairwiseSum(v.data() + b, std::min<size_t>(8192, v.size() - b));
-    return r;
-}
-
 // numpy's linear percentile with its lerp (the second form for t >= 0.5).
 double percentile(const std::vector<double> &sorted, double q)
 {
@@ -839,15 +803,15 @@ Frame Frame::describe() const
                 present.push_back(v[i]);
             }
         }
-        double mean = count ? bufferedSum(filled) / double(count) : kNaN;
+        double mean = count ? numpy::bufferedSum(filled) / double(count) : kNaN;
         double stdv = kNaN;
         if (count > 1) {
             // nanvar: the mean from a plain float64 sum, squares zeroed where missing.
-            double avg = bufferedSum(filled) / double(count);
+            double avg = numpy::bufferedSum(filled) / double(count);
             std::vector<double> sq(v.size());
             for (size_t i = 0; i < v.size(); ++i)
                 sq[i] = std::isnan(v[i]) ? 0.0 : (avg - filled[i]) * (avg - filled[i]);
-            stdv = std::sqrt(bufferedSum(sq) / double(count - 1));
+            stdv = std::sqrt(numpy::bufferedSum(sq) / double(count - 1));
         }
         std::sort(present.begin(), present.end());
         std::vector<double> cells{double(count),
