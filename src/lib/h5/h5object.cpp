@@ -409,6 +409,7 @@ std::string Group::childPath(const std::string &name) const
 std::vector<std::string> Group::children() const
 {
     std::lock_guard lock(libraryMutex());
+    checkAttributesOnce(); // the header check also covers the group's table of names
     std::vector<std::string> names;
     hsize_t idx = 0;
     check(H5Literate(id(), H5_INDEX_NAME, H5_ITER_INC, &idx, collectLink, &names),
@@ -421,6 +422,7 @@ bool Group::hasChild(const std::string &name) const
     std::lock_guard lock(libraryMutex());
     if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..")
         return false;
+    checkAttributesOnce();
     htri_t exists = H5Lexists(id(), name.c_str(), H5P_DEFAULT);
     if (exists < 0)
         H5Eclear2(H5E_DEFAULT);

@@ -93,7 +93,8 @@ public:
     void removeAttribute(const std::string &name);
 
 protected:
-    // Attribute messages of a file opened for reading are checked before HDF5 decodes any.
+    // The header of a node in a file opened for reading (its attribute messages, a group's
+    // table of names) is checked before HDF5 decodes any of it.
     void checkAttributesOnce() const;
 
     Handle m_handle;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <unistd.h>
 #include <vector>
@@ -26,6 +27,9 @@ RawFile::RawFile(hid_t object, const std::string &what)
     check(H5Pget_userblock(fcpl.id(), &userBlock), "user block of the file");
     if (m_addressBytes < 2 || m_addressBytes > 8 || m_lengthBytes < 2 || m_lengthBytes > 8)
         throw Error("the file of " + what + " has address sizes this store does not read");
+    check(H5Pget_sym_k(fcpl.id(), &m_groupInternalK, &m_groupLeafK), "group sizes of the file");
+    if (m_groupInternalK == 0 || m_groupLeafK == 0)
+        throw Error("the file of " + what + " has group sizes this store does not read");
     m_base = userBlock;
     hsize_t size = 0;
     check(H5Fget_filesize(m_file.id(), &size), "size of the file of " + what);
@@ -77,6 +81,8 @@ constexpr uint16_t kContinuation = 0x10;
 constexpr uint16_t kAttribute = 0x0c;
 constexpr uint16_t kAttributeInfo = 0x15;
 constexpr uint16_t kLayout = 0x08;
+constexpr uint16_t kSymbolTable = 0x11;
+constexpr uint64_t kFreeListEnd = 1;
 constexpr size_t kMaxChunk = size_t(64) << 20;
 constexpr size_t kMaxChunks = 4096;
 
@@ -172,6 +178,97 @@ void checkLayout(const char *d, size_t size, size_t addressBytes, const std::str
             throw Error(what + " has a chunk dimension of zero");
 }
 
+// The local heap of an old-style group's names. HDF5 1.10 loads the whole data segment at once
+// and follows the free list with no guard against a block that leads back into the list.
+std::string checkLocalHeap(const RawFile &file, uint64_t address, const std::string &what)
+{
+    const std::string bad = what + " has a damaged group table";
+    const size_t lengthBytes = file.lengthBytes(), addressBytes = file.addressBytes();
+    const uint64_t size = file.size();
+    if (address >= size || 8 + 2 * lengthBytes + addressBytes > size - address)
+        throw Error(bad);
+    const std::string head = file.read(address, 8 + 2 * lengthBytes + addressBytes, what);
+    if (head.compare(0, 4, "HEAP") != 0 || head[4] != 0)
+        throw Error(bad);
+    const uint64_t dataBytes = littleEndian(head.data() + 8, lengthBytes);
+    uint64_t free = littleEndian(head.data() + 8 + lengthBytes, lengthBytes);
+    const uint64_t dataAt = littleEndian(head.data() + 8 + 2 * lengthBytes, addressBytes);
+    if (dataAt >= size || dataBytes > size - dataAt)
+        throw Error(bad);
+    const std::string data = file.read(dataAt, size_t(dataBytes), what);
+    std::set<uint64_t> seen;
+    while (free != kFreeListEnd) {
+        if (free >= dataBytes || 2 * lengthBytes > dataBytes - free || !seen.insert(free).second)
+            throw Error(bad);
+        const uint64_t next = littleEndian(data.data() + free, lengthBytes);
+        const uint64_t blockBytes = littleEndian(data.data() + free + lengthBytes, lengthBytes);
+        if (blockBytes > dataBytes - free)
+            throw Error(bad);
+        free = next;
+    }
+    return data;
+}
+
+// The group's B-tree and its symbol nodes. HDF5 1.10 decodes as many symbols as a node claims
+// into room for 2K, and reads names at heap offsets it does not bound.
+void checkGroupTree(const RawFile &file, uint64_t root, const std::string &names,
+                    const std::string &what)
+{
+    const std::string bad = what + " has a damaged group table";
+    const size_t lengthBytes = file.lengthBytes(), addressBytes = file.addressBytes();
+    const uint64_t size = file.size();
+    auto nameAt = [&](uint64_t offset) {
+        if (offset >= names.size() ||
+            !std::memchr(names.data() + offset, 0, size_t(names.size() - offset)))
+            throw Error(bad);
+    };
+    const uint64_t twoK = 2 * uint64_t(file.groupInternalK());
+    const uint64_t twoLeafK = 2 * uint64_t(file.groupLeafK());
+    const uint64_t nodeBytes =
+        8 + 2 * addressBytes + (twoK + 1) * lengthBytes + twoK * addressBytes;
+    const uint64_t entryBytes = lengthBytes + addressBytes + 24;
+    const uint64_t symbolNodeBytes = 8 + twoLeafK * entryBytes;
+    struct Node {
+        uint64_t at;
+        int level; // -1: the root, whose level is its own
+    };
+    std::vector<Node> pending{{root, -1}};
+    std::set<uint64_t> seen;
+    while (!pending.empty()) {
+        const Node node = pending.back();
+        pending.pop_back();
+        if (node.at >= size || nodeBytes > size - node.at || !seen.insert(node.at).second)
+            throw Error(bad);
+        const std::string b = file.read(node.at, size_t(nodeBytes), what);
+        const int level = uint8_t(b[5]);
+        const uint64_t used = littleEndian(b.data() + 6, 2);
+        if (b.compare(0, 4, "TREE") != 0 || b[4] != 0 || used > twoK ||
+            (node.level >= 0 && level != node.level) || level > 64)
+            throw Error(bad);
+        const char *p = b.data() + 8 + 2 * addressBytes;
+        for (uint64_t i = 0; i <= used; ++i) {
+            nameAt(littleEndian(p, lengthBytes));
+            p += lengthBytes;
+            if (i == used)
+                break;
+            const uint64_t child = littleEndian(p, addressBytes);
+            p += addressBytes;
+            if (level > 0) {
+                pending.push_back({child, level - 1});
+                continue;
+            }
+            if (child >= size || symbolNodeBytes > size - child || !seen.insert(child).second)
+                throw Error(bad);
+            const std::string n = file.read(child, size_t(symbolNodeBytes), what);
+            const uint64_t symbols = littleEndian(n.data() + 6, 2);
+            if (n.compare(0, 4, "SNOD") != 0 || n[4] != 1 || symbols > twoLeafK)
+                throw Error(bad);
+            for (uint64_t s = 0; s < symbols; ++s)
+                nameAt(littleEndian(n.data() + 8 + s * entryBytes, lengthBytes));
+        }
+    }
+}
+
 } // namespace
 
 bool readOnlyFile(hid_t id)
@@ -223,6 +320,7 @@ HeaderSummary checkObjectHeader(hid_t inFile, haddr_t address, const std::string
     const bool creationOrder = v2 && (uint8_t(head[5]) & 0x04);
     const size_t messageHeader = v2 ? 4 + (creationOrder ? 2 : 0) : 8;
     std::set<uint64_t> seen;
+    std::optional<std::pair<uint64_t, uint64_t>> groupTable; // B-tree and local heap
     for (size_t c = 0; c < chunks.size(); ++c) {
         if (chunks.size() > kMaxChunks || chunks[c].size > kMaxChunk || !seen.insert(chunks[c].at).second)
             throw Error(bad);
@@ -257,11 +355,21 @@ HeaderSummary checkObjectHeader(hid_t inFile, haddr_t address, const std::string
                         checkAttribute(data, bytes, addressBytes, lengthBytes, what));
             } else if (type == kLayout) {
                 checkLayout(data, bytes, addressBytes, what);
+            } else if (type == kSymbolTable) {
+                if (bytes < 2 * addressBytes)
+                    throw Error(what + " has a damaged group table");
+                groupTable = {littleEndian(data, addressBytes),
+                              littleEndian(data + addressBytes, addressBytes)};
             } else if (type == kAttributeInfo) {
                 summary.allAttributesNamed = false;
             }
             pos += messageHeader + bytes;
         }
+    }
+    // After the messages, so that damage in the header itself is what gets named.
+    if (groupTable) {
+        const std::string names = checkLocalHeap(file, groupTable->second, what);
+        checkGroupTree(file, groupTable->first, names, what);
     }
     std::sort(summary.attributeNames.begin(), summary.attributeNames.end());
     return summary;

@@ -20,6 +20,10 @@ public:
     size_t addressBytes() const { return m_addressBytes; }
     size_t lengthBytes() const { return m_lengthBytes; }
     uint64_t size() const { return m_size; }
+    // K of the superblock for old-style groups: B-tree nodes hold 2K children, symbol nodes 2K
+    // entries.
+    unsigned groupInternalK() const { return m_groupInternalK; }
+    unsigned groupLeafK() const { return m_groupLeafK; }
     // `n` bytes at file address `at`; throws Error naming `what` past the end of the file.
     std::string read(uint64_t at, size_t n, const std::string &what) const;
     // Same into `out`, which holds at least `n` bytes.
@@ -31,6 +35,8 @@ private:
     size_t m_lengthBytes = 8;
     uint64_t m_base = 0;
     uint64_t m_size = 0;
+    unsigned m_groupInternalK = 16;
+    unsigned m_groupLeafK = 4;
     const unsigned char *m_image = nullptr;
     int m_fd = -1;
 };
@@ -50,7 +56,9 @@ struct HeaderSummary {
 
 // Checks the object header at `address` in the file of `inFile` before HDF5 reads it: every
 // chunk lies inside the file and every message inside its chunk, and each attribute message
-// names itself with a terminated text inside the message. Throws Error naming `what`.
+// names itself with a terminated text inside the message. An old-style group's table of names
+// (local heap, B-tree, symbol nodes) lies inside the file, its free list ends, no node holds
+// more than K allows and every name is terminated inside the heap. Throws Error naming `what`.
 HeaderSummary checkObjectHeader(hid_t inFile, haddr_t address, const std::string &what);
 
 // The same for the header of the open `object`.

@@ -469,6 +469,7 @@ TEST(HDFStoreDamage, filesThatBrokeTheReaderAreRefused)
         {"zero-chunk-dimension.h5", "damaged storage layout"},
         {"chunk-size-past-index.h5", "is not a pickle this store reads"},
         {"shared-attribute-message.h5", "shared attribute message"},
+        {"heap-free-list-loop.h5", "damaged group table"},
     };
     for (const auto &[name, expected] : cases) {
         SCOPED_TRACE(name);
@@ -492,6 +493,37 @@ TEST(HDFStoreDamage, filesThatBrokeTheReaderAreRefused)
             named = named || m.find(expected) != std::string::npos;
         EXPECT_TRUE(named) << ::testing::PrintToString(messages);
     }
+}
+
+// Unlinking names from an old-style group leaves free blocks in its table of names; the
+// group check follows that free list and must accept it.
+TEST(HDFStoreDamage, groupsWithFreedNamesAreRead)
+{
+    TempDir dir;
+    const std::string path = dir.file("freed.h5");
+    const hid_t file = H5Fcreate(path.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT);
+    ASSERT_GE(file, 0);
+    // Twelve names fill two symbol nodes; unlinking every third leaves five free blocks,
+    // listed out of address order.
+    std::vector<std::string> kept;
+    for (int i = 0; i < 12; ++i) {
+        const std::string name = "group_" + std::string(size_t(1 + i), char('a' + i));
+        H5Gclose(H5Gcreate2(file, name.c_str(), H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT));
+    }
+    for (int i = 0; i < 12; ++i) {
+        const std::string name = "group_" + std::string(size_t(1 + i), char('a' + i));
+        if (i % 3 == 1)
+            ASSERT_GE(H5Ldelete(file, name.c_str(), H5P_DEFAULT), 0);
+        else
+            kept.push_back(name);
+    }
+    H5Fclose(file);
+
+    HDFStore store(path, HDFStore::Mode::Read);
+    std::vector<std::string> children = store.root().children();
+    std::sort(children.begin(), children.end());
+    EXPECT_EQ(children, kept);
+    EXPECT_TRUE(store.root().hasChild(kept.front()));
 }
 
 // The header check accepts every header layout HDF5 itself writes: version 1 and 2 headers,
