@@ -70,6 +70,8 @@ std::string cutU20(const std::string &text);
 HeaderRows generatedHeader(const frame::Frame &result);
 // Label text as Python's str() gives it.
 std::string labelText(const Value &label);
+// Multi-level column labels joined top level first with "_", empty levels included.
+frame::Frame joinedLabels(frame::Frame table);
 
 // One column travelling on its own: a series and its four header values by position
 // (0 Name, 1 Label, 2 Unit, 3 dtype). Given series are kept without copying, so a column

@@ -573,28 +573,6 @@ Frame indexIntoColumns(Frame f)
     return f;
 }
 
-Frame joinedLabels(Frame f)
-{
-    ValueList flat;
-    bool multi = false;
-    for (size_t i = 0; i < f.columns().size(); ++i) {
-        const Value l = f.columns().at(i);
-        if (!l.isTuple()) {
-            flat.push_back(l);
-            continue;
-        }
-        multi = true;
-        std::string joined;
-        const ValueList &parts = l.items();
-        for (size_t p = 0; p < parts.size(); ++p)
-            joined += (p ? "_" : "") + labelText(parts[p]);
-        flat.push_back(joined);
-    }
-    if (multi)
-        f.setColumns(Index(flat));
-    return f;
-}
-
 } // namespace
 
 NameResult OrvTbModel::stacksheets(ValueDict &parm)

@@ -36,33 +36,6 @@ SheetResult OrvArray::valuecounts(int64_t colindex) const
 
 namespace {
 
-// Multi-level labels joined top level first with "_", empty levels included.
-Frame flattenLabels(Frame table)
-{
-    ValueList flat;
-    bool multi = false;
-    for (size_t i = 0; i < table.columns().size(); ++i) {
-        const Value l = table.columns().at(i);
-        if (!l.isTuple()) {
-            flat.push_back(l);
-            continue;
-        }
-        multi = true;
-        std::string joined;
-        const ValueList &parts = l.items();
-        for (size_t p = 0; p < parts.size(); ++p)
-            joined += (p ? "_" : "") + labelText(parts[p]);
-        flat.push_back(joined);
-    }
-    if (multi)
-        table.setColumns(Index(flat));
-    return table;
-}
-
-} // namespace
-
-namespace {
-
 ValueList fieldList(const Value &v)
 {
     if (v.isNone())
@@ -92,7 +65,7 @@ SheetResult OrvArray::pivottable(const Value &values, const Value &index, const 
         // The sheet keeps its letters; the Name-labelled frame is a view for the pivot only.
         const Frame named = nameLabelledCopy(false);
         const frame::PivotTable pt = frame::pivotTable(named, options);
-        const Frame result = flattenLabels(pt.resetIndex());
+        const Frame result = joinedLabels(pt.resetIndex());
         return {true, derivedSheet(result, true)};
     } catch (const std::exception &e) {
         std::cout << e.what() << std::endl;

@@ -70,6 +70,28 @@ std::string labelText(const Value &label)
     return label.isText() ? label.text() : label.str();
 }
 
+Frame joinedLabels(Frame table)
+{
+    ValueList flat;
+    bool multi = false;
+    for (size_t i = 0; i < table.columns().size(); ++i) {
+        const Value l = table.columns().at(i);
+        if (!l.isTuple()) {
+            flat.push_back(l);
+            continue;
+        }
+        multi = true;
+        std::string joined;
+        const ValueList &parts = l.items();
+        for (size_t p = 0; p < parts.size(); ++p)
+            joined += (p ? "_" : "") + labelText(parts[p]);
+        flat.push_back(joined);
+    }
+    if (multi)
+        table.setColumns(Index(flat));
+    return table;
+}
+
 std::string cutU20(const std::string &text)
 {
     const QString s = QString::fromStdString(text);
