@@ -1,5 +1,7 @@
 #include "lib/stats/lowess.h"
 
+#include "lib/numpy/argsort.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -24,118 +26,15 @@ inline bool npLess(double a, double b)
     return a < b || (b != b && a == a);
 }
 
-// numpy 1.24's argsort kind "quicksort" (introsort), transcribed so that equal x values come
-// out in numpy's order: which of several points at one x fall inside a neighbourhood, and
-// which y a failed fit keeps, depend on it.
-void aheapsort(const double *v, Index *tosort, Index n)
-{
-    Index *a = tosort - 1;
-    Index i, j, l, tmp;
-    for (l = n >> 1; l > 0; --l) {
-        tmp = a[l];
-        for (i = l, j = l << 1; j <= n;) {
-            if (j < n && npLess(v[a[j]], v[a[j + 1]]))
-                j += 1;
-            if (npLess(v[tmp], v[a[j]])) {
-                a[i] = a[j];
-                i = j;
-                j += j;
-            } else {
-                break;
-            }
-        }
-        a[i] = tmp;
-    }
-    for (; n > 1;) {
-        tmp = a[n];
-        a[n] = a[1];
-        n -= 1;
-        for (i = 1, j = 2; j <= n;) {
-            if (j < n && npLess(v[a[j]], v[a[j + 1]]))
-                j++;
-            if (npLess(v[tmp], v[a[j]])) {
-                a[i] = a[j];
-                i = j;
-                j += j;
-            } else {
-                break;
-            }
-        }
-        a[i] = tmp;
-    }
-}
-
+// numpy's argsort, so that equal x values come out in numpy's order: which of several points
+// at one x fall inside a neighbourhood, and which y a failed fit keeps, depend on it.
 std::vector<Index> argsort(const std::vector<double> &v)
 {
-    const Index num = Index(v.size());
     std::vector<Index> order(v.size());
     std::iota(order.begin(), order.end(), Index(0));
-    if (num < 2)
-        return order;
-    constexpr Index kSmall = 15; // partitions while pr - pl > 15, as measured against numpy 1.24
-    Index *pl = order.data(), *pr = order.data() + num - 1;
-    Index *stack[128], **sptr = stack;
-    int depth[128], *psdepth = depth;
-    int cdepth = 0;
-    for (auto u = static_cast<unsigned long long>(num); u >>= 1;)
-        ++cdepth;
-    cdepth *= 2;
     const double *x = v.data();
-    for (;;) {
-        if (cdepth < 0) {
-            aheapsort(x, pl, pr - pl + 1);
-            goto stack_pop;
-        }
-        while ((pr - pl) > kSmall) {
-            Index *pm = pl + ((pr - pl) >> 1);
-            if (npLess(x[*pm], x[*pl]))
-                std::swap(*pm, *pl);
-            if (npLess(x[*pr], x[*pm]))
-                std::swap(*pr, *pm);
-            if (npLess(x[*pm], x[*pl]))
-                std::swap(*pm, *pl);
-            const double vp = x[*pm];
-            Index *pi = pl, *pj = pr - 1;
-            std::swap(*pm, *pj);
-            for (;;) {
-                do {
-                    ++pi;
-                } while (npLess(x[*pi], vp));
-                do {
-                    --pj;
-                } while (npLess(vp, x[*pj]));
-                if (pi >= pj)
-                    break;
-                std::swap(*pi, *pj);
-            }
-            Index *pk = pr - 1;
-            std::swap(*pi, *pk);
-            if (pi - pl < pr - pi) {
-                *sptr++ = pi + 1;
-                *sptr++ = pr;
-                pr = pi - 1;
-            } else {
-                *sptr++ = pl;
-                *sptr++ = pi - 1;
-                pl = pi + 1;
-            }
-            *psdepth++ = --cdepth;
-        }
-        for (Index *pi = pl + 1; pi <= pr; ++pi) {
-            const Index vi = *pi;
-            const double vv = x[vi];
-            Index *pj = pi, *pk = pi - 1;
-            while (pj > pl && npLess(vv, x[*pk]))
-                *pj-- = *pk--;
-            *pj = vi;
-        }
-    stack_pop:
-        if (sptr == stack)
-            break;
-        pr = *(--sptr);
-        pl = *(--sptr);
-        cdepth = *(--psdepth);
-    }
+    numpy::aquicksort(order.data(), Index(order.size()),
+                      [x](Index a, Index b) { return npLess(x[a], x[b]); });
     return order;
 }
 
