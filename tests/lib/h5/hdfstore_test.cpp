@@ -503,15 +503,15 @@ TEST(HDFStoreDamage, groupsWithFreedNamesAreRead)
     const std::string path = dir.file("freed.h5");
     const hid_t file = H5Fcreate(path.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT);
     ASSERT_GE(file, 0);
-    // Twelve names fill two symbol nodes; unlinking every third leaves five free blocks,
-    // listed out of address order.
+    // 400 names need a B-tree of two levels; unlinking every third leaves free blocks listed
+    // out of address order.
     std::vector<std::string> kept;
-    for (int i = 0; i < 12; ++i) {
-        const std::string name = "group_" + std::string(size_t(1 + i), char('a' + i));
+    for (int i = 0; i < 400; ++i) {
+        const std::string name = "group_" + std::to_string(i);
         H5Gclose(H5Gcreate2(file, name.c_str(), H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT));
     }
-    for (int i = 0; i < 12; ++i) {
-        const std::string name = "group_" + std::string(size_t(1 + i), char('a' + i));
+    for (int i = 0; i < 400; ++i) {
+        const std::string name = "group_" + std::to_string(i);
         if (i % 3 == 1)
             ASSERT_GE(H5Ldelete(file, name.c_str(), H5P_DEFAULT), 0);
         else
@@ -522,6 +522,7 @@ TEST(HDFStoreDamage, groupsWithFreedNamesAreRead)
     HDFStore store(path, HDFStore::Mode::Read);
     std::vector<std::string> children = store.root().children();
     std::sort(children.begin(), children.end());
+    std::sort(kept.begin(), kept.end());
     EXPECT_EQ(children, kept);
     EXPECT_TRUE(store.root().hasChild(kept.front()));
 }
