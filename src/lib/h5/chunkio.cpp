@@ -421,18 +421,22 @@ void readChunks(const Dataset &dataset, hid_t memType, size_t itemSize, uint64_t
             ChunkRegion region{s.offset.data(), s.count.data(), chunk.data(), rank};
             // One scratch buffer per thread: fresh large buffers would fault in every page.
             thread_local std::vector<char> raw;
-            raw.resize(chunkBytes);
+            // Stored sizes are checked before the buffer grows to the chunk size the layout
+            // claims, which a damaged file can set far beyond what it holds.
             if (s.bytes.empty()) {
+                raw.resize(chunkBytes);
                 std::fill(raw.begin(), raw.end(), 0); // never written: HDF5's fill value
             } else if (s.mask & 1u) {
                 if (s.bytes.size() != chunkBytes)
                     throw Error(what + " has an uncompressed chunk of the wrong size");
+                raw.resize(chunkBytes);
                 std::memcpy(raw.data(), s.bytes.data(), chunkBytes);
             } else {
                 size_t outBytes = 0;
                 if (blosc_cbuffer_validate(s.bytes.data(), s.bytes.size(), &outBytes) < 0 ||
                     outBytes != chunkBytes)
                     throw Error(what + " has a damaged compressed chunk");
+                raw.resize(chunkBytes);
                 int got = blosc_decompress_ctx(s.bytes.data(), raw.data(), raw.size(), 1);
                 if (got < 0 || size_t(got) != chunkBytes)
                     throw Error(what + " has a damaged compressed chunk");

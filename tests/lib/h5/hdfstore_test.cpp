@@ -470,6 +470,7 @@ TEST(HDFStoreDamage, filesThatBrokeTheReaderAreRefused)
         {"chunk-size-past-index.h5", "is not a pickle this store reads"},
         {"shared-attribute-message.h5", "shared attribute message"},
         {"heap-free-list-loop.h5", "damaged group table"},
+        {"chunk-shape-past-stored-size.h5", "damaged compressed chunk"},
     };
     for (const auto &[name, expected] : cases) {
         SCOPED_TRACE(name);
