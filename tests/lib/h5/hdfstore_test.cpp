@@ -471,6 +471,7 @@ TEST(HDFStoreDamage, filesThatBrokeTheReaderAreRefused)
         {"shared-attribute-message.h5", "shared attribute message"},
         {"heap-free-list-loop.h5", "damaged group table"},
         {"chunk-shape-past-stored-size.h5", "damaged compressed chunk"},
+        {"compact-row-past-stored-bytes.h5", "stored bytes that disagree with its rows"},
     };
     for (const auto &[name, expected] : cases) {
         SCOPED_TRACE(name);
