@@ -5,32 +5,17 @@ usage: reference.py [job...]   (default every job with a reference). The samples
 formula as bench_smooth.cpp's: a slow sine plus splitmix64 noise of the sample index, against
 the time axis of a 10 kHz recording.
 """
+import os
 import sys
-import time
 
 import numpy as np
 from statsmodels.nonparametric.smoothers_lowess import lowess
 
+# The signal and the timing loop are bench_dsp's.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "dsp"))
+from reference import best, samples  # noqa: E402
+
 FS = 10000.0
-
-
-def samples(n):
-    with np.errstate(over="ignore"):
-        z = np.arange(n, dtype=np.uint64) * np.uint64(0x9E3779B97F4A7C15) + np.uint64(0x632BE59BD9B4E019)
-        z = (z ^ (z >> np.uint64(30))) * np.uint64(0xBF58476D1CE4E5B9)
-        z = (z ^ (z >> np.uint64(27))) * np.uint64(0x94D049BB133111EB)
-        z = z ^ (z >> np.uint64(31))
-    noise = (z >> np.uint64(11)).astype(np.float64) * 2.0 ** -53 - 0.5
-    return np.sin(np.arange(n) * 1e-3) + noise
-
-
-def best(job, repeats):
-    t = 1e300
-    for _ in range(repeats):
-        t0 = time.perf_counter()
-        job()
-        t = min(t, time.perf_counter() - t0)
-    return t
 
 
 def lowess_delta():
