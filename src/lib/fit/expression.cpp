@@ -371,6 +371,29 @@ size_t pickIndex(Fn fn, const std::vector<double> &a)
     return best;
 }
 
+// The value of a binary operation, as Python computes it on floats.
+double binaryValue(Op op, double a, double b)
+{
+    switch (op) {
+    case Op::Add:
+        return a + b;
+    case Op::Sub:
+        return a - b;
+    case Op::Mul:
+        return a * b;
+    case Op::Div:
+        return a / b;
+    case Op::FloorDiv:
+        return std::floor(a / b);
+    case Op::Mod:
+        return pyMod(a, b);
+    case Op::Pow:
+        return std::pow(a, b);
+    default:
+        return 0;
+    }
+}
+
 double evalNode(const Expression::Node &n, const std::function<double(size_t)> &lookup)
 {
     switch (n.op) {
@@ -394,24 +417,7 @@ double evalNode(const Expression::Node &n, const std::function<double(size_t)> &
     }
     const double a = evalNode(*n.args[0], lookup);
     const double b = evalNode(*n.args[1], lookup);
-    switch (n.op) {
-    case Op::Add:
-        return a + b;
-    case Op::Sub:
-        return a - b;
-    case Op::Mul:
-        return a * b;
-    case Op::Div:
-        return a / b;
-    case Op::FloorDiv:
-        return std::floor(a / b);
-    case Op::Mod:
-        return pyMod(a, b);
-    case Op::Pow:
-        return std::pow(a, b);
-    default:
-        return 0;
-    }
+    return binaryValue(n.op, a, b);
 }
 
 using Grad = std::vector<double>;
@@ -553,24 +559,7 @@ double evalGrad(const Expression::Node &n, size_t k,
             break;
         }
     }
-    switch (n.op) {
-    case Op::Add:
-        return a + b;
-    case Op::Sub:
-        return a - b;
-    case Op::Mul:
-        return a * b;
-    case Op::Div:
-        return a / b;
-    case Op::FloorDiv:
-        return std::floor(a / b);
-    case Op::Mod:
-        return pyMod(a, b);
-    case Op::Pow:
-        return std::pow(a, b);
-    default:
-        return 0;
-    }
+    return binaryValue(n.op, a, b);
 }
 
 } // namespace
