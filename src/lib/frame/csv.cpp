@@ -1,6 +1,7 @@
 #include "lib/frame/csv.h"
 
 #include "lib/frame/frame_p.h"
+#include "lib/io/replacefile.h"
 
 #include <charconv>
 #include <cmath>
@@ -435,28 +436,17 @@ std::string toCsvText(const Frame &frame, const CsvWriteOptions &o)
 void writeCsv(const Frame &frame, const std::string &path, const CsvWriteOptions &options)
 {
     std::string text = toCsvText(frame, options);
-    namespace fs = std::filesystem;
-    fs::path target(path);
-    fs::path tmp = target;
-    tmp += ".tmp~";
+    io::ReplaceFile file(path);
     {
-        std::ofstream outFile(tmp, std::ios::binary | std::ios::trunc);
+        std::ofstream outFile(file.tempPath(), std::ios::binary | std::ios::trunc);
         if (!outFile)
-            throw std::runtime_error("cannot write '" + tmp.string() + "'");
+            throw std::runtime_error("cannot write '" + path + "'");
         outFile.write(text.data(), std::streamsize(text.size()));
         outFile.flush();
-        if (!outFile) {
-            std::error_code ec;
-            fs::remove(tmp, ec);
-            throw std::runtime_error("writing '" + tmp.string() + "' failed");
-        }
+        if (!outFile)
+            throw std::runtime_error("writing '" + path + "' failed");
     }
-    std::error_code ec;
-    fs::rename(tmp, target, ec);
-    if (ec) {
-        fs::remove(tmp, ec);
-        throw std::runtime_error("cannot replace '" + path + "': " + ec.message());
-    }
+    file.commit();
 }
 
 } // namespace orvane::frame

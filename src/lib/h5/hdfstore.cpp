@@ -5,14 +5,11 @@
 #include "lib/h5/rawfile_p.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
-#include <filesystem>
 #include <map>
 #include <optional>
 #include <set>
 #include <unordered_map>
-#include <unistd.h>
 
 namespace orvane::h5 {
 
@@ -799,14 +796,6 @@ struct Reader {
     }
 };
 
-std::string temporaryPath(const std::string &target)
-{
-    static std::atomic<unsigned> counter{0};
-    const std::filesystem::path p(target);
-    const std::string name = "." + p.filename().string() + ".tmp-" + std::to_string(getpid()) +
-                             "-" + std::to_string(counter++);
-    return (p.parent_path() / name).string();
-}
 
 } // namespace
 
@@ -838,8 +827,12 @@ HDFStore::HDFStore(const std::string &path, Mode mode) : m_path(path), m_mode(mo
         m_file = File::open(path, false);
         return;
     }
-    m_tempPath = temporaryPath(path);
-    m_file = File::create(m_tempPath);
+    try {
+        m_replace.emplace(path);
+    } catch (const std::runtime_error &e) {
+        throw Error(e.what());
+    }
+    m_file = File::create(m_replace->tempPath());
 }
 
 HDFStore HDFStore::fromImage(const void *data, size_t size)
@@ -861,9 +854,9 @@ HDFStore &HDFStore::operator=(HDFStore &&other) noexcept
         discard();
         m_file = std::move(other.m_file);
         m_path = std::move(other.m_path);
-        m_tempPath = std::move(other.m_tempPath);
+        m_replace = std::move(other.m_replace);
         m_mode = other.m_mode;
-        other.m_tempPath.clear();
+        other.m_replace.reset();
     }
     return *this;
 }
@@ -1046,19 +1039,16 @@ void HDFStore::close()
 {
     if (!m_file.isOpen())
         return;
-    if (m_mode != Mode::Write || m_tempPath.empty()) {
+    if (m_mode != Mode::Write || !m_replace) {
         m_file.close();
         return;
     }
-    const std::string temp = m_tempPath;
     try {
         m_file.close();
-        std::filesystem::rename(temp, m_path);
-        m_tempPath.clear();
+        m_replace->commit();
+        m_replace.reset();
     } catch (const std::exception &e) {
-        std::error_code ignored;
-        std::filesystem::remove(temp, ignored);
-        m_tempPath.clear();
+        m_replace.reset();
         throw Error("could not save '" + m_path + "': " + e.what());
     }
 }
@@ -1072,11 +1062,7 @@ void HDFStore::discard()
             // The temporary is removed below; the previous file stays as it was.
         }
     }
-    if (!m_tempPath.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove(m_tempPath, ignored);
-        m_tempPath.clear();
-    }
+    m_replace.reset();
 }
 
 } // namespace orvane::h5

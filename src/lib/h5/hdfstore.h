@@ -2,7 +2,9 @@
 
 #include "lib/frame/frame.h"
 #include "lib/h5/h5object.h"
+#include "lib/io/replacefile.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,7 +75,7 @@ private:
 
     File m_file;
     std::string m_path;
-    std::string m_tempPath;
+    std::optional<io::ReplaceFile> m_replace;
     Mode m_mode = Mode::Read;
 };
 

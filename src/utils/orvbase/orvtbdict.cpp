@@ -3,22 +3,16 @@
 #include "lib/frame/csv.h"
 #include "lib/frame/merge.h"
 #include "lib/h5/hdfstore.h"
+#include "lib/io/replacefile.h"
 #include "orvane/version.h"
 
 #include <matio.h>
 #include <xlsxwriter.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <atomic>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <regex>
@@ -205,59 +199,6 @@ NameResult OrvTbModel::mergetime(double value)
 
 // --- writers -----------------------------------------------------------------------------------
 
-namespace {
-
-// A new empty file in the target's folder; the caller renames it over the target. It is
-// created as open(2) creates any file (0666 less the umask), or with the mode of the target it
-// replaces, so a save never narrows who may read the file.
-std::string temporaryBeside(const std::string &target)
-{
-    namespace fs = std::filesystem;
-    const fs::path where = fs::absolute(fs::path(target));
-    static std::atomic<unsigned> counter{0};
-    std::error_code ec;
-    const fs::file_status old = fs::status(where, ec);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const fs::path temp =
-            where.parent_path() / ("." + where.filename().string() + ".tmp-" +
-                                   std::to_string(getpid()) + "-" + std::to_string(counter++));
-        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            if (errno == EEXIST)
-                continue;
-            throw std::runtime_error("cannot create a temporary file beside " + target + ": " +
-                                     std::strerror(errno));
-        }
-        if (fs::is_regular_file(old))
-            ::fchmod(fd, static_cast<mode_t>(old.permissions()) & 07777);
-        ::close(fd);
-        return temp.string();
-    }
-    throw std::runtime_error("cannot create a temporary file beside " + target);
-}
-
-void renameOver(const std::string &temp, const std::string &target)
-{
-    if (std::rename(temp.c_str(), target.c_str()) != 0) {
-        const std::string why = std::strerror(errno);
-        std::remove(temp.c_str());
-        throw std::runtime_error("cannot replace " + target + ": " + why);
-    }
-}
-
-// Removes the temporary file unless the write completed.
-struct TempGuard {
-    std::string path;
-    bool done = false;
-    ~TempGuard()
-    {
-        if (!done && !path.empty())
-            std::remove(path.c_str());
-    }
-};
-
-} // namespace
-
 void OrvTbModel::to_excel(lxw_workbook *writer, bool index) const
 {
     for (const auto &[name, sheet] : items())
@@ -266,8 +207,8 @@ void OrvTbModel::to_excel(lxw_workbook *writer, bool index) const
 
 void OrvTbModel::saveexcel(const std::string &filename, bool index) const
 {
-    TempGuard temp{temporaryBeside(filename)};
-    lxw_workbook *wb = workbook_new(temp.path.c_str());
+    io::ReplaceFile file(filename);
+    lxw_workbook *wb = workbook_new(file.tempPath().c_str());
     if (!wb)
         throw std::runtime_error("cannot create the Excel file " + filename);
     try {
@@ -280,8 +221,7 @@ void OrvTbModel::saveexcel(const std::string &filename, bool index) const
     if (err != LXW_NO_ERROR)
         throw std::runtime_error("cannot write the Excel file " + filename + ": " +
                                  lxw_strerror(err));
-    renameOver(temp.path, filename);
-    temp.done = true;
+    file.commit();
 }
 
 void OrvTbModel::to_csv(const std::string &basename, bool index) const
@@ -419,8 +359,8 @@ void OrvTbModel::to_mat(const std::string &filename) const
     std::vector<MatVarPtr> vars;
     for (const auto &[name, sheet] : items())
         vars.push_back(sheetVariable(name, *sheet));
-    TempGuard temp{temporaryBeside(filename)};
-    mat_t *mat = Mat_CreateVer(temp.path.c_str(), nullptr, MAT_FT_MAT5);
+    io::ReplaceFile file(filename);
+    mat_t *mat = Mat_CreateVer(file.tempPath().c_str(), nullptr, MAT_FT_MAT5);
     if (!mat)
         throw std::runtime_error("cannot create the MAT file " + filename);
     for (auto &v : vars) {
@@ -432,8 +372,7 @@ void OrvTbModel::to_mat(const std::string &filename) const
     }
     if (Mat_Close(mat) != 0)
         throw std::runtime_error("cannot finish the MAT file " + filename);
-    renameOver(temp.path, filename);
-    temp.done = true;
+    file.commit();
 }
 
 namespace {

@@ -1,0 +1,96 @@
+#include "lib/io/replacefile.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace orvane::io {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::runtime_error failure(const std::string &what)
+{
+    return std::runtime_error(what + ": " + std::strerror(errno));
+}
+
+} // namespace
+
+ReplaceFile::ReplaceFile(const std::string &target) : m_target(target)
+{
+    const fs::path where = fs::absolute(fs::path(target));
+    static std::atomic<unsigned> counter{0};
+    std::error_code ec;
+    const fs::file_status old = fs::status(where, ec);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const fs::path temp =
+            where.parent_path() / ("." + where.filename().string() + ".tmp-" +
+                                   std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            throw failure("cannot create a temporary file beside " + target);
+        }
+        // A save never narrows (or widens) who may read the file it replaces.
+        if (fs::is_regular_file(old))
+            ::fchmod(fd, static_cast<mode_t>(old.permissions()) & 07777);
+        ::close(fd);
+        m_temp = temp.string();
+        return;
+    }
+    throw std::runtime_error("cannot create a temporary file beside " + target);
+}
+
+ReplaceFile::~ReplaceFile()
+{
+    discard();
+}
+
+ReplaceFile::ReplaceFile(ReplaceFile &&other) noexcept
+    : m_target(std::move(other.m_target)), m_temp(std::move(other.m_temp))
+{
+    other.m_temp.clear();
+}
+
+ReplaceFile &ReplaceFile::operator=(ReplaceFile &&other) noexcept
+{
+    if (this != &other) {
+        discard();
+        m_target = std::move(other.m_target);
+        m_temp = std::move(other.m_temp);
+        other.m_temp.clear();
+    }
+    return *this;
+}
+
+void ReplaceFile::commit()
+{
+    if (m_temp.empty())
+        throw std::runtime_error("the save of " + m_target + " is already finished");
+    // No fsync: it costs seconds per gigabyte here, and ext4 and btrfs already write a file's
+    // data before a rename over an existing name takes effect.
+    if (std::rename(m_temp.c_str(), m_target.c_str()) != 0) {
+        const std::runtime_error error = failure("cannot replace " + m_target);
+        discard();
+        throw error;
+    }
+    m_temp.clear();
+}
+
+void ReplaceFile::discard() noexcept
+{
+    if (m_temp.empty())
+        return;
+    ::unlink(m_temp.c_str());
+    m_temp.clear();
+}
+
+} // namespace orvane::io

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+
+namespace orvane::io {
+
+// A save that replaces `target` only when it is complete. The new content goes to a
+// temporary file beside the target (same folder, so the rename is atomic), created with the
+// replaced file's permissions or, for a new file, as open(2) would create it. commit()
+// renames it over the target; a ReplaceFile that is never committed removes its
+// temporary and leaves the target as it was.
+class ReplaceFile {
+public:
+    // Throws std::runtime_error when no temporary can be created beside `target`.
+    explicit ReplaceFile(const std::string &target);
+    ~ReplaceFile();
+
+    ReplaceFile(ReplaceFile &&other) noexcept;
+    ReplaceFile &operator=(ReplaceFile &&other) noexcept;
+    ReplaceFile(const ReplaceFile &) = delete;
+    ReplaceFile &operator=(const ReplaceFile &) = delete;
+
+    // Where the writer puts the new content; empty once committed or discarded.
+    const std::string &tempPath() const { return m_temp; }
+    const std::string &target() const { return m_target; }
+
+    // Renames the temporary over the target. On failure the temporary is removed, the target
+    // is untouched, and std::runtime_error says why.
+    void commit();
+    // Removes the temporary; the target stays as it was.
+    void discard() noexcept;
+
+private:
+    std::string m_target;
+    std::string m_temp;
+};
+
+} // namespace orvane::io
