@@ -531,16 +531,6 @@ struct Reader {
         const hsize_t start[1] = {0}, count[1] = {1};
         check(H5Sselect_hyperslab(fileSpace.id(), H5S_SELECT_SET, start, nullptr, count, nullptr),
               "select row 0 of " + what);
-        // HDF5 1.10 copies rows out of a compact array's stored bytes without comparing their
-        // count with the rows the array claims.
-        Handle dcpl = plistHandle(H5Dget_create_plist(d.id()), "creation list of " + what);
-        if (H5Pget_layout(dcpl.id()) == H5D_COMPACT) {
-            Handle fileType = d.type();
-            const hssize_t rows = H5Sget_simple_extent_npoints(fileSpace.id());
-            if (rows < 1 ||
-                H5Dget_storage_size(d.id()) != hsize_t(rows) * H5Tget_size(fileType.id()))
-                throw Error(what + " has stored bytes that disagree with its rows");
-        }
         Handle memSpace = spaceHandle(H5Screate_simple(1, count, nullptr), "row dataspace");
         hsize_t bytes = 0;
         check(H5Dvlen_get_buf_size(d.id(), memType.id(), fileSpace.id(), &bytes),

@@ -470,8 +470,10 @@ TEST(HDFStoreDamage, filesThatBrokeTheReaderAreRefused)
         {"chunk-size-past-index.h5", "is not a pickle this store reads"},
         {"shared-attribute-message.h5", "shared attribute message"},
         {"heap-free-list-loop.h5", "damaged group table"},
-        {"chunk-shape-past-stored-size.h5", "damaged compressed chunk"},
-        {"compact-row-past-stored-bytes.h5", "stored bytes that disagree with its rows"},
+        {"chunk-shape-past-stored-size.h5", "chunk shape that disagrees with its dataspace"},
+        {"compact-row-past-stored-bytes.h5", "stored bytes that disagree with its shape"},
+        {"contiguous-size-past-its-shape.h5", "stored bytes that disagree with its shape"},
+        {"chunk-shape-past-its-array.h5", "more than its array holds"},
     };
     for (const auto &[name, expected] : cases) {
         SCOPED_TRACE(name);
