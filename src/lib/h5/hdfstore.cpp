@@ -373,6 +373,18 @@ void scatter(const ChunkRegion &r, const char *chunk, const std::vector<char *> 
 
 struct Reader {
     uint64_t cap;
+    // What the frame's arrays have claimed so far: the cap bounds the whole frame, or a
+    // damaged file could claim it once for each of its arrays.
+    mutable uint64_t claimed = 0;
+
+    // Charges `count` elements of `unit` bytes to the frame before they are allocated.
+    void claim(uint64_t count, uint64_t unit, const std::string &what) const
+    {
+        if (count > (cap - claimed) / std::max<uint64_t>(unit, 1))
+            throw Error(what + " claims " + std::to_string(count) + " elements of " +
+                        std::to_string(unit) + " bytes, more than the file can hold");
+        claimed += count * unit;
+    }
 
     std::vector<std::string> strings(const Dataset &d) const
     {
@@ -387,9 +399,7 @@ struct Reader {
         if (dims.size() != 1)
             throw Error("'" + d.path() + "' is not one-dimensional");
         // Each element costs a string object however short its text: bound that, too.
-        if (dims[0] > cap / std::max(item, sizeof(std::string)))
-            throw Error("'" + d.path() + "' claims " + std::to_string(dims[0]) +
-                        " text elements, more than the file can hold");
+        claim(dims[0], std::max(item, sizeof(std::string)), "'" + d.path() + "'");
         std::vector<std::string> out(static_cast<size_t>(dims[0]));
         readChunks(d, type.id(), item, cap, [&](const ChunkRegion &r, const char *chunk) {
             for (hsize_t i = 0; i < r.count[0]; ++i) {
@@ -408,7 +418,8 @@ struct Reader {
         const std::vector<hsize_t> dims = d.shape();
         if (dims.size() != 1)
             throw Error("'" + d.path() + "' is not one-dimensional");
-        std::vector<T> out(size_t(std::min<uint64_t>(dims[0], cap / sizeof(T))));
+        claim(dims[0], sizeof(T), "'" + d.path() + "'");
+        std::vector<T> out(static_cast<size_t>(dims[0]));
         readChunks(d, memType, sizeof(T), cap, [&](const ChunkRegion &r, const char *chunk) {
             std::memcpy(out.data() + r.offset[0], chunk, size_t(r.count[0]) * sizeof(T));
         });
@@ -698,8 +709,9 @@ struct Reader {
             throw Error(what + " has shape that does not match its " + std::to_string(k) +
                         " items and " + std::to_string(rows) + " rows");
         const size_t item = itemSizeOf(t);
-        if (uint64_t(rows) * k > cap / item)
+        if (k != 0 && rows > cap / k)
             throw Error(what + " claims more data than the file can hold");
+        claim(uint64_t(rows) * k, item, what);
         // Built in parallel: first touching the pages of large columns is a good part of a load.
         out.resize(k);
         parallelFor(k, [&](size_t j) { out[j] = Column(t, rows); });

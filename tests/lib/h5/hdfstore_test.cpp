@@ -474,6 +474,7 @@ TEST(HDFStoreDamage, filesThatBrokeTheReaderAreRefused)
         {"compact-row-past-stored-bytes.h5", "stored bytes that disagree with its shape"},
         {"contiguous-size-past-its-shape.h5", "stored bytes that disagree with its shape"},
         {"chunk-shape-past-its-array.h5", "more than its array holds"},
+        {"rows-claimed-by-every-array.h5", "more than the file can hold"},
     };
     for (const auto &[name, expected] : cases) {
         SCOPED_TRACE(name);
