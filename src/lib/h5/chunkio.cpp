@@ -362,7 +362,29 @@ void readChunks(const Dataset &dataset, hid_t memType, size_t itemSize, uint64_t
 
     Handle dcpl = plistHandle(H5Dget_create_plist(dataset.id()), "creation list of " + what);
     Handle fileType = dataset.type();
-    bool direct = H5Pget_layout(dcpl.id()) == H5D_CHUNKED && H5Pget_nfilters(dcpl.id()) == 1;
+    const bool chunked = H5Pget_layout(dcpl.id()) == H5D_CHUNKED;
+    std::vector<hsize_t> chunk(rank);
+    uint64_t chunkBytes = 0;
+    if (chunked) {
+        if (H5Pget_chunk(dcpl.id(), rank, chunk.data()) != rank)
+            throw Error(what + " has a damaged chunk layout");
+        uint64_t chunkItems = 1;
+        for (hsize_t c : chunk) {
+            if (c == 0 || chunkItems > (uint64_t(1) << 32) / c)
+                throw Error(what + " has a chunk shape this store does not read");
+            chunkItems *= c;
+        }
+        // Every chunk is decoded whole, here or by HDF5, so its size is bounded before any
+        // buffer is sized by it. PyTables makes a chunk larger than its array only for an
+        // array smaller than 64 KiB.
+        chunkBytes = chunkItems * itemSize;
+        if (chunkBytes > BLOSC_MAX_BUFFERSIZE)
+            throw Error(what + " has chunks larger than blosc encodes");
+        if (chunkBytes > std::max(elements * itemSize, kSmallChunk) || chunkBytes > maxBytes)
+            throw Error(what + " has chunks of " + std::to_string(chunkBytes) +
+                        " bytes, more than its array holds");
+    }
+    bool direct = chunked && H5Pget_nfilters(dcpl.id()) == 1;
     if (direct) {
         unsigned flags = 0;
         size_t n = 0;
@@ -380,23 +402,6 @@ void readChunks(const Dataset &dataset, hid_t memType, size_t itemSize, uint64_t
         return;
     }
 
-    std::vector<hsize_t> chunk(rank);
-    if (H5Pget_chunk(dcpl.id(), rank, chunk.data()) != rank)
-        throw Error(what + " has a damaged chunk layout");
-    uint64_t chunkItems = 1;
-    for (hsize_t c : chunk) {
-        if (c == 0 || chunkItems > (uint64_t(1) << 32) / c)
-            throw Error(what + " has a chunk shape this store does not read");
-        chunkItems *= c;
-    }
-    // Every chunk is decoded whole, so its size is bounded before any buffer is sized by it.
-    // PyTables makes a chunk larger than its array only for an array smaller than 64 KiB.
-    const uint64_t chunkBytes = chunkItems * itemSize;
-    if (chunkBytes > BLOSC_MAX_BUFFERSIZE)
-        throw Error(what + " has chunks larger than blosc encodes");
-    if (chunkBytes > std::max(elements * itemSize, kSmallChunk) || chunkBytes > maxBytes)
-        throw Error(what + " has chunks of " + std::to_string(chunkBytes) +
-                    " bytes, more than its array holds");
     ChunkGrid grid(dims, chunk);
     const uint64_t fileBytes = [&] {
         Handle file(H5Iget_file_id(dataset.id()), H5Fclose);
