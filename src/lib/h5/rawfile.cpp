@@ -140,13 +140,14 @@ std::string checkAttribute(const char *d, size_t size, size_t addressBytes, size
     return std::string(d + nameAt);
 }
 
-// The extent of a dataspace message; nullopt for a shared one, read elsewhere.
+// The extent a dataspace message gives an array.
 struct Extent {
     std::vector<uint64_t> dims, maxDims; // maxDims empty: the same as dims
     uint64_t points = 1;
     bool overflow = false;
 };
 
+// Nullopt for a shared message, whose extent lies elsewhere.
 std::optional<Extent> readExtent(const char *d, size_t size, unsigned flags, size_t lengthBytes,
                                  const std::string &what)
 {
@@ -265,9 +266,9 @@ void checkLayout(const char *d, size_t size, const RawFile &file,
         if (chunk.back() == 0)
             throw Error(what + " has a chunk dimension of zero");
     }
-    // The last chunk dimension is the element size; a chunk never reaches past a fixed
-    // maximum extent.
-    if (!extent)
+    // From version 3 on, the last chunk dimension is the element size; a chunk never reaches
+    // past a fixed maximum extent.
+    if (!extent || version < 3)
         return;
     if (extent->dims.size() + 1 != rank)
         throw Error(what + " has a chunk shape that disagrees with its dataspace");
