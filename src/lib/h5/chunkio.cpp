@@ -111,6 +111,8 @@ size_t bloscFilter(unsigned flags, size_t nelmts, const unsigned values[], size_
 constexpr uint64_t kSmallChunk = uint64_t(1) << 20;
 // Decode buffers of all workers together; larger chunks are decoded by fewer workers.
 constexpr uint64_t kDecodeBudget = uint64_t(256) << 20;
+// Rows of an array HDF5 decodes itself are read in slabs of about this size.
+constexpr uint64_t kSlabBytes = uint64_t(8) << 20;
 // Chunks read ahead at once, however small they are.
 constexpr uint64_t kMaxBatch = 4096;
 
@@ -340,6 +342,48 @@ void writeBloscChunks(Dataset &dataset, size_t itemSize, const ChunkFill &fill)
         writer.get();
 }
 
+namespace {
+
+// An array HDF5 decodes itself, read by slabs of whole rows: the caller's copy is all that
+// grows with the array. Slabs hold whole chunks, so that none is decoded twice.
+void readSlabs(const Dataset &dataset, hid_t memType, size_t itemSize,
+               const std::vector<hsize_t> &dims, hsize_t chunkRows, const ChunkUse &use)
+{
+    const std::string what = "'" + dataset.path() + "'";
+    const int rank = int(dims.size());
+    const std::vector<hsize_t> origin(rank, 0);
+    if (rank == 0) {
+        std::vector<char> one(itemSize);
+        check(H5Dread(dataset.id(), memType, H5S_ALL, H5S_ALL, H5P_DEFAULT, one.data()),
+              "read " + what);
+        use(ChunkRegion{origin.data(), dims.data(), dims.data(), rank}, one.data());
+        return;
+    }
+    uint64_t rowBytes = itemSize;
+    for (int i = 1; i < rank; ++i)
+        rowBytes *= dims[i];
+    hsize_t slabRows = std::max<hsize_t>(kSlabBytes / rowBytes / chunkRows, 1) * chunkRows;
+    slabRows = std::min(slabRows, dims[0]);
+    std::vector<char> slab(size_t(slabRows * rowBytes));
+    Handle fileSpace = spaceHandle(H5Dget_space(dataset.id()), "dataspace of " + what);
+    std::vector<hsize_t> offset(rank, 0), count = dims;
+    for (hsize_t first = 0; first < dims[0]; first += slabRows) {
+        offset[0] = first;
+        count[0] = std::min(slabRows, dims[0] - first);
+        check(H5Sselect_hyperslab(fileSpace.id(), H5S_SELECT_SET, offset.data(), nullptr,
+                                  count.data(), nullptr),
+              "select rows of " + what);
+        Handle memSpace = spaceHandle(H5Screate_simple(rank, count.data(), nullptr),
+                                      "slab dataspace of " + what);
+        check(H5Dread(dataset.id(), memType, memSpace.id(), fileSpace.id(), H5P_DEFAULT,
+                      slab.data()),
+              "read " + what);
+        use(ChunkRegion{offset.data(), count.data(), count.data(), rank}, slab.data());
+    }
+}
+
+} // namespace
+
 void readChunks(const Dataset &dataset, hid_t memType, size_t itemSize, uint64_t maxBytes,
                 const ChunkUse &use)
 {
@@ -394,11 +438,7 @@ void readChunks(const Dataset &dataset, hid_t memType, size_t itemSize, uint64_t
     }
     H5Eclear2(H5E_DEFAULT);
     if (!direct) {
-        std::vector<char> all(size_t(elements) * itemSize);
-        check(H5Dread(dataset.id(), memType, H5S_ALL, H5S_ALL, H5P_DEFAULT, all.data()),
-              "read " + what);
-        use(ChunkRegion{std::vector<hsize_t>(rank, 0).data(), dims.data(), dims.data(), rank},
-            all.data());
+        readSlabs(dataset, memType, itemSize, dims, chunked ? chunk[0] : 1, use);
         return;
     }
 
