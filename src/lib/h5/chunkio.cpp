@@ -373,11 +373,11 @@ void readSlabs(const Dataset &dataset, hid_t memType, size_t itemSize,
         check(H5Sselect_hyperslab(fileSpace.id(), H5S_SELECT_SET, offset.data(), nullptr,
                                   count.data(), nullptr),
               "select rows of " + what);
-        Handle memSpace = spaceHandle(H5Screate_simple(rank, count.data(), nullptr),
-                                      "slab dataspace of " + what);
-        check(H5Dread(dataset.id(), memType, memSpace.id(), fileSpace.id(), H5P_DEFAULT,
-                      slab.data()),
-              "read " + what);
+        Handle memSpace =
+            spaceHandle(H5Screate_simple(rank, count.data(), nullptr), "slab dataspace of " + what);
+        check(
+            H5Dread(dataset.id(), memType, memSpace.id(), fileSpace.id(), H5P_DEFAULT, slab.data()),
+            "read " + what);
         use(ChunkRegion{offset.data(), count.data(), count.data(), rank}, slab.data());
     }
 }
@@ -451,8 +451,8 @@ void readChunks(const Dataset &dataset, hid_t memType, size_t itemSize, uint64_t
     }();
     const unsigned workers =
         unsigned(std::clamp<uint64_t>(kDecodeBudget / chunkBytes, 1, codingThreads()));
-    const size_t batch = size_t(std::clamp<uint64_t>((uint64_t(64) << 20) / chunkBytes, workers,
-                                                     kMaxBatch));
+    const size_t batch =
+        size_t(std::clamp<uint64_t>((uint64_t(64) << 20) / chunkBytes, workers, kMaxBatch));
     struct Stored {
         std::vector<char> bytes;
         uint32_t mask = 0;
@@ -463,8 +463,8 @@ void readChunks(const Dataset &dataset, hid_t memType, size_t itemSize, uint64_t
     // Chunks are located by HDF5 and read here: its own direct read trusts sizes from the
     // chunk index and has written past the buffer for a damaged one.
     const RawFile source(dataset.id(), what);
-    auto readBatch = [&dataset, &grid, &source, rank, fileBytes, chunkBytes, what](size_t first, size_t n,
-                                                                    std::vector<Stored> *out) {
+    auto readBatch = [&dataset, &grid, &source, rank, fileBytes, chunkBytes,
+                      what](size_t first, size_t n, std::vector<Stored> *out) {
         out->resize(n);
         for (size_t k = 0; k < n; ++k) {
             Stored &s = (*out)[k];

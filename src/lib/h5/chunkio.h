@@ -42,8 +42,8 @@ void writeBloscChunks(Dataset &dataset, size_t itemSize, const ChunkFill &fill);
 
 // Hands every chunk of `dataset` to `use` in the memory type `memType` (element size
 // `itemSize`). Blosc arrays of that exact type are decoded in parallel; any other layout is
-// read whole by HDF5 and handed over as one chunk. Refuses, before allocating, an array whose
-// decoded size exceeds `maxBytes`.
+// read by HDF5 and handed over in slabs of whole rows. Refuses, before allocating, an array
+// whose decoded size exceeds `maxBytes`, and chunks larger than their array.
 void readChunks(const Dataset &dataset, hid_t memType, size_t itemSize, uint64_t maxBytes,
                 const ChunkUse &use);
 

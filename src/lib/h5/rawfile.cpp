@@ -221,8 +221,8 @@ void checkLayout(const char *d, size_t size, const RawFile &file,
         if (sizeAt + sizeBytes > size)
             throw Error(bad);
         const uint64_t stored = littleEndian(d + sizeAt, sizeBytes);
-        const bool fits = !extent->overflow && (extent->points == 0 ||
-                                                *item <= UINT64_MAX / extent->points);
+        const bool fits =
+            !extent->overflow && (extent->points == 0 || *item <= UINT64_MAX / extent->points);
         if (!fits || stored != extent->points * *item)
             throw Error(what + " has stored bytes that disagree with its shape");
         if (compact && stored > size - sizeAt - sizeBytes)

@@ -623,10 +623,9 @@ TEST(HDFStoreRead, arraysWithoutBloscComeBackWhole)
             H5Pset_chunk(dcpl, 2, c.chunk.data());
         if (c.deflate)
             H5Pset_deflate(dcpl, 1);
-        const hid_t ds = H5Dcreate2(file, "x", H5T_STD_I64LE, space, H5P_DEFAULT, dcpl,
-                                    H5P_DEFAULT);
-        ASSERT_GE(H5Dwrite(ds, H5T_NATIVE_INT64, H5S_ALL, H5S_ALL, H5P_DEFAULT, values.data()),
-                  0);
+        const hid_t ds =
+            H5Dcreate2(file, "x", H5T_STD_I64LE, space, H5P_DEFAULT, dcpl, H5P_DEFAULT);
+        ASSERT_GE(H5Dwrite(ds, H5T_NATIVE_INT64, H5S_ALL, H5S_ALL, H5P_DEFAULT, values.data()), 0);
         H5Dclose(ds);
         H5Pclose(dcpl);
         H5Sclose(space);
