@@ -472,9 +472,13 @@ struct Reader {
                 H5Eclear2(H5E_DEFAULT);
                 return std::nullopt;
             }
+            // The first chunk is decoded whole: as in any array, it reaches past the rows only
+            // for a small one.
             hsize_t chunk[1] = {0};
+            const uint64_t rows = d.shape().at(0);
             if (H5Pget_chunk(dcpl.id(), 1, chunk) != 1 || chunk[0] == 0 ||
-                chunk[0] > (uint64_t(1) << 24))
+                chunk[0] > (uint64_t(1) << 24) ||
+                chunk[0] > std::max<uint64_t>(rows, (uint64_t(1) << 24) / elementBytes))
                 throw Error(what + " has a damaged chunk layout");
             const hsize_t origin[1] = {0};
             unsigned mask = 0;

@@ -477,6 +477,7 @@ TEST(HDFStoreDamage, filesThatBrokeTheReaderAreRefused)
         {"contiguous-size-past-its-shape.h5", "stored bytes that disagree with its shape"},
         {"chunk-shape-past-its-array.h5", "more than its array holds"},
         {"rows-claimed-by-every-array.h5", "more than the file can hold"},
+        {"row-chunk-past-its-rows.h5", "damaged chunk layout"},
     };
     for (const auto &[name, expected] : cases) {
         SCOPED_TRACE(name);
