@@ -11,6 +11,7 @@
 #include <cstring>
 #include <exception>
 #include <future>
+#include <memory>
 #include <thread>
 
 namespace orvane::h5 {
@@ -106,6 +107,34 @@ size_t bloscFilter(unsigned flags, size_t nelmts, const unsigned values[], size_
     return size_t(got);
 }
 
+// Chunks at most this large may reach past a small array's extent.
+constexpr uint64_t kSmallChunk = uint64_t(1) << 20;
+// Decode buffers of all workers together; larger chunks are decoded by fewer workers.
+constexpr uint64_t kDecodeBudget = uint64_t(256) << 20;
+// Rows of an array HDF5 decodes itself are read in slabs of about this size.
+constexpr uint64_t kSlabBytes = uint64_t(8) << 20;
+// Chunks read ahead at once, however small they are.
+constexpr uint64_t kMaxBatch = 4096;
+
+// One worker's decode buffer, kept from chunk to chunk: fresh large buffers would fault in
+// every page. It grows without being zeroed, so a damaged chunk that fails to decode leaves
+// most of it untouched.
+class Scratch {
+public:
+    char *get(size_t n)
+    {
+        if (n > m_size) {
+            m_data = std::make_unique_for_overwrite<char[]>(n);
+            m_size = n;
+        }
+        return m_data.get();
+    }
+
+private:
+    std::unique_ptr<char[]> m_data;
+    size_t m_size = 0;
+};
+
 hsize_t product(const std::vector<hsize_t> &v)
 {
     hsize_t p = 1;
@@ -116,9 +145,10 @@ hsize_t product(const std::vector<hsize_t> &v)
 
 } // namespace
 
-void parallelFor(size_t n, const std::function<void(size_t)> &job)
+void parallelFor(size_t n, const std::function<void(size_t)> &job, unsigned maxWorkers)
 {
-    const unsigned workers = unsigned(std::min<size_t>(codingThreads(), n));
+    const unsigned workers =
+        unsigned(std::min<size_t>({codingThreads(), n, std::max(maxWorkers, 1u)}));
     if (workers <= 1) {
         for (size_t i = 0; i < n; ++i)
             job(i);
@@ -312,6 +342,48 @@ void writeBloscChunks(Dataset &dataset, size_t itemSize, const ChunkFill &fill)
         writer.get();
 }
 
+namespace {
+
+// An array HDF5 decodes itself, read by slabs of whole rows: the caller's copy is all that
+// grows with the array. Slabs hold whole chunks, so that none is decoded twice.
+void readSlabs(const Dataset &dataset, hid_t memType, size_t itemSize,
+               const std::vector<hsize_t> &dims, hsize_t chunkRows, const ChunkUse &use)
+{
+    const std::string what = "'" + dataset.path() + "'";
+    const int rank = int(dims.size());
+    const std::vector<hsize_t> origin(rank, 0);
+    if (rank == 0) {
+        std::vector<char> one(itemSize);
+        check(H5Dread(dataset.id(), memType, H5S_ALL, H5S_ALL, H5P_DEFAULT, one.data()),
+              "read " + what);
+        use(ChunkRegion{origin.data(), dims.data(), dims.data(), rank}, one.data());
+        return;
+    }
+    uint64_t rowBytes = itemSize;
+    for (int i = 1; i < rank; ++i)
+        rowBytes *= dims[i];
+    hsize_t slabRows = std::max<hsize_t>(kSlabBytes / rowBytes / chunkRows, 1) * chunkRows;
+    slabRows = std::min(slabRows, dims[0]);
+    std::vector<char> slab(size_t(slabRows * rowBytes));
+    Handle fileSpace = spaceHandle(H5Dget_space(dataset.id()), "dataspace of " + what);
+    std::vector<hsize_t> offset(rank, 0), count = dims;
+    for (hsize_t first = 0; first < dims[0]; first += slabRows) {
+        offset[0] = first;
+        count[0] = std::min(slabRows, dims[0] - first);
+        check(H5Sselect_hyperslab(fileSpace.id(), H5S_SELECT_SET, offset.data(), nullptr,
+                                  count.data(), nullptr),
+              "select rows of " + what);
+        Handle memSpace =
+            spaceHandle(H5Screate_simple(rank, count.data(), nullptr), "slab dataspace of " + what);
+        check(
+            H5Dread(dataset.id(), memType, memSpace.id(), fileSpace.id(), H5P_DEFAULT, slab.data()),
+            "read " + what);
+        use(ChunkRegion{offset.data(), count.data(), count.data(), rank}, slab.data());
+    }
+}
+
+} // namespace
+
 void readChunks(const Dataset &dataset, hid_t memType, size_t itemSize, uint64_t maxBytes,
                 const ChunkUse &use)
 {
@@ -334,7 +406,29 @@ void readChunks(const Dataset &dataset, hid_t memType, size_t itemSize, uint64_t
 
     Handle dcpl = plistHandle(H5Dget_create_plist(dataset.id()), "creation list of " + what);
     Handle fileType = dataset.type();
-    bool direct = H5Pget_layout(dcpl.id()) == H5D_CHUNKED && H5Pget_nfilters(dcpl.id()) == 1;
+    const bool chunked = H5Pget_layout(dcpl.id()) == H5D_CHUNKED;
+    std::vector<hsize_t> chunk(rank);
+    uint64_t chunkBytes = 0;
+    if (chunked) {
+        if (H5Pget_chunk(dcpl.id(), rank, chunk.data()) != rank)
+            throw Error(what + " has a damaged chunk layout");
+        uint64_t chunkItems = 1;
+        for (hsize_t c : chunk) {
+            if (c == 0 || chunkItems > (uint64_t(1) << 32) / c)
+                throw Error(what + " has a chunk shape this store does not read");
+            chunkItems *= c;
+        }
+        // Every chunk is decoded whole, here or by HDF5, so its size is bounded before any
+        // buffer is sized by it. PyTables makes a chunk larger than its array only for an
+        // array smaller than 64 KiB.
+        chunkBytes = chunkItems * itemSize;
+        if (chunkBytes > BLOSC_MAX_BUFFERSIZE)
+            throw Error(what + " has chunks larger than blosc encodes");
+        if (chunkBytes > std::max(elements * itemSize, kSmallChunk) || chunkBytes > maxBytes)
+            throw Error(what + " has chunks of " + std::to_string(chunkBytes) +
+                        " bytes, more than its array holds");
+    }
+    bool direct = chunked && H5Pget_nfilters(dcpl.id()) == 1;
     if (direct) {
         unsigned flags = 0;
         size_t n = 0;
@@ -344,26 +438,10 @@ void readChunks(const Dataset &dataset, hid_t memType, size_t itemSize, uint64_t
     }
     H5Eclear2(H5E_DEFAULT);
     if (!direct) {
-        std::vector<char> all(size_t(elements) * itemSize);
-        check(H5Dread(dataset.id(), memType, H5S_ALL, H5S_ALL, H5P_DEFAULT, all.data()),
-              "read " + what);
-        use(ChunkRegion{std::vector<hsize_t>(rank, 0).data(), dims.data(), dims.data(), rank},
-            all.data());
+        readSlabs(dataset, memType, itemSize, dims, chunked ? chunk[0] : 1, use);
         return;
     }
 
-    std::vector<hsize_t> chunk(rank);
-    if (H5Pget_chunk(dcpl.id(), rank, chunk.data()) != rank)
-        throw Error(what + " has a damaged chunk layout");
-    uint64_t chunkItems = 1;
-    for (hsize_t c : chunk) {
-        if (c == 0 || chunkItems > (uint64_t(1) << 32) / c)
-            throw Error(what + " has a chunk shape this store does not read");
-        chunkItems *= c;
-    }
-    const size_t chunkBytes = size_t(chunkItems) * itemSize;
-    if (chunkBytes > (size_t(1) << 32))
-        throw Error(what + " has chunks larger than 4 GiB");
     ChunkGrid grid(dims, chunk);
     const uint64_t fileBytes = [&] {
         Handle file(H5Iget_file_id(dataset.id()), H5Fclose);
@@ -371,7 +449,10 @@ void readChunks(const Dataset &dataset, hid_t memType, size_t itemSize, uint64_t
         check(H5Fget_filesize(file.id(), &s), "size of the file of " + what);
         return uint64_t(s);
     }();
-    const size_t batch = std::max<size_t>(codingThreads(), (size_t(64) << 20) / chunkBytes);
+    const unsigned workers =
+        unsigned(std::clamp<uint64_t>(kDecodeBudget / chunkBytes, 1, codingThreads()));
+    const size_t batch =
+        size_t(std::clamp<uint64_t>((uint64_t(64) << 20) / chunkBytes, workers, kMaxBatch));
     struct Stored {
         std::vector<char> bytes;
         uint32_t mask = 0;
@@ -382,8 +463,8 @@ void readChunks(const Dataset &dataset, hid_t memType, size_t itemSize, uint64_t
     // Chunks are located by HDF5 and read here: its own direct read trusts sizes from the
     // chunk index and has written past the buffer for a damaged one.
     const RawFile source(dataset.id(), what);
-    auto readBatch = [&dataset, &grid, &source, rank, fileBytes, what](size_t first, size_t n,
-                                                                    std::vector<Stored> *out) {
+    auto readBatch = [&dataset, &grid, &source, rank, fileBytes, chunkBytes,
+                      what](size_t first, size_t n, std::vector<Stored> *out) {
         out->resize(n);
         for (size_t k = 0; k < n; ++k) {
             Stored &s = (*out)[k];
@@ -398,6 +479,9 @@ void readChunks(const Dataset &dataset, hid_t memType, size_t itemSize, uint64_t
                   "locate a chunk of " + what);
             if (size > fileBytes)
                 throw Error(what + " has a chunk larger than the file");
+            // Blosc never stores a chunk in more than its header beside the raw bytes.
+            if (size > chunkBytes + BLOSC_MAX_OVERHEAD)
+                throw Error(what + " has a stored chunk larger than its shape");
             s.mask = mask;
             // Buffers are kept from batch to batch: fresh ones would fault in every page.
             if (address == HADDR_UNDEF || size == 0) {
@@ -416,33 +500,31 @@ void readChunks(const Dataset &dataset, hid_t memType, size_t itemSize, uint64_t
         if (nextFirst < grid.total)
             pending = std::async(std::launch::async, readBatch, nextFirst,
                                  std::min(batch, grid.total - nextFirst), &next);
-        parallelFor(current.size(), [&](size_t k) {
-            Stored &s = current[k];
-            ChunkRegion region{s.offset.data(), s.count.data(), chunk.data(), rank};
-            // One scratch buffer per thread: fresh large buffers would fault in every page.
-            thread_local std::vector<char> raw;
-            // Stored sizes are checked before the buffer grows to the chunk size the layout
-            // claims, which a damaged file can set far beyond what it holds.
-            if (s.bytes.empty()) {
-                raw.resize(chunkBytes);
-                std::fill(raw.begin(), raw.end(), 0); // never written: HDF5's fill value
-            } else if (s.mask & 1u) {
-                if (s.bytes.size() != chunkBytes)
-                    throw Error(what + " has an uncompressed chunk of the wrong size");
-                raw.resize(chunkBytes);
-                std::memcpy(raw.data(), s.bytes.data(), chunkBytes);
-            } else {
-                size_t outBytes = 0;
-                if (blosc_cbuffer_validate(s.bytes.data(), s.bytes.size(), &outBytes) < 0 ||
-                    outBytes != chunkBytes)
-                    throw Error(what + " has a damaged compressed chunk");
-                raw.resize(chunkBytes);
-                int got = blosc_decompress_ctx(s.bytes.data(), raw.data(), raw.size(), 1);
-                if (got < 0 || size_t(got) != chunkBytes)
-                    throw Error(what + " has a damaged compressed chunk");
-            }
-            use(region, raw.data());
-        });
+        parallelFor(
+            current.size(),
+            [&](size_t k) {
+                Stored &s = current[k];
+                ChunkRegion region{s.offset.data(), s.count.data(), chunk.data(), rank};
+                thread_local Scratch scratch;
+                char *raw = scratch.get(size_t(chunkBytes));
+                if (s.bytes.empty()) {
+                    std::memset(raw, 0, size_t(chunkBytes)); // never written: HDF5's fill value
+                } else if (s.mask & 1u) {
+                    if (s.bytes.size() != chunkBytes)
+                        throw Error(what + " has an uncompressed chunk of the wrong size");
+                    std::memcpy(raw, s.bytes.data(), size_t(chunkBytes));
+                } else {
+                    size_t outBytes = 0;
+                    if (blosc_cbuffer_validate(s.bytes.data(), s.bytes.size(), &outBytes) < 0 ||
+                        outBytes != chunkBytes)
+                        throw Error(what + " has a damaged compressed chunk");
+                    const int got = blosc_decompress_ctx(s.bytes.data(), raw, outBytes, 1);
+                    if (got < 0 || size_t(got) != chunkBytes)
+                        throw Error(what + " has a damaged compressed chunk");
+                }
+                use(region, raw);
+            },
+            workers);
         if (pending.valid())
             pending.get();
         std::swap(current, next);

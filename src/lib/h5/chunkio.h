@@ -42,8 +42,8 @@ void writeBloscChunks(Dataset &dataset, size_t itemSize, const ChunkFill &fill);
 
 // Hands every chunk of `dataset` to `use` in the memory type `memType` (element size
 // `itemSize`). Blosc arrays of that exact type are decoded in parallel; any other layout is
-// read whole by HDF5 and handed over as one chunk. Refuses, before allocating, an array whose
-// decoded size exceeds `maxBytes`.
+// read by HDF5 and handed over in slabs of whole rows. Refuses, before allocating, an array
+// whose decoded size exceeds `maxBytes`, and chunks larger than their array.
 void readChunks(const Dataset &dataset, hid_t memType, size_t itemSize, uint64_t maxBytes,
                 const ChunkUse &use);
 
@@ -53,7 +53,8 @@ bool bloscDecodeChunk(const char *data, size_t size, size_t expected, std::strin
 // Worker count for chunk coding.
 unsigned codingThreads();
 
-// Runs job(i) for i in [0, n) on the coding threads; rethrows the first failure.
-void parallelFor(size_t n, const std::function<void(size_t)> &job);
+// Runs job(i) for i in [0, n) on at most `maxWorkers` coding threads; rethrows the first
+// failure.
+void parallelFor(size_t n, const std::function<void(size_t)> &job, unsigned maxWorkers = ~0u);
 
 } // namespace orvane::h5

@@ -370,6 +370,18 @@ void scatter(const ChunkRegion &r, const char *chunk, const std::vector<char *> 
 
 struct Reader {
     uint64_t cap;
+    // What the frame's arrays have claimed so far: the cap bounds the whole frame, or a
+    // damaged file could claim it once for each of its arrays.
+    mutable uint64_t claimed = 0;
+
+    // Charges `count` elements of `unit` bytes to the frame before they are allocated.
+    void claim(uint64_t count, uint64_t unit, const std::string &what) const
+    {
+        if (count > (cap - claimed) / std::max<uint64_t>(unit, 1))
+            throw Error(what + " claims " + std::to_string(count) + " elements of " +
+                        std::to_string(unit) + " bytes, more than the file can hold");
+        claimed += count * unit;
+    }
 
     std::vector<std::string> strings(const Dataset &d) const
     {
@@ -384,9 +396,7 @@ struct Reader {
         if (dims.size() != 1)
             throw Error("'" + d.path() + "' is not one-dimensional");
         // Each element costs a string object however short its text: bound that, too.
-        if (dims[0] > cap / std::max(item, sizeof(std::string)))
-            throw Error("'" + d.path() + "' claims " + std::to_string(dims[0]) +
-                        " text elements, more than the file can hold");
+        claim(dims[0], std::max(item, sizeof(std::string)), "'" + d.path() + "'");
         std::vector<std::string> out(static_cast<size_t>(dims[0]));
         readChunks(d, type.id(), item, cap, [&](const ChunkRegion &r, const char *chunk) {
             for (hsize_t i = 0; i < r.count[0]; ++i) {
@@ -405,7 +415,8 @@ struct Reader {
         const std::vector<hsize_t> dims = d.shape();
         if (dims.size() != 1)
             throw Error("'" + d.path() + "' is not one-dimensional");
-        std::vector<T> out(size_t(std::min<uint64_t>(dims[0], cap / sizeof(T))));
+        claim(dims[0], sizeof(T), "'" + d.path() + "'");
+        std::vector<T> out(static_cast<size_t>(dims[0]));
         readChunks(d, memType, sizeof(T), cap, [&](const ChunkRegion &r, const char *chunk) {
             std::memcpy(out.data() + r.offset[0], chunk, size_t(r.count[0]) * sizeof(T));
         });
@@ -458,9 +469,13 @@ struct Reader {
                 H5Eclear2(H5E_DEFAULT);
                 return std::nullopt;
             }
+            // The first chunk is decoded whole: as in any array, it reaches past the rows only
+            // for a small one.
             hsize_t chunk[1] = {0};
+            const uint64_t rows = d.shape().at(0);
             if (H5Pget_chunk(dcpl.id(), 1, chunk) != 1 || chunk[0] == 0 ||
-                chunk[0] > (uint64_t(1) << 24))
+                chunk[0] > (uint64_t(1) << 24) ||
+                chunk[0] > std::max<uint64_t>(rows, (uint64_t(1) << 24) / elementBytes))
                 throw Error(what + " has a damaged chunk layout");
             const hsize_t origin[1] = {0};
             unsigned mask = 0;
@@ -528,16 +543,6 @@ struct Reader {
         const hsize_t start[1] = {0}, count[1] = {1};
         check(H5Sselect_hyperslab(fileSpace.id(), H5S_SELECT_SET, start, nullptr, count, nullptr),
               "select row 0 of " + what);
-        // HDF5 1.10 copies rows out of a compact array's stored bytes without comparing their
-        // count with the rows the array claims.
-        Handle dcpl = plistHandle(H5Dget_create_plist(d.id()), "creation list of " + what);
-        if (H5Pget_layout(dcpl.id()) == H5D_COMPACT) {
-            Handle fileType = d.type();
-            const hssize_t rows = H5Sget_simple_extent_npoints(fileSpace.id());
-            if (rows < 1 ||
-                H5Dget_storage_size(d.id()) != hsize_t(rows) * H5Tget_size(fileType.id()))
-                throw Error(what + " has stored bytes that disagree with its rows");
-        }
         Handle memSpace = spaceHandle(H5Screate_simple(1, count, nullptr), "row dataspace");
         hsize_t bytes = 0;
         check(H5Dvlen_get_buf_size(d.id(), memType.id(), fileSpace.id(), &bytes),
@@ -705,8 +710,9 @@ struct Reader {
             throw Error(what + " has shape that does not match its " + std::to_string(k) +
                         " items and " + std::to_string(rows) + " rows");
         const size_t item = itemSizeOf(t);
-        if (uint64_t(rows) * k > cap / item)
+        if (k != 0 && rows > cap / k)
             throw Error(what + " claims more data than the file can hold");
+        claim(uint64_t(rows) * k, item, what);
         // Built in parallel: first touching the pages of large columns is a good part of a load.
         out.resize(k);
         parallelFor(k, [&](size_t j) { out[j] = Column(t, rows); });

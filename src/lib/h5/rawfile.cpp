@@ -80,6 +80,8 @@ namespace {
 constexpr uint16_t kContinuation = 0x10;
 constexpr uint16_t kAttribute = 0x0c;
 constexpr uint16_t kAttributeInfo = 0x15;
+constexpr uint16_t kDataspace = 0x01;
+constexpr uint16_t kDatatype = 0x03;
 constexpr uint16_t kLayout = 0x08;
 constexpr uint16_t kSymbolTable = 0x11;
 constexpr uint64_t kFreeListEnd = 1;
@@ -138,28 +140,113 @@ std::string checkAttribute(const char *d, size_t size, size_t addressBytes, size
     return std::string(d + nameAt);
 }
 
-// HDF5 1.10 divides by the chunk dimensions of a layout message unchecked.
-void checkLayout(const char *d, size_t size, size_t addressBytes, const std::string &what)
+// The extent a dataspace message gives an array.
+struct Extent {
+    std::vector<uint64_t> dims, maxDims; // maxDims empty: the same as dims
+    uint64_t points = 1;
+    bool overflow = false;
+};
+
+// Nullopt for a shared message, whose extent lies elsewhere.
+std::optional<Extent> readExtent(const char *d, size_t size, unsigned flags, size_t lengthBytes,
+                                 const std::string &what)
+{
+    const std::string bad = what + " has a damaged dataspace";
+    if (flags & 0x02)
+        return std::nullopt;
+    if (size < 4)
+        throw Error(bad);
+    const unsigned version = uint8_t(d[0]);
+    const size_t rank = uint8_t(d[1]);
+    const bool hasMax = uint8_t(d[2]) & 0x01;
+    const size_t dimsAt = version == 1 ? 8 : 4;
+    if ((version != 1 && version != 2) || rank > 32 ||
+        dimsAt + (hasMax ? 2 : 1) * rank * lengthBytes > size)
+        throw Error(bad);
+    Extent e;
+    if (version == 2 && uint8_t(d[3]) == 2) // null dataspace
+        e.points = 0;
+    for (size_t i = 0; i < rank; ++i) {
+        e.dims.push_back(littleEndian(d + dimsAt + i * lengthBytes, lengthBytes));
+        if (hasMax)
+            e.maxDims.push_back(littleEndian(d + dimsAt + (rank + i) * lengthBytes, lengthBytes));
+        const uint64_t n = e.dims.back();
+        if (n != 0 && e.points > UINT64_MAX / n)
+            e.overflow = true;
+        e.points *= n;
+    }
+    return e;
+}
+
+// Bytes one element of a datatype message takes in the file; nullopt for a shared type or one
+// whose stored size is not its size here (references).
+std::optional<uint64_t> elementBytes(const char *d, size_t size, unsigned flags,
+                                     size_t addressBytes, const std::string &what)
+{
+    if (flags & 0x02)
+        return std::nullopt;
+    if (size < 8)
+        throw Error(what + " has a damaged datatype");
+    const unsigned typeClass = uint8_t(d[0]) & 0x0f;
+    if (typeClass == 7)
+        return std::nullopt;
+    if (typeClass == 9) // variable length: a heap reference on disk
+        return 4 + addressBytes + 4;
+    return littleEndian(d + 4, 4);
+}
+
+// An undefined address or an unlimited extent: every bit set.
+uint64_t allOnes(size_t bytes)
+{
+    return bytes >= 8 ? UINT64_MAX : (uint64_t(1) << (8 * bytes)) - 1;
+}
+
+// HDF5 1.10 divides by the chunk dimensions of a layout message unchecked, and copies the
+// elements of a compact or contiguous array by the count its dataspace claims, not by the
+// bytes stored. `extent` and `item` come from the same header when it holds them.
+void checkLayout(const char *d, size_t size, const RawFile &file,
+                 const std::optional<Extent> &extent, std::optional<uint64_t> item,
+                 const std::string &what)
 {
     const std::string bad = what + " has a damaged storage layout";
+    const size_t addressBytes = file.addressBytes(), lengthBytes = file.lengthBytes();
     if (size < 2)
         throw Error(bad);
     const unsigned version = uint8_t(d[0]);
+    const unsigned layoutClass = version >= 3 ? uint8_t(d[1]) : size >= 3 ? uint8_t(d[2]) : 0;
+    if (version >= 3 && layoutClass < 2 && extent && item) {
+        const bool compact = layoutClass == 0;
+        const size_t sizeAt = compact ? 2 : 2 + addressBytes;
+        const size_t sizeBytes = compact ? 2 : lengthBytes;
+        if (sizeAt + sizeBytes > size)
+            throw Error(bad);
+        const uint64_t stored = littleEndian(d + sizeAt, sizeBytes);
+        const bool fits =
+            !extent->overflow && (extent->points == 0 || *item <= UINT64_MAX / extent->points);
+        if (!fits || stored != extent->points * *item)
+            throw Error(what + " has stored bytes that disagree with its shape");
+        if (compact && stored > size - sizeAt - sizeBytes)
+            throw Error(bad);
+        const uint64_t at = compact ? 0 : littleEndian(d + 2, addressBytes);
+        if (!compact && at != allOnes(addressBytes) &&
+            (at > file.size() || stored > file.size() - at))
+            throw Error(what + " has stored bytes past the end of the file");
+    }
     size_t rank = 0, dimsAt = 0, dimBytes = 4;
     if (version == 1 || version == 2) {
-        if (size < 8 || uint8_t(d[2]) != 2)
+        if (size < 8 || layoutClass != 2)
             return;
         rank = uint8_t(d[1]);
         dimsAt = 8 + addressBytes;
     } else if (version == 3) {
-        if (uint8_t(d[1]) != 2)
+        if (layoutClass != 2)
             return;
         if (size < 3)
             throw Error(bad);
         rank = uint8_t(d[2]);
         dimsAt = 3 + addressBytes;
     } else if (version == 4) {
-        if (uint8_t(d[1]) != 2)
+        if (layoutClass != 2)
             return;
         if (size < 5)
             throw Error(bad);
@@ -173,9 +260,22 @@ void checkLayout(const char *d, size_t size, size_t addressBytes, const std::str
     }
     if (rank == 0 || rank > 33 || dimsAt + rank * dimBytes > size)
         throw Error(bad);
-    for (size_t i = 0; i < rank; ++i)
-        if (littleEndian(d + dimsAt + i * dimBytes, dimBytes) == 0)
+    std::vector<uint64_t> chunk;
+    for (size_t i = 0; i < rank; ++i) {
+        chunk.push_back(littleEndian(d + dimsAt + i * dimBytes, dimBytes));
+        if (chunk.back() == 0)
             throw Error(what + " has a chunk dimension of zero");
+    }
+    // From version 3 on, the last chunk dimension is the element size; a chunk never reaches
+    // past a fixed maximum extent.
+    if (!extent || version < 3)
+        return;
+    if (extent->dims.size() + 1 != rank)
+        throw Error(what + " has a chunk shape that disagrees with its dataspace");
+    const std::vector<uint64_t> &limit = extent->maxDims.empty() ? extent->dims : extent->maxDims;
+    for (size_t i = 0; i + 1 < rank; ++i)
+        if (limit[i] != allOnes(lengthBytes) && chunk[i] > limit[i])
+            throw Error(what + " has a chunk shape that disagrees with its dataspace");
 }
 
 // The local heap of an old-style group's names. HDF5 1.10 loads the whole data segment at once
@@ -321,6 +421,9 @@ HeaderSummary checkObjectHeader(hid_t inFile, haddr_t address, const std::string
     const size_t messageHeader = v2 ? 4 + (creationOrder ? 2 : 0) : 8;
     std::set<uint64_t> seen;
     std::optional<std::pair<uint64_t, uint64_t>> groupTable; // B-tree and local heap
+    std::optional<std::string> layout;
+    std::optional<Extent> extent;
+    std::optional<uint64_t> item;
     for (size_t c = 0; c < chunks.size(); ++c) {
         if (chunks.size() > kMaxChunks || chunks[c].size > kMaxChunk || !seen.insert(chunks[c].at).second)
             throw Error(bad);
@@ -354,7 +457,11 @@ HeaderSummary checkObjectHeader(hid_t inFile, haddr_t address, const std::string
                     summary.attributeNames.push_back(
                         checkAttribute(data, bytes, addressBytes, lengthBytes, what));
             } else if (type == kLayout) {
-                checkLayout(data, bytes, addressBytes, what);
+                layout = std::string(data, bytes);
+            } else if (type == kDataspace) {
+                extent = readExtent(data, bytes, flags, lengthBytes, what);
+            } else if (type == kDatatype) {
+                item = elementBytes(data, bytes, flags, addressBytes, what);
             } else if (type == kSymbolTable) {
                 if (bytes < 2 * addressBytes)
                     throw Error(what + " has a damaged group table");
@@ -367,6 +474,8 @@ HeaderSummary checkObjectHeader(hid_t inFile, haddr_t address, const std::string
         }
     }
     // After the messages, so that damage in the header itself is what gets named.
+    if (layout)
+        checkLayout(layout->data(), layout->size(), file, extent, item, what);
     if (groupTable) {
         const std::string names = checkLocalHeap(file, groupTable->second, what);
         checkGroupTree(file, groupTable->first, names, what);

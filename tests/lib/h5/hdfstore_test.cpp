@@ -1,5 +1,7 @@
 #include "lib/h5/hdfstore.h"
 
+#include "lib/h5/chunkio.h"
+
 #include "h5testutil.h"
 #include "support/testsupport.h"
 
@@ -470,8 +472,12 @@ TEST(HDFStoreDamage, filesThatBrokeTheReaderAreRefused)
         {"chunk-size-past-index.h5", "is not a pickle this store reads"},
         {"shared-attribute-message.h5", "shared attribute message"},
         {"heap-free-list-loop.h5", "damaged group table"},
-        {"chunk-shape-past-stored-size.h5", "damaged compressed chunk"},
-        {"compact-row-past-stored-bytes.h5", "stored bytes that disagree with its rows"},
+        {"chunk-shape-past-stored-size.h5", "chunk shape that disagrees with its dataspace"},
+        {"compact-row-past-stored-bytes.h5", "stored bytes that disagree with its shape"},
+        {"contiguous-size-past-its-shape.h5", "stored bytes that disagree with its shape"},
+        {"chunk-shape-past-its-array.h5", "more than its array holds"},
+        {"rows-claimed-by-every-array.h5", "more than the file can hold"},
+        {"row-chunk-past-its-rows.h5", "damaged chunk layout"},
     };
     for (const auto &[name, expected] : cases) {
         SCOPED_TRACE(name);
@@ -584,5 +590,57 @@ TEST(HDFStoreAttributes, headersOfEveryLayoutAreRead)
         for (int i = 0; i < c.attributes; ++i)
             EXPECT_EQ(g.attribute("attribute_" + std::to_string(i)),
                       Value::bytes(std::string(size_t(10 + 37 * i), char('a' + i % 26))));
+    }
+}
+
+// Arrays HDF5 decodes itself (no filter or one other than blosc) are handed over in slabs of
+// rows; every element arrives once in its place, wide rows and chunks across slabs included.
+TEST(HDFStoreRead, arraysWithoutBloscComeBackWhole)
+{
+    TempDir dir;
+    struct Case {
+        const char *name;
+        std::vector<hsize_t> dims, chunk; // chunk empty: contiguous
+        bool deflate;
+    };
+    const std::vector<Case> cases = {
+        {"contiguous", {1100003, 2}, {}, false},
+        {"chunked", {1100003, 2}, {4099, 2}, false},
+        {"deflate", {1100003, 2}, {1000, 2}, true},
+        {"wide rows", {2, 1100003}, {}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file("plain.h5");
+        const size_t n = size_t(c.dims[0] * c.dims[1]);
+        std::vector<int64_t> values(n);
+        for (size_t i = 0; i < n; ++i)
+            values[i] = int64_t(i);
+        const hid_t file = H5Fcreate(path.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT);
+        ASSERT_GE(file, 0);
+        const hid_t space = H5Screate_simple(2, c.dims.data(), nullptr);
+        const hid_t dcpl = H5Pcreate(H5P_DATASET_CREATE);
+        if (!c.chunk.empty())
+            H5Pset_chunk(dcpl, 2, c.chunk.data());
+        if (c.deflate)
+            H5Pset_deflate(dcpl, 1);
+        const hid_t ds =
+            H5Dcreate2(file, "x", H5T_STD_I64LE, space, H5P_DEFAULT, dcpl, H5P_DEFAULT);
+        ASSERT_GE(H5Dwrite(ds, H5T_NATIVE_INT64, H5S_ALL, H5S_ALL, H5P_DEFAULT, values.data()), 0);
+        H5Dclose(ds);
+        H5Pclose(dcpl);
+        H5Sclose(space);
+        H5Fclose(file);
+
+        HDFStore store(path, HDFStore::Mode::Read);
+        std::vector<int64_t> seen(n, -1);
+        readChunks(store.root().dataset("x"), H5T_NATIVE_INT64, sizeof(int64_t), uint64_t(1) << 30,
+                   [&](const ChunkRegion &r, const char *chunk) {
+                       for (hsize_t a = 0; a < r.count[0]; ++a)
+                           std::memcpy(&seen[size_t((r.offset[0] + a) * c.dims[1] + r.offset[1])],
+                                       chunk + a * r.chunkDims[1] * sizeof(int64_t),
+                                       size_t(r.count[1]) * sizeof(int64_t));
+                   });
+        EXPECT_TRUE(seen == values);
     }
 }
