@@ -71,6 +71,23 @@ Array Array::allocate(Kind kind, size_t n)
     return a;
 }
 
+Array Array::allocateUnset(Kind kind, size_t n)
+{
+    if (kind == Kind::Object)
+        throw std::logic_error("object cells must be constructed");
+    const size_t bytes = n * (kind == Kind::Bool                             ? 1
+                              : kind == Kind::Int32 || kind == Kind::Float32 ? 4
+                                                                             : 8);
+    // Default-initialised doubles are not written; doubles keep every kind aligned.
+    std::shared_ptr<double[]> cells(new double[std::max<size_t>(1, (bytes + 7) / 8)]);
+    Array a;
+    a.m_kind = kind;
+    a.m_size = n;
+    a.m_data = cells.get();
+    a.m_owner = std::move(cells);
+    return a;
+}
+
 namespace {
 [[noreturn]] void wrongKind(Kind have, Kind want)
 {

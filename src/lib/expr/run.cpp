@@ -702,14 +702,16 @@ Array run(const Program &p)
         return out;
     }
     size_t n = p.length;
-    Array out = Array::allocate(p.resultKind, n);
     if (p.resultKind == Kind::Object) {
+        Array out = Array::allocate(p.resultKind, n);
         // Only an object column read as it is reaches here.
         const Value *src = static_cast<const Value *>(res.input);
         Value *dst = static_cast<Value *>(out.mutableData());
         std::copy(src, src + n, dst);
         return out;
     }
+    // Every chunk writes all its cells.
+    Array out = Array::allocateUnset(p.resultKind, n);
     size_t chunks = (n + kChunk - 1) / kChunk;
     unsigned hw = std::max(1u, std::thread::hardware_concurrency());
     unsigned threads =

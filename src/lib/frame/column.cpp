@@ -757,11 +757,45 @@ Column Column::filter(std::span<const uint8_t> mask) const
     if (mask.size() != size())
         throw std::invalid_argument("Item wrong length " + std::to_string(mask.size()) +
                                     " instead of " + std::to_string(size()) + ".");
-    std::vector<int64_t> pos;
-    for (size_t i = 0; i < mask.size(); ++i)
-        if (mask[i])
-            pos.push_back(int64_t(i));
-    return take(pos);
+    return filter(detail::rowMask(mask));
+}
+
+Column Column::filter(const detail::RowMask &rows) const
+{
+    if (rows.rows != size())
+        throw std::invalid_argument("Item wrong length " + std::to_string(rows.rows) +
+                                    " instead of " + std::to_string(size()) + ".");
+    const auto kept = [&](const auto &src) {
+        return detail::keptRows(rows, [p = src.data()](size_t i) { return p[i]; });
+    };
+    Column c;
+    c.m_type = m_type;
+    switch (m_type) {
+    case DType::Float64:
+        c.m_data = kept(std::get<0>(m_data));
+        break;
+    case DType::Float32:
+        c.m_data = kept(std::get<1>(m_data));
+        break;
+    case DType::Int64:
+        c.m_data = kept(std::get<2>(m_data));
+        break;
+    case DType::Bool:
+        c.m_data = kept(std::get<3>(m_data));
+        break;
+    case DType::Object:
+        c.m_data = kept(std::get<4>(m_data));
+        break;
+    case DType::DateTime64:
+        c.m_data = DateTimes{kept(std::get<5>(m_data).ns)};
+        break;
+    case DType::Category: {
+        const auto &cat = std::get<6>(m_data);
+        c.m_data = Categorical{kept(cat.codes), cat.categories, cat.ordered};
+        break;
+    }
+    }
+    return c;
 }
 
 Column Column::slice(size_t begin, size_t end) const
