@@ -762,40 +762,80 @@ Column Column::filter(std::span<const uint8_t> mask) const
 
 Column Column::filter(const detail::RowMask &rows) const
 {
+    Column c = filterStorage(rows);
+    c.fillFiltered(*this, rows);
+    return c;
+}
+
+Column Column::filterStorage(const detail::RowMask &rows) const
+{
     if (rows.rows != size())
         throw std::invalid_argument("Item wrong length " + std::to_string(rows.rows) +
                                     " instead of " + std::to_string(size()) + ".");
-    const auto kept = [&](const auto &src) {
-        return detail::keptRows(rows, [p = src.data()](size_t i) { return p[i]; });
-    };
     Column c;
     c.m_type = m_type;
+    const auto room = [&](auto &&cells) {
+        detail::reserveKeptRows(cells, rows);
+        return std::move(cells);
+    };
     switch (m_type) {
     case DType::Float64:
-        c.m_data = kept(std::get<0>(m_data));
+        c.m_data = room(std::vector<double>());
         break;
     case DType::Float32:
-        c.m_data = kept(std::get<1>(m_data));
+        c.m_data = room(std::vector<float>());
         break;
     case DType::Int64:
-        c.m_data = kept(std::get<2>(m_data));
+        c.m_data = room(std::vector<int64_t>());
         break;
     case DType::Bool:
-        c.m_data = kept(std::get<3>(m_data));
+        c.m_data = room(std::vector<uint8_t>());
         break;
     case DType::Object:
-        c.m_data = kept(std::get<4>(m_data));
+        c.m_data = room(ValueList());
         break;
     case DType::DateTime64:
-        c.m_data = DateTimes{kept(std::get<5>(m_data).ns)};
+        c.m_data = DateTimes{room(std::vector<int64_t>())};
         break;
     case DType::Category: {
         const auto &cat = std::get<6>(m_data);
-        c.m_data = Categorical{kept(cat.codes), cat.categories, cat.ordered};
+        c.m_data = Categorical{room(std::vector<int32_t>()), cat.categories, cat.ordered};
         break;
     }
     }
     return c;
+}
+
+void Column::fillFiltered(const Column &source, const detail::RowMask &rows)
+{
+    if (source.m_type != m_type || rows.rows != source.size())
+        throw std::logic_error("filtered cells of another column");
+    const auto fill = [&](auto &out, const auto &src) {
+        detail::appendKeptRows(out, rows, [p = src.data()](size_t i) { return p[i]; });
+    };
+    switch (m_type) {
+    case DType::Float64:
+        fill(std::get<0>(m_data), std::get<0>(source.m_data));
+        break;
+    case DType::Float32:
+        fill(std::get<1>(m_data), std::get<1>(source.m_data));
+        break;
+    case DType::Int64:
+        fill(std::get<2>(m_data), std::get<2>(source.m_data));
+        break;
+    case DType::Bool:
+        fill(std::get<3>(m_data), std::get<3>(source.m_data));
+        break;
+    case DType::Object:
+        fill(std::get<4>(m_data), std::get<4>(source.m_data));
+        break;
+    case DType::DateTime64:
+        fill(std::get<5>(m_data).ns, std::get<5>(source.m_data).ns);
+        break;
+    case DType::Category:
+        fill(std::get<6>(m_data).codes, std::get<6>(source.m_data).codes);
+        break;
+    }
 }
 
 Column Column::slice(size_t begin, size_t end) const

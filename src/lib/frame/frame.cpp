@@ -367,28 +367,36 @@ Frame Frame::filter(std::span<const uint8_t> mask) const
     const detail::RowMask rows = detail::rowMask(mask);
     Frame f;
     f.m_columnLabels = m_columnLabels;
-    f.m_columns.resize(m_columns.size());
-    // A thread per column (and one for the labels) writes each new column in a single pass,
-    // so its pages are faulted in on that core while the next column's are on another.
+    // Room for every result is taken here, then a thread per column (and one for the labels)
+    // writes it in a single pass, so its pages are faulted in on that core while the next
+    // column's are on another.
+    std::vector<Column> cols;
+    cols.reserve(m_columns.size());
+    for (const auto &c : m_columns)
+        cols.push_back(c->filterStorage(rows));
+    std::vector<int64_t> labels;
+    detail::reserveKeptRows(labels, rows);
     auto work = [&](size_t b, size_t e) {
         for (size_t i = b; i < e; ++i) {
-            if (i < m_columns.size()) {
-                f.m_columns[i] = std::make_shared<Column>(m_columns[i]->filter(rows));
+            if (i < cols.size()) {
+                cols[i].fillFiltered(*m_columns[i], rows);
             } else if (m_index->isRange()) {
                 const int64_t start = m_index->start(), step = m_index->step();
-                f.m_index = std::make_shared<Index>(
-                    detail::keptRows(rows, [=](size_t r) { return start + int64_t(r) * step; }),
-                    m_index->name());
+                detail::appendKeptRows(labels, rows,
+                                       [=](size_t r) { return start + int64_t(r) * step; });
+                f.m_index = std::make_shared<Index>(std::move(labels), m_index->name());
             } else {
-                const auto pos = detail::keptRows(rows, [](size_t r) { return int64_t(r); });
-                f.m_index = std::make_shared<Index>(m_index->take(pos));
+                detail::appendKeptRows(labels, rows, [](size_t r) { return int64_t(r); });
+                f.m_index = std::make_shared<Index>(m_index->take(labels));
             }
         }
     };
     if (rows.rows >= (size_t(1) << 16))
-        detail::parallelFor(m_columns.size() + 1, 1, work);
+        detail::parallelFor(cols.size() + 1, 1, work);
     else
-        work(0, m_columns.size() + 1);
+        work(0, cols.size() + 1);
+    for (auto &c : cols)
+        f.m_columns.push_back(std::make_shared<Column>(std::move(c)));
     return f;
 }
 

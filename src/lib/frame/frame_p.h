@@ -123,22 +123,25 @@ template <class F> struct KeptRowIterator {
     bool operator==(const KeptRowIterator &o) const { return i == o.i; }
 };
 
-// The vector of f(row) over the kept rows.
-template <class F> auto keptRows(const RowMask &rows, const F &f)
+// Appends f(row) for the kept rows to out (whose room is best reserved beforehand).
+template <class T, class F>
+void appendKeptRows(std::vector<T> &out, const RowMask &rows, const F &f)
 {
-    using T = typename KeptRowIterator<F>::value_type;
-    std::vector<T> out;
-    out.reserve(rows.kept);
-    adviseHugePages(out.data(), rows.kept * sizeof(T));
     if (rows.kept == 0)
-        return out;
+        return;
     KeptRowIterator<F> first{&f, rows.words.data(), rows.kept, 0, rows.words[0], 0};
     while (first.bits == 0)
         first.bits = rows.words[++first.word];
     KeptRowIterator<F> last = first;
     last.i = rows.kept;
     out.insert(out.end(), first, last);
-    return out;
+}
+
+// Room for the kept rows of a long vector, backed by huge pages.
+template <class T> void reserveKeptRows(std::vector<T> &out, const RowMask &rows)
+{
+    out.reserve(rows.kept);
+    adviseHugePages(out.data(), rows.kept * sizeof(T));
 }
 
 } // namespace orvane::frame::detail
