@@ -720,6 +720,9 @@ Array run(const Program &p)
                                   [](const Instr &in) { return in.op == OpCode::ObjCmp; });
     if (objectWork)
         threads = 1; // Value copies share reference counts
+    // A thread takes a run of neighbouring chunks, so each input streams through it for
+    // long enough that the prefetchers keep up; a few runs per thread still even out delays.
+    const size_t batch = std::max<size_t>(1, std::min<size_t>(16, chunks / (size_t(threads) * 8)));
     std::atomic<size_t> next{0};
     std::exception_ptr error;
     std::mutex errorMutex;
@@ -729,12 +732,14 @@ Array run(const Program &p)
         try {
             Worker w(p);
             while (true) {
-                size_t c = next.fetch_add(1);
-                if (c >= chunks)
+                const size_t first = next.fetch_add(batch);
+                if (first >= chunks)
                     break;
-                size_t begin = c * kChunk;
-                size_t len = std::min(kChunk, n - begin);
-                w.chunk(begin, len, dst + begin * cell);
+                for (size_t c = first; c < std::min(chunks, first + batch); ++c) {
+                    size_t begin = c * kChunk;
+                    size_t len = std::min(kChunk, n - begin);
+                    w.chunk(begin, len, dst + begin * cell);
+                }
             }
         } catch (...) {
             std::lock_guard<std::mutex> lock(errorMutex);
