@@ -486,6 +486,30 @@ TEST(FrameLabels, rangeIndexStaysARangeWhereItCan)
         std::out_of_range);
 }
 
+TEST(FrameLabels, longTakesAreSplitOverTheCoresAndStillChecked)
+{
+    const size_t n = 300000;
+    std::vector<int64_t> ints(n);
+    for (size_t i = 0; i < n; ++i)
+        ints[i] = int64_t(i * i % 1000003);
+    const Index kinds[] = {Index::range(5, 5 + 3 * int64_t(n), 3), Index(ints, Value("id"))};
+    std::vector<int64_t> pos(n);
+    for (size_t i = 0; i < n; ++i)
+        pos[i] = int64_t(n - 1 - i);
+    for (const Index &ix : kinds) {
+        const Index got = ix.take(pos);
+        ASSERT_EQ(got.size(), n);
+        EXPECT_EQ(got.name(), ix.name());
+        for (size_t i : {size_t(0), size_t(65535), size_t(65536), n / 2, n - 1})
+            EXPECT_EQ(got.at(i), ix.at(n - 1 - i)) << i;
+        for (auto [at, bad] : {std::pair{n - 1, int64_t(n)}, std::pair{n / 2, int64_t(-1)}}) {
+            std::vector<int64_t> wrong = pos;
+            wrong[at] = bad;
+            EXPECT_THROW(ix.take(wrong), std::out_of_range) << bad;
+        }
+    }
+}
+
 TEST(FrameRows, dropnaFillnaDuplicatedAndInsertRows)
 {
     Frame f = Frame::fromRows({{Value(1), Value(1.5), Value("a")},
