@@ -811,7 +811,15 @@ void Column::fillFiltered(const Column &source, const detail::RowMask &rows)
     if (source.m_type != m_type || rows.rows != source.size())
         throw std::logic_error("filtered cells of another column");
     const auto fill = [&](auto &out, const auto &src) {
-        detail::appendKeptRows(out, rows, [p = src.data()](size_t i) { return p[i]; });
+        // The rows a page ahead are asked for early: the hardware's streams stop at page
+        // ends, and the column is read almost whole (most lines hold a kept row).
+        using T = typename std::remove_cvref_t<decltype(src)>::value_type;
+        constexpr size_t ahead = 4096 / sizeof(T);
+        detail::appendKeptRows(out, rows, [p = src.data(), n = src.size()](size_t i) {
+            if (i + ahead < n)
+                __builtin_prefetch(p + i + ahead);
+            return p[i];
+        });
     };
     switch (m_type) {
     case DType::Float64:
