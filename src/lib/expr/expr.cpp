@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include <sys/mman.h>
+
 namespace orvane::expr {
 
 std::string_view kindName(Kind kind)
@@ -68,6 +70,30 @@ Array Array::allocate(Kind kind, size_t n)
         break;
     }
     }
+    return a;
+}
+
+Array Array::allocateUnset(Kind kind, size_t n)
+{
+    if (kind == Kind::Object)
+        throw std::logic_error("object cells must be constructed");
+    const size_t bytes = n * (kind == Kind::Bool                             ? 1
+                              : kind == Kind::Int32 || kind == Kind::Float32 ? 4
+                                                                             : 8);
+    // Default-initialised doubles are not written; doubles keep every kind aligned.
+    std::shared_ptr<double[]> cells(new double[std::max<size_t>(1, (bytes + 7) / 8)]);
+    // Faulting a long result in 2 MiB pages spares the writers most of the page faults, which
+    // they would otherwise queue for one after another.
+    constexpr uintptr_t huge = uintptr_t(2) << 20;
+    const auto at = reinterpret_cast<uintptr_t>(cells.get());
+    const uintptr_t b = (at + huge - 1) & ~(huge - 1), e = (at + bytes) & ~(huge - 1);
+    if (e > b)
+        madvise(reinterpret_cast<void *>(b), e - b, MADV_HUGEPAGE);
+    Array a;
+    a.m_kind = kind;
+    a.m_size = n;
+    a.m_data = cells.get();
+    a.m_owner = std::move(cells);
     return a;
 }
 

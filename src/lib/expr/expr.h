@@ -37,6 +37,9 @@ public:
     }
     // An owning array of n cells of `kind`, zero-filled (None for Object).
     static Array allocate(Kind kind, size_t n);
+    // The same for a writer that sets every cell: the cells start undefined, so the pages are
+    // first touched by the threads that write them. Not for Object.
+    static Array allocateUnset(Kind kind, size_t n);
 
     Kind kind() const { return m_kind; }
     size_t size() const { return m_size; }

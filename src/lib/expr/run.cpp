@@ -702,14 +702,16 @@ Array run(const Program &p)
         return out;
     }
     size_t n = p.length;
-    Array out = Array::allocate(p.resultKind, n);
     if (p.resultKind == Kind::Object) {
+        Array out = Array::allocate(p.resultKind, n);
         // Only an object column read as it is reaches here.
         const Value *src = static_cast<const Value *>(res.input);
         Value *dst = static_cast<Value *>(out.mutableData());
         std::copy(src, src + n, dst);
         return out;
     }
+    // Every chunk writes all its cells.
+    Array out = Array::allocateUnset(p.resultKind, n);
     size_t chunks = (n + kChunk - 1) / kChunk;
     unsigned hw = std::max(1u, std::thread::hardware_concurrency());
     unsigned threads =
@@ -718,6 +720,9 @@ Array run(const Program &p)
                                   [](const Instr &in) { return in.op == OpCode::ObjCmp; });
     if (objectWork)
         threads = 1; // Value copies share reference counts
+    // A thread takes a run of neighbouring chunks, so each input streams through it for
+    // long enough that the prefetchers keep up; a few runs per thread still even out delays.
+    const size_t batch = std::max<size_t>(1, std::min<size_t>(16, chunks / (size_t(threads) * 8)));
     std::atomic<size_t> next{0};
     std::exception_ptr error;
     std::mutex errorMutex;
@@ -727,12 +732,14 @@ Array run(const Program &p)
         try {
             Worker w(p);
             while (true) {
-                size_t c = next.fetch_add(1);
-                if (c >= chunks)
+                const size_t first = next.fetch_add(batch);
+                if (first >= chunks)
                     break;
-                size_t begin = c * kChunk;
-                size_t len = std::min(kChunk, n - begin);
-                w.chunk(begin, len, dst + begin * cell);
+                for (size_t c = first; c < std::min(chunks, first + batch); ++c) {
+                    size_t begin = c * kChunk;
+                    size_t len = std::min(kChunk, n - begin);
+                    w.chunk(begin, len, dst + begin * cell);
+                }
             }
         } catch (...) {
             std::lock_guard<std::mutex> lock(errorMutex);

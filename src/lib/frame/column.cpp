@@ -757,11 +757,93 @@ Column Column::filter(std::span<const uint8_t> mask) const
     if (mask.size() != size())
         throw std::invalid_argument("Item wrong length " + std::to_string(mask.size()) +
                                     " instead of " + std::to_string(size()) + ".");
-    std::vector<int64_t> pos;
-    for (size_t i = 0; i < mask.size(); ++i)
-        if (mask[i])
-            pos.push_back(int64_t(i));
-    return take(pos);
+    return filter(detail::rowMask(mask));
+}
+
+Column Column::filter(const detail::RowMask &rows) const
+{
+    Column c = filterStorage(rows);
+    c.fillFiltered(*this, rows);
+    return c;
+}
+
+Column Column::filterStorage(const detail::RowMask &rows) const
+{
+    if (rows.rows != size())
+        throw std::invalid_argument("Item wrong length " + std::to_string(rows.rows) +
+                                    " instead of " + std::to_string(size()) + ".");
+    Column c;
+    c.m_type = m_type;
+    const auto room = [&](auto &&cells) {
+        detail::reserveKeptRows(cells, rows);
+        return std::move(cells);
+    };
+    switch (m_type) {
+    case DType::Float64:
+        c.m_data = room(std::vector<double>());
+        break;
+    case DType::Float32:
+        c.m_data = room(std::vector<float>());
+        break;
+    case DType::Int64:
+        c.m_data = room(std::vector<int64_t>());
+        break;
+    case DType::Bool:
+        c.m_data = room(std::vector<uint8_t>());
+        break;
+    case DType::Object:
+        c.m_data = room(ValueList());
+        break;
+    case DType::DateTime64:
+        c.m_data = DateTimes{room(std::vector<int64_t>())};
+        break;
+    case DType::Category: {
+        const auto &cat = std::get<6>(m_data);
+        c.m_data = Categorical{room(std::vector<int32_t>()), cat.categories, cat.ordered};
+        break;
+    }
+    }
+    return c;
+}
+
+void Column::fillFiltered(const Column &source, const detail::RowMask &rows)
+{
+    if (source.m_type != m_type || rows.rows != source.size())
+        throw std::logic_error("filtered cells of another column");
+    const auto fill = [&](auto &out, const auto &src) {
+        // The rows a page ahead are asked for early: the hardware's streams stop at page
+        // ends, and the column is read almost whole (most lines hold a kept row).
+        using T = typename std::remove_cvref_t<decltype(src)>::value_type;
+        constexpr size_t ahead = 4096 / sizeof(T);
+        detail::appendKeptRows(out, rows, [p = src.data(), n = src.size()](size_t i) {
+            if (i + ahead < n)
+                __builtin_prefetch(p + i + ahead);
+            return p[i];
+        });
+    };
+    switch (m_type) {
+    case DType::Float64:
+        fill(std::get<0>(m_data), std::get<0>(source.m_data));
+        break;
+    case DType::Float32:
+        fill(std::get<1>(m_data), std::get<1>(source.m_data));
+        break;
+    case DType::Int64:
+        fill(std::get<2>(m_data), std::get<2>(source.m_data));
+        break;
+    case DType::Bool:
+        fill(std::get<3>(m_data), std::get<3>(source.m_data));
+        break;
+    case DType::Object:
+        fill(std::get<4>(m_data), std::get<4>(source.m_data));
+        break;
+    case DType::DateTime64:
+        fill(std::get<5>(m_data).ns, std::get<5>(source.m_data).ns);
+        break;
+    case DType::Category:
+        fill(std::get<6>(m_data).codes, std::get<6>(source.m_data).codes);
+        break;
+    }
 }
 
 Column Column::slice(size_t begin, size_t end) const

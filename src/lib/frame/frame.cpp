@@ -364,27 +364,40 @@ Frame Frame::filter(std::span<const uint8_t> mask) const
     if (mask.size() != rowCount())
         throw std::invalid_argument("Item wrong length " + std::to_string(mask.size()) +
                                     " instead of " + std::to_string(rowCount()) + ".");
-    // Kept rows counted per block, then written at their offsets, both over the cores.
-    const size_t n = mask.size(), blocks = std::max<size_t>(1, std::min<size_t>(64, n >> 16));
-    std::vector<size_t> start(blocks + 1, 0);
-    detail::parallelFor(blocks, 1, [&](size_t b, size_t e) {
-        for (size_t k = b; k < e; ++k)
-            start[k + 1] = size_t(std::count_if(mask.begin() + int64_t(n * k / blocks),
-                                                mask.begin() + int64_t(n * (k + 1) / blocks),
-                                                [](uint8_t m) { return m != 0; }));
-    });
-    for (size_t k = 0; k < blocks; ++k)
-        start[k + 1] += start[k];
-    std::vector<int64_t> pos(start[blocks]);
-    detail::parallelFor(blocks, 1, [&](size_t b, size_t e) {
-        for (size_t k = b; k < e; ++k) {
-            size_t at = start[k];
-            for (size_t i = n * k / blocks; i < n * (k + 1) / blocks; ++i)
-                if (mask[i])
-                    pos[at++] = int64_t(i);
+    const detail::RowMask rows = detail::rowMask(mask);
+    Frame f;
+    f.m_columnLabels = m_columnLabels;
+    // Room for every result is taken here, then a thread per column (and one for the labels)
+    // writes it in a single pass, so its pages are faulted in on that core while the next
+    // column's are on another.
+    std::vector<Column> cols;
+    cols.reserve(m_columns.size());
+    for (const auto &c : m_columns)
+        cols.push_back(c->filterStorage(rows));
+    std::vector<int64_t> labels;
+    detail::reserveKeptRows(labels, rows);
+    auto work = [&](size_t b, size_t e) {
+        for (size_t i = b; i < e; ++i) {
+            if (i < cols.size()) {
+                cols[i].fillFiltered(*m_columns[i], rows);
+            } else if (m_index->isRange()) {
+                const int64_t start = m_index->start(), step = m_index->step();
+                detail::appendKeptRows(labels, rows,
+                                       [=](size_t r) { return start + int64_t(r) * step; });
+                f.m_index = std::make_shared<Index>(std::move(labels), m_index->name());
+            } else {
+                detail::appendKeptRows(labels, rows, [](size_t r) { return int64_t(r); });
+                f.m_index = std::make_shared<Index>(m_index->take(labels));
+            }
         }
-    });
-    return take(pos);
+    };
+    if (rows.rows >= (size_t(1) << 16))
+        detail::parallelFor(cols.size() + 1, 1, work);
+    else
+        work(0, cols.size() + 1);
+    for (auto &c : cols)
+        f.m_columns.push_back(std::make_shared<Column>(std::move(c)));
+    return f;
 }
 
 Frame Frame::slice(size_t begin, size_t end) const

@@ -195,10 +195,11 @@ bool Index::isMonotonicIncreasing() const
 Index Index::take(std::span<const int64_t> positions) const
 {
     size_t n = size();
-    for (int64_t p : positions)
-        if (p < 0 || size_t(p) >= n)
-            throw std::out_of_range("indices are out-of-bounds");
+    const auto outside = [n](int64_t p) { return p < 0 || size_t(p) >= n; };
     if (m_kind == Kind::Object) {
+        for (int64_t p : positions)
+            if (outside(p))
+                throw std::out_of_range("indices are out-of-bounds");
         ValueList out;
         out.reserve(positions.size());
         for (int64_t p : positions)
@@ -209,14 +210,20 @@ Index Index::take(std::span<const int64_t> positions) const
         ix.m_name = m_name;
         return ix;
     }
-    std::vector<int64_t> out(positions.size());
-    if (m_kind == Kind::Range) {
-        for (size_t i = 0; i < positions.size(); ++i)
-            out[i] = m_start + positions[i] * m_step;
-    } else {
-        for (size_t i = 0; i < positions.size(); ++i)
-            out[i] = m_ints[size_t(positions[i])];
-    }
+    // Checked while written, over the cores for long takes (a sort's whole order).
+    std::vector<int64_t> out = detail::hugeVector<int64_t>(positions.size());
+    detail::parallelFor(positions.size(), 1 << 16, [&](size_t b, size_t e) {
+        for (size_t i = b; i < e; ++i)
+            if (outside(positions[i]))
+                throw std::out_of_range("indices are out-of-bounds");
+        if (m_kind == Kind::Range) {
+            for (size_t i = b; i < e; ++i)
+                out[i] = m_start + positions[i] * m_step;
+        } else {
+            for (size_t i = b; i < e; ++i)
+                out[i] = m_ints[size_t(positions[i])];
+        }
+    });
     return Index(std::move(out), m_name);
 }
 

@@ -8,6 +8,10 @@
 
 #include <sys/mman.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace orvane::frame::detail {
 
 namespace {
@@ -133,6 +137,43 @@ void parallelRun(size_t tasks, size_t n, const std::function<void(size_t, size_t
         t.join();
     if (error)
         std::rethrow_exception(error);
+}
+
+} // namespace orvane::frame::detail
+
+namespace orvane::frame::detail {
+
+RowMask rowMask(std::span<const uint8_t> mask)
+{
+    RowMask r;
+    r.rows = mask.size();
+    const size_t words = (mask.size() + 63) / 64;
+    r.words.resize(words);
+    std::atomic<size_t> kept{0};
+    parallelFor(words, 1 << 12, [&](size_t b, size_t e) {
+        size_t count = 0;
+        for (size_t w = b; w < e; ++w) {
+            const uint8_t *m = mask.data() + w * 64;
+            const size_t len = std::min<size_t>(64, mask.size() - w * 64);
+            uint64_t bits = 0;
+            size_t j = 0;
+#if defined(__SSE2__)
+            const __m128i zero = _mm_setzero_si128();
+            for (; j + 16 <= len; j += 16) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(m + j));
+                const auto isZero = uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)));
+                bits |= uint64_t(~isZero & 0xffffu) << j;
+            }
+#endif
+            for (; j < len; ++j)
+                bits |= uint64_t(m[j] != 0) << j;
+            r.words[w] = bits;
+            count += size_t(__builtin_popcountll(bits));
+        }
+        kept += count;
+    });
+    r.kept = kept;
+    return r;
 }
 
 } // namespace orvane::frame::detail

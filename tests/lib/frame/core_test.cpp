@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <numeric>
 #include <random>
 
@@ -485,6 +486,30 @@ TEST(FrameLabels, rangeIndexStaysARangeWhereItCan)
         std::out_of_range);
 }
 
+TEST(FrameLabels, longTakesAreSplitOverTheCoresAndStillChecked)
+{
+    const size_t n = 300000;
+    std::vector<int64_t> ints(n);
+    for (size_t i = 0; i < n; ++i)
+        ints[i] = int64_t(i * i % 1000003);
+    const Index kinds[] = {Index::range(5, 5 + 3 * int64_t(n), 3), Index(ints, Value("id"))};
+    std::vector<int64_t> pos(n);
+    for (size_t i = 0; i < n; ++i)
+        pos[i] = int64_t(n - 1 - i);
+    for (const Index &ix : kinds) {
+        const Index got = ix.take(pos);
+        ASSERT_EQ(got.size(), n);
+        EXPECT_EQ(got.name(), ix.name());
+        for (size_t i : {size_t(0), size_t(65535), size_t(65536), n / 2, n - 1})
+            EXPECT_EQ(got.at(i), ix.at(n - 1 - i)) << i;
+        for (auto [at, bad] : {std::pair{n - 1, int64_t(n)}, std::pair{n / 2, int64_t(-1)}}) {
+            std::vector<int64_t> wrong = pos;
+            wrong[at] = bad;
+            EXPECT_THROW(ix.take(wrong), std::out_of_range) << bad;
+        }
+    }
+}
+
 TEST(FrameRows, dropnaFillnaDuplicatedAndInsertRows)
 {
     Frame f = Frame::fromRows({{Value(1), Value(1.5), Value("a")},
@@ -508,6 +533,80 @@ TEST(FrameRows, dropnaFillnaDuplicatedAndInsertRows)
     EXPECT_EQ(held.column().dtype(), DType::Float64); // ... in the shared storage
     EXPECT_EQ(f.index().int64Values(), (std::vector<int64_t>{0, 10, 11, 1, 2, 3}));
     EXPECT_THROW(f.setColumns(Index::texts({"A"})), std::invalid_argument);
+}
+
+// filter packs the mask into bits and has each column written in one pass; it must keep the
+// same rows as taking their positions, whatever the dtype, the labels and the mask's layout
+// against 64-row words and the blocks the cores share.
+TEST(FrameRows, maskFilterKeepsTheRowsTakeWouldAcrossDtypesAndBlocks)
+{
+    for (size_t n : {size_t(130), size_t(600000)}) {
+        std::mt19937_64 gen(n);
+        std::vector<double> f64(n);
+        std::vector<float> f32(n);
+        std::vector<int64_t> i64(n), ns(n), labels(n);
+        std::vector<uint8_t> b8(n);
+        std::vector<int32_t> codes(n);
+        ValueList obj(n);
+        for (size_t i = 0; i < n; ++i) {
+            const uint64_t z = gen();
+            f64[i] = z % 17 == 0 ? NAN : double(z % 1000) / 8;
+            f32[i] = float(i);
+            i64[i] = int64_t(z >> 3);
+            ns[i] = z % 13 == 0 ? std::numeric_limits<int64_t>::min() : int64_t(i) * 1000;
+            labels[i] = int64_t(n - i) * 7;
+            b8[i] = z & 1;
+            codes[i] = int32_t(z % 4) - 1;
+            obj[i] = z % 5 == 0 ? Value() : Value("r" + std::to_string(i));
+        }
+        const std::vector<Column> cols = {
+            Column::float64(f64),
+            Column::float32(f32),
+            Column::int64(i64),
+            Column::boolean(b8),
+            Column::object(obj),
+            Column::datetime64(ns),
+            Column::category(codes, Column::object({Value("a"), Value("b"), Value("c")})),
+        };
+        const Index names = Index::texts({"f", "g", "i", "b", "o", "t", "c"});
+        std::vector<std::string> texts(n);
+        for (size_t i = 0; i < n; ++i)
+            texts[i] = "x" + std::to_string(i % 977);
+        const Frame frames[] = {
+            Frame(cols, names, Index::range(5, 5 + 3 * int64_t(n), 3, Value("row"))),
+            Frame(cols, names, Index(labels, Value("event"))),
+            Frame(cols, names, Index::texts(texts)),
+        };
+        std::vector<std::pair<const char *, std::vector<uint8_t>>> masks = {
+            {"none", std::vector<uint8_t>(n, 0)}, {"all", std::vector<uint8_t>(n, 1)}};
+        std::vector<uint8_t> random(n), edges(n, 0), run(n, 0);
+        for (auto &m : random)
+            m = gen() % 4 == 0 ? uint8_t(1 + gen() % 255) : 0; // any non-zero byte keeps
+        for (size_t r : {size_t(0), size_t(63), size_t(64), n - 1})
+            edges[r] = 1;
+        for (size_t r = n / 2 - 70; r < n / 2 + 70; ++r)
+            run[r] = 1;
+        masks.insert(masks.end(), {{"random", random}, {"edges", edges}, {"run", run}});
+        for (const Frame &df : frames) {
+            for (const auto &[what, mask] : masks) {
+                SCOPED_TRACE(std::string(what) + ", " + std::to_string(n) + " rows, " +
+                             df.index().dtypeName() + " labels");
+                std::vector<int64_t> pos;
+                for (size_t i = 0; i < n; ++i)
+                    if (mask[i])
+                        pos.push_back(int64_t(i));
+                const Frame got = df.filter(mask), want = df.take(pos);
+                ASSERT_EQ(got.rowCount(), pos.size());
+                EXPECT_TRUE(got.index() == want.index());
+                EXPECT_TRUE(got.columns() == df.columns());
+                for (size_t c = 0; c < df.columnCount(); ++c) {
+                    EXPECT_TRUE(got.columnAt(c).equals(want.columnAt(c))) << c;
+                    EXPECT_TRUE(df.columnAt(c).filter(mask).equals(want.columnAt(c))) << c;
+                }
+            }
+        }
+        EXPECT_THROW(frames[0].filter(std::vector<uint8_t>(n + 1, 1)), std::invalid_argument);
+    }
 }
 
 } // namespace
