@@ -19,6 +19,14 @@ namespace {
 
 using numpy::aquicksort;
 
+// Threads for one introsort of n keys; nested inside a parallel loop it runs alone.
+size_t sortThreads(size_t n)
+{
+    if (n < (size_t(1) << 18) || inParallelWorker())
+        return 1;
+    return std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), 16);
+}
+
 // Parallel sample sort of (key, position) pairs: splitters from a sorted sample, a counted
 // scatter into buckets, then each bucket sorted on its own thread. Equal keys share a bucket.
 // By key alone equal keys land in any order (callers use that only when no key repeats);
@@ -120,7 +128,9 @@ template <class K> std::vector<int64_t> argsortKeys(const std::vector<K> &keys, 
         return order;
     }
     std::iota(order.begin(), order.end(), 0);
-    aquicksort(order.data(), int64_t(n), [&](int64_t a, int64_t b) { return keys[a] < keys[b]; });
+    numpy::aquicksortParallel(
+        order.data(), int64_t(n), [&](int64_t a, int64_t b) { return keys[a] < keys[b]; },
+        sortThreads(n));
     return order;
 }
 
@@ -192,18 +202,45 @@ std::optional<std::vector<int64_t>> distinctOrder(std::span<const T> d, IsNa isN
 std::vector<int64_t> introsortOrder(std::span<const int64_t> keys, bool ascending)
 {
     const int64_t n = int64_t(keys.size());
-    std::vector<int64_t> order(keys.size());
-    std::iota(order.begin(), order.end(), 0);
-    if (ascending) {
-        aquicksort(order.data(), n, [&](int64_t a, int64_t b) { return keys[a] < keys[b]; });
-        return order;
-    }
+    const size_t threads = sortThreads(keys.size());
     // Descending as nargsort does it: sort the reversed keys, map back, reverse the result.
-    aquicksort(order.data(), n,
-               [&](int64_t a, int64_t b) { return keys[n - 1 - a] < keys[n - 1 - b]; });
-    std::reverse(order.begin(), order.end());
-    for (int64_t &o : order)
-        o = n - 1 - o;
+    auto keyAt = [&](int64_t p) { return keys[size_t(ascending ? p : n - 1 - p)]; };
+    std::vector<int64_t> order = hugeVector<int64_t>(keys.size());
+    bool small = n < (int64_t(1) << 32);
+    for (size_t i = 0; i < keys.size() && small; ++i)
+        small = keys[i] >= 0 && keys[i] < (int64_t(1) << 31);
+    if (small) {
+        // Each element carries its key above its position: the sort moves the same elements
+        // in the same way and reads no second array.
+        parallelFor(keys.size(), 1 << 16, [&](size_t b, size_t e) {
+            for (size_t i = b; i < e; ++i)
+                order[i] = keyAt(int64_t(i)) << 32 | int64_t(i);
+        });
+        numpy::aquicksortParallel(
+            order.data(), n, [](int64_t a, int64_t b) { return (a >> 32) < (b >> 32); }, threads);
+        parallelFor(keys.size(), 1 << 16, [&](size_t b, size_t e) {
+            for (size_t i = b; i < e; ++i)
+                order[i] &= 0xffffffff;
+        });
+    } else {
+        parallelFor(keys.size(), 1 << 16, [&](size_t b, size_t e) {
+            for (size_t i = b; i < e; ++i)
+                order[i] = int64_t(i);
+        });
+        numpy::aquicksortParallel(
+            order.data(), n, [&](int64_t a, int64_t b) { return keyAt(a) < keyAt(b); }, threads);
+    }
+    if (!ascending) {
+        parallelFor(keys.size() / 2, 1 << 16, [&](size_t b, size_t e) {
+            for (size_t i = b; i < e; ++i) {
+                const int64_t x = order[i], y = order[size_t(n) - 1 - i];
+                order[i] = n - 1 - y;
+                order[size_t(n) - 1 - i] = n - 1 - x;
+            }
+        });
+        if (n % 2)
+            order[size_t(n / 2)] = n - 1 - order[size_t(n / 2)];
+    }
     return order;
 }
 
