@@ -808,27 +808,38 @@ namespace {
 constexpr size_t kHuge = size_t(2) << 20;
 } // namespace
 
-// Large blocks are aligned to huge pages and advised as such; small ones come from malloc.
+// Large blocks are mappings aligned to huge pages and advised as such; small ones come from
+// malloc.
 void *allocateLarge(size_t bytes)
 {
-    void *p = nullptr;
     if (bytes < 2 * kHuge) {
-        p = std::malloc(bytes ? bytes : 1);
-    } else {
-        const size_t cap = (bytes + kHuge - 1) / kHuge * kHuge;
-        if (posix_memalign(&p, kHuge, cap) != 0)
-            p = nullptr;
-        else
-            madvise(p, cap, MADV_HUGEPAGE);
+        void *p = std::malloc(bytes ? bytes : 1);
+        if (!p)
+            throw std::bad_alloc();
+        return p;
     }
-    if (!p)
+    const size_t cap = (bytes + kHuge - 1) / kHuge * kHuge;
+    void *raw =
+        mmap(nullptr, cap + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED)
         throw std::bad_alloc();
+    const uintptr_t begin = reinterpret_cast<uintptr_t>(raw);
+    const uintptr_t aligned = (begin + kHuge - 1) / kHuge * kHuge;
+    if (aligned > begin)
+        munmap(raw, aligned - begin);
+    if (begin + kHuge > aligned)
+        munmap(reinterpret_cast<void *>(aligned + cap), begin + kHuge - aligned);
+    void *p = reinterpret_cast<void *>(aligned);
+    madvise(p, cap, MADV_HUGEPAGE);
     return p;
 }
 
-void releaseLarge(void *p) noexcept
+void releaseLarge(void *p, size_t bytes) noexcept
 {
-    std::free(p);
+    if (bytes < 2 * kHuge)
+        std::free(p);
+    else
+        munmap(p, (bytes + kHuge - 1) / kHuge * kHuge);
 }
 
 size_t workerCount(size_t n, size_t minPerThread)

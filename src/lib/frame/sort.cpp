@@ -61,7 +61,7 @@ void parallelPairSort(std::vector<std::pair<K, int64_t>> &v)
     };
     size_t chunk = (n + threads - 1) / threads;
     std::vector<std::vector<size_t>> counts(threads, std::vector<size_t>(buckets, 0));
-    std::vector<uint16_t> where = hugeVector<uint16_t>(n);
+    std::vector<uint16_t, NoInitAllocator<uint16_t>> where(n);
     auto runAll = [&](auto &&body) {
         std::vector<std::thread> pool;
         for (size_t t = 0; t < threads; ++t)
@@ -334,14 +334,14 @@ namespace {
 
 // Dense ranks of the present cells of a numeric column (equal values one rank, -1 for a
 // missing cell) from one parallel sort of (value, row) pairs; returns the number of ranks.
-template <class T>
-int64_t denseRanks(std::span<const T> d, const std::vector<uint8_t> &mask, std::vector<int64_t> &r)
+template <class T, class IsNa>
+int64_t denseRanks(std::span<const T> d, IsNa isNa, std::vector<int64_t> &r)
 {
     const size_t n = d.size();
     std::vector<std::pair<T, int64_t>> pairs;
     pairs.reserve(n);
     for (size_t i = 0; i < n; ++i) {
-        if (mask[i])
+        if (isNa(d[i]))
             r[i] = -1;
         else
             pairs.emplace_back(d[i], int64_t(i));
@@ -371,9 +371,9 @@ int64_t denseRanks(std::span<const T> d, const std::vector<uint8_t> &mask, std::
 }
 
 // The same for any column: a stable argsort, then neighbours compared.
-int64_t denseRanksGeneric(const Column &c, const std::vector<uint8_t> &mask,
-                          std::vector<int64_t> &r)
+int64_t denseRanksGeneric(const Column &c, std::vector<int64_t> &r)
 {
+    const std::vector<uint8_t> mask = c.isna();
     auto order = nargsort(c, true, true, true);
     int64_t rank = -1;
     for (size_t i = 0; i < order.size(); ++i) {
@@ -409,7 +409,6 @@ std::vector<int64_t> lexsortIndexer(const std::vector<const Column *> &keys,
     std::vector<uint64_t> radix;
     for (size_t k = 0; k < keys.size(); ++k) {
         const Column &c = *keys[k];
-        auto mask = c.isna();
         std::vector<int64_t> r(n);
         int64_t nr = 0;
         // Few whole-number keys (pores, tags, labels) are ranked by slot, without sorting.
@@ -424,27 +423,34 @@ std::vector<int64_t> lexsortIndexer(const std::vector<const Column *> &keys,
                     r[i] = codes[i];
             });
         } else {
+            // Missing cells told by value: a row-sized mask would outlive the sort in the heap.
             switch (c.dtype()) {
             case DType::Float64:
-                nr = denseRanks(c.f64(), mask, r);
+                nr = denseRanks(
+                    c.f64(), [](double v) { return v != v; }, r);
                 break;
             case DType::Float32:
-                nr = denseRanks(c.f32(), mask, r);
+                nr = denseRanks(
+                    c.f32(), [](float v) { return v != v; }, r);
                 break;
             case DType::Int64:
-                nr = denseRanks(c.i64(), mask, r);
+                nr = denseRanks(
+                    c.i64(), [](int64_t) { return false; }, r);
                 break;
             case DType::DateTime64:
-                nr = denseRanks(c.dt(), mask, r);
+                nr = denseRanks(
+                    c.dt(), [](int64_t v) { return v == NaT; }, r);
                 break;
             case DType::Category:
-                nr = denseRanks(c.codes(), mask, r);
+                nr = denseRanks(
+                    c.codes(), [](int32_t v) { return v < 0; }, r);
                 break;
             case DType::Bool:
-                nr = denseRanks(c.b8(), mask, r);
+                nr = denseRanks(
+                    c.b8(), [](uint8_t) { return false; }, r);
                 break;
             case DType::Object:
-                nr = denseRanksGeneric(c, mask, r);
+                nr = denseRanksGeneric(c, r);
             }
         }
         bool asc = k < ascending.size() ? ascending[k] : true;
