@@ -18,6 +18,8 @@
 
 namespace orvane::frame::detail {
 
+void adviseHugePages(void *p, size_t bytes); // util.cpp
+
 namespace {
 
 uint64_t mix(uint64_t x)
@@ -563,7 +565,9 @@ Factorization countPartitioned(size_t n, const KeyOf &keyOf, bool dropna, bool i
         }
     });
 
-    // Pass 4: a group's place is the number of first rows before its own.
+    // Pass 4: a group's place is the number of first rows before its own. The rows are cut
+    // into blocks of whole bitmap words; a block's groups are found in each partition's
+    // ascending first rows and fill one stretch of the result.
     int64_t naFirst = -1, naCount = 0;
     for (const Chunk &ch : chunks) {
         if (naFirst < 0)
@@ -572,57 +576,60 @@ Factorization countPartitioned(size_t n, const KeyOf &keyOf, bool dropna, bool i
     }
     const bool naGroup = !dropna && naFirst >= 0;
     const size_t words = (n + 63) / 64;
-    std::vector<uint64_t> firsts(words, 0);
-    parallelFor(parts, threads, [&](size_t q) {
-        for (size_t g = 0; g < groups[q]; ++g) {
-            const size_t r = size_t(rows[start[q] + g]);
-            std::atomic_ref<uint64_t>(firsts[r / 64])
-                .fetch_or(uint64_t(1) << (r % 64), std::memory_order_relaxed);
-        }
-    });
-    if (naGroup)
-        firsts[size_t(naFirst) / 64] |= uint64_t(1) << (size_t(naFirst) % 64);
-    std::vector<size_t> before(words + 1, 0);
-    {
-        std::vector<size_t> blockSum(threads + 1, 0);
-        parallelChunks(words, threads, [&](size_t b, size_t e, size_t c) {
-            size_t k = 0;
-            for (size_t w = b; w < e; ++w)
-                k += size_t(std::popcount(firsts[w]));
-            blockSum[c + 1] = k;
-        });
-        std::partial_sum(blockSum.begin(), blockSum.end(), blockSum.begin());
-        parallelChunks(words, threads, [&](size_t b, size_t e, size_t c) {
-            size_t k = blockSum[c];
-            for (size_t w = b; w < e; ++w) {
-                before[w] = k;
-                k += size_t(std::popcount(firsts[w]));
-            }
-        });
-    }
-    auto place = [&](size_t r) {
-        const uint64_t below = firsts[r / 64] & ((uint64_t(1) << (r % 64)) - 1);
-        return size_t(before[r / 64]) + size_t(std::popcount(below));
+    const size_t blocks = std::min(words, threads * 8);
+    std::vector<uint64_t, NoInitAllocator<uint64_t>> firsts(words);
+    std::vector<size_t> before(blocks + 1, 0);
+    // Calls f(row, g) for the groups of partition q whose first row lies in block k.
+    auto inBlock = [&](size_t k, size_t q, auto &&f) {
+        const size_t lo = words * k / blocks * 64, hi = words * (k + 1) / blocks * 64;
+        const Row *first = rows.data() + start[q], *last = first + groups[q];
+        for (const Row *r = std::lower_bound(first, last, Row(lo)); r != last && *r < hi; ++r)
+            f(size_t(*r), size_t(r - rows.data()));
     };
-    size_t total = naGroup ? 1 : 0;
-    for (size_t g : groups)
-        total += g;
+    parallelFor(blocks, threads, [&](size_t k) {
+        const size_t w0 = words * k / blocks, w1 = words * (k + 1) / blocks;
+        std::fill(firsts.begin() + int64_t(w0), firsts.begin() + int64_t(w1), 0);
+        for (size_t q = 0; q < parts; ++q)
+            inBlock(k, q, [&](size_t r, size_t) { firsts[r / 64] |= uint64_t(1) << (r % 64); });
+        if (naGroup && size_t(naFirst) / 64 >= w0 && size_t(naFirst) / 64 < w1)
+            firsts[size_t(naFirst) / 64] |= uint64_t(1) << (size_t(naFirst) % 64);
+        size_t k1 = 0;
+        for (size_t w = w0; w < w1; ++w)
+            k1 += size_t(std::popcount(firsts[w]));
+        before[k + 1] = k1;
+    });
+    std::partial_sum(before.begin(), before.end(), before.begin());
     Factorization f;
-    f.firstRow.resize(total);
-    f.sizes.resize(total);
-    parallelFor(parts, threads, [&](size_t q) {
-        for (size_t g = 0; g < groups[q]; ++g) {
-            const size_t r = size_t(rows[start[q] + g]);
-            const size_t at = place(r);
-            f.firstRow[at] = int64_t(r);
-            f.sizes[at] = int64_t(hashes[start[q] + g]);
+    f.firstRow.reserve(before[blocks]);
+    f.sizes.reserve(before[blocks]);
+    adviseHugePages(f.firstRow.data(), before[blocks] * sizeof(int64_t));
+    adviseHugePages(f.sizes.data(), before[blocks] * sizeof(int64_t));
+    f.firstRow.resize(before[blocks]);
+    f.sizes.resize(before[blocks]);
+    parallelFor(blocks, threads, [&](size_t k) {
+        const size_t w0 = words * k / blocks, w1 = words * (k + 1) / blocks;
+        std::vector<size_t> below(w1 - w0); // first rows in the block before each word
+        size_t seen = 0;
+        for (size_t w = w0; w < w1; ++w) {
+            below[w - w0] = seen;
+            seen += size_t(std::popcount(firsts[w]));
+        }
+        auto place = [&](size_t r) {
+            const uint64_t earlier = firsts[r / 64] & ((uint64_t(1) << (r % 64)) - 1);
+            return before[k] + below[r / 64 - w0] + size_t(std::popcount(earlier));
+        };
+        for (size_t q = 0; q < parts; ++q)
+            inBlock(k, q, [&](size_t r, size_t at) {
+                const size_t g = place(r);
+                f.firstRow[g] = int64_t(r);
+                f.sizes[g] = int64_t(hashes[at]);
+            });
+        if (naGroup && size_t(naFirst) / 64 >= w0 && size_t(naFirst) / 64 < w1) {
+            const size_t g = place(size_t(naFirst));
+            f.firstRow[g] = naFirst;
+            f.sizes[g] = naCount;
         }
     });
-    if (naGroup) {
-        const size_t at = place(size_t(naFirst));
-        f.firstRow[at] = naFirst;
-        f.sizes[at] = naCount;
-    }
     return f;
 }
 
