@@ -137,8 +137,10 @@ def value_counts_cases(df):
         ("event", {}),
         ("time", {}),
         ("time", {"sort": False}),
+        ("time", {"ascending": True}),
         ("ties", {"dropna": False}),
         ("current", {"dropna": False, "sort": False}),
+        ("current", {"dropna": False}),
         ("count", {}),
     ]:
         series.append({"column": col, "args": args,

@@ -18,6 +18,8 @@
 
 namespace orvane::frame::detail {
 
+void adviseHugePages(void *p, size_t bytes); // util.cpp
+
 namespace {
 
 uint64_t mix(uint64_t x)
@@ -449,71 +451,185 @@ int32_t missingGroup(const Column &col, const Factorization &f)
     return -1;
 }
 
-// Counting by hash partition: thread t takes the keys whose hash falls in part t, so no
-// tables are merged afterwards. Each part meets its groups in row order, so merging the parts'
-// first rows restores the order of first appearance.
-template <class KeyOf>
+// Counting many distinct keys by hash partition: rows are scattered by the high bits of
+// their key's hash into partitions small enough for a table in cache, each partition is
+// counted on its own, and a bitmap of the groups' first rows puts them back in order of first
+// appearance. mix is a bijection, so equal hashes mean equal keys and the keys are not kept.
+template <class Row, class KeyOf>
 Factorization countPartitioned(size_t n, const KeyOf &keyOf, bool dropna, bool int64Keys,
-                               size_t threads, size_t expected)
+                               size_t threads)
 {
-    struct Part {
-        std::vector<int64_t> firstRow, sizes;
+    const int bits = std::clamp(int(std::bit_width(n >> 13)), 4, 12);
+    const size_t parts = size_t(1) << bits;
+    auto partOf = [bits](uint64_t h) { return size_t(h >> (64 - bits)); };
+    auto missing = [&](uint64_t key) { return key == kMissingKey && !int64Keys; };
+
+    // Pass 1: rows per (chunk, partition), and the missing rows.
+    struct Chunk {
+        std::vector<size_t> at; // per partition: count, then where the chunk writes next
+        int64_t naFirst = -1, naCount = 0;
     };
-    std::vector<Part> parts(threads);
-    int64_t naFirst = -1, naCount = 0;
-    parallelChunks(threads, threads, [&](size_t t, size_t, size_t) {
-        Part &p = parts[t];
-        KeyMap map(expected / threads + 64);
-        p.firstRow.reserve(expected / threads + 64);
-        p.sizes.reserve(expected / threads + 64);
-        for (size_t i = 0; i < n; ++i) {
+    std::vector<Chunk> chunks(threads);
+    parallelChunks(n, threads, [&](size_t b, size_t e, size_t c) {
+        Chunk &ch = chunks[c];
+        ch.at.assign(parts, 0);
+        for (size_t i = b; i < e; ++i) {
             const uint64_t key = keyOf(i);
-            if (key == kMissingKey && !int64Keys) {
-                if (t == 0 && !dropna) {
-                    if (naFirst < 0)
-                        naFirst = int64_t(i);
-                    ++naCount;
-                }
+            if (missing(key)) {
+                if (ch.naFirst < 0)
+                    ch.naFirst = int64_t(i);
+                ++ch.naCount;
                 continue;
             }
-            const uint64_t h = mix(key);
-            // High bits pick the part; the table indexes by the low bits.
-            if (((h >> 32) * threads) >> 32 != t)
-                continue;
-            const int32_t fresh = int32_t(p.firstRow.size());
-            const int32_t id = map.findOrInsert(key, h, fresh);
-            if (id == fresh) {
-                p.firstRow.push_back(int64_t(i));
-                p.sizes.push_back(0);
-            }
-            ++p.sizes[size_t(id)];
+            ++ch.at[partOf(mix(key))];
         }
     });
-    size_t total = naFirst >= 0 ? 1 : 0;
-    for (const Part &p : parts)
-        total += p.firstRow.size();
-    Factorization f;
-    f.firstRow.reserve(total);
-    f.sizes.reserve(total);
-    std::vector<size_t> head(threads, 0);
-    bool naDone = naFirst < 0;
-    while (f.firstRow.size() < total) {
-        size_t best = threads;
-        int64_t row = std::numeric_limits<int64_t>::max();
-        for (size_t t = 0; t < threads; ++t)
-            if (head[t] < parts[t].firstRow.size() && parts[t].firstRow[head[t]] < row) {
-                row = parts[t].firstRow[head[t]];
-                best = t;
-            }
-        if (!naDone && naFirst < row) {
-            f.firstRow.push_back(naFirst);
-            f.sizes.push_back(naCount);
-            naDone = true;
-            continue;
+    std::vector<size_t> start(parts + 1, 0);
+    for (size_t q = 0; q < parts; ++q) {
+        size_t pos = start[q];
+        for (Chunk &ch : chunks) {
+            const size_t k = ch.at[q];
+            ch.at[q] = pos;
+            pos += k;
         }
-        f.firstRow.push_back(row);
-        f.sizes.push_back(parts[best].sizes[head[best]++]);
+        start[q + 1] = pos;
     }
+    const size_t present = start[parts];
+
+    // Pass 2: hashes and rows, partition by partition, each in row order.
+    std::vector<uint64_t, NoInitAllocator<uint64_t>> hashes(present);
+    std::vector<Row, NoInitAllocator<Row>> rows(present);
+    parallelChunks(n, threads, [&](size_t b, size_t e, size_t c) {
+        size_t *at = chunks[c].at.data();
+        for (size_t i = b; i < e; ++i) {
+            const uint64_t key = keyOf(i);
+            if (missing(key))
+                continue;
+            const uint64_t h = mix(key);
+            const size_t k = at[partOf(h)]++;
+            hashes[k] = h;
+            rows[k] = Row(i);
+        }
+    });
+
+    // Pass 3: each partition counted in place: group g of a partition leaves its first row at
+    // rows[start + g] and its size at hashes[start + g], which the scan has already passed.
+    std::vector<size_t> groups(parts, 0);
+    struct Slot {
+        uint64_t hash;
+        Row group; // kEmpty when free
+        Row size;
+    };
+    constexpr Row kEmpty = ~Row(0);
+    std::atomic<size_t> nextPart{0};
+    parallelChunks(threads, threads, [&](size_t, size_t, size_t) {
+        std::vector<Slot> table;
+        for (size_t q; (q = nextPart++) < parts;) {
+            const size_t s = start[q], m = start[q + 1] - s;
+            // Sized for distinct keys; a partition of few keys and many rows grows it.
+            size_t mask = std::bit_ceil(std::min<size_t>(m, 1 << 16) * 2 + 16) - 1;
+            table.assign(mask + 1, Slot{0, kEmpty, 0});
+            Row count = 0;
+            for (size_t j = s; j < s + m; ++j) {
+                const uint64_t h = hashes[j];
+                size_t t = h & mask;
+                while (table[t].group != kEmpty && table[t].hash != h)
+                    t = (t + 1) & mask;
+                if (table[t].group == kEmpty) {
+                    table[t] = {h, count, 0};
+                    rows[s + count++] = rows[j];
+                    if (size_t(count) * 2 > mask) {
+                        std::vector<Slot> grown(2 * (mask + 1), Slot{0, kEmpty, 0});
+                        const size_t wider = 2 * mask + 1;
+                        for (const Slot &old : table) {
+                            if (old.group == kEmpty)
+                                continue;
+                            size_t u = old.hash & wider;
+                            while (grown[u].group != kEmpty)
+                                u = (u + 1) & wider;
+                            grown[u] = old;
+                        }
+                        table.swap(grown);
+                        mask = wider;
+                        t = h & mask;
+                        while (table[t].hash != h || table[t].group == kEmpty)
+                            t = (t + 1) & mask;
+                    }
+                }
+                ++table[t].size;
+            }
+            for (const Slot &slot : table)
+                if (slot.group != kEmpty)
+                    hashes[s + size_t(slot.group)] = uint64_t(slot.size);
+            groups[q] = size_t(count);
+        }
+    });
+
+    // Pass 4: a group's place is the number of first rows before its own. The rows are cut
+    // into blocks of whole bitmap words; a block's groups are found in each partition's
+    // ascending first rows and fill one stretch of the result.
+    int64_t naFirst = -1, naCount = 0;
+    for (const Chunk &ch : chunks) {
+        if (naFirst < 0)
+            naFirst = ch.naFirst;
+        naCount += ch.naCount;
+    }
+    const bool naGroup = !dropna && naFirst >= 0;
+    const size_t words = (n + 63) / 64;
+    const size_t blocks = std::min(words, threads * 8);
+    std::vector<uint64_t, NoInitAllocator<uint64_t>> firsts(words);
+    std::vector<size_t> before(blocks + 1, 0);
+    // Calls f(row, g) for the groups of partition q whose first row lies in block k.
+    auto inBlock = [&](size_t k, size_t q, auto &&f) {
+        const size_t lo = words * k / blocks * 64, hi = words * (k + 1) / blocks * 64;
+        const Row *first = rows.data() + start[q], *last = first + groups[q];
+        for (const Row *r = std::lower_bound(first, last, Row(lo)); r != last && *r < hi; ++r)
+            f(size_t(*r), size_t(r - rows.data()));
+    };
+    parallelFor(blocks, threads, [&](size_t k) {
+        const size_t w0 = words * k / blocks, w1 = words * (k + 1) / blocks;
+        std::fill(firsts.begin() + int64_t(w0), firsts.begin() + int64_t(w1), 0);
+        for (size_t q = 0; q < parts; ++q)
+            inBlock(k, q, [&](size_t r, size_t) { firsts[r / 64] |= uint64_t(1) << (r % 64); });
+        if (naGroup && size_t(naFirst) / 64 >= w0 && size_t(naFirst) / 64 < w1)
+            firsts[size_t(naFirst) / 64] |= uint64_t(1) << (size_t(naFirst) % 64);
+        size_t k1 = 0;
+        for (size_t w = w0; w < w1; ++w)
+            k1 += size_t(std::popcount(firsts[w]));
+        before[k + 1] = k1;
+    });
+    std::partial_sum(before.begin(), before.end(), before.begin());
+    Factorization f;
+    f.firstRow.reserve(before[blocks]);
+    f.sizes.reserve(before[blocks]);
+    adviseHugePages(f.firstRow.data(), before[blocks] * sizeof(int64_t));
+    adviseHugePages(f.sizes.data(), before[blocks] * sizeof(int64_t));
+    f.firstRow.resize(before[blocks]);
+    f.sizes.resize(before[blocks]);
+    parallelFor(blocks, threads, [&](size_t k) {
+        const size_t w0 = words * k / blocks, w1 = words * (k + 1) / blocks;
+        std::vector<size_t> below(w1 - w0); // first rows in the block before each word
+        size_t seen = 0;
+        for (size_t w = w0; w < w1; ++w) {
+            below[w - w0] = seen;
+            seen += size_t(std::popcount(firsts[w]));
+        }
+        auto place = [&](size_t r) {
+            const uint64_t earlier = firsts[r / 64] & ((uint64_t(1) << (r % 64)) - 1);
+            return before[k] + below[r / 64 - w0] + size_t(std::popcount(earlier));
+        };
+        for (size_t q = 0; q < parts; ++q)
+            inBlock(k, q, [&](size_t r, size_t at) {
+                const size_t g = place(r);
+                f.firstRow[g] = int64_t(r);
+                f.sizes[g] = int64_t(hashes[at]);
+            });
+        if (naGroup && size_t(naFirst) / 64 >= w0 && size_t(naFirst) / 64 < w1) {
+            const size_t g = place(size_t(naFirst));
+            f.firstRow[g] = naFirst;
+            f.sizes[g] = naCount;
+        }
+    });
     return f;
 }
 
@@ -530,9 +646,13 @@ Factorization countKeyed(size_t n, const KeyOf &keyOf, bool dropna, bool int64Ke
         for (size_t i = 0; i < sample; ++i)
             if (map.findOrInsert(keyOf(i), distinct) == distinct)
                 ++distinct;
-        if (size_t(distinct) * 16 > sample)
-            return countPartitioned(n, keyOf, dropna, int64Keys, threads,
-                                    size_t(double(distinct) / double(sample) * double(n)));
+        if (size_t(distinct) * 16 > sample) {
+            const size_t wide =
+                std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), 16);
+            if (n < std::numeric_limits<uint32_t>::max())
+                return countPartitioned<uint32_t>(n, keyOf, dropna, int64Keys, wide);
+            return countPartitioned<uint64_t>(n, keyOf, dropna, int64Keys, wide);
+        }
     }
     return factorizeKeyed(n, keyOf, dropna, int64Keys, true, threads, false);
 }
@@ -695,27 +815,38 @@ namespace {
 constexpr size_t kHuge = size_t(2) << 20;
 } // namespace
 
-// Large blocks are aligned to huge pages and advised as such; small ones come from malloc.
+// Large blocks are mappings aligned to huge pages and advised as such; small ones come from
+// malloc.
 void *allocateLarge(size_t bytes)
 {
-    void *p = nullptr;
     if (bytes < 2 * kHuge) {
-        p = std::malloc(bytes ? bytes : 1);
-    } else {
-        const size_t cap = (bytes + kHuge - 1) / kHuge * kHuge;
-        if (posix_memalign(&p, kHuge, cap) != 0)
-            p = nullptr;
-        else
-            madvise(p, cap, MADV_HUGEPAGE);
+        void *p = std::malloc(bytes ? bytes : 1);
+        if (!p)
+            throw std::bad_alloc();
+        return p;
     }
-    if (!p)
+    const size_t cap = (bytes + kHuge - 1) / kHuge * kHuge;
+    void *raw =
+        mmap(nullptr, cap + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED)
         throw std::bad_alloc();
+    const uintptr_t begin = reinterpret_cast<uintptr_t>(raw);
+    const uintptr_t aligned = (begin + kHuge - 1) / kHuge * kHuge;
+    if (aligned > begin)
+        munmap(raw, aligned - begin);
+    if (begin + kHuge > aligned)
+        munmap(reinterpret_cast<void *>(aligned + cap), begin + kHuge - aligned);
+    void *p = reinterpret_cast<void *>(aligned);
+    madvise(p, cap, MADV_HUGEPAGE);
     return p;
 }
 
-void releaseLarge(void *p) noexcept
+void releaseLarge(void *p, size_t bytes) noexcept
 {
-    std::free(p);
+    if (bytes < 2 * kHuge)
+        std::free(p);
+    else
+        munmap(p, (bytes + kHuge - 1) / kHuge * kHuge);
 }
 
 size_t workerCount(size_t n, size_t minPerThread)

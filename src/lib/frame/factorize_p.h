@@ -17,16 +17,18 @@ namespace orvane::frame::detail {
 
 // A vector whose elements start uninitialised: code arrays are written by the threads that
 // own their rows, so zero-filling them first would only cost page faults on one thread.
-// Large blocks ask for transparent huge pages, as numpy does for its arrays.
+// Large blocks ask for transparent huge pages, as numpy does for its arrays, and are mapped
+// on their own: freed, they leave the process at once instead of staying in malloc's heap,
+// which keeps the next large result's peak down.
 void *allocateLarge(size_t bytes);
-void releaseLarge(void *p) noexcept;
+void releaseLarge(void *p, size_t bytes) noexcept;
 
 template <class T> struct NoInitAllocator {
     using value_type = T;
     NoInitAllocator() = default;
     template <class U> NoInitAllocator(const NoInitAllocator<U> &) noexcept {}
     T *allocate(size_t n) { return static_cast<T *>(allocateLarge(n * sizeof(T))); }
-    void deallocate(T *p, size_t) noexcept { releaseLarge(p); }
+    void deallocate(T *p, size_t n) noexcept { releaseLarge(p, n * sizeof(T)); }
     template <class U> void construct(U *p) noexcept { ::new (static_cast<void *>(p)) U; }
     template <class U, class... Args> void construct(U *p, Args &&...args)
     {

@@ -19,6 +19,14 @@ namespace {
 
 using numpy::aquicksort;
 
+// Threads for one introsort of n keys; nested inside a parallel loop it runs alone.
+size_t sortThreads(size_t n)
+{
+    if (n < (size_t(1) << 18) || inParallelWorker())
+        return 1;
+    return std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), 16);
+}
+
 // Parallel sample sort of (key, position) pairs: splitters from a sorted sample, a counted
 // scatter into buckets, then each bucket sorted on its own thread. Equal keys share a bucket.
 // By key alone equal keys land in any order (callers use that only when no key repeats);
@@ -53,7 +61,7 @@ void parallelPairSort(std::vector<std::pair<K, int64_t>> &v)
     };
     size_t chunk = (n + threads - 1) / threads;
     std::vector<std::vector<size_t>> counts(threads, std::vector<size_t>(buckets, 0));
-    std::vector<uint16_t> where = hugeVector<uint16_t>(n);
+    std::vector<uint16_t, NoInitAllocator<uint16_t>> where(n);
     auto runAll = [&](auto &&body) {
         std::vector<std::thread> pool;
         for (size_t t = 0; t < threads; ++t)
@@ -120,7 +128,9 @@ template <class K> std::vector<int64_t> argsortKeys(const std::vector<K> &keys, 
         return order;
     }
     std::iota(order.begin(), order.end(), 0);
-    aquicksort(order.data(), int64_t(n), [&](int64_t a, int64_t b) { return keys[a] < keys[b]; });
+    numpy::aquicksortParallel(
+        order.data(), int64_t(n), [&](int64_t a, int64_t b) { return keys[a] < keys[b]; },
+        sortThreads(n));
     return order;
 }
 
@@ -192,18 +202,45 @@ std::optional<std::vector<int64_t>> distinctOrder(std::span<const T> d, IsNa isN
 std::vector<int64_t> introsortOrder(std::span<const int64_t> keys, bool ascending)
 {
     const int64_t n = int64_t(keys.size());
-    std::vector<int64_t> order(keys.size());
-    std::iota(order.begin(), order.end(), 0);
-    if (ascending) {
-        aquicksort(order.data(), n, [&](int64_t a, int64_t b) { return keys[a] < keys[b]; });
-        return order;
-    }
+    const size_t threads = sortThreads(keys.size());
     // Descending as nargsort does it: sort the reversed keys, map back, reverse the result.
-    aquicksort(order.data(), n,
-               [&](int64_t a, int64_t b) { return keys[n - 1 - a] < keys[n - 1 - b]; });
-    std::reverse(order.begin(), order.end());
-    for (int64_t &o : order)
-        o = n - 1 - o;
+    auto keyAt = [&](int64_t p) { return keys[size_t(ascending ? p : n - 1 - p)]; };
+    std::vector<int64_t> order = hugeVector<int64_t>(keys.size());
+    bool small = n < (int64_t(1) << 32);
+    for (size_t i = 0; i < keys.size() && small; ++i)
+        small = keys[i] >= 0 && keys[i] < (int64_t(1) << 31);
+    if (small) {
+        // Each element carries its key above its position: the sort moves the same elements
+        // in the same way and reads no second array.
+        parallelFor(keys.size(), 1 << 16, [&](size_t b, size_t e) {
+            for (size_t i = b; i < e; ++i)
+                order[i] = keyAt(int64_t(i)) << 32 | int64_t(i);
+        });
+        numpy::aquicksortParallel(
+            order.data(), n, [](int64_t a, int64_t b) { return (a >> 32) < (b >> 32); }, threads);
+        parallelFor(keys.size(), 1 << 16, [&](size_t b, size_t e) {
+            for (size_t i = b; i < e; ++i)
+                order[i] &= 0xffffffff;
+        });
+    } else {
+        parallelFor(keys.size(), 1 << 16, [&](size_t b, size_t e) {
+            for (size_t i = b; i < e; ++i)
+                order[i] = int64_t(i);
+        });
+        numpy::aquicksortParallel(
+            order.data(), n, [&](int64_t a, int64_t b) { return keyAt(a) < keyAt(b); }, threads);
+    }
+    if (!ascending) {
+        parallelFor(keys.size() / 2, 1 << 16, [&](size_t b, size_t e) {
+            for (size_t i = b; i < e; ++i) {
+                const int64_t x = order[i], y = order[size_t(n) - 1 - i];
+                order[i] = n - 1 - y;
+                order[size_t(n) - 1 - i] = n - 1 - x;
+            }
+        });
+        if (n % 2)
+            order[size_t(n / 2)] = n - 1 - order[size_t(n / 2)];
+    }
     return order;
 }
 
@@ -297,14 +334,14 @@ namespace {
 
 // Dense ranks of the present cells of a numeric column (equal values one rank, -1 for a
 // missing cell) from one parallel sort of (value, row) pairs; returns the number of ranks.
-template <class T>
-int64_t denseRanks(std::span<const T> d, const std::vector<uint8_t> &mask, std::vector<int64_t> &r)
+template <class T, class IsNa>
+int64_t denseRanks(std::span<const T> d, IsNa isNa, std::vector<int64_t> &r)
 {
     const size_t n = d.size();
     std::vector<std::pair<T, int64_t>> pairs;
     pairs.reserve(n);
     for (size_t i = 0; i < n; ++i) {
-        if (mask[i])
+        if (isNa(d[i]))
             r[i] = -1;
         else
             pairs.emplace_back(d[i], int64_t(i));
@@ -334,9 +371,9 @@ int64_t denseRanks(std::span<const T> d, const std::vector<uint8_t> &mask, std::
 }
 
 // The same for any column: a stable argsort, then neighbours compared.
-int64_t denseRanksGeneric(const Column &c, const std::vector<uint8_t> &mask,
-                          std::vector<int64_t> &r)
+int64_t denseRanksGeneric(const Column &c, std::vector<int64_t> &r)
 {
+    const std::vector<uint8_t> mask = c.isna();
     auto order = nargsort(c, true, true, true);
     int64_t rank = -1;
     for (size_t i = 0; i < order.size(); ++i) {
@@ -372,7 +409,6 @@ std::vector<int64_t> lexsortIndexer(const std::vector<const Column *> &keys,
     std::vector<uint64_t> radix;
     for (size_t k = 0; k < keys.size(); ++k) {
         const Column &c = *keys[k];
-        auto mask = c.isna();
         std::vector<int64_t> r(n);
         int64_t nr = 0;
         // Few whole-number keys (pores, tags, labels) are ranked by slot, without sorting.
@@ -387,27 +423,34 @@ std::vector<int64_t> lexsortIndexer(const std::vector<const Column *> &keys,
                     r[i] = codes[i];
             });
         } else {
+            // Missing cells told by value: a row-sized mask would outlive the sort in the heap.
             switch (c.dtype()) {
             case DType::Float64:
-                nr = denseRanks(c.f64(), mask, r);
+                nr = denseRanks(
+                    c.f64(), [](double v) { return v != v; }, r);
                 break;
             case DType::Float32:
-                nr = denseRanks(c.f32(), mask, r);
+                nr = denseRanks(
+                    c.f32(), [](float v) { return v != v; }, r);
                 break;
             case DType::Int64:
-                nr = denseRanks(c.i64(), mask, r);
+                nr = denseRanks(
+                    c.i64(), [](int64_t) { return false; }, r);
                 break;
             case DType::DateTime64:
-                nr = denseRanks(c.dt(), mask, r);
+                nr = denseRanks(
+                    c.dt(), [](int64_t v) { return v == NaT; }, r);
                 break;
             case DType::Category:
-                nr = denseRanks(c.codes(), mask, r);
+                nr = denseRanks(
+                    c.codes(), [](int32_t v) { return v < 0; }, r);
                 break;
             case DType::Bool:
-                nr = denseRanks(c.b8(), mask, r);
+                nr = denseRanks(
+                    c.b8(), [](uint8_t) { return false; }, r);
                 break;
             case DType::Object:
-                nr = denseRanksGeneric(c, mask, r);
+                nr = denseRanksGeneric(c, r);
             }
         }
         bool asc = k < ascending.size() ? ascending[k] : true;

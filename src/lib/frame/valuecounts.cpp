@@ -1,6 +1,7 @@
 #include "lib/frame/valuecounts.h"
 
 #include "lib/frame/factorize_p.h"
+#include "lib/frame/frame_p.h"
 #include "lib/frame/sort_p.h"
 
 #include <algorithm>
@@ -14,7 +15,6 @@ namespace {
 // descending). Without repeated counts every sort agrees, so a linear counting sort answers.
 std::vector<int64_t> countOrder(const std::vector<int64_t> &counts, bool ascending)
 {
-    std::vector<int64_t> order(counts.size());
     int64_t most = 0;
     for (int64_t c : counts)
         most = std::max(most, c);
@@ -22,15 +22,14 @@ std::vector<int64_t> countOrder(const std::vector<int64_t> &counts, bool ascendi
         std::vector<int64_t> start(size_t(most) + 2, 0);
         for (int64_t c : counts)
             ++start[ascending ? size_t(c) + 1 : size_t(most - c) + 1];
-        std::partial_sum(start.begin(), start.end(), start.begin());
-        for (size_t i = 0; i < counts.size(); ++i)
-            order[size_t(start[ascending ? size_t(counts[i]) : size_t(most - counts[i])]++)] =
-                int64_t(i);
-        bool ties = false;
-        for (size_t i = 1; i < order.size() && !ties; ++i)
-            ties = counts[size_t(order[i])] == counts[size_t(order[i - 1])];
-        if (!ties)
+        if (std::all_of(start.begin(), start.end(), [](int64_t k) { return k <= 1; })) {
+            std::partial_sum(start.begin(), start.end(), start.begin());
+            std::vector<int64_t> order(counts.size());
+            for (size_t i = 0; i < counts.size(); ++i)
+                order[size_t(start[ascending ? size_t(counts[i]) : size_t(most - counts[i])]++)] =
+                    int64_t(i);
             return order;
+        }
     }
     return detail::introsortOrder(counts, ascending);
 }
@@ -41,13 +40,17 @@ ValueCounts finish(const std::vector<const Column *> &sources, std::vector<int64
                    const ValueCountsOptions &options)
 {
     if (options.sort) {
-        const std::vector<int64_t> order = countOrder(counts, options.ascending);
-        std::vector<int64_t> sortedRows(order.size()), sortedCounts(order.size());
-        for (size_t i = 0; i < order.size(); ++i) {
-            sortedRows[i] = rows[size_t(order[i])];
-            sortedCounts[i] = counts[size_t(order[i])];
-        }
-        rows.swap(sortedRows);
+        // The order array becomes the sorted rows, so one array more than the groups is made.
+        std::vector<int64_t> order = countOrder(counts, options.ascending);
+        std::vector<int64_t> sortedCounts = detail::hugeVector<int64_t>(order.size());
+        detail::parallelFor(order.size(), 1 << 16, [&](size_t b, size_t e) {
+            for (size_t i = b; i < e; ++i) {
+                const size_t g = size_t(order[i]);
+                order[i] = rows[g];
+                sortedCounts[i] = counts[g];
+            }
+        });
+        rows.swap(order);
         counts.swap(sortedCounts);
     }
     ValueCounts out;

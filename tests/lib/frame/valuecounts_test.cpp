@@ -4,6 +4,9 @@
 #include "lib/frame/valuecounts.h"
 #include "reshapefixture.h"
 
+#include <bit>
+#include <cmath>
+#include <limits>
 #include <map>
 
 using namespace orvane;
@@ -127,5 +130,65 @@ TEST(ValueCounts, threadedCountingKeepsFirstAppearance)
             EXPECT_TRUE(std::isnan(vf.keys[0].f64()[j]));
         else
             EXPECT_EQ(vf.keys[0].f64()[j], double(j) - 0.5);
+    }
+}
+
+// Mostly distinct keys are counted by hash partitions; the groups must come back in order of
+// first appearance, with -0.0 counted as 0.0, NaN as one group, and for int64 every bit pattern
+// (the -1 that marks missing float keys inside the counter included) a key of its own.
+TEST(ValueCounts, partitionedCountingKeepsFirstAppearance)
+{
+    const size_t n = size_t(1) << 20;
+    std::vector<double> v(n);
+    std::vector<int64_t> t(n);
+    uint64_t z = 12345;
+    for (size_t i = 0; i < n; ++i) {
+        z = z * 6364136223846793005ULL + 1442695040888963407ULL;
+        const size_t k = i % 7 == 3 ? size_t(z >> 44) % (i + 1) : i; // every 7th row repeats
+        v[i] = k % 1000 == 5 ? std::nan("")
+                             : (k % 1000 == 9 ? ((k / 1000) % 2 ? -0.0 : 0.0) : double(k) / 3);
+        t[i] = k % 1000 == 9
+                   ? -1
+                   : (k % 1000 == 7 ? std::numeric_limits<int64_t>::min() : int64_t(k) * 977);
+    }
+    struct Case {
+        bool int64;
+        bool dropna;
+    };
+    for (const Case c : {Case{false, true}, Case{false, false}, Case{true, true}}) {
+        // Plain count: first row and size per key, keys by their value (NaN as one, -0.0 as 0.0).
+        std::map<std::pair<int, int64_t>, size_t> group;
+        std::vector<std::pair<size_t, int64_t>> expected; // first row, count
+        for (size_t i = 0; i < n; ++i) {
+            std::pair<int, int64_t> key;
+            if (c.int64)
+                key = {0, t[i]};
+            else if (std::isnan(v[i]))
+                key = {1, 0};
+            else
+                key = {0, std::bit_cast<int64_t>(v[i] == 0 ? 0.0 : v[i])};
+            if (key.first == 1 && c.dropna)
+                continue;
+            auto [it, fresh] = group.try_emplace(key, expected.size());
+            if (fresh)
+                expected.push_back({i, 0});
+            ++expected[it->second].second;
+        }
+        ValueCountsOptions unsorted;
+        unsorted.sort = false;
+        unsorted.dropna = c.dropna;
+        const ValueCounts vc =
+            valueCounts(Series(c.int64 ? Column::int64(t) : Column::float64(v)), unsorted);
+        ASSERT_EQ(vc.size(), expected.size()) << "int64 " << c.int64 << ", dropna " << c.dropna;
+        for (size_t g = 0; g < expected.size(); ++g) {
+            const size_t row = expected[g].first;
+            if (c.int64)
+                ASSERT_EQ(vc.keys[0].i64()[g], t[row]) << "group " << g;
+            else if (std::isnan(v[row]))
+                ASSERT_TRUE(std::isnan(vc.keys[0].f64()[g])) << "group " << g;
+            else
+                ASSERT_EQ(vc.keys[0].f64()[g], v[row]) << "group " << g;
+            ASSERT_EQ(vc.counts.i64()[g], expected[g].second) << "group " << g;
+        }
     }
 }
