@@ -805,6 +805,22 @@ int compareCells(const Column &a, size_t i, const Column &b, size_t j)
     return compareValues(a.get(i), b.get(j));
 }
 
+Index keyLabels(const Column &keys, Value name)
+{
+    switch (keys.dtype()) {
+    case DType::Float64: {
+        const auto v = keys.f64();
+        return Index::float64(std::vector<double>(v.begin(), v.end()), std::move(name));
+    }
+    case DType::Int64: {
+        const auto v = keys.i64();
+        return Index(std::vector<int64_t>(v.begin(), v.end()), std::move(name));
+    }
+    default:
+        return Index(keys.values(), std::move(name));
+    }
+}
+
 std::optional<Factorization> factorizeDense(const Column &column, bool sort, bool dropna)
 {
     return tryDense(column, sort, dropna, false, true);

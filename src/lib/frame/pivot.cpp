@@ -460,7 +460,7 @@ Groups makeGroups(const std::vector<const Column *> &index,
 
 // __internal_pivot_table for one aggregation.
 Slab pivotOne(const Frame &data, const std::vector<size_t> &valuePos, const AggFunc &func,
-               const Groups &g, bool hasIndex, bool hasColumns, ValueList &rowLabelsWhenTransposed)
+              const Groups &g, bool hasIndex, bool hasColumns, ValueList &rowLabelsWhenTransposed)
 {
     // Aggregate each accepted value field; fields are independent, so run them in parallel.
     std::vector<size_t> kept;
@@ -473,8 +473,7 @@ Slab pivotOne(const Frame &data, const std::vector<size_t> &valuePos, const AggF
             ? groupAlignedCuts(g.codes, g.count)
             : std::vector<size_t>{};
     detail::parallelFor(
-        kept.size(),
-        cuts.empty() ? detail::workerCount(kept.size() * data.rowCount(), 1 << 20) : 1,
+        kept.size(), cuts.empty() ? detail::workerCount(kept.size() * data.rowCount(), 1 << 20) : 1,
         [&](size_t j) {
             agged[j] = aggregate(func.kind, data.columnAt(kept[j]), g.codes, g.count, cuts);
         });
@@ -769,42 +768,37 @@ PivotTable pivotTable(const Frame &data, const PivotOptions &options)
         out.columnNames.push_back(k);
 
     // Row keys.
-    ValueList rowLabels;
+    const Value rowName = hasIndex && options.index.size() == 1 ? options.index[0] : Value();
+    Index rowIndex;
     if (hasIndex) {
         std::vector<int64_t> firstRows;
+        firstRows.reserve(rows.size());
         for (int64_t r : rows)
             firstRows.push_back(g.rowKeys.firstRow[size_t(r)]);
         for (const Column *c : indexCols)
             out.indexColumns.push_back(c->take(firstRows));
         out.indexNames = options.index;
-        rowLabels.reserve(rows.size());
-        if (out.indexColumns.size() == 1 && out.indexColumns[0].dtype() == DType::Float64) {
-            // Fault the label storage in on every thread first: a million labels are tens of
-            // MiB, and first touches on one thread cost more than boxing them.
-            auto *raw = reinterpret_cast<unsigned char *>(rowLabels.data());
-            const size_t bytes = rows.size() * sizeof(Value);
-            detail::parallelChunks(bytes, detail::workerCount(bytes, size_t(1) << 22),
-                                   [&](size_t b, size_t e, size_t) {
-                                       for (size_t i = b; i < e; i += 4096)
-                                           raw[i] = 0;
-                                   });
-            for (double x : out.indexColumns[0].f64())
-                rowLabels.emplace_back(x);
+        if (out.indexColumns.size() == 1) {
+            rowIndex = detail::keyLabels(out.indexColumns[0], rowName);
         } else {
+            ValueList rowLabels;
+            rowLabels.reserve(rows.size());
             for (size_t r = 0; r < rows.size(); ++r) {
                 ValueList parts;
                 for (const Column &c : out.indexColumns)
                     parts.push_back(c.get(r));
                 rowLabels.push_back(label(parts));
             }
+            rowIndex = Index(std::move(rowLabels));
         }
     } else {
+        ValueList rowLabels;
         for (int64_t r : rows)
             rowLabels.push_back(transposedRows[size_t(r)]);
         out.indexColumns.push_back(Column::object(rowLabels));
         out.indexNames = ValueList{Value()};
+        rowIndex = Index(std::move(rowLabels));
     }
-    Index rowIndex(std::move(rowLabels), out.indexNames.size() == 1 ? out.indexNames[0] : Value());
     out.table = Frame(std::move(cells), Index(std::move(labels)), std::move(rowIndex));
     return out;
 }

@@ -43,6 +43,11 @@ PivotOptions optionsFrom(const Json &args)
                << "column level names " << Value(p.columnNames).repr();
     if (p.table.rowCount() != index.at("levels")[0].size())
         return ::testing::AssertionFailure() << p.table.rowCount() << " rows in the table";
+    if (p.indexColumns.size() == 1) {
+        auto r = rowLabelsMatch(p.table.index(), index);
+        if (!r)
+            return r;
+    }
     return frameMatches(p.table, out, 1e-14);
 }
 
