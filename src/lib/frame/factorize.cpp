@@ -1,5 +1,7 @@
 #include "lib/frame/factorize_p.h"
 
+#include "lib/frame/hugevector_p.h"
+
 #include <algorithm>
 #include <atomic>
 #include <bit>
@@ -671,6 +673,76 @@ std::optional<Factorization> denseFactorize(const T *p, size_t n, bool sort, boo
     return out;
 }
 
+// Keys already in ascending order without missing ones (signal labels, numbered as events
+// are found) hold each group in one run of rows: the run number is the code, found in two
+// passes over row chunks without hashing. Groups then come out sorted, which is also their
+// order of appearance. Nothing when a key is missing or out of order.
+template <class T> std::optional<Factorization> runsFactorize(const T *p, size_t n, bool withSizes)
+{
+    if (n < 4096)
+        return std::nullopt;
+    const size_t threads = workerCount(n);
+    // Run starts per chunk; a chunk that finds a missing or descending key gives up.
+    std::vector<int64_t> starts(threads, 0);
+    std::atomic<bool> ordered{true};
+    parallelChunks(n, threads, [&](size_t b, size_t e, size_t c) {
+        int64_t count = b == 0 ? 1 : 0;
+        for (size_t i = b == 0 ? 1 : b; i < e; ++i) {
+            const T prev = p[i - 1], cur = p[i];
+            // NaN fails the comparison: missing keys leave this path too.
+            if (!(cur >= prev)) {
+                ordered.store(false, std::memory_order_relaxed);
+                return;
+            }
+            count += cur != prev;
+            if ((i & 0xffff) == 0 && !ordered.load(std::memory_order_relaxed))
+                return;
+        }
+        starts[c] = count;
+    });
+    if (!ordered.load())
+        return std::nullopt;
+    std::vector<int64_t> offset(threads + 1, 0);
+    for (size_t c = 0; c < threads; ++c)
+        offset[c + 1] = offset[c] + starts[c];
+    const size_t groups = size_t(offset[threads]);
+    if (groups > size_t(std::numeric_limits<int32_t>::max()))
+        return std::nullopt;
+    Factorization f;
+    f.codes = CodeVector(n);
+    f.firstRow = hugeVector<int64_t>(groups);
+    parallelChunks(n, threads, [&](size_t b, size_t e, size_t c) {
+        int32_t id = int32_t(offset[c]) - 1;
+        int32_t *codes = f.codes.data();
+        int64_t *first = f.firstRow.data();
+        for (size_t i = b; i < e; ++i) {
+            if (i == 0 || p[i] != p[i - 1])
+                first[++id] = int64_t(i);
+            codes[i] = id;
+        }
+    });
+    if (withSizes) {
+        f.sizes = hugeVector<int64_t>(groups);
+        for (size_t g = 0; g < groups; ++g)
+            f.sizes[g] = (g + 1 < groups ? f.firstRow[g + 1] : int64_t(n)) - f.firstRow[g];
+    }
+    return f;
+}
+
+std::optional<Factorization> tryRuns(const Column &column, bool withSizes)
+{
+    switch (column.dtype()) {
+    case DType::Float64:
+        return runsFactorize(column.f64().data(), column.size(), withSizes);
+    case DType::Float32:
+        return runsFactorize(column.f32().data(), column.size(), withSizes);
+    case DType::Int64:
+        return runsFactorize(column.i64().data(), column.size(), withSizes);
+    default:
+        return std::nullopt;
+    }
+}
+
 std::optional<Factorization> tryDense(const Column &column, bool sort, bool dropna, bool withSizes,
                                       bool wantCodes)
 {
@@ -810,7 +882,9 @@ Index keyLabels(const Column &keys, Value name)
     switch (keys.dtype()) {
     case DType::Float64: {
         const auto v = keys.f64();
-        return Index::float64(std::vector<double>(v.begin(), v.end()), std::move(name));
+        std::vector<double> labels = hugeVector<double>(v.size());
+        std::copy(v.begin(), v.end(), labels.begin());
+        return Index::float64(std::move(labels), std::move(name));
     }
     case DType::Int64: {
         const auto v = keys.i64();
@@ -829,6 +903,8 @@ std::optional<Factorization> factorizeDense(const Column &column, bool sort, boo
 Factorization factorize(const Column &column, bool sort, bool dropna, bool withSizes)
 {
     const size_t n = column.size();
+    if (auto runs = tryRuns(column, withSizes))
+        return std::move(*runs);
     if (auto dense = tryDense(column, sort, dropna, withSizes, true))
         return std::move(*dense);
     Factorization f;

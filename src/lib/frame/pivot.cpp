@@ -1,6 +1,7 @@
 #include "lib/frame/pivot.h"
 
 #include "lib/frame/factorize_p.h"
+#include "lib/frame/hugevector_p.h"
 
 #include <algorithm>
 #include <cmath>
@@ -298,27 +299,31 @@ std::vector<size_t> groupAlignedCuts(std::span<const int32_t> codes, size_t grou
     return cuts;
 }
 
+// Each part holds whole groups in ascending runs, so a group's Kahan sum is kept in registers
+// along its run and stored once: the same operations in the same order as row by row.
 Column sumsByRuns(Kind kind, std::span<const double> v, std::span<const int32_t> codes,
                   size_t groups, const std::vector<size_t> &cuts)
 {
-    std::vector<double> out(groups, 0.0), comp(groups, 0.0);
-    std::vector<int64_t> nobs(groups, 0);
+    std::vector<double> out = detail::hugeVector<double>(groups);
     detail::parallelFor(cuts.size() - 1, cuts.size() - 1, [&](size_t c) {
-        for (size_t i = cuts[c]; i < cuts[c + 1]; ++i) {
-            const double x = v[i];
-            if (x != x)
-                continue;
-            const size_t k = size_t(codes[i]);
-            ++nobs[k];
-            const double y = x - comp[k];
-            const double t = out[k] + y;
-            comp[k] = t - out[k] - y;
-            out[k] = t;
+        const size_t end = cuts[c + 1];
+        for (size_t i = cuts[c]; i < end;) {
+            const int32_t k = codes[i];
+            double sum = 0.0, comp = 0.0;
+            int64_t nobs = 0;
+            for (; i < end && codes[i] == k; ++i) {
+                const double x = v[i];
+                if (x != x)
+                    continue;
+                ++nobs;
+                const double y = x - comp;
+                const double t = sum + y;
+                comp = t - sum - y;
+                sum = t;
+            }
+            out[size_t(k)] = kind != Kind::Mean ? sum : nobs == 0 ? kNaN : sum / double(nobs);
         }
     });
-    if (kind == Kind::Mean)
-        for (size_t k = 0; k < groups; ++k)
-            out[k] = nobs[k] == 0 ? kNaN : out[k] / double(nobs[k]);
     return Column::float64(std::move(out));
 }
 
@@ -384,9 +389,9 @@ Groups makeGroups(const std::vector<const Column *> &index,
     if (hasRows && !hasCols) {
         // Row keys alone: their groups are the groups.
         g.count = g.rowKeys.count();
-        g.groupRow.resize(g.count);
+        g.groupRow = detail::hugeVector<int32_t>(g.count);
         std::iota(g.groupRow.begin(), g.groupRow.end(), 0);
-        g.groupCol.assign(g.count, 0);
+        g.groupCol = detail::hugeVector<int32_t>(g.count);
         g.codes = std::move(g.rowKeys.codes);
         return g;
     }
@@ -492,16 +497,47 @@ Slab pivotOne(const Frame &data, const std::vector<size_t> &valuePos, const AggF
             }
         }
     }
+    const size_t aliveCount = size_t(std::count(alive.begin(), alive.end(), uint8_t(1)));
+    const bool allAlive = aliveCount == g.count;
     std::vector<int64_t> aliveGroups;
-    for (size_t k = 0; k < g.count; ++k)
-        if (alive[k])
-            aliveGroups.push_back(int64_t(k));
-    const bool allAlive = aliveGroups.size() == g.count;
+    if (!allAlive) {
+        aliveGroups.reserve(aliveCount);
+        for (size_t k = 0; k < g.count; ++k)
+            if (alive[k])
+                aliveGroups.push_back(int64_t(k));
+    }
     for (size_t j = 0; j < agged.size(); ++j) {
         if (!allAlive)
             agged[j] = agged[j].take(aliveGroups);
         if (data.columnAt(kept[j]).dtype() == DType::Int64)
             downcastToInt(agged[j]);
+    }
+    // Value fields in label order (sort_index on the columns).
+    std::vector<size_t> order(kept.size());
+    std::iota(order.begin(), order.end(), 0);
+    {
+        ValueList names;
+        for (size_t p : kept)
+            names.push_back(data.columns().at(p));
+        const Column nameCol = Column::object(names);
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+            return detail::compareCells(nameCol, a, nameCol, b) < 0;
+        });
+    }
+    Slab slab;
+    if (hasIndex && !hasColumns && allAlive) {
+        // Row keys alone, every one kept: each aggregate already is its column.
+        slab.rows = detail::hugeVector<int64_t>(g.count);
+        std::iota(slab.rows.begin(), slab.rows.end(), 0);
+        for (size_t oj : order) {
+            slab.labels.push_back(ValueList{data.columns().at(kept[oj])});
+            slab.columns.push_back(std::move(agged[oj]));
+        }
+        return slab;
+    }
+    if (allAlive) {
+        aliveGroups.resize(g.count);
+        std::iota(aliveGroups.begin(), aliveGroups.end(), 0);
     }
     // Surviving row keys and column keys, in their sorted order.
     std::vector<int64_t> rowIds, colIds;
@@ -519,19 +555,6 @@ Slab pivotOne(const Frame &data, const std::vector<size_t> &valuePos, const AggF
             if (colSeen[c])
                 colIds.push_back(int64_t(c));
     }
-    // Value fields in label order (sort_index on the columns).
-    std::vector<size_t> order(kept.size());
-    std::iota(order.begin(), order.end(), 0);
-    {
-        ValueList names;
-        for (size_t p : kept)
-            names.push_back(data.columns().at(p));
-        const Column nameCol = Column::object(names);
-        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-            return detail::compareCells(nameCol, a, nameCol, b) < 0;
-        });
-    }
-    Slab slab;
     const size_t na = aliveGroups.size();
     if (hasIndex) {
         slab.rows = rowIds;
@@ -689,10 +712,14 @@ PivotTable pivotTable(const Frame &data, const PivotOptions &options)
 
     // Rows of the result: one slab's rows, or the sorted union when the slabs differ
     // (concat along the columns aligns on the row labels).
-    std::vector<int64_t> rows = slabs[0].rows;
     bool same = true;
     for (const Slab &p : slabs)
-        same = same && p.rows == rows;
+        same = same && p.rows == slabs[0].rows;
+    std::vector<int64_t> rows;
+    if (slabs.size() == 1)
+        rows = std::move(slabs[0].rows);
+    else
+        rows = slabs[0].rows;
     if (!same) {
         rows.clear();
         for (const Slab &p : slabs)
@@ -771,10 +798,16 @@ PivotTable pivotTable(const Frame &data, const PivotOptions &options)
     const Value rowName = hasIndex && options.index.size() == 1 ? options.index[0] : Value();
     Index rowIndex;
     if (hasIndex) {
-        std::vector<int64_t> firstRows;
-        firstRows.reserve(rows.size());
-        for (int64_t r : rows)
-            firstRows.push_back(g.rowKeys.firstRow[size_t(r)]);
+        // Every row key kept (sorted ids, so the identity): their first rows as they are.
+        std::vector<int64_t> picked;
+        if (rows.size() != g.rowKeys.count()) {
+            picked = detail::hugeVector<int64_t>(rows.size());
+            for (size_t r = 0; r < rows.size(); ++r)
+                picked[r] = g.rowKeys.firstRow[size_t(rows[r])];
+        }
+        const std::span<const int64_t> firstRows =
+            rows.size() == g.rowKeys.count() ? std::span<const int64_t>(g.rowKeys.firstRow)
+                                             : std::span<const int64_t>(picked);
         for (const Column *c : indexCols)
             out.indexColumns.push_back(c->take(firstRows));
         out.indexNames = options.index;

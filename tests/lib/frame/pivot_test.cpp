@@ -4,6 +4,12 @@
 #include "lib/frame/pivot.h"
 #include "reshapefixture.h"
 
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <functional>
+#include <map>
+
 using namespace orvane;
 using namespace orvane::frame;
 using namespace orvane::frame::test;
@@ -98,4 +104,60 @@ TEST(PivotTable, refusesUnknownAggregation)
     EXPECT_THROW(aggFunc("mode"), std::invalid_argument);
     EXPECT_EQ(aggFunc("amax").kind, AggFunc::Kind::Max);
     EXPECT_EQ(aggFunc("len").kind, AggFunc::Kind::Size);
+}
+
+// Keys in ascending order are grouped by their runs, others by hashing; both give pandas'
+// groups: -0.0 and 0.0 one key labelled by the first seen, NaN keys left out, sums in row
+// order. Whole-number values keep every sum exact, so a plain map is the reference.
+TEST(PivotTable, sortedAndUnsortedFloatKeysGroupAlike)
+{
+    const size_t n = 6000;
+    std::vector<double> key(n), value(n);
+    for (size_t i = 0; i < n; ++i) {
+        key[i] = double(i / 5) * 0.5 - 300.0;
+        value[i] = double(i % 7);
+    }
+    key[3000] = key[3001] = -0.0; // the 0.0 run opens with -0.0
+    struct Variant {
+        const char *name;
+        std::function<void(std::vector<double> &)> change;
+    } variants[] = {
+        {"sorted", [](std::vector<double> &) {}},
+        {"nan key last", [](std::vector<double> &k) { k.back() = std::nan(""); }},
+        {"one row out of order", [](std::vector<double> &k) { std::swap(k[10], k[4000]); }},
+        {"signed zero not first", [](std::vector<double> &k) { k[3000] = 0.0; }},
+    };
+    for (const Variant &v : variants) {
+        SCOPED_TRACE(v.name);
+        std::vector<double> k = key;
+        v.change(k);
+        std::vector<std::pair<double, double>> want; // (label, sum) in key order
+        std::map<double, size_t> slot;
+        for (size_t i = 0; i < n; ++i) {
+            if (std::isnan(k[i]))
+                continue;
+            auto [it, fresh] = slot.emplace(k[i], want.size());
+            if (fresh)
+                want.emplace_back(k[i], 0.0);
+            want[it->second].second += value[i];
+        }
+        std::sort(want.begin(), want.end(),
+                  [](const auto &a, const auto &b) { return a.first < b.first; });
+        const Frame data({Column::float64(k), Column::float64(value)},
+                         Index(ValueList{Value("Label"), Value("I")}));
+        PivotOptions o;
+        o.values = {Value("I")};
+        o.index = {Value("Label")};
+        o.aggfunc = {aggFunc("sum")};
+        const Frame t = pivotTable(data, o).table;
+        ASSERT_EQ(t.index().dtypeName(), "float64");
+        ASSERT_EQ(t.rowCount(), want.size());
+        const auto labels = t.index().float64Values();
+        const auto sums = t.columnAt(0).f64();
+        for (size_t r = 0; r < want.size(); ++r) {
+            ASSERT_EQ(std::bit_cast<uint64_t>(labels[r]), std::bit_cast<uint64_t>(want[r].first))
+                << r;
+            ASSERT_EQ(sums[r], want[r].second) << r;
+        }
+    }
 }
