@@ -327,12 +327,53 @@ Column sumsByRuns(Kind kind, std::span<const double> v, std::span<const int32_t>
     return Column::float64(std::move(out));
 }
 
+// Many groups in no order: thread t takes the groups of range t and scans every row for
+// them. Each group still adds its rows in row order, and each thread's share of the
+// tables stays in cache where one thread over all groups would miss on nearly every row.
+Column sumsByGroupRanges(Kind kind, std::span<const double> v, std::span<const int32_t> codes,
+                         size_t groups)
+{
+    const size_t threads = detail::workerCount(codes.size());
+    std::vector<double> out = detail::hugeVector<double>(groups);
+    std::vector<double> comp = detail::hugeVector<double>(groups);
+    std::vector<int64_t> nobs = detail::hugeVector<int64_t>(kind == Kind::Mean ? groups : 0);
+    detail::parallelChunks(threads, threads, [&](size_t t, size_t, size_t) {
+        const uint32_t lo = uint32_t(groups * t / threads);
+        const uint32_t width = uint32_t(groups * (t + 1) / threads) - lo;
+        for (size_t i = 0; i < codes.size(); ++i) {
+            // One unsigned compare skips other ranges and the rows of no group (-1).
+            const uint32_t k = uint32_t(codes[i]);
+            if (k - lo >= width)
+                continue;
+            const double x = v[i];
+            if (x != x)
+                continue;
+            if (kind == Kind::Mean)
+                ++nobs[k];
+            const double y = x - comp[k];
+            const double s = out[k] + y;
+            comp[k] = s - out[k] - y;
+            out[k] = s;
+        }
+    });
+    if (kind == Kind::Mean)
+        for (size_t k = 0; k < groups; ++k)
+            out[k] = nobs[k] == 0 ? kNaN : out[k] / double(nobs[k]);
+    return Column::float64(std::move(out));
+}
+
+// Group counts from which splitting the groups over threads pays (their tables outgrow
+// the caches).
+constexpr size_t kRangeGroups = size_t(1) << 16;
+
 Column aggregate(Kind kind, const Column &values, std::span<const int32_t> codes, size_t groups,
                  const std::vector<size_t> &cuts = {})
 {
-    if (!cuts.empty() && values.dtype() == DType::Float64 &&
-        (kind == Kind::Sum || kind == Kind::Mean))
+    const bool sums = values.dtype() == DType::Float64 && (kind == Kind::Sum || kind == Kind::Mean);
+    if (sums && !cuts.empty())
         return sumsByRuns(kind, values.f64(), codes, groups, cuts);
+    if (sums && groups >= kRangeGroups && detail::workerCount(codes.size()) > 1)
+        return sumsByGroupRanges(kind, values.f64(), codes, groups);
     if (kind == Kind::Size || kind == Kind::Count || isNumericColumn(values))
         return aggregateNumeric(kind, values, codes, groups);
     return aggregateGeneric(kind, values, codes, groups);
@@ -477,8 +518,13 @@ Slab pivotOne(const Frame &data, const std::vector<size_t> &valuePos, const AggF
         (func.kind == Kind::Sum || func.kind == Kind::Mean) && g.count > 0
             ? groupAlignedCuts(g.codes, g.count)
             : std::vector<size_t>{};
+    // Runs and group ranges spread one field over the threads already.
+    bool spread = !cuts.empty() ||
+                  ((func.kind == Kind::Sum || func.kind == Kind::Mean) && g.count >= kRangeGroups);
+    for (size_t p : kept)
+        spread = spread && data.columnAt(p).dtype() == DType::Float64;
     detail::parallelFor(
-        kept.size(), cuts.empty() ? detail::workerCount(kept.size() * data.rowCount(), 1 << 20) : 1,
+        kept.size(), spread ? 1 : detail::workerCount(kept.size() * data.rowCount(), 1 << 20),
         [&](size_t j) {
             agged[j] = aggregate(func.kind, data.columnAt(kept[j]), g.codes, g.count, cuts);
         });

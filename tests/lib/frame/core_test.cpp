@@ -548,6 +548,13 @@ TEST(FrameLabels, floatLabelsBehaveAsFloat64Index)
     };
     for (const auto &[ix, repr] : made)
         EXPECT_EQ(ix.repr(), repr);
+
+    // sort_index puts NaN labels last.
+    const Frame sorted =
+        Frame({Column::int64({1, 2, 3})}, Index::texts({"v"}), Index::float64({2.0, nan, 1.0}))
+            .sortIndex();
+    EXPECT_EQ(sorted.index().repr(), "Float64Index([1.0, 2.0, nan], dtype='float64')");
+    EXPECT_EQ(sorted.columnAt(0).i64()[0], 3);
 }
 
 TEST(FrameRows, dropnaFillnaDuplicatedAndInsertRows)
