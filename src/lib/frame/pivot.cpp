@@ -518,11 +518,13 @@ Slab pivotOne(const Frame &data, const std::vector<size_t> &valuePos, const AggF
         (func.kind == Kind::Sum || func.kind == Kind::Mean) && g.count > 0
             ? groupAlignedCuts(g.codes, g.count)
             : std::vector<size_t>{};
-    // Runs and group ranges spread one field over the threads already.
-    bool spread = !cuts.empty() ||
-                  ((func.kind == Kind::Sum || func.kind == Kind::Mean) && g.count >= kRangeGroups);
-    for (size_t p : kept)
-        spread = spread && data.columnAt(p).dtype() == DType::Float64;
+    // Runs and group ranges spread a float field over the threads already; fields are then
+    // taken one at a time.
+    const bool spreadable = !cuts.empty() || ((func.kind == Kind::Sum || func.kind == Kind::Mean) &&
+                                              g.count >= kRangeGroups);
+    const bool spread = spreadable && std::any_of(kept.begin(), kept.end(), [&](size_t p) {
+                            return data.columnAt(p).dtype() == DType::Float64;
+                        });
     detail::parallelFor(
         kept.size(), spread ? 1 : detail::workerCount(kept.size() * data.rowCount(), 1 << 20),
         [&](size_t j) {
