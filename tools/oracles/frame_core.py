@@ -44,6 +44,7 @@ def enc_frame(df):
     return {
         "columns": [enc(c) for c in df.columns],
         "index": [enc(i) for i in df.index],
+        "index_dtype": str(df.index.dtype),
         "data": [enc_series(df.iloc[:, k]) for k in range(df.shape[1])],
     }
 
@@ -255,7 +256,8 @@ for df, kw in [(pd.DataFrame({"A": [1.0, 0.1, 1e-5, 123456789.125, np.nan, 1e16,
                (pd.DataFrame({"A": [np.nan, 1.0]}), {"index": False}),
                (pd.DataFrame({"A": pd.to_datetime(["2021-01-02", "2021-03-04"])}), {}),
                (pd.DataFrame({"A": pd.to_datetime(["2021-01-02 10:11:12", None])}), {}),
-               (pd.DataFrame({"A": np.array([0.1, 1.5], dtype="float32")}), {"index": False})]:
+               (pd.DataFrame({"A": np.array([0.1, 1.5], dtype="float32")}), {"index": False}),
+               (pd.DataFrame({"A": [1, 2, 3, 4]}, index=[1.5, np.nan, -0.0, 1e20]), {})]:
     csv_frames.append({"frame": enc_frame(df), "options": kw, "text": df.to_csv(**kw)})
 from io import StringIO
 csv_reads = []
@@ -263,7 +265,8 @@ for text, kw in [("a,b,c\n1,2.5,x\n3,,y\n", {}), ("a,b\n1,True\n2,False\n", {}),
                  ("a;b\n1;2\n3;4\n", {"sep": ";"}), ('a,b\n"1,5",2\n"x""y",3\n', {}), ("a,a,\n1,2,3\n", {}),
                  ("a,b\r\n1,NA\r\n2,nan\r\n", {}), ("1,2\n3,4\n", {"header": None}), ("a,b\n1\n2,3\n", {}),
                  ("a,b\n1,2\n\n3,4\n", {}), ("a,b\n9223372036854775807,1e400\n", {}), ("a,b\n1,2,3\n", {}), ("a,b\n1,2\n3,4,5\n", {}),
-                 ("a,b\n 1, 2.5\n", {}), ("i,v\n10,1.5\n20,2.5\n", {"index_col": 0})]:
+                 ("a,b\n 1, 2.5\n", {}), ("i,v\n10,1.5\n20,2.5\n", {"index_col": 0}),
+                 ("k,v\n1.5,1\n,2\n-0.0,3\n", {"index_col": 0})]:
     case = {"text": text, "options": kw}
     try:
         case["result"] = enc_frame(pd.read_csv(StringIO(text), **kw))

@@ -110,6 +110,7 @@ events = pd.DataFrame({
     "I": [1.5, 2.0, nan, 4.25, 3.0, 9.0, 0.5, -1.0, 2.5, 6.0],
     "Dwell": [10, 20, 30, 40, 50, 60, 70, 80, 90, 100],
     "Level": [0.1, 0.2, 0.2, nan, 0.4, 0.5, nan, 0.8, 0.9, 1.0],
+    "Zero": [-0.0, 1.5, 0.0, nan, -0.0, 0.0, 1.5, -2.5, nan, 0.0],
 })
 
 
@@ -156,6 +157,9 @@ def pivot_cases():
     add("text_values_len", values=["Tag"], index=["Pore"], columns=[], aggfunc="len")
     add("int_values_len", values=["Dwell"], index=["Pore"], columns=["Tag"], aggfunc="len")
     add("float_index_nan", values=["Dwell"], index=["Level"], columns=[], aggfunc="sum")
+    # -0.0 and 0.0 are one key labelled by the first seen; NaN keys take no part.
+    add("float_index_signed_zero", values=["I", "Dwell"], index=["Zero"], columns=["Kind"],
+        aggfunc="mean")
     add("all_nan_cell", values=["Level"], index=["Pore"], columns=["Kind"], aggfunc="mean")
     add("missing_value_name", values=["Nope"], index=["Pore"], columns=["Tag"], aggfunc="mean")
     add("missing_index_name", values=["I"], index=["Nope"], columns=["Tag"], aggfunc="mean")

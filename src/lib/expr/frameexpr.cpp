@@ -52,6 +52,10 @@ const Array *FrameNames::find(std::string_view name) const
         return nullptr;
     if (name != "index" && !(index.name().isText() && index.name().text() == name))
         return nullptr;
+    if (index.kind() == frame::Index::Kind::Float64) {
+        m_resolved.set(std::string(name), Array::view(index.float64Values()));
+        return m_resolved.find(name);
+    }
     m_indexValues.push_back(index.int64Values());
     m_resolved.set(std::string(name), Array::view(std::span<const int64_t>(m_indexValues.back())));
     return m_resolved.find(name);

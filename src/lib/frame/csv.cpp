@@ -397,7 +397,8 @@ void putRow(std::string &out, const std::vector<std::string> &fields, const CsvW
 
 std::string labelText(const Value &v)
 {
-    if (v.isNone())
+    // NaN labels are written as missing, as to_csv's na_rep does for them.
+    if (v.isNone() || (v.isFloat() && std::isnan(v.toDouble())))
         return "";
     if (v.isText())
         return v.text();

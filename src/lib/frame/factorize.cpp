@@ -1,5 +1,7 @@
 #include "lib/frame/factorize_p.h"
 
+#include "lib/frame/hugevector_p.h"
+
 #include <algorithm>
 #include <atomic>
 #include <bit>
@@ -238,6 +240,35 @@ LocalGroups localGroups(size_t begin, size_t end, const KeyOf &keyOf, bool dropn
     return g;
 }
 
+// std::sort of many group keys: parts sorted on their own threads, then merged in pairs.
+// Keys of distinct groups never tie, so the result is the one std::sort gives.
+template <class T> void sortInParallel(std::vector<T> &v)
+{
+    const size_t n = v.size();
+    size_t parts = workerCount(n, 1 << 16);
+    if (parts < 2) {
+        std::sort(v.begin(), v.end());
+        return;
+    }
+    parts = std::bit_floor(parts);
+    auto cut = [&](size_t p) { return int64_t(n * p / parts); };
+    parallelFor(parts, parts,
+                [&](size_t p) { std::sort(v.begin() + cut(p), v.begin() + cut(p + 1)); });
+    std::vector<T> buffer(n);
+    std::vector<T> *from = &v, *to = &buffer;
+    for (size_t width = 1; width < parts; width *= 2) {
+        parallelFor(parts / (2 * width), parts, [&](size_t m) {
+            const int64_t b = cut(2 * width * m), mid = cut(2 * width * m + width),
+                          e = cut(2 * width * (m + 1));
+            std::merge(from->begin() + b, from->begin() + mid, from->begin() + mid,
+                       from->begin() + e, to->begin() + b);
+        });
+        std::swap(from, to);
+    }
+    if (from != &v)
+        v.swap(buffer);
+}
+
 // Sorting of group keys as values of the column's dtype.
 std::vector<int32_t> sortedOrder(const Column &col, const std::vector<int64_t> &firstRow,
                                  int32_t naGroup)
@@ -257,7 +288,7 @@ std::vector<int32_t> sortedOrder(const Column &col, const std::vector<int64_t> &
             std::vector<std::pair<V, int32_t>> keyed(order.size());
             for (size_t k = 0; k < order.size(); ++k)
                 keyed[k] = {value(order[k]), order[k]};
-            std::sort(keyed.begin(), keyed.end());
+            sortInParallel(keyed);
             for (size_t k = 0; k < order.size(); ++k)
                 order[k] = keyed[k].second;
         }
@@ -633,6 +664,138 @@ Factorization countPartitioned(size_t n, const KeyOf &keyOf, bool dropna, bool i
     return f;
 }
 
+// Codes by hash partition, for many distinct keys where merging per-chunk tables would be
+// the bottleneck: part t holds the keys whose hash falls in it and numbers them in row
+// order, noting its ids row by row and how many it had at each chunk start; then every row
+// chunk reads its codes back from the parts. Groups are in order of first appearance (the
+// parts' first rows merged) unless `sorting` follows anyway, missing keys one group or none
+// as in factorizeKeyed.
+template <class KeyOf>
+Factorization factorizePartitioned(size_t n, const KeyOf &keyOf, bool dropna, bool int64Keys,
+                                   bool withSizes, bool sorting, size_t threads, size_t expected)
+{
+    auto partOf = [threads](uint64_t h) { return size_t(((h >> 32) * threads) >> 32); };
+    struct Part {
+        std::vector<int64_t> firstRow, sizes;
+        CodeVector ids;              // local id of each of its rows, in row order
+        std::vector<size_t> atChunk; // ids noted before each row chunk
+    };
+    std::vector<Part> parts(threads);
+    parallelChunks(threads, threads, [&](size_t t, size_t, size_t) {
+        Part &p = parts[t];
+        KeyMap map(expected / threads + 64);
+        p.ids = CodeVector(n / threads + n / (4 * threads) + 64);
+        p.atChunk.resize(threads);
+        size_t used = 0, chunk = 0, nextChunk = 0;
+        int32_t naId = -1;
+        for (size_t i = 0; i < n; ++i) {
+            while (chunk < threads && i == nextChunk) {
+                p.atChunk[chunk] = used;
+                ++chunk;
+                nextChunk = n * chunk / threads;
+            }
+            const uint64_t key = keyOf(i);
+            int32_t id;
+            if (key == kMissingKey && !int64Keys) {
+                // The first part owns the missing keys.
+                if (t != 0 || dropna)
+                    continue;
+                if (naId < 0) {
+                    naId = int32_t(p.firstRow.size());
+                    p.firstRow.push_back(int64_t(i));
+                    p.sizes.push_back(0);
+                }
+                id = naId;
+            } else {
+                const uint64_t h = mix(key);
+                if (partOf(h) != t)
+                    continue;
+                const int32_t fresh = int32_t(p.firstRow.size());
+                id = map.findOrInsert(key, h, fresh);
+                if (id == fresh) {
+                    p.firstRow.push_back(int64_t(i));
+                    p.sizes.push_back(0);
+                }
+            }
+            ++p.sizes[size_t(id)];
+            if (used == p.ids.size()) {
+                CodeVector grown(p.ids.size() * 2);
+                std::copy(p.ids.begin(), p.ids.end(), grown.begin());
+                p.ids.swap(grown);
+            }
+            p.ids[used++] = id;
+        }
+        while (chunk < threads)
+            p.atChunk[chunk++] = used;
+    });
+    // Parts merged by first row: global ids in order of first appearance.
+    size_t total = 0;
+    for (const Part &p : parts)
+        total += p.firstRow.size();
+    std::vector<std::vector<int32_t>> toGlobal(threads);
+    for (size_t t = 0; t < threads; ++t)
+        toGlobal[t].resize(parts[t].firstRow.size());
+    Factorization f;
+    f.firstRow = hugeVector<int64_t>(total);
+    if (withSizes)
+        f.sizes = hugeVector<int64_t>(total);
+    std::vector<size_t> head(threads, 0);
+    for (size_t g = 0, t = 0; sorting && g < total; ++g) {
+        while (head[t] == parts[t].firstRow.size())
+            ++t;
+        f.firstRow[g] = parts[t].firstRow[head[t]];
+        if (withSizes)
+            f.sizes[g] = parts[t].sizes[head[t]];
+        toGlobal[t][head[t]++] = int32_t(g);
+    }
+    for (size_t g = 0; !sorting && g < total; ++g) {
+        size_t best = threads;
+        int64_t row = std::numeric_limits<int64_t>::max();
+        for (size_t t = 0; t < threads; ++t)
+            if (head[t] < parts[t].firstRow.size() && parts[t].firstRow[head[t]] < row) {
+                row = parts[t].firstRow[head[t]];
+                best = t;
+            }
+        f.firstRow[g] = row;
+        if (withSizes)
+            f.sizes[g] = parts[best].sizes[head[best]];
+        toGlobal[best][head[best]++] = int32_t(g);
+    }
+    f.codes = CodeVector(n);
+    parallelChunks(n, threads, [&](size_t b, size_t e, size_t c) {
+        std::vector<size_t> cursor(threads);
+        for (size_t t = 0; t < threads; ++t)
+            cursor[t] = parts[t].atChunk[c];
+        for (size_t i = b; i < e; ++i) {
+            const uint64_t key = keyOf(i);
+            size_t t = 0;
+            if (key == kMissingKey && !int64Keys) {
+                if (dropna) {
+                    f.codes[i] = -1;
+                    continue;
+                }
+            } else {
+                t = partOf(mix(key));
+            }
+            f.codes[i] = toGlobal[t][size_t(parts[t].ids[cursor[t]++])];
+        }
+    });
+    return f;
+}
+
+// With many distinct keys (judged on a sample) parts by hash, else chunks merged.
+template <class KeyOf> bool manyDistinct(size_t n, const KeyOf &keyOf, size_t &expected)
+{
+    const size_t sample = std::min<size_t>(n, 1 << 16);
+    KeyMap map(1024);
+    int32_t distinct = 0;
+    for (size_t i = 0; i < sample; ++i)
+        if (map.findOrInsert(keyOf(i), distinct) == distinct)
+            ++distinct;
+    expected = size_t(double(distinct) / double(sample) * double(n));
+    return size_t(distinct) * 16 > sample;
+}
+
 template <class KeyOf>
 Factorization countKeyed(size_t n, const KeyOf &keyOf, bool dropna, bool int64Keys)
 {
@@ -791,6 +954,76 @@ std::optional<Factorization> denseFactorize(const T *p, size_t n, bool sort, boo
     return out;
 }
 
+// Keys already in ascending order without missing ones (signal labels, numbered as events
+// are found) hold each group in one run of rows: the run number is the code, found in two
+// passes over row chunks without hashing. Groups then come out sorted, which is also their
+// order of appearance. Nothing when a key is missing or out of order.
+template <class T> std::optional<Factorization> runsFactorize(const T *p, size_t n, bool withSizes)
+{
+    if (n < 4096)
+        return std::nullopt;
+    const size_t threads = workerCount(n);
+    // Run starts per chunk; a chunk that finds a missing or descending key gives up.
+    std::vector<int64_t> starts(threads, 0);
+    std::atomic<bool> ordered{true};
+    parallelChunks(n, threads, [&](size_t b, size_t e, size_t c) {
+        int64_t count = b == 0 ? 1 : 0;
+        for (size_t i = b == 0 ? 1 : b; i < e; ++i) {
+            const T prev = p[i - 1], cur = p[i];
+            // NaN fails the comparison: missing keys leave this path too.
+            if (!(cur >= prev)) {
+                ordered.store(false, std::memory_order_relaxed);
+                return;
+            }
+            count += cur != prev;
+            if ((i & 0xffff) == 0 && !ordered.load(std::memory_order_relaxed))
+                return;
+        }
+        starts[c] = count;
+    });
+    if (!ordered.load())
+        return std::nullopt;
+    std::vector<int64_t> offset(threads + 1, 0);
+    for (size_t c = 0; c < threads; ++c)
+        offset[c + 1] = offset[c] + starts[c];
+    const size_t groups = size_t(offset[threads]);
+    if (groups > size_t(std::numeric_limits<int32_t>::max()))
+        return std::nullopt;
+    Factorization f;
+    f.codes = CodeVector(n);
+    f.firstRow = hugeVector<int64_t>(groups);
+    parallelChunks(n, threads, [&](size_t b, size_t e, size_t c) {
+        int32_t id = int32_t(offset[c]) - 1;
+        int32_t *codes = f.codes.data();
+        int64_t *first = f.firstRow.data();
+        for (size_t i = b; i < e; ++i) {
+            if (i == 0 || p[i] != p[i - 1])
+                first[++id] = int64_t(i);
+            codes[i] = id;
+        }
+    });
+    if (withSizes) {
+        f.sizes = hugeVector<int64_t>(groups);
+        for (size_t g = 0; g < groups; ++g)
+            f.sizes[g] = (g + 1 < groups ? f.firstRow[g + 1] : int64_t(n)) - f.firstRow[g];
+    }
+    return f;
+}
+
+std::optional<Factorization> tryRuns(const Column &column, bool withSizes)
+{
+    switch (column.dtype()) {
+    case DType::Float64:
+        return runsFactorize(column.f64().data(), column.size(), withSizes);
+    case DType::Float32:
+        return runsFactorize(column.f32().data(), column.size(), withSizes);
+    case DType::Int64:
+        return runsFactorize(column.i64().data(), column.size(), withSizes);
+    default:
+        return std::nullopt;
+    }
+}
+
 std::optional<Factorization> tryDense(const Column &column, bool sort, bool dropna, bool withSizes,
                                       bool wantCodes)
 {
@@ -936,6 +1169,24 @@ int compareCells(const Column &a, size_t i, const Column &b, size_t j)
     return compareValues(a.get(i), b.get(j));
 }
 
+Index keyLabels(const Column &keys, Value name)
+{
+    switch (keys.dtype()) {
+    case DType::Float64: {
+        const auto v = keys.f64();
+        std::vector<double> labels = hugeVector<double>(v.size());
+        std::copy(v.begin(), v.end(), labels.begin());
+        return Index::float64(std::move(labels), std::move(name));
+    }
+    case DType::Int64: {
+        const auto v = keys.i64();
+        return Index(std::vector<int64_t>(v.begin(), v.end()), std::move(name));
+    }
+    default:
+        return Index(keys.values(), std::move(name));
+    }
+}
+
 std::optional<Factorization> factorizeDense(const Column &column, bool sort, bool dropna)
 {
     return tryDense(column, sort, dropna, false, true);
@@ -944,6 +1195,8 @@ std::optional<Factorization> factorizeDense(const Column &column, bool sort, boo
 Factorization factorize(const Column &column, bool sort, bool dropna, bool withSizes)
 {
     const size_t n = column.size();
+    if (auto runs = tryRuns(column, withSizes))
+        return std::move(*runs);
     if (auto dense = tryDense(column, sort, dropna, withSizes, true))
         return std::move(*dense);
     Factorization f;
@@ -952,6 +1205,10 @@ Factorization factorize(const Column &column, bool sort, bool dropna, bool withS
         f = factorizeObject(column, dropna, withSizes);
     } else {
         f = withKeys(column, [&](const auto &keyOf, bool int64Keys) {
+            size_t expected = 0;
+            if (threads > 1 && manyDistinct(n, keyOf, expected))
+                return factorizePartitioned(n, keyOf, dropna, int64Keys, withSizes, sort, threads,
+                                            expected);
             return factorizeKeyed(n, keyOf, dropna, int64Keys, withSizes, threads);
         });
     }

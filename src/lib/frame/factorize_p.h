@@ -3,6 +3,7 @@
 // Hash-based grouping shared by value counts, pivot tables and merges.
 
 #include "lib/frame/column.h"
+#include "lib/frame/index.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -74,6 +75,10 @@ struct SharedCodes {
 };
 SharedCodes factorizeShared(std::span<const Column *const> left,
                             std::span<const Column *const> right, bool sort);
+
+// Row labels from the keys of one grouping column, typed as pandas types them: float64 keys
+// give a float64 index (NaN included), int64 keys an int64 one, others inferred from values.
+Index keyLabels(const Column &keys, Value name);
 
 // Python-like ordering of cells for sorting group keys; missing cells are not compared here.
 int compareCells(const Column &a, size_t i, const Column &b, size_t j);

@@ -592,7 +592,12 @@ Frame Frame::sortValues(const ValueList &by, const std::vector<bool> &ascending,
 
 Frame Frame::sortIndex(bool ascending) const
 {
-    Column labels = Column::fromValues(m_index->values());
+    // Float labels sort as they are stored; boxing a million of them costs more than sorting.
+    const auto &ix = *m_index;
+    Column labels = ix.kind() == Index::Kind::Float64
+                        ? Column::float64(std::vector<double>(ix.float64Values().begin(),
+                                                              ix.float64Values().end()))
+                        : Column::fromValues(ix.values());
     // Already ordered labels come back unchanged, as pandas short-cuts monotonic indexes.
     if (ascending && m_index->isMonotonicIncreasing())
         return copy(true);

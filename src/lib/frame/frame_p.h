@@ -2,6 +2,7 @@
 
 // Helpers shared by the frame sources; not part of the interface.
 
+#include "lib/frame/hugevector_p.h"
 #include "lib/value/value.h"
 
 #include <cmath>
@@ -33,20 +34,6 @@ bool sameKey(const Value &a, const Value &b);
 size_t keyHash(const Value &v);
 
 std::string keyErrorText(const Value &label);
-
-// Asks for transparent huge pages over the whole 2 MiB pages inside [p, p + bytes).
-void adviseHugePages(void *p, size_t bytes);
-
-// n value-initialised cells whose large middle is backed by huge pages: random reads of a
-// sorted or merged result then miss the TLB far less, and filling it faults 2 MiB at a time.
-template <class T> std::vector<T> hugeVector(size_t n)
-{
-    std::vector<T> out;
-    out.reserve(n);
-    adviseHugePages(out.data(), n * sizeof(T));
-    out.resize(n);
-    return out;
-}
 
 // Runs body(begin, end) over [0, n) on up to hardware threads when n is large enough.
 template <class F> void parallelFor(size_t n, size_t minChunk, F &&body);

@@ -3,12 +3,45 @@
 #include "lib/frame/frame_p.h"
 
 #include <algorithm>
+#include <bit>
+#include <limits>
 #include <stdexcept>
 #include <unordered_set>
 
 namespace orvane::frame {
 
 using detail::sameKey;
+
+namespace {
+
+// Labels that pandas turns into a Float64Index: numbers and None, not all ints.
+bool floatLabels(const ValueList &labels)
+{
+    bool number = false;
+    for (const Value &v : labels) {
+        if (v.isInt() || v.isFloat())
+            number = true;
+        else if (!v.isNone())
+            return false;
+    }
+    return number;
+}
+
+// One bit pattern per float label as pandas hashes them: -0.0 is 0.0, every NaN alike.
+uint64_t floatKey(double d)
+{
+    if (d != d)
+        return std::bit_cast<uint64_t>(std::numeric_limits<double>::quiet_NaN());
+    return std::bit_cast<uint64_t>(d == 0.0 ? 0.0 : d);
+}
+
+bool sameFloats(std::span<const double> a, std::span<const double> b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](double x, double y) { return x == y || (x != x && y != y); });
+}
+
+} // namespace
 
 Index::Index(std::vector<int64_t> labels, Value name)
     : m_kind(Kind::Int64), m_ints(std::move(labels)), m_name(std::move(name))
@@ -27,10 +60,25 @@ Index::Index(ValueList labels, Value name) : m_name(std::move(name))
     } else if (labels.empty()) {
         // pandas' Index([]) is object dtype.
         m_kind = Kind::Object;
+    } else if (floatLabels(labels)) {
+        m_kind = Kind::Float64;
+        m_floats.reserve(labels.size());
+        for (const auto &v : labels)
+            m_floats.push_back(v.isNone() ? std::numeric_limits<double>::quiet_NaN()
+                                          : v.toDouble());
     } else {
         m_kind = Kind::Object;
         m_objects = std::move(labels);
     }
+}
+
+Index Index::float64(std::vector<double> labels, Value name)
+{
+    Index ix;
+    ix.m_kind = Kind::Float64;
+    ix.m_floats = std::move(labels);
+    ix.m_name = std::move(name);
+    return ix;
 }
 
 Index Index::range(int64_t start, int64_t stop, int64_t step, Value name)
@@ -68,6 +116,8 @@ size_t Index::size() const
     }
     case Kind::Int64:
         return m_ints.size();
+    case Kind::Float64:
+        return m_floats.size();
     case Kind::Object:
         return m_objects.size();
     }
@@ -84,6 +134,8 @@ Value Index::at(size_t i) const
         return Value(int64_t(m_start + int64_t(i) * m_step));
     case Kind::Int64:
         return Value(int64_t(m_ints[i]));
+    case Kind::Float64:
+        return Value(m_floats[i]);
     case Kind::Object:
         return m_objects[i];
     }
@@ -106,7 +158,7 @@ std::vector<int64_t> Index::int64Values() const
 {
     if (m_kind == Kind::Int64)
         return m_ints;
-    if (m_kind == Kind::Object)
+    if (m_kind == Kind::Object || m_kind == Kind::Float64)
         throw std::logic_error("index labels are not int64");
     std::vector<int64_t> out = detail::hugeVector<int64_t>(size());
     detail::parallelFor(out.size(), 1 << 18, [&](size_t b, size_t e) {
@@ -116,13 +168,46 @@ std::vector<int64_t> Index::int64Values() const
     return out;
 }
 
+std::span<const double> Index::float64Values() const
+{
+    if (m_kind != Kind::Float64)
+        throw std::logic_error("index labels are not float64");
+    return m_floats;
+}
+
+std::vector<double> Index::doubleValues() const
+{
+    if (m_kind == Kind::Float64)
+        return m_floats;
+    const std::vector<int64_t> ints = int64Values();
+    return std::vector<double>(ints.begin(), ints.end());
+}
+
 std::string Index::dtypeName() const
 {
-    return m_kind == Kind::Object ? "object" : "int64";
+    switch (m_kind) {
+    case Kind::Object:
+        return "object";
+    case Kind::Float64:
+        return "float64";
+    default:
+        return "int64";
+    }
 }
 
 std::optional<size_t> Index::find(const Value &label) const
 {
+    if (m_kind == Kind::Float64) {
+        if (!label.isInt() && !label.isFloat())
+            return std::nullopt;
+        const double key = label.toDouble();
+        const auto it = key != key ? std::find_if(m_floats.begin(), m_floats.end(),
+                                                  [](double x) { return x != x; })
+                                   : std::find(m_floats.begin(), m_floats.end(), key);
+        if (it == m_floats.end())
+            return std::nullopt;
+        return size_t(it - m_floats.begin());
+    }
     if (m_kind != Kind::Object) {
         int64_t key;
         if (label.isInt())
@@ -169,6 +254,14 @@ bool Index::isUnique() const
         std::unordered_set<int64_t> seen(m_ints.begin(), m_ints.end());
         return seen.size() == m_ints.size();
     }
+    if (m_kind == Kind::Float64) {
+        std::unordered_set<uint64_t> seen;
+        seen.reserve(m_floats.size());
+        for (double x : m_floats)
+            if (!seen.insert(floatKey(x)).second)
+                return false;
+        return true;
+    }
     for (size_t i = 0; i < m_objects.size(); ++i)
         for (size_t j = i + 1; j < m_objects.size(); ++j)
             if (sameKey(m_objects[i], m_objects[j]))
@@ -182,6 +275,13 @@ bool Index::isMonotonicIncreasing() const
         return m_step > 0 || size() <= 1;
     if (m_kind == Kind::Int64)
         return std::is_sorted(m_ints.begin(), m_ints.end());
+    if (m_kind == Kind::Float64) {
+        // Any NaN label makes the index unordered, as pandas says even of [nan].
+        for (size_t i = 0; i < m_floats.size(); ++i)
+            if (m_floats[i] != m_floats[i] || (i > 0 && m_floats[i] < m_floats[i - 1]))
+                return false;
+        return true;
+    }
     try {
         for (size_t i = 1; i < m_objects.size(); ++i)
             if (detail::pyLess(m_objects[i], m_objects[i - 1]))
@@ -211,11 +311,23 @@ Index Index::take(std::span<const int64_t> positions) const
         return ix;
     }
     // Checked while written, over the cores for long takes (a sort's whole order).
-    std::vector<int64_t> out = detail::hugeVector<int64_t>(positions.size());
-    detail::parallelFor(positions.size(), 1 << 16, [&](size_t b, size_t e) {
+    const auto check = [&](size_t b, size_t e) {
         for (size_t i = b; i < e; ++i)
             if (outside(positions[i]))
                 throw std::out_of_range("indices are out-of-bounds");
+    };
+    if (m_kind == Kind::Float64) {
+        std::vector<double> out = detail::hugeVector<double>(positions.size());
+        detail::parallelFor(positions.size(), 1 << 16, [&](size_t b, size_t e) {
+            check(b, e);
+            for (size_t i = b; i < e; ++i)
+                out[i] = m_floats[size_t(positions[i])];
+        });
+        return float64(std::move(out), m_name);
+    }
+    std::vector<int64_t> out = detail::hugeVector<int64_t>(positions.size());
+    detail::parallelFor(positions.size(), 1 << 16, [&](size_t b, size_t e) {
+        check(b, e);
         if (m_kind == Kind::Range) {
             for (size_t i = b; i < e; ++i)
                 out[i] = m_start + positions[i] * m_step;
@@ -236,6 +348,9 @@ Index Index::slice(size_t begin, size_t end) const
                      m_name);
     if (m_kind == Kind::Int64)
         return Index(std::vector<int64_t>(m_ints.begin() + begin, m_ints.begin() + end), m_name);
+    if (m_kind == Kind::Float64)
+        return float64(std::vector<double>(m_floats.begin() + begin, m_floats.begin() + end),
+                       m_name);
     Index ix;
     ix.m_kind = Kind::Object;
     ix.m_objects.assign(m_objects.begin() + begin, m_objects.begin() + end);
@@ -264,7 +379,14 @@ Index Index::append(const Index &other) const
             return range(m_start, other.m_start + int64_t(other.size()) * other.m_step,
                          other.m_step, name);
     }
-    if (m_kind != Kind::Object && other.m_kind != Kind::Object) {
+    if (isNumeric() && other.isNumeric() &&
+        (m_kind == Kind::Float64 || other.m_kind == Kind::Float64)) {
+        auto a = doubleValues();
+        auto b = other.doubleValues();
+        a.insert(a.end(), b.begin(), b.end());
+        return float64(std::move(a), name);
+    }
+    if (isNumeric() && other.isNumeric()) {
         auto a = int64Values();
         auto b = other.int64Values();
         a.insert(a.end(), b.begin(), b.end());
@@ -313,7 +435,13 @@ Index Index::insert(size_t loc, const Value &label) const
     if (loc > n)
         throw std::out_of_range("index " + std::to_string(loc) +
                                 " is out of bounds for axis 0 with size " + std::to_string(n));
-    if (m_kind != Kind::Object && label.isInt()) {
+    if (isNumeric() && (label.isFloat() || (m_kind == Kind::Float64 && label.isInt()))) {
+        // A float label turns int labels into floats, as pandas' insert does.
+        auto v = doubleValues();
+        v.insert(v.begin() + loc, label.toDouble());
+        return float64(std::move(v), m_name);
+    }
+    if (isNumeric() && label.isInt()) {
         if (m_kind == Kind::Range && loc == n && label.toInt() == m_start + int64_t(n) * m_step &&
             n > 0)
             return range(m_start, m_stop + m_step, m_step, m_name);
@@ -330,12 +458,27 @@ Index Index::insert(size_t loc, const Value &label) const
     return ix;
 }
 
+std::string Index::repr() const
+{
+    const std::string name = m_name.isNone() ? "" : ", name=" + m_name.repr();
+    if (m_kind == Kind::Range)
+        return "RangeIndex(start=" + std::to_string(m_start) + ", stop=" + std::to_string(m_stop) +
+               ", step=" + std::to_string(m_step) + name + ")";
+    const char *type = m_kind == Kind::Int64     ? "Int64Index"
+                       : m_kind == Kind::Float64 ? "Float64Index"
+                                                 : "Index";
+    return std::string(type) + "(" + Value(values()).repr() + ", dtype='" + dtypeName() + "'" +
+           name + ")";
+}
+
 bool Index::equals(const Index &other) const
 {
     size_t n = size();
     if (n != other.size())
         return false;
-    if (m_kind != Kind::Object && other.m_kind != Kind::Object) {
+    if (isNumeric() && other.isNumeric()) {
+        if (m_kind == Kind::Float64 || other.m_kind == Kind::Float64)
+            return sameFloats(doubleValues(), other.doubleValues());
         if (m_kind == Kind::Range && other.m_kind == Kind::Range)
             return n == 0 || (m_start == other.m_start && (n == 1 || m_step == other.m_step));
         return int64Values() == other.int64Values();

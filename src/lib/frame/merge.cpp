@@ -23,10 +23,7 @@ std::string labelText(const Value &v)
 
 std::string indexRepr(const ValueList &labels)
 {
-    bool allInts = !labels.empty();
-    for (const Value &l : labels)
-        allInts = allInts && l.isInt();
-    return "Index(" + Value(labels).repr() + ", dtype='" + (allInts ? "int64" : "object") + "')";
+    return Index(labels).repr();
 }
 
 bool holdsText(const Column &c)

@@ -1,6 +1,7 @@
 #include "lib/frame/pivot.h"
 
 #include "lib/frame/factorize_p.h"
+#include "lib/frame/hugevector_p.h"
 
 #include <algorithm>
 #include <cmath>
@@ -298,22 +299,61 @@ std::vector<size_t> groupAlignedCuts(std::span<const int32_t> codes, size_t grou
     return cuts;
 }
 
+// Each part holds whole groups in ascending runs, so a group's Kahan sum is kept in registers
+// along its run and stored once: the same operations in the same order as row by row.
 Column sumsByRuns(Kind kind, std::span<const double> v, std::span<const int32_t> codes,
                   size_t groups, const std::vector<size_t> &cuts)
 {
-    std::vector<double> out(groups, 0.0), comp(groups, 0.0);
-    std::vector<int64_t> nobs(groups, 0);
+    std::vector<double> out = detail::hugeVector<double>(groups);
     detail::parallelFor(cuts.size() - 1, cuts.size() - 1, [&](size_t c) {
-        for (size_t i = cuts[c]; i < cuts[c + 1]; ++i) {
+        const size_t end = cuts[c + 1];
+        for (size_t i = cuts[c]; i < end;) {
+            const int32_t k = codes[i];
+            double sum = 0.0, comp = 0.0;
+            int64_t nobs = 0;
+            for (; i < end && codes[i] == k; ++i) {
+                const double x = v[i];
+                if (x != x)
+                    continue;
+                ++nobs;
+                const double y = x - comp;
+                const double t = sum + y;
+                comp = t - sum - y;
+                sum = t;
+            }
+            out[size_t(k)] = kind != Kind::Mean ? sum : nobs == 0 ? kNaN : sum / double(nobs);
+        }
+    });
+    return Column::float64(std::move(out));
+}
+
+// Many groups in no order: thread t takes the groups of range t and scans every row for
+// them. Each group still adds its rows in row order, and each thread's share of the
+// tables stays in cache where one thread over all groups would miss on nearly every row.
+Column sumsByGroupRanges(Kind kind, std::span<const double> v, std::span<const int32_t> codes,
+                         size_t groups)
+{
+    const size_t threads = detail::workerCount(codes.size());
+    std::vector<double> out = detail::hugeVector<double>(groups);
+    std::vector<double> comp = detail::hugeVector<double>(groups);
+    std::vector<int64_t> nobs = detail::hugeVector<int64_t>(kind == Kind::Mean ? groups : 0);
+    detail::parallelChunks(threads, threads, [&](size_t t, size_t, size_t) {
+        const uint32_t lo = uint32_t(groups * t / threads);
+        const uint32_t width = uint32_t(groups * (t + 1) / threads) - lo;
+        for (size_t i = 0; i < codes.size(); ++i) {
+            // One unsigned compare skips other ranges and the rows of no group (-1).
+            const uint32_t k = uint32_t(codes[i]);
+            if (k - lo >= width)
+                continue;
             const double x = v[i];
             if (x != x)
                 continue;
-            const size_t k = size_t(codes[i]);
-            ++nobs[k];
+            if (kind == Kind::Mean)
+                ++nobs[k];
             const double y = x - comp[k];
-            const double t = out[k] + y;
-            comp[k] = t - out[k] - y;
-            out[k] = t;
+            const double s = out[k] + y;
+            comp[k] = s - out[k] - y;
+            out[k] = s;
         }
     });
     if (kind == Kind::Mean)
@@ -322,12 +362,18 @@ Column sumsByRuns(Kind kind, std::span<const double> v, std::span<const int32_t>
     return Column::float64(std::move(out));
 }
 
+// Group counts from which splitting the groups over threads pays (their tables outgrow
+// the caches).
+constexpr size_t kRangeGroups = size_t(1) << 16;
+
 Column aggregate(Kind kind, const Column &values, std::span<const int32_t> codes, size_t groups,
                  const std::vector<size_t> &cuts = {})
 {
-    if (!cuts.empty() && values.dtype() == DType::Float64 &&
-        (kind == Kind::Sum || kind == Kind::Mean))
+    const bool sums = values.dtype() == DType::Float64 && (kind == Kind::Sum || kind == Kind::Mean);
+    if (sums && !cuts.empty())
         return sumsByRuns(kind, values.f64(), codes, groups, cuts);
+    if (sums && groups >= kRangeGroups && detail::workerCount(codes.size()) > 1)
+        return sumsByGroupRanges(kind, values.f64(), codes, groups);
     if (kind == Kind::Size || kind == Kind::Count || isNumericColumn(values))
         return aggregateNumeric(kind, values, codes, groups);
     return aggregateGeneric(kind, values, codes, groups);
@@ -384,9 +430,9 @@ Groups makeGroups(const std::vector<const Column *> &index,
     if (hasRows && !hasCols) {
         // Row keys alone: their groups are the groups.
         g.count = g.rowKeys.count();
-        g.groupRow.resize(g.count);
+        g.groupRow = detail::hugeVector<int32_t>(g.count);
         std::iota(g.groupRow.begin(), g.groupRow.end(), 0);
-        g.groupCol.assign(g.count, 0);
+        g.groupCol = detail::hugeVector<int32_t>(g.count);
         g.codes = std::move(g.rowKeys.codes);
         return g;
     }
@@ -460,7 +506,7 @@ Groups makeGroups(const std::vector<const Column *> &index,
 
 // __internal_pivot_table for one aggregation.
 Slab pivotOne(const Frame &data, const std::vector<size_t> &valuePos, const AggFunc &func,
-               const Groups &g, bool hasIndex, bool hasColumns, ValueList &rowLabelsWhenTransposed)
+              const Groups &g, bool hasIndex, bool hasColumns, ValueList &rowLabelsWhenTransposed)
 {
     // Aggregate each accepted value field; fields are independent, so run them in parallel.
     std::vector<size_t> kept;
@@ -472,9 +518,15 @@ Slab pivotOne(const Frame &data, const std::vector<size_t> &valuePos, const AggF
         (func.kind == Kind::Sum || func.kind == Kind::Mean) && g.count > 0
             ? groupAlignedCuts(g.codes, g.count)
             : std::vector<size_t>{};
+    // Runs and group ranges spread a float field over the threads already; fields are then
+    // taken one at a time.
+    const bool spreadable = !cuts.empty() || ((func.kind == Kind::Sum || func.kind == Kind::Mean) &&
+                                              g.count >= kRangeGroups);
+    const bool spread = spreadable && std::any_of(kept.begin(), kept.end(), [&](size_t p) {
+                            return data.columnAt(p).dtype() == DType::Float64;
+                        });
     detail::parallelFor(
-        kept.size(),
-        cuts.empty() ? detail::workerCount(kept.size() * data.rowCount(), 1 << 20) : 1,
+        kept.size(), spread ? 1 : detail::workerCount(kept.size() * data.rowCount(), 1 << 20),
         [&](size_t j) {
             agged[j] = aggregate(func.kind, data.columnAt(kept[j]), g.codes, g.count, cuts);
         });
@@ -493,16 +545,47 @@ Slab pivotOne(const Frame &data, const std::vector<size_t> &valuePos, const AggF
             }
         }
     }
+    const size_t aliveCount = size_t(std::count(alive.begin(), alive.end(), uint8_t(1)));
+    const bool allAlive = aliveCount == g.count;
     std::vector<int64_t> aliveGroups;
-    for (size_t k = 0; k < g.count; ++k)
-        if (alive[k])
-            aliveGroups.push_back(int64_t(k));
-    const bool allAlive = aliveGroups.size() == g.count;
+    if (!allAlive) {
+        aliveGroups.reserve(aliveCount);
+        for (size_t k = 0; k < g.count; ++k)
+            if (alive[k])
+                aliveGroups.push_back(int64_t(k));
+    }
     for (size_t j = 0; j < agged.size(); ++j) {
         if (!allAlive)
             agged[j] = agged[j].take(aliveGroups);
         if (data.columnAt(kept[j]).dtype() == DType::Int64)
             downcastToInt(agged[j]);
+    }
+    // Value fields in label order (sort_index on the columns).
+    std::vector<size_t> order(kept.size());
+    std::iota(order.begin(), order.end(), 0);
+    {
+        ValueList names;
+        for (size_t p : kept)
+            names.push_back(data.columns().at(p));
+        const Column nameCol = Column::object(names);
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+            return detail::compareCells(nameCol, a, nameCol, b) < 0;
+        });
+    }
+    Slab slab;
+    if (hasIndex && !hasColumns && allAlive) {
+        // Row keys alone, every one kept: each aggregate already is its column.
+        slab.rows = detail::hugeVector<int64_t>(g.count);
+        std::iota(slab.rows.begin(), slab.rows.end(), 0);
+        for (size_t oj : order) {
+            slab.labels.push_back(ValueList{data.columns().at(kept[oj])});
+            slab.columns.push_back(std::move(agged[oj]));
+        }
+        return slab;
+    }
+    if (allAlive) {
+        aliveGroups.resize(g.count);
+        std::iota(aliveGroups.begin(), aliveGroups.end(), 0);
     }
     // Surviving row keys and column keys, in their sorted order.
     std::vector<int64_t> rowIds, colIds;
@@ -520,19 +603,6 @@ Slab pivotOne(const Frame &data, const std::vector<size_t> &valuePos, const AggF
             if (colSeen[c])
                 colIds.push_back(int64_t(c));
     }
-    // Value fields in label order (sort_index on the columns).
-    std::vector<size_t> order(kept.size());
-    std::iota(order.begin(), order.end(), 0);
-    {
-        ValueList names;
-        for (size_t p : kept)
-            names.push_back(data.columns().at(p));
-        const Column nameCol = Column::object(names);
-        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-            return detail::compareCells(nameCol, a, nameCol, b) < 0;
-        });
-    }
-    Slab slab;
     const size_t na = aliveGroups.size();
     if (hasIndex) {
         slab.rows = rowIds;
@@ -690,10 +760,14 @@ PivotTable pivotTable(const Frame &data, const PivotOptions &options)
 
     // Rows of the result: one slab's rows, or the sorted union when the slabs differ
     // (concat along the columns aligns on the row labels).
-    std::vector<int64_t> rows = slabs[0].rows;
     bool same = true;
     for (const Slab &p : slabs)
-        same = same && p.rows == rows;
+        same = same && p.rows == slabs[0].rows;
+    std::vector<int64_t> rows;
+    if (slabs.size() == 1)
+        rows = std::move(slabs[0].rows);
+    else
+        rows = slabs[0].rows;
     if (!same) {
         rows.clear();
         for (const Slab &p : slabs)
@@ -769,42 +843,43 @@ PivotTable pivotTable(const Frame &data, const PivotOptions &options)
         out.columnNames.push_back(k);
 
     // Row keys.
-    ValueList rowLabels;
+    const Value rowName = hasIndex && options.index.size() == 1 ? options.index[0] : Value();
+    Index rowIndex;
     if (hasIndex) {
-        std::vector<int64_t> firstRows;
-        for (int64_t r : rows)
-            firstRows.push_back(g.rowKeys.firstRow[size_t(r)]);
+        // Every row key kept (sorted ids, so the identity): their first rows as they are.
+        std::vector<int64_t> picked;
+        if (rows.size() != g.rowKeys.count()) {
+            picked = detail::hugeVector<int64_t>(rows.size());
+            for (size_t r = 0; r < rows.size(); ++r)
+                picked[r] = g.rowKeys.firstRow[size_t(rows[r])];
+        }
+        const std::span<const int64_t> firstRows =
+            rows.size() == g.rowKeys.count() ? std::span<const int64_t>(g.rowKeys.firstRow)
+                                             : std::span<const int64_t>(picked);
         for (const Column *c : indexCols)
             out.indexColumns.push_back(c->take(firstRows));
         out.indexNames = options.index;
-        rowLabels.reserve(rows.size());
-        if (out.indexColumns.size() == 1 && out.indexColumns[0].dtype() == DType::Float64) {
-            // Fault the label storage in on every thread first: a million labels are tens of
-            // MiB, and first touches on one thread cost more than boxing them.
-            auto *raw = reinterpret_cast<unsigned char *>(rowLabels.data());
-            const size_t bytes = rows.size() * sizeof(Value);
-            detail::parallelChunks(bytes, detail::workerCount(bytes, size_t(1) << 22),
-                                   [&](size_t b, size_t e, size_t) {
-                                       for (size_t i = b; i < e; i += 4096)
-                                           raw[i] = 0;
-                                   });
-            for (double x : out.indexColumns[0].f64())
-                rowLabels.emplace_back(x);
+        if (out.indexColumns.size() == 1) {
+            rowIndex = detail::keyLabels(out.indexColumns[0], rowName);
         } else {
+            ValueList rowLabels;
+            rowLabels.reserve(rows.size());
             for (size_t r = 0; r < rows.size(); ++r) {
                 ValueList parts;
                 for (const Column &c : out.indexColumns)
                     parts.push_back(c.get(r));
                 rowLabels.push_back(label(parts));
             }
+            rowIndex = Index(std::move(rowLabels));
         }
     } else {
+        ValueList rowLabels;
         for (int64_t r : rows)
             rowLabels.push_back(transposedRows[size_t(r)]);
         out.indexColumns.push_back(Column::object(rowLabels));
         out.indexNames = ValueList{Value()};
+        rowIndex = Index(std::move(rowLabels));
     }
-    Index rowIndex(std::move(rowLabels), out.indexNames.size() == 1 ? out.indexNames[0] : Value());
     out.table = Frame(std::move(cells), Index(std::move(labels)), std::move(rowIndex));
     return out;
 }

@@ -118,7 +118,12 @@ Series Series::sortValues(bool ascending, NaPosition na, std::string_view kind) 
 
 Series Series::sortIndex(bool ascending) const
 {
-    Column labels = Column::fromValues(m_index->values());
+    // Float labels sort as they are stored; boxing a million of them costs more than sorting.
+    const auto &ix = *m_index;
+    Column labels = ix.kind() == Index::Kind::Float64
+                        ? Column::float64(std::vector<double>(ix.float64Values().begin(),
+                                                              ix.float64Values().end()))
+                        : Column::fromValues(ix.values());
     auto order = detail::nargsort(labels, ascending, true, false);
     return take(order);
 }

@@ -139,6 +139,8 @@ ValueCounts valueCounts(const Frame &frame, const ValueList &subset,
 
 Series ValueCounts::series() const
 {
+    if (keys.size() == 1)
+        return Series(counts, detail::keyLabels(keys[0], keyNames.at(0)), name);
     ValueList labels;
     labels.reserve(size());
     for (size_t i = 0; i < size(); ++i) {

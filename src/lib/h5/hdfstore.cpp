@@ -163,7 +163,13 @@ void writeIndex(Group &g, const std::string &key, const Index &index)
     g.setAttribute(key + "_variety", Value("regular"));
     const size_t n = index.size();
     std::string kind;
-    if (index.kind() != Index::Kind::Object) {
+    if (index.kind() == Index::Kind::Float64) {
+        kind = "float";
+        if (n == 0)
+            writeEmptyArray(g, key, "float64", {0});
+        else
+            writeNumbers<double>(g, key, H5T_IEEE_F64LE, index.float64Values());
+    } else if (index.kind() != Index::Kind::Object) {
         kind = "integer";
         if (n == 0)
             writeEmptyArray(g, key, "int64", {0});
@@ -611,18 +617,16 @@ struct Reader {
                 throw Error("'" + d.path() + "' is not one-dimensional");
             if (kind == "integer")
                 return Index(std::vector<int64_t>{}, name);
+            if (kind == "float")
+                return Index::float64({}, name);
             return Index(ValueList{}, name);
         }
         if (kind == "integer")
             return Index(numbers<int64_t>(d, H5T_NATIVE_INT64), name);
         if (kind == "string")
             return Index::texts(strings(d), name);
-        if (kind == "float") {
-            ValueList labels;
-            for (double v : numbers<double>(d, H5T_NATIVE_DOUBLE))
-                labels.push_back(Value(v));
-            return Index(std::move(labels), name);
-        }
+        if (kind == "float")
+            return Index::float64(numbers<double>(d, H5T_NATIVE_DOUBLE), name);
         if (kind == "object") {
             Value array = objects(d);
             if (!array.isArray() || array.array().dtype != "object" ||

@@ -77,11 +77,13 @@ TEST(FrameExpr, queryResolvesColumnsBeforeTheIndex)
 {
     Frame named({Column::int64({5, 6, 7})}, Index::texts({"A"}));
     named.setIndex(Index(std::vector<int64_t>{10, 20, 30}, Value("t")));
-    EXPECT_EQ(queryMask(named, "t > 15 and index < 30 and A > 0"),
-              std::vector<uint8_t>({0, 1, 0}));
+    EXPECT_EQ(queryMask(named, "t > 15 and index < 30 and A > 0"), std::vector<uint8_t>({0, 1, 0}));
     Frame shadow({Column::int64({3, 2, 1})}, Index::texts({"index"}));
     EXPECT_EQ(queryMask(shadow, "index > 1"), std::vector<uint8_t>({1, 1, 0}));
     EXPECT_THROW(queryMask(named, "u > 1"), ExprError);
+    // Float labels (a pivot over float keys) compare as floats; NaN fails every comparison.
+    named.setIndex(Index::float64({2.0, std::nan(""), 0.5}, Value("Level")));
+    EXPECT_EQ(queryMask(named, "Level > 0.75 or index != index"), std::vector<uint8_t>({1, 1, 0}));
 }
 
 // Channels: numexpr's own grammar over named sample arrays.

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <limits>
 #include <numeric>
+#include <optional>
 #include <random>
 
 namespace orvane::frame {
@@ -139,6 +140,10 @@ bool sameCell(const Value &a, const Value &b, double rel)
         return r << " (columns)";
     if (auto r = labelsAre(actual.index(), expected["index"]); !r)
         return r << " (index)";
+    if (expected.contains("index_dtype") && actual.index().dtypeName() != expected["index_dtype"])
+        return ::testing::AssertionFailure()
+               << "index dtype " << actual.index().dtypeName() << ", pandas "
+               << expected["index_dtype"].get<std::string>();
     for (size_t c = 0; c < actual.columnCount(); ++c)
         if (auto r = columnIs(actual.columnAt(c), expected["data"][c], rel); !r)
             return r << " (column " << c << ")";
@@ -492,7 +497,11 @@ TEST(FrameLabels, longTakesAreSplitOverTheCoresAndStillChecked)
     std::vector<int64_t> ints(n);
     for (size_t i = 0; i < n; ++i)
         ints[i] = int64_t(i * i % 1000003);
-    const Index kinds[] = {Index::range(5, 5 + 3 * int64_t(n), 3), Index(ints, Value("id"))};
+    std::vector<double> floats(ints.begin(), ints.end());
+    floats[7] = std::numeric_limits<double>::quiet_NaN();
+    floats[8] = -0.5;
+    const Index kinds[] = {Index::range(5, 5 + 3 * int64_t(n), 3), Index(ints, Value("id")),
+                           Index::float64(std::move(floats), Value("x"))};
     std::vector<int64_t> pos(n);
     for (size_t i = 0; i < n; ++i)
         pos[i] = int64_t(n - 1 - i);
@@ -508,6 +517,72 @@ TEST(FrameLabels, longTakesAreSplitOverTheCoresAndStillChecked)
             EXPECT_THROW(ix.take(wrong), std::out_of_range) << bad;
         }
     }
+}
+
+// Float64Index as pandas 1.5.3 gives it: NaN labels are found and equal each other, -0.0
+// equals 0.0, and mixing ints with floats makes floats.
+TEST(FrameLabels, floatLabelsBehaveAsFloat64Index)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Index f = Index::float64({1.5, nan, -0.0, 2.0}, Value("k"));
+    EXPECT_EQ(f.dtypeName(), "float64");
+    EXPECT_EQ(f.repr(), "Float64Index([1.5, nan, -0.0, 2.0], dtype='float64', name='k')");
+
+    struct Lookup {
+        Value label;
+        std::optional<size_t> pos;
+    } lookups[] = {{Value(nan), 1},
+                   {Value(0.0), 2},
+                   {Value(2), 3},
+                   {Value(3.0), std::nullopt},
+                   {Value("a"), std::nullopt}};
+    for (const Lookup &l : lookups)
+        EXPECT_EQ(f.find(l.label), l.pos) << l.label.repr();
+    EXPECT_THROW(f.locate(Value(3.0)), std::out_of_range);
+
+    const int64_t pos[] = {3, 1, 1};
+    const Index t = f.take(pos);
+    EXPECT_EQ(t.dtypeName(), "float64");
+    EXPECT_EQ(t.name(), Value("k"));
+    EXPECT_EQ(t.repr(), "Float64Index([2.0, nan, nan], dtype='float64', name='k')");
+    EXPECT_EQ(f.slice(1, 3).repr(), "Float64Index([nan, -0.0], dtype='float64', name='k')");
+    EXPECT_FALSE(t.isUnique());
+    EXPECT_FALSE(Index::float64({0.0, -0.0}).isUnique());
+    EXPECT_TRUE(Index::float64({0.0, 1.0}).isUnique());
+    EXPECT_FALSE(Index::float64({nan}).isMonotonicIncreasing());
+    EXPECT_TRUE(Index::float64({-0.0, 0.0, 1.0}).isMonotonicIncreasing());
+    EXPECT_TRUE(f.equals(Index::float64({1.5, nan, 0.0, 2.0})));
+    EXPECT_TRUE(Index::float64({1.0, 2.0}).equals(Index::range(1, 3)));
+    EXPECT_FALSE(f.equals(Index::float64({1.5, 0.0, nan, 2.0})));
+
+    // Inference, append and insert: (result, pandas' repr).
+    const std::pair<Index, std::string> made[] = {
+        {Index(ValueList{Value(1), Value(2.5)}), "Float64Index([1.0, 2.5], dtype='float64')"},
+        {Index(ValueList{Value(), Value(1)}), "Float64Index([nan, 1.0], dtype='float64')"},
+        {Index(ValueList{Value(true), Value(1.0)}), "Index([True, 1.0], dtype='object')"},
+        {Index(ValueList{Value(), Value()}), "Index([None, None], dtype='object')"},
+        {Index::float64({1.0, 2.0}).append(Index(std::vector<int64_t>{3})),
+         "Float64Index([1.0, 2.0, 3.0], dtype='float64')"},
+        {Index::float64({1.0}).append(Index::range(2)),
+         "Float64Index([1.0, 0.0, 1.0], dtype='float64')"},
+        {Index::float64({1.0}).append(Index::texts({"a"})), "Index([1.0, 'a'], dtype='object')"},
+        {Index::float64({1.0, 2.0}).insert(1, Value(5)),
+         "Float64Index([1.0, 5.0, 2.0], dtype='float64')"},
+        {Index::float64({1.0, 2.0}).insert(1, Value("x")),
+         "Index([1.0, 'x', 2.0], dtype='object')"},
+        {Index::range(3).insert(1, Value(0.5)),
+         "Float64Index([0.0, 0.5, 1.0, 2.0], dtype='float64')"},
+        {Index(std::vector<int64_t>{1, 2}), "Int64Index([1, 2], dtype='int64')"},
+    };
+    for (const auto &[ix, repr] : made)
+        EXPECT_EQ(ix.repr(), repr);
+
+    // sort_index puts NaN labels last.
+    const Frame sorted =
+        Frame({Column::int64({1, 2, 3})}, Index::texts({"v"}), Index::float64({2.0, nan, 1.0}))
+            .sortIndex();
+    EXPECT_EQ(sorted.index().repr(), "Float64Index([1.0, 2.0, nan], dtype='float64')");
+    EXPECT_EQ(sorted.columnAt(0).i64()[0], 3);
 }
 
 TEST(FrameRows, dropnaFillnaDuplicatedAndInsertRows)

@@ -152,6 +152,31 @@ Frame jsonFrame(const Json &frame)
     return ::testing::AssertionSuccess();
 }
 
+::testing::AssertionResult rowLabelsMatch(const Index &actual, const Json &index)
+{
+    const std::string dtype = index.at("dtypes")[0];
+    if ((dtype == "int64" || dtype == "float64" || dtype == "object") &&
+        actual.dtypeName() != dtype)
+        return ::testing::AssertionFailure()
+               << "row labels " << actual.dtypeName() << ", pandas " << dtype;
+    const Json &labels = index.at("levels")[0];
+    if (actual.size() != labels.size())
+        return ::testing::AssertionFailure() << actual.size() << " row labels";
+    for (size_t i = 0; i < labels.size(); ++i) {
+        const Value got = actual.at(i), want = jsonValue(labels[i]);
+        const bool same = want.isNone()
+                              ? got.isNone() || (got.isFloat() && std::isnan(got.toDouble()))
+                          : want.isFloat() && got.isFloat()
+                              ? got.toDouble() == want.toDouble() &&
+                                    std::signbit(got.toDouble()) == std::signbit(want.toDouble())
+                              : got == want;
+        if (!same)
+            return ::testing::AssertionFailure()
+                   << "row label " << i << " " << got.repr() << ", pandas " << want.repr();
+    }
+    return ::testing::AssertionSuccess();
+}
+
 ::testing::AssertionResult frameMatches(const Frame &actual, const Json &expected, double rel)
 {
     const Json &cols = expected.at("columns");

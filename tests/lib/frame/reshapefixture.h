@@ -30,6 +30,9 @@ Frame jsonFrame(const Json &frame);
 
 // Same dtype name and cells (floats within rel, missing equals missing).
 ::testing::AssertionResult columnMatches(const Column &actual, const Json &expected, double rel);
+// Row labels of a one-level result: pandas' index dtype where our Index has that kind
+// (int64, float64, object), and each label (NaN as null, the sign of a zero kept).
+::testing::AssertionResult rowLabelsMatch(const Index &actual, const Json &index);
 // Labels, dtypes and cells of every column; row labels when `rowLevels` is given.
 ::testing::AssertionResult frameMatches(const Frame &actual, const Json &expected, double rel);
 

@@ -33,8 +33,8 @@ Frame scaleTable(const Json &fx)
     std::vector<Column> cols;
     ValueList labels;
     uint64_t c = 0;
-    for (const Json &spec : fx.at("columns")) {
-        const std::string name = spec.at("name");
+    for (const Json &column : fx.at("columns")) {
+        const std::string name = column.at("name");
         std::vector<double> v(rows);
         std::vector<int64_t> w;
         for (size_t i = 0; i < rows; ++i) {

@@ -39,6 +39,11 @@ ValueCountsOptions optionsFrom(const Json &args)
         if (!(vc.keyNames.at(l) == jsonValue(index.at("names")[l])))
             return ::testing::AssertionFailure() << "level name " << vc.keyNames[l].repr();
     }
+    if (vc.keys.size() == 1) {
+        auto r = rowLabelsMatch(vc.series().index(), index);
+        if (!r)
+            return r;
+    }
     const Json &col = out.at("columns")[0];
     if (!(vc.name == (col.at("label")[0] == 0 ? Value() : jsonValue(col.at("label")[0]))))
         return ::testing::AssertionFailure() << "name " << vc.name.repr();

@@ -61,6 +61,10 @@ TEST(H5Interop, interop_pandas_h5_read)
         {"/Empty/df", Frame({Column::float64({}), Column::object({})}, Index::texts({"A", "B"}))},
         {"/Int/df",
          Frame({Column::int64({5, 6})}, Index::texts({"A"}), Index(std::vector<int64_t>{-1, 100}))},
+        {"/Float/df", Frame({Column::int64({5, 6, 7})}, Index::texts({"A"}),
+                            Index::float64({2.5, std::nan(""), -0.0}, Value("Level")))},
+        {"/FloatEmpty/df",
+         Frame({Column::int64({})}, Index::texts({"A"}), Index::float64({}, Value("Level")))},
     };
     {
         HDFStore store(path, HDFStore::Mode::Write);

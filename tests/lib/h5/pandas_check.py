@@ -153,6 +153,8 @@ def write(path):
         st.get_storer("Sheet1/df").attrs.metadata = {"filename": "x", "model": None,
                                                      "comments": "c", "k": [1.5, 2]}
         st.put("Sheet1/fitdata", pd.DataFrame(rng.standard_normal((4, 3))))
+        st.put("Sheet1/pivot", df.pivot_table(values="B", index=pd.Index(
+            [np.nan, -0.0, 0.0, 2.5, 1e20] * 10, name="Level"), aggfunc="sum"))
 
 
 def compare(a, b):
