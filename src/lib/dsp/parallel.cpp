@@ -1,12 +1,11 @@
 #include "lib/dsp/parallel_p.h"
 
+#include "lib/parallel/pool.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <exception>
-#include <mutex>
 #include <sys/mman.h>
-#include <thread>
 #include <vector>
 
 namespace orvane::dsp {
@@ -15,33 +14,13 @@ void parallelRanges(size_t n, size_t minPerThread, const std::function<void(size
 {
     if (n == 0)
         return;
-    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
     const size_t byWork = std::max<size_t>(1, n / std::max<size_t>(1, minPerThread));
-    const size_t parts = std::min(cores, byWork);
-    if (parts <= 1) {
+    const size_t parts = std::min(parallel::threadCount(), byWork);
+    if (parts <= 1 || parallel::inTask()) {
         job(0, n);
         return;
     }
-    std::exception_ptr failure;
-    std::mutex failureLock;
-    std::vector<std::thread> threads;
-    threads.reserve(parts - 1);
-    auto run = [&](size_t b, size_t e) {
-        try {
-            job(b, e);
-        } catch (...) {
-            std::lock_guard<std::mutex> g(failureLock);
-            if (!failure)
-                failure = std::current_exception();
-        }
-    };
-    for (size_t t = 1; t < parts; ++t)
-        threads.emplace_back(run, n * t / parts, n * (t + 1) / parts);
-    run(0, n / parts);
-    for (std::thread &th : threads)
-        th.join();
-    if (failure)
-        std::rethrow_exception(failure);
+    parallel::run(parts, [&](size_t t) { job(n * t / parts, n * (t + 1) / parts); });
 }
 
 std::vector<double> outputVector(size_t n)

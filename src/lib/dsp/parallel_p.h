@@ -6,9 +6,10 @@
 
 namespace orvane::dsp {
 
-// Calls job(begin, end) over consecutive blocks of [0, n), one per core, on worker threads;
-// short ranges (below minPerThread per thread) use fewer threads. The first exception a
-// block throws is rethrown here after every block has ended.
+// Calls job(begin, end) over consecutive blocks of [0, n), one per core, on the worker pool;
+// short ranges (below minPerThread per thread) use fewer threads, and a call from within a
+// pool task runs as one block. After the first exception a block throws no further block
+// starts; it is rethrown here once the running ones have ended.
 void parallelRanges(size_t n, size_t minPerThread, const std::function<void(size_t, size_t)> &job);
 
 // A zeroed vector of n doubles. Large ones ask the kernel for huge pages before the first

@@ -3,6 +3,8 @@
 // inputs are shared among worker threads chunk by chunk.
 #include "lib/expr/program_p.h"
 
+#include "lib/parallel/pool.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -10,7 +12,6 @@
 #include <exception>
 #include <limits>
 #include <mutex>
-#include <thread>
 
 namespace orvane::expr::detail {
 
@@ -713,16 +714,15 @@ Array run(const Program &p)
     // Every chunk writes all its cells.
     Array out = Array::allocateUnset(p.resultKind, n);
     size_t chunks = (n + kChunk - 1) / kChunk;
-    unsigned hw = std::max(1u, std::thread::hardware_concurrency());
-    unsigned threads =
-        unsigned(std::min<size_t>({size_t(hw), size_t(8), std::max<size_t>(1, n / (16 * kChunk))}));
+    size_t threads = std::min<size_t>(
+        {parallel::threadCount(), size_t(8), std::max<size_t>(1, n / (16 * kChunk))});
     bool objectWork = std::any_of(p.code.begin(), p.code.end(),
                                   [](const Instr &in) { return in.op == OpCode::ObjCmp; });
     if (objectWork)
         threads = 1; // Value copies share reference counts
     // A thread takes a run of neighbouring chunks, so each input streams through it for
     // long enough that the prefetchers keep up; a few runs per thread still even out delays.
-    const size_t batch = std::max<size_t>(1, std::min<size_t>(16, chunks / (size_t(threads) * 8)));
+    const size_t batch = std::max<size_t>(1, std::min<size_t>(16, chunks / (threads * 8)));
     std::atomic<size_t> next{0};
     std::exception_ptr error;
     std::mutex errorMutex;
@@ -748,16 +748,12 @@ Array run(const Program &p)
             next = chunks;
         }
     };
-    if (threads <= 1) {
+    // One task per thread, each with its own registers, sharing the chunk counter.
+    if (threads <= 1)
         work();
-    } else {
-        std::vector<std::thread> pool;
-        for (unsigned t = 1; t < threads; ++t)
-            pool.emplace_back(work);
-        work();
-        for (auto &t : pool)
-            t.join();
-    }
+    else
+        parallel::run(
+            threads, [&](size_t) { work(); }, threads);
     if (error)
         std::rethrow_exception(error);
     if (p.reduce != Reduction::None) {

@@ -37,7 +37,7 @@ std::string keyErrorText(const Value &label);
 
 // Runs body(begin, end) over [0, n) on up to hardware threads when n is large enough.
 template <class F> void parallelFor(size_t n, size_t minChunk, F &&body);
-// True on a parallelRun worker, where nested parallel loops run serially.
+// True while this thread runs a pool task (worker or caller): nested loops then run serially.
 bool inParallelWorker();
 void parallelRun(size_t tasks, size_t n, const std::function<void(size_t, size_t)> &body);
 

@@ -1,9 +1,10 @@
 #include "lib/frame/frame_p.h"
 
+#include "lib/parallel/pool.h"
+
 #include <algorithm>
 #include <atomic>
 #include <stdexcept>
-#include <thread>
 #include <vector>
 
 #include <sys/mman.h>
@@ -90,53 +91,24 @@ void adviseHugePages(void *p, size_t bytes)
         madvise(reinterpret_cast<void *>(b), e - b, MADV_HUGEPAGE);
 }
 
-namespace {
 // Work started from a worker runs serially there, so nested loops do not multiply threads.
-thread_local bool t_inWorker = false;
-} // namespace
-
 bool inParallelWorker()
 {
-    return t_inWorker;
+    return parallel::inTask();
 }
 
 void parallelRun(size_t tasks, size_t n, const std::function<void(size_t, size_t)> &body)
 {
-    if (t_inWorker) {
+    size_t threads = std::min({parallel::threadCount(), tasks, size_t(16)});
+    if (threads <= 1 || parallel::inTask()) {
         body(0, n);
         return;
     }
-    size_t threads = std::max(1u, std::thread::hardware_concurrency());
-    threads = std::min({threads, tasks, size_t(16)});
-    if (threads <= 1) {
-        body(0, n);
-        return;
-    }
-    std::vector<std::thread> pool;
-    std::exception_ptr error;
-    std::mutex errorLock;
     // Many small chunks taken in turn: a thread that the busy machine delays holds up little.
     size_t batches = std::min(tasks, threads * 8);
     size_t chunk = (n + batches - 1) / batches;
-    std::atomic<size_t> next{0};
-    for (size_t t = 0; t < threads; ++t) {
-        pool.emplace_back([&] {
-            t_inWorker = true;
-            try {
-                for (size_t b; (b = next.fetch_add(chunk)) < n;)
-                    body(b, std::min(n, b + chunk));
-            } catch (...) {
-                std::lock_guard<std::mutex> lock(errorLock);
-                if (!error)
-                    error = std::current_exception();
-                next = n;
-            }
-        });
-    }
-    for (auto &t : pool)
-        t.join();
-    if (error)
-        std::rethrow_exception(error);
+    parallel::run((n + chunk - 1) / chunk,
+                  [&](size_t b) { body(b * chunk, std::min(n, (b + 1) * chunk)); }, threads);
 }
 
 } // namespace orvane::frame::detail

@@ -1,0 +1,133 @@
+#include "lib/parallel/pool.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+using orvane::parallel::inTask;
+using orvane::parallel::run;
+using orvane::parallel::threadCount;
+
+namespace {
+
+// Runs a job of `tasks` and returns how often each index ran.
+std::vector<int> countRuns(size_t tasks, size_t maxThreads = 0)
+{
+    auto hits = std::make_unique<std::atomic<int>[]>(tasks);
+    run(
+        tasks, [&](size_t i) { hits[i].fetch_add(1, std::memory_order_relaxed); }, maxThreads);
+    std::vector<int> out(tasks);
+    for (size_t i = 0; i < tasks; ++i)
+        out[i] = hits[i].load();
+    return out;
+}
+
+} // namespace
+
+TEST(ParallelPool, EveryIndexRunsExactlyOnce)
+{
+    const size_t many = 4 * threadCount() + 3;
+    for (size_t tasks : {size_t(0), size_t(1), size_t(2), size_t(3), threadCount() - 1,
+                         threadCount(), threadCount() + 1, many, size_t(100000)}) {
+        for (size_t maxThreads : {size_t(0), size_t(1), size_t(2), size_t(5)}) {
+            std::vector<int> hits = countRuns(tasks, maxThreads);
+            for (size_t i = 0; i < tasks; ++i)
+                ASSERT_EQ(hits[i], 1)
+                    << "tasks " << tasks << " max " << maxThreads << " index " << i;
+        }
+    }
+}
+
+TEST(ParallelPool, ThreadLimitIsKept)
+{
+    // Each task lingers so that threads overlap; the count inside at once must stay in the limit.
+    for (size_t limit : {size_t(1), size_t(2), size_t(3)}) {
+        std::atomic<int> inside{0}, most{0};
+        run(
+            64,
+            [&](size_t) {
+                int now = inside.fetch_add(1) + 1;
+                for (int seen = most.load(); now > seen && !most.compare_exchange_weak(seen, now);)
+                    ;
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+                inside.fetch_sub(1);
+            },
+            limit);
+        EXPECT_LE(most.load(), int(limit));
+    }
+}
+
+TEST(ParallelPool, FirstExceptionReachesCallerAndPoolStaysUsable)
+{
+    for (size_t tasks : {size_t(1), size_t(2), size_t(1000)}) {
+        std::atomic<size_t> ran{0};
+        try {
+            run(tasks, [&](size_t i) {
+                ran.fetch_add(1);
+                if (i == tasks / 2)
+                    throw std::runtime_error("task " + std::to_string(i));
+            });
+            FAIL() << "no exception for " << tasks << " tasks";
+        } catch (const std::runtime_error &e) {
+            EXPECT_EQ(std::string(e.what()), "task " + std::to_string(tasks / 2));
+        }
+        EXPECT_LE(ran.load(), tasks);
+        EXPECT_FALSE(inTask());
+        std::vector<int> hits = countRuns(500);
+        EXPECT_EQ(std::count(hits.begin(), hits.end(), 1), 500);
+    }
+}
+
+TEST(ParallelPool, NestedCallsRunSeriallyOnTheirThread)
+{
+    std::atomic<int> wrongThread{0}, notInTask{0}, total{0};
+    run(4 * threadCount(), [&](size_t) {
+        if (!inTask())
+            notInTask.fetch_add(1);
+        const std::thread::id self = std::this_thread::get_id();
+        run(50, [&](size_t) {
+            if (std::this_thread::get_id() != self)
+                wrongThread.fetch_add(1);
+            total.fetch_add(1);
+        });
+        // The nested call leaves the outer task marked.
+        if (!inTask())
+            notInTask.fetch_add(1);
+    });
+    EXPECT_EQ(wrongThread.load(), 0);
+    EXPECT_EQ(notInTask.load(), 0);
+    EXPECT_EQ(total.load(), int(4 * threadCount() * 50));
+    EXPECT_FALSE(inTask());
+}
+
+TEST(ParallelPool, ConcurrentCallersBothFinishCorrectly)
+{
+    // Each caller sums its own series many times while the other keeps the workers busy.
+    auto caller = [](uint64_t seed, int rounds, bool *ok) {
+        *ok = true;
+        for (int r = 0; r < rounds && *ok; ++r) {
+            const size_t tasks = 1 + (seed * 7919 + size_t(r) * 104729) % 3000;
+            std::vector<uint64_t> out(tasks, 0);
+            run(tasks, [&](size_t i) { out[i] += seed * i + 1; });
+            for (size_t i = 0; i < tasks; ++i)
+                if (out[i] != seed * i + 1)
+                    *ok = false;
+        }
+    };
+    bool ok[3] = {false, false, false};
+    std::thread a(caller, 3, 400, &ok[0]);
+    std::thread b(caller, 11, 400, &ok[1]);
+    caller(17, 400, &ok[2]);
+    a.join();
+    b.join();
+    EXPECT_TRUE(ok[0]);
+    EXPECT_TRUE(ok[1]);
+    EXPECT_TRUE(ok[2]);
+}
