@@ -439,7 +439,8 @@ void writeCsv(const Frame &frame, const std::string &path, const CsvWriteOptions
     std::string text = toCsvText(frame, options);
     io::ReplaceFile file(path);
     {
-        std::ofstream outFile(file.tempPath(), std::ios::binary | std::ios::trunc);
+        // Opened without truncating: ext4 flushes a file truncated on opening when it closes.
+        std::ofstream outFile(file.tempPath(), std::ios::binary | std::ios::in | std::ios::out);
         if (!outFile)
             throw std::runtime_error("cannot write '" + path + "'");
         outFile.write(text.data(), std::streamsize(text.size()));

@@ -517,7 +517,7 @@ File File::create(const std::string &path)
     std::lock_guard lock(libraryMutex());
     Handle fapl = strongCloseAccess();
     File f;
-    f.m_handle = Handle(H5Fcreate(path.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, fapl.id()), H5Fclose);
+    f.m_handle = Handle(H5Fcreate(path.c_str(), H5F_ACC_EXCL, H5P_DEFAULT, fapl.id()), H5Fclose);
     check(f.m_handle.id(), "create HDF5 file '" + path + "'");
     f.m_path = path;
     f.m_writable = true;

@@ -134,7 +134,8 @@ public:
 class File {
 public:
     File() = default;
-    // A new file replacing any file of that name, with PyTables' root attributes.
+    // A new file with PyTables' root attributes; fails when the name is taken, so a planted
+    // file or link at a temporary's name is never written through.
     static File create(const std::string &path);
     static File open(const std::string &path, bool writable);
     // A read-only file over a copy of `size` bytes in memory (fuzzing, embedded stores).

@@ -838,7 +838,7 @@ HDFStore::HDFStore(const std::string &path, Mode mode) : m_path(path), m_mode(mo
         return;
     }
     try {
-        m_replace.emplace(path);
+        m_replace.emplace(path, io::ReplaceFile::Creation::ByWriter);
     } catch (const std::runtime_error &e) {
         throw Error(e.what());
     }

@@ -23,16 +23,34 @@ std::runtime_error failure(const std::string &what)
 
 } // namespace
 
-ReplaceFile::ReplaceFile(const std::string &target) : m_target(target)
+ReplaceFile::ReplaceFile(const std::string &target, Creation how) : m_target(target)
 {
     const fs::path where = fs::absolute(fs::path(target));
     static std::atomic<unsigned> counter{0};
     std::error_code ec;
     const fs::file_status old = fs::status(where, ec);
+    const bool replacing = fs::is_regular_file(old);
     for (int attempt = 0; attempt < 100; ++attempt) {
         const fs::path temp =
             where.parent_path() / ("." + where.filename().string() + ".tmp-" +
                                    std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        if (how == Creation::ByWriter) {
+            // Writers that truncate an existing file on opening make ext4 flush the whole
+            // file when it is closed; a writer that creates the file itself avoids that.
+            struct stat st {};
+            if (::lstat(temp.c_str(), &st) == 0)
+                continue;
+            if (errno != ENOENT)
+                throw failure("cannot create a temporary file beside " + target);
+            if (!fs::is_directory(where.parent_path(), ec)) {
+                errno = ENOENT;
+                throw failure("cannot create a temporary file beside " + target);
+            }
+            if (replacing)
+                m_mode = int(static_cast<mode_t>(old.permissions()) & 07777);
+            m_temp = temp.string();
+            return;
+        }
         const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {
             if (errno == EEXIST)
@@ -40,7 +58,7 @@ ReplaceFile::ReplaceFile(const std::string &target) : m_target(target)
             throw failure("cannot create a temporary file beside " + target);
         }
         // A save never narrows (or widens) who may read the file it replaces.
-        if (fs::is_regular_file(old))
+        if (replacing)
             ::fchmod(fd, static_cast<mode_t>(old.permissions()) & 07777);
         ::close(fd);
         m_temp = temp.string();
@@ -55,7 +73,7 @@ ReplaceFile::~ReplaceFile()
 }
 
 ReplaceFile::ReplaceFile(ReplaceFile &&other) noexcept
-    : m_target(std::move(other.m_target)), m_temp(std::move(other.m_temp))
+    : m_target(std::move(other.m_target)), m_temp(std::move(other.m_temp)), m_mode(other.m_mode)
 {
     other.m_temp.clear();
 }
@@ -66,6 +84,7 @@ ReplaceFile &ReplaceFile::operator=(ReplaceFile &&other) noexcept
         discard();
         m_target = std::move(other.m_target);
         m_temp = std::move(other.m_temp);
+        m_mode = other.m_mode;
         other.m_temp.clear();
     }
     return *this;
@@ -77,7 +96,8 @@ void ReplaceFile::commit()
         throw std::runtime_error("the save of " + m_target + " is already finished");
     // No fsync: it costs seconds per gigabyte here, and ext4 and btrfs already write a file's
     // data before a rename over an existing name takes effect.
-    if (std::rename(m_temp.c_str(), m_target.c_str()) != 0) {
+    if ((m_mode >= 0 && ::chmod(m_temp.c_str(), mode_t(m_mode)) != 0) ||
+        std::rename(m_temp.c_str(), m_target.c_str()) != 0) {
         const std::runtime_error error = failure("cannot replace " + m_target);
         discard();
         throw error;

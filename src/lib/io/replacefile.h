@@ -11,8 +11,13 @@ namespace orvane::io {
 // temporary and leaves the target as it was.
 class ReplaceFile {
 public:
+    enum class Creation {
+        Now,      // the temporary exists, empty, when the constructor returns
+        ByWriter, // only its name is chosen; the writer creates it exclusively (O_EXCL)
+    };
+
     // Throws std::runtime_error when no temporary can be created beside `target`.
-    explicit ReplaceFile(const std::string &target);
+    explicit ReplaceFile(const std::string &target, Creation how = Creation::Now);
     ~ReplaceFile();
 
     ReplaceFile(ReplaceFile &&other) noexcept;
@@ -33,6 +38,8 @@ public:
 private:
     std::string m_target;
     std::string m_temp;
+    // The replaced file's permission bits, given to a temporary its writer created.
+    int m_mode = -1;
 };
 
 } // namespace orvane::io

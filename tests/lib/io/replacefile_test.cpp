@@ -68,6 +68,27 @@ TEST_F(ReplaceFileTest, commitReplacesTheTargetAndKeepsItsMode)
     EXPECT_THROW(file.commit(), std::runtime_error);
 }
 
+TEST_F(ReplaceFileTest, aTemporaryTheWriterCreatesGetsTheTargetsModeOnCommit)
+{
+    const std::string target = (dir / "store.orvtb").string();
+    write(target, "old");
+    ::chmod(target.c_str(), 0604);
+    ReplaceFile file(target, ReplaceFile::Creation::ByWriter);
+    EXPECT_FALSE(fs::exists(file.tempPath()));
+    write(file.tempPath(), "new");
+    file.commit();
+    EXPECT_EQ(read(target), "new");
+    EXPECT_EQ(mode(target), 0604u);
+    EXPECT_EQ(entries(), 1u);
+
+    // Never created by the writer: nothing to rename, the target stays.
+    ReplaceFile unused(target, ReplaceFile::Creation::ByWriter);
+    EXPECT_THROW(unused.commit(), std::runtime_error);
+    EXPECT_EQ(read(target), "new");
+    EXPECT_THROW(ReplaceFile((dir / "absent" / "x.h5").string(), ReplaceFile::Creation::ByWriter),
+                 std::runtime_error);
+}
+
 TEST_F(ReplaceFileTest, aNewFileGetsTheUsualMode)
 {
     const mode_t mask = ::umask(022);
