@@ -801,15 +801,9 @@ Factorization countKeyed(size_t n, const KeyOf &keyOf, bool dropna, bool int64Ke
 {
     const size_t threads = workerCount(n);
     if (threads > 1) {
-        // A sample decides: with many distinct keys, merging per-chunk tables would be the
-        // bottleneck.
-        const size_t sample = std::min<size_t>(n, 1 << 16);
-        KeyMap map(1024);
-        int32_t distinct = 0;
-        for (size_t i = 0; i < sample; ++i)
-            if (map.findOrInsert(keyOf(i), distinct) == distinct)
-                ++distinct;
-        if (size_t(distinct) * 16 > sample) {
+        // With many distinct keys, merging per-chunk tables would be the bottleneck.
+        size_t expected = 0;
+        if (manyDistinct(n, keyOf, expected)) {
             const size_t wide =
                 std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), 16);
             if (n < std::numeric_limits<uint32_t>::max())
