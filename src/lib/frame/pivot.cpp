@@ -16,6 +16,15 @@ namespace {
 using Kind = AggFunc::Kind;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
+// One step of pandas' Kahan-compensated group sum; the order of operations is pandas'.
+inline void kahanAdd(double &sum, double &comp, double x)
+{
+    const double y = x - comp;
+    const double t = sum + y;
+    comp = t - sum - y;
+    sum = t;
+}
+
 bool numericOnly(Kind k)
 {
     return k == Kind::Mean || k == Kind::Median || k == Kind::Std || k == Kind::Var;
@@ -132,10 +141,7 @@ Column aggregateNumeric(Kind kind, const Column &values, std::span<const int32_t
                 continue;
             const size_t k = size_t(g);
             ++nobs[k];
-            const double y = x - comp[k];
-            const double t = out[k] + y;
-            comp[k] = t - out[k] - y;
-            out[k] = t;
+            kahanAdd(out[k], comp[k], x);
         }
         if (kind == Kind::Mean)
             for (size_t k = 0; k < groups; ++k)
@@ -316,10 +322,7 @@ Column sumsByRuns(Kind kind, std::span<const double> v, std::span<const int32_t>
                 if (x != x)
                     continue;
                 ++nobs;
-                const double y = x - comp;
-                const double t = sum + y;
-                comp = t - sum - y;
-                sum = t;
+                kahanAdd(sum, comp, x);
             }
             out[size_t(k)] = kind != Kind::Mean ? sum : nobs == 0 ? kNaN : sum / double(nobs);
         }
@@ -350,10 +353,7 @@ Column sumsByGroupRanges(Kind kind, std::span<const double> v, std::span<const i
                 continue;
             if (kind == Kind::Mean)
                 ++nobs[k];
-            const double y = x - comp[k];
-            const double s = out[k] + y;
-            comp[k] = s - out[k] - y;
-            out[k] = s;
+            kahanAdd(out[k], comp[k], x);
         }
     });
     if (kind == Kind::Mean)
