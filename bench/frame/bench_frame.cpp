@@ -150,7 +150,12 @@ int main(int argc, char **argv)
         resetPeak();
         const double ours = bench::timeBest([&] { keep = job(df); }, 3);
         const double peak = statusMiB("VmHWM") - base;
-        const std::string args = std::to_string(rows);
+        // The reference runs only the jobs asked for; the names passed are our own job names.
+        std::string args = std::to_string(rows);
+        if (!wanted.empty())
+            for (const auto &[other, unused] : jobs())
+                if (std::find(wanted.begin(), wanted.end(), other) != wanted.end())
+                    args += " " + other;
         const auto reference = bench::referenceSeconds(ORVANE_FRAME_REFERENCE, name, args);
         const auto referencePeak =
             bench::referenceSeconds(ORVANE_FRAME_REFERENCE, name + ".peak_mib", args);

@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """pandas timings for bench_frame on the same event table (see eventTable in bench_frame.cpp).
 
-    /usr/bin/python3 bench/frame/reference.py [rows]     prints "JOB seconds" per job and
-    "JOB.peak_mib MiB", the peak resident growth while the job runs
+    /usr/bin/python3 bench/frame/reference.py [rows] [job ...]     prints "JOB seconds" per
+    job (every job when none is named) and "JOB.peak_mib MiB", the peak resident growth while
+    the job runs
 """
 import sys
 import time
@@ -67,6 +68,7 @@ def best(fn, repeats=3):
 
 def main():
     rows = int(sys.argv[1]) if len(sys.argv) > 1 else 10_000_000
+    wanted = sys.argv[2:]
     df = event_table(rows)
     jobs = {
         "sort": lambda: df.sort_values("Current"),
@@ -84,6 +86,8 @@ def main():
         "value_counts_floats": lambda: df["Time"].value_counts(),
     }
     for name, fn in jobs.items():
+        if wanted and name not in wanted:
+            continue
         base = status_mib("VmRSS")
         reset_peak()
         print(name, best(fn), flush=True)

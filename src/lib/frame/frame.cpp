@@ -3,6 +3,7 @@
 #include "lib/frame/frame_p.h"
 #include "lib/frame/pyregex.h"
 #include "lib/frame/sort_p.h"
+#include "lib/memory/recycle.h"
 #include "lib/numpy/sum.h"
 
 #include <algorithm>
@@ -367,6 +368,9 @@ Frame Frame::filter(std::span<const uint8_t> mask) const
     const detail::RowMask rows = detail::rowMask(mask);
     Frame f;
     f.m_columnLabels = m_columnLabels;
+    // Selections are often repeated (a query edited and run again): the last result's blocks,
+    // once freed, come back here without the kernel zeroing fresh pages.
+    const memory::RecycleScope recycle;
     // Room for every result is taken here, then a thread per column (and one for the labels)
     // writes it in a single pass, so its pages are faulted in on that core while the next
     // column's are on another.
