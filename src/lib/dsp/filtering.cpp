@@ -1,6 +1,7 @@
 #include "lib/dsp/filtering.h"
 
 #include "lib/dsp/parallel_p.h"
+#include "lib/parallel/pool.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +9,6 @@
 #include <cstring>
 #include <limits>
 #include <stdexcept>
-#include <thread>
 
 namespace orvane::dsp {
 
@@ -255,7 +255,7 @@ bool df2tParallel(const Normalised &c, const double *x, double *y, size_t n, ptr
                   double *z)
 {
     const size_t K = c.states();
-    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const size_t cores = parallel::threadCount();
     const size_t parts = std::min(cores, n / kBlockMin);
     if (K == 0 || parts < 2)
         return false;

@@ -1,6 +1,7 @@
 #include "lib/frame/factorize_p.h"
 
 #include "lib/frame/hugevector_p.h"
+#include "lib/parallel/pool.h"
 
 #include <algorithm>
 #include <atomic>
@@ -9,14 +10,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <mutex>
 #include <new>
 #include <numeric>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <sys/mman.h>
-#include <thread>
 
 namespace orvane::frame::detail {
 
@@ -804,8 +803,7 @@ Factorization countKeyed(size_t n, const KeyOf &keyOf, bool dropna, bool int64Ke
         // With many distinct keys, merging per-chunk tables would be the bottleneck.
         size_t expected = 0;
         if (manyDistinct(n, keyOf, expected)) {
-            const size_t wide =
-                std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), 16);
+            const size_t wide = std::min<size_t>(parallel::threadCount(), 16);
             if (n < std::numeric_limits<uint32_t>::max())
                 return countPartitioned<uint32_t>(n, keyOf, dropna, int64Keys, wide);
             return countPartitioned<uint64_t>(n, keyOf, dropna, int64Keys, wide);
@@ -1078,8 +1076,11 @@ void releaseLarge(void *p, size_t bytes) noexcept
 
 size_t workerCount(size_t n, size_t minPerThread)
 {
-    const size_t hw = std::max<size_t>(1, std::thread::hardware_concurrency());
-    const size_t cap = std::min<size_t>(hw, 8);
+    // Inside another parallel loop the work runs on this thread alone: several of the
+    // partitioned passes read every row once per part.
+    if (parallel::inTask())
+        return 1;
+    const size_t cap = std::min<size_t>(parallel::threadCount(), 8);
     return std::clamp<size_t>(n / std::max<size_t>(1, minPerThread), 1, cap);
 }
 
@@ -1090,26 +1091,8 @@ void parallelChunks(size_t n, size_t chunks, const std::function<void(size_t, si
         f(0, n, 0);
         return;
     }
-    std::vector<std::thread> workers;
-    workers.reserve(chunks - 1);
-    std::exception_ptr error;
-    std::mutex lock;
-    auto run = [&](size_t c) {
-        try {
-            f(n * c / chunks, n * (c + 1) / chunks, c);
-        } catch (...) {
-            std::lock_guard<std::mutex> guard(lock);
-            if (!error)
-                error = std::current_exception();
-        }
-    };
-    for (size_t c = 1; c < chunks; ++c)
-        workers.emplace_back(run, c);
-    run(0);
-    for (auto &w : workers)
-        w.join();
-    if (error)
-        std::rethrow_exception(error);
+    parallel::run(
+        chunks, [&](size_t c) { f(n * c / chunks, n * (c + 1) / chunks, c); }, chunks);
 }
 
 void parallelFor(size_t n, size_t threads, const std::function<void(size_t)> &f)

@@ -3,15 +3,16 @@
 #include "lib/frame/factorize_p.h"
 #include "lib/frame/frame_p.h"
 #include "lib/numpy/argsort.h"
+#include "lib/parallel/pool.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <numeric>
 #include <optional>
 #include <span>
 #include <stdexcept>
-#include <thread>
 
 namespace orvane::frame::detail {
 
@@ -24,7 +25,7 @@ size_t sortThreads(size_t n)
 {
     if (n < (size_t(1) << 18) || inParallelWorker())
         return 1;
-    return std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), 16);
+    return std::min<size_t>(parallel::threadCount(), 16);
 }
 
 // Parallel sample sort of (key, position) pairs: splitters from a sorted sample, a counted
@@ -41,7 +42,7 @@ void parallelPairSort(std::vector<std::pair<K, int64_t>> &v)
             return a.first < b.first;
     };
     size_t n = v.size();
-    size_t threads = std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), 16);
+    const size_t threads = parallel::inTask() ? 1 : std::min<size_t>(parallel::threadCount(), 16);
     if (n < (1u << 17) || threads < 2) {
         std::sort(v.begin(), v.end(), cmp);
         return;
@@ -62,12 +63,8 @@ void parallelPairSort(std::vector<std::pair<K, int64_t>> &v)
     size_t chunk = (n + threads - 1) / threads;
     std::vector<std::vector<size_t>> counts(threads, std::vector<size_t>(buckets, 0));
     std::vector<uint16_t, NoInitAllocator<uint16_t>> where(n);
-    auto runAll = [&](auto &&body) {
-        std::vector<std::thread> pool;
-        for (size_t t = 0; t < threads; ++t)
-            pool.emplace_back([&, t] { body(t); });
-        for (auto &th : pool)
-            th.join();
+    auto runAll = [&](const std::function<void(size_t)> &body) {
+        parallel::run(threads, body, threads);
     };
     runAll([&](size_t t) {
         size_t b = t * chunk, e = std::min(n, b + chunk);

@@ -1,18 +1,16 @@
 #include "lib/h5/chunkio.h"
 
 #include "lib/h5/rawfile_p.h"
+#include "lib/parallel/pool.h"
 
 #include <blosc.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <exception>
 #include <future>
 #include <memory>
-#include <thread>
 
 namespace orvane::h5 {
 
@@ -149,33 +147,7 @@ void parallelFor(size_t n, const std::function<void(size_t)> &job, unsigned maxW
 {
     const unsigned workers =
         unsigned(std::min<size_t>({codingThreads(), n, std::max(maxWorkers, 1u)}));
-    if (workers <= 1) {
-        for (size_t i = 0; i < n; ++i)
-            job(i);
-        return;
-    }
-    std::atomic<size_t> next{0};
-    std::exception_ptr failure;
-    std::mutex failureMutex;
-    auto run = [&] {
-        try {
-            for (size_t i = next++; i < n; i = next++)
-                job(i);
-        } catch (...) {
-            std::lock_guard lock(failureMutex);
-            if (!failure)
-                failure = std::current_exception();
-            next = n;
-        }
-    };
-    std::vector<std::thread> threads;
-    for (unsigned t = 1; t < workers; ++t)
-        threads.emplace_back(run);
-    run();
-    for (auto &t : threads)
-        t.join();
-    if (failure)
-        std::rethrow_exception(failure);
+    parallel::run(n, job, workers);
 }
 
 namespace {
@@ -228,8 +200,7 @@ bool bloscDecodeChunk(const char *data, size_t size, size_t expected, std::strin
 
 unsigned codingThreads()
 {
-    unsigned n = std::thread::hardware_concurrency();
-    return std::clamp(n, 1u, 8u);
+    return unsigned(std::clamp<size_t>(parallel::threadCount(), 1, 8));
 }
 
 std::vector<hsize_t> pytablesChunkShape(const std::vector<hsize_t> &dims, size_t itemSize)
@@ -474,8 +445,7 @@ void readChunks(const Dataset &dataset, hid_t memType, size_t itemSize, uint64_t
             unsigned mask = 0;
             haddr_t address = HADDR_UNDEF;
             hsize_t size = 0;
-            check(H5Dget_chunk_info_by_coord(dataset.id(), s.offset.data(), &mask, &address,
-                                             &size),
+            check(H5Dget_chunk_info_by_coord(dataset.id(), s.offset.data(), &mask, &address, &size),
                   "locate a chunk of " + what);
             if (size > fileBytes)
                 throw Error(what + " has a chunk larger than the file");

@@ -3,6 +3,8 @@
 // numpy's argsort of kind "quicksort", for every layer whose equal keys must come out in the
 // order numpy (and so pandas and statsmodels) leaves them. Header only.
 
+#include "lib/parallel/pool.h"
+
 #include <algorithm>
 #include <condition_variable>
 #include <cstddef>
@@ -10,7 +12,6 @@
 #include <deque>
 #include <exception>
 #include <mutex>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -205,13 +206,10 @@ void aquicksortParallel(T *tosort, int64_t num, Less less, size_t threads, int64
                 wake.notify_all();
         }
     };
-    std::vector<std::thread> pool;
-    pool.reserve(threads - 1);
-    for (size_t t = 1; t < threads; ++t)
-        pool.emplace_back(work);
-    work();
-    for (std::thread &t : pool)
-        t.join();
+    // Every taker runs until the queue is empty and nothing is in hand, so fewer threads than
+    // asked (nested in another parallel loop: the caller alone) still sort everything.
+    parallel::run(
+        threads, [&](size_t) { work(); }, threads);
     if (error)
         std::rethrow_exception(error);
 }

@@ -1,17 +1,15 @@
 #include "lib/stats/lowess.h"
 
 #include "lib/numpy/argsort.h"
+#include "lib/parallel/pool.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <exception>
-#include <mutex>
 #include <numeric>
 #include <stdexcept>
-#include <thread>
 #include <utility>
 
 namespace orvane::stats {
@@ -258,26 +256,8 @@ template <class Job> void splitOverCores(size_t n, size_t chunks, const Job &job
         job(size_t(0), n);
         return;
     }
-    std::exception_ptr failure;
-    std::mutex failureLock;
-    auto run = [&](size_t b, size_t e) {
-        try {
-            job(b, e);
-        } catch (...) {
-            std::lock_guard<std::mutex> g(failureLock);
-            if (!failure)
-                failure = std::current_exception();
-        }
-    };
-    std::vector<std::thread> threads;
-    threads.reserve(chunks - 1);
-    for (size_t t = 1; t < chunks; ++t)
-        threads.emplace_back(run, n * t / chunks, n * (t + 1) / chunks);
-    run(0, n / chunks);
-    for (std::thread &th : threads)
-        th.join();
-    if (failure)
-        std::rethrow_exception(failure);
+    parallel::run(
+        chunks, [&](size_t t) { job(n * t / chunks, n * (t + 1) / chunks); }, chunks);
 }
 
 // The smooth of ascending x: statsmodels' _lowess with xvals = x.
@@ -290,7 +270,7 @@ std::vector<double> smoothSorted(const std::vector<double> &x, const std::vector
     const Plan plan = walk(x, k, delta);
     const size_t fits = plan.fit.size();
     // A chunk per core once the regressions outweigh starting a thread many times over.
-    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const size_t cores = parallel::threadCount();
     const double work = double(fits) * double(k);
     // Each chunk holds three vectors of k lanes; keep them within about 512 MiB together.
     const size_t byMemory = std::max<size_t>(1, (size_t(512) << 20) / (3 * sizeof(V4) * size_t(k)));
