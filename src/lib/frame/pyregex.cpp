@@ -142,7 +142,9 @@ private:
         if (i + 1 >= p.size())
             throw RegexError(at("bad escape (end of pattern)", start));
         const char32_t c = p[i + 1];
-        const std::string esc = "\\" + utf8(std::u32string(1, c));
+        // Appended rather than "\\" + text: g++ 12 warns falsely about that form (-Wrestrict).
+        std::string esc = "\\";
+        esc += utf8(std::u32string(1, c));
         i += 2;
         if (c == 'x')
             return hexEscape(start, 2);
