@@ -159,9 +159,13 @@ int main(int argc, char **argv)
         const auto reference = bench::referenceSeconds(ORVANE_FRAME_REFERENCE, name, args);
         const auto referencePeak =
             bench::referenceSeconds(ORVANE_FRAME_REFERENCE, name + ".peak_mib", args);
+        // Both peaks rounded alike, so equal peaks read equal.
         char memory[128];
+        char theirs[32] = "?";
+        if (referencePeak)
+            std::snprintf(theirs, sizeof theirs, "%.0f", *referencePeak);
         std::snprintf(memory, sizeof memory, ", peak +%.0f MiB ours, +%s MiB reference", peak,
-                      referencePeak ? std::to_string(int64_t(*referencePeak)).c_str() : "?");
+                      theirs);
         bench::report(name, ours, reference,
                       std::to_string(size_t(keep)) + " result rows, " + std::to_string(rows) +
                           "x17 input" + memory);
