@@ -339,6 +339,31 @@ Frame Frame::copy(bool deep) const
 
 Frame Frame::take(std::span<const int64_t> positions) const
 {
+    Frame f = takeColumns(positions);
+    f.m_index = std::make_shared<Index>(m_index->take(positions));
+    return f;
+}
+
+Frame Frame::take(std::vector<int64_t> &&positions) const
+{
+    Frame f = takeColumns(positions);
+    if (!m_index->isRange()) {
+        f.m_index = std::make_shared<Index>(m_index->take(positions));
+        return f;
+    }
+    // A sort's whole order is as long as a column: its labels need no second array.
+    const int64_t start = m_index->start(), step = m_index->step();
+    if (start != 0 || step != 1)
+        detail::parallelFor(positions.size(), 1 << 16, [&](size_t b, size_t e) {
+            for (size_t i = b; i < e; ++i)
+                positions[i] = start + positions[i] * step;
+        });
+    f.m_index = std::make_shared<Index>(std::move(positions), m_index->name());
+    return f;
+}
+
+Frame Frame::takeColumns(std::span<const int64_t> positions) const
+{
     size_t n = rowCount();
     for (int64_t p : positions)
         if (p < 0 || size_t(p) >= n)
@@ -348,15 +373,14 @@ Frame Frame::take(std::span<const int64_t> positions) const
     f.m_columns.resize(m_columns.size());
     // Wide frames gather a column per thread, so that the new columns' pages are also
     // faulted in on every core; narrow ones spread each gather over the cores instead.
-    auto takeColumns = [&](size_t b, size_t e) {
+    auto gather = [&](size_t b, size_t e) {
         for (size_t i = b; i < e; ++i)
             f.m_columns[i] = std::make_shared<Column>(m_columns[i]->take(positions));
     };
     if (m_columns.size() >= 4)
-        detail::parallelFor(m_columns.size(), 1, takeColumns);
+        detail::parallelFor(m_columns.size(), 1, gather);
     else
-        takeColumns(0, m_columns.size());
-    f.m_index = std::make_shared<Index>(m_index->take(positions));
+        gather(0, m_columns.size());
     return f;
 }
 

@@ -82,6 +82,8 @@ public:
 
     // Row selection. take: positions (may repeat); filter: boolean mask of rowCount().
     Frame take(std::span<const int64_t> positions) const;
+    // The same; a range index's new labels are written over the positions given up here.
+    Frame take(std::vector<int64_t> &&positions) const;
     Frame filter(std::span<const uint8_t> mask) const;
     Frame slice(size_t begin, size_t end) const; // iloc[begin:end]
     Frame head(size_t n = 5) const { return slice(0, std::min(n, rowCount())); }
@@ -138,6 +140,9 @@ public:
     std::vector<double> toDoubles() const;
 
 private:
+    // take() without the row labels.
+    Frame takeColumns(std::span<const int64_t> positions) const;
+
     std::vector<std::shared_ptr<Column>> m_columns;
     Index m_columnLabels;
     std::shared_ptr<Index> m_index;

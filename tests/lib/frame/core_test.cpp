@@ -673,6 +673,11 @@ TEST(FrameRows, maskFilterKeepsTheRowsTakeWouldAcrossDtypesAndBlocks)
                 const Frame got = df.filter(mask), want = df.take(pos);
                 ASSERT_EQ(got.rowCount(), pos.size());
                 EXPECT_TRUE(got.index() == want.index());
+                // A take that gives up its positions writes range labels over them.
+                const Frame moved = df.take(std::vector<int64_t>(pos));
+                EXPECT_TRUE(moved.index() == want.index());
+                EXPECT_EQ(moved.index().name(), want.index().name());
+                EXPECT_TRUE(moved.columnAt(3).equals(want.columnAt(3)));
                 EXPECT_TRUE(got.columns() == df.columns());
                 for (size_t c = 0; c < df.columnCount(); ++c) {
                     EXPECT_TRUE(got.columnAt(c).equals(want.columnAt(c))) << c;
@@ -681,6 +686,7 @@ TEST(FrameRows, maskFilterKeepsTheRowsTakeWouldAcrossDtypesAndBlocks)
             }
         }
         EXPECT_THROW(frames[0].filter(std::vector<uint8_t>(n + 1, 1)), std::invalid_argument);
+        EXPECT_THROW(frames[0].take(std::vector<int64_t>{int64_t(n)}), std::out_of_range);
     }
 }
 
