@@ -77,9 +77,11 @@ Frame::Frame(std::vector<Column> columns, Index columnLabels, Index rowLabels)
 }
 
 Frame::Frame(std::vector<Column> columns, Index columnLabels)
-    : Frame(share(std::move(columns)), std::move(columnLabels),
-            Index::range(columns.empty() ? 0 : columns.front().size()))
 {
+    // The row count is read before the columns move: the arguments of one call may be
+    // evaluated in any order.
+    const size_t rows = columns.empty() ? 0 : columns.front().size();
+    *this = Frame(share(std::move(columns)), std::move(columnLabels), Index::range(rows));
 }
 
 Frame Frame::fromMatrix(std::span<const double> data, size_t rows, size_t cols, bool rowMajor)
