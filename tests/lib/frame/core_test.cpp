@@ -599,7 +599,8 @@ TEST(FrameRows, dropnaFillnaDuplicatedAndInsertRows)
     EXPECT_EQ(f.dropna(0, "all", {Value("B"), Value("C")}).rowCount(), 3u);
     EXPECT_EQ(f.dropna(1).columnCount(), 1u);
     EXPECT_EQ(f.fillna(Value(0.0)).columnAt(1).countValid(), 4u);
-    auto dup = f.duplicated().column().b8();
+    const Series duplicated = f.duplicated();
+    auto dup = duplicated.column().b8();
     EXPECT_EQ(std::vector<uint8_t>(dup.begin(), dup.end()), (std::vector<uint8_t>{0, 0, 1, 0}));
     Series held = f.columnSeries(0);
     f.insertRows(1, 2, Index(std::vector<int64_t>{10, 11}));

@@ -101,7 +101,7 @@ TEST_F(Recycle, EveryFormOfOperatorNewAndDeleteServesScopedBlocks)
     delete[] a;
     void *b = ::operator new(n, std::align_val_t(64));
     EXPECT_EQ(reinterpret_cast<uintptr_t>(b), first);
-    ::operator delete(b, n, std::align_val_t(64));
+    ::operator delete(b, std::align_val_t(64));
     void *c = ::operator new(n, std::nothrow);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(c), first);
     ::operator delete(c);

@@ -147,6 +147,7 @@ TEST(Json, nestingIsBounded)
     Value loop = ValueList{1};
     loop.items().push_back(loop);
     EXPECT_EQ(outcome([&] { return toJson(loop); }), "error: Circular reference detected");
+    loop.items().clear(); // the cycle would keep the list alive for good
     // The same list twice is no cycle.
     const Value shared = ValueList{1};
     EXPECT_EQ(toJson(Value(ValueList{shared, shared})), "[[1], [1]]");
