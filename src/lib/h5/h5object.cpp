@@ -539,6 +539,7 @@ File File::open(const std::string &path, bool writable)
         throw Error("'" + path + "' is not an HDF5 file" +
                     (isHdf5 < 0 ? " (it cannot be read)" : ""));
     }
+    checkSuperblock(path, "'" + path + "'");
     Handle fapl = strongCloseAccess();
     File f;
     f.m_handle = Handle(H5Fopen(path.c_str(), writable ? H5F_ACC_RDWR : H5F_ACC_RDONLY, fapl.id()),
@@ -552,6 +553,7 @@ File File::open(const std::string &path, bool writable)
 File File::openImage(const void *data, size_t size)
 {
     initLibrary();
+    checkSuperblock(data, size, "the HDF5 image");
     std::lock_guard lock(libraryMutex());
     Handle fapl = plistHandle(H5Pcreate(H5P_FILE_ACCESS), "file access list");
     check(H5Pset_fapl_core(fapl.id(), 1 << 16, false), "memory file driver");

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fcntl.h>
 #include <optional>
 #include <set>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -17,8 +19,7 @@ uint64_t littleEndian(const char *p, size_t n)
     return v;
 }
 
-RawFile::RawFile(hid_t object, const std::string &what)
-    : m_file(H5Iget_file_id(object), H5Fclose)
+RawFile::RawFile(hid_t object, const std::string &what) : m_file(H5Iget_file_id(object), H5Fclose)
 {
     check(m_file.id(), "file of " + what);
     Handle fcpl = plistHandle(H5Fget_create_plist(m_file.id()), "creation list of the file");
@@ -425,7 +426,8 @@ HeaderSummary checkObjectHeader(hid_t inFile, haddr_t address, const std::string
     std::optional<Extent> extent;
     std::optional<uint64_t> item;
     for (size_t c = 0; c < chunks.size(); ++c) {
-        if (chunks.size() > kMaxChunks || chunks[c].size > kMaxChunk || !seen.insert(chunks[c].at).second)
+        if (chunks.size() > kMaxChunks || chunks[c].size > kMaxChunk ||
+            !seen.insert(chunks[c].at).second)
             throw Error(bad);
         const std::string chunk = file.read(chunks[c].at, size_t(chunks[c].size), what);
         size_t pos = 0, end = chunk.size();
@@ -482,6 +484,104 @@ HeaderSummary checkObjectHeader(hid_t inFile, haddr_t address, const std::string
     }
     std::sort(summary.attributeNames.begin(), summary.attributeNames.end());
     return summary;
+}
+
+void checkSuperblock(const ByteReader &read, uint64_t size, const std::string &what)
+{
+    static const char kSignature[8] = {'\x89', 'H', 'D', 'F', '\r', '\n', '\x1a', '\n'};
+    // The signature sits at 0 or after a user block of 512 bytes times a power of two.
+    uint64_t at = 0;
+    for (;; at = at ? 2 * at : 512) {
+        char sig[8];
+        if (at > size || size - at < 8)
+            return;
+        if (read(at, 8, sig) && std::memcmp(sig, kSignature, 8) == 0)
+            break;
+    }
+    const std::string bad = what + " has a damaged superblock";
+    char sb[64] = {};
+    const size_t n = size_t(std::min<uint64_t>(sizeof sb, size - at));
+    if (!read(at, n, sb) || n < 16)
+        throw Error(bad);
+    const unsigned version = uint8_t(sb[8]);
+    size_t addressBytes = 0, fields = 0;
+    if (version <= 1) {
+        addressBytes = uint8_t(sb[13]);
+        fields = version == 0 ? 24 : 28;
+    } else if (version <= 3) {
+        addressBytes = uint8_t(sb[9]);
+        fields = 12;
+    } else {
+        return; // HDF5 names versions it does not know
+    }
+    if (addressBytes != 2 && addressBytes != 4 && addressBytes != 8)
+        throw Error(what + " has address sizes this store does not read");
+    // Base, then (old) free-space index or (new) extension, end of file, driver information.
+    if (fields + 4 * addressBytes > n)
+        throw Error(bad);
+    const uint64_t undefined = allOnes(addressBytes);
+    const auto address = [&](size_t k) {
+        return littleEndian(sb + fields + k * addressBytes, addressBytes);
+    };
+    // HDF5 takes the signature's place as the base and moves the stated end by as much as
+    // the stated base differs from it.
+    const uint64_t base = at;
+    uint64_t end = address(2);
+    if (end != undefined)
+        end -= address(0) - at;
+    if (end != undefined && end > size - base)
+        throw Error(what + " is truncated: it ends before the end its superblock states");
+    if (version <= 1 && address(3) != undefined) {
+        const uint64_t driver = address(3);
+        char header[16];
+        if (driver > size - base || size - base - driver < 16 || !read(base + driver, 16, header))
+            throw Error(bad);
+        if (littleEndian(header + 4, 4) > size - base - driver - 16)
+            throw Error(bad + " (its driver information runs past the end of the file)");
+    }
+}
+
+void checkSuperblock(const void *image, size_t size, const std::string &what)
+{
+    const auto *bytes = static_cast<const char *>(image);
+    checkSuperblock(
+        [&](uint64_t at, size_t n, char *out) {
+            if (at > size || n > size - at)
+                return false;
+            std::memcpy(out, bytes + at, n);
+            return true;
+        },
+        size, what);
+}
+
+void checkSuperblock(const std::string &path, const std::string &what)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return; // HDF5 says why it cannot open it
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return;
+    }
+    try {
+        checkSuperblock(
+            [&](uint64_t at, size_t n, char *out) {
+                size_t done = 0;
+                while (done < n) {
+                    const ssize_t got = ::pread(fd, out + done, n - done, off_t(at + done));
+                    if (got <= 0)
+                        return false;
+                    done += size_t(got);
+                }
+                return true;
+            },
+            uint64_t(st.st_size), what);
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+    ::close(fd);
 }
 
 } // namespace orvane::h5

@@ -3,6 +3,7 @@
 #include "lib/h5/h5object.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -63,5 +64,19 @@ HeaderSummary checkObjectHeader(hid_t inFile, haddr_t address, const std::string
 
 // The same for the header of the open `object`.
 HeaderSummary checkAttributeMessages(hid_t object, const std::string &what);
+
+// Reads n bytes at `at` into out; false past the end.
+using ByteReader = std::function<bool(uint64_t at, size_t n, char *out)>;
+
+// Checks the superblock of a file of `size` bytes before HDF5 opens it: HDF5 1.10 reads the
+// driver information block of an old superblock at the length it claims before comparing the
+// stored end of file with the real one, and zero-fills what lies past the end, so a small
+// damaged file could take gigabytes. Refuses (Error naming `what`) a stored end of file past
+// the real end and a driver information block that runs past it; anything else, and a file
+// with no signature, is left to HDF5.
+void checkSuperblock(const ByteReader &read, uint64_t size, const std::string &what);
+// The same for a file image or a file on disk.
+void checkSuperblock(const void *image, size_t size, const std::string &what);
+void checkSuperblock(const std::string &path, const std::string &what);
 
 } // namespace orvane::h5

@@ -478,6 +478,8 @@ TEST(HDFStoreDamage, filesThatBrokeTheReaderAreRefused)
         {"chunk-shape-past-its-array.h5", "more than its array holds"},
         {"rows-claimed-by-every-array.h5", "more than the file can hold"},
         {"row-chunk-past-its-rows.h5", "damaged chunk layout"},
+        {"driver-information-past-the-end.h5", "driver information runs past the end"},
+        {"end-past-the-file.h5", "is truncated"},
     };
     for (const auto &[name, expected] : cases) {
         SCOPED_TRACE(name);
