@@ -16,6 +16,10 @@ endfunction()
 # orvane_warnings(target)
 function(orvane_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+    # g++ 12 warns falsely on "literal" + std::string at -O3 (fixed in g++ 13).
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+        target_compile_options(${target} PRIVATE -Wno-restrict)
+    endif()
 endfunction()
 
 # orvane_add_gtest(NAME <name> LABELS <labels...> SOURCES <files...> LIBS <targets...>)
