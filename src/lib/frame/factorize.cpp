@@ -1,6 +1,7 @@
 #include "lib/frame/factorize_p.h"
 
 #include "lib/frame/hugevector_p.h"
+#include "lib/memory/hugemap.h"
 #include "lib/parallel/pool.h"
 
 #include <algorithm>
@@ -15,7 +16,6 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <sys/mman.h>
 
 namespace orvane::frame::detail {
 
@@ -1050,19 +1050,9 @@ void *allocateLarge(size_t bytes)
             throw std::bad_alloc();
         return p;
     }
-    const size_t cap = (bytes + kHuge - 1) / kHuge * kHuge;
-    void *raw =
-        mmap(nullptr, cap + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (raw == MAP_FAILED)
+    void *p = memory::mapHugeAligned(bytes);
+    if (!p)
         throw std::bad_alloc();
-    const uintptr_t begin = reinterpret_cast<uintptr_t>(raw);
-    const uintptr_t aligned = (begin + kHuge - 1) / kHuge * kHuge;
-    if (aligned > begin)
-        munmap(raw, aligned - begin);
-    if (begin + kHuge > aligned)
-        munmap(reinterpret_cast<void *>(aligned + cap), begin + kHuge - aligned);
-    void *p = reinterpret_cast<void *>(aligned);
-    madvise(p, cap, MADV_HUGEPAGE);
     return p;
 }
 
@@ -1071,7 +1061,7 @@ void releaseLarge(void *p, size_t bytes) noexcept
     if (bytes < 2 * kHuge)
         std::free(p);
     else
-        munmap(p, (bytes + kHuge - 1) / kHuge * kHuge);
+        memory::unmapHugeAligned(p, bytes);
 }
 
 size_t workerCount(size_t n, size_t minPerThread)

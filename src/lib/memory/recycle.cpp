@@ -1,6 +1,7 @@
 #include "lib/memory/recycle.h"
 
-#include <sys/mman.h>
+#include "lib/memory/hugemap.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -76,26 +77,6 @@ size_t roundPage(size_t n)
     return (n + kPage - 1) / kPage * kPage;
 }
 
-void *mapAligned(size_t mapped)
-{
-    void *raw =
-        mmap(nullptr, mapped + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (raw == MAP_FAILED)
-        return nullptr;
-    const uintptr_t begin = reinterpret_cast<uintptr_t>(raw);
-    const uintptr_t aligned = (begin + kHuge - 1) / kHuge * kHuge;
-    if (aligned > begin)
-        munmap(raw, aligned - begin);
-    if (begin + kHuge > aligned)
-        munmap(reinterpret_cast<void *>(aligned + mapped), begin + kHuge - aligned);
-    void *p = reinterpret_cast<void *>(aligned);
-    // Huge pages only where they are whole: a tail faulted 2 MiB at a time would be resident
-    // beyond the block's size.
-    if (mapped >= kHuge)
-        madvise(p, mapped / kHuge * kHuge, MADV_HUGEPAGE);
-    return p;
-}
-
 void removeKept(State &s, size_t i)
 {
     s.keptBytes -= s.kept[i].mapped;
@@ -121,7 +102,7 @@ void removeKept(State &s, size_t i)
         const Block b = s.kept[0];
         removeKept(s, 0);
         lock.unlock();
-        munmap(b.p, b.mapped);
+        unmapHugeAligned(b.p, b.mapped);
         lock.lock();
     }
 }
@@ -150,12 +131,12 @@ void *takeLarge(size_t n)
             return b.p;
         }
     }
-    void *p = mapAligned(mapped);
+    void *p = mapHugeAligned(mapped);
     if (!p)
         return nullptr;
     std::lock_guard lock(s.mutex);
     if (s.liveCount == kMaxLive) {
-        munmap(p, mapped);
+        unmapHugeAligned(p, mapped);
         return nullptr;
     }
     s.live[s.liveCount++] = {p, mapped, {}};
@@ -197,7 +178,7 @@ bool giveBack(void *p)
     }
     s.wake.notify_one();
     for (size_t i = 0; i < drops; ++i)
-        munmap(drop[i].p, drop[i].mapped);
+        unmapHugeAligned(drop[i].p, drop[i].mapped);
     if (startTrimmer) {
         try {
             std::thread(trim).detach();
@@ -305,7 +286,7 @@ void releaseRecycled()
         }
     }
     for (size_t i = 0; i < drops; ++i)
-        munmap(drop[i].p, drop[i].mapped);
+        unmapHugeAligned(drop[i].p, drop[i].mapped);
 }
 
 #else
