@@ -1,11 +1,11 @@
 #include "lib/dsp/parallel_p.h"
 
+#include "lib/memory/hugemap.h"
 #include "lib/parallel/pool.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <sys/mman.h>
 #include <vector>
 
 namespace orvane::dsp {
@@ -27,13 +27,9 @@ std::vector<double> outputVector(size_t n)
 {
     std::vector<double> v;
     v.reserve(n);
-    constexpr size_t huge = size_t(2) << 20;
     const size_t bytes = n * sizeof(double);
-    if (bytes >= 4 * huge) {
-        const uintptr_t begin = (reinterpret_cast<uintptr_t>(v.data()) + huge - 1) & ~(huge - 1);
-        const uintptr_t end = (reinterpret_cast<uintptr_t>(v.data()) + bytes) & ~(huge - 1);
-        if (end > begin)
-            madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+    if (bytes >= 4 * memory::kHugePage) {
+        memory::adviseHugePages(v.data(), bytes);
         // The kernel clears each page as it is first touched; touching from every core
         // spreads that work, and the zeroing by resize below then only streams memory.
         double *d = v.data();

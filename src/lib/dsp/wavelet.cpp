@@ -1,6 +1,7 @@
 #include "lib/dsp/wavelet.h"
 
 #include "lib/dsp/parallel_p.h"
+#include "lib/memory/hugemap.h"
 
 #include <algorithm>
 #include <array>
@@ -10,8 +11,6 @@
 #include <memory>
 #include <stdexcept>
 #include <utility>
-
-#include <sys/mman.h>
 
 namespace orvane::dsp {
 
@@ -466,13 +465,8 @@ public:
 private:
     static void adviseHuge(double *p, size_t n)
     {
-        constexpr uintptr_t huge = uintptr_t(2) << 20;
-        if (n * sizeof(double) < 4 * huge)
-            return;
-        const uintptr_t begin = (reinterpret_cast<uintptr_t>(p) + huge - 1) & ~(huge - 1);
-        const uintptr_t end = (reinterpret_cast<uintptr_t>(p) + n * sizeof(double)) & ~(huge - 1);
-        if (end > begin)
-            madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+        if (n * sizeof(double) >= 4 * memory::kHugePage)
+            memory::adviseHugePages(p, n * sizeof(double));
     }
 
     std::unique_ptr<double[]> m_data;

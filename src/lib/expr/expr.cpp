@@ -1,10 +1,9 @@
 #include "lib/expr/expr.h"
 
 #include "lib/expr/program_p.h"
+#include "lib/memory/hugemap.h"
 
 #include <cstring>
-
-#include <sys/mman.h>
 
 namespace orvane::expr {
 
@@ -84,11 +83,7 @@ Array Array::allocateUnset(Kind kind, size_t n)
     std::shared_ptr<double[]> cells(new double[std::max<size_t>(1, (bytes + 7) / 8)]);
     // Faulting a long result in 2 MiB pages spares the writers most of the page faults, which
     // they would otherwise queue for one after another.
-    constexpr uintptr_t huge = uintptr_t(2) << 20;
-    const auto at = reinterpret_cast<uintptr_t>(cells.get());
-    const uintptr_t b = (at + huge - 1) & ~(huge - 1), e = (at + bytes) & ~(huge - 1);
-    if (e > b)
-        madvise(reinterpret_cast<void *>(b), e - b, MADV_HUGEPAGE);
+    memory::adviseHugePages(cells.get(), bytes);
     Array a;
     a.m_kind = kind;
     a.m_size = n;

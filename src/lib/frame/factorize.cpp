@@ -19,8 +19,6 @@
 
 namespace orvane::frame::detail {
 
-void adviseHugePages(void *p, size_t bytes); // util.cpp
-
 namespace {
 
 uint64_t mix(uint64_t x)
@@ -1036,15 +1034,11 @@ std::optional<Factorization> tryDense(const Column &column, bool sort, bool drop
 
 } // namespace
 
-namespace {
-constexpr size_t kHuge = size_t(2) << 20;
-} // namespace
-
 // Large blocks are mappings aligned to huge pages and advised as such; small ones come from
 // malloc.
 void *allocateLarge(size_t bytes)
 {
-    if (bytes < 2 * kHuge) {
+    if (bytes < 2 * memory::kHugePage) {
         void *p = std::malloc(bytes ? bytes : 1);
         if (!p)
             throw std::bad_alloc();
@@ -1058,7 +1052,7 @@ void *allocateLarge(size_t bytes)
 
 void releaseLarge(void *p, size_t bytes) noexcept
 {
-    if (bytes < 2 * kHuge)
+    if (bytes < 2 * memory::kHugePage)
         std::free(p);
     else
         memory::unmapHugeAligned(p, bytes);

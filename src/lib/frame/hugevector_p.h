@@ -2,13 +2,14 @@
 
 // Large vectors on transparent huge pages; not part of the interface.
 
+#include "lib/memory/hugemap.h"
+
 #include <cstddef>
 #include <vector>
 
 namespace orvane::frame::detail {
 
-// Asks for transparent huge pages over the whole 2 MiB pages inside [p, p + bytes).
-void adviseHugePages(void *p, size_t bytes);
+using memory::adviseHugePages;
 
 // n value-initialised cells whose large middle is backed by huge pages: random reads of a
 // sorted or merged result then miss the TLB far less, and filling it faults 2 MiB at a time.

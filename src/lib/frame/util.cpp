@@ -7,8 +7,6 @@
 #include <stdexcept>
 #include <vector>
 
-#include <sys/mman.h>
-
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -80,15 +78,6 @@ size_t keyHash(const Value &v)
 std::string keyErrorText(const Value &label)
 {
     return "KeyError: " + label.repr();
-}
-
-void adviseHugePages(void *p, size_t bytes)
-{
-    constexpr uintptr_t huge = uintptr_t(2) << 20;
-    const uintptr_t b = (reinterpret_cast<uintptr_t>(p) + huge - 1) & ~(huge - 1);
-    const uintptr_t e = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(huge - 1);
-    if (e > b)
-        madvise(reinterpret_cast<void *>(b), e - b, MADV_HUGEPAGE);
 }
 
 // Work started from a worker runs serially there, so nested loops do not multiply threads.

@@ -29,7 +29,6 @@ thread_local int t_scopes = 0;
 
 #ifndef ORVANE_RECYCLE_OFF
 
-constexpr size_t kHuge = size_t(2) << 20;
 constexpr size_t kLarge = size_t(8) << 20;
 // Live blocks handed out under a scope, and kept ones; past either, allocations fall back to
 // malloc and frees to munmap.
@@ -70,13 +69,6 @@ State &state()
     return *s;
 }
 
-constexpr size_t kPage = 4096;
-
-size_t roundPage(size_t n)
-{
-    return (n + kPage - 1) / kPage * kPage;
-}
-
 void removeKept(State &s, size_t i)
 {
     s.keptBytes -= s.kept[i].mapped;
@@ -111,7 +103,7 @@ void removeKept(State &s, size_t i)
 void *takeLarge(size_t n)
 {
     State &s = state();
-    const size_t mapped = roundPage(n);
+    const size_t mapped = mappedBytes(n);
     {
         std::lock_guard lock(s.mutex);
         if (s.liveCount == kMaxLive)
@@ -147,7 +139,7 @@ void *takeLarge(size_t n)
 bool giveBack(void *p)
 {
     // Blocks of ours start on a huge page; malloc's almost never do.
-    if (!p || (reinterpret_cast<uintptr_t>(p) & (kHuge - 1)) != 0)
+    if (!p || (reinterpret_cast<uintptr_t>(p) & (kHugePage - 1)) != 0)
         return false;
     State &s = state();
     Block drop[kMaxKept + 1];
@@ -214,7 +206,7 @@ void *allocate(size_t n)
 
 void *allocateAligned(size_t n, size_t align)
 {
-    if (n >= kLarge && t_scopes > 0 && align <= kHuge)
+    if (n >= kLarge && t_scopes > 0 && align <= kHugePage)
         if (void *p = takeLarge(n))
             return p;
     return retry([n, align]() -> void * {
