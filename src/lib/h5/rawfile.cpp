@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <optional>
 #include <set>
 #include <sys/stat.h>
@@ -51,6 +52,21 @@ RawFile::RawFile(hid_t object, const std::string &what) : m_file(H5Iget_file_id(
         throw Error(what + " is in a file opened by a driver this store does not read");
 }
 
+namespace {
+// n bytes at `at` of an open file; false when they are not all there.
+bool readAt(int fd, uint64_t at, size_t n, char *out)
+{
+    size_t done = 0;
+    while (done < n) {
+        const ssize_t got = ::pread(fd, out + done, n - done, off_t(at + done));
+        if (got <= 0)
+            return false;
+        done += size_t(got);
+    }
+    return true;
+}
+} // namespace
+
 std::string RawFile::read(uint64_t at, size_t n, const std::string &what) const
 {
     std::string out(n, '\0');
@@ -67,13 +83,8 @@ void RawFile::read(uint64_t at, size_t n, char *out, const std::string &what) co
         std::memcpy(out, m_image + pos, n);
         return;
     }
-    size_t done = 0;
-    while (done < n) {
-        const ssize_t got = ::pread(m_fd, out + done, n - done, off_t(pos + done));
-        if (got <= 0)
-            throw Error(what + " cannot be read from the file");
-        done += size_t(got);
-    }
+    if (!readAt(m_fd, pos, n, out))
+        throw Error(what + " cannot be read from the file");
 }
 
 namespace {
@@ -559,29 +570,13 @@ void checkSuperblock(const std::string &path, const std::string &what)
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return; // HDF5 says why it cannot open it
+    const std::unique_ptr<const int, void (*)(const int *)> closer(
+        &fd, [](const int *f) { ::close(*f); });
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
         return;
-    }
-    try {
-        checkSuperblock(
-            [&](uint64_t at, size_t n, char *out) {
-                size_t done = 0;
-                while (done < n) {
-                    const ssize_t got = ::pread(fd, out + done, n - done, off_t(at + done));
-                    if (got <= 0)
-                        return false;
-                    done += size_t(got);
-                }
-                return true;
-            },
-            uint64_t(st.st_size), what);
-    } catch (...) {
-        ::close(fd);
-        throw;
-    }
-    ::close(fd);
+    checkSuperblock([fd](uint64_t at, size_t n, char *out) { return readAt(fd, at, n, out); },
+                    uint64_t(st.st_size), what);
 }
 
 } // namespace orvane::h5

@@ -84,8 +84,8 @@ TEST(HDFStoreRoundTrip, framesComeBackExactly)
         expectFramesIdentical(store.get(c.key), c.frame);
     }
     // PyTables' walk order: a group's frames before those of its subgroups, deepest last.
-    EXPECT_EQ(store.keys(), (std::vector<std::string>{"/empty", "/large", "/nocolumns",
-                                                      "/mixed/df", "/fit/data"}));
+    EXPECT_EQ(store.keys(), (std::vector<std::string>{"/empty", "/large", "/nocolumns", "/mixed/df",
+                                                      "/fit/data"}));
 }
 
 // pandas' fixed format refuses categories; they are saved as their values so pandas reads them.
@@ -260,6 +260,17 @@ TEST(HDFStoreDamage, refusesForeignAndDamagedFiles)
     writeBytes(dir.file("text.h5"), notHdf5);
     EXPECT_THROW(HDFStore(dir.file("text.h5"), HDFStore::Mode::Read), Error);
     EXPECT_THROW(HDFStore(dir.file("absent.h5"), HDFStore::Mode::Read), Error);
+    // A file on disk gets the same superblock check as an image.
+    writeBytes(dir.file("driver.h5"),
+               test::readFile(test::dataPath("h5/seeds/driver-information-past-the-end.h5")));
+    try {
+        HDFStore(dir.file("driver.h5"), HDFStore::Mode::Read);
+        ADD_FAILURE() << "a superblock whose driver information runs past the end was read";
+    } catch (const Error &e) {
+        EXPECT_NE(std::string(e.what()).find("driver information runs past the end"),
+                  std::string::npos)
+            << e.what();
+    }
     {
         HDFStore store = HDFStore::fromImage(good.data(), good.size());
         EXPECT_THROW(store.get("nothing/df"), Error);
@@ -305,8 +316,8 @@ void replaceDataset(hid_t file, const char *path, const std::vector<hsize_t> &di
 {
     ASSERT_GE(H5Ldelete(file, path, H5P_DEFAULT), 0);
     const hid_t space = H5Screate_simple(int(dims.size()), dims.data(), nullptr);
-    const hid_t ds = H5Dcreate2(file, path, H5T_IEEE_F64LE, space, H5P_DEFAULT, H5P_DEFAULT,
-                                H5P_DEFAULT);
+    const hid_t ds =
+        H5Dcreate2(file, path, H5T_IEEE_F64LE, space, H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
     ASSERT_GE(ds, 0);
     H5Dclose(ds);
     H5Sclose(space);
@@ -376,7 +387,9 @@ TEST(HDFStoreDamage, messagesNameTheDamage)
          [&](const std::string &f) { writeBytes(f, good.substr(0, good.size() * 2 / 3)); },
          Case::Open,
          {"case.h5", "truncated"}},
-        {"empty file", [&](const std::string &f) { writeBytes(f, ""); }, Case::Open,
+        {"empty file",
+         [&](const std::string &f) { writeBytes(f, ""); },
+         Case::Open,
          {"is not an HDF5 file"}},
         {"wrong signature",
          [&](const std::string &f) {
@@ -389,7 +402,9 @@ TEST(HDFStoreDamage, messagesNameTheDamage)
         {"block of wrong shape",
          [&](const std::string &f) {
              writeBytes(f, good);
-             withRawFile(f, [](hid_t file) { replaceDataset(file, "/S/df/block0_values", {4, 1}); });
+             withRawFile(f, [](hid_t file) {
+                 replaceDataset(file, "/S/df/block0_values", {4, 1});
+             });
          },
          Case::Frame,
          {"/S/df/block0_values", "does not match its 1 items and 3 rows"}},
@@ -549,7 +564,7 @@ TEST(HDFStoreAttributes, headersOfEveryLayoutAreRead)
         bool trackOrder;
     };
     const std::vector<Case> cases = {
-        {"v1 few", false, 3, false},   {"v1 many", false, 40, false},
+        {"v1 few", false, 3, false},    {"v1 many", false, 40, false},
         {"v2 compact", true, 5, false}, {"v2 dense", true, 40, false},
         {"v2 ordered", true, 5, true},
     };
