@@ -143,13 +143,6 @@ hsize_t product(const std::vector<hsize_t> &v)
 
 } // namespace
 
-void parallelFor(size_t n, const std::function<void(size_t)> &job, unsigned maxWorkers)
-{
-    const unsigned workers =
-        unsigned(std::min<size_t>({codingThreads(), n, std::max(maxWorkers, 1u)}));
-    parallel::run(n, job, workers);
-}
-
 namespace {
 
 struct ChunkGrid {
@@ -287,22 +280,26 @@ void writeBloscChunks(Dataset &dataset, size_t itemSize, const ChunkFill &fill)
     for (size_t first = 0; first < grid.total; first += batch) {
         const size_t n = std::min(batch, grid.total - first);
         current.resize(n);
-        parallelFor(n, [&](size_t k) {
-            Coded &c = current[k];
-            std::vector<hsize_t> count(grid.rank);
-            c.offset.resize(grid.rank);
-            grid.region(first + k, c.offset.data(), count.data());
-            thread_local std::vector<char> raw;
-            raw.assign(chunkBytes, 0);
-            fill(ChunkRegion{c.offset.data(), count.data(), chunk.data(), grid.rank}, raw.data());
-            c.bytes.resize(chunkBytes + BLOSC_MAX_OVERHEAD);
-            int got =
-                blosc_compress_ctx(int(kLevel), int(kShuffle), typeSize, chunkBytes, raw.data(),
-                                   c.bytes.data(), c.bytes.size(), "blosclz", 0, 1);
-            if (got <= 0)
-                throw Error("blosc could not compress a chunk of " + what);
-            c.size = size_t(got);
-        });
+        parallel::run(
+            n,
+            [&](size_t k) {
+                Coded &c = current[k];
+                std::vector<hsize_t> count(grid.rank);
+                c.offset.resize(grid.rank);
+                grid.region(first + k, c.offset.data(), count.data());
+                thread_local std::vector<char> raw;
+                raw.assign(chunkBytes, 0);
+                fill(ChunkRegion{c.offset.data(), count.data(), chunk.data(), grid.rank},
+                     raw.data());
+                c.bytes.resize(chunkBytes + BLOSC_MAX_OVERHEAD);
+                int got =
+                    blosc_compress_ctx(int(kLevel), int(kShuffle), typeSize, chunkBytes, raw.data(),
+                                       c.bytes.data(), c.bytes.size(), "blosclz", 0, 1);
+                if (got <= 0)
+                    throw Error("blosc could not compress a chunk of " + what);
+                c.size = size_t(got);
+            },
+            codingThreads());
         if (writer.valid())
             writer.get();
         std::swap(current, writing);
@@ -470,7 +467,7 @@ void readChunks(const Dataset &dataset, hid_t memType, size_t itemSize, uint64_t
         if (nextFirst < grid.total)
             pending = std::async(std::launch::async, readBatch, nextFirst,
                                  std::min(batch, grid.total - nextFirst), &next);
-        parallelFor(
+        parallel::run(
             current.size(),
             [&](size_t k) {
                 Stored &s = current[k];
