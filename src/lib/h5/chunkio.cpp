@@ -64,7 +64,9 @@ size_t bloscFilter(unsigned flags, size_t nelmts, const unsigned values[], size_
         if (blosc_cbuffer_validate(*buf, nbytes, &outBytes) < 0)
             return 0;
         // The chunk size is known from the filter's own parameters: trust no other claim.
-        if (nelmts >= 4 && outBytes != values[3])
+        // PyTables puts the fletcher32 checksum before blosc, so then blosc holds the chunk
+        // and its 4 checksum bytes, which the checksum filter verifies and strips next.
+        if (nelmts >= 4 && outBytes != values[3] && outBytes != size_t(values[3]) + 4)
             return 0;
         void *out = std::malloc(outBytes ? outBytes : 1);
         if (!out)

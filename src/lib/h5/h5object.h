@@ -5,6 +5,7 @@
 #include <hdf5.h>
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -131,11 +132,15 @@ public:
     std::string childPath(const std::string &name) const;
 };
 
+struct SaveState;
+
 class File {
 public:
     File() = default;
     // A new file with PyTables' root attributes; fails when the name is taken, so a planted
-    // file or link at a temporary's name is never written through.
+    // file or link at a temporary's name is never written through. A write that fails (a
+    // full disk, the file-size limit) throws from the call that made it, and close() then
+    // throws too, leaving no HDF5 object behind.
     static File create(const std::string &path);
     static File open(const std::string &path, bool writable);
     // A read-only file over a copy of `size` bytes in memory (fuzzing, embedded stores).
@@ -155,6 +160,8 @@ private:
     Handle m_handle;
     std::string m_path;
     bool m_writable = false;
+    // Failures the save driver saw, for files this store created.
+    std::shared_ptr<SaveState> m_save;
 };
 
 } // namespace orvane::h5
