@@ -1,4 +1,4 @@
-#include "lib/h5/chunkio.h"
+#include "lib/h5/chunkio_p.h"
 
 #include "lib/h5/rawfile_p.h"
 #include "lib/parallel/pool.h"

@@ -1,14 +1,20 @@
 #include "lib/h5/h5object.h"
 
-#include "lib/h5/chunkio.h"
+#include "lib/h5/chunkio_p.h"
 #include "lib/h5/picklebridge_p.h"
 #include "lib/h5/rawfile_p.h"
 #include "lib/h5/savedriver_p.h"
 
+#include <hdf5.h>
+
 #include <cstring>
 #include <memory>
+#include <type_traits>
 
 namespace orvane::h5 {
+
+static_assert(std::is_same_v<Id, hid_t> && std::is_same_v<Status, herr_t> &&
+              std::is_same_v<Size, hsize_t> && kInvalidId == H5I_INVALID_HID);
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "lib/h5/hdfstore.h"
 
-#include "lib/h5/chunkio.h"
+#include "lib/h5/chunkio_p.h"
 #include "lib/h5/picklebridge_p.h"
 #include "lib/h5/rawfile_p.h"
 #include "lib/parallel/pool.h"

@@ -1,10 +1,11 @@
 #include "lib/h5/hdfstore.h"
 
-#include "lib/h5/chunkio.h"
+#include "lib/h5/chunkio_p.h"
 
 #include "h5testutil.h"
 #include "support/testsupport.h"
 
+#include <hdf5.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
