@@ -2,6 +2,8 @@
 
 #include "lib/h5/h5object.h"
 
+#include <hdf5.h>
+
 #include <functional>
 #include <vector>
 
@@ -52,9 +54,5 @@ bool bloscDecodeChunk(const char *data, size_t size, size_t expected, std::strin
 
 // Worker count for chunk coding.
 unsigned codingThreads();
-
-// Runs job(i) for i in [0, n) on at most `maxWorkers` coding threads; rethrows the first
-// failure.
-void parallelFor(size_t n, const std::function<void(size_t)> &job, unsigned maxWorkers = ~0u);
 
 } // namespace orvane::h5
