@@ -427,7 +427,7 @@ SampleArray OrvChannel::rundenoise(const ValueDict &parm,
     return SampleArray::fromVector(std::move(y));
 }
 
-std::unique_ptr<Orvbaseline> OrvChannel::runbaselineadjust(ValueDict &parm,
+std::unique_ptr<::Orvbaseline> OrvChannel::runbaselineadjust(ValueDict &parm,
                                                            const RangePair &index) const
 {
     const bool flag = rangeFlag(parm);
@@ -436,7 +436,12 @@ std::unique_ptr<Orvbaseline> OrvChannel::runbaselineadjust(ValueDict &parm,
     std::vector<double> x = selectedTimes(parm, range);
     parm.erase("index");
 #ifdef ORVANE_HAVE_BASELINE
-    return std::make_unique<Orvbaseline>(std::move(x), std::move(samples), parm);
+    // The engine views the samples; the shared array keeps them alive while it runs.
+    auto keep = std::make_shared<SampleArray>(std::move(samples));
+    SampleView y = keep->dtype() == SampleType::Float32 ? SampleView(keep->floats(), keep)
+                                                        : SampleView(keep->doubles(), keep);
+    return std::make_unique<::Orvbaseline>(SampleView::owning(std::move(x)), std::move(y),
+                                           Value(parm));
 #else
     throw std::runtime_error("baseline fitting is not available in this build");
 #endif

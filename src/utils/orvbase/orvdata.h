@@ -16,9 +16,11 @@
 
 Q_DECLARE_LOGGING_CATEGORY(lcOrvData)
 
+// The baseline engine (apps/preprocessing/baseline.h).
+class Orvbaseline;
+
 namespace orvane {
 
-class Orvbaseline;
 class OrvSamData;
 class OrvTbModel;
 
@@ -149,7 +151,7 @@ public:
     // Denoise dictionary {"method", "index", "parm"}; new float64 samples.
     SampleArray rundenoise(const ValueDict &parm, const std::optional<RangePair> &index = {}) const;
     // Baseline dictionary; removes "index" from `parm`. The engine is not started.
-    std::unique_ptr<Orvbaseline> runbaselineadjust(ValueDict &parm, const RangePair &index) const;
+    std::unique_ptr<::Orvbaseline> runbaselineadjust(ValueDict &parm, const RangePair &index) const;
     // Filter dictionary for OrvFilter; new float64 samples.
     SampleArray runfilter(const ValueDict &parm, const std::optional<RangePair> &index = {}) const;
 
