@@ -405,8 +405,8 @@ SaveReport ORVModel::saveproject(const std::string &fname) const
     const std::string data = dir + "/Data.orvdat";
     const std::string table = dir + "/Table.orvtbz";
     const std::string figure = dir + "/Figure.orvfigz";
-    for (const auto &[name, folder] : m_project) {
-        (void)folder;
+    for (const auto &entry : m_project) {
+        const std::string &name = entry.first;
         const std::string member = name + ".orvfd";
         const std::string innerPath = dir + "/" + h5NodeName(name) + ".orvfd";
         ZipPtr inner = zipCreate(innerPath);

@@ -447,7 +447,9 @@ TEST(OrvChannelTest, baselineEngineViewsTheRangeAndConsumesIndex)
     for (size_t i = 0; i < v.size(); ++i)
         v[i] = float(i);
     OrvChannel ch(SampleArray::fromVector(std::move(v)), chinfo("I", "pA", 100));
-    ValueDict parm{{"index", Value(true)}, {"segment", Value(0)}, {"method", Value("modpoly")},
+    ValueDict parm{{"index", Value(true)},
+                   {"segment", Value(0)},
+                   {"method", Value("modpoly")},
                    {"func", Value("polynomial")}};
     auto engine = ch.runbaselineadjust(parm, RangePair{10, 30});
     EXPECT_FALSE(parm.contains("index"));
