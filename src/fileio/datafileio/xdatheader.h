@@ -22,7 +22,7 @@ struct XdatHeader {
     int32_t dataCount = 0;
     int32_t dataByteLength = 0;
 
-    int samplingRate = 0;   // Hz, from the code table
+    int samplingRate = 0;    // Hz, from the code table
     int cutoffFrequency = 0; // Hz, 0 = no filter
     uint64_t pairs = 0;      // current/voltage sample pairs after the header
 };
