@@ -4,6 +4,7 @@
 #include "fileio/datafileio/abfheader.h"
 #include "fileio/datafileio/tdmsparser.h"
 #include "fileio/datafileio/xdatheader.h"
+#include "fileio/npyfile.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -49,6 +50,24 @@ void xdat(const ByteReader &f)
     drain(xdatChannelLayout(h, 0), f.bytes());
     drain(xdatChannelLayout(h, 1), f.bytes());
     drain(rawFloat32Layout(f), f.bytes());
+}
+
+void npy(const ByteReader &f)
+{
+    const NpyArray a = parseNpy(f);
+    if (a.count <= kMaxValues)
+        npyToFrame(a, f.bytes(), "fuzz");
+}
+
+void npz(const ByteReader &f)
+{
+    for (const NpzMember &m : readNpz(f.bytes(), "fuzz")) {
+        try {
+            npy(ByteReader({reinterpret_cast<const uint8_t *>(m.bytes.data()), m.bytes.size()},
+                           m.name));
+        } catch (const ReadError &) {
+        }
+    }
 }
 
 } // namespace

@@ -11,6 +11,8 @@ SEEDS = {
     0: ["abf/2018_12_09_pCLAMP11_0001.abf"],
     1: ["tdms/interleaved.tdms", "tdms/truncated.tdms", "tdms/strings_big.tdms"],
     2: ["xdat/small.xdat"],
+    3: ["npy/f8_big.npy", "npy/U3.npy", "npy/fortran.npy", "npy/v3.npy", "npy/M8.npy"],
+    4: ["npy/pair.npz"],
 }
 
 

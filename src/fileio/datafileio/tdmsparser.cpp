@@ -101,6 +101,9 @@ std::optional<SampleType> daqmxType(uint32_t t)
 std::string timestampText(int64_t seconds1904, uint64_t fraction)
 {
     const double frac = double(fraction) / 18446744073709551616.0;
+    // Years 1 to 9999 only; a damaged stamp keeps its raw numbers.
+    if (seconds1904 < -62000000000LL || seconds1904 > 250000000000LL)
+        return std::to_string(seconds1904) + " s after 1904-01-01";
     const qint64 unixSeconds = seconds1904 - qint64(kEpoch1904);
     int micro = int(std::floor(frac * 1e6 + 0.5));
     qint64 s = unixSeconds;
