@@ -1,0 +1,91 @@
+#include "lib/baseline/methods_p.h"
+#include "lib/baseline/params_p.h"
+
+#include <array>
+
+namespace orvane::baseline {
+
+namespace {
+
+using namespace impl;
+
+constexpr auto kMethods = std::to_array<MethodInfo>({
+    {"polynomial", "poly", nullptr},
+    {"polynomial", "modpoly", nullptr},
+    {"polynomial", "imodpoly", nullptr},
+    {"polynomial", "penalized_poly", nullptr},
+    {"polynomial", "loess", nullptr},
+    {"polynomial", "quant_reg", nullptr},
+    {"polynomial", "goldindec", nullptr},
+    {"whittaker", "asls", nullptr},
+    {"whittaker", "iasls", nullptr},
+    {"whittaker", "airpls", nullptr},
+    {"whittaker", "arpls", nullptr},
+    {"whittaker", "drpls", nullptr},
+    {"whittaker", "iarpls", nullptr},
+    {"whittaker", "aspls", nullptr},
+    {"whittaker", "psalsa", nullptr},
+    {"whittaker", "derpsalsa", nullptr},
+    {"morphological", "mpls", nullptr},
+    {"morphological", "mor", nullptr},
+    {"morphological", "imor", nullptr},
+    {"morphological", "mormol", nullptr},
+    {"morphological", "amormol", nullptr},
+    {"morphological", "rolling_ball", nullptr},
+    {"morphological", "mwmv", nullptr},
+    {"morphological", "tophat", nullptr},
+    {"morphological", "mpspline", nullptr},
+    {"morphological", "jbcd", nullptr},
+    {"spline", "mixture_model", nullptr},
+    {"spline", "irsqr", nullptr},
+    {"spline", "corner_cutting", nullptr},
+    {"spline", "pspline_asls", nullptr},
+    {"spline", "pspline_iasls", nullptr},
+    {"spline", "pspline_airpls", nullptr},
+    {"spline", "pspline_arpls", nullptr},
+    {"spline", "pspline_drpls", nullptr},
+    {"spline", "pspline_iarpls", nullptr},
+    {"spline", "pspline_aspls", nullptr},
+    {"spline", "pspline_psalsa", nullptr},
+    {"spline", "pspline_derpsalsa", nullptr},
+    {"smooth", "noise_median", nullptr},
+    {"smooth", "snip", nullptr},
+    {"smooth", "swima", nullptr},
+    {"smooth", "ipsa", nullptr},
+    {"smooth", "ria", nullptr},
+    {"classification", "dietrich", nullptr},
+    {"classification", "golotvin", nullptr},
+    {"classification", "std_distribution", nullptr},
+    {"classification", "fastchrom", nullptr},
+    {"classification", "cwt_br", nullptr},
+    {"classification", "fabc", nullptr},
+    {"misc", "beads", nullptr},
+});
+
+} // namespace
+
+std::span<const MethodInfo> methods()
+{
+    return kMethods;
+}
+
+const MethodInfo *findMethod(std::string_view name)
+{
+    for (const MethodInfo &m : kMethods)
+        if (m.name == name)
+            return &m;
+    return nullptr;
+}
+
+Fit fit(std::string_view name, std::span<const double> y, std::span<const double> x,
+        const ValueDict &kwargs)
+{
+    const MethodInfo *m = findMethod(name);
+    if (!m)
+        throw Error("unknown baseline method '" + std::string(name) + "'");
+    if (!m->fn)
+        throw Error(std::string(name) + " is not available yet");
+    return m->fn(y, x, kwargs);
+}
+
+} // namespace orvane::baseline
