@@ -67,6 +67,11 @@ def find_groups(rt, rc, th, is_up):
     return groups
 
 
+def pos(pt, t):
+    # The extreme list is sorted and unique: its position of sample t.
+    return int(np.searchsorted(pt, t))
+
+
 def search(smooth, fl, th, is_up):
     pt, pc = find_extreme(np.arange(smooth.size), smooth)
     rt, rc = find_suspect(pt, pc, fl)
@@ -85,7 +90,7 @@ def single_level(reduced, initialTime, data, th, base_line, fl, fs, is_up, prep)
     beyond = (lambda c: c > base_line) if is_up else (lambda c: c < base_line)
     for n, g in enumerate(groups):
         progress.append(int(n / len(groups) * 100))
-        g0 = int(np.where(pt == g[0][0])[0][0])
+        g0 = pos(pt, g[0][0])
         s = g0 - 1
         while abs(pc[s] - base_line) > tol and beyond(pc[s]) and s > 0:
             s -= 1
@@ -96,7 +101,7 @@ def single_level(reduced, initialTime, data, th, base_line, fl, fs, is_up, prep)
         Bstd = bw.std() if bw.size else np.nan
         if bw.size:
             fitted[b:ts + 1] = B
-        g1 = int(np.where(pt == g[-1][0])[0][0])
+        g1 = pos(pt, g[-1][0])
         tl = int(pt[g1])
         e = g1 + 1
         stopped = False
@@ -222,7 +227,7 @@ def single_adept2(initialTime, data, th, base_line, fl, fs, is_up, prep):
     beyond = (lambda c: c > base_line) if is_up else (lambda c: c < base_line)
     for k, g in enumerate(groups):
         progress.append(int(k / len(groups) * 100))
-        vs = int(np.where(pt == g[0][0])[0][0])
+        vs = pos(pt, g[0][0])
         si = vs - 1
         while abs(pc[si] - base_line) > tol and beyond(pc[si]) and si > 0:
             si -= 1
@@ -233,7 +238,7 @@ def single_adept2(initialTime, data, th, base_line, fl, fs, is_up, prep):
         tbs = bw.std() if bw.size else np.nan
         if bw.size:
             d1[bu:sp + 1] = tb
-        ei = int(np.where(pt == g[-1][0])[0][0])
+        ei = pos(pt, g[-1][0])
         ep = int(pt[ei])
         ei += 1
         stopped = False

@@ -11,9 +11,10 @@ namespace orvane::twostatefit {
 
 namespace {
 
-// exp(x) is exactly 0 below this, so the term is exactly -1 there and exp need not run:
-// most samples of a window lie many time constants past a step.
-constexpr double underflow = -746.0;
+// Below this exp(x) < 2^-54, so 1 - exp(x) and exp(x) - 1 round to exactly 1 and -1: the
+// term is known without the exponential, as it is for most samples of a window, which lie
+// many time constants past a step.
+constexpr double underflow = -38.0;
 
 inline double leading(double t, double mu, double tau)
 {

@@ -102,7 +102,8 @@ TEST(SignalExtraction, matchesTheReferenceModels)
         const std::size_t n = r.fit->data1.size();
         ASSERT_EQ(fit.size(), r.fit->data2.empty() ? n : 2 * n);
         if (!fitted) {
-            EXPECT_TRUE(arraysClose(r.fit->data1, fit, 1e-11, 1e-9));
+            EXPECT_TRUE(arraysClose(std::vector<double>(r.fit->data1.begin(), r.fit->data1.end()),
+                                    fit, 1e-11, 1e-9));
             continue;
         }
         // The fitted curves differ only on the few samples right after a step, where the
@@ -111,7 +112,7 @@ TEST(SignalExtraction, matchesTheReferenceModels)
         for (std::size_t i = 0; i < n; ++i)
             off += !test::relClose(r.fit->data1[i], fit[i], 1e-5, 1e-4);
         EXPECT_LT(off, n / 200);
-        EXPECT_TRUE(arraysClose(r.fit->data2,
+        EXPECT_TRUE(arraysClose(std::vector<double>(r.fit->data2.begin(), r.fit->data2.end()),
                                 std::vector<double>(fit.begin() + std::ptrdiff_t(n), fit.end()),
                                 1e-5, 1e-4));
     }

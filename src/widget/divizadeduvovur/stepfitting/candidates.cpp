@@ -11,12 +11,12 @@ namespace orvane::stepfitting {
 namespace {
 
 // The extreme rule in the positive form, so NaN on either side rules a sample out.
-inline bool isExtreme(double a, double b, double c)
+template <class T> inline bool isExtreme(T a, T b, T c)
 {
     return ((a <= b) & (b >= c)) | ((a >= b) & (b <= c));
 }
 
-inline bool extremeAt(std::span<const double> x, std::size_t i)
+template <class T> inline bool extremeAt(std::span<const T> x, std::size_t i)
 {
     return isExtreme(x[i - 1], x[i], x[i + 1]);
 }
@@ -85,8 +85,9 @@ std::vector<Group> findsignalGroup(std::span<const double> re_peak_time,
     return groupRuns(re_peak_time, re_peak_current, stepThrehold, is_up);
 }
 
-std::vector<Group> searchCandidates(std::span<const double> x, double fluctuation,
-                                    double stepThrehold, bool is_up)
+template <class T>
+std::vector<Group> searchImpl(std::span<const T> x, double fluctuation, double stepThrehold,
+                              bool is_up)
 {
     const std::size_t n = x.size();
     if (n < 3)
@@ -114,7 +115,7 @@ std::vector<Group> searchCandidates(std::span<const double> x, double fluctuatio
     std::vector<std::vector<Jump>> found(tasks);
     parallel::run(tasks, [&](std::size_t t) {
         const std::size_t s = begin + t * chunk, e = std::min(end, s + chunk);
-        double pv = std::numeric_limits<double>::quiet_NaN();
+        T pv = std::numeric_limits<T>::quiet_NaN();
         std::size_t pi = 0;
         for (std::size_t i = s; i-- > begin;)
             if (extremeAt(x, i)) {
@@ -123,15 +124,45 @@ std::vector<Group> searchCandidates(std::span<const double> x, double fluctuatio
                 break;
             }
         auto &jumps = found[t];
-        const double *p = x.data();
-        for (std::size_t i = s; i < e; ++i) {
-            const double a = p[i - 1], b = p[i], c = p[i + 1];
-            const bool ext = isExtreme(a, b, c);
-            // NaN pv (no extreme yet) never jumps.
-            if (ext & (std::fabs(b - pv) >= fluctuation)) [[unlikely]]
-                jumps.push_back({pi, i});
-            pv = ext ? b : pv;
-            pi = ext ? i : pi;
+        const T *p = x.data();
+        const T fl = T(fluctuation);
+        constexpr T inf = std::numeric_limits<T>::infinity();
+        // Blocks whose extremes (and the extreme before them) all lie within less than the
+        // limit of each other hold no jump: a vectorised min/max pass clears them, and only
+        // blocks at the flanks of events take the exact walk.
+        constexpr std::size_t block = 512;
+        for (std::size_t bs = s; bs < e; bs += block) {
+            const std::size_t be = std::min(e, bs + block);
+            T mn = inf, mx = -inf;
+            for (std::size_t i = bs; i < be; ++i) {
+                const T a = p[i - 1], b = p[i], c = p[i + 1];
+                const bool ext = isExtreme(a, b, c);
+                const T lo = ext ? b : inf, hi = ext ? b : -inf;
+                mn = lo < mn ? lo : mn;
+                mx = hi > mx ? hi : mx;
+            }
+            if (pv == pv) {
+                mn = pv < mn ? pv : mn;
+                mx = pv > mx ? pv : mx;
+            }
+            if (mx - mn >= fl) {
+                for (std::size_t i = bs; i < be; ++i) {
+                    const T a = p[i - 1], b = p[i], c = p[i + 1];
+                    const bool ext = isExtreme(a, b, c);
+                    // NaN pv (no extreme yet) never jumps.
+                    if (ext & (std::fabs(b - pv) >= fl))
+                        jumps.push_back({pi, i});
+                    pv = ext ? b : pv;
+                    pi = ext ? i : pi;
+                }
+            } else {
+                for (std::size_t i = be; i-- > bs;)
+                    if (extremeAt(x, i)) {
+                        pv = p[i];
+                        pi = i;
+                        break;
+                    }
+            }
         }
     });
 
@@ -140,7 +171,7 @@ std::vector<Group> searchCandidates(std::span<const double> x, double fluctuatio
     const auto add = [&](std::size_t i) {
         if (i > lastAdded) {
             st.push_back(double(i));
-            sc.push_back(x[i]);
+            sc.push_back(double(x[i]));
             lastAdded = i;
         }
     };
@@ -152,6 +183,18 @@ std::vector<Group> searchCandidates(std::span<const double> x, double fluctuatio
                 add(j.to);
         }
     return groupRuns(st, sc, stepThrehold, is_up);
+}
+
+std::vector<Group> searchCandidates(std::span<const double> trace, double fluctuation,
+                                    double stepThrehold, bool is_up)
+{
+    return searchImpl(trace, fluctuation, stepThrehold, is_up);
+}
+
+std::vector<Group> searchCandidates(std::span<const float> trace, double fluctuation,
+                                    double stepThrehold, bool is_up)
+{
+    return searchImpl(trace, fluctuation, stepThrehold, is_up);
 }
 
 std::vector<double> moving_average(std::span<const double> interval, double windowsize)

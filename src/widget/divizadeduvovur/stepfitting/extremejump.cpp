@@ -28,7 +28,7 @@ std::pair<EventRows, FitTrace> SignalExtraction::extremejump(double initialTime,
     const double sigma = double(nsigma) * meanStd(diff).std;
     FitTrace fit;
     parallelCopy(data, fit.data1);
-    std::vector<double> &data1 = fit.data1;
+    TraceVector &data1 = fit.data1;
     EventRows rows;
     if (is_up)
         return {std::move(rows), std::move(fit)};

@@ -25,7 +25,7 @@ MeanStd meanStd(std::span<const double> v)
     return r;
 }
 
-void parallelCopy(std::span<const double> src, std::vector<double> &dst)
+void parallelCopy(std::span<const double> src, TraceVector &dst)
 {
     dst.resize(src.size());
     constexpr std::size_t chunk = std::size_t(1) << 22;
@@ -73,7 +73,7 @@ SignalExtraction::singleLevel(bool reduced, double initialTime, std::span<const 
     const double rate = double(fs);
     int64_t prevEnd = 0;
     double prevInitial = 0, prevTime = 0;
-    std::vector<double> &fitted = fit.data1;
+    TraceVector &fitted = fit.data1;
     const auto beyondBase = [&](double c) { return is_up ? c > baseLine : c < baseLine; };
 
     for (std::size_t n = 0; n < k; ++n) {

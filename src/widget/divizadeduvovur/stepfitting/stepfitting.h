@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -86,6 +87,9 @@ std::vector<Group> findsignalGroup(std::span<const double> re_peak_time,
 // groups of the chained functions.
 std::vector<Group> searchCandidates(std::span<const double> trace, double fluctuation,
                                     double stepThrehold, bool is_up);
+// The same over a 32-bit trace as recordings store it; comparisons in single precision.
+std::vector<Group> searchCandidates(std::span<const float> trace, double fluctuation,
+                                    double stepThrehold, bool is_up);
 
 std::vector<double> moving_average(std::span<const double> interval, double windowsize);
 // Rows [x, y] of the extremes of column 1 of an n x 2 row-major table.
@@ -106,6 +110,43 @@ std::optional<ClusterLevels> signal_cluster(std::vector<std::array<double, 2>> &
 std::vector<int64_t> dbscan_cluster(const std::vector<std::vector<double>> &data, double eps = 0.2,
                                     int min_sam = 10);
 
+// ---- Level blocks and stage transitions ---------------------------------------------------
+
+// Runs of samples (columns of `a`; row 0 levels, row 1 weights) on the selected side of `le`
+// (at or below it, or at or above it with is_up). Summary: per selected run its weighted
+// level, weight, preceding level, ratio, difference and start; a run at the very start has
+// NaN for the preceding level and its two derived values, and start 0. Otherwise the
+// selected columns with every row of `a`.
+std::vector<std::vector<double>> block_per(const std::vector<std::vector<double>> &a, double le,
+                                           bool is_single = true, bool is_up = false);
+
+struct MarkovResult {
+    std::vector<std::pair<std::string, std::vector<std::vector<double>>>> stages; // "stage1", ...
+    std::vector<std::vector<int64_t>> count;
+    std::vector<std::vector<double>> probability;
+    std::vector<std::array<double, 2>> revel_prob; // code 10 (i + 1) + (j + 1), probability
+};
+// Stages of the rows of `data` (first and last row left out) by the thresholds `ss`, sorted
+// in place largest first, on column `stage_index` (4 reads column 2), and the transition
+// counts and probabilities of consecutive rows. Throws for fewer than two thresholds.
+MarkovResult markovChain(const std::vector<std::vector<double>> &data, std::vector<double> &ss,
+                         int stage_index = 0);
+
+// ---- Cutting events to MAT files ----------------------------------------------------------
+
+struct CutResult {
+    std::vector<std::array<int64_t, 2>> bounds; // [first, last] sample of each group (no files)
+    std::vector<std::string> written;           // the files written, in event order
+};
+
+// Finds the candidate groups as the step models do. With `savesignal` each event with up to
+// 100 samples of context before and 99 after goes to path + "/data<n>.mat" (variable "d0":
+// time in ms from the trace start, raw current). Refuses, before writing anything, when one
+// of those files exists; each file is written whole to a temporary and renamed.
+CutResult cutsignal(const std::string &path, double initialTime, std::span<const double> data,
+                    double stepThrehold, double baseLine, double fluctuation, int64_t fs,
+                    bool is_up, const PrepareParm &prepareparm, bool savesignal = true);
+
 // ---- The engine ----------------------------------------------------------------------------
 
 // Event rows as the models hand them over: a row-major matrix.
@@ -119,10 +160,28 @@ struct EventRows {
     }
 };
 
+// An allocator that leaves new elements uninitialised, so a trace of 1e8 samples is not
+// zero-filled on one thread before the worker pool writes it.
+template <class T> struct NoInitAllocator : std::allocator<T> {
+    template <class U> struct rebind {
+        using other = NoInitAllocator<U>;
+    };
+    NoInitAllocator() = default;
+    template <class U> NoInitAllocator(const NoInitAllocator<U> &) noexcept {}
+    template <class U, class... Args> void construct(U *p, Args &&...args)
+    {
+        if constexpr (sizeof...(Args) == 0)
+            ::new (static_cast<void *>(p)) U;
+        else
+            ::new (static_cast<void *>(p)) U(std::forward<Args>(args)...);
+    }
+};
+using TraceVector = std::vector<double, NoInitAllocator<double>>;
+
 // The fitted trace: one or two columns over every sample.
 struct FitTrace {
-    std::vector<double> data1;
-    std::vector<double> data2; // empty for one-column models
+    TraceVector data1;
+    TraceVector data2; // empty for one-column models
 };
 
 // What runanalysis returns: the table frame, the four-row header frame (names, "None", units,

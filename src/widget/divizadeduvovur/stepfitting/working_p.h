@@ -2,6 +2,8 @@
 // Shared pieces of the step models: the clipped working copy of the raw trace and walks over
 // the extremes of the denoised trace without building the extreme list.
 
+#include "widget/divizadeduvovur/stepfitting/stepfitting.h"
+
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -124,6 +126,6 @@ struct MeanStd {
 MeanStd meanStd(std::span<const double> v);
 
 // Copies `src` into `dst` on the worker pool.
-void parallelCopy(std::span<const double> src, std::vector<double> &dst);
+void parallelCopy(std::span<const double> src, TraceVector &dst);
 
 } // namespace orvane::stepfitting::detail
