@@ -100,4 +100,21 @@ ORVconfig &baseconfig()
     return shared;
 }
 
+std::string onlineSetting(const std::string &key)
+{
+    static const std::vector<std::pair<std::string, std::string>> builtIn{
+        {"versionurl", "https://pypi.org/pypi/orvane/json"},
+        {"installpage", "https://pypi.org/project/orvane/"},
+        {"website", "https://orvane.readthedocs.io/"},
+        {"checkupdates", "False"},
+    };
+    if (const ConfigSection *online = baseconfig().config().root().section("online"))
+        if (online->contains(key))
+            return online->text(key);
+    for (const auto &[k, v] : builtIn)
+        if (k == key)
+            return v;
+    return {};
+}
+
 } // namespace orvane::config

@@ -39,4 +39,9 @@ ORVconfig initConfig();
 // The one shared base configuration, made by initConfig() on first use.
 ORVconfig &baseconfig();
 
+// The addresses the program talks to, from the optional section "online" of the settings
+// file ("versionurl": the package index's JSON description, "installpage", "website",
+// "checkupdates": "True" for the background check at start-up), else the built-in ones.
+std::string onlineSetting(const std::string &key);
+
 } // namespace orvane::config
