@@ -165,7 +165,7 @@ def main():
     for name in ("close", "checklist_indeterminate"):
         rel = f"icon/primary/{name}.svg"
         with open(os.path.join(RES, rel), "w") as f:
-            f.write(svg(EXTRA[name], "#3c4650", accent))
+            f.write(svg(EXTRA[name], "#7d8894", accent))
         files.append((rel, rel))
     logo(os.path.join(RES, "blue", "orvane.ico"))
     files.append(("blue/orvane.ico", "blue/orvane.ico"))
