@@ -8,6 +8,21 @@ namespace orvane::baseline::impl {
 #define ORVANE_BASELINE_METHOD(name)                                                               \
     Fit name(std::span<const double> y, std::span<const double> x, const ValueDict &kwargs);
 
+ORVANE_BASELINE_METHOD(poly)
+ORVANE_BASELINE_METHOD(modpoly)
+ORVANE_BASELINE_METHOD(imodpoly)
+ORVANE_BASELINE_METHOD(penalized_poly)
+ORVANE_BASELINE_METHOD(quant_reg)
+ORVANE_BASELINE_METHOD(asls)
+ORVANE_BASELINE_METHOD(iasls)
+ORVANE_BASELINE_METHOD(airpls)
+ORVANE_BASELINE_METHOD(arpls)
+ORVANE_BASELINE_METHOD(drpls)
+ORVANE_BASELINE_METHOD(iarpls)
+ORVANE_BASELINE_METHOD(aspls)
+ORVANE_BASELINE_METHOD(psalsa)
+ORVANE_BASELINE_METHOD(derpsalsa)
+
 #undef ORVANE_BASELINE_METHOD
 
 } // namespace orvane::baseline::impl
