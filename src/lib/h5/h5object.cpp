@@ -211,7 +211,7 @@ std::string Object::textAttribute(const std::string &name, const std::string &fa
     Handle type = typeHandle(H5Aget_type(attr.id()), "type of " + what);
     if (H5Tget_class(type.id()) != H5T_STRING)
         throw Error(what + " is not text");
-    Value v = attribute(name);
+    Value v = readAttribute(name, false);
     if (v.isText())
         return v.text();
     if (v.isBytes())
@@ -220,6 +220,11 @@ std::string Object::textAttribute(const std::string &name, const std::string &fa
 }
 
 Value Object::attribute(const std::string &name) const
+{
+    return readAttribute(name, true);
+}
+
+Value Object::readAttribute(const std::string &name, bool unpickle) const
 {
     std::lock_guard lock(libraryMutex());
     checkAttributesOnce();
@@ -263,7 +268,7 @@ Value Object::attribute(const std::string &name) const
         }
         if (utf8)
             return Value(std::move(text));
-        if (!text.empty() && text.back() == '.') {
+        if (unpickle && !text.empty() && text.back() == '.') {
             if (auto loaded = tryUnpickle(text, what))
                 return *loaded;
         }

@@ -99,6 +99,8 @@ public:
     void removeAttribute(const std::string &name);
 
 protected:
+    Value readAttribute(const std::string &name, bool unpickle) const;
+
     // The header of a node in a file opened for reading (its attribute messages, a group's
     // table of names) is checked before HDF5 decodes any of it.
     void checkAttributesOnce() const;

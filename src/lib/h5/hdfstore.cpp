@@ -2,6 +2,7 @@
 
 #include "lib/h5/chunkio_p.h"
 #include "lib/h5/picklebridge_p.h"
+#include "lib/h5/plainarray.h"
 #include "lib/h5/rawfile_p.h"
 #include "lib/parallel/pool.h"
 
@@ -56,28 +57,6 @@ void markCArray(Dataset &d)
     d.setAsciiAttribute("CLASS", "CARRAY");
     d.setAsciiAttribute("TITLE", "");
     d.setAsciiAttribute("VERSION", "1.1");
-}
-
-void markArray(Dataset &d)
-{
-    d.setAttribute("CLASS", Value("ARRAY"));
-    d.setAttribute("FLAVOR", Value("numpy"));
-    d.setAttribute("TITLE", Value(""));
-    d.setAttribute("VERSION", Value("2.4"));
-}
-
-Dataset createContiguous(Group &parent, const std::string &name, hid_t type,
-                         const std::vector<hsize_t> &dims)
-{
-    std::lock_guard lock(libraryMutex());
-    const std::string path = parent.childPath(name);
-    Handle space = spaceHandle(H5Screate_simple(int(dims.size()), dims.data(), nullptr),
-                               "dataspace of '" + path + "'");
-    Handle ds(H5Dcreate2(parent.id(), name.c_str(), type, space.id(), H5P_DEFAULT, H5P_DEFAULT,
-                         H5P_DEFAULT),
-              H5Dclose);
-    check(ds.id(), "create array '" + path + "'");
-    return Dataset(std::move(ds), path);
 }
 
 // pandas' write_array_empty: a one-element float64 stand-in that records dtype and shape.
