@@ -1,16 +1,16 @@
-#include "orvane/version.h"
-#include "orvanelog.h"
-#include "widget/workspacewidget.h"
-
 #include "config/defaultfiles.h"
+#include "orvane/version.h"
+#include "orvanegui.h"
+#include "orvanelog.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMovie>
 #include <clocale>
 
-// The launcher: the Qt application, the log file the Log tab shows, the main window, the
-// event loop.
+// The launcher: the Qt application, the splash, the log file the Log tab shows, the main
+// window, the event loop.
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
@@ -23,10 +23,16 @@ int main(int argc, char **argv)
         orvane::installLogFile(
             QFileInfo(QString::fromStdString(*settings)).dir().filePath("orvane.log"));
 
-    orvane::gui::Workspacewidget window;
-    window.version = QString::fromLatin1(orvane::get_versions());
-    window.update_theme_event();
-    window.setWindowTitle(QStringLiteral("Orvane    untitled.orv*"));
+    orvane::gui::registerStyleResources();
+    QMovie movie(QStringLiteral(":/splash/splash.gif"));
+    orvane::gui::SplashPanel splash(&movie);
+    splash.show();
+    app.processEvents();
+
+    orvane::gui::Orvane window;
+    window.pid = std::make_unique<orvane::gui::ProcessHandle>();
     window.show();
+    splash.finish(&window);
+    movie.stop();
     return app.exec();
 }

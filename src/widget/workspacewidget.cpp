@@ -561,7 +561,7 @@ Workspacewidget::Workspacewidget(bool frameless) : ORVFramelessWindow(nullptr, f
     tableWidget_PE->setObjectName(QStringLiteral("tableWidget_PE"));
     tableWidget_PE->setFrameShadow(QFrame::Raised);
     tableWidget_PE->setGridStyle(Qt::DashLine);
-    header = new QHeaderView(Qt::Horizontal);
+    header = new CheckBoxHeader(Qt::Horizontal);
     tableWidget_PE->setHorizontalHeader(header);
     splitter_2->addWidget(tableWidget_PE);
 
@@ -668,12 +668,15 @@ ORVAction *Workspacewidget::addoneAction(const QString &obname, const QString &t
     if (shortcut)
         action->setShortcut(QKeySequence(QString::fromLatin1(shortcut)));
     if (callback) {
+        // Looked up when triggered: the derived controller's slots exist only once its own
+        // constructor runs, after this frame has built the actions.
         const QString slotName = QString::fromLatin1(callback);
-        if (auto slot = slotByName(slotName)) {
-            connect(action, &QAction::triggered, this, [this, action, slot, slotName](bool) {
-                guarded(this, action->text(), [&] { slot(action); });
+        connect(action, &QAction::triggered, this, [this, action, slotName](bool) {
+            guarded(this, action->text(), [&] {
+                if (auto slot = slotByName(slotName))
+                    slot(action);
             });
-        }
+        });
     }
     if (menubarName)
         menuContainer.value(QLatin1String(menubarName))->addAction(action);

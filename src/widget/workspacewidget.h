@@ -2,6 +2,7 @@
 
 #include "lib/value/value.h"
 #include "ui/mainwindowform.h"
+#include "utils/orvbase/orvmodelview.h"
 #include "widget/basewidget/orvqtwidget.h"
 
 #include <QHeaderView>
@@ -203,7 +204,7 @@ public:
              *toolBar5 = nullptr, *toolBar6 = nullptr;
     myTreeWidget *treeWidget_PE = nullptr;
     myTableView *tableWidget_PE = nullptr;
-    QHeaderView *header = nullptr;
+    CheckBoxHeader *header = nullptr; // the check-all box of the item table
     struct TreeEntry {
         QTreeWidgetItem *id = nullptr;
         std::map<QString, QTreeWidgetItem *> subtree;
