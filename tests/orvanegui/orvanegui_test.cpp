@@ -3,7 +3,9 @@
 // reopening a project, window settings and the language.
 #include "config/settingsstore.h"
 #include "orvanegui.h"
+#include "ui/stylesheet/theme.h"
 #include "utils/orvbase/orvmodel.h"
+#include "widget/basewidget/aboutpanel.h"
 #include "widget/basewidget/asker.h"
 #include "widget/itemwindow.h"
 
@@ -12,6 +14,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 
 using namespace orvane;
 using namespace orvane::gui;
@@ -102,6 +105,7 @@ private slots:
     void windowSettingsRoundTrip();
     void languageSwitchPersists();
     void memoryReadoutFormat();
+    void screenshotsWhenAsked();
 
 private:
     ScriptedAsker m_asker;
@@ -497,6 +501,47 @@ void OrvaneTest::memoryReadoutFormat()
     ProcessHandle real;
     QVERIFY(real.rss() > 0);
     QVERIFY(real.memory_percent() > 0 && real.memory_percent() < 100);
+}
+
+// With ORVANE_SHOTS=<folder>, writes the main window in every theme and window style and the
+// About dialog as PNG files there, to be looked at.
+void OrvaneTest::screenshotsWhenAsked()
+{
+    const QString out = qEnvironmentVariable("ORVANE_SHOTS");
+    if (out.isEmpty())
+        QSKIP("ORVANE_SHOTS is not set");
+    for (bool frameless : {false, true}) {
+        Orvane w(frameless);
+        w.pid = std::make_unique<ProcessHandle>();
+        w.createNewTable();
+        w.createNewTable();
+        w.expandall();
+        w.updatemem();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        for (const QString &theme : {"lightblue", "light", "dark"}) {
+            w.theme->style = theme;
+            w.update_theme_event();
+            QTest::qWait(50);
+            w.grab().save(QStringLiteral("%1/main_%2_%3.png")
+                              .arg(out, theme, frameless ? "frameless" : "plain"));
+        }
+        if (frameless) {
+            w.about();
+            QVERIFY(w.aboutpanel);
+            QTest::qWait(50);
+            w.aboutpanel->grab().save(out + "/about.png");
+            QCOMPARE(w.aboutpanel->findChild<QTextBrowser *>("textBrowser")
+                         ->palette()
+                         .color(QPalette::Text),
+                     QColor(0, 0, 0)); // readable on its light grey in the dark theme too
+            w._toChinese();
+            w.theme->style = "lightblue";
+            w.update_theme_event();
+            w.grab().save(out + "/main_lightblue_chinese.png");
+            w._toEnglish();
+        }
+    }
 }
 
 int main(int argc, char **argv)
