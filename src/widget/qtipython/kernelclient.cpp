@@ -143,16 +143,18 @@ KernelClient::KernelClient(const ConnectionInfo &info, QObject *parent)
     connect(m_probe, &QTimer::timeout, this, [this] { m_probeIds.push_back(kernelInfo()); });
     // Only the status of one of our own probes counts: after a restart, messages of the old
     // kernel may still be on their way.
-    connect(this, &KernelClient::messageReceived, this, [this](Channel channel, const KernelMessage &m) {
-        if (channel != Channel::IOPub || m_ready)
-            return;
-        if (std::find(m_probeIds.begin(), m_probeIds.end(), m.parentId()) == m_probeIds.end())
-            return;
-        m_ready = true;
-        m_probeIds.clear();
-        m_probe->stop();
-        emit ready();
-    });
+    connect(this, &KernelClient::messageReceived, this,
+            [this](Channel channel, const KernelMessage &m) {
+                if (channel != Channel::IOPub || m_ready)
+                    return;
+                if (std::find(m_probeIds.begin(), m_probeIds.end(), m.parentId()) ==
+                    m_probeIds.end())
+                    return;
+                m_ready = true;
+                m_probeIds.clear();
+                m_probe->stop();
+                emit ready();
+            });
 }
 
 void KernelClient::probe()
@@ -162,7 +164,10 @@ void KernelClient::probe()
     m_probe->start();
 }
 
-KernelClient::~KernelClient() { stop_channels(); }
+KernelClient::~KernelClient()
+{
+    stop_channels();
+}
 
 void KernelClient::start_channels()
 {

@@ -42,8 +42,8 @@ std::vector<int> freePorts(int count)
         addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         addr.sin_port = 0;
         socklen_t len = sizeof addr;
-        if (::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0
-            || ::getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len) != 0)
+        if (::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0 ||
+            ::getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len) != 0)
             break;
         ports.push_back(ntohs(addr.sin_port));
     }
@@ -80,14 +80,17 @@ QString KernelManager::defaultInterpreter()
     return fromEnv.isEmpty() ? QStringLiteral("/usr/bin/python3") : fromEnv;
 }
 
-QString KernelManager::runtimeDir() const { return m_dir ? m_dir->path() : QString(); }
+QString KernelManager::runtimeDir() const
+{
+    return m_dir ? m_dir->path() : QString();
+}
 
 void KernelManager::writeConnectionFile()
 {
     m_dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/orvane-kernel-XXXXXX");
     if (!m_dir->isValid())
-        throw std::runtime_error("cannot create a private folder for the console's kernel: "
-                                 + m_dir->errorString().toStdString());
+        throw std::runtime_error("cannot create a private folder for the console's kernel: " +
+                                 m_dir->errorString().toStdString());
     QFile::setPermissions(m_dir->path(),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     std::vector<int> ports = freePorts(5);
@@ -118,16 +121,16 @@ void KernelManager::writeConnectionFile()
     QByteArray path = QFile::encodeName(m_connectionFile);
     int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
-        throw std::runtime_error("cannot write the kernel's connection file "
-                                 + m_connectionFile.toStdString());
+        throw std::runtime_error("cannot write the kernel's connection file " +
+                                 m_connectionFile.toStdString());
     const char *p = text.data();
     size_t left = text.size();
     while (left > 0) {
         ssize_t n = ::write(fd, p, left);
         if (n <= 0) {
             ::close(fd);
-            throw std::runtime_error("cannot write the kernel's connection file "
-                                     + m_connectionFile.toStdString());
+            throw std::runtime_error("cannot write the kernel's connection file " +
+                                     m_connectionFile.toStdString());
         }
         p += n;
         left -= static_cast<size_t>(n);
@@ -138,8 +141,8 @@ void KernelManager::writeConnectionFile()
 void KernelManager::launch()
 {
     if (!QFileInfo(m_interpreter).isExecutable())
-        throw std::runtime_error("the console's interpreter " + m_interpreter.toStdString()
-                                 + " is missing; install python3-ipykernel");
+        throw std::runtime_error("the console's interpreter " + m_interpreter.toStdString() +
+                                 " is missing; install python3-ipykernel");
     m_process = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     // Figures of the kernel come back as images in the console.
@@ -165,8 +168,8 @@ void KernelManager::launch()
     });
     m_process->start(m_interpreter, {"-m", "ipykernel_launcher", "-f", m_connectionFile});
     if (!m_process->waitForStarted(10000))
-        throw std::runtime_error("the console's kernel did not start: "
-                                 + m_process->errorString().toStdString());
+        throw std::runtime_error("the console's kernel did not start: " +
+                                 m_process->errorString().toStdString());
 }
 
 void KernelManager::start_kernel()
@@ -191,7 +194,10 @@ bool KernelManager::isAlive() const
     return m_process && m_process->state() != QProcess::NotRunning;
 }
 
-qint64 KernelManager::processId() const { return isAlive() ? m_process->processId() : 0; }
+qint64 KernelManager::processId() const
+{
+    return isAlive() ? m_process->processId() : 0;
+}
 
 void KernelManager::interrupt_kernel()
 {

@@ -35,9 +35,18 @@ bool sameDigest(const std::string &a, const std::string &b)
 
 } // namespace
 
-std::string KernelMessage::msgType() const { return textField(header, "msg_type"); }
-std::string KernelMessage::msgId() const { return textField(header, "msg_id"); }
-std::string KernelMessage::parentId() const { return textField(parent, "msg_id"); }
+std::string KernelMessage::msgType() const
+{
+    return textField(header, "msg_type");
+}
+std::string KernelMessage::msgId() const
+{
+    return textField(header, "msg_id");
+}
+std::string KernelMessage::parentId() const
+{
+    return textField(parent, "msg_id");
+}
 
 std::string newMessageId()
 {
@@ -46,9 +55,7 @@ std::string newMessageId()
     return QByteArray(reinterpret_cast<const char *>(words), sizeof words).toHex().toStdString();
 }
 
-MessageSession::MessageSession(QByteArray key) : m_key(std::move(key)), m_session(newMessageId())
-{
-}
+MessageSession::MessageSession(QByteArray key) : m_key(std::move(key)), m_session(newMessageId()) {}
 
 KernelMessage MessageSession::request(const std::string &msgType, Value content,
                                       const Value &parent) const
@@ -58,8 +65,7 @@ KernelMessage MessageSession::request(const std::string &msgType, Value content,
     header.set("msg_id", newMessageId());
     header.set("session", m_session);
     header.set("username", std::string("orvane"));
-    header.set("date", QDateTime::currentDateTimeUtc()
-                           .toString(Qt::ISODateWithMs).toStdString());
+    header.set("date", QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toStdString());
     header.set("msg_type", msgType);
     header.set("version", std::string("5.3"));
     m.header = Value(std::move(header));
@@ -108,12 +114,12 @@ KernelMessage MessageSession::parse(const std::vector<std::string> &frames) cons
     if (delim == frames.size())
         throw std::runtime_error("kernel message without the <IDS|MSG> delimiter");
     if (frames.size() < delim + 6)
-        throw std::runtime_error("kernel message with " + std::to_string(frames.size() - delim - 1)
-                                 + " parts after the delimiter; 5 expected");
+        throw std::runtime_error("kernel message with " +
+                                 std::to_string(frames.size() - delim - 1) +
+                                 " parts after the delimiter; 5 expected");
     const std::string &signature = frames[delim + 1];
-    if (!m_key.isEmpty()
-        && !sameDigest(signature, sign(frames[delim + 2], frames[delim + 3], frames[delim + 4],
-                                       frames[delim + 5])))
+    if (!m_key.isEmpty() && !sameDigest(signature, sign(frames[delim + 2], frames[delim + 3],
+                                                        frames[delim + 4], frames[delim + 5])))
         throw std::runtime_error("kernel message with a wrong signature");
     KernelMessage m;
     m.identities.assign(frames.begin(), frames.begin() + static_cast<ptrdiff_t>(delim));

@@ -13,8 +13,8 @@ namespace orvane::console {
 // One message of the Jupyter messaging protocol (version 5.3): the four JSON parts as
 // values, plus binary buffers and the routing identities that came before the delimiter.
 struct KernelMessage {
-    Value header;   // msg_id, session, username, date, msg_type, version
-    Value parent;   // the header of the request this answers, or {}
+    Value header; // msg_id, session, username, date, msg_type, version
+    Value parent; // the header of the request this answers, or {}
     Value metadata;
     Value content;
     std::vector<std::string> buffers;

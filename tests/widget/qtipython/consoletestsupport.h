@@ -27,12 +27,12 @@ inline bool waitUntil(const std::function<bool()> &done, int ms = 15000)
 } // namespace orvane::console::testing
 
 // The console's signals arrive through the Qt event loop, so the tests run in an application.
-#define ORVANE_CONSOLE_TEST_MAIN                                                               \
-    int main(int argc, char **argv)                                                            \
-    {                                                                                          \
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))                                    \
-            qputenv("QT_QPA_PLATFORM", "offscreen");                                           \
-        QApplication app(argc, argv);                                                          \
-        ::testing::InitGoogleTest(&argc, argv);                                                \
-        return RUN_ALL_TESTS();                                                                \
+#define ORVANE_CONSOLE_TEST_MAIN                                                                   \
+    int main(int argc, char **argv)                                                                \
+    {                                                                                              \
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))                                        \
+            qputenv("QT_QPA_PLATFORM", "offscreen");                                               \
+        QApplication app(argc, argv);                                                              \
+        ::testing::InitGoogleTest(&argc, argv);                                                    \
+        return RUN_ALL_TESTS();                                                                    \
     }

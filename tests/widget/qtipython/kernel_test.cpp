@@ -1,6 +1,7 @@
 // The kernel connection: a real kernel process spoken to over signed messages.
 #include "widget/qtipython/kernelclient.h"
 #include "widget/qtipython/kernelmanager.h"
+#include "widget/qtipython/kernelsupport.h"
 
 #include "consoletestsupport.h"
 
@@ -31,8 +32,9 @@ protected:
     {
         manager.start_kernel();
         client.reset(manager.client());
-        QObject::connect(client.get(), &KernelClient::messageReceived,
-                         [this](Channel c, const KernelMessage &m) { got.messages.emplace_back(c, m); });
+        QObject::connect(
+            client.get(), &KernelClient::messageReceived,
+            [this](Channel c, const KernelMessage &m) { got.messages.emplace_back(c, m); });
         client->start_channels();
         ASSERT_TRUE(waitUntil([&] { return client->isReady(); }, 30000));
     }
@@ -47,8 +49,8 @@ protected:
     bool idle(const std::string &id) const
     {
         for (const auto &[c, m] : got.messages)
-            if (m.parentId() == id && m.msgType() == "status"
-                && m.content.dict().at("execution_state").text() == "idle")
+            if (m.parentId() == id && m.msgType() == "status" &&
+                m.content.dict().at("execution_state").text() == "idle")
                 return true;
         return false;
     }
@@ -147,6 +149,46 @@ TEST_F(KernelTest, completionAndInspectionAnswer)
     id = client->inspect("len", 3);
     ASSERT_TRUE(waitUntil([&] { return got.find(id, "inspect_reply"); }));
     EXPECT_TRUE(got.find(id, "inspect_reply")->content.dict().at("found").toBool());
+}
+
+// ld(): the exact table, against the format the lister promises (widths from the longest name
+// and type, the array and size lines, the cut-down texts, a value whose str() fails).
+TEST_F(KernelTest, variableListerPrintsItsTable)
+{
+    run(kernelSetupCode(manager.runtimeDir()).toStdString());
+    run("a = {'x': 1}\nb = [1, 2, 3]\nc = (1,)\n"
+        "arr = __import__('numpy').zeros((3, 4))\nbig = __import__('numpy').zeros(12500)\n"
+        "mb = __import__('numpy').zeros(131072, dtype='int8').astype('int64')\n"
+        "s = 'x' * 60\nt = 'line1\\nline2'\nu = 'y' * 49\n"
+        "bad = type('Bad', (), {'__str__': lambda self: 1 / 0})()\n_priv = 5\n_iq = 1\n");
+    std::string id = run("print(id(bad))");
+    const std::string badId = got.find(id, "stream")->content.dict().at("text").text();
+    id = run("__import__('sys').modules['_orvane_console'].ld()");
+    std::string printed;
+    for (const auto &[c, m] : got.messages)
+        if (m.parentId() == id && m.msgType() == "stream")
+            printed += m.content.dict().at("text").text();
+    const std::string expected =
+        "Variable   Type       Data/Info\n"
+        "-------------------------------\n"
+        "a          dict      \nn=1\n"
+        "b          list      \nn=3\n"
+        "c          tuple     \nn=1\n"
+        "arr        ndarray   \n3x4: 12 elems, type `float64`, 96 bytes\n"
+        "big        ndarray   \n12500: 12500 elems, type `float64`, 100000 bytes\n(97.65625 kb)\n"
+        "mb         ndarray   \n131072: 131072 elems, type `int64`, 1048576 bytes\n(1.0 Mb)\n"
+        "s          str       \n" +
+        std::string(25, 'x') + "<...>" + std::string(25, 'x') +
+        "\n"
+        "t          str       \nline1\\nline2\n"
+        "u          str       \n" +
+        std::string(49, 'y') +
+        "\n"
+        "bad        Bad       \n<object with id " +
+        badId.substr(0, badId.size() - 1) +
+        " (str() failed)>\n"
+        "_priv      int       \n5\n";
+    EXPECT_EQ(printed, expected);
 }
 
 ORVANE_CONSOLE_TEST_MAIN
