@@ -78,6 +78,8 @@ TEST(ConsoleWidget, hostNamesAreServedAndTypedCellsRun)
         const Value &ref = std::get<Value>(*call.arg(0, "text"));
         if (ref.text() == "f,Table,wb,Sheet1")
             return BridgeResult{sampleFrame(), {}};
+        if (ref.text() == "f,Table,wb")
+            return BridgeResult{NamedFrames{{"Sheet1", sampleFrame()}, {"S2", sampleFrame()}}, {}};
         if (ref.text().find(",Table,") == std::string::npos)
             return BridgeResult{Value(), "Not a ORV table"};
         throw std::runtime_error("no item named " + ref.text());
@@ -110,6 +112,9 @@ TEST(ConsoleWidget, hostNamesAreServedAndTypedCellsRun)
                                     "df.equals(pd.DataFrame({'n': [1, 2], 'x': [1.5, -0.25], "
                                     "'name': ['a', 'b']}))"));
     EXPECT_TRUE(documentText(console).contains("Out[3]: True"))
+        << documentText(console).toStdString();
+    ASSERT_TRUE(typeAndRun(console, "wb = getpj('f,Table,wb'); (list(wb), wb['S2'].equals(df))"));
+    EXPECT_TRUE(documentText(console).contains("Out[4]: (['Sheet1', 'S2'], True)"))
         << documentText(console).toStdString();
     ASSERT_TRUE(typeAndRun(console, "getpj('f,Data,rec')"));
     EXPECT_TRUE(documentText(console).contains("Not a ORV table"));
