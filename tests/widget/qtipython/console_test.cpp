@@ -9,7 +9,9 @@
 
 #include <QKeyEvent>
 #include <QTemporaryDir>
+
 #include <QTest>
+#include <signal.h>
 
 using namespace orvane;
 using namespace orvane::console;
@@ -167,6 +169,28 @@ TEST(ConsoleWidget, plotsArriveAsImagesAndLoopsAreInterrupted)
 
     if (const char *shot = std::getenv("ORVANE_CONSOLE_SCREENSHOT"))
         console.grab().save(QString::fromLocal8Bit(shot));
+    console.consoleclose();
+}
+
+TEST(ConsoleWidget, tabCompletesAndAKilledKernelIsReportedAndRestarted)
+{
+    consolepanel::ConsoleWidget console;
+    ASSERT_TRUE(waitReady(console));
+    ASSERT_TRUE(typeAndRun(console, "import collections"));
+    QTest::keyClicks(console.control(), "collections.Ordered");
+    QTest::keyClick(console.control(), Qt::Key_Tab);
+    ASSERT_TRUE(waitUntil([&] { return console.inputBuffer() == "collections.OrderedDict"; }, 5000))
+        << console.inputBuffer().toStdString();
+    console.setInputBuffer(QString());
+
+    ::kill(static_cast<pid_t>(console.kernel_manager()->processId()), SIGKILL);
+    ASSERT_TRUE(waitUntil([&] { return documentText(console).contains("killed"); }, 5000));
+    bool ready = false;
+    QObject::connect(&console, &RichJupyterWidget::kernelReady, [&] { ready = true; });
+    console.requestRestartKernel();
+    ASSERT_TRUE(waitUntil([&] { return ready; }, 30000));
+    ASSERT_TRUE(typeAndRun(console, "np.arange(3).sum()"));
+    EXPECT_TRUE(documentText(console).contains("Out[1]: 3")) << documentText(console).toStdString();
     console.consoleclose();
 }
 
