@@ -452,12 +452,12 @@ void Orvane::loadproject(const QString &given)
     // leaves the work on screen as it was.
     std::string fileVersion;
     try {
-        fileVersion = orvmodel->loadproject(s(fnload), [this](const std::string &folder,
-                                                              const std::string &) {
-            qCWarning(lcOrvane,
-                      "figures of %s are kept in the file: the figure windows are not built yet",
-                      folder.c_str());
-        });
+        fileVersion = orvmodel->loadproject(
+            s(fnload), [this](const std::string &folder, const std::string &) {
+                qCDebug(lcOrvane,
+                        "figures of %s stay in the file: the figure windows are not built yet",
+                        folder.c_str());
+            });
     } catch (const std::exception &e) {
         statusbar->showMessage(QString());
         asker().message(this, QMessageBox::Warning, tr("Alert"), q(e.what()), QMessageBox::Ok);

@@ -106,6 +106,7 @@ private slots:
     void languageSwitchPersists();
     void memoryReadoutFormat();
     void screenshotsWhenAsked();
+    void writesAProjectForTheEndToEndRun();
 
 private:
     ScriptedAsker m_asker;
@@ -542,6 +543,31 @@ void OrvaneTest::screenshotsWhenAsked()
             w._toEnglish();
         }
     }
+}
+
+// With ORVANE_E2E_PROJECT=<file>, builds a project through the controller's own roads (a new
+// folder, a workbook file dropped on it, "Save Project") for the run of the real program.
+void OrvaneTest::writesAProjectForTheEndToEndRun()
+{
+    const QString target = qEnvironmentVariable("ORVANE_E2E_PROJECT");
+    if (target.isEmpty())
+        QSKIP("ORVANE_E2E_PROJECT is not set");
+    const std::string book = m_dir.filePath("E2EBook.orvtb").toStdString();
+    {
+        ORVModel source("0.1.0");
+        source.projectInit();
+        source.updateviewfolder(std::string("Folder1"), std::string("Table"));
+        source.addnewTable();
+        source.saveorvtable(book, "Folder1", "Table",
+                            source.project().at("Folder1").Table.keys().front());
+    }
+    Orvane w(false);
+    const QString folder = w.addnewFolder();
+    w.treeWidget_PE->setCurrentItem(w.treeEntry(folder)->subtree.at("Table"));
+    w.dragloadfilewntrance({QString::fromStdString(book)});
+    m_asker.saveName = target;
+    QVERIFY(w.saveproject());
+    QVERIFY(QFile::exists(target));
 }
 
 int main(int argc, char **argv)
