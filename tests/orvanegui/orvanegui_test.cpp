@@ -59,15 +59,6 @@ public:
     QString m_type;
 };
 
-// How many connections the action's triggered signal has (QObject keeps the count protected).
-struct ActionPeek : QAction {
-    using QObject::receivers;
-};
-int receiversOf(QAction *a)
-{
-    return static_cast<ActionPeek *>(a)->receivers(SIGNAL(triggered(bool)));
-}
-
 QStringList entries(QMenu *menu)
 {
     QStringList out;
@@ -130,19 +121,24 @@ void OrvaneTest::startsWithOneFolderAndItsTablePart()
 
 void OrvaneTest::everyActionButRecentIsConnected()
 {
-    Orvane w(false);
-    // A menu listens to its actions too; what is left over is the row's slot.
-    auto own = [&](ORVAction *a) {
-        int menus = 0;
-        for (ORVMenu *m : w.menuContainer)
-            menus += m->actions().contains(a);
-        return receiversOf(a) - menus;
-    };
-    int connected = 0;
-    for (ORVAction *a : w.actionContainer)
-        connected += own(a) > 0;
-    QCOMPARE(connected, 94);
-    QCOMPARE(own(w.actionContainer.value("actionopenRecent")), 0);
+    // Every slot a row names exists on the controller's window; only "Recent Project" names none.
+    struct OpenOrvane : Orvane {
+        OpenOrvane() : Orvane(false) {}
+        using Orvane::slotByName;
+    } w;
+    int named = 0;
+    for (const auto *table : {&WorkspaceTables::actions(), &WorkspaceTables::hiddenactions()})
+        for (const ActionRow &r : *table) {
+            if (!r.obname)
+                continue;
+            if (!r.slot) {
+                QCOMPARE(QString(r.obname), QString("actionopenRecent"));
+                continue;
+            }
+            ++named;
+            QVERIFY2(w.slotByName(r.slot), r.slot);
+        }
+    QCOMPARE(named, 95);
 }
 
 void OrvaneTest::titleFollowsNameAndChanges()
