@@ -7,6 +7,7 @@
 #include "utils/orvbase/orvmodel.h"
 #include "widget/basewidget/aboutpanel.h"
 #include "widget/basewidget/asker.h"
+#include "widget/guitestsupport.h"
 #include "widget/itemwindow.h"
 
 #include <QCloseEvent>
@@ -18,46 +19,10 @@
 
 using namespace orvane;
 using namespace orvane::gui;
+using orvane::test::FakeItemWindow;
+using orvane::test::ScriptedAsker;
 
 namespace {
-
-struct ScriptedAsker : Asker {
-    QList<QMessageBox::StandardButton> answers;
-    QStringList asked;
-    QString saveName, openName;
-    QStringList openNames;
-    QMessageBox::StandardButton message(QWidget *, QMessageBox::Icon, const QString &title,
-                                        const QString &text, QMessageBox::StandardButtons) override
-    {
-        asked << title + "|" + text;
-        return answers.isEmpty() ? QMessageBox::Ok : answers.takeFirst();
-    }
-    QString saveFile(QWidget *, const QString &, const QString &, const QString &) override
-    {
-        return saveName;
-    }
-    QString openFile(QWidget *, const QString &, const QString &, const QString &) override
-    {
-        return openName;
-    }
-    QStringList openFiles(QWidget *, const QString &, const QString &, const QString &) override
-    {
-        return openNames;
-    }
-    QString folder(QWidget *, const QString &, const QString &) override { return {}; }
-};
-
-class FakeItemWindow : public QWidget, public ItemWindow {
-public:
-    FakeItemWindow(QString type, const std::string &folder, const std::string &part)
-        : m_type(std::move(type))
-    {
-        info.set("rootitem", Value(folder));
-        info.set("childitem", Value(part));
-    }
-    QString widgettype() const override { return m_type; }
-    QString m_type;
-};
 
 QStringList entries(QMenu *menu)
 {

@@ -4,6 +4,7 @@
 #include "config/settingsstore.h"
 #include "ui/stylesheet/theme.h"
 #include "widget/basewidget/asker.h"
+#include "widget/guitestsupport.h"
 #include "widget/itemwindow.h"
 #include "widget/workspacewidget.h"
 
@@ -18,26 +19,10 @@
 
 using namespace orvane;
 using namespace orvane::gui;
+using orvane::test::FakeItemWindow;
+using orvane::test::ScriptedAsker;
 
 namespace {
-
-// Answers every question with the next scripted button and records what was asked.
-struct ScriptedAsker : Asker {
-    QList<QMessageBox::StandardButton> answers;
-    QStringList asked;
-    QMessageBox::StandardButton message(QWidget *, QMessageBox::Icon, const QString &title,
-                                        const QString &text, QMessageBox::StandardButtons) override
-    {
-        asked << title + "|" + text;
-        return answers.isEmpty() ? QMessageBox::Ok : answers.takeFirst();
-    }
-    QString folder(QWidget *, const QString &, const QString &) override { return "/tmp/chosen"; }
-    std::optional<QString> item(QWidget *, const QString &, const QString &, const QStringList &,
-                                int, bool) override
-    {
-        return QString("ggplot");
-    }
-};
 
 // A local HTTP server that answers every request with one fixed reply.
 struct OneReplyServer {
@@ -68,19 +53,6 @@ void setVersionUrl(const QString &url)
     config::ConfigSection online{{"versionurl", url.toStdString()}};
     config::baseconfig().config().root().setSection("online", online);
 }
-
-// A stand-in item window of the document area.
-class FakeItemWindow : public QWidget, public ItemWindow {
-public:
-    FakeItemWindow(QString type, const std::string &folder, const std::string &part)
-        : m_type(std::move(type))
-    {
-        info.set("rootitem", Value(folder));
-        info.set("childitem", Value(part));
-    }
-    QString widgettype() const override { return m_type; }
-    QString m_type;
-};
 
 } // namespace
 
