@@ -12,6 +12,7 @@
 
 #include <QCloseEvent>
 #include <QMdiSubWindow>
+#include <QMovie>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -61,6 +62,7 @@ private slots:
     void windowSettingsRoundTrip();
     void languageSwitchPersists();
     void memoryReadoutFormat();
+    void splashIgnoresTheMouse();
     void screenshotsWhenAsked();
     void writesAProjectForTheEndToEndRun();
 
@@ -463,6 +465,22 @@ void OrvaneTest::memoryReadoutFormat()
     ProcessHandle real;
     QVERIFY(real.rss() > 0);
     QVERIFY(real.memory_percent() > 0 && real.memory_percent() < 100);
+}
+
+void OrvaneTest::splashIgnoresTheMouse()
+{
+    registerStyleResources();
+    QMovie movie(":/splash/splash.gif");
+    SplashPanel splash(&movie);
+    splash.show();
+    QVERIFY(splash.windowFlags() & Qt::WindowStaysOnTopHint);
+    QCOMPARE(splash.font().pointSize(), 14);
+    QVERIFY(splash.font().bold());
+    QTRY_VERIFY(!splash.pixmap().isNull());
+    QCOMPARE(splash.pixmap().toImage(), movie.currentPixmap().toImage());
+    QTest::mouseClick(&splash, Qt::LeftButton);
+    QTest::mouseDClick(&splash, Qt::LeftButton);
+    QVERIFY(splash.isVisible());
 }
 
 // With ORVANE_SHOTS=<folder>, writes the main window in every theme and window style and the

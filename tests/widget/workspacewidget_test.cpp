@@ -2,6 +2,7 @@
 // its caption, shortcut, icon and slot; tool bars, the folder tree, drops, the version check
 // against a local server, themes, window style, sub-window arrangement and the title label.
 #include "config/settingsstore.h"
+#include "orvanelog.h"
 #include "ui/stylesheet/theme.h"
 #include "widget/basewidget/asker.h"
 #include "widget/guitestsupport.h"
@@ -87,6 +88,7 @@ private slots:
     void titleReachesTheFramelessLabel();
     void resetTextFollowsTheTranslator();
     void unbuiltWindowsSaySo();
+    void logTabShowsTheLogFile();
 
 private:
     ScriptedAsker m_asker;
@@ -470,6 +472,23 @@ void WorkspaceTest::unbuiltWindowsSaySo()
     w.pbt_ipythonopen->click();
     QCOMPARE(m_asker.asked.size(), 1);
     QVERIFY(m_asker.asked[0].startsWith("Not built yet|"));
+}
+
+void WorkspaceTest::logTabShowsTheLogFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("orvane.log");
+    installLogFile(path);
+    qInfo("a line for the log tab");
+    Workspacewidget w(false);
+    w.updatelog(0);
+    QVERIFY(w.logtextBrowser->toPlainText().isEmpty());
+    w.updatelog(1);
+    w.updatelog(1);
+    const QString shown = w.logtextBrowser->toPlainText();
+    QVERIFY(shown.startsWith(path));
+    QCOMPARE(shown.count("a line for the log tab"), 1);
+    qInstallMessageHandler(nullptr);
 }
 
 int main(int argc, char **argv)
