@@ -551,11 +551,7 @@ void OrvaneTest::writesAProjectForTheEndToEndRun()
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    QApplication app(argc, argv);
-    OrvaneTest t;
-    return QTest::qExec(&t, argc, argv);
+    return orvane::test::runInTemporaryHome<OrvaneTest>(argc, argv);
 }
 
 #include "orvanegui_test.moc"

@@ -6,6 +6,9 @@
 #include "widget/basewidget/asker.h"
 #include "widget/itemwindow.h"
 
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QWidget>
 
 #include <optional>
@@ -56,5 +59,16 @@ public:
     QString widgettype() const override { return m_type; }
     QString m_type;
 };
+
+// Runs the QtTest object T with HOME on a temporary folder, so that the settings files the
+// windows read and write are the test's own.
+template <class T> int runInTemporaryHome(int argc, char **argv)
+{
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    QApplication app(argc, argv);
+    T test;
+    return QTest::qExec(&test, argc, argv);
+}
 
 } // namespace orvane::test

@@ -493,11 +493,7 @@ void WorkspaceTest::logTabShowsTheLogFile()
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    QApplication app(argc, argv);
-    WorkspaceTest t;
-    return QTest::qExec(&t, argc, argv);
+    return orvane::test::runInTemporaryHome<WorkspaceTest>(argc, argv);
 }
 
 #include "workspacewidget_test.moc"
