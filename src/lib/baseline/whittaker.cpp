@@ -1,6 +1,7 @@
 // Whittaker-smoother baselines: asymmetric and reweighted penalized least squares, each
 // iteration one banded solve of (W + lam D^T D) z = W y.
 #include "lib/baseline/methods_p.h"
+#include "lib/baseline/polynomial_p.h"
 #include "lib/baseline/util_p.h"
 #include "lib/baseline/whittaker_p.h"
 
@@ -205,35 +206,6 @@ std::vector<double> derpsalsaPartialWeights(std::span<const double> y, const Par
     return partial;
 }
 
-namespace {
-
-// The common loop: solve, reweight, stop when the weights change less than tol.
-// reweight(z, iteration, newWeights) returns false to exit early (the old weights stay).
-template <typename Reweight>
-Fit whittakerLoop(std::span<const double> y, WhittakerSetup &s, const Params &p, int firstIter,
-                  Reweight reweight)
-{
-    const int64_t maxIter = p.integerAtLeast("max_iter", 0);
-    const double tol = p.number("tol");
-    std::vector<double> z, nw;
-    std::vector<double> history;
-    for (int64_t i = 0; i <= maxIter; ++i) {
-        z = whittakerSolve(s.penalty, s.weights, y);
-        double diff = 0;
-        if (!reweight(z, int(i) + firstIter, nw, diff))
-            break;
-        history.push_back(diff);
-        if (diff < tol)
-            break;
-        s.weights.swap(nw);
-    }
-    Fit f;
-    f.baseline = std::move(z);
-    f.params.set("weights", arrayValue(s.weights));
-    f.params.set("tol_history", arrayValue(history));
-    return f;
-}
-
 double checkedP(const Params &p)
 {
     const double v = p.number("p");
@@ -242,12 +214,59 @@ double checkedP(const Params &p)
     return v;
 }
 
-} // namespace
-
-// Polynomial least squares of the given order through (x, y) evaluated at x (with x mapped
-// onto [-1, 1]); defined with the polynomial family.
-std::vector<double> polyFitValues(std::span<const double> x, std::span<const double> y,
-                                  std::span<const double> w, int order);
+Fit reweightedFit(std::string_view kind, std::span<const double> y, const Params &p,
+                  std::vector<double> weights, const WeightedSolve &solve)
+{
+    const int64_t maxIter = p.integerAtLeast("max_iter", 0);
+    const double tol = p.number("tol");
+    const bool hasP = kind == "asls" || kind == "psalsa" || kind == "derpsalsa";
+    const double pv = hasP ? checkedP(p) : 0.0;
+    const double k = kind == "psalsa" || kind == "derpsalsa" ? psalsaK(p, y) : 0.0;
+    const bool normalize = kind == "airpls" && p.flag("normalize_weights");
+    std::vector<double> partial;
+    if (kind == "derpsalsa")
+        partial = derpsalsaPartialWeights(y, p);
+    double yL1 = 0;
+    for (double v : y)
+        yL1 += std::fabs(v);
+    // airpls and iarpls count iterations from 1
+    const int first = kind == "airpls" || kind == "iarpls" ? 1 : 0;
+    std::vector<double> z, nw, history;
+    for (int64_t i = 0; i <= maxIter; ++i) {
+        z = solve(weights);
+        const int it = int(i) + first;
+        double diff = 0;
+        bool go = true;
+        if (kind == "asls") {
+            aslsWeights(y, z, pv, nw);
+        } else if (kind == "airpls") {
+            double l1 = 0;
+            go = airplsWeights(y, z, it, normalize, nw, l1);
+            diff = l1 / yL1;
+        } else if (kind == "arpls") {
+            go = arplsWeights(y, z, nw);
+        } else if (kind == "iarpls") {
+            go = iarplsWeights(y, z, it, nw);
+        } else if (kind == "psalsa") {
+            psalsaWeights(y, z, pv, k, nw);
+        } else {
+            derpsalsaWeights(y, z, pv, k, partial, nw);
+        }
+        if (!go)
+            break;
+        if (kind != "airpls")
+            diff = relativeDifference(weights, nw);
+        history.push_back(diff);
+        if (diff < tol)
+            break;
+        weights.swap(nw);
+    }
+    Fit f;
+    f.baseline = std::move(z);
+    f.params.set("weights", arrayValue(weights));
+    f.params.set("tol_history", arrayValue(history));
+    return f;
+}
 
 namespace impl {
 
@@ -255,12 +274,9 @@ Fit asls(std::span<const double> y, std::span<const double> x, const ValueDict &
 {
     Params p("asls", kwargs);
     checkedX("asls", y, x);
-    const double pv = checkedP(p);
     WhittakerSetup s = whittakerSetup(p, y.size());
-    return whittakerLoop(y, s, p, 0, [&](auto &z, int, auto &nw, double &diff) {
-        aslsWeights(y, z, pv, nw);
-        diff = relativeDifference(s.weights, nw);
-        return true;
+    return reweightedFit("asls", y, p, s.weights, [&](const std::vector<double> &w) {
+        return whittakerSolve(s.penalty, w, y);
     });
 }
 
@@ -315,16 +331,8 @@ Fit airpls(std::span<const double> y, std::span<const double> x, const ValueDict
     Params p("airpls", kwargs);
     checkedX("airpls", y, x);
     WhittakerSetup s = whittakerSetup(p, y.size());
-    const bool normalize = p.flag("normalize_weights");
-    double yL1 = 0;
-    for (double v : y)
-        yL1 += std::fabs(v);
-    return whittakerLoop(y, s, p, 1, [&](auto &z, int it, auto &nw, double &diff) {
-        double l1 = 0;
-        if (!airplsWeights(y, z, it, normalize, nw, l1))
-            return false;
-        diff = l1 / yL1;
-        return true;
+    return reweightedFit("airpls", y, p, s.weights, [&](const std::vector<double> &w) {
+        return whittakerSolve(s.penalty, w, y);
     });
 }
 
@@ -333,11 +341,8 @@ Fit arpls(std::span<const double> y, std::span<const double> x, const ValueDict 
     Params p("arpls", kwargs);
     checkedX("arpls", y, x);
     WhittakerSetup s = whittakerSetup(p, y.size());
-    return whittakerLoop(y, s, p, 0, [&](auto &z, int, auto &nw, double &diff) {
-        if (!arplsWeights(y, z, nw))
-            return false;
-        diff = relativeDifference(s.weights, nw);
-        return true;
+    return reweightedFit("arpls", y, p, s.weights, [&](const std::vector<double> &w) {
+        return whittakerSolve(s.penalty, w, y);
     });
 }
 
@@ -346,11 +351,8 @@ Fit iarpls(std::span<const double> y, std::span<const double> x, const ValueDict
     Params p("iarpls", kwargs);
     checkedX("iarpls", y, x);
     WhittakerSetup s = whittakerSetup(p, y.size());
-    return whittakerLoop(y, s, p, 1, [&](auto &z, int it, auto &nw, double &diff) {
-        if (!iarplsWeights(y, z, it, nw))
-            return false;
-        diff = relativeDifference(s.weights, nw);
-        return true;
+    return reweightedFit("iarpls", y, p, s.weights, [&](const std::vector<double> &w) {
+        return whittakerSolve(s.penalty, w, y);
     });
 }
 
@@ -459,13 +461,9 @@ Fit psalsa(std::span<const double> y, std::span<const double> x, const ValueDict
 {
     Params p("psalsa", kwargs);
     checkedX("psalsa", y, x);
-    const double pv = checkedP(p);
     WhittakerSetup s = whittakerSetup(p, y.size());
-    const double k = psalsaK(p, y);
-    return whittakerLoop(y, s, p, 0, [&](auto &z, int, auto &nw, double &diff) {
-        psalsaWeights(y, z, pv, k, nw);
-        diff = relativeDifference(s.weights, nw);
-        return true;
+    return reweightedFit("psalsa", y, p, s.weights, [&](const std::vector<double> &w) {
+        return whittakerSolve(s.penalty, w, y);
     });
 }
 
@@ -473,14 +471,9 @@ Fit derpsalsa(std::span<const double> y, std::span<const double> x, const ValueD
 {
     Params p("derpsalsa", kwargs);
     checkedX("derpsalsa", y, x);
-    const double pv = checkedP(p);
     WhittakerSetup s = whittakerSetup(p, y.size());
-    const double k = psalsaK(p, y);
-    const std::vector<double> partial = derpsalsaPartialWeights(y, p);
-    return whittakerLoop(y, s, p, 0, [&](auto &z, int, auto &nw, double &diff) {
-        derpsalsaWeights(y, z, pv, k, partial, nw);
-        diff = relativeDifference(s.weights, nw);
-        return true;
+    return reweightedFit("derpsalsa", y, p, s.weights, [&](const std::vector<double> &w) {
+        return whittakerSolve(s.penalty, w, y);
     });
 }
 

@@ -3,6 +3,8 @@
 #include "lib/baseline/banded_p.h"
 #include "lib/baseline/params_p.h"
 
+#include <functional>
+
 namespace orvane::baseline {
 
 // What every Whittaker-type fit starts from: the checked lam and difference order, the
@@ -37,5 +39,15 @@ void derpsalsaWeights(std::span<const double> y, std::span<const double> z, doub
 std::vector<double> derpsalsaPartialWeights(std::span<const double> y, const Params &p);
 // k of psalsa and derpsalsa: the given value or std(y) / 10.
 double psalsaK(const Params &p, std::span<const double> y);
+
+// p of the asymmetric weights, strictly between 0 and 1.
+double checkedP(const Params &p);
+
+// Solves the smoother for the given weights and returns the fitted values.
+using WeightedSolve = std::function<std::vector<double>(const std::vector<double> &w)>;
+// The reweighting loop of asls, airpls, arpls, iarpls, psalsa and derpsalsa (`kind`), shared
+// by the Whittaker and P-spline versions: solve, reweight, stop when the weights settle.
+Fit reweightedFit(std::string_view kind, std::span<const double> y, const Params &p,
+                  std::vector<double> weights, const WeightedSolve &solve);
 
 } // namespace orvane::baseline
