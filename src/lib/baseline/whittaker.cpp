@@ -38,17 +38,45 @@ void aslsWeights(std::span<const double> y, std::span<const double> z, double p,
 
 namespace {
 
-std::vector<double> negativeResiduals(std::span<const double> y, std::span<const double> z)
+// Count, mean and sample standard deviation (ddof 1, never 0) of the negative residuals
+// y - z, in two passes as numpy computes them, without gathering them.
+struct NegativeStats {
+    size_t count = 0;
+    double mean = 0, std = 0;
+};
+NegativeStats negativeStats(std::span<const double> y, std::span<const double> z)
 {
-    std::vector<double> neg;
-    for (size_t i = 0; i < y.size(); ++i)
-        if (y[i] - z[i] < 0)
-            neg.push_back(y[i] - z[i]);
-    return neg;
+    NegativeStats s;
+    double sum = 0;
+    for (size_t i = 0; i < y.size(); ++i) {
+        const double r = y[i] - z[i];
+        if (r < 0) {
+            sum += r;
+            ++s.count;
+        }
+    }
+    if (s.count < 2)
+        return s;
+    s.mean = sum / double(s.count);
+    double sq = 0;
+    for (size_t i = 0; i < y.size(); ++i) {
+        const double r = y[i] - z[i];
+        if (r < 0)
+            sq += (r - s.mean) * (r - s.mean);
+    }
+    s.std = std::sqrt(sq / double(s.count - 1));
+    if (!(s.std > 0) || !std::isfinite(s.std))
+        s.std = std::numeric_limits<double>::epsilon();
+    return s;
 }
 
 double expit(double x)
 {
+    // beyond +-700 exp over- or underflows; the limits are exact there
+    if (x < -700)
+        return 0.0;
+    if (x > 700)
+        return 1.0;
     return 1.0 / (1.0 + std::exp(-x));
 }
 
@@ -89,12 +117,13 @@ bool airplsWeights(std::span<const double> y, std::span<const double> z, int ite
 
 bool arplsWeights(std::span<const double> y, std::span<const double> z, std::vector<double> &w)
 {
-    const std::vector<double> neg = negativeResiduals(y, z);
-    w.assign(y.size(), 0.0);
-    if (neg.size() < 2)
+    const NegativeStats st = negativeStats(y, z);
+    w.resize(y.size());
+    if (st.count < 2) {
+        std::fill(w.begin(), w.end(), 0.0);
         return false;
-    const double sd = safeStd(neg, 1);
-    const double m = mean(neg);
+    }
+    const double sd = st.std, m = st.mean;
     for (size_t i = 0; i < y.size(); ++i)
         w[i] = expit(-(2 / sd) * ((y[i] - z[i]) - (2 * sd - m)));
     return true;
@@ -103,12 +132,13 @@ bool arplsWeights(std::span<const double> y, std::span<const double> z, std::vec
 bool drplsWeights(std::span<const double> y, std::span<const double> z, int iteration,
                   std::vector<double> &w)
 {
-    const std::vector<double> neg = negativeResiduals(y, z);
-    w.assign(y.size(), 0.0);
-    if (neg.size() < 2)
+    const NegativeStats st = negativeStats(y, z);
+    w.resize(y.size());
+    if (st.count < 2) {
+        std::fill(w.begin(), w.end(), 0.0);
         return false;
-    const double sd = safeStd(neg, 1);
-    const double m = mean(neg);
+    }
+    const double sd = st.std, m = st.mean;
     const double scale = std::exp(double(iteration)) / sd;
     for (size_t i = 0; i < y.size(); ++i) {
         const double inner = scale * ((y[i] - z[i]) - (2 * sd - m));
@@ -120,11 +150,13 @@ bool drplsWeights(std::span<const double> y, std::span<const double> z, int iter
 bool iarplsWeights(std::span<const double> y, std::span<const double> z, int iteration,
                    std::vector<double> &w)
 {
-    const std::vector<double> neg = negativeResiduals(y, z);
-    w.assign(y.size(), 0.0);
-    if (neg.size() < 2)
+    const NegativeStats st = negativeStats(y, z);
+    w.resize(y.size());
+    if (st.count < 2) {
+        std::fill(w.begin(), w.end(), 0.0);
         return false;
-    const double sd = safeStd(neg, 1);
+    }
+    const double sd = st.std;
     const double scale = std::exp(double(iteration)) / sd;
     for (size_t i = 0; i < y.size(); ++i) {
         const double inner = scale * ((y[i] - z[i]) - 2 * sd);
@@ -139,11 +171,13 @@ bool asplsWeights(std::span<const double> y, std::span<const double> z, double c
     residual.resize(y.size());
     for (size_t i = 0; i < y.size(); ++i)
         residual[i] = y[i] - z[i];
-    const std::vector<double> neg = negativeResiduals(y, z);
-    w.assign(y.size(), 0.0);
-    if (neg.size() < 2)
+    const NegativeStats st = negativeStats(y, z);
+    w.resize(y.size());
+    if (st.count < 2) {
+        std::fill(w.begin(), w.end(), 0.0);
         return false;
-    const double sd = safeStd(neg, 1);
+    }
+    const double sd = st.std;
     for (size_t i = 0; i < y.size(); ++i)
         w[i] = expit(-(coef / sd) * (residual[i] - sd));
     return true;
