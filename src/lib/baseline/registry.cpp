@@ -59,7 +59,7 @@ constexpr auto kMethods = std::to_array<MethodInfo>({
     {"classification", "fastchrom", nullptr},
     {"classification", "cwt_br", nullptr},
     {"classification", "fabc", nullptr},
-    {"misc", "beads", nullptr},
+    {"misc", "beads", beads},
 });
 
 } // namespace
