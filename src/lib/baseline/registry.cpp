@@ -14,7 +14,7 @@ constexpr auto kMethods = std::to_array<MethodInfo>({
     {"polynomial", "modpoly", modpoly},
     {"polynomial", "imodpoly", imodpoly},
     {"polynomial", "penalized_poly", penalized_poly},
-    {"polynomial", "loess", nullptr},
+    {"polynomial", "loess", loess},
     {"polynomial", "quant_reg", quant_reg},
     {"polynomial", "goldindec", nullptr},
     {"whittaker", "asls", asls},

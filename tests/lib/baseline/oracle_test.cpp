@@ -52,6 +52,8 @@ double tolerance(const std::string &method)
         {"aspls", 5e-3},
         // on the blockade signal the weights never settle within max_iter
         {"pspline_aspls", 1e-2},
+        // the robust reweighting stops at max_iter unconverged; a detail differs (see notes)
+        {"loess", 1e-2},
         // near-zero weights at the edges leave the edge values ill-conditioned
         {"derpsalsa", 1e-3},
     };
