@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <numeric>
 
 namespace {
@@ -193,6 +194,37 @@ TEST(Orvbaseline, float32SamplesAreReadInPlace)
     Outcome out = runEngine(engine);
     ASSERT_TRUE(out.result[0].toBool());
     EXPECT_EQ(out.result[1].value<QList<double>>().size(), 25);
+}
+
+// A real method over float32 samples: every piece equals the method run on that piece alone,
+// whatever the number of threads, and the caller's samples stay as they were.
+TEST(Orvbaseline, piecewiseAslsEqualsPieceByPieceFits)
+{
+    std::vector<float> y(2500);
+    for (size_t i = 0; i < y.size(); ++i)
+        y[i] = float(10 + 0.002 * double(i) + std::sin(double(i) / 40.0) + (i % 300 < 10 ? 5 : 0));
+    const std::vector<float> before = y;
+    for (size_t threads : {size_t(1), size_t(0)}) {
+        Value parm(ValueDict{{"segment", Value(1000)},
+                             {"method", Value("whittaker")},
+                             {"func", Value("asls")},
+                             {"lam", Value(1e5)}});
+        Orvbaseline engine(SampleView(), SampleView(std::span<const float>(y)), parm);
+        engine.setMaxThreads(threads);
+        Outcome out = runEngine(engine);
+        ASSERT_TRUE(out.result[0].toBool()) << out.result[1].toString().toStdString();
+        const QList<double> got = out.result[1].value<QList<double>>();
+        ASSERT_EQ(got.size(), 2500);
+        const std::vector<std::pair<size_t, size_t>> pieces = {{0, 1000}, {1000, 2500}};
+        for (const auto &[a, b] : pieces) {
+            const std::vector<double> piece(y.begin() + ptrdiff_t(a), y.begin() + ptrdiff_t(b));
+            const auto direct =
+                orvane::baseline::fit("asls", piece, {}, ValueDict{{"lam", Value(1e5)}});
+            for (size_t i = a; i < b; ++i)
+                ASSERT_DOUBLE_EQ(got[qsizetype(i)], direct.baseline[i - a]) << i;
+        }
+    }
+    EXPECT_EQ(y, before);
 }
 
 TEST(Orvbaseline, unbuiltOrUnknownMethodIsReported)
