@@ -31,9 +31,16 @@ const ValueDict &signature(std::string_view name)
 Params::Params(std::string_view method, const ValueDict &kwargs)
     : m_method(method), m_values(signature(method))
 {
+    // Methods that take **kwargs collect undeclared keys into window_kwargs (morphological
+    // methods: "increment", "max_hits" as the dialog sends them) or pad_kwargs.
+    const bool catchAll = m_values.contains("kwargs");
     for (const auto &[key, value] : kwargs) {
-        if (!m_values.contains(key))
-            throw Error(m_method + ": unknown parameter '" + key + "'");
+        if (key == "kwargs" || !m_values.contains(key)) {
+            if (!catchAll)
+                throw Error(m_method + ": unknown parameter '" + key + "'");
+            m_extra.set(key, value);
+            continue;
+        }
         m_values.set(key, value);
     }
 }
@@ -120,11 +127,17 @@ std::optional<std::vector<double>> Params::array(std::string_view key, size_t n)
 ValueDict Params::dict(std::string_view key) const
 {
     const Value &v = get(key);
-    if (v.isNone())
-        return {};
-    if (!v.isDict())
-        fail(key, "must be a dictionary, not " + v.repr());
-    return v.dict();
+    ValueDict out;
+    if (!v.isNone()) {
+        if (!v.isDict())
+            fail(key, "must be a dictionary, not " + v.repr());
+        out = v.dict();
+    }
+    const bool target =
+        key == "window_kwargs" || (key == "pad_kwargs" && !m_values.contains("window_kwargs"));
+    if (target)
+        out.update(m_extra);
+    return out;
 }
 
 double Params::positive(std::string_view key) const

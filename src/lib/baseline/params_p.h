@@ -24,7 +24,8 @@ public:
     std::string text(std::string_view key) const;
     // A list of numbers or a float64 array of length n; nullopt when none.
     std::optional<std::vector<double>> array(std::string_view key, size_t n) const;
-    // A nested keyword dictionary (pad_kwargs, window_kwargs, ...), empty when none.
+    // A nested keyword dictionary (pad_kwargs, window_kwargs, ...), empty when none; holds the
+    // undeclared keys as well for a method that takes **kwargs.
     ValueDict dict(std::string_view key) const;
 
     // Range checks: value > 0, >= 0, within [lo, hi].
@@ -39,6 +40,7 @@ private:
     const Value &get(std::string_view key) const;
     std::string m_method;
     ValueDict m_values;
+    ValueDict m_extra;
 };
 
 // Checks the samples and x values a method is given; returns x (linspace(-1, 1) when empty).

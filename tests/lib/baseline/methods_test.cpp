@@ -51,6 +51,23 @@ TEST(BaselineParams, errorsNameMethodAndParameter)
     EXPECT_THROW(orvane::baseline::fit("asls", bad), orvane::baseline::Error);
 }
 
+// The dialog sends the window search's "increment" and "max_hits" beside the morphological
+// parameters; they reach the window search, anything else there is refused by name.
+TEST(BaselineParams, morphologicalMethodsTakeWindowSearchKeys)
+{
+    const auto y = ramp(400);
+    const auto fit = orvane::baseline::fit(
+        "mor", y, {}, {{"half_window", Value()}, {"increment", Value(2)}, {"max_hits", Value(1)}});
+    EXPECT_EQ(fit.baseline.size(), 400u);
+    EXPECT_TRUE(fit.params.at("half_window").isInt());
+    try {
+        orvane::baseline::fit("mor", y, {}, {{"max_hitz", Value(1)}});
+        ADD_FAILURE() << "max_hitz accepted";
+    } catch (const orvane::baseline::Error &e) {
+        EXPECT_NE(std::string(e.what()).find("max_hitz"), std::string::npos) << e.what();
+    }
+}
+
 TEST(BaselineParams, extraResultsCarryWeightsAndHistory)
 {
     const auto y = ramp(300);
