@@ -39,7 +39,8 @@ public:
             "fail", Method{[](auto y, auto, const ValueDict &) {
                                for (double v : y)
                                    if (v == 99)
-                                       throw std::runtime_error("piece failed");
+                                       throw std::runtime_error("piece failed at " +
+                                                                std::to_string(int(y[0])));
                                return orvane::baseline::Fit{std::vector<double>(y.size(), 0.0), {}};
                            },
                            true, true});
@@ -171,7 +172,22 @@ TEST(Orvbaseline, failureOnLastPieceReportsOnlyTheError)
     ASSERT_EQ(out.emitted, 1);
     ASSERT_EQ(out.result.size(), 2);
     EXPECT_FALSE(out.result[0].toBool());
-    EXPECT_EQ(out.result[1].toString(), "piece failed");
+    EXPECT_EQ(out.result[1].toString().toStdString(), "piece failed at 20");
+}
+
+// With pieces fitted in parallel, the error reported is that of the first failing piece.
+TEST(Orvbaseline, firstFailingPieceIsReported)
+{
+    auto y = iota(200);
+    y[55] = y[150] = 99; // pieces 5 and 15 of 10 samples
+    for (size_t threads : {size_t(1), size_t(0)}) {
+        ProbeEngine engine(SampleView(), SampleView::owning(y), params("probe", "fail", 10));
+        engine.setMaxThreads(threads);
+        Outcome out = runEngine(engine);
+        ASSERT_EQ(out.emitted, 1);
+        EXPECT_FALSE(out.result[0].toBool());
+        EXPECT_EQ(out.result[1].toString().toStdString(), "piece failed at 50");
+    }
 }
 
 TEST(Orvbaseline, runTakesThreeKeysAndIsSpentAfterwards)
