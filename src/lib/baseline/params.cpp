@@ -247,4 +247,31 @@ double safeStd(std::span<const double> v, int ddof)
     return sd > 0 && std::isfinite(sd) ? sd : std::numeric_limits<double>::epsilon();
 }
 
+Fit fitWithHistory(std::vector<double> baseline, std::span<const double> weights,
+                   std::span<const double> history)
+{
+    Fit f;
+    f.baseline = std::move(baseline);
+    f.params.set("weights", arrayValue(weights));
+    f.params.set("tol_history", arrayValue(history));
+    return f;
+}
+
+void quantileWeights(std::span<const double> y, std::span<const double> z, double q,
+                     std::optional<double> eps, std::span<const double> prior,
+                     std::vector<double> &w)
+{
+    if (!eps) {
+        double m = 0;
+        for (double v : z)
+            m = std::max(m, std::fabs(v));
+        eps = (m * 1e-6) * (m * 1e-6);
+    }
+    w.resize(y.size());
+    for (size_t j = 0; j < y.size(); ++j) {
+        const double r = y[j] - z[j];
+        w[j] = (prior.empty() ? 1.0 : prior[j]) * (r > 0 ? q : 1 - q) / std::sqrt(r * r + *eps);
+    }
+}
+
 } // namespace orvane::baseline

@@ -59,5 +59,13 @@ double relativeDifference(std::span<const double> oldv, std::span<const double> 
 // normal double so that weights stay finite.
 double safeStd(std::span<const double> v, int ddof);
 double mean(std::span<const double> v);
+// A fit with its "weights" and "tol_history".
+Fit fitWithHistory(std::vector<double> baseline, std::span<const double> weights,
+                   std::span<const double> history);
+// Quantile-regression weights prior * (q above the fit, 1 - q below) / sqrt(r^2 + eps); without
+// eps, a millionth of the fit's largest magnitude, squared, keeps them finite where r vanishes.
+void quantileWeights(std::span<const double> y, std::span<const double> z, double q,
+                     std::optional<double> eps, std::span<const double> prior,
+                     std::vector<double> &w);
 
 } // namespace orvane::baseline

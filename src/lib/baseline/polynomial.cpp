@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace orvane::baseline {
 
@@ -294,27 +295,15 @@ Fit quant_reg(std::span<const double> y, std::span<const double> x, const ValueD
     const double q = p.number("quantile");
     if (!(q > 0 && q < 1))
         p.fail("quantile", "must be between 0 and 1");
-    const bool epsGiven = !p.isNone("eps");
-    const double epsValue = epsGiven ? p.nonNegative("eps") : 0.0;
+    const std::optional<double> eps =
+        p.isNone("eps") ? std::nullopt : std::optional<double>(p.nonNegative("eps"));
     PolyFitter f(s.x, s.order);
     f.setWeights(s.weights);
     Eigen::VectorXd coef;
     std::vector<double> z = f.fit(y, &coef);
     std::vector<double> w(y.size()), history;
     for (int64_t i = 0; i < maxIter; ++i) {
-        // Without eps: a millionth of the fit's largest magnitude, squared, keeps the
-        // weights finite where a residual vanishes.
-        double eps = epsValue;
-        if (!epsGiven) {
-            double m = 0;
-            for (double v : z)
-                m = std::max(m, std::fabs(v));
-            eps = (m * 1e-6) * (m * 1e-6);
-        }
-        for (size_t j = 0; j < y.size(); ++j) {
-            const double r = y[j] - z[j];
-            w[j] = s.weights[j] * (r > 0 ? q : 1 - q) / std::sqrt(r * r + eps);
-        }
+        quantileWeights(y, z, q, eps, s.weights, w);
         f.setWeights(w);
         std::vector<double> zn = f.fit(y, &coef);
         const double diff = relativeDifference(z, zn);
@@ -492,11 +481,7 @@ Fit loess(std::span<const double> y, std::span<const double> x, const ValueDict 
             sqrtW = tukeySquare(resid, scale, symmetric);
         }
     }
-    Fit f;
-    f.baseline = std::move(z);
-    f.params.set("weights", arrayValue(sqrtW));
-    f.params.set("tol_history", arrayValue(history));
-    return f;
+    return fitWithHistory(std::move(z), sqrtW, history);
 }
 
 } // namespace impl

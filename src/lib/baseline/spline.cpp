@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace orvane::baseline {
 
@@ -271,25 +272,19 @@ Fit pspline_iasls(std::span<const double> y, std::span<const double> x, const Va
         }
         pen = std::move(grown);
     }
-    const int64_t maxIter = p.integerAtLeast("max_iter", 0);
-    const double tol = p.number("tol");
-    std::vector<double> z, nw, w2(n), history;
-    for (int64_t i = 0; i <= maxIter; ++i) {
+    Reweighting r;
+    r.solve = [&](const std::vector<double> &wt, int) {
+        std::vector<double> w2(n);
         for (size_t j = 0; j < n; ++j)
-            w2[j] = w[j] * w[j];
-        z = spline.solve(y, w2, rhsExtra);
+            w2[j] = wt[j] * wt[j];
+        return spline.solve(y, w2, rhsExtra);
+    };
+    r.reweight = [&](const std::vector<double> &z, int, std::vector<double> &nw,
+                     std::optional<double> &) {
         aslsWeights(y, z, pv, nw);
-        const double diff = relativeDifference(w, nw);
-        history.push_back(diff);
-        if (diff < tol)
-            break;
-        w.swap(nw);
-    }
-    Fit f;
-    f.baseline = std::move(z);
-    f.params.set("weights", arrayValue(w));
-    f.params.set("tol_history", arrayValue(history));
-    return f;
+        return true;
+    };
+    return iterateWeights(p, std::move(w), r);
 }
 
 Fit pspline_drpls(std::span<const double> y, std::span<const double> x, const ValueDict &kwargs)
@@ -301,27 +296,17 @@ Fit pspline_drpls(std::span<const double> y, std::span<const double> x, const Va
     PSpline spline = psplineSetup(p, xs, "lam", 2);
     const SymBanded d1 = differencePenalty(spline.numBases(), 1, 1.0);
     std::vector<double> w = p.array("weights", n).value_or(std::vector<double>(n, 1.0));
-    const int64_t maxIter = p.integerAtLeast("max_iter", 0);
-    const double tol = p.number("tol");
-    std::vector<double> z, nw, history;
-    for (int64_t it = 1; it <= maxIter + 1; ++it) {
-        std::vector<double> scale = spline.onCoefficients(xs, w);
+    Reweighting r;
+    r.first = 1;
+    r.solve = [&](const std::vector<double> &wt, int) {
+        std::vector<double> scale = spline.onCoefficients(xs, wt);
         for (double &v : scale)
             v = 1 - eta * v;
-        z = spline.solveScaled(y, w, scale, &d1);
-        if (!drplsWeights(y, z, int(it), nw))
-            break;
-        const double diff = relativeDifference(w, nw);
-        history.push_back(diff);
-        if (diff < tol)
-            break;
-        w.swap(nw);
-    }
-    Fit f;
-    f.baseline = std::move(z);
-    f.params.set("weights", arrayValue(w));
-    f.params.set("tol_history", arrayValue(history));
-    return f;
+        return spline.solveScaled(y, wt, scale, &d1);
+    };
+    r.reweight = [&](const std::vector<double> &z, int it, std::vector<double> &nw,
+                     std::optional<double> &) { return drplsWeights(y, z, it, nw); };
+    return iterateWeights(p, std::move(w), r);
 }
 
 Fit pspline_aspls(std::span<const double> y, std::span<const double> x, const ValueDict &kwargs)
@@ -333,29 +318,16 @@ Fit pspline_aspls(std::span<const double> y, std::span<const double> x, const Va
     std::vector<double> w = p.array("weights", n).value_or(std::vector<double>(n, 1.0));
     std::vector<double> alpha = p.array("alpha", n).value_or(std::vector<double>(n, 1.0));
     const double coef = p.positive("asymmetric_coef");
-    const int64_t maxIter = p.integerAtLeast("max_iter", 0);
-    const double tol = p.number("tol");
-    std::vector<double> z, nw, residual, history;
-    for (int64_t it = 0; it <= maxIter; ++it) {
-        z = spline.solveScaled(y, w, spline.onCoefficients(xs, alpha), nullptr);
-        if (!asplsWeights(y, z, coef, nw, residual))
-            break;
-        const double diff = relativeDifference(w, nw);
-        history.push_back(diff);
-        if (diff < tol)
-            break;
-        w.swap(nw);
-        double amax = 0;
-        for (double r : residual)
-            amax = std::max(amax, std::fabs(r));
-        for (size_t i = 0; i < n; ++i)
-            alpha[i] = std::fabs(residual[i]) / amax;
-    }
-    Fit f;
-    f.baseline = std::move(z);
-    f.params.set("weights", arrayValue(w));
+    std::vector<double> residual;
+    Reweighting r;
+    r.solve = [&](const std::vector<double> &wt, int) {
+        return spline.solveScaled(y, wt, spline.onCoefficients(xs, alpha), nullptr);
+    };
+    r.reweight = [&](const std::vector<double> &z, int, std::vector<double> &nw,
+                     std::optional<double> &) { return asplsWeights(y, z, coef, nw, residual); };
+    r.next = [&] { asplsAlpha(residual, alpha); };
+    Fit f = iterateWeights(p, std::move(w), r);
     f.params.set("alpha", arrayValue(alpha));
-    f.params.set("tol_history", arrayValue(history));
     return f;
 }
 
@@ -369,8 +341,8 @@ Fit irsqr(std::span<const double> y, std::span<const double> x, const ValueDict 
         p.fail("quantile", "must be between 0 and 1");
     PSpline spline = psplineSetup(p, xs);
     std::vector<double> w = p.array("weights", n).value_or(std::vector<double>(n, 1.0));
-    const bool epsGiven = !p.isNone("eps");
-    const double epsValue = epsGiven ? p.nonNegative("eps") : 0.0;
+    const std::optional<double> eps =
+        p.isNone("eps") ? std::nullopt : std::optional<double>(p.nonNegative("eps"));
     const int64_t maxIter = p.integerAtLeast("max_iter", 0);
     const double tol = p.number("tol");
     std::vector<double> z, oldCoef(spline.numBases(), 0.0), history;
@@ -381,23 +353,9 @@ Fit irsqr(std::span<const double> y, std::span<const double> x, const ValueDict 
         if (diff < tol)
             break;
         oldCoef = spline.coef();
-        double eps = epsValue;
-        if (!epsGiven) {
-            double m = 0;
-            for (double v : z)
-                m = std::max(m, std::fabs(v));
-            eps = (m * 1e-6) * (m * 1e-6);
-        }
-        for (size_t j = 0; j < n; ++j) {
-            const double r = y[j] - z[j];
-            w[j] = (r > 0 ? q : 1 - q) / std::sqrt(r * r + eps);
-        }
+        quantileWeights(y, z, q, eps, {}, w);
     }
-    Fit f;
-    f.baseline = std::move(z);
-    f.params.set("weights", arrayValue(w));
-    f.params.set("tol_history", arrayValue(history));
-    return f;
+    return fitWithHistory(std::move(z), w, history);
 }
 
 } // namespace impl

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace orvane::baseline {
 
@@ -183,6 +184,15 @@ bool asplsWeights(std::span<const double> y, std::span<const double> z, double c
     return true;
 }
 
+void asplsAlpha(std::span<const double> residual, std::vector<double> &alpha)
+{
+    double amax = 0;
+    for (double r : residual)
+        amax = std::max(amax, std::fabs(r));
+    for (size_t i = 0; i < residual.size(); ++i)
+        alpha[i] = std::fabs(residual[i]) / amax;
+}
+
 void psalsaWeights(std::span<const double> y, std::span<const double> z, double p, double k,
                    std::vector<double> &w)
 {
@@ -248,11 +258,31 @@ double checkedP(const Params &p)
     return v;
 }
 
-Fit reweightedFit(std::string_view kind, std::span<const double> y, const Params &p,
-                  std::vector<double> weights, const WeightedSolve &solve)
+Fit iterateWeights(const Params &p, std::vector<double> weights, const Reweighting &r)
 {
     const int64_t maxIter = p.integerAtLeast("max_iter", 0);
     const double tol = p.number("tol");
+    std::vector<double> z, nw, history;
+    for (int64_t i = 0; i <= maxIter; ++i) {
+        const int it = int(i) + r.first;
+        z = r.solve(weights, it);
+        std::optional<double> measure;
+        if (!r.reweight(z, it, nw, measure))
+            break;
+        const double diff = measure.value_or(relativeDifference(weights, nw));
+        history.push_back(diff);
+        if (diff < tol)
+            break;
+        weights.swap(nw);
+        if (r.next)
+            r.next();
+    }
+    return fitWithHistory(std::move(z), weights, history);
+}
+
+Fit reweightedFit(std::string_view kind, std::span<const double> y, const Params &p,
+                  std::vector<double> weights, const WeightedSolve &solve)
+{
     const bool hasP = kind == "asls" || kind == "psalsa" || kind == "derpsalsa";
     const double pv = hasP ? checkedP(p) : 0.0;
     const double k = kind == "psalsa" || kind == "derpsalsa" ? psalsaK(p, y) : 0.0;
@@ -263,43 +293,31 @@ Fit reweightedFit(std::string_view kind, std::span<const double> y, const Params
     double yL1 = 0;
     for (double v : y)
         yL1 += std::fabs(v);
+    Reweighting r;
     // airpls and iarpls count iterations from 1
-    const int first = kind == "airpls" || kind == "iarpls" ? 1 : 0;
-    std::vector<double> z, nw, history;
-    for (int64_t i = 0; i <= maxIter; ++i) {
-        z = solve(weights);
-        const int it = int(i) + first;
-        double diff = 0;
-        bool go = true;
+    r.first = kind == "airpls" || kind == "iarpls" ? 1 : 0;
+    r.solve = [&](const std::vector<double> &w, int) { return solve(w); };
+    r.reweight = [&](const std::vector<double> &z, int it, std::vector<double> &nw,
+                     std::optional<double> &measure) {
         if (kind == "asls") {
             aslsWeights(y, z, pv, nw);
         } else if (kind == "airpls") {
             double l1 = 0;
-            go = airplsWeights(y, z, it, normalize, nw, l1);
-            diff = l1 / yL1;
+            if (!airplsWeights(y, z, it, normalize, nw, l1))
+                return false;
+            measure = l1 / yL1;
         } else if (kind == "arpls") {
-            go = arplsWeights(y, z, nw);
+            return arplsWeights(y, z, nw);
         } else if (kind == "iarpls") {
-            go = iarplsWeights(y, z, it, nw);
+            return iarplsWeights(y, z, it, nw);
         } else if (kind == "psalsa") {
             psalsaWeights(y, z, pv, k, nw);
         } else {
             derpsalsaWeights(y, z, pv, k, partial, nw);
         }
-        if (!go)
-            break;
-        if (kind != "airpls")
-            diff = relativeDifference(weights, nw);
-        history.push_back(diff);
-        if (diff < tol)
-            break;
-        weights.swap(nw);
-    }
-    Fit f;
-    f.baseline = std::move(z);
-    f.params.set("weights", arrayValue(weights));
-    f.params.set("tol_history", arrayValue(history));
-    return f;
+        return true;
+    };
+    return iterateWeights(p, std::move(weights), r);
 }
 
 namespace impl {
@@ -333,31 +351,26 @@ Fit iasls(std::span<const double> y, std::span<const double> x, const ValueDict 
             s.penalty.at(i, d) += d1.at(i, d);
     std::vector<double> d1y(n);
     d1.multiply(y, d1y);
-    const int64_t maxIter = p.integerAtLeast("max_iter", 0);
-    const double tol = p.number("tol");
-    std::vector<double> z(n), nw, w2(n), history;
-    for (int64_t i = 0; i <= maxIter; ++i) {
+    Reweighting r;
+    r.solve = [&](const std::vector<double> &w, int) {
         SymBanded a = s.penalty;
+        std::vector<double> z(n), w2(n);
         for (size_t j = 0; j < n; ++j) {
-            w2[j] = s.weights[j] * s.weights[j];
+            w2[j] = w[j] * w[j];
             z[j] = w2[j] * y[j] + d1y[j];
         }
         a.addDiagonal(w2);
         if (!a.factor())
             throw Error("iasls: the weighted penalized system is singular");
         a.solve(z);
+        return z;
+    };
+    r.reweight = [&](const std::vector<double> &z, int, std::vector<double> &nw,
+                     std::optional<double> &) {
         aslsWeights(y, z, pv, nw);
-        const double diff = relativeDifference(s.weights, nw);
-        history.push_back(diff);
-        if (diff < tol)
-            break;
-        s.weights.swap(nw);
-    }
-    Fit f;
-    f.baseline = std::move(z);
-    f.params.set("weights", arrayValue(s.weights));
-    f.params.set("tol_history", arrayValue(history));
-    return f;
+        return true;
+    };
+    return iterateWeights(p, std::move(s.weights), r);
 }
 
 Fit airpls(std::span<const double> y, std::span<const double> x, const ValueDict &kwargs)
@@ -399,45 +412,36 @@ Fit drpls(std::span<const double> y, std::span<const double> x, const ValueDict 
     WhittakerSetup s = whittakerSetup(p, n, "lam", 2);
     const SymBanded d1 = differencePenalty(n, 1, 1.0);
     const size_t k = s.diffOrder;
-    const int64_t maxIter = p.integerAtLeast("max_iter", 0);
-    const double tol = p.number("tol");
-    std::vector<double> z(n), nw, history;
     auto sym = [](const SymBanded &m, size_t i, ptrdiff_t d) -> double {
         // A[i][i + d] of a symmetric band matrix
-        const size_t kk = m.bandwidth();
-        if (size_t(std::abs(d)) > kk)
+        if (size_t(std::abs(d)) > m.bandwidth())
             return 0.0;
         return d <= 0 ? m.at(i, size_t(-d)) : m.at(i + size_t(d), size_t(d));
     };
-    for (int64_t it = 1; it <= maxIter + 1; ++it) {
+    Reweighting r;
+    r.first = 1;
+    r.solve = [&](const std::vector<double> &w, int) {
         // (W + D1^T D1 + (I - eta W) lam Dn^T Dn) z = W y
         Banded a(n, k);
+        std::vector<double> z(n);
         for (size_t i = 0; i < n; ++i) {
-            const double scale = 1 - eta * s.weights[i];
+            const double scale = 1 - eta * w[i];
             for (ptrdiff_t d = -ptrdiff_t(k); d <= ptrdiff_t(k); ++d) {
                 if (ptrdiff_t(i) + d < 0 || ptrdiff_t(i) + d >= ptrdiff_t(n))
                     continue;
                 a.at(i, d) = scale * sym(s.penalty, i, d) + sym(d1, i, d);
             }
-            a.at(i, 0) += s.weights[i];
-            z[i] = s.weights[i] * y[i];
+            a.at(i, 0) += w[i];
+            z[i] = w[i] * y[i];
         }
         if (!a.factor())
             throw Error("drpls: the weighted penalized system is singular");
         a.solve(z);
-        if (!drplsWeights(y, z, int(it), nw))
-            break;
-        const double diff = relativeDifference(s.weights, nw);
-        history.push_back(diff);
-        if (diff < tol)
-            break;
-        s.weights.swap(nw);
-    }
-    Fit f;
-    f.baseline = std::move(z);
-    f.params.set("weights", arrayValue(s.weights));
-    f.params.set("tol_history", arrayValue(history));
-    return f;
+        return z;
+    };
+    r.reweight = [&](const std::vector<double> &z, int it, std::vector<double> &nw,
+                     std::optional<double> &) { return drplsWeights(y, z, it, nw); };
+    return iterateWeights(p, std::move(s.weights), r);
 }
 
 Fit aspls(std::span<const double> y, std::span<const double> x, const ValueDict &kwargs)
@@ -449,12 +453,12 @@ Fit aspls(std::span<const double> y, std::span<const double> x, const ValueDict 
     std::vector<double> alpha = p.array("alpha", n).value_or(std::vector<double>(n, 1.0));
     const double coef = p.positive("asymmetric_coef");
     const size_t k = s.diffOrder;
-    const int64_t maxIter = p.integerAtLeast("max_iter", 0);
-    const double tol = p.number("tol");
-    std::vector<double> z(n), nw, residual, history;
-    for (int64_t it = 0; it <= maxIter; ++it) {
+    std::vector<double> residual;
+    Reweighting r;
+    r.solve = [&](const std::vector<double> &w, int) {
         // (W + alpha lam D^T D) z = W y, alpha scaling the rows of the penalty
         Banded a(n, k);
+        std::vector<double> z(n);
         for (size_t i = 0; i < n; ++i) {
             for (ptrdiff_t d = -ptrdiff_t(k); d <= ptrdiff_t(k); ++d) {
                 const ptrdiff_t j = ptrdiff_t(i) + d;
@@ -464,30 +468,19 @@ Fit aspls(std::span<const double> y, std::span<const double> x, const ValueDict 
                     d <= 0 ? s.penalty.at(i, size_t(-d)) : s.penalty.at(size_t(j), size_t(d));
                 a.at(i, d) = alpha[i] * pv;
             }
-            a.at(i, 0) += s.weights[i];
-            z[i] = s.weights[i] * y[i];
+            a.at(i, 0) += w[i];
+            z[i] = w[i] * y[i];
         }
         if (!a.factor())
             throw Error("aspls: the weighted penalized system is singular");
         a.solve(z);
-        if (!asplsWeights(y, z, coef, nw, residual))
-            break;
-        const double diff = relativeDifference(s.weights, nw);
-        history.push_back(diff);
-        if (diff < tol)
-            break;
-        s.weights.swap(nw);
-        double amax = 0;
-        for (double r : residual)
-            amax = std::max(amax, std::fabs(r));
-        for (size_t i = 0; i < n; ++i)
-            alpha[i] = std::fabs(residual[i]) / amax;
-    }
-    Fit f;
-    f.baseline = std::move(z);
-    f.params.set("weights", arrayValue(s.weights));
+        return z;
+    };
+    r.reweight = [&](const std::vector<double> &z, int, std::vector<double> &nw,
+                     std::optional<double> &) { return asplsWeights(y, z, coef, nw, residual); };
+    r.next = [&] { asplsAlpha(residual, alpha); };
+    Fit f = iterateWeights(p, std::move(s.weights), r);
     f.params.set("alpha", arrayValue(alpha));
-    f.params.set("tol_history", arrayValue(history));
     return f;
 }
 
