@@ -1,4 +1,4 @@
-// bench_baseline [job...]: baseline methods on 1e6 samples, and the engine's piecewise fit of
+// bench_baseline [job...]: baseline methods on 1e6 samples, and the engine's chunked fit of
 // a 1e8-sample float32 channel in segments of 1e6 on one core and on all. The reference
 // library cannot be installed here, so every job reports "reference unavailable".
 

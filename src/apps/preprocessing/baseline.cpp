@@ -238,7 +238,7 @@ QVariantList Orvbaseline::fit(const Method &method, const orvane::ValueDict &kwa
         QList<double> baseline(qsizetype(n), 0.0);
         std::vector<std::string> errors(ys.size());
         std::vector<char> failed(ys.size(), 0);
-        // Only the first failing piece is reported: pieces after a known failure are skipped.
+        // Only the first failing chunk is reported: chunks after a known failure are skipped.
         std::atomic<size_t> firstFailed{ys.size()};
         double *out = baseline.data();
         orvane::parallel::run(
