@@ -98,6 +98,8 @@ void writeContiguous(h5::Group &group, const std::string &name, const std::strin
     // Allocated at creation, so even an empty array has its place and a reader can map it.
     h5::Handle dcpl = h5::plistHandle(H5Pcreate(H5P_DATASET_CREATE), "creation list");
     h5::check(H5Pset_alloc_time(dcpl.id(), H5D_ALLOC_TIME_EARLY), "allocation time");
+    // The samples are written at once: no fill pass before them.
+    h5::check(H5Pset_fill_time(dcpl.id(), H5D_FILL_TIME_NEVER), "fill time");
     h5::Handle ds(H5Dcreate2(group.id(), node.c_str(), fileType, space.id(), H5P_DEFAULT, dcpl.id(),
                              H5P_DEFAULT),
                   H5Dclose);
@@ -196,7 +198,7 @@ void writePlainArray(h5::Group &group, const std::string &name, const NdArray &a
     writeContiguous(group, name, array.dtype, dims, array.bytes.data());
 }
 
-SampleArray readSamples(const h5::Dataset &dataset, const std::string &mapFrom)
+SampleArray readSamples(const h5::Dataset &dataset, const std::string &mapFrom, uint64_t mapBase)
 {
     std::lock_guard lock(h5::libraryMutex());
     const std::string &what = dataset.path();
@@ -215,17 +217,22 @@ SampleArray readSamples(const h5::Dataset &dataset, const std::string &mapFrom)
     h5::Handle dcpl = h5::plistHandle(H5Dget_create_plist(dataset.id()), "creation list");
     const bool plain = H5Pget_layout(dcpl.id()) == H5D_CONTIGUOUS &&
                        H5Pget_nfilters(dcpl.id()) == 0 && H5Tget_order(type.id()) == H5T_ORDER_LE;
-    if (!mapFrom.empty() && plain && n > 0) {
-        const haddr_t offset = H5Dget_offset(dataset.id());
-        if (offset != HADDR_UNDEF && dataset.storageSize() >= n * item)
-            return SampleArray::mapFile(mapFrom, offset, n, st);
-    }
-    H5Eclear2(H5E_DEFAULT);
     // A damaged file may claim any length: the bytes have to be in the file.
     const hid_t file = H5Iget_file_id(dataset.id());
     hsize_t fileSize = 0;
     H5Fget_filesize(file, &fileSize);
     H5Fclose(file);
+    if (!mapFrom.empty() && plain && n > 0) {
+        const haddr_t offset = H5Dget_offset(dataset.id());
+        if (offset != HADDR_UNDEF && dataset.storageSize() >= n * item) {
+            if (offset > fileSize || n > (fileSize - offset) / item)
+                throw Error("'" + what + "' claims " + std::to_string(n) + " samples at byte " +
+                            std::to_string(offset) + "; the file holds " +
+                            std::to_string(fileSize) + " bytes");
+            return SampleArray::mapFile(mapFrom, mapBase + offset, n, st);
+        }
+    }
+    H5Eclear2(H5E_DEFAULT);
     if (plain && n > fileSize / item)
         throw Error("'" + what + "' claims " + std::to_string(n) + " samples; the file holds " +
                     std::to_string(fileSize) + " bytes");
@@ -388,7 +395,7 @@ h5::File &OrvSpeData::todf(h5::File &hfobj, h5::Group &itemgroup) const
 // ---- readers ----------------------------------------------------------------------------
 
 OrvSamDataPtr readSampleItem(const h5::Group &item, const std::string &version,
-                             const std::string &mapFrom)
+                             const std::string &mapFrom, uint64_t mapBase)
 {
     auto rec = std::make_shared<OrvSamData>();
     rec->setFileinfo(dictAttribute(item, "fileinfo"));
@@ -410,7 +417,7 @@ OrvSamDataPtr readSampleItem(const h5::Group &item, const std::string &version,
         ChannelDict channels;
         for (const std::string &chName : channelNames) {
             const std::string node = h5NodeName(chName);
-            SampleArray data = readSamples(sg.dataset(node), mapFrom);
+            SampleArray data = readSamples(sg.dataset(node), mapFrom, mapBase);
             ValueDict info = dictAttribute(sg, node);
             channels.set(chName, std::make_shared<OrvChannel>(std::move(data), std::move(info)));
         }
