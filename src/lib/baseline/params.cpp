@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
 
 namespace orvane::baseline {
@@ -187,6 +188,50 @@ std::vector<double> checkedX(std::string_view method, std::span<const double> y,
             throw Error(m + ": x_data must be in ascending order");
     }
     return out;
+}
+
+} // namespace orvane::baseline
+
+namespace orvane::baseline {
+
+Value arrayValue(std::span<const double> v)
+{
+    NdArray a;
+    a.dtype = "float64";
+    a.shape = {int64_t(v.size())};
+    a.bytes.assign(reinterpret_cast<const char *>(v.data()), v.size() * sizeof(double));
+    return Value(std::move(a));
+}
+
+double relativeDifference(std::span<const double> oldv, std::span<const double> newv)
+{
+    double num = 0, den = 0;
+    for (size_t i = 0; i < oldv.size(); ++i) {
+        const double d = newv[i] - oldv[i];
+        num += d * d;
+        den += oldv[i] * oldv[i];
+    }
+    return std::sqrt(num) / std::max(std::sqrt(den), std::numeric_limits<double>::epsilon());
+}
+
+double mean(std::span<const double> v)
+{
+    double s = 0;
+    for (double x : v)
+        s += x;
+    return v.empty() ? 0.0 : s / double(v.size());
+}
+
+double safeStd(std::span<const double> v, int ddof)
+{
+    if (v.size() <= size_t(ddof))
+        return std::numeric_limits<double>::epsilon();
+    const double m = mean(v);
+    double s = 0;
+    for (double x : v)
+        s += (x - m) * (x - m);
+    const double sd = std::sqrt(s / double(v.size() - size_t(ddof)));
+    return sd > 0 && std::isfinite(sd) ? sd : std::numeric_limits<double>::epsilon();
 }
 
 } // namespace orvane::baseline

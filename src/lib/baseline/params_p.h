@@ -46,3 +46,16 @@ std::vector<double> checkedX(std::string_view method, std::span<const double> y,
                              std::span<const double> x);
 
 } // namespace orvane::baseline
+
+namespace orvane::baseline {
+
+// A float64 array value for the extra results.
+Value arrayValue(std::span<const double> v);
+// norm(new - old) / max(norm(old), eps), the convergence measure of the iterative methods.
+double relativeDifference(std::span<const double> oldv, std::span<const double> newv);
+// Sample standard deviation (ddof as numpy), never 0: a zero spread becomes the smallest
+// normal double so that weights stay finite.
+double safeStd(std::span<const double> v, int ddof);
+double mean(std::span<const double> v);
+
+} // namespace orvane::baseline

@@ -427,7 +427,9 @@ SaveReport ORVModel::saveproject(const std::string &fname) const
         outer.endMember(inner.size(), inner.crc());
     }
     outer.finish(comment);
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+    // No fsync, as the other saves (see ReplaceFile): the rename follows the data on ext4 and
+    // btrfs.
+    if (::close(fd) != 0) {
         closer.fd = -1;
         throw std::runtime_error("cannot write " + shown + ": " + std::strerror(errno));
     }
@@ -490,7 +492,9 @@ std::string ORVModel::loadproject(const std::string &fname, const FigureLoader &
     ORVModel staging(m_version);
     staging.m_developer = m_developer;
     staging.projectInit(true);
-    for (const auto &[folder, inner] : folders) {
+    for (const auto &entry : folders) {
+        const std::string &folder = entry.first;
+        const ZipDirectory &inner = entry.second;
         const std::string where = shown + ", folder \"" + folder + "\"";
         staging.addfolderwithname(folder);
         staging.updateviewfolder(folder, std::nullopt);
