@@ -1,5 +1,7 @@
 #include "utils/orvbase/orvstorage.h"
 
+#include "lib/h5/plainarray.h"
+
 #include <hdf5.h>
 
 #include <algorithm>
@@ -11,14 +13,6 @@ namespace orvane {
 using h5::Error;
 
 namespace {
-
-void markArray(h5::Dataset &d)
-{
-    d.setAsciiAttribute("CLASS", "ARRAY");
-    d.setAsciiAttribute("FLAVOR", "numpy");
-    d.setAsciiAttribute("TITLE", "");
-    d.setAsciiAttribute("VERSION", "2.4");
-}
 
 hid_t fileTypeOf(const std::string &dtype)
 {
@@ -92,28 +86,16 @@ void writeContiguous(h5::Group &group, const std::string &name, const std::strin
     const std::string path = group.childPath(node);
     if (fileType == H5I_INVALID_HID)
         throw Error("cannot store '" + path + "': element type " + dtype + " is not numeric");
-    std::lock_guard lock(h5::libraryMutex());
-    h5::Handle space =
-        h5::spaceHandle(dims.empty() ? H5Screate(H5S_SCALAR)
-                                     : H5Screate_simple(int(dims.size()), dims.data(), nullptr),
-                        "dataspace of '" + path + "'");
-    // Allocated at creation, so even an empty array has its place and a reader can map it.
-    h5::Handle dcpl = h5::plistHandle(H5Pcreate(H5P_DATASET_CREATE), "creation list");
-    h5::check(H5Pset_alloc_time(dcpl.id(), H5D_ALLOC_TIME_EARLY), "allocation time");
-    // The samples are written at once: no fill pass before them.
-    h5::check(H5Pset_fill_time(dcpl.id(), H5D_FILL_TIME_NEVER), "fill time");
-    h5::Handle ds(H5Dcreate2(group.id(), node.c_str(), fileType, space.id(), H5P_DEFAULT, dcpl.id(),
-                             H5P_DEFAULT),
-                  H5Dclose);
-    h5::check(ds.id(), "create array '" + path + "'");
+    h5::Dataset d = h5::createContiguous(group, node, fileType, dims);
     hsize_t n = 1;
-    for (hsize_t d : dims)
-        n *= d;
-    if (n && data)
-        h5::check(H5Dwrite(ds.id(), memTypeOf(dtype), H5S_ALL, H5S_ALL, H5P_DEFAULT, data),
+    for (hsize_t k : dims)
+        n *= k;
+    if (n && data) {
+        std::lock_guard lock(h5::libraryMutex());
+        h5::check(H5Dwrite(d.id(), memTypeOf(dtype), H5S_ALL, H5S_ALL, H5P_DEFAULT, data),
                   "write '" + path + "'");
-    h5::Dataset d(std::move(ds), path);
-    markArray(d);
+    }
+    h5::markArray(d);
 }
 
 std::vector<std::string> textList(const h5::Object &node, const std::string &name)

@@ -135,22 +135,28 @@ void ZipWriter::writeBytes(const std::string &bytes)
     ::lseek(m_fd, off_t(m_base + m_pos), SEEK_SET);
 }
 
+// The fields local and central headers share, from "version needed" to the name length.
+void putCommon(std::string &h, const std::string &name, uint32_t crc, uint16_t extraLength)
+{
+    put16(h, 45);
+    put16(h, kUtf8Flag);
+    put16(h, 0);
+    put16(h, 0);
+    put16(h, kDosDate);
+    put32(h, crc);
+    put32(h, k32);
+    put32(h, k32);
+    put16(h, uint16_t(name.size()));
+    put16(h, extraLength);
+}
+
 // Local headers always carry a ZIP64 extra with the sizes, so that a nested archive's header
 // can be written before its size is known and patched in place afterwards.
 std::string ZipWriter::localHeader(const Entry &e)
 {
     std::string h;
     put32(h, kLocalSig);
-    put16(h, 45);
-    put16(h, kUtf8Flag);
-    put16(h, 0);
-    put16(h, 0);
-    put16(h, kDosDate);
-    put32(h, e.crc);
-    put32(h, k32);
-    put32(h, k32);
-    put16(h, uint16_t(e.name.size()));
-    put16(h, 20);
+    putCommon(h, e.name, e.crc, 20);
     h += e.name;
     put16(h, 0x0001);
     put16(h, 16);
@@ -257,16 +263,7 @@ void ZipWriter::finish(const std::string &comment)
         put64(ex, e.headerOffset);
         put32(cd, kCentralSig);
         put16(cd, (3 << 8) | 45); // made by Unix, version 4.5
-        put16(cd, 45);
-        put16(cd, kUtf8Flag);
-        put16(cd, 0);
-        put16(cd, 0);
-        put16(cd, kDosDate);
-        put32(cd, e.crc);
-        put32(cd, k32);
-        put32(cd, k32);
-        put16(cd, uint16_t(e.name.size()));
-        put16(cd, uint16_t(ex.size()));
+        putCommon(cd, e.name, e.crc, uint16_t(ex.size()));
         put16(cd, 0);
         put16(cd, 0);
         put16(cd, 0);
