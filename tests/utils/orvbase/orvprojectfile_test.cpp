@@ -276,6 +276,19 @@ TEST_F(Files, projectFileRoundTripAndFailureReport)
     EXPECT_TRUE((*rec->at("sweep2"))["Current"].data().isMapped()); // read where it lies
     EXPECT_TRUE(back.getTableItem("Folder1", "Table1")->contains("Sheet1"));
 
+    // Saving over the file the samples are mapped from writes them from the old file.
+    ASSERT_TRUE(back.saveproject(file).ok);
+    ORVModel again("2.4.0");
+    again.projectInit();
+    again.loadproject(file);
+    EXPECT_EQ(
+        (*std::get<OrvSamDataPtr>(again.getDataItem("Folder1", "Data1"))->at("sweep2"))["Current"]
+            .data()
+            .toDoubles(),
+        (std::vector<double>{4, 5, 6, 7}));
+    EXPECT_EQ((*rec->at("sweep2"))["Current"].data().toDoubles(),
+              (std::vector<double>{4, 5, 6, 7}));
+
     // The same project packed with compression by another tool is unpacked and read.
     const std::string packed = path("packed.orv");
     {
