@@ -543,6 +543,26 @@ void ArtistPlottable::drawText(QCPPainter *p, const Text &t) const
     p->restore();
 }
 
+QRectF ArtistPlottable::textRect() const
+{
+    if (m_artist->kind() != Artist::Kind::Text)
+        return {};
+    const auto &t = static_cast<const Text &>(*m_artist);
+    QFont font(QString::fromStdString(t.family == "sans-serif" ? "DejaVu Sans" : t.family));
+    font.setPixelSize(std::max(1, int(std::lround(t.fontsize * m_ppp))));
+    font.setBold(t.fontweight == "bold");
+    const QFontMetricsF fm(font);
+    const QString s = displayText(t.text);
+    const QRectF box = fm.boundingRect(s);
+    const QPointF at = toPixel(t.x, t.y, t.coords, t.coords);
+    const double dx = t.ha == "center" ? -box.width() / 2 : t.ha == "right" ? -box.width() : 0;
+    const double dy = t.va == "center"   ? fm.ascent() / 2 - fm.descent() / 2
+                      : t.va == "top"    ? fm.ascent()
+                      : t.va == "bottom" ? -fm.descent()
+                                         : 0;
+    return box.translated(at + QPointF(dx, dy));
+}
+
 void ArtistPlottable::drawLegendIcon(QCPPainter *p, const QRectF &rect) const
 {
     const std::optional<double> alpha = m_artist->get_alpha();
@@ -660,6 +680,14 @@ QCPRange ArtistPlottable::getValueRange(bool &found, QCP::SignDomain, const QCPR
 struct FigureView::Private {
     FigureLayout *layout = nullptr;
     std::map<const Axes *, QCPAxisRect *> rects;
+    std::map<const Axes *, QCPLegend *> legends;
+    std::vector<ArtistPlottable *> plottables; // in drawing order
+    // The drag in progress.
+    Pick drag;
+    QPointF dragStart;
+    double startX = 0, startY = 0;
+    std::optional<std::pair<double, double>> startLegend;
+    bool panning = false;
 };
 
 FigureView::FigureView(QWidget *parent) : QCustomPlot(parent), d(std::make_unique<Private>())
@@ -673,8 +701,191 @@ FigureView::~FigureView() = default;
 
 void FigureView::setFigure(std::shared_ptr<const Figure> figure)
 {
+    m_editable.reset();
     m_figure = std::move(figure);
+    setInteractions({});
     rebuild();
+}
+
+void FigureView::setEditableFigure(std::shared_ptr<Figure> figure)
+{
+    m_editable = figure;
+    m_figure = std::move(figure);
+    setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
+    rebuild();
+}
+
+FigureView::Pick FigureView::pick(const QPointF &pos, double radiusPoints) const
+{
+    Pick best;
+    if (!m_figure)
+        return best;
+    const double radius = radiusPoints * pixelsPerPoint();
+    // Axes drawn later are on top: search them last to first.
+    const auto &axes = m_figure->get_axes();
+    for (auto it = axes.rbegin(); it != axes.rend(); ++it) {
+        const Axes *ax = it->get();
+        const auto lg = d->legends.find(ax);
+        if (lg != d->legends.end() && lg->second->outerRect().contains(pos.toPoint()))
+            return {ax, nullptr, true};
+        double bestDist = HUGE_VAL;
+        const Artist *hit = nullptr;
+        for (auto pit = d->plottables.rbegin(); pit != d->plottables.rend(); ++pit) {
+            const ArtistPlottable *pl = *pit;
+            if (pl->axes() != ax || !pl->artist()->get_visible())
+                continue;
+            if (pl->artist()->kind() == Artist::Kind::Text) {
+                if (pl->textRect().adjusted(-radius, -radius, radius, radius).contains(pos))
+                    return {ax, pl->artist(), false};
+                continue;
+            }
+            const double dist = pl->selectTest(pos, false);
+            if (dist >= 0 && dist <= radius && dist < bestDist) {
+                bestDist = dist;
+                hit = pl->artist();
+            }
+        }
+        if (hit)
+            return {ax, hit, false};
+        const QCPAxisRect *rect = axisRectFor(ax);
+        if (rect && rect->rect().contains(pos.toPoint()) && !best.axes)
+            best.axes = ax;
+    }
+    return best;
+}
+
+void FigureView::mousePressEvent(QMouseEvent *event)
+{
+    try {
+        const Pick p = pick(event->position());
+        if (p.axes || p.artist)
+            emit picked(p.axes, p.artist, p.legend);
+        d->drag = {};
+        if (m_editable && event->button() == Qt::LeftButton && p.axes) {
+            const bool draggableText = p.artist && p.artist->kind() == Artist::Kind::Text &&
+                                       static_cast<const Text *>(p.artist)->draggable;
+            const bool line = p.artist && p.artist->kind() == Artist::Kind::AxLine;
+            const Legend *lg = p.axes->get_legend();
+            if (draggableText || line || (p.legend && lg && lg->draggable)) {
+                d->drag = p;
+                d->dragStart = event->position();
+                if (draggableText) {
+                    const auto *t = static_cast<const Text *>(p.artist);
+                    d->startX = t->x;
+                    d->startY = t->y;
+                } else if (line) {
+                    d->startX = static_cast<const AxLine *>(p.artist)->value;
+                } else {
+                    // The legend's lower-left corner in axes fractions.
+                    const QRect lr = d->legends.at(p.axes)->outerRect();
+                    const QRect ar = axisRectFor(p.axes)->rect();
+                    d->startLegend =
+                        std::pair{double(lr.left() - ar.left()) / ar.width(),
+                                  double(ar.bottom() + 1 - (lr.bottom() + 1)) / ar.height()};
+                }
+                event->accept();
+                return;
+            }
+        }
+        QCustomPlot::mousePressEvent(event);
+    } catch (const std::exception &e) {
+        qWarning("orvane.lib.plot: press failed: %s", e.what());
+    }
+}
+
+void FigureView::mouseMoveEvent(QMouseEvent *event)
+{
+    try {
+        if (!d->drag.axes || !m_editable) {
+            QCustomPlot::mouseMoveEvent(event);
+            if (event->buttons() & Qt::LeftButton)
+                syncLimits();
+            return;
+        }
+        // The model's axes are the editable figure's own; the pick held a const view of them.
+        Axes *ax = nullptr;
+        Artist *artist = nullptr;
+        for (const auto &a : m_editable->get_axes())
+            if (a.get() == d->drag.axes)
+                ax = a.get();
+        if (ax)
+            for (const auto &a : ax->artists())
+                if (a.get() == d->drag.artist)
+                    artist = a.get();
+        QCPAxisRect *rect = axisRectFor(d->drag.axes);
+        if (!ax || !rect || (!d->drag.legend && !artist))
+            return;
+        const QPointF delta = event->position() - d->dragStart;
+        QCPAxis *xa = rect->axis(QCPAxis::atBottom), *ya = rect->axis(QCPAxis::atLeft);
+        if (d->drag.legend) {
+            Legend *lg = ax->get_legend();
+            lg->dragOffset = std::pair{d->startLegend->first + delta.x() / rect->width(),
+                                       d->startLegend->second - delta.y() / rect->height()};
+            rebuild();
+        } else if (d->drag.artist->kind() == Artist::Kind::Text) {
+            auto *t = static_cast<Text *>(artist);
+            if (t->coords == Coords::Data) {
+                t->x = xa->pixelToCoord(xa->coordToPixel(d->startX) + delta.x());
+                t->y = ya->pixelToCoord(ya->coordToPixel(d->startY) + delta.y());
+            } else {
+                const QRect box = t->coords == Coords::Axes ? rect->rect() : viewport();
+                t->x = d->startX + delta.x() / box.width();
+                t->y = d->startY - delta.y() / box.height();
+            }
+            replot(rpQueuedReplot);
+        } else {
+            auto *l = static_cast<AxLine *>(artist);
+            l->value = l->horizontal ? ya->pixelToCoord(ya->coordToPixel(d->startX) + delta.y())
+                                     : xa->pixelToCoord(xa->coordToPixel(d->startX) + delta.x());
+            replot(rpQueuedReplot);
+        }
+    } catch (const std::exception &e) {
+        qWarning("orvane.lib.plot: drag failed: %s", e.what());
+    }
+}
+
+void FigureView::mouseReleaseEvent(QMouseEvent *event)
+{
+    try {
+        if (d->drag.axes) {
+            const Pick done = d->drag;
+            d->drag = {};
+            replot();
+            emit dragFinished(done.axes, done.artist, done.legend);
+            return;
+        }
+        QCustomPlot::mouseReleaseEvent(event);
+        syncLimits();
+    } catch (const std::exception &e) {
+        qWarning("orvane.lib.plot: release failed: %s", e.what());
+    }
+}
+
+void FigureView::syncLimits()
+{
+    if (!m_editable)
+        return;
+    for (const auto &a : m_editable->get_axes()) {
+        QCPAxisRect *rect = axisRectFor(a.get());
+        if (!rect)
+            continue;
+        const QCPRange xr = rect->axis(QCPAxis::atBottom)->range();
+        const QCPRange yr = rect->axis(QCPAxis::atLeft)->range();
+        const auto [x0, x1] = a->get_xlim();
+        const auto [y0, y1] = a->get_ylim();
+        const bool xinv = x1 < x0, yinv = y1 < y0;
+        const std::pair<double, double> nx =
+            xinv ? std::pair{xr.upper, xr.lower} : std::pair{xr.lower, xr.upper};
+        const std::pair<double, double> ny =
+            yinv ? std::pair{yr.upper, yr.lower} : std::pair{yr.lower, yr.upper};
+        if (nx != std::pair{x0, x1} || ny != std::pair{y0, y1}) {
+            if (!a->sharedX())
+                a->set_xlim(nx.first, nx.second);
+            if (!a->sharedY())
+                a->set_ylim(ny.first, ny.second);
+            emit limitsChanged(a.get());
+        }
+    }
 }
 
 QCPAxisRect *FigureView::axisRectFor(const Axes *axes) const
@@ -694,6 +905,8 @@ void FigureView::rebuild()
     clearItems();
     plotLayout()->clear();
     d->rects.clear();
+    d->legends.clear();
+    d->plottables.clear();
     d->layout = nullptr;
     if (!m_figure) {
         replot();
@@ -714,6 +927,8 @@ void FigureView::rebuild()
         rect->setAutoMargins(QCP::msNone);
         rect->setMargins(QMargins(0, 0, 0, 0));
         rect->setMinimumSize(1, 1);
+        rect->setRangeDrag(Qt::Horizontal | Qt::Vertical);
+        rect->setRangeZoom(Qt::Horizontal | Qt::Vertical);
         rect->setBackground(m_transparent ? QBrush(Qt::NoBrush)
                                           : QBrush(toQColor(ax.get_facecolor())));
         d->layout->addAxes(rect, &ax);
@@ -778,7 +993,7 @@ void FigureView::rebuild()
         for (const Artist *artist : ax.drawOrder()) {
             auto *pl = new ArtistPlottable(xa, ya, &ax, artist, ppp);
             pl->setSelectable(QCP::stWhole);
-            (void)pl;
+            d->plottables.push_back(pl);
         }
         // Titles sit 6 points above the axes.
         struct T {
@@ -808,6 +1023,7 @@ void FigureView::rebuild()
             if (!handles.empty()) {
                 auto *legend = new QCPLegend;
                 rect->insetLayout()->addElement(legend, Qt::AlignTop | Qt::AlignRight);
+                d->legends[&ax] = legend;
                 legend->setLayer("legend");
                 QFont lf("DejaVu Sans");
                 lf.setPixelSize(std::max(1, int(std::lround(lg->fontsize * ppp))));

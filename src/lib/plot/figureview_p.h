@@ -50,6 +50,9 @@ public:
     ArtistPlottable(QCPAxis *keyAxis, QCPAxis *valueAxis, const Axes *axes, const Artist *artist,
                     double pixelsPerPoint);
     const Artist *artist() const { return m_artist; }
+    const Axes *axes() const { return m_axes; }
+    // The drawn box of a text artist in widget pixels.
+    QRectF textRect() const;
     double selectTest(const QPointF &pos, bool onlySelectable,
                       QVariant *details = nullptr) const override;
     QCPRange getKeyRange(bool &foundRange,

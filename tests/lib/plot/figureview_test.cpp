@@ -112,6 +112,45 @@ std::unique_ptr<Figure> gallery()
     return fig;
 }
 
+void drag(QWidget *w, QPoint from, QPoint to)
+{
+    QMouseEvent press(QEvent::MouseButtonPress, from, w->mapToGlobal(from), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    for (int k = 1; k <= 4; ++k) {
+        const QPoint p = from + (to - from) * k / 4;
+        QMouseEvent move(QEvent::MouseMove, p, w->mapToGlobal(p), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(w, &move);
+    }
+    QMouseEvent release(QEvent::MouseButtonRelease, to, w->mapToGlobal(to), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+}
+
+// An editable 4x3 inch figure shown in a view of its own pixel size.
+struct Shown {
+    std::shared_ptr<Figure> fig = std::make_shared<Figure>(4, 3, 100);
+    Axes *ax = fig->add_subplot();
+    FigureView view;
+    Shown()
+    {
+        ax->set_xlim(0, 10);
+        ax->set_ylim(0, 10);
+    }
+    void show()
+    {
+        view.resize(fig->widthPixels(), fig->heightPixels());
+        view.setEditableFigure(fig);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.replot();
+    }
+    QPoint at(double x, double y) const { return pixelOf(*fig, *ax, x, y); }
+    double pxX() const { return 10.0 / (ax->get_position().width() * fig->widthPixels()); }
+    double pxY() const { return 10.0 / (ax->get_position().height() * fig->heightPixels()); }
+};
+
 } // namespace
 
 class FigureViewTest : public QObject {
@@ -123,6 +162,10 @@ private slots:
     void everyFormatIsWrittenAndReadBack();
     void failedSaveNamesTheFileAndKeepsTheOldOne();
     void writesGalleryWhenAsked();
+    void pickReturnsTheArtistUnderThePointer();
+    void draggingTextsMovesThemInTheirCoordinates();
+    void draggingLegendAndLineMovesThem();
+    void panningWritesTheLimitsBack();
 };
 
 void FigureViewTest::lineLandsOnItsRows()
@@ -249,6 +292,85 @@ void FigureViewTest::writesGalleryWhenAsked()
     QVERIFY(saveFigure(*fig, (shots + "/gallery.svg").toStdString()).success);
     QVERIFY(saveFigure(*fig, (shots + "/gallery.pdf").toStdString()).success);
     QVERIFY(saveFigure(*fig, (shots + "/gallery.eps").toStdString()).success);
+}
+
+void FigureViewTest::pickReturnsTheArtistUnderThePointer()
+{
+    Shown s;
+    Line2D *line = s.ax->plot({0, 10}, {8, 8}, "r-");
+    std::vector<Rectangle *> bars = s.ax->bar({5}, {4}, 2.0);
+    Text *text = s.ax->text(1, 1, "note");
+    s.show();
+    QCOMPARE(s.view.pick(s.at(3, 8)).artist, line);
+    QCOMPARE(s.view.pick(QPointF(s.at(3, 8)) + QPointF(0, 4)).artist, line); // within 5 pt
+    QCOMPARE(s.view.pick(s.at(5, 2)).artist, bars[0]);
+    QCOMPARE(s.view.pick(QPointF(s.at(1, 1)) + QPointF(8, -4)).artist, text);
+    const FigureView::Pick empty = s.view.pick(s.at(8, 5));
+    QCOMPARE(empty.artist, nullptr);
+    QCOMPARE(empty.axes, s.ax);
+    QCOMPARE(s.view.pick(QPointF(2, 2)).axes, nullptr);
+    QSignalSpy picked(&s.view, &FigureView::picked);
+    QTest::mouseClick(&s.view, Qt::RightButton, {}, s.at(5, 2));
+    QCOMPARE(picked.count(), 1);
+}
+
+void FigureViewTest::draggingTextsMovesThemInTheirCoordinates()
+{
+    Shown s;
+    Text *data = s.ax->text(2, 2, "data");
+    data->draggable = true;
+    Text *frac = s.ax->text(0.6, 0.7, "axes", Coords::Axes);
+    frac->draggable = true;
+    s.show();
+    QSignalSpy done(&s.view, &FigureView::dragFinished);
+    const QPoint from = s.at(2, 2) + QPoint(6, -4);
+    drag(&s.view, from, from + QPoint(50, -30));
+    QVERIFY2(std::fabs(data->x - (2 + 50 * s.pxX())) < 1e-9, qPrintable(QString::number(data->x)));
+    QVERIFY(std::fabs(data->y - (2 + 30 * s.pxY())) < 1e-9);
+    QCOMPARE(done.count(), 1);
+    const QPoint f2 = s.at(6, 7) + QPoint(6, -4);
+    drag(&s.view, f2, f2 + QPoint(-40, 20));
+    const double w = s.ax->get_position().width() * s.fig->widthPixels();
+    const double h = s.ax->get_position().height() * s.fig->heightPixels();
+    QVERIFY(std::fabs(frac->x - (0.6 - 40 / w)) < 0.01);
+    QVERIFY(std::fabs(frac->y - (0.7 - 20 / h)) < 0.01);
+}
+
+void FigureViewTest::draggingLegendAndLineMovesThem()
+{
+    Shown s;
+    s.ax->plot({0, 10}, {1, 2})->set_label("trace");
+    s.ax->legend(1).draggable = true;
+    AxLine *v = s.ax->axvline(4);
+    s.show();
+    const QRect lr = s.view.axisRectFor(s.ax)->insetLayout()->elementAt(0)->outerRect();
+    drag(&s.view, lr.center(), lr.center() + QPoint(-100, 60));
+    const Legend *lg = s.ax->get_legend();
+    QVERIFY(lg->dragOffset.has_value());
+    const QRect ar = s.view.axisRectFor(s.ax)->rect();
+    const double x0 = double(lr.left() - ar.left()) / ar.width();
+    QVERIFY2(std::fabs(lg->dragOffset->first - (x0 - 100.0 / ar.width())) < 1e-9,
+             qPrintable(QString::number(lg->dragOffset->first)));
+    // The rebuilt legend sits where it was dropped.
+    const QRect moved = s.view.axisRectFor(s.ax)->insetLayout()->elementAt(0)->outerRect();
+    QVERIFY(std::abs(moved.left() - (lr.left() - 100)) <= 1);
+    QVERIFY(std::abs(moved.bottom() - (lr.bottom() + 60)) <= 1);
+    const QPoint on = s.at(4, 5);
+    drag(&s.view, on, on + QPoint(40, 0));
+    QVERIFY2(std::fabs(v->value - (4 + 40 * s.pxX())) < 1e-9,
+             qPrintable(QString::number(v->value)));
+}
+
+void FigureViewTest::panningWritesTheLimitsBack()
+{
+    Shown s;
+    s.show();
+    QSignalSpy changed(&s.view, &FigureView::limitsChanged);
+    drag(&s.view, s.at(5, 5), s.at(5, 5) + QPoint(-40, 0));
+    const auto [x0, x1] = s.ax->get_xlim();
+    QVERIFY2(std::fabs(x0 - 40 * s.pxX()) < 2 * s.pxX(), qPrintable(QString::number(x0)));
+    QVERIFY(std::fabs((x1 - x0) - 10) < 1e-9);
+    QVERIFY(changed.count() >= 1);
 }
 
 QTEST_MAIN(FigureViewTest)
