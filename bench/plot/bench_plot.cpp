@@ -146,6 +146,11 @@ void traceJobs(bool pyramid, bool frame)
     std::uniform_real_distribution<double> u(0, 1);
     std::vector<double> times;
     const double total = double(n) * 1e-5;
+    {
+        // One frame first: fonts and glyph caches are made on the first draw only.
+        QCPPainter painter(&img);
+        plot.toPainter(&painter, 1920, 1080);
+    }
     for (int f = 0; f < 40; ++f) {
         const double span = total * std::pow(10.0, -6 * u(rng)); // a zoom from all to 1e-6
         const double start = (total - span) * u(rng);

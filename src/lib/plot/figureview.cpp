@@ -77,6 +77,37 @@ QString displayText(const std::string &text)
     return out;
 }
 
+namespace {
+
+// Colours of mapped values in one pass through a copy of the norm (already scaled).
+std::vector<QRgb> mappedColours(const std::vector<double> &values, const Norm &norm,
+                                const std::string &cmap, std::optional<double> alpha)
+{
+    std::unique_ptr<Norm> n = norm.clone();
+    const std::vector<double> t = (*n)(values);
+    const Colormap &cm = colormap(cmap);
+    std::vector<QRgb> out(values.size());
+    for (size_t i = 0; i < t.size(); ++i) {
+        const Rgba c = n->givesIndices() ? cm.atIndex(int64_t(t[i]), alpha) : cm(t[i], alpha);
+        out[i] = toQColor(c).rgba();
+    }
+    return out;
+}
+
+bool uniform(const std::vector<double> &e)
+{
+    if (e.size() < 3)
+        return true;
+    const double step = (e.back() - e.front()) / double(e.size() - 1);
+    for (size_t i = 1; i < e.size(); ++i)
+        if (std::fabs(e[i] - (e.front() + double(i) * step)) >
+            1e-9 * std::fabs(step) * double(e.size()))
+            return false;
+    return true;
+}
+
+} // namespace
+
 // ---- FigureLayout ----
 
 void FigureLayout::addAxes(QCPLayoutElement *element, const Axes *axes)
@@ -312,11 +343,11 @@ void ArtistPlottable::draw(QCPPainter *p)
 void ArtistPlottable::drawLine(QCPPainter *p, const Line2D &l) const
 {
     const std::optional<double> alpha = m_artist->get_alpha();
-    std::vector<QPointF> pts;
-    pts.reserve(l.xdata.size());
-    for (size_t i = 0; i < l.xdata.size(); ++i)
-        pts.push_back(toPixel(l.xdata[i], l.ydata[i], l.xcoords, l.ycoords));
-    if (l.linestyle != "None" && l.linestyle != "" && l.linestyle != " " && l.linestyle != "none") {
+    const size_t n = l.xdata.size();
+    const bool hasLine =
+        l.linestyle != "None" && l.linestyle != "" && l.linestyle != " " && l.linestyle != "none";
+    const bool hasMarkers = l.marker != "None" && l.marker != "" && l.marker != " ";
+    if (hasLine) {
         QPen pen(toQColor(l.color, alpha), l.linewidth * m_ppp);
         pen.setCapStyle(Qt::SquareCap);
         pen.setJoinStyle(Qt::RoundJoin);
@@ -327,19 +358,56 @@ void ArtistPlottable::drawLine(QCPPainter *p, const Line2D &l) const
         }
         p->setPen(pen);
         p->setBrush(Qt::NoBrush);
-        // Non-finite points break the line, as in matplotlib.
+        // Consecutive points in one pixel column collapse to their first, lowest, highest and
+        // last points as they are converted: the path is the same to the pixel and a
+        // million-point line costs a few thousand segments (Agg simplifies paths alike).
+        const bool simplify = l.drawstyle == "default" && dash.isEmpty() && n > 1024;
         QPolygonF run;
         auto flush = [&] {
             if (run.size() > 1)
                 p->drawPolyline(run);
             run.clear();
         };
-        for (size_t i = 0; i < pts.size(); ++i) {
+        double col = qQNaN();
+        QPointF lo, hi, last;
+        int loAt = 0, hiAt = 0, count = 0;
+        auto closeColumn = [&] {
+            if (count > 1) {
+                if (loAt < hiAt)
+                    run << lo << hi;
+                else
+                    run << hi << lo;
+                run << last;
+            }
+            count = 0;
+        };
+        for (size_t i = 0; i < n; ++i) {
             if (!std::isfinite(l.xdata[i]) || !std::isfinite(l.ydata[i])) {
+                closeColumn();
                 flush();
+                col = qQNaN();
                 continue;
             }
-            const QPointF pt = pts[i];
+            const QPointF pt = toPixel(l.xdata[i], l.ydata[i], l.xcoords, l.ycoords);
+            if (simplify) {
+                const double c = std::floor(pt.x());
+                if (count > 0 && c == col) {
+                    ++count;
+                    if (pt.y() < lo.y())
+                        lo = pt, loAt = count;
+                    if (pt.y() > hi.y())
+                        hi = pt, hiAt = count;
+                    last = pt;
+                    continue;
+                }
+                closeColumn();
+                col = c;
+                lo = hi = last = pt;
+                loAt = hiAt = 0;
+                count = 1;
+                run << pt;
+                continue;
+            }
             if (!run.isEmpty() && l.drawstyle != "default") {
                 const QPointF prev = run.back();
                 if (l.drawstyle == "steps-mid") {
@@ -353,9 +421,14 @@ void ArtistPlottable::drawLine(QCPPainter *p, const Line2D &l) const
             }
             run << pt;
         }
+        closeColumn();
         flush();
     }
-    if (l.marker != "None" && l.marker != "" && l.marker != " ") {
+    if (hasMarkers) {
+        std::vector<QPointF> pts;
+        pts.reserve(n);
+        for (size_t i = 0; i < n; ++i)
+            pts.push_back(toPixel(l.xdata[i], l.ydata[i], l.xcoords, l.ycoords));
         const QColor face = toQColor(l.markerfacecolor.value_or(l.color), alpha);
         const QColor edge = toQColor(l.markeredgecolor.value_or(l.color), alpha);
         drawMarkers(p, pts, l.marker, l.markersize * m_ppp,
@@ -475,12 +548,16 @@ void ArtistPlottable::drawMarkers(QCPPainter *p, const std::vector<QPointF> &pts
 void ArtistPlottable::drawImage(QCPPainter *p, const AxesImage &im) const
 {
     QImage img(im.cols, im.rows, QImage::Format_ARGB32);
+    std::vector<QRgb> colours;
+    if (im.rgba.empty())
+        colours = mappedColours(im.values, *im.norm, im.cmap, m_artist->get_alpha());
     for (int r = 0; r < im.rows; ++r) {
         // Row 0 is at the top for origin "upper" and at the bottom for "lower".
         const int y = im.origin == "upper" ? r : im.rows - 1 - r;
         auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
         for (int c = 0; c < im.cols; ++c)
-            line[c] = toQColor(im.cellColor(r, c)).rgba();
+            line[c] = colours.empty() ? toQColor(im.cellColor(r, c)).rgba()
+                                      : colours[size_t(r) * size_t(im.cols) + size_t(c)];
     }
     const double left = im.extent[0], right = im.extent[1];
     const double lowY = im.origin == "upper" ? im.extent[2] : im.extent[2];
@@ -499,6 +576,26 @@ void ArtistPlottable::drawImage(QCPPainter *p, const AxesImage &im) const
 void ArtistPlottable::drawMesh(QCPPainter *p, const QuadMesh &m) const
 {
     const size_t rows = m.yedges.size() - 1, cols = m.xedges.size() - 1;
+    const std::vector<QRgb> colours =
+        mappedColours(m.values, *m.norm, m.cmap, m_artist->get_alpha());
+    if (uniform(m.xedges) && uniform(m.yedges) && keyAxis()->scaleType() == QCPAxis::stLinear &&
+        valueAxis()->scaleType() == QCPAxis::stLinear) {
+        // Evenly spaced cells: one image stretched over the mesh, cell edges on pixel edges.
+        QImage img(int(cols), int(rows), QImage::Format_ARGB32);
+        for (size_t r = 0; r < rows; ++r) {
+            auto *line = reinterpret_cast<QRgb *>(img.scanLine(int(rows - 1 - r)));
+            std::copy(colours.begin() + qsizetype(r * cols),
+                      colours.begin() + qsizetype((r + 1) * cols), line);
+        }
+        QRectF target(toPixel(m.xedges.front(), m.yedges.back()),
+                      toPixel(m.xedges.back(), m.yedges.front()));
+        const bool flipX = target.width() < 0, flipY = target.height() < 0;
+        if (flipX || flipY)
+            img = img.mirrored(flipX, flipY);
+        p->setRenderHint(QPainter::SmoothPixmapTransform, false);
+        p->drawImage(target.normalized(), img);
+        return;
+    }
     p->setPen(Qt::NoPen);
     const bool aa = p->testRenderHint(QPainter::Antialiasing);
     p->setRenderHint(QPainter::Antialiasing, false);
@@ -509,7 +606,7 @@ void ArtistPlottable::drawMesh(QCPPainter *p, const QuadMesh &m) const
         ys[j] = valueAxis()->coordToPixel(m.yedges[j]);
     for (size_t r = 0; r < rows; ++r)
         for (size_t c = 0; c < cols; ++c) {
-            p->setBrush(toQColor(m.cellColor(r, c)));
+            p->setBrush(QColor::fromRgba(colours[r * cols + c]));
             p->drawRect(QRectF(QPointF(xs[c], ys[r + 1]), QPointF(xs[c + 1], ys[r])).normalized());
         }
     p->setRenderHint(QPainter::Antialiasing, aa);
@@ -1076,7 +1173,9 @@ void FigureView::rebuild()
         item->setFont(f);
         item->setText(displayText(fig.get_suptitle()));
     }
-    replot();
+    // Off-screen views draw when exported; drawing here as well would double the work.
+    if (isVisible())
+        replot();
 }
 
 } // namespace orvane::plot

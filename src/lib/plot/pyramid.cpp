@@ -3,7 +3,12 @@
 #include "lib/parallel/pool.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace orvane::plot {
 
@@ -44,6 +49,51 @@ template <typename T> inline typename MinMaxPyramid<T>::Extent block(const T *p)
     }
     return {mn, mx};
 }
+
+#if defined(__SSE2__)
+// minps/minpd return their second operand when either is NaN, so min(v, acc) skips NaN as the
+// comparison form does.
+template <> inline MinMaxPyramid<float>::Extent block<float>(const float *p)
+{
+    __m128 lo0 = _mm_set1_ps(HUGE_VALF), lo1 = lo0, lo2 = lo0, lo3 = lo0;
+    __m128 hi0 = _mm_set1_ps(-HUGE_VALF), hi1 = hi0, hi2 = hi0, hi3 = hi0;
+    for (size_t i = 0; i < MinMaxPyramid<float>::kBase; i += 16) {
+        const __m128 a = _mm_loadu_ps(p + i), b = _mm_loadu_ps(p + i + 4);
+        const __m128 c = _mm_loadu_ps(p + i + 8), d = _mm_loadu_ps(p + i + 12);
+        lo0 = _mm_min_ps(a, lo0), hi0 = _mm_max_ps(a, hi0);
+        lo1 = _mm_min_ps(b, lo1), hi1 = _mm_max_ps(b, hi1);
+        lo2 = _mm_min_ps(c, lo2), hi2 = _mm_max_ps(c, hi2);
+        lo3 = _mm_min_ps(d, lo3), hi3 = _mm_max_ps(d, hi3);
+    }
+    const __m128 lo = _mm_min_ps(_mm_min_ps(lo0, lo1), _mm_min_ps(lo2, lo3));
+    const __m128 hi = _mm_max_ps(_mm_max_ps(hi0, hi1), _mm_max_ps(hi2, hi3));
+    alignas(16) float l[4], h[4];
+    _mm_store_ps(l, lo);
+    _mm_store_ps(h, hi);
+    return {std::min(std::min(l[0], l[1]), std::min(l[2], l[3])),
+            std::max(std::max(h[0], h[1]), std::max(h[2], h[3]))};
+}
+
+template <> inline MinMaxPyramid<double>::Extent block<double>(const double *p)
+{
+    __m128d lo0 = _mm_set1_pd(HUGE_VAL), lo1 = lo0, lo2 = lo0, lo3 = lo0;
+    __m128d hi0 = _mm_set1_pd(-HUGE_VAL), hi1 = hi0, hi2 = hi0, hi3 = hi0;
+    for (size_t i = 0; i < MinMaxPyramid<double>::kBase; i += 8) {
+        const __m128d a = _mm_loadu_pd(p + i), b = _mm_loadu_pd(p + i + 2);
+        const __m128d c = _mm_loadu_pd(p + i + 4), d = _mm_loadu_pd(p + i + 6);
+        lo0 = _mm_min_pd(a, lo0), hi0 = _mm_max_pd(a, hi0);
+        lo1 = _mm_min_pd(b, lo1), hi1 = _mm_max_pd(b, hi1);
+        lo2 = _mm_min_pd(c, lo2), hi2 = _mm_max_pd(c, hi2);
+        lo3 = _mm_min_pd(d, lo3), hi3 = _mm_max_pd(d, hi3);
+    }
+    const __m128d lo = _mm_min_pd(_mm_min_pd(lo0, lo1), _mm_min_pd(lo2, lo3));
+    const __m128d hi = _mm_max_pd(_mm_max_pd(hi0, hi1), _mm_max_pd(hi2, hi3));
+    alignas(16) double l[2], h[2];
+    _mm_store_pd(l, lo);
+    _mm_store_pd(h, hi);
+    return {std::min(l[0], l[1]), std::max(h[0], h[1])};
+}
+#endif
 
 } // namespace
 

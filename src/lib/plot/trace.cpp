@@ -205,13 +205,20 @@ InfiniteLine::InfiniteLine(QCustomPlot *plot, QCPAxisRect *rect, Orientation o, 
     setSelectable(true);
 }
 
+namespace {
+// The axis a cursor's position is on: the key axis for a vertical one.
+QCPAxis *cursorAxis(QCPAxisRect *rect, InfiniteLine::Orientation o)
+{
+    if (!rect)
+        return nullptr;
+    return o == InfiniteLine::Orientation::Vertical ? rect->axis(QCPAxis::atBottom)
+                                                    : rect->axis(QCPAxis::atLeft);
+}
+} // namespace
+
 QCPAxis *InfiniteLine::axis() const
 {
-    QCPAxisRect *r = clipAxisRect();
-    if (!r)
-        return nullptr;
-    return m_orientation == Orientation::Vertical ? r->axis(QCPAxis::atBottom)
-                                                  : r->axis(QCPAxis::atLeft);
+    return cursorAxis(clipAxisRect(), m_orientation);
 }
 
 void InfiniteLine::setBounds(std::optional<double> lo, std::optional<double> hi)
@@ -328,11 +335,7 @@ LinearRegion::LinearRegion(QCustomPlot *plot, QCPAxisRect *rect, InfiniteLine::O
 
 QCPAxis *LinearRegion::axis() const
 {
-    QCPAxisRect *r = clipAxisRect();
-    if (!r)
-        return nullptr;
-    return m_orientation == InfiniteLine::Orientation::Vertical ? r->axis(QCPAxis::atBottom)
-                                                                : r->axis(QCPAxis::atLeft);
+    return cursorAxis(clipAxisRect(), m_orientation);
 }
 
 double LinearRegion::pixel(double v) const

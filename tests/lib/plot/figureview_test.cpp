@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "mouse_p.h"
+
 #include <cmath>
 
 using namespace orvane::plot;
@@ -114,18 +116,7 @@ std::unique_ptr<Figure> gallery()
 
 void drag(QWidget *w, QPoint from, QPoint to)
 {
-    QMouseEvent press(QEvent::MouseButtonPress, from, w->mapToGlobal(from), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &press);
-    for (int k = 1; k <= 4; ++k) {
-        const QPoint p = from + (to - from) * k / 4;
-        QMouseEvent move(QEvent::MouseMove, p, w->mapToGlobal(p), Qt::NoButton, Qt::LeftButton,
-                         Qt::NoModifier);
-        QApplication::sendEvent(w, &move);
-    }
-    QMouseEvent release(QEvent::MouseButtonRelease, to, w->mapToGlobal(to), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &release);
+    orvane::test::leftDrag(w, from, to);
 }
 
 // An editable 4x3 inch figure shown in a view of its own pixel size.
@@ -291,6 +282,13 @@ void FigureViewTest::writesGalleryWhenAsked()
     QVERIFY(saveFigure(*fig, (shots + "/gallery.png").toStdString()).success);
     QVERIFY(saveFigure(*fig, (shots + "/gallery.svg").toStdString()).success);
     QVERIFY(saveFigure(*fig, (shots + "/gallery.pdf").toStdString()).success);
+    Figure one(6.4, 4.8, 100);
+    Axes *ax = one.add_subplot();
+    ax->plot({0, 1, 2}, {3, 1, 2}, "C1-o");
+    ax->set_xlabel("time (s)");
+    ax->set_ylabel("current (pA)");
+    ax->set_title("one axes");
+    QVERIFY(saveFigure(one, (shots + "/single.png").toStdString()).success);
     QVERIFY(saveFigure(*fig, (shots + "/gallery.eps").toStdString()).success);
 }
 

@@ -6,6 +6,8 @@
 
 #include <QtTest>
 
+#include "mouse_p.h"
+
 #include <cmath>
 
 using namespace orvane::plot;
@@ -14,18 +16,17 @@ namespace {
 
 void drag(QWidget *w, QPoint from, QPoint to)
 {
-    QMouseEvent press(QEvent::MouseButtonPress, from, w->mapToGlobal(from), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &press);
-    for (int k = 1; k <= 4; ++k) {
-        const QPoint p = from + (to - from) * k / 4;
-        QMouseEvent move(QEvent::MouseMove, p, w->mapToGlobal(p), Qt::NoButton, Qt::LeftButton,
-                         Qt::NoModifier);
-        QApplication::sendEvent(w, &move);
-    }
-    QMouseEvent release(QEvent::MouseButtonRelease, to, w->mapToGlobal(to), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &release);
+    orvane::test::leftDrag(w, from, to);
+}
+
+// A shown 600x400 plot whose x axis spans 0..10.
+void showOverZeroToTen(QCustomPlot &plot)
+{
+    plot.resize(600, 400);
+    plot.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&plot));
+    plot.xAxis->setRange(0, 10);
+    plot.replot();
 }
 
 } // namespace
@@ -100,11 +101,7 @@ void TraceTest::traceLandsOnItsRows()
 void TraceTest::infiniteLineFollowsTheDrag()
 {
     QCustomPlot plot;
-    plot.resize(600, 400);
-    plot.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&plot));
-    plot.xAxis->setRange(0, 10);
-    plot.replot();
+    showOverZeroToTen(plot);
     auto *line = new InfiniteLine(&plot, plot.axisRect(), InfiniteLine::Orientation::Vertical, 5);
     line->setLabelFormat("{value:.2f} s");
     QSignalSpy moved(line, &InfiniteLine::positionChanged);
@@ -129,11 +126,7 @@ void TraceTest::infiniteLineFollowsTheDrag()
 void TraceTest::regionMovesWholeOrByEdge()
 {
     QCustomPlot plot;
-    plot.resize(600, 400);
-    plot.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&plot));
-    plot.xAxis->setRange(0, 10);
-    plot.replot();
+    showOverZeroToTen(plot);
     auto *region =
         new LinearRegion(&plot, plot.axisRect(), InfiniteLine::Orientation::Vertical, 2, 6);
     plot.replot();
