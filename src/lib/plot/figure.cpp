@@ -1055,6 +1055,127 @@ Axes::HistResult Axes::hist(const std::vector<double> &x, const std::string &bin
     return r;
 }
 
+namespace {
+Line2D *segmentLine(Axes &ax, std::vector<double> x, std::vector<double> y, Rgba color,
+                    double lw = 1.0, const std::string &ls = "-")
+{
+    auto l = std::make_unique<Line2D>();
+    l->xdata = std::move(x);
+    l->ydata = std::move(y);
+    l->color = color;
+    l->linewidth = lw;
+    l->linestyle = ls;
+    l->set_label("_nolegend_");
+    Line2D *raw = l.get();
+    ax.add_artist(std::move(l));
+    return raw;
+}
+
+std::vector<double> defaultPositions(std::vector<double> positions, size_t n)
+{
+    if (positions.empty())
+        for (size_t i = 0; i < n; ++i)
+            positions.push_back(double(i + 1));
+    if (positions.size() != n)
+        throw std::invalid_argument("List of boxplot statistics and `positions` values must "
+                                    "have same the length");
+    return positions;
+}
+
+void fixedTicks(Axis &axis, const std::vector<double> &positions)
+{
+    std::vector<std::string> labels;
+    for (size_t i = 0; i < positions.size(); ++i)
+        labels.push_back(std::to_string(i + 1));
+    axis.majorLocator = std::make_unique<FixedLocator>(positions);
+    axis.majorFormatter = std::make_unique<FixedFormatter>(labels);
+}
+} // namespace
+
+std::vector<BoxStats> Axes::boxplot(const std::vector<std::vector<double>> &data,
+                                    std::vector<double> positions, double widths, double whis,
+                                    bool showfliers, bool showmeans)
+{
+    positions = defaultPositions(std::move(positions), data.size());
+    const Rgba black{0, 0, 0, 1}, median = toRgba("C1"), mean = toRgba("C2");
+    std::vector<BoxStats> out;
+    for (size_t i = 0; i < data.size(); ++i) {
+        const BoxStats s = boxplotStats(data[i], whis);
+        out.push_back(s);
+        const double p = positions[i], h = widths / 2, cap = widths / 4;
+        segmentLine(*this, {p - h, p + h, p + h, p - h, p - h}, {s.q1, s.q1, s.q3, s.q3, s.q1},
+                    black);
+        segmentLine(*this, {p, p}, {s.q1, s.whislo}, black);
+        segmentLine(*this, {p, p}, {s.q3, s.whishi}, black);
+        segmentLine(*this, {p - cap, p + cap}, {s.whislo, s.whislo}, black);
+        segmentLine(*this, {p - cap, p + cap}, {s.whishi, s.whishi}, black);
+        segmentLine(*this, {p - h, p + h}, {s.med, s.med}, median);
+        if (showmeans) {
+            Line2D *m = segmentLine(*this, {p}, {s.mean}, mean, 1.0, "None");
+            m->marker = "^";
+            m->markerfacecolor = mean;
+        }
+        if (showfliers && !s.fliers.empty()) {
+            Line2D *f = segmentLine(*this, std::vector<double>(s.fliers.size(), p), s.fliers, black,
+                                    1.0, "None");
+            f->marker = "o";
+            f->fillstyle = "none";
+        }
+        update_datalim({p - h, p + h}, {s.whislo, s.whishi});
+        update_datalim({}, s.fliers, false, true);
+    }
+    fixedTicks(xaxis, positions);
+    autoscale_view();
+    return out;
+}
+
+std::vector<ViolinStats> Axes::violinplot(const std::vector<std::vector<double>> &data,
+                                          std::vector<double> positions, double widths,
+                                          const std::string &bwMethod, bool showextrema,
+                                          bool showmedians)
+{
+    positions = defaultPositions(std::move(positions), data.size());
+    const Rgba c0 = toRgba("C0");
+    std::vector<ViolinStats> out;
+    for (size_t i = 0; i < data.size(); ++i) {
+        ViolinStats v = violinStats(data[i], bwMethod);
+        const double p = positions[i];
+        double peak = 0;
+        for (double d : v.vals)
+            peak = std::max(peak, d);
+        // Each body is scaled so its widest point spans `widths`.
+        const double scale = peak > 0 ? 0.5 * widths / peak : 0;
+        auto body = std::make_unique<Polygon>();
+        for (size_t k = 0; k < v.coords.size(); ++k) {
+            body->x.push_back(p - v.vals[k] * scale);
+            body->y.push_back(v.coords[k]);
+        }
+        for (size_t k = v.coords.size(); k-- > 0;) {
+            body->x.push_back(p + v.vals[k] * scale);
+            body->y.push_back(v.coords[k]);
+        }
+        body->facecolor = c0;
+        body->set_alpha(0.3);
+        body->edgecolor = c0;
+        body->linewidth = 1;
+        body->set_label("_nolegend_");
+        update_datalim(body->x, body->y);
+        add_artist(std::move(body));
+        const double h = widths / 4;
+        if (showextrema) {
+            segmentLine(*this, {p - h, p + h}, {v.max, v.max}, c0);
+            segmentLine(*this, {p - h, p + h}, {v.min, v.min}, c0);
+            segmentLine(*this, {p, p}, {v.min, v.max}, c0);
+        }
+        if (showmedians)
+            segmentLine(*this, {p - h, p + h}, {v.median, v.median}, c0);
+        out.push_back(std::move(v));
+    }
+    fixedTicks(xaxis, positions);
+    autoscale_view();
+    return out;
+}
+
 Legend &Axes::legend(int loc)
 {
     legendLocName(loc);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lib/plot/artist.h"
+#include "lib/plot/boxstats.h"
 #include "lib/plot/gridspec.h"
 #include "lib/plot/scale.h"
 
@@ -159,6 +160,18 @@ public:
                     std::optional<std::pair<double, double>> range = {}, bool density = false,
                     bool cumulative = false, const std::string &histtype = "bar",
                     std::optional<Rgba> color = {});
+
+    // boxplot with matplotlib's statistics and default look (black box and whiskers, C1
+    // median, hollow circle fliers); positions default to 1..n, ticks at the positions.
+    std::vector<BoxStats> boxplot(const std::vector<std::vector<double>> &data,
+                                  std::vector<double> positions = {}, double widths = 0.5,
+                                  double whis = 1.5, bool showfliers = true,
+                                  bool showmeans = false);
+    // violinplot: KDE bodies (C0, alpha 0.3) with extrema bars; positions default to 1..n.
+    std::vector<ViolinStats> violinplot(const std::vector<std::vector<double>> &data,
+                                        std::vector<double> positions = {}, double widths = 0.5,
+                                        const std::string &bwMethod = "scott",
+                                        bool showextrema = true, bool showmedians = false);
 
     // legend(): shows the labelled artists; loc by code 0-10.
     Legend &legend(int loc = 0);

@@ -289,6 +289,21 @@ void FigureViewTest::writesGalleryWhenAsked()
     ax->set_ylabel("current (pA)");
     ax->set_title("one axes");
     QVERIFY(saveFigure(one, (shots + "/single.png").toStdString()).success);
+    Figure stats(8, 4, 100);
+    const auto pair = stats.subplots(1, 2);
+    std::vector<std::vector<double>> sets(3);
+    for (int i = 0; i < 200; ++i) {
+        const double u = std::sin(i * 12.9898) * 43758.5453;
+        const double r = u - std::floor(u);
+        sets[0].push_back(r * 4);
+        sets[1].push_back(2 + std::tan((r - 0.5) * 2.8));
+        sets[2].push_back(std::pow(r, 3) * 6);
+    }
+    pair[0]->boxplot(sets);
+    pair[0]->set_title("boxplot");
+    pair[1]->violinplot(sets);
+    pair[1]->set_title("violinplot");
+    QVERIFY(saveFigure(stats, (shots + "/stats.png").toStdString()).success);
     QVERIFY(saveFigure(*fig, (shots + "/gallery.eps").toStdString()).success);
 }
 
