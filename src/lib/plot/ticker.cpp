@@ -380,7 +380,17 @@ std::pair<double, double> MaxNLocator::viewLimits(double dmin, double dmax) cons
     return {dmin, dmax};
 }
 
-AutoLocator::AutoLocator() : MaxNLocator(Params{std::nullopt, {1, 2, 2.5, 5, 10}}) {}
+namespace {
+MaxNLocator::Params autoParams()
+{
+    MaxNLocator::Params p;
+    p.nbins = std::nullopt;
+    p.steps = {1, 2, 2.5, 5, 10};
+    return p;
+}
+} // namespace
+
+AutoLocator::AutoLocator() : MaxNLocator(autoParams()) {}
 
 // ---- AutoMinorLocator ----
 
