@@ -188,7 +188,39 @@ void Axis::resetTickers(bool minorVisible)
 
 // ---- Axes ----
 
-Axes::Axes(Figure *figure, Bbox position) : m_figure(figure), m_position(position) {}
+Axes::Axes(Figure *figure, Bbox position) : m_figure(figure), m_position(position)
+{
+    const RcParams &r = figure->rcParams();
+    m_facecolor = r.axesFacecolor;
+    const bool vis[4] = {r.spineLeft, r.spineRight, r.spineBottom, r.spineTop};
+    for (int i = 0; i < 4; ++i) {
+        spines[size_t(i)].visible = vis[i];
+        spines[size_t(i)].color = r.axesEdgecolor;
+        spines[size_t(i)].linewidth = r.axesLinewidth;
+    }
+    for (Axis *a : {&xaxis, &yaxis}) {
+        const bool x = a == &xaxis;
+        a->margin = x ? r.xmargin : r.ymargin;
+        a->tickColor = a->tickLabelColor = x ? r.xtickColor : r.ytickColor;
+        a->tickDirection = x ? r.xtickDirection : r.ytickDirection;
+        a->tickLabelSize = x ? r.xtickLabelsize : r.ytickLabelsize;
+        a->majorTickLength = x ? r.xtickMajorSize : r.ytickMajorSize;
+        a->majorTickWidth = x ? r.xtickMajorWidth : r.ytickMajorWidth;
+        a->labelSize = r.axesLabelsize;
+        a->labelColor = r.axesLabelcolor;
+        a->gridColor = r.gridColor;
+        a->gridLinestyle = r.gridLinestyle;
+        a->gridLinewidth = r.gridLinewidth;
+        a->gridAlpha = r.gridAlpha;
+        a->resetTickers(x ? r.xtickMinorVisible : r.ytickMinorVisible);
+    }
+    for (Title *t : {&titleLeft, &titleCenter, &titleRight}) {
+        t->fontsize = r.axesTitlesize;
+        t->color = r.textColor;
+    }
+    if (r.axesGrid)
+        grid(true, r.gridWhich, r.gridAxis);
+}
 
 Bbox Axes::get_position(bool original) const
 {
@@ -616,7 +648,7 @@ std::string Axes::yOffsetText() const
 
 Rgba Axes::nextColor()
 {
-    const auto &cycle = defaultColorCycle();
+    const auto &cycle = m_figure->rcParams().cycle();
     return cycle[m_cycleIndex++ % cycle.size()];
 }
 
@@ -684,6 +716,8 @@ Line2D *Axes::plot(std::vector<double> x, std::vector<double> y, const std::stri
     line->xdata = std::move(x);
     line->ydata = std::move(y);
     line->color = f.color ? *f.color : nextColor();
+    line->linewidth = m_figure->rcParams().linesLinewidth;
+    line->markersize = m_figure->rcParams().linesMarkersize;
     if (f.linestyle)
         line->linestyle = *f.linestyle;
     if (f.marker)
@@ -932,6 +966,8 @@ Text *Axes::text(double x, double y, std::string s, Coords coords)
     t->y = y;
     t->text = std::move(s);
     t->coords = coords;
+    t->color = m_figure->rcParams().textColor;
+    t->fontsize = m_figure->rcParams().fontSize;
     return added(*this, std::move(t));
 }
 
@@ -1233,10 +1269,13 @@ void Axes::sharey(Axes *other)
 
 // ---- Figure ----
 
-Figure::Figure(double w, double h, double dpi)
+Figure::Figure(std::optional<double> w, std::optional<double> h, std::optional<double> dpi)
+    : m_rc(rc())
 {
-    set_size_inches(w, h);
-    set_dpi(dpi);
+    set_size_inches(w.value_or(m_rc.figureWidth), h.value_or(m_rc.figureHeight));
+    set_dpi(dpi.value_or(m_rc.figureDpi));
+    m_facecolor = m_rc.figureFacecolor;
+    m_edgecolor = m_rc.figureEdgecolor;
 }
 
 void Figure::set_size_inches(double w, double h)

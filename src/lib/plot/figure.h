@@ -4,6 +4,7 @@
 #include "lib/plot/boxstats.h"
 #include "lib/plot/gridspec.h"
 #include "lib/plot/scale.h"
+#include "lib/plot/style.h"
 
 #include <array>
 #include <cmath>
@@ -29,6 +30,10 @@ struct Axis {
     bool autoscaleOn = true;
     bool inverted = false;
     bool gridMajor = false, gridMinor = false;
+    Rgba gridColor{0xb0 / 255.0, 0xb0 / 255.0, 0xb0 / 255.0, 1};
+    std::string gridLinestyle = "-";
+    double gridLinewidth = 0.8, gridAlpha = 1.0;
+    Rgba labelColor{0, 0, 0, 1};
     // tick_params
     std::string tickDirection = "out";
     double majorTickLength = 3.5, majorTickWidth = 0.8;
@@ -215,6 +220,7 @@ public:
     struct Title {
         std::string text;
         double fontsize = 12;
+        Rgba color{0, 0, 0, 1};
     };
     Title titleLeft, titleCenter, titleRight;
 
@@ -243,7 +249,11 @@ private:
 // axes it owns. Plain data: built and changed on any thread, drawn by the view.
 class Figure {
 public:
-    explicit Figure(double widthInches = 6.4, double heightInches = 4.8, double dpi = 100);
+    // Size and dpi default to the rc parameters (figure.figsize, figure.dpi), which the figure
+    // copies as they are now.
+    explicit Figure(std::optional<double> widthInches = {}, std::optional<double> heightInches = {},
+                    std::optional<double> dpi = {});
+    const RcParams &rcParams() const { return m_rc; }
     Figure(const Figure &) = delete;
     Figure &operator=(const Figure &) = delete;
 
@@ -290,6 +300,7 @@ public:
 
 private:
     Axes *adopt(std::unique_ptr<Axes> ax);
+    RcParams m_rc;
     double m_width, m_height, m_dpi;
     Rgba m_facecolor{1, 1, 1, 1}, m_edgecolor{1, 1, 1, 1};
     std::string m_suptitle, m_supxlabel, m_supylabel;

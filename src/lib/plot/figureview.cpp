@@ -1070,8 +1070,15 @@ void FigureView::rebuild()
             const Spine &sp = ax.spines[isX ? 2 : 0];
             qa->setBasePen(sp.visible ? QPen(toQColor(sp.color), sp.linewidth * ppp)
                                       : QPen(Qt::NoPen));
-            QPen grid(QColor(0xb0, 0xb0, 0xb0), 0.8 * ppp);
+            QPen grid(toQColor(model->gridColor, model->gridAlpha), model->gridLinewidth * ppp);
+            const QVector<qreal> gridDash = dashPattern(model->gridLinestyle);
+            if (!gridDash.isEmpty())
+                grid.setDashPattern(gridDash);
             qa->grid()->setPen(grid);
+            QPen sub = grid;
+            sub.setWidthF(grid.widthF() * 0.75);
+            qa->grid()->setSubGridPen(sub);
+            qa->setLabelColor(toQColor(model->labelColor));
             qa->grid()->setVisible(model->gridMajor);
             qa->grid()->setSubGridVisible(model->gridMinor);
             qa->grid()->setZeroLinePen(Qt::NoPen);
@@ -1113,6 +1120,7 @@ void FigureView::rebuild()
             f.setPixelSize(std::max(1, int(std::lround(t.t->fontsize * ppp))));
             item->setFont(f);
             item->setText(displayText(t.t->text));
+            item->setColor(toQColor(t.t->color));
             item->setPadding(QMargins(0, 0, 0, int(std::lround(6 * ppp))));
         }
         if (const Legend *lg = ax.get_legend()) {
@@ -1127,7 +1135,11 @@ void FigureView::rebuild()
                 legend->setFont(lf);
                 legend->setBorderPen(lg->frameon ? QPen(QColor(0xcc, 0xcc, 0xcc), 0.8 * ppp)
                                                  : QPen(Qt::NoPen));
-                legend->setBrush(lg->frameon ? QBrush(QColor(255, 255, 255, 204)) : Qt::NoBrush);
+                // legend.facecolor "inherit" (the axes' face) at legend.framealpha 0.8.
+                legend->setBrush(
+                    lg->frameon ? QBrush(toQColor(ax.get_facecolor(), 0.8 * ax.get_facecolor().a))
+                                : Qt::NoBrush);
+                legend->setTextColor(toQColor(fig.rcParams().textColor));
                 legend->setIconSize(int(std::lround(20 * ppp)), int(std::lround(7 * ppp)));
                 // Location codes 1-10; "best" (0) takes the upper right.
                 static const Qt::Alignment locs[] = {Qt::AlignTop | Qt::AlignRight,
@@ -1172,6 +1184,7 @@ void FigureView::rebuild()
         f.setPixelSize(std::max(1, int(std::lround(12 * ppp))));
         item->setFont(f);
         item->setText(displayText(fig.get_suptitle()));
+        item->setColor(toQColor(fig.rcParams().textColor));
     }
     // Off-screen views draw when exported; drawing here as well would double the work.
     if (isVisible())

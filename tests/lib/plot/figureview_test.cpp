@@ -304,6 +304,12 @@ void FigureViewTest::writesGalleryWhenAsked()
     pair[1]->violinplot(sets);
     pair[1]->set_title("violinplot");
     QVERIFY(saveFigure(stats, (shots + "/stats.png").toStdString()).success);
+    for (const char *style : {"ggplot", "dark_background", "bmh"}) {
+        useStyle(style);
+        auto styled = gallery();
+        QVERIFY(saveFigure(*styled, (shots + "/style-" + style + ".png").toStdString()).success);
+    }
+    useStyle("default");
     QVERIFY(saveFigure(*fig, (shots + "/gallery.eps").toStdString()).success);
 }
 
