@@ -25,12 +25,16 @@ using namespace orvane::plot;
 
 const std::string kScript = std::string(ORVANE_SOURCE_DIR) + "/bench/plot/reference.py";
 
-double drawBest(const std::function<std::unique_ptr<Figure>()> &make)
+// Best of three draws; withMake also times building the figure (the reference's contourf does
+// its work when called).
+double drawBest(const std::function<std::unique_ptr<Figure>()> &make, bool withMake = false)
 {
     double best = HUGE_VAL;
     for (int r = 0; r < 3; ++r) {
+        auto t0 = std::chrono::steady_clock::now();
         auto fig = make();
-        const auto t0 = std::chrono::steady_clock::now();
+        if (!withMake)
+            t0 = std::chrono::steady_clock::now();
         const QImage img = renderFigure(*fig, fig->get_dpi());
         const double s =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -90,6 +94,28 @@ void meshJob()
     });
     bench::report("mesh_1000", ours, bench::referenceSeconds(kScript, "mesh_1000"),
                   "1000x1000 colour mesh");
+}
+
+void contourfJob()
+{
+    const size_t n = 500;
+    std::vector<double> xs(n), ys(n), z(n * n);
+    for (size_t i = 0; i < n; ++i)
+        xs[i] = ys[i] = -3.0 + 6.0 * double(i) / double(n - 1);
+    for (size_t r = 0; r < n; ++r)
+        for (size_t c = 0; c < n; ++c) {
+            const double x = xs[c], y = ys[r];
+            z[r * n + c] = (1 - x / 2 + std::pow(x, 5) + std::pow(y, 3)) * std::exp(-x * x - y * y);
+        }
+    const double ours = drawBest(
+        [&] {
+            auto fig = std::make_unique<Figure>();
+            fig->add_subplot()->contourf(xs, ys, z);
+            return fig;
+        },
+        true);
+    bench::report("contourf_500", ours, bench::referenceSeconds(kScript, "contourf_500"),
+                  "filled contours of a 500x500 field, levels and drawing");
 }
 
 void gridJob()
@@ -185,6 +211,8 @@ int main(int argc, char **argv)
         scatterJob();
     if (want("mesh_1000"))
         meshJob();
+    if (want("contourf_500"))
+        contourfJob();
     if (want("grid_20"))
         gridJob();
     if (want("pyramid_1e9") || want("trace_frame_1920x1080"))

@@ -63,6 +63,26 @@ def mesh():
     return best(make)
 
 
+def contourf():
+    x = np.linspace(-3, 3, 500)
+    X, Y = np.meshgrid(x, x)
+    z = (1 - X / 2 + X ** 5 + Y ** 3) * np.exp(-X ** 2 - Y ** 2)
+
+    def make():
+        fig, ax = plt.subplots()
+        ax.contourf(x, x, z)
+        return fig
+    # contourf computes its polygons when called, so the call is timed with the draw.
+    times = []
+    for _ in range(3):
+        t0 = time.perf_counter()
+        fig = make()
+        fig.canvas.draw()
+        times.append(time.perf_counter() - t0)
+        plt.close(fig)
+    return min(times)
+
+
 def grid():
     x = np.arange(100) * 0.1
 
@@ -78,7 +98,7 @@ def grid():
 
 def main():
     wanted = set(sys.argv[1:])
-    for name, job in [("line_1e6", line), ("scatter_1e5", scatter), ("mesh_1000", mesh),
+    for name, job in [("line_1e6", line), ("scatter_1e5", scatter), ("mesh_1000", mesh), ("contourf_500", contourf),
                       ("grid_20", grid)]:
         if not wanted or name in wanted:
             print(name, job(), flush=True)

@@ -1,6 +1,7 @@
 #include "lib/plot/figure.h"
 
 #include "lib/plot/check_p.h"
+#include "lib/plot/contour.h"
 #include "lib/plot/histogram.h"
 
 #include <algorithm>
@@ -396,6 +397,11 @@ void Axes::relim()
         case Artist::Kind::AxSpan: {
             const auto &s = static_cast<const AxSpan &>(*a);
             update_datalim({s.v0, s.v1}, {s.v0, s.v1}, !s.horizontal, s.horizontal);
+            break;
+        }
+        case Artist::Kind::FilledContour: {
+            const auto &f = static_cast<const FilledContour &>(*a);
+            update_datalim(f.x, f.y);
             break;
         }
         case Artist::Kind::Text:
@@ -1210,6 +1216,81 @@ std::vector<ViolinStats> Axes::violinplot(const std::vector<std::vector<double>>
     fixedTicks(xaxis, positions);
     autoscale_view();
     return out;
+}
+
+namespace {
+std::pair<double, double> finiteRange(const std::vector<double> &z)
+{
+    double lo = HUGE_VAL, hi = -HUGE_VAL;
+    for (double v : z)
+        if (std::isfinite(v))
+            lo = std::min(lo, v), hi = std::max(hi, v);
+    if (lo > hi)
+        throw std::invalid_argument("z has no finite values to contour");
+    return {lo, hi};
+}
+} // namespace
+
+std::vector<double> Axes::contour(const std::vector<double> &x, const std::vector<double> &y,
+                                  const std::vector<double> &z, int n, const std::string &cmap,
+                                  std::vector<double> levels)
+{
+    const auto [zmin, zmax] = finiteRange(z);
+    if (levels.empty())
+        levels = contourLevels(zmin, zmax, n);
+    const Colormap &cm = colormap(cmap);
+    Normalize norm(levels.front(), levels.back());
+    for (double level : levels) {
+        auto lc = std::make_unique<LineCollection>();
+        for (const ContourSegment &s : contourSegments(x, y, z, level))
+            lc->segments.push_back({s.x0, s.y0, s.x1, s.y1});
+        lc->color = cm(norm(level));
+        lc->linewidth = m_figure->rcParams().linesLinewidth;
+        lc->set_label("_nolegend_");
+        // Contours are tight to their grid: no margin.
+        lc->stickyX = {std::min(x.front(), x.back()), std::max(x.front(), x.back())};
+        lc->stickyY = {std::min(y.front(), y.back()), std::max(y.front(), y.back())};
+        add_artist(std::move(lc));
+    }
+    update_datalim(x, y);
+    autoscale_view(true);
+    return levels;
+}
+
+FilledContour *Axes::contourf(const std::vector<double> &x, const std::vector<double> &y,
+                              const std::vector<double> &z, int n, const std::string &cmap,
+                              std::vector<double> levels)
+{
+    if (z.size() != x.size() * y.size())
+        throw std::invalid_argument("Shapes of x (" + std::to_string(x.size()) + "), y (" +
+                                    std::to_string(y.size()) + ") and z (" +
+                                    std::to_string(z.size()) + " values) do not match");
+    const auto [zmin, zmax] = finiteRange(z);
+    if (levels.empty())
+        levels = contourLevels(zmin, zmax, n, true);
+    if (levels.size() < 2)
+        throw std::invalid_argument("Filled contours require at least 2 levels.");
+    auto f = std::make_unique<FilledContour>();
+    f->x = x;
+    f->y = y;
+    f->z = z;
+    f->levels = levels;
+    std::vector<double> layers;
+    for (size_t i = 0; i + 1 < levels.size(); ++i)
+        layers.push_back(0.5 * (levels[i] + levels[i + 1]));
+    Normalize norm;
+    const std::vector<double> t = norm(layers);
+    const Colormap &cm = colormap(cmap);
+    for (double v : t)
+        f->colors.push_back(cm(v));
+    f->set_label("_nolegend_");
+    f->stickyX = {std::min(x.front(), x.back()), std::max(x.front(), x.back())};
+    f->stickyY = {std::min(y.front(), y.back()), std::max(y.front(), y.back())};
+    FilledContour *raw = f.get();
+    add_artist(std::move(f));
+    update_datalim(x, y);
+    autoscale_view(true);
+    return raw;
 }
 
 Legend &Axes::legend(int loc)

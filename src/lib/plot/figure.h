@@ -178,6 +178,17 @@ public:
                                         const std::string &bwMethod = "scott",
                                         bool showextrema = true, bool showmedians = false);
 
+    // contour: lines at matplotlib's levels for n (or the given ones), coloured through cmap
+    // over the levels; returns the levels.
+    std::vector<double> contour(const std::vector<double> &x, const std::vector<double> &y,
+                                const std::vector<double> &z, int n = 7,
+                                const std::string &cmap = "viridis",
+                                std::vector<double> levels = {});
+    // contourf: filled bands between the levels, coloured through cmap over the band middles.
+    FilledContour *contourf(const std::vector<double> &x, const std::vector<double> &y,
+                            const std::vector<double> &z, int n = 7,
+                            const std::string &cmap = "viridis", std::vector<double> levels = {});
+
     // legend(): shows the labelled artists; loc by code 0-10.
     Legend &legend(int loc = 0);
     Legend *get_legend() { return m_legend ? &*m_legend : nullptr; }

@@ -311,6 +311,9 @@ void ArtistPlottable::draw(QCPPainter *p)
     case Artist::Kind::Text:
         drawText(p, static_cast<const Text &>(*m_artist));
         break;
+    case Artist::Kind::FilledContour:
+        drawFilledContour(p, static_cast<const FilledContour &>(*m_artist));
+        break;
     case Artist::Kind::AxLine: {
         const auto &l = static_cast<const AxLine &>(*m_artist);
         QPen pen(toQColor(l.color, alpha), l.linewidth * m_ppp);
@@ -610,6 +613,69 @@ void ArtistPlottable::drawMesh(QCPPainter *p, const QuadMesh &m) const
             p->drawRect(QRectF(QPointF(xs[c], ys[r + 1]), QPointF(xs[c + 1], ys[r])).normalized());
         }
     p->setRenderHint(QPainter::Antialiasing, aa);
+}
+
+void ArtistPlottable::drawFilledContour(QCPPainter *p, const FilledContour &f) const
+{
+    const size_t cols = f.x.size(), rows = f.y.size();
+    if (cols < 2 || rows < 2)
+        return;
+    // Each screen pixel takes the band of the field interpolated bilinearly at its centre,
+    // so the bands' edges are the level curves of the interpolated field.
+    const QRectF grid = QRectF(toPixel(f.x.front(), f.y.back()), toPixel(f.x.back(), f.y.front()))
+                            .normalized()
+                            .intersected(QRectF(keyAxis()->axisRect()->rect()));
+    const QRect box = grid.toAlignedRect();
+    if (box.isEmpty())
+        return;
+    std::vector<QRgb> band(f.colors.size());
+    for (size_t i = 0; i < band.size(); ++i)
+        band[i] = toQColor(f.colors[i], m_artist->get_alpha()).rgba();
+    const bool xUp = f.x.back() > f.x.front(), yUp = f.y.back() > f.y.front();
+    auto locate = [](const std::vector<double> &e, bool up, double v, size_t &i, double &t) {
+        const size_t n = e.size();
+        // Pixel centres in the grid's partly covered border pixels take its edge value.
+        v = std::clamp(v, std::min(e.front(), e.back()), std::max(e.front(), e.back()));
+        size_t k = up ? size_t(std::upper_bound(e.begin(), e.end(), v) - e.begin())
+                      : size_t(std::upper_bound(e.rbegin(), e.rend(), v) - e.rbegin());
+        if (!up)
+            k = n - k;
+        k = std::clamp<size_t>(k, 1, n - 1);
+        i = up ? k - 1 : k - 1;
+        t = (v - e[i]) / (e[i + 1] - e[i]);
+        return t >= -1e-9 && t <= 1 + 1e-9;
+    };
+    std::vector<size_t> ci(size_t(box.width()));
+    std::vector<double> ct(size_t(box.width()));
+    std::vector<char> cok(size_t(box.width()));
+    for (int px = 0; px < box.width(); ++px)
+        cok[size_t(px)] = locate(f.x, xUp, keyAxis()->pixelToCoord(box.left() + px + 0.5),
+                                 ci[size_t(px)], ct[size_t(px)]);
+    QImage img(box.size(), QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    for (int py = 0; py < box.height(); ++py) {
+        size_t r;
+        double u;
+        if (!locate(f.y, yUp, valueAxis()->pixelToCoord(box.top() + py + 0.5), r, u))
+            continue;
+        auto *line = reinterpret_cast<QRgb *>(img.scanLine(py));
+        for (int px = 0; px < box.width(); ++px) {
+            if (!cok[size_t(px)])
+                continue;
+            const size_t c = ci[size_t(px)];
+            const double t = ct[size_t(px)];
+            const double z00 = f.z[r * cols + c], z01 = f.z[r * cols + c + 1];
+            const double z10 = f.z[(r + 1) * cols + c], z11 = f.z[(r + 1) * cols + c + 1];
+            const double v = (z00 * (1 - t) + z01 * t) * (1 - u) + (z10 * (1 - t) + z11 * t) * u;
+            if (!(v >= f.levels.front() && v <= f.levels.back()))
+                continue;
+            size_t b =
+                size_t(std::upper_bound(f.levels.begin(), f.levels.end(), v) - f.levels.begin());
+            b = std::clamp<size_t>(b, 1, f.levels.size() - 1) - 1;
+            line[px] = band[b];
+        }
+    }
+    p->drawImage(box.topLeft(), img);
 }
 
 void ArtistPlottable::drawText(QCPPainter *p, const Text &t) const

@@ -73,6 +73,7 @@ private:
     void drawImage(QCPPainter *p, const AxesImage &im) const;
     void drawMesh(QCPPainter *p, const QuadMesh &m) const;
     void drawText(QCPPainter *p, const Text &t) const;
+    void drawFilledContour(QCPPainter *p, const FilledContour &f) const;
 
     const Axes *m_axes;
     const Artist *m_artist;
