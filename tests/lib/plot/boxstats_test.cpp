@@ -4,6 +4,7 @@
 
 #include "lib/plot/boxstats.h"
 
+#include "fixture_p.h"
 #include "support/testsupport.h"
 
 #include <nlohmann/json.hpp>
@@ -14,9 +15,7 @@ using nlohmann::json;
 namespace {
 const json &fixture()
 {
-    static const json j =
-        json::parse(orvane::test::readFile(orvane::test::dataPath("plot/stats.json")));
-    return j;
+    return orvane::test::plotFixture("stats.json");
 }
 } // namespace
 

@@ -5,6 +5,7 @@
 
 #include "lib/plot/contour.h"
 
+#include "fixture_p.h"
 #include "support/testsupport.h"
 
 #include <nlohmann/json.hpp>
@@ -17,9 +18,7 @@ using nlohmann::json;
 namespace {
 const json &fixture()
 {
-    static const json j =
-        json::parse(orvane::test::readFile(orvane::test::dataPath("plot/contour.json")));
-    return j;
+    return orvane::test::plotFixture("contour.json");
 }
 
 // Every point of `a` lies within tol of some point of `b`.

@@ -6,6 +6,7 @@
 #include "lib/plot/figure.h"
 #include "lib/plot/histogram.h"
 
+#include "fixture_p.h"
 #include "support/testsupport.h"
 
 #include <nlohmann/json.hpp>
@@ -18,9 +19,7 @@ namespace {
 
 const json &fixture()
 {
-    static const json j =
-        json::parse(orvane::test::readFile(orvane::test::dataPath("plot/figure.json")));
-    return j;
+    return orvane::test::plotFixture("figure.json");
 }
 
 std::vector<double> bounds(const Bbox &b)
