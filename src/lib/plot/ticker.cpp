@@ -912,8 +912,8 @@ std::string EngFormatter::formatEng(double num) const
         num = -num;
     }
     int pow10 = 0;
-    if (num != 0)
-        pow10 = int(std::floor(std::log10(num) / 3) * 3);
+    if (num != 0 && std::isfinite(num))
+        pow10 = int(std::clamp(std::floor(std::log10(num) / 3) * 3, -24.0, 24.0));
     else
         num = 0.0;
     pow10 = std::clamp(pow10, -24, 24);
