@@ -210,6 +210,63 @@ TEST(SignalExtraction, modelsNotYetBuiltFailClearly)
     }
 }
 
+std::vector<double> twoLevelTrace()
+{
+    std::vector<double> x(3000);
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        const double level = i >= 1000 && i < 1300 ? 60.0 : i >= 1300 && i < 1600 ? 30.0 : 100.0;
+        x[i] = level + (i % 2) * 0.5;
+    }
+    return x;
+}
+
+TEST(MultiLevel, splitsAnEventIntoItsStages)
+{
+    const auto x = twoLevelTrace();
+    ValueDict p = parms("multistepsorv", 80, 100, 10, false);
+    p.set("fluctuation2", 15.0);
+    p.set("timethrehold", 0.5);
+    SignalExtraction sorv(p, x);
+    const AnalysisResult r = sorv.runanalysis();
+    ASSERT_EQ(r.table.rowCount(), 3u); // summary and two stages
+    EXPECT_EQ(column(r.table, 14), (std::vector<double>{2, 2, 2}));
+    EXPECT_EQ(column(r.table, 15), (std::vector<double>{-1, 0, 1}));
+    EXPECT_EQ(column(r.table, 13), (std::vector<double>{1, 1, 1}));
+    EXPECT_NEAR(column(r.table, 2)[1], 60.25, 0.5);
+    EXPECT_NEAR(column(r.table, 2)[2], 30.25, 0.5);
+    EXPECT_NEAR(column(r.table, 6)[1], 3.0, 0.05);
+
+    p.set("model", "multistepsadept");
+    SignalExtraction fitted(p, x);
+    const AnalysisResult f = fitted.runanalysis();
+    ASSERT_EQ(f.table.rowCount(), 3u);
+    EXPECT_EQ(column(f.table, 15), (std::vector<double>{-1, 0, 1}));
+    EXPECT_EQ(column(f.table, 14), (std::vector<double>{2, 2, 2}));
+    EXPECT_NEAR(column(f.table, 0)[0], 100.25, 0.05);
+    EXPECT_NEAR(column(f.table, 2)[1], 60.25, 0.05);
+    EXPECT_NEAR(column(f.table, 2)[2], 30.25, 0.05);
+    EXPECT_NEAR(column(f.table, 6)[1], 3.0, 0.02);
+    EXPECT_NEAR(column(f.table, 6)[2], 3.0, 0.02);
+    EXPECT_NEAR(column(f.table, 9)[0], 5.0 + 10.0, 0.02);
+    ASSERT_TRUE(f.fit);
+    EXPECT_FALSE(f.fit->data2.empty());
+}
+
+// The multi-level models measure blockades only; asked for upward events they say so.
+TEST(MultiLevel, refusesUpwardEventsClearly)
+{
+    const auto x = twoLevelTrace();
+    for (const char *m : {"multistepsorv", "multistepsadept"}) {
+        SignalExtraction engine(parms(m, 80, 100, 10, true), x);
+        try {
+            engine.runanalysis();
+            ADD_FAILURE() << m;
+        } catch (const std::invalid_argument &e) {
+            EXPECT_NE(std::string(e.what()).find("not supported"), std::string::npos);
+        }
+    }
+}
+
 // A trace that begins inside a blockade: the backward walk stops at the first extreme
 // instead of wrapping to the end of the trace.
 TEST(SingleStepOriginal, eventUnderWayAtTheStartClampsTheWalk)

@@ -140,8 +140,13 @@ AnalysisResult SignalExtraction::runanalysis()
                                m_fs, m_is_up, pp);
     } else if (m_model == "extremejump") {
         out = extremejump(m_initialTime, m_data, m_sigma, m_fs, m_is_up);
-    } else if (m_model == "multistepsorv" || m_model == "multistepsadept" || m_model == "IDMS" ||
-               m_model == "faradayStep" || m_model == "multistepKmeans") {
+    } else if (m_model == "multistepsorv") {
+        out = multistepsorv(m_initialTime, m_data, m_stepThrehold, m_baseLine, m_fluctuation,
+                            m_fluctuation2, m_fs, m_is_up, pp, m_timethrehold);
+    } else if (m_model == "multistepsadept") {
+        out = multistepAdept(m_initialTime, m_data, m_stepThrehold, m_baseLine, m_fluctuation,
+                             m_fluctuation2, m_fs, m_is_up, pp);
+    } else if (m_model == "IDMS" || m_model == "faradayStep" || m_model == "multistepKmeans") {
         throw std::runtime_error("SignalExtraction: the model '" + m_model +
                                  "' is not available in this build");
     }

@@ -225,6 +225,17 @@ public:
                                                     double stepThrehold, double baseLine,
                                                     double fluctuation, int64_t fs, bool is_up,
                                                     const PrepareParm &prepareparm);
+    // Multi-level models; blockades only: upward events are refused with
+    // std::invalid_argument.
+    std::pair<EventRows, FitTrace>
+    multistepsorv(double initialTime, std::span<const double> data, double stepThrehold,
+                  double baseLine, double fluctuation, double fluctuation2, int64_t fs, bool is_up,
+                  const PrepareParm &prepareparm, double timethrehold);
+    std::pair<EventRows, FitTrace> multistepAdept(double initialTime, std::span<const double> data,
+                                                  double stepThrehold, double baseLine,
+                                                  double fluctuation, double fluctuation2,
+                                                  int64_t fs, bool is_up,
+                                                  const PrepareParm &prepareparm);
     std::pair<EventRows, FitTrace> extremejump(double initialTime, std::span<const double> data,
                                                int64_t nsigma, int64_t fs, bool is_up);
 
