@@ -203,8 +203,7 @@ TEST(SignalExtraction, refusesBadParameters)
 TEST(SignalExtraction, modelsNotYetBuiltFailClearly)
 {
     const std::vector<double> x(10, 1.0);
-    for (const char *m :
-         {"multistepsorv", "multistepsadept", "IDMS", "faradayStep", "multistepKmeans"}) {
+    for (const char *m : {"IDMS", "faradayStep", "multistepKmeans"}) {
         SignalExtraction engine(parms(m, 1, 1, 1, false), x);
         EXPECT_THROW(engine.runanalysis(), std::runtime_error) << m;
     }
