@@ -200,15 +200,6 @@ TEST(SignalExtraction, refusesBadParameters)
     EXPECT_THROW(SignalExtraction(extra, x), std::invalid_argument);
 }
 
-TEST(SignalExtraction, modelsNotYetBuiltFailClearly)
-{
-    const std::vector<double> x(10, 1.0);
-    for (const char *m : {"IDMS", "faradayStep", "multistepKmeans"}) {
-        SignalExtraction engine(parms(m, 1, 1, 1, false), x);
-        EXPECT_THROW(engine.runanalysis(), std::runtime_error) << m;
-    }
-}
-
 std::vector<double> twoLevelTrace()
 {
     std::vector<double> x(3000);
@@ -264,6 +255,81 @@ TEST(MultiLevel, refusesUpwardEventsClearly)
             EXPECT_NE(std::string(e.what()).find("not supported"), std::string::npos);
         }
     }
+}
+
+TEST(LevelClusterModel, measuresEachLabelAsAStage)
+{
+    const auto x = twoLevelTrace();
+    ValueDict p = parms("multistepKmeans", 80, 100, 10, false);
+    p.set("kernelSize", 11);
+    SignalExtraction engine(p, x);
+    const AnalysisResult r = engine.runanalysis();
+    ASSERT_EQ(r.table.columnCount(), 17u);
+    ASSERT_EQ(r.table.rowCount(), 1u);
+    EXPECT_EQ(r.header.columnAt(5).get(0).text(), "DeltaI/I00");
+    EXPECT_EQ(r.header.columnAt(16).get(0).text(), "timediff");
+    EXPECT_EQ(r.header.columnAt(16).get(3).text(), "float64");
+    const double c0 = column(r.table, 2)[0], c1 = column(r.table, 8)[0];
+    EXPECT_NEAR(std::max(c0, c1), 60.25, 0.5);
+    EXPECT_NEAR(std::min(c0, c1), 30.25, 0.5);
+    // The stage durations add up to the window from the group's first extreme to its end.
+    EXPECT_NEAR(column(r.table, 6)[0] + column(r.table, 12)[0], column(r.table, 14)[0], 1e-9);
+    ASSERT_TRUE(r.fit);
+    EXPECT_EQ(r.fit->data2[0], -1.0); // no label outside the event
+}
+
+TEST(FaradayStep, mirroredTracesGiveTheSameSteps)
+{
+    std::vector<double> up(4000), down(4000);
+    for (std::size_t i = 0; i < up.size(); ++i) {
+        const bool in = (i >= 1200 && i < 1500) || (i >= 2600 && i < 2700);
+        up[i] = (in ? 80.0 : 20.0) + (i % 2) * 0.5;
+        down[i] = 200.0 - up[i];
+    }
+    ValueDict pu = parms("faradayStep", 50, 20, 10, true);
+    ValueDict pd = parms("faradayStep", 150, 180, 10, false);
+    SignalExtraction eu(pu, up), ed(pd, down);
+    const AnalysisResult ru = eu.runanalysis(), rd = ed.runanalysis();
+    ASSERT_EQ(ru.table.rowCount(), 2u);
+    ASSERT_EQ(rd.table.rowCount(), 2u);
+    for (std::size_t c : {4u, 6u, 9u, 13u})
+        EXPECT_TRUE(arraysClose(column(ru.table, c), column(rd.table, c), 1e-9, 1e-9)) << c;
+    EXPECT_NEAR(column(ru.table, 4)[0], 60.0, 0.6);
+    EXPECT_NEAR(column(ru.table, 9)[1], 26.0, 0.05); // onset in ms, initialtime 0
+}
+
+TEST(IndividualMultistep, threeLevelsGiveOneStage)
+{
+    std::vector<double> x(900);
+    for (std::size_t i = 0; i < x.size(); ++i)
+        x[i] = (i >= 300 && i < 600 ? 50.0 : 100.0) + (i % 2) * 0.5;
+    ValueDict p = parms("IDMS", 80, 100, 10, false);
+    SignalExtraction engine(p, x);
+    const AnalysisResult r = engine.runanalysis();
+    ASSERT_EQ(r.table.columnCount(), 8u);
+    ASSERT_EQ(r.table.rowCount(), 2u);
+    EXPECT_EQ(column(r.table, 6), (std::vector<double>{1, 1}));
+    EXPECT_EQ(column(r.table, 7), (std::vector<double>{-1, 0}));
+    EXPECT_EQ(column(r.table, 2)[0], 1.0);
+    EXPECT_EQ(column(r.table, 1)[0], column(r.table, 1)[1]);
+    EXPECT_NEAR(column(r.table, 1)[1], 50.25, 0.3);
+    EXPECT_EQ(headerRow(r.header, 2)[5], "ms");
+
+    const auto t = idms(x, 10, 100000);
+    ASSERT_EQ(t.rows.size(), 2u);
+    EXPECT_EQ(t.rows[1][8], 0.0); // stageindex
+    EXPECT_EQ(t.fit.size(), x.size());
+
+    // No jump at all: runIDMS reports the failure instead of throwing.
+    const std::vector<double> flat(500, 100.0);
+    PrepareParm pp;
+    const auto bad = engine.runIDMS(flat, 10, 100000, pp);
+    EXPECT_FALSE(bad.success);
+    EXPECT_FALSE(bad.message.empty());
+    const auto good = engine.runIDMS(x, 10, 100000, pp, 0, "nA");
+    ASSERT_TRUE(good.success);
+    EXPECT_EQ(good.header[2][0], "nA");
+    EXPECT_EQ(good.table.rowCount(), 2u);
 }
 
 // A trace that begins inside a blockade: the backward walk stops at the first extreme

@@ -85,9 +85,7 @@ std::vector<Group> findsignalGroup(std::span<const double> re_peak_time,
     return groupRuns(re_peak_time, re_peak_current, stepThrehold, is_up);
 }
 
-template <class T>
-std::vector<Group> searchImpl(std::span<const T> x, double fluctuation, double stepThrehold,
-                              bool is_up)
+template <class T> ExtremeList suspectsImpl(std::span<const T> x, double fluctuation)
 {
     const std::size_t n = x.size();
     if (n < 3)
@@ -182,7 +180,20 @@ std::vector<Group> searchImpl(std::span<const T> x, double fluctuation, double s
             if (j.to != last)
                 add(j.to);
         }
-    return groupRuns(st, sc, stepThrehold, is_up);
+    return {std::move(st), std::move(sc)};
+}
+
+template <class T>
+std::vector<Group> searchImpl(std::span<const T> x, double fluctuation, double stepThrehold,
+                              bool is_up)
+{
+    const ExtremeList s = suspectsImpl(x, fluctuation);
+    return groupRuns(s.time, s.current, stepThrehold, is_up);
+}
+
+ExtremeList suspectExtremes(std::span<const double> trace, double fluctuation)
+{
+    return suspectsImpl(trace, fluctuation);
 }
 
 std::vector<Group> searchCandidates(std::span<const double> trace, double fluctuation,

@@ -389,3 +389,90 @@ std::pair<EventRows, FitTrace> SignalExtraction::multistepAdept(
 }
 
 } // namespace orvane::stepfitting
+
+namespace orvane::stepfitting {
+
+std::pair<EventRows, FitTrace>
+SignalExtraction::multistepsKmeans(double initialTime, std::span<const double> data,
+                                   double stepThrehold, double baseLine, double fluctuation,
+                                   int64_t fs, int64_t n_cluster, int64_t kernel_size, bool is_up,
+                                   const PrepareParm &prepareparm)
+{
+    if (is_up)
+        throw std::invalid_argument("multistepsKmeans: upward events are not supported; this "
+                                    "model measures blockades (is_up false)");
+    if (n_cluster < 1)
+        throw std::invalid_argument("multistepsKmeans: clusterNum must be at least 1");
+    const WorkingCopy work(data); // never clipped here: the raw trace
+    std::vector<double> store;
+    std::span<const double> smooth = data;
+    if (prepareparm.any()) {
+        store = predenoise(data, prepareparm);
+        smooth = store;
+    }
+    const auto groups = searchCandidates(smooth, fluctuation, stepThrehold, false);
+    FitTrace fit;
+    parallelCopy(smooth, fit.data1);
+    fit.data2.assign(data.size(), -1.0);
+    const auto N = std::size_t(n_cluster);
+    EventRows rows;
+    rows.cols = 6 * N + 5;
+    if (groups.empty())
+        return {std::move(rows), std::move(fit)};
+    const Extremes x(smooth);
+    const double tol = fluctuation / 3.0, rate = double(fs);
+    TraceVector &d1 = fit.data1, &labelsOut = fit.data2;
+    int64_t virtualEnd = 0;
+    std::vector<std::vector<double>> result;
+    for (std::size_t k = 0; k < groups.size(); ++k) {
+        progress(k, groups.size());
+        const LevelEvent ev =
+            walkLevels(x, work, groups[k], stepThrehold, baseLine, tol, virtualEnd);
+        virtualEnd = ev.virtualEnd;
+        const double b = ev.base.mean;
+        if (ev.baseFrom <= ev.startpoint)
+            fill(d1, ev.baseFrom, ev.startpoint, b);
+        const int64_t a = ev.first;
+        std::vector<std::array<double, 2>> points;
+        for (int64_t i = a; i <= ev.endpoint; ++i)
+            points.push_back({double(i) / rate, data[std::size_t(i)]});
+        const auto res = signal_cluster(points, fs, int(n_cluster), long(kernel_size), fluctuation);
+        if (!res)
+            continue;
+        const auto &labels = res->labels;
+        for (std::size_t r = 0; r < labels.size(); ++r)
+            labelsOut[std::size_t(a) + r] = double(labels[r]);
+        std::vector<double> row{b, ev.base.std};
+        double timesum = 0;
+        for (std::size_t c = 0; c < N; ++c) {
+            std::vector<double> S;
+            for (std::size_t r = 0; r < labels.size(); ++r)
+                if (labels[r] == int64_t(c))
+                    S.push_back(data[std::size_t(a) + r]);
+            if (S.empty()) {
+                row.insert(row.end(), 6, 0.0);
+                continue;
+            }
+            const MeanStd m = meanStd(S);
+            const double t = double(S.size()) / rate * 1000.0;
+            timesum += t;
+            for (std::size_t r = 0; r < labels.size(); ++r)
+                if (labels[r] == int64_t(c))
+                    d1[std::size_t(a) + r] = m.mean;
+            row.insert(row.end(), {m.mean, m.mean / b, b - m.mean, (b - m.mean) / b, t, m.std});
+        }
+        row.push_back(timesum);
+        row.push_back(double(ev.startpoint) / rate * 1000.0 + initialTime);
+        result.push_back(std::move(row));
+    }
+    for (std::size_t r = 0; r < result.size(); ++r) {
+        const double gap =
+            r == 0 ? 0.0
+                   : result[r][6 * N + 3] - result[r - 1][6 * N + 3] - result[r - 1][6 * N + 2];
+        result[r].push_back(gap);
+        rows.append(result[r]);
+    }
+    return {std::move(rows), std::move(fit)};
+}
+
+} // namespace orvane::stepfitting
