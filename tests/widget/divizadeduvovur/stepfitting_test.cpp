@@ -63,6 +63,14 @@ TEST(SignalExtraction, matchesTheReferenceModels)
                              ? parms(model, 0, 0, 1, false)
                              : parms(model, p["th"], p["base"], p["fl"], p["is_up"],
                                      p["prep"]["waveletChecked"].get<bool>());
+        if (p.contains("fl2")) {
+            parm.set("fluctuation2", p["fl2"].get<double>());
+            parm.set("timethrehold", p["timeth"].get<double>());
+        }
+        if (p.contains("ncl")) {
+            parm.set("clusterNum", p["ncl"].get<int>());
+            parm.set("kernelSize", p["ks"].get<int>());
+        }
         SignalExtraction engine(parm, x);
         std::vector<int> progress;
         QObject::connect(&engine, &SignalExtraction::_progresssignal,
@@ -81,16 +89,17 @@ TEST(SignalExtraction, matchesTheReferenceModels)
                 want.push_back(v);
         }
         ASSERT_EQ(r.table.rowCount(), want.size());
-        ASSERT_EQ(r.table.columnCount(), 17u);
+        const std::size_t cols = want.empty() ? r.table.columnCount() : want[0].size();
+        ASSERT_EQ(r.table.columnCount(), cols);
         // Least-squares columns agree with lmfit to rounding amplified by the fit; the time
         // constants, far below the sample interval here, are only determined to a fraction of
         // it (0.005 ms = half a sample).
         const bool fitted = model == "singleStepAdept2";
-        for (std::size_t col = 0; col < 17; ++col) {
+        for (std::size_t col = 0; col < cols; ++col) {
             std::vector<double> expected;
             for (const auto &row : want)
                 expected.push_back(row[col]);
-            const bool tau = col == 11 || col == 12;
+            const bool tau = cols == 17 && (col == 11 || col == 12);
             const double rel = fitted ? (tau ? 0.0 : 1e-4) : 1e-11;
             const double abs = fitted ? (tau ? 5e-3 : 1e-5) : 1e-9;
             EXPECT_TRUE(arraysClose(column(r.table, col), expected, rel, abs))
@@ -102,8 +111,9 @@ TEST(SignalExtraction, matchesTheReferenceModels)
         const std::size_t n = r.fit->data1.size();
         ASSERT_EQ(fit.size(), r.fit->data2.empty() ? n : 2 * n);
         if (!fitted) {
-            EXPECT_TRUE(arraysClose(std::vector<double>(r.fit->data1.begin(), r.fit->data1.end()),
-                                    fit, 1e-11, 1e-9));
+            std::vector<double> got(r.fit->data1.begin(), r.fit->data1.end());
+            got.insert(got.end(), r.fit->data2.begin(), r.fit->data2.end());
+            EXPECT_TRUE(arraysClose(got, fit, 1e-11, 1e-9));
             continue;
         }
         // The fitted curves differ only on the few samples right after a step, where the
