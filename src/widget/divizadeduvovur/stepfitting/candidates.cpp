@@ -124,26 +124,25 @@ template <class T> ExtremeList suspectsImpl(std::span<const T> x, double fluctua
         auto &jumps = found[t];
         const T *p = x.data();
         const T fl = T(fluctuation);
-        constexpr T inf = std::numeric_limits<T>::infinity();
-        // Blocks whose extremes (and the extreme before them) all lie within less than the
-        // limit of each other hold no jump: a vectorised min/max pass clears them, and only
-        // blocks at the flanks of events take the exact walk.
+        // A block whose samples all lie within half the limit of one reference value (the
+        // extreme before the block, or its first sample) holds no jump: every two extremes in
+        // it, and the one before it, differ by less than the limit. The test is one
+        // vectorised pass; only blocks at the flanks of events take the exact walk. The margin
+        // keeps the test on the safe side of rounding.
+        const T half = T(fluctuation * 0.5 * (1.0 - 1e-6));
+        const bool usable = half > T(0);
         constexpr std::size_t block = 512;
         for (std::size_t bs = s; bs < e; bs += block) {
             const std::size_t be = std::min(e, bs + block);
-            T mn = inf, mx = -inf;
-            for (std::size_t i = bs; i < be; ++i) {
-                const T a = p[i - 1], b = p[i], c = p[i + 1];
-                const bool ext = isExtreme(a, b, c);
-                const T lo = ext ? b : inf, hi = ext ? b : -inf;
-                mn = lo < mn ? lo : mn;
-                mx = hi > mx ? hi : mx;
+            const T ref = pv == pv ? pv : p[bs];
+            bool far = !usable || ref != ref;
+            if (!far) {
+                bool any = false;
+                for (std::size_t i = bs - 1; i <= be; ++i)
+                    any |= std::fabs(p[i] - ref) >= half;
+                far = any;
             }
-            if (pv == pv) {
-                mn = pv < mn ? pv : mn;
-                mx = pv > mx ? pv : mx;
-            }
-            if (mx - mn >= fl) {
+            if (far) {
                 for (std::size_t i = bs; i < be; ++i) {
                     const T a = p[i - 1], b = p[i], c = p[i + 1];
                     const bool ext = isExtreme(a, b, c);

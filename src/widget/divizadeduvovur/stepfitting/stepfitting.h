@@ -4,6 +4,7 @@
 // ms and charges in current unit x s.
 
 #include "lib/frame/frame.h"
+#include "lib/memory/hugemap.h"
 #include "lib/value/value.h"
 
 #include <QObject>
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <new>
 #include <span>
 #include <string>
 #include <vector>
