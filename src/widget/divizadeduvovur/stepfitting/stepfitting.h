@@ -160,7 +160,10 @@ struct EventRows {
     std::size_t rows() const { return cols ? values.size() / cols : 0; }
     void append(std::span<const double> row)
     {
-        values.insert(values.end(), row.begin(), row.end());
+        // resize + copy: g++ 12 warns falsely on a range insert here.
+        const std::size_t n = values.size();
+        values.resize(n + row.size());
+        std::copy(row.begin(), row.end(), values.begin() + std::ptrdiff_t(n));
     }
 };
 
