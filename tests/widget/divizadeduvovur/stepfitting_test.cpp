@@ -406,6 +406,16 @@ TEST(Preprocessing, stagesAndFlags)
     EXPECT_TRUE(q.savgolfilterchecked);
     EXPECT_EQ(rms(std::vector<double>{3, 4}), 3.5);
     EXPECT_TRUE(std::isnan(rms({})));
+    // rmsPSD against scipy.signal.welch (values computed once with scipy 1.10): segments of
+    // prepow2(n) below 65536 samples, of 2^19 from there on (the whole trace as one segment).
+    std::vector<double> s1(1000), s2(70000);
+    for (std::size_t i = 0; i < s1.size(); ++i)
+        s1[i] = std::sin(double(i) * 0.37) * 2 + std::cos(double(i) * 0.011);
+    for (std::size_t i = 0; i < s2.size(); ++i)
+        s2[i] = std::sin(double(i) * 0.37) * 2;
+    EXPECT_REL_NEAR(rmsPSD(s1, 100000), 1.5647425915236834, 1e-9);
+    EXPECT_REL_NEAR(rmsPSD(s2, 100000), 1.4142135624026333, 1e-9);
+    EXPECT_THROW(rmsPSD(std::vector<double>{1.0}, 100000), std::invalid_argument);
     EXPECT_EQ(nextpow2(1025), 2048);
     EXPECT_EQ(prepow2(1024), 512);
     EXPECT_EQ(prepow2(1), 0);
