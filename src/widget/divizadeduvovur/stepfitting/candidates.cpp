@@ -41,6 +41,26 @@ std::vector<Group> groupRuns(std::span<const double> t, std::span<const double> 
     return groups;
 }
 
+// True when every value lies within `half` of `ref`. Built for AVX2 as well, where the
+// 64-bit comparison masks reduce in vector registers.
+__attribute__((target_clones("avx2", "default"))) bool quiet(const double *q, std::size_t n,
+                                                             double ref, double half)
+{
+    int64_t any = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        any |= int64_t(q[i] - ref >= half) | int64_t(ref - q[i] >= half);
+    return any == 0;
+}
+
+__attribute__((target_clones("avx2", "default"))) bool quiet(const float *q, std::size_t n,
+                                                             float ref, float half)
+{
+    int32_t any = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        any |= int32_t(q[i] - ref >= half) | int32_t(ref - q[i] >= half);
+    return any == 0;
+}
+
 struct Jump {
     std::size_t from;
     std::size_t to;
@@ -137,10 +157,7 @@ template <class T> ExtremeList suspectsImpl(std::span<const T> x, double fluctua
             const T ref = pv == pv ? pv : p[bs];
             bool far = !usable || ref != ref;
             if (!far) {
-                bool any = false;
-                for (std::size_t i = bs - 1; i <= be; ++i)
-                    any |= std::fabs(p[i] - ref) >= half;
-                far = any;
+                far = !quiet(p + (bs - 1), be - bs + 2, ref, half);
             }
             if (far) {
                 for (std::size_t i = bs; i < be; ++i) {
