@@ -256,7 +256,7 @@ TEST(MultiLevel, splitsAnEventIntoItsStages)
 TEST(MultiLevel, refusesUpwardEventsClearly)
 {
     const auto x = twoLevelTrace();
-    for (const char *m : {"multistepsorv", "multistepsadept"}) {
+    for (const char *m : {"multistepsorv", "multistepsadept", "multistepKmeans"}) {
         SignalExtraction engine(parms(m, 80, 100, 10, true), x);
         try {
             engine.runanalysis();
