@@ -9,15 +9,15 @@
 
 #include <QObject>
 
+#include <algorithm>
 #include <array>
-#include <optional>
-
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <new>
+#include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orvane::stepfitting {
