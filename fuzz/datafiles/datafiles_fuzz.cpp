@@ -4,7 +4,11 @@
 #include "fileio/datafileio/abfheader.h"
 #include "fileio/datafileio/tdmsparser.h"
 #include "fileio/datafileio/xdatheader.h"
+#include "fileio/excelfile.h"
 #include "fileio/npyfile.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -68,6 +72,28 @@ void npz(const ByteReader &f)
         } catch (const ReadError &) {
         }
     }
+}
+
+void xlsx(const ByteReader &f)
+{
+    for (const ExcelSheet &s : readXlsx(f.bytes(), "fuzz"))
+        excelFrame(s);
+}
+
+// freexl reads from a path only: the bytes go to an anonymous in-memory file.
+void xls(const ByteReader &f)
+{
+    const int fd = memfd_create("fuzz.xls", 0);
+    if (fd < 0)
+        return;
+    if (::write(fd, f.bytes().data(), f.size()) == ssize_t(f.size())) {
+        try {
+            for (const ExcelSheet &s : readXls("/proc/self/fd/" + std::to_string(fd)))
+                excelFrame(s);
+        } catch (const ReadError &) {
+        }
+    }
+    ::close(fd);
 }
 
 } // namespace
