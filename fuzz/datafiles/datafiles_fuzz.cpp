@@ -2,6 +2,7 @@
 // reader, the rest is the file. Each reader parses its header and then decodes every sample it
 // reports; anything but a ReadError escaping, a crash or a read out of range is a fault.
 #include "fileio/datafileio/abfheader.h"
+#include "fileio/datafileio/speio.h"
 #include "fileio/datafileio/tdmsparser.h"
 #include "fileio/datafileio/xdatheader.h"
 #include "fileio/excelfile.h"
@@ -94,6 +95,21 @@ void xls(const ByteReader &f)
         }
     }
     ::close(fd);
+}
+
+void spe(const ByteReader &f)
+{
+    const SpeInfo info = parseSpe(f);
+    // What the record would copy: every region of every frame.
+    const size_t item = sampleTypeSize(info.type);
+    volatile uint8_t sink = 0;
+    for (int64_t k = 0; k < info.frames && k < 4096; ++k)
+        for (const auto &r : info.regions) {
+            const uint64_t at = kSpeHeaderBytes + uint64_t(k) * info.frameStride + r.offsetInFrame;
+            const auto t = f.text(at, uint64_t(r.width * r.height) * item, "frame");
+            if (!t.empty())
+                sink = sink + uint8_t(t.back());
+        }
 }
 
 } // namespace

@@ -15,6 +15,7 @@ SEEDS = {
     4: ["npy/pair.npz"],
     5: ["excel/book.xlsx", "excel/mac1904.xlsx"],
     6: ["excel/book.xls"],
+    7: ["spe/v3.spe", "spe/v2.spe"],
 }
 
 

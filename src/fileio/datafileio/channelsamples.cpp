@@ -47,7 +47,7 @@ void decode(const MappedFile &file, const ChannelLayout &layout, std::span<T> ou
 
 } // namespace
 
-SampleArray channelSamples(const MappedFile &file, const ChannelLayout &layout)
+SampleArray channelSamples(const MappedFile &file, const ChannelLayout &layout, bool wide)
 {
     const uint64_t n = layout.length();
     layout.check(file.size(), file.path().toStdString());
@@ -61,7 +61,7 @@ SampleArray channelSamples(const MappedFile &file, const ChannelLayout &layout)
                                         ? orvane::SampleType::Float32
                                         : orvane::SampleType::Float64);
     const bool narrow =
-        sampleTypeSize(layout.type) <= 2 || layout.type == fileio::SampleType::Float32;
+        !wide && (sampleTypeSize(layout.type) <= 2 || layout.type == fileio::SampleType::Float32);
     if (narrow) {
         SampleArray a = SampleArray::uninitialized(orvane::SampleType::Float32, size_t(n));
         decode(file, layout, a.mutableView<float>());

@@ -56,7 +56,12 @@ ValueDict tdmsChannelInfo(const ValueDict &properties, const std::string &channe
         if (step == 0.0 || !std::isfinite(rate) || std::fabs(rate) > 9e18)
             throw ReadError(label + ": channel " + channelname + " has a \"wf_increment\" of " +
                             inc->repr() + ", which gives no sampling rate");
-        info.set("fs", Value(int64_t(std::ceil(rate))));
+        // Rounded up, except that a rate within rounding error of a whole number is that
+        // number: LabVIEW stores 20 us as 1.9999999999999998e-05, whose quotient lies just
+        // above 50000.
+        const double nearest = std::round(rate);
+        const bool whole = std::fabs(rate - nearest) <= 1e-9 * std::fabs(rate);
+        info.set("fs", Value(int64_t(whole ? nearest : std::ceil(rate))));
     }
     if (const Value *d = info.find("NI_UnitDescription")) {
         const Value unit = *d;
@@ -104,7 +109,7 @@ OrvSamDataPtr Tdms_io::read() const
                            [&](const std::string &n) { return channels.contains(n); });
             ValueDict info = tdmsChannelInfo(ch.properties, name, filename);
             SampleArray samples = ch.kind == TdmsChannel::Kind::Layout
-                                      ? channelSamples(*file, ch.layout)
+                                      ? channelSamples(*file, ch.layout, ch.dtype == "float64")
                                       : SampleArray::fromVector(std::vector<double>(ch.values));
             channels.set(name, std::make_shared<OrvChannel>(std::move(samples), std::move(info)));
         }
