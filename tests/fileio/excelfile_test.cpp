@@ -1,7 +1,7 @@
 #include "fileio/datafileio/bytereader.h"
 #include "fileio/excelfile.h"
 
-#include "support/testsupport.h"
+#include "fileio/fileiotestutil.h"
 
 #include <nlohmann/json.hpp>
 
@@ -10,24 +10,6 @@ using namespace orvane::fileio;
 using nlohmann::json;
 
 namespace {
-
-std::span<const uint8_t> asBytes(const std::string &s)
-{
-    return {reinterpret_cast<const uint8_t *>(s.data()), s.size()};
-}
-
-bool cellMatches(const Value &v, const json &r)
-{
-    if (r.is_null())
-        return v.isFloat() && std::isnan(v.toDouble());
-    if (r.is_boolean())
-        return v.isBool() && v.toBool() == r.get<bool>();
-    if (r.is_number_integer())
-        return v.isInt() && v.toInt() == r.get<int64_t>();
-    if (r.is_number())
-        return v.isFloat() && v.toDouble() == r.get<double>();
-    return v.isText() && v.text() == r.get<std::string>();
-}
 
 void expectSheet(const frame::Frame &f, const json &ref)
 {
@@ -43,7 +25,7 @@ void expectSheet(const frame::Frame &f, const json &ref)
             const json &c = ref["cells"][k][r];
             if (c.is_object())
                 continue; // dates: checked through the dtype and below
-            EXPECT_TRUE(cellMatches(vals[r], c))
+            EXPECT_TRUE(test::cellMatches(vals[r], c, 0.0))
                 << "column " << k << " row " << r << ": " << vals[r].repr() << " vs " << c.dump();
         }
     }
@@ -57,7 +39,7 @@ TEST(ExcelFile, xlsxMatchesPandasReadExcel)
     for (const char *file : {"book.xlsx", "mac1904.xlsx"}) {
         const std::string bytes =
             test::readFile(test::dataPath(std::string("fileio/excel/") + file));
-        const auto sheets = readXlsx(asBytes(bytes), file);
+        const auto sheets = readXlsx(test::asBytes(bytes), file);
         const json &ref = oracle[file];
         ASSERT_EQ(sheets.size(), ref.size());
         for (size_t i = 0; i < sheets.size(); ++i) {
@@ -66,7 +48,7 @@ TEST(ExcelFile, xlsxMatchesPandasReadExcel)
         }
     }
     const std::string mac = test::readFile(test::dataPath("fileio/excel/mac1904.xlsx"));
-    const frame::Frame f = excelFrame(readXlsx(asBytes(mac), "mac")[0]);
+    const frame::Frame f = excelFrame(readXlsx(test::asBytes(mac), "mac")[0]);
     EXPECT_EQ(f.columnAt(0).values()[0].str(), "2020-01-02 00:00:00");
 }
 
@@ -90,8 +72,8 @@ TEST(ExcelFile, xlsMatchesTheSameSheetAsXlsx)
 TEST(ExcelFile, damagedWorkbooksAreRefused)
 {
     const std::string bytes = test::readFile(test::dataPath("fileio/excel/book.xlsx"));
-    EXPECT_THROW(readXlsx(asBytes(bytes.substr(0, bytes.size() / 2)), "cut.xlsx"), ReadError);
-    EXPECT_THROW(readXlsx(asBytes(std::string("not a zip")), "x.xlsx"), ReadError);
+    EXPECT_THROW(readXlsx(test::asBytes(bytes.substr(0, bytes.size() / 2)), "cut.xlsx"), ReadError);
+    EXPECT_THROW(readXlsx(test::asBytes(std::string("not a zip")), "x.xlsx"), ReadError);
     EXPECT_THROW(readXls(test::dataPath("fileio/excel/book.xlsx")), ReadError);
 }
 

@@ -82,6 +82,16 @@ ValueDict tdmsChannelInfo(const ValueDict &properties, const std::string &channe
     return info;
 }
 
+OrvChannelPtr Tdms_io::getchanne(const TdmsChannel &ch, const std::string &channelname,
+                                 const MappedFile &file) const
+{
+    ValueDict info = tdmsChannelInfo(ch.properties, channelname, filename);
+    SampleArray samples = ch.kind == TdmsChannel::Kind::Layout
+                              ? channelSamples(file, ch.layout, ch.dtype == "float64")
+                              : SampleArray::fromVector(std::vector<double>(ch.values));
+    return std::make_shared<OrvChannel>(std::move(samples), std::move(info));
+}
+
 OrvSamDataPtr Tdms_io::read() const
 {
     const QString path = QString::fromStdString(filename);
@@ -107,11 +117,7 @@ OrvSamDataPtr Tdms_io::read() const
             const std::string name =
                 uniqueName(tdmsName(ch.name, "ch", p),
                            [&](const std::string &n) { return channels.contains(n); });
-            ValueDict info = tdmsChannelInfo(ch.properties, name, filename);
-            SampleArray samples = ch.kind == TdmsChannel::Kind::Layout
-                                      ? channelSamples(*file, ch.layout, ch.dtype == "float64")
-                                      : SampleArray::fromVector(std::vector<double>(ch.values));
-            channels.set(name, std::make_shared<OrvChannel>(std::move(samples), std::move(info)));
+            channels.set(name, getchanne(ch, name, *file));
         }
         record->set(sweepname, std::make_shared<OrvDataSweep>(std::move(channels), sweepname));
     }

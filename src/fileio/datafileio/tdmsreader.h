@@ -7,6 +7,7 @@
 namespace orvane::fileio {
 
 struct TdmsChannel;
+class MappedFile;
 
 // TDMS recordings: one sweep per group, one channel per numeric channel of the group, the
 // channel's properties as its info with "fs", "unit", "offset" and "channelname" settled.
@@ -16,6 +17,9 @@ public:
 
     // Throws ReadError on every failure (including "Not data exist in this file!").
     OrvSamDataPtr read() const;
+    // One channel of `file` with its info (tdmsChannelInfo) under `channelname`.
+    OrvChannelPtr getchanne(const TdmsChannel &channel, const std::string &channelname,
+                            const MappedFile &file) const;
 
     std::string filename;
 };
