@@ -78,9 +78,56 @@ def v2(folder):
                        "date": "2024-03-05", "time": "09:07:03", "exposure": 0.25}}
 
 
+def lightfield(folder):
+    """A footer laid out as the acquisition software writes it, on one line, for the text
+    utilities: laser line, exposure in ms, centre wavelength, background flag, grating."""
+    h = header()
+    struct.pack_into("<H", h, 42, 3)
+    struct.pack_into("<H", h, 656, 1)
+    struct.pack_into("<h", h, 108, 0)
+    struct.pack_into("<i", h, 1446, 2)
+    struct.pack_into("<f", h, 1992, 2.96)  # rounds to 3.0: the footer branch
+    data = struct.pack("<6f", 0.5, 1.0, 785.0, 1e-05, -2.5, 3.25)
+    footer = (
+        '<?xml version="1.0" encoding="utf-8"?><SpeFormat version="3.0" '
+        'xmlns="http://www.princetoninstruments.com/spe/2009"><DataFormat>'
+        '<DataBlock type="Frame" count="2" pixelFormat="MonochromeFloating32" '
+        'size="12" stride="12"><DataBlock type="Region" count="1" width="3" height="1" '
+        'size="12" stride="12"/></DataBlock></DataFormat><Calibrations>'
+        '<WavelengthMapping id="1"><Wavelength xml:space="preserve">500.1234,501.5678,502.9999,'
+        "504.5</Wavelength></WavelengthMapping>"
+        '<SensorInformation id="2" width="3" height="1"/>'
+        '<SensorMapping id="3" x="0" y="0" width="3" height="1" xBinning="1" yBinning="1"/>'
+        "</Calibrations><DataHistories><DataHistory><Origin software=\"x\" "
+        'created="2021-03-04T10:20:30.5+01:00"/></DataHistory></DataHistories>'
+        '<Experiment><Devices><Cameras><Camera><ShutterTiming><ExposureTime type="Double">2500'
+        "</ExposureTime></ShutterTiming><Experiment><BackgroundCorrection><Enabled "
+        'type="Boolean">True</Enabled></BackgroundCorrection></Experiment></Camera></Cameras>'
+        '<Spectrometers><Spectrometer><Grating><Selected type="Text">[500nm,1200][1][0]</Selected>'
+        '<CenterWavelength type="Double">785.0</CenterWavelength></Grating>'
+        '<WavelengthLaserLine type="Double">532.1</WavelengthLaserLine></Spectrometer>'
+        "</Spectrometers></Devices></Experiment></SpeFormat>"
+    ).encode()
+    struct.pack_into("<Q", h, 678, 4100 + len(data))
+    (folder / "lf.spe").write_bytes(bytes(h) + data + footer)
+    return {"lf.spe": {"fetchdata": ["float32", 4, 3, "3.0", "2", "3", "1", "532.1",
+                                     "2021-03-04", "10:20:30", 2, "785.0", "[500nm,1200]",
+                                     "True", ["500.1234", "501.5678", "502.9999"],
+                                     [500.12, 501.57, 503.0]],
+                       "table": ("#SPE version: 3.0\n#Frame width: 3\n#Frame height: 1\n"
+                                 "#Number of frames: 2\n#Exposure (s): 2\n"
+                                 "#Laser Wavelength (nm): 532.1\n"
+                                 "#Central Wavelength (nm): 785.0\n"
+                                 "#Date collected: 2021-03-04\n"
+                                 "#Time collected (hhmmss): 10:20:30\n"
+                                 "Wavelength\tFrame 1\tFrame 2\t\n"
+                                 "500.1234\t0.5\t1e-05\n501.5678\t1.0\t-2.5\n"
+                                 "502.9999\t785.0\t3.25\n")}}
+
+
 def main(folder):
     folder = Path(folder)
-    expect = {**v3(folder), **v2(folder)}
+    expect = {**v3(folder), **v2(folder), **lightfield(folder)}
     (folder / "expected.json").write_text(json.dumps(expect, indent=1))
 
 

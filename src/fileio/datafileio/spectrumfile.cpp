@@ -1,0 +1,392 @@
+#include "fileio/datafileio/spectrumfile.h"
+
+#include "fileio/datafileio/bytereader.h"
+#include "fileio/datafileio/mappedfile.h"
+#include "lib/io/replacefile.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+
+namespace orvane::fileio {
+
+namespace {
+
+struct TypeEntry {
+    const char *name; // nullptr: no entry, read as float64
+    size_t size;
+};
+
+TypeEntry typeFor(int code, const std::string &label)
+{
+    static const TypeEntry table[9] = {{"float32", 4}, {"int32", 4}, {"int16", 2},
+                                       {"uint16", 2},  {nullptr, 8}, {"float64", 8},
+                                       {"uint8", 1},   {nullptr, 8}, {"uint32", 4}};
+    if (code < 0 || code > 8)
+        throw ReadError(label + ": datatype " + std::to_string(code) +
+                        " is not an SPE sample type (0 to 8)");
+    return table[code];
+}
+
+double roundTo(double x, int decimals)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, x); // correctly rounded, ties to even
+    return std::strtod(buf, nullptr);
+}
+
+// Python's find: position or npos; slices below keep Python's clamping at the text's ends.
+size_t findFrom(std::string_view t, std::string_view what, size_t from = 0)
+{
+    return from > t.size() ? std::string_view::npos : t.find(what, from);
+}
+
+std::string sliceTo(std::string_view t, size_t begin, size_t end)
+{
+    if (begin == std::string_view::npos || begin >= t.size())
+        return {};
+    end = end == std::string_view::npos ? t.size() : std::min(end, t.size());
+    return end <= begin ? std::string() : std::string(t.substr(begin, end - begin));
+}
+
+// The value after `marker`: from `skip` characters past its start up to the next `stop`.
+std::string after(std::string_view t, std::string_view marker, size_t skip, char stop)
+{
+    const size_t at = t.find(marker);
+    if (at == std::string_view::npos)
+        return {};
+    return sliceTo(t, at + skip, findFrom(t, std::string_view(&stop, 1), at + skip));
+}
+
+// The element text between `open...">` and `close`.
+std::string element(std::string_view t, std::string_view open, std::string_view close)
+{
+    const size_t a = t.find(open);
+    if (a == std::string_view::npos)
+        return {};
+    const size_t b = findFrom(t, close, a);
+    const std::string stretch = sliceTo(t, a, b);
+    const size_t q = stretch.find("\">");
+    return q == std::string::npos ? std::string() : stretch.substr(q + 2);
+}
+
+double number(const std::string &text, const char *what, const std::string &label)
+{
+    const char *b = text.c_str();
+    while (*b == ' ' || *b == '\t' || *b == '\n')
+        ++b;
+    char *end = nullptr;
+    const double v = std::strtod(b, &end);
+    while (end && (*end == ' ' || *end == '\t' || *end == '\n'))
+        ++end;
+    if (end == b || !end || *end != '\0')
+        throw ReadError(label + ": " + what + " \"" + text + "\" is not a number");
+    return v;
+}
+
+std::string fileBytes(const std::string &filename)
+{
+    const auto f = MappedFile::open(QString::fromStdString(filename));
+    const auto b = f->bytes();
+    return std::string(reinterpret_cast<const char *>(b.data()), b.size());
+}
+
+// Bytes decoded as UTF-8, undecodable bytes dropped.
+std::string utf8Lenient(std::string_view raw)
+{
+    std::string out;
+    size_t i = 0;
+    while (i < raw.size()) {
+        const unsigned char c = static_cast<unsigned char>(raw[i]);
+        size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        bool ok = n > 0 && i + n <= raw.size();
+        for (size_t k = 1; ok && k < n; ++k)
+            ok = (static_cast<unsigned char>(raw[i + k]) >> 6) == 2;
+        if (ok)
+            out.append(raw.substr(i, n));
+        i += ok ? n : 1;
+    }
+    return out;
+}
+
+std::string float32Text(float f)
+{
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, f);
+    return pythonFloatRepr(std::strtod(std::string(buf, r.ptr).c_str(), nullptr));
+}
+
+std::string elementText(const char *p, const TypeEntry &t)
+{
+    const std::string n = t.name ? t.name : "float64";
+    auto load = [&](auto v) {
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    };
+    if (n == "float32")
+        return float32Text(load(float{}));
+    if (n == "float64")
+        return pythonFloatRepr(load(double{}));
+    if (n == "int32")
+        return std::to_string(load(int32_t{}));
+    if (n == "int16")
+        return std::to_string(load(int16_t{}));
+    if (n == "uint16")
+        return std::to_string(load(uint16_t{}));
+    if (n == "uint8")
+        return std::to_string(load(uint8_t{}));
+    return std::to_string(load(uint32_t{}));
+}
+
+} // namespace
+
+Value from_bytes(std::string_view b, std::string_view format, uint64_t offset)
+{
+    size_t count = 0, i = 0;
+    while (i < format.size() && format[i] >= '0' && format[i] <= '9')
+        count = count * 10 + size_t(format[i++] - '0');
+    if (i + 1 != format.size())
+        throw std::invalid_argument("bad format \"" + std::string(format) + "\"");
+    if (i == 0)
+        count = 1;
+    const char code = format[i];
+    const size_t size = code == 's' ? 1 : code == 'h' || code == 'H' ? 2 : code == 'd' ? 8 : 4;
+    if (std::string_view("hHifds").find(code) == std::string_view::npos)
+        throw std::invalid_argument("bad format \"" + std::string(format) + "\"");
+    const ByteReader r({reinterpret_cast<const uint8_t *>(b.data()), b.size()}, "SPE content");
+    r.require(offset, size * count,
+              "unpack requires a buffer of " + std::to_string(size * count) + " bytes");
+    switch (code) {
+    case 'h':
+        return Value(int(r.i16(offset, "h")));
+    case 'H':
+        return Value(int(r.u16(offset, "H")));
+    case 'i':
+        return Value(int(r.i32(offset, "i")));
+    case 'f':
+        return Value(double(r.f32(offset, "f")));
+    case 'd':
+        return Value(r.f64(offset, "d"));
+    case 's':
+        return Value::bytes(std::string(r.text(offset, count, "s")));
+    default:
+        throw std::invalid_argument("bad format \"" + std::string(format) + "\"");
+    }
+}
+
+ValueList openXMLline(const std::string &filename)
+{
+    const std::string content = fileBytes(filename);
+    if (content.empty())
+        throw ReadError(filename + ": the file has no lines");
+    // The last line: after the line feed before the final piece (a final line feed belongs
+    // to its line).
+    const size_t lastBreak =
+        content.size() >= 2 ? content.rfind('\n', content.size() - 2) : std::string::npos;
+    const std::string line =
+        lastBreak == std::string::npos ? content : content.substr(lastBreak + 1);
+    const std::string printable = pythonBytesRepr(line);
+    const size_t root = printable.find("<SpeFormat");
+    const std::string_view t = root == std::string::npos
+                                   ? std::string_view(printable).substr(printable.size() - 1)
+                                   : std::string_view(printable).substr(root);
+
+    const size_t v = t.find("version");
+    const std::string version = v == std::string_view::npos ? "" : sliceTo(t, v + 9, v + 12);
+    const std::string frame = after(t, "Frame", 14, '"');
+    const std::string width = after(t, "width", 7, '"');
+    const std::string height = after(t, "height", 8, '"');
+    std::string laser;
+    if (const size_t l = t.find("WavelengthLaserLine"); l != std::string_view::npos) {
+        const size_t q = findFrom(t, "\">", l);
+        if (q != std::string_view::npos)
+            laser = sliceTo(t, q + 2, findFrom(t, "<", q + 2));
+    }
+    std::string date, time;
+    if (const size_t c = t.find("created"); c != std::string_view::npos) {
+        const size_t start = c + 9;
+        const size_t tpos = findFrom(t, "T", start);
+        date = sliceTo(t, start, tpos);
+        if (tpos != std::string_view::npos)
+            time = sliceTo(t, tpos + 1, findFrom(t, ".", start));
+    }
+    const std::string waves = element(t, "<Wavelength ", "</Wavelength>");
+    const std::string exposure = element(t, "<ExposureTime", "</ExposureTime>");
+    const std::string cwl = element(t, "<CenterWavelength", "</CenterWavelength>");
+    std::string bg;
+    if (const size_t b = t.find("<BackgroundCorrection><Enabled"); b != std::string_view::npos) {
+        const size_t gt = findFrom(t, ">", b + 25);
+        if (gt != std::string_view::npos)
+            bg = sliceTo(t, gt + 1, findFrom(t, "<", gt + 1));
+    }
+    std::string grating;
+    if (const size_t g = t.find("<Grating><Selected"); g != std::string_view::npos) {
+        const size_t open = findFrom(t, "[", g);
+        const size_t close = findFrom(t, "]", open);
+        if (open != std::string_view::npos && close != std::string_view::npos)
+            grating = sliceTo(t, open, close + 1);
+    }
+
+    const double w = number(width, "the footer's width", filename);
+    if (w < 0 || w != std::floor(w) || w > 1e7)
+        throw ReadError(filename + ": the footer's width \"" + width + "\" is not a pixel count");
+    ValueList wavedata, rounded;
+    std::string_view rest = waves;
+    for (int64_t j = 0; j < int64_t(w); ++j) {
+        const size_t comma = rest.find(',');
+        const std::string item(rest.substr(0, comma));
+        wavedata.emplace_back(item);
+        rounded.emplace_back(roundTo(number(item, "a wavelength", filename), 2));
+        rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+    }
+    const int64_t expTime = int64_t(number(exposure, "the exposure time", filename) / 1000.0);
+    return {Value(version),
+            Value(frame),
+            Value(width),
+            Value(height),
+            Value(laser),
+            Value(date),
+            Value(time),
+            Value(expTime),
+            Value(cwl),
+            Value(grating),
+            Value(bg),
+            Value::list(std::move(wavedata)),
+            Value::list(std::move(rounded))};
+}
+
+ValueList fetchdata(const std::string &filename)
+{
+    const std::string b = fileBytes(filename);
+    const double speVersion = roundTo(from_bytes(b, "f", 1992).toDouble(), 1);
+    const int datatype = int(from_bytes(b, "h", 108).toInt());
+    const int64_t frameWidth = from_bytes(b, "H", 42).toInt();
+    const int64_t frameHeight = from_bytes(b, "H", 656).toInt();
+    const int64_t numFrames = from_bytes(b, "i", 1446).toInt();
+    const TypeEntry type = typeFor(datatype, filename);
+    const int64_t count = frameWidth * frameHeight;
+    ValueList out{type.name ? Value(type.name) : Value(), Value(int64_t(type.size)), Value(count)};
+    if (speVersion >= 3.0) {
+        for (Value &v : openXMLline(filename))
+            out.push_back(std::move(v));
+        return out;
+    }
+    const std::string dateText = utf8Lenient(from_bytes(b, "16s", 20).rawBytes());
+    static const char *months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    auto chars = [](const std::string &s, size_t from, size_t n) {
+        return from < s.size() ? s.substr(from, n) : std::string();
+    };
+    std::string month = "00";
+    for (int m = 0; m < 12; ++m)
+        if (chars(dateText, 2, 3) == months[m])
+            month = (m < 9 ? "0" : "") + std::to_string(m + 1);
+    const std::string date = chars(dateText, 5, 4) + "-" + month + "-" + chars(dateText, 0, 2);
+    const std::string timeText = utf8Lenient(from_bytes(b, "6s", 172).rawBytes());
+    const std::string time = chars(timeText, 0, 2) + ":" + chars(timeText, 2, 2) + ":" +
+                             chars(timeText, 4, std::string::npos);
+    const double start = from_bytes(b, "d", 3183).toDouble();
+    const double stop = from_bytes(b, "d", 3199).toDouble();
+    ValueList wavedata, rounded;
+    if (count == 1)
+        throw ReadError(filename + ": a frame of one pixel gives no wavelength step");
+    if (count > 1) {
+        const double step = (stop - start) / double(count - 1);
+        for (int64_t j = 0; j < count; ++j) {
+            const double wl = start + double(j) * step;
+            wavedata.emplace_back(wl);
+            rounded.emplace_back(roundTo(wl, 2));
+        }
+    }
+    out.insert(out.end(),
+               {Value(speVersion), Value(numFrames), Value(frameWidth), Value(frameHeight),
+                from_bytes(b, "d", 3311), Value(date), Value(time), from_bytes(b, "f", 10),
+                from_bytes(b, "f", 72), from_bytes(b, "32f", 650), from_bytes(b, "i", 150),
+                Value::list(std::move(wavedata)), Value::list(std::move(rounded))});
+    return out;
+}
+
+void convert_txt(const std::string &filename, const std::string &FolderName,
+                 const std::string &spe_file_name, const std::string &space, bool header,
+                 bool invert)
+{
+    std::cout << "Converting..." << std::endl;
+    const std::string target = FolderName + "/" + spe_file_name + ".txt";
+    const ValueList items = fetchdata(filename);
+    const Value &version = items[3], &frames = items[4], &width = items[5], &height = items[6];
+    const ValueList &wavedata = items[14].items();
+    auto text = [](const Value &v) { return v.str(); };
+    auto whole = [&](const Value &v, const char *what) -> int64_t {
+        if (v.isInt())
+            return v.toInt();
+        const std::string s = v.str();
+        char *end = nullptr;
+        const long long n = std::strtoll(s.c_str(), &end, 10);
+        if (s.empty() || *end != '\0')
+            throw ReadError(filename + ": " + what + " \"" + s + "\" is not a whole number");
+        return n;
+    };
+    io::ReplaceFile replace(target);
+    std::ofstream out(replace.tempPath(), std::ios::binary | std::ios::trunc);
+    if (header) {
+        out << "#SPE version: " << text(version) << "\n"
+            << "#Frame width: " << text(width) << "\n"
+            << "#Frame height: " << text(height) << "\n"
+            << "#Number of frames: " << text(frames) << "\n"
+            << "#Exposure (s): " << text(items[10]) << "\n"
+            << "#Laser Wavelength (nm): " << text(items[7]) << "\n"
+            << "#Central Wavelength (nm): " << text(items[11]) << "\n"
+            << "#Date collected: " << text(items[8]) << "\n"
+            << "#Time collected (hhmmss): " << text(items[9]) << "\n";
+    }
+    const int64_t w = whole(width, "the frame width");
+    const int64_t h = whole(height, "the frame height");
+    const int64_t n = whole(frames, "the frame count");
+    const std::string b = fileBytes(filename);
+    const TypeEntry type = typeFor(int(from_bytes(b, "h", 108).toInt()), filename);
+    const uint64_t c = uint64_t(std::max<int64_t>(0, w * h));
+    if (n < 0 || w < 0 || h < 0 ||
+        (n > 0 &&
+         (c * type.size > b.size() ||
+          uint64_t(n) >
+              (b.size() < 4100 ? 0 : (b.size() - 4100) / std::max<uint64_t>(1, c * type.size)))))
+        throw ReadError(filename + ": " + std::to_string(n) + " frames of " + std::to_string(c) +
+                        " pixels run past the end of the file");
+    if (wavedata.size() < size_t(w))
+        throw ReadError(filename + ": the wavelength axis has fewer values than the frame width");
+    const std::string sep = space == "tab" ? "\t" : "; ";
+    auto value = [&](int64_t frame, int64_t j) {
+        return elementText(b.data() + 4100 + (uint64_t(frame) * c + uint64_t(j)) * type.size, type);
+    };
+    out << "Wavelength\t";
+    if (!invert) {
+        for (int64_t j = 0; j < w; ++j)
+            out << text(wavedata[size_t(j)]) << "\t";
+        out << "\n";
+        for (int64_t k = 0; k < n; ++k) {
+            out << "Frame " << (k + 1);
+            for (int64_t j = 0; j < w; ++j)
+                out << sep << value(k, j);
+            out << "\n";
+        }
+    } else {
+        for (int64_t k = 0; k < n; ++k)
+            out << "Frame " << (k + 1) << "\t";
+        out << "\n";
+        for (int64_t j = 0; j < w; ++j) {
+            out << text(wavedata[size_t(j)]);
+            for (int64_t k = 0; k < n; ++k)
+                out << sep << value(k, j);
+            out << "\n";
+        }
+    }
+    out.close();
+    if (!out)
+        throw ReadError(target + ": the text table cannot be written");
+    replace.commit();
+}
+
+} // namespace orvane::fileio

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "lib/value/value.h"
+
+#include <string>
+#include <string_view>
+
+namespace orvane::fileio {
+
+// Stand-alone SPE utilities: header and footer values as the acquisition software's own
+// texts, and export of frames as text tables. They report on standard output.
+
+// The first value of `format` ("h", "H", "i", "f", "d", an optional count, or "Ns" for N bytes)
+// decoded little-endian at `offset` of `b`; a float comes widened to 64 bits, "Ns" as bytes.
+// Throws ReadError when fewer bytes than the whole format remain.
+Value from_bytes(std::string_view b, std::string_view format, uint64_t offset);
+
+// Items 4 to 16 of fetchdata for a version 3 file, from its XML footer by text search: Version,
+// Frame, Width, Height, Laser, Date, Time, ExpTime, CWL, Grating, BG, Wavedata, WavedataRound.
+// Writes no dump file.
+ValueList openXMLline(const std::string &filename);
+
+// The 16 header items: np_type (numpy's name or none), itemsize, Count, then as openXMLline for
+// version 3 files, or from the binary header for older ones.
+ValueList fetchdata(const std::string &filename);
+
+// Writes the frames' first pixel rows as the text table FolderName/spe_file_name.txt: nine
+// "#..." header lines when `header`, a tab-separated column-name row, then one row per frame
+// (`invert` false) or per pixel column (`invert` true), fields separated by a tab when
+// `space` is "tab", else by "; ". The file is replaced only when complete.
+void convert_txt(const std::string &filename, const std::string &FolderName,
+                 const std::string &spe_file_name, const std::string &space = "tab",
+                 bool header = true, bool invert = false);
+
+} // namespace orvane::fileio
