@@ -58,29 +58,55 @@ void writeIfMissing(const std::string &path, uint64_t bytes, const std::string &
     }
 }
 
-// A parallel min/max scan over a channel: what a viewer's first full pass costs.
+// Worker threads of the scans (ORVANE_BENCH_THREADS, default: the pool's own count).
+size_t threads()
+{
+    const char *t = std::getenv("ORVANE_BENCH_THREADS");
+    return t ? size_t(std::atoi(t)) : 0;
+}
+
+// A parallel min/max scan over a channel: what a viewer's first full pass costs. The
+// comparisons are written so that the compiler can vectorise them.
 double scan(const OrvChannel &ch)
 {
     const size_t n = ch.size();
     const size_t tasks = 64;
     std::vector<double> lo(tasks, INFINITY), hi(tasks, -INFINITY);
     ch.data().visit([&](auto v) {
-        parallel::run(tasks, [&](size_t t) {
-            const size_t b = n * t / tasks, e = n * (t + 1) / tasks;
-            double l = INFINITY, h = -INFINITY;
-            for (size_t i = b; i < e; ++i) {
-                l = std::min<double>(l, v[i]);
-                h = std::max<double>(h, v[i]);
-            }
-            lo[t] = l;
-            hi[t] = h;
-        });
+        using T = typename decltype(v)::value_type;
+        parallel::run(
+            tasks,
+            [&](size_t t) {
+                const size_t b = n * t / tasks, e = n * (t + 1) / tasks;
+                // Sixteen independent lanes, so neither the compare latency nor the order of
+                // the reduction limits the pass.
+                constexpr size_t L = 16;
+                T l[L], h[L];
+                for (size_t k = 0; k < L; ++k)
+                    l[k] = h[k] = b < e ? v[b] : T(0);
+                size_t i = b;
+                for (; i + L <= e; i += L)
+                    for (size_t k = 0; k < L; ++k) {
+                        const T x = v[i + k];
+                        l[k] = x < l[k] ? x : l[k];
+                        h[k] = x > h[k] ? x : h[k];
+                    }
+                for (; i < e; ++i) {
+                    l[0] = v[i] < l[0] ? v[i] : l[0];
+                    h[0] = v[i] > h[0] ? v[i] : h[0];
+                }
+                lo[t] = double(*std::min_element(l, l + L));
+                hi[t] = double(*std::max_element(h, h + L));
+            },
+            threads());
     });
     return *std::min_element(lo.begin(), lo.end()) + *std::max_element(hi.begin(), hi.end());
 }
 
 void job(const std::string &name, const std::string &path, uint64_t bytes)
 {
+    // The file is opened once to bring it into the page cache, as the reference finds it.
+    DataLoad(path).read();
     const double rss0 = currentRssMiB();
     LoadAnswer answer;
     double first = 0;
