@@ -160,6 +160,10 @@ std::shared_ptr<OrvTbModel> DataImport::readexcel()
         sheets = readXlsx(file->bytes(), filename);
     }
     for (const ExcelSheet &s : sheets) {
+        if (!s.error.empty()) {
+            notes.push_back("sheet \"" + s.name + "\" cannot be read (" + s.error + "); skipped");
+            continue;
+        }
         frame::Frame f = excelFrame(s);
         if (f.rowCount() * f.columnCount() == 0) {
             notes.push_back("sheet \"" + s.name + "\" of " + filename + " holds no cells; skipped");

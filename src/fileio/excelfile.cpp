@@ -350,9 +350,14 @@ std::vector<ExcelSheet> readXlsx(std::span<const uint8_t> bytes, const std::stri
     for (const auto &[name, part] : sheets) {
         ExcelSheet s;
         s.name = name;
-        if (part.empty() || !zip.contains(part))
-            throw ReadError(label + ": sheet \"" + name + "\" has no worksheet part");
-        readSheetXml(zip.read(part), label, part, strings, dates, system1904, s);
+        try {
+            if (part.empty() || !zip.contains(part))
+                throw ReadError(label + ": sheet \"" + name + "\" has no worksheet part");
+            readSheetXml(zip.read(part), label, part, strings, dates, system1904, s);
+        } catch (const ReadError &e) {
+            s.rows.clear();
+            s.error = e.what();
+        }
         out.push_back(std::move(s));
     }
     return out;

@@ -21,11 +21,13 @@ struct ExcelCell {
 struct ExcelSheet {
     std::string name;
     std::vector<std::vector<ExcelCell>> rows; // from row 1 and column A; rows may be ragged
+    std::string error; // why the sheet could not be read (it is then skipped), else empty
 };
 
 // .xlsx (Office Open XML) sheets in workbook order: shared and inline strings, numbers,
 // booleans, errors, and dates recognised by their number format (1900 and 1904 systems).
-// Throws ReadError naming the file for a damaged archive or part.
+// Throws ReadError naming the file for a damaged archive or workbook part; a damaged sheet
+// comes back with its `error` set and the others are read.
 std::vector<ExcelSheet> readXlsx(std::span<const uint8_t> bytes, const std::string &label);
 
 // .xls (BIFF) sheets through freexl. Throws ReadError naming the file.

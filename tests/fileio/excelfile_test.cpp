@@ -69,6 +69,18 @@ TEST(ExcelFile, xlsMatchesTheSameSheetAsXlsx)
     EXPECT_EQ(excelFrame(sheets[1]).columnCount(), 0u);
 }
 
+// A sheet whose part is damaged is reported and the others are still read.
+TEST(ExcelFile, aDamagedSheetIsSkippedNotTheWorkbook)
+{
+    const std::string bytes = test::readFile(test::dataPath("fileio/excel/damaged.xlsx"));
+    const auto sheets = readXlsx(test::asBytes(bytes), "damaged.xlsx");
+    ASSERT_EQ(sheets.size(), 4u);
+    EXPECT_TRUE(sheets[0].error.empty()) << sheets[0].error;
+    EXPECT_NE(sheets[1].error.find("xl/worksheets/sheet2.xml"), std::string::npos)
+        << sheets[1].error;
+    EXPECT_EQ(excelFrame(sheets[0]).columnCount(), 9u);
+}
+
 TEST(ExcelFile, damagedWorkbooksAreRefused)
 {
     const std::string bytes = test::readFile(test::dataPath("fileio/excel/book.xlsx"));

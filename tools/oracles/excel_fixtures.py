@@ -15,6 +15,7 @@ from pathlib import Path
 import openpyxl
 import pandas as pd
 import xlwt
+import zipfile
 
 DATA = [
     ["int", "float", "text", "flag", "when", "gap", "int", "", "err"],
@@ -82,6 +83,14 @@ def main(folder):
                 sheet.write(r, c, v)
     book.add_sheet("Empty")
     book.save(str(folder / "book.xls"))
+
+    # The same workbook with its second sheet's XML cut short: that sheet is skipped.
+    with zipfile.ZipFile(xlsx) as src, zipfile.ZipFile(folder / "damaged.xlsx", "w") as dst:
+        for item in src.infolist():
+            data = src.read(item.filename)
+            if item.filename == "xl/worksheets/sheet2.xml":
+                data = data[: len(data) // 2]
+            dst.writestr(item, data)
 
     oracle = {}
     for path in [xlsx, mac]:
