@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 
 namespace orvane::fileio {
 
@@ -387,6 +388,155 @@ void convert_txt(const std::string &filename, const std::string &FolderName,
     if (!out)
         throw ReadError(target + ": the text table cannot be written");
     replace.commit();
+}
+
+namespace {
+
+bool parseNumber(std::string_view text, double &out)
+{
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
+        text.remove_prefix(1);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+        text.remove_suffix(1);
+    if (text.empty())
+        return false;
+    const std::string s(text);
+    char *end = nullptr;
+    out = std::strtod(s.c_str(), &end);
+    return end == s.c_str() + s.size() && s.find_first_of("xXpP") == std::string::npos;
+}
+
+void writeNpy(const std::string &target, const std::vector<int64_t> &shape,
+              const std::vector<double> &values)
+{
+    std::string dims;
+    for (int64_t d : shape)
+        dims += std::to_string(d) + ", ";
+    if (shape.size() > 1)
+        dims.resize(dims.size() - 2);
+    else
+        dims.resize(dims.size() - 1);
+    std::string header = "{'descr': '<f8', 'fortran_order': False, 'shape': (" + dims + "), }";
+    const size_t total = 10 + header.size() + 1;
+    header.append((64 - total % 64) % 64, ' ');
+    header += '\n';
+    io::ReplaceFile replace(target);
+    std::ofstream out(replace.tempPath(), std::ios::binary | std::ios::trunc);
+    const uint16_t len = uint16_t(header.size());
+    out.write("\x93NUMPY\x01\x00", 8);
+    out.write(reinterpret_cast<const char *>(&len), 2);
+    out << header;
+    out.write(reinterpret_cast<const char *>(values.data()), std::streamsize(values.size() * 8));
+    out.close();
+    if (!out)
+        throw ReadError(target + ": cannot be written");
+    replace.commit();
+}
+
+} // namespace
+
+ValueDict read_infos(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw ReadError(path + ": cannot open the file");
+    std::vector<std::string> lines;
+    size_t chars = 0;
+    std::string line;
+    while (chars <= 800 && std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        chars += line.size() + 1;
+        lines.push_back(line);
+    }
+    if (lines.size() > 20)
+        lines.resize(20);
+    ValueDict out;
+    for (const std::string &l : lines) {
+        if (l.empty() || l[0] != '#')
+            continue;
+        const std::string rest = l.substr(1);
+        const size_t colon = rest.find(':');
+        if (colon == std::string::npos)
+            throw ReadError(path + ": the header line \"" + l + "\" has no \":\"");
+        const std::string key = rest.substr(0, colon);
+        const size_t next = rest.find(':', colon + 1);
+        const std::string value = rest.substr(
+            colon + 1, next == std::string::npos ? std::string::npos : next - colon - 1);
+        double d;
+        out.set(key, parseNumber(value, d) ? Value(d) : Value(value));
+    }
+    return out;
+}
+
+double rel_wavenumber(double x, double laser_wavelength)
+{
+    const double nano = std::pow(10.0, -9), centi = std::pow(10.0, -2);
+    const double wx = 1.0 / (x * nano);
+    const double wl = 1.0 / (laser_wavelength * nano);
+    return (wl - wx) * centi;
+}
+
+SpectralMap convert_txtnpy(const std::string &path, bool in_gui)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw ReadError(path + ": cannot open the file");
+    std::vector<std::vector<double>> rows;
+    std::string line;
+    size_t lineNo = 0;
+    while (std::getline(in, line)) {
+        ++lineNo;
+        const size_t cut = std::min(line.find('#'), line.find("Wavelength"));
+        std::istringstream fields(line.substr(0, cut));
+        std::vector<double> row;
+        std::string field;
+        while (fields >> field) {
+            double d;
+            if (!parseNumber(field, d))
+                throw ReadError(path + ": line " + std::to_string(lineNo) + " holds \"" + field +
+                                "\", not a number");
+            row.push_back(d);
+        }
+        if (row.empty())
+            continue;
+        if (!rows.empty() && row.size() != rows[0].size())
+            throw ReadError(path + ": line " + std::to_string(lineNo) + " has " +
+                            std::to_string(row.size()) + " values, not " +
+                            std::to_string(rows[0].size()));
+        rows.push_back(std::move(row));
+    }
+    if (rows.size() < 2 || rows[0].size() < 2)
+        throw ReadError(path + ": the table needs at least two rows and two columns");
+    const ValueDict info = read_infos(path);
+    const Value *laser = info.find("Laser Wavelength (nm)");
+    if (!laser || !laser->isNumber())
+        throw ReadError(path + ": the header gives no numeric \"Laser Wavelength (nm)\"");
+    const size_t p = rows.size(), n = rows[0].size() - 1;
+    const size_t side = size_t(std::sqrt(double(n)));
+    if (side * side != n)
+        throw ReadError(path + ": " + std::to_string(n) + " frames do not fill a square map");
+    SpectralMap m;
+    m.shape = {int64_t(side), int64_t(side), int64_t(p)};
+    for (const auto &r : rows)
+        m.axis.push_back(rel_wavenumber(r[0], laser->toDouble()));
+    m.map.resize(n * p);
+    for (size_t f = 0; f < n; ++f)
+        for (size_t j = 0; j < p; ++j)
+            m.map[f * p + j] = rows[j][f + 1];
+    if (in_gui)
+        return m;
+    std::string folder = path.substr(0, path.rfind('/') == std::string::npos ? 0 : path.rfind('/'));
+    const size_t up = folder.rfind('/');
+    if (up != std::string::npos)
+        folder = folder.substr(0, up);
+    if (folder.empty())
+        folder = ".";
+    writeNpy(folder + "/data.npy", m.shape, m.map);
+    writeNpy(folder + "/wellenlaenge.npy", {int64_t(p)}, m.axis);
+    std::cout << "Gespeichert als (" << side << ", " << side << ", " << p << ") Array\n"
+              << "Im Ordner " << folder << "\n\n";
+    return m;
 }
 
 } // namespace orvane::fileio

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orvane::fileio {
 
@@ -31,5 +32,24 @@ ValueList fetchdata(const std::string &filename);
 void convert_txt(const std::string &filename, const std::string &FolderName,
                  const std::string &spe_file_name, const std::string &space = "tab",
                  bool header = true, bool invert = false);
+
+// The "#key: value" lines among the first lines of a frame text table (at most 20 lines and
+// about 800 characters): values that read as numbers become float64, others stay text.
+// Throws ReadError for a header line without ":".
+ValueDict read_infos(const std::string &path);
+
+// Raman shift in 1/cm of the wavelength `x` (nm) against the laser line (nm).
+double rel_wavenumber(double x, double laser_wavelength);
+
+// A frame text table (pixel-per-row, tab-separated, with header) as the square spectral map
+// (side x side x pixels, frames row by row) and its Raman-shift axis.
+struct SpectralMap {
+    std::vector<int64_t> shape; // side, side, pixels
+    std::vector<double> map;    // row-major
+    std::vector<double> axis;
+};
+// With `in_gui` false also saves "data.npy" and "wellenlaenge.npy" in the folder above the
+// table's folder (the table's own folder when there is none) and reports where.
+SpectralMap convert_txtnpy(const std::string &path, bool in_gui = false);
 
 } // namespace orvane::fileio

@@ -1,9 +1,12 @@
 #include "fileio/datafileio/spectrumfile.h"
+#include "fileio/npyfile.h"
 
 #include "readertestutil.h"
 
 #include <QDir>
 #include <QTemporaryDir>
+
+#include <fstream>
 
 using namespace orvane;
 using namespace orvane::fileio;
@@ -77,6 +80,45 @@ TEST(SpectrumFile, writesTheFrameTable)
               "Frame 1; 0.5; 1.0; 785.0\nFrame 2; 1e-05; -2.5; 3.25\n");
     EXPECT_THROW(convert_txt(test::dataPath("fileio/spe/lf.spe"), folder + "/missing", "x"),
                  std::exception);
+}
+
+TEST(SpectrumFile, readsHeaderLinesAndShiftsWavelengths)
+{
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    convert_txt(test::dataPath("fileio/spe/lf.spe"), folder, "run1", "tab", true, true);
+    const ValueDict info = read_infos(folder + "/run1.txt");
+    EXPECT_EQ(info.at("Laser Wavelength (nm)"), Value(532.1));
+    EXPECT_EQ(info.at("Frame width"), Value(3.0));
+    EXPECT_EQ(info.at("Date collected"), Value(" 2021-03-04"));
+    EXPECT_EQ(info.at("Time collected (hhmmss)"), Value(10.0)); // the hours alone
+    EXPECT_EQ(rel_wavenumber(532.1, 532.1), 0.0);
+    EXPECT_REL_NEAR(rel_wavenumber(550.0, 532.1), (1 / 532.1e-9 - 1 / 550e-9) * 1e-2, 1e-12);
+    EXPECT_LT(rel_wavenumber(500.0, 532.1), 0.0);
+}
+
+// Four frames of three pixels become a 2 x 2 map, saved as NPY beside the table's folder.
+TEST(SpectrumFile, arrangesFramesAsASquareMap)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir("run1");
+    const std::string table = dir.filePath("run1/run1.txt").toStdString();
+    {
+        std::ofstream out(table);
+        out << "#Laser Wavelength (nm): 532.0\nWavelength\tFrame 1\tFrame 2\tFrame 3\tFrame 4\t\n"
+            << "540\t1\t2\t3\t4\n550\t5\t6\t7\t8\n560\t9\t10\t11\t12\n";
+    }
+    const SpectralMap m = convert_txtnpy(table, false);
+    EXPECT_EQ(m.shape, (std::vector<int64_t>{2, 2, 3}));
+    EXPECT_EQ(m.map[0 * 3 + 1], 5.0);  // frame 1, pixel 1
+    EXPECT_EQ(m.map[3 * 3 + 2], 12.0); // frame 4 at [1][1], pixel 2
+    const std::string npy = test::readFile(dir.filePath("data.npy").toStdString());
+    const NpyArray a = parseNpy(ByteReader(test::asBytes(npy), "data.npy"));
+    EXPECT_EQ(a.shape, (std::vector<int64_t>{2, 2, 3}));
+    EXPECT_EQ(a.dtypeName, "float64");
+    EXPECT_TRUE(QFile::exists(dir.filePath("wellenlaenge.npy")));
+    std::ofstream(table, std::ios::app) << "570\t1\t2\t3\n";
+    EXPECT_THROW(convert_txtnpy(table, true), ReadError);
 }
 
 } // namespace
