@@ -2,7 +2,14 @@
 
 #include "fileio/datafileio/bytereader.h"
 #include "fileio/datafileio/mappedfile.h"
+#include "lib/frame/csv.h"
+#include "lib/frame/frame.h"
 #include "lib/io/replacefile.h"
+
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
 
 #include <charconv>
 #include <cmath>
@@ -537,6 +544,262 @@ SpectralMap convert_txtnpy(const std::string &path, bool in_gui)
     std::cout << "Gespeichert als (" << side << ", " << side << ", " << p << ") Array\n"
               << "Im Ordner " << folder << "\n\n";
     return m;
+}
+
+namespace {
+
+struct FrameSource {
+    ValueList items;
+    std::string bytes;
+    TypeEntry type{};
+    int64_t frames = 0, count = 0;
+
+    double sample(int64_t frame, int64_t j) const
+    {
+        const char *p =
+            bytes.data() + 4100 + (uint64_t(frame) * uint64_t(count) + uint64_t(j)) * type.size;
+        return std::strtod(elementText(p, type).c_str(), nullptr);
+    }
+};
+
+FrameSource openFrames(const std::string &filename)
+{
+    FrameSource f;
+    f.items = fetchdata(filename);
+    static const char *labels[] = {"SPE-Version:",
+                                   "Frames:",
+                                   "Width:",
+                                   "Height:",
+                                   "Laser Wavelength (nm):",
+                                   "Date:",
+                                   "Local Time:",
+                                   "Exposuretime (s):",
+                                   "Central Wavelength (nm):",
+                                   "Grating:",
+                                   "BG:"};
+    std::cout << "\n------------- Important Informations -------------\n";
+    for (int i = 0; i < 11; ++i)
+        std::cout << labels[i] << " " << f.items[size_t(3 + i)].str() << "\n";
+    std::cout << "------------- End -------------\n\n";
+    const std::string frames = f.items[4].str();
+    char *end = nullptr;
+    f.frames = std::strtoll(frames.c_str(), &end, 10);
+    if (frames.empty() || *end != '\0' || f.frames < 0)
+        throw ReadError(filename + ": the frame count \"" + frames + "\" is not a whole number");
+    f.count = f.items[2].toInt();
+    f.bytes = fileBytes(filename);
+    f.type = typeFor(int(from_bytes(f.bytes, "h", 108).toInt()), filename);
+    const uint64_t frameBytes = uint64_t(f.count) * f.type.size;
+    if (f.frames > 0 && (f.bytes.size() < 4100 || frameBytes == 0 ||
+                         uint64_t(f.frames) > (f.bytes.size() - 4100) / frameBytes))
+        throw ReadError(filename + ": " + std::to_string(f.frames) + " frames of " +
+                        std::to_string(f.count) + " samples run past the end of the file");
+    return f;
+}
+
+void progress(int64_t i)
+{
+    std::cout << "Processing frame number  " << (i + 1) << std::endl;
+}
+
+void savePng(const QImage &img, const std::string &path)
+{
+    io::ReplaceFile replace(path);
+    if (!img.save(QString::fromStdString(replace.tempPath()), "PNG"))
+        throw ReadError(path + ": the image cannot be saved");
+    replace.commit();
+}
+
+// matplotlib's default colour map, from five of its anchor colours.
+QRgb viridis(double t)
+{
+    static const double c[5][3] = {
+        {68, 1, 84}, {59, 82, 139}, {33, 145, 140}, {94, 201, 98}, {253, 231, 37}};
+    t = std::clamp(t, 0.0, 1.0) * 4;
+    const int i = std::min(3, int(t));
+    const double u = t - i;
+    auto mix = [&](int k) { return int(std::lround(c[i][k] + (c[i + 1][k] - c[i][k]) * u)); };
+    return qRgb(mix(0), mix(1), mix(2));
+}
+
+} // namespace
+
+void singleSpectra_plot(const std::string &filename, const std::string &FolderName)
+{
+    const FrameSource f = openFrames(filename);
+    const ValueList &x = f.items[15].items();
+    if (int64_t(x.size()) < f.count)
+        throw ReadError(filename + ": " + std::to_string(x.size()) + " wavelengths for frames of " +
+                        std::to_string(f.count) + " samples");
+    for (int64_t i = 0; i < f.frames; ++i) {
+        progress(i);
+        // 6.4 x 4.8 inches at 300 dpi, as the plotting library's default figure.
+        QImage img(1920, 1440, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        img.setDotsPerMeterX(11811);
+        img.setDotsPerMeterY(11811);
+        double x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
+        for (int64_t j = 0; j < f.count; ++j) {
+            x0 = std::min(x0, x[size_t(j)].toDouble());
+            x1 = std::max(x1, x[size_t(j)].toDouble());
+            y0 = std::min(y0, f.sample(i, j));
+            y1 = std::max(y1, f.sample(i, j));
+        }
+        const QRectF box(240, 173, 1488, 1109);
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(Qt::black, 3));
+        p.drawRect(box);
+        QPainterPath path;
+        for (int64_t j = 0; j < f.count; ++j) {
+            const double px =
+                box.left() +
+                (x1 > x0 ? (x[size_t(j)].toDouble() - x0) / (x1 - x0) : 0.5) * box.width();
+            const double py =
+                box.bottom() - (y1 > y0 ? (f.sample(i, j) - y0) / (y1 - y0) : 0.5) * box.height();
+            j == 0 ? path.moveTo(px, py) : path.lineTo(px, py);
+        }
+        p.setPen(QPen(QColor(31, 119, 180), 4.5));
+        p.drawPath(path);
+        p.end();
+        savePng(img, FolderName + "/Frame_" + std::to_string(i + 1) + ".png");
+    }
+}
+
+void spectralMap_integral(const std::string &filename, const std::string &FolderName)
+{
+    const FrameSource f = openFrames(filename);
+    const int64_t px = int64_t(std::sqrt(double(f.frames)));
+    std::vector<double> integral;
+    for (int64_t i = 0; i < f.frames; ++i) {
+        progress(i);
+        double sum = 0;
+        for (int64_t j = 0; j < f.count; ++j)
+            sum += f.sample(i, j);
+        integral.push_back(sum);
+    }
+    try {
+        if (px * px != f.frames)
+            throw ReadError("cannot reshape array of size " + std::to_string(f.frames) +
+                            " into shape (" + std::to_string(px) + "," + std::to_string(px) + ")");
+        const double lo = *std::min_element(integral.begin(), integral.end());
+        const double hi = *std::max_element(integral.begin(), integral.end());
+        const int cell = int(std::max<int64_t>(1, 480 / std::max<int64_t>(1, px)));
+        QImage img(int(px) * cell, int(px) * cell, QImage::Format_RGB32);
+        for (int64_t k = 0; k < f.frames; ++k) {
+            const QRgb c = viridis(hi > lo ? (integral[size_t(k)] - lo) / (hi - lo) : 0.0);
+            for (int dy = 0; dy < cell; ++dy)
+                for (int dx = 0; dx < cell; ++dx)
+                    img.setPixel(int(k % px) * cell + dx, int(k / px) * cell + dy, c);
+        }
+        savePng(img, FolderName + "/SpectralMap.png");
+    } catch (const std::exception &e) {
+        std::cout << e.what() << std::endl;
+    }
+}
+
+void spectra_from_spe(const std::string &FileName, bool spectralMap, bool singleSpectra,
+                      bool convert, const std::string &space, bool header, bool invert,
+                      bool referenzspektren)
+{
+    std::cout << "Filename: " << FileName << std::endl;
+    // A name without ".spe" (".SPE", say) is cut at its last dot instead.
+    size_t dot = FileName.find(".spe");
+    if (dot == std::string::npos)
+        dot = FileName.rfind('.');
+    if (dot == std::string::npos ||
+        dot < FileName.rfind('/') + (FileName.rfind('/') == std::string::npos ? 0 : 1))
+        dot = FileName.size();
+    std::string folder = FileName.substr(0, dot);
+    std::cout << folder << std::endl;
+    const size_t slash = FileName.rfind('/');
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const std::string speFileName = FileName.substr(nameStart, dot - nameStart);
+    if (referenzspektren)
+        folder = (slash == std::string::npos ? std::string(".") : FileName.substr(0, slash)) +
+                 "/txt-Files";
+    if (QDir().exists(QString::fromStdString(folder)) ||
+        !QDir().mkpath(QString::fromStdString(folder)))
+        std::cout << "Data-Folder already exist" << std::endl;
+    else
+        std::cout << "Data folder created" << std::endl;
+    if (singleSpectra)
+        singleSpectra_plot(FileName, folder);
+    if (spectralMap)
+        spectralMap_integral(FileName, folder);
+    if (convert)
+        convert_txt(FileName, folder, speFileName, space, header, invert);
+    std::cout << "done" << std::endl;
+}
+
+void multiple_spectra(const std::string &FolderName)
+{
+    const QDir dir(QString::fromStdString(FolderName));
+    const QStringList files = dir.entryList(QDir::Files, QDir::Name);
+    std::cout << "In the folder are " << files.size() << " Files." << std::endl;
+    for (const QString &name : files)
+        spectra_from_spe(FolderName + "/" + name.toStdString(), false, false, true, "tab", true,
+                         true, true);
+    const std::string txtFolder = FolderName + "/txt-Files";
+    const QStringList tables =
+        QDir(QString::fromStdString(txtFolder)).entryList(QDir::Files, QDir::Name);
+    if (tables.isEmpty())
+        throw ReadError(txtFolder + ": no text tables to join");
+    std::vector<frame::Column> columns;
+    ValueList names;
+    std::vector<double> shift;
+    size_t rows = 0;
+    for (qsizetype t = 0; t < tables.size(); ++t) {
+        const std::string path = txtFolder + "/" + tables[t].toStdString();
+        const SpectralMap joined = [&] {
+            // The table's columns, through the same loader as convert_txtnpy (no square).
+            std::ifstream in(path, std::ios::binary);
+            SpectralMap m;
+            std::string line;
+            while (std::getline(in, line)) {
+                const size_t cut = std::min(line.find('#'), line.find("Wavelength"));
+                std::istringstream fields(line.substr(0, cut));
+                std::vector<double> row;
+                std::string field;
+                while (fields >> field) {
+                    double d;
+                    if (!parseNumber(field, d))
+                        throw ReadError(path + ": \"" + field + "\" is not a number");
+                    row.push_back(d);
+                }
+                if (row.size() < 2)
+                    continue;
+                m.axis.push_back(row[0]);
+                m.map.push_back(row[1]);
+            }
+            return m;
+        }();
+        if (t == 0) {
+            rows = joined.axis.size();
+            const Value laser = read_infos(path).at("Laser Wavelength (nm)");
+            if (!laser.isNumber())
+                throw ReadError(path + ": the header gives no numeric laser wavelength");
+            for (double w : joined.axis)
+                shift.push_back(rel_wavenumber(w, laser.toDouble()));
+        } else if (joined.map.size() != rows) {
+            throw ReadError(path + ": " + std::to_string(joined.map.size()) +
+                            " rows, the first table has " + std::to_string(rows));
+        }
+        columns.push_back(frame::Column::float64(joined.map));
+        const std::string n = tables[t].toStdString();
+        names.emplace_back(n.size() > 4 ? n.substr(0, n.size() - 4) : std::string());
+    }
+    ValueList index;
+    for (double s : shift)
+        index.emplace_back(s);
+    frame::Frame table(std::move(columns), frame::Index(std::move(names)),
+                       frame::Index(std::move(index), Value("rel. Wavenumber (cm^-1)")));
+    const size_t slash = FolderName.rfind('/');
+    const std::string target =
+        (slash == std::string::npos ? std::string(".") : FolderName.substr(0, slash)) +
+        "/Referenzspektren_alle.csv";
+    frame::writeCsv(table, target);
+    std::cout << "Done" << std::endl;
 }
 
 } // namespace orvane::fileio

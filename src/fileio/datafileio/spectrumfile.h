@@ -52,4 +52,24 @@ struct SpectralMap {
 // table's folder (the table's own folder when there is none) and reports where.
 SpectralMap convert_txtnpy(const std::string &path, bool in_gui = false);
 
+// Every frame as a line plot over the rounded wavelengths, saved as FolderName/Frame_<n>.png
+// (300 dpi); the header block and one progress line per frame go to standard output.
+void singleSpectra_plot(const std::string &filename, const std::string &FolderName);
+
+// The frame sums as a square map, saved as FolderName/SpectralMap.png. A frame count that is
+// not a square, or a failed save, is reported on standard output and ends only the map step.
+// (A headless utility: the map is not shown on screen.)
+void spectralMap_integral(const std::string &filename, const std::string &FolderName);
+
+// One SPE file: its output folder (FileName up to ".spe", or "txt-Files" beside it in
+// reference mode) is created, then the plots, the map and the text table as the flags say.
+void spectra_from_spe(const std::string &FileName, bool spectralMap = false,
+                      bool singleSpectra = true, bool convert = true,
+                      const std::string &space = "tab", bool header = true, bool invert = true,
+                      bool referenzspektren = false);
+
+// Every file of FolderName as a reference spectrum, then all of them joined over the Raman
+// shift of the first into FolderName/../Referenzspektren_alle.csv.
+void multiple_spectra(const std::string &FolderName);
+
 } // namespace orvane::fileio

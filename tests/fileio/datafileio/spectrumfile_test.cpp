@@ -4,6 +4,7 @@
 #include "readertestutil.h"
 
 #include <QDir>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <fstream>
@@ -119,6 +120,34 @@ TEST(SpectrumFile, arrangesFramesAsASquareMap)
     EXPECT_TRUE(QFile::exists(dir.filePath("wellenlaenge.npy")));
     std::ofstream(table, std::ios::app) << "570\t1\t2\t3\n";
     EXPECT_THROW(convert_txtnpy(table, true), ReadError);
+}
+
+// One file with every output, then a folder of reference spectra joined into one table.
+TEST(SpectrumFile, convertsFilesAndFolders)
+{
+    QTemporaryDir dir;
+    const QString refs = dir.filePath("refs");
+    QDir().mkpath(refs);
+    const std::string lf = test::dataPath("fileio/spe/lf.spe");
+    QFile::copy(QString::fromStdString(lf), dir.filePath("run1.spe"));
+    spectra_from_spe(dir.filePath("run1.spe").toStdString(), true);
+    const QDir out(dir.filePath("run1"));
+    EXPECT_TRUE(out.exists("Frame_1.png") && out.exists("Frame_2.png"));
+    EXPECT_FALSE(out.exists("SpectralMap.png")); // two frames make no square map
+    EXPECT_TRUE(out.exists("run1.txt"));
+    EXPECT_FALSE(QImage(out.filePath("Frame_1.png")).isNull());
+
+    QFile::copy(QString::fromStdString(lf), refs + "/a.spe");
+    QFile::copy(QString::fromStdString(test::dataPath("fileio/spe/v3.spe")), refs + "/b.spe");
+    // b.spe has no laser line and two rows fewer: the join refuses it by its row count.
+    EXPECT_THROW(multiple_spectra(refs.toStdString()), std::exception);
+    QFile::remove(refs + "/b.spe");
+    QFile::remove(refs + "/txt-Files/b.txt");
+    QFile::copy(QString::fromStdString(lf), refs + "/b.spe");
+    multiple_spectra(refs.toStdString());
+    const std::string csv = test::readFile(dir.filePath("Referenzspektren_alle.csv").toStdString());
+    EXPECT_EQ(csv.substr(0, csv.find('\n')), "rel. Wavenumber (cm^-1),a,b");
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 4);
 }
 
 } // namespace
