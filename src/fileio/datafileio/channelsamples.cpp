@@ -55,7 +55,10 @@ SampleArray channelSamples(const MappedFile &file, const ChannelLayout &layout, 
         return SampleArray::fromVector(std::vector<float>{});
     const bool floatSource =
         layout.type == fileio::SampleType::Float32 || layout.type == fileio::SampleType::Float64;
-    if (floatSource && layout.isPlain())
+    // Mapped only where the samples are aligned for their type (TDMS data may start at any
+    // byte); otherwise they are copied in the pass below.
+    if (floatSource && layout.isPlain() &&
+        layout.runs[0].byteOffset % sampleTypeSize(layout.type) == 0)
         return SampleArray::mapFile(file.path().toStdString(), layout.runs[0].byteOffset, size_t(n),
                                     layout.type == fileio::SampleType::Float32
                                         ? orvane::SampleType::Float32
