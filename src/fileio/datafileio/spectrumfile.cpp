@@ -4,6 +4,7 @@
 #include "fileio/datafileio/mappedfile.h"
 #include "lib/frame/csv.h"
 #include "lib/frame/frame.h"
+#include "lib/io/npy.h"
 #include "lib/io/replacefile.h"
 
 #include <QDir>
@@ -190,7 +191,7 @@ ValueList openXMLline(const std::string &filename)
     const std::string content = fileBytes(filename);
     if (content.empty())
         throw ReadError(filename + ": the file has no lines");
-    // The last line: after the line feed before the final piece (a final line feed belongs
+    // The last line: after the line feed before the final stretch (a final line feed belongs
     // to its line).
     const size_t lastBreak =
         content.size() >= 2 ? content.rfind('\n', content.size() - 2) : std::string::npos;
@@ -416,28 +417,12 @@ bool parseNumber(std::string_view text, double &out)
 void writeNpy(const std::string &target, const std::vector<int64_t> &shape,
               const std::vector<double> &values)
 {
-    std::string dims;
+    io::NpyArray a;
+    a.descr = "<f8";
     for (int64_t d : shape)
-        dims += std::to_string(d) + ", ";
-    if (shape.size() > 1)
-        dims.resize(dims.size() - 2);
-    else
-        dims.resize(dims.size() - 1);
-    std::string header = "{'descr': '<f8', 'fortran_order': False, 'shape': (" + dims + "), }";
-    const size_t total = 10 + header.size() + 1;
-    header.append((64 - total % 64) % 64, ' ');
-    header += '\n';
-    io::ReplaceFile replace(target);
-    std::ofstream out(replace.tempPath(), std::ios::binary | std::ios::trunc);
-    const uint16_t len = uint16_t(header.size());
-    out.write("\x93NUMPY\x01\x00", 8);
-    out.write(reinterpret_cast<const char *>(&len), 2);
-    out << header;
-    out.write(reinterpret_cast<const char *>(values.data()), std::streamsize(values.size() * 8));
-    out.close();
-    if (!out)
-        throw ReadError(target + ": cannot be written");
-    replace.commit();
+        a.shape.push_back(size_t(d));
+    a.bytes = std::string_view(reinterpret_cast<const char *>(values.data()), values.size() * 8);
+    io::writeNpy(target, a);
 }
 
 } // namespace

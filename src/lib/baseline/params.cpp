@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
 
 namespace orvane::baseline {
@@ -30,9 +31,16 @@ const ValueDict &signature(std::string_view name)
 Params::Params(std::string_view method, const ValueDict &kwargs)
     : m_method(method), m_values(signature(method))
 {
+    // Methods that take **kwargs collect undeclared keys into window_kwargs (morphological
+    // methods: "increment", "max_hits" as the dialog sends them) or pad_kwargs.
+    const bool catchAll = m_values.contains("kwargs");
     for (const auto &[key, value] : kwargs) {
-        if (!m_values.contains(key))
-            throw Error(m_method + ": unknown parameter '" + key + "'");
+        if (key == "kwargs" || !m_values.contains(key)) {
+            if (!catchAll)
+                throw Error(m_method + ": unknown parameter '" + key + "'");
+            m_extra.set(key, value);
+            continue;
+        }
         m_values.set(key, value);
     }
 }
@@ -119,11 +127,17 @@ std::optional<std::vector<double>> Params::array(std::string_view key, size_t n)
 ValueDict Params::dict(std::string_view key) const
 {
     const Value &v = get(key);
-    if (v.isNone())
-        return {};
-    if (!v.isDict())
-        fail(key, "must be a dictionary, not " + v.repr());
-    return v.dict();
+    ValueDict out;
+    if (!v.isNone()) {
+        if (!v.isDict())
+            fail(key, "must be a dictionary, not " + v.repr());
+        out = v.dict();
+    }
+    const bool target =
+        key == "window_kwargs" || (key == "pad_kwargs" && !m_values.contains("window_kwargs"));
+    if (target)
+        out.update(m_extra);
+    return out;
 }
 
 double Params::positive(std::string_view key) const
@@ -187,6 +201,77 @@ std::vector<double> checkedX(std::string_view method, std::span<const double> y,
             throw Error(m + ": x_data must be in ascending order");
     }
     return out;
+}
+
+} // namespace orvane::baseline
+
+namespace orvane::baseline {
+
+Value arrayValue(std::span<const double> v)
+{
+    NdArray a;
+    a.dtype = "float64";
+    a.shape = {int64_t(v.size())};
+    a.bytes.assign(reinterpret_cast<const char *>(v.data()), v.size() * sizeof(double));
+    return Value(std::move(a));
+}
+
+double relativeDifference(std::span<const double> oldv, std::span<const double> newv)
+{
+    double num = 0, den = 0;
+    for (size_t i = 0; i < oldv.size(); ++i) {
+        const double d = newv[i] - oldv[i];
+        num += d * d;
+        den += oldv[i] * oldv[i];
+    }
+    return std::sqrt(num) / std::max(std::sqrt(den), std::numeric_limits<double>::epsilon());
+}
+
+double mean(std::span<const double> v)
+{
+    double s = 0;
+    for (double x : v)
+        s += x;
+    return v.empty() ? 0.0 : s / double(v.size());
+}
+
+double safeStd(std::span<const double> v, int ddof)
+{
+    if (v.size() <= size_t(ddof))
+        return std::numeric_limits<double>::epsilon();
+    const double m = mean(v);
+    double s = 0;
+    for (double x : v)
+        s += (x - m) * (x - m);
+    const double sd = std::sqrt(s / double(v.size() - size_t(ddof)));
+    return sd > 0 && std::isfinite(sd) ? sd : std::numeric_limits<double>::epsilon();
+}
+
+Fit fitWithHistory(std::vector<double> baseline, std::span<const double> weights,
+                   std::span<const double> history)
+{
+    Fit f;
+    f.baseline = std::move(baseline);
+    f.params.set("weights", arrayValue(weights));
+    f.params.set("tol_history", arrayValue(history));
+    return f;
+}
+
+void quantileWeights(std::span<const double> y, std::span<const double> z, double q,
+                     std::optional<double> eps, std::span<const double> prior,
+                     std::vector<double> &w)
+{
+    if (!eps) {
+        double m = 0;
+        for (double v : z)
+            m = std::max(m, std::fabs(v));
+        eps = (m * 1e-6) * (m * 1e-6);
+    }
+    w.resize(y.size());
+    for (size_t j = 0; j < y.size(); ++j) {
+        const double r = y[j] - z[j];
+        w[j] = (prior.empty() ? 1.0 : prior[j]) * (r > 0 ? q : 1 - q) / std::sqrt(r * r + *eps);
+    }
 }
 
 } // namespace orvane::baseline

@@ -1,8 +1,10 @@
 #include "lib/h5/hdfstore.h"
 
-#include "lib/h5/chunkio.h"
+#include "lib/h5/chunkio_p.h"
 #include "lib/h5/picklebridge_p.h"
+#include "lib/h5/plainarray.h"
 #include "lib/h5/rawfile_p.h"
+#include "lib/parallel/pool.h"
 
 #include <algorithm>
 #include <cstring>
@@ -55,28 +57,6 @@ void markCArray(Dataset &d)
     d.setAsciiAttribute("CLASS", "CARRAY");
     d.setAsciiAttribute("TITLE", "");
     d.setAsciiAttribute("VERSION", "1.1");
-}
-
-void markArray(Dataset &d)
-{
-    d.setAttribute("CLASS", Value("ARRAY"));
-    d.setAttribute("FLAVOR", Value("numpy"));
-    d.setAttribute("TITLE", Value(""));
-    d.setAttribute("VERSION", Value("2.4"));
-}
-
-Dataset createContiguous(Group &parent, const std::string &name, hid_t type,
-                         const std::vector<hsize_t> &dims)
-{
-    std::lock_guard lock(libraryMutex());
-    const std::string path = parent.childPath(name);
-    Handle space = spaceHandle(H5Screate_simple(int(dims.size()), dims.data(), nullptr),
-                               "dataspace of '" + path + "'");
-    Handle ds(H5Dcreate2(parent.id(), name.c_str(), type, space.id(), H5P_DEFAULT, H5P_DEFAULT,
-                         H5P_DEFAULT),
-              H5Dclose);
-    check(ds.id(), "create array '" + path + "'");
-    return Dataset(std::move(ds), path);
 }
 
 // pandas' write_array_empty: a one-element float64 stand-in that records dtype and shape.
@@ -719,7 +699,8 @@ struct Reader {
         claim(uint64_t(rows) * k, item, what);
         // Built in parallel: first touching the pages of large columns is a good part of a load.
         out.resize(k);
-        parallelFor(k, [&](size_t j) { out[j] = Column(t, rows); });
+        parallel::run(
+            k, [&](size_t j) { out[j] = Column(t, rows); }, codingThreads());
         std::vector<char *> targets;
         for (const Column &c : out)
             targets.push_back(const_cast<char *>(bytesOf(c)));

@@ -78,7 +78,8 @@ enum class Fn {
     Scalar,
     NumpyDtype,
     NumpyNdarray,
-    FromBuffer
+    FromBuffer,
+    Record
 };
 
 struct Obj;
@@ -121,6 +122,9 @@ struct Unpickler {
     std::unordered_map<uint64_t, Obj> memo;
     // Every list, dict and array made here; cleared on failure so no cycle outlives us.
     std::vector<Value> mutables;
+    // Globals read as inert records ("module.name"), and the record dicts made here.
+    const std::vector<std::string> *records = nullptr;
+    std::unordered_set<const ValueDict *> recordDicts;
 
     [[noreturn]] void fail(const std::string &why) const
     {
@@ -440,6 +444,22 @@ struct Unpickler {
                 return o;
             }
         }
+        if (records) {
+            // Python 3 reads protocol 0's Python 2 module names under their new names.
+            std::string mod(module);
+            if (mod == "copy_reg")
+                mod = "copyreg";
+            else if (mod == "__builtin__")
+                mod = "builtins";
+            const std::string fixed = mod + "." + std::string(name);
+            if (std::find(records->begin(), records->end(), fixed) != records->end()) {
+                Obj o;
+                o.kind = Obj::Kind::Global;
+                o.fn = Fn::Record;
+                o.global = fixed;
+                return o;
+            }
+        }
         std::string shown;
         for (const char c : full.substr(0, 200))
             shown += byteText(static_cast<unsigned char>(c));
@@ -512,6 +532,39 @@ struct Unpickler {
         fail(fn + " with encoding '" + encoding.substr(0, 40) + "' is not supported");
     }
 
+    // A record global as a value: {"__global__": name}, plus "args" when called.
+    Value recordValue(const std::string &global)
+    {
+        Value v = newDict();
+        v.dict().set("__global__", Value(global));
+        recordDicts.insert(&v.dict());
+        return v;
+    }
+
+    // An argument or state of a record as a plain value; record globals become references.
+    Value recordPart(const Obj &o, int level = 0)
+    {
+        if (level > kMaxDepth)
+            fail("values nest deeper than " + std::to_string(kMaxDepth) + " levels");
+        switch (o.kind) {
+        case Obj::Kind::Plain:
+            return o.value;
+        case Obj::Kind::Global:
+            if (o.fn == Fn::Record)
+                return recordValue(o.global);
+            break;
+        case Obj::Kind::Tuple: {
+            ValueList items;
+            for (const Obj &x : *o.tuple)
+                items.push_back(recordPart(x, level + 1));
+            return Value::tuple(std::move(items));
+        }
+        case Obj::Kind::Dtype:
+            break;
+        }
+        fail("a " + o.what() + " cannot be part of a record");
+    }
+
     Obj call(const Obj &callable, const Obj &argTuple)
     {
         if (callable.kind != Obj::Kind::Global)
@@ -524,6 +577,15 @@ struct Unpickler {
         const std::string &fn = callable.global;
         Obj out;
         switch (callable.fn) {
+        case Fn::Record: {
+            ValueList items;
+            for (const Obj &a : args)
+                items.push_back(recordPart(a));
+            out.value = recordValue(fn);
+            out.value.dict().set("args", Value::tuple(std::move(items)));
+            out.depth = depthOf(args);
+            return out;
+        }
         case Fn::CodecsEncode:
             requireCount(args, 1, 3, fn);
             out.value = Value::bytes(bytesFromEncode(args, fn));
@@ -1185,6 +1247,9 @@ struct Unpickler {
                     buildDtype(*target.dtype, state);
                 else if (target.kind == Obj::Kind::Plain && target.value.isArray())
                     buildArray(target.value.array(), state);
+                else if (target.kind == Obj::Kind::Plain && target.value.isDict() &&
+                         recordDicts.count(&target.value.dict()))
+                    target.value.dict().set("state", recordPart(state));
                 else
                     fail("BUILD on a " + target.what() + " is not allowed");
                 break;
@@ -1333,6 +1398,21 @@ Value pickleLoads(std::string_view data)
 {
     Unpickler u;
     u.data = data;
+    try {
+        Value v = u.run();
+        u.validate(v);
+        return v;
+    } catch (...) {
+        u.clearMutables();
+        throw;
+    }
+}
+
+Value pickleLoadsRecords(std::string_view data, const std::vector<std::string> &records)
+{
+    Unpickler u;
+    u.data = data;
+    u.records = &records;
     try {
         Value v = u.run();
         u.validate(v);

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orvane {
 
@@ -21,6 +22,12 @@ public:
 // object dtypes, as NdArray in C order and little-endian). Every other global is refused
 // by name, so reading never runs code. Throws UnpicklingError naming what was wrong.
 Value pickleLoads(std::string_view data);
+
+// Same, and also reads the globals listed in `records` ("module.name", Python 3 names) as
+// inert records, for callers that rebuild known objects themselves: a reference to one is the
+// dict {"__global__": name}, a call adds "args" (a tuple), and BUILD on a call's record adds
+// "state". Nothing is called; every other global is still refused.
+Value pickleLoadsRecords(std::string_view data, const std::vector<std::string> &records);
 
 // Same, requiring the pickle to hold one ndarray (pandas' object blocks, ObjectAtom rows).
 NdArray pickleLoadsArray(std::string_view data);

@@ -1,5 +1,7 @@
 #include "utils/orvbase/orvstorage.h"
 
+#include <hdf5.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cstring>

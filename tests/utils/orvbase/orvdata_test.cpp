@@ -1,4 +1,5 @@
 // Recording records, channel processing and the filter and denoise functions.
+#include "apps/preprocessing/baseline.h"
 #include "apps/signalfrequency/filter.h"
 #include "utils/orvbase/orvdata.h"
 #include "utils/orvbase/orvtbdict.h"
@@ -438,4 +439,27 @@ TEST(SampleArrayTest, mappedSamplesCopyOnWriteAndNeverChangeTheFile)
                  std::runtime_error);
     EXPECT_THROW(a.view<double>(), std::logic_error);
     std::remove(path.c_str());
+}
+
+TEST(OrvChannelTest, baselineEngineViewsTheRangeAndConsumesIndex)
+{
+    std::vector<float> v(100);
+    for (size_t i = 0; i < v.size(); ++i)
+        v[i] = float(i);
+    OrvChannel ch(SampleArray::fromVector(std::move(v)), chinfo("I", "pA", 100));
+    ValueDict parm{{"index", Value(true)},
+                   {"segment", Value(0)},
+                   {"method", Value("modpoly")},
+                   {"func", Value("polynomial")}};
+    auto engine = ch.runbaselineadjust(parm, RangePair{10, 30});
+    EXPECT_FALSE(parm.contains("index"));
+    EXPECT_EQ(engine->ydata.size(), 20u);
+    EXPECT_TRUE(engine->ydata.isFloat32());
+    EXPECT_EQ(engine->ydata.data(), ch.data().floats().data() + 10); // a view, not a copy
+    std::vector<double> buf;
+    EXPECT_REL_NEAR(engine->xdata.toDouble(buf)[0], 0.1, 1e-15);
+    ValueDict whole{{"index", Value(false)}, {"method", Value("modpoly")}};
+    EXPECT_EQ(ch.runbaselineadjust(whole, RangePair{10, 30})->ydata.size(), 100u);
+    ValueDict none{{"method", Value("modpoly")}};
+    EXPECT_THROW(ch.runbaselineadjust(none, RangePair{}), std::out_of_range);
 }

@@ -1,0 +1,104 @@
+#include "lib/h5/plainarray.h"
+
+#include <algorithm>
+
+namespace orvane::h5 {
+
+Dataset createContiguous(Group &parent, const std::string &name, hid_t type,
+                         const std::vector<hsize_t> &dims)
+{
+    std::lock_guard lock(libraryMutex());
+    const std::string path = parent.childPath(name);
+    Handle space = spaceHandle(H5Screate_simple(int(dims.size()), dims.data(), nullptr),
+                               "dataspace of '" + path + "'");
+    Handle ds(H5Dcreate2(parent.id(), name.c_str(), type, space.id(), H5P_DEFAULT, H5P_DEFAULT,
+                         H5P_DEFAULT),
+              H5Dclose);
+    check(ds.id(), "create array '" + path + "'");
+    return Dataset(std::move(ds), path);
+}
+
+void markArray(Dataset &d)
+{
+    d.setAttribute("CLASS", Value("ARRAY"));
+    d.setAttribute("FLAVOR", Value("numpy"));
+    d.setAttribute("TITLE", Value(""));
+    d.setAttribute("VERSION", Value("2.4"));
+}
+
+namespace {
+
+template <class T>
+Dataset writeTyped(Group &parent, const std::string &name, std::span<const T> values,
+                   const std::vector<hsize_t> &dims, hid_t fileType, hid_t memType)
+{
+    hsize_t count = 1;
+    for (const hsize_t d : dims)
+        count *= d;
+    if (count != values.size())
+        throw Error("array '" + parent.childPath(name) + "' of " + std::to_string(count) +
+                    " elements was given " + std::to_string(values.size()) + " values");
+    Dataset d = createContiguous(parent, name, fileType, dims);
+    if (count > 0) {
+        std::lock_guard lock(libraryMutex());
+        check(H5Dwrite(d.id(), memType, H5S_ALL, H5S_ALL, H5P_DEFAULT, values.data()),
+              "write '" + d.path() + "'");
+    }
+    markArray(d);
+    return d;
+}
+
+} // namespace
+
+Dataset writeArray(Group &parent, const std::string &name, std::span<const double> values,
+                   const std::vector<hsize_t> &dims)
+{
+    return writeTyped(parent, name, values, dims, H5T_IEEE_F64LE, H5T_NATIVE_DOUBLE);
+}
+
+Dataset writeArray(Group &parent, const std::string &name, std::span<const int64_t> values,
+                   const std::vector<hsize_t> &dims)
+{
+    return writeTyped(parent, name, values, dims, H5T_STD_I64LE, H5T_NATIVE_INT64);
+}
+
+std::vector<double> readDoubles(const Dataset &d, size_t rank, std::vector<hsize_t> *shape)
+{
+    std::lock_guard lock(libraryMutex());
+    const Handle type = d.type();
+    const H5T_class_t cls = H5Tget_class(type.id());
+    if (cls != H5T_INTEGER && cls != H5T_FLOAT)
+        throw Error("'" + d.path() + "' is not a numeric array");
+    const std::vector<hsize_t> dims = d.shape();
+    if (dims.size() != rank)
+        throw Error("'" + d.path() + "' has " + std::to_string(dims.size()) +
+                    " dimensions; expected " + std::to_string(rank));
+    hsize_t count = 1;
+    for (const hsize_t n : dims) {
+        if (n != 0 && count > (hsize_t(1) << 40) / n)
+            throw Error("'" + d.path() + "' claims too many elements");
+        count *= n;
+    }
+    // An uncompressed array cannot hold more than its file; a compressed one a bounded ratio.
+    const size_t item = std::max<size_t>(H5Tget_size(type.id()), 1);
+    const uint64_t storage = d.storageSize();
+    const bool contiguous = [&] {
+        Handle plist = plistHandle(H5Dget_create_plist(d.id()), "layout of '" + d.path() + "'");
+        return H5Pget_layout(plist.id()) != H5D_CHUNKED;
+    }();
+    if (count > 0 && contiguous && storage < count * item)
+        throw Error("'" + d.path() + "' claims " + std::to_string(count) + " elements but holds " +
+                    std::to_string(storage) + " bytes");
+    if (!contiguous &&
+        count * sizeof(double) > std::max<uint64_t>(storage, 1) * 16384 + (uint64_t(64) << 20))
+        throw Error("'" + d.path() + "' claims more elements than its compressed data can hold");
+    std::vector<double> out(static_cast<size_t>(count));
+    if (count > 0)
+        check(H5Dread(d.id(), H5T_NATIVE_DOUBLE, H5S_ALL, H5S_ALL, H5P_DEFAULT, out.data()),
+              "read '" + d.path() + "'");
+    if (shape)
+        *shape = dims;
+    return out;
+}
+
+} // namespace orvane::h5

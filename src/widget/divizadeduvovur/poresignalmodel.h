@@ -1,0 +1,298 @@
+#pragma once
+
+// The nanopore toolbox's signal model: one loaded current trace, its fit trace, and the
+// ordered signals cut from it, each with its event table; the toolbox model file (.orvmd),
+// the table and raw-data exports and the per-signal spectra, time-frequency maps,
+// recurrence plots and detrending.
+//
+// Thread: the model takes no lock. The window and the batch worker must not use one model
+// at the same time (the window disables what touches the model while a batch runs);
+// savedata() and linechartpsd() use no model and may run on any thread.
+
+#include "lib/frame/frame.h"
+#include "lib/value/value.h"
+#include "utils/func.h"
+#include "utils/orvbase/orvarray.h"
+
+#include <QLoggingCategory>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+Q_DECLARE_LOGGING_CATEGORY(lcPoreSignalModel)
+
+namespace orvane {
+
+namespace h5 {
+class Group;
+}
+
+// A signal's event table (a frame with named columns), or none (null).
+using EventTable = std::shared_ptr<frame::Frame>;
+// A whole-trace sample array, shared rather than copied.
+using Samples = std::shared_ptr<std::vector<double>>;
+
+// The module's constants.
+namespace poresignalmodel {
+// The names of the analysis models, which also serve as fit modes.
+extern const std::vector<std::string> analysismodel;
+// The default event-table head for the unit "pA": names, units and storage types.
+extern const std::vector<std::string> head;
+extern const std::vector<std::string> unit;
+extern const std::vector<std::string> dtype;
+// Column names of the stage tables of the individual multi-step analysis.
+extern const std::vector<std::string> idmsStageColumns;
+} // namespace poresignalmodel
+
+// The four entries of one signal's record.
+struct SignalRecord {
+    int64_t startindex = 0; // first sample of the signal in the whole trace
+    int64_t stopindex = 0;  // end of the signal (not included)
+    int64_t name = 0;       // the signal number N of the key "signalN"
+    EventTable signal;      // the event table, or none
+};
+
+// One signal: a view over a record that its creator may share, so a change made through
+// either is seen through both.
+class SignalArray {
+public:
+    explicit SignalArray(std::shared_ptr<SignalRecord> datalist);
+
+    const std::shared_ptr<SignalRecord> &data() const { return m_data; }
+    int64_t startindex() const { return m_data->startindex; }
+    void setStartindex(int64_t v) { m_data->startindex = v; }
+    int64_t stopindex() const { return m_data->stopindex; }
+    void setStopindex(int64_t v) { m_data->stopindex = v; }
+    int64_t name() const { return m_data->name; }
+    void setName(int64_t v) { m_data->name = v; }
+    const EventTable &signal() const { return m_data->signal; }
+    void setSignal(EventTable table) { m_data->signal = std::move(table); }
+    // Number of stages: 0 without a table, else "stageCount" of the table's first row.
+    // Throws std::out_of_range when the table has no such column or no rows.
+    double stepsize() const;
+    // [name, startindex, stopindex]
+    std::array<int64_t, 3> get_infotable() const;
+
+private:
+    std::shared_ptr<SignalRecord> m_data;
+};
+
+// What readsignal() gives for one signal: views of its window, and its fit when analysed.
+struct SignalReading {
+    std::span<const double> rawtime;
+    std::span<const double> rawdata;
+    std::optional<std::span<const double>> fitdata;
+    EventTable fitresult;
+};
+
+// Plot-ready spectrum of the current signal: one frequency and one spectrum column.
+struct PsdColumns {
+    std::vector<OrvSeriers> X;
+    std::vector<OrvSeriers> Y;
+};
+
+// What the spectrum figure shows; the plot layer draws and saves it.
+struct PsdFigure {
+    std::span<const double> x; // frequencies, Hz
+    std::span<const double> y; // spectral values
+    std::span<const double> time;
+    std::span<const double> samples;
+    std::string unit;
+    std::string path; // the TIFF file to write, 300 dots per inch
+};
+// Draws and saves one spectrum figure; throws on failure.
+using PsdFigureWriter = std::function<void(const PsdFigure &)>;
+
+// Short-time Fourier transform of the current signal.
+struct StftView {
+    std::string name;
+    std::vector<double> samples;
+    std::vector<double> f;
+    std::vector<double> t;
+    // f.size() rows by t.size() columns, row-major: 10 ln |Zxx|.
+    std::vector<double> amp;
+    size_t columns = 0;
+};
+
+// Recurrence plot of the current signal: `pixel` x `pixel` grey values 0 or 255.
+struct RecurrenceView {
+    std::string name;
+    std::vector<double> samples;
+    std::vector<uint8_t> res;
+    size_t pixel = 0;
+};
+
+// Recurrence plot of `x` as pyts' RecurrencePlot(threshold="point", percentage) gives it,
+// resampled to `pixel` x `pixel` by nearest neighbour as Pillow does (0: n x n). Computed at
+// the output size: the n x n matrix is never built.
+std::vector<uint8_t> recurrencePlot(std::span<const double> x, size_t pixel,
+                                    double percentage = 20);
+
+class SignalModel {
+public:
+    SignalModel();
+
+    SignalModel(const SignalModel &) = delete;
+    SignalModel &operator=(const SignalModel &) = delete;
+
+    // --- the record map (insertion-ordered; lookups of absent keys throw std::out_of_range)
+    size_t size() const { return m_entries.size(); }
+    bool contains(const std::string &key) const { return m_pos.count(key) != 0; }
+    SignalArray &at(const std::string &key);
+    const SignalArray &at(const std::string &key) const;
+    // A new key goes to the end; an existing one keeps its place.
+    void store(const std::string &key, SignalArray record);
+    void remove(const std::string &key);
+    void clear();
+    const std::vector<std::pair<std::string, SignalArray>> &items() const { return m_entries; }
+    std::vector<std::string> datalist() const;
+    std::vector<std::string> fetchdatalist() const { return datalist(); }
+
+    // --- trace and fit trace
+    const std::optional<double> &fs() const { return m_fs; }
+    void setFs(double fs) { m_fs = fs; }
+    const Samples &rawdata() const { return m_rawdata; }
+    // Stores the array itself, then rebuilds rawtime from fs (throws when fs is none; the
+    // samples stay stored and rawtime keeps its previous value).
+    void setRawdata(Samples newdata);
+    const Samples &rawtime() const { return m_rawtime; }
+    const Samples &fitdata() const { return m_fitdata; }
+    void setFitdata(Samples newfitdata) { m_fitdata = std::move(newfitdata); }
+    // Writes `newfits` over fit samples [first, end); throws when the counts differ.
+    void updatefitdata(std::pair<int64_t, int64_t> index, std::span<const double> newfits);
+    // The fit trace becomes a new copy of the raw samples.
+    void resetfitdata();
+    std::pair<Samples, Samples> readrawdata() const { return {m_rawtime, m_rawdata}; }
+    std::pair<Samples, Samples> readfitdata() const { return {m_rawtime, m_fitdata}; }
+    size_t datasize() const;
+    std::string dataduration() const;
+    const std::string &fitmode() const { return m_fitmode; }
+    void setFitmode(const std::string &newmode);
+    const std::shared_ptr<ValueDict> &fitparm() const { return m_fitparm; }
+    void setFitparm(std::shared_ptr<ValueDict> newparm) { m_fitparm = std::move(newparm); }
+    // {"fs", "fitmode", "fitparm", "filename"}; throws when attrinfo has no "filename".
+    ValueDict fetchdatainfo() const;
+
+    // --- signals
+    // Stores a record built from `newsig` under the next free key and returns the key. The
+    // number follows the highest ever given out, so a deleted signal's number is not reused.
+    std::string addsignal(std::shared_ptr<SignalRecord> newsig);
+    // Removes the current signal and makes its neighbour current (the next one, else the
+    // previous one, else none).
+    bool deletesignal();
+    const std::optional<std::string> &currentindex() const { return m_currentindex; }
+    void setCurrentindex(std::optional<std::string> newindex)
+    {
+        m_currentindex = std::move(newindex);
+    }
+    SignalArray &currentsignal();
+    const SignalArray &currentsignal() const;
+    EventTable currentTable() const { return currentsignal().signal(); }
+    SignalReading readsignal(const std::string &name) const;
+    // Clears the current signal's analysis; none (and nothing done) in "singleStepAdept2".
+    std::optional<bool> resetsignal();
+    void resetyallsignal();
+
+    // --- windows: views into the model's arrays, `baseindex` samples of context each side
+    std::array<int64_t, 2> sliceindex() const;
+    std::span<double> currentrawdata() const;
+    std::span<double> currentrawtime() const;
+    std::span<double> currentfitdata() const;
+    void setCurrentfitdata(std::span<const double> newfitdata);
+    std::span<double> getrawdata(int64_t s_index, int64_t end_index) const;
+    std::span<double> getrawtime(int64_t s_index, int64_t end_index) const;
+    std::span<double> getfitdata(int64_t s_index, int64_t end_index) const;
+    // [first, end) of the window around [s, e).
+    std::array<int64_t, 2> window(int64_t s, int64_t e) const;
+
+    // --- event-table head and sheet header (throw std::invalid_argument for an empty unit)
+    std::vector<std::pair<std::string, std::string>> basehead() const;
+    std::pair<std::vector<std::string>, std::vector<std::string>> infohead() const;
+    frame::Frame buildhtinfo() const;
+    std::vector<std::string> colnames() const;
+
+    // --- step slices and result tables
+    // Boolean masks over the current window: the baseline, then each stage; none without a
+    // table.
+    std::optional<std::vector<std::vector<uint8_t>>> stepslice() const;
+    // Every event table stacked in signal order, rows renumbered; with none, an empty table
+    // of the head's columns.
+    frame::Frame builtresult() const;
+    frame::Frame buildinfotable() const;
+    size_t resultsize() const;
+
+    // --- the model file; saves go to a temporary renamed over the target when complete
+    void savemodelv2(const std::string &savefilename) const;
+    // Fill this (new) model from the group "rawdata" and its siblings of an open file.
+    void loadmodelv1(const h5::Group &root);
+    void loadmodelv2(const h5::Group &root);
+    // The layout the file under `root` is read with (1 or 2), from its "version": a real
+    // version comparison with 3.0.7, the dot-free integer rule as fallback; a version below
+    // that still selects layout 2 when the file has no group "signal". Throws
+    // std::runtime_error with the window's notice when "version" is absent.
+    static int modelLayout(const h5::Group &root);
+    // Opens `path` read-only and fills a new model with the layout's reader.
+    static std::unique_ptr<SignalModel> loadmodel(const std::string &path);
+
+    // --- exports
+    void exportTable(const ValueDict &parm) const;
+    void exportRawdata(const ValueDict &parm) const;
+    // Writes a row-major rows x cols array; the suffix (".csv", ".txt", ".xlsx", ".npy",
+    // ".mat") picks the format, any other writes nothing.
+    static void savedata(const std::string &suffix, std::span<const double> data, size_t rows,
+                         size_t cols, const std::string &path,
+                         const std::vector<std::string> &columns);
+
+    // --- per-signal analyses
+    std::optional<PsdColumns> psdanalysis(const ValueDict &parm) const;
+    // Saves the spectrum figure "<folder>/<key>_psd.tif" through the installed writer;
+    // throws when the plot layer has installed none.
+    static void linechartpsd(std::span<const double> x, std::span<const double> y,
+                             std::pair<std::span<const double>, std::span<const double>> rawdata,
+                             const std::string &key, const std::string &unit,
+                             const std::string &folder);
+    static void setPsdFigureWriter(PsdFigureWriter writer);
+    std::optional<StftView> stftanalysis(const ValueDict &parm) const;
+    std::optional<RecurrenceView> rcplot(const ValueDict &parm) const;
+    std::vector<double> detrendsignal(const std::string &key) const;
+    void vmd() const {}
+    void hht() const {}
+    void denoise(const ValueDict &) const {}
+
+    // --- plain fields
+    std::string version;
+    EventTable resulttable;
+    std::shared_ptr<frame::Frame> htinfo;
+    std::string unit = "pA";
+    int64_t baseindex = 200;
+    ValueDict attrinfo;
+    std::string filename;
+
+private:
+    std::span<double> slice(const Samples &array, int64_t s, int64_t e, const char *what) const;
+    std::vector<double> stretch(const SignalArray &sig) const;
+    void readRawGroup(const h5::Group &root);
+    void noteName(int64_t name);
+
+    std::vector<std::pair<std::string, SignalArray>> m_entries;
+    std::unordered_map<std::string, size_t> m_pos;
+    int64_t m_nextName = 0;
+
+    std::optional<double> m_fs;
+    Samples m_rawdata;
+    Samples m_rawtime;
+    std::optional<std::string> m_currentindex;
+    Samples m_fitdata;
+    std::string m_fitmode = "manual";
+    std::shared_ptr<ValueDict> m_fitparm;
+};
+
+} // namespace orvane

@@ -1,0 +1,232 @@
+// A pandas DataFrame rebuilt from its pickle: the object graph of the restricted codec's
+// records (copyreg._reconstructor of the DataFrame, a BlockManager of _unpickle_block
+// blocks, indexes by _new_Index) is read as data, never by calling anything.
+#include "widget/divizadeduvovur/poresignalmodel/pandaspickle.h"
+
+#include <cstring>
+#include <stdexcept>
+
+namespace orvane::detail {
+
+using frame::Column;
+using frame::Frame;
+using frame::Index;
+
+const std::vector<std::string> &pandasFrameGlobals()
+{
+    static const std::vector<std::string> names = {
+        "copyreg._reconstructor",
+        "builtins.object",
+        "builtins.slice",
+        "pandas.core.frame.DataFrame",
+        "pandas.core.internals.managers.BlockManager",
+        "pandas._libs.internals._unpickle_block",
+        "pandas.core.indexes.base._new_Index",
+        "pandas.core.indexes.base.Index",
+        "pandas.core.indexes.range.RangeIndex",
+        "pandas.core.indexes.numeric.Int64Index",
+        "pandas.core.indexes.numeric.UInt64Index",
+        "pandas.core.indexes.numeric.Float64Index",
+    };
+    return names;
+}
+
+namespace {
+
+struct Reader {
+    const std::string &what;
+
+    [[noreturn]] void fail(const std::string &why) const
+    {
+        throw std::runtime_error(what + ": the pickled table is not understood (" + why + ")");
+    }
+
+    const ValueDict &record(const Value &v, const std::string &global) const
+    {
+        if (!v.isDict())
+            fail("expected " + global + ", got a " + v.typeName());
+        const ValueDict &d = v.dict();
+        const Value *g = d.find("__global__");
+        if (!g || !g->isText() || g->text() != global)
+            fail("expected " + global);
+        return d;
+    }
+
+    std::string globalOf(const Value &v) const
+    {
+        if (!v.isDict())
+            return {};
+        const Value *g = v.dict().find("__global__");
+        return g && g->isText() ? g->text() : std::string();
+    }
+
+    const ValueList &args(const ValueDict &d, size_t n) const
+    {
+        const Value *a = d.find("args");
+        if (!a || !a->isTuple() || a->items().size() != n)
+            fail(d.at("__global__").text() + " expects " + std::to_string(n) + " arguments");
+        return a->items();
+    }
+
+    const Value &entry(const ValueDict &d, const char *key) const
+    {
+        const Value *v = d.find(key);
+        if (!v)
+            fail(std::string("no entry '") + key + "'");
+        return *v;
+    }
+
+    template <class T> std::vector<T> numbers(const NdArray &a) const
+    {
+        if (a.bytes.size() % sizeof(T) != 0)
+            fail("array bytes do not fit its dtype");
+        std::vector<T> out(a.bytes.size() / sizeof(T));
+        if (!out.empty())
+            std::memcpy(out.data(), a.bytes.data(), a.bytes.size());
+        return out;
+    }
+
+    // Row j of a C-order (k, n) array, or the whole of a 1-D array, as a column.
+    Column column(const NdArray &a, size_t j, size_t k, size_t n) const
+    {
+        const size_t from = j * n;
+        auto part = [&](auto vec) {
+            if (vec.size() != k * n)
+                fail("block values hold " + std::to_string(vec.size()) + " cells for " +
+                     std::to_string(k) + " x " + std::to_string(n));
+            return decltype(vec)(vec.begin() + std::ptrdiff_t(from),
+                                 vec.begin() + std::ptrdiff_t(from + n));
+        };
+        if (a.dtype == "float64")
+            return Column::float64(part(numbers<double>(a)));
+        if (a.dtype == "float32")
+            return Column::float32(part(numbers<float>(a)));
+        if (a.dtype == "int64")
+            return Column::int64(part(numbers<int64_t>(a)));
+        if (a.dtype == "int32") {
+            const auto v = part(numbers<int32_t>(a));
+            return Column::int64(std::vector<int64_t>(v.begin(), v.end()));
+        }
+        if (a.dtype == "bool") {
+            auto v = part(numbers<uint8_t>(a));
+            for (auto &b : v)
+                b = b != 0;
+            return Column::boolean(std::move(v));
+        }
+        if (a.dtype == "object") {
+            if (a.objects.size() != k * n)
+                fail("object block of the wrong size");
+            return Column::object(ValueList(a.objects.begin() + std::ptrdiff_t(from),
+                                            a.objects.begin() + std::ptrdiff_t(from + n)));
+        }
+        fail("columns of dtype " + a.dtype + " are not read");
+    }
+
+    Index index(const Value &v) const
+    {
+        const ValueDict &d = record(v, "pandas.core.indexes.base._new_Index");
+        const ValueList &a = args(d, 2);
+        const std::string cls = globalOf(a[0]);
+        if (!a[1].isDict())
+            fail("index state is not a dict");
+        const ValueDict &st = a[1].dict();
+        const Value name = st.find("name") ? *st.find("name") : Value();
+        if (cls == "pandas.core.indexes.range.RangeIndex")
+            return Index::range(entry(st, "start").toInt(), entry(st, "stop").toInt(),
+                                entry(st, "step").toInt(), name);
+        if (cls != "pandas.core.indexes.base.Index" &&
+            cls != "pandas.core.indexes.numeric.Int64Index" &&
+            cls != "pandas.core.indexes.numeric.UInt64Index" &&
+            cls != "pandas.core.indexes.numeric.Float64Index")
+            fail("index class " + cls + " is not read");
+        const Value &data = entry(st, "data");
+        if (!data.isArray() || data.array().shape.size() != 1)
+            fail("index data is not a one-dimensional array");
+        const NdArray &arr = data.array();
+        if (arr.dtype == "int64" || arr.dtype == "uint64")
+            return Index(numbers<int64_t>(arr), name);
+        if (arr.dtype == "float64")
+            return Index::float64(numbers<double>(arr), name);
+        if (arr.dtype == "object")
+            return Index(arr.objects, name);
+        fail("index of dtype " + arr.dtype + " is not read");
+    }
+
+    std::vector<size_t> placement(const Value &v, size_t ncols) const
+    {
+        std::vector<size_t> out;
+        if (v.isArray()) {
+            const NdArray &a = v.array();
+            if (a.dtype != "int64" && a.dtype != "intp")
+                fail("block placement of dtype " + a.dtype);
+            for (const int64_t p : numbers<int64_t>(a))
+                out.push_back(size_t(p));
+        } else {
+            const ValueList &s = args(record(v, "builtins.slice"), 3);
+            const int64_t start = s[0].isNone() ? 0 : s[0].toInt();
+            const int64_t stop = s[1].toInt();
+            const int64_t step = s[2].isNone() ? 1 : s[2].toInt();
+            if (step <= 0 || start < 0 || stop < start)
+                fail("block placement slice");
+            for (int64_t p = start; p < stop; p += step)
+                out.push_back(size_t(p));
+        }
+        for (const size_t p : out)
+            if (p >= ncols)
+                fail("block placement beyond the columns");
+        return out;
+    }
+
+    Frame frame(const Value &v) const
+    {
+        const ValueDict &top = record(v, "copyreg._reconstructor");
+        const ValueList &ra = args(top, 3);
+        if (globalOf(ra[0]) != "pandas.core.frame.DataFrame")
+            fail("not a DataFrame");
+        const Value &state = entry(top, "state");
+        if (!state.isDict())
+            fail("DataFrame state is not a dict");
+        const ValueDict &mgr =
+            record(entry(state.dict(), "_mgr"), "pandas.core.internals.managers.BlockManager");
+        const ValueList &ma = args(mgr, 2);
+        if (!ma[0].isSequence() || !ma[1].isSequence() || ma[1].items().size() != 2)
+            fail("BlockManager arguments");
+        const Index columnsIndex = index(ma[1].items()[0]);
+        const Index rows = index(ma[1].items()[1]);
+        const size_t ncols = columnsIndex.size(), nrows = rows.size();
+        std::vector<std::optional<Column>> columns(ncols);
+        for (const Value &b : ma[0].items()) {
+            const ValueList &ba = args(record(b, "pandas._libs.internals._unpickle_block"), 3);
+            if (!ba[0].isArray())
+                fail("block values are not an array");
+            const NdArray &values = ba[0].array();
+            const std::vector<size_t> place = placement(ba[1], ncols);
+            const size_t k = place.size();
+            if (values.shape.size() == 2
+                    ? (size_t(values.shape[0]) != k || size_t(values.shape[1]) != nrows)
+                    : (k != 1 || values.shape.size() != 1 || size_t(values.shape[0]) != nrows))
+                fail("block shape does not fit its placement and rows");
+            for (size_t j = 0; j < k; ++j) {
+                if (columns[place[j]])
+                    fail("a column is placed twice");
+                columns[place[j]] = column(values, j, k, nrows);
+            }
+        }
+        std::vector<Column> out;
+        for (auto &c : columns) {
+            if (!c)
+                fail("a column has no block");
+            out.push_back(std::move(*c));
+        }
+        return Frame(std::move(out), columnsIndex, rows);
+    }
+};
+
+} // namespace
+
+Frame frameFromRecord(const Value &record, const std::string &what)
+{
+    return Reader{what}.frame(record);
+}
+
+} // namespace orvane::detail

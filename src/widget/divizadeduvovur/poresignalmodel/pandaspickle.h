@@ -1,0 +1,18 @@
+#pragma once
+
+#include "lib/frame/frame.h"
+#include "lib/value/value.h"
+
+#include <string>
+#include <vector>
+
+namespace orvane::detail {
+
+// The globals a pickled pandas DataFrame names (pandas 1.x, protocols 0 to 5).
+const std::vector<std::string> &pandasFrameGlobals();
+
+// The DataFrame of a record that pickleLoadsRecords() read with those globals; throws
+// std::runtime_error naming `what` and the part that is not understood.
+frame::Frame frameFromRecord(const Value &record, const std::string &what);
+
+} // namespace orvane::detail

@@ -1,0 +1,28 @@
+"""Prints, as JSON, what PyTables 3.7 sees in a toolbox model file: node classes, array
+shapes and dtypes, the user attributes of /rawdata with their Python types, and the first
+cells of the result and info tables."""
+import json
+import sys
+
+import tables
+
+with tables.open_file(sys.argv[1], "r") as h5:
+    out = {"nodes": {}, "attrs": {}}
+    for node in h5.walk_nodes("/"):
+        entry = {"class": node._v_attrs.CLASS if "CLASS" in node._v_attrs else None}
+        if isinstance(node, tables.Array):
+            entry["shape"] = list(node.shape)
+            entry["dtype"] = str(node.dtype)
+            entry["filters"] = node.filters.complevel
+            entry["chunkshape"] = node.chunkshape
+        out["nodes"][node._v_pathname] = entry
+    raw = h5.root.rawdata
+    for name in raw._v_attrs._f_list("user"):
+        v = raw._v_attrs[name]
+        out["attrs"][name] = {"type": type(v).__name__, "value": v.item() if hasattr(v, "item") else v}
+    out["attrorder"] = list(raw._v_attrs._f_list("user"))
+    out["rawdata"] = raw.rawdata.read()[:3].tolist()
+    if "/resdata" in h5:
+        out["restable"] = h5.root.resdata.restable.read().tolist()
+        out["infotable"] = h5.root.resdata.infotable.read().tolist()
+print(json.dumps(out, default=lambda o: o.item() if hasattr(o, 'item') else str(o)))
