@@ -54,7 +54,7 @@ endfunction()
 function(orvane_add_bench)
     cmake_parse_arguments(B "" "NAME" "SOURCES;LIBS" ${ARGN})
     add_executable(bench_${B_NAME} ${B_SOURCES})
-    target_link_libraries(bench_${B_NAME} PRIVATE ${B_LIBS} benchmark::benchmark orvane_benchsupport)
+    target_link_libraries(bench_${B_NAME} PRIVATE ${B_LIBS} orvane_benchsupport)
     target_compile_definitions(bench_${B_NAME} PRIVATE
         ORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}" ORVANE_PYTHON="/usr/bin/python3")
 endfunction()

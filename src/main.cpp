@@ -1,11 +1,16 @@
 #include "orvane/version.h"
+#include "orvanelog.h"
+#include "widget/workspacewidget.h"
+
+#include "config/defaultfiles.h"
 
 #include <QApplication>
-#include <QMessageBox>
+#include <QDir>
+#include <QFileInfo>
 #include <clocale>
-#include <cstdio>
 
-// The launcher. The main window is not built yet: say so and leave.
+// The launcher: the Qt application, the log file the Log tab shows, the main window, the
+// event loop.
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
@@ -14,7 +19,14 @@ int main(int argc, char **argv)
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName("Orvane");
     QApplication::setApplicationVersion(orvane::get_versions());
-    std::fprintf(stderr, "Orvane %s: the main window is not built yet; nothing to show.\n",
-                 orvane::get_versions());
-    return 0;
+    if (const auto settings = orvane::config::getdefaultspath("sysconfig"))
+        orvane::installLogFile(
+            QFileInfo(QString::fromStdString(*settings)).dir().filePath("orvane.log"));
+
+    orvane::gui::Workspacewidget window;
+    window.version = QString::fromLatin1(orvane::get_versions());
+    window.update_theme_event();
+    window.setWindowTitle(QStringLiteral("Orvane    untitled.orv*"));
+    window.show();
+    return app.exec();
 }

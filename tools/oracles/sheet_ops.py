@@ -52,6 +52,17 @@ out["pivot_single"] = frame(r)
 r = pd.pivot_table(pv, values=["I"], index=["Pore"], columns=[], aggfunc="count")
 r.reset_index(inplace=True)
 out["pivot_nocols"] = frame(r)
+# values=[] (the pivot dialog's unchanged list): only the key columns remain
+r = pd.pivot_table(pv, values=[], index=["Pore"], columns=["Tag"], aggfunc="sum")
+r.reset_index(inplace=True)
+r.columns = ["_".join(c) for c in r.columns]
+out["pivot_novalues"] = frame(r)
+
+# sort with one direction for every key (a scalar ascending)
+so = pd.DataFrame({"A": [2, 1, 2, 1, 3], "B": [1.0, 5.0, 0.5, 2.0, 1.0]})
+out["sort_input"] = frame(so)
+out["sort_scalar_descending"] = frame(so.sort_values(by=["A", "B"], ascending=False)
+                                      .reset_index(drop=True))
 
 mv = pd.DataFrame({"t": [0, 1, 2], "x": [1.5, 2.5, 3.5], "y": [4.0, 5.0, 6.0]})
 out["melt_all"] = frame(mv[["x", "y"]].melt(value_name="value", ignore_index=True))

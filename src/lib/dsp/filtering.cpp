@@ -271,7 +271,7 @@ bool df2tParallel(const Normalised &c, const double *x, double *y, size_t n, ptr
     const double *b = c.b.data(), *a = c.a.data();
     // Pass 1: what each block but the last adds to the state, from rest.
     std::vector<double> added((parts - 1) * K, 0.0);
-    parallelRanges(parts - 1, 1, [&](size_t j0, size_t j1) {
+    parallel::forThreadRanges(parts - 1, 1, [&](size_t j0, size_t j1) {
         constexpr size_t chunk = 4096;
         std::vector<double> scratch(chunk);
         for (size_t j = j0; j < j1; ++j) {
@@ -296,7 +296,7 @@ bool df2tParallel(const Normalised &c, const double *x, double *y, size_t n, ptr
         }
     }
     // Pass 2: every block from its true state.
-    parallelRanges(parts, 1, [&](size_t j0, size_t j1) {
+    parallel::forThreadRanges(parts, 1, [&](size_t j0, size_t j1) {
         for (size_t j = j0; j < j1; ++j)
             df2tDispatch(b, a, K, x + ptrdiff_t(begin(j)) * step, y + ptrdiff_t(begin(j)) * step,
                          begin(j + 1) - begin(j), step, start.data() + j * K);
@@ -855,7 +855,7 @@ std::vector<double> medfilt(std::span<const double> volume, long kernel_size)
     const Padded src{volume, k / 2};
     const bool small = k <= 255;
     // Each block re-sorts a window at its start; keep blocks long against k.
-    parallelRanges(n, std::max<size_t>(1 << 16, 64 * k), [&](size_t b, size_t e) {
+    parallel::forThreadRanges(n, std::max<size_t>(1 << 16, 64 * k), [&](size_t b, size_t e) {
         if (small)
             medianSorted(src, k, b, e, out.data());
         else

@@ -1,6 +1,7 @@
 #include "lib/dsp/nlm.h"
 
 #include "lib/dsp/parallel_p.h"
+#include "lib/parallel/pool.h"
 
 #include <algorithm>
 #include <cmath>
@@ -192,7 +193,7 @@ std::vector<double> nlm_denoise(std::span<const double> data, double fs, const N
         while (m < len && kept < o.whitening_pctvar / 100.0 * total)
             kept += values[m++];
         features.assign(nc * m, 0.0);
-        parallelRanges(nc, 4096, [&](size_t b, size_t e) {
+        parallel::forThreadRanges(nc, 4096, [&](size_t b, size_t e) {
             for (size_t c = b; c < e; ++c)
                 for (size_t t = 0; t < len; ++t) {
                     const double x = data[clips[c].start + t] - mean[t];
@@ -211,7 +212,7 @@ std::vector<double> nlm_denoise(std::span<const double> data, double fs, const N
     const double scale = 1.0 / (2.0 * double(m) * h * h);
     const double floor = o.denom_threshold;
     std::vector<double> estimate(nc * len);
-    parallelRanges(nc, 16, [&](size_t b, size_t e) {
+    parallel::forThreadRanges(nc, 16, [&](size_t b, size_t e) {
         std::vector<double> acc(len);
         for (size_t i = b; i < e; ++i) {
             std::fill(acc.begin(), acc.end(), 0.0);

@@ -2,6 +2,7 @@
 
 #include "lib/dsp/fftw_p.h"
 #include "lib/dsp/parallel_p.h"
+#include "lib/parallel/pool.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -216,7 +217,7 @@ std::vector<double> convolveFft(std::span<const double> x, const std::vector<dou
         std::copy(s, s + bins, H.begin());
     }
     const size_t blocks = (n + count - 1) / count;
-    parallelRanges(blocks, 4, [&](size_t b0, size_t b1) {
+    parallel::forThreadRanges(blocks, 4, [&](size_t b0, size_t b1) {
         FftwBuffer seg(M * sizeof(double)), sp(bins * sizeof(fftw_complex));
         double *t = seg.real();
         auto *f = sp.cplx();
@@ -280,7 +281,7 @@ std::vector<double> convolve1d(std::span<const double> x, const std::vector<doub
     if (W >= kFftWindow)
         return convolveFft(x, c, ext, L, w, symmetric, std::move(y));
     constexpr size_t block = 2048;
-    parallelRanges(n, 1 << 15, [&](size_t b, size_t e) {
+    parallel::forThreadRanges(n, 1 << 15, [&](size_t b, size_t e) {
         std::vector<double> buf(block + W - 1);
         for (size_t i0 = b; i0 < e; i0 += block) {
             const size_t count = std::min(block, e - i0);

@@ -3,6 +3,7 @@
 #include "lib/dsp/fftw_p.h"
 #include "lib/dsp/parallel_p.h"
 #include "lib/numpy/sum.h"
+#include "lib/parallel/pool.h"
 
 #include <algorithm>
 #include <cmath>
@@ -170,7 +171,7 @@ void forEachSegment(std::span<const double> x, size_t nseg, const Plan &p, const
     const size_t blocks = (nseg + perBlock - 1) / perBlock;
     // Threads only pay off for some 64k samples of transforms each.
     const size_t minBlocks = std::max<size_t>(1, (size_t(1) << 16) / (perBlock * p.nfft));
-    parallelRanges(blocks, minBlocks, [&](size_t b0, size_t b1) {
+    parallel::forThreadRanges(blocks, minBlocks, [&](size_t b0, size_t b1) {
         FftwBuffer in(p.nfft * sizeof(double)), out(bins * sizeof(fftw_complex));
         double *seg = in.real();
         std::fill(seg, seg + p.nfft, 0.0);
@@ -310,7 +311,7 @@ Spectrum averaged(std::span<const double> xs, Plan p, double fs, const Detrend &
         });
         r.Pxx.resize(nf);
         const double bias = medianBias(nseg);
-        parallelRanges(nf, 256, [&](size_t f0, size_t f1) {
+        parallel::forThreadRanges(nf, 256, [&](size_t f0, size_t f1) {
             Vec col(nseg);
             for (size_t k = f0; k < f1; ++k) {
                 for (size_t s = 0; s < nseg; ++s)

@@ -2,6 +2,7 @@
 
 #include "lib/dsp/parallel_p.h"
 #include "lib/memory/hugemap.h"
+#include "lib/parallel/pool.h"
 
 #include <algorithm>
 #include <array>
@@ -231,7 +232,7 @@ void forwardCentre(const double *p, ptrdiff_t o0, ptrdiff_t o1, const Wavelet &w
         return;
     const int H = int(w.dec_len / 2);
     const ForwardKernel fixed = forwardFor(H, std::make_integer_sequence<int, 12>{});
-    parallelRanges(size_t(o1 - o0), kMinPerThread, [&](size_t b, size_t e) {
+    parallel::forThreadRanges(size_t(o1 - o0), kMinPerThread, [&](size_t b, size_t e) {
         const ptrdiff_t s = o0 + ptrdiff_t(b);
         const ptrdiff_t n = ptrdiff_t(e - b);
         if (fixed)
@@ -380,7 +381,7 @@ void inverseValid(const double *a, const double *d, ptrdiff_t n, const Wavelet &
     if (count <= 0)
         return;
     const InverseKernel fixed = inverseFor(H, std::make_integer_sequence<int, 12>{});
-    parallelRanges(size_t(count), kMinPerThread, [&](size_t b, size_t e) {
+    parallel::forThreadRanges(size_t(count), kMinPerThread, [&](size_t b, size_t e) {
         const ptrdiff_t s = ptrdiff_t(b);
         if (fixed)
             fixed(a + s, d + s, ptrdiff_t(e - b), w.rec_lo.data(), w.rec_hi.data(), out + 2 * s);

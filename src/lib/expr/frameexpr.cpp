@@ -1,7 +1,6 @@
 #include "lib/expr/frameexpr.h"
 
 #include "lib/expr/program_p.h"
-#include "lib/memory/recycle.h"
 
 namespace orvane::expr {
 
@@ -130,8 +129,6 @@ std::vector<uint8_t> queryMask(const Frame &df, std::string_view expression)
 
 Frame query(const Frame &df, std::string_view expression)
 {
-    // The mask and the evaluation's row-long temporaries come back on the next query.
-    const memory::RecycleScope recycle;
     const Array r = queryResult(df, expression);
     return df.filter(r.b8());
 }

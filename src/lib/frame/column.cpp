@@ -1,6 +1,7 @@
 #include "lib/frame/column.h"
 
 #include "lib/frame/frame_p.h"
+#include "lib/parallel/pool.h"
 
 #include <algorithm>
 #include <charconv>
@@ -681,7 +682,7 @@ template <class T>
 std::vector<T> gather(const std::vector<T> &src, std::span<const int64_t> pos, T missing)
 {
     const size_t n = pos.size();
-    if (detail::inParallelWorker() || n < (size_t(1) << 17)) {
+    if (parallel::inTask() || n < (size_t(1) << 17)) {
         // One thread for this column: build it in one pass.
         std::vector<T> out;
         out.reserve(n);
@@ -693,7 +694,7 @@ std::vector<T> gather(const std::vector<T> &src, std::span<const int64_t> pos, T
         return out;
     }
     std::vector<T> out = detail::hugeVector<T>(n);
-    detail::parallelFor(n, 1 << 16, [&](size_t b, size_t e) {
+    parallel::forChunks(n, 1 << 16, [&](size_t b, size_t e) {
         for (size_t i = b; i < e; ++i) {
             if (i + kAhead < e && pos[i + kAhead] >= 0)
                 __builtin_prefetch(&src[size_t(pos[i + kAhead])]);

@@ -94,14 +94,6 @@ public:
     // Throws std::out_of_range for other positions outside the column.
     Column take(std::span<const int64_t> positions) const;
     Column filter(std::span<const uint8_t> mask) const;
-    // The rows of a mask prepared once for every column of a frame.
-    Column filter(const detail::RowMask &rows) const;
-    // The same in two steps, for a caller that fills columns on other threads: the empty
-    // result with room for the kept rows, reserved on the calling thread so that its memory
-    // comes from (and goes back to) that thread's heap rather than one heap per worker, then
-    // the kept cells of `source`.
-    Column filterStorage(const detail::RowMask &rows) const;
-    void fillFiltered(const Column &source, const detail::RowMask &rows);
     Column slice(size_t begin, size_t end) const;
     // Columns one after the other with the common dtype pandas' DataFrame concat finds
     // (numpy promotion: bool+int64 -> int64, int64+float -> float64, float32+float64 -> float64;
@@ -141,6 +133,14 @@ public:
     bool equals(const Column &other) const;
 
 private:
+    // A frame's filter prepares the mask once for all its columns, and takes each result's
+    // room on its own thread (so memory comes from, and goes back to, that thread's heap
+    // rather than one heap per worker) before workers fill the kept cells of `source`.
+    friend class Frame;
+    Column filter(const detail::RowMask &rows) const;
+    Column filterStorage(const detail::RowMask &rows) const;
+    void fillFiltered(const Column &source, const detail::RowMask &rows);
+
     struct Categorical {
         std::vector<int32_t> codes;
         std::shared_ptr<const Column> categories;

@@ -1,6 +1,7 @@
 #include "lib/frame/correlation.h"
 
 #include "lib/frame/factorize_p.h"
+#include "lib/parallel/pool.h"
 
 #include <algorithm>
 #include <cmath>
@@ -209,10 +210,14 @@ Frame corr(const Frame &frame, std::string_view method, int minPeriods)
     const size_t threads = pairThreads(pairs.size(), n);
 
     if (method == "pearson") {
-        detail::parallelFor(pairs.size(), threads, [&](size_t p) {
-            const auto [x, y] = pairs[p];
-            out[x * k + y] = out[y * k + x] = welford(m.cols[x], m.cols[y], minPeriods, false, 1);
-        });
+        parallel::run(
+            pairs.size(),
+            [&](size_t p) {
+                const auto [x, y] = pairs[p];
+                out[x * k + y] = out[y * k + x] =
+                    welford(m.cols[x], m.cols[y], minPeriods, false, 1);
+            },
+            threads);
     } else if (method == "spearman") {
         // pandas' nancorr_spearman: ranks of whole columns, re-ranked over the shared rows
         // when the two columns miss different rows.
@@ -228,55 +233,61 @@ Frame corr(const Frame &frame, std::string_view method, int minPeriods)
             }
         }
         if (int64_t(n) >= minPeriods) {
-            detail::parallelFor(pairs.size(), threads, [&](size_t p) {
-                const auto [x, y] = pairs[p];
-                std::vector<double> rx, ry;
-                bool sameRows = true;
-                for (size_t i = 0; i < n; ++i) {
-                    sameRows = sameRows && finite[x][i] == finite[y][i];
-                    if (finite[x][i] && finite[y][i]) {
-                        rx.push_back(ranks[x][i]);
-                        ry.push_back(ranks[y][i]);
+            parallel::run(
+                pairs.size(),
+                [&](size_t p) {
+                    const auto [x, y] = pairs[p];
+                    std::vector<double> rx, ry;
+                    bool sameRows = true;
+                    for (size_t i = 0; i < n; ++i) {
+                        sameRows = sameRows && finite[x][i] == finite[y][i];
+                        if (finite[x][i] && finite[y][i]) {
+                            rx.push_back(ranks[x][i]);
+                            ry.push_back(ranks[y][i]);
+                        }
                     }
-                }
-                const size_t nobs = rx.size();
-                if (!allFinite && int64_t(nobs) < minPeriods)
-                    return;
-                if (!allFinite && !sameRows) {
-                    rx = averageRanks(rx);
-                    ry = averageRanks(ry);
-                }
-                const double mean = (double(nobs) + 1.0) / 2.0;
-                double sxy = 0, sxx = 0, syy = 0;
-                for (size_t i = 0; i < nobs; ++i) {
-                    const double vx = rx[i] - mean, vy = ry[i] - mean;
-                    sxy += vx * vy;
-                    sxx += vx * vx;
-                    syy += vy * vy;
-                }
-                const double divisor = std::sqrt(sxx * syy);
-                out[x * k + y] = out[y * k + x] = divisor != 0 ? sxy / divisor : kNaN;
-            });
+                    const size_t nobs = rx.size();
+                    if (!allFinite && int64_t(nobs) < minPeriods)
+                        return;
+                    if (!allFinite && !sameRows) {
+                        rx = averageRanks(rx);
+                        ry = averageRanks(ry);
+                    }
+                    const double mean = (double(nobs) + 1.0) / 2.0;
+                    double sxy = 0, sxx = 0, syy = 0;
+                    for (size_t i = 0; i < nobs; ++i) {
+                        const double vx = rx[i] - mean, vy = ry[i] - mean;
+                        sxy += vx * vy;
+                        sxx += vx * vx;
+                        syy += vy * vy;
+                    }
+                    const double divisor = std::sqrt(sxx * syy);
+                    out[x * k + y] = out[y * k + x] = divisor != 0 ? sxy / divisor : kNaN;
+                },
+                threads);
         }
     } else {
-        detail::parallelFor(pairs.size(), threads, [&](size_t p) {
-            const auto [x, y] = pairs[p];
-            std::vector<double> a, b;
-            for (size_t i = 0; i < n; ++i) {
-                if (std::isfinite(m.cols[x][i]) && std::isfinite(m.cols[y][i])) {
-                    a.push_back(m.cols[x][i]);
-                    b.push_back(m.cols[y][i]);
+        parallel::run(
+            pairs.size(),
+            [&](size_t p) {
+                const auto [x, y] = pairs[p];
+                std::vector<double> a, b;
+                for (size_t i = 0; i < n; ++i) {
+                    if (std::isfinite(m.cols[x][i]) && std::isfinite(m.cols[y][i])) {
+                        a.push_back(m.cols[x][i]);
+                        b.push_back(m.cols[y][i]);
+                    }
                 }
-            }
-            double c;
-            if (int64_t(a.size()) < minPeriods)
-                c = kNaN;
-            else if (x == y)
-                c = 1.0;
-            else
-                c = kendallTau(a, b);
-            out[x * k + y] = out[y * k + x] = c;
-        });
+                double c;
+                if (int64_t(a.size()) < minPeriods)
+                    c = kNaN;
+                else if (x == y)
+                    c = 1.0;
+                else
+                    c = kendallTau(a, b);
+                out[x * k + y] = out[y * k + x] = c;
+            },
+            threads);
     }
     return squareFrame(m, std::move(out));
 }
@@ -305,20 +316,26 @@ Frame cov(const Frame &frame, std::optional<int> minPeriods, int ddof)
             means[c] = s / double(n);
         }
         const double fact = double(int64_t(n) - ddof);
-        detail::parallelFor(pairs.size(), threads, [&](size_t p) {
-            const auto [x, y] = pairs[p];
-            double s = 0;
-            for (size_t i = 0; i < n; ++i)
-                s += (m.cols[x][i] - means[x]) * (m.cols[y][i] - means[y]);
-            out[x * k + y] = out[y * k + x] = fact > 0 ? s / fact : kNaN;
-        });
+        parallel::run(
+            pairs.size(),
+            [&](size_t p) {
+                const auto [x, y] = pairs[p];
+                double s = 0;
+                for (size_t i = 0; i < n; ++i)
+                    s += (m.cols[x][i] - means[x]) * (m.cols[y][i] - means[y]);
+                out[x * k + y] = out[y * k + x] = fact > 0 ? s / fact : kNaN;
+            },
+            threads);
         return squareFrame(m, std::move(out));
     }
     const int minp = minPeriods ? *minPeriods : 1;
-    detail::parallelFor(pairs.size(), threads, [&](size_t p) {
-        const auto [x, y] = pairs[p];
-        out[x * k + y] = out[y * k + x] = welford(m.cols[x], m.cols[y], minp, true, ddof);
-    });
+    parallel::run(
+        pairs.size(),
+        [&](size_t p) {
+            const auto [x, y] = pairs[p];
+            out[x * k + y] = out[y * k + x] = welford(m.cols[x], m.cols[y], minp, true, ddof);
+        },
+        threads);
     return squareFrame(m, std::move(out));
 }
 

@@ -31,8 +31,21 @@ struct Record {
 };
 
 // Splits text into records; quoted fields may hold separators, doubled quotes and line breaks.
-std::vector<Record> tokenize(std::string_view s, char sep, char quote)
+struct TokenizeOptions {
+    char sep;
+    char quote;
+    bool whitespace;
+    char terminator;
+    char comment;
+};
+
+std::vector<Record> tokenize(std::string_view s, const TokenizeOptions &o)
 {
+    const char sep = o.sep, quote = o.quote;
+    auto isSep = [&](char c) { return o.whitespace ? (c == ' ' || c == '\t') : c == sep; };
+    auto isEol = [&](char c) {
+        return o.terminator ? c == o.terminator : (c == '\n' || c == '\r');
+    };
     std::vector<Record> records;
     size_t i = 0, line = 1;
     if (s.substr(0, 3) == "\xEF\xBB\xBF")
@@ -41,6 +54,10 @@ std::vector<Record> tokenize(std::string_view s, char sep, char quote)
         Record rec;
         rec.line = line;
         bool blank = true;
+        bool commented = false;
+        if (o.whitespace)
+            while (i < s.size() && isSep(s[i]))
+                ++i;
         for (;;) {
             Field f;
             bool inQuotes = false;
@@ -57,11 +74,17 @@ std::vector<Record> tokenize(std::string_view s, char sep, char quote)
                         ++i;
                         continue;
                     }
-                    if (c == '\n')
+                    if (isEol(c))
                         ++line;
                     f.text.push_back(c);
                     ++i;
                     continue;
+                }
+                if (o.comment && c == o.comment) {
+                    commented = true;
+                    while (i < s.size() && !isEol(s[i]))
+                        ++i;
+                    break;
                 }
                 if (c == quote) {
                     inQuotes = true;
@@ -70,7 +93,7 @@ std::vector<Record> tokenize(std::string_view s, char sep, char quote)
                     ++i;
                     continue;
                 }
-                if (c == sep || c == '\n' || c == '\r')
+                if (isSep(c) || isEol(c))
                     break;
                 f.text.push_back(c);
                 blank = false;
@@ -81,17 +104,33 @@ std::vector<Record> tokenize(std::string_view s, char sep, char quote)
                     "Error tokenizing data. C error: EOF inside string starting at row " +
                     std::to_string(records.size()));
             rec.fields.push_back(std::move(f));
-            if (i < s.size() && s[i] == sep) {
+            if (!commented && i < s.size() && isSep(s[i])) {
+                if (o.whitespace) {
+                    while (i < s.size() && isSep(s[i]))
+                        ++i;
+                    if (o.comment && i < s.size() && s[i] == o.comment)
+                        while (i < s.size() && !isEol(s[i]))
+                            ++i;
+                    if (i >= s.size() || isEol(s[i]))
+                        break; // trailing blanks end the line without another field
+
+                } else {
+                    ++i;
+                }
                 blank = false;
-                ++i;
                 continue;
             }
             break;
         }
-        if (i < s.size() && s[i] == '\r')
-            ++i;
-        if (i < s.size() && s[i] == '\n')
-            ++i;
+        if (o.terminator) {
+            if (i < s.size() && s[i] == o.terminator)
+                ++i;
+        } else {
+            if (i < s.size() && s[i] == '\r')
+                ++i;
+            if (i < s.size() && s[i] == '\n')
+                ++i;
+        }
         ++line;
         if (!blank)
             records.push_back(std::move(rec));
@@ -221,11 +260,30 @@ Column inferColumn(const std::vector<const std::string *> &cells)
     return Column::object(std::move(out));
 }
 
+// The text after the first `lines` lines (ended by the terminator, or by a line feed).
+std::string_view skipLines(std::string_view text, int lines, char terminator)
+{
+    for (int k = 0; k < lines && !text.empty(); ++k) {
+        const size_t at = text.find(terminator ? terminator : '\n');
+        text = at == std::string_view::npos ? std::string_view() : text.substr(at + 1);
+    }
+    return text;
+}
+
 } // namespace
 
 Frame readCsvText(std::string_view text, const CsvReadOptions &options)
 {
-    auto records = tokenize(text, options.sep, options.quote);
+    if (options.skipRows < 0 || options.skipFooter < 0)
+        throw std::invalid_argument("skiprows and skipfooter must be non-negative");
+    if (options.skipRows > 0) {
+        if (text.substr(0, 3) == "\xEF\xBB\xBF")
+            text.remove_prefix(3);
+        text = skipLines(text, options.skipRows, options.lineTerminator);
+    }
+    auto records = tokenize(text, {options.sep, options.quote, options.delimWhitespace,
+                                   options.lineTerminator, options.comment});
+    records.resize(records.size() - std::min(records.size(), size_t(options.skipFooter)));
     std::vector<Value> labels;
     size_t first = 0;
     if (options.header >= 0) {

@@ -14,6 +14,17 @@ struct CsvReadOptions {
     // Column position used as the row index, or -1 (0..n-1).
     int indexCol = -1;
     char quote = '"';
+    // sep='\s+': runs of spaces and tabs separate fields; leading and trailing ones are dropped.
+    bool delimWhitespace = false;
+    // The one character that ends a line, or 0 for "\n", "\r\n" and "\r".
+    char lineTerminator = 0;
+    // Lines dropped at the top of the file (before the header is counted).
+    int skipRows = 0;
+    // Non-blank lines dropped at the end of the file.
+    int skipFooter = 0;
+    // Text from this character to the end of the line is ignored; 0 for none. A line left
+    // empty is skipped like a blank line, so it does not count for `header`.
+    char comment = 0;
 };
 // pandas.read_csv for the plain cases: quoted fields (doubled quotes), CRLF, UTF-8 (a BOM is
 // skipped); each column inferred as pandas: all int -> int64, numbers -> float64, empty

@@ -249,17 +249,20 @@ template <class T> void sortInParallel(std::vector<T> &v)
     }
     parts = std::bit_floor(parts);
     auto cut = [&](size_t p) { return int64_t(n * p / parts); };
-    parallelFor(parts, parts,
-                [&](size_t p) { std::sort(v.begin() + cut(p), v.begin() + cut(p + 1)); });
+    parallel::run(
+        parts, [&](size_t p) { std::sort(v.begin() + cut(p), v.begin() + cut(p + 1)); }, parts);
     std::vector<T> buffer(n);
     std::vector<T> *from = &v, *to = &buffer;
     for (size_t width = 1; width < parts; width *= 2) {
-        parallelFor(parts / (2 * width), parts, [&](size_t m) {
-            const int64_t b = cut(2 * width * m), mid = cut(2 * width * m + width),
-                          e = cut(2 * width * (m + 1));
-            std::merge(from->begin() + b, from->begin() + mid, from->begin() + mid,
-                       from->begin() + e, to->begin() + b);
-        });
+        parallel::run(
+            parts / (2 * width),
+            [&](size_t m) {
+                const int64_t b = cut(2 * width * m), mid = cut(2 * width * m + width),
+                              e = cut(2 * width * (m + 1));
+                std::merge(from->begin() + b, from->begin() + mid, from->begin() + mid,
+                           from->begin() + e, to->begin() + b);
+            },
+            parts);
         std::swap(from, to);
     }
     if (from != &v)
@@ -341,7 +344,7 @@ void applyOrder(Factorization &f, const std::vector<int32_t> &order, size_t thre
             sizes[r] = f.sizes[size_t(order[r])];
         f.sizes.swap(sizes);
     }
-    parallelChunks(f.codes.size(), threads, [&](size_t b, size_t e, size_t) {
+    parallel::forParts(f.codes.size(), threads, [&](size_t b, size_t e, size_t) {
         for (size_t i = b; i < e; ++i)
             if (f.codes[i] >= 0)
                 f.codes[i] = rank[size_t(f.codes[i])];
@@ -365,7 +368,7 @@ Factorization factorizeKeyed(size_t n, const KeyOf &keyOf, bool dropna, bool int
         return f;
     }
     std::vector<LocalGroups> parts(threads);
-    parallelChunks(n, threads, [&](size_t b, size_t e, size_t c) {
+    parallel::forParts(n, threads, [&](size_t b, size_t e, size_t c) {
         parts[c] = localGroups(b, e, keyOf, dropna, int64Keys, withSizes, codes);
     });
     KeyMap global(parts[0].keys.size() * 2 + 64);
@@ -395,7 +398,7 @@ Factorization factorizeKeyed(size_t n, const KeyOf &keyOf, bool dropna, bool int
         }
     }
     if (wantCodes) {
-        parallelChunks(n, threads, [&](size_t b, size_t e, size_t c) {
+        parallel::forParts(n, threads, [&](size_t b, size_t e, size_t c) {
             const int32_t *map = toGlobal[c].data();
             for (size_t i = b; i < e; ++i)
                 if (codes[i] >= 0)
@@ -498,7 +501,7 @@ Factorization countPartitioned(size_t n, const KeyOf &keyOf, bool dropna, bool i
         int64_t naFirst = -1, naCount = 0;
     };
     std::vector<Chunk> chunks(threads);
-    parallelChunks(n, threads, [&](size_t b, size_t e, size_t c) {
+    parallel::forParts(n, threads, [&](size_t b, size_t e, size_t c) {
         Chunk &ch = chunks[c];
         ch.at.assign(parts, 0);
         for (size_t i = b; i < e; ++i) {
@@ -527,7 +530,7 @@ Factorization countPartitioned(size_t n, const KeyOf &keyOf, bool dropna, bool i
     // Pass 2: hashes and rows, partition by partition, each in row order.
     std::vector<uint64_t, NoInitAllocator<uint64_t>> hashes(present);
     std::vector<Row, NoInitAllocator<Row>> rows(present);
-    parallelChunks(n, threads, [&](size_t b, size_t e, size_t c) {
+    parallel::forParts(n, threads, [&](size_t b, size_t e, size_t c) {
         size_t *at = chunks[c].at.data();
         for (size_t i = b; i < e; ++i) {
             const uint64_t key = keyOf(i);
@@ -550,7 +553,7 @@ Factorization countPartitioned(size_t n, const KeyOf &keyOf, bool dropna, bool i
     };
     constexpr Row kEmpty = ~Row(0);
     std::atomic<size_t> nextPart{0};
-    parallelChunks(threads, threads, [&](size_t, size_t, size_t) {
+    parallel::forParts(threads, threads, [&](size_t, size_t, size_t) {
         std::vector<Slot> table;
         for (size_t q; (q = nextPart++) < parts;) {
             const size_t s = start[q], m = start[q + 1] - s;
@@ -614,18 +617,21 @@ Factorization countPartitioned(size_t n, const KeyOf &keyOf, bool dropna, bool i
         for (const Row *r = std::lower_bound(first, last, Row(lo)); r != last && *r < hi; ++r)
             f(size_t(*r), size_t(r - rows.data()));
     };
-    parallelFor(blocks, threads, [&](size_t k) {
-        const size_t w0 = words * k / blocks, w1 = words * (k + 1) / blocks;
-        std::fill(firsts.begin() + int64_t(w0), firsts.begin() + int64_t(w1), 0);
-        for (size_t q = 0; q < parts; ++q)
-            inBlock(k, q, [&](size_t r, size_t) { firsts[r / 64] |= uint64_t(1) << (r % 64); });
-        if (naGroup && size_t(naFirst) / 64 >= w0 && size_t(naFirst) / 64 < w1)
-            firsts[size_t(naFirst) / 64] |= uint64_t(1) << (size_t(naFirst) % 64);
-        size_t k1 = 0;
-        for (size_t w = w0; w < w1; ++w)
-            k1 += size_t(std::popcount(firsts[w]));
-        before[k + 1] = k1;
-    });
+    parallel::run(
+        blocks,
+        [&](size_t k) {
+            const size_t w0 = words * k / blocks, w1 = words * (k + 1) / blocks;
+            std::fill(firsts.begin() + int64_t(w0), firsts.begin() + int64_t(w1), 0);
+            for (size_t q = 0; q < parts; ++q)
+                inBlock(k, q, [&](size_t r, size_t) { firsts[r / 64] |= uint64_t(1) << (r % 64); });
+            if (naGroup && size_t(naFirst) / 64 >= w0 && size_t(naFirst) / 64 < w1)
+                firsts[size_t(naFirst) / 64] |= uint64_t(1) << (size_t(naFirst) % 64);
+            size_t k1 = 0;
+            for (size_t w = w0; w < w1; ++w)
+                k1 += size_t(std::popcount(firsts[w]));
+            before[k + 1] = k1;
+        },
+        threads);
     std::partial_sum(before.begin(), before.end(), before.begin());
     Factorization f;
     f.firstRow.reserve(before[blocks]);
@@ -634,30 +640,33 @@ Factorization countPartitioned(size_t n, const KeyOf &keyOf, bool dropna, bool i
     adviseHugePages(f.sizes.data(), before[blocks] * sizeof(int64_t));
     f.firstRow.resize(before[blocks]);
     f.sizes.resize(before[blocks]);
-    parallelFor(blocks, threads, [&](size_t k) {
-        const size_t w0 = words * k / blocks, w1 = words * (k + 1) / blocks;
-        std::vector<size_t> below(w1 - w0); // first rows in the block before each word
-        size_t seen = 0;
-        for (size_t w = w0; w < w1; ++w) {
-            below[w - w0] = seen;
-            seen += size_t(std::popcount(firsts[w]));
-        }
-        auto place = [&](size_t r) {
-            const uint64_t earlier = firsts[r / 64] & ((uint64_t(1) << (r % 64)) - 1);
-            return before[k] + below[r / 64 - w0] + size_t(std::popcount(earlier));
-        };
-        for (size_t q = 0; q < parts; ++q)
-            inBlock(k, q, [&](size_t r, size_t at) {
-                const size_t g = place(r);
-                f.firstRow[g] = int64_t(r);
-                f.sizes[g] = int64_t(hashes[at]);
-            });
-        if (naGroup && size_t(naFirst) / 64 >= w0 && size_t(naFirst) / 64 < w1) {
-            const size_t g = place(size_t(naFirst));
-            f.firstRow[g] = naFirst;
-            f.sizes[g] = naCount;
-        }
-    });
+    parallel::run(
+        blocks,
+        [&](size_t k) {
+            const size_t w0 = words * k / blocks, w1 = words * (k + 1) / blocks;
+            std::vector<size_t> below(w1 - w0); // first rows in the block before each word
+            size_t seen = 0;
+            for (size_t w = w0; w < w1; ++w) {
+                below[w - w0] = seen;
+                seen += size_t(std::popcount(firsts[w]));
+            }
+            auto place = [&](size_t r) {
+                const uint64_t earlier = firsts[r / 64] & ((uint64_t(1) << (r % 64)) - 1);
+                return before[k] + below[r / 64 - w0] + size_t(std::popcount(earlier));
+            };
+            for (size_t q = 0; q < parts; ++q)
+                inBlock(k, q, [&](size_t r, size_t at) {
+                    const size_t g = place(r);
+                    f.firstRow[g] = int64_t(r);
+                    f.sizes[g] = int64_t(hashes[at]);
+                });
+            if (naGroup && size_t(naFirst) / 64 >= w0 && size_t(naFirst) / 64 < w1) {
+                const size_t g = place(size_t(naFirst));
+                f.firstRow[g] = naFirst;
+                f.sizes[g] = naCount;
+            }
+        },
+        threads);
     return f;
 }
 
@@ -678,7 +687,7 @@ Factorization factorizePartitioned(size_t n, const KeyOf &keyOf, bool dropna, bo
         std::vector<size_t> atChunk; // ids noted before each row chunk
     };
     std::vector<Part> parts(threads);
-    parallelChunks(threads, threads, [&](size_t t, size_t, size_t) {
+    parallel::forParts(threads, threads, [&](size_t t, size_t, size_t) {
         Part &p = parts[t];
         KeyMap map(expected / threads + 64);
         p.ids = CodeVector(n / threads + n / (4 * threads) + 64);
@@ -759,7 +768,7 @@ Factorization factorizePartitioned(size_t n, const KeyOf &keyOf, bool dropna, bo
         toGlobal[best][head[best]++] = int32_t(g);
     }
     f.codes = CodeVector(n);
-    parallelChunks(n, threads, [&](size_t b, size_t e, size_t c) {
+    parallel::forParts(n, threads, [&](size_t b, size_t e, size_t c) {
         std::vector<size_t> cursor(threads);
         for (size_t t = 0; t < threads; ++t)
             cursor[t] = parts[t].atChunk[c];
@@ -825,7 +834,7 @@ std::optional<Factorization> denseFactorize(const T *p, size_t n, bool sort, boo
         bool whole = true;
     };
     std::vector<Span> spans(threads);
-    parallelChunks(n, threads, [&](size_t b, size_t e, size_t c) {
+    parallel::forParts(n, threads, [&](size_t b, size_t e, size_t c) {
         Span s;
         for (size_t i = b; i < e; ++i) {
             const double v = double(p[i]);
@@ -861,14 +870,14 @@ std::optional<Factorization> denseFactorize(const T *p, size_t n, bool sort, boo
     CodeVector slot(wantCodes ? n : 0);
     int32_t *const rowSlot = wantCodes ? slot.data() : nullptr;
     std::vector<int64_t, NoInitAllocator<int64_t>> first(slots), sizes(slots);
-    parallelChunks(slots, threads, [&](size_t b, size_t e, size_t) {
+    parallel::forParts(slots, threads, [&](size_t b, size_t e, size_t) {
         std::fill(first.begin() + int64_t(b), first.begin() + int64_t(e), -1);
         std::fill(sizes.begin() + int64_t(b), sizes.begin() + int64_t(e), 0);
     });
     if (slots * threads <= (size_t(1) << 20)) {
         // Few slots: each thread keeps its own first rows and sizes while writing the slots.
         std::vector<std::vector<int64_t>> f(threads), z(threads);
-        parallelChunks(n, threads, [&](size_t b, size_t e, size_t c) {
+        parallel::forParts(n, threads, [&](size_t b, size_t e, size_t c) {
             f[c].assign(slots, -1);
             z[c].assign(slots, 0);
             int64_t *fc = f[c].data(), *zc = z[c].data();
@@ -889,7 +898,7 @@ std::optional<Factorization> denseFactorize(const T *p, size_t n, bool sort, boo
             }
     } else {
         // Many slots: shared tables updated atomically; a slot's rows rarely span threads.
-        parallelChunks(n, threads, [&](size_t b, size_t e, size_t) {
+        parallel::forParts(n, threads, [&](size_t b, size_t e, size_t) {
             for (size_t i = b; i < e; ++i) {
                 const int32_t s = slotOf(i);
                 if (rowSlot)
@@ -915,7 +924,7 @@ std::optional<Factorization> denseFactorize(const T *p, size_t n, bool sort, boo
         } else {
             // Many groups: mark the first rows and read the slots back in row order.
             std::vector<uint8_t, NoInitAllocator<uint8_t>> mark(n);
-            parallelChunks(n, threads, [&](size_t b, size_t e, size_t) {
+            parallel::forParts(n, threads, [&](size_t b, size_t e, size_t) {
                 std::memset(mark.data() + b, 0, e - b);
             });
             for (int32_t g : groups)
@@ -935,7 +944,7 @@ std::optional<Factorization> denseFactorize(const T *p, size_t n, bool sort, boo
             out.sizes.push_back(sizes[size_t(groups[g])]);
     }
     if (wantCodes) {
-        parallelChunks(n, threads, [&](size_t b, size_t e, size_t) {
+        parallel::forParts(n, threads, [&](size_t b, size_t e, size_t) {
             for (size_t i = b; i < e; ++i)
                 slot[i] = toGroup[size_t(slot[i])];
         });
@@ -956,7 +965,7 @@ template <class T> std::optional<Factorization> runsFactorize(const T *p, size_t
     // Run starts per chunk; a chunk that finds a missing or descending key gives up.
     std::vector<int64_t> starts(threads, 0);
     std::atomic<bool> ordered{true};
-    parallelChunks(n, threads, [&](size_t b, size_t e, size_t c) {
+    parallel::forParts(n, threads, [&](size_t b, size_t e, size_t c) {
         int64_t count = b == 0 ? 1 : 0;
         for (size_t i = b == 0 ? 1 : b; i < e; ++i) {
             const T prev = p[i - 1], cur = p[i];
@@ -982,7 +991,7 @@ template <class T> std::optional<Factorization> runsFactorize(const T *p, size_t
     Factorization f;
     f.codes = CodeVector(n);
     f.firstRow = hugeVector<int64_t>(groups);
-    parallelChunks(n, threads, [&](size_t b, size_t e, size_t c) {
+    parallel::forParts(n, threads, [&](size_t b, size_t e, size_t c) {
         int32_t id = int32_t(offset[c]) - 1;
         int32_t *codes = f.codes.data();
         int64_t *first = f.firstRow.data();
@@ -1066,32 +1075,6 @@ size_t workerCount(size_t n, size_t minPerThread)
         return 1;
     const size_t cap = std::min<size_t>(parallel::threadCount(), 8);
     return std::clamp<size_t>(n / std::max<size_t>(1, minPerThread), 1, cap);
-}
-
-void parallelChunks(size_t n, size_t chunks, const std::function<void(size_t, size_t, size_t)> &f)
-{
-    chunks = std::max<size_t>(1, std::min(chunks, std::max<size_t>(1, n)));
-    if (chunks == 1) {
-        f(0, n, 0);
-        return;
-    }
-    parallel::run(
-        chunks, [&](size_t c) { f(n * c / chunks, n * (c + 1) / chunks, c); }, chunks);
-}
-
-void parallelFor(size_t n, size_t threads, const std::function<void(size_t)> &f)
-{
-    threads = std::max<size_t>(1, std::min(threads, n));
-    if (threads <= 1) {
-        for (size_t i = 0; i < n; ++i)
-            f(i);
-        return;
-    }
-    std::atomic<size_t> next{0};
-    parallelChunks(threads, threads, [&](size_t, size_t, size_t) {
-        for (size_t i = next++; i < n; i = next++)
-            f(i);
-    });
 }
 
 int compareCells(const Column &a, size_t i, const Column &b, size_t j)

@@ -85,9 +85,5 @@ int compareCells(const Column &a, size_t i, const Column &b, size_t j);
 
 // Threads worth using for `n` items of work (1 below the threshold).
 size_t workerCount(size_t n, size_t minPerThread = 1 << 18);
-// Runs f(begin, end, chunk) over `chunks` contiguous parts of [0, n) on their own threads.
-void parallelChunks(size_t n, size_t chunks, const std::function<void(size_t, size_t, size_t)> &f);
-// Runs f(i) for i in [0, n) on up to `threads` threads.
-void parallelFor(size_t n, size_t threads, const std::function<void(size_t)> &f);
 
 } // namespace orvane::frame::detail

@@ -3,8 +3,8 @@
 #include "lib/frame/frame_p.h"
 #include "lib/frame/pyregex.h"
 #include "lib/frame/sort_p.h"
-#include "lib/memory/recycle.h"
 #include "lib/numpy/sum.h"
+#include "lib/parallel/pool.h"
 
 #include <algorithm>
 #include <cmath>
@@ -356,7 +356,7 @@ Frame Frame::take(std::vector<int64_t> &&positions) const
     // A sort's whole order is as long as a column: its labels need no second array.
     const int64_t start = m_index->start(), step = m_index->step();
     if (start != 0 || step != 1)
-        detail::parallelFor(positions.size(), 1 << 16, [&](size_t b, size_t e) {
+        parallel::forChunks(positions.size(), 1 << 16, [&](size_t b, size_t e) {
             for (size_t i = b; i < e; ++i)
                 positions[i] = start + positions[i] * step;
         });
@@ -380,7 +380,7 @@ Frame Frame::takeColumns(std::span<const int64_t> positions) const
             f.m_columns[i] = std::make_shared<Column>(m_columns[i]->take(positions));
     };
     if (m_columns.size() >= 4)
-        detail::parallelFor(m_columns.size(), 1, gather);
+        parallel::forChunks(m_columns.size(), 1, gather);
     else
         gather(0, m_columns.size());
     return f;
@@ -394,9 +394,6 @@ Frame Frame::filter(std::span<const uint8_t> mask) const
     const detail::RowMask rows = detail::rowMask(mask);
     Frame f;
     f.m_columnLabels = m_columnLabels;
-    // Selections are often repeated (a query edited and run again): the last result's blocks,
-    // once freed, come back here without the kernel zeroing fresh pages.
-    const memory::RecycleScope recycle;
     // Room for every result is taken here, then a thread per column (and one for the labels)
     // writes it in a single pass, so its pages are faulted in on that core while the next
     // column's are on another.
@@ -422,7 +419,7 @@ Frame Frame::filter(std::span<const uint8_t> mask) const
         }
     };
     if (rows.rows >= (size_t(1) << 16))
-        detail::parallelFor(cols.size() + 1, 1, work);
+        parallel::forChunks(cols.size() + 1, 1, work);
     else
         work(0, cols.size() + 1);
     for (auto &c : cols)

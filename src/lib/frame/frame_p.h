@@ -35,12 +35,6 @@ size_t keyHash(const Value &v);
 
 std::string keyErrorText(const Value &label);
 
-// Runs body(begin, end) over [0, n) on up to hardware threads when n is large enough.
-template <class F> void parallelFor(size_t n, size_t minChunk, F &&body);
-// True while this thread runs a pool task (worker or caller): nested loops then run serially.
-bool inParallelWorker();
-void parallelRun(size_t tasks, size_t n, const std::function<void(size_t, size_t)> &body);
-
 // The rows a bool mask keeps, as one bit per row: 1/8 of the mask, so every column's pass
 // over it reads from cache rather than memory.
 struct RowMask {
@@ -132,12 +126,3 @@ template <class T> void reserveKeptRows(std::vector<T> &out, const RowMask &rows
 }
 
 } // namespace orvane::frame::detail
-
-template <class F> void orvane::frame::detail::parallelFor(size_t n, size_t minChunk, F &&body)
-{
-    if (n < 2 * minChunk) {
-        body(size_t(0), n);
-        return;
-    }
-    parallelRun(n / minChunk, n, std::function<void(size_t, size_t)>(body));
-}

@@ -1,6 +1,7 @@
 #include "lib/frame/index.h"
 
 #include "lib/frame/frame_p.h"
+#include "lib/parallel/pool.h"
 
 #include <algorithm>
 #include <bit>
@@ -161,7 +162,7 @@ std::vector<int64_t> Index::int64Values() const
     if (m_kind == Kind::Object || m_kind == Kind::Float64)
         throw std::logic_error("index labels are not int64");
     std::vector<int64_t> out = detail::hugeVector<int64_t>(size());
-    detail::parallelFor(out.size(), 1 << 18, [&](size_t b, size_t e) {
+    parallel::forChunks(out.size(), 1 << 18, [&](size_t b, size_t e) {
         for (size_t i = b; i < e; ++i)
             out[i] = m_start + int64_t(i) * m_step;
     });
@@ -318,7 +319,7 @@ Index Index::take(std::span<const int64_t> positions) const
     };
     if (m_kind == Kind::Float64) {
         std::vector<double> out = detail::hugeVector<double>(positions.size());
-        detail::parallelFor(positions.size(), 1 << 16, [&](size_t b, size_t e) {
+        parallel::forChunks(positions.size(), 1 << 16, [&](size_t b, size_t e) {
             check(b, e);
             for (size_t i = b; i < e; ++i)
                 out[i] = m_floats[size_t(positions[i])];
@@ -326,7 +327,7 @@ Index Index::take(std::span<const int64_t> positions) const
         return float64(std::move(out), m_name);
     }
     std::vector<int64_t> out = detail::hugeVector<int64_t>(positions.size());
-    detail::parallelFor(positions.size(), 1 << 16, [&](size_t b, size_t e) {
+    parallel::forChunks(positions.size(), 1 << 16, [&](size_t b, size_t e) {
         check(b, e);
         if (m_kind == Kind::Range) {
             for (size_t i = b; i < e; ++i)

@@ -2,6 +2,7 @@
 
 #include "lib/frame/factorize_p.h"
 #include "lib/frame/hugevector_p.h"
+#include "lib/parallel/pool.h"
 
 #include <algorithm>
 #include <cmath>
@@ -282,7 +283,7 @@ std::vector<size_t> groupAlignedCuts(std::span<const int32_t> codes, size_t grou
     if (threads < 2 || groups < threads)
         return {};
     std::vector<uint8_t> sorted(threads, 1);
-    detail::parallelChunks(n, threads, [&](size_t b, size_t e, size_t c) {
+    parallel::forParts(n, threads, [&](size_t b, size_t e, size_t c) {
         int32_t prev = b > 0 ? codes[b - 1] : 0;
         bool ok = true;
         for (size_t i = b; i < e; ++i) {
@@ -311,22 +312,25 @@ Column sumsByRuns(Kind kind, std::span<const double> v, std::span<const int32_t>
                   size_t groups, const std::vector<size_t> &cuts)
 {
     std::vector<double> out = detail::hugeVector<double>(groups);
-    detail::parallelFor(cuts.size() - 1, cuts.size() - 1, [&](size_t c) {
-        const size_t end = cuts[c + 1];
-        for (size_t i = cuts[c]; i < end;) {
-            const int32_t k = codes[i];
-            double sum = 0.0, comp = 0.0;
-            int64_t nobs = 0;
-            for (; i < end && codes[i] == k; ++i) {
-                const double x = v[i];
-                if (x != x)
-                    continue;
-                ++nobs;
-                kahanAdd(sum, comp, x);
+    parallel::run(
+        cuts.size() - 1,
+        [&](size_t c) {
+            const size_t end = cuts[c + 1];
+            for (size_t i = cuts[c]; i < end;) {
+                const int32_t k = codes[i];
+                double sum = 0.0, comp = 0.0;
+                int64_t nobs = 0;
+                for (; i < end && codes[i] == k; ++i) {
+                    const double x = v[i];
+                    if (x != x)
+                        continue;
+                    ++nobs;
+                    kahanAdd(sum, comp, x);
+                }
+                out[size_t(k)] = kind != Kind::Mean ? sum : nobs == 0 ? kNaN : sum / double(nobs);
             }
-            out[size_t(k)] = kind != Kind::Mean ? sum : nobs == 0 ? kNaN : sum / double(nobs);
-        }
-    });
+        },
+        cuts.size() - 1);
     return Column::float64(std::move(out));
 }
 
@@ -340,7 +344,7 @@ Column sumsByGroupRanges(Kind kind, std::span<const double> v, std::span<const i
     std::vector<double> out = detail::hugeVector<double>(groups);
     std::vector<double> comp = detail::hugeVector<double>(groups);
     std::vector<int64_t> nobs = detail::hugeVector<int64_t>(kind == Kind::Mean ? groups : 0);
-    detail::parallelChunks(threads, threads, [&](size_t t, size_t, size_t) {
+    parallel::forParts(threads, threads, [&](size_t t, size_t, size_t) {
         const uint32_t lo = uint32_t(groups * t / threads);
         const uint32_t width = uint32_t(groups * (t + 1) / threads) - lo;
         for (size_t i = 0; i < codes.size(); ++i) {
@@ -451,7 +455,7 @@ Groups makeGroups(const std::vector<const Column *> &index,
         // pairs its rows hold.
         const size_t threads = detail::workerCount(rows);
         std::vector<std::vector<uint8_t>> seen(threads);
-        detail::parallelChunks(rows, threads, [&](size_t b, size_t e, size_t c) {
+        parallel::forParts(rows, threads, [&](size_t b, size_t e, size_t c) {
             std::vector<uint8_t> &mine = seen[c];
             mine.assign(range, 0);
             for (size_t i = b; i < e; ++i) {
@@ -473,7 +477,7 @@ Groups makeGroups(const std::vector<const Column *> &index,
             g.groupCol.push_back(int32_t(k % nc));
         }
         g.count = size_t(next);
-        detail::parallelChunks(rows, threads, [&](size_t b, size_t e, size_t) {
+        parallel::forParts(rows, threads, [&](size_t b, size_t e, size_t) {
             for (size_t i = b; i < e; ++i) {
                 const int64_t k = keyOf(i);
                 g.codes[i] = k < 0 ? -1 : ids[size_t(k)];
@@ -525,11 +529,12 @@ Slab pivotOne(const Frame &data, const std::vector<size_t> &valuePos, const AggF
     const bool spread = spreadable && std::any_of(kept.begin(), kept.end(), [&](size_t p) {
                             return data.columnAt(p).dtype() == DType::Float64;
                         });
-    detail::parallelFor(
-        kept.size(), spread ? 1 : detail::workerCount(kept.size() * data.rowCount(), 1 << 20),
+    parallel::run(
+        kept.size(),
         [&](size_t j) {
             agged[j] = aggregate(func.kind, data.columnAt(kept[j]), g.codes, g.count, cuts);
-        });
+        },
+        spread ? 1 : detail::workerCount(kept.size() * data.rowCount(), 1 << 20));
     // Groups whose every aggregate is missing are dropped (dropna(how="all")).
     std::vector<uint8_t> alive(g.count, 1);
     if (!agged.empty()) {
@@ -720,7 +725,7 @@ PivotTable pivotTable(const Frame &data, const PivotOptions &options)
     if (indexPos.empty() && columnPos.empty())
         throw std::invalid_argument("No group keys passed!");
     bool valuesIsList = options.valuesIsList;
-    if (options.values.empty()) {
+    if (options.values.empty() && !options.valuesGiven) {
         valuesIsList = true;
         for (size_t c = 0; c < data.columnCount(); ++c) {
             const bool key = std::find(indexPos.begin(), indexPos.end(), c) != indexPos.end() ||

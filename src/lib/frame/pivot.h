@@ -30,6 +30,7 @@ struct PivotOptions {
     ValueList columns;        // fields whose combinations become columns
     std::vector<AggFunc> aggfunc{AggFunc{}};
     bool aggfuncIsList = false; // a list puts each function's name above its columns
+    bool valuesGiven = false;   // true: `values` came as a list, and an empty one takes none
 };
 
 // The result of pivot_table. Cells are in `table`; its row labels are the index fields'

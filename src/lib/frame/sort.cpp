@@ -23,7 +23,7 @@ using numpy::aquicksort;
 // Threads for one introsort of n keys; nested inside a parallel loop it runs alone.
 size_t sortThreads(size_t n)
 {
-    if (n < (size_t(1) << 18) || inParallelWorker())
+    if (n < (size_t(1) << 18) || parallel::inTask())
         return 1;
     return std::min<size_t>(parallel::threadCount(), 16);
 }
@@ -175,7 +175,7 @@ std::optional<std::vector<int64_t>> distinctOrder(std::span<const T> d, IsNa isN
     parallelPairSort(pairs);
     const size_t m = pairs.size();
     std::atomic<bool> ties{false};
-    parallelFor(m, 1 << 16, [&](size_t b, size_t e) {
+    parallel::forChunks(m, 1 << 16, [&](size_t b, size_t e) {
         for (size_t i = std::max<size_t>(b, 1); i < e; ++i)
             if (pairs[i].first == pairs[i - 1].first) {
                 ties = true;
@@ -186,7 +186,7 @@ std::optional<std::vector<int64_t>> distinctOrder(std::span<const T> d, IsNa isN
         return std::nullopt;
     std::vector<int64_t> out = hugeVector<int64_t>(n);
     const size_t at = naLast ? 0 : nans.size();
-    parallelFor(m, 1 << 16, [&](size_t b, size_t e) {
+    parallel::forChunks(m, 1 << 16, [&](size_t b, size_t e) {
         for (size_t k = b; k < e; ++k)
             out[at + k] = pairs[ascending ? k : m - 1 - k].second;
     });
@@ -209,18 +209,18 @@ std::vector<int64_t> introsortOrder(std::span<const int64_t> keys, bool ascendin
     if (small) {
         // Each element carries its key above its position: the sort moves the same elements
         // in the same way and reads no second array.
-        parallelFor(keys.size(), 1 << 16, [&](size_t b, size_t e) {
+        parallel::forChunks(keys.size(), 1 << 16, [&](size_t b, size_t e) {
             for (size_t i = b; i < e; ++i)
                 order[i] = keyAt(int64_t(i)) << 32 | int64_t(i);
         });
         numpy::aquicksortParallel(
             order.data(), n, [](int64_t a, int64_t b) { return (a >> 32) < (b >> 32); }, threads);
-        parallelFor(keys.size(), 1 << 16, [&](size_t b, size_t e) {
+        parallel::forChunks(keys.size(), 1 << 16, [&](size_t b, size_t e) {
             for (size_t i = b; i < e; ++i)
                 order[i] &= 0xffffffff;
         });
     } else {
-        parallelFor(keys.size(), 1 << 16, [&](size_t b, size_t e) {
+        parallel::forChunks(keys.size(), 1 << 16, [&](size_t b, size_t e) {
             for (size_t i = b; i < e; ++i)
                 order[i] = int64_t(i);
         });
@@ -228,7 +228,7 @@ std::vector<int64_t> introsortOrder(std::span<const int64_t> keys, bool ascendin
             order.data(), n, [&](int64_t a, int64_t b) { return keyAt(a) < keyAt(b); }, threads);
     }
     if (!ascending) {
-        parallelFor(keys.size() / 2, 1 << 16, [&](size_t b, size_t e) {
+        parallel::forChunks(keys.size() / 2, 1 << 16, [&](size_t b, size_t e) {
             for (size_t i = b; i < e; ++i) {
                 const int64_t x = order[i], y = order[size_t(n) - 1 - i];
                 order[i] = n - 1 - y;
@@ -348,14 +348,14 @@ int64_t denseRanks(std::span<const T> d, IsNa isNa, std::vector<int64_t> &r)
     const size_t m = pairs.size(), blocks = std::max<size_t>(1, std::min<size_t>(64, m >> 16));
     std::vector<int64_t> first(blocks + 1, 0);
     auto isNew = [&](size_t i) { return i == 0 || pairs[i - 1].first != pairs[i].first; };
-    parallelFor(blocks, 1, [&](size_t b, size_t e) {
+    parallel::forChunks(blocks, 1, [&](size_t b, size_t e) {
         for (size_t k = b; k < e; ++k)
             for (size_t i = m * k / blocks; i < m * (k + 1) / blocks; ++i)
                 first[k + 1] += isNew(i);
     });
     for (size_t k = 0; k < blocks; ++k)
         first[k + 1] += first[k];
-    parallelFor(blocks, 1, [&](size_t b, size_t e) {
+    parallel::forChunks(blocks, 1, [&](size_t b, size_t e) {
         for (size_t k = b; k < e; ++k) {
             int64_t rank = first[k] - 1;
             for (size_t i = m * k / blocks; i < m * (k + 1) / blocks; ++i) {
@@ -415,7 +415,7 @@ std::vector<int64_t> lexsortIndexer(const std::vector<const Column *> &keys,
         if (dense) {
             nr = int64_t(dense->count());
             const auto &codes = dense->codes;
-            parallelFor(n, 1 << 16, [&](size_t b, size_t e) {
+            parallel::forChunks(n, 1 << 16, [&](size_t b, size_t e) {
                 for (size_t i = b; i < e; ++i)
                     r[i] = codes[i];
             });
@@ -451,7 +451,7 @@ std::vector<int64_t> lexsortIndexer(const std::vector<const Column *> &keys,
             }
         }
         bool asc = k < ascending.size() ? ascending[k] : true;
-        parallelFor(n, 1 << 16, [&](size_t b, size_t e) {
+        parallel::forChunks(n, 1 << 16, [&](size_t b, size_t e) {
             for (size_t i = b; i < e; ++i) {
                 if (r[i] < 0)
                     r[i] = naLast ? nr : -1;
@@ -494,7 +494,7 @@ std::vector<int64_t> lexsortIndexer(const std::vector<const Column *> &keys,
         space = std::min<unsigned __int128>(space * rd, (unsigned __int128)(1) << 64);
     if (space < (unsigned __int128)(1) << 63) {
         std::vector<std::pair<int64_t, int64_t>> pairs(n);
-        parallelFor(n, 1 << 16, [&](size_t b, size_t e) {
+        parallel::forChunks(n, 1 << 16, [&](size_t b, size_t e) {
             for (size_t i = b; i < e; ++i) {
                 int64_t key = 0;
                 for (size_t k = 0; k < ranks.size(); ++k)
@@ -504,7 +504,7 @@ std::vector<int64_t> lexsortIndexer(const std::vector<const Column *> &keys,
         });
         ranks.clear();
         parallelPairSort<true>(pairs);
-        parallelFor(n, 1 << 16, [&](size_t b, size_t e) {
+        parallel::forChunks(n, 1 << 16, [&](size_t b, size_t e) {
             for (size_t i = b; i < e; ++i)
                 idx[i] = pairs[i].second;
         });

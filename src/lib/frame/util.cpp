@@ -80,26 +80,6 @@ std::string keyErrorText(const Value &label)
     return "KeyError: " + label.repr();
 }
 
-// Work started from a worker runs serially there, so nested loops do not multiply threads.
-bool inParallelWorker()
-{
-    return parallel::inTask();
-}
-
-void parallelRun(size_t tasks, size_t n, const std::function<void(size_t, size_t)> &body)
-{
-    size_t threads = std::min({parallel::threadCount(), tasks, size_t(16)});
-    if (threads <= 1 || parallel::inTask()) {
-        body(0, n);
-        return;
-    }
-    // Many small chunks taken in turn: a thread that the busy machine delays holds up little.
-    size_t batches = std::min(tasks, threads * 8);
-    size_t chunk = (n + batches - 1) / batches;
-    parallel::run((n + chunk - 1) / chunk,
-                  [&](size_t b) { body(b * chunk, std::min(n, (b + 1) * chunk)); }, threads);
-}
-
 } // namespace orvane::frame::detail
 
 namespace orvane::frame::detail {
@@ -111,7 +91,7 @@ RowMask rowMask(std::span<const uint8_t> mask)
     const size_t words = (mask.size() + 63) / 64;
     r.words.resize(words);
     std::atomic<size_t> kept{0};
-    parallelFor(words, 1 << 12, [&](size_t b, size_t e) {
+    parallel::forChunks(words, 1 << 12, [&](size_t b, size_t e) {
         size_t count = 0;
         for (size_t w = b; w < e; ++w) {
             const uint8_t *m = mask.data() + w * 64;

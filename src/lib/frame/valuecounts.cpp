@@ -3,6 +3,7 @@
 #include "lib/frame/factorize_p.h"
 #include "lib/frame/frame_p.h"
 #include "lib/frame/sort_p.h"
+#include "lib/parallel/pool.h"
 
 #include <algorithm>
 #include <numeric>
@@ -43,7 +44,7 @@ ValueCounts finish(const std::vector<const Column *> &sources, std::vector<int64
         // The order array becomes the sorted rows, so one array more than the groups is made.
         std::vector<int64_t> order = countOrder(counts, options.ascending);
         std::vector<int64_t> sortedCounts = detail::hugeVector<int64_t>(order.size());
-        detail::parallelFor(order.size(), 1 << 16, [&](size_t b, size_t e) {
+        parallel::forChunks(order.size(), 1 << 16, [&](size_t b, size_t e) {
             for (size_t i = b; i < e; ++i) {
                 const size_t g = size_t(order[i]);
                 order[i] = rows[g];

@@ -1,4 +1,4 @@
-#include "lib/h5/chunkio.h"
+#include "lib/h5/chunkio_p.h"
 
 #include "lib/h5/rawfile_p.h"
 #include "lib/parallel/pool.h"
@@ -64,7 +64,9 @@ size_t bloscFilter(unsigned flags, size_t nelmts, const unsigned values[], size_
         if (blosc_cbuffer_validate(*buf, nbytes, &outBytes) < 0)
             return 0;
         // The chunk size is known from the filter's own parameters: trust no other claim.
-        if (nelmts >= 4 && outBytes != values[3])
+        // PyTables puts the fletcher32 checksum before blosc, so then blosc holds the chunk
+        // and its 4 checksum bytes, which the checksum filter verifies and strips next.
+        if (nelmts >= 4 && outBytes != values[3] && outBytes != size_t(values[3]) + 4)
             return 0;
         void *out = std::malloc(outBytes ? outBytes : 1);
         if (!out)
@@ -142,13 +144,6 @@ hsize_t product(const std::vector<hsize_t> &v)
 }
 
 } // namespace
-
-void parallelFor(size_t n, const std::function<void(size_t)> &job, unsigned maxWorkers)
-{
-    const unsigned workers =
-        unsigned(std::min<size_t>({codingThreads(), n, std::max(maxWorkers, 1u)}));
-    parallel::run(n, job, workers);
-}
 
 namespace {
 
@@ -287,22 +282,26 @@ void writeBloscChunks(Dataset &dataset, size_t itemSize, const ChunkFill &fill)
     for (size_t first = 0; first < grid.total; first += batch) {
         const size_t n = std::min(batch, grid.total - first);
         current.resize(n);
-        parallelFor(n, [&](size_t k) {
-            Coded &c = current[k];
-            std::vector<hsize_t> count(grid.rank);
-            c.offset.resize(grid.rank);
-            grid.region(first + k, c.offset.data(), count.data());
-            thread_local std::vector<char> raw;
-            raw.assign(chunkBytes, 0);
-            fill(ChunkRegion{c.offset.data(), count.data(), chunk.data(), grid.rank}, raw.data());
-            c.bytes.resize(chunkBytes + BLOSC_MAX_OVERHEAD);
-            int got =
-                blosc_compress_ctx(int(kLevel), int(kShuffle), typeSize, chunkBytes, raw.data(),
-                                   c.bytes.data(), c.bytes.size(), "blosclz", 0, 1);
-            if (got <= 0)
-                throw Error("blosc could not compress a chunk of " + what);
-            c.size = size_t(got);
-        });
+        parallel::run(
+            n,
+            [&](size_t k) {
+                Coded &c = current[k];
+                std::vector<hsize_t> count(grid.rank);
+                c.offset.resize(grid.rank);
+                grid.region(first + k, c.offset.data(), count.data());
+                thread_local std::vector<char> raw;
+                raw.assign(chunkBytes, 0);
+                fill(ChunkRegion{c.offset.data(), count.data(), chunk.data(), grid.rank},
+                     raw.data());
+                c.bytes.resize(chunkBytes + BLOSC_MAX_OVERHEAD);
+                int got =
+                    blosc_compress_ctx(int(kLevel), int(kShuffle), typeSize, chunkBytes, raw.data(),
+                                       c.bytes.data(), c.bytes.size(), "blosclz", 0, 1);
+                if (got <= 0)
+                    throw Error("blosc could not compress a chunk of " + what);
+                c.size = size_t(got);
+            },
+            codingThreads());
         if (writer.valid())
             writer.get();
         std::swap(current, writing);
@@ -470,7 +469,7 @@ void readChunks(const Dataset &dataset, hid_t memType, size_t itemSize, uint64_t
         if (nextFirst < grid.total)
             pending = std::async(std::launch::async, readBatch, nextFirst,
                                  std::min(batch, grid.total - nextFirst), &next);
-        parallelFor(
+        parallel::run(
             current.size(),
             [&](size_t k) {
                 Stored &s = current[k];

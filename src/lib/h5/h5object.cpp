@@ -1,13 +1,20 @@
 #include "lib/h5/h5object.h"
 
-#include "lib/h5/chunkio.h"
+#include "lib/h5/chunkio_p.h"
 #include "lib/h5/picklebridge_p.h"
 #include "lib/h5/rawfile_p.h"
+#include "lib/h5/savedriver_p.h"
+
+#include <hdf5.h>
 
 #include <cstring>
 #include <memory>
+#include <type_traits>
 
 namespace orvane::h5 {
+
+static_assert(std::is_same_v<Id, hid_t> && std::is_same_v<Status, herr_t> &&
+              std::is_same_v<Size, hsize_t> && kInvalidId == H5I_INVALID_HID);
 
 namespace {
 
@@ -522,6 +529,8 @@ File File::create(const std::string &path)
     std::lock_guard lock(libraryMutex());
     Handle fapl = strongCloseAccess();
     File f;
+    f.m_save = std::make_shared<SaveState>();
+    useSaveDriver(fapl.id(), f.m_save.get());
     f.m_handle = Handle(H5Fcreate(path.c_str(), H5F_ACC_EXCL, H5P_DEFAULT, fapl.id()), H5Fclose);
     check(f.m_handle.id(), "create HDF5 file '" + path + "'");
     f.m_path = path;
@@ -599,11 +608,16 @@ void File::close()
     std::lock_guard lock(libraryMutex());
     if (!m_handle.valid())
         return;
+    if (m_save)
+        m_save->quiet = true;
     herr_t status = H5Fclose(m_handle.release());
     if (status < 0) {
         std::string stack = takeErrorStack();
         throw Error("close '" + m_path + "': " + stack);
     }
+    if (m_save && m_save->error != 0)
+        throw Error("write '" + m_path + "': " + m_save->what +
+                    " failed: " + std::strerror(m_save->error));
 }
 
 } // namespace orvane::h5

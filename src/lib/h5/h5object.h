@@ -2,15 +2,21 @@
 
 #include "lib/value/value.h"
 
-#include <hdf5.h>
-
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace orvane::h5 {
+
+// HDF5's Id, Status and Size, spelled here so that users of the store need not include
+// <hdf5.h> (h5object.cpp checks that they are the same types).
+using Id = int64_t;
+using Status = int;
+using Size = unsigned long long;
+inline constexpr Id kInvalidId = -1;
 
 // Every failure of this layer: a damaged or foreign file, a refused value, an HDF5 call that
 // failed (its error stack is part of the message; nothing is printed).
@@ -31,37 +37,37 @@ int64_t check(int64_t status, const std::string &what);
 // Owns one HDF5 identifier and closes it with the matching H5xclose.
 class Handle {
 public:
-    using Closer = herr_t (*)(hid_t);
+    using Closer = Status (*)(Id);
     Handle() = default;
-    Handle(hid_t id, Closer closer) : m_id(id), m_closer(closer) {}
+    Handle(Id id, Closer closer) : m_id(id), m_closer(closer) {}
     Handle(const Handle &) = delete;
     Handle &operator=(const Handle &) = delete;
     Handle(Handle &&other) noexcept { swap(other); }
     Handle &operator=(Handle &&other) noexcept;
     ~Handle() { reset(); }
 
-    hid_t id() const { return m_id; }
+    Id id() const { return m_id; }
     bool valid() const { return m_id >= 0; }
     // Closes now; returns false when HDF5 reported a failure (the id is gone either way).
     bool reset();
     // Gives up ownership without closing.
-    hid_t release()
+    Id release()
     {
-        hid_t id = m_id;
-        m_id = H5I_INVALID_HID;
+        Id id = m_id;
+        m_id = kInvalidId;
         return id;
     }
     void swap(Handle &other) noexcept;
 
 private:
-    hid_t m_id = H5I_INVALID_HID;
+    Id m_id = kInvalidId;
     Closer m_closer = nullptr;
 };
 
 // Checked constructors of handles: throw Error naming `what` when `id` is invalid.
-Handle typeHandle(hid_t id, const std::string &what);
-Handle spaceHandle(hid_t id, const std::string &what);
-Handle plistHandle(hid_t id, const std::string &what);
+Handle typeHandle(Id id, const std::string &what);
+Handle spaceHandle(Id id, const std::string &what);
+Handle plistHandle(Id id, const std::string &what);
 
 // A group or dataset: owns its id, knows its path, reads and writes attributes.
 //
@@ -77,7 +83,7 @@ public:
     {
     }
 
-    hid_t id() const { return m_handle.id(); }
+    Id id() const { return m_handle.id(); }
     bool valid() const { return m_handle.valid(); }
     const std::string &path() const { return m_path; }
 
@@ -110,11 +116,11 @@ protected:
 class Dataset : public Object {
 public:
     using Object::Object;
-    std::vector<hsize_t> shape() const;
+    std::vector<Size> shape() const;
     // Dataset type (an owned copy).
     Handle type() const;
     // Bytes the dataset occupies in the file.
-    hsize_t storageSize() const;
+    Size storageSize() const;
 };
 
 class Group : public Object {
@@ -133,11 +139,15 @@ public:
     std::string childPath(const std::string &name) const;
 };
 
+struct SaveState;
+
 class File {
 public:
     File() = default;
     // A new file with PyTables' root attributes; fails when the name is taken, so a planted
-    // file or link at a temporary's name is never written through.
+    // file or link at a temporary's name is never written through. A write that fails (a
+    // full disk, the file-size limit) throws from the call that made it, and close() then
+    // throws too, leaving no HDF5 object behind.
     static File create(const std::string &path);
     static File open(const std::string &path, bool writable);
     // A read-only file over a copy of `size` bytes in memory (fuzzing, embedded stores).
@@ -157,6 +167,8 @@ private:
     Handle m_handle;
     std::string m_path;
     bool m_writable = false;
+    // Failures the save driver saw, for files this store created.
+    std::shared_ptr<SaveState> m_save;
 };
 
 } // namespace orvane::h5

@@ -1,9 +1,10 @@
 #include "lib/h5/hdfstore.h"
 
-#include "lib/h5/chunkio.h"
+#include "lib/h5/chunkio_p.h"
 #include "lib/h5/picklebridge_p.h"
 #include "lib/h5/plainarray.h"
 #include "lib/h5/rawfile_p.h"
+#include "lib/parallel/pool.h"
 
 #include <algorithm>
 #include <cstring>
@@ -698,7 +699,8 @@ struct Reader {
         claim(uint64_t(rows) * k, item, what);
         // Built in parallel: first touching the pages of large columns is a good part of a load.
         out.resize(k);
-        parallelFor(k, [&](size_t j) { out[j] = Column(t, rows); });
+        parallel::run(
+            k, [&](size_t j) { out[j] = Column(t, rows); }, codingThreads());
         std::vector<char *> targets;
         for (const Column &c : out)
             targets.push_back(const_cast<char *>(bytesOf(c)));

@@ -2,6 +2,9 @@
 
 #include "lib/h5/h5object.h"
 
+// Users of these helpers speak HDF5 types: this header is their one door to <hdf5.h>.
+#include <hdf5.h>
+
 #include <cstdint>
 #include <span>
 #include <vector>

@@ -2,6 +2,8 @@
 
 #include "lib/h5/h5object.h"
 
+#include <hdf5.h>
+
 #include <cstdint>
 #include <functional>
 #include <string>

@@ -2,11 +2,13 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +21,39 @@ namespace fs = std::filesystem;
 std::runtime_error failure(const std::string &what)
 {
     return std::runtime_error(what + ": " + std::strerror(errno));
+}
+
+bool allDigits(const std::string &s)
+{
+    return !s.empty() && s.size() <= 18 && s.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// Temporaries that earlier saves of `target` left behind when their process ended before
+// finishing (a crash, a kill, the file-size limit's SIGXFSZ): ".<name>.tmp-<pid>-<n>" whose
+// process no longer runs. A save still under way, here or in another process, is left alone.
+void removeStaleTemporaries(const fs::path &target)
+{
+    const std::string prefix = "." + target.filename().string() + ".tmp-";
+    std::error_code ec;
+    for (fs::directory_iterator it(target.parent_path(), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const std::string rest = name.substr(prefix.size());
+        const size_t dash = rest.find('-');
+        if (dash == std::string::npos || !allDigits(rest.substr(0, dash)) ||
+            !allDigits(rest.substr(dash + 1)))
+            continue;
+        const long long pid = std::stoll(rest.substr(0, dash));
+        if (pid <= 0 || pid > INT32_MAX || pid == ::getpid())
+            continue;
+        if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH)
+            continue;
+        std::error_code statError;
+        if (fs::is_regular_file(fs::symlink_status(it->path(), statError)))
+            ::unlink(it->path().c_str());
+    }
 }
 
 } // namespace
@@ -103,6 +138,7 @@ void ReplaceFile::commit()
         throw error;
     }
     m_temp.clear();
+    removeStaleTemporaries(fs::absolute(fs::path(m_target)));
 }
 
 void ReplaceFile::discard() noexcept

@@ -173,4 +173,42 @@ void run(size_t tasks, const std::function<void(size_t)> &task, size_t maxThread
         std::rethrow_exception(job.error);
 }
 
+void forChunks(size_t n, size_t minChunk, const std::function<void(size_t, size_t)> &body)
+{
+    minChunk = std::max<size_t>(1, minChunk);
+    const size_t threads = std::min({threadCount(), n / minChunk, size_t(16)});
+    if (n < 2 * minChunk || threads <= 1 || t_inTask) {
+        body(0, n);
+        return;
+    }
+    const size_t batches = std::min(n / minChunk, threads * 8);
+    const size_t chunk = (n + batches - 1) / batches;
+    run((n + chunk - 1) / chunk, [&](size_t b) { body(b * chunk, std::min(n, (b + 1) * chunk)); },
+        threads);
+}
+
+void forThreadRanges(size_t n, size_t minPerThread, const std::function<void(size_t, size_t)> &body)
+{
+    if (n == 0)
+        return;
+    const size_t byWork = std::max<size_t>(1, n / std::max<size_t>(1, minPerThread));
+    const size_t parts = std::min(threadCount(), byWork);
+    if (parts <= 1 || t_inTask) {
+        body(0, n);
+        return;
+    }
+    run(parts, [&](size_t t) { body(n * t / parts, n * (t + 1) / parts); });
+}
+
+void forParts(size_t n, size_t parts, const std::function<void(size_t, size_t, size_t)> &body)
+{
+    parts = std::max<size_t>(1, std::min(parts, std::max<size_t>(1, n)));
+    if (parts == 1) {
+        body(0, n, 0);
+        return;
+    }
+    run(
+        parts, [&](size_t c) { body(n * c / parts, n * (c + 1) / parts, c); }, parts);
+}
+
 } // namespace orvane::parallel

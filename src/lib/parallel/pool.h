@@ -13,6 +13,26 @@ namespace orvane::parallel {
 // threads (down to the caller alone), so nested and concurrent calls never wait on each other.
 void run(size_t tasks, const std::function<void(size_t)> &task, size_t maxThreads = 0);
 
+// The loops over a range [0, n) the layers use, all on run() and so on the same pool:
+
+// Calls body(begin, end) over consecutive chunks of at least minChunk items (the last one may
+// be shorter), about eight chunks per thread on up to 16 threads, handed out in turn so that
+// a thread the busy machine delays holds up little. Fewer than 2 * minChunk items, or a call
+// from within a task, run as one chunk on the caller. For loops whose cost is even per item.
+void forChunks(size_t n, size_t minChunk, const std::function<void(size_t, size_t)> &body);
+
+// Calls body(begin, end) over one consecutive range per thread, on as many threads as give
+// each at least minPerThread items; within a task, or when one thread is enough, as one range
+// on the caller. For loops with a cost per range (a filter's warm-up, a scratch buffer).
+void forThreadRanges(size_t n, size_t minPerThread,
+                     const std::function<void(size_t, size_t)> &body);
+
+// Splits [0, n) into exactly `parts` consecutive ranges of near-equal size (fewer when n is
+// smaller; at least one) and calls body(begin, end, part) for each, on up to `parts` threads
+// (on the caller alone within a task). The split never depends on the machine, so per-part
+// results merged in part order give the same answer everywhere.
+void forParts(size_t n, size_t parts, const std::function<void(size_t, size_t, size_t)> &body);
+
 // True while this thread runs a task of run(): nested parallel loops then run serially.
 bool inTask();
 

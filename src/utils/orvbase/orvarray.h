@@ -31,36 +31,43 @@ using HeaderRows = std::vector<ValueList>;
 // What a header can be built from: nothing, a table of four rows, or four row lists.
 using HeaderSource = std::variant<std::monostate, frame::Frame, HeaderRows>;
 
+// Every result below carries, when it failed, why: the caught cause, for the window to show.
 // (flag, none)
 struct OpResult {
     bool ok = false;
+    std::string message{};
 };
 // (flag, column positions or none)
 struct PositionsResult {
     bool ok = false;
     std::optional<std::vector<int64_t>> positions;
+    std::string message{};
 };
 // (flag, new sheet or none)
 struct SheetResult {
     bool ok = false;
     OrvArrayPtr sheet;
+    std::string message{};
 };
 // (flag, new sheet, proposed name)
 struct NamedSheetResult {
     bool ok = false;
     OrvArrayPtr sheet;
     std::string name;
+    std::string message{};
 };
 // (flag, positions of upper, fitted and lower columns, HTML report)
 struct FitResult {
     bool ok = false;
     std::vector<int64_t> positions;
     std::string report;
+    std::string message{};
 };
 // (flag, position of the inserted column)
 struct InsertResult {
     bool ok = false;
     int64_t position = -1;
+    std::string message{};
 };
 
 // Text cut to its first 20 code points, as numpy's "U20" arrays store header cells.
@@ -246,6 +253,9 @@ public:
     // --- rows and columns
     SheetResult rowquery(const std::string &exper) const;
     OpResult sort(const std::vector<std::string> &column, const std::vector<bool> &order);
+    // One direction for every key, as pandas' scalar `ascending` (the sort command's form;
+    // a braced single flag picks this one too).
+    OpResult sort(const std::vector<std::string> &column, bool ascending);
     OpResult removeRows(const std::vector<int64_t> &existrows);
     OpResult deletenanrows();
     OpResult removeColumns(const std::vector<int64_t> &columnindex);

@@ -119,9 +119,17 @@ bool OrvTbModel::updatesheetname(const std::string &oldname, const std::string &
         if (!model || !(model->isText() && model->text() == "customized"))
             return false;
     }
-    // Storing over another sheet would lose it.
+    // Storing over another sheet would lose it, and a name the workbook file cannot hold as a
+    // group (empty, or with an empty, "." or ".." part) would make the saved file unreadable.
     if (newname != oldname && contains(newname))
         return false;
+    if (newname.empty())
+        return false;
+    try {
+        h5::normaliseKey(newname + "/df");
+    } catch (const h5::Error &) {
+        return false;
+    }
     OrvArrayPtr moved = pop(oldname);
     moved->setSheetname(newname);
     set(newname, std::move(moved));
@@ -151,7 +159,7 @@ NameResult OrvTbModel::rowquery(const std::string &exper)
     const std::string proposed = src->sheetname() + "_" + exper;
     SheetResult r = src->rowquery(exper);
     if (!r.ok)
-        return {};
+        return {false, std::nullopt, r.message};
     return addsheet(proposed, r.sheet);
 }
 
@@ -160,7 +168,7 @@ NameResult OrvTbModel::valuecounts(int64_t colindex)
     const OrvArrayPtr src = viewdf();
     SheetResult r = src->valuecounts(colindex);
     if (!r.ok)
-        return {};
+        return {false, std::nullopt, r.message};
     const std::string proposed =
         src->sheetname() + "_col" + src->mapindextocol(colindex) + "_counts";
     return addsheet(proposed, r.sheet);
@@ -172,7 +180,7 @@ NameResult OrvTbModel::pivottable(const Value &values, const Value &index, const
     const OrvArrayPtr src = viewdf();
     SheetResult r = src->pivottable(values, index, columns, aggfunc);
     if (!r.ok)
-        return {};
+        return {false, std::nullopt, r.message};
     return addsheet(src->sheetname() + "_pivot", r.sheet);
 }
 
@@ -185,7 +193,7 @@ NameResult OrvTbModel::unpivottable(const ValueList &id_vars,
     SheetResult r =
         src->unpivottable(id_vars, value_vars, var_name, value_name, col_level, ignore_index);
     if (!r.ok)
-        return {};
+        return {false, std::nullopt, r.message};
     return addsheet(src->sheetname() + "_unpivot", r.sheet);
 }
 
@@ -193,7 +201,7 @@ NameResult OrvTbModel::mergetime(double value)
 {
     NamedSheetResult r = viewdf()->mergetime(value);
     if (!r.ok)
-        return {};
+        return {false, std::nullopt, r.message};
     return addsheet(r.name, r.sheet);
 }
 
@@ -453,7 +461,11 @@ OrvTbModel OrvTbModel::readorvtable(const std::string &fileobj)
         } catch (const std::exception &e) {
             throw std::runtime_error(fileobj + ": sheet \"" + name + "\": " + e.what());
         }
-        book.addsheet(name, sheet);
+        // Stored under its own name: addsheet would draw a new one for any name that is not
+        // an identifier, though every name a rename accepts is one the file keeps.
+        sheet->setSheetname(name);
+        book.set(name, std::move(sheet));
+        book.updateViewsheet(name);
     }
     if (root.hasAttribute("orvlog"))
         book.orvlog = root.textAttribute("orvlog");

@@ -19,10 +19,12 @@ namespace h5 {
 class HDFStore;
 }
 
-// (flag, final sheet name or none)
+// (flag, final sheet name or none, why it failed)
 struct NameResult {
     bool ok = false;
     std::optional<std::string> name;
+    // Why it failed, when it did.
+    std::string message{};
 };
 
 // A workbook: sheets by name in workbook order, one of them viewed (by name).

@@ -1,18 +1,22 @@
 #include "lib/h5/hdfstore.h"
 
-#include "lib/h5/chunkio.h"
+#include "lib/h5/chunkio_p.h"
 
 #include "h5testutil.h"
 #include "support/testsupport.h"
 
+#include <hdf5.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <limits>
+
+#include <sys/resource.h>
 
 using namespace orvane;
 using namespace orvane::h5;
@@ -168,6 +172,53 @@ TEST(HDFStoreAttributes, valuesComeBackOnRootGroupAndStorer)
     EXPECT_THROW(store.root().attribute("absent"), Error);
 }
 
+// pandas writes the fletcher32 checksum beside its compressor when asked
+// (tools/oracles/h5_checksum.py); such stores read, and a chunk whose bytes no longer match
+// its checksum is refused rather than read as data.
+TEST(HDFStorePandasFiles, readsChecksummedStoresAndVerifiesTheChecksum)
+{
+    TempDir dir;
+    for (const char *lib : {"blosc", "zlib"}) {
+        SCOPED_TRACE(lib);
+        const std::string bytes =
+            gunzipFile(test::dataPath(std::string("h5/checksum_") + lib + ".h5.gz"));
+        const std::string path = dir.file(std::string(lib) + ".h5");
+        writeBytes(path, bytes);
+        {
+            const Frame df = HDFStore(path, HDFStore::Mode::Read).get("df");
+            ASSERT_EQ(df.rowCount(), 1000u);
+            for (size_t i = 0; i < df.rowCount(); ++i) {
+                ASSERT_EQ(df.columnAt(0).f64()[i], 0.5 * double(i));
+                ASSERT_EQ(df.columnAt(1).i64()[i], int64_t(i) * 3);
+                ASSERT_EQ(df.iat(i, 2), Value("r" + std::to_string(i % 7)));
+            }
+        }
+        // One byte of the float block's stored chunk changed.
+        haddr_t address = HADDR_UNDEF;
+        {
+            const hid_t file = H5Fopen(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
+            ASSERT_GE(file, 0);
+            const hid_t set = H5Dopen2(file, "/df/block0_values", H5P_DEFAULT);
+            ASSERT_GE(set, 0);
+            hsize_t offset[2] = {0, 0}, size = 0;
+            unsigned mask = 0;
+            ASSERT_GE(H5Dget_chunk_info_by_coord(set, offset, &mask, &address, &size), 0);
+            H5Dclose(set);
+            H5Fclose(file);
+        }
+        std::string damaged = bytes;
+        ASSERT_LT(address + 8, damaged.size());
+        damaged[size_t(address) + 8] ^= 0x10;
+        writeBytes(path, damaged);
+        try {
+            HDFStore(path, HDFStore::Mode::Read).get("df");
+            ADD_FAILURE() << "a damaged chunk was read";
+        } catch (const Error &e) {
+            EXPECT_NE(std::string(e.what()).find("block0_values"), std::string::npos) << e.what();
+        }
+    }
+}
+
 // The fixture was written by pandas (tools/oracles/h5_store.py); pandas' own reading is the
 // reference.
 TEST(HDFStorePandasFiles, readsWhatPandasWrote)
@@ -240,6 +291,47 @@ TEST(HDFStoreSave, unfinishedSaveKeepsThePreviousFile)
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"book.orvtb"});
 
     EXPECT_THROW(HDFStore(dir.file("missing/x.orvtb"), HDFStore::Mode::Write), Error);
+}
+
+// A save that runs out of room (a full disk, the file-size limit) throws and keeps the old
+// file, and leaves HDF5 nothing to close: a file it was left to close at exit crashed there.
+TEST(HDFStoreSave, saveThatRunsOutOfRoomFailsCleanlyToTheEnd)
+{
+    TempDir dir;
+    const std::string path = dir.file("book.orvtb");
+    {
+        HDFStore store(path, HDFStore::Mode::Write);
+        store.put("S/df", Frame::fromMatrix(std::vector<double>{1, 2}, 1, 2));
+        store.close();
+    }
+    // Values blosc cannot shrink, so the file outgrows the limit.
+    std::vector<double> noise(size_t(1) << 20);
+    uint64_t x = 88172645463325252ULL;
+    for (double &v : noise) {
+        x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+        v = double(x >> 11);
+    }
+    const Frame big = Frame::fromMatrix(noise, noise.size() / 4, 4);
+    // In a child process: the limit and HDF5's exit handlers must not reach this one.
+    auto failingSave = [&] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{size_t(1) << 20, size_t(1) << 20};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        bool threw = false;
+        try {
+            HDFStore store(path, HDFStore::Mode::Write);
+            store.put("big/df", big);
+            store.close();
+        } catch (const Error &e) {
+            threw = std::string(e.what()).find("File too large") != std::string::npos;
+        }
+        const ssize_t open = H5Fget_obj_count(H5F_OBJ_ALL, H5F_OBJ_ALL);
+        std::exit(threw && open == 0 ? 0 : 3);
+    };
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(failingSave(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(HDFStore(path, HDFStore::Mode::Read).keys(), std::vector<std::string>{"/S/df"});
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"book.orvtb"});
 }
 
 // Foreign and damaged input is refused with Error, never a crash or another exception.

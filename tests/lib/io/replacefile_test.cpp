@@ -5,8 +5,12 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using orvane::io::ReplaceFile;
@@ -139,3 +143,33 @@ TEST_F(ReplaceFileTest, aMissingFolderIsReportedAtOnce)
 }
 
 } // namespace
+
+TEST_F(ReplaceFileTest, aSuccessfulSaveRemovesTemporariesOfEndedSaves)
+{
+    // A save killed half way (SIGXFSZ, a crash) leaves its temporary; the next save that
+    // succeeds clears those whose process is gone, and nothing else.
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ASSERT_GT(child, 0);
+    ::waitpid(child, nullptr, 0);
+    const std::string target = (dir / "book.orvtb").string();
+    write(target, "old");
+    const std::string dead = "." + std::string("book.orvtb.tmp-") + std::to_string(child) + "-3";
+    const std::vector<std::string> kept = {
+        ".book.orvtb.tmp-1-0",                                  // a running process
+        ".book.orvtb.tmp-" + std::to_string(::getpid()) + "-9", // a save of this process
+        ".book.orvtb.tmp-x-1",                                  // not a name of ours
+        ".other.orvtb.tmp-" + std::to_string(child) + "-0",     // another target
+    };
+    write((dir / dead).string(), "half");
+    for (const auto &k : kept)
+        write((dir / k).string(), "keep");
+    ReplaceFile file(target);
+    write(file.tempPath(), "new");
+    file.commit();
+    EXPECT_EQ(read(target), "new");
+    EXPECT_FALSE(fs::exists(dir / dead));
+    for (const auto &k : kept)
+        EXPECT_TRUE(fs::exists(dir / k)) << k;
+}

@@ -6,11 +6,15 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+using orvane::parallel::forChunks;
+using orvane::parallel::forParts;
+using orvane::parallel::forThreadRanges;
 using orvane::parallel::inTask;
 using orvane::parallel::run;
 using orvane::parallel::threadCount;
@@ -130,4 +134,90 @@ TEST(ParallelPool, ConcurrentCallersBothFinishCorrectly)
     EXPECT_TRUE(ok[0]);
     EXPECT_TRUE(ok[1]);
     EXPECT_TRUE(ok[2]);
+}
+
+namespace {
+
+struct Range {
+    size_t begin, end, part;
+    bool operator<(const Range &o) const { return begin < o.begin; }
+};
+
+// The ranges a loop form hands out, sorted, after checking they tile [0, n) exactly.
+template <class Loop> std::vector<Range> rangesOf(size_t n, Loop loop)
+{
+    std::mutex m;
+    std::vector<Range> got;
+    loop([&](size_t b, size_t e, size_t part) {
+        std::lock_guard g(m);
+        got.push_back({b, e, part});
+    });
+    std::sort(got.begin(), got.end());
+    size_t at = 0;
+    for (const Range &r : got) {
+        EXPECT_EQ(r.begin, at) << "n " << n;
+        EXPECT_LE(r.begin, r.end) << "n " << n;
+        at = r.end;
+    }
+    EXPECT_EQ(at, n);
+    return got;
+}
+
+} // namespace
+
+TEST(ParallelLoops, RangesTileTheWholeSpanAndKeepTheirMinimum)
+{
+    for (size_t n : {size_t(0), size_t(1), size_t(7), size_t(1000), size_t(1) << 20}) {
+        for (size_t minimum : {size_t(1), size_t(64), size_t(1) << 16}) {
+            const auto chunks = rangesOf(
+                n, [&](auto f) { forChunks(n, minimum, [&](size_t b, size_t e) { f(b, e, 0); }); });
+            for (size_t i = 0; chunks.size() > 1 && i + 1 < chunks.size(); ++i)
+                EXPECT_GE(chunks[i].end - chunks[i].begin, minimum);
+            const auto ranges = rangesOf(n, [&](auto f) {
+                forThreadRanges(n, minimum, [&](size_t b, size_t e) { f(b, e, 0); });
+            });
+            EXPECT_LE(ranges.size(), threadCount());
+            for (size_t i = 0; ranges.size() > 1 && i < ranges.size(); ++i)
+                EXPECT_GE(ranges[i].end - ranges[i].begin, minimum);
+        }
+    }
+}
+
+TEST(ParallelLoops, PartsAreFixedByTheCountAlone)
+{
+    // Part p of n always covers [n*p/parts, n*(p+1)/parts), inside a task or not.
+    for (size_t n : {size_t(0), size_t(3), size_t(10), size_t(100001)}) {
+        for (size_t parts : {size_t(1), size_t(4), size_t(64)}) {
+            const size_t expected = std::max<size_t>(1, std::min(parts, std::max<size_t>(1, n)));
+            for (bool nested : {false, true}) {
+                std::vector<Range> got;
+                auto loop = [&] { got = rangesOf(n, [&](auto f) { forParts(n, parts, f); }); };
+                if (nested)
+                    run(1, [&](size_t) { loop(); });
+                else
+                    loop();
+                ASSERT_EQ(got.size(), expected);
+                for (size_t p = 0; p < expected; ++p) {
+                    EXPECT_EQ(got[p].part, p);
+                    EXPECT_EQ(got[p].begin, n * p / expected);
+                }
+            }
+        }
+    }
+}
+
+TEST(ParallelLoops, NestedLoopsRunAsOneRangeOnTheCaller)
+{
+    std::atomic<int> calls{0};
+    run(2, [&](size_t) {
+        forChunks(size_t(1) << 20, 1, [&](size_t b, size_t e) {
+            EXPECT_EQ(e - b, size_t(1) << 20);
+            calls.fetch_add(1);
+        });
+        forThreadRanges(size_t(1) << 20, 1, [&](size_t b, size_t e) {
+            EXPECT_EQ(e - b, size_t(1) << 20);
+            calls.fetch_add(1);
+        });
+    });
+    EXPECT_EQ(calls.load(), 4);
 }

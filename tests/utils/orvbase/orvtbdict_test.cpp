@@ -111,6 +111,10 @@ TEST(OrvTbModel, deleteAndRenameKeepOrderAndViewedSheet)
     EXPECT_EQ(book.datalist(), S({"D", "C", "result"}));
     EXPECT_EQ(*book.currentdataindex, "D");
     EXPECT_THROW(book.updatesheetname("missing", "x"), std::out_of_range);
+    // Names the workbook file cannot hold as groups would leave a file no one can open.
+    for (const char *unusable : {"", ".", "..", "a//b", "a/"})
+        EXPECT_FALSE(book.updatesheetname("D", unusable)) << unusable;
+    EXPECT_EQ(book.datalist(), S({"D", "C", "result"}));
 
     auto replacement = sheetOf(small());
     book.setViewdf(replacement);
@@ -133,6 +137,7 @@ TEST(OrvTbModel, resultSheetsAreNamedFromTheViewedSheet)
     book.updateViewsheet("Sheet1");
     const NameResult failed = book.valuecounts(9);
     EXPECT_FALSE(failed.ok);
+    EXPECT_FALSE(failed.message.empty()); // the sheet's cause is handed on
     EXPECT_EQ(*book.currentdataindex, "Sheet1");
 
     // A query proposes the viewed sheet's name, "_" and the expression: kept when that is an
@@ -301,6 +306,25 @@ TEST(OrvTbModelFiles, orvtbRoundTripKeepsCategoryColumnAndFitData)
     EXPECT_EQ(s->fitdata->iat(0, 1), Value(2.0));
     EXPECT_FALSE(back.at("second")->fitdata);
     EXPECT_EQ(s->attrinfo().at("model"), Value("customized"));
+}
+
+TEST(OrvTbModelFiles, readBackKeepsTheNamesSheetsWereSavedWith)
+{
+    // Names a rename accepts that are not identifiers: once drawn anew as Sheet1, Sheet2...
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("names.orvtb").toStdString();
+    OrvTbModel book;
+    const std::vector<std::string> names = {"数据 表-1", "a.b c😀", "Sheet (3)"};
+    for (size_t i = 0; i < names.size(); ++i) {
+        const std::string drawn = *book.addsheet(std::nullopt, sheetOf(small())).name;
+        ASSERT_TRUE(book.updatesheetname(drawn, names[i])) << names[i];
+    }
+    book.saveorvtable(path);
+    const OrvTbModel back = OrvTbModel::readorvtable(path);
+    EXPECT_EQ(back.datalist(), names);
+    for (const auto &n : names)
+        EXPECT_EQ(back.at(n)->sheetname(), n);
+    EXPECT_EQ(*back.currentdataindex, names.back());
 }
 
 TEST(OrvTbModelFiles, failedSaveKeepsThePreviousFile)

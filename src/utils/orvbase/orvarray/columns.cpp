@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <iostream>
 #include <set>
 
 namespace orvane {
@@ -35,8 +34,7 @@ OpResult OrvArray::updatetype(const std::string &columnnamne, const std::string 
         return {true};
     } catch (const std::exception &e) {
         qCCritical(lcOrvArray) << e.what();
-        std::cout << e.what() << std::endl;
-        return {false};
+        return {false, e.what()};
     }
 }
 
@@ -50,10 +48,10 @@ PositionsResult OrvArray::splitcolumn(int64_t colindex, const std::string &expr)
         parts = frame::strSplit(data().column(Value(letter)), expr);
     } catch (const std::exception &e) {
         qCCritical(lcOrvArray) << e.what();
-        return {false, std::nullopt};
+        return {false, std::nullopt, e.what()};
     }
     if (parts.columnCount() <= 1)
-        return {false, std::nullopt};
+        return {false, std::nullopt, "\"" + expr + "\" does not split column " + name};
     std::vector<int64_t> positions;
     for (size_t k = 0; k < parts.columnCount(); ++k) {
         const size_t pos = at + k + 1;

@@ -11,7 +11,7 @@ OpResult OrvArray::autofilldate(const std::vector<std::string> &columns,
                                 const std::optional<std::vector<Column>> &filldata)
 {
     if (!filldata)
-        return {false};
+        return {false, "no values to fill in"};
     return replacedata(columns, *filldata);
 }
 

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cctype>
 #include <deque>
-#include <iostream>
 #include <stdexcept>
 
 namespace orvane {
@@ -164,7 +163,7 @@ SheetResult OrvArray::rowquery(const std::string &exper) const
         return {true, sheet};
     } catch (const std::exception &e) {
         qCCritical(lcOrvArray).noquote() << e.what();
-        return {false, nullptr};
+        return {false, nullptr, e.what()};
     }
 }
 
@@ -197,9 +196,8 @@ OpResult OrvArray::dataeval(const std::string &exper)
         }
         return {true};
     } catch (const std::exception &e) {
-        std::cout << e.what() << std::endl;
         qCCritical(lcOrvArray).noquote() << e.what();
-        return {false};
+        return {false, e.what()};
     }
 }
 

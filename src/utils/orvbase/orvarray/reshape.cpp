@@ -5,7 +5,6 @@
 #include "lib/frame/pivot.h"
 #include "lib/frame/valuecounts.h"
 
-#include <iostream>
 #include <stdexcept>
 
 namespace orvane {
@@ -29,8 +28,8 @@ SheetResult OrvArray::valuecounts(int64_t colindex) const
         sheet->setAttrinfo(attrs);
         return {true, sheet};
     } catch (const std::exception &e) {
-        std::cout << e.what() << std::endl;
-        return {false, nullptr};
+        qCCritical(lcOrvArray).noquote() << e.what();
+        return {false, nullptr, e.what()};
     }
 }
 
@@ -50,7 +49,9 @@ SheetResult OrvArray::pivottable(const Value &values, const Value &index, const 
 {
     try {
         frame::PivotOptions options;
+        // values=None takes every other field; a list, even an empty one, exactly its own.
         options.values = fieldList(values);
+        options.valuesGiven = values.isSequence();
         options.valuesIsList = !values.isText();
         options.index = fieldList(index);
         options.columns = fieldList(columns);
@@ -68,8 +69,8 @@ SheetResult OrvArray::pivottable(const Value &values, const Value &index, const 
         const Frame result = joinedLabels(pt.resetIndex());
         return {true, derivedSheet(result, true)};
     } catch (const std::exception &e) {
-        std::cout << e.what() << std::endl;
-        return {false, nullptr};
+        qCCritical(lcOrvArray).noquote() << e.what();
+        return {false, nullptr, e.what()};
     }
 }
 
@@ -88,8 +89,8 @@ SheetResult OrvArray::unpivottable(const ValueList &id_vars,
         const Frame result = frame::melt(named, options);
         return {true, derivedSheet(result, true)};
     } catch (const std::exception &e) {
-        std::cout << e.what() << std::endl;
-        return {false, nullptr};
+        qCCritical(lcOrvArray).noquote() << e.what();
+        return {false, nullptr, e.what()};
     }
 }
 

@@ -22,6 +22,11 @@ OpResult OrvArray::sort(const std::vector<std::string> &column, const std::vecto
     return {true};
 }
 
+OpResult OrvArray::sort(const std::vector<std::string> &column, bool ascending)
+{
+    return sort(column, std::vector<bool>(column.size(), ascending));
+}
+
 OpResult OrvArray::removeRows(const std::vector<int64_t> &existrows)
 {
     Frame &df = data();

@@ -4,7 +4,6 @@
 #include "lib/frame/pyregex.h"
 
 #include <cmath>
-#include <iostream>
 #include <stdexcept>
 
 namespace orvane {
@@ -205,7 +204,7 @@ bool OrvArray::seekreplace(const ValueDict &parm)
             }
             commit(df, positions, std::move(edited));
         } catch (const std::exception &e) {
-            std::cout << e.what() << std::endl;
+            qCCritical(lcOrvArray).noquote() << e.what();
             return false;
         }
         return true;
@@ -230,7 +229,7 @@ bool OrvArray::seekreplace(const ValueDict &parm)
                 df.setColumnAt(positions[c], replaced.columnAt(c));
             return true;
         } catch (const std::exception &e) {
-            std::cout << e.what() << std::endl;
+            qCCritical(lcOrvArray).noquote() << e.what();
             return false;
         }
     }

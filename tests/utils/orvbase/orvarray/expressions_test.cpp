@@ -72,6 +72,10 @@ TEST(SheetQuery, keepsMatchingRowsInANewSheet)
     ASSERT_TRUE(none.ok);
     EXPECT_EQ(none.sheet->rowcount(), 0u);
     EXPECT_EQ(none.sheet->colcount(), 2u);
-    for (const char *bad : {"A >", "", "Q > 1"})
-        EXPECT_FALSE(s.rowquery(bad).ok) << bad;
+    for (const char *bad : {"A >", "", "Q > 1"}) {
+        const SheetResult failed = s.rowquery(bad);
+        EXPECT_FALSE(failed.ok) << bad;
+        EXPECT_FALSE(failed.message.empty()) << bad;
+    }
+    EXPECT_NE(s.rowquery("Q > 1").message.find("Q"), std::string::npos);
 }

@@ -101,7 +101,10 @@ TEST(SheetTypes, updatetypeConvertsOrLeavesTheColumnUntouched)
     }
     {
         OrvArray s = textSheet({"1", "2", "x"});
-        EXPECT_FALSE(s.updatetype("A", "int64").ok);
+        // The caught cause comes back for the window to show.
+        const OpResult failed = s.updatetype("A", "int64");
+        EXPECT_FALSE(failed.ok);
+        EXPECT_EQ(failed.message, "Cannot convert non-finite values (NA or inf) to integer");
         EXPECT_EQ(s.data().columnAt(0).dtype(), DType::Object);
         EXPECT_EQ(s.dtypes()[0], "object");
         EXPECT_FALSE(s.updatetype("A", "no-such-type").ok);
@@ -301,6 +304,16 @@ TEST(SheetRows, sortRemoveAndDropMissingRenumberRows)
     EXPECT_THROW(s.sort(S({"Q"}), {true}), std::out_of_range);
 }
 
+TEST(SheetRows, sortTakesOneDirectionForEveryKey)
+{
+    // The sort command passes one flag for all selected keys, as pandas' scalar ascending.
+    OrvArray s(fixtureFrame(oracle()["sort_input"]));
+    ASSERT_TRUE(s.sort(S({"A", "B"}), false).ok);
+    expectSheetEquals(s, oracle()["sort_scalar_descending"]);
+    // A list still needs one flag per key.
+    EXPECT_THROW(s.sort(S({"A", "B"}), std::vector<bool>{true}), std::invalid_argument);
+}
+
 TEST(SheetColumns, removeAndInsertKeepHeaderWithTheirColumns)
 {
     Frame f = Frame::fromColumns({{Value("newCol2"), Column::float64({1, 2})},
@@ -365,7 +378,14 @@ TEST(SheetReshape, valueCountsPivotAndUnpivotMatchPandas)
         p.pivottable(ValueList{"I"}, ValueList{"Pore"}, ValueList{}, Value("count"));
     ASSERT_TRUE(noCols.ok);
     expectSheetEquals(*noCols.sheet, oracle()["pivot_nocols"]);
-    EXPECT_FALSE(p.pivottable(ValueList{"Q"}, ValueList{"Pore"}, ValueList{}, "sum").ok);
+    // values=[] takes no field: only the keys remain, as the dialog's unchanged list gives.
+    const SheetResult noValues =
+        p.pivottable(ValueList{}, ValueList{"Pore"}, ValueList{"Tag"}, Value("sum"));
+    ASSERT_TRUE(noValues.ok) << noValues.message;
+    expectSheetEquals(*noValues.sheet, oracle()["pivot_novalues"]);
+    const SheetResult unknown = p.pivottable(ValueList{"Q"}, ValueList{"Pore"}, ValueList{}, "sum");
+    EXPECT_FALSE(unknown.ok);
+    EXPECT_NE(unknown.message.find("'Q'"), std::string::npos) << unknown.message;
     EXPECT_EQ(p.columns(), S({"A", "B", "C"}));
 
     OrvArray m(Frame::fromColumns({{Value("t"), Column::int64({0, 1, 2})},

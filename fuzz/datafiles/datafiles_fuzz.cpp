@@ -1,0 +1,95 @@
+// One harness for every binary reader of recordings and tables: the first byte picks the
+// reader, the rest is the file. Each reader parses its header and then decodes every sample it
+// reports; anything but a ReadError escaping, a crash or a read out of range is a fault.
+#include "fileio/datafileio/abfheader.h"
+#include "fileio/datafileio/tdmsparser.h"
+#include "fileio/datafileio/xdatheader.h"
+#include "fileio/npyfile.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+using namespace orvane::fileio;
+
+namespace {
+
+constexpr uint64_t kMaxValues = uint64_t(1) << 20;
+
+void drain(const ChannelLayout &l, std::span<const uint8_t> bytes)
+{
+    l.check(bytes.size(), "fuzz");
+    std::vector<double> v(size_t(std::min<uint64_t>(l.length(), kMaxValues)));
+    l.read(bytes, 0, v);
+    if (l.length() > v.size()) {
+        std::vector<double> tail(std::min<uint64_t>(l.length() - v.size(), 16));
+        l.read(bytes, l.length() - tail.size(), tail);
+    }
+}
+
+void abf(const ByteReader &f)
+{
+    const AbfInfo info = parseAbf(f);
+    for (size_t s = 0; s < info.sweeps.size() && s < 64; ++s)
+        for (size_t c = 0; c < info.channels.size(); ++c)
+            drain(abfChannelLayout(info, s, c), f.bytes());
+}
+
+void tdms(const ByteReader &f)
+{
+    const TdmsContents t = parseTdms(f);
+    for (const auto &g : t.groups)
+        for (const auto &ch : g.channels)
+            if (ch.kind == TdmsChannel::Kind::Layout)
+                drain(ch.layout, f.bytes());
+}
+
+void xdat(const ByteReader &f)
+{
+    const XdatHeader h = parseXdat(f);
+    drain(xdatChannelLayout(h, 0), f.bytes());
+    drain(xdatChannelLayout(h, 1), f.bytes());
+    drain(rawFloat32Layout(f), f.bytes());
+}
+
+void npy(const ByteReader &f)
+{
+    const NpyArray a = parseNpy(f);
+    if (a.count <= kMaxValues)
+        npyToFrame(a, f.bytes(), "fuzz");
+}
+
+void npz(const ByteReader &f)
+{
+    for (const NpzMember &m : readNpz(f.bytes(), "fuzz")) {
+        try {
+            npy(ByteReader({reinterpret_cast<const uint8_t *>(m.bytes.data()), m.bytes.size()},
+                           m.name));
+        } catch (const ReadError &) {
+        }
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    const ByteReader file(std::span<const uint8_t>(data + 1, size - 1), "fuzz");
+    try {
+        switch (data[0] % 3) {
+        case 0:
+            abf(file);
+            break;
+        case 1:
+            tdms(file);
+            break;
+        case 2:
+            xdat(file);
+            break;
+        }
+    } catch (const ReadError &) {
+    }
+    return 0;
+}

@@ -1,0 +1,54 @@
+#include "config/orvconfig.h"
+
+#include "orvane/version.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+namespace orvane::config {
+
+std::string installConfigFolder()
+{
+    const QString base =
+        QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
+    return QDir(base).filePath("config").toStdString();
+}
+
+const std::vector<std::pair<std::string, ConfigSection>> &defaultconfig()
+{
+    static const std::vector<std::pair<std::string, ConfigSection>> table = [] {
+        const QDir cfg(QString::fromStdString(installConfigFolder()));
+        const std::string model = cfg.filePath("orvdata/model.orv").toStdString();
+        const std::string mplrc = cfg.filePath("mpl-data/matplotlibrc").toStdString();
+        return std::vector<std::pair<std::string, ConfigSection>>{
+            {"General",
+             {{"version", get_versions()},
+              {"windowstyle", "default"},
+              {"iconstyle", "blue"},
+              {"language", "zh-CN"},
+              {"theme", "lightblue"},
+              {"modelpath", model}}},
+            {"matplotlib",
+             {{"pltstyle", "default"},
+              {"figwidth", 12},
+              {"figheight", 10},
+              {"figdpi", 100},
+              {"colormap", "jet"},
+              {"mplrcpath", mplrc}}},
+            {"pyqtgraph",
+             {{"originalcolor", "#1f77b4ff"},
+              {"fitcolor", "#ff7f0eff"},
+              {"curvecolor", "#2ca02cff"},
+              {"plotDataitemcolor", "blue"},
+              {"curosecolor", "#DAA520"},
+              {"curosewidth", 3},
+              {"baselinecolor", "red"},
+              {"labelcolor", "#DAA520"},
+              {"labelmarkersize", 15}}},
+            {"nanopore", {{"mergeth", 1}, {"baselinepoint", 100}, {"th", 3}}},
+        };
+    }();
+    return table;
+}
+
+} // namespace orvane::config

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QFile>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <span>
+
+namespace orvane::fileio {
+
+// A whole file mapped read-only. The map stays valid while any shared owner lives, so channels
+// can keep it as their sample store; the file is never written. An empty file maps to an empty
+// span. Throws ReadError naming the file when it cannot be opened or mapped.
+class MappedFile {
+public:
+    static std::shared_ptr<const MappedFile> open(const QString &path);
+    ~MappedFile();
+    MappedFile(const MappedFile &) = delete;
+    MappedFile &operator=(const MappedFile &) = delete;
+
+    std::span<const uint8_t> bytes() const { return {m_data, m_size}; }
+    uint64_t size() const { return m_size; }
+    const QString &path() const { return m_path; }
+
+private:
+    explicit MappedFile(const QString &path);
+    QString m_path;
+    QFile m_file;
+    const uint8_t *m_data = nullptr;
+    uint64_t m_size = 0;
+};
+
+} // namespace orvane::fileio

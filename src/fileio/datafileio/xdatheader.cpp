@@ -1,0 +1,70 @@
+#include "fileio/datafileio/xdatheader.h"
+
+namespace orvane::fileio {
+
+XdatHeader parseXdat(const ByteReader &f)
+{
+    XdatHeader h;
+    f.require(0, kXdatHeaderBytes, "XDAT header");
+    h.version = f.f32(0, "Version");
+    h.deviceSeries = f.i32(4, "DeviceSeries");
+    h.vref = f.f32(8, "Vref");
+    for (int i = 0; i < 7; ++i) {
+        h.startTime[i] = f.i32(12 + 4 * i, "StartTime");
+        h.stopTime[i] = f.i32(40 + 4 * i, "StopTime");
+    }
+    h.voffset = f.f32(68, "Voffset");
+    h.ioffset = f.f32(72, "Ioffset");
+    h.samplingRateCode = f.i32(76, "SamplingRate");
+    h.cutoffCode = f.i32(80, "CutoffFrequency");
+    h.dataCount = f.i32(84, "DataCount");
+    h.dataByteLength = f.i32(92, "DataByteLength");
+
+    if (h.samplingRateCode < 0 || size_t(h.samplingRateCode) >= kXdatSampling.size())
+        f.invalid("SamplingRate code " + std::to_string(h.samplingRateCode) +
+                  " is not in the table (0 to " + std::to_string(kXdatSampling.size() - 1) + ")");
+    if (h.cutoffCode < 0 || size_t(h.cutoffCode) >= kXdatCutOff.size())
+        f.invalid("CutoffFrequency code " + std::to_string(h.cutoffCode) +
+                  " is not in the table (0 to " + std::to_string(kXdatCutOff.size() - 1) + ")");
+    h.samplingRate = kXdatSampling[size_t(h.samplingRateCode)];
+    h.cutoffFrequency = kXdatCutOff[size_t(h.cutoffCode)];
+
+    const uint64_t body = f.size() - kXdatHeaderBytes;
+    if (body % 4 != 0)
+        f.invalid("the sample block (" + std::to_string(body) +
+                  " bytes after the header) is not a whole number of float32 values");
+    if (body % 8 != 0)
+        f.invalid("the sample block holds an odd number of values (" + std::to_string(body / 4) +
+                  "); expected current/voltage pairs");
+    if (h.dataByteLength < 0 || uint64_t(h.dataByteLength) > body)
+        f.invalid("DataByteLength " + std::to_string(h.dataByteLength) +
+                  " is larger than the sample block (" + std::to_string(body) + " bytes)");
+    if (h.dataCount < 0 || uint64_t(h.dataCount) > body / 4)
+        f.invalid("DataCount " + std::to_string(h.dataCount) + " is larger than the " +
+                  std::to_string(body / 4) + " values the file holds");
+    h.pairs = body / 8;
+    return h;
+}
+
+ChannelLayout xdatChannelLayout(const XdatHeader &h, int channel)
+{
+    ChannelLayout l;
+    l.type = SampleType::Float32;
+    l.runs.push_back({kXdatHeaderBytes + uint64_t(channel) * 4, h.pairs, 8});
+    return l;
+}
+
+ChannelLayout rawFloat32Layout(const ByteReader &f)
+{
+    if (f.size() == 0)
+        f.invalid("the file is empty");
+    if (f.size() % 4 != 0)
+        f.invalid("the length (" + std::to_string(f.size()) +
+                  " bytes) is not a multiple of 4 (float32 samples)");
+    ChannelLayout l;
+    l.type = SampleType::Float32;
+    l.runs.push_back({0, f.size() / 4, 4});
+    return l;
+}
+
+} // namespace orvane::fileio

@@ -1,0 +1,180 @@
+#include "lib/baseline/banded_p.h"
+#include "lib/baseline/baseline.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace orvane::baseline {
+
+void SymBanded::addDiagonal(std::span<const double> v)
+{
+    for (size_t i = 0; i < m_n; ++i)
+        at(i, 0) += v[i];
+}
+
+namespace {
+
+// Cholesky of a band matrix; K > 0 is the compile-time half-bandwidth, 0 takes it at run time.
+template <size_t K> bool choleskyBand(double *a, size_t n, size_t kRun)
+{
+    const size_t k = K ? K : kRun;
+    const size_t w = k + 1;
+    for (size_t i = 0; i < n; ++i) {
+        double *row = a + i * w; // row[d] = L[i][i-d]
+        const size_t dmax = std::min(k, i);
+        for (size_t d = dmax; d >= 1; --d) {
+            const size_t j = i - d;
+            const double *rj = a + j * w;
+            double s = row[d];
+            // sum over m < j within both bands: L[i][m] L[j][m], m = i - e, e > d
+            for (size_t e = d + 1; e <= dmax; ++e)
+                s -= row[e] * rj[e - d];
+            row[d] = s / rj[0];
+        }
+        double s = row[0];
+        for (size_t e = 1; e <= dmax; ++e)
+            s -= row[e] * row[e];
+        if (!(s > 0))
+            return false;
+        row[0] = std::sqrt(s);
+    }
+    return true;
+}
+
+template <size_t K> void choleskySolve(const double *a, size_t n, size_t kRun, double *b)
+{
+    const size_t k = K ? K : kRun;
+    const size_t w = k + 1;
+    for (size_t i = 0; i < n; ++i) {
+        const double *row = a + i * w;
+        double s = b[i];
+        const size_t dmax = std::min(k, i);
+        for (size_t d = 1; d <= dmax; ++d)
+            s -= row[d] * b[i - d];
+        b[i] = s / row[0];
+    }
+    for (size_t i = n; i-- > 0;) {
+        double s = b[i];
+        const size_t dmax = std::min(k, n - 1 - i);
+        for (size_t d = 1; d <= dmax; ++d)
+            s -= a[(i + d) * w + d] * b[i + d];
+        b[i] = s / a[i * w];
+    }
+}
+
+} // namespace
+
+bool SymBanded::factor()
+{
+    switch (m_k) {
+    case 1:
+        return choleskyBand<1>(m_a.data(), m_n, 1);
+    case 2:
+        return choleskyBand<2>(m_a.data(), m_n, 2);
+    case 3:
+        return choleskyBand<3>(m_a.data(), m_n, 3);
+    default:
+        return choleskyBand<0>(m_a.data(), m_n, m_k);
+    }
+}
+
+void SymBanded::solve(std::span<double> b) const
+{
+    switch (m_k) {
+    case 1:
+        return choleskySolve<1>(m_a.data(), m_n, 1, b.data());
+    case 2:
+        return choleskySolve<2>(m_a.data(), m_n, 2, b.data());
+    case 3:
+        return choleskySolve<3>(m_a.data(), m_n, 3, b.data());
+    default:
+        return choleskySolve<0>(m_a.data(), m_n, m_k, b.data());
+    }
+}
+
+void SymBanded::multiply(std::span<const double> x, std::span<double> y) const
+{
+    for (size_t i = 0; i < m_n; ++i) {
+        double s = at(i, 0) * x[i];
+        for (size_t d = 1; d <= std::min(m_k, i); ++d)
+            s += at(i, d) * x[i - d];
+        for (size_t d = 1; d <= std::min(m_k, m_n - 1 - i); ++d)
+            s += at(i + d, d) * x[i + d];
+        y[i] = s;
+    }
+}
+
+bool Banded::factor()
+{
+    const ptrdiff_t k = ptrdiff_t(m_k);
+    const ptrdiff_t n = ptrdiff_t(m_n);
+    // Doolittle: row i holds L[i][i+d] for d < 0 and U[i][i+d] for d >= 0.
+    for (ptrdiff_t j = 0; j < n; ++j) {
+        const double piv = at(size_t(j), 0);
+        if (!(std::fabs(piv) > 0) || !std::isfinite(piv))
+            return false;
+        for (ptrdiff_t i = j + 1; i <= std::min(n - 1, j + k); ++i) {
+            double &l = at(size_t(i), j - i);
+            l /= piv;
+            for (ptrdiff_t c = j + 1; c <= std::min(n - 1, j + k); ++c)
+                at(size_t(i), c - i) -= l * at(size_t(j), c - j);
+        }
+    }
+    return true;
+}
+
+void Banded::solve(std::span<double> b) const
+{
+    const ptrdiff_t k = ptrdiff_t(m_k);
+    const ptrdiff_t n = ptrdiff_t(m_n);
+    for (ptrdiff_t i = 0; i < n; ++i) {
+        double s = b[size_t(i)];
+        for (ptrdiff_t j = std::max<ptrdiff_t>(0, i - k); j < i; ++j)
+            s -= at(size_t(i), j - i) * b[size_t(j)];
+        b[size_t(i)] = s;
+    }
+    for (ptrdiff_t i = n - 1; i >= 0; --i) {
+        double s = b[size_t(i)];
+        for (ptrdiff_t j = i + 1; j <= std::min(n - 1, i + k); ++j)
+            s -= at(size_t(i), j - i) * b[size_t(j)];
+        b[size_t(i)] = s / at(size_t(i), 0);
+    }
+}
+
+SymBanded differencePenalty(size_t n, size_t order, double lam)
+{
+    // coefficients of the order-th difference: (-1)^(order-m) C(order, m)
+    std::vector<double> c(order + 1);
+    for (size_t m = 0; m <= order; ++m) {
+        double binom = 1;
+        for (size_t t = 0; t < m; ++t)
+            binom = binom * double(order - t) / double(t + 1);
+        c[m] = ((order - m) % 2 ? -1.0 : 1.0) * binom;
+    }
+    const size_t k = std::min(order, n ? n - 1 : 0);
+    SymBanded p(n, k);
+    if (n <= order)
+        return p; // no difference rows: a zero penalty
+    const size_t rows = n - order;
+    for (size_t r = 0; r < rows; ++r)
+        for (size_t a = 0; a <= order; ++a)
+            for (size_t b = 0; b <= a; ++b)
+                p.at(r + a, a - b) += lam * c[a] * c[b];
+    return p;
+}
+
+std::vector<double> whittakerSolve(const SymBanded &penalty, std::span<const double> w,
+                                   std::span<const double> y)
+{
+    SymBanded a = penalty;
+    a.addDiagonal(w);
+    if (!a.factor())
+        throw Error("the weighted penalized system is singular; check the weights and lam");
+    std::vector<double> z(y.size());
+    for (size_t i = 0; i < y.size(); ++i)
+        z[i] = w[i] * y[i];
+    a.solve(z);
+    return z;
+}
+
+} // namespace orvane::baseline

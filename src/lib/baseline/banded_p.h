@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <vector>
+
+namespace orvane::baseline {
+
+// A symmetric positive definite band matrix of half-bandwidth k, lower half stored row by
+// row (at(i, d) = A[i][i - d], d = 0..k), factored in place by Cholesky. O(n k^2), no n x n.
+class SymBanded {
+public:
+    SymBanded() = default;
+    SymBanded(size_t n, size_t k) : m_n(n), m_k(k), m_a(n * (k + 1), 0.0) {}
+    size_t size() const { return m_n; }
+    size_t bandwidth() const { return m_k; }
+    double &at(size_t i, size_t d) { return m_a[i * (m_k + 1) + d]; }
+    double at(size_t i, size_t d) const { return m_a[i * (m_k + 1) + d]; }
+    void addDiagonal(std::span<const double> v);
+    // Factors in place; false when the matrix is not positive definite.
+    bool factor();
+    // Solves A x = b in place with the factor.
+    void solve(std::span<double> b) const;
+    // y = A x with the unfactored matrix.
+    void multiply(std::span<const double> x, std::span<double> y) const;
+    std::vector<double> &raw() { return m_a; }
+    const std::vector<double> &raw() const { return m_a; }
+
+private:
+    size_t m_n = 0, m_k = 0;
+    std::vector<double> m_a;
+};
+
+// A general band matrix with k sub- and k superdiagonals (at(i, d) = A[i][i + d],
+// d = -k..k), factored in place by LU without pivoting: used for the row-scaled penalties,
+// whose leading minors are positive.
+class Banded {
+public:
+    Banded() = default;
+    Banded(size_t n, size_t k) : m_n(n), m_k(k), m_a(n * (2 * k + 1), 0.0) {}
+    size_t size() const { return m_n; }
+    double &at(size_t i, ptrdiff_t d)
+    {
+        return m_a[i * (2 * m_k + 1) + size_t(d + ptrdiff_t(m_k))];
+    }
+    double at(size_t i, ptrdiff_t d) const
+    {
+        return m_a[i * (2 * m_k + 1) + size_t(d + ptrdiff_t(m_k))];
+    }
+    bool factor();
+    void solve(std::span<double> b) const;
+
+private:
+    size_t m_n = 0, m_k = 0;
+    std::vector<double> m_a;
+};
+
+// lam * D^T D for the difference matrix D of the given order on n points.
+SymBanded differencePenalty(size_t n, size_t order, double lam);
+
+// Solves (W + P) z = W y for the penalty P and weights w (the Whittaker smoother).
+std::vector<double> whittakerSolve(const SymBanded &penalty, std::span<const double> w,
+                                   std::span<const double> y);
+
+} // namespace orvane::baseline

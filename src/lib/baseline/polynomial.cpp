@@ -1,0 +1,329 @@
+// Polynomial baselines: plain, modified and improved modified fits, penalized (non-quadratic
+// cost) fits and quantile regression, all by weighted least squares on x mapped to [-1, 1].
+#include "lib/baseline/methods_p.h"
+#include "lib/baseline/params_p.h"
+#include "lib/baseline/polynomial_p.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace orvane::baseline {
+
+PolyFitter::PolyFitter(std::span<const double> x, int order)
+{
+    const size_t n = x.size();
+    const double lo = x.front(), hi = x.back();
+    m_vander.resize(Eigen::Index(n), order + 1);
+    for (size_t i = 0; i < n; ++i) {
+        const double t = hi > lo ? (2 * x[i] - (hi + lo)) / (hi - lo) : 0.0;
+        double v = 1;
+        for (int j = 0; j <= order; ++j) {
+            m_vander(Eigen::Index(i), j) = v;
+            v *= t;
+        }
+    }
+    std::vector<double> ones(n, 1.0);
+    setWeights(ones);
+}
+
+void PolyFitter::setWeights(std::span<const double> w)
+{
+    m_sqrtW.resize(Eigen::Index(w.size()));
+    for (size_t i = 0; i < w.size(); ++i)
+        m_sqrtW[Eigen::Index(i)] = std::sqrt(w[i]);
+    m_qr.compute(m_sqrtW.asDiagonal() * m_vander);
+}
+
+std::vector<double> PolyFitter::fit(std::span<const double> y, Eigen::VectorXd *coefOut) const
+{
+    const Eigen::Index n = Eigen::Index(y.size());
+    Eigen::VectorXd b(n);
+    for (Eigen::Index i = 0; i < n; ++i)
+        b[i] = m_sqrtW[i] * y[size_t(i)];
+    const Eigen::VectorXd coef = m_qr.solve(b);
+    const Eigen::VectorXd values = m_vander * coef;
+    if (coefOut)
+        *coefOut = coef;
+    return std::vector<double>(values.data(), values.data() + n);
+}
+
+std::vector<double> polyFitValues(std::span<const double> x, std::span<const double> y,
+                                  std::span<const double> w, int order)
+{
+    PolyFitter f(x, order);
+    f.setWeights(w);
+    return f.fit(y);
+}
+
+namespace {
+
+struct PolySetup {
+    std::vector<double> x;
+    std::vector<double> weights;
+    int order = 2;
+};
+
+PolySetup polySetup(const Params &p, std::span<const double> y, std::span<const double> x)
+{
+    PolySetup s;
+    s.x = checkedX(p.method(), y, x);
+    s.order = int(p.integerAtLeast("poly_order", 0));
+    if (size_t(s.order) >= y.size())
+        p.fail("poly_order", "must be less than the number of samples");
+    s.weights = p.array("weights", y.size()).value_or(std::vector<double>(y.size(), 1.0));
+    for (double w : s.weights)
+        if (w < 0 || !std::isfinite(w))
+            p.fail("weights", "must be finite and not negative");
+    return s;
+}
+
+double stdOf(std::span<const double> a, std::span<const double> b)
+{
+    std::vector<double> d(a.size());
+    for (size_t i = 0; i < a.size(); ++i)
+        d[i] = a[i] - b[i];
+    const double m = mean(d);
+    double s = 0;
+    for (double v : d)
+        s += (v - m) * (v - m);
+    return std::sqrt(s / double(d.size()));
+}
+
+Fit finish(std::vector<double> z, const PolySetup &s, const Params &p, const Eigen::VectorXd &coef,
+           const std::vector<double> *history)
+{
+    Fit f;
+    f.baseline = std::move(z);
+    f.params.set("weights", arrayValue(s.weights));
+    if (history)
+        f.params.set("tol_history", arrayValue(*history));
+    if (p.flag("return_coef")) {
+        // coefficients of the polynomial in the original x domain
+        const double lo = s.x.front(), hi = s.x.back();
+        const double a = hi > lo ? 2 / (hi - lo) : 0.0, b = hi > lo ? -(hi + lo) / (hi - lo) : 0.0;
+        // p(t) with t = a x + b: expand by Horner over polynomials in x
+        std::vector<double> out(size_t(coef.size()), 0.0);
+        for (Eigen::Index j = coef.size(); j-- > 0;) {
+            std::vector<double> next(out.size(), 0.0);
+            for (size_t m = 0; m + 1 < out.size(); ++m) {
+                next[m] += out[m] * b;
+                next[m + 1] += out[m] * a;
+            }
+            next[0] += coef[j];
+            out.swap(next);
+        }
+        f.params.set("coef", arrayValue(out));
+    }
+    return f;
+}
+
+// Zero weight for the points above the first fit plus one standard deviation.
+void maskPeaks(std::span<const double> y, std::span<const double> z, std::vector<double> &w)
+{
+    const double sd = stdOf(y, z);
+    for (size_t i = 0; i < y.size(); ++i)
+        if (z[i] + sd < y[i])
+            w[i] = 0;
+}
+
+// The cost functions of the penalized fit (half-quadratic minimisation of Mazet et al.): the
+// correction added to the data before each refit.
+double lossCorrection(const std::string &kind, bool symmetric, double r, double s, double alpha)
+{
+    if (kind == "truncated_quadratic") {
+        const bool inside = symmetric ? std::fabs(r) < s : r < s;
+        return inside ? r * (2 * alpha - 1) : -r;
+    }
+    if (kind == "huber") {
+        if (symmetric) {
+            if (std::fabs(r) < s)
+                return r * (2 * alpha - 1);
+            return (r >= s ? 2 * alpha * s : -2 * alpha * s) - r;
+        }
+        return r < s ? r * (2 * alpha - 1) : 2 * alpha * s - r;
+    }
+    // indec
+    if (symmetric) {
+        if (std::fabs(r) < s)
+            return r * (2 * alpha - 1);
+        const double sign = r < 0 ? -1.0 : 1.0;
+        return -r - sign * alpha * s * s * s / (2 * r * r);
+    }
+    return r < s ? r * (2 * alpha - 1) : -r - alpha * s * s * s / (2 * r * r);
+}
+
+void parseCost(const Params &p, std::string &kind, bool &symmetric)
+{
+    std::string c = p.text("cost_function");
+    std::transform(c.begin(), c.end(), c.begin(), ::tolower);
+    symmetric = false;
+    std::string rest;
+    for (const char *pre : {"asymmetric_", "a_"})
+        if (c.rfind(pre, 0) == 0 && rest.empty())
+            rest = c.substr(std::string(pre).size());
+    for (const char *pre : {"symmetric_", "s_"})
+        if (c.rfind(pre, 0) == 0 && rest.empty()) {
+            rest = c.substr(std::string(pre).size());
+            symmetric = true;
+        }
+    if (rest != "truncated_quadratic" && rest != "huber" && rest != "indec")
+        p.fail("cost_function", "is not a known cost function: '" + p.text("cost_function") + "'");
+    kind = rest;
+}
+
+} // namespace
+
+namespace impl {
+
+Fit poly(std::span<const double> y, std::span<const double> x, const ValueDict &kwargs)
+{
+    Params p("poly", kwargs);
+    PolySetup s = polySetup(p, y, x);
+    PolyFitter f(s.x, s.order);
+    f.setWeights(s.weights);
+    Eigen::VectorXd coef;
+    std::vector<double> z = f.fit(y, &coef);
+    return finish(std::move(z), s, p, coef, nullptr);
+}
+
+Fit modpoly(std::span<const double> y, std::span<const double> x, const ValueDict &kwargs)
+{
+    Params p("modpoly", kwargs);
+    PolySetup s = polySetup(p, y, x);
+    const double tol = p.number("tol");
+    const int64_t maxIter = p.integerAtLeast("max_iter", 0);
+    const bool useOriginal = p.flag("use_original");
+    PolyFitter f(s.x, s.order);
+    f.setWeights(s.weights);
+    Eigen::VectorXd coef;
+    std::vector<double> work(y.begin(), y.end());
+    std::vector<double> z = f.fit(work, &coef);
+    if (p.flag("mask_initial_peaks")) {
+        maskPeaks(y, z, s.weights);
+        f.setWeights(s.weights);
+    }
+    std::vector<double> history;
+    for (int64_t i = 0; i < maxIter; ++i) {
+        for (size_t j = 0; j < work.size(); ++j)
+            work[j] = std::min(useOriginal ? y[j] : work[j], z[j]);
+        std::vector<double> zn = f.fit(work, &coef);
+        const double diff = relativeDifference(z, zn);
+        z.swap(zn);
+        history.push_back(diff);
+        if (diff < tol)
+            break;
+    }
+    return finish(std::move(z), s, p, coef, &history);
+}
+
+Fit imodpoly(std::span<const double> y, std::span<const double> x, const ValueDict &kwargs)
+{
+    Params p("imodpoly", kwargs);
+    PolySetup s = polySetup(p, y, x);
+    const double tol = p.number("tol");
+    const int64_t maxIter = p.integerAtLeast("max_iter", 0);
+    const bool useOriginal = p.flag("use_original");
+    const double numStd = p.nonNegative("num_std");
+    PolyFitter f(s.x, s.order);
+    f.setWeights(s.weights);
+    Eigen::VectorXd coef;
+    std::vector<double> work(y.begin(), y.end());
+    std::vector<double> z = f.fit(work, &coef);
+    double deviation = stdOf(y, z);
+    if (p.flag("mask_initial_peaks")) {
+        for (size_t i = 0; i < y.size(); ++i)
+            if (z[i] + deviation < y[i])
+                s.weights[i] = 0;
+        f.setWeights(s.weights);
+    }
+    std::vector<double> history;
+    for (int64_t i = 0; i < maxIter; ++i) {
+        for (size_t j = 0; j < work.size(); ++j)
+            work[j] = std::min(useOriginal ? y[j] : work[j], z[j] + numStd * deviation);
+        z = f.fit(work, &coef);
+        const double nd = stdOf(work, z);
+        const double diff = std::fabs(deviation - nd) /
+                            std::max(std::fabs(nd), std::numeric_limits<double>::epsilon());
+        history.push_back(diff);
+        if (diff < tol)
+            break;
+        deviation = nd;
+    }
+    return finish(std::move(z), s, p, coef, &history);
+}
+
+Fit penalized_poly(std::span<const double> y, std::span<const double> x, const ValueDict &kwargs)
+{
+    Params p("penalized_poly", kwargs);
+    PolySetup s = polySetup(p, y, x);
+    const double tol = p.number("tol");
+    const int64_t maxIter = p.integerAtLeast("max_iter", 0);
+    const double alphaFactor = p.number("alpha_factor");
+    if (!(alphaFactor > 0 && alphaFactor <= 1))
+        p.fail("alpha_factor", "must be between 0 and 1");
+    std::string kind;
+    bool symmetric = false;
+    parseCost(p, kind, symmetric);
+    const double threshold = p.isNone("threshold") ? safeStd(y, 0) / 10 : p.positive("threshold");
+    const double alpha = alphaFactor * 0.5;
+    PolyFitter f(s.x, s.order);
+    f.setWeights(s.weights);
+    Eigen::VectorXd coef;
+    std::vector<double> z = f.fit(y, &coef);
+    std::vector<double> work(y.size()), history;
+    for (int64_t i = 0; i < maxIter; ++i) {
+        for (size_t j = 0; j < y.size(); ++j)
+            work[j] = y[j] + lossCorrection(kind, symmetric, y[j] - z[j], threshold, alpha);
+        std::vector<double> zn = f.fit(work, &coef);
+        const double diff = relativeDifference(z, zn);
+        z.swap(zn);
+        history.push_back(diff);
+        if (diff < tol)
+            break;
+    }
+    return finish(std::move(z), s, p, coef, &history);
+}
+
+Fit quant_reg(std::span<const double> y, std::span<const double> x, const ValueDict &kwargs)
+{
+    Params p("quant_reg", kwargs);
+    PolySetup s = polySetup(p, y, x);
+    const double tol = p.number("tol");
+    const int64_t maxIter = p.integerAtLeast("max_iter", 0);
+    const double q = p.number("quantile");
+    if (!(q > 0 && q < 1))
+        p.fail("quantile", "must be between 0 and 1");
+    const bool epsGiven = !p.isNone("eps");
+    const double epsValue = epsGiven ? p.nonNegative("eps") : 0.0;
+    PolyFitter f(s.x, s.order);
+    f.setWeights(s.weights);
+    Eigen::VectorXd coef;
+    std::vector<double> z = f.fit(y, &coef);
+    std::vector<double> w(y.size()), history;
+    for (int64_t i = 0; i < maxIter; ++i) {
+        // Without eps: a millionth of the fit's largest magnitude, squared, keeps the
+        // weights finite where a residual vanishes.
+        double eps = epsValue;
+        if (!epsGiven) {
+            double m = 0;
+            for (double v : z)
+                m = std::max(m, std::fabs(v));
+            eps = (m * 1e-6) * (m * 1e-6);
+        }
+        for (size_t j = 0; j < y.size(); ++j) {
+            const double r = y[j] - z[j];
+            w[j] = s.weights[j] * (r > 0 ? q : 1 - q) / std::sqrt(r * r + eps);
+        }
+        f.setWeights(w);
+        std::vector<double> zn = f.fit(y, &coef);
+        const double diff = relativeDifference(z, zn);
+        z.swap(zn);
+        history.push_back(diff);
+        if (diff < tol)
+            break;
+    }
+    return finish(std::move(z), s, p, coef, &history);
+}
+
+} // namespace impl
+} // namespace orvane::baseline

@@ -1,0 +1,34 @@
+#pragma once
+// The clustering face: a method named as scikit-learn names its estimator, a parameter
+// dictionary with scikit-learn's parameter names, and labels plus method-specific results
+// back. Failures come back as a result, never as an exception.
+
+#include "lib/cluster/points.h"
+#include "lib/value/value.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvane::cluster {
+
+struct ClusterOutcome {
+    bool success = false;
+    std::string message;         // the reason when success is false
+    std::vector<int64_t> labels; // one per point; -1 marks noise where the method has it
+    // Method-specific results under scikit-learn's attribute names, e.g. "cluster_centers_"
+    // (list of rows), "inertia_", "n_iter_", "core_sample_indices_".
+    ValueDict extra;
+};
+
+// Method names this layer serves, in menu order.
+const std::vector<std::string> &clusteringMethods();
+
+// Runs `method` on `points` (not scaled here; see StandardScaler). Parameters missing from
+// `params` take scikit-learn's defaults; an unknown name or a value of the wrong kind fails
+// with a message naming it. "random_state" seeds every random choice, so runs repeat.
+ClusterOutcome runClustering(std::string_view method, const Points &points,
+                             const ValueDict &params = {});
+
+} // namespace orvane::cluster

@@ -1,0 +1,298 @@
+#include "lib/cluster/kmeans.h"
+
+#include "lib/cluster/randomstate_p.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+#include <stdexcept>
+
+namespace orvane::cluster {
+
+namespace {
+
+using detail::RandomState;
+
+struct Data {
+    std::size_t n = 0, d = 0;
+    std::vector<double> x;     // centred, row-major
+    std::vector<double> norms; // squared row norms
+    const double *row(std::size_t i) const { return x.data() + i * d; }
+};
+
+double dot(const double *a, const double *b, std::size_t d)
+{
+    double s = 0;
+    for (std::size_t k = 0; k < d; ++k)
+        s += a[k] * b[k];
+    return s;
+}
+
+double sqDist(const double *a, const double *b, std::size_t d)
+{
+    double s = 0;
+    for (std::size_t k = 0; k < d; ++k) {
+        const double t = a[k] - b[k];
+        s += t * t;
+    }
+    return s;
+}
+
+// Squared distances of every point to point `c` by the norm expansion scikit-learn uses.
+void distancesTo(const Data &data, std::size_t c, std::vector<double> &out)
+{
+    out.resize(data.n);
+    const double *pc = data.row(c);
+    const double cc = data.norms[c];
+    for (std::size_t i = 0; i < data.n; ++i) {
+        double v = -2.0 * dot(pc, data.row(i), data.d);
+        v += cc;
+        v += data.norms[i];
+        out[i] = std::max(v, 0.0);
+    }
+}
+
+std::vector<double> plusPlus(const Data &data, int k, RandomState &rng)
+{
+    const std::size_t n = data.n, d = data.d;
+    std::vector<double> centers(std::size_t(k) * d);
+    const int trials = 2 + int(std::log(double(k)));
+    const auto first = std::size_t(rng.randint(int64_t(n)));
+    std::copy_n(data.row(first), d, centers.begin());
+    std::vector<double> closest;
+    distancesTo(data, first, closest);
+    double pot = std::accumulate(closest.begin(), closest.end(), 0.0);
+    std::vector<double> cumsum(n), cand, best;
+    for (int c = 1; c < k; ++c) {
+        std::vector<double> rv(static_cast<std::size_t>(trials));
+        for (auto &v : rv)
+            v = rng.randomSample() * pot;
+        double run = 0;
+        for (std::size_t i = 0; i < n; ++i)
+            cumsum[i] = (run += closest[i]);
+        double bestPot = std::numeric_limits<double>::infinity();
+        std::size_t bestId = 0;
+        bool have = false;
+        for (double v : rv) {
+            auto id =
+                std::size_t(std::lower_bound(cumsum.begin(), cumsum.end(), v) - cumsum.begin());
+            id = std::min(id, n - 1);
+            distancesTo(data, id, cand);
+            double candPot = 0;
+            for (std::size_t i = 0; i < n; ++i) {
+                cand[i] = std::min(closest[i], cand[i]);
+                candPot += cand[i];
+            }
+            if (!have || candPot < bestPot) {
+                have = true;
+                bestPot = candPot;
+                bestId = id;
+                best.swap(cand);
+            }
+        }
+        pot = bestPot;
+        closest.swap(best);
+        std::copy_n(data.row(bestId), d, centers.begin() + std::ptrdiff_t(std::size_t(c) * d));
+    }
+    return centers;
+}
+
+std::vector<double> randomInit(const Data &data, int k, RandomState &rng)
+{
+    std::vector<std::size_t> perm(data.n);
+    std::iota(perm.begin(), perm.end(), 0);
+    for (std::size_t i = data.n - 1; i >= 1; --i)
+        std::swap(perm[i], perm[rng.interval(i)]);
+    std::vector<double> centers(std::size_t(k) * data.d);
+    for (int c = 0; c < k; ++c)
+        std::copy_n(data.row(perm[std::size_t(c)]), data.d,
+                    centers.begin() + std::ptrdiff_t(std::size_t(c) * data.d));
+    return centers;
+}
+
+void assign(const Data &data, const std::vector<double> &centers, int k,
+            std::vector<int64_t> &labels)
+{
+    const std::size_t d = data.d;
+    std::vector<double> cn(static_cast<std::size_t>(k));
+    for (int j = 0; j < k; ++j)
+        cn[std::size_t(j)] = dot(&centers[std::size_t(j) * d], &centers[std::size_t(j) * d], d);
+    for (std::size_t i = 0; i < data.n; ++i) {
+        double best = std::numeric_limits<double>::infinity();
+        int64_t bl = 0;
+        for (int j = 0; j < k; ++j) {
+            const double v =
+                cn[std::size_t(j)] - 2.0 * dot(data.row(i), &centers[std::size_t(j) * d], d);
+            if (v < best) {
+                best = v;
+                bl = j;
+            }
+        }
+        labels[i] = bl;
+    }
+}
+
+// One Lloyd step: labels from `centers`, new centres into `next`, squared total shift.
+double lloydStep(const Data &data, const std::vector<double> &centers, int k,
+                 std::vector<int64_t> &labels, std::vector<double> &next)
+{
+    const std::size_t d = data.d;
+    assign(data, centers, k, labels);
+    next.assign(std::size_t(k) * d, 0.0);
+    std::vector<double> weight(std::size_t(k), 0.0);
+    for (std::size_t i = 0; i < data.n; ++i) {
+        const auto l = std::size_t(labels[i]);
+        weight[l] += 1.0;
+        for (std::size_t c = 0; c < d; ++c)
+            next[l * d + c] += data.row(i)[c];
+    }
+    // Empty clusters take the points farthest from their centres.
+    std::vector<std::size_t> empty;
+    for (int j = 0; j < k; ++j)
+        if (weight[std::size_t(j)] == 0)
+            empty.push_back(std::size_t(j));
+    if (!empty.empty()) {
+        std::vector<double> dist(data.n);
+        for (std::size_t i = 0; i < data.n; ++i)
+            dist[i] = sqDist(data.row(i), &centers[std::size_t(labels[i]) * d], d);
+        std::vector<std::size_t> order(data.n);
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::size_t a, std::size_t b) { return dist[a] > dist[b]; });
+        for (std::size_t e = 0; e < empty.size(); ++e) {
+            const std::size_t far = order[e], to = empty[e];
+            const auto from = std::size_t(labels[far]);
+            for (std::size_t c = 0; c < d; ++c) {
+                next[from * d + c] -= data.row(far)[c];
+                next[to * d + c] = data.row(far)[c];
+            }
+            weight[to] = 1.0;
+            weight[from] -= 1.0;
+        }
+    }
+    double shift = 0;
+    for (std::size_t j = 0; j < std::size_t(k); ++j) {
+        if (weight[j] > 0)
+            for (std::size_t c = 0; c < d; ++c)
+                next[j * d + c] *= 1.0 / weight[j];
+        shift += sqDist(&next[j * d], &centers[j * d], d);
+    }
+    return shift;
+}
+
+double inertia(const Data &data, const std::vector<double> &centers,
+               const std::vector<int64_t> &labels)
+{
+    double s = 0;
+    for (std::size_t i = 0; i < data.n; ++i)
+        s += sqDist(data.row(i), &centers[std::size_t(labels[i]) * data.d], data.d);
+    return s;
+}
+
+// scikit-learn keeps a later run only when it is better and not the same partition.
+bool samePartition(const std::vector<int64_t> &a, const std::vector<int64_t> &b, int k)
+{
+    std::vector<int64_t> map(std::size_t(k), -1);
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        auto &m = map[std::size_t(a[i])];
+        if (m == -1)
+            m = b[i];
+        else if (m != b[i])
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+KMeansResult kmeans(const Points &points, const KMeansOptions &options)
+{
+    const int k = options.nClusters;
+    if (k < 1)
+        throw std::invalid_argument("KMeans: n_clusters must be at least 1, got " +
+                                    std::to_string(k));
+    if (options.nInit < 1)
+        throw std::invalid_argument("KMeans: n_init must be at least 1");
+    if (options.maxIter < 1)
+        throw std::invalid_argument("KMeans: max_iter must be at least 1");
+    if (options.init != "k-means++" && options.init != "random")
+        throw std::invalid_argument("KMeans: init must be 'k-means++' or 'random', got '" +
+                                    options.init + "'");
+    if (points.rows < std::size_t(k))
+        throw std::invalid_argument("KMeans: n_samples=" + std::to_string(points.rows) +
+                                    " should be >= n_clusters=" + std::to_string(k) + ".");
+    if (points.cols == 0)
+        throw std::invalid_argument("KMeans: the points have no features");
+    for (double v : points.values)
+        if (!std::isfinite(v))
+            throw std::invalid_argument("KMeans: input contains NaN or infinity");
+
+    Data data;
+    data.n = points.rows;
+    data.d = points.cols;
+    data.x = points.values;
+    std::vector<double> mean(data.d, 0.0), var(data.d, 0.0);
+    for (std::size_t c = 0; c < data.d; ++c) {
+        double s = 0;
+        for (std::size_t i = 0; i < data.n; ++i)
+            s += points.at(i, c);
+        mean[c] = s / double(data.n);
+        double ss = 0;
+        for (std::size_t i = 0; i < data.n; ++i) {
+            const double t = points.at(i, c) - mean[c];
+            ss += t * t;
+        }
+        var[c] = ss / double(data.n);
+    }
+    const double tol = std::accumulate(var.begin(), var.end(), 0.0) / double(data.d) * options.tol;
+    for (std::size_t i = 0; i < data.n; ++i)
+        for (std::size_t c = 0; c < data.d; ++c)
+            data.x[i * data.d + c] -= mean[c];
+    data.norms.resize(data.n);
+    for (std::size_t i = 0; i < data.n; ++i)
+        data.norms[i] = dot(data.row(i), data.row(i), data.d);
+
+    RandomState rng(options.randomState);
+    KMeansResult best;
+    bool haveBest = false;
+    std::vector<int64_t> labels(data.n), old(data.n);
+    std::vector<double> next;
+    for (int run = 0; run < options.nInit; ++run) {
+        std::vector<double> centers =
+            options.init == "random" ? randomInit(data, k, rng) : plusPlus(data, k, rng);
+        std::fill(labels.begin(), labels.end(), -1);
+        std::fill(old.begin(), old.end(), -1);
+        bool strict = false;
+        int it = 0;
+        for (; it < options.maxIter; ++it) {
+            const double shift = lloydStep(data, centers, k, labels, next);
+            centers.swap(next);
+            if (labels == old) {
+                strict = true;
+                break;
+            }
+            if (shift <= tol)
+                break;
+            old = labels;
+        }
+        if (!strict)
+            assign(data, centers, k, labels);
+        const double in = inertia(data, centers, labels);
+        if (!haveBest || (in < best.inertia && !samePartition(labels, best.labels, k))) {
+            haveBest = true;
+            best.labels = labels;
+            best.inertia = in;
+            best.nIter = std::min(it + 1, options.maxIter);
+            best.centers.rows = std::size_t(k);
+            best.centers.cols = data.d;
+            best.centers.values = centers;
+        }
+    }
+    for (std::size_t j = 0; j < best.centers.rows; ++j)
+        for (std::size_t c = 0; c < data.d; ++c)
+            best.centers.at(j, c) += mean[c];
+    return best;
+}
+
+} // namespace orvane::cluster

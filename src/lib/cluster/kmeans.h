@@ -1,0 +1,34 @@
+#pragma once
+
+#include "lib/cluster/points.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace orvane::cluster {
+
+// scikit-learn 1.2's KMeans parameters, with its defaults.
+struct KMeansOptions {
+    int nClusters = 8;
+    std::string init = "k-means++"; // or "random"
+    int nInit = 10;
+    int maxIter = 300;
+    double tol = 1e-4;
+    uint32_t randomState = 0; // seeds numpy's legacy MT19937 stream
+};
+
+struct KMeansResult {
+    std::vector<int64_t> labels;
+    Points centers; // nClusters x features
+    double inertia = 0;
+    int nIter = 0;
+};
+
+// Lloyd's k-means as scikit-learn 1.2 runs it: data centred first, k-means++ seeding with
+// 2 + log(k) local trials drawn from the same random stream numpy's RandomState(seed) gives,
+// empty clusters moved to the farthest points, the best of nInit runs by inertia.
+// Throws std::invalid_argument for fewer samples than clusters or bad options.
+KMeansResult kmeans(const Points &points, const KMeansOptions &options);
+
+} // namespace orvane::cluster

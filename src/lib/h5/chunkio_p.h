@@ -1,0 +1,58 @@
+#pragma once
+
+#include "lib/h5/h5object.h"
+
+#include <hdf5.h>
+
+#include <functional>
+#include <vector>
+
+namespace orvane::h5 {
+
+// HDF5 filter id of blosc, as PyTables registers it.
+inline constexpr H5Z_filter_t kBloscFilter = 32001;
+
+// Registers our own blosc filter under 32001 (replacing any plugin), whose decoder checks every
+// compressed chunk against its header before touching it.
+void registerBloscFilter();
+
+// PyTables' chunk shape for an array of `dims` (element size `itemSize`): about 64 KiB for
+// small arrays growing with the size, whole rows kept together.
+std::vector<hsize_t> pytablesChunkShape(const std::vector<hsize_t> &dims, size_t itemSize);
+
+// A chunked array compressed with blosc (BloscLZ, level 9, byte shuffle), laid out as
+// PyTables' CArray: the chunk shape above and a maximum shape of at least one chunk.
+Dataset createBloscArray(Group &parent, const std::string &name, hid_t fileType,
+                         const std::vector<hsize_t> &dims);
+
+// Region of one chunk: its first element, its extent inside the array, and the chunk's full
+// shape (the buffer's row-major layout).
+struct ChunkRegion {
+    const hsize_t *offset;
+    const hsize_t *count;
+    const hsize_t *chunkDims;
+    int rank;
+};
+
+// Fills a whole zeroed chunk buffer for `region`; called from several threads at once.
+using ChunkFill = std::function<void(const ChunkRegion &region, char *chunk)>;
+// Consumes one decoded chunk; called from several threads at once, each chunk once.
+using ChunkUse = std::function<void(const ChunkRegion &region, const char *chunk)>;
+
+// Compresses the chunks of a blosc array in parallel and writes them directly.
+void writeBloscChunks(Dataset &dataset, size_t itemSize, const ChunkFill &fill);
+
+// Hands every chunk of `dataset` to `use` in the memory type `memType` (element size
+// `itemSize`). Blosc arrays of that exact type are decoded in parallel; any other layout is
+// read by HDF5 and handed over in slabs of whole rows. Refuses, before allocating, an array
+// whose decoded size exceeds `maxBytes`, and chunks larger than their array.
+void readChunks(const Dataset &dataset, hid_t memType, size_t itemSize, uint64_t maxBytes,
+                const ChunkUse &use);
+
+// Decodes one blosc chunk that must hold exactly `expected` bytes; false for a damaged one.
+bool bloscDecodeChunk(const char *data, size_t size, size_t expected, std::string *out);
+
+// Worker count for chunk coding.
+unsigned codingThreads();
+
+} // namespace orvane::h5

@@ -1,0 +1,239 @@
+#pragma once
+
+#include "lib/plot/color.h"
+#include "lib/plot/colormap.h"
+#include "lib/plot/norm.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orvane::plot {
+
+class Axes;
+
+// Coordinates an artist's position is given in.
+enum class Coords { Data, Axes, Figure };
+
+// What every drawn element shares (matplotlib's Artist properties).
+class Artist {
+public:
+    enum class Kind {
+        Line,
+        Scatter,
+        Rectangle,
+        Polygon,
+        Image,
+        Mesh,
+        Text,
+        AxLine,
+        AxSpan,
+        LineCollection
+    };
+    virtual ~Artist() = default;
+    virtual Kind kind() const = 0;
+    virtual std::unique_ptr<Artist> clone() const = 0;
+
+    const std::string &get_label() const { return m_label; }
+    void set_label(std::string l) { m_label = std::move(l); }
+    bool get_visible() const { return m_visible; }
+    void set_visible(bool v) { m_visible = v; }
+    std::optional<double> get_alpha() const { return m_alpha; }
+    void set_alpha(std::optional<double> a) { m_alpha = a; }
+    double get_zorder() const { return m_zorder; }
+    void set_zorder(double z) { m_zorder = z; }
+    // Pick radius in points; empty: not pickable.
+    std::optional<double> get_picker() const { return m_picker; }
+    void set_picker(std::optional<double> r) { m_picker = r; }
+    const std::string &get_gid() const { return m_gid; }
+    void set_gid(std::string g) { m_gid = std::move(g); }
+    // Values that margins must not cross (sticky_edges).
+    std::vector<double> stickyX, stickyY;
+
+protected:
+    explicit Artist(double zorder) : m_zorder(zorder) {}
+    std::string m_label;
+    bool m_visible = true;
+    std::optional<double> m_alpha;
+    double m_zorder;
+    std::optional<double> m_picker;
+    std::string m_gid;
+};
+
+// Line2D.
+class Line2D : public Artist {
+public:
+    Line2D() : Artist(2) {}
+    Kind kind() const override { return Kind::Line; }
+    std::unique_ptr<Artist> clone() const override { return std::make_unique<Line2D>(*this); }
+
+    std::vector<double> xdata, ydata;
+    Rgba color;
+    double linewidth = 1.5;
+    std::string linestyle = "-";       // "-", "--", "-.", ":", "None"
+    std::string drawstyle = "default"; // "default", "steps", "steps-pre", "steps-mid", "steps-post"
+    std::string marker = "None";
+    double markersize = 6;
+    std::optional<Rgba> markerfacecolor, markeredgecolor; // empty: the line colour
+    double markeredgewidth = 1.0;
+    std::string fillstyle = "full";
+    Coords xcoords = Coords::Data, ycoords = Coords::Data;
+};
+
+// PathCollection from scatter: sizes in points², colours direct or through a norm and map.
+class Scatter : public Artist {
+public:
+    Scatter() : Artist(1) {}
+    Kind kind() const override { return Kind::Scatter; }
+    std::unique_ptr<Artist> clone() const override;
+
+    std::vector<double> x, y;
+    std::vector<double> sizes{36.0};
+    std::vector<Rgba> facecolors, edgecolors;
+    std::vector<double> array; // mapped through cmap/norm when not empty
+    std::string cmap = "viridis";
+    std::shared_ptr<Norm> norm;
+    std::vector<double> linewidths{1.5};
+    std::string marker = "o";
+    // Face colour of point i (mapped or direct, cycled as matplotlib does).
+    Rgba faceColor(size_t i) const;
+};
+
+// A rectangle patch (bars, histogram bars), in data coordinates.
+class Rectangle : public Artist {
+public:
+    Rectangle() : Artist(1) {}
+    Kind kind() const override { return Kind::Rectangle; }
+    std::unique_ptr<Artist> clone() const override { return std::make_unique<Rectangle>(*this); }
+    double x = 0, y = 0, width = 0, height = 0;
+    Rgba facecolor;
+    std::optional<Rgba> edgecolor; // empty: no edge
+    double linewidth = 0;
+    std::string hatch;
+};
+
+// A filled polygon (fill_between, stacked areas, step-filled histograms).
+class Polygon : public Artist {
+public:
+    Polygon() : Artist(1) {}
+    Kind kind() const override { return Kind::Polygon; }
+    std::unique_ptr<Artist> clone() const override { return std::make_unique<Polygon>(*this); }
+    std::vector<double> x, y; // closed implicitly
+    Rgba facecolor;
+    std::optional<Rgba> edgecolor;
+    double linewidth = 0;
+    bool fill = true;
+};
+
+// Line segments (error bars, event rasters, stems).
+class LineCollection : public Artist {
+public:
+    LineCollection() : Artist(2) {}
+    Kind kind() const override { return Kind::LineCollection; }
+    std::unique_ptr<Artist> clone() const override
+    {
+        return std::make_unique<LineCollection>(*this);
+    }
+    struct Segment {
+        double x0, y0, x1, y1;
+    };
+    std::vector<Segment> segments;
+    Rgba color;
+    double linewidth = 1.5;
+};
+
+// AxesImage from imshow: rows × cols scalars through cmap/norm, or RGBA.
+class AxesImage : public Artist {
+public:
+    AxesImage() : Artist(0) {}
+    Kind kind() const override { return Kind::Image; }
+    std::unique_ptr<Artist> clone() const override;
+    int rows = 0, cols = 0;
+    std::vector<double> values; // rows*cols, row-major; NaN is bad
+    std::vector<Rgba> rgba;     // rows*cols when the image is colour
+    std::string cmap = "viridis";
+    std::shared_ptr<Norm> norm;
+    std::string origin = "upper";              // "upper" or "lower"
+    std::string interpolation = "antialiased"; // "nearest", "bilinear", ...
+    double extent[4] = {0, 0, 0, 0};           // left, right, bottom, top
+    // The colour of a cell after normalisation.
+    Rgba cellColor(int row, int col) const;
+};
+
+// QuadMesh from pcolormesh on rectilinear edges.
+class QuadMesh : public Artist {
+public:
+    QuadMesh() : Artist(1) {}
+    Kind kind() const override { return Kind::Mesh; }
+    std::unique_ptr<Artist> clone() const override;
+    std::vector<double> xedges, yedges; // cols+1, rows+1
+    std::vector<double> values;         // rows*cols
+    std::string cmap = "viridis";
+    std::shared_ptr<Norm> norm;
+    Rgba cellColor(size_t row, size_t col) const;
+};
+
+// Text and annotations.
+class Text : public Artist {
+public:
+    Text() : Artist(3) {}
+    Kind kind() const override { return Kind::Text; }
+    std::unique_ptr<Artist> clone() const override { return std::make_unique<Text>(*this); }
+    double x = 0, y = 0;
+    Coords coords = Coords::Data;
+    std::string text;
+    Rgba color{0, 0, 0, 1};
+    double fontsize = 10;
+    std::string fontweight = "normal", fontstyle = "normal", family = "sans-serif";
+    std::string ha = "left", va = "baseline";
+    double rotation = 0;
+    // annotate(): the annotated point and the arrow drawn from the text to it.
+    std::optional<std::pair<double, double>> xy;
+    bool arrow = false;
+    Rgba arrowColor{0, 0, 0, 1};
+    bool draggable = false;
+};
+
+// axhline/axvline: a line across the axes at a data value, between axes fractions.
+class AxLine : public Artist {
+public:
+    AxLine() : Artist(2) {}
+    Kind kind() const override { return Kind::AxLine; }
+    std::unique_ptr<Artist> clone() const override { return std::make_unique<AxLine>(*this); }
+    bool horizontal = true;
+    double value = 0, from = 0, to = 1;
+    Rgba color;
+    double linewidth = 1.5;
+    std::string linestyle = "-";
+};
+
+// axhspan/axvspan.
+class AxSpan : public Artist {
+public:
+    AxSpan() : Artist(1) {}
+    Kind kind() const override { return Kind::AxSpan; }
+    std::unique_ptr<Artist> clone() const override { return std::make_unique<AxSpan>(*this); }
+    bool horizontal = true;
+    double v0 = 0, v1 = 0, from = 0, to = 1;
+    Rgba facecolor;
+};
+
+// Legend settings of an axes.
+struct Legend {
+    int loc = 0;                                           // 0 best, 1 upper right ... 10 center
+    std::optional<std::pair<double, double>> bboxToAnchor; // axes fractions
+    int ncols = 1;
+    bool frameon = true;
+    std::string title;
+    double fontsize = 10;
+    bool draggable = false;
+    // After a drag: the legend's lower-left corner in axes fractions.
+    std::optional<std::pair<double, double>> dragOffset;
+};
+
+// Legend location codes and names ("best", "upper right", ...); throws for unknown ones.
+int legendLocCode(const std::string &name);
+const char *legendLocName(int code);
+
+} // namespace orvane::plot

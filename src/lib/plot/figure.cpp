@@ -1,0 +1,1245 @@
+#include "lib/plot/figure.h"
+
+#include "lib/plot/check_p.h"
+#include "lib/plot/histogram.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace orvane::plot {
+
+// ---- artists ----
+
+std::unique_ptr<Artist> Scatter::clone() const
+{
+    return std::make_unique<Scatter>(*this);
+}
+
+Rgba Scatter::faceColor(size_t i) const
+{
+    if (!array.empty() && norm) {
+        const double v = array[i % array.size()];
+        // The norm is already scaled by scatter(); mapping one value does not rescale it.
+        std::unique_ptr<Norm> n = norm->clone();
+        const double t = (*n)(v);
+        const Colormap &cm = colormap(cmap);
+        return n->givesIndices() ? cm.atIndex(int64_t(t), m_alpha) : cm(t, m_alpha);
+    }
+    if (facecolors.empty())
+        return {0, 0, 0, 0};
+    Rgba c = facecolors[i % facecolors.size()];
+    if (m_alpha)
+        c.a = *m_alpha;
+    return c;
+}
+
+std::unique_ptr<Artist> AxesImage::clone() const
+{
+    return std::make_unique<AxesImage>(*this);
+}
+
+Rgba AxesImage::cellColor(int row, int col) const
+{
+    const size_t i = size_t(row) * size_t(cols) + size_t(col);
+    if (!rgba.empty())
+        return rgba[i];
+    std::unique_ptr<Norm> n = norm->clone();
+    const double t = (*n)(values[i]);
+    const Colormap &cm = colormap(cmap);
+    return n->givesIndices() ? cm.atIndex(int64_t(t), m_alpha) : cm(t, m_alpha);
+}
+
+std::unique_ptr<Artist> QuadMesh::clone() const
+{
+    return std::make_unique<QuadMesh>(*this);
+}
+
+Rgba QuadMesh::cellColor(size_t row, size_t col) const
+{
+    const size_t cols = xedges.size() - 1;
+    std::unique_ptr<Norm> n = norm->clone();
+    const double t = (*n)(values[row * cols + col]);
+    const Colormap &cm = colormap(cmap);
+    return n->givesIndices() ? cm.atIndex(int64_t(t), m_alpha) : cm(t, m_alpha);
+}
+
+namespace {
+const char *const kLocNames[] = {"best",         "upper right",  "upper left",  "lower left",
+                                 "lower right",  "right",        "center left", "center right",
+                                 "lower center", "upper center", "center"};
+}
+
+int legendLocCode(const std::string &name)
+{
+    for (int i = 0; i < 11; ++i)
+        if (name == kLocNames[i])
+            return i;
+    notInList(name, "loc",
+              {"best", "upper right", "upper left", "lower left", "lower right", "right",
+               "center left", "center right", "lower center", "upper center", "center"});
+}
+
+const char *legendLocName(int code)
+{
+    if (code < 0 || code > 10)
+        throw std::invalid_argument("loc must be between 0 and 10, not " + std::to_string(code));
+    return kLocNames[code];
+}
+
+// ---- plot format ----
+
+PlotFormat parsePlotFormat(const std::string &fmt)
+{
+    static const std::string markers = ".,ov^<>12348sp*hH+xXDd|_P";
+    PlotFormat out;
+    // A whole-string colour ("C3", "0.5", "red") wins, as matplotlib checks it first.
+    if (!fmt.empty() && fmt.size() > 1) {
+        try {
+            out.color = toRgba(std::string_view(fmt));
+            return out;
+        } catch (const std::invalid_argument &) {
+        }
+    }
+    size_t i = 0;
+    auto fail = [&](const std::string &what) {
+        throw std::invalid_argument(what + " in format string " + pythonTextRepr(fmt));
+    };
+    while (i < fmt.size()) {
+        const std::string two = fmt.substr(i, 2);
+        if (two == "--" || two == "-.") {
+            if (out.linestyle)
+                fail("Illegal format string " + pythonTextRepr(fmt) + "; two linestyle symbols");
+            out.linestyle = two;
+            i += 2;
+            continue;
+        }
+        const char c = fmt[i];
+        if (c == '-' || c == ':') {
+            if (out.linestyle)
+                fail("Illegal format string " + pythonTextRepr(fmt) + "; two linestyle symbols");
+            out.linestyle = std::string(1, c);
+        } else if (markers.find(c) != std::string::npos) {
+            if (out.marker)
+                fail("Illegal format string " + pythonTextRepr(fmt) + "; two marker symbols");
+            out.marker = std::string(1, c);
+        } else if (std::string("bgrcmykw").find(c) != std::string::npos) {
+            if (out.color)
+                fail("Illegal format string " + pythonTextRepr(fmt) + "; two color symbols");
+            out.color = toRgba(std::string_view(&fmt[i], 1));
+        } else if (c == 'C') {
+            size_t j = i + 1;
+            while (j < fmt.size() && std::isdigit(static_cast<unsigned char>(fmt[j])))
+                ++j;
+            if (j == i + 1)
+                fail("Unrecognized character C");
+            if (out.color)
+                fail("Illegal format string " + pythonTextRepr(fmt) + "; two color symbols");
+            out.color = toRgba(std::string_view(fmt).substr(i, j - i));
+            i = j;
+            continue;
+        } else {
+            fail(std::string("Unrecognized character ") + c);
+        }
+        ++i;
+    }
+    if (out.marker && !out.linestyle)
+        out.linestyle = "None";
+    return out;
+}
+
+// ---- Axis ----
+
+Axis::Axis()
+{
+    resetTickers();
+}
+
+Axis::Axis(const Axis &o)
+    : scale(o.scale), label(o.label), labelSize(o.labelSize), tickLabelSize(o.tickLabelSize),
+      margin(o.margin), autoscaleOn(o.autoscaleOn), inverted(o.inverted), gridMajor(o.gridMajor),
+      gridMinor(o.gridMinor), tickDirection(o.tickDirection), majorTickLength(o.majorTickLength),
+      majorTickWidth(o.majorTickWidth), minorTickLength(o.minorTickLength),
+      minorTickWidth(o.minorTickWidth), tickColor(o.tickColor), tickLabelColor(o.tickLabelColor),
+      tickLabelRotation(o.tickLabelRotation), tickPad(o.tickPad), categories(o.categories)
+{
+    majorLocator = o.majorLocator->clone();
+    minorLocator = o.minorLocator->clone();
+    majorFormatter = o.majorFormatter->clone();
+    minorFormatter = o.minorFormatter->clone();
+}
+
+Axis &Axis::operator=(const Axis &o)
+{
+    if (this != &o) {
+        Axis copy(o);
+        std::swap(*this, copy);
+    }
+    return *this;
+}
+
+void Axis::resetTickers(bool minorVisible)
+{
+    majorLocator = defaultMajorLocator(scale);
+    minorLocator = defaultMinorLocator(scale, minorVisible);
+    majorFormatter = defaultMajorFormatter(scale);
+    minorFormatter = defaultMinorFormatter(scale);
+}
+
+// ---- Axes ----
+
+Axes::Axes(Figure *figure, Bbox position) : m_figure(figure), m_position(position) {}
+
+Bbox Axes::get_position(bool original) const
+{
+    if (original || !m_aspect)
+        return m_position;
+    // apply_aspect with adjustable "box".
+    const auto [fw, fh] = m_figure->get_size_inches();
+    const double figAspect = fh / fw;
+    const ScaleTransform tx = scaleTransform(xaxis.scale), ty = scaleTransform(yaxis.scale);
+    const auto [x0, x1] = get_xlim();
+    const auto [y0, y1] = get_ylim();
+    const double xsize = std::max(std::fabs(tx.transform(x1) - tx.transform(x0)), 1e-30);
+    const double ysize = std::max(std::fabs(ty.transform(y1) - ty.transform(y0)), 1e-30);
+    const double boxAspect = *m_aspect * (ysize / xsize);
+    return m_position.shrunkToAspect(boxAspect, m_position, figAspect)
+        .anchored(m_anchor, m_position);
+}
+
+void Axes::set_position(const Bbox &pos)
+{
+    m_position = pos;
+    m_subplotspec.reset();
+}
+
+std::pair<double, double> Axes::get_xlim() const
+{
+    if (m_sharedX)
+        return m_sharedX->get_xlim();
+    return m_xlim.value_or(std::pair{0.0, 1.0});
+}
+
+std::pair<double, double> Axes::get_ylim() const
+{
+    if (m_sharedY)
+        return m_sharedY->get_ylim();
+    return m_ylim.value_or(std::pair{0.0, 1.0});
+}
+
+namespace {
+void checkLimit(std::optional<double> v, const char *name)
+{
+    if (v && !std::isfinite(*v))
+        throw std::invalid_argument(std::string("Axis limits cannot be NaN or Inf") +
+                                    (name ? "" : ""));
+}
+} // namespace
+
+void Axes::set_xlim(std::optional<double> left, std::optional<double> right)
+{
+    if (m_sharedX)
+        return m_sharedX->set_xlim(left, right);
+    checkLimit(left, "left");
+    checkLimit(right, "right");
+    const auto cur = get_xlim();
+    double l = left.value_or(cur.first), r = right.value_or(cur.second);
+    if (xaxis.scale.name == "log" && (l <= 0 || r <= 0)) {
+        // matplotlib ignores a non-positive log limit (with a warning).
+        if (l <= 0)
+            l = cur.first;
+        if (r <= 0)
+            r = cur.second;
+    }
+    if (l == r)
+        std::tie(l, r) = xaxis.majorLocator->nonsingularRange(l, r);
+    m_xlim = std::pair{l, r};
+    xaxis.inverted = r < l;
+    xaxis.autoscaleOn = false;
+}
+
+void Axes::set_ylim(std::optional<double> bottom, std::optional<double> top)
+{
+    if (m_sharedY)
+        return m_sharedY->set_ylim(bottom, top);
+    checkLimit(bottom, "bottom");
+    checkLimit(top, "top");
+    const auto cur = get_ylim();
+    double b = bottom.value_or(cur.first), t = top.value_or(cur.second);
+    if (yaxis.scale.name == "log" && (b <= 0 || t <= 0)) {
+        if (b <= 0)
+            b = cur.first;
+        if (t <= 0)
+            t = cur.second;
+    }
+    if (b == t)
+        std::tie(b, t) = yaxis.majorLocator->nonsingularRange(b, t);
+    m_ylim = std::pair{b, t};
+    yaxis.inverted = t < b;
+    yaxis.autoscaleOn = false;
+}
+
+void Axes::set_xscale(const ScaleSpec &scale)
+{
+    validateScale(scale);
+    xaxis.scale = scale;
+    xaxis.resetTickers();
+    autoscale_view();
+}
+
+void Axes::set_yscale(const ScaleSpec &scale)
+{
+    validateScale(scale);
+    yaxis.scale = scale;
+    yaxis.resetTickers();
+    autoscale_view();
+}
+
+void Axes::set_autoscale_on(bool on)
+{
+    xaxis.autoscaleOn = yaxis.autoscaleOn = on;
+}
+
+void Axes::margins(std::optional<double> x, std::optional<double> y)
+{
+    if ((x && *x <= -0.5) || (y && *y <= -0.5))
+        throw std::invalid_argument("margin must be greater than -0.5");
+    if (x)
+        xaxis.margin = *x;
+    if (y)
+        yaxis.margin = *y;
+    autoscale_view();
+}
+
+void Axes::relim()
+{
+    m_dataLim = DataLim{};
+    for (const auto &a : m_artists) {
+        switch (a->kind()) {
+        case Artist::Kind::Line: {
+            const auto &l = static_cast<const Line2D &>(*a);
+            update_datalim(l.xdata, l.ydata, l.xcoords == Coords::Data, l.ycoords == Coords::Data);
+            break;
+        }
+        case Artist::Kind::Scatter: {
+            const auto &s = static_cast<const Scatter &>(*a);
+            update_datalim(s.x, s.y);
+            break;
+        }
+        case Artist::Kind::Rectangle: {
+            const auto &r = static_cast<const Rectangle &>(*a);
+            update_datalim({r.x, r.x + r.width}, {r.y, r.y + r.height});
+            break;
+        }
+        case Artist::Kind::Polygon: {
+            const auto &p = static_cast<const Polygon &>(*a);
+            update_datalim(p.x, p.y);
+            break;
+        }
+        case Artist::Kind::LineCollection: {
+            const auto &c = static_cast<const LineCollection &>(*a);
+            std::vector<double> xs, ys;
+            for (const auto &s : c.segments) {
+                xs.insert(xs.end(), {s.x0, s.x1});
+                ys.insert(ys.end(), {s.y0, s.y1});
+            }
+            update_datalim(xs, ys);
+            break;
+        }
+        case Artist::Kind::Image: {
+            const auto &im = static_cast<const AxesImage &>(*a);
+            update_datalim({im.extent[0], im.extent[1]}, {im.extent[2], im.extent[3]});
+            break;
+        }
+        case Artist::Kind::Mesh: {
+            const auto &m = static_cast<const QuadMesh &>(*a);
+            update_datalim(m.xedges, m.yedges);
+            break;
+        }
+        case Artist::Kind::AxLine: {
+            const auto &l = static_cast<const AxLine &>(*a);
+            update_datalim({l.value}, {l.value}, !l.horizontal, l.horizontal);
+            break;
+        }
+        case Artist::Kind::AxSpan: {
+            const auto &s = static_cast<const AxSpan &>(*a);
+            update_datalim({s.v0, s.v1}, {s.v0, s.v1}, !s.horizontal, s.horizontal);
+            break;
+        }
+        case Artist::Kind::Text:
+            break;
+        }
+    }
+}
+
+void Axes::update_datalim(const std::vector<double> &x, const std::vector<double> &y, bool updatex,
+                          bool updatey)
+{
+    auto upd = [](const std::vector<double> &v, double &lo, double &hi, double &minpos) {
+        for (double t : v) {
+            if (!std::isfinite(t))
+                continue;
+            lo = std::min(lo, t);
+            hi = std::max(hi, t);
+            if (t > 0)
+                minpos = std::min(minpos, t);
+        }
+    };
+    if (updatex)
+        upd(x, m_dataLim.x0, m_dataLim.x1, m_dataLim.minposx);
+    if (updatey)
+        upd(y, m_dataLim.y0, m_dataLim.y1, m_dataLim.minposy);
+}
+
+void Axes::autoscale_view(bool tight)
+{
+    autoscaleAxis(true, tight);
+    autoscaleAxis(false, tight);
+}
+
+void Axes::autoscaleAxis(bool isX, bool tight)
+{
+    Axis &axis = isX ? xaxis : yaxis;
+    Axes *owner = isX ? m_sharedX : m_sharedY;
+    if (owner)
+        return owner->autoscaleAxis(isX, tight);
+    if (!axis.autoscaleOn)
+        return;
+    // Siblings sharing this axis contribute their data.
+    std::vector<const Axes *> shared{this};
+    for (const auto &ax : m_figure->get_axes())
+        if ((isX ? ax->m_sharedX : ax->m_sharedY) == this)
+            shared.push_back(ax.get());
+    double x0 = HUGE_VAL, x1 = -HUGE_VAL, minpos = HUGE_VAL;
+    std::vector<double> stickies;
+    for (const Axes *ax : shared) {
+        const DataLim &d = ax->m_dataLim;
+        const double lo = isX ? d.x0 : d.y0, hi = isX ? d.x1 : d.y1;
+        if (std::isfinite(lo))
+            x0 = std::min(x0, lo);
+        if (std::isfinite(hi))
+            x1 = std::max(x1, hi);
+        minpos = std::min(minpos, isX ? d.minposx : d.minposy);
+        if (axis.margin != 0)
+            for (const auto &a : ax->m_artists) {
+                const auto &s = isX ? a->stickyX : a->stickyY;
+                stickies.insert(stickies.end(), s.begin(), s.end());
+            }
+    }
+    if (!(x0 <= x1)) {
+        if (isX ? m_xlim.has_value() : m_ylim.has_value())
+            return;
+        x0 = -HUGE_VAL;
+        x1 = HUGE_VAL;
+    }
+    if (axis.scale.name == "log")
+        stickies.erase(
+            std::remove_if(stickies.begin(), stickies.end(), [](double v) { return !(v > 0); }),
+            stickies.end());
+    std::sort(stickies.begin(), stickies.end());
+    AxisInfo info;
+    info.minpos = minpos;
+    axis.majorLocator->setAxis(info);
+    std::tie(x0, x1) = axis.majorLocator->nonsingularRange(x0, x1);
+    const double tol = 1e-5 * std::max({std::fabs(x0), std::fabs(x1), std::fabs(x1 - x0)});
+    const auto i0 = std::lower_bound(stickies.begin(), stickies.end(), x0 + tol);
+    std::optional<double> x0bound, x1bound;
+    if (i0 != stickies.begin())
+        x0bound = *(i0 - 1);
+    const auto i1 = std::lower_bound(stickies.begin(), stickies.end(), x1 - tol);
+    if (i1 != stickies.end())
+        x1bound = *i1;
+    const ScaleTransform t = scaleTransform(axis.scale);
+    std::tie(x0, x1) = limitRangeForScale(axis.scale, x0, x1, minpos);
+    const double x0t = t.transform(x0), x1t = t.transform(x1);
+    double delta = (x1t - x0t) * axis.margin;
+    if (!std::isfinite(delta))
+        delta = 0;
+    x0 = t.inverted(x0t - delta);
+    x1 = t.inverted(x1t + delta);
+    if (x0bound)
+        x0 = std::max(x0, *x0bound);
+    if (x1bound)
+        x1 = std::min(x1, *x1bound);
+    if (!tight)
+        std::tie(x0, x1) = axis.majorLocator->viewLimits(x0, x1);
+    // set_bound keeps the axis's orientation.
+    if (axis.inverted)
+        std::swap(x0, x1);
+    (isX ? m_xlim : m_ylim) = std::pair{x0, x1};
+}
+
+void Axes::set_title(std::string title, const std::string &loc)
+{
+    if (loc == "left")
+        titleLeft.text = std::move(title);
+    else if (loc == "right")
+        titleRight.text = std::move(title);
+    else if (loc == "center")
+        titleCenter.text = std::move(title);
+    else
+        notInList(loc, "loc", {"left", "center", "right"});
+}
+
+std::string Axes::get_title(const std::string &loc) const
+{
+    if (loc == "left")
+        return titleLeft.text;
+    if (loc == "right")
+        return titleRight.text;
+    if (loc == "center")
+        return titleCenter.text;
+    notInList(loc, "loc", {"left", "center", "right"});
+}
+
+void Axes::set_aspect(const std::string &aspect)
+{
+    if (aspect == "auto")
+        m_aspect.reset();
+    else if (aspect == "equal")
+        m_aspect = 1.0;
+    else
+        throw std::invalid_argument("aspect must be 'auto', 'equal' or a positive number, not " +
+                                    pythonTextRepr(aspect));
+}
+
+void Axes::set_aspect(double aspect)
+{
+    if (!(aspect > 0) || !std::isfinite(aspect))
+        throw std::invalid_argument("aspect must be finite and positive ");
+    m_aspect = aspect;
+}
+
+void Axes::grid(bool visible, const std::string &which, const std::string &axis)
+{
+    if (which != "major" && which != "minor" && which != "both")
+        notInList(which, "which", {"major", "minor", "both"});
+    if (axis != "x" && axis != "y" && axis != "both")
+        notInList(axis, "axis", {"x", "y", "both"});
+    for (Axis *a : {&xaxis, &yaxis}) {
+        if ((a == &xaxis && axis == "y") || (a == &yaxis && axis == "x"))
+            continue;
+        if (which != "minor")
+            a->gridMajor = visible;
+        if (which != "major")
+            a->gridMinor = visible;
+    }
+}
+
+int Axes::tickSpace(bool x) const
+{
+    const Bbox p = get_position();
+    const auto [fw, fh] = m_figure->get_size_inches();
+    const Axis &a = x ? xaxis : yaxis;
+    const double length = (x ? p.width() * fw : p.height() * fh) * 72;
+    const double size = a.tickLabelSize * (x ? 3 : 2);
+    return size > 0 ? int(std::floor(length / size)) : 1 << 30;
+}
+
+AxisInfo Axes::axisInfo(bool x, bool minor) const
+{
+    AxisInfo info;
+    const auto lim = x ? get_xlim() : get_ylim();
+    info.viewMin = lim.first;
+    info.viewMax = lim.second;
+    info.minpos = x ? m_dataLim.minposx : m_dataLim.minposy;
+    info.tickSpace = tickSpace(x);
+    const Axis &a = x ? xaxis : yaxis;
+    info.scale = a.scale.name;
+    if (a.scale.name == "symlog")
+        info.linthresh = a.scale.linthresh;
+    if (minor) {
+        AxisInfo majorInfo = info;
+        std::unique_ptr<Locator> major = a.majorLocator->clone();
+        major->setAxis(majorInfo);
+        info.majorLocs = (*major)();
+    }
+    return info;
+}
+
+namespace {
+std::vector<double> ticksFor(const Axis &a, const AxisInfo &info, bool minor)
+{
+    std::unique_ptr<Locator> loc = (minor ? a.minorLocator : a.majorLocator)->clone();
+    loc->setAxis(info);
+    return (*loc)();
+}
+} // namespace
+
+std::vector<double> Axes::get_xticks(bool minor) const
+{
+    return ticksFor(xaxis, axisInfo(true, minor), minor);
+}
+
+std::vector<double> Axes::get_yticks(bool minor) const
+{
+    return ticksFor(yaxis, axisInfo(false, minor), minor);
+}
+
+std::vector<std::string> Axes::labels(bool x, bool minor) const
+{
+    const Axis &a = x ? xaxis : yaxis;
+    const AxisInfo info = axisInfo(x, minor);
+    const std::vector<double> locs = ticksFor(a, info, minor);
+    std::unique_ptr<Formatter> f = (minor ? a.minorFormatter : a.majorFormatter)->clone();
+    f->setAxis(info);
+    return f->formatTicks(locs);
+}
+
+std::vector<std::string> Axes::get_xticklabels(bool minor) const
+{
+    return labels(true, minor);
+}
+
+std::vector<std::string> Axes::get_yticklabels(bool minor) const
+{
+    return labels(false, minor);
+}
+
+std::string Axes::xOffsetText() const
+{
+    const AxisInfo info = axisInfo(true, false);
+    std::unique_ptr<Formatter> f = xaxis.majorFormatter->clone();
+    f->setAxis(info);
+    f->setLocs(ticksFor(xaxis, info, false));
+    return f->getOffset();
+}
+
+std::string Axes::yOffsetText() const
+{
+    const AxisInfo info = axisInfo(false, false);
+    std::unique_ptr<Formatter> f = yaxis.majorFormatter->clone();
+    f->setAxis(info);
+    f->setLocs(ticksFor(yaxis, info, false));
+    return f->getOffset();
+}
+
+Rgba Axes::nextColor()
+{
+    const auto &cycle = defaultColorCycle();
+    return cycle[m_cycleIndex++ % cycle.size()];
+}
+
+Artist *Axes::add_artist(std::unique_ptr<Artist> a)
+{
+    m_artists.push_back(std::move(a));
+    return m_artists.back().get();
+}
+
+bool Axes::remove_artist(const Artist *a)
+{
+    const auto it = std::find_if(m_artists.begin(), m_artists.end(),
+                                 [&](const auto &p) { return p.get() == a; });
+    if (it == m_artists.end())
+        return false;
+    m_artists.erase(it);
+    return true;
+}
+
+std::vector<const Artist *> Axes::drawOrder() const
+{
+    std::vector<const Artist *> out;
+    for (const auto &a : m_artists)
+        out.push_back(a.get());
+    std::stable_sort(out.begin(), out.end(), [](const Artist *a, const Artist *b) {
+        return a->get_zorder() < b->get_zorder();
+    });
+    return out;
+}
+
+std::vector<const Artist *> Axes::legendHandles() const
+{
+    std::vector<const Artist *> out;
+    for (const auto &a : m_artists)
+        if (!a->get_label().empty() && a->get_label()[0] != '_' && a->kind() != Artist::Kind::Text)
+            out.push_back(a.get());
+    return out;
+}
+
+namespace {
+template <typename T> T *added(Axes &ax, std::unique_ptr<T> a)
+{
+    T *raw = a.get();
+    ax.add_artist(std::move(a));
+    return raw;
+}
+
+void checkSameLength(size_t a, size_t b, const char *what)
+{
+    if (a != b)
+        throw std::invalid_argument(std::string(what) +
+                                    " must have same first dimension, but have shapes (" +
+                                    std::to_string(a) + ",) and (" + std::to_string(b) + ",)");
+}
+} // namespace
+
+Line2D *Axes::plot(std::vector<double> x, std::vector<double> y, const std::string &fmt)
+{
+    if (x.empty() && !y.empty())
+        for (size_t i = 0; i < y.size(); ++i)
+            x.push_back(double(i));
+    checkSameLength(x.size(), y.size(), "x and y");
+    const PlotFormat f = parsePlotFormat(fmt);
+    auto line = std::make_unique<Line2D>();
+    line->xdata = std::move(x);
+    line->ydata = std::move(y);
+    line->color = f.color ? *f.color : nextColor();
+    if (f.linestyle)
+        line->linestyle = *f.linestyle;
+    if (f.marker)
+        line->marker = *f.marker;
+    Line2D *l = added(*this, std::move(line));
+    update_datalim(l->xdata, l->ydata);
+    autoscale_view();
+    return l;
+}
+
+Scatter *Axes::scatter(std::vector<double> x, std::vector<double> y, std::vector<double> s,
+                       std::vector<double> c, const std::string &cmap, std::shared_ptr<Norm> norm)
+{
+    checkSameLength(x.size(), y.size(), "x and y");
+    auto sc = std::make_unique<Scatter>();
+    sc->x = std::move(x);
+    sc->y = std::move(y);
+    if (!s.empty())
+        sc->sizes = std::move(s);
+    colormap(cmap);
+    sc->cmap = cmap;
+    if (!c.empty()) {
+        if (c.size() != sc->x.size() && c.size() != 1)
+            throw std::invalid_argument(
+                "'c' argument has " + std::to_string(c.size()) +
+                " elements, which is inconsistent with 'x' and 'y' with size " +
+                std::to_string(sc->x.size()) + ".");
+        sc->array = std::move(c);
+        sc->norm = norm ? std::move(norm) : std::make_shared<Normalize>();
+        (*sc->norm)(sc->array); // autoscale now, as the mappable does on draw
+    } else {
+        sc->facecolors = {nextColor()};
+    }
+    sc->edgecolors = {Rgba{0, 0, 0, 0}};
+    sc->linewidths = {1.0};
+    Scatter *p = added(*this, std::move(sc));
+    update_datalim(p->x, p->y);
+    autoscale_view();
+    return p;
+}
+
+std::vector<Rectangle *> Axes::bar(const std::vector<double> &x, const std::vector<double> &height,
+                                   double width, const std::vector<double> &bottom,
+                                   const std::string &align, std::optional<Rgba> color)
+{
+    if (align != "center" && align != "edge")
+        notInList(align, "align", {"center", "edge"});
+    checkSameLength(x.size(), height.size(), "x and height");
+    const Rgba c = color ? *color : nextColor();
+    std::vector<Rectangle *> out;
+    for (size_t i = 0; i < x.size(); ++i) {
+        auto r = std::make_unique<Rectangle>();
+        const double b = bottom.empty() ? 0.0 : bottom[i % bottom.size()];
+        r->x = align == "center" ? x[i] - width / 2 : x[i];
+        r->y = b;
+        r->width = width;
+        r->height = height[i];
+        r->facecolor = c;
+        r->stickyY = {b};
+        r->set_label(i == 0 ? "_nolegend_" : "_nolegend_");
+        out.push_back(added(*this, std::move(r)));
+        update_datalim({out.back()->x, out.back()->x + width}, {b, b + height[i]});
+    }
+    autoscale_view();
+    return out;
+}
+
+std::vector<Rectangle *> Axes::barh(const std::vector<double> &y, const std::vector<double> &width,
+                                    double height, const std::vector<double> &left,
+                                    const std::string &align, std::optional<Rgba> color)
+{
+    if (align != "center" && align != "edge")
+        notInList(align, "align", {"center", "edge"});
+    checkSameLength(y.size(), width.size(), "y and width");
+    const Rgba c = color ? *color : nextColor();
+    std::vector<Rectangle *> out;
+    for (size_t i = 0; i < y.size(); ++i) {
+        auto r = std::make_unique<Rectangle>();
+        const double l = left.empty() ? 0.0 : left[i % left.size()];
+        r->y = align == "center" ? y[i] - height / 2 : y[i];
+        r->x = l;
+        r->width = width[i];
+        r->height = height;
+        r->facecolor = c;
+        r->stickyX = {l};
+        r->set_label("_nolegend_");
+        out.push_back(added(*this, std::move(r)));
+        update_datalim({l, l + width[i]}, {out.back()->y, out.back()->y + height});
+    }
+    autoscale_view();
+    return out;
+}
+
+Polygon *Axes::fill_between(const std::vector<double> &x, const std::vector<double> &y1,
+                            const std::vector<double> &y2, std::optional<Rgba> color)
+{
+    checkSameLength(x.size(), y1.size(), "x and y1");
+    auto p = std::make_unique<Polygon>();
+    for (size_t i = 0; i < x.size(); ++i) {
+        p->x.push_back(x[i]);
+        p->y.push_back(y1[i]);
+    }
+    for (size_t i = x.size(); i-- > 0;) {
+        p->x.push_back(x[i]);
+        p->y.push_back(y2.empty() ? 0.0 : y2[i % y2.size()]);
+    }
+    p->facecolor = color ? *color : nextColor();
+    Polygon *raw = added(*this, std::move(p));
+    update_datalim(raw->x, raw->y);
+    autoscale_view();
+    return raw;
+}
+
+Axes::ErrorbarResult Axes::errorbar(std::vector<double> x, std::vector<double> y,
+                                    const std::vector<double> &yerr,
+                                    const std::vector<double> &xerr, const std::string &fmt,
+                                    double capsize)
+{
+    checkSameLength(x.size(), y.size(), "x and y");
+    ErrorbarResult r{};
+    const PlotFormat f = parsePlotFormat(fmt);
+    const Rgba c = f.color ? *f.color : nextColor();
+    auto line = std::make_unique<Line2D>();
+    line->xdata = x;
+    line->ydata = y;
+    line->color = c;
+    if (f.linestyle)
+        line->linestyle = *f.linestyle;
+    if (f.marker)
+        line->marker = *f.marker;
+    r.line = added(*this, std::move(line));
+    auto bars = std::make_unique<LineCollection>();
+    auto caps = std::make_unique<LineCollection>();
+    bars->color = caps->color = c;
+    std::vector<double> xs, ys;
+    // Caps are drawn by the view as segments in points; the model keeps their centres.
+    for (size_t i = 0; i < x.size(); ++i) {
+        if (!yerr.empty()) {
+            const double e = yerr[i % yerr.size()];
+            bars->segments.push_back({x[i], y[i] - e, x[i], y[i] + e});
+            if (capsize > 0) {
+                caps->segments.push_back({x[i], y[i] - e, x[i], y[i] - e});
+                caps->segments.push_back({x[i], y[i] + e, x[i], y[i] + e});
+            }
+            ys.insert(ys.end(), {y[i] - e, y[i] + e});
+            xs.insert(xs.end(), {x[i], x[i]});
+        }
+        if (!xerr.empty()) {
+            const double e = xerr[i % xerr.size()];
+            bars->segments.push_back({x[i] - e, y[i], x[i] + e, y[i]});
+            if (capsize > 0) {
+                caps->segments.push_back({x[i] - e, y[i], x[i] - e, y[i]});
+                caps->segments.push_back({x[i] + e, y[i], x[i] + e, y[i]});
+            }
+            xs.insert(xs.end(), {x[i] - e, x[i] + e});
+            ys.insert(ys.end(), {y[i], y[i]});
+        }
+    }
+    caps->linewidth = capsize; // the view reads the cap length in points from here
+    bars->set_label("_nolegend_");
+    caps->set_label("_nolegend_");
+    r.bars = added(*this, std::move(bars));
+    r.caps = added(*this, std::move(caps));
+    update_datalim(x, y);
+    update_datalim(xs, ys);
+    autoscale_view();
+    return r;
+}
+
+AxesImage *Axes::imshow(int rows, int cols, std::vector<double> values, const std::string &cmap,
+                        std::shared_ptr<Norm> norm, const std::string &origin,
+                        std::optional<std::array<double, 4>> extent, const std::string &aspect)
+{
+    if (rows <= 0 || cols <= 0 || values.size() != size_t(rows) * size_t(cols))
+        throw std::invalid_argument("Invalid shape (" + std::to_string(values.size()) +
+                                    ",) for image data of " + std::to_string(rows) + "x" +
+                                    std::to_string(cols));
+    if (origin != "upper" && origin != "lower")
+        notInList(origin, "origin", {"upper", "lower"});
+    colormap(cmap);
+    auto im = std::make_unique<AxesImage>();
+    im->rows = rows;
+    im->cols = cols;
+    im->values = std::move(values);
+    im->cmap = cmap;
+    im->origin = origin;
+    im->norm = norm ? std::move(norm) : std::make_shared<Normalize>();
+    (*im->norm)(im->values);
+    if (extent) {
+        std::copy(extent->begin(), extent->end(), im->extent);
+    } else {
+        im->extent[0] = -0.5;
+        im->extent[1] = cols - 0.5;
+        im->extent[2] = origin == "upper" ? rows - 0.5 : -0.5;
+        im->extent[3] = origin == "upper" ? -0.5 : rows - 0.5;
+    }
+    im->stickyX = {std::min(im->extent[0], im->extent[1]), std::max(im->extent[0], im->extent[1])};
+    im->stickyY = {std::min(im->extent[2], im->extent[3]), std::max(im->extent[2], im->extent[3])};
+    AxesImage *raw = added(*this, std::move(im));
+    set_aspect(aspect);
+    update_datalim({raw->extent[0], raw->extent[1]}, {raw->extent[2], raw->extent[3]});
+    // set_extent sets the limits in the image's orientation without turning autoscale off.
+    const bool ax = xaxis.autoscaleOn, ay = yaxis.autoscaleOn;
+    if (ax) {
+        set_xlim(raw->extent[0], raw->extent[1]);
+        xaxis.autoscaleOn = true;
+    }
+    if (ay) {
+        set_ylim(raw->extent[2], raw->extent[3]);
+        yaxis.autoscaleOn = true;
+    }
+    autoscale_view();
+    return raw;
+}
+
+QuadMesh *Axes::pcolormesh(std::vector<double> xedges, std::vector<double> yedges,
+                           std::vector<double> values, const std::string &cmap,
+                           std::shared_ptr<Norm> norm)
+{
+    if (xedges.size() < 2 || yedges.size() < 2 ||
+        values.size() != (xedges.size() - 1) * (yedges.size() - 1))
+        throw std::invalid_argument("Dimensions of C (" + std::to_string(values.size()) +
+                                    " values) are incompatible with X (" +
+                                    std::to_string(xedges.size()) + ") and/or Y (" +
+                                    std::to_string(yedges.size()) + ")");
+    colormap(cmap);
+    auto m = std::make_unique<QuadMesh>();
+    m->xedges = std::move(xedges);
+    m->yedges = std::move(yedges);
+    m->values = std::move(values);
+    m->cmap = cmap;
+    m->norm = norm ? std::move(norm) : std::make_shared<Normalize>();
+    (*m->norm)(m->values);
+    m->stickyX = {m->xedges.front(), m->xedges.back()};
+    m->stickyY = {m->yedges.front(), m->yedges.back()};
+    QuadMesh *raw = added(*this, std::move(m));
+    update_datalim(raw->xedges, raw->yedges);
+    autoscale_view();
+    return raw;
+}
+
+Text *Axes::text(double x, double y, std::string s, Coords coords)
+{
+    auto t = std::make_unique<Text>();
+    t->x = x;
+    t->y = y;
+    t->text = std::move(s);
+    t->coords = coords;
+    return added(*this, std::move(t));
+}
+
+Text *Axes::annotate(std::string s, std::pair<double, double> xy,
+                     std::optional<std::pair<double, double>> xytext, bool arrow)
+{
+    Text *t =
+        text(xytext ? xytext->first : xy.first, xytext ? xytext->second : xy.second, std::move(s));
+    t->xy = xy;
+    t->arrow = arrow;
+    return t;
+}
+
+AxLine *Axes::axhline(double y, double xmin, double xmax, std::optional<Rgba> color)
+{
+    auto l = std::make_unique<AxLine>();
+    l->horizontal = true;
+    l->value = y;
+    l->from = xmin;
+    l->to = xmax;
+    l->color = color ? *color : nextColor();
+    AxLine *raw = added(*this, std::move(l));
+    update_datalim({}, {y}, false, true);
+    autoscale_view();
+    return raw;
+}
+
+AxLine *Axes::axvline(double x, double ymin, double ymax, std::optional<Rgba> color)
+{
+    auto l = std::make_unique<AxLine>();
+    l->horizontal = false;
+    l->value = x;
+    l->from = ymin;
+    l->to = ymax;
+    l->color = color ? *color : nextColor();
+    AxLine *raw = added(*this, std::move(l));
+    update_datalim({x}, {}, true, false);
+    autoscale_view();
+    return raw;
+}
+
+AxSpan *Axes::axhspan(double ymin, double ymax, double xmin, double xmax, std::optional<Rgba> color)
+{
+    auto s = std::make_unique<AxSpan>();
+    s->horizontal = true;
+    s->v0 = ymin;
+    s->v1 = ymax;
+    s->from = xmin;
+    s->to = xmax;
+    s->facecolor = color ? *color : nextColor();
+    AxSpan *raw = added(*this, std::move(s));
+    update_datalim({}, {ymin, ymax}, false, true);
+    autoscale_view();
+    return raw;
+}
+
+AxSpan *Axes::axvspan(double xmin, double xmax, double ymin, double ymax, std::optional<Rgba> color)
+{
+    auto s = std::make_unique<AxSpan>();
+    s->horizontal = false;
+    s->v0 = xmin;
+    s->v1 = xmax;
+    s->from = ymin;
+    s->to = ymax;
+    s->facecolor = color ? *color : nextColor();
+    AxSpan *raw = added(*this, std::move(s));
+    update_datalim({xmin, xmax}, {}, true, false);
+    autoscale_view();
+    return raw;
+}
+
+Axes::HistResult Axes::hist(const std::vector<double> &x, const std::string &bins,
+                            std::optional<std::pair<double, double>> range, bool density,
+                            bool cumulative, const std::string &histtype, std::optional<Rgba> color)
+{
+    if (histtype != "bar" && histtype != "barstacked" && histtype != "step" &&
+        histtype != "stepfilled")
+        notInList(histtype, "histtype", {"bar", "barstacked", "step", "stepfilled"});
+    HistResult r;
+    r.edges = histogramBinEdges(x, bins, range);
+    r.counts = histogramCounts(x, r.edges, density);
+    if (cumulative) {
+        double run = 0;
+        for (size_t i = 0; i < r.counts.size(); ++i) {
+            run += density ? r.counts[i] * (r.edges[i + 1] - r.edges[i]) : r.counts[i];
+            r.counts[i] = run;
+        }
+    }
+    const Rgba c = color ? *color : nextColor();
+    if (histtype == "bar" || histtype == "barstacked") {
+        for (size_t i = 0; i < r.counts.size(); ++i) {
+            auto rect = std::make_unique<Rectangle>();
+            rect->x = r.edges[i];
+            rect->width = r.edges[i + 1] - r.edges[i];
+            rect->height = r.counts[i];
+            rect->facecolor = c;
+            rect->stickyY = {0};
+            rect->set_label("_nolegend_");
+            r.patches.push_back(added(*this, std::move(rect)));
+        }
+    } else {
+        auto p = std::make_unique<Polygon>();
+        p->x.push_back(r.edges.front());
+        p->y.push_back(0);
+        for (size_t i = 0; i < r.counts.size(); ++i) {
+            p->x.insert(p->x.end(), {r.edges[i], r.edges[i + 1]});
+            p->y.insert(p->y.end(), {r.counts[i], r.counts[i]});
+        }
+        p->x.push_back(r.edges.back());
+        p->y.push_back(0);
+        p->fill = histtype == "stepfilled";
+        p->facecolor = c;
+        p->edgecolor = c;
+        p->linewidth = 1.5;
+        p->stickyY = {0};
+        r.step = added(*this, std::move(p));
+    }
+    update_datalim(r.edges, {0.0});
+    update_datalim({}, r.counts, false, true);
+    autoscale_view();
+    return r;
+}
+
+Legend &Axes::legend(int loc)
+{
+    legendLocName(loc);
+    Legend l;
+    l.loc = loc;
+    m_legend = l;
+    return *m_legend;
+}
+
+Axes *Axes::twinx()
+{
+    Axes *t = m_figure->add_axes(get_position(true));
+    t->m_subplotspec = m_subplotspec;
+    t->sharex(this);
+    t->m_twinOf = this;
+    t->set_facecolor({0, 0, 0, 0});
+    return t;
+}
+
+Axes *Axes::twiny()
+{
+    Axes *t = m_figure->add_axes(get_position(true));
+    t->m_subplotspec = m_subplotspec;
+    t->sharey(this);
+    t->m_twinOf = this;
+    t->set_facecolor({0, 0, 0, 0});
+    return t;
+}
+
+void Axes::sharex(Axes *other)
+{
+    if (other == this || (other && other->m_sharedX == this))
+        throw std::invalid_argument("an axes cannot share its x axis with itself");
+    while (other && other->m_sharedX)
+        other = other->m_sharedX;
+    m_sharedX = other;
+    if (other) {
+        xaxis.scale = other->xaxis.scale;
+        xaxis.resetTickers();
+    }
+}
+
+void Axes::sharey(Axes *other)
+{
+    if (other == this || (other && other->m_sharedY == this))
+        throw std::invalid_argument("an axes cannot share its y axis with itself");
+    while (other && other->m_sharedY)
+        other = other->m_sharedY;
+    m_sharedY = other;
+    if (other) {
+        yaxis.scale = other->yaxis.scale;
+        yaxis.resetTickers();
+    }
+}
+
+// ---- Figure ----
+
+Figure::Figure(double w, double h, double dpi)
+{
+    set_size_inches(w, h);
+    set_dpi(dpi);
+}
+
+void Figure::set_size_inches(double w, double h)
+{
+    if (!(w > 0 && h > 0) || !std::isfinite(w) || !std::isfinite(h))
+        throw std::invalid_argument("figure size must be positive finite not (" +
+                                    std::to_string(w) + ", " + std::to_string(h) + ")");
+    m_width = w;
+    m_height = h;
+}
+
+void Figure::set_dpi(double dpi)
+{
+    if (!(dpi > 0) || !std::isfinite(dpi))
+        throw std::invalid_argument("dpi must be positive, not " + std::to_string(dpi));
+    m_dpi = dpi;
+}
+
+int Figure::widthPixels() const
+{
+    return int(std::lround(m_width * m_dpi));
+}
+
+int Figure::heightPixels() const
+{
+    return int(std::lround(m_height * m_dpi));
+}
+
+void Figure::subplots_adjust(std::optional<double> left, std::optional<double> bottom,
+                             std::optional<double> right, std::optional<double> top,
+                             std::optional<double> wspace, std::optional<double> hspace)
+{
+    m_subplotpars.update(left, bottom, right, top, wspace, hspace);
+    relayout();
+}
+
+void Figure::relayout()
+{
+    for (const auto &ax : m_axes)
+        if (ax->m_subplotspec)
+            ax->m_position = ax->m_subplotspec->position(m_subplotpars);
+}
+
+std::shared_ptr<GridSpec> Figure::add_gridspec(int nrows, int ncols, GridSpec::Params params)
+{
+    return GridSpec::create(nrows, ncols, std::move(params));
+}
+
+Axes *Figure::adopt(std::unique_ptr<Axes> ax)
+{
+    m_axes.push_back(std::move(ax));
+    return m_axes.back().get();
+}
+
+Axes *Figure::add_subplot(int nrows, int ncols, int index)
+{
+    const auto gs = GridSpec::create(nrows, ncols);
+    return add_subplot(gs->flat(index - 1));
+}
+
+Axes *Figure::add_subplot(const SubplotSpec &spec)
+{
+    auto ax = std::make_unique<Axes>(this, spec.position(m_subplotpars));
+    ax->m_subplotspec = spec;
+    return adopt(std::move(ax));
+}
+
+Axes *Figure::add_axes(const Bbox &rect)
+{
+    if (!(rect.x1 >= rect.x0 && rect.y1 >= rect.y0))
+        throw std::invalid_argument("the axes rectangle has a negative width or height");
+    return adopt(std::make_unique<Axes>(this, rect));
+}
+
+std::vector<Axes *> Figure::subplots(int nrows, int ncols, const std::string &sharex,
+                                     const std::string &sharey, GridSpec::Params gridspec)
+{
+    for (const std::string *s : {&sharex, &sharey})
+        if (*s != "none" && *s != "all" && *s != "row" && *s != "col")
+            notInList(*s, s == &sharex ? "sharex" : "sharey", {"all", "row", "col", "none"});
+    const auto gs = GridSpec::create(nrows, ncols, std::move(gridspec));
+    std::vector<Axes *> axs;
+    for (int r = 0; r < nrows; ++r)
+        for (int c = 0; c < ncols; ++c) {
+            Axes *ax = add_subplot(gs->cell(r, c));
+            auto pick = [&](const std::string &mode) -> Axes * {
+                if (mode == "all")
+                    return axs.empty() ? nullptr : axs[0];
+                if (mode == "row")
+                    return c == 0 ? nullptr : axs[size_t(r * ncols)];
+                if (mode == "col")
+                    return r == 0 ? nullptr : axs[size_t(c)];
+                return nullptr;
+            };
+            if (Axes *o = pick(sharex))
+                ax->sharex(o);
+            if (Axes *o = pick(sharey))
+                ax->sharey(o);
+            axs.push_back(ax);
+        }
+    return axs;
+}
+
+void Figure::delaxes(const Axes *ax)
+{
+    for (const auto &a : m_axes) {
+        if (a->m_sharedX == ax)
+            a->m_sharedX = nullptr;
+        if (a->m_sharedY == ax)
+            a->m_sharedY = nullptr;
+        if (a->m_twinOf == ax)
+            a->m_twinOf = nullptr;
+    }
+    m_axes.erase(
+        std::remove_if(m_axes.begin(), m_axes.end(), [&](const auto &p) { return p.get() == ax; }),
+        m_axes.end());
+}
+
+void Figure::clear()
+{
+    m_axes.clear();
+    m_suptitle.clear();
+    m_supxlabel.clear();
+    m_supylabel.clear();
+}
+
+} // namespace orvane::plot

@@ -1,0 +1,295 @@
+#pragma once
+
+#include "lib/plot/artist.h"
+#include "lib/plot/gridspec.h"
+#include "lib/plot/scale.h"
+
+#include <array>
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace orvane::plot {
+
+class Figure;
+
+// One axis of an Axes: scale, tickers, label, limits and tick/grid settings.
+struct Axis {
+    ScaleSpec scale;
+    std::unique_ptr<Locator> majorLocator, minorLocator;
+    std::unique_ptr<Formatter> majorFormatter, minorFormatter;
+    std::string label;
+    double labelSize = 10;
+    double tickLabelSize = 10; // xtick.labelsize "medium"
+    double margin = 0.05;      // axes.xmargin / axes.ymargin
+    bool autoscaleOn = true;
+    bool inverted = false;
+    bool gridMajor = false, gridMinor = false;
+    // tick_params
+    std::string tickDirection = "out";
+    double majorTickLength = 3.5, majorTickWidth = 0.8;
+    double minorTickLength = 2, minorTickWidth = 0.6;
+    Rgba tickColor{0, 0, 0, 1}, tickLabelColor{0, 0, 0, 1};
+    double tickLabelRotation = 0;
+    double tickPad = 3.5;
+    // Categories, when the axis holds strings (StrCategoryLocator/Formatter).
+    std::vector<std::string> categories;
+
+    Axis();
+    Axis(const Axis &other);
+    Axis &operator=(const Axis &other);
+    void resetTickers(bool minorVisible = false);
+};
+
+// Spine settings (left, right, bottom, top).
+struct Spine {
+    bool visible = true;
+    Rgba color{0, 0, 0, 1};
+    double linewidth = 0.8;
+};
+
+// An Axes in matplotlib's terms. Created by its Figure, which owns it.
+class Axes {
+public:
+    Axes(Figure *figure, Bbox position);
+    Figure *get_figure() const { return m_figure; }
+
+    // Position in figure fractions: original (as laid out) or active (after the aspect).
+    Bbox get_position(bool original = false) const;
+    void set_position(const Bbox &pos);
+    const std::optional<SubplotSpec> &get_subplotspec() const { return m_subplotspec; }
+    void set_subplotspec(std::optional<SubplotSpec> spec) { m_subplotspec = std::move(spec); }
+
+    // Limits. Setting limits turns autoscaling of that axis off; a reversed pair inverts it.
+    std::pair<double, double> get_xlim() const;
+    std::pair<double, double> get_ylim() const;
+    void set_xlim(std::optional<double> left, std::optional<double> right);
+    void set_ylim(std::optional<double> bottom, std::optional<double> top);
+    void set_xscale(const ScaleSpec &scale);
+    void set_yscale(const ScaleSpec &scale);
+    const std::string &get_xscale() const { return xaxis.scale.name; }
+    const std::string &get_yscale() const { return yaxis.scale.name; }
+    void set_autoscale_on(bool on);
+    void set_autoscalex_on(bool on) { xaxis.autoscaleOn = on; }
+    void set_autoscaley_on(bool on) { yaxis.autoscaleOn = on; }
+    void margins(std::optional<double> x, std::optional<double> y);
+    // autoscale_view: limits from the data limits, margins and sticky edges.
+    void autoscale_view(bool tight = false);
+    void relim();
+
+    void set_title(std::string title, const std::string &loc = "center");
+    std::string get_title(const std::string &loc = "center") const;
+    void set_xlabel(std::string l) { xaxis.label = std::move(l); }
+    void set_ylabel(std::string l) { yaxis.label = std::move(l); }
+    const std::string &get_xlabel() const { return xaxis.label; }
+    const std::string &get_ylabel() const { return yaxis.label; }
+    void set_facecolor(Rgba c) { m_facecolor = c; }
+    Rgba get_facecolor() const { return m_facecolor; }
+    // "auto", "equal" or a number; adjustable "box" as matplotlib's default.
+    void set_aspect(const std::string &aspect);
+    void set_aspect(double aspect);
+    std::optional<double> get_aspect() const { return m_aspect; } // empty: "auto"
+    void set_anchor(std::string anchor) { m_anchor = std::move(anchor); }
+    void grid(bool visible, const std::string &which = "major", const std::string &axis = "both");
+    void set_axis_off() { m_axisOn = false; }
+    void set_axis_on() { m_axisOn = true; }
+    bool axison() const { return m_axisOn; }
+
+    // Major tick locations and labels for the current view and size.
+    std::vector<double> get_xticks(bool minor = false) const;
+    std::vector<double> get_yticks(bool minor = false) const;
+    std::vector<std::string> get_xticklabels(bool minor = false) const;
+    std::vector<std::string> get_yticklabels(bool minor = false) const;
+    std::string xOffsetText() const;
+    std::string yOffsetText() const;
+    // Axis.get_tick_space for this axes' active size.
+    int tickSpace(bool x) const;
+
+    // Plotting calls; each returns the artist it made (owned by this axes).
+    // plot(x, y, fmt): fmt as matplotlib's "[marker][line][color]" shorthand.
+    Line2D *plot(std::vector<double> x, std::vector<double> y, const std::string &fmt = "");
+    Scatter *scatter(std::vector<double> x, std::vector<double> y, std::vector<double> s = {},
+                     std::vector<double> c = {}, const std::string &cmap = "viridis",
+                     std::shared_ptr<Norm> norm = {});
+    std::vector<Rectangle *> bar(const std::vector<double> &x, const std::vector<double> &height,
+                                 double width = 0.8, const std::vector<double> &bottom = {},
+                                 const std::string &align = "center",
+                                 std::optional<Rgba> color = {});
+    std::vector<Rectangle *> barh(const std::vector<double> &y, const std::vector<double> &width,
+                                  double height = 0.8, const std::vector<double> &left = {},
+                                  const std::string &align = "center",
+                                  std::optional<Rgba> color = {});
+    Polygon *fill_between(const std::vector<double> &x, const std::vector<double> &y1,
+                          const std::vector<double> &y2 = {}, std::optional<Rgba> color = {});
+    struct ErrorbarResult {
+        Line2D *line;
+        LineCollection *bars;
+        LineCollection *caps;
+    };
+    ErrorbarResult errorbar(std::vector<double> x, std::vector<double> y,
+                            const std::vector<double> &yerr, const std::vector<double> &xerr = {},
+                            const std::string &fmt = "", double capsize = 0);
+    AxesImage *imshow(int rows, int cols, std::vector<double> values,
+                      const std::string &cmap = "viridis", std::shared_ptr<Norm> norm = {},
+                      const std::string &origin = "upper",
+                      std::optional<std::array<double, 4>> extent = {},
+                      const std::string &aspect = "equal");
+    QuadMesh *pcolormesh(std::vector<double> xedges, std::vector<double> yedges,
+                         std::vector<double> values, const std::string &cmap = "viridis",
+                         std::shared_ptr<Norm> norm = {});
+    Text *text(double x, double y, std::string s, Coords coords = Coords::Data);
+    Text *annotate(std::string s, std::pair<double, double> xy,
+                   std::optional<std::pair<double, double>> xytext = {}, bool arrow = false);
+    AxLine *axhline(double y = 0, double xmin = 0, double xmax = 1, std::optional<Rgba> color = {});
+    AxLine *axvline(double x = 0, double ymin = 0, double ymax = 1, std::optional<Rgba> color = {});
+    AxSpan *axhspan(double ymin, double ymax, double xmin = 0, double xmax = 1,
+                    std::optional<Rgba> color = {});
+    AxSpan *axvspan(double xmin, double xmax, double ymin = 0, double ymax = 1,
+                    std::optional<Rgba> color = {});
+    // hist with numpy's bin rules; returns counts and edges and the bars it drew.
+    struct HistResult {
+        std::vector<double> counts, edges;
+        std::vector<Rectangle *> patches;
+        Polygon *step = nullptr;
+    };
+    HistResult hist(const std::vector<double> &x, const std::string &bins = "10",
+                    std::optional<std::pair<double, double>> range = {}, bool density = false,
+                    bool cumulative = false, const std::string &histtype = "bar",
+                    std::optional<Rgba> color = {});
+
+    // legend(): shows the labelled artists; loc by code 0-10.
+    Legend &legend(int loc = 0);
+    Legend *get_legend() { return m_legend ? &*m_legend : nullptr; }
+    const Legend *get_legend() const { return m_legend ? &*m_legend : nullptr; }
+    void remove_legend() { m_legend.reset(); }
+    // Artists with a label not starting with "_", in drawing order.
+    std::vector<const Artist *> legendHandles() const;
+
+    const std::vector<std::unique_ptr<Artist>> &artists() const { return m_artists; }
+    // Artists sorted by z-order (stable), as drawn.
+    std::vector<const Artist *> drawOrder() const;
+    Artist *add_artist(std::unique_ptr<Artist> a);
+    bool remove_artist(const Artist *a);
+
+    // Data limits (dataLim) and the smallest positive values (minpos).
+    struct DataLim {
+        double x0 = HUGE_VAL, x1 = -HUGE_VAL, y0 = HUGE_VAL, y1 = -HUGE_VAL;
+        double minposx = HUGE_VAL, minposy = HUGE_VAL;
+        bool ignoreX = true, ignoreY = true;
+    };
+    const DataLim &dataLim() const { return m_dataLim; }
+    void update_datalim(const std::vector<double> &x, const std::vector<double> &y,
+                        bool updatex = true, bool updatey = true);
+
+    // Next colour of the property cycle (C0, C1, ...).
+    Rgba nextColor();
+
+    // Twins and sharing.
+    Axes *twinx();
+    Axes *twiny();
+    void sharex(Axes *other);
+    void sharey(Axes *other);
+    Axes *sharedX() const { return m_sharedX; }
+    Axes *sharedY() const { return m_sharedY; }
+    bool isTwin() const { return m_twinOf != nullptr; }
+    Axes *twinOf() const { return m_twinOf; }
+
+    Axis xaxis, yaxis;
+    std::array<Spine, 4> spines; // left, right, bottom, top
+    struct Title {
+        std::string text;
+        double fontsize = 12;
+    };
+    Title titleLeft, titleCenter, titleRight;
+
+private:
+    friend class Figure;
+    void autoscaleAxis(bool x, bool tight);
+    AxisInfo axisInfo(bool x, bool minor) const;
+    std::vector<std::string> labels(bool x, bool minor) const;
+
+    Figure *m_figure;
+    Bbox m_position;
+    std::optional<SubplotSpec> m_subplotspec;
+    std::optional<std::pair<double, double>> m_xlim, m_ylim;
+    Rgba m_facecolor{1, 1, 1, 1};
+    std::optional<double> m_aspect;
+    std::string m_anchor = "C";
+    bool m_axisOn = true;
+    std::vector<std::unique_ptr<Artist>> m_artists;
+    DataLim m_dataLim;
+    std::optional<Legend> m_legend;
+    size_t m_cycleIndex = 0;
+    Axes *m_sharedX = nullptr, *m_sharedY = nullptr, *m_twinOf = nullptr;
+};
+
+// A Figure in matplotlib's terms: size, dpi, colours, super titles, subplot parameters and the
+// axes it owns. Plain data: built and changed on any thread, drawn by the view.
+class Figure {
+public:
+    explicit Figure(double widthInches = 6.4, double heightInches = 4.8, double dpi = 100);
+    Figure(const Figure &) = delete;
+    Figure &operator=(const Figure &) = delete;
+
+    std::pair<double, double> get_size_inches() const { return {m_width, m_height}; }
+    // Throws for non-positive or non-finite sizes.
+    void set_size_inches(double w, double h);
+    double get_dpi() const { return m_dpi; }
+    void set_dpi(double dpi);
+    Rgba get_facecolor() const { return m_facecolor; }
+    void set_facecolor(Rgba c) { m_facecolor = c; }
+    Rgba get_edgecolor() const { return m_edgecolor; }
+    void set_edgecolor(Rgba c) { m_edgecolor = c; }
+
+    void suptitle(std::string t) { m_suptitle = std::move(t); }
+    void supxlabel(std::string t) { m_supxlabel = std::move(t); }
+    void supylabel(std::string t) { m_supylabel = std::move(t); }
+    const std::string &get_suptitle() const { return m_suptitle; }
+    const std::string &get_supxlabel() const { return m_supxlabel; }
+    const std::string &get_supylabel() const { return m_supylabel; }
+
+    const SubplotParams &subplotpars() const { return m_subplotpars; }
+    void subplots_adjust(std::optional<double> left, std::optional<double> bottom,
+                         std::optional<double> right, std::optional<double> top,
+                         std::optional<double> wspace = {}, std::optional<double> hspace = {});
+
+    std::shared_ptr<GridSpec> add_gridspec(int nrows, int ncols, GridSpec::Params params = {});
+    Axes *add_subplot(int nrows = 1, int ncols = 1, int index = 1);
+    Axes *add_subplot(const SubplotSpec &spec);
+    Axes *add_axes(const Bbox &rect);
+    // subplots(nrows, ncols): row-major axes; sharex/sharey "none", "all", "row", "col".
+    std::vector<Axes *> subplots(int nrows, int ncols, const std::string &sharex = "none",
+                                 const std::string &sharey = "none",
+                                 GridSpec::Params gridspec = {});
+    const std::vector<std::unique_ptr<Axes>> &get_axes() const { return m_axes; }
+    void delaxes(const Axes *ax);
+    void clear();
+
+    // Pixel size at this dpi (rounded as the Agg canvas is).
+    int widthPixels() const;
+    int heightPixels() const;
+
+    // Re-lays out subplot axes after a change of subplot parameters.
+    void relayout();
+
+private:
+    Axes *adopt(std::unique_ptr<Axes> ax);
+    double m_width, m_height, m_dpi;
+    Rgba m_facecolor{1, 1, 1, 1}, m_edgecolor{1, 1, 1, 1};
+    std::string m_suptitle, m_supxlabel, m_supylabel;
+    SubplotParams m_subplotpars;
+    std::vector<std::unique_ptr<Axes>> m_axes;
+};
+
+// matplotlib's plot format shorthand: marker, line style and colour ("r--o", "C2.", "k").
+struct PlotFormat {
+    std::optional<std::string> marker, linestyle;
+    std::optional<Rgba> color;
+};
+// Throws std::invalid_argument with matplotlib's message for unknown characters.
+PlotFormat parsePlotFormat(const std::string &fmt);
+
+} // namespace orvane::plot

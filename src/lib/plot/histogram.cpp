@@ -1,0 +1,165 @@
+#include "lib/plot/histogram.h"
+
+#include "lib/plot/check_p.h"
+#include "lib/plot/pymath_p.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace orvane::plot {
+
+namespace {
+
+double mean(const std::vector<double> &a)
+{
+    double s = 0;
+    for (double v : a)
+        s += v;
+    return s / double(a.size());
+}
+
+double stddev(const std::vector<double> &a)
+{
+    const double m = mean(a);
+    double s = 0;
+    for (double v : a)
+        s += (v - m) * (v - m);
+    return std::sqrt(s / double(a.size()));
+}
+
+// numpy.percentile with linear interpolation.
+double percentile(std::vector<double> a, double q)
+{
+    std::sort(a.begin(), a.end());
+    const double pos = q / 100.0 * double(a.size() - 1);
+    const size_t lo = size_t(std::floor(pos));
+    const size_t hi = std::min(lo + 1, a.size() - 1);
+    const double frac = pos - double(lo);
+    return a[lo] + (a[hi] - a[lo]) * frac;
+}
+
+double ptp(const std::vector<double> &a)
+{
+    const auto [lo, hi] = std::minmax_element(a.begin(), a.end());
+    return *hi - *lo;
+}
+
+double binWidth(const std::string &rule, const std::vector<double> &x)
+{
+    const double n = double(x.size());
+    if (rule == "sqrt")
+        return ptp(x) / std::sqrt(n);
+    if (rule == "sturges")
+        return ptp(x) / (std::log2(n) + 1.0);
+    if (rule == "rice")
+        return ptp(x) / (2.0 * std::pow(n, 1.0 / 3.0));
+    if (rule == "scott")
+        return std::pow(24.0 * std::pow(M_PI, 0.5) / n, 1.0 / 3.0) * stddev(x);
+    if (rule == "fd") {
+        const double iqr = percentile(x, 75) - percentile(x, 25);
+        return 2.0 * iqr * std::pow(n, -1.0 / 3.0);
+    }
+    if (rule == "doane") {
+        if (x.size() > 2) {
+            const double sg1 = std::sqrt(6.0 * (n - 2) / ((n + 1.0) * (n + 3)));
+            const double sigma = stddev(x);
+            if (sigma > 0.0) {
+                const double m = mean(x);
+                double g1 = 0;
+                for (double v : x)
+                    g1 += std::pow((v - m) / sigma, 3);
+                g1 /= n;
+                return ptp(x) / (1.0 + std::log2(n) + std::log2(1.0 + std::fabs(g1) / sg1));
+            }
+        }
+        return 0.0;
+    }
+    if (rule == "auto") {
+        const double fd = binWidth("fd", x), sturges = binWidth("sturges", x);
+        return fd ? std::min(fd, sturges) : sturges;
+    }
+    throw std::invalid_argument(rule + " is not a valid estimator for `bins`");
+}
+
+} // namespace
+
+std::vector<double> histogramBinEdges(const std::vector<double> &x, const std::string &bins,
+                                      std::optional<std::pair<double, double>> range)
+{
+    double first, last;
+    if (range) {
+        first = range->first;
+        last = range->second;
+        if (first > last)
+            throw std::invalid_argument("max must be larger than min in range parameter.");
+        if (!std::isfinite(first) || !std::isfinite(last))
+            throw std::invalid_argument("supplied range of [" + std::to_string(first) + ", " +
+                                        std::to_string(last) + "] is not finite");
+    } else if (x.empty()) {
+        first = 0;
+        last = 1;
+    } else {
+        const auto [lo, hi] = std::minmax_element(x.begin(), x.end());
+        first = *lo;
+        last = *hi;
+        if (!std::isfinite(first) || !std::isfinite(last))
+            throw std::invalid_argument("autodetected range of [" + std::to_string(first) + ", " +
+                                        std::to_string(last) + "] is not finite");
+    }
+    if (first == last) {
+        first -= 0.5;
+        last += 0.5;
+    }
+    int64_t n;
+    const bool numeric = !bins.empty() && std::all_of(bins.begin(), bins.end(),
+                                                      [](char c) { return c >= '0' && c <= '9'; });
+    if (numeric) {
+        n = std::stoll(bins);
+        if (n < 1)
+            throw std::invalid_argument("`bins` must be positive, when an integer");
+    } else {
+        std::vector<double> kept;
+        for (double v : x)
+            if (v >= first && v <= last)
+                kept.push_back(v);
+        if (kept.empty()) {
+            n = 1;
+        } else {
+            const double width = binWidth(bins, kept);
+            n = width ? int64_t(std::ceil((last - first) / width)) : 1;
+        }
+    }
+    if (n > 100000000)
+        throw std::invalid_argument("the bin rule asks for " + std::to_string(n) +
+                                    " bins; give a bin count or a range");
+    return pymath::linspace(first, last, size_t(n + 1));
+}
+
+std::vector<double> histogramCounts(const std::vector<double> &x, const std::vector<double> &edges,
+                                    bool density)
+{
+    if (edges.size() < 2)
+        throw std::invalid_argument("`bins` must have at least two edges");
+    const size_t nb = edges.size() - 1;
+    std::vector<double> counts(nb, 0.0);
+    for (double v : x) {
+        if (!(v >= edges.front() && v <= edges.back()))
+            continue;
+        size_t i = size_t(std::upper_bound(edges.begin(), edges.end(), v) - edges.begin());
+        i = i == 0 ? 0 : i - 1;
+        if (i >= nb)
+            i = nb - 1; // the last bin includes its right edge
+        counts[i] += 1;
+    }
+    if (density) {
+        double total = 0;
+        for (double c : counts)
+            total += c;
+        for (size_t i = 0; i < nb; ++i)
+            counts[i] = counts[i] / total / (edges[i + 1] - edges[i]);
+    }
+    return counts;
+}
+
+} // namespace orvane::plot

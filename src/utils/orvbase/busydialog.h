@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QDialog>
+
+#include <memory>
+
+namespace Ui {
+class WaitForm;
+}
+
+namespace orvane {
+
+// A small non-modal OK/Cancel dialog showing one line of text. It reports the answer once
+// through applysignal (true for OK, false for Cancel, Escape or the close button) before it
+// closes, and deletes itself when closed.
+class WaitDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit WaitDialog(const QString &text, QWidget *parent = nullptr);
+    ~WaitDialog() override;
+
+    // The line of text (the form's "label").
+    QString text() const;
+
+public slots:
+    void accept() override;
+    void reject() override;
+
+signals:
+    void applysignal(bool apply);
+
+private:
+    void retranslateUi();
+
+    std::unique_ptr<Ui::WaitForm> m_ui;
+    bool m_answered = false;
+};
+
+} // namespace orvane

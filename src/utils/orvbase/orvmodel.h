@@ -1,0 +1,280 @@
+#pragma once
+
+#include "lib/value/value.h"
+#include "utils/orvbase/orvdata.h"
+#include "utils/orvbase/orvspe.h"
+#include "utils/orvbase/orvtbdict.h"
+
+#include <QAbstractTableModel>
+#include <QLoggingCategory>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+Q_DECLARE_LOGGING_CATEGORY(lcOrvModel)
+
+namespace orvane {
+
+namespace h5 {
+class HDFStore;
+class Group;
+} // namespace h5
+
+// What the project needs of a figure window (the editable and the statistical one alike).
+// Figure windows are widgets implementing this beside QObject; the model reaches them through
+// the record's "widgetID".
+class OrvFigureWindow {
+public:
+    virtual ~OrvFigureWindow() = default;
+    virtual void setItemname(const std::string &name) = 0;
+    virtual std::string figtype() const = 0;
+    // Writes the whole figure into `figgroup` of the open store; throws on failure.
+    virtual void getsavefigIO(h5::HDFStore &hf, h5::Group &figgroup) = 0;
+    // Writes a single-figure file at `fname`.
+    virtual void exportorvfig(const std::string &fname) = 0;
+    // Saves the drawing as an image; the type follows the extension.
+    virtual void saveImage(const std::string &path, double dpi, bool transparent) = 0;
+};
+
+// A "Figure" item: the document-area sub-window, the figure window and its kind.
+struct FigureItem {
+    QPointer<QObject> formID;
+    QPointer<QObject> widgetID;
+    std::string figtype;
+    std::string figDM = "2D";
+    bool viewed = true;
+    OrvFigureWindow *window() const;
+};
+
+using DataItem = std::variant<OrvSamDataPtr, OrvSpeDataPtr>;
+using TableItem = std::shared_ptr<OrvTbModel>;
+
+// An ordered name -> item map with removal, as a part of a folder keeps its items.
+template <class T> class OrderedItems {
+public:
+    using Entry = std::pair<std::string, T>;
+    size_t size() const { return m_entries.size(); }
+    bool empty() const { return m_entries.empty(); }
+    bool contains(std::string_view key) const { return find(key) != nullptr; }
+    T *find(std::string_view key)
+    {
+        for (auto &e : m_entries)
+            if (e.first == key)
+                return &e.second;
+        return nullptr;
+    }
+    const T *find(std::string_view key) const
+    {
+        return const_cast<OrderedItems *>(this)->find(key);
+    }
+    // Throws std::out_of_range "KeyError: 'key'".
+    T &at(std::string_view key)
+    {
+        if (T *p = find(key))
+            return *p;
+        throw std::out_of_range("KeyError: '" + std::string(key) + "'");
+    }
+    const T &at(std::string_view key) const { return const_cast<OrderedItems *>(this)->at(key); }
+    void set(std::string key, T value)
+    {
+        if (T *p = find(key))
+            *p = std::move(value);
+        else
+            m_entries.emplace_back(std::move(key), std::move(value));
+    }
+    bool erase(std::string_view key)
+    {
+        for (auto it = m_entries.begin(); it != m_entries.end(); ++it)
+            if (it->first == key) {
+                m_entries.erase(it);
+                return true;
+            }
+        return false;
+    }
+    std::vector<std::string> keys() const
+    {
+        std::vector<std::string> out;
+        for (const auto &e : m_entries)
+            out.push_back(e.first);
+        return out;
+    }
+    auto begin() const { return m_entries.begin(); }
+    auto end() const { return m_entries.end(); }
+    auto begin() { return m_entries.begin(); }
+    auto end() { return m_entries.end(); }
+
+private:
+    std::vector<Entry> m_entries;
+};
+
+// One project folder: its three parts in their fixed order.
+struct OrvFolder {
+    OrderedItems<DataItem> Data;
+    OrderedItems<TableItem> Table;
+    OrderedItems<FigureItem> Figure;
+};
+
+// Item locator {"rootitem", "childitem", "itemname"}.
+struct ItemLocator {
+    std::string rootitem;
+    std::string childitem;
+    std::string itemname;
+};
+
+// (success, report text) of a project save.
+struct SaveReport {
+    bool ok = true;
+    std::string report;
+};
+
+// Replaces / : * ? " < > | by "_".
+std::string filtername(const std::string &name);
+
+// The project: ordered folders of data, table and figure items, served as the item table of
+// the workspace (one part of one folder at a time, a check box per row), and its files.
+//
+// Operations report failures by throwing (std::out_of_range for a missing folder, part or
+// item; std::runtime_error and h5::Error for file faults) and leave the project as it was
+// except where noted. Main thread only.
+class ORVModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit ORVModel(std::string version, QObject *parent = nullptr);
+    ~ORVModel() override;
+
+    // --- the project
+    const std::string &version() const { return m_version; }
+    OrderedItems<OrvFolder> &project() { return m_project; }
+    const OrderedItems<OrvFolder> &project() const { return m_project; }
+    // Folder name -> empty parts, in project order.
+    std::vector<std::string> currentfoldertree() const { return m_project.keys(); }
+
+    void projectInit(bool empty = false);
+    // (name) of the new folder, appended after the others.
+    std::string addfolder();
+    // A new empty folder; an existing name is emptied in its place.
+    void addfolderwithname(const std::string &foldername);
+
+    // --- the listing (current folder and part)
+    std::optional<std::string> rootitem() const { return m_rootitem; }
+    std::optional<std::string> childitem() const { return m_childitem; }
+    void initviewfolder();
+    void updateviewfolder(std::optional<std::string> rootitem,
+                          std::optional<std::string> childitem);
+    void currentviewupdate();
+    const std::vector<ValueList> &viewitem() const { return m_viewitem; }
+    const std::vector<bool> &checklist() const { return m_checklist; }
+    std::vector<std::string> headerinfo() const;
+    std::vector<int> checkitemindexs() const;
+    std::vector<std::string> checkitemnames() const;
+    std::vector<std::string> vieweditemnames() const;
+
+    // --- look-up
+    DataItem &getDataItem(const std::string &folder, const std::string &name);
+    TableItem &getTableItem(const std::string &folder, const std::string &name);
+    FigureItem &getFigureItem(const std::string &folder, const std::string &name);
+    // The item of a row of the listing; std::out_of_range for a row outside it.
+    std::string rowName(int selrow) const;
+    // "folder,kind,item,sheet"; std::invalid_argument unless exactly four parts.
+    OrvArrayPtr getsheet(const std::string &sheetsource);
+
+    // --- adding (to the current folder; names made unique within the part)
+    void addDataItem(DataItem newdata, std::optional<std::string> name = {});
+    std::string addTableItem(TableItem newtable, std::optional<std::string> name = {});
+    void addFigureItem(FigureItem newfig, std::optional<std::string> name = {});
+    ItemLocator addnewTable();
+    ItemLocator addnewTablewithdata(frame::Frame data, std::optional<std::string> tablename = {});
+
+    // --- removing
+    void deletDataItems(const std::string &rootitem, const std::string &childitem,
+                        const std::string &item);
+    void dropitem(const std::string &rootitem, const std::string &childitem, int itemrow);
+    void dropallitenms(const std::string &rootitem, const std::string &childitem);
+    void dropcheckedItem(const std::string &rootitem, const std::string &childitem);
+    void dropitemwithname(const std::string &rootitem, const std::string &childitem,
+                          const std::string &itemrname);
+    void dropfitdata(const std::string &rootitem, const std::string &childitem, int itemrow);
+    void deletefolder(const std::string &foldername);
+
+    // --- merging the checked rows
+    std::pair<bool, bool> checkmergestatus() const;
+    void mergeresult(bool mergefitresult = false);
+    // Throws std::runtime_error with the user-facing refusal text.
+    void mergedatas();
+    void checkdatamergestatus() const {}
+
+    // --- exports of the checked rows
+    int exportcheckedTable(const std::string &format, const std::string &folder);
+    void exporeoneTable(const std::string &itemname, const std::string &format,
+                        const std::string &folder);
+    int exportcheckedfig(const ValueDict &parm);
+    void exportonefig(const std::string &itemname, const ValueDict &parm);
+
+    // --- containers (each written beside its target and renamed over it when complete)
+    std::string savedatafolder(const std::string &file_obj, const std::string &rootitem) const;
+    void loaddatafolder(const std::string &fileobj);
+    void loadsampdataitem(const h5::Group &root, const std::string &key,
+                          const std::string &mapFrom = {});
+    void loadspedataitem(const h5::Group &root, const std::string &key,
+                         const std::string &mapFrom = {});
+    void saveonetablefolder(const std::string &fileobj, const std::string &rootitem) const;
+    void loadtablefolder(const std::string &fileobj);
+    void saveorvtable(const std::string &fileobj, const std::string &rootitem,
+                      const std::string &childitem, const std::string &itemrname) const;
+    void saveonefigfolderv2(const std::string &file_obj, const std::string &rootitem) const;
+
+    // --- the project file
+    // Developer name written into the project file's comment.
+    void setDeveloper(std::string name) { m_developer = std::move(name); }
+    SaveReport saveproject(const std::string &fname) const;
+    // Reads a whole project file into a new project and replaces this one only when every
+    // folder was read; returns the file's comment version ("< 2.0.2" without a comment).
+    // Figure containers are left to `figureLoader` (folder name, container path), if given.
+    std::string loadproject(
+        const std::string &fname,
+        const std::function<void(const std::string &, const std::string &)> &figureLoader = {});
+
+    // --- Qt item table
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+
+public slots:
+    void headerClick(bool isOn);
+
+signals:
+    void projectchanged(bool changed);
+    // The folder names, in project order.
+    void folderchanged(const QStringList &folders);
+
+private:
+    OrvFolder &currentFolder();
+    std::string uniqueName(const std::vector<std::string> &taken, std::string name) const;
+    void emitFolderchanged();
+    ValueList dataRow(const DataItem &item, const std::string &name) const;
+    void renameItem(int row, const std::string &newname);
+    void takeProject(ORVModel &other);
+
+    std::string m_version;
+    std::string m_developer = "Orvane developers";
+    OrderedItems<OrvFolder> m_project;
+    GeneItem m_nextfolder{"Folder"};
+    GeneItem m_nextDataItem{"Data"};
+    GeneItem m_nextTableItem{"Table"};
+    GeneItem m_nextFigureItem{"Figure"};
+    std::optional<std::string> m_rootitem;
+    std::optional<std::string> m_childitem;
+    std::vector<ValueList> m_viewitem;
+    std::vector<bool> m_checklist;
+};
+
+} // namespace orvane

@@ -1,0 +1,517 @@
+// The project's files: the data, table and figure containers of a folder and the project file
+// that bundles them, folder by folder.
+#include "lib/h5/hdfstore.h"
+#include "lib/io/replacefile.h"
+#include "utils/orvbase/orvmodel.h"
+#include "utils/orvbase/orvstorage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <pwd.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace orvane {
+
+namespace {
+
+Value nameList(const std::vector<std::string> &names)
+{
+    ValueList items;
+    for (const auto &n : names)
+        items.emplace_back(n);
+    return Value::list(std::move(items));
+}
+
+std::vector<std::string> textNames(const Value &v, const std::string &what)
+{
+    if (!v.isSequence())
+        throw std::runtime_error(what + " is not a list of names");
+    std::vector<std::string> out;
+    for (const Value &item : v.items()) {
+        if (!item.isText())
+            throw std::runtime_error(what + " holds a " + item.typeName() + ", not a name");
+        out.push_back(item.text());
+    }
+    return out;
+}
+
+std::vector<std::string> childGroups(const h5::Group &g)
+{
+    std::vector<std::string> out;
+    for (const std::string &c : g.children())
+        if (g.isGroup(c))
+            out.push_back(c);
+    return out;
+}
+
+// ---- ZIP through libzip -----------------------------------------------------------------
+
+std::string zipError(zip_t *z)
+{
+    return z ? zip_strerror(z) : "unknown error";
+}
+
+struct ZipCloser {
+    void operator()(zip_t *z) const
+    {
+        if (z)
+            zip_discard(z);
+    }
+};
+using ZipPtr = std::unique_ptr<zip_t, ZipCloser>;
+
+ZipPtr zipCreate(const std::string &path)
+{
+    int err = 0;
+    zip_t *z = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    if (!z) {
+        zip_error_t e;
+        zip_error_init_with_code(&e, err);
+        const std::string text = zip_error_strerror(&e);
+        zip_error_fini(&e);
+        throw std::runtime_error("cannot create the archive '" + path + "': " + text);
+    }
+    return ZipPtr(z);
+}
+
+ZipPtr zipOpenRead(const std::string &path)
+{
+    int err = 0;
+    zip_t *z = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
+    if (!z) {
+        zip_error_t e;
+        zip_error_init_with_code(&e, err);
+        const std::string text = zip_error_strerror(&e);
+        zip_error_fini(&e);
+        throw std::runtime_error("'" + path + "' is not a readable ZIP archive: " + text);
+    }
+    return ZipPtr(z);
+}
+
+// Adds the file at `path` as a stored member `name`.
+void zipAddFile(zip_t *z, const std::string &name, const std::string &path)
+{
+    zip_source_t *src = zip_source_file(z, path.c_str(), 0, -1);
+    if (!src)
+        throw std::runtime_error("cannot add '" + name + "': " + zipError(z));
+    const zip_int64_t idx = zip_file_add(z, name.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+    if (idx < 0) {
+        zip_source_free(src);
+        throw std::runtime_error("cannot add '" + name + "': " + zipError(z));
+    }
+    if (zip_set_file_compression(z, zip_uint64_t(idx), ZIP_CM_STORE, 0) != 0)
+        throw std::runtime_error("cannot store '" + name + "' uncompressed: " + zipError(z));
+}
+
+void zipFinish(ZipPtr z, const std::string &path)
+{
+    if (zip_close(z.get()) != 0)
+        throw std::runtime_error("cannot write the archive '" + path + "': " + zipError(z.get()));
+    z.release();
+}
+
+// Writes member `index` to `path`; refuses members that inflate far beyond the archive's size.
+void zipExtract(zip_t *z, zip_uint64_t index, const std::string &name, const std::string &path,
+                uint64_t limit)
+{
+    zip_file_t *f = zip_fopen_index(z, index, 0);
+    if (!f)
+        throw std::runtime_error("cannot read " + name + ": " + zipError(z));
+    std::unique_ptr<zip_file_t, int (*)(zip_file_t *)> guard(f, zip_fclose);
+    std::unique_ptr<FILE, int (*)(FILE *)> out(std::fopen(path.c_str(), "wb"), std::fclose);
+    if (!out)
+        throw std::runtime_error("cannot unpack " + name + " to '" + path + "'");
+    std::vector<char> buf(size_t(1) << 20);
+    uint64_t total = 0;
+    while (true) {
+        const zip_int64_t n = zip_fread(f, buf.data(), buf.size());
+        if (n < 0)
+            throw std::runtime_error(name +
+                                     " is damaged: " + zip_error_strerror(zip_file_get_error(f)));
+        if (n == 0)
+            break;
+        total += uint64_t(n);
+        if (total > limit)
+            throw std::runtime_error(name + " unpacks to more than " + std::to_string(limit) +
+                                     " bytes");
+        if (std::fwrite(buf.data(), 1, size_t(n), out.get()) != size_t(n))
+            throw std::runtime_error("cannot unpack " + name + " to '" + path + "'");
+    }
+    if (std::fflush(out.get()) != 0)
+        throw std::runtime_error("cannot unpack " + name + " to '" + path + "'");
+}
+
+// ---- the comment ------------------------------------------------------------------------
+
+std::string loginName()
+{
+    for (const char *var : {"LOGNAME", "USER", "LNAME", "USERNAME"})
+        if (const char *v = std::getenv(var); v && *v)
+            return v;
+    if (const passwd *pw = getpwuid(getuid()))
+        return pw->pw_name;
+    throw std::runtime_error("the login name of the user cannot be determined");
+}
+
+// JSON text with every character outside ASCII as \uXXXX (UTF-16, surrogate pairs).
+std::string jsonAscii(const std::string &utf8)
+{
+    std::string out = "\"";
+    const QString s = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    char buf[8];
+    for (QChar c : s) {
+        const char16_t u = c.unicode();
+        if (u == '"')
+            out += "\\\"";
+        else if (u == '\\')
+            out += "\\\\";
+        else if (u == '\n')
+            out += "\\n";
+        else if (u == '\r')
+            out += "\\r";
+        else if (u == '\t')
+            out += "\\t";
+        else if (u == '\b')
+            out += "\\b";
+        else if (u == '\f')
+            out += "\\f";
+        else if (u < 0x20 || u > 0x7e) {
+            std::snprintf(buf, sizeof buf, "\\u%04x", unsigned(u));
+            out += buf;
+        } else
+            out += char(u);
+    }
+    return out + "\"";
+}
+
+} // namespace
+
+// ---- data container ---------------------------------------------------------------------
+
+std::string ORVModel::savedatafolder(const std::string &file_obj, const std::string &rootitem) const
+{
+    const OrvFolder &folder = m_project.at(rootitem);
+    io::ReplaceFile replace(file_obj, io::ReplaceFile::Creation::ByWriter);
+    {
+        h5::File hf = h5::File::create(replace.tempPath());
+        h5::Group root = hf.root();
+        root.setAttribute("datalist", nameList(folder.Data.keys()));
+        for (const auto &[name, item] : folder.Data) {
+            h5::Group g = createFilteredGroup(root, name);
+            std::visit(
+                [&](const auto &rec) {
+                    g.setAttribute("fileinfo", Value(rec->fileinfo()));
+                    g.setAttribute("orvtype", Value(rec->orvtype));
+                    rec->todf(hf, g);
+                },
+                item);
+        }
+        hf.close();
+    }
+    replace.commit();
+    return file_obj;
+}
+
+void ORVModel::loadsampdataitem(const h5::Group &root, const std::string &key,
+                                const std::string &mapFrom)
+{
+    OrvSamDataPtr rec = readSampleItem(root.group(h5NodeName(key)), m_version, mapFrom);
+    addDataItem(rec, key);
+}
+
+void ORVModel::loadspedataitem(const h5::Group &root, const std::string &key,
+                               const std::string &mapFrom)
+{
+    OrvSpeDataPtr rec = readSpeItem(root.group(h5NodeName(key)), m_version, mapFrom);
+    addDataItem(rec, key);
+}
+
+void ORVModel::loaddatafolder(const std::string &fileobj)
+{
+    h5::File hf = h5::File::open(fileobj, false);
+    const h5::Group root = hf.root();
+    std::vector<std::string> names;
+    try {
+        if (programVersionNumber(m_version) < 240) {
+            // Items ordered by the number after "Data".
+            std::vector<std::pair<int64_t, std::string>> keyed;
+            bool numeric = true;
+            for (const std::string &n : childGroups(root)) {
+                const std::string real = h5RealName(n);
+                try {
+                    keyed.emplace_back(programVersionNumber(real.size() > 4 ? real.substr(4) : ""),
+                                       real);
+                } catch (const std::invalid_argument &) {
+                    numeric = false;
+                }
+                names.push_back(real);
+            }
+            if (numeric) {
+                std::stable_sort(keyed.begin(), keyed.end(),
+                                 [](const auto &a, const auto &b) { return a.first < b.first; });
+                names.clear();
+                for (auto &k : keyed)
+                    names.push_back(k.second);
+            }
+        } else
+            names = textNames(root.attribute("datalist"), "'" + fileobj + "': \"datalist\"");
+    } catch (const std::exception &e) {
+        names.clear();
+        for (const std::string &n : childGroups(root))
+            names.push_back(h5RealName(n));
+        qCWarning(lcOrvModel).noquote() << QString::fromStdString(fileobj + ": " + e.what()) << "\n"
+                                        << "错误重新排序保存的顺序，使用安全方法打开";
+    }
+    qCDebug(lcOrvModel) << "Datalist:" << names.size() << "items";
+    for (const std::string &key : names) {
+        try {
+            const std::string tag = root.group(h5NodeName(key)).textAttribute("orvtype", "\x01");
+            if (tag == "\x01")
+                throw std::runtime_error("no \"orvtype\"");
+            if (tag == OrvSamData::orvtype)
+                loadsampdataitem(root, key, fileobj);
+            else if (tag == OrvSpeData::orvtype)
+                loadspedataitem(root, key, fileobj);
+        } catch (const std::exception &) {
+            try {
+                loadsampdataitem(root, key, fileobj);
+            } catch (const std::exception &e) {
+                throw std::runtime_error("'" + fileobj + "', item \"" + key + "\": " + e.what());
+            }
+        }
+    }
+    hf.close();
+}
+
+// ---- table container --------------------------------------------------------------------
+
+void ORVModel::saveonetablefolder(const std::string &fileobj, const std::string &rootitem) const
+{
+    const OrvFolder &folder = m_project.at(rootitem);
+    h5::HDFStore store(fileobj, h5::HDFStore::Mode::Write);
+    store.root().setAttribute("version", Value(m_version));
+    store.root().setAttribute("tablelist", nameList(folder.Table.keys()));
+    for (const auto &[name, book] : folder.Table)
+        book->savefolderstore(store, name);
+    store.close();
+}
+
+void ORVModel::loadtablefolder(const std::string &fileobj)
+{
+    h5::HDFStore store(fileobj, h5::HDFStore::Mode::Read);
+    const h5::Group root = store.root();
+    const std::string where = "'" + fileobj + "'";
+    std::vector<std::string> tables =
+        root.hasAttribute("tablelist")
+            ? textNames(root.attribute("tablelist"), where + ": \"tablelist\"")
+            : childGroups(root);
+    for (const std::string &tname : tables) {
+        auto book = std::make_shared<OrvTbModel>();
+        book->version = m_version;
+        try {
+            const Value log = store.group("/" + tname).attribute("orvlog");
+            if (log.isText())
+                book->orvlog = log.text();
+        } catch (const std::exception &) {
+            // an unreadable log leaves the workbook's empty one
+        }
+        const h5::Group tg = store.group("/" + tname);
+        const std::vector<std::string> sheets =
+            tg.hasAttribute("sheetlist")
+                ? textNames(tg.attribute("sheetlist"), where + ", \"" + tname + "\": \"sheetlist\"")
+                : childGroups(tg);
+        for (const std::string &sname : sheets) {
+            const std::string prefix = tname + "/" + sname;
+            try {
+                frame::Frame df = store.get(prefix + "/df");
+                const Value meta = store.storer(prefix + "/df").attribute("metadata");
+                if (!meta.isDict())
+                    throw std::runtime_error("\"metadata\" is not a dictionary");
+                std::optional<frame::Frame> header;
+                try {
+                    header = store.get(prefix + "/dfinfo");
+                } catch (const std::exception &) {
+                    // an unreadable header gives the default one
+                }
+                auto sheet = header ? std::make_shared<OrvArray>(std::move(df), *header)
+                                    : std::make_shared<OrvArray>(std::move(df));
+                sheet->setAttrinfo(meta.dict());
+                if (store.group("/" + prefix).hasChild("fitdata"))
+                    sheet->fitdata = std::make_shared<frame::Frame>(store.get(prefix + "/fitdata"));
+                book->addsheet(sname, sheet);
+            } catch (const std::exception &e) {
+                throw std::runtime_error(where + ", sheet \"" + prefix + "\": " + e.what());
+            }
+        }
+        addTableItem(book, tname);
+    }
+    store.close();
+}
+
+void ORVModel::saveorvtable(const std::string &fileobj, const std::string &rootitem,
+                            const std::string &childitem, const std::string &itemrname) const
+{
+    if (childitem != "Table")
+        throw std::out_of_range("KeyError: '" + childitem + "' holds no workbooks");
+    m_project.at(rootitem).Table.at(itemrname)->saveorvtable(fileobj);
+}
+
+// ---- figure container -------------------------------------------------------------------
+
+void ORVModel::saveonefigfolderv2(const std::string &file_obj, const std::string &rootitem) const
+{
+    const OrvFolder &folder = m_project.at(rootitem);
+    h5::HDFStore store(file_obj, h5::HDFStore::Mode::Write);
+    store.root().setAttribute("version", Value(m_version));
+    store.root().setAttribute("figurelist", nameList(folder.Figure.keys()));
+    for (const auto &[name, fig] : folder.Figure) {
+        OrvFigureWindow *window = fig.window();
+        if (!window)
+            throw std::runtime_error("the figure \"" + name + "\" has no window to write it");
+        h5::Group g = store.ensureGroup("/" + name);
+        window->getsavefigIO(store, g);
+    }
+    store.close();
+}
+
+// ---- project file -----------------------------------------------------------------------
+
+SaveReport ORVModel::saveproject(const std::string &fname) const
+{
+    SaveReport out{true, "save project finished!"};
+    const std::string comment =
+        "{\n  \"version\": " + jsonAscii(m_version) +
+        ",\n  \"software\": \"Orvane\",\n  \"Author\": " + jsonAscii(loginName()) +
+        ",\n  \"Developer\": " + jsonAscii(m_developer) + "\n}";
+    QTemporaryDir tmp(QDir::tempPath() + "/XXXXXXorv");
+    if (!tmp.isValid())
+        throw std::runtime_error("cannot create a temporary folder: " +
+                                 tmp.errorString().toStdString());
+    const std::string dir = tmp.path().toStdString();
+    io::ReplaceFile replace(fname, io::ReplaceFile::Creation::ByWriter);
+    ZipPtr outer = zipCreate(replace.tempPath());
+    if (zip_set_archive_comment(outer.get(), comment.data(), zip_uint16_t(comment.size())) != 0)
+        throw std::runtime_error("cannot set the comment of '" + fname +
+                                 "': " + zipError(outer.get()));
+    const std::string data = dir + "/Data.orvdat";
+    const std::string table = dir + "/Table.orvtbz";
+    const std::string figure = dir + "/Figure.orvfigz";
+    for (const auto &entry : m_project) {
+        const std::string &name = entry.first;
+        const std::string member = name + ".orvfd";
+        const std::string innerPath = dir + "/" + h5NodeName(name) + ".orvfd";
+        ZipPtr inner = zipCreate(innerPath);
+        auto container = [&](const char *kind, const std::string &path, auto &&write) {
+            try {
+                QFile::remove(QString::fromStdString(path));
+                write(path);
+                // The folder archive copies the file at its close: a file of its own per
+                // folder and kind, so a later container never overwrites one still pending.
+                const std::string kept = dir + "/" + h5NodeName(name) + "." + kind;
+                if (std::rename(path.c_str(), kept.c_str()) != 0)
+                    throw std::runtime_error("cannot keep the container '" + path + "'");
+                const std::string memberName =
+                    std::string(kind) + (std::string(kind) == "Data"    ? ".orvdat"
+                                         : std::string(kind) == "Table" ? ".orvtbz"
+                                                                        : ".orvfigz");
+                zipAddFile(inner.get(), memberName, kept);
+            } catch (const std::exception &e) {
+                out.ok = false;
+                out.report += "\nsave " + name + "-" + kind + " failed: " + e.what();
+                qCWarning(lcOrvModel).noquote()
+                    << QString::fromStdString("save " + name + "-" + kind + " failed: " + e.what());
+            }
+        };
+        container("Data", data, [&](const std::string &p) { savedatafolder(p, name); });
+        container("Table", table, [&](const std::string &p) { saveonetablefolder(p, name); });
+        container("Figure", figure, [&](const std::string &p) { saveonefigfolderv2(p, name); });
+        zipFinish(std::move(inner), innerPath);
+        zipAddFile(outer.get(), member, innerPath);
+    }
+    zipFinish(std::move(outer), replace.tempPath());
+    replace.commit();
+    return out;
+}
+
+std::string ORVModel::loadproject(
+    const std::string &fname,
+    const std::function<void(const std::string &, const std::string &)> &figureLoader)
+{
+    ZipPtr outer = zipOpenRead(fname);
+    const uint64_t fileSize = uint64_t(QFileInfo(QString::fromStdString(fname)).size());
+    // Members are stored; a generous bound still stops a member that inflates without end.
+    const uint64_t limit = fileSize * 1032 + (uint64_t(1) << 20);
+    int commentLength = 0;
+    const char *raw = zip_get_archive_comment(outer.get(), &commentLength, ZIP_FL_ENC_RAW);
+    std::string version = "< 2.0.2";
+    if (raw && commentLength > 0) {
+        QJsonParseError err;
+        const QJsonDocument doc = QJsonDocument::fromJson(QByteArray(raw, commentLength), &err);
+        if (!doc.isObject())
+            throw std::runtime_error("'" + fname +
+                                     "': the archive comment is not the project "
+                                     "record (" +
+                                     err.errorString().toStdString() + ")");
+        version = doc.object().value("version").toString().toStdString();
+    }
+    QTemporaryDir tmp(QDir::tempPath() + "/XXXXXXorv");
+    if (!tmp.isValid())
+        throw std::runtime_error("cannot create a temporary folder: " +
+                                 tmp.errorString().toStdString());
+    const std::string dir = tmp.path().toStdString();
+
+    ORVModel staging(m_version);
+    staging.m_developer = m_developer;
+    staging.projectInit(true);
+    const zip_int64_t n = zip_get_num_entries(outer.get(), 0);
+    for (zip_int64_t i = 0; i < n; ++i) {
+        const char *nm = zip_get_name(outer.get(), zip_uint64_t(i), ZIP_FL_ENC_GUESS);
+        if (!nm)
+            throw std::runtime_error("'" + fname + "': member " + std::to_string(i) +
+                                     " has no readable name");
+        const std::string member = nm;
+        const size_t dot = member.rfind('.');
+        if (member.empty() || member.back() == '/')
+            continue;
+        const std::string folder = dot == std::string::npos ? member : member.substr(0, dot);
+        const std::string where = "'" + fname + "', folder \"" + folder + "\"";
+        const std::string innerPath = dir + "/folder" + std::to_string(i) + ".orvfd";
+        zipExtract(outer.get(), zip_uint64_t(i), "'" + fname + "', member " + member, innerPath,
+                   limit);
+        ZipPtr inner = zipOpenRead(innerPath);
+        staging.addfolderwithname(folder);
+        staging.updateviewfolder(folder, std::nullopt);
+        auto extract = [&](const char *name) -> std::string {
+            const zip_int64_t idx = zip_name_locate(inner.get(), name, 0);
+            if (idx < 0)
+                return {};
+            const std::string path = dir + "/f" + std::to_string(i) + "_" + name;
+            zipExtract(inner.get(), zip_uint64_t(idx), where + "/" + name, path, limit);
+            return path;
+        };
+        try {
+            if (const std::string p = extract("Data.orvdat"); !p.empty())
+                staging.loaddatafolder(p);
+            if (const std::string p = extract("Table.orvtbz"); !p.empty())
+                staging.loadtablefolder(p);
+            if (const std::string p = extract("Figure.orvfigz"); !p.empty() && figureLoader)
+                figureLoader(folder, p);
+        } catch (const std::exception &e) {
+            throw std::runtime_error(where + ": " + e.what());
+        }
+        QFile::remove(QString::fromStdString(innerPath));
+    }
+    takeProject(staging);
+    return version;
+}
+
+} // namespace orvane

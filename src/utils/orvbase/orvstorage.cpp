@@ -1,0 +1,484 @@
+#include "utils/orvbase/orvstorage.h"
+
+#include <hdf5.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+
+namespace orvane {
+
+using h5::Error;
+
+namespace {
+
+void markArray(h5::Dataset &d)
+{
+    d.setAsciiAttribute("CLASS", "ARRAY");
+    d.setAsciiAttribute("FLAVOR", "numpy");
+    d.setAsciiAttribute("TITLE", "");
+    d.setAsciiAttribute("VERSION", "2.4");
+}
+
+hid_t fileTypeOf(const std::string &dtype)
+{
+    if (dtype == "float64")
+        return H5T_IEEE_F64LE;
+    if (dtype == "float32")
+        return H5T_IEEE_F32LE;
+    if (dtype == "int64")
+        return H5T_STD_I64LE;
+    if (dtype == "int32")
+        return H5T_STD_I32LE;
+    if (dtype == "int16")
+        return H5T_STD_I16LE;
+    if (dtype == "int8")
+        return H5T_STD_I8LE;
+    if (dtype == "uint64")
+        return H5T_STD_U64LE;
+    if (dtype == "uint32")
+        return H5T_STD_U32LE;
+    if (dtype == "uint16")
+        return H5T_STD_U16LE;
+    if (dtype == "uint8")
+        return H5T_STD_U8LE;
+    return H5I_INVALID_HID;
+}
+
+// numpy name of a plain numeric HDF5 type, empty for any other.
+std::string dtypeOf(hid_t type)
+{
+    const H5T_class_t cls = H5Tget_class(type);
+    const size_t size = H5Tget_size(type);
+    if (cls == H5T_FLOAT && (size == 4 || size == 8))
+        return size == 4 ? "float32" : "float64";
+    if (cls == H5T_INTEGER && (size == 1 || size == 2 || size == 4 || size == 8)) {
+        const bool sign = H5Tget_sign(type) == H5T_SGN_2;
+        return (sign ? "int" : "uint") + std::to_string(size * 8);
+    }
+    return {};
+}
+
+hid_t memTypeOf(const std::string &dtype)
+{
+    if (dtype == "float64")
+        return H5T_NATIVE_DOUBLE;
+    if (dtype == "float32")
+        return H5T_NATIVE_FLOAT;
+    if (dtype == "int64")
+        return H5T_NATIVE_INT64;
+    if (dtype == "int32")
+        return H5T_NATIVE_INT32;
+    if (dtype == "int16")
+        return H5T_NATIVE_INT16;
+    if (dtype == "int8")
+        return H5T_NATIVE_INT8;
+    if (dtype == "uint64")
+        return H5T_NATIVE_UINT64;
+    if (dtype == "uint32")
+        return H5T_NATIVE_UINT32;
+    if (dtype == "uint16")
+        return H5T_NATIVE_UINT16;
+    if (dtype == "uint8")
+        return H5T_NATIVE_UINT8;
+    return H5I_INVALID_HID;
+}
+
+void writeContiguous(h5::Group &group, const std::string &name, const std::string &dtype,
+                     const std::vector<hsize_t> &dims, const void *data)
+{
+    const hid_t fileType = fileTypeOf(dtype);
+    const std::string node = h5NodeName(name);
+    const std::string path = group.childPath(node);
+    if (fileType == H5I_INVALID_HID)
+        throw Error("cannot store '" + path + "': element type " + dtype + " is not numeric");
+    std::lock_guard lock(h5::libraryMutex());
+    h5::Handle space =
+        h5::spaceHandle(dims.empty() ? H5Screate(H5S_SCALAR)
+                                     : H5Screate_simple(int(dims.size()), dims.data(), nullptr),
+                        "dataspace of '" + path + "'");
+    // Allocated at creation, so even an empty array has its place and a reader can map it.
+    h5::Handle dcpl = h5::plistHandle(H5Pcreate(H5P_DATASET_CREATE), "creation list");
+    h5::check(H5Pset_alloc_time(dcpl.id(), H5D_ALLOC_TIME_EARLY), "allocation time");
+    h5::Handle ds(H5Dcreate2(group.id(), node.c_str(), fileType, space.id(), H5P_DEFAULT, dcpl.id(),
+                             H5P_DEFAULT),
+                  H5Dclose);
+    h5::check(ds.id(), "create array '" + path + "'");
+    hsize_t n = 1;
+    for (hsize_t d : dims)
+        n *= d;
+    if (n && data)
+        h5::check(H5Dwrite(ds.id(), memTypeOf(dtype), H5S_ALL, H5S_ALL, H5P_DEFAULT, data),
+                  "write '" + path + "'");
+    h5::Dataset d(std::move(ds), path);
+    markArray(d);
+}
+
+std::vector<std::string> textList(const h5::Object &node, const std::string &name)
+{
+    const Value v = node.attribute(name);
+    if (!v.isSequence())
+        throw Error("attribute '" + name + "' of '" + node.path() + "' is not a list of names");
+    std::vector<std::string> out;
+    for (const Value &item : v.items()) {
+        if (!item.isText())
+            throw Error("attribute '" + name + "' of '" + node.path() +
+                        "' holds a name that is not text: " + item.repr());
+        out.push_back(item.text());
+    }
+    return out;
+}
+
+ValueDict dictAttribute(const h5::Object &node, const std::string &name)
+{
+    const Value v = node.attribute(name);
+    if (!v.isDict())
+        throw Error("attribute '" + name + "' of '" + node.path() + "' is not a dictionary");
+    return v.dict();
+}
+
+Value listOf(const std::vector<std::string> &names)
+{
+    ValueList items;
+    for (const auto &n : names)
+        items.emplace_back(n);
+    return Value::list(std::move(items));
+}
+
+} // namespace
+
+std::string h5NodeName(const std::string &name)
+{
+    if (name == ".")
+        return "%2E";
+    std::string out;
+    for (char c : name) {
+        if (c == '%')
+            out += "%25";
+        else if (c == '/')
+            out += "%2F";
+        else
+            out += c;
+    }
+    return out;
+}
+
+std::string h5RealName(const std::string &node)
+{
+    std::string out;
+    for (size_t i = 0; i < node.size(); ++i) {
+        if (node[i] == '%' && i + 2 < node.size()) {
+            const std::string code = node.substr(i + 1, 2);
+            if (code == "25" || code == "2F" || code == "2E") {
+                out += code == "25" ? '%' : code == "2F" ? '/' : '.';
+                i += 2;
+                continue;
+            }
+        }
+        out += node[i];
+    }
+    return out;
+}
+
+h5::Group createFilteredGroup(h5::Group &parent, const std::string &name)
+{
+    h5::Group g = parent.createGroup(h5NodeName(name));
+    g.setAttribute("FILTERS", Value(int64_t(kBlosc9Filters)));
+    return g;
+}
+
+void writePlainArray(h5::Group &group, const std::string &name, const SampleArray &samples)
+{
+    writeContiguous(group, name, samples.dtypeName(), {hsize_t(samples.size())}, samples.rawData());
+}
+
+void writePlainArray(h5::Group &group, const std::string &name, const NdArray &array)
+{
+    std::vector<hsize_t> dims(array.shape.begin(), array.shape.end());
+    writeContiguous(group, name, array.dtype, dims, array.bytes.data());
+}
+
+SampleArray readSamples(const h5::Dataset &dataset, const std::string &mapFrom)
+{
+    std::lock_guard lock(h5::libraryMutex());
+    const std::string &what = dataset.path();
+    h5::Handle type = dataset.type();
+    const std::string dtype = dtypeOf(type.id());
+    if (dtype != "float32" && dtype != "float64")
+        throw Error("'" + what + "' holds " + (dtype.empty() ? "no plain numbers" : dtype) +
+                    ", not float32 or float64 samples");
+    const std::vector<hsize_t> shape = dataset.shape();
+    if (shape.size() != 1)
+        throw Error("'" + what + "' has " + std::to_string(shape.size()) +
+                    " dimensions; samples have one");
+    const SampleType st = dtype == "float32" ? SampleType::Float32 : SampleType::Float64;
+    const size_t n = size_t(shape[0]);
+    const size_t item = sampleTypeSize(st);
+    h5::Handle dcpl = h5::plistHandle(H5Dget_create_plist(dataset.id()), "creation list");
+    const bool plain = H5Pget_layout(dcpl.id()) == H5D_CONTIGUOUS &&
+                       H5Pget_nfilters(dcpl.id()) == 0 && H5Tget_order(type.id()) == H5T_ORDER_LE;
+    if (!mapFrom.empty() && plain && n > 0) {
+        const haddr_t offset = H5Dget_offset(dataset.id());
+        if (offset != HADDR_UNDEF && dataset.storageSize() >= n * item)
+            return SampleArray::mapFile(mapFrom, offset, n, st);
+    }
+    H5Eclear2(H5E_DEFAULT);
+    // A damaged file may claim any length: the bytes have to be in the file.
+    const hid_t file = H5Iget_file_id(dataset.id());
+    hsize_t fileSize = 0;
+    H5Fget_filesize(file, &fileSize);
+    H5Fclose(file);
+    if (plain && n > fileSize / item)
+        throw Error("'" + what + "' claims " + std::to_string(n) + " samples; the file holds " +
+                    std::to_string(fileSize) + " bytes");
+    if (!plain && n > (fileSize + 1) * 1024)
+        throw Error("'" + what + "' claims " + std::to_string(n) +
+                    " samples, more than the file "
+                    "can hold");
+    SampleArray out = SampleArray::uninitialized(st, n);
+    if (n)
+        h5::check(H5Dread(dataset.id(),
+                          st == SampleType::Float32 ? H5T_NATIVE_FLOAT : H5T_NATIVE_DOUBLE, H5S_ALL,
+                          H5S_ALL, H5P_DEFAULT, out.mutableRawData()),
+                  "read '" + what + "'");
+    return out;
+}
+
+NdArray readNumericArray(const h5::Dataset &dataset)
+{
+    std::lock_guard lock(h5::libraryMutex());
+    const std::string &what = dataset.path();
+    h5::Handle type = dataset.type();
+    NdArray out;
+    out.dtype = dtypeOf(type.id());
+    if (out.dtype.empty())
+        throw Error("'" + what + "' does not hold plain numbers");
+    const std::vector<hsize_t> shape = dataset.shape();
+    uint64_t n = 1;
+    for (hsize_t d : shape) {
+        out.shape.push_back(int64_t(d));
+        n = d && n > UINT64_MAX / d ? UINT64_MAX : n * d;
+    }
+    const size_t item = numericItemSize(out.dtype);
+    const hid_t file = H5Iget_file_id(dataset.id());
+    hsize_t fileSize = 0;
+    H5Fget_filesize(file, &fileSize);
+    H5Fclose(file);
+    if (n > (fileSize + 1) * 1024 / item)
+        throw Error("'" + what + "' claims " + std::to_string(n) +
+                    " elements, more than the file can hold");
+    out.bytes.assign(size_t(n) * item, '\0');
+    if (n)
+        h5::check(H5Dread(dataset.id(), memTypeOf(out.dtype), H5S_ALL, H5S_ALL, H5P_DEFAULT,
+                          out.bytes.data()),
+                  "read '" + what + "'");
+    return out;
+}
+
+int64_t programVersionNumber(const std::string &version)
+{
+    std::string s;
+    for (char c : version)
+        if (c != '.')
+            s += c;
+    const auto b = s.find_first_not_of(" \t\n\r\f\v");
+    const auto e = s.find_last_not_of(" \t\n\r\f\v");
+    std::string digits;
+    bool ok = b != std::string::npos;
+    if (ok) {
+        s = s.substr(b, e - b + 1);
+        size_t i = (s[0] == '+' || s[0] == '-') ? 1 : 0;
+        if (s[0] == '-')
+            digits = "-";
+        bool last = false;
+        for (; ok && i < s.size(); ++i) {
+            if (s[i] >= '0' && s[i] <= '9') {
+                digits += s[i];
+                last = true;
+            } else if (s[i] == '_' && last && i + 1 < s.size() && s[i + 1] >= '0' &&
+                       s[i + 1] <= '9')
+                last = false;
+            else
+                ok = false;
+        }
+    }
+    int64_t out = 0;
+    if (ok) {
+        auto r = std::from_chars(digits.data(), digits.data() + digits.size(), out);
+        ok = r.ec == std::errc() && r.ptr == digits.data() + digits.size();
+    }
+    if (!ok)
+        throw std::invalid_argument("the program version \"" + version +
+                                    "\" does not read as a number once its dots are removed");
+    return out;
+}
+
+std::vector<std::string> numericSuffixOrder(const h5::Group &group)
+{
+    std::vector<std::string> names;
+    for (const std::string &child : group.children())
+        if (group.isGroup(child))
+            names.push_back(child);
+    std::vector<std::pair<int64_t, std::string>> keyed;
+    for (const std::string &n : names) {
+        try {
+            const std::string real = h5RealName(n);
+            keyed.emplace_back(programVersionNumber(real.size() > 5 ? real.substr(5) : ""), n);
+        } catch (const std::invalid_argument &) {
+            return names;
+        }
+    }
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    names.clear();
+    for (auto &k : keyed)
+        names.push_back(std::move(k.second));
+    return names;
+}
+
+// ---- writers ----------------------------------------------------------------------------
+
+void OrvDataSweep::tosweepgroup(h5::File &, h5::Group &sweepgroup) const
+{
+    const std::vector<std::string> names = channels();
+    sweepgroup.setAttribute("channellist", listOf(names));
+    for (const auto &[name, ch] : m_channels) {
+        writePlainArray(sweepgroup, name, ch->data());
+        sweepgroup.setAttribute(h5NodeName(name), Value(*ch->infoPtr()));
+    }
+}
+
+h5::File &OrvSamData::todf(h5::File &hfobj, h5::Group &itemgroup) const
+{
+    itemgroup.setAttribute("sweeplist", listOf(sweeps()));
+    for (const auto &[name, sweep] : *this) {
+        h5::Group g = createFilteredGroup(itemgroup, name);
+        sweep->tosweepgroup(hfobj, g);
+    }
+    return hfobj;
+}
+
+void OrvSpeFrame::tosweepgroup(h5::File &, h5::Group &sweepgroup) const
+{
+    for (const auto &[name, roi] : m_rois) {
+        writePlainArray(sweepgroup, name, *roi->data());
+        sweepgroup.setAttribute(h5NodeName(name), Value(*roi->infoPtr()));
+    }
+}
+
+h5::File &OrvSpeData::todf(h5::File &hfobj, h5::Group &itemgroup) const
+{
+    if (!m_wavelength)
+        throw Error("cannot store '" + itemgroup.path() + "': the spectrum has no wavelength axis");
+    NdArray axis;
+    axis.dtype = "float64";
+    axis.shape = {int64_t(m_wavelength->size())};
+    axis.bytes.assign(reinterpret_cast<const char *>(m_wavelength->data()),
+                      m_wavelength->size() * sizeof(double));
+    writePlainArray(itemgroup, "wavelength", axis);
+    itemgroup.setAttribute("framelist", listOf(frames()));
+    for (const auto &[name, frame] : *this) {
+        if (itemgroup.hasChild(h5NodeName(name)))
+            throw Error("cannot store frame '" + name + "' of '" + itemgroup.path() +
+                        "': the group already holds a member of that name");
+        h5::Group g = createFilteredGroup(itemgroup, name);
+        frame->tosweepgroup(hfobj, g);
+    }
+    return hfobj;
+}
+
+// ---- readers ----------------------------------------------------------------------------
+
+OrvSamDataPtr readSampleItem(const h5::Group &item, const std::string &version,
+                             const std::string &mapFrom)
+{
+    auto rec = std::make_shared<OrvSamData>();
+    rec->setFileinfo(dictAttribute(item, "fileinfo"));
+    std::vector<std::string> sweepNames;
+    if (item.hasAttribute("sweeplist"))
+        sweepNames = textList(item, "sweeplist");
+    else
+        for (const std::string &n : numericSuffixOrder(item))
+            sweepNames.push_back(h5RealName(n));
+    for (const std::string &sweepName : sweepNames) {
+        const bool old = programVersionNumber(version) < 240;
+        const h5::Group sg = item.group(h5NodeName(sweepName));
+        std::vector<std::string> channelNames;
+        if (old) {
+            for (const std::string &n : sg.children())
+                channelNames.push_back(h5RealName(n));
+        } else
+            channelNames = textList(sg, "channellist");
+        ChannelDict channels;
+        for (const std::string &chName : channelNames) {
+            const std::string node = h5NodeName(chName);
+            SampleArray data = readSamples(sg.dataset(node), mapFrom);
+            ValueDict info = dictAttribute(sg, node);
+            channels.set(chName, std::make_shared<OrvChannel>(std::move(data), std::move(info)));
+        }
+        rec->set(sweepName, std::make_shared<OrvDataSweep>(std::move(channels), sweepName));
+    }
+    return rec;
+}
+
+OrvSpeDataPtr readSpeItem(const h5::Group &item, const std::string &version,
+                          const std::string &mapFrom)
+{
+    (void)mapFrom;
+    auto rec = std::make_shared<OrvSpeData>();
+    rec->setFileinfo(dictAttribute(item, "fileinfo"));
+    const NdArray axisArray = readNumericArray(item.dataset("wavelength"));
+    if (axisArray.shape.size() != 1)
+        throw Error("'" + item.path() + "/wavelength' is not a one-dimensional axis");
+    auto axis = std::make_shared<std::vector<double>>();
+    {
+        const size_t item8 = numericItemSize(axisArray.dtype);
+        const size_t n = axisArray.bytes.size() / item8;
+        axis->resize(n);
+        for (size_t i = 0; i < n; ++i) {
+            const char *p = axisArray.bytes.data() + i * item8;
+            double v = 0;
+            if (axisArray.dtype == "float64")
+                std::memcpy(&v, p, 8);
+            else if (axisArray.dtype == "float32") {
+                float f;
+                std::memcpy(&f, p, 4);
+                v = f;
+            } else if (axisArray.dtype == "int64") {
+                int64_t x;
+                std::memcpy(&x, p, 8);
+                v = double(x);
+            } else if (axisArray.dtype == "int32") {
+                int32_t x;
+                std::memcpy(&x, p, 4);
+                v = x;
+            } else
+                throw Error("'" + item.path() + "/wavelength' holds " + axisArray.dtype +
+                            ", not wavelengths");
+            (*axis)[i] = v;
+        }
+    }
+    rec->setWavelength(axis);
+    std::vector<std::string> frameNames;
+    if (programVersionNumber(version) < 240)
+        for (const std::string &n : numericSuffixOrder(item))
+            frameNames.push_back(h5RealName(n));
+    else
+        frameNames = textList(item, "framelist");
+    for (const std::string &frameName : frameNames) {
+        const h5::Group fg = item.group(h5NodeName(frameName));
+        RoiDict rois;
+        for (const std::string &node : fg.children()) {
+            NdArray image = readNumericArray(fg.dataset(node));
+            if (image.shape.size() != 2)
+                throw Error("'" + fg.childPath(node) + "' is not a two-dimensional image");
+            auto roi = std::make_shared<OrvROI>(std::move(image), dictAttribute(fg, node));
+            roi->setWavelength(axis);
+            rois.set(h5RealName(node), std::move(roi));
+        }
+        rec->set(frameName, std::make_shared<OrvSpeFrame>(std::move(rois), frameName));
+    }
+    return rec;
+}
+
+} // namespace orvane

@@ -1,0 +1,263 @@
+#include "utils/orvbase/samplearray.h"
+
+#include "lib/parallel/pool.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+namespace orvane {
+
+std::string sampleTypeName(SampleType type)
+{
+    return type == SampleType::Float32 ? "float32" : "float64";
+}
+
+size_t sampleTypeSize(SampleType type)
+{
+    return type == SampleType::Float32 ? 4 : 8;
+}
+
+// Owned memory or a private file mapping. A mapping starts read-only; makeWritable() turns it
+// copy-on-write, so the kernel copies only the pages that get written.
+class SampleBuffer {
+public:
+    explicit SampleBuffer(size_t bytes) : m_bytes(bytes)
+    {
+        if (bytes)
+            m_data = static_cast<char *>(::operator new(bytes, std::align_val_t(64)));
+    }
+    SampleBuffer(int fd, uint64_t offset, size_t bytes, const std::string &what)
+        : m_bytes(bytes), m_fd(fd), m_fileOffset(offset)
+    {
+        if (!bytes)
+            return;
+        const uint64_t page = uint64_t(sysconf(_SC_PAGESIZE));
+        const uint64_t start = offset / page * page;
+        m_mapBytes = size_t(offset - start) + bytes;
+        void *p = ::mmap(nullptr, m_mapBytes, PROT_READ, MAP_PRIVATE, fd, off_t(start));
+        if (p == MAP_FAILED)
+            throw std::runtime_error("cannot map '" + what + "': " + std::strerror(errno));
+        m_map = static_cast<char *>(p);
+        m_data = m_map + (offset - start);
+    }
+    SampleBuffer(const SampleBuffer &) = delete;
+    SampleBuffer &operator=(const SampleBuffer &) = delete;
+    ~SampleBuffer()
+    {
+        if (m_map)
+            ::munmap(m_map, m_mapBytes);
+        else if (m_data)
+            ::operator delete(m_data, std::align_val_t(64));
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+
+    const char *data() const { return m_data; }
+    char *writableData()
+    {
+        if (m_map && !m_writable) {
+            if (::mprotect(m_map, m_mapBytes, PROT_READ | PROT_WRITE) != 0)
+                throw std::runtime_error(std::string("cannot write mapped samples: ") +
+                                         std::strerror(errno));
+            m_writable = true;
+        }
+        return m_data;
+    }
+    bool mapped() const { return m_map != nullptr; }
+    bool written() const { return m_writable; }
+    // A second private mapping of the same file bytes (the first one unwritten).
+    std::shared_ptr<SampleBuffer> remap() const
+    {
+        const int fd = ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
+        if (fd < 0)
+            throw std::runtime_error(std::string("cannot map samples again: ") +
+                                     std::strerror(errno));
+        return std::make_shared<SampleBuffer>(fd, m_fileOffset, m_bytes, "mapped samples");
+    }
+
+private:
+    char *m_data = nullptr;
+    size_t m_bytes = 0;
+    char *m_map = nullptr;
+    size_t m_mapBytes = 0;
+    int m_fd = -1;
+    uint64_t m_fileOffset = 0;
+    bool m_writable = false;
+};
+
+namespace {
+
+constexpr size_t kParallelGrain = size_t(1) << 20;
+
+// Runs f(begin, end) over [0, n) in pieces on the pool, serially for short arrays.
+template <class F> void forRanges(size_t n, F &&f)
+{
+    if (n < 2 * kParallelGrain) {
+        f(size_t(0), n);
+        return;
+    }
+    const size_t pieces = (n + kParallelGrain - 1) / kParallelGrain;
+    parallel::run(pieces, [&](size_t i) {
+        const size_t b = i * kParallelGrain;
+        f(b, std::min(n, b + kParallelGrain));
+    });
+}
+
+} // namespace
+
+SampleArray::SampleArray() = default;
+
+SampleArray SampleArray::uninitialized(SampleType type, size_t n)
+{
+    SampleArray a;
+    a.m_type = type;
+    a.m_size = n;
+    a.m_buffer = std::make_shared<SampleBuffer>(n * sampleTypeSize(type));
+    return a;
+}
+
+SampleArray SampleArray::zeros(SampleType type, size_t n)
+{
+    SampleArray a = uninitialized(type, n);
+    char *p = static_cast<char *>(a.mutableRawData());
+    const size_t item = sampleTypeSize(type);
+    forRanges(n, [&](size_t b, size_t e) { std::memset(p + b * item, 0, (e - b) * item); });
+    return a;
+}
+
+SampleArray SampleArray::fromSpan(std::span<const float> v)
+{
+    SampleArray a = uninitialized(SampleType::Float32, v.size());
+    float *p = static_cast<float *>(a.mutableRawData());
+    forRanges(v.size(),
+              [&](size_t b, size_t e) { std::copy(v.begin() + b, v.begin() + e, p + b); });
+    return a;
+}
+
+SampleArray SampleArray::fromSpan(std::span<const double> v)
+{
+    SampleArray a = uninitialized(SampleType::Float64, v.size());
+    double *p = static_cast<double *>(a.mutableRawData());
+    forRanges(v.size(),
+              [&](size_t b, size_t e) { std::copy(v.begin() + b, v.begin() + e, p + b); });
+    return a;
+}
+
+SampleArray SampleArray::fromVector(std::vector<float> v)
+{
+    return fromSpan(std::span<const float>(v));
+}
+
+SampleArray SampleArray::fromVector(std::vector<double> v)
+{
+    return fromSpan(std::span<const double>(v));
+}
+
+SampleArray SampleArray::mapFile(const std::string &path, uint64_t offset, size_t count,
+                                 SampleType type)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw std::runtime_error("cannot open '" + path + "': " + std::strerror(errno));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int err = errno;
+        ::close(fd);
+        throw std::runtime_error("cannot read '" + path + "': " + std::strerror(err));
+    }
+    const size_t item = sampleTypeSize(type);
+    const uint64_t size = uint64_t(st.st_size);
+    if (count > (UINT64_MAX - offset) / item || offset + count * item > size) {
+        ::close(fd);
+        throw std::runtime_error("'" + path + "' holds " + std::to_string(size) + " bytes; " +
+                                 std::to_string(count) + " " + sampleTypeName(type) +
+                                 " samples at byte " + std::to_string(offset) +
+                                 " run past its end");
+    }
+    SampleArray a;
+    a.m_type = type;
+    a.m_size = count;
+    a.m_buffer = std::make_shared<SampleBuffer>(fd, offset, count * item, path); // owns fd
+    return a;
+}
+
+bool SampleArray::isMapped() const
+{
+    return m_buffer && m_buffer->mapped();
+}
+
+const void *SampleArray::rawData() const
+{
+    if (!m_buffer)
+        return nullptr;
+    return m_buffer->data() + m_offset * itemSize();
+}
+
+void *SampleArray::mutableRawData()
+{
+    if (!m_buffer)
+        return nullptr;
+    return m_buffer->writableData() + m_offset * itemSize();
+}
+
+double SampleArray::at(size_t i) const
+{
+    if (i >= m_size)
+        throw std::out_of_range("index " + std::to_string(i) + " is out of bounds for size " +
+                                std::to_string(m_size));
+    return visit([i](auto s) { return double(s[i]); });
+}
+
+SampleArray SampleArray::slice(size_t start, size_t end) const
+{
+    end = std::min(end, m_size);
+    start = std::min(start, end);
+    SampleArray a = *this;
+    a.m_offset = m_offset + start;
+    a.m_size = end - start;
+    return a;
+}
+
+SampleArray SampleArray::copy() const
+{
+    if (m_buffer && m_buffer->mapped() && !m_buffer->written()) {
+        SampleArray a = *this;
+        a.m_buffer = m_buffer->remap();
+        return a;
+    }
+    return visit([](auto s) { return fromSpan(s); });
+}
+
+std::vector<double> SampleArray::toDoubles() const
+{
+    std::vector<double> out(m_size);
+    visit([&](auto s) {
+        forRanges(s.size(), [&](size_t b, size_t e) {
+            std::copy(s.begin() + b, s.begin() + e, out.begin() + std::ptrdiff_t(b));
+        });
+    });
+    return out;
+}
+
+SampleArray SampleArray::astype(SampleType type) const
+{
+    SampleArray out = uninitialized(type, m_size);
+    visit([&](auto s) {
+        out.visitMutable([&](auto d) {
+            forRanges(s.size(), [&](size_t b, size_t e) {
+                for (size_t i = b; i < e; ++i)
+                    d[i] = static_cast<typename decltype(d)::element_type>(s[i]);
+            });
+        });
+    });
+    return out;
+}
+
+} // namespace orvane

@@ -1,0 +1,79 @@
+#include "widget/basewidget/asker.h"
+
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLoggingCategory>
+
+namespace orvane::gui {
+
+Q_LOGGING_CATEGORY(lcBarrier, "orvane.widget.basewidget.asker")
+
+QMessageBox::StandardButton Asker::message(QWidget *parent, QMessageBox::Icon icon,
+                                           const QString &title, const QString &text,
+                                           QMessageBox::StandardButtons buttons)
+{
+    QMessageBox box(icon, title, text, buttons, parent);
+    return QMessageBox::StandardButton(box.exec());
+}
+
+QString Asker::openFile(QWidget *parent, const QString &caption, const QString &dir,
+                        const QString &filter)
+{
+    return QFileDialog::getOpenFileName(parent, caption, dir, filter);
+}
+
+QStringList Asker::openFiles(QWidget *parent, const QString &caption, const QString &dir,
+                             const QString &filter)
+{
+    return QFileDialog::getOpenFileNames(parent, caption, dir, filter);
+}
+
+QString Asker::saveFile(QWidget *parent, const QString &caption, const QString &dir,
+                        const QString &filter)
+{
+    return QFileDialog::getSaveFileName(parent, caption, dir, filter);
+}
+
+QString Asker::folder(QWidget *parent, const QString &caption, const QString &dir)
+{
+    return QFileDialog::getExistingDirectory(parent, caption, dir);
+}
+
+std::optional<QString> Asker::item(QWidget *parent, const QString &title, const QString &label,
+                                   const QStringList &items, int current, bool editable)
+{
+    bool ok = false;
+    const QString s = QInputDialog::getItem(parent, title, label, items, current, editable, &ok);
+    if (!ok)
+        return std::nullopt;
+    return s;
+}
+
+namespace {
+Asker *&current()
+{
+    static Asker real;
+    static Asker *in = &real;
+    return in;
+}
+} // namespace
+
+Asker &asker()
+{
+    return *current();
+}
+
+void setAsker(Asker *replacement)
+{
+    static Asker real;
+    current() = replacement ? replacement : &real;
+}
+
+void reportFailure(QWidget *parent, const QString &what, const QString &detail)
+{
+    qCCritical(lcBarrier, "%s failed: %s", qPrintable(what), qPrintable(detail));
+    asker().message(parent, QMessageBox::Critical, QObject::tr("Error"),
+                    QStringLiteral("%1 failed:\n%2").arg(what, detail), QMessageBox::Ok);
+}
+
+} // namespace orvane::gui

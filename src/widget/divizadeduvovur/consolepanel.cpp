@@ -1,0 +1,87 @@
+#include "widget/divizadeduvovur/consolepanel.h"
+
+#include "lib/value/value.h"
+#include "widget/qtipython/consoletexts.h"
+
+#include <cstdio>
+
+namespace orvane::consolepanel {
+
+using namespace orvane::console;
+
+console::RichJupyterWidget *make_jupyter_widget_with_kernel()
+{
+    auto *widget = new RichJupyterWidget();
+    auto *manager = new KernelManager(widget);
+    manager->kernel_name = QStringLiteral("python3");
+    manager->start_kernel();
+    KernelClient *client = manager->client(widget);
+    client->start_channels();
+    widget->setKernelManager(manager);
+    widget->setKernelClient(client);
+    return widget;
+}
+
+QtConsoleWidget::QtConsoleWidget(QWidget *parent, NamespacePtr names, const QString &objectname,
+                                 const std::optional<QString> &customBanner)
+    : NamespaceConsole(parent, std::move(names), objectname, customBanner)
+{
+    addStandardNames();
+    startKernel();
+    // The host's names reach the kernel: a console without them would offer nothing.
+    push_vars();
+    execute(command, true);
+    setConsoleFont(QFont(QStringLiteral("Source Code Pro"), 14));
+    set_default_styles();
+    // The widget's own scheme replaces the dark one, as for this console it always did.
+    setDefaultStyle();
+}
+
+ConsoleWidget::ConsoleWidget(QWidget *parent, NamespacePtr names, const QString &objectname,
+                             const std::optional<QString> &customBanner)
+    : NamespaceConsole(parent, std::move(names), objectname, customBanner)
+{
+    setConsoleFont(QFont(QStringLiteral("Source Code Pro"), 14));
+    set_default_styles();
+    start_ipython();
+}
+
+void ConsoleWidget::start_ipython()
+{
+    startKernel();
+    addStandardNames();
+    push_vars();
+    execute_command(command);
+    connect(this, &RichJupyterWidget::exitRequested, this, [this] { consoleclose(); });
+}
+
+void ConsoleWidget::execute_command(const QString &command, bool hidden)
+{
+    execute(command, hidden);
+}
+
+void ConsoleWidget::stop_execution()
+{
+    if (!kernel_manager())
+        return;
+    std::fputs("正在终止脚本...\n", stdout);
+    std::fflush(stdout);
+    kernel_manager()->interrupt_kernel();
+}
+
+void ConsoleWidget::consolerestart()
+{
+    requestRestartKernel();
+    push_vars();
+}
+
+void ConsoleWidget::setcwd(const QString &folder)
+{
+    // The folder enters as a Python string literal: no character of its name can end the
+    // literal or add code.
+    execute_command(QStringLiteral("os.chdir(%1)")
+                        .arg(QString::fromStdString(Value(folder.toStdString()).repr())),
+                    true);
+}
+
+} // namespace orvane::consolepanel

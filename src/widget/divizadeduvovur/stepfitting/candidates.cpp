@@ -1,0 +1,233 @@
+#include "widget/divizadeduvovur/stepfitting/stepfitting.h"
+
+#include "lib/parallel/pool.h"
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+namespace orvane::stepfitting {
+
+namespace {
+
+// The extreme rule in the positive form, so NaN on either side rules a sample out.
+template <class T> inline bool isExtreme(T a, T b, T c)
+{
+    return ((a <= b) & (b >= c)) | ((a >= b) & (b <= c));
+}
+
+template <class T> inline bool extremeAt(std::span<const T> x, std::size_t i)
+{
+    return isExtreme(x[i - 1], x[i], x[i + 1]);
+}
+
+std::vector<Group> groupRuns(std::span<const double> t, std::span<const double> c,
+                             double stepThrehold, bool is_up)
+{
+    std::vector<Group> groups;
+    Group run;
+    const std::size_t n = std::min(t.size(), c.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        // Key 1 when (current > threshold) has the truth of is_up.
+        if ((c[i] > stepThrehold) == is_up) {
+            run.push_back({t[i], c[i]});
+        } else if (!run.empty()) {
+            groups.push_back(std::move(run));
+            run.clear();
+        }
+    }
+    if (!run.empty())
+        groups.push_back(std::move(run));
+    return groups;
+}
+
+struct Jump {
+    std::size_t from;
+    std::size_t to;
+};
+
+} // namespace
+
+ExtremeList find_extreme(std::span<const double> time, std::span<const double> current)
+{
+    if (time.size() != current.size())
+        throw std::invalid_argument("find_extreme: time holds " + std::to_string(time.size()) +
+                                    " values, current " + std::to_string(current.size()));
+    ExtremeList out;
+    for (std::size_t i = 1; i + 1 < current.size(); ++i)
+        if (extremeAt(current, i)) {
+            out.time.push_back(time[i]);
+            out.current.push_back(current[i]);
+        }
+    return out;
+}
+
+ExtremeList find_suspectSignallabel(std::span<const double> peak_time,
+                                    std::span<const double> peak_current, double fluctuation)
+{
+    if (peak_time.size() != peak_current.size())
+        throw std::invalid_argument("find_suspectSignallabel: times and currents differ in length");
+    ExtremeList out;
+    const auto &c = peak_current;
+    for (std::size_t j = 1; j + 1 < c.size(); ++j)
+        if (std::fabs(c[j] - c[j - 1]) >= fluctuation ||
+            std::fabs(c[j] - c[j + 1]) >= fluctuation) {
+            out.time.push_back(peak_time[j]);
+            out.current.push_back(c[j]);
+        }
+    return out;
+}
+
+std::vector<Group> findsignalGroup(std::span<const double> re_peak_time,
+                                   std::span<const double> re_peak_current, double stepThrehold,
+                                   bool is_up)
+{
+    return groupRuns(re_peak_time, re_peak_current, stepThrehold, is_up);
+}
+
+template <class T>
+std::vector<Group> searchImpl(std::span<const T> x, double fluctuation, double stepThrehold,
+                              bool is_up)
+{
+    const std::size_t n = x.size();
+    if (n < 3)
+        return {};
+    // First and last extremes are never suspects.
+    std::size_t first = 0, last = 0;
+    for (std::size_t i = 1; i + 1 < n; ++i)
+        if (extremeAt(x, i)) {
+            first = i;
+            break;
+        }
+    for (std::size_t i = n - 2; i >= 1; --i)
+        if (extremeAt(x, i)) {
+            last = i;
+            break;
+        }
+    if (first == 0 || first == last)
+        return {};
+
+    // Every jump between consecutive extremes marks both ends; chunks find the jumps whose
+    // later end they hold, starting from the extreme before the chunk.
+    constexpr std::size_t chunk = std::size_t(1) << 20;
+    const std::size_t begin = 1, end = n - 1;
+    const std::size_t tasks = (end - begin + chunk - 1) / chunk;
+    std::vector<std::vector<Jump>> found(tasks);
+    parallel::run(tasks, [&](std::size_t t) {
+        const std::size_t s = begin + t * chunk, e = std::min(end, s + chunk);
+        T pv = std::numeric_limits<T>::quiet_NaN();
+        std::size_t pi = 0;
+        for (std::size_t i = s; i-- > begin;)
+            if (extremeAt(x, i)) {
+                pv = x[i];
+                pi = i;
+                break;
+            }
+        auto &jumps = found[t];
+        const T *p = x.data();
+        const T fl = T(fluctuation);
+        constexpr T inf = std::numeric_limits<T>::infinity();
+        // Blocks whose extremes (and the extreme before them) all lie within less than the
+        // limit of each other hold no jump: a vectorised min/max pass clears them, and only
+        // blocks at the flanks of events take the exact walk.
+        constexpr std::size_t block = 512;
+        for (std::size_t bs = s; bs < e; bs += block) {
+            const std::size_t be = std::min(e, bs + block);
+            T mn = inf, mx = -inf;
+            for (std::size_t i = bs; i < be; ++i) {
+                const T a = p[i - 1], b = p[i], c = p[i + 1];
+                const bool ext = isExtreme(a, b, c);
+                const T lo = ext ? b : inf, hi = ext ? b : -inf;
+                mn = lo < mn ? lo : mn;
+                mx = hi > mx ? hi : mx;
+            }
+            if (pv == pv) {
+                mn = pv < mn ? pv : mn;
+                mx = pv > mx ? pv : mx;
+            }
+            if (mx - mn >= fl) {
+                for (std::size_t i = bs; i < be; ++i) {
+                    const T a = p[i - 1], b = p[i], c = p[i + 1];
+                    const bool ext = isExtreme(a, b, c);
+                    // NaN pv (no extreme yet) never jumps.
+                    if (ext & (std::fabs(b - pv) >= fl))
+                        jumps.push_back({pi, i});
+                    pv = ext ? b : pv;
+                    pi = ext ? i : pi;
+                }
+            } else {
+                for (std::size_t i = be; i-- > bs;)
+                    if (extremeAt(x, i)) {
+                        pv = p[i];
+                        pi = i;
+                        break;
+                    }
+            }
+        }
+    });
+
+    std::vector<double> st, sc;
+    std::size_t lastAdded = 0;
+    const auto add = [&](std::size_t i) {
+        if (i > lastAdded) {
+            st.push_back(double(i));
+            sc.push_back(double(x[i]));
+            lastAdded = i;
+        }
+    };
+    for (const auto &jumps : found)
+        for (const Jump &j : jumps) {
+            if (j.from != first)
+                add(j.from);
+            if (j.to != last)
+                add(j.to);
+        }
+    return groupRuns(st, sc, stepThrehold, is_up);
+}
+
+std::vector<Group> searchCandidates(std::span<const double> trace, double fluctuation,
+                                    double stepThrehold, bool is_up)
+{
+    return searchImpl(trace, fluctuation, stepThrehold, is_up);
+}
+
+std::vector<Group> searchCandidates(std::span<const float> trace, double fluctuation,
+                                    double stepThrehold, bool is_up)
+{
+    return searchImpl(trace, fluctuation, stepThrehold, is_up);
+}
+
+std::vector<double> moving_average(std::span<const double> interval, double windowsize)
+{
+    if (!(windowsize >= 1.0))
+        throw std::invalid_argument("moving_average: window size must be at least 1, got " +
+                                    std::to_string(windowsize));
+    const auto w = std::size_t(std::trunc(windowsize));
+    const std::size_t n = interval.size();
+    const std::size_t len = std::max(n, w);
+    // numpy.convolve(mode="same"): the centred part of the full convolution.
+    const std::size_t full = n + w - 1;
+    const std::size_t offset = (full - len) / 2;
+    std::vector<double> out(len, 0.0);
+    const double weight = 1.0 / windowsize;
+    for (std::size_t k = 0; k < len; ++k) {
+        const std::size_t m = k + offset; // index into the full convolution
+        double s = 0;
+        for (std::size_t j = 0; j < w; ++j)
+            if (m >= j && m - j < n)
+                s += interval[m - j] * weight;
+        out[k] = s;
+    }
+    return out;
+}
+
+std::vector<std::array<double, 2>> find_peaks(std::span<const std::array<double, 2>> data)
+{
+    std::vector<std::array<double, 2>> out;
+    for (std::size_t i = 1; i + 1 < data.size(); ++i)
+        if (isExtreme(data[i - 1][1], data[i][1], data[i + 1][1]))
+            out.push_back(data[i]);
+    return out;
+}
+
+} // namespace orvane::stepfitting

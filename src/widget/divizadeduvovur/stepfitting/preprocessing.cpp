@@ -1,0 +1,173 @@
+#include "widget/divizadeduvovur/stepfitting/stepfitting.h"
+
+#include "lib/dsp/filterdesign.h"
+#include "lib/dsp/filtering.h"
+#include "lib/dsp/savgol.h"
+#include "lib/dsp/spectral.h"
+#include "lib/dsp/wavelet.h"
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+namespace orvane::stepfitting {
+
+const std::vector<std::pair<std::string, int>> &cutofffreq()
+{
+    static const std::vector<std::pair<std::string, int>> table{
+        {"100 Hz", 100}, {"500 Hz", 500}, {"1k Hz", 1000}, {"3k Hz", 3000}, {"5k Hz", 5000}};
+    return table;
+}
+
+namespace {
+
+const char *const prepareKeys[] = {"waveletChecked",      "filterChecked", "filterNum", "fs",
+                                   "savgolfilterchecked", "window_length", "polyorder"};
+
+const Value &need(const ValueDict &d, const char *key)
+{
+    const Value *v = d.find(key);
+    if (!v)
+        throw std::invalid_argument(std::string("predenoise: missing setting '") + key + "'");
+    return *v;
+}
+
+int64_t integer(const ValueDict &d, const char *key)
+{
+    const Value &v = need(d, key);
+    if (!v.isInt())
+        throw std::invalid_argument(std::string("predenoise: '") + key +
+                                    "' must be an integer, got " + v.typeName());
+    return v.toInt();
+}
+
+} // namespace
+
+PrepareParm PrepareParm::fromDict(const ValueDict &dict)
+{
+    for (const auto &[key, value] : dict) {
+        bool known = false;
+        for (const char *k : prepareKeys)
+            known = known || key == k;
+        if (!known)
+            throw std::invalid_argument("predenoise: unexpected setting '" + key + "'");
+    }
+    PrepareParm p;
+    // An identity test with True in the description: only the boolean itself switches on.
+    const Value &w = need(dict, "waveletChecked");
+    p.waveletChecked = w.isBool() && w.toBool();
+    const Value &f = need(dict, "filterChecked");
+    p.filterChecked = f.isBool() && f.toBool();
+    const Value &n = need(dict, "filterNum");
+    p.filterNum = n.isText() ? n.text() : n.repr();
+    p.fs = integer(dict, "fs");
+    p.savgolfilterchecked = need(dict, "savgolfilterchecked").toBool();
+    p.window_length = long(integer(dict, "window_length"));
+    p.polyorder = long(integer(dict, "polyorder"));
+    return p;
+}
+
+std::vector<double> wavelet_denoising(std::span<const double> data)
+{
+    const dsp::Wavelet db4("db4");
+    auto coeffs = dsp::wavedec(data, db4);
+    // The two finest detail bands go; a decomposition of fewer arrays loses all of them.
+    for (std::size_t k = 0; k < 2 && k < coeffs.size(); ++k)
+        for (double &c : coeffs[coeffs.size() - 1 - k])
+            c *= 0.0;
+    if (coeffs.size() == 1)
+        return coeffs[0];
+    return dsp::waverec(coeffs, db4);
+}
+
+std::vector<double> butter_lowpass_filter(std::span<const double> data, int64_t cutoff, int64_t fs,
+                                          int order)
+{
+    const double nyq = 0.5 * double(fs);
+    const double normal = double(cutoff) / nyq;
+    if (!(normal > 0.0 && normal < 1.0))
+        throw std::invalid_argument("butter_lowpass_filter: cut-off " + std::to_string(cutoff) +
+                                    " Hz must lie between 0 and half the rate of " +
+                                    std::to_string(fs) + " Hz");
+    const auto design = dsp::butter(order, {normal}, "low");
+    return dsp::lfilter(design.ba.b, design.ba.a, data);
+}
+
+std::vector<double> predenoise(std::span<const double> data, const PrepareParm &parm)
+{
+    const std::size_t size = data.size();
+    std::vector<double> work(data.begin(), data.end());
+    if (parm.waveletChecked) {
+        work = wavelet_denoising(work);
+        work.resize(std::min(work.size(), size));
+    }
+    if (parm.filterChecked) {
+        int64_t cutoff = -1;
+        for (const auto &[label, hz] : cutofffreq())
+            if (label == parm.filterNum)
+                cutoff = hz;
+        if (cutoff < 0)
+            throw std::invalid_argument("predenoise: unknown filterNum '" + parm.filterNum + "'");
+        work = butter_lowpass_filter(work, cutoff, parm.fs, 5);
+        work.resize(std::min(work.size(), size));
+    }
+    if (parm.savgolfilterchecked) {
+        work = dsp::savgol_filter(work, parm.window_length, parm.polyorder);
+        work.resize(std::min(work.size(), size));
+    }
+    return work;
+}
+
+double rms(std::span<const double> x)
+{
+    if (x.empty())
+        return std::numeric_limits<double>::quiet_NaN();
+    // Pairwise summation keeps long windows as exact as numpy's mean.
+    const auto sum = [](auto &&self, std::span<const double> s) -> double {
+        if (s.size() <= 128) {
+            double acc = 0;
+            for (double v : s)
+                acc += v;
+            return acc;
+        }
+        const std::size_t h = s.size() / 2;
+        return self(self, s.first(h)) + self(self, s.subspan(h));
+    };
+    return sum(sum, x) / double(x.size());
+}
+
+double rmsPSD(std::span<const double> data, int64_t fs, const std::string &window)
+{
+    const auto n = int64_t(data.size());
+    if (n < 2)
+        throw std::invalid_argument("rmsPSD: needs at least two samples");
+    dsp::WelchOptions o;
+    o.fs = double(fs);
+    o.window = window;
+    o.nperseg = n < 65536 ? long(prepow2(n)) : 524288L;
+    const auto s = dsp::welch(data, o);
+    double sum = 0;
+    for (double p : s.Pxx)
+        sum += p;
+    return std::sqrt(sum * s.f.at(1));
+}
+
+int64_t nextpow2(int64_t i)
+{
+    int64_t n = 1;
+    while (n < i)
+        n *= 2;
+    return n;
+}
+
+int64_t prepow2(int64_t i)
+{
+    int64_t c = 0, n = 1;
+    while (n < i) {
+        c = n;
+        n *= 2;
+    }
+    return c;
+}
+
+} // namespace orvane::stepfitting

@@ -1,0 +1,258 @@
+#pragma once
+// The event extraction engine: preprocessing, the candidate search, the step models and the
+// event table they fill. Inside a model positions are sample indices; tables report times in
+// ms and charges in current unit x s.
+
+#include "lib/frame/frame.h"
+#include "lib/value/value.h"
+
+#include <QObject>
+
+#include <array>
+#include <optional>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace orvane::stepfitting {
+
+using frame::Frame;
+
+// ---- Preprocessing and noise measures ------------------------------------------------------
+
+// Low-pass choices of the parameter dialog, label to cut-off in Hz, in dialog order.
+const std::vector<std::pair<std::string, int>> &cutofffreq();
+
+// The preprocessing dictionary's seven settings.
+struct PrepareParm {
+    bool waveletChecked = false;
+    bool filterChecked = false;
+    std::string filterNum = "1k Hz";
+    int64_t fs = 100000;
+    bool savgolfilterchecked = false;
+    long window_length = 11;
+    long polyorder = 3;
+
+    // Reads exactly the seven keys; a missing, extra or mistyped key throws
+    // std::invalid_argument naming it. "waveletChecked" and "filterChecked" count only as the
+    // boolean true itself, "savgolfilterchecked" by Python truthiness.
+    static PrepareParm fromDict(const ValueDict &dict);
+    bool any() const { return waveletChecked || filterChecked || savgolfilterchecked; }
+};
+
+// Wavelet (db4, two finest detail bands removed), causal 5th-order Butterworth low-pass and
+// Savitzky-Golay stages in that order, each cut back to the input length. A new array.
+std::vector<double> predenoise(std::span<const double> data, const PrepareParm &parm);
+std::vector<double> wavelet_denoising(std::span<const double> data);
+// Throws std::invalid_argument when the cut-off is not below half the rate.
+std::vector<double> butter_lowpass_filter(std::span<const double> data, int64_t cutoff, int64_t fs,
+                                          int order = 5);
+// The arithmetic mean (the models' level of a stretch); NaN for no samples.
+double rms(std::span<const double> x);
+// Square root of the integrated Welch density (hann, segments of prepow2(n), or 2^19 from
+// 65536 samples on). Throws for fewer than two samples.
+double rmsPSD(std::span<const double> data, int64_t fs = 100000,
+              const std::string &window = "hann");
+int64_t nextpow2(int64_t i);
+int64_t prepow2(int64_t i);
+
+// ---- Candidate search ----------------------------------------------------------------------
+
+struct ExtremeList {
+    std::vector<double> time;
+    std::vector<double> current;
+};
+struct Pair {
+    double time;
+    double current;
+};
+using Group = std::vector<Pair>;
+
+// Local extremes (non-strict, interior samples only; NaN and its neighbours never count).
+ExtremeList find_extreme(std::span<const double> time, std::span<const double> current);
+// Interior extremes whose jump to a neighbouring extreme is >= fluctuation.
+ExtremeList find_suspectSignallabel(std::span<const double> peak_time,
+                                    std::span<const double> peak_current, double fluctuation);
+// Maximal runs of suspects beyond the threshold: above it for upward events, at or below it
+// for downward ones.
+std::vector<Group> findsignalGroup(std::span<const double> re_peak_time,
+                                   std::span<const double> re_peak_current, double stepThrehold,
+                                   bool is_up);
+// The three stages fused over a trace whose time axis is the sample index: one pass that never
+// builds the extreme list, run on the worker pool in overlapping chunks. Gives exactly the
+// groups of the chained functions.
+std::vector<Group> searchCandidates(std::span<const double> trace, double fluctuation,
+                                    double stepThrehold, bool is_up);
+// The same over a 32-bit trace as recordings store it; comparisons in single precision.
+std::vector<Group> searchCandidates(std::span<const float> trace, double fluctuation,
+                                    double stepThrehold, bool is_up);
+
+std::vector<double> moving_average(std::span<const double> interval, double windowsize);
+// Rows [x, y] of the extremes of column 1 of an n x 2 row-major table.
+std::vector<std::array<double, 2>> find_peaks(std::span<const std::array<double, 2>> data);
+
+// ---- Level clustering ----------------------------------------------------------------------
+
+struct ClusterLevels {
+    std::vector<std::array<double, 2>> table; // clusterNum rows: level, duration ms; largest first
+    std::vector<int64_t> labels;              // one per sample
+};
+// Median-filters column 1 of `data` (w x 2: time s, current) in place, seeded k-means,
+// merges levels closer than th / 2. Empty when the clustering fails or a level is 0.
+std::optional<ClusterLevels> signal_cluster(std::vector<std::array<double, 2>> &data,
+                                            int64_t fs = 100000, int clusterNum = 2,
+                                            long kernel_size = 51, double th = 5.0);
+// Standard scaling then DBSCAN; -1 marks noise.
+std::vector<int64_t> dbscan_cluster(const std::vector<std::vector<double>> &data, double eps = 0.2,
+                                    int min_sam = 10);
+
+// ---- Level blocks and stage transitions ---------------------------------------------------
+
+// Runs of samples (columns of `a`; row 0 levels, row 1 weights) on the selected side of `le`
+// (at or below it, or at or above it with is_up). Summary: per selected run its weighted
+// level, weight, preceding level, ratio, difference and start; a run at the very start has
+// NaN for the preceding level and its two derived values, and start 0. Otherwise the
+// selected columns with every row of `a`.
+std::vector<std::vector<double>> block_per(const std::vector<std::vector<double>> &a, double le,
+                                           bool is_single = true, bool is_up = false);
+
+struct MarkovResult {
+    std::vector<std::pair<std::string, std::vector<std::vector<double>>>> stages; // "stage1", ...
+    std::vector<std::vector<int64_t>> count;
+    std::vector<std::vector<double>> probability;
+    std::vector<std::array<double, 2>> revel_prob; // code 10 (i + 1) + (j + 1), probability
+};
+// Stages of the rows of `data` (first and last row left out) by the thresholds `ss`, sorted
+// in place largest first, on column `stage_index` (4 reads column 2), and the transition
+// counts and probabilities of consecutive rows. Throws for fewer than two thresholds.
+MarkovResult markovChain(const std::vector<std::vector<double>> &data, std::vector<double> &ss,
+                         int stage_index = 0);
+
+// ---- Cutting events to MAT files ----------------------------------------------------------
+
+struct CutResult {
+    std::vector<std::array<int64_t, 2>> bounds; // [first, last] sample of each group (no files)
+    std::vector<std::string> written;           // the files written, in event order
+};
+
+// Finds the candidate groups as the step models do. With `savesignal` each event with up to
+// 100 samples of context before and 99 after goes to path + "/data<n>.mat" (variable "d0":
+// time in ms from the trace start, raw current). Refuses, before writing anything, when one
+// of those files exists; each file is written whole to a temporary and renamed.
+CutResult cutsignal(const std::string &path, double initialTime, std::span<const double> data,
+                    double stepThrehold, double baseLine, double fluctuation, int64_t fs,
+                    bool is_up, const PrepareParm &prepareparm, bool savesignal = true);
+
+// ---- The engine ----------------------------------------------------------------------------
+
+// Event rows as the models hand them over: a row-major matrix.
+struct EventRows {
+    std::size_t cols = 17;
+    std::vector<double> values;
+    std::size_t rows() const { return cols ? values.size() / cols : 0; }
+    void append(std::span<const double> row)
+    {
+        values.insert(values.end(), row.begin(), row.end());
+    }
+};
+
+// An allocator that leaves new elements uninitialised, so a trace of 1e8 samples is not
+// zero-filled on one thread before the worker pool writes it.
+template <class T> struct NoInitAllocator : std::allocator<T> {
+    template <class U> struct rebind {
+        using other = NoInitAllocator<U>;
+    };
+    NoInitAllocator() = default;
+    template <class U> NoInitAllocator(const NoInitAllocator<U> &) noexcept {}
+    template <class U, class... Args> void construct(U *p, Args &&...args)
+    {
+        if constexpr (sizeof...(Args) == 0)
+            ::new (static_cast<void *>(p)) U;
+        else
+            ::new (static_cast<void *>(p)) U(std::forward<Args>(args)...);
+    }
+};
+using TraceVector = std::vector<double, NoInitAllocator<double>>;
+
+// The fitted trace: one or two columns over every sample.
+struct FitTrace {
+    TraceVector data1;
+    TraceVector data2; // empty for one-column models
+};
+
+// What runanalysis returns: the table frame, the four-row header frame (names, "None", units,
+// dtypes; text cut to 20 characters; columns lettered A, B, ...), the fitted trace (absent
+// when no model ran) and the parameters the engine worked with.
+struct AnalysisResult {
+    Frame table;
+    Frame header;
+    std::optional<FitTrace> fit;
+    ValueDict parm;
+};
+
+class SignalExtraction : public QObject {
+    Q_OBJECT
+public:
+    // `parmZip` holds the keys of the parameter dialog plus "fs" (integer Hz), "unit" and
+    // "initialTime"; the trace comes as `data` and is only read (it must outlive the engine).
+    // Throws std::invalid_argument naming the first missing or mistyped key. The caller's
+    // dictionary is not changed: the engine keeps a copy whose "prepareParm" gains "fs".
+    SignalExtraction(const ValueDict &parmZip, std::span<const double> data,
+                     QObject *parent = nullptr);
+
+    AnalysisResult runanalysis();
+
+    // Standard table head: 17 (name, unit) pairs.
+    const std::vector<std::pair<std::string, std::string>> &head() const { return m_head; }
+
+    // Step models. Each returns the rows and the fitted trace.
+    std::pair<EventRows, FitTrace> singleStepOriginal(double initialTime,
+                                                      std::span<const double> data,
+                                                      double stepThrehold, double baseLine,
+                                                      double fluctuation, int64_t fs, bool is_up,
+                                                      const PrepareParm &prepareparm);
+    std::pair<EventRows, FitTrace> singleStepReduced(double initialTime,
+                                                     std::span<const double> data,
+                                                     double stepThrehold, double baseLine,
+                                                     double fluctuation, int64_t fs, bool is_up,
+                                                     const PrepareParm &prepareparm);
+    std::pair<EventRows, FitTrace> singleStepAdept2(double initialTime,
+                                                    std::span<const double> data,
+                                                    double stepThrehold, double baseLine,
+                                                    double fluctuation, int64_t fs, bool is_up,
+                                                    const PrepareParm &prepareparm);
+    std::pair<EventRows, FitTrace> extremejump(double initialTime, std::span<const double> data,
+                                               int64_t nsigma, int64_t fs, bool is_up);
+
+signals:
+    void _progresssignal(int percent);
+
+private:
+    ValueDict m_parm;
+    std::span<const double> m_data;
+    std::string m_model;
+    double m_initialTime = 0, m_stepThrehold = 0, m_baseLine = 0, m_fluctuation = 0,
+           m_fluctuation2 = 0, m_end_th = 0, m_timethrehold = 0;
+    int64_t m_fs = 0, m_base_num = 0, m_end_num = 0, m_clusterNum = 0, m_kernel_size = 0,
+            m_sigma = 0;
+    bool m_is_up = false;
+    PrepareParm m_prepareparm;
+    std::string m_unit;
+    std::vector<std::pair<std::string, std::string>> m_head;
+
+    std::pair<EventRows, FitTrace> singleLevel(bool reduced, double initialTime,
+                                               std::span<const double> data, double stepThrehold,
+                                               double baseLine, double fluctuation, int64_t fs,
+                                               bool is_up, const PrepareParm &prepareparm);
+    void progress(std::size_t index, std::size_t count);
+};
+
+// The header frame over `names`, `units` and `dtypes` (all of one length).
+Frame headerFrame(const std::vector<std::string> &names, const std::vector<std::string> &units,
+                  const std::vector<std::string> &dtypes);
+
+} // namespace orvane::stepfitting

@@ -1,0 +1,83 @@
+#include "widget/qtipython/consolebridge.h"
+
+#include "lib/value/json.h"
+#include "widget/qtipython/kernelsupport.h"
+
+#include <QLoggingCategory>
+
+#include <stdexcept>
+
+Q_LOGGING_CATEGORY(lcBridge, "orvane.widget.qtipython.consolebridge")
+
+namespace orvane::console {
+
+namespace {
+
+BridgeValue decode(const Value &v, const QString &runtimeDir)
+{
+    if (v.isDict()) {
+        if (const Value *path = v.dict().find("__frame__"); path && path->isText())
+            return takeFrameFile(QString::fromStdString(path->text()), runtimeDir);
+    }
+    return v;
+}
+
+Value encode(const BridgeValue &v, const QString &runtimeDir)
+{
+    if (const Value *plain = std::get_if<Value>(&v))
+        return *plain;
+    ValueDict d;
+    if (const frame::Frame *f = std::get_if<frame::Frame>(&v)) {
+        d.set("__frame__", writeFrameFile(*f, runtimeDir).toStdString());
+        return Value(std::move(d));
+    }
+    const NamedFrames &frames = std::get<NamedFrames>(v);
+    ValueList names;
+    for (const auto &[name, f] : frames)
+        names.push_back(Value(name));
+    d.set("__frames__", writeFramesFile(frames, runtimeDir).toStdString());
+    d.set("names", Value(std::move(names)));
+    return Value(std::move(d));
+}
+
+QString reply(bool ok, Value value, const std::string &error, const std::string &printed)
+{
+    ValueDict d;
+    d.set("ok", ok);
+    if (ok)
+        d.set("value", std::move(value));
+    else
+        d.set("error", error);
+    if (!printed.empty())
+        d.set("printed", printed);
+    return QString::fromStdString(toJson(Value(std::move(d))));
+}
+
+} // namespace
+
+QString serveBridgeRequest(const ConsoleNamespace &names, const QString &request,
+                           const QString &runtimeDir)
+{
+    std::string name;
+    try {
+        const Value req = fromJson(request.toStdString());
+        if (!req.isDict())
+            throw std::runtime_error("a bridge request that is not an object");
+        name = req.dict().at("name").text();
+        const ConsoleNamespace::Entry *entry = names.find(name);
+        if (!entry || entry->kind != ConsoleNamespace::Entry::Kind::Function)
+            throw std::runtime_error(name + " is not a function of the workbench");
+        BridgeCall call;
+        for (const Value &a : req.dict().at("args").items())
+            call.args.push_back(decode(a, runtimeDir));
+        for (const auto &[k, a] : req.dict().at("kwargs").dict())
+            call.kwargs.emplace_back(k, decode(a, runtimeDir));
+        BridgeResult result = entry->function(call);
+        return reply(true, encode(result.value, runtimeDir), {}, result.printed);
+    } catch (const std::exception &e) {
+        qCWarning(lcBridge).noquote() << QString::fromStdString(name) << "failed:" << e.what();
+        return reply(false, Value(), e.what(), {});
+    }
+}
+
+} // namespace orvane::console

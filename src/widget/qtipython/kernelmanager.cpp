@@ -1,0 +1,253 @@
+#include "widget/qtipython/kernelmanager.h"
+
+#include "lib/value/json.h"
+#include "widget/qtipython/kernelclient.h"
+#include "widget/qtipython/kernelmessage.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QRandomGenerator>
+
+#include <zmq.hpp>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <stdexcept>
+
+Q_LOGGING_CATEGORY(lcKernel, "orvane.widget.qtipython.kernelmanager")
+
+namespace orvane::console {
+
+namespace {
+
+// Five distinct free ports on 127.0.0.1: all are held open until the last is found, so the
+// system cannot hand out one twice; the kernel binds them a moment later.
+std::vector<int> freePorts(int count)
+{
+    std::vector<int> fds;
+    std::vector<int> ports;
+    for (int i = 0; i < count; ++i) {
+        int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (fd < 0)
+            break;
+        fds.push_back(fd);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port = 0;
+        socklen_t len = sizeof addr;
+        if (::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0 ||
+            ::getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len) != 0)
+            break;
+        ports.push_back(ntohs(addr.sin_port));
+    }
+    for (int fd : fds)
+        ::close(fd);
+    if (static_cast<int>(ports.size()) != count)
+        throw std::runtime_error("no free TCP port on 127.0.0.1 for the console's kernel");
+    return ports;
+}
+
+} // namespace
+
+QString ConnectionInfo::endpoint(int port) const
+{
+    return QStringLiteral("tcp://%1:%2").arg(ip).arg(port);
+}
+
+KernelManager::KernelManager(QObject *parent) : QObject(parent), m_interpreter(defaultInterpreter())
+{
+}
+
+KernelManager::~KernelManager()
+{
+    try {
+        shutdown_kernel();
+    } catch (const std::exception &e) {
+        qCWarning(lcKernel) << "ending the kernel failed:" << e.what();
+    }
+}
+
+QString KernelManager::defaultInterpreter()
+{
+    QString fromEnv = qEnvironmentVariable("ORVANE_PYTHON");
+    return fromEnv.isEmpty() ? QStringLiteral("/usr/bin/python3") : fromEnv;
+}
+
+QString KernelManager::runtimeDir() const
+{
+    return m_dir ? m_dir->path() : QString();
+}
+
+void KernelManager::writeConnectionFile()
+{
+    m_dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/orvane-kernel-XXXXXX");
+    if (!m_dir->isValid())
+        throw std::runtime_error("cannot create a private folder for the console's kernel: " +
+                                 m_dir->errorString().toStdString());
+    QFile::setPermissions(m_dir->path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    std::vector<int> ports = freePorts(5);
+    m_info.shellPort = ports[0];
+    m_info.iopubPort = ports[1];
+    m_info.stdinPort = ports[2];
+    m_info.controlPort = ports[3];
+    m_info.hbPort = ports[4];
+    quint32 words[8];
+    QRandomGenerator::system()->fillRange(words);
+    m_info.key = QByteArray(reinterpret_cast<const char *>(words), sizeof words).toHex();
+
+    ValueDict info;
+    info.set("shell_port", m_info.shellPort);
+    info.set("iopub_port", m_info.iopubPort);
+    info.set("stdin_port", m_info.stdinPort);
+    info.set("control_port", m_info.controlPort);
+    info.set("hb_port", m_info.hbPort);
+    info.set("ip", m_info.ip.toStdString());
+    info.set("key", m_info.key.toStdString());
+    info.set("transport", "tcp");
+    info.set("signature_scheme", "hmac-sha256");
+    info.set("kernel_name", kernel_name.toStdString());
+    std::string text = toJson(Value(std::move(info)), JsonWriteOptions{1});
+
+    m_connectionFile = m_dir->filePath("kernel.json");
+    // Created with mode 0600 from the start: the key never stands readable by others.
+    QByteArray path = QFile::encodeName(m_connectionFile);
+    int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        throw std::runtime_error("cannot write the kernel's connection file " +
+                                 m_connectionFile.toStdString());
+    const char *p = text.data();
+    size_t left = text.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n <= 0) {
+            ::close(fd);
+            throw std::runtime_error("cannot write the kernel's connection file " +
+                                     m_connectionFile.toStdString());
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    ::close(fd);
+}
+
+void KernelManager::launch()
+{
+    if (!QFileInfo(m_interpreter).isExecutable())
+        throw std::runtime_error("the console's interpreter " + m_interpreter.toStdString() +
+                                 " is missing; install python3-ipykernel");
+    m_process = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // Figures of the kernel come back as images in the console.
+    env.insert("MPLBACKEND", "module://matplotlib_inline.backend_inline");
+    env.insert("PYDEVD_DISABLE_FILE_VALIDATION", "1");
+    m_process->setProcessEnvironment(env);
+    m_process->setProcessChannelMode(QProcess::SeparateChannels);
+    QProcess *proc = m_process.get();
+    connect(proc, &QProcess::readyReadStandardError, this, [proc] {
+        const QByteArray text = proc->readAllStandardError();
+        for (const QByteArray &line : text.split('\n'))
+            if (!line.trimmed().isEmpty())
+                qCInfo(lcKernel).noquote() << "kernel:" << QString::fromUtf8(line);
+    });
+    connect(proc, &QProcess::finished, this, [this, proc](int code, QProcess::ExitStatus status) {
+        if (m_stopping || proc != m_process.get())
+            return;
+        QString reason = status == QProcess::CrashExit
+                             ? QStringLiteral("the kernel process was killed or crashed")
+                             : QStringLiteral("the kernel process ended with status %1").arg(code);
+        qCWarning(lcKernel).noquote() << reason;
+        emit kernelDied(reason);
+    });
+    m_process->start(m_interpreter, {"-m", "ipykernel_launcher", "-f", m_connectionFile});
+    if (!m_process->waitForStarted(10000))
+        throw std::runtime_error("the console's kernel did not start: " +
+                                 m_process->errorString().toStdString());
+}
+
+void KernelManager::start_kernel()
+{
+    if (isAlive())
+        return;
+    if (m_connectionFile.isEmpty())
+        writeConnectionFile();
+    m_stopping = false;
+    launch();
+}
+
+KernelClient *KernelManager::client(QObject *parent)
+{
+    if (m_connectionFile.isEmpty())
+        throw std::runtime_error("the console's kernel has not been started");
+    return new KernelClient(m_info, parent);
+}
+
+bool KernelManager::isAlive() const
+{
+    return m_process && m_process->state() != QProcess::NotRunning;
+}
+
+qint64 KernelManager::processId() const
+{
+    return isAlive() ? m_process->processId() : 0;
+}
+
+void KernelManager::interrupt_kernel()
+{
+    if (isAlive())
+        ::kill(static_cast<pid_t>(m_process->processId()), SIGINT);
+}
+
+void KernelManager::stopProcess()
+{
+    if (!isAlive())
+        return;
+    m_stopping = true;
+    // Politely first, on the control channel, as the protocol asks.
+    try {
+        MessageSession session(m_info.key);
+        zmq::context_t context;
+        zmq::socket_t control(context, zmq::socket_type::dealer);
+        control.set(zmq::sockopt::linger, 200);
+        control.connect(m_info.endpoint(m_info.controlPort).toStdString());
+        ValueDict content;
+        content.set("restart", false);
+        auto frames = session.serialize(session.request("shutdown_request", Value(content)));
+        for (size_t i = 0; i < frames.size(); ++i)
+            control.send(zmq::buffer(frames[i]),
+                         i + 1 < frames.size() ? zmq::send_flags::sndmore : zmq::send_flags::none);
+    } catch (const std::exception &e) {
+        qCWarning(lcKernel) << "shutdown request failed:" << e.what();
+    }
+    if (!m_process->waitForFinished(2000)) {
+        m_process->terminate();
+        if (!m_process->waitForFinished(1000)) {
+            m_process->kill();
+            m_process->waitForFinished(1000);
+        }
+    }
+}
+
+void KernelManager::shutdown_kernel()
+{
+    stopProcess();
+    m_process.reset();
+}
+
+void KernelManager::restart_kernel()
+{
+    stopProcess();
+    m_process.reset();
+    m_stopping = false;
+    launch();
+    emit kernelRestarted();
+}
+
+} // namespace orvane::console

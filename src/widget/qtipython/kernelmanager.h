@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QObject>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace orvane::console {
+
+class KernelClient;
+
+// Where a kernel listens: five TCP ports on 127.0.0.1 and the HMAC key of its messages.
+struct ConnectionInfo {
+    QString ip = QStringLiteral("127.0.0.1");
+    int shellPort = 0;
+    int iopubPort = 0;
+    int stdinPort = 0;
+    int controlPort = 0;
+    int hbPort = 0;
+    QByteArray key; // hexadecimal text, used as the HMAC-SHA256 key as it stands
+    QString endpoint(int port) const;
+};
+
+// Starts and owns one IPython kernel (Debian's python3-ipykernel) in a separate process. User
+// code never runs in the workbench: a crash or an endless loop there cannot take it down.
+//
+// The connection file lies in a private temporary folder (mode 0700), is itself mode 0600 and
+// holds a fresh random key; the kernel binds its ports on 127.0.0.1 only.
+class KernelManager : public QObject {
+    Q_OBJECT
+public:
+    explicit KernelManager(QObject *parent = nullptr);
+    ~KernelManager() override;
+
+    QString kernel_name = QStringLiteral("python3");
+
+    // The interpreter that runs the kernel: $ORVANE_PYTHON, else /usr/bin/python3.
+    static QString defaultInterpreter();
+    void setInterpreter(const QString &path) { m_interpreter = path; }
+
+    // Starts the kernel process; throws std::runtime_error when it cannot be started.
+    void start_kernel();
+    // A new client on this kernel's ports (owned by the caller unless given a parent).
+    KernelClient *client(QObject *parent = nullptr);
+    // Raises KeyboardInterrupt in the running code (SIGINT, the kernel's interrupt mode).
+    void interrupt_kernel();
+    // Asks the kernel to end, then ends the process if it does not within a second or two.
+    void shutdown_kernel();
+    // Ends the kernel and starts a fresh one on the same ports and key; clients stay connected.
+    void restart_kernel();
+
+    bool isAlive() const;
+    qint64 processId() const;
+    const ConnectionInfo &connection() const { return m_info; }
+    QString connectionFile() const { return m_connectionFile; }
+    // The private folder of this kernel, for files that cross to it (tables, images).
+    QString runtimeDir() const;
+
+signals:
+    // The process ended without being asked to (killed from outside, crashed).
+    void kernelDied(const QString &reason);
+    void kernelRestarted();
+
+private:
+    void writeConnectionFile();
+    void launch();
+    void stopProcess();
+
+    QString m_interpreter;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_connectionFile;
+    ConnectionInfo m_info;
+    std::unique_ptr<QProcess> m_process;
+    bool m_stopping = false;
+};
+
+} // namespace orvane::console

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "widget/qtipython/consolenamespace.h"
+
+#include <QString>
+
+namespace orvane::console {
+
+// Python run once in a fresh kernel, silently, before anything is pushed: it takes the
+// variable lister's baseline of the user namespace and defines the module "_orvane_console"
+// with the lister (ld), the bridge callers and the loaders of pushed tables. It binds no
+// name in the user namespace.
+QString kernelSetupCode(const QString &runtimeDir);
+
+// Python that binds every entry of `names` in the kernel's user namespace. Tables and
+// arrays travel as files written into `runtimeDir` (the kernel's private folder); plain
+// values as Python literals.
+QString pushCode(const ConsoleNamespace &names, const QString &runtimeDir);
+
+// Writes one table into a new file in `runtimeDir` as a pandas fixed-format HDF store (key
+// "df", or each name of `frames`), and returns the file's path.
+QString writeFrameFile(const frame::Frame &frame, const QString &runtimeDir);
+QString writeFramesFile(const NamedFrames &frames, const QString &runtimeDir);
+
+// Reads a table file the kernel wrote into `runtimeDir`, then removes it. A path outside
+// that folder, or anything but a regular file directly in it, is refused.
+frame::Frame takeFrameFile(const QString &path, const QString &runtimeDir);
+
+} // namespace orvane::console

@@ -1,0 +1,1155 @@
+#include "widget/workspacewidget.h"
+
+#include "config/defaultfiles.h"
+#include "config/settingsstore.h"
+#include "orvanelog.h"
+#include "ui/stylesheet/theme.h"
+#include "widget/basewidget/aboutpanel.h"
+#include "widget/basewidget/asker.h"
+#include "widget/itemwindow.h"
+
+#include <QActionGroup>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QEventLoop>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLoggingCategory>
+#include <QMdiSubWindow>
+#include <QMimeData>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+
+#include <cstdio>
+
+namespace orvane::gui {
+
+Q_LOGGING_CATEGORY(lcWorkspace, "orvane.widget.workspacewidget")
+
+// ---- Tables -----------------------------------------------------------------------------
+
+#define TR(text) QT_TRANSLATE_NOOP("Workspacewidget", text)
+
+const std::vector<MenuRow> &WorkspaceTables::menuBarmenu()
+{
+    static const std::vector<MenuRow> t{
+        {"menuFile", TR("File"), "menubar", nullptr},
+        {"menuEdit", TR("Edit"), "menubar", nullptr},
+        {"menuData", TR("Data"), "menubar", nullptr},
+        {"menuPlot", TR("Plot"), "menubar", nullptr},
+        {"menuAnalysis", TR("Analysis"), "menubar", nullptr},
+        {"menuView", TR("View"), "menubar", nullptr},
+        {"menuTool", TR("Tool"), "menubar", nullptr},
+        {"menuHelp", TR("Help"), "menubar", nullptr},
+    };
+    return t;
+}
+
+const std::vector<MenuRow> &WorkspaceTables::menuBarsubmenus()
+{
+    static const std::vector<MenuRow> t{
+        {"menuAppearance", TR("Apperarance"), "menuView", "theme"},
+        {"menuWindowstyle", TR("Windowstyle"), "menuView", "tbicon"},
+        {"menuLanguage", TR("Language"), "menuView", "language"},
+    };
+    return t;
+}
+
+const std::vector<MenuRow> &WorkspaceTables::menufiggroupmenu()
+{
+    static const std::vector<MenuRow> t{
+        {"menulinefig", TR("Line Plot"), "menuPlot", "line"},
+        {"menulpiefig", TR("Pie and polar"), "menuPlot", "Piechart"},
+        {"menuscatterchart", TR("Scatter Plot"), "menuPlot", "scatter"},
+        {"menubarplot", TR("Bar Plot"), "menuPlot", "bar"},
+        {"menudispplot", TR("Distributions Plot"), "menuPlot", "histogram"},
+        {"menumeshplot", TR("Heatmap plot"), "menuPlot", "colormesh"},
+        {"menusnsplot", TR("SNS plot"), "menuPlot", "snsdischart"},
+        {"menufreqplot", TR("Frequency Plot"), "menuPlot", "psd"},
+        {"menu3dplot", TR("3D plot"), "menuPlot", "surface3d"},
+    };
+    return t;
+}
+
+const std::vector<MenuRow> &WorkspaceTables::menuanalysismenu()
+{
+    static const std::vector<MenuRow> t;
+    return t;
+}
+
+const std::vector<ActionRow> &WorkspaceTables::fileaction()
+{
+    static const std::vector<ActionRow> t{
+        {"actionnewpj", TR("New Project"), "menuFile", false, "projectclear", "new", "ctrl+N"},
+        {"actionopenpj", TR("Open Project"), "menuFile", false, "loadproject", "open-file",
+         "ctrl+O"},
+        {"actionSave", TR("Save Project"), "menuFile", false, "saveproject", "save-file-option",
+         "ctrl+S"},
+        {"actionSaveas", TR("Save Project as"), "menuFile", false, "saveproject", "save-as",
+         nullptr},
+        {"actionopenRecent", TR("Recent Project"), "menuFile", false, nullptr, "recent", nullptr},
+        {nullptr, nullptr, "menuFile", false, nullptr, nullptr, nullptr},
+        {"actionNewFolder", TR("New Folder"), "menuFile", false, "addnewFolder", "new", nullptr},
+        {"actionExportResult", TR("Export Results"), "menuFile", false, "exportResult", "export",
+         nullptr},
+        {"actionExportFigure", TR("Export Figure"), "menuFile", false, "exportFigure", "exportfig",
+         nullptr},
+        {nullptr, nullptr, "menuFile", false, nullptr, nullptr, nullptr},
+        {"actiongc", TR("auto gc"), "menuFile", false, "gcauto", "reflash", nullptr},
+        {"actionExit", TR("Exit"), "menuFile", false, "close", "exit", nullptr},
+        {nullptr, nullptr, "menuFile", false, nullptr, nullptr, nullptr},
+    };
+    return t;
+}
+
+const std::vector<ActionRow> &WorkspaceTables::dataaction()
+{
+    static const std::vector<ActionRow> t{
+        {"actionNewTable", TR("New Table"), "menuData", false, "createNewTable", "newsheet",
+         nullptr},
+        {"actionOpenDataTable", TR("Open Table"), "menuData", false, "alldatatableEntrance",
+         "show-table", nullptr},
+        {"actionOpenDataFig", TR("View Data"), "menuData", false, "allentranceOfrawdatafig",
+         "lineview", nullptr},
+        {"actionImportData", TR("Import Data"), "menuData", false, "allfileEntrance", "import",
+         nullptr},
+        {"actionMergeresult", TR("Merge Result"), "menuData", false, "mergeresult", "merge_fill",
+         nullptr},
+    };
+    return t;
+}
+
+const std::vector<ActionRow> &WorkspaceTables::figaction()
+{
+    static const std::vector<ActionRow> t{
+        {"actioncustomplot", TR("Custom Plot"), "menuPlot", false, "allfigureentry",
+         "layoutwizardform", nullptr},
+        {"actionLinechart", TR("Line"), "menulinefig", false, "allfigureentry", "line", nullptr},
+        {"actionLineyoffset", TR("Stacked Line Y offset"), "menulinefig", false, "allfigureentry",
+         "lineyoffset", nullptr},
+        {"actionStackchart", TR("Stack Plot"), "menulinefig", false, "allfigureentry", "stackchart",
+         nullptr},
+        {"actionStemchart", TR("Stem Plot"), "menulinefig", false, "allfigureentry", "stemchart",
+         nullptr},
+        {"actionPiechart", TR("Pie"), "menulpiefig", false, "allfigureentry", "Piechart", nullptr},
+        {"actionLinetwinxy", TR("Line twinxy"), "menulinefig", false, "allfigureentry", "linetwin",
+         nullptr},
+        {"actionLinesharedx", TR("Line shareX"), "menulinefig", false, "allfigureentry",
+         "linesharedx", nullptr},
+        {"actionLineerrorband", TR("Error Band"), "menulinefig", false, "allfigureentry",
+         "linefill", nullptr},
+        {"actionLinehistcombo", TR("Line + Hist"), "menulinefig", false, "allfigureentry",
+         "linehist", nullptr},
+        {"actionsnsregchart", TR("Regression Plot"), "menulinefig", false, "allfigureentry",
+         "regplot", nullptr},
+        {"actionScattering", TR("Scatter"), "menuscatterchart", false, "allfigureentry", "scatter",
+         nullptr},
+        {"actionScatterkde", TR("Scatter+Colormap+Bubble"), "menuscatterchart", false,
+         "allfigureentry", "scdensity", nullptr},
+        {"actionScatterlabel", TR("Scatter + Label"), "menuscatterchart", false, "allfigureentry",
+         "sclabel", nullptr},
+        {"actionScHist", TR("Scatter + Histogram"), "menuscatterchart", false, "allfigureentry",
+         "schist", nullptr},
+        {"actionScatterDist", TR("Scatter+kde+Histogram"), "menuscatterchart", false,
+         "allfigureentry", "sckdehist", nullptr},
+        {"actionConfidenceellipsechart", TR("Scatter+ConfidenceEllipse"), "menuscatterchart", false,
+         "allfigureentry", "corrplot", nullptr},
+        {"actionBarPlot", TR("Column"), "menubarplot", false, "allfigureentry", "bar", nullptr},
+        {"actionBarhchart", TR("Bar"), "menubarplot", false, "allfigureentry", "barh", nullptr},
+        {"actionBarstackchart", TR("Stacked Column"), "menubarplot", false, "allfigureentry",
+         "barstack", nullptr},
+        {"actionBarhstackchart", TR("Stacked Bar"), "menubarplot", false, "allfigureentry",
+         "barhstack", nullptr},
+        {"actionHistchart", TR("Histogram"), "menudispplot", false, "allfigureentry", "histogram",
+         nullptr},
+        {"actionHistweightsPlot", TR("HistogramWeighted"), "menudispplot", false, "allfigureentry",
+         "histogram", nullptr},
+        {"actionKdechart", TR("Kdechart"), "menudispplot", false, "allfigureentry", "kde", nullptr},
+        {"actionViolinchart", TR("Violinchart"), "menudispplot", false, "allfigureentry", "violin",
+         nullptr},
+        {"actionBoxchart", TR("Boxchart"), "menudispplot", false, "allfigureentry", "boxchart",
+         nullptr},
+        {"actionEventchart", TR("Eventchart"), "menudispplot", false, "allfigureentry",
+         "eventchart", nullptr},
+        {"actionFramedhist", TR("hist frame"), "menudispplot", false, "allfigureentry",
+         "framedhist", nullptr},
+        {"actionHist2d", TR("Hist2D"), "menudispplot", false, "allfigureentry", "hist2d", nullptr},
+        {"actionPcolorMesh", TR("PcolorMesh"), "menumeshplot", false, "allfigureentry", "colormesh",
+         nullptr},
+        {"actionHeatmap", TR("Heatmap"), "menumeshplot", false, "allfigureentry", "heatmap",
+         nullptr},
+        {"actionImshow", TR("Image show"), "menumeshplot", false, "allfigureentry", "imshow",
+         nullptr},
+        {"actionContour", TR("Contour"), "menumeshplot", false, "allfigureentry", "contour",
+         nullptr},
+        {"actionContourfill", TR("Contour fill"), "menumeshplot", false, "allfigureentry",
+         "contourf", nullptr},
+        {"actionsnsdisp", TR("distributions"), "menusnsplot", false, "allfigureentry",
+         "snsdischart", nullptr},
+        {"actionsnsviolin", TR("SNS_violinchart"), "menusnsplot", false, "allfigureentry",
+         "snsviolinchart", nullptr},
+        {"actionsnspair", TR("PairPlot"), "menusnsplot", false, "allfigureentry", nullptr, nullptr},
+        {"actionpsdform", TR("psd plot"), "menufreqplot", false, "freqfigureentry", nullptr,
+         nullptr},
+        {"action3dLine", TR("Line 3D"), "menu3dplot", false, "all3dfigureentry", "line3D", nullptr},
+        {"action3dScatter", TR("Scatter 3D"), "menu3dplot", false, "all3dfigureentry", "scatter3d",
+         nullptr},
+        {"action3dwireframe", TR("Wireframe 3D"), "menu3dplot", false, "all3dfigureentry",
+         "wireframe", nullptr},
+        {"action3dsurface", TR("Surface 3D"), "menu3dplot", false, "all3dfigureentry", "surface3d",
+         nullptr},
+        {"actionBar3D", TR("Bar3D"), "menu3dplot", false, "all3dfigureentry", "bar3dplot", nullptr},
+    };
+    return t;
+}
+
+const std::vector<ActionRow> &WorkspaceTables::analysisaction()
+{
+    static const std::vector<ActionRow> t{
+        {"actioncurvefit", TR("Currve Fitting"), "menuAnalysis", false, "curvefitting", "func",
+         nullptr},
+        {"actioncluster", TR("Cluster"), "menuAnalysis", false, "cluster", "cluster", nullptr},
+        {"actionnanoporetoolbox", TR("Nanopore ToolBox"), "menuAnalysis", false,
+         "openmanualsignalanalysiswidgetV2", "nanopore", nullptr},
+    };
+    return t;
+}
+
+const std::vector<ActionRow> &WorkspaceTables::toolwidaction()
+{
+    static const std::vector<ActionRow> t{
+        {"actionwinstyle1", TR("default"), "menuWindowstyle", false, "setwindowstle", nullptr,
+         nullptr},
+        {"actionwinstyle1", TR("frameless"), "menuWindowstyle", false, "setwindowstle", nullptr,
+         nullptr},
+        {"actionCascade", TR("Cascade Show"), "menuView", false, "showsubwindow", "cascade",
+         nullptr},
+        {"actionTilesub", TR("TileSub Show"), "menuView", false, "showsubwindow", "Tiles", nullptr},
+        {"actionShowMin", TR("Minimized Show"), "menuView", false, "showsubwindow", "showmin",
+         nullptr},
+        {"actionShowNormal", TR("Normal Show"), "menuView", false, "showsubwindow", "shownormal",
+         nullptr},
+        {"actionChinese", TR("Chinese"), "menuLanguage", false, "_toChinese", nullptr, nullptr},
+        {"actionEnglish", TR("English"), "menuLanguage", false, "_toEnglish", nullptr, nullptr},
+        {"actionSetpltstyle", TR("Set Plot Style"), "menuTool", false, "setpltstyle", nullptr,
+         nullptr},
+        {"actionopentestmodel", TR("Open Test Model"), "menuTool", false, "opentestmodel", nullptr,
+         nullptr},
+        {"actionIPythonereset", TR("Restart IpythonKernel"), "menuTool", false, "openIPython",
+         "iPython", nullptr},
+        {"actionHelp", TR("Help"), "menuHelp", false, "orvhelp", "help", nullptr},
+        {"actioncheckupdate", TR("Update"), "menuHelp", false, "checkupdate", nullptr, nullptr},
+        {"actionAbout", TR("About"), "menuHelp", false, "about", "about", nullptr},
+    };
+    return t;
+}
+
+const std::vector<ActionRow> &WorkspaceTables::actions()
+{
+    static const std::vector<ActionRow> t = [] {
+        std::vector<ActionRow> all;
+        for (const auto *list :
+             {&fileaction(), &dataaction(), &figaction(), &analysisaction(), &toolwidaction()})
+            all.insert(all.end(), list->begin(), list->end());
+        return all;
+    }();
+    return t;
+}
+
+const std::vector<ActionRow> &WorkspaceTables::hiddenactions()
+{
+    static const std::vector<ActionRow> t{
+        {"actionimportfile", TR("ImportFile"), nullptr, false, "loadfile", "import", nullptr},
+        {"actionImportTable", TR("Import Table"), nullptr, false, "importResult", "import",
+         nullptr},
+        {"actionViewfittedSignal", TR("View fitted Signal"), nullptr, false, "viewfittedSignal",
+         "line", nullptr},
+        {"actionDropfittedSignal", TR("Drop fitted Signal"), nullptr, false, "dropfitdata", nullptr,
+         nullptr},
+        {"actionToCSV", TR("To CSV"), nullptr, false, "exportResult", "csv", nullptr},
+        {"actionToExcel", TR("To Excel"), nullptr, false, "exportResult", "Excel", nullptr},
+        {"actionToMatlabfile", TR("To Matlab file"), nullptr, false, "exportResult", "E-matlab",
+         nullptr},
+        {"actionToOrvTable", TR("To OrvTable"), nullptr, false, "exportResult", "Excel", nullptr},
+        {"actionImportORVfig", TR("Import ORVfig"), nullptr, false, "importORVfig", "import",
+         nullptr},
+        {"actionImportORVfigfolder", TR("Import Figure Folder"), nullptr, false,
+         "importorvfigfolder", "import", nullptr},
+        {"actionDeleteCurrent", TR("DeleteCurrent"), nullptr, false, "deletedata", "delete",
+         nullptr},
+        {"actionDeleteChecked", TR("DeleteChecked"), nullptr, false, "deletecheckeddata",
+         "delete_selected", nullptr},
+        {"actionDeleteAll", TR("DeleteAll"), nullptr, false, "deletealldata", "deleteall", nullptr},
+        {"actionDeleteFolder", TR("DeleteFolder"), nullptr, false, "deleteFolder",
+         "delete_selected", nullptr},
+        {"actionDeleteAllFolder", TR("DeleteAllFolder"), nullptr, false, "projectclear", "delete",
+         nullptr},
+        {"actionExpandAall", TR("ExpandAall"), nullptr, false, "expandall", "expand", nullptr},
+        {"actionCollapseAll", TR("CollapseAll"), nullptr, false, "collapseAll", "collapse",
+         nullptr},
+        {"actionExportTableFolder", TR("Export Table Folder"), nullptr, false, "exporttablefolder",
+         "Excel", nullptr},
+        {"actionExportFigureFolder", TR("Export Figure Folder"), nullptr, false,
+         "exportFigureFolder", "exportfig", nullptr},
+        {"actionToorvdata", TR("Export Data Folder"), nullptr, false, "exportDatafolder", "Excel",
+         nullptr},
+        {"actionMergedata", TR("Merge Data"), nullptr, false, "mergedata", "merge_fill", nullptr},
+    };
+    return t;
+}
+
+#undef TR
+
+namespace {
+
+QString wtr(const char *source)
+{
+    return QCoreApplication::translate("Workspacewidget", source);
+}
+QString otr(const char *source)
+{
+    return QCoreApplication::translate("Orvane", source);
+}
+
+} // namespace
+
+// ---- Folder tree ------------------------------------------------------------------------
+
+myTreeWidget::myTreeWidget(QWidget *parent) : QTreeWidget(parent)
+{
+    setAcceptDrops(true);
+    setHeaderHidden(true);
+}
+
+std::optional<QStringList> myTreeWidget::droppedPaths(const QString &text, const QString &system)
+{
+    QString t = text;
+    if (system == QLatin1String("Windows")) {
+        t.remove(QStringLiteral("file:///"));
+    } else if (system == QLatin1String("Linux")) {
+        t.replace(QStringLiteral("file:///"), QStringLiteral("/"));
+        t.remove(QLatin1Char('\r'));
+    } else {
+        return std::nullopt;
+    }
+    QStringList pieces = t.split(QLatin1Char('\n'));
+    if (pieces.size() >= 2)
+        pieces.removeLast();
+    return pieces;
+}
+
+void myTreeWidget::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasText() || event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void myTreeWidget::dragMoveEvent(QDragMoveEvent *) {}
+
+void myTreeWidget::dragLeaveEvent(QDragLeaveEvent *) {}
+
+void myTreeWidget::dropEvent(QDropEvent *event)
+{
+    guarded(this, QStringLiteral("Drop files"), [&] {
+        // Dragged files carry their URLs; the text form lists them one per line.
+        QString text = event->mimeData()->text();
+        if (text.isEmpty() && event->mimeData()->hasUrls()) {
+            for (const QUrl &u : event->mimeData()->urls())
+                text += u.toString() + QLatin1Char('\n');
+        }
+        const auto paths = droppedPaths(text, QString::fromStdString(config::systemName()));
+        if (paths)
+            emit dargsignal(*paths);
+    });
+}
+
+// ---- Item table -------------------------------------------------------------------------
+
+myTableView::myTableView(QWidget *parent) : QTableView(parent)
+{
+    setObjectName(QStringLiteral("itemtable"));
+    setDragEnabled(true);
+}
+
+int myTableView::currentRow() const
+{
+    if (!selectionModel())
+        return -1;
+    const QModelIndexList sel = selectionModel()->selectedIndexes();
+    return sel.isEmpty() ? -1 : sel.front().row();
+}
+
+std::optional<QString> myTableView::dragText(const ValueDict &info)
+{
+    QStringList parts;
+    for (const char *k : {"rootItem", "childItem", "ItemName"}) {
+        const Value *v = info.find(k);
+        if (!v || !v->isText())
+            return std::nullopt;
+        parts << QString::fromStdString(v->text());
+    }
+    return parts.join(QLatin1Char(','));
+}
+
+void myTableView::startDrag(Qt::DropActions)
+{
+    if (!getinfo)
+        return;
+    const auto text = dragText(getinfo());
+    if (!text)
+        return;
+    auto *mime = new QMimeData();
+    mime->setText(*text);
+    auto *drag = new QDrag(this);
+    drag->setMimeData(mime);
+    drag->exec(Qt::MoveAction);
+}
+
+void myTableView::dragEnterEvent(QDragEnterEvent *event)
+{
+    std::puts("Drag Enter");
+    if (event->mimeData()->hasText())
+        event->acceptProposedAction();
+}
+
+void myTableView::dragMoveEvent(QDragMoveEvent *)
+{
+    std::puts("Drag Move");
+}
+
+void myTableView::dragLeaveEvent(QDragLeaveEvent *)
+{
+    std::puts("Drag Leave");
+}
+
+// ---- Version check ----------------------------------------------------------------------
+
+ThreadWorker::ThreadWorker(std::function<std::optional<QString>()> function)
+    : m_function(std::move(function))
+{
+    connect(this, &ThreadWorker::start, this, [this](const QString &) { run(); });
+}
+
+void ThreadWorker::run()
+{
+    std::optional<QString> result;
+    try {
+        result = m_function();
+        flag = true;
+    } catch (const std::exception &e) {
+        std::printf("%s\n", e.what());
+        flag = false;
+    }
+    emit finished(flag, result);
+}
+
+std::optional<bool> isNewerVersion(const QString &latest, const QString &running)
+{
+    auto parse = [](const QString &v) -> std::optional<std::vector<qulonglong>> {
+        std::vector<qulonglong> out;
+        for (const QString &part : v.trimmed().split(QLatin1Char('.'))) {
+            bool ok = false;
+            const qulonglong n = part.toULongLong(&ok);
+            if (!ok || part.isEmpty() || part.startsWith(QLatin1Char('+')))
+                return std::nullopt;
+            out.push_back(n);
+        }
+        return out;
+    };
+    auto a = parse(latest), b = parse(running);
+    if (!a || !b)
+        return std::nullopt;
+    const size_t n = std::max(a->size(), b->size());
+    a->resize(n, 0);
+    b->resize(n, 0);
+    return *a > *b;
+}
+
+// ---- Frame ------------------------------------------------------------------------------
+
+bool Workspacewidget::chooseFrameless(const std::string &stored, bool haveStored,
+                                      const std::string &system, std::string *storeBack)
+{
+    if (!haveStored || stored.empty()) {
+        const bool frameless = system == "Windows" || system == "Linux";
+        if (storeBack)
+            *storeBack = frameless ? "frameless" : "default";
+        return frameless;
+    }
+    return stored == "frameless" && system != "Darwin";
+}
+
+bool Workspacewidget::chooseFrameless()
+{
+    config::ConfigSection *general = config::baseconfig()["General"];
+    const Value *stored = general ? general->get("windowstyle") : nullptr;
+    std::string back;
+    const bool frameless = chooseFrameless(general ? general->text("windowstyle") : std::string(),
+                                           stored != nullptr, config::systemName(), &back);
+    if (!back.empty() && general)
+        general->set("windowstyle", back);
+    return frameless;
+}
+
+Workspacewidget::Workspacewidget(bool frameless) : ORVFramelessWindow(nullptr, frameless)
+{
+    setupUi(this);
+    connect(this, &QWidget::windowTitleChanged, this, [this](const QString &t) {
+        if (m_labelmenul)
+            m_labelmenul->setText(t);
+    });
+    config::ConfigSection *mpl = config::baseconfig()["matplotlib"];
+    pltstyle =
+        mpl ? QString::fromStdString(mpl->text("pltstyle", "default")) : QStringLiteral("default");
+    theme = &orvtheme();
+    config::ConfigSection *general = config::baseconfig()["General"];
+    theme->style = general ? QString::fromStdString(general->text("theme", "lightblue"))
+                           : QStringLiteral("lightblue");
+    mdiMain->setActivationOrder(QMdiArea::ActivationHistoryOrder);
+    statusbar = new OrvStatusbar(this);
+    statusbar->setObjectName(QStringLiteral("statusbar"));
+    setStatusBar(statusbar);
+    if (isFrameless())
+        menubar = new FramelessMenuBar(this);
+    else
+        menubar = new ORVMeauBar(this);
+    menubar->setObjectName(QStringLiteral("menubar"));
+    setMenuBar(menubar);
+    setDockOptions(QMainWindow::AllowTabbedDocks | QMainWindow::AllowNestedDocks |
+                   QMainWindow::AnimatedDocks | QMainWindow::GroupedDragging);
+    if (isFrameless())
+        ORVFramelessWindow::setWindowIcon(QStringLiteral(":/blue/orvane.ico"));
+    else
+        QMainWindow::setWindowIcon(QIcon(QStringLiteral(":/blue/orvane.ico")));
+    actionContainer.clear();
+    menuContainer.clear();
+    addallmenu();
+    add_menu_theme(menuContainer.value(QStringLiteral("menuAppearance")));
+    if (isFrameless()) {
+        m_labelmenul = new ORVAction();
+        m_labelmenul->setParent(this);
+        m_labelmenul->setEnabled(false);
+        m_labelmenul->setObjectName(QStringLiteral("labelmenu"));
+        m_labelmenul->setText(QStringLiteral("Orvane"));
+        menubar->addAction(m_labelmenul);
+    }
+    addallActions();
+    resize(1366, 768);
+    tabTree->setCurrentIndex(0);
+
+    treeWidget_PE = new myTreeWidget(splitter_2);
+    treeWidget_PE->setObjectName(QStringLiteral("treeWidget_PE"));
+    QSizePolicy expanding(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    expanding.setHeightForWidth(treeWidget_PE->sizePolicy().hasHeightForWidth());
+    treeWidget_PE->setSizePolicy(expanding);
+    treeWidget_PE->setContextMenuPolicy(Qt::CustomContextMenu);
+    treeWidget_PE->setFrameShape(QFrame::Panel);
+    treeWidget_PE->setFrameShadow(QFrame::Raised);
+    treeWidget_PE->setLineWidth(0);
+    splitter_2->setContentsMargins(0, 0, 0, 0);
+    splitter_2->addWidget(treeWidget_PE);
+
+    tableWidget_PE = new myTableView(splitter_2);
+    tableWidget_PE->setObjectName(QStringLiteral("tableWidget_PE"));
+    tableWidget_PE->setFrameShadow(QFrame::Raised);
+    tableWidget_PE->setGridStyle(Qt::DashLine);
+    header = new QHeaderView(Qt::Horizontal);
+    tableWidget_PE->setHorizontalHeader(header);
+    splitter_2->addWidget(tableWidget_PE);
+
+    toolBar1 = addnewtoolbar(QStringLiteral("DataFile"));
+    for (const char *n :
+         {"actionImportData", "actionOpenDataTable", "actionOpenDataFig", "actionMergeresult",
+          "actionExportResult", "actionExportFigure", "actiongc", "actionSave"})
+        toolBar1->addAction(actionContainer.value(QLatin1String(n)));
+    toolBar2 = addnewtoolbar(QStringLiteral("FrequentlyPlot"));
+    for (const char *n :
+         {"actioncustomplot", "actionLinechart", "actionHistchart", "actionLineerrorband",
+          "actionScattering", "actionScatterkde", "actionHist2d", "actionPcolorMesh",
+          "actionContour", "actionScHist", "actionBarPlot"})
+        toolBar2->addAction(actionContainer.value(QLatin1String(n)));
+    toolBar3 = addnewtoolbar(QStringLiteral("MdiWindow"));
+    for (const char *n : {"actionCascade", "actionTilesub", "actionShowMin", "actionShowNormal"})
+        toolBar3->addAction(actionContainer.value(QLatin1String(n)));
+    toolBar4 = addnewtoolbar(QStringLiteral("AllFigure"), Qt::BottomToolBarArea);
+    for (const ActionRow &r : WorkspaceTables::figaction())
+        toolBar4->addAction(actionContainer.value(QLatin1String(r.obname)));
+    toolBar5 = addnewtoolbar(QStringLiteral("FigureGroup"), Qt::BottomToolBarArea);
+    for (const MenuRow &m : WorkspaceTables::menufiggroupmenu())
+        toolBar5->addAction(menuContainer.value(QLatin1String(m.obname))->menuAction());
+    for (QToolButton *b : toolBar5->findChildren<QToolButton *>())
+        b->setPopupMode(QToolButton::InstantPopup);
+    toolBar6 = addnewtoolbar(QStringLiteral("Analysis"));
+    for (const ActionRow &r : WorkspaceTables::analysisaction())
+        toolBar6->addAction(actionContainer.value(QLatin1String(r.obname)));
+    toolBar4->hide();
+
+    treeWidget_PE->setColumnCount(1);
+    tableWidget_PE->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    tableWidget_PE->horizontalHeader()->setStretchLastSection(true);
+    tableWidget_PE->setContextMenuPolicy(Qt::CustomContextMenu);
+    tableWidget_PE->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tableWidget_PE->setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(tabTree, &QTabWidget::tabBarClicked, this, [this](int i) {
+        guarded(this, QStringLiteral("Show the log"), [&] { updatelog(i); });
+    });
+    treeRoot.clear();
+    mdiMain->setContextMenuPolicy(Qt::CustomContextMenu);
+    ipythonqt = nullptr;
+    dockWidget->hide();
+    connect(pbt_ipythonopen, &QPushButton::clicked, this, [this] { startipythgon(); });
+    connect(pbt_ipythonclose, &QPushButton::clicked, this, [this] { closeipython(); });
+    connect(pbt_ipythonrestart, &QPushButton::clicked, this, [this] { restartipython(); });
+    lineEdit_ipcwd->setReadOnly(true);
+    lineEdit_ipcwd->setText(QDir::currentPath());
+    connect(tb_cwd, &QToolButton::clicked, this, [this] {
+        guarded(this, QStringLiteral("Choose the console folder"), [&] { setipythoncwd(); });
+    });
+}
+
+Workspacewidget::~Workspacewidget()
+{
+    if (init_thread) {
+        init_thread->quit();
+        init_thread->wait();
+    }
+}
+
+QToolBar *Workspacewidget::addnewtoolbar(const QString &obname, Qt::ToolBarArea area)
+{
+    auto *bar = new QToolBar(this);
+    bar->setObjectName(obname);
+    bar->setWindowTitle(obname);
+    bar->setMinimumSize(40, 40);
+    addToolBar(area, bar);
+    return bar;
+}
+
+std::function<void(QAction *)> Workspacewidget::slotByName(const QString &name)
+{
+    static const QMap<QString, std::function<void(Workspacewidget *, QAction *)>> table{
+        {"close", [](Workspacewidget *w, QAction *) { w->close(); }},
+        {"setwindowstle", [](Workspacewidget *w, QAction *a) { w->setwindowstle(a->text()); }},
+        {"setpltstyle", [](Workspacewidget *w, QAction *) { w->setpltstyle(); }},
+        {"showsubwindow",
+         [](Workspacewidget *w, QAction *a) { w->showsubwindow(a->objectName()); }},
+        {"openIPython", [](Workspacewidget *w, QAction *) { w->openIPython(); }},
+        {"checkupdate", [](Workspacewidget *w, QAction *) { w->checkupdate(); }},
+        {"orvhelp", [](Workspacewidget *w, QAction *) { w->orvhelp(); }},
+        {"about", [](Workspacewidget *w, QAction *) { w->about(); }},
+        {"opentestmodel", [](Workspacewidget *w, QAction *) { w->opentestmodel(); }},
+        {"expandall", [](Workspacewidget *w, QAction *) { w->expandall(); }},
+        {"collapseAll", [](Workspacewidget *w, QAction *) { w->collapseAll(); }},
+    };
+    const auto it = table.find(name);
+    if (it == table.end())
+        return {};
+    auto fn = it.value();
+    return [this, fn](QAction *a) { fn(this, a); };
+}
+
+ORVAction *Workspacewidget::addoneAction(const QString &obname, const QString &text,
+                                         const char *menubarName, bool Checkable,
+                                         const char *callback, const char *shortcut)
+{
+    auto *action = new ORVAction(this);
+    action->setObjectName(obname);
+    action->setToolTip(text);
+    action->setCheckable(Checkable);
+    action->setText(text);
+    if (shortcut)
+        action->setShortcut(QKeySequence(QString::fromLatin1(shortcut)));
+    if (callback) {
+        const QString slotName = QString::fromLatin1(callback);
+        if (auto slot = slotByName(slotName)) {
+            connect(action, &QAction::triggered, this, [this, action, slot, slotName](bool) {
+                guarded(this, action->text(), [&] { slot(action); });
+            });
+        }
+    }
+    if (menubarName)
+        menuContainer.value(QLatin1String(menubarName))->addAction(action);
+    return action;
+}
+
+ORVMenu *Workspacewidget::addmenu(const QString &obname, const QString &title, QWidget *uppermenu)
+{
+    auto *menu = new ORVMenu(uppermenu);
+    menu->setObjectName(obname);
+    menu->setTitle(title);
+    menuContainer.insert(obname, menu);
+    if (auto *bar = qobject_cast<QMenuBar *>(uppermenu))
+        bar->addAction(menu->menuAction());
+    else if (auto *m = qobject_cast<QMenu *>(uppermenu))
+        m->addAction(menu->menuAction());
+    return menu;
+}
+
+void Workspacewidget::addallmenu()
+{
+    for (const MenuRow &r : WorkspaceTables::menuBarmenu())
+        addmenu(QLatin1String(r.obname), wtr(r.caption), menubar);
+    for (const auto *table :
+         {&WorkspaceTables::menuBarsubmenus(), &WorkspaceTables::menufiggroupmenu(),
+          &WorkspaceTables::menuanalysismenu()})
+        for (const MenuRow &r : *table)
+            addmenu(QLatin1String(r.obname), wtr(r.caption),
+                    menuContainer.value(QLatin1String(r.parent)));
+}
+
+void Workspacewidget::addallActions()
+{
+    for (const auto *table : {&WorkspaceTables::actions(), &WorkspaceTables::hiddenactions()})
+        for (const ActionRow &r : *table) {
+            if (!r.caption && !r.obname) {
+                menuContainer.value(QLatin1String(r.menu))->addSeparator();
+                continue;
+            }
+            ORVAction *a = addoneAction(QLatin1String(r.obname), wtr(r.caption), r.menu,
+                                        r.checkable, r.slot, r.shortcut);
+            actionContainer.insert(QLatin1String(r.obname), a);
+        }
+}
+
+void Workspacewidget::resetText()
+{
+    applyTranslatedTexts();
+}
+
+void Workspacewidget::applyTranslatedTexts()
+{
+    for (const auto *table : {&WorkspaceTables::actions(), &WorkspaceTables::hiddenactions()})
+        for (const ActionRow &r : *table) {
+            if (!r.caption && !r.obname)
+                continue;
+            ORVAction *a = actionContainer.value(QLatin1String(r.obname));
+            a->setText(wtr(r.caption));
+            a->setToolTip(wtr(r.caption));
+        }
+    for (const auto *table : {&WorkspaceTables::menuBarmenu(), &WorkspaceTables::menuBarsubmenus(),
+                              &WorkspaceTables::menufiggroupmenu()})
+        for (const MenuRow &r : *table)
+            menuContainer.value(QLatin1String(r.obname))->setTitle(wtr(r.caption));
+}
+
+// ---- Folder tree ------------------------------------------------------------------------
+
+Workspacewidget::TreeEntry *Workspacewidget::treeEntry(const QString &folder)
+{
+    for (auto &[name, entry] : treeRoot)
+        if (name == folder)
+            return &entry;
+    return nullptr;
+}
+
+void Workspacewidget::treeInit(const ValueDict &newNode)
+{
+    treeWidget_PE->clear();
+    treeRoot.clear();
+    for (const std::string &folder : newNode.keys()) {
+        const QString name = QString::fromStdString(folder);
+        TreeEntry entry;
+        entry.id = creatTreeRoot(name);
+        const Value &parts = newNode.at(folder);
+        if (parts.isDict())
+            for (const std::string &part : parts.dict().keys()) {
+                QTreeWidgetItem *child = creatTreeChild(QString::fromStdString(part));
+                entry.id->addChild(child);
+                entry.subtree[QString::fromStdString(part)] = child;
+            }
+        treeRoot.emplace_back(name, std::move(entry));
+    }
+}
+
+QTreeWidgetItem *Workspacewidget::creatTreeRoot(const QString &rootname)
+{
+    auto *item = new QTreeWidgetItem(treeWidget_PE);
+    item->setText(0, rootname);
+    return item;
+}
+
+QTreeWidgetItem *Workspacewidget::creatTreeChild(const QString &nodename)
+{
+    auto *item = new QTreeWidgetItem();
+    item->setText(0, nodename);
+    return item;
+}
+
+ValueDict Workspacewidget::getcurrentTreeSelected() const
+{
+    ValueDict out;
+    QTreeWidgetItem *item = treeWidget_PE->currentItem();
+    if (!item) {
+        out.set("rootitem", Value());
+        out.set("childitem", Value());
+    } else if (item->childCount() > 0) {
+        out.set("rootitem", Value(item->text(0).toStdString()));
+        out.set("childitem", Value());
+    } else {
+        out.set("rootitem",
+                Value(item->parent() ? item->parent()->text(0).toStdString() : std::string()));
+        out.set("childitem", Value(item->text(0).toStdString()));
+    }
+    return out;
+}
+
+void Workspacewidget::expandall()
+{
+    treeWidget_PE->expandAll();
+}
+
+void Workspacewidget::collapseAll()
+{
+    treeWidget_PE->collapseAll();
+}
+
+void Workspacewidget::tableshowEnteritem(const QString &text)
+{
+    tableWidget_PE->setToolTip(text);
+}
+
+// ---- Themes -----------------------------------------------------------------------------
+
+QString Workspacewidget::skinstyle() const
+{
+    return theme->icostyle();
+}
+
+namespace {
+QIcon styleIcon(const QString &set, const QString &ico)
+{
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/%1/%2_%1.svg").arg(set, ico), QSize(), QIcon::Normal,
+                 QIcon::Off);
+    return icon;
+}
+} // namespace
+
+void Workspacewidget::setIcon(QAction *item, const QString &ico)
+{
+    item->setIcon(styleIcon(skinstyle(), ico));
+}
+
+void Workspacewidget::setIcon(QMenu *item, const QString &ico)
+{
+    item->setIcon(styleIcon(skinstyle(), ico));
+}
+
+void Workspacewidget::setqss(const QString &)
+{
+    for (const auto *table : {&WorkspaceTables::actions(), &WorkspaceTables::hiddenactions()})
+        for (const ActionRow &r : *table)
+            if (r.icon)
+                setIcon(actionContainer.value(QLatin1String(r.obname)), QLatin1String(r.icon));
+    for (const auto *table :
+         {&WorkspaceTables::menuBarsubmenus(), &WorkspaceTables::menufiggroupmenu()})
+        for (const MenuRow &r : *table)
+            if (r.icon)
+                setIcon(menuContainer.value(QLatin1String(r.obname)), QLatin1String(r.icon));
+}
+
+void Workspacewidget::add_menu_theme(QMenu *menu)
+{
+    menu_theme_ = menu;
+    auto *group = new QActionGroup(menu);
+    group->setExclusive(true);
+    for (int i = 0; i < stylelist().size(); ++i) {
+        auto *a = new ORVAction(this);
+        connect(a, &QAction::triggered, this, [this](bool checked) {
+            guarded(this, QStringLiteral("Apply the theme"), [&] { update_theme_event(checked); });
+        });
+        a->setText(stylelist()[i]);
+        a->setCheckable(true);
+        a->setChecked(i == 0);
+        group->addAction(a);
+        menu->addAction(a);
+    }
+}
+
+void Workspacewidget::update_theme_event(std::optional<bool> chosen)
+{
+    if (chosen) {
+        for (QAction *a : menu_theme_->actions())
+            if (a->isChecked()) {
+                theme->style = a->text();
+                break;
+            }
+    } else {
+        for (QAction *a : menu_theme_->actions())
+            if (a->text() == theme->style) {
+                a->setChecked(true);
+                break;
+            }
+    }
+    if (config::ConfigSection *general = config::baseconfig()["General"]) {
+        general->set("theme", theme->style.toStdString());
+        general->set("iconstyle", theme->icostyle().toStdString());
+    }
+    config::baseconfig().write();
+    setStyleSheet(theme->readstyle());
+    setqss(theme->icostyle());
+}
+
+// ---- Plot style and window style --------------------------------------------------------
+
+void Workspacewidget::setpltstyle()
+{
+    // The figure windows are not built yet; the style list is the figure layer's default one.
+    const QStringList styles{QStringLiteral("default"), QStringLiteral("classic"),
+                             QStringLiteral("ggplot"), QStringLiteral("grayscale"),
+                             QStringLiteral("seaborn-v0_8")};
+    const auto chosen = asker().item(this, QStringLiteral("Set Plot Style"),
+                                     QStringLiteral("Style:"), styles, 0, true);
+    if (!chosen || chosen->isEmpty())
+        return;
+    pltstyle = *chosen;
+    if (config::ConfigSection *mpl = config::baseconfig()["matplotlib"])
+        mpl->set("pltstyle", Value(ValueList{Value(chosen->toStdString())}));
+}
+
+void Workspacewidget::setwindowstle(const QString &caption)
+{
+    config::ConfigSection *general = config::baseconfig()["General"];
+    if (!general)
+        return;
+    const Value *stored = general->get("windowstyle");
+    if (stored && general->text("windowstyle") == caption.toStdString())
+        return;
+    // The caption may be translated; the setting keeps the English name.
+    const std::string value = caption == wtr("frameless") ? "frameless"
+                              : caption == wtr("default") ? "default"
+                                                          : caption.toStdString();
+    if (stored && general->text("windowstyle") == value)
+        return;
+    general->set("windowstyle", value);
+    config::baseconfig().write();
+}
+
+// ---- Console dock and Log tab -----------------------------------------------------------
+
+void Workspacewidget::startipythgon()
+{
+    notBuiltYet(QStringLiteral("the interactive console"));
+}
+
+void Workspacewidget::closeipython()
+{
+    label_ipython->show();
+}
+
+void Workspacewidget::restartipython()
+{
+    if (!ipythonqt)
+        return;
+}
+
+void Workspacewidget::setipythoncwd()
+{
+    const QString folder = asker().folder(nullptr, QString(), QString());
+    if (folder.isEmpty())
+        return;
+    lineEdit_ipcwd->setText(folder);
+}
+
+void Workspacewidget::openIPython()
+{
+    dockWidget->show();
+}
+
+void Workspacewidget::updatelog(int tabnum)
+{
+    if (tabnum != 1)
+        return;
+    const QString path = logFilePath();
+    logtextBrowser->clear();
+    logtextBrowser->append(path);
+    QFile f(path);
+    if (path.isEmpty() || !f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
+    logtextBrowser->append(QString::fromUtf8(f.readAll()));
+}
+
+// ---- Version check ----------------------------------------------------------------------
+
+std::optional<QString> Workspacewidget::getlatestverion() const
+{
+    QNetworkAccessManager net;
+    QNetworkRequest request(QUrl(QString::fromStdString(config::onlineSetting("versionurl"))));
+    request.setTransferTimeout(200000);
+    QEventLoop loop;
+    QNetworkReply *reply = net.get(request);
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    reply->deleteLater();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() != QNetworkReply::NoError && status == 0) {
+        std::printf("%s\n", qPrintable(reply->errorString()));
+        return std::nullopt;
+    }
+    if (status != 200)
+        return std::nullopt;
+    QJsonParseError err;
+    const QJsonDocument doc = QJsonDocument::fromJson(reply->readAll(), &err);
+    const QJsonValue v =
+        doc.object().value(QStringLiteral("info")).toObject().value(QStringLiteral("version"));
+    if (err.error != QJsonParseError::NoError || !v.isString()) {
+        std::printf("%s\n", err.error != QJsonParseError::NoError
+                                ? qPrintable(err.errorString())
+                                : "the answer holds no info/version");
+        return std::nullopt;
+    }
+    return v.toString();
+}
+
+void Workspacewidget::checkupdate()
+{
+    const auto latest = getlatestverion();
+    const auto newer = latest ? isNewerVersion(*latest, version) : std::nullopt;
+    if (!latest || !newer) {
+        // An answer that names no comparable version is as good as none.
+        asker().message(this, QMessageBox::Information, otr("Updata"), otr("connection failed"),
+                        QMessageBox::Yes);
+        return;
+    }
+    if (!*newer) {
+        asker().message(this, QMessageBox::Information, otr("Updata"),
+                        otr("The current version is the latest!"), QMessageBox::Yes);
+        return;
+    }
+    const auto answer =
+        asker().message(this, QMessageBox::Information, otr("Updata"),
+                        otr("New version {} is available!").replace(QStringLiteral("{}"), *latest),
+                        QMessageBox::Yes | QMessageBox::No);
+    statusbar->pbt_update->show();
+    if (answer == QMessageBox::Yes)
+        QDesktopServices::openUrl(
+            QUrl(QString::fromStdString(config::onlineSetting("installpage"))));
+}
+
+void Workspacewidget::initchecklog()
+{
+    init_thread = new QThread(this);
+    init_worker = new ThreadWorker([this] { return getlatestverion(); });
+    init_worker->moveToThread(init_thread);
+    connect(init_thread, &QThread::finished, init_worker, &QObject::deleteLater);
+    emit init_worker->start(QStringLiteral("start init log"));
+    connect(init_worker, &ThreadWorker::finished, this,
+            [this](bool flag, const std::optional<QString> &latest) {
+                guarded(this, QStringLiteral("Version check"), [&] { showupdate(flag, latest); });
+            });
+    init_thread->start();
+}
+
+void Workspacewidget::showupdate(bool flag, const std::optional<QString> &latest)
+{
+    if (init_thread) {
+        init_thread->quit();
+        init_thread->wait();
+    }
+    init_thread = nullptr;
+    init_worker = nullptr;
+    if (!latest || !flag)
+        return;
+    const auto newer = isNewerVersion(*latest, version);
+    if (!newer || !*newer)
+        return;
+    statusbar->pbt_update->show();
+    statusbar->showMessage(QStringLiteral("New Version %1 is available!").arg(*latest));
+}
+
+// ---- Document area ----------------------------------------------------------------------
+
+void Workspacewidget::showsubwindow(const QString &sender)
+{
+    const bool restore = sender == QLatin1String("actionCascade") ||
+                         sender == QLatin1String("actionTilesub") ||
+                         sender == QLatin1String("actionShowNormal");
+    const bool minimise = sender == QLatin1String("actionShowMin");
+    if (!restore && !minimise)
+        return;
+    for (QMdiSubWindow *w : mdiMain->subWindowList()) {
+        if (w->isHidden())
+            continue;
+        if (minimise)
+            w->showMinimized();
+        else
+            w->showNormal();
+    }
+    if (sender == QLatin1String("actionCascade"))
+        mdiMain->cascadeSubWindows();
+    else if (sender == QLatin1String("actionTilesub"))
+        mdiMain->tileSubWindows();
+}
+
+std::map<QString, std::tuple<QMdiSubWindow *, QString, QString>> Workspacewidget::allwindows() const
+{
+    std::map<QString, std::tuple<QMdiSubWindow *, QString, QString>> out;
+    for (QMdiSubWindow *w : mdiMain->subWindowList()) {
+        const auto *item = dynamic_cast<const ItemWindow *>(w->widget());
+        out[w->windowTitle()] = {w, item ? item->rootitem() : QString(),
+                                 item ? item->childitem() : QString()};
+    }
+    return out;
+}
+
+void Workspacewidget::removeallsubwindows()
+{
+    const auto list = mdiMain->subWindowList();
+    for (QMdiSubWindow *w : list) {
+        QWidget *widget = w->widget();
+        if (auto *item = dynamic_cast<ItemWindow *>(widget);
+            item && item->widgettype() == QLatin1String("figure"))
+            item->closewithoutconfirm = true;
+        if (widget)
+            widget->close();
+        w->close();
+    }
+}
+
+void Workspacewidget::setWindowTitle(const QString &text)
+{
+    QMainWindow::setWindowTitle(text);
+    if (m_labelmenul)
+        m_labelmenul->setText(text);
+}
+
+// ---- Help -------------------------------------------------------------------------------
+
+void Workspacewidget::orvhelp()
+{
+    QDesktopServices::openUrl(QUrl(QString::fromStdString(config::onlineSetting("website"))));
+}
+
+void Workspacewidget::about()
+{
+    aboutpanel = new AboutWidget(version, this);
+    aboutpanel->setAttribute(Qt::WA_DeleteOnClose);
+    aboutpanel->show();
+}
+
+void Workspacewidget::opentestmodel()
+{
+    notBuiltYet(QStringLiteral("the built-in example project"));
+}
+
+void Workspacewidget::notBuiltYet(const QString &what)
+{
+    asker().message(this, QMessageBox::Information, otr("Not built yet"),
+                    otr("This window is not built yet: {}").replace(QStringLiteral("{}"), what),
+                    QMessageBox::Ok);
+}
+
+void Workspacewidget::keyPressEvent(QKeyEvent *event)
+{
+    ORVFramelessWindow::keyPressEvent(event);
+}
+
+} // namespace orvane::gui

@@ -1,0 +1,230 @@
+#pragma once
+
+#include "lib/value/value.h"
+#include "ui/mainwindowform.h"
+#include "widget/basewidget/orvqtwidget.h"
+
+#include <QHeaderView>
+#include <QMap>
+#include <QPointer>
+#include <QTableView>
+#include <QThread>
+#include <QTreeWidget>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QMdiSubWindow;
+class QToolBar;
+
+namespace orvane::gui {
+
+class AboutWidget;
+class Theme;
+
+// One command of a window as data: object name, caption (English source text, context
+// "Workspacewidget"), menu object name, checkable flag, slot name, icon base name, shortcut.
+// A row without object name and caption is a separator of its menu.
+struct ActionRow {
+    const char *obname;
+    const char *caption;
+    const char *menu;
+    bool checkable;
+    const char *slot;
+    const char *icon;
+    const char *shortcut;
+};
+
+// One menu: object name, caption, parent (the menu bar "menubar" or a menu's object name),
+// icon base name.
+struct MenuRow {
+    const char *obname;
+    const char *caption;
+    const char *parent;
+    const char *icon;
+};
+
+// The main window's tables, in their order.
+struct WorkspaceTables {
+    static const std::vector<MenuRow> &menuBarmenu();
+    static const std::vector<MenuRow> &menuBarsubmenus();
+    static const std::vector<MenuRow> &menufiggroupmenu();
+    static const std::vector<MenuRow> &menuanalysismenu();
+    static const std::vector<ActionRow> &fileaction();
+    static const std::vector<ActionRow> &dataaction();
+    static const std::vector<ActionRow> &figaction();
+    static const std::vector<ActionRow> &analysisaction();
+    static const std::vector<ActionRow> &toolwidaction();
+    static const std::vector<ActionRow> &actions(); // the five lists above, joined
+    static const std::vector<ActionRow> &hiddenactions();
+};
+
+// The folder tree: one top-level item per folder, one child per part; files dropped on it are
+// announced as a list of local paths.
+class myTreeWidget : public QTreeWidget {
+    Q_OBJECT
+public:
+    explicit myTreeWidget(QWidget *parent = nullptr);
+    // The drop text's local paths, as the drop handler turns it for `system`.
+    static std::optional<QStringList> droppedPaths(const QString &text, const QString &system);
+
+signals:
+    void dargsignal(const QStringList &paths);
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+};
+
+// The item table: tells the selected row and, given an info provider, drags an item out as
+// "folder,part,item".
+class myTableView : public QTableView {
+    Q_OBJECT
+public:
+    explicit myTableView(QWidget *parent = nullptr);
+    int currentRow() const;
+    // Returns "rootItem", "childItem" and "ItemName" of the row being dragged.
+    std::function<ValueDict()> getinfo;
+    static std::optional<QString> dragText(const ValueDict &info);
+
+protected:
+    void startDrag(Qt::DropActions supportedActions) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+};
+
+// Runs one function on a worker thread and hands [flag, result] back by `finished`.
+class ThreadWorker : public QObject {
+    Q_OBJECT
+public:
+    explicit ThreadWorker(std::function<std::optional<QString>()> function);
+    void run();
+    bool flag = false;
+
+signals:
+    void start(const QString &text);
+    void finished(bool flag, const std::optional<QString> &result);
+
+private:
+    std::function<std::optional<QString>()> m_function;
+};
+
+// The version check's answer: strictly newer (true), not newer (false), or not comparable
+// (nothing) because a text is not dotted whole numbers. Compared number by number.
+std::optional<bool> isNewerVersion(const QString &latest, const QString &running);
+
+// The frame of the main window: the form, the menus, actions and tool bars of the tables,
+// the folder tree, the item table, themes and icons, the console dock and the Log tab, the
+// version check and the arrangement of the document area. The controller derives from it.
+class Workspacewidget : public ORVFramelessWindow, public Ui::MainWindow {
+    Q_OBJECT
+public:
+    // `frameless`: the window style chosen at start (see chooseFrameless).
+    explicit Workspacewidget(bool frameless = chooseFrameless());
+    ~Workspacewidget() override;
+
+    // The base choice: a stored "frameless" gives the frameless window except on macOS; no
+    // stored style gives it on Windows and Linux and stores the choice (in memory).
+    static bool chooseFrameless();
+    static bool chooseFrameless(const std::string &stored, bool haveStored,
+                                const std::string &system, std::string *storeBack);
+
+    // Builders.
+    QToolBar *addnewtoolbar(const QString &obname, Qt::ToolBarArea area = Qt::TopToolBarArea);
+    ORVAction *addoneAction(const QString &obname, const QString &text, const char *menubar,
+                            bool Checkable = false, const char *callback = nullptr,
+                            const char *shortcut = nullptr);
+    ORVMenu *addmenu(const QString &obname, const QString &title, QWidget *uppermenu);
+    void addallmenu();
+    void addallActions();
+    void resetText();
+
+    // Folder tree.
+    void treeInit(const ValueDict &newNode);
+    QTreeWidgetItem *creatTreeRoot(const QString &rootname);
+    QTreeWidgetItem *creatTreeChild(const QString &nodename);
+    ValueDict getcurrentTreeSelected() const; // "rootitem", "childitem" (text or none)
+    void expandall();
+    void collapseAll();
+    void tableshowEnteritem(const QString &text);
+
+    // Themes.
+    QString skinstyle() const;
+    void setIcon(QAction *item, const QString &ico);
+    void setIcon(QMenu *item, const QString &ico);
+    void setqss(const QString &style = QStringLiteral("blue"));
+    void add_menu_theme(QMenu *menu);
+    void update_theme_event(std::optional<bool> theme = std::nullopt);
+
+    // Plot style and window style.
+    void setpltstyle();
+    void setwindowstle(const QString &caption);
+
+    // Console dock and Log tab.
+    void startipythgon();
+    void closeipython();
+    void restartipython();
+    void setipythoncwd();
+    void openIPython();
+    void updatelog(int tabnum);
+
+    // Version check.
+    std::optional<QString> getlatestverion() const;
+    void checkupdate();
+    void initchecklog();
+    void showupdate(bool flag, const std::optional<QString> &latest);
+
+    // Document area.
+    void showsubwindow(const QString &sender);
+    std::map<QString, std::tuple<QMdiSubWindow *, QString, QString>> allwindows() const;
+    void removeallsubwindows();
+    void setWindowTitle(const QString &text);
+
+    // Help.
+    void orvhelp();
+    void about();
+    virtual void opentestmodel();
+    // Says plainly that a window of the workbench is not built yet.
+    void notBuiltYet(const QString &what);
+
+    // Attributes the Parts name.
+    QString pltstyle;
+    Theme *theme = nullptr;
+    OrvStatusbar *statusbar = nullptr;
+    QMap<QString, ORVAction *> actionContainer;
+    QMap<QString, ORVMenu *> menuContainer;
+    QToolBar *toolBar1 = nullptr, *toolBar2 = nullptr, *toolBar3 = nullptr, *toolBar4 = nullptr,
+             *toolBar5 = nullptr, *toolBar6 = nullptr;
+    myTreeWidget *treeWidget_PE = nullptr;
+    myTableView *tableWidget_PE = nullptr;
+    QHeaderView *header = nullptr;
+    struct TreeEntry {
+        QTreeWidgetItem *id = nullptr;
+        std::map<QString, QTreeWidgetItem *> subtree;
+    };
+    std::vector<std::pair<QString, TreeEntry>> treeRoot; // folder order
+    TreeEntry *treeEntry(const QString &folder);
+    QWidget *ipythonqt = nullptr;
+    QMenu *menu_theme_ = nullptr;
+    QString version;
+    QPointer<AboutWidget> aboutpanel;
+    QThread *init_thread = nullptr;
+    ThreadWorker *init_worker = nullptr;
+
+protected:
+    // The window operation a table row names; empty when this window has none.
+    virtual std::function<void(QAction *)> slotByName(const QString &name);
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void applyTranslatedTexts();
+    ORVAction *m_labelmenul = nullptr; // the title entry of the frameless menu bar
+};
+
+} // namespace orvane::gui

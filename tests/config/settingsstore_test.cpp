@@ -1,0 +1,125 @@
+// Start-up of the settings file: created, kept, merged on a version change, rebuilt when
+// unreadable; whole-section assignment writes at once, a key assignment does not.
+#include "config/orvconfig.h"
+#include "config/settingsstore.h"
+#include "orvane/version.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace orvane;
+using namespace orvane::config;
+
+namespace {
+
+class SettingsStore : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_oldHome = qgetenv("HOME");
+        qputenv("HOME", m_home.path().toUtf8());
+        m_path = m_home.filePath(".Orvane/setting/sysconfig.ini");
+    }
+    void TearDown() override { qputenv("HOME", m_oldHome); }
+    void put(const std::string &text)
+    {
+        QDir().mkpath(m_home.filePath(".Orvane/setting"));
+        QFile f(m_path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text.data(), qint64(text.size()));
+    }
+    std::string fileText()
+    {
+        QFile f(m_path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll().toStdString();
+    }
+    QTemporaryDir m_home;
+    QByteArray m_oldHome;
+    QString m_path;
+};
+
+} // namespace
+
+TEST_F(SettingsStore, firstStartWritesEveryDefaultInOrder)
+{
+    ORVconfig c = initConfig();
+    ASSERT_TRUE(QFile::exists(m_path));
+    const ConfigObj onDisk(m_path.toStdString());
+    EXPECT_EQ(onDisk.root().sectionNames(),
+              (std::vector<std::string>{"General", "matplotlib", "pyqtgraph", "nanopore"}));
+    const std::vector<size_t> sizes{6, 6, 9, 3};
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(onDisk.root().section(onDisk.root().sectionNames()[i])->keys().size(), sizes[i]);
+    EXPECT_EQ(onDisk.root().section("General")->text("version"), get_versions());
+    EXPECT_EQ(onDisk.root().section("General")->text("language"), "zh-CN");
+    EXPECT_EQ(onDisk.root().section("General")->text("windowstyle"), "default");
+    EXPECT_NE(onDisk.root().section("matplotlib")->text("mplrcpath").find("mpl-data/matplotlibrc"),
+              std::string::npos);
+    // In the run that made the file the defaults keep their types; read back they are text.
+    EXPECT_EQ(*c["matplotlib"]->get("figwidth"), Value(12));
+    EXPECT_EQ(*onDisk.root().section("matplotlib")->get("figwidth"), Value("12"));
+}
+
+TEST_F(SettingsStore, sameVersionKeepsTheUsersValues)
+{
+    initConfig();
+    {
+        ORVconfig c(m_path.toStdString());
+        c["General"]->set("language", "eng");
+        c["General"]->set("theme", "dark");
+        c.write();
+    }
+    ORVconfig c = initConfig();
+    EXPECT_EQ(c["General"]->text("language"), "eng");
+    EXPECT_EQ(c["General"]->text("theme"), "dark");
+}
+
+TEST_F(SettingsStore, versionChangeMergesDefaultsUnderTheUsersChoices)
+{
+    put("[General]\nversion = 0.0.1\nlanguage = eng\nmine = kept\n[Extra]\nk = "
+        "v\n[matplotlib]\nfigwidth = 20\n");
+    ORVconfig c = initConfig();
+    EXPECT_EQ(c["General"]->text("version"), get_versions());
+    EXPECT_EQ(c["General"]->text("language"), "eng");
+    EXPECT_EQ(c["General"]->text("mine"), "kept");
+    EXPECT_EQ(c["General"]->text("theme"), "lightblue");
+    EXPECT_EQ(c["matplotlib"]->text("figwidth"), "20");
+    EXPECT_EQ(c["matplotlib"]->text("figdpi"), "100");
+    EXPECT_NE(c["Extra"], nullptr);
+    EXPECT_NE(c["nanopore"], nullptr);
+    const ConfigObj onDisk(m_path.toStdString());
+    EXPECT_EQ(onDisk.root().section("General")->text("language"), "eng");
+}
+
+TEST_F(SettingsStore, fileWithoutVersionIsRefreshed)
+{
+    put("[General]\nlanguage = eng\n");
+    ORVconfig c = initConfig();
+    EXPECT_EQ(c["General"]->text("version"), get_versions());
+    EXPECT_EQ(c["General"]->text("language"), "eng");
+}
+
+TEST_F(SettingsStore, unreadableFileIsKeptAsBackupAndRebuilt)
+{
+    put("[General\nthis is not a settings file\n");
+    ORVconfig c = initConfig();
+    EXPECT_TRUE(QFile::exists(m_path + ".bak"));
+    EXPECT_EQ(c["General"]->text("language"), "zh-CN");
+    QFile bak(m_path + ".bak");
+    ASSERT_TRUE(bak.open(QIODevice::ReadOnly));
+    EXPECT_EQ(bak.readAll().toStdString(), "[General\nthis is not a settings file\n");
+}
+
+TEST_F(SettingsStore, sectionAssignmentWritesKeyAssignmentWaits)
+{
+    ORVconfig c = initConfig();
+    c["General"]->set("theme", "dark");
+    EXPECT_EQ(fileText().find("theme = dark"), std::string::npos);
+    c.setSection("nanopore", ConfigSection{{"th", 5}});
+    EXPECT_NE(fileText().find("theme = dark"), std::string::npos);
+    EXPECT_NE(fileText().find("th = 5"), std::string::npos);
+    EXPECT_EQ(c["missing"], nullptr);
+}

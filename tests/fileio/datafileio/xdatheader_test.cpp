@@ -1,0 +1,85 @@
+#include "fileio/datafileio/xdatheader.h"
+
+#include "readertestutil.h"
+
+#include <cstring>
+
+using namespace orvane;
+using namespace orvane::fileio;
+
+namespace {
+
+std::string fixture()
+{
+    return test::readFile(test::dataPath("fileio/xdat/small.xdat"));
+}
+
+void put(std::string &b, size_t at, int32_t v)
+{
+    std::memcpy(b.data() + at, &v, 4);
+}
+
+std::string refusal(const std::string &bytes)
+{
+    try {
+        parseXdat(ByteReader(test::asBytes(bytes), "t.xdat"));
+    } catch (const ReadError &e) {
+        return e.what();
+    }
+    return "accepted";
+}
+
+// tools/oracles/xdat_fixtures.py: codes 5 and 1, four pairs, stored values unchanged.
+TEST(XdatHeader, readsCodesOffsetsAndInterleavedChannels)
+{
+    const std::string bytes = fixture();
+    const auto ref = nlohmann::json::parse(test::readFile(test::dataPath("fileio/xdat/small.xdat.json")));
+    const XdatHeader h = parseXdat(ByteReader(test::asBytes(bytes), "small.xdat"));
+    EXPECT_EQ(h.samplingRate, 500000);
+    EXPECT_EQ(h.cutoffFrequency, 10000);
+    EXPECT_EQ(h.ioffset, 1.5f);
+    EXPECT_EQ(h.voffset, -0.75f);
+    EXPECT_EQ(h.startTime[6], 120);
+    EXPECT_EQ(h.pairs, 4u);
+    EXPECT_EQ(test::readAll(xdatChannelLayout(h, 0), test::asBytes(bytes)),
+              ref["current"].get<std::vector<double>>());
+    EXPECT_EQ(test::readAll(xdatChannelLayout(h, 1), test::asBytes(bytes)),
+              ref["voltage"].get<std::vector<double>>());
+}
+
+TEST(XdatHeader, refusesCodesOutsideTheTablesAndSizesPastTheEnd)
+{
+    std::string b = fixture();
+    put(b, 76, 6);
+    EXPECT_NE(refusal(b).find("SamplingRate code 6"), std::string::npos) << refusal(b);
+    b = fixture();
+    put(b, 80, -1); // counted from the end of the table in the original; refused here
+    EXPECT_NE(refusal(b).find("CutoffFrequency code -1"), std::string::npos);
+    b = fixture();
+    put(b, 84, 1000);
+    EXPECT_NE(refusal(b).find("DataCount 1000"), std::string::npos);
+    b = fixture();
+    put(b, 92, 33);
+    EXPECT_NE(refusal(b).find("DataByteLength 33"), std::string::npos);
+    b = fixture();
+    EXPECT_NE(refusal(b.substr(0, 95)).find("XDAT header"), std::string::npos);
+    EXPECT_NE(refusal(b.substr(0, 98)).find("whole number"), std::string::npos);
+    EXPECT_NE(refusal(b.substr(0, 100)).find("odd number"), std::string::npos);
+    const std::string headerOnly = b.substr(0, 96);
+    std::string empty = headerOnly;
+    put(empty, 84, 0);
+    put(empty, 92, 0);
+    EXPECT_EQ(parseXdat(ByteReader(test::asBytes(empty), "e.xdat")).pairs, 0u);
+}
+
+TEST(RawFloat32, mapsWholeSamplesAndRefusesPartialOnes)
+{
+    const std::string bytes("\x00\x00\x80\x3f\x00\x00\x80\xbf", 8);
+    const auto l = rawFloat32Layout(ByteReader(test::asBytes(bytes), "r.dat"));
+    EXPECT_EQ(test::readAll(l, test::asBytes(bytes)), (std::vector<double>{1.0, -1.0}));
+    EXPECT_TRUE(l.isPlain());
+    EXPECT_THROW(rawFloat32Layout(ByteReader(test::asBytes(std::string()), "r.dat")), ReadError);
+    EXPECT_THROW(rawFloat32Layout(ByteReader(test::asBytes(bytes + "x"), "r.dat")), ReadError);
+}
+
+} // namespace

@@ -1,0 +1,167 @@
+// Fixtures: tools/oracles/cluster_sklearn.py (scikit-learn 1.2.1).
+#include "lib/cluster/cluster.h"
+#include "lib/cluster/randomstate_p.h"
+#include "lib/cluster/scaler.h"
+#include "support/testsupport.h"
+
+#include <nlohmann/json.hpp>
+
+#include <map>
+
+using namespace orvane;
+using namespace orvane::cluster;
+using orvane::test::arraysClose;
+
+namespace {
+
+const nlohmann::json &fixture()
+{
+    static const nlohmann::json d =
+        nlohmann::json::parse(test::readFile(test::dataPath("cluster/sklearn.json")));
+    return d;
+}
+
+Points points(const nlohmann::json &rows)
+{
+    Points p;
+    p.rows = rows.size();
+    p.cols = rows[0].size();
+    for (const auto &r : rows)
+        for (const auto &v : r)
+            p.values.push_back(v.get<double>());
+    return p;
+}
+
+// True when two labellings are the same partition under some renaming of the labels.
+bool samePartition(const std::vector<int64_t> &a, const std::vector<int64_t> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    std::map<int64_t, int64_t> ab, ba;
+    for (size_t i = 0; i < a.size(); ++i) {
+        auto [x, newX] = ab.emplace(a[i], b[i]);
+        auto [y, newY] = ba.emplace(b[i], a[i]);
+        if (x->second != b[i] || y->second != a[i])
+            return false;
+    }
+    return true;
+}
+
+// The seeded draws are numpy's own: k-means++ then picks the points scikit-learn picks.
+TEST(RandomState, drawsNumpysLegacyStream)
+{
+    const auto &s = fixture()["stream"];
+    detail::RandomState rs(s["seed"].get<uint32_t>());
+    for (const auto &v : s["randint_170"])
+        EXPECT_EQ(rs.randint(170), v.get<int64_t>());
+    for (const auto &v : s["uniform"])
+        EXPECT_EQ(rs.randomSample(), v.get<double>());
+}
+
+TEST(StandardScaler, matchesScikitLearn)
+{
+    for (const auto &c : fixture()["cases"]) {
+        SCOPED_TRACE(c["name"].get<std::string>());
+        StandardScaler sc;
+        const Points got = sc.fitTransform(points(c["points"]));
+        EXPECT_TRUE(arraysClose(got.values, points(c["scaled"]).values, 1e-12, 1e-12));
+    }
+}
+
+// Same partition and inertia as scikit-learn for every k, init and seed; since the random
+// stream is numpy's, the labels themselves agree too.
+TEST(KMeans, matchesScikitLearnPartitionAndInertia)
+{
+    for (const auto &c : fixture()["cases"]) {
+        const Points pts = points(c["points"]);
+        for (const auto &k : c["kmeans"]) {
+            SCOPED_TRACE(c["name"].get<std::string>() + " k=" + k["n_clusters"].dump() + " " +
+                         k["init"].get<std::string>() + " seed=" + k["random_state"].dump());
+            ValueDict params{{"n_clusters", k["n_clusters"].get<int>()},
+                             {"init", k["init"].get<std::string>()},
+                             {"random_state", k["random_state"].get<int>()}};
+            const ClusterOutcome r = runClustering("KMeans", pts, params);
+            ASSERT_TRUE(r.success) << r.message;
+            const auto want = k["labels"].get<std::vector<int64_t>>();
+            EXPECT_TRUE(samePartition(r.labels, want));
+            EXPECT_EQ(r.labels, want);
+            EXPECT_REL_NEAR(r.extra.at("inertia_").toDouble(), k["inertia"].get<double>(), 1e-9);
+        }
+    }
+}
+
+TEST(KMeans, isReproducibleAndRefusesTooFewSamples)
+{
+    const Points pts = points(fixture()["cases"][0]["points"]);
+    ValueDict params{{"n_clusters", 3}, {"random_state", 5}};
+    EXPECT_EQ(runClustering("KMeans", pts, params).labels,
+              runClustering("KMeans", pts, params).labels);
+    Points two;
+    two.rows = 2;
+    two.cols = 1;
+    two.values = {1.0, 2.0};
+    const ClusterOutcome r = runClustering("KMeans", two, {{"n_clusters", 3}});
+    EXPECT_FALSE(r.success);
+    EXPECT_NE(r.message.find("n_samples=2 should be >= n_clusters=3"), std::string::npos);
+}
+
+TEST(Dbscan, labelsEqualScikitLearn)
+{
+    for (const auto &c : fixture()["cases"]) {
+        const Points scaled = points(c["scaled"]);
+        for (const auto &d : c["dbscan"]) {
+            SCOPED_TRACE(c["name"].get<std::string>() + " eps=" + d["eps"].dump());
+            const ClusterOutcome r = runClustering(
+                "DBSCAN", scaled,
+                {{"eps", d["eps"].get<double>()}, {"min_samples", d["min_samples"].get<int>()}});
+            ASSERT_TRUE(r.success) << r.message;
+            EXPECT_EQ(r.labels, d["labels"].get<std::vector<int64_t>>());
+            std::vector<int64_t> core;
+            for (const auto &v : r.extra.at("core_sample_indices_").items())
+                core.push_back(v.toInt());
+            EXPECT_EQ(core, d["core"].get<std::vector<int64_t>>());
+        }
+    }
+}
+
+// A point exactly eps away is a neighbour (scikit-learn's radius test is inclusive).
+TEST(Dbscan, neighbourAtExactlyEpsCounts)
+{
+    Points p;
+    p.rows = 3;
+    p.cols = 1;
+    p.values = {0.0, 0.5, 1.0};
+    const ClusterOutcome r = runClustering("DBSCAN", p, {{"eps", 0.5}, {"min_samples", 3}});
+    ASSERT_TRUE(r.success);
+    EXPECT_EQ(r.labels, (std::vector<int64_t>{0, 0, 0}));
+}
+
+TEST(Clustering, reportsBadRequestsAsResults)
+{
+    Points p;
+    p.rows = 2;
+    p.cols = 1;
+    p.values = {0.0, 1.0};
+    struct Case {
+        const char *method;
+        ValueDict params;
+        const char *message;
+    };
+    const std::vector<Case> cases{
+        {"Kmeans", {}, "unknown clustering method 'Kmeans'"},
+        {"DBSCAN", {{"epsilon", 0.3}}, "unknown parameter 'epsilon'"},
+        {"DBSCAN", {{"min_samples", 2.5}}, "'min_samples' must be an integer"},
+        {"DBSCAN", {{"eps", -1.0}}, "eps must be positive"},
+        {"KMeans", {{"n_clusters", 1}, {"init", "grid"}}, "init must be"},
+    };
+    for (const auto &c : cases) {
+        const ClusterOutcome r = runClustering(c.method, p, c.params);
+        EXPECT_FALSE(r.success);
+        EXPECT_NE(r.message.find(c.message), std::string::npos) << r.message;
+    }
+    Points nan = p;
+    nan.values[1] = std::nan("");
+    EXPECT_FALSE(runClustering("DBSCAN", nan).success);
+}
+
+} // namespace

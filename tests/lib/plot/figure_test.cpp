@@ -1,0 +1,188 @@
+// The figure model against matplotlib 3.6.3 (fixture from tools/oracles/plot_figure.py): axes
+// positions for grid specs with ratios, spans, subplot parameters and nesting (exact), active
+// positions of equal-aspect axes, autoscaled limits with margins and sticky edges and the tick
+// labels they give, and numpy's histogram bin rules.
+
+#include "lib/plot/figure.h"
+#include "lib/plot/histogram.h"
+
+#include "support/testsupport.h"
+
+#include <nlohmann/json.hpp>
+
+using namespace orvane::plot;
+using nlohmann::json;
+using orvane::test::arraysClose;
+
+namespace {
+
+const json &fixture()
+{
+    static const json j =
+        json::parse(orvane::test::readFile(orvane::test::dataPath("plot/figure.json")));
+    return j;
+}
+
+std::vector<double> bounds(const Bbox &b)
+{
+    return {b.x0, b.y0, b.width(), b.height()};
+}
+
+std::optional<double> opt(const json &j, const char *key)
+{
+    if (j.contains(key))
+        return j[key].get<double>();
+    return std::nullopt;
+}
+
+std::vector<double> vec(const json &j)
+{
+    return j.get<std::vector<double>>();
+}
+
+} // namespace
+
+TEST(PlotFigure, gridSpecPositionsEqualMatplotlibs)
+{
+    for (const json &c : fixture()["layout"]["grids"]) {
+        SCOPED_TRACE(c["gs"].dump() + c["adjust"].dump());
+        Figure fig(c["size"][0].get<double>(), c["size"][1].get<double>());
+        const json &a = c["adjust"];
+        if (!a.empty())
+            fig.subplots_adjust(opt(a, "left"), opt(a, "bottom"), opt(a, "right"), opt(a, "top"),
+                                opt(a, "wspace"), opt(a, "hspace"));
+        GridSpec::Params p;
+        const json &g = c["gs"];
+        p.left = opt(g, "left");
+        p.right = opt(g, "right");
+        p.bottom = opt(g, "bottom");
+        p.top = opt(g, "top");
+        p.wspace = opt(g, "wspace");
+        p.hspace = opt(g, "hspace");
+        if (g.contains("width_ratios"))
+            p.widthRatios = vec(g["width_ratios"]);
+        if (g.contains("height_ratios"))
+            p.heightRatios = vec(g["height_ratios"]);
+        const auto gs = fig.add_gridspec(c["rows"].get<int>(), c["cols"].get<int>(), p);
+        for (size_t i = 0; i < c["spans"].size(); ++i) {
+            const json &s = c["spans"][i];
+            Axes *ax = fig.add_subplot(
+                gs->span(s[0].get<int>(), s[1].get<int>(), s[2].get<int>(), s[3].get<int>()));
+            EXPECT_TRUE(
+                arraysClose(bounds(ax->get_position()), vec(c["positions"][i]), 1e-15, 1e-16));
+        }
+    }
+    const json &n = fixture()["layout"]["nested"];
+    Figure fig;
+    const auto outer = fig.add_gridspec(1, 2);
+    GridSpec::Params ip;
+    ip.wspace = 0.4;
+    const auto inner = GridSpec::nested(2, 2, outer->cell(0, 1), ip);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_TRUE(arraysClose(bounds(fig.add_subplot(inner->flat(k))->get_position()),
+                                vec(n["positions"][size_t(k)]), 1e-15, 1e-16));
+    const json &num = fixture()["layout"]["numbered"];
+    EXPECT_TRUE(arraysClose(bounds(fig.add_subplot(2, 2, 3)->get_position()), vec(num["position"]),
+                            1e-15, 1e-16));
+}
+
+TEST(PlotFigure, equalAspectShrinksTheBoxAsMatplotlib)
+{
+    for (const json &c : fixture()["aspect"]) {
+        Figure fig(c["size"][0].get<double>(), c["size"][1].get<double>());
+        Axes *ax = fig.add_subplot();
+        const int rows = c["shape"][0].get<int>(), cols = c["shape"][1].get<int>();
+        std::optional<std::array<double, 4>> extent;
+        if (!c["extent"].is_null())
+            extent =
+                std::array<double, 4>{c["extent"][0].get<double>(), c["extent"][1].get<double>(),
+                                      c["extent"][2].get<double>(), c["extent"][3].get<double>()};
+        ax->imshow(rows, cols, std::vector<double>(size_t(rows * cols), 1.0), "viridis", {},
+                   "upper", extent);
+        ax->set_aspect(c["aspect"].get<double>());
+        const auto [x0, x1] = ax->get_xlim();
+        const auto [y0, y1] = ax->get_ylim();
+        EXPECT_EQ((std::vector<double>{x0, x1}), vec(c["xlim"]));
+        EXPECT_EQ((std::vector<double>{y0, y1}), vec(c["ylim"]));
+        EXPECT_TRUE(arraysClose(bounds(ax->get_position()), vec(c["position"]), 1e-14, 1e-16));
+    }
+}
+
+TEST(PlotFigure, autoscaledLimitsAndTickLabelsEqualMatplotlibs)
+{
+    for (const json &c : fixture()["autoscale"]) {
+        const std::string name = c["name"].get<std::string>();
+        SCOPED_TRACE(name);
+        Figure fig;
+        Axes *ax = fig.add_subplot();
+        const json &k = c["call"];
+        if (name == "plot") {
+            ax->plot(vec(k["x"]), vec(k["y"]));
+        } else if (name == "bar") {
+            ax->bar(vec(k["x"]), vec(k["height"]));
+        } else if (name == "imshow") {
+            const int r = k["rows"].get<int>(), cc = k["cols"].get<int>();
+            ax->imshow(r, cc, std::vector<double>(size_t(r * cc), 0.0));
+        } else if (name == "scatter") {
+            ax->scatter(vec(k["x"]), vec(k["y"]));
+        } else if (name == "hist") {
+            ax->hist(vec(k["x"]), k["bins"].get<std::string>());
+        } else if (name == "logy") {
+            ax->plot(vec(k["x"]), vec(k["y"]));
+            ScaleSpec log;
+            log.name = "log";
+            ax->set_yscale(log);
+        } else if (name == "fill_axhline") {
+            ax->fill_between(vec(k["x"]), vec(k["y1"]), vec(k["y2"]));
+            ax->axhline(k["axhline"].get<double>());
+        }
+        const auto [x0, x1] = ax->get_xlim();
+        const auto [y0, y1] = ax->get_ylim();
+        EXPECT_TRUE(arraysClose({x0, x1}, vec(c["xlim"]), 1e-14, 1e-300));
+        EXPECT_TRUE(arraysClose({y0, y1}, vec(c["ylim"]), 1e-14, 1e-300));
+        EXPECT_TRUE(arraysClose(ax->get_xticks(), vec(c["xticks"]), 1e-14, 1e-300));
+        EXPECT_EQ(ax->get_xticklabels(), c["xlabels"].get<std::vector<std::string>>());
+        EXPECT_EQ(ax->get_yticklabels(), c["ylabels"].get<std::vector<std::string>>());
+        EXPECT_EQ(ax->xOffsetText(), c["xoffset"].get<std::string>());
+        EXPECT_EQ(ax->yOffsetText(), c["yoffset"].get<std::string>());
+    }
+}
+
+TEST(PlotFigure, histogramBinRulesEqualNumpys)
+{
+    for (const json &c : fixture()["bins"]) {
+        SCOPED_TRACE(c["data"].get<std::string>() + " " + c["rule"].get<std::string>() + " " +
+                     c["range"].dump());
+        std::optional<std::pair<double, double>> range;
+        if (!c["range"].is_null())
+            range = std::pair{c["range"][0].get<double>(), c["range"][1].get<double>()};
+        const std::vector<double> x = vec(c["x"]);
+        const std::vector<double> edges = histogramBinEdges(x, c["rule"].get<std::string>(), range);
+        EXPECT_TRUE(arraysClose(edges, vec(c["edges"]), 1e-14, 1e-15));
+        EXPECT_EQ(histogramCounts(x, edges), vec(c["counts"]));
+        std::vector<double> dens;
+        for (const json &d : c["density"])
+            dens.push_back(d.is_null() ? std::nan("") : d.get<double>());
+        EXPECT_TRUE(arraysClose(histogramCounts(x, edges, true), dens, 1e-13, 1e-15));
+    }
+}
+
+TEST(PlotFigure, badArgumentsAreRefusedWithTheirName)
+{
+    Figure fig;
+    EXPECT_THROW(fig.set_size_inches(0, 3), std::invalid_argument);
+    EXPECT_THROW(fig.subplots_adjust(0.9, {}, 0.1, {}), std::invalid_argument);
+    EXPECT_THROW(fig.add_subplot(2, 2, 5), std::invalid_argument);
+    EXPECT_THROW(GridSpec::create(2, 2, {.widthRatios = {1, 2, 3}}), std::invalid_argument);
+    Axes *ax = fig.add_subplot();
+    EXPECT_THROW(ax->plot({1, 2}, {1, 2, 3}), std::invalid_argument);
+    EXPECT_THROW(ax->plot({1, 2}, {1, 2}, "r--q"), std::invalid_argument);
+    EXPECT_THROW(ax->set_xlim(std::nan(""), 1), std::invalid_argument);
+    EXPECT_THROW(ax->legend(11), std::invalid_argument);
+    EXPECT_THROW(histogramBinEdges({1, std::nan("")}, "auto"), std::invalid_argument);
+    EXPECT_THROW(histogramBinEdges({1, 2}, "stoned"), std::invalid_argument);
+    const PlotFormat f = parsePlotFormat("C2o--");
+    EXPECT_EQ(*f.marker, "o");
+    EXPECT_EQ(*f.linestyle, "--");
+    EXPECT_EQ(toHex(*f.color), "#2ca02c");
+}

@@ -1,0 +1,305 @@
+// The project's files: data, table and figure containers and the project file.
+#include "lib/h5/hdfstore.h"
+#include "support/testsupport.h"
+#include "utils/orvbase/orvmodel.h"
+#include "utils/orvbase/orvstorage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <zip.h>
+
+#include <cstring>
+
+using namespace orvane;
+
+namespace {
+
+OrvChannelPtr f32channel(std::vector<float> v, const std::string &name)
+{
+    return std::make_shared<OrvChannel>(SampleArray::fromVector(std::move(v)),
+                                        ValueDict{{"channelname", Value(name)},
+                                                  {"unit", Value("pA")},
+                                                  {"offset", Value(0.5)},
+                                                  {"fs", Value(50000.0)},
+                                                  {"lowpassfilter", Value()},
+                                                  {"gain", Value::list({Value(1), Value("x")})}});
+}
+
+OrvSamDataPtr recording()
+{
+    auto rec = std::make_shared<OrvSamData>();
+    rec->setFileinfo({{"filename", Value("trace.dat")}, {"filedate", Value("20240102")}});
+    for (const char *sweep : {"sweep2", "sweep10"}) {
+        ChannelDict chs;
+        chs.set("Voltage", f32channel({1, 2, 3}, "Voltage"));
+        chs.set("Current", f32channel({4, 5, 6, 7}, "Current"));
+        chs.set("a/b", f32channel({8}, "slash"));
+        rec->set(sweep, std::make_shared<OrvDataSweep>(chs, sweep));
+    }
+    return rec;
+}
+
+OrvSpeDataPtr spectrum()
+{
+    auto spe = std::make_shared<OrvSpeData>();
+    spe->setFileinfo({{"filename", Value("s.spe")}, {"senserPixel", Value(8)}});
+    auto axis = std::make_shared<std::vector<double>>(std::vector<double>{1, 2, 3, 4, 5, 6, 7, 8});
+    spe->setWavelength(axis);
+    for (const char *frame : {"frame1", "frame0"}) {
+        RoiDict rois;
+        for (const char *roi : {"zeta", "alpha"}) {
+            NdArray img;
+            img.dtype = "uint16";
+            img.shape = {2, 3};
+            img.bytes.assign(12, '\x07');
+            rois.set(roi, std::make_shared<OrvROI>(img, ValueDict{{"x", Value(0)},
+                                                                  {"width", Value(3)},
+                                                                  {"xBinning", Value(1)}}));
+        }
+        spe->set(frame, std::make_shared<OrvSpeFrame>(rois, frame));
+    }
+    return spe;
+}
+
+class FakeFigure : public QObject, public OrvFigureWindow {
+public:
+    bool fail = false;
+    void setItemname(const std::string &) override {}
+    std::string figtype() const override { return "line"; }
+    void getsavefigIO(h5::HDFStore &, h5::Group &g) override
+    {
+        if (fail)
+            throw std::runtime_error("the canvas is gone");
+        g.setAttribute("figtype", Value("line"));
+    }
+    void exportorvfig(const std::string &) override {}
+    void saveImage(const std::string &, double, bool) override {}
+};
+
+struct Files : ::testing::Test {
+    QTemporaryDir dir;
+    std::string path(const char *name) const { return dir.filePath(name).toStdString(); }
+};
+
+} // namespace
+
+TEST_F(Files, dataContainerRoundTripKeepsOrdersTypesAndInfo)
+{
+    ORVModel model("2.4.0");
+    model.projectInit();
+    model.updateviewfolder("Folder1", "Data");
+    model.addDataItem(recording(), "Data2");
+    model.addDataItem(spectrum(), "Data10");
+    model.addDataItem(recording(), "Data1");
+    const std::string file = path("f.orvdat");
+    EXPECT_EQ(model.savedatafolder(file, "Folder1"), file);
+
+    ORVModel back("2.4.0");
+    back.projectInit();
+    back.updateviewfolder("Folder1", "Data");
+    back.loaddatafolder(file);
+    EXPECT_EQ(back.project().at("Folder1").Data.keys(),
+              (std::vector<std::string>{"Data2", "Data10", "Data1"}));
+    const auto rec = std::get<OrvSamDataPtr>(back.getDataItem("Folder1", "Data2"));
+    EXPECT_EQ(rec->sweeps(), (std::vector<std::string>{"sweep2", "sweep10"}));
+    const OrvDataSweep &s = *rec->at("sweep10");
+    EXPECT_EQ(s.channels(), (std::vector<std::string>{"Voltage", "Current", "a/b"}));
+    EXPECT_EQ(s["Current"].data().dtypeName(), "float32");
+    EXPECT_TRUE(s["Current"].data().isMapped()); // samples stay in the file until read
+    EXPECT_EQ(s["Current"].data().toDoubles(), (std::vector<double>{4, 5, 6, 7}));
+    EXPECT_EQ(s["a/b"].data().at(0), 8);
+    EXPECT_EQ(s["Current"].info(), recording()->at("sweep2")->operator[]("Current").info());
+    EXPECT_EQ(rec->fileinfo(), recording()->fileinfo());
+
+    const auto spe = std::get<OrvSpeDataPtr>(back.getDataItem("Folder1", "Data10"));
+    EXPECT_EQ(spe->frames(), (std::vector<std::string>{"frame1", "frame0"}));
+    EXPECT_EQ(spe->at("frame1")->rois(), (std::vector<std::string>{"alpha", "zeta"})); // name order
+    EXPECT_EQ((*spe->at("frame0"))["zeta"].wavelengthAxis(), spe->wavelength()); // one shared axis
+    EXPECT_EQ((*spe->at("frame0"))["zeta"].data()->dtype, "uint16");
+    EXPECT_EQ(spe->sensorsize(), Value(8));
+
+    // A program before 2.4.0 orders by name suffix and channels by listing.
+    ORVModel old("2.3.9");
+    old.projectInit();
+    old.updateviewfolder("Folder1", "Data");
+    old.loaddatafolder(file);
+    EXPECT_EQ(old.project().at("Folder1").Data.keys(),
+              (std::vector<std::string>{"Data1", "Data2", "Data10"}));
+    EXPECT_EQ(
+        std::get<OrvSamDataPtr>(old.getDataItem("Folder1", "Data1"))->at("sweep2")->channels(),
+        (std::vector<std::string>{"Current", "Voltage", "a/b"}));
+
+    // Reading into a folder that holds the names already renames the read items.
+    back.loaddatafolder(file);
+    EXPECT_TRUE(back.project().at("Folder1").Data.contains("Data1_0"));
+}
+
+TEST_F(Files, dataContainerFallbacksAndFaults)
+{
+    const std::string file = path("odd.orvdat");
+    {
+        h5::File hf = h5::File::create(file);
+        h5::Group root = hf.root();
+        h5::Group a = createFilteredGroup(root, "Data1");
+        a.setAttribute("fileinfo", Value(ValueDict{{"filename", Value("a")}}));
+        a.setAttribute("sweeplist", Value::list({}));
+        h5::Group b = createFilteredGroup(root, "Data0");
+        b.setAttribute("fileinfo", Value(ValueDict{{"filename", Value("b")}}));
+        b.setAttribute("orvtype", Value("foreign"));
+        hf.close();
+    }
+    ORVModel model("2.4.0");
+    model.projectInit();
+    model.updateviewfolder("Folder1", "Data");
+    model.loaddatafolder(file); // no "datalist": listing order; no "orvtype": a recording
+    EXPECT_EQ(model.project().at("Folder1").Data.keys(), std::vector<std::string>{"Data1"});
+
+    ORVModel bad("2.4.0rc1");
+    bad.projectInit();
+    bad.updateviewfolder("Folder1", "Data");
+    EXPECT_NO_THROW(bad.loaddatafolder(file)); // no sweep is read, so the version is not needed
+
+    const std::string notH5 = path("text.orvdat");
+    QFile f(QString::fromStdString(notH5));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not an HDF5 file at all");
+    f.close();
+    try {
+        model.loaddatafolder(notH5);
+        ADD_FAILURE();
+    } catch (const std::exception &e) {
+        EXPECT_NE(std::string(e.what()).find("text.orvdat"), std::string::npos) << e.what();
+    }
+    // A spectrum named "wavelength" cannot be stored, and the old file stays.
+    ORVModel w("2.4.0");
+    w.projectInit();
+    w.updateviewfolder("Folder1", "Data");
+    auto spe = spectrum();
+    spe->set("wavelength", spe->at("frame0"));
+    w.addDataItem(spe);
+    EXPECT_THROW(w.savedatafolder(file, "Folder1"), std::exception);
+    model.projectInit();
+    model.updateviewfolder("Folder1", "Data");
+    model.loaddatafolder(file);
+    EXPECT_EQ(model.project().at("Folder1").Data.size(), 1u);
+}
+
+TEST_F(Files, tableContainerRoundTrip)
+{
+    ORVModel model("2.4.0");
+    model.projectInit();
+    model.updateviewfolder("Folder1", "Table");
+    auto book = std::make_shared<OrvTbModel>();
+    auto sheet = std::make_shared<OrvArray>(
+        frame::Frame::fromColumns({{Value("A"), frame::Column::float64({1.5, 2.5})},
+                                   {Value("B"), frame::Column::object({Value("x"), Value("y")})}}));
+    sheet->setAttrinfo({{"model", Value("adept")}, {"Range", Value::list({Value(0), Value(9)})}});
+    sheet->fitdata = std::make_shared<frame::Frame>(
+        frame::Frame::fromColumns({{Value(0), frame::Column::float64({7.0})}}));
+    book->addsheet(std::string("events"), sheet);
+    book->addsheet(std::string("second"), std::make_shared<OrvArray>(frame::Frame::fromColumns(
+                                              {{Value("A"), frame::Column::int64({3})}})));
+    book->orvlog = "did things";
+    model.addTableItem(book, "T");
+    const std::string file = path("t.orvtbz");
+    model.saveonetablefolder(file, "Folder1");
+
+    ORVModel back("2.4.0");
+    back.projectInit();
+    back.updateviewfolder("Folder1", "Table");
+    back.loadtablefolder(file);
+    const TableItem &t = back.getTableItem("Folder1", "T");
+    EXPECT_EQ(t->keys(), (std::vector<std::string>{"events", "second"}));
+    EXPECT_EQ(t->orvlog, "did things");
+    const OrvArray &e = *t->at("events");
+    EXPECT_EQ(e.attrinfo().at("model"), Value("adept"));
+    ASSERT_TRUE(e.fitdata);
+    EXPECT_FALSE(t->at("second")->fitdata);
+    EXPECT_EQ(e.data().rowCount(), 2u);
+    EXPECT_EQ(back.data(back.index(0, 2)).toString(), "adept");
+}
+
+TEST_F(Files, projectFileRoundTripAndFailureReport)
+{
+    ORVModel model("2.4.0");
+    model.projectInit();
+    model.updateviewfolder("Folder1", "Data");
+    model.addDataItem(recording());
+    model.updateviewfolder("Folder1", "Table");
+    model.addnewTable();
+    const std::string second = model.addfolder();
+    model.updateviewfolder(second, "Figure");
+    FakeFigure fig;
+    QObject form;
+    model.addFigureItem(FigureItem{&form, &fig, "line"}, "plot");
+    model.addfolder(); // an empty folder still gets its three containers
+
+    const std::string file = path("p.orv");
+    SaveReport r = model.saveproject(file);
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.report, "save project finished!");
+
+    int err = 0;
+    zip_t *z = zip_open(file.c_str(), ZIP_RDONLY, &err);
+    ASSERT_TRUE(z);
+    int len = 0;
+    const std::string comment = zip_get_archive_comment(z, &len, 0);
+    EXPECT_EQ(comment.rfind(
+                  "{\n  \"version\": \"2.4.0\",\n  \"software\": \"Orvane\",\n  \"Author\": ", 0),
+              0u);
+    EXPECT_EQ(comment.back(), '}');
+    ASSERT_EQ(zip_get_num_entries(z, 0), 3);
+    EXPECT_STREQ(zip_get_name(z, 2, 0), "Folder3.orvfd");
+    zip_stat_t st;
+    zip_stat_index(z, 0, 0, &st);
+    EXPECT_EQ(st.comp_method, ZIP_CM_STORE);
+    zip_close(z);
+
+    std::vector<std::string> figureFolders;
+    ORVModel back("2.4.0");
+    back.projectInit();
+    EXPECT_EQ(back.loadproject(file,
+                               [&](const std::string &folder, const std::string &p) {
+                                   figureFolders.push_back(folder);
+                                   h5::HDFStore store(p, h5::HDFStore::Mode::Read);
+                                   const Value list = store.root().attribute("figurelist");
+                                   EXPECT_EQ(list.items().size(), folder == "Folder2" ? 1u : 0u);
+                               }),
+              "2.4.0");
+    EXPECT_EQ(back.currentfoldertree(),
+              (std::vector<std::string>{"Folder1", "Folder2", "Folder3"}));
+    EXPECT_EQ(figureFolders.size(), 3u);
+    const auto rec = std::get<OrvSamDataPtr>(back.getDataItem("Folder1", "Data1"));
+    EXPECT_EQ((*rec->at("sweep2"))["Current"].data().toDoubles(),
+              (std::vector<double>{4, 5, 6, 7}));
+    EXPECT_TRUE(back.getTableItem("Folder1", "Table1")->contains("Sheet1"));
+    EXPECT_EQ(back.rootitem(), std::optional<std::string>("Folder1"));
+
+    // A failing figure leaves its container out and is reported; the rest is written.
+    fig.fail = true;
+    r = model.saveproject(file);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.report, "save project finished!\nsave Folder2-Figure failed: the canvas is gone");
+    z = zip_open(file.c_str(), ZIP_RDONLY, &err);
+    ASSERT_TRUE(z);
+    zip_close(z);
+
+    // A damaged project file names itself and leaves the loaded project as it was.
+    const std::string damaged = path("bad.orv");
+    QFile::copy(QString::fromStdString(file), QString::fromStdString(damaged));
+    QFile f(QString::fromStdString(damaged));
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.seek(f.size() / 2);
+    f.write(QByteArray(64, '\xff'));
+    f.close();
+    try {
+        back.loadproject(damaged);
+        ADD_FAILURE() << "damaged file accepted";
+    } catch (const std::exception &e) {
+        EXPECT_NE(std::string(e.what()).find("bad.orv"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(back.currentfoldertree().size(), 3u);
+    EXPECT_TRUE(back.project().at("Folder1").Data.contains("Data1"));
+}

@@ -1,0 +1,254 @@
+// The shared base widgets: resize zones and drags of the frameless windows, title-bar
+// buttons, the status bar, action groups, the pop-up text box, the progress and About dialogs.
+#include "widget/basewidget/aboutpanel.h"
+#include "widget/basewidget/orvprogress.h"
+#include "widget/basewidget/orvqtwidget.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace orvane::gui;
+
+class BaseWidgetTest : public QObject {
+    Q_OBJECT
+private slots:
+    void zonesOfABaseWidget();
+    void pressesStartTheRightDrag_data();
+    void pressesStartTheRightDrag();
+    void dragsResizeFromTheTopLeftCorner();
+    void framelessWindowZonesSkipTheTitle();
+    void plainWindowIgnoresTheZones();
+    void titleButtonsActOnTheirWindow();
+    void statusBarReadout();
+    void groupActionsFirstChecked();
+    void textBoxReportsOnceOnLeave();
+    void progressClosesAtHundred();
+    void aboutFillsEveryPlaceholder();
+    void menusUseTheMenuFont();
+};
+
+void BaseWidgetTest::zonesOfABaseWidget()
+{
+    ResizeZones z;
+    z.build(640, 480, 20);
+    QCOMPARE(int(z.right.size()), 15 * 455);
+    QCOMPARE(int(z.bottom.size()), 634 * 6);
+    QCOMPARE(int(z.corner.size()), 36);
+    QCOMPARE(z.right.front(), QPoint(630, 20));
+    QCOMPARE(z.right.back(), QPoint(644, 474));
+    QCOMPARE(z.bottom.back(), QPoint(634, 480));
+    QCOMPARE(z.corner.front(), QPoint(635, 475));
+    z.build(200, 25, 20);
+    QVERIFY(z.right.empty());
+    z.build(6, 30, 20);
+    QVERIFY(z.bottom.empty());
+    QCOMPARE(int(z.corner.size()), 36);
+}
+
+void BaseWidgetTest::pressesStartTheRightDrag_data()
+{
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<int>("button");
+    QTest::addColumn<QString>("drag");
+    QTest::newRow("corner") << QPoint(639, 479) << int(Qt::LeftButton) << "corner";
+    QTest::newRow("corner edge") << QPoint(635, 475) << int(Qt::LeftButton) << "corner";
+    QTest::newRow("bottom under right band") << QPoint(632, 479) << int(Qt::LeftButton) << "bottom";
+    QTest::newRow("right") << QPoint(630, 200) << int(Qt::LeftButton) << "right";
+    QTest::newRow("right end") << QPoint(635, 474) << int(Qt::LeftButton) << "right";
+    QTest::newRow("top of right edge") << QPoint(639, 19) << int(Qt::LeftButton) << "";
+    QTest::newRow("left column") << QPoint(0, 479) << int(Qt::LeftButton) << "";
+    QTest::newRow("inside") << QPoint(629, 200) << int(Qt::LeftButton) << "";
+    QTest::newRow("right button") << QPoint(639, 479) << int(Qt::RightButton) << "";
+}
+
+void BaseWidgetTest::pressesStartTheRightDrag()
+{
+    QFETCH(QPoint, at);
+    QFETCH(int, button);
+    QFETCH(QString, drag);
+    BaseFramelessWindow w;
+    w.resize(640, 480);
+    w.show();
+    QTest::mousePress(&w, Qt::MouseButton(button), {}, at);
+    QCOMPARE(w._corner_drag, drag == "corner");
+    QCOMPARE(w._bottom_drag, drag == "bottom");
+    QCOMPARE(w._right_drag, drag == "right");
+    QTest::mouseRelease(&w, Qt::MouseButton(button), {}, at);
+    QVERIFY(!w._corner_drag && !w._bottom_drag && !w._right_drag);
+    QCOMPARE(w.cursor().shape(), Qt::ArrowCursor);
+}
+
+void BaseWidgetTest::dragsResizeFromTheTopLeftCorner()
+{
+    BaseFramelessWindow w;
+    w.resize(640, 480);
+    w.show();
+    QTest::mousePress(&w, Qt::LeftButton, {}, QPoint(630, 200));
+    QMouseEvent move(QEvent::MouseMove, QPointF(500, 300), w.mapToGlobal(QPointF(500, 300)),
+                     Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(&w, &move);
+    QCOMPARE(w.size(), QSize(500, 480));
+    QTest::mouseRelease(&w, Qt::LeftButton, {}, QPoint(500, 300));
+    QMouseEvent after(QEvent::MouseMove, QPointF(300, 300), w.mapToGlobal(QPointF(300, 300)),
+                      Qt::NoButton, Qt::NoButton, {});
+    QApplication::sendEvent(&w, &after);
+    QCOMPARE(w.size(), QSize(500, 480));
+}
+
+void BaseWidgetTest::framelessWindowZonesSkipTheTitle()
+{
+    ORVFramelessWindow w;
+    auto *bar = new FramelessMenuBar(&w);
+    w.menubar = bar;
+    w.setMenuBar(bar);
+    w.resize(1366, 768);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const int m = bar->height();
+    QCOMPARE(w.windowFlags() & Qt::FramelessWindowHint, Qt::FramelessWindowHint);
+    QCOMPARE(w.zones.right.front(), QPoint(1356, m + 20));
+    QCOMPARE(w.zones.corner.front(), QPoint(1361, 763));
+    QTest::mousePress(&w, Qt::LeftButton, {}, QPoint(1363, 765));
+    QVERIFY(w._corner_drag);
+    QMouseEvent move(QEvent::MouseMove, QPointF(1000, 600), w.mapToGlobal(QPointF(1000, 600)),
+                     Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(&w, &move);
+    QCOMPARE(w.size(), QSize(1000, 600));
+    QTest::mouseRelease(&w, Qt::LeftButton, {}, QPoint(1000, 600));
+    w.showNormal();
+    QCOMPARE(w.size(), QSize(1366, 768));
+}
+
+void BaseWidgetTest::plainWindowIgnoresTheZones()
+{
+    ORVFramelessWindow w(nullptr, false);
+    QVERIFY(!(w.windowFlags() & Qt::FramelessWindowHint));
+    w.resize(800, 600);
+    w.show();
+    QTest::mousePress(&w, Qt::LeftButton, {}, QPoint(797, 597));
+    QVERIFY(!w._corner_drag);
+}
+
+void BaseWidgetTest::titleButtonsActOnTheirWindow()
+{
+    QWidget top;
+    top.resize(400, 300);
+    auto *max = new TitleBarButton("max", &top);
+    auto *close = new TitleBarButton("close", &top, "ignored");
+    auto *other = new TitleBarButton("spin", &top);
+    top.show();
+    QCOMPARE(max->size(), QSize(50, 25));
+    QVERIFY(close->text().isEmpty());
+    max->click();
+    QVERIFY(top.isMaximized());
+    max->click();
+    QVERIFY(!top.isMaximized());
+    other->click();
+    QVERIFY(top.isVisible());
+    close->click();
+    QVERIFY(!top.isVisible());
+}
+
+void BaseWidgetTest::statusBarReadout()
+{
+    OrvStatusbar bar;
+    QCOMPARE(bar.memlabel->text(), QString("Test"));
+    QVERIFY(bar.pbt_update->isHidden());
+    QCOMPARE(bar.pbt_update->toolTip(), QString("New Version is available!"));
+    QVERIFY(!bar.pbt_update->icon().isNull());
+    bar.updatemem("CPU:3.5% | Memory: 100M (1.23%)");
+    QCOMPARE(bar.memlabel->text(), QString("CPU:3.5% | Memory: 100M (1.23%)"));
+    QCOMPARE(bar.minimumHeight(), 25);
+}
+
+void BaseWidgetTest::groupActionsFirstChecked()
+{
+    QMenu menu;
+    int calls = 0;
+    addgroupaction(&menu, {"a", "b", "a"}, true, nullptr, [&](bool) { ++calls; });
+    const auto acts = menu.actions();
+    QCOMPARE(acts.size(), 3);
+    QVERIFY(acts[0]->isChecked() && !acts[1]->isChecked() && !acts[2]->isChecked());
+    acts[1]->trigger();
+    QVERIFY(!acts[0]->isChecked() && acts[1]->isChecked());
+    QCOMPARE(calls, 1);
+    QCOMPARE(acts[2]->font().pointSize(), 10);
+    QMenu open;
+    addgroupaction(&open, {"x", "y"}, false);
+    open.actions()[1]->trigger();
+    QVERIFY(open.actions()[0]->isChecked() && open.actions()[1]->isChecked());
+    QMenu none;
+    addgroupaction(&none, {});
+    QVERIFY(none.actions().isEmpty());
+}
+
+void BaseWidgetTest::textBoxReportsOnceOnLeave()
+{
+    QObject textObject;
+    auto *box = new ORVTextBox(nullptr, &textObject, "line 1\nline 2");
+    QSignalSpy spy(box, &ORVTextBox::finished);
+    QSignalSpy gone(box, &QObject::destroyed);
+    QCOMPARE(box->size(), QSize(200, 30));
+    box->show();
+    box->edit->textCursor().insertText("!");
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(box, &leave);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy[0][0].value<QObject *>(), &textObject);
+    QCOMPARE(spy[0][1].toString(), QString("line 1\nline 2!"));
+    QTRY_COMPARE(gone.count(), 1);
+}
+
+void BaseWidgetTest::progressClosesAtHundred()
+{
+    Dialogprogress d(nullptr);
+    QCOMPARE(d.progressBar->value(), 24);
+    QCOMPARE(d.minimumSize(), d.maximumSize());
+    d.show();
+    d.updateprogress(60);
+    d.updateprogress(10);
+    QCOMPARE(d.progressBar->value(), 10);
+    d.updateprogress(150);
+    QCOMPARE(d.progressBar->value(), 10);
+    QVERIFY(d.isVisible());
+    d.updateprogress(100);
+    QVERIFY(!d.isVisible());
+    QCOMPARE(d.progressBar->value(), 10);
+}
+
+void BaseWidgetTest::aboutFillsEveryPlaceholder()
+{
+    QWidget parent;
+    AboutWidget about("1.2.3", &parent);
+    QCOMPARE(about.findChild<QLabel *>("label_2")->text(), QString("Version: 1.2.3"));
+    QVERIFY(about.findChild<QLabel *>("label_4")->text().startsWith("C++: "));
+    QVERIFY(!about.findChild<QLabel *>("label_4")->text().contains(" |"));
+    for (QLabel *l : {about.findChild<QLabel *>("label_11"), about.findChild<QLabel *>("label_12"),
+                      about.findChild<QLabel *>("label_13"), about.findChild<QLabel *>("label_14"),
+                      about.findChild<QLabel *>("label_15"), about.findChild<QLabel *>("label_16")})
+        QVERIFY2(!l->text().isEmpty() && l->text() != "TextLabel", qPrintable(l->objectName()));
+    QCOMPARE(about.findChild<QLabel *>("label_11")->text(), QString(qVersion()));
+    QCOMPARE(about.minimumSize(), QSize(450, 480));
+    QCOMPARE(about.maximumSize(), QSize(450, 480));
+    QCOMPARE(AboutWidget::runtimeVersion("3.11.2 | packaged"), QString("3.11.2"));
+    QCOMPARE(AboutWidget::runtimeVersion("plain"), QString("plain"));
+    about.show();
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&about, &leave);
+    QVERIFY(!about.isVisible());
+}
+
+void BaseWidgetTest::menusUseTheMenuFont()
+{
+    ORVMenu menu;
+    ORVAction action;
+    ORVMeauBar bar(nullptr);
+    QCOMPARE(menu.font().pointSize(), 10);
+    QCOMPARE(action.font().pointSize(), 10);
+    QCOMPARE(bar.font().pointSize(), 10);
+    QVERIFY(menu.hasMouseTracking());
+    QVERIFY(!bar.parent());
+}
+
+QTEST_MAIN(BaseWidgetTest)
+#include "orvqtwidget_test.moc"

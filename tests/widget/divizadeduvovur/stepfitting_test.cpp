@@ -1,0 +1,283 @@
+// Fixtures: tools/oracles/events_reference.py (an independent numpy/scipy/pywt/lmfit model
+// of the engine).
+#include "widget/divizadeduvovur/stepfitting/stepfitting.h"
+
+#include "lib/frame/column.h"
+#include "support/testsupport.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+
+using namespace orvane;
+using namespace orvane::stepfitting;
+using orvane::test::arraysClose;
+
+namespace {
+
+const nlohmann::json &reference()
+{
+    static const nlohmann::json d =
+        nlohmann::json::parse(test::readFile(test::dataPath("events/reference.json")));
+    return d;
+}
+
+ValueDict prepare(bool on)
+{
+    return {
+        {"waveletChecked", on},      {"filterChecked", on}, {"filterNum", on ? "5k Hz" : "1k Hz"},
+        {"savgolfilterchecked", on}, {"window_length", 11}, {"polyorder", 3}};
+}
+
+ValueDict parms(const std::string &model, double th, double base, double fl, bool up,
+                bool prep = false)
+{
+    return {{"model", model},       {"initialTime", 5.0}, {"stepThrehold", th},
+            {"baseLine", base},     {"fluctuation", fl},  {"fluctuation2", fl},
+            {"fs", 100000},         {"end_th", 2.0},      {"base_num", 500},
+            {"end_num", 50},        {"is_up", up},        {"clusterNum", 2},
+            {"kernelSize", 51},     {"sigma", 3},         {"prepareParm", prepare(prep)},
+            {"timethrehold", 10.0}, {"unit", "pA"},       {"dataspan", ValueList{}}};
+}
+
+std::vector<double> column(const frame::Frame &f, std::size_t c)
+{
+    std::vector<double> out;
+    const auto &col = f.columnAt(c);
+    for (std::size_t r = 0; r < col.size(); ++r)
+        out.push_back(col.get(r).toDouble());
+    return out;
+}
+
+// Every model the reference covers gives its event table column by column, its fitted trace
+// and its progress values.
+TEST(SignalExtraction, matchesTheReferenceModels)
+{
+    for (const auto &c : reference()["cases"]) {
+        const std::string model = c["model"];
+        SCOPED_TRACE(model + " on " + c["trace"].get<std::string>());
+        const auto x =
+            test::readF64(test::dataPath("events/" + c["trace"].get<std::string>() + ".f64"));
+        const auto &p = c["params"];
+        ValueDict parm = model == "extremejump"
+                             ? parms(model, 0, 0, 1, false)
+                             : parms(model, p["th"], p["base"], p["fl"], p["is_up"],
+                                     p["prep"]["waveletChecked"].get<bool>());
+        SignalExtraction engine(parm, x);
+        std::vector<int> progress;
+        QObject::connect(&engine, &SignalExtraction::_progresssignal,
+                         [&](int v) { progress.push_back(v); });
+        const AnalysisResult r = engine.runanalysis();
+        // The reference keeps NaN rows; the engine drops them.
+        std::vector<std::vector<double>> want;
+        for (const auto &row : c["rows"]) {
+            bool nan = false;
+            std::vector<double> v;
+            for (const auto &e : row) {
+                nan = nan || e.is_null();
+                v.push_back(e.is_null() ? NAN : e.get<double>());
+            }
+            if (!nan)
+                want.push_back(v);
+        }
+        ASSERT_EQ(r.table.rowCount(), want.size());
+        ASSERT_EQ(r.table.columnCount(), 17u);
+        // Least-squares columns agree with lmfit to rounding amplified by the fit; the time
+        // constants, far below the sample interval here, are only determined to a fraction of
+        // it (0.005 ms = half a sample).
+        const bool fitted = model == "singleStepAdept2";
+        for (std::size_t col = 0; col < 17; ++col) {
+            std::vector<double> expected;
+            for (const auto &row : want)
+                expected.push_back(row[col]);
+            const bool tau = col == 11 || col == 12;
+            const double rel = fitted ? (tau ? 0.0 : 1e-4) : 1e-11;
+            const double abs = fitted ? (tau ? 5e-3 : 1e-5) : 1e-9;
+            EXPECT_TRUE(arraysClose(column(r.table, col), expected, rel, abs))
+                << "column " << r.header.columnAt(col).get(0).text();
+        }
+        EXPECT_EQ(progress, c["progress"].get<std::vector<int>>());
+        ASSERT_TRUE(r.fit);
+        const auto fit = test::readF64(test::dataPath("events/" + c["fit"].get<std::string>()));
+        const std::size_t n = r.fit->data1.size();
+        ASSERT_EQ(fit.size(), r.fit->data2.empty() ? n : 2 * n);
+        if (!fitted) {
+            EXPECT_TRUE(arraysClose(std::vector<double>(r.fit->data1.begin(), r.fit->data1.end()),
+                                    fit, 1e-11, 1e-9));
+            continue;
+        }
+        // The fitted curves differ only on the few samples right after a step, where the
+        // time constants show.
+        std::size_t off = 0;
+        for (std::size_t i = 0; i < n; ++i)
+            off += !test::relClose(r.fit->data1[i], fit[i], 1e-5, 1e-4);
+        EXPECT_LT(off, n / 200);
+        EXPECT_TRUE(arraysClose(std::vector<double>(r.fit->data2.begin(), r.fit->data2.end()),
+                                std::vector<double>(fit.begin() + std::ptrdiff_t(n), fit.end()),
+                                1e-5, 1e-4));
+    }
+}
+
+std::vector<std::string> headerRow(const frame::Frame &h, std::size_t row)
+{
+    std::vector<std::string> out;
+    for (std::size_t c = 0; c < h.columnCount(); ++c)
+        out.push_back(h.columnAt(c).get(row).text());
+    return out;
+}
+
+TEST(SignalExtraction, unknownModelGivesTheEmptyStandardTable)
+{
+    const std::vector<double> x(100, 1.0);
+    for (const char *name : {"manual", "cutsignal", "", "singlestepOriginal"}) {
+        SignalExtraction engine(parms(name, 1, 1, 1, false), x);
+        const AnalysisResult r = engine.runanalysis();
+        EXPECT_EQ(r.table.rowCount(), 0u);
+        EXPECT_EQ(r.table.columnCount(), 17u);
+        EXPECT_FALSE(r.fit);
+        EXPECT_EQ(headerRow(r.header, 3).back(), "bool");
+        EXPECT_EQ(headerRow(r.header, 1), std::vector<std::string>(17, "None"));
+        EXPECT_EQ(r.header.columns().at(16).text(), "Q");
+    }
+}
+
+TEST(SignalExtraction, headerCarriesUnitsAndCutsLongTexts)
+{
+    const std::vector<double> x(100, 1.0);
+    ValueDict p = parms("singleStepOriginal", 1, 1, 1, false);
+    p.set("unit", "nA");
+    SignalExtraction engine(p, x);
+    const AnalysisResult r = engine.runanalysis();
+    EXPECT_EQ(headerRow(r.header, 2)[7], "nC");
+    EXPECT_EQ(headerRow(r.header, 0)[0], "Baseline");
+    const frame::Frame h = headerFrame({"a_name_longer_than_twenty"}, {"µA"}, {"float64"});
+    EXPECT_EQ(h.columnAt(0).get(0).text(), "a_name_longer_than_t");
+    EXPECT_EQ(h.columnAt(0).get(2).text(), "µA");
+}
+
+// The caller's dictionary is left alone; the engine's own copy gains "fs".
+TEST(SignalExtraction, leavesTheCallersParametersUnchanged)
+{
+    const std::vector<double> x(100, 1.0);
+    const ValueDict p = parms("singleStepOriginal", 1, 1, 1, false);
+    const Value before = Value(p).deepCopy();
+    SignalExtraction engine(p, x);
+    const AnalysisResult r = engine.runanalysis();
+    EXPECT_EQ(Value(p), before);
+    EXPECT_FALSE(p.at("prepareParm").dict().contains("fs"));
+    EXPECT_EQ(r.parm.at("prepareParm").dict().at("fs").toInt(), 100000);
+}
+
+TEST(SignalExtraction, refusesBadParameters)
+{
+    const std::vector<double> x(10, 1.0);
+    struct Case {
+        const char *key;
+        Value value;
+        const char *message;
+    };
+    const std::vector<Case> cases{
+        {"fs", 100000.0, "'fs' must be an integer"},
+        {"unit", "", "'unit' must be a non-empty text"},
+        {"stepThrehold", "80", "'stepThrehold' must be a number"},
+        {"prepareParm", Value(), "'prepareParm' must be a dictionary"},
+    };
+    for (const auto &c : cases) {
+        ValueDict p = parms("singleStepOriginal", 1, 1, 1, false);
+        p.set(c.key, c.value);
+        try {
+            SignalExtraction engine(p, x);
+            ADD_FAILURE() << c.key;
+        } catch (const std::invalid_argument &e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+    ValueDict missing = parms("singleStepOriginal", 1, 1, 1, false);
+    missing.erase("sigma");
+    EXPECT_THROW(SignalExtraction(missing, x), std::invalid_argument);
+    ValueDict extra = parms("singleStepOriginal", 1, 1, 1, false);
+    extra.at("prepareParm").dict().set("median", true);
+    EXPECT_THROW(SignalExtraction(extra, x), std::invalid_argument);
+}
+
+TEST(SignalExtraction, modelsNotYetBuiltFailClearly)
+{
+    const std::vector<double> x(10, 1.0);
+    for (const char *m :
+         {"multistepsorv", "multistepsadept", "IDMS", "faradayStep", "multistepKmeans"}) {
+        SignalExtraction engine(parms(m, 1, 1, 1, false), x);
+        EXPECT_THROW(engine.runanalysis(), std::runtime_error) << m;
+    }
+}
+
+// A trace that begins inside a blockade: the backward walk stops at the first extreme
+// instead of wrapping to the end of the trace.
+TEST(SingleStepOriginal, eventUnderWayAtTheStartClampsTheWalk)
+{
+    std::vector<double> x(400, 100.0);
+    for (std::size_t i = 0; i < 50; ++i)
+        x[i] = i % 2 ? 50.0 : 51.0;
+    for (std::size_t i = 50; i < 400; ++i)
+        x[i] = i % 2 ? 100.0 : 101.0;
+    x[399] = 20; // a late drop that must not become the start
+    SignalExtraction engine(parms("singleStepOriginal", 80, 100, 10, false), x);
+    const AnalysisResult r = engine.runanalysis();
+    ASSERT_GE(r.table.rowCount(), 1u);
+    EXPECT_REL_NEAR(column(r.table, 9)[0], 5.0 + 1.0 / 100.0, 1e-12); // starts at sample 1
+}
+
+// A gating pore: one blockade of a million samples is measured and fitted without a stall.
+TEST(SingleStepAdept2, fitsAMillionSampleBlockade)
+{
+    std::vector<double> x(1200000, 100.0);
+    for (std::size_t i = 0; i < x.size(); ++i)
+        x[i] += (i % 3) * 0.5;
+    for (std::size_t i = 100000; i < 1100000; ++i)
+        x[i] = 40.0 + (i % 3) * 0.5;
+    for (const char *m : {"singleStepOriginal", "singleStepAdept2"}) {
+        SignalExtraction engine(parms(m, 70, 100, 10, false), x);
+        const AnalysisResult r = engine.runanalysis();
+        ASSERT_EQ(r.table.rowCount(), 1u) << m;
+        EXPECT_NEAR(column(r.table, 6)[0], 10000.0, 0.1) << m; // dwell, ms
+        EXPECT_NEAR(column(r.table, 4)[0], 60.0, 0.5) << m;    // DeltaI
+    }
+}
+
+TEST(Preprocessing, stagesAndFlags)
+{
+    std::vector<double> x(1001);
+    for (std::size_t i = 0; i < x.size(); ++i)
+        x[i] = i < 500 ? 0.0 : 1.0;
+    PrepareParm p;
+    EXPECT_EQ(predenoise(x, p), x);
+    p.waveletChecked = true;
+    EXPECT_EQ(predenoise(x, p).size(), x.size());
+    p.waveletChecked = false;
+    p.filterChecked = true;
+    p.filterNum = "1k Hz";
+    const auto low = predenoise(x, p);
+    for (std::size_t i = 0; i < 500; ++i)
+        EXPECT_EQ(low[i], 0.0); // causal: nothing before the step
+    EXPECT_GT(low[600], 0.5);
+    p.fs = 5000;
+    p.filterNum = "3k Hz";
+    EXPECT_THROW(predenoise(x, p), std::invalid_argument);
+    p.filterNum = "2k Hz";
+    EXPECT_THROW(predenoise(x, p), std::invalid_argument);
+    // "waveletChecked" counts only as the boolean itself; the smoothing flag by truthiness.
+    ValueDict d = prepare(false);
+    d.set("fs", 100000);
+    d.set("waveletChecked", 1);
+    d.set("savgolfilterchecked", 1);
+    const PrepareParm q = PrepareParm::fromDict(d);
+    EXPECT_FALSE(q.waveletChecked);
+    EXPECT_TRUE(q.savgolfilterchecked);
+    EXPECT_EQ(rms(std::vector<double>{3, 4}), 3.5);
+    EXPECT_TRUE(std::isnan(rms({})));
+    EXPECT_EQ(nextpow2(1025), 2048);
+    EXPECT_EQ(prepow2(1024), 512);
+    EXPECT_EQ(prepow2(1), 0);
+    EXPECT_EQ(nextpow2(0), 1);
+}
+
+} // namespace

@@ -1,0 +1,233 @@
+// The consoles as their hosts use them: names pushed and served, typed input, rich output.
+#include "widget/divizadeduvovur/consolepanel.h"
+#include "widget/qtipython/consoletexts.h"
+#include "widget/qtipython/orvipython.h"
+
+#include "consoletestsupport.h"
+
+#include "lib/frame/frame.h"
+
+#include <QKeyEvent>
+#include <QTemporaryDir>
+
+#include <QTest>
+#include <signal.h>
+
+using namespace orvane;
+using namespace orvane::console;
+using orvane::console::testing::waitUntil;
+
+namespace {
+
+QString documentText(RichJupyterWidget &w)
+{
+    return w.control()->document()->toPlainText();
+}
+
+// Types `text` into the console and presses Enter; returns when the cell has ended.
+bool typeAndRun(RichJupyterWidget &w, const QString &text, int ms = 15000)
+{
+    bool done = false;
+    auto c = QObject::connect(&w, &RichJupyterWidget::executed, [&](bool) { done = true; });
+    QTest::keyClicks(w.control(), text);
+    QTest::keyClick(w.control(), Qt::Key_Return, Qt::ShiftModifier);
+    bool ok = waitUntil([&] { return done; }, ms);
+    QObject::disconnect(c);
+    return ok;
+}
+
+bool waitReady(RichJupyterWidget &w)
+{
+    bool ready = false;
+    QObject::connect(&w, &RichJupyterWidget::kernelReady, [&] { ready = true; });
+    return waitUntil(
+        [&] {
+            return ready || (!w.isExecuting() && w.inputBuffer().isEmpty() &&
+                             documentText(w).contains("In ["));
+        },
+        30000);
+}
+
+frame::Frame sampleFrame()
+{
+    return frame::Frame::fromRows(
+        {{Value(1), Value(1.5), Value("a")}, {Value(2), Value(-0.25), Value("b")}},
+        frame::Index::texts({"n", "x", "name"}));
+}
+
+} // namespace
+
+TEST(ConsoleTexts, darkStyleIsFilledAndTextsAreExact)
+{
+    EXPECT_EQ(default_dark_style_sheet.count("#2b2b2b"), 2);
+    EXPECT_EQ(default_dark_style_sheet.count("#dfe1e5"), 2);
+    EXPECT_EQ(default_dark_style_sheet.count("#555"), 1);
+    EXPECT_FALSE(default_dark_style_sheet.contains('%'));
+    EXPECT_TRUE(command.startsWith('\n'));
+    EXPECT_TRUE(tips.startsWith("Help: \n"));
+    EXPECT_TRUE(tips.endsWith("\n\n"));
+    EXPECT_EQ(tips.count('\n'), 16);
+    EXPECT_TRUE(tips.contains(QString::fromUtf8("security\xef\xbc\x8c the ipython")));
+}
+
+// The main window's console: its namespace, typed cells, the host functions and the
+// working folder.
+TEST(ConsoleWidget, hostNamesAreServedAndTypedCellsRun)
+{
+    auto names = std::make_shared<ConsoleNamespace>();
+    std::vector<frame::Frame> received;
+    names->setFunction("getpj", [](const BridgeCall &call) {
+        const Value &ref = std::get<Value>(*call.arg(0, "text"));
+        if (ref.text() == "f,Table,wb,Sheet1")
+            return BridgeResult{sampleFrame(), {}};
+        if (ref.text() == "f,Table,wb")
+            return BridgeResult{NamedFrames{{"Sheet1", sampleFrame()}, {"S2", sampleFrame()}}, {}};
+        if (ref.text().find(",Table,") == std::string::npos)
+            return BridgeResult{Value(), "Not a ORV table"};
+        throw std::runtime_error("no item named " + ref.text());
+    });
+    names->setFunction("getfig", [](const BridgeCall &) { return BridgeResult{}; });
+    names->setFunction("addtb", [&](const BridgeCall &call) {
+        received.push_back(std::get<frame::Frame>(*call.arg(0, "data")));
+        return BridgeResult{};
+    });
+    names->setFunction("addsheet", [](const BridgeCall &) { return BridgeResult{}; });
+    names->setFunction("addfig", [](const BridgeCall &) { return BridgeResult{}; });
+    names->setKernelObject("np", "None"); // a host entry under a console name is replaced
+
+    consolepanel::ConsoleWidget console(nullptr, names, "ipy");
+    console.resize(900, 600);
+    ASSERT_TRUE(waitReady(console));
+    EXPECT_EQ(console.objectname, "ipy");
+    EXPECT_TRUE(console.objectName().isEmpty());
+    EXPECT_EQ(names->names(), (std::vector<std::string>{"getpj", "getfig", "addtb", "addsheet",
+                                                        "addfig", "np", "plt", "pd", "ld"}));
+    EXPECT_TRUE(console.banner().endsWith(tips));
+
+    ASSERT_TRUE(typeAndRun(console, "x = 6 * 7"));
+    ASSERT_TRUE(typeAndRun(console, "x"));
+    EXPECT_TRUE(documentText(console).contains("Out[2]: 42"))
+        << documentText(console).toStdString();
+
+    // Sheets cross as pandas frames, equal to what the host holds.
+    ASSERT_TRUE(typeAndRun(console, "df = getpj('f,Table,wb,Sheet1'); "
+                                    "df.equals(pd.DataFrame({'n': [1, 2], 'x': [1.5, -0.25], "
+                                    "'name': ['a', 'b']}))"));
+    EXPECT_TRUE(documentText(console).contains("Out[3]: True"))
+        << documentText(console).toStdString();
+    ASSERT_TRUE(typeAndRun(console, "wb = getpj('f,Table,wb'); (list(wb), wb['S2'].equals(df))"));
+    EXPECT_TRUE(documentText(console).contains("Out[4]: (['Sheet1', 'S2'], True)"))
+        << documentText(console).toStdString();
+    ASSERT_TRUE(typeAndRun(console, "getpj('f,Data,rec')"));
+    EXPECT_TRUE(documentText(console).contains("Not a ORV table"));
+    ASSERT_TRUE(typeAndRun(console, "getpj('f,Table,none')"));
+    EXPECT_TRUE(documentText(console).contains("RuntimeError: no item named f,Table,none"))
+        << documentText(console).toStdString();
+
+    ASSERT_TRUE(typeAndRun(console, "addtb(pd.DataFrame({'i': [1, 2, 3], 'f': [0.5, None, 2.0], "
+                                    "'s': ['u', 'v', 'w'], 'b': [True, False, True]}))"));
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].rowCount(), 3u);
+    EXPECT_EQ(received[0].columnCount(), 4u);
+    EXPECT_EQ(received[0].columnAt(0).dtypeName(), "int64");
+    EXPECT_EQ(received[0].columnAt(1).dtypeName(), "float64");
+    EXPECT_EQ(received[0].columnAt(3).dtypeName(), "bool");
+
+    // The folder enters as a literal: quotes and backslashes cannot end it.
+    QTemporaryDir tmp;
+    const QString odd = tmp.filePath("a'b\"c\\d");
+    ASSERT_TRUE(QDir().mkpath(odd));
+    console.setcwd(odd);
+    ASSERT_TRUE(typeAndRun(console, "print(os.getcwd())"));
+    EXPECT_TRUE(documentText(console).contains(odd)) << documentText(console).toStdString();
+
+    // ld lists what the console added, not what the kernel had at start.
+    ASSERT_TRUE(typeAndRun(console, "ld()"));
+    const QString text = documentText(console);
+    EXPECT_TRUE(text.contains("getpj")) << text.toStdString();
+    EXPECT_TRUE(text.contains("plt"));
+    EXPECT_FALSE(text.contains("\nIn    "));
+    console.consoleclose();
+}
+
+TEST(ConsoleWidget, plotsArriveAsImagesAndLoopsAreInterrupted)
+{
+    consolepanel::ConsoleWidget console;
+    console.resize(900, 700);
+    ASSERT_TRUE(waitReady(console));
+    ASSERT_TRUE(typeAndRun(console, "plt.plot([1, 3, 2]); plt.show()"));
+    EXPECT_TRUE(console.control()->document()->toHtml().contains("orvane-console-image"));
+
+    bool done = false;
+    QObject::connect(&console, &RichJupyterWidget::executed, [&](bool) { done = true; });
+    QTest::keyClicks(console.control(), "while True: pass");
+    QTest::keyClick(console.control(), Qt::Key_Return, Qt::ShiftModifier);
+    waitUntil([] { return false; }, 500);
+    console.stop_execution();
+    ASSERT_TRUE(waitUntil([&] { return done; }, 3000));
+    EXPECT_TRUE(documentText(console).contains("KeyboardInterrupt"));
+
+    if (const char *shot = std::getenv("ORVANE_CONSOLE_SCREENSHOT"))
+        console.grab().save(QString::fromLocal8Bit(shot));
+    console.consoleclose();
+}
+
+TEST(ConsoleWidget, tabCompletesAndAKilledKernelIsReportedAndRestarted)
+{
+    consolepanel::ConsoleWidget console;
+    ASSERT_TRUE(waitReady(console));
+    ASSERT_TRUE(typeAndRun(console, "import collections"));
+    QTest::keyClicks(console.control(), "collections.Ordered");
+    QTest::keyClick(console.control(), Qt::Key_Tab);
+    ASSERT_TRUE(waitUntil([&] { return console.inputBuffer() == "collections.OrderedDict"; }, 5000))
+        << console.inputBuffer().toStdString();
+    console.setInputBuffer(QString());
+
+    ::kill(static_cast<pid_t>(console.kernel_manager()->processId()), SIGKILL);
+    ASSERT_TRUE(waitUntil([&] { return documentText(console).contains("killed"); }, 5000));
+    bool ready = false;
+    QObject::connect(&console, &RichJupyterWidget::kernelReady, [&] { ready = true; });
+    console.requestRestartKernel();
+    ASSERT_TRUE(waitUntil([&] { return ready; }, 30000));
+    ASSERT_TRUE(typeAndRun(console, "np.arange(3).sum()"));
+    EXPECT_TRUE(documentText(console).contains("Out[1]: 3")) << documentText(console).toStdString();
+    console.consoleclose();
+}
+
+TEST(ConsoleWidget, restartGivesFreshNamesAndPushesTheHostsAgain)
+{
+    auto names = std::make_shared<ConsoleNamespace>();
+    names->setValue("threshold", Value(0.25));
+    consolepanel::ConsoleWidget console(nullptr, names);
+    ASSERT_TRUE(waitReady(console));
+    ASSERT_TRUE(typeAndRun(console, "mine = 1"));
+    bool ready = false;
+    QObject::connect(&console, &RichJupyterWidget::kernelReady, [&] { ready = true; });
+    console.consolerestart();
+    ASSERT_TRUE(waitUntil([&] { return ready; }, 30000));
+    ASSERT_TRUE(typeAndRun(console, "('mine' in dir(), threshold, np.__name__)"));
+    EXPECT_TRUE(documentText(console).contains("Out[1]: (False, 0.25, 'numpy')"))
+        << documentText(console).toStdString();
+    console.consoleclose();
+}
+
+// The toolbox console runs scripts quietly but shows what they print.
+TEST(ToolboxConsole, scriptsShowTheirOutput)
+{
+    auto names = std::make_shared<ConsoleNamespace>();
+    names->setFrame("table", sampleFrame());
+    orvipython::QtConsoleWidget console(nullptr, names);
+    ASSERT_TRUE(waitReady(console));
+    QTemporaryDir tmp;
+    QFile script(tmp.filePath("s.py"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("print('rows', len(table))\n");
+    script.close();
+    console.execute_command("runfile('" + script.fileName() + "', wdir='" + tmp.path() + "')",
+                            false);
+    ASSERT_TRUE(waitUntil([&] { return documentText(console).contains("rows 2"); }))
+        << documentText(console).toStdString();
+    console.consoleclose();
+}
+
+ORVANE_CONSOLE_TEST_MAIN

@@ -1,0 +1,512 @@
+// The main-window frame: every row of the action tables becomes its action in its menu with
+// its caption, shortcut, icon and slot; tool bars, the folder tree, drops, the version check
+// against a local server, themes, window style, sub-window arrangement and the title label.
+#include "config/settingsstore.h"
+#include "ui/stylesheet/theme.h"
+#include "widget/basewidget/asker.h"
+#include "widget/itemwindow.h"
+#include "widget/workspacewidget.h"
+
+#include <QMdiSubWindow>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <QTranslator>
+
+using namespace orvane;
+using namespace orvane::gui;
+
+namespace {
+
+// Answers every question with the next scripted button and records what was asked.
+struct ScriptedAsker : Asker {
+    QList<QMessageBox::StandardButton> answers;
+    QStringList asked;
+    QMessageBox::StandardButton message(QWidget *, QMessageBox::Icon, const QString &title,
+                                        const QString &text, QMessageBox::StandardButtons) override
+    {
+        asked << title + "|" + text;
+        return answers.isEmpty() ? QMessageBox::Ok : answers.takeFirst();
+    }
+    QString folder(QWidget *, const QString &, const QString &) override { return "/tmp/chosen"; }
+    std::optional<QString> item(QWidget *, const QString &, const QString &, const QStringList &,
+                                int, bool) override
+    {
+        return QString("ggplot");
+    }
+};
+
+// A local HTTP server that answers every request with one fixed reply.
+struct OneReplyServer {
+    QTcpServer server;
+    QByteArray reply;
+    explicit OneReplyServer(const QByteArray &status, const QByteArray &body)
+    {
+        reply = "HTTP/1.1 " + status + "\r\nContent-Type: application/json\r\nContent-Length: " +
+                QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+        server.listen(QHostAddress::LocalHost);
+        QObject::connect(&server, &QTcpServer::newConnection, [this] {
+            QTcpSocket *s = server.nextPendingConnection();
+            QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] {
+                s->readAll();
+                s->write(reply);
+                s->disconnectFromHost();
+            });
+        });
+    }
+    QString url() const
+    {
+        return QString("http://127.0.0.1:%1/pypi/orvane/json").arg(server.serverPort());
+    }
+};
+
+void setVersionUrl(const QString &url)
+{
+    config::ConfigSection online{{"versionurl", url.toStdString()}};
+    config::baseconfig().config().root().setSection("online", online);
+}
+
+// A stand-in item window of the document area.
+class FakeItemWindow : public QWidget, public ItemWindow {
+public:
+    FakeItemWindow(QString type, const std::string &folder, const std::string &part)
+        : m_type(std::move(type))
+    {
+        info.set("rootitem", Value(folder));
+        info.set("childitem", Value(part));
+    }
+    QString widgettype() const override { return m_type; }
+    QString m_type;
+};
+
+} // namespace
+
+class WorkspaceTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        setAsker(&m_asker);
+        m_asker.asked.clear();
+        m_asker.answers.clear();
+    }
+    void cleanup() { setAsker(nullptr); }
+
+    void everyRowBuildsItsAction();
+    void menusHoldTheirEntriesInOrder();
+    void toolBarsTakeTheirEntries();
+    void treeRebuildsAndReportsTheSelection();
+    void dropsBecomeLocalPaths_data();
+    void dropsBecomeLocalPaths();
+    void dragTextOfAnItem();
+    void versionComparisonIsNumeric_data();
+    void versionComparisonIsNumeric();
+    void versionCheckAgainstALocalServer_data();
+    void versionCheckAgainstALocalServer();
+    void backgroundCheckShowsOnlyANewerVersion();
+    void themeIsStoredAndIconsFollowIt();
+    void windowStyleIsStoredForTheNextStart();
+    void baseChoice_data();
+    void baseChoice();
+    void arrangementTouchesOnlyShownWindows();
+    void titleReachesTheFramelessLabel();
+    void resetTextFollowsTheTranslator();
+    void unbuiltWindowsSaySo();
+
+private:
+    ScriptedAsker m_asker;
+};
+
+void WorkspaceTest::everyRowBuildsItsAction()
+{
+    Workspacewidget w(false);
+    w.update_theme_event();
+    int actions = 0, separators = 0;
+    for (const auto *table : {&WorkspaceTables::actions(), &WorkspaceTables::hiddenactions()})
+        for (const ActionRow &r : *table) {
+            if (!r.obname) {
+                ++separators;
+                continue;
+            }
+            ++actions;
+            ORVAction *a = w.actionContainer.value(r.obname);
+            QVERIFY2(a, r.obname);
+            if (QString(r.obname) == "actionwinstyle1") {
+                QCOMPARE(a->text(), QString("frameless")); // the later row keeps the key
+                continue;
+            }
+            QCOMPARE(a->text(), QString(r.caption));
+            QCOMPARE(a->toolTip(), QString(r.caption));
+            QCOMPARE(a->isCheckable(), false);
+            QCOMPARE(a->shortcut(),
+                     r.shortcut ? QKeySequence(QString(r.shortcut)) : QKeySequence());
+            QCOMPARE(a->icon().isNull(), r.icon == nullptr);
+            if (r.icon) {
+                const QPixmap pm = a->icon().pixmap(16, 16);
+                QVERIFY2(!pm.isNull(), r.icon);
+            }
+            if (r.menu)
+                QVERIFY2(w.menuContainer.value(r.menu)->actions().contains(a), r.obname);
+            else
+                for (ORVMenu *m : w.menuContainer)
+                    QVERIFY(!m->actions().contains(a));
+        }
+    QCOMPARE(actions, 96);
+    QCOMPARE(separators, 3);
+    QCOMPARE(int(WorkspaceTables::figaction().size()), 43);
+    QCOMPARE(int(WorkspaceTables::hiddenactions().size()), 21);
+    QCOMPARE(w.actionContainer.size(), 95);
+    QCOMPARE(w.actionContainer.value("actionnewpj")->shortcut(), QKeySequence("Ctrl+N"));
+    // Sub-menus of the tables carry their icons; the top-level menus none.
+    QVERIFY(!w.menuContainer.value("menulinefig")->icon().isNull());
+    QVERIFY(w.menuContainer.value("menuFile")->icon().isNull());
+}
+
+void WorkspaceTest::menusHoldTheirEntriesInOrder()
+{
+    Workspacewidget w(false);
+    auto texts = [&](const char *menu) {
+        QStringList out;
+        for (QAction *a : w.menuContainer.value(menu)->actions())
+            out << (a->isSeparator() ? QString("|") : a->text());
+        return out;
+    };
+    QCOMPARE(texts("menuFile"),
+             (QStringList{"New Project", "Open Project", "Save Project", "Save Project as",
+                          "Recent Project", "|", "New Folder", "Export Results", "Export Figure",
+                          "|", "auto gc", "Exit", "|"}));
+    QCOMPARE(texts("menuEdit"), QStringList{});
+    QCOMPARE(texts("menuView"),
+             (QStringList{"Apperarance", "Windowstyle", "Language", "Cascade Show", "TileSub Show",
+                          "Minimized Show", "Normal Show"}));
+    QCOMPARE(texts("menuWindowstyle"), (QStringList{"default", "frameless"}));
+    QCOMPARE(texts("menuHelp"), (QStringList{"Help", "Update", "About"}));
+    QCOMPARE(texts("menuPlot").first(), QString("Line Plot"));
+    QCOMPARE(texts("menuPlot").last(), QString("Custom Plot"));
+    QStringList bar;
+    for (QAction *a : w.menubar->actions())
+        bar << a->text();
+    QCOMPARE(bar,
+             (QStringList{"File", "Edit", "Data", "Plot", "Analysis", "View", "Tool", "Help"}));
+    // The theme sub-menu: one checkable entry per theme, the first checked.
+    const auto themes = w.menuContainer.value("menuAppearance")->actions();
+    QCOMPARE(themes.size(), 3);
+    QVERIFY(themes[0]->isChecked());
+}
+
+void WorkspaceTest::toolBarsTakeTheirEntries()
+{
+    Workspacewidget w(false);
+    QCOMPARE(w.toolBar1->objectName(), QString("DataFile"));
+    QCOMPARE(w.toolBar1->windowTitle(), QString("DataFile"));
+    QCOMPARE(w.toolBar1->actions().size(), 8);
+    QCOMPARE(w.toolBar2->actions().size(), 11);
+    QCOMPARE(w.toolBar3->actions().size(), 4);
+    QCOMPARE(w.toolBar4->actions().size(), 43);
+    QVERIFY(w.toolBar4->isHidden());
+    QCOMPARE(w.toolBar5->actions().size(), 9);
+    QCOMPARE(w.toolBar6->actions().size(), 3);
+    QCOMPARE(w.toolBarArea(w.toolBar5), Qt::BottomToolBarArea);
+    QCOMPARE(w.toolBar1->actions().first(), w.actionContainer.value("actionImportData"));
+    QCOMPARE(w.tableWidget_PE->objectName(), QString("tableWidget_PE"));
+    QVERIFY(w.dockWidget->isHidden());
+    QCOMPARE(w.lineEdit_ipcwd->text(), QDir::currentPath());
+}
+
+void WorkspaceTest::treeRebuildsAndReportsTheSelection()
+{
+    Workspacewidget w(false);
+    auto parts = [] {
+        return Value(ValueDict{{"Data", Value(ValueDict{})},
+                               {"Table", Value(ValueDict{})},
+                               {"Figure", Value(ValueDict{})}});
+    };
+    w.treeInit(ValueDict{{"Folder1", parts()}, {"Folder2", parts()}});
+    QCOMPARE(w.treeWidget_PE->topLevelItemCount(), 2);
+    QCOMPARE(w.treeRoot.size(), size_t(2));
+    QVERIFY(!w.treeWidget_PE->currentItem());
+    QCOMPARE(w.getcurrentTreeSelected().at("rootitem"), Value());
+    w.treeWidget_PE->setCurrentItem(w.treeEntry("Folder2")->id);
+    QCOMPARE(w.getcurrentTreeSelected().at("rootitem"), Value("Folder2"));
+    QCOMPARE(w.getcurrentTreeSelected().at("childitem"), Value());
+    w.treeWidget_PE->setCurrentItem(w.treeEntry("Folder2")->subtree.at("Table"));
+    QCOMPARE(w.getcurrentTreeSelected().at("childitem"), Value("Table"));
+    w.expandall();
+    QVERIFY(w.treeEntry("Folder1")->id->isExpanded());
+    w.collapseAll();
+    QVERIFY(!w.treeEntry("Folder1")->id->isExpanded());
+    w.treeInit(ValueDict{{"Folder2", parts()}});
+    QCOMPARE(w.treeRoot.size(), size_t(1));
+    QVERIFY(!w.treeEntry("Folder1"));
+}
+
+void WorkspaceTest::dropsBecomeLocalPaths_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("system");
+    QTest::addColumn<QStringList>("paths");
+    QTest::newRow("windows one") << "file:///C:/data/a.abf"
+                                 << "Windows" << QStringList{"C:/data/a.abf"};
+    QTest::newRow("windows two") << "file:///C:/data/a.abf\nfile:///C:/data/b.abf\n"
+                                 << "Windows" << QStringList{"C:/data/a.abf", "C:/data/b.abf"};
+    QTest::newRow("linux crlf") << "file:///home/user/a.abf\r\n"
+                                << "Linux" << QStringList{"/home/user/a.abf"};
+    QTest::newRow("last line dropped") << "file:///a\nfile:///b"
+                                       << "Linux" << QStringList{"/a"};
+    QTest::newRow("plain text") << "Folder1,Table,Table1"
+                                << "Linux" << QStringList{"Folder1,Table,Table1"};
+}
+
+void WorkspaceTest::dropsBecomeLocalPaths()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, system);
+    QFETCH(QStringList, paths);
+    QCOMPARE(myTreeWidget::droppedPaths(text, system).value(), paths);
+    QVERIFY(!myTreeWidget::droppedPaths(text, "Darwin"));
+}
+
+void WorkspaceTest::dragTextOfAnItem()
+{
+    QCOMPARE(myTableView::dragText(
+                 {{"rootItem", "Folder1"}, {"childItem", "Data"}, {"ItemName", "Data1"}})
+                 .value(),
+             QString("Folder1,Data,Data1"));
+    QVERIFY(!myTableView::dragText({{"rootItem", "Folder1"}}));
+    myTableView v;
+    QCOMPARE(v.currentRow(), -1);
+}
+
+void WorkspaceTest::versionComparisonIsNumeric_data()
+{
+    QTest::addColumn<QString>("latest");
+    QTest::addColumn<QString>("running");
+    QTest::addColumn<int>("newer"); // 1 newer, 0 not, -1 not comparable
+    QTest::newRow("same") << "2.1.0"
+                          << "2.1.0" << 0;
+    QTest::newRow("patch") << "2.1.1"
+                           << "2.1.0" << 1;
+    QTest::newRow("per component") << "1.10"
+                                   << "1.9.9" << 1;
+    QTest::newRow("older") << "2.0.10"
+                           << "2.1.0" << 0;
+    QTest::newRow("shorter equal") << "2.1"
+                                   << "2.1.0" << 0;
+    QTest::newRow("letters") << "2.1.0rc1"
+                             << "2.1.0" << -1;
+}
+
+void WorkspaceTest::versionComparisonIsNumeric()
+{
+    QFETCH(QString, latest);
+    QFETCH(QString, running);
+    QFETCH(int, newer);
+    const auto r = isNewerVersion(latest, running);
+    QCOMPARE(r ? int(*r) : -1, newer);
+}
+
+void WorkspaceTest::versionCheckAgainstALocalServer_data()
+{
+    QTest::addColumn<QByteArray>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("button");
+    QTest::newRow("newer") << QByteArray("200 OK")
+                           << QByteArray(R"({"info": {"version": "9.0.0"}})")
+                           << "Updata|New version 9.0.0 is available!" << true;
+    QTest::newRow("same") << QByteArray("200 OK") << QByteArray(R"({"info": {"version": "0.1.0"}})")
+                          << "Updata|The current version is the latest!" << false;
+    QTest::newRow("malformed") << QByteArray("200 OK") << QByteArray("not json")
+                               << "Updata|connection failed" << false;
+    QTest::newRow("no version") << QByteArray("200 OK") << QByteArray(R"({"info": {}})")
+                                << "Updata|connection failed" << false;
+    QTest::newRow("not found") << QByteArray("404 Not Found") << QByteArray("{}")
+                               << "Updata|connection failed" << false;
+}
+
+void WorkspaceTest::versionCheckAgainstALocalServer()
+{
+    QFETCH(QByteArray, status);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, message);
+    QFETCH(bool, button);
+    OneReplyServer server(status, body);
+    setVersionUrl(server.url());
+    Workspacewidget w(false);
+    w.version = "0.1.0";
+    m_asker.answers = {QMessageBox::No};
+    w.checkupdate();
+    QCOMPARE(m_asker.asked, QStringList{message});
+    QCOMPARE(!w.statusbar->pbt_update->isHidden(), button);
+}
+
+void WorkspaceTest::backgroundCheckShowsOnlyANewerVersion()
+{
+    {
+        OneReplyServer server("200 OK", R"({"info": {"version": "9.0.0"}})");
+        setVersionUrl(server.url());
+        Workspacewidget w(false);
+        w.version = "0.1.0";
+        w.initchecklog();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.statusbar->pbt_update->isHidden(), 10000);
+        QCOMPARE(w.statusbar->currentMessage(), QString("New Version 9.0.0 is available!"));
+        QVERIFY(!w.init_thread && !w.init_worker);
+        QVERIFY(m_asker.asked.isEmpty());
+    }
+    {
+        // Nobody listens on this port: the check fails quietly.
+        QTcpServer closed;
+        closed.listen(QHostAddress::LocalHost);
+        const quint16 port = closed.serverPort();
+        closed.close();
+        setVersionUrl(QString("http://127.0.0.1:%1/x").arg(port));
+        Workspacewidget w(false);
+        w.version = "0.1.0";
+        w.initchecklog();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.init_thread, 10000);
+        QVERIFY(w.statusbar->pbt_update->isHidden());
+        QVERIFY(w.statusbar->currentMessage().isEmpty());
+        QVERIFY(m_asker.asked.isEmpty());
+    }
+}
+
+void WorkspaceTest::themeIsStoredAndIconsFollowIt()
+{
+    Workspacewidget w(false);
+    w.theme->style = "dark";
+    w.update_theme_event();
+    const auto themes = w.menuContainer.value("menuAppearance")->actions();
+    QVERIFY(themes[2]->isChecked() && !themes[0]->isChecked());
+    QCOMPARE(config::baseconfig()["General"]->text("theme"), std::string("dark"));
+    QCOMPARE(config::baseconfig()["General"]->text("iconstyle"), std::string("white"));
+    QVERIFY(!w.styleSheet().isEmpty());
+    QCOMPARE(w.skinstyle(), QString("white"));
+    themes[0]->trigger();
+    QCOMPARE(w.theme->style, QString("lightblue"));
+    QCOMPARE(config::baseconfig()["General"]->text("iconstyle"), std::string("blue"));
+    const config::ConfigObj onDisk(config::baseconfig().filename());
+    QCOMPARE(onDisk.root().section("General")->text("theme"), std::string("lightblue"));
+}
+
+void WorkspaceTest::windowStyleIsStoredForTheNextStart()
+{
+    Workspacewidget w(false);
+    config::baseconfig()["General"]->set("windowstyle", "default");
+    w.menuContainer.value("menuWindowstyle")->actions()[1]->trigger();
+    QCOMPARE(config::baseconfig()["General"]->text("windowstyle"), std::string("frameless"));
+    const config::ConfigObj onDisk(config::baseconfig().filename());
+    QCOMPARE(onDisk.root().section("General")->text("windowstyle"), std::string("frameless"));
+    QVERIFY(!w.isFrameless());
+    w.actionContainer.value("actionSetpltstyle")->trigger();
+    QCOMPARE(w.pltstyle, QString("ggplot"));
+}
+
+void WorkspaceTest::baseChoice_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("have");
+    QTest::addColumn<QString>("system");
+    QTest::addColumn<bool>("frameless");
+    QTest::addColumn<QString>("back");
+    QTest::newRow("none windows") << "" << false << "Windows" << true << "frameless";
+    QTest::newRow("none mac") << "" << false << "Darwin" << false << "default";
+    QTest::newRow("none other") << "" << false << "Plan9" << false << "default";
+    QTest::newRow("frameless linux") << "frameless" << true << "Linux" << true << "";
+    QTest::newRow("frameless mac") << "frameless" << true << "Darwin" << false << "";
+    QTest::newRow("default") << "default" << true << "Linux" << false << "";
+    QTest::newRow("other text") << "fancy" << true << "Windows" << false << "";
+}
+
+void WorkspaceTest::baseChoice()
+{
+    QFETCH(QString, stored);
+    QFETCH(bool, have);
+    QFETCH(QString, system);
+    QFETCH(bool, frameless);
+    QFETCH(QString, back);
+    std::string storeBack;
+    QCOMPARE(Workspacewidget::chooseFrameless(stored.toStdString(), have, system.toStdString(),
+                                              &storeBack),
+             frameless);
+    QCOMPARE(QString::fromStdString(storeBack), back);
+}
+
+void WorkspaceTest::arrangementTouchesOnlyShownWindows()
+{
+    Workspacewidget w(false);
+    w.show();
+    auto *a = w.mdiMain->addSubWindow(new FakeItemWindow("Table", "Folder1", "Table"));
+    auto *b = w.mdiMain->addSubWindow(new FakeItemWindow("figure", "Folder2", "Figure"));
+    a->setWindowTitle("Table1");
+    b->setWindowTitle("Figure1");
+    a->show();
+    b->show();
+    b->showMinimized();
+    b->hide();
+    w.showsubwindow("actionShowMin");
+    QVERIFY(a->isMinimized());
+    w.showsubwindow("actionShowNormal");
+    QVERIFY(!a->isMinimized());
+    QVERIFY(b->isMinimized() && b->isHidden());
+    w.showsubwindow("actionOther");
+    const auto all = w.allwindows();
+    QCOMPARE(all.size(), size_t(2));
+    QCOMPARE(std::get<1>(all.at("Figure1")), QString("Folder2"));
+    auto *fig = dynamic_cast<FakeItemWindow *>(b->widget());
+    w.removeallsubwindows();
+    QVERIFY(fig->closewithoutconfirm);
+}
+
+void WorkspaceTest::titleReachesTheFramelessLabel()
+{
+    Workspacewidget frameless(true);
+    frameless.setWindowTitle("Orvane    untitled.orv*");
+    QAction *label = nullptr;
+    for (QAction *a : frameless.menubar->actions())
+        if (a->objectName() == "labelmenu")
+            label = a;
+    QVERIFY(label);
+    QVERIFY(!label->isEnabled());
+    QCOMPARE(label->text(), QString("Orvane    untitled.orv*"));
+    QCOMPARE(frameless.menubar->actions().last(), label);
+    Workspacewidget plain(false);
+    for (QAction *a : plain.menubar->actions())
+        QVERIFY(a->objectName() != "labelmenu");
+}
+
+void WorkspaceTest::resetTextFollowsTheTranslator()
+{
+    Workspacewidget w(false);
+    QTranslator zh;
+    QVERIFY(zh.load(":/lang/zh-CN.qm"));
+    QCoreApplication::installTranslator(&zh);
+    w.resetText();
+    QCOMPARE(w.menuContainer.value("menuFile")->title(), QString::fromUtf8("文件"));
+    QCOMPARE(w.actionContainer.value("actioncurvefit")->toolTip(), QString::fromUtf8("拟合工具箱"));
+    QCOMPARE(w.toolBar1->windowTitle(), QString("DataFile"));
+    QCoreApplication::removeTranslator(&zh);
+    w.resetText();
+    QCOMPARE(w.menuContainer.value("menuFile")->title(), QString("File"));
+}
+
+void WorkspaceTest::unbuiltWindowsSaySo()
+{
+    Workspacewidget w(false);
+    w.pbt_ipythonopen->click();
+    QCOMPARE(m_asker.asked.size(), 1);
+    QVERIFY(m_asker.asked[0].startsWith("Not built yet|"));
+}
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    QApplication app(argc, argv);
+    WorkspaceTest t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "workspacewidget_test.moc"

@@ -1,0 +1,38 @@
+#!/usr/bin/python3
+"""Writes a data container the way PyTables writes it, for the reader's interop test.
+
+Usage: write_orvdat.py FILE. Run with Debian's /usr/bin/python3 (python3-tables).
+A recording "Data2" (two sweeps of two float32 channels) and a spectrum "Spec" (one frame of
+two uint16 regions over a float64 wavelength axis), listed in that order in "datalist".
+"""
+import sys
+
+import numpy as np
+import tables
+
+path = sys.argv[1]
+filters = tables.Filters(complib="blosc", complevel=9)
+with tables.open_file(path, mode="w") as hf:
+    hf.root._v_attrs.datalist = ["Data2", "Spec"]
+    g = hf.create_group("/", "Data2", filters=filters)
+    g._v_attrs.fileinfo = {"filename": "trace.xdat", "filedate": "20240105", "fs": 250000.0}
+    g._v_attrs.orvtype = "sampleData"
+    g._v_attrs.sweeplist = ["sweep1", "sweep0"]
+    for k, sweep in enumerate(["sweep1", "sweep0"]):
+        sg = hf.create_group(g, sweep, filters=filters)
+        sg._v_attrs.channellist = ["Voltage", "Current"]
+        for c, ch in enumerate(["Voltage", "Current"]):
+            data = (np.arange(5, dtype=np.float32) + 10 * k + 100 * c)
+            hf.create_array(sg, ch, obj=data)
+            sg._v_attrs[ch] = {"channelname": ch, "unit": "mV" if c == 0 else "pA",
+                               "offset": 0.0, "fs": 250000.0, "lowpassfilter": 10000.0,
+                               "scale": np.float64(1.5)}
+    s = hf.create_group("/", "Spec", filters=filters)
+    s._v_attrs.fileinfo = {"filename": "cam.spe", "senserPixel": 6}
+    s._v_attrs.orvtype = "speData"
+    hf.create_array(s, "wavelength", obj=np.linspace(500.0, 505.0, 6))
+    s._v_attrs.framelist = ["frame0"]
+    fg = hf.create_group(s, "frame0", filters=filters)
+    for r, roi in enumerate(["roi1", "roi0"]):
+        hf.create_array(fg, roi, obj=np.full((2, 3), r + 1, dtype=np.uint16))
+        fg._v_attrs[roi] = {"x": "0", "width": "6", "xBinning": "2"}
