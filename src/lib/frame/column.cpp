@@ -405,19 +405,19 @@ size_t Column::size() const
 {
     switch (m_type) {
     case DType::Float64:
-        return std::get<0>(m_data).size();
+        return std::get<F64>(m_data).size();
     case DType::Float32:
-        return std::get<1>(m_data).size();
+        return std::get<F32>(m_data).size();
     case DType::Int64:
-        return std::get<2>(m_data).size();
+        return std::get<I64>(m_data).size();
     case DType::Bool:
-        return std::get<3>(m_data).size();
+        return std::get<B8>(m_data).size();
     case DType::Object:
-        return std::get<4>(m_data).size();
+        return std::get<ValueList>(m_data).size();
     case DType::DateTime64:
-        return std::get<5>(m_data).ns.size();
+        return std::get<DateTimes>(m_data).ns.size();
     case DType::Category:
-        return std::get<6>(m_data).codes.size();
+        return std::get<Categorical>(m_data).codes.size();
     }
     return 0;
 }
@@ -448,14 +448,14 @@ const Column &Column::categories() const
 {
     if (m_type != DType::Category)
         wrongType("category", m_type);
-    return *std::get<6>(m_data).categories;
+    return *std::get<Categorical>(m_data).categories;
 }
 
 bool Column::ordered() const
 {
     if (m_type != DType::Category)
         wrongType("category", m_type);
-    return std::get<6>(m_data).ordered;
+    return std::get<Categorical>(m_data).ordered;
 }
 
 Value Column::get(size_t i) const
@@ -465,21 +465,21 @@ Value Column::get(size_t i) const
                                 " is out of bounds for axis 0 with size " + std::to_string(size()));
     switch (m_type) {
     case DType::Float64:
-        return Value(std::get<0>(m_data)[i]);
+        return Value(std::get<F64>(m_data)[i]);
     case DType::Float32:
-        return Value(double(std::get<1>(m_data)[i]));
+        return Value(double(std::get<F32>(m_data)[i]));
     case DType::Int64:
-        return Value(int64_t(std::get<2>(m_data)[i]));
+        return Value(int64_t(std::get<I64>(m_data)[i]));
     case DType::Bool:
-        return Value(bool(std::get<3>(m_data)[i]));
+        return Value(bool(std::get<B8>(m_data)[i]));
     case DType::Object:
-        return std::get<4>(m_data)[i];
+        return std::get<ValueList>(m_data)[i];
     case DType::DateTime64: {
-        int64_t t = std::get<5>(m_data).ns[i];
+        int64_t t = std::get<DateTimes>(m_data).ns[i];
         return t == NaT ? Value() : Value(formatTimestamp(t));
     }
     case DType::Category: {
-        const auto &c = std::get<6>(m_data);
+        const auto &c = std::get<Categorical>(m_data);
         return c.codes[i] < 0 ? Value(kNaN) : c.categories->get(size_t(c.codes[i]));
     }
     }
@@ -497,7 +497,7 @@ void Column::set(size_t i, const Value &v)
     switch (m_type) {
     case DType::Float64:
         if (v.isNone() || v.isInt() || v.isFloat()) {
-            std::get<0>(m_data)[i] = v.isNone() ? kNaN : v.toDouble();
+            std::get<F64>(m_data)[i] = v.isNone() ? kNaN : v.toDouble();
             return;
         }
         break;
@@ -506,56 +506,56 @@ void Column::set(size_t i, const Value &v)
             double d = v.isNone() ? kNaN : v.toDouble();
             float f = float(d);
             if (std::isnan(d) || double(f) == d) {
-                std::get<1>(m_data)[i] = f;
+                std::get<F32>(m_data)[i] = f;
                 return;
             }
             *this = astype(DType::Float64);
-            std::get<0>(m_data)[i] = d;
+            std::get<F64>(m_data)[i] = d;
             return;
         }
         break;
     case DType::Int64:
         if (v.isInt()) {
-            std::get<2>(m_data)[i] = v.toInt();
+            std::get<I64>(m_data)[i] = v.toInt();
             return;
         }
         if (v.isFloat() || v.isNone()) {
             double d = v.isNone() ? kNaN : v.toDouble();
             if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.2e18) {
-                std::get<2>(m_data)[i] = int64_t(d);
+                std::get<I64>(m_data)[i] = int64_t(d);
                 return;
             }
             *this = astype(DType::Float64);
-            std::get<0>(m_data)[i] = d;
+            std::get<F64>(m_data)[i] = d;
             return;
         }
         break;
     case DType::Bool:
         if (v.isBool()) {
-            std::get<3>(m_data)[i] = v.toBool();
+            std::get<B8>(m_data)[i] = v.toBool();
             return;
         }
         *this = astype(DType::Object);
         // pandas stores None as NaN once the bool column turned object.
-        std::get<4>(m_data)[i] = v.isNone() ? Value(kNaN) : v;
+        std::get<ValueList>(m_data)[i] = v.isNone() ? Value(kNaN) : v;
         return;
     case DType::Object:
-        std::get<4>(m_data)[i] = v;
+        std::get<ValueList>(m_data)[i] = v;
         return;
     case DType::DateTime64:
         if (isMissingValue(v)) {
-            std::get<5>(m_data).ns[i] = NaT;
+            std::get<DateTimes>(m_data).ns[i] = NaT;
             return;
         }
         if (v.isText()) {
             if (auto t = parseDatetimeText(v.text(), "")) {
-                std::get<5>(m_data).ns[i] = *t;
+                std::get<DateTimes>(m_data).ns[i] = *t;
                 return;
             }
         }
         break;
     case DType::Category: {
-        auto &c = std::get<6>(m_data);
+        auto &c = std::get<Categorical>(m_data);
         if (isMissingValue(v)) {
             c.codes[i] = -1;
             return;
@@ -571,25 +571,25 @@ void Column::set(size_t i, const Value &v)
     }
     }
     *this = astype(DType::Object);
-    std::get<4>(m_data)[i] = v;
+    std::get<ValueList>(m_data)[i] = v;
 }
 
 bool Column::isMissing(size_t i) const
 {
     switch (m_type) {
     case DType::Float64:
-        return std::isnan(std::get<0>(m_data)[i]);
+        return std::isnan(std::get<F64>(m_data)[i]);
     case DType::Float32:
-        return std::isnan(std::get<1>(m_data)[i]);
+        return std::isnan(std::get<F32>(m_data)[i]);
     case DType::Int64:
     case DType::Bool:
         return false;
     case DType::Object:
-        return isMissingValue(std::get<4>(m_data)[i]);
+        return isMissingValue(std::get<ValueList>(m_data)[i]);
     case DType::DateTime64:
-        return std::get<5>(m_data).ns[i] == NaT;
+        return std::get<DateTimes>(m_data).ns[i] == NaT;
     case DType::Category:
-        return std::get<6>(m_data).codes[i] < 0;
+        return std::get<Categorical>(m_data).codes[i] < 0;
     }
     return false;
 }
@@ -721,19 +721,20 @@ Column Column::take(std::span<const int64_t> positions) const
     c.m_type = m_type;
     switch (m_type) {
     case DType::Float64:
-        c.m_data = gather(std::get<0>(m_data), positions, kNaN);
+        c.m_data = gather(std::get<F64>(m_data), positions, kNaN);
         break;
     case DType::Float32:
-        c.m_data = gather(std::get<1>(m_data), positions, std::numeric_limits<float>::quiet_NaN());
+        c.m_data =
+            gather(std::get<F32>(m_data), positions, std::numeric_limits<float>::quiet_NaN());
         break;
     case DType::Int64:
-        c.m_data = gather(std::get<2>(m_data), positions, int64_t(0));
+        c.m_data = gather(std::get<I64>(m_data), positions, int64_t(0));
         break;
     case DType::Bool:
-        c.m_data = gather(std::get<3>(m_data), positions, uint8_t(0));
+        c.m_data = gather(std::get<B8>(m_data), positions, uint8_t(0));
         break;
     case DType::Object: {
-        const auto &src = std::get<4>(m_data);
+        const auto &src = std::get<ValueList>(m_data);
         ValueList out(positions.size());
         for (size_t i = 0; i < positions.size(); ++i)
             out[i] = positions[i] < 0 ? Value(kNaN) : src[size_t(positions[i])];
@@ -741,10 +742,10 @@ Column Column::take(std::span<const int64_t> positions) const
         break;
     }
     case DType::DateTime64:
-        c.m_data = DateTimes{gather(std::get<5>(m_data).ns, positions, NaT)};
+        c.m_data = DateTimes{gather(std::get<DateTimes>(m_data).ns, positions, NaT)};
         break;
     case DType::Category: {
-        const auto &cat = std::get<6>(m_data);
+        const auto &cat = std::get<Categorical>(m_data);
         c.m_data =
             Categorical{gather(cat.codes, positions, int32_t(-1)), cat.categories, cat.ordered};
         break;
@@ -799,7 +800,7 @@ Column Column::filterStorage(const detail::RowMask &rows) const
         c.m_data = DateTimes{room(std::vector<int64_t>())};
         break;
     case DType::Category: {
-        const auto &cat = std::get<6>(m_data);
+        const auto &cat = std::get<Categorical>(m_data);
         c.m_data = Categorical{room(std::vector<int32_t>()), cat.categories, cat.ordered};
         break;
     }
@@ -824,25 +825,25 @@ void Column::fillFiltered(const Column &source, const detail::RowMask &rows)
     };
     switch (m_type) {
     case DType::Float64:
-        fill(std::get<0>(m_data), std::get<0>(source.m_data));
+        fill(std::get<F64>(m_data), std::get<F64>(source.m_data));
         break;
     case DType::Float32:
-        fill(std::get<1>(m_data), std::get<1>(source.m_data));
+        fill(std::get<F32>(m_data), std::get<F32>(source.m_data));
         break;
     case DType::Int64:
-        fill(std::get<2>(m_data), std::get<2>(source.m_data));
+        fill(std::get<I64>(m_data), std::get<I64>(source.m_data));
         break;
     case DType::Bool:
-        fill(std::get<3>(m_data), std::get<3>(source.m_data));
+        fill(std::get<B8>(m_data), std::get<B8>(source.m_data));
         break;
     case DType::Object:
-        fill(std::get<4>(m_data), std::get<4>(source.m_data));
+        fill(std::get<ValueList>(m_data), std::get<ValueList>(source.m_data));
         break;
     case DType::DateTime64:
-        fill(std::get<5>(m_data).ns, std::get<5>(source.m_data).ns);
+        fill(std::get<DateTimes>(m_data).ns, std::get<DateTimes>(source.m_data).ns);
         break;
     case DType::Category:
-        fill(std::get<6>(m_data).codes, std::get<6>(source.m_data).codes);
+        fill(std::get<Categorical>(m_data).codes, std::get<Categorical>(source.m_data).codes);
         break;
     }
 }
@@ -938,31 +939,31 @@ Column Column::concat(std::span<const Column *const> parts)
         Column c = p->dtype() == common ? *p : p->astype(common);
         switch (common) {
         case DType::Float64: {
-            auto &dst = std::get<0>(out.m_data);
+            auto &dst = std::get<F64>(out.m_data);
             auto s = c.f64();
             dst.insert(dst.end(), s.begin(), s.end());
             break;
         }
         case DType::Float32: {
-            auto &dst = std::get<1>(out.m_data);
+            auto &dst = std::get<F32>(out.m_data);
             auto s = c.f32();
             dst.insert(dst.end(), s.begin(), s.end());
             break;
         }
         case DType::Int64: {
-            auto &dst = std::get<2>(out.m_data);
+            auto &dst = std::get<I64>(out.m_data);
             auto s = c.i64();
             dst.insert(dst.end(), s.begin(), s.end());
             break;
         }
         case DType::Bool: {
-            auto &dst = std::get<3>(out.m_data);
+            auto &dst = std::get<B8>(out.m_data);
             auto s = c.b8();
             dst.insert(dst.end(), s.begin(), s.end());
             break;
         }
         case DType::DateTime64: {
-            auto &dst = std::get<5>(out.m_data).ns;
+            auto &dst = std::get<DateTimes>(out.m_data).ns;
             auto s = c.dt();
             dst.insert(dst.end(), s.begin(), s.end());
             break;

@@ -149,8 +149,12 @@ private:
     struct DateTimes {
         std::vector<int64_t> ns;
     };
-    using Storage = std::variant<std::vector<double>, std::vector<float>, std::vector<int64_t>,
-                                 std::vector<uint8_t>, ValueList, DateTimes, Categorical>;
+    // Cells by dtype, each alternative named for what it holds (DType::Float64 -> F64, ...).
+    using F64 = std::vector<double>;
+    using F32 = std::vector<float>;
+    using I64 = std::vector<int64_t>;
+    using B8 = std::vector<uint8_t>;
+    using Storage = std::variant<F64, F32, I64, B8, ValueList, DateTimes, Categorical>;
     DType m_type = DType::Float64;
     Storage m_data;
 };
