@@ -211,7 +211,7 @@ bool valueTruth(const Value &v)
 
 // ---------------------------------------------------------------- construction
 
-Column::Column(DType type, size_t n) : m_type(type)
+Column::Column(DType type, size_t n)
 {
     switch (type) {
     case DType::Float64:
@@ -242,21 +242,18 @@ Column::Column(DType type, size_t n) : m_type(type)
 Column Column::float64(std::vector<double> values)
 {
     Column c;
-    c.m_type = DType::Float64;
     c.m_data = std::move(values);
     return c;
 }
 Column Column::float32(std::vector<float> values)
 {
     Column c;
-    c.m_type = DType::Float32;
     c.m_data = std::move(values);
     return c;
 }
 Column Column::int64(std::vector<int64_t> values)
 {
     Column c;
-    c.m_type = DType::Int64;
     c.m_data = std::move(values);
     return c;
 }
@@ -265,21 +262,18 @@ Column Column::boolean(std::vector<uint8_t> values)
     for (auto &b : values)
         b = b ? 1 : 0;
     Column c;
-    c.m_type = DType::Bool;
     c.m_data = std::move(values);
     return c;
 }
 Column Column::object(ValueList values)
 {
     Column c;
-    c.m_type = DType::Object;
     c.m_data = std::move(values);
     return c;
 }
 Column Column::datetime64(std::vector<int64_t> nanoseconds)
 {
     Column c;
-    c.m_type = DType::DateTime64;
     c.m_data = DateTimes{std::move(nanoseconds)};
     return c;
 }
@@ -292,7 +286,6 @@ Column Column::category(std::vector<int32_t> codes, Column categories, bool orde
         if (c < -1 || c >= n)
             throw std::invalid_argument("codes need to be between -1 and len(categories)-1");
     Column c;
-    c.m_type = DType::Category;
     c.m_data = Categorical{std::move(codes), std::make_shared<const Column>(std::move(categories)),
                            ordered};
     return c;
@@ -403,7 +396,7 @@ Column Column::fromValues(const ValueList &values)
 
 size_t Column::size() const
 {
-    switch (m_type) {
+    switch (dtype()) {
     case DType::Float64:
         return std::get<F64>(m_data).size();
     case DType::Float32:
@@ -425,14 +418,14 @@ size_t Column::size() const
 #define ORV_SPAN(fn, T, idx, dt, member)                                                           \
     std::span<T> Column::fn()                                                                      \
     {                                                                                              \
-        if (m_type != dt)                                                                          \
-            wrongType(#fn, m_type);                                                                \
+        if (dtype() != dt)                                                                         \
+            wrongType(#fn, dtype());                                                               \
         return std::get<idx>(m_data) member;                                                       \
     }                                                                                              \
     std::span<const T> Column::fn() const                                                          \
     {                                                                                              \
-        if (m_type != dt)                                                                          \
-            wrongType(#fn, m_type);                                                                \
+        if (dtype() != dt)                                                                         \
+            wrongType(#fn, dtype());                                                               \
         return std::get<idx>(m_data) member;                                                       \
     }
 ORV_SPAN(f64, double, 0, DType::Float64, )
@@ -446,15 +439,15 @@ ORV_SPAN(codes, int32_t, 6, DType::Category, .codes)
 
 const Column &Column::categories() const
 {
-    if (m_type != DType::Category)
-        wrongType("category", m_type);
+    if (dtype() != DType::Category)
+        wrongType("category", dtype());
     return *std::get<Categorical>(m_data).categories;
 }
 
 bool Column::ordered() const
 {
-    if (m_type != DType::Category)
-        wrongType("category", m_type);
+    if (dtype() != DType::Category)
+        wrongType("category", dtype());
     return std::get<Categorical>(m_data).ordered;
 }
 
@@ -463,7 +456,7 @@ Value Column::get(size_t i) const
     if (i >= size())
         throw std::out_of_range("index " + std::to_string(i) +
                                 " is out of bounds for axis 0 with size " + std::to_string(size()));
-    switch (m_type) {
+    switch (dtype()) {
     case DType::Float64:
         return Value(std::get<F64>(m_data)[i]);
     case DType::Float32:
@@ -494,7 +487,7 @@ void Column::set(size_t i, const Value &v)
     if (i >= size())
         throw std::out_of_range("index " + std::to_string(i) +
                                 " is out of bounds for axis 0 with size " + std::to_string(size()));
-    switch (m_type) {
+    switch (dtype()) {
     case DType::Float64:
         if (v.isNone() || v.isInt() || v.isFloat()) {
             std::get<F64>(m_data)[i] = v.isNone() ? kNaN : v.toDouble();
@@ -576,7 +569,7 @@ void Column::set(size_t i, const Value &v)
 
 bool Column::isMissing(size_t i) const
 {
-    switch (m_type) {
+    switch (dtype()) {
     case DType::Float64:
         return std::isnan(std::get<F64>(m_data)[i]);
     case DType::Float32:
@@ -598,11 +591,11 @@ std::vector<uint8_t> Column::isna() const
 {
     size_t n = size();
     std::vector<uint8_t> out(n, 0);
-    if (m_type == DType::Float64) {
+    if (dtype() == DType::Float64) {
         auto d = f64();
         for (size_t i = 0; i < n; ++i)
             out[i] = std::isnan(d[i]);
-    } else if (m_type != DType::Int64 && m_type != DType::Bool) {
+    } else if (dtype() != DType::Int64 && dtype() != DType::Bool) {
         for (size_t i = 0; i < n; ++i)
             out[i] = isMissing(i);
     }
@@ -611,7 +604,7 @@ std::vector<uint8_t> Column::isna() const
 
 bool Column::hasMissing() const
 {
-    if (m_type == DType::Int64 || m_type == DType::Bool)
+    if (dtype() == DType::Int64 || dtype() == DType::Bool)
         return false;
     for (size_t i = 0, n = size(); i < n; ++i)
         if (isMissing(i))
@@ -715,11 +708,10 @@ Column Column::take(std::span<const int64_t> positions) const
                                     " is out of bounds for axis 0 with size " + std::to_string(n));
         anyMissing |= p < 0;
     }
-    if (anyMissing && (m_type == DType::Int64 || m_type == DType::Bool))
-        return astype(m_type == DType::Int64 ? DType::Float64 : DType::Object).take(positions);
+    if (anyMissing && (dtype() == DType::Int64 || dtype() == DType::Bool))
+        return astype(dtype() == DType::Int64 ? DType::Float64 : DType::Object).take(positions);
     Column c;
-    c.m_type = m_type;
-    switch (m_type) {
+    switch (dtype()) {
     case DType::Float64:
         c.m_data = gather(std::get<F64>(m_data), positions, kNaN);
         break;
@@ -775,12 +767,11 @@ Column Column::filterStorage(const detail::RowMask &rows) const
         throw std::invalid_argument("Item wrong length " + std::to_string(rows.rows) +
                                     " instead of " + std::to_string(size()) + ".");
     Column c;
-    c.m_type = m_type;
     const auto room = [&](auto &&cells) {
         detail::reserveKeptRows(cells, rows);
         return std::move(cells);
     };
-    switch (m_type) {
+    switch (dtype()) {
     case DType::Float64:
         c.m_data = room(std::vector<double>());
         break;
@@ -810,7 +801,7 @@ Column Column::filterStorage(const detail::RowMask &rows) const
 
 void Column::fillFiltered(const Column &source, const detail::RowMask &rows)
 {
-    if (source.m_type != m_type || rows.rows != source.size())
+    if (source.dtype() != dtype() || rows.rows != source.size())
         throw std::logic_error("filtered cells of another column");
     const auto fill = [&](auto &out, const auto &src) {
         // The rows a page ahead are asked for early: the hardware's streams stop at page
@@ -823,7 +814,7 @@ void Column::fillFiltered(const Column &source, const detail::RowMask &rows)
             return p[i];
         });
     };
-    switch (m_type) {
+    switch (dtype()) {
     case DType::Float64:
         fill(std::get<F64>(m_data), std::get<F64>(source.m_data));
         break;
@@ -992,9 +983,9 @@ void Column::insertMissing(size_t pos, size_t count)
                                 " is past the end of the column");
     if (count == 0)
         return;
-    if (m_type == DType::Int64)
+    if (dtype() == DType::Int64)
         *this = astype(DType::Float64);
-    else if (m_type == DType::Bool)
+    else if (dtype() == DType::Bool)
         *this = astype(DType::Object);
     std::visit(
         [&](auto &d) {
@@ -1035,9 +1026,9 @@ void Column::erase(size_t pos, size_t count)
 Column Column::astype(DType type) const
 {
     size_t n = size();
-    if (type == m_type)
+    if (type == dtype())
         return *this;
-    if (m_type == DType::Category) {
+    if (dtype() == DType::Category) {
         const Column &cats = categories();
         if (type == DType::Object) {
             ValueList out(n);
@@ -1054,7 +1045,7 @@ Column Column::astype(DType type) const
     switch (type) {
     case DType::Float64: {
         std::vector<double> out(n);
-        switch (m_type) {
+        switch (dtype()) {
         case DType::Float32: {
             auto s = f32();
             std::copy(s.begin(), s.end(), out.begin());
@@ -1086,7 +1077,7 @@ Column Column::astype(DType type) const
         return float64(std::move(out));
     }
     case DType::Float32: {
-        if (m_type == DType::DateTime64)
+        if (dtype() == DType::DateTime64)
             throw std::invalid_argument("Cannot cast DatetimeArray to dtype float32");
         Column d = astype(DType::Float64);
         auto s = d.f64();
@@ -1097,10 +1088,10 @@ Column Column::astype(DType type) const
     }
     case DType::Int64: {
         std::vector<int64_t> out(n);
-        switch (m_type) {
+        switch (dtype()) {
         case DType::Float64:
         case DType::Float32: {
-            Column d = m_type == DType::Float64 ? *this : astype(DType::Float64);
+            Column d = dtype() == DType::Float64 ? *this : astype(DType::Float64);
             auto s = d.f64();
             for (size_t i = 0; i < n; ++i)
                 if (!std::isfinite(s[i]))
@@ -1138,7 +1129,7 @@ Column Column::astype(DType type) const
     }
     case DType::Bool: {
         std::vector<uint8_t> out(n);
-        switch (m_type) {
+        switch (dtype()) {
         case DType::Float64: {
             auto s = f64();
             for (size_t i = 0; i < n; ++i)
@@ -1174,7 +1165,7 @@ Column Column::astype(DType type) const
         ValueList out(n);
         for (size_t i = 0; i < n; ++i)
             out[i] = get(i);
-        if (m_type == DType::DateTime64) {
+        if (dtype() == DType::DateTime64) {
             // NaT stays a missing cell.
             for (size_t i = 0; i < n; ++i)
                 if (out[i].isNone())
@@ -1184,7 +1175,7 @@ Column Column::astype(DType type) const
     }
     case DType::DateTime64: {
         std::vector<int64_t> out(n, NaT);
-        switch (m_type) {
+        switch (dtype()) {
         case DType::Float64:
         case DType::Float32: {
             Column d = astype(DType::Float64);
@@ -1238,7 +1229,7 @@ Column Column::astype(std::string_view typeName) const
         ValueList out(size());
         for (size_t i = 0; i < out.size(); ++i) {
             Value v = get(i);
-            if (m_type == DType::DateTime64 && v.isNone())
+            if (dtype() == DType::DateTime64 && v.isNone())
                 out[i] = Value("NaT");
             else
                 out[i] = v.isText() ? v : Value(v.str());
@@ -1483,7 +1474,7 @@ std::vector<double> Column::toDoubles() const
 {
     size_t n = size();
     std::vector<double> out(n);
-    switch (m_type) {
+    switch (dtype()) {
     case DType::Float64:
         std::copy(f64().begin(), f64().end(), out.begin());
         break;
@@ -1520,9 +1511,9 @@ std::vector<double> Column::toDoubles() const
 
 bool Column::equals(const Column &other) const
 {
-    if (m_type != other.m_type || size() != other.size())
+    if (dtype() != other.dtype() || size() != other.size())
         return false;
-    if (m_type == DType::Category && !sameCategories(*this, other))
+    if (dtype() == DType::Category && !sameCategories(*this, other))
         return false;
     for (size_t i = 0, n = size(); i < n; ++i) {
         bool ma = isMissing(i), mb = other.isMissing(i);
@@ -1531,16 +1522,16 @@ bool Column::equals(const Column &other) const
                 return false;
             continue;
         }
-        if (m_type == DType::Object) {
+        if (dtype() == DType::Object) {
             if (!detail::pyEquals(obj()[i], other.obj()[i]))
                 return false;
-        } else if (m_type == DType::Category) {
+        } else if (dtype() == DType::Category) {
             if (codes()[i] != other.codes()[i])
                 return false;
-        } else if (m_type == DType::DateTime64) {
+        } else if (dtype() == DType::DateTime64) {
             if (dt()[i] != other.dt()[i])
                 return false;
-        } else if (m_type == DType::Int64) {
+        } else if (dtype() == DType::Int64) {
             if (i64()[i] != other.i64()[i])
                 return false;
         } else if (!detail::pyEquals(get(i), other.get(i))) {
