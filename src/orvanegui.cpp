@@ -1,5 +1,7 @@
 #include "orvanegui.h"
 
+#include "consolebridges.h"
+
 #include "config/defaultfiles.h"
 #include "config/settingsstore.h"
 #include "lang/translations.h"
@@ -182,6 +184,98 @@ void SplashPanel::onNextFrame()
 }
 
 // ---- Construction -----------------------------------------------------------------------
+
+namespace {
+
+// The controller as the console's functions see it: the project model, the tree and the
+// item table of this window.
+class ControllerBridgeHost : public BridgeHost {
+public:
+    explicit ControllerBridgeHost(Orvane &w) : m_w(w) {}
+
+    OrvTbModel &workbookItem(const ValueDict &info) override
+    {
+        if (text(info, "childitem") != "Table")
+            throw std::runtime_error("Not a ORV table: " + text(info, "childitem"));
+        TableItem &item = m_w.model().getTableItem(text(info, "rootitem"), text(info, "itemname"));
+        if (!item)
+            throw std::runtime_error("the table " + text(info, "itemname") + " holds no workbook");
+        return *item;
+    }
+    OrvArray &sheetOf(const std::string &reference) override
+    {
+        OrvArrayPtr sheet = m_w.model().getsheet(reference);
+        if (!sheet)
+            throw std::runtime_error("no sheet " + reference);
+        return *sheet;
+    }
+    console::BridgeValue figureOf(const ValueDict &) override
+    {
+        throw std::runtime_error(
+            "figure windows are not built yet: there is no figure to hand over");
+    }
+    ValueDict addnewTablewithdata(frame::Frame data,
+                                  const std::optional<std::string> &name) override
+    {
+        ItemLocator at = m_w.model().addnewTablewithdata(std::move(data), name);
+        ValueDict info;
+        info.set("rootitem", at.rootitem);
+        info.set("childitem", at.childitem);
+        info.set("itemname", at.itemname);
+        return info;
+    }
+    void createorvtable(const ValueDict &info) override
+    {
+        // The spreadsheet window is not built yet: the workbook is in the project and
+        // listed in the item table.
+        m_w.updateItemsView();
+        qCInfo(lcOrvane).noquote() << "table" << QString::fromStdString(text(info, "itemname"))
+                                   << "added from the console";
+    }
+    ValueDict getcurrentTreeSelected() override
+    {
+        ValueDict target = m_w.getcurrentTreeSelected();
+        for (const char *key : {"rootitem", "childitem"})
+            if (target.at(key).isNone())
+                target.set(key, std::string());
+        return target;
+    }
+    int currentRow() override
+    {
+        const QModelIndexList rows = m_w.tableWidget_PE->selectionModel()
+                                         ? m_w.tableWidget_PE->selectionModel()->selectedRows()
+                                         : QModelIndexList();
+        return rows.isEmpty() ? -1 : rows.first().row();
+    }
+    std::string viewitemName(int row) override { return m_w.model().rowName(row); }
+    bool hasItem(const ValueDict &target, const std::string &name) override
+    {
+        const OrvFolder *folder = m_w.model().project().find(text(target, "rootitem"));
+        return folder && text(target, "childitem") == "Table" && folder->Table.contains(name);
+    }
+    bool isViewed(const ValueDict &) override { return false; }
+    void addsheetfromIPython(const ValueDict &, frame::Frame) override {}
+    void updatesavestatus() override { m_w.updatesavestatus(true); }
+
+private:
+    static std::string text(const ValueDict &info, const char *key)
+    {
+        const Value *v = info.find(key);
+        return v && v->isText() ? v->text() : std::string();
+    }
+    Orvane &m_w;
+};
+
+} // namespace
+
+void Orvane::bindConsoleNames(console::ConsoleNamespace &names)
+{
+    if (!m_bridges) {
+        m_bridgeHost = std::make_unique<ControllerBridgeHost>(*this);
+        m_bridges = std::make_unique<ConsoleBridges>(*m_bridgeHost);
+    }
+    m_bridges->bind(names);
+}
 
 Orvane::Orvane(bool frameless) : Workspacewidget(frameless)
 {

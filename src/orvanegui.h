@@ -14,6 +14,8 @@ class QMovie;
 
 namespace orvane {
 class ORVModel;
+class ConsoleBridges;
+class BridgeHost;
 }
 
 namespace orvane::gui {
@@ -140,6 +142,8 @@ public:
 protected:
     std::function<void(QAction *)> slotByName(const QString &name) override;
     void closeEvent(QCloseEvent *event) override;
+    // getpj, getfig, addtb, addsheet and addfig, served on this window's project.
+    void bindConsoleNames(console::ConsoleNamespace &names) override;
 
 private:
     bool hasWork() const;
@@ -147,6 +151,8 @@ private:
     void selectTreeNode(const QString &folder, const QString &part);
     QString folderOfSelection() const;
     void folderExport(const char *part, const char *suffix, const char *caption);
+    std::unique_ptr<BridgeHost> m_bridgeHost;
+    std::unique_ptr<ConsoleBridges> m_bridges;
 };
 
 } // namespace orvane::gui

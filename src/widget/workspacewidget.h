@@ -21,6 +21,10 @@
 class QMdiSubWindow;
 class QToolBar;
 
+namespace orvane::console {
+class ConsoleNamespace;
+}
+
 namespace orvane::gui {
 
 class AboutWidget;
@@ -169,6 +173,8 @@ public:
 
     // Console dock and Log tab.
     void startipythgon();
+    // The names the main window offers its console; the controller binds its functions.
+    virtual void bindConsoleNames(console::ConsoleNamespace &names);
     void closeipython();
     void restartipython();
     void setipythoncwd();
@@ -211,7 +217,7 @@ public:
     };
     std::vector<std::pair<QString, TreeEntry>> treeRoot; // folder order
     TreeEntry *treeEntry(const QString &folder);
-    QWidget *ipythonqt = nullptr;
+    QPointer<QWidget> ipythonqt; // the running console, or none
     QMenu *menu_theme_ = nullptr;
     QString version;
     QPointer<AboutWidget> aboutpanel;

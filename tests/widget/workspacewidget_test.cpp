@@ -469,7 +469,7 @@ void WorkspaceTest::resetTextFollowsTheTranslator()
 void WorkspaceTest::unbuiltWindowsSaySo()
 {
     Workspacewidget w(false);
-    w.pbt_ipythonopen->click();
+    w.opentestmodel();
     QCOMPARE(m_asker.asked.size(), 1);
     QVERIFY(m_asker.asked[0].startsWith("Not built yet|"));
 }
