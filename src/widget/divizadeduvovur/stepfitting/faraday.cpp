@@ -8,6 +8,20 @@ namespace orvane::stepfitting {
 
 using namespace detail;
 
+namespace detail {
+
+std::vector<char> removalFlags(const std::vector<char> &close)
+{
+    const std::size_t m = close.size() + 1;
+    std::vector<char> remove(m, 0);
+    for (std::size_t q = 0; q + 2 < m; ++q)
+        remove[q] = close[q];
+    remove[m - 1] = close[m - 2];
+    return remove;
+}
+
+} // namespace detail
+
 // Thinning of close neighbours: of every pair closer than the limit the earlier point goes,
 // except in the last pair, where the last point goes; repeated until no pair is close.
 void thinClosePairs(std::vector<double> &t, std::vector<double> &c, double limit,
@@ -21,10 +35,7 @@ void thinClosePairs(std::vector<double> &t, std::vector<double> &c, double limit
             any |= (close[q] = std::fabs(c[q] - c[q + 1]) < limit);
         if (!any)
             break;
-        std::vector<char> remove(m, 0);
-        for (std::size_t q = 0; q + 2 < m; ++q)
-            remove[q] = close[q];
-        remove[m - 1] = close[m - 2];
+        const std::vector<char> remove = removalFlags(close);
         std::size_t w = 0;
         for (std::size_t q = 0; q < m; ++q)
             if (!remove[q]) {
@@ -46,12 +57,8 @@ SignalExtraction::faradayStep(std::span<const double> data, double fluctuation, 
                               double stepThrehold, double end_th, int64_t base_num, int64_t end_num,
                               bool is_up, double initialtime, const PrepareParm &prepareparm)
 {
-    std::vector<double> store;
-    std::span<const double> smooth = data;
-    if (prepareparm.any()) {
-        store = predenoise(data, prepareparm);
-        smooth = store;
-    }
+    const Denoised denoised(data, prepareparm);
+    const std::span<const double> smooth = denoised.view();
     ExtremeList sus = suspectExtremes(smooth, fluctuation);
     thinClosePairs(sus.time, sus.current, fluctuation, nullptr);
     FitTrace fit;

@@ -60,10 +60,7 @@ Staircase staircase(std::span<const double> data, double fluctuation, int64_t fs
         for (std::size_t q = 0; q + 1 < m; ++q)
             if (close[q])
                 L[q + 1] = (L[q] * w[q] + L[q + 1] * w[q + 1]) / (w[q] + w[q + 1]);
-        std::vector<char> remove(m, 0);
-        for (std::size_t q = 0; q + 2 < m; ++q)
-            remove[q] = close[q];
-        remove[m - 1] = close[m - 2];
+        const std::vector<char> remove = removalFlags(close);
         // Weights leave with their levels, so a later pass weighs each level by its own piece.
         std::size_t keep = 0;
         for (std::size_t q = 0; q < m; ++q)

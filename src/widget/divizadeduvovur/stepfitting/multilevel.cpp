@@ -113,12 +113,8 @@ SignalExtraction::multistepsorv(double initialTime, std::span<const double> data
     if (fluctuation2 == 0.0)
         fluctuation2 = fluctuation;
     WorkingCopy work(data);
-    std::vector<double> store;
-    std::span<const double> smooth = data;
-    if (prepareparm.any()) {
-        store = predenoise(data, prepareparm);
-        smooth = store;
-    }
+    const Denoised denoised(data, prepareparm);
+    const std::span<const double> smooth = denoised.view();
     const auto groups = searchCandidates(smooth, fluctuation, stepThrehold, false);
     FitTrace fit;
     parallelCopy(smooth, fit.data1);
@@ -236,12 +232,8 @@ std::pair<EventRows, FitTrace> SignalExtraction::multistepAdept(
         throw std::invalid_argument("multistepAdept: upward events are not supported; this "
                                     "model fits blockades (is_up false)");
     WorkingCopy work(data);
-    std::vector<double> store;
-    std::span<const double> smooth = data;
-    if (prepareparm.any()) {
-        store = predenoise(data, prepareparm);
-        smooth = store;
-    }
+    const Denoised denoised(data, prepareparm);
+    const std::span<const double> smooth = denoised.view();
     const auto groups = searchCandidates(smooth, fluctuation, stepThrehold, false);
     FitTrace fit;
     parallelCopy(smooth, fit.data1);
@@ -404,12 +396,8 @@ SignalExtraction::multistepsKmeans(double initialTime, std::span<const double> d
     if (n_cluster < 1)
         throw std::invalid_argument("multistepsKmeans: clusterNum must be at least 1");
     const WorkingCopy work(data); // never clipped here: the raw trace
-    std::vector<double> store;
-    std::span<const double> smooth = data;
-    if (prepareparm.any()) {
-        store = predenoise(data, prepareparm);
-        smooth = store;
-    }
+    const Denoised denoised(data, prepareparm);
+    const std::span<const double> smooth = denoised.view();
     const auto groups = searchCandidates(smooth, fluctuation, stepThrehold, false);
     FitTrace fit;
     parallelCopy(smooth, fit.data1);
