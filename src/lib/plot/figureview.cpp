@@ -225,6 +225,13 @@ ArtistPlottable::ArtistPlottable(QCPAxis *keyAxis, QCPAxis *valueAxis, const Axe
     setAntialiasedFill(true);
 }
 
+QRect ArtistPlottable::clipRect() const
+{
+    if (!m_artist->get_clip_on() && mParentPlot)
+        return mParentPlot->viewport();
+    return QCPAbstractPlottable::clipRect();
+}
+
 QPointF ArtistPlottable::toPixel(double x, double y, Coords xc, Coords yc) const
 {
     const QRect r = keyAxis()->axisRect()->rect();
