@@ -1,15 +1,19 @@
 #!/usr/bin/python3
-"""Box plot and violin statistics for src/lib/plot: matplotlib 3.6.3.
+"""Box plot, violin and pie geometry for src/lib/plot: matplotlib 3.6.3.
 
 Writes tests/data/plot/stats.json: cbook.boxplot_stats over datasets and whisker settings
-(including percentile whiskers and autorange), and cbook.violin_stats with matplotlib's
-GaussianKDE for the Scott and Silverman rules and a scalar bandwidth.
+(including percentile whiskers and autorange), cbook.violin_stats with matplotlib's
+GaussianKDE for the Scott and Silverman rules and a scalar bandwidth, and Axes.pie's wedges
+(centre, angles) and label and autopct texts (position, alignment, string).
 Run: /usr/bin/python3 tools/oracles/plot_stats.py
 """
 import json
 import os
 
 import matplotlib
+
+matplotlib.use("Agg")
+import matplotlib.pyplot as plt  # noqa: E402
 import numpy as np
 from matplotlib import cbook, mlab
 
@@ -48,8 +52,27 @@ def main():
                            "coords": clean(s["coords"]), "vals": clean(s["vals"]),
                            "mean": float(s["mean"]), "median": float(s["median"]),
                            "min": float(s["min"]), "max": float(s["max"])})
+    pies = []
+    for sizes, kw in [([15, 30, 45, 10], {"autopct": "%1.1f%%"}),
+                      ([3, 1, 1, 2, 7], {"explode": [0, 0.1, 0, 0.2, 0], "startangle": 90,
+                                         "autopct": "%.0f%%", "counterclock": False,
+                                         "labels": ["a", "b", "c", "d", "e"]}),
+                      ([0.2, 0.3], {"normalize": False, "radius": 0.8, "labeldistance": 1.3,
+                                    "labels": ["x", "y"]})]:
+        fig, ax = plt.subplots()
+        res = ax.pie(sizes, **kw)
+        wedges = [{"center": list(map(float, w.center)), "r": float(w.r),
+                   "theta1": float(w.theta1), "theta2": float(w.theta2)} for w in res[0]]
+        texts = [{"x": float(t.get_position()[0]), "y": float(t.get_position()[1]),
+                  "text": t.get_text(), "ha": t.get_ha()} for t in res[1]]
+        autos = [{"x": float(t.get_position()[0]), "y": float(t.get_position()[1]),
+                  "text": t.get_text()} for t in (res[2] if len(res) > 2 else [])]
+        pies.append({"sizes": sizes, "kw": kw, "wedges": wedges, "texts": texts,
+                     "autotexts": autos, "xlim": list(ax.get_xlim()),
+                     "ylim": list(ax.get_ylim())})
+        plt.close(fig)
     with open(os.path.join(OUT, "stats.json"), "w") as f:
-        json.dump({"boxplot": box, "violin": violin}, f)
+        json.dump({"boxplot": box, "violin": violin, "pie": pies}, f)
 
 
 main()

@@ -47,6 +47,9 @@ public:
     // Pick radius in points; empty: not pickable.
     std::optional<double> get_picker() const { return m_picker; }
     void set_picker(std::optional<double> r) { m_picker = r; }
+    // Clipped to the axes box (texts and pie wedges are not, as in matplotlib).
+    bool get_clip_on() const { return m_clipOn; }
+    void set_clip_on(bool on) { m_clipOn = on; }
     const std::string &get_gid() const { return m_gid; }
     void set_gid(std::string g) { m_gid = std::move(g); }
     // Values that margins must not cross (sticky_edges).
@@ -60,6 +63,7 @@ protected:
     double m_zorder;
     std::optional<double> m_picker;
     std::string m_gid;
+    bool m_clipOn = true;
 };
 
 // Line2D.
@@ -178,7 +182,7 @@ public:
 // Text and annotations.
 class Text : public Artist {
 public:
-    Text() : Artist(3) {}
+    Text() : Artist(3) { m_clipOn = false; }
     Kind kind() const override { return Kind::Text; }
     std::unique_ptr<Artist> clone() const override { return std::make_unique<Text>(*this); }
     double x = 0, y = 0;

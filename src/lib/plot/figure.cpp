@@ -3,6 +3,7 @@
 #include "lib/plot/check_p.h"
 #include "lib/plot/contour.h"
 #include "lib/plot/histogram.h"
+#include "lib/value/format.h"
 
 #include <algorithm>
 #include <cmath>
@@ -1291,6 +1292,92 @@ FilledContour *Axes::contourf(const std::vector<double> &x, const std::vector<do
     update_datalim(x, y);
     autoscale_view(true);
     return raw;
+}
+
+Axes::PieResult Axes::pie(const std::vector<double> &xs, const PieOptions &o)
+{
+    set_aspect("equal");
+    for (double v : xs)
+        if (v < 0)
+            throw std::invalid_argument("Wedge sizes 'x' must be non negative values");
+    // matplotlib works in float32 here ("historical"); the angles follow it.
+    std::vector<float> x(xs.begin(), xs.end());
+    float sx = 0;
+    for (float v : x)
+        sx += v;
+    if (o.normalize)
+        for (float &v : x)
+            v = v / sx;
+    else if (sx > 1)
+        throw std::invalid_argument("Cannot plot an unnormalized pie with sum(x) > 1");
+    if (!o.labels.empty() && o.labels.size() != x.size())
+        throw std::invalid_argument("'label' must be of length 'x'");
+    if (!o.explode.empty() && o.explode.size() != x.size())
+        throw std::invalid_argument("'explode' must be of length 'x'");
+    if (o.radius <= 0)
+        throw std::invalid_argument("radius must be a positive number, not " +
+                                    Value(o.radius).repr());
+    PieResult res;
+    double theta1 = o.startangle / 360;
+    for (size_t i = 0; i < x.size(); ++i) {
+        const double frac = double(x[i]);
+        const double theta2 = o.counterclock ? theta1 + frac : theta1 - frac;
+        const double thetam = 2 * M_PI * 0.5 * (theta1 + theta2);
+        const double expl = o.explode.empty() ? 0.0 : o.explode[i];
+        const double cx = o.center.first + expl * std::cos(thetam);
+        const double cy = o.center.second + expl * std::sin(thetam);
+        const Wedge w{cx, cy, o.radius, 360. * std::min(theta1, theta2),
+                      360. * std::max(theta1, theta2)};
+        res.wedges.push_back(w);
+        auto poly = std::make_unique<Polygon>();
+        poly->x.push_back(cx);
+        poly->y.push_back(cy);
+        const int steps = std::max(2, int(std::ceil((w.theta2 - w.theta1) / 1.0)));
+        for (int k = 0; k <= steps; ++k) {
+            const double a = (w.theta1 + (w.theta2 - w.theta1) * k / steps) * M_PI / 180;
+            poly->x.push_back(cx + w.r * std::cos(a));
+            poly->y.push_back(cy + w.r * std::sin(a));
+        }
+        poly->facecolor = o.colors.empty() ? nextColor() : o.colors[i % o.colors.size()];
+        poly->set_label(o.labels.empty() ? "" : o.labels[i]);
+        poly->set_clip_on(false);
+        res.patches.push_back(poly.get());
+        add_artist(std::move(poly));
+        if (o.labeldistance) {
+            const double xt = cx + *o.labeldistance * o.radius * std::cos(thetam);
+            const double yt = cy + *o.labeldistance * o.radius * std::sin(thetam);
+            Text *t = text(xt, yt, o.labels.empty() ? "" : o.labels[i]);
+            t->ha = xt > 0 ? "left" : "right";
+            t->va = "center";
+            t->fontsize = m_figure->rcParams().xtickLabelsize;
+            res.texts.push_back(t);
+        }
+        if (!o.autopct.empty()) {
+            const double xt = cx + o.pctdistance * o.radius * std::cos(thetam);
+            const double yt = cy + o.pctdistance * o.radius * std::sin(thetam);
+            Text *t = text(xt, yt, percentFormat(o.autopct, Value(100. * frac)));
+            t->ha = "center";
+            t->va = "center";
+            res.autotexts.push_back(t);
+        }
+        theta1 = theta2;
+    }
+    if (o.frame) {
+        update_datalim({o.center.first - o.radius, o.center.first + o.radius},
+                       {o.center.second - o.radius, o.center.second + o.radius});
+        autoscale_view();
+    } else {
+        for (Spine &sp : spines)
+            sp.visible = false;
+        m_facecolor = {0, 0, 0, 0};
+        for (Axis *a : {&xaxis, &yaxis}) {
+            a->majorLocator = std::make_unique<FixedLocator>(std::vector<double>{});
+            a->minorLocator = std::make_unique<NullLocator>();
+        }
+        set_xlim(-1.25 + o.center.first, 1.25 + o.center.first);
+        set_ylim(-1.25 + o.center.second, 1.25 + o.center.second);
+    }
+    return res;
 }
 
 Legend &Axes::legend(int loc)

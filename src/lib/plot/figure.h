@@ -189,6 +189,29 @@ public:
                             const std::vector<double> &z, int n = 7,
                             const std::string &cmap = "viridis", std::vector<double> levels = {});
 
+    // pie: wedges in matplotlib's float32 arithmetic, labels and autopct texts (autopct through
+    // the safe "%" formatter); sets an equal aspect and, without a frame, hides it.
+    struct PieOptions {
+        std::vector<double> explode;
+        std::vector<std::string> labels;
+        std::vector<Rgba> colors;
+        std::string autopct;
+        double pctdistance = 0.6;
+        std::optional<double> labeldistance = 1.1;
+        double startangle = 0, radius = 1;
+        bool counterclock = true, frame = false, normalize = true;
+        std::pair<double, double> center{0, 0};
+    };
+    struct Wedge {
+        double cx, cy, r, theta1, theta2; // degrees
+    };
+    struct PieResult {
+        std::vector<Polygon *> patches;
+        std::vector<Wedge> wedges;
+        std::vector<Text *> texts, autotexts;
+    };
+    PieResult pie(const std::vector<double> &x, const PieOptions &options);
+
     // legend(): shows the labelled artists; loc by code 0-10.
     Legend &legend(int loc = 0);
     Legend *get_legend() { return m_legend ? &*m_legend : nullptr; }

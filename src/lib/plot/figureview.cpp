@@ -225,6 +225,13 @@ ArtistPlottable::ArtistPlottable(QCPAxis *keyAxis, QCPAxis *valueAxis, const Axe
     setAntialiasedFill(true);
 }
 
+QRect ArtistPlottable::clipRect() const
+{
+    if (!m_artist->get_clip_on() && mParentPlot)
+        return mParentPlot->viewport();
+    return QCPAbstractPlottable::clipRect();
+}
+
 QPointF ArtistPlottable::toPixel(double x, double y, Coords xc, Coords yc) const
 {
     const QRect r = keyAxis()->axisRect()->rect();
@@ -365,6 +372,26 @@ void ArtistPlottable::drawLine(QCPPainter *p, const Line2D &l) const
         // last points as they are converted: the path is the same to the pixel and a
         // million-point line costs a few thousand segments (Agg simplifies paths alike).
         const bool simplify = l.drawstyle == "default" && dash.isEmpty() && n > 1024;
+        // Linear data axes map by one multiply-add per coordinate.
+        const bool affine = l.xcoords == Coords::Data && l.ycoords == Coords::Data &&
+                            keyAxis()->scaleType() == QCPAxis::stLinear &&
+                            valueAxis()->scaleType() == QCPAxis::stLinear;
+        // Offsets from the range's lower ends keep far-from-zero data exact.
+        const double xl = keyAxis()->range().lower, yl = valueAxis()->range().lower;
+        const double kx0 = keyAxis()->coordToPixel(xl);
+        const double kx1 = keyAxis()->range().size() > 0
+                               ? (keyAxis()->coordToPixel(keyAxis()->range().upper) - kx0) /
+                                     keyAxis()->range().size()
+                               : 0;
+        const double vy0 = valueAxis()->coordToPixel(yl);
+        const double vy1 = valueAxis()->range().size() > 0
+                               ? (valueAxis()->coordToPixel(valueAxis()->range().upper) - vy0) /
+                                     valueAxis()->range().size()
+                               : 0;
+        auto toScreen = [&](double x, double y) {
+            return affine ? QPointF(kx0 + kx1 * (x - xl), vy0 + vy1 * (y - yl))
+                          : toPixel(x, y, l.xcoords, l.ycoords);
+        };
         QPolygonF run;
         auto flush = [&] {
             if (run.size() > 1)
@@ -391,7 +418,7 @@ void ArtistPlottable::drawLine(QCPPainter *p, const Line2D &l) const
                 col = qQNaN();
                 continue;
             }
-            const QPointF pt = toPixel(l.xdata[i], l.ydata[i], l.xcoords, l.ycoords);
+            const QPointF pt = toScreen(l.xdata[i], l.ydata[i]);
             if (simplify) {
                 const double c = std::floor(pt.x());
                 if (count > 0 && c == col) {

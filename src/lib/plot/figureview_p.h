@@ -63,6 +63,7 @@ public:
 protected:
     void draw(QCPPainter *painter) override;
     void drawLegendIcon(QCPPainter *painter, const QRectF &rect) const override;
+    QRect clipRect() const override;
 
 private:
     QPointF toPixel(double x, double y, Coords xc = Coords::Data, Coords yc = Coords::Data) const;

@@ -63,3 +63,49 @@ TEST(PlotBoxStats, violinKdeEqualsMatplotlibs)
     EXPECT_THROW(GaussianKde({1.0}), std::invalid_argument);
     EXPECT_THROW(GaussianKde({1.0, 2.0}, "wide"), std::invalid_argument);
 }
+
+#include "lib/plot/figure.h"
+
+TEST(PlotBoxStats, pieWedgesAndTextsEqualMatplotlibs)
+{
+    for (const json &c : fixture()["pie"]) {
+        SCOPED_TRACE(c["kw"].dump());
+        const json &kw = c["kw"];
+        Axes::PieOptions o;
+        if (kw.contains("explode"))
+            o.explode = kw["explode"].get<std::vector<double>>();
+        if (kw.contains("labels"))
+            o.labels = kw["labels"].get<std::vector<std::string>>();
+        o.autopct = kw.value("autopct", "");
+        o.startangle = kw.value("startangle", 0.0);
+        o.counterclock = kw.value("counterclock", true);
+        o.normalize = kw.value("normalize", true);
+        o.radius = kw.value("radius", 1.0);
+        o.labeldistance = kw.value("labeldistance", 1.1);
+        Figure fig;
+        Axes *ax = fig.add_subplot();
+        const Axes::PieResult r = ax->pie(c["sizes"].get<std::vector<double>>(), o);
+        ASSERT_EQ(r.wedges.size(), c["wedges"].size());
+        for (size_t i = 0; i < r.wedges.size(); ++i) {
+            const json &w = c["wedges"][i];
+            EXPECT_TRUE(orvane::test::arraysClose(
+                {r.wedges[i].cx, r.wedges[i].cy, r.wedges[i].r, r.wedges[i].theta1,
+                 r.wedges[i].theta2},
+                {w["center"][0], w["center"][1], w["r"], w["theta1"], w["theta2"]}, 1e-12, 1e-12));
+            const json &t = c["texts"][i];
+            EXPECT_NEAR(r.texts[i]->x, t["x"].get<double>(), 1e-12);
+            EXPECT_NEAR(r.texts[i]->y, t["y"].get<double>(), 1e-12);
+            EXPECT_EQ(r.texts[i]->text, t["text"].get<std::string>());
+            EXPECT_EQ(r.texts[i]->ha, t["ha"].get<std::string>());
+        }
+        ASSERT_EQ(r.autotexts.size(), c["autotexts"].size());
+        for (size_t i = 0; i < r.autotexts.size(); ++i) {
+            EXPECT_EQ(r.autotexts[i]->text, c["autotexts"][i]["text"].get<std::string>());
+            EXPECT_NEAR(r.autotexts[i]->x, c["autotexts"][i]["x"].get<double>(), 1e-12);
+        }
+        const auto [x0, x1] = ax->get_xlim();
+        EXPECT_EQ((std::vector<double>{x0, x1}), c["xlim"].get<std::vector<double>>());
+    }
+    Figure fig;
+    EXPECT_THROW(fig.add_subplot()->pie({1, -1}, {}), std::invalid_argument);
+}

@@ -289,8 +289,14 @@ void FigureViewTest::writesGalleryWhenAsked()
     ax->set_ylabel("current (pA)");
     ax->set_title("one axes");
     QVERIFY(saveFigure(one, (shots + "/single.png").toStdString()).success);
-    Figure stats(8, 4, 100);
-    const auto pair = stats.subplots(1, 2);
+    Figure stats(12, 4, 100);
+    const auto pair = stats.subplots(1, 3);
+    Axes::PieOptions po;
+    po.labels = {"frogs", "hogs", "dogs", "logs"};
+    po.autopct = "%1.1f%%";
+    po.explode = {0, 0.1, 0, 0};
+    po.startangle = 90;
+    pair[2]->pie({15, 30, 45, 10}, po);
     std::vector<std::vector<double>> sets(3);
     for (int i = 0; i < 200; ++i) {
         const double u = std::sin(i * 12.9898) * 43758.5453;

@@ -1,0 +1,110 @@
+// The built-in fit models: lmfit's start-value guesses on the same data (fixtures from
+// tools/oracles/fit_models.py), a fit from them, and the registry's names and refusals.
+#include "apps/curveFitting/funcmodel/orvfitmodel.h"
+#include "lib/value/json.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+using namespace orvane;
+using namespace orvane::orvfitmodel;
+
+namespace {
+
+Value fixture()
+{
+    std::ifstream in(std::string(ORVANE_TEST_DATA_DIR) + "/fit/fitmodels.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    return fromJson(text.str());
+}
+
+std::vector<double> doubles(const Value &list)
+{
+    std::vector<double> out;
+    for (const Value &v : list.items())
+        out.push_back(v.toDouble());
+    return out;
+}
+
+} // namespace
+
+TEST(FitModels, guessesAreLmfitsStartValues)
+{
+    const Value data = fixture();
+    const std::vector<double> x = doubles(data.dict().at("x"));
+    for (const Value &c : data.dict().at("cases").items()) {
+        const std::string name = c.dict().at("model").text();
+        ModelOptions options;
+        if (const Value *d = c.dict().at("kwargs").dict().find("degree"))
+            options.degree = int(d->toInt());
+        const FitModel model = modelConstructor(name)(options);
+        const fit::Parameters guess = model.guess(doubles(c.dict().at("data")), x);
+        for (const auto &[param, value] : c.dict().at("guess").dict()) {
+            const double want = value.toDouble();
+            EXPECT_NEAR(guess.value(param), want, 1e-9 * std::max(1.0, std::fabs(want)))
+                << name << " " << param << " degree " << options.degree;
+        }
+    }
+}
+
+TEST(FitModels, gaussianFitFromItsGuessAgreesWithLmfit)
+{
+    const Value data = fixture();
+    const std::vector<double> x = doubles(data.dict().at("x"));
+    std::vector<double> y;
+    for (const Value &c : data.dict().at("cases").items())
+        if (c.dict().at("model").text() == "Gaussian")
+            y = doubles(c.dict().at("data"));
+    const FitModel g = modelConstructor("Gaussian")({});
+    const fit::ModelResult r = g.model().fit(y, g.guess(y, x), x);
+    ASSERT_TRUE(r.success) << r.message;
+    for (const auto &[param, value] : data.dict().at("gaussianFit").dict().at("best").dict())
+        EXPECT_NEAR(r.params.value(param), value.toDouble(), 1e-6 * std::fabs(value.toDouble()))
+            << param;
+    EXPECT_NEAR(r.rsquared, data.dict().at("gaussianFit").dict().at("rsquared").toDouble(), 1e-9);
+}
+
+TEST(FitModels, registryNamesPrefixesAndRefusals)
+{
+    const auto &models = getallmodel();
+    const auto &formulas = getallmodelstr();
+    ASSERT_EQ(models.size(), formulas.size());
+    ASSERT_GE(models.size(), 6u);
+    for (size_t i = 0; i < models.size(); ++i)
+        EXPECT_EQ(models[i].first, formulas[i].first);
+    EXPECT_EQ(models[5].first, "Gaussian");
+
+    ModelOptions p;
+    p.prefix = "g1_";
+    const FitModel g1 = modelConstructor("Gaussian")(p);
+    p.prefix = "g2_";
+    const fit::Model sum = g1.model() + modelConstructor("Gaussian")(p).model();
+    EXPECT_EQ(sum.paramNames(),
+              (std::vector<std::string>{"g1_amplitude", "g1_center", "g1_sigma", "g2_amplitude",
+                                        "g2_center", "g2_sigma"}));
+    for (int degree : {1, 7}) {
+        ModelOptions o;
+        o.degree = degree;
+        EXPECT_EQ(modelConstructor("Polynomial")(o).model().paramNames().size(),
+                  size_t(degree + 1));
+    }
+    for (int degree : {0, 8}) {
+        ModelOptions o;
+        o.degree = degree;
+        EXPECT_THROW(modelConstructor("Polynomial")(o), std::invalid_argument);
+    }
+    EXPECT_THROW(modelConstructor("Nonexistent"), std::invalid_argument);
+    const FitModel lin = modelConstructor("Linear")({});
+    EXPECT_THROW(lin.guess(std::vector<double>{1, 2}, std::vector<double>{1}),
+                 std::invalid_argument);
+
+    // A ready-made model starts from its table, bounds included.
+    const fit::Parameters beta =
+        modelConstructor("Beta")({}).guess(std::vector<double>{1, 2}, std::vector<double>{1, 2});
+    EXPECT_EQ(beta.value("w1"), 15.0);
+    EXPECT_EQ(beta.at("w2").min(), 1.0);
+}
