@@ -57,8 +57,9 @@ TEST(SpeFile, readsFramesRegionsAndTheWavelengthAxis)
             const OrvROI &roi = frame["ROI0"];
             EXPECT_EQ(roi.data()->dtype, e["dtype"].get<std::string>());
             EXPECT_EQ(imageValues(*roi.data()), flat(e["frames"][k]));
-            if (e.contains("second"))
+            if (e.contains("second")) {
                 EXPECT_EQ(imageValues(*frame["ROI1"].data()), flat(e["second"][k]));
+            }
         }
         if (e.contains("roi")) {
             const OrvROI &roi = (*rec->at("frame0"))["ROI0"];
