@@ -1,0 +1,201 @@
+// The sheet window end to end: edits made through its delegates, tabs and query action are
+// undone back to the workbook as opened; row pages follow the scroll bar; a copied block
+// pastes into another sheet and a block that does not fit is refused with a message.
+#include "widget/basewidget/asker.h"
+#include "widget/tablewidget/orvtablewidget.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTest>
+#include <QUndoStack>
+
+using namespace orvane;
+using namespace orvane::gui;
+using frame::Column;
+using frame::Frame;
+
+namespace {
+
+class FakeAsker : public Asker {
+public:
+    QMessageBox::StandardButton message(QWidget *, QMessageBox::Icon, const QString &title,
+                                        const QString &text, QMessageBox::StandardButtons) override
+    {
+        messages << title + ": " + text;
+        return QMessageBox::Ok;
+    }
+    std::optional<QString> item(QWidget *, const QString &, const QString &, const QStringList &,
+                                int, bool) override
+    {
+        return answer;
+    }
+    QStringList messages;
+    std::optional<QString> answer;
+};
+
+Frame numbers(size_t n)
+{
+    std::vector<double> a(n), b(n);
+    for (size_t i = 0; i < n; ++i) {
+        a[i] = double(i);
+        b[i] = double(i) * 10;
+    }
+    return Frame::fromColumns({{Value("a"), Column::float64(a)}, {Value("b"), Column::float64(b)}});
+}
+
+std::unique_ptr<OrvTbModel> twoSheets()
+{
+    auto book = std::make_unique<OrvTbModel>();
+    book->addsheet(std::string("Sheet1"), std::make_shared<OrvArray>(numbers(4)));
+    book->addsheet(std::string("Sheet2"), std::make_shared<OrvArray>(numbers(3)));
+    book->updateViewsheet("Sheet1");
+    return book;
+}
+
+bool sameFrames(const Frame &x, const Frame &y)
+{
+    if (x.shape() != y.shape() || !x.index().equals(y.index()) || !x.columns().equals(y.columns()))
+        return false;
+    for (size_t c = 0; c < x.columnCount(); ++c)
+        if (!x.columnAt(c).equals(y.columnAt(c)))
+            return false;
+    return true;
+}
+
+bool sameBooks(const OrvTbModel &a, const OrvTbModel &b)
+{
+    if (a.datalist() != b.datalist())
+        return false;
+    for (const auto &name : a.datalist())
+        if (!sameFrames(a.at(name)->data(), b.at(name)->data()) ||
+            !sameFrames(a.at(name)->htinfo(), b.at(name)->htinfo()))
+            return false;
+    return true;
+}
+
+} // namespace
+
+class OrvTableWidgetTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { setAsker(&m_asker); }
+    void cleanup()
+    {
+        setAsker(nullptr);
+        m_asker.messages.clear();
+    }
+    void editsRenameAndQueryUndoToTheOpenedWorkbook();
+    void pagesFollowTheScrollBar();
+    void copiedBlockPastesIntoAnotherSheet();
+
+private:
+    FakeAsker m_asker;
+};
+
+void OrvTableWidgetTest::editsRenameAndQueryUndoToTheOpenedWorkbook()
+{
+    auto book = twoSheets();
+    const auto original = twoSheets();
+    ORVTableWidget w(book.get());
+    w.resize(1100, 700);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+    // A cell edit through the grid's own delegate.
+    const QModelIndex cell = w.tb->model()->index(1, 0);
+    w.tb->edit(cell);
+    auto *line = w.tb->findChild<QLineEdit *>();
+    QVERIFY(line);
+    line->setText("42");
+    QTest::keyClick(line, Qt::Key_Return);
+    QTRY_COMPARE(book->at("Sheet1")->data().iat(1, 0), Value(42.0)); // the commit is queued
+    QCOMPARE(w.tb->model()->index(1, 0).data().toString(), QString("42.0000"));
+
+    // Renaming a tab in place.
+    QVERIFY(w.sheetlistview->listmodel->setData(w.sheetlistview->listmodel->index(1), "events",
+                                                Qt::EditRole));
+    QCOMPARE(book->datalist(), (std::vector<std::string>{"Sheet1", "events"}));
+
+    // A query from the action, into a new sheet.
+    w.setselect(0);
+    m_asker.answer = "A > 1";
+    w.actioncontainer["actionRowQuery"]->trigger();
+    QCOMPARE(book->size(), size_t(3));
+    QCOMPARE(w.undoStack->count(), 3);
+    if (qEnvironmentVariableIsSet("ORVANE_SHOT"))
+        w.grab().save(qEnvironmentVariable("ORVANE_SHOT"));
+
+    while (w.undoStack->canUndo())
+        w.undoStack->undo();
+    QVERIFY(sameBooks(*book, *original));
+    QVERIFY(m_asker.messages.isEmpty());
+}
+
+void OrvTableWidgetTest::pagesFollowTheScrollBar()
+{
+    auto book = std::make_unique<OrvTbModel>();
+    book->addsheet(std::string("Sheet1"), std::make_shared<OrvArray>(numbers(1200)));
+    ORVTableWidget w(book.get());
+    w.resize(900, 600);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(w.tbmodel().rowCount(), 500);
+    QVERIFY(w.verticalScrollBar->maximum() > 0);
+    w.verticalScrollBar->setValue(w.verticalScrollBar->maximum());
+    QCOMPARE(w.tbmodel().currentgroup, int64_t(1));
+    QCOMPARE(w.verticalScrollBar->value(), 0);
+    QCOMPARE(w.tb->model()->headerData(0, Qt::Vertical).toLongLong(), 500LL);
+    w.verticalScrollBar->setValue(1);
+    w.verticalScrollBar->setValue(0); // at the top again: back one page
+    QCOMPARE(w.tbmodel().currentgroup, int64_t(0));
+    w.scrolltobottom();
+    QCOMPARE(w.tbmodel().currentgroup, int64_t(2));
+    QCOMPARE(w.tbmodel().rowCount(), 200);
+    w.scrolltotop();
+    QCOMPARE(w.tbmodel().currentgroup, int64_t(0));
+    QCOMPARE(w.sheetinfolabel->text(), QString("Rows: 1200, Columns:2"));
+}
+
+void OrvTableWidgetTest::copiedBlockPastesIntoAnotherSheet()
+{
+    auto book = twoSheets();
+    ORVTableWidget w(book.get());
+    auto select = [&](int r0, int c0, int r1, int c1) {
+        w.tb->clearSelection();
+        w.tb->selectionModel()->select(
+            QItemSelection(w.tb->model()->index(r0, c0), w.tb->model()->index(r1, c1)),
+            QItemSelectionModel::Select);
+    };
+    select(2, 0, 3, 1);
+    w.actioncontainer["actionCopy"]->trigger();
+    QCOMPARE(QApplication::clipboard()->text(), QString("2.0\t20.0\n3.0\t30.0\n"));
+
+    w.setselect(1);
+    select(0, 0, 0, 0);
+    w.actioncontainer["actionPaste"]->trigger();
+    const Frame &pasted = book->at("Sheet2")->data();
+    QCOMPARE(pasted.iat(0, 0), Value(2.0));
+    QCOMPARE(pasted.iat(1, 1), Value(30.0));
+    QCOMPARE(pasted.iat(2, 0), Value(2.0)); // outside the block: as it was
+    QCOMPARE(w.undoStack->count(), 1);
+
+    // Two rows from row 2 of a three-row sheet: refused whole, with a message.
+    const OrvArrayPtr before = book->at("Sheet2")->deepCopy();
+    select(2, 0, 2, 0);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("failed"));
+    w.actioncontainer["actionPaste"]->trigger();
+    QCOMPARE(m_asker.messages.size(), 1);
+    QVERIFY(m_asker.messages[0].contains("row 3 is outside the sheet"));
+    QVERIFY(sameFrames(book->at("Sheet2")->data(), before->data()));
+    QCOMPARE(w.undoStack->count(), 1);
+    QApplication::clipboard()->setText("x\n");
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("failed"));
+    w.actioncontainer["actionPaste"]->trigger();
+    QVERIFY(m_asker.messages.back().contains("text cannot be pasted into the float64 column A"));
+}
+
+QTEST_MAIN(OrvTableWidgetTest)
+#include "orvtablewidget_test.moc"
