@@ -1,6 +1,7 @@
 // The sheet window end to end: edits made through its delegates, tabs and query action are
 // undone back to the workbook as opened; row pages follow the scroll bar; a copied block
 // pastes into another sheet and a block that does not fit is refused with a message.
+#include "sheettestsupport.h"
 #include "widget/basewidget/asker.h"
 #include "widget/tablewidget/orvtablewidget.h"
 
@@ -16,6 +17,7 @@ using namespace orvane;
 using namespace orvane::gui;
 using frame::Column;
 using frame::Frame;
+using sheettest::sameFrames;
 
 namespace {
 
@@ -53,16 +55,6 @@ std::unique_ptr<OrvTbModel> twoSheets()
     book->addsheet(std::string("Sheet2"), std::make_shared<OrvArray>(numbers(3)));
     book->updateViewsheet("Sheet1");
     return book;
-}
-
-bool sameFrames(const Frame &x, const Frame &y)
-{
-    if (x.shape() != y.shape() || !x.index().equals(y.index()) || !x.columns().equals(y.columns()))
-        return false;
-    for (size_t c = 0; c < x.columnCount(); ++c)
-        if (!x.columnAt(c).equals(y.columnAt(c)))
-            return false;
-    return true;
 }
 
 bool sameBooks(const OrvTbModel &a, const OrvTbModel &b)

@@ -1,6 +1,7 @@
 // The sheet commands on an undo stack: each do / undo / redo leaves the sheet equal (data,
 // labels, header) to the state before or after; a failing command is never kept and leaves
 // the sheet as it was; undoing a sort gives back the earlier row order; the ten-step history.
+#include "sheettestsupport.h"
 #include "widget/tablewidget/frametablemodel.h"
 #include "widget/tablewidget/sheetcommands.h"
 
@@ -14,6 +15,8 @@ using namespace orvane;
 using namespace orvane::gui;
 using frame::Column;
 using frame::Frame;
+using sheettest::bookOf;
+using sheettest::sameSheet;
 
 namespace {
 
@@ -48,13 +51,6 @@ public:
     QStringList failures;
 };
 
-std::unique_ptr<OrvTbModel> bookOf(Frame f, const char *name = "Sheet1")
-{
-    auto book = std::make_unique<OrvTbModel>();
-    book->addsheet(std::string(name), std::make_shared<OrvArray>(std::move(f)));
-    return book;
-}
-
 Frame mixed()
 {
     return Frame::fromColumns({{Value("x"), Column::float64({3, kNaN, 1, 2})},
@@ -62,35 +58,7 @@ Frame mixed()
                                {Value("t"), Column::object({"c", "d", "a", "b"})}});
 }
 
-// Data, row labels, column letters and the four-row header all equal.
-bool sameSheet(const OrvArray &a, const OrvArray &b, QString *why = nullptr)
-{
-    auto fail = [&](const QString &w) {
-        if (why)
-            *why = w;
-        return false;
-    };
-    auto sameFrame = [](const Frame &x, const Frame &y) {
-        if (x.shape() != y.shape() || !x.index().equals(y.index()) ||
-            !x.columns().equals(y.columns()))
-            return false;
-        for (size_t c = 0; c < x.columnCount(); ++c)
-            if (!x.columnAt(c).equals(y.columnAt(c)))
-                return false;
-        return true;
-    };
-    if (!sameFrame(a.data(), b.data()))
-        return fail("data differ");
-    if (!sameFrame(a.htinfo(), b.htinfo()))
-        return fail("headers differ");
-    return true;
-}
-
-#define QVERIFY_SAME(a, b)                                                                         \
-    do {                                                                                           \
-        QString why;                                                                               \
-        QVERIFY2(sameSheet(a, b, &why), qPrintable(why));                                          \
-    } while (0)
+#define QVERIFY_SAME(a, b) QVERIFY2(sameSheet(a, b), "sheets differ")
 
 } // namespace
 
@@ -303,14 +271,13 @@ void SheetCommandsTest::copyingCommandsRoundTrip()
         QUndoStack stack;
         stack.push(make(&t));
         QVERIFY2(stack.count() == 1, what);
-        QString why;
         QVERIFY2(!sameSheet(*t.book->viewdf(), *before), what);
         const OrvArrayPtr after = t.book->viewdf()->deepCopy();
         for (int round = 0; round < 2; ++round) {
             stack.undo();
-            QVERIFY2(sameSheet(*t.book->viewdf(), *before, &why), what);
+            QVERIFY2(sameSheet(*t.book->viewdf(), *before), what);
             stack.redo();
-            QVERIFY2(sameSheet(*t.book->viewdf(), *after, &why), what);
+            QVERIFY2(sameSheet(*t.book->viewdf(), *after), what);
         }
     }
 }

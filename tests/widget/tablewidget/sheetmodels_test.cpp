@@ -1,6 +1,7 @@
 // The sheet window's models and delegates: paging of the data grid, cell texts by declared
 // type, sheet-name and header-name checks, the typed editors' conversions, and which edits
 // leave as signals (unchanged ones, NaN included, leave nothing).
+#include "sheettestsupport.h"
 #include "widget/tablewidget/frametablemodel.h"
 #include "widget/tablewidget/sheetdelegates.h"
 
@@ -16,19 +17,12 @@ using namespace orvane;
 using namespace orvane::gui;
 using frame::Column;
 using frame::Frame;
+using sheettest::bookOf;
 
 namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
-
-// A workbook of one sheet "Sheet1" built from `f`.
-std::unique_ptr<OrvTbModel> bookOf(Frame f, const char *name = "Sheet1")
-{
-    auto book = std::make_unique<OrvTbModel>();
-    book->addsheet(std::string(name), std::make_shared<OrvArray>(std::move(f)));
-    return book;
-}
 
 Frame rowsFrame(size_t n)
 {
