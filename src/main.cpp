@@ -1,16 +1,58 @@
-#include "orvane/version.h"
-#include "orvanelog.h"
-#include "widget/workspacewidget.h"
-
 #include "config/defaultfiles.h"
+#include "orvane/version.h"
+#include "orvanegui.h"
+#include "orvanelog.h"
+#include "widget/basewidget/asker.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <clocale>
+#include <QLoggingCategory>
+#include <QMovie>
+#include <QSocketNotifier>
+#include <QTimer>
 
-// The launcher: the Qt application, the log file the Log tab shows, the main window, the
-// event loop.
+#include <clocale>
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+Q_LOGGING_CATEGORY(lcMain, "orvane.main")
+
+namespace {
+
+// A termination request (SIGTERM, SIGINT) closes the main window as its close button does,
+// so the window settings are written and unsaved work is asked about.
+int g_signalPipe[2] = {-1, -1};
+
+void onSignal(int)
+{
+    const char c = 1;
+    [[maybe_unused]] const auto n = ::write(g_signalPipe[1], &c, 1);
+}
+
+void closeOnSignals(QWidget *window)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0)
+        return;
+    auto *notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, window);
+    QObject::connect(notifier, &QSocketNotifier::activated, window, [window] {
+        char c;
+        [[maybe_unused]] const auto n = ::read(g_signalPipe[0], &c, 1);
+        window->close();
+    });
+    struct sigaction sa = {};
+    sa.sa_handler = onSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+}
+
+} // namespace
+
+// The launcher: the Qt application, the splash, the log file the Log tab shows, the main
+// window, the files named on the command line, the event loop.
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
@@ -23,10 +65,35 @@ int main(int argc, char **argv)
         orvane::installLogFile(
             QFileInfo(QString::fromStdString(*settings)).dir().filePath("orvane.log"));
 
-    orvane::gui::Workspacewidget window;
-    window.version = QString::fromLatin1(orvane::get_versions());
-    window.update_theme_event();
-    window.setWindowTitle(QStringLiteral("Orvane    untitled.orv*"));
+    orvane::gui::registerStyleResources();
+    QMovie movie(QStringLiteral(":/splash/splash.gif"));
+    orvane::gui::SplashPanel splash(&movie);
+    splash.show();
+    app.processEvents();
+
+    orvane::gui::Orvane window;
+    window.pid = std::make_unique<orvane::gui::ProcessHandle>();
+    closeOnSignals(&window);
     window.show();
+    splash.finish(&window);
+    movie.stop();
+    qCInfo(lcMain, "Main window shown");
+
+    // Files given on the command line open as if chosen in "Import Data"; a project opens
+    // without the question, since nothing is open yet.
+    QStringList files = QApplication::arguments().mid(1);
+    QTimer::singleShot(0, &window, [&window, files] {
+        orvane::gui::guarded(&window, QStringLiteral("Open files"), [&] {
+            QStringList rest;
+            for (const QString &f : files) {
+                if (orvane::gui::routeFor(f) == orvane::gui::Route::Project)
+                    window.loadproject(QFileInfo(f).absoluteFilePath());
+                else
+                    rest << QFileInfo(f).absoluteFilePath();
+            }
+            if (!rest.isEmpty())
+                window.dragloadfilewntrance(rest);
+        });
+    });
     return app.exec();
 }

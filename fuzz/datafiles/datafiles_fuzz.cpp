@@ -2,9 +2,14 @@
 // reader, the rest is the file. Each reader parses its header and then decodes every sample it
 // reports; anything but a ReadError escaping, a crash or a read out of range is a fault.
 #include "fileio/datafileio/abfheader.h"
+#include "fileio/datafileio/speio.h"
 #include "fileio/datafileio/tdmsparser.h"
 #include "fileio/datafileio/xdatheader.h"
+#include "fileio/excelfile.h"
 #include "fileio/npyfile.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -68,6 +73,43 @@ void npz(const ByteReader &f)
         } catch (const ReadError &) {
         }
     }
+}
+
+void xlsx(const ByteReader &f)
+{
+    for (const ExcelSheet &s : readXlsx(f.bytes(), "fuzz"))
+        excelFrame(s);
+}
+
+// freexl reads from a path only: the bytes go to an anonymous in-memory file.
+void xls(const ByteReader &f)
+{
+    const int fd = memfd_create("fuzz.xls", 0);
+    if (fd < 0)
+        return;
+    if (::write(fd, f.bytes().data(), f.size()) == ssize_t(f.size())) {
+        try {
+            for (const ExcelSheet &s : readXls("/proc/self/fd/" + std::to_string(fd)))
+                excelFrame(s);
+        } catch (const ReadError &) {
+        }
+    }
+    ::close(fd);
+}
+
+void spe(const ByteReader &f)
+{
+    const SpeInfo info = parseSpe(f);
+    // What the record would copy: every region of every frame.
+    const size_t item = sampleTypeSize(info.type);
+    volatile uint8_t sink = 0;
+    for (int64_t k = 0; k < info.frames && k < 4096; ++k)
+        for (const auto &r : info.regions) {
+            const uint64_t at = kSpeHeaderBytes + uint64_t(k) * info.frameStride + r.offsetInFrame;
+            const auto t = f.text(at, uint64_t(r.width * r.height) * item, "frame");
+            if (!t.empty())
+                sink = sink + uint8_t(t.back());
+        }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "ui/stylesheet/theme.h"
 #include "widget/basewidget/aboutpanel.h"
 #include "widget/basewidget/asker.h"
+#include "widget/divizadeduvovur/consolepanel.h"
 #include "widget/itemwindow.h"
 
 #include <QActionGroup>
@@ -561,7 +562,7 @@ Workspacewidget::Workspacewidget(bool frameless) : ORVFramelessWindow(nullptr, f
     tableWidget_PE->setObjectName(QStringLiteral("tableWidget_PE"));
     tableWidget_PE->setFrameShadow(QFrame::Raised);
     tableWidget_PE->setGridStyle(Qt::DashLine);
-    header = new QHeaderView(Qt::Horizontal);
+    header = new CheckBoxHeader(Qt::Horizontal);
     tableWidget_PE->setHorizontalHeader(header);
     splitter_2->addWidget(tableWidget_PE);
 
@@ -668,12 +669,15 @@ ORVAction *Workspacewidget::addoneAction(const QString &obname, const QString &t
     if (shortcut)
         action->setShortcut(QKeySequence(QString::fromLatin1(shortcut)));
     if (callback) {
+        // Looked up when triggered: the derived controller's slots exist only once its own
+        // constructor runs, after this frame has built the actions.
         const QString slotName = QString::fromLatin1(callback);
-        if (auto slot = slotByName(slotName)) {
-            connect(action, &QAction::triggered, this, [this, action, slot, slotName](bool) {
-                guarded(this, action->text(), [&] { slot(action); });
+        connect(action, &QAction::triggered, this, [this, action, slotName](bool) {
+            guarded(this, action->text(), [&] {
+                if (auto slot = slotByName(slotName))
+                    slot(action);
             });
-        }
+        });
     }
     if (menubarName)
         menuContainer.value(QLatin1String(menubarName))->addAction(action);
@@ -935,20 +939,47 @@ void Workspacewidget::setwindowstle(const QString &caption)
 
 // ---- Console dock and Log tab -----------------------------------------------------------
 
+void Workspacewidget::bindConsoleNames(console::ConsoleNamespace &) {}
+
 void Workspacewidget::startipythgon()
 {
-    notBuiltYet(QStringLiteral("the interactive console"));
+    label_ipython->hide();
+    if (!ipythonqt) {
+        auto names = std::make_shared<console::ConsoleNamespace>();
+        bindConsoleNames(*names);
+        auto *console = new consolepanel::ConsoleWidget(dockWidget, names);
+        ipythonqt = console;
+        console->push_vars();
+        verticalLayout_ipython->addWidget(console);
+        console->show();
+        // The widget deletes itself when closed; the frame must not keep a dangling pointer.
+        connect(console, &QObject::destroyed, this, [this, console] {
+            if (ipythonqt == console)
+                ipythonqt = nullptr;
+        });
+    } else {
+        ipythonqt->show();
+    }
+    if (dockWidget->isHidden())
+        dockWidget->show();
 }
 
 void Workspacewidget::closeipython()
 {
     label_ipython->show();
+    auto *console = qobject_cast<consolepanel::ConsoleWidget *>(ipythonqt.data());
+    if (!console)
+        return;
+    console->consoleclose();
+    verticalLayout_ipython->removeWidget(console);
+    ipythonqt = nullptr;
+    console->close();
 }
 
 void Workspacewidget::restartipython()
 {
-    if (!ipythonqt)
-        return;
+    if (auto *console = qobject_cast<consolepanel::ConsoleWidget *>(ipythonqt.data()))
+        console->requestRestartKernel();
 }
 
 void Workspacewidget::setipythoncwd()
@@ -957,6 +988,8 @@ void Workspacewidget::setipythoncwd()
     if (folder.isEmpty())
         return;
     lineEdit_ipcwd->setText(folder);
+    if (auto *console = qobject_cast<consolepanel::ConsoleWidget *>(ipythonqt.data()))
+        console->setcwd(folder);
 }
 
 void Workspacewidget::openIPython()

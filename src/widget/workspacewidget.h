@@ -2,6 +2,7 @@
 
 #include "lib/value/value.h"
 #include "ui/mainwindowform.h"
+#include "utils/orvbase/orvmodelview.h"
 #include "widget/basewidget/orvqtwidget.h"
 
 #include <QHeaderView>
@@ -19,6 +20,10 @@
 
 class QMdiSubWindow;
 class QToolBar;
+
+namespace orvane::console {
+class ConsoleNamespace;
+}
 
 namespace orvane::gui {
 
@@ -168,6 +173,8 @@ public:
 
     // Console dock and Log tab.
     void startipythgon();
+    // The names the main window offers its console; the controller binds its functions.
+    virtual void bindConsoleNames(console::ConsoleNamespace &names);
     void closeipython();
     void restartipython();
     void setipythoncwd();
@@ -203,14 +210,14 @@ public:
              *toolBar5 = nullptr, *toolBar6 = nullptr;
     myTreeWidget *treeWidget_PE = nullptr;
     myTableView *tableWidget_PE = nullptr;
-    QHeaderView *header = nullptr;
+    CheckBoxHeader *header = nullptr; // the check-all box of the item table
     struct TreeEntry {
         QTreeWidgetItem *id = nullptr;
         std::map<QString, QTreeWidgetItem *> subtree;
     };
     std::vector<std::pair<QString, TreeEntry>> treeRoot; // folder order
     TreeEntry *treeEntry(const QString &folder);
-    QWidget *ipythonqt = nullptr;
+    QPointer<QWidget> ipythonqt; // the running console, or none
     QMenu *menu_theme_ = nullptr;
     QString version;
     QPointer<AboutWidget> aboutpanel;

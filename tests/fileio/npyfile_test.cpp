@@ -1,6 +1,6 @@
 #include "fileio/npyfile.h"
 
-#include "support/testsupport.h"
+#include "fileio/fileiotestutil.h"
 
 #include <nlohmann/json.hpp>
 
@@ -9,28 +9,6 @@ using namespace orvane::fileio;
 using nlohmann::json;
 
 namespace {
-
-std::span<const uint8_t> asBytes(const std::string &s)
-{
-    return {reinterpret_cast<const uint8_t *>(s.data()), s.size()};
-}
-
-bool cellMatches(const Value &v, const json &r)
-{
-    if (r.is_null())
-        return v.isFloat() && std::isnan(v.toDouble());
-    if (r.is_object() && r.contains("bytes"))
-        return v.isBytes() && v.rawBytes() == r["bytes"].get<std::string>();
-    if (r.is_boolean())
-        return v.isBool() && v.toBool() == r.get<bool>();
-    if (r.is_number_unsigned() && r.get<uint64_t>() > uint64_t(INT64_MAX))
-        return v.isFloat() && v.toDouble() == double(r.get<uint64_t>());
-    if (r.is_number_integer())
-        return v.isInt() && v.toInt() == r.get<int64_t>();
-    if (r.is_number())
-        return v.isNumber() && test::relClose(v.toDouble(), r.get<double>(), 1e-7);
-    return v.isText() && v.text() == r.get<std::string>();
-}
 
 // Every element kind, byte order, Fortran order and header version numpy writes
 // (tools/oracles/npy_fixtures.py), against pandas.DataFrame(array).
@@ -41,9 +19,9 @@ TEST(NpyFile, readsEveryKindAsNumpyAndPandasDo)
         const std::string name = c["file"];
         SCOPED_TRACE(name);
         const std::string bytes = test::readFile(test::dataPath("fileio/npy/" + name));
-        const NpyArray a = parseNpy(ByteReader(asBytes(bytes), name));
+        const NpyArray a = parseNpy(ByteReader(test::asBytes(bytes), name));
         EXPECT_EQ(a.dtypeName, c["dtype"].get<std::string>());
-        const frame::Frame f = npyToFrame(a, asBytes(bytes), name);
+        const frame::Frame f = npyToFrame(a, test::asBytes(bytes), name);
         ASSERT_EQ(f.rowCount(), c["shape"][0].get<size_t>());
         ASSERT_EQ(f.columnCount(), c["shape"][1].get<size_t>());
         for (size_t k = 0; k < f.columnCount(); ++k) {
@@ -60,7 +38,7 @@ TEST(NpyFile, readsEveryKindAsNumpyAndPandasDo)
                     }
                     continue;
                 }
-                EXPECT_TRUE(cellMatches(col.values()[r], ref))
+                EXPECT_TRUE(test::cellMatches(col.values()[r], ref, 1e-7))
                     << "column " << k << " row " << r << ": " << col.values()[r].repr();
             }
         }
@@ -72,8 +50,8 @@ TEST(NpyFile, refusesObjectsOtherRanksAndShortData)
     auto refusal = [](const std::string &file) -> std::string {
         const std::string bytes = test::readFile(test::dataPath("fileio/npy/" + file));
         try {
-            const NpyArray a = parseNpy(ByteReader(asBytes(bytes), file));
-            npyToFrame(a, asBytes(bytes), file);
+            const NpyArray a = parseNpy(ByteReader(test::asBytes(bytes), file));
+            npyToFrame(a, test::asBytes(bytes), file);
         } catch (const ReadError &e) {
             return e.what();
         }
@@ -83,21 +61,22 @@ TEST(NpyFile, refusesObjectsOtherRanksAndShortData)
     EXPECT_NE(refusal("cube.npy").find("Must pass 2-d input. shape=(2, 2, 2)"), std::string::npos);
     std::string bytes = test::readFile(test::dataPath("fileio/npy/f8.npy"));
     bytes.resize(bytes.size() - 1);
-    EXPECT_THROW(parseNpy(ByteReader(asBytes(bytes), "short.npy")), ReadError);
+    EXPECT_THROW(parseNpy(ByteReader(test::asBytes(bytes), "short.npy")), ReadError);
 }
 
 TEST(NpyFile, readsNpzMembersInArchiveOrder)
 {
     const std::string bytes = test::readFile(test::dataPath("fileio/npy/pair.npz"));
-    const auto members = readNpz(asBytes(bytes), "pair.npz");
+    const auto members = readNpz(test::asBytes(bytes), "pair.npz");
     ASSERT_EQ(members.size(), 2u);
     EXPECT_EQ(members[0].name, "first");
     EXPECT_EQ(members[1].name, "second");
-    const NpyArray a = parseNpy(ByteReader(asBytes(members[1].bytes), "second"));
+    const NpyArray a = parseNpy(ByteReader(test::asBytes(members[1].bytes), "second"));
     EXPECT_EQ(a.dtypeName, "int16");
-    EXPECT_EQ(npyToFrame(a, asBytes(members[1].bytes), "second").columnAt(1).values()[1].toInt(),
-              3);
-    EXPECT_THROW(readNpz(asBytes(bytes.substr(0, bytes.size() / 2)), "cut.npz"), ReadError);
+    EXPECT_EQ(
+        npyToFrame(a, test::asBytes(members[1].bytes), "second").columnAt(1).values()[1].toInt(),
+        3);
+    EXPECT_THROW(readNpz(test::asBytes(bytes.substr(0, bytes.size() / 2)), "cut.npz"), ReadError);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "fileio/textimport.h"
 
-#include "support/testsupport.h"
+#include "fileio/fileiotestutil.h"
 
 #include <nlohmann/json.hpp>
 
@@ -37,19 +37,6 @@ TextImportOptions optionsOf(const json &c)
     return o;
 }
 
-bool cellMatches(const Value &v, const json &r)
-{
-    if (r.is_null())
-        return v.isFloat() && std::isnan(v.toDouble());
-    if (r.is_boolean())
-        return v.isBool() && v.toBool() == r.get<bool>();
-    if (r.is_number_integer())
-        return v.isInt() && v.toInt() == r.get<int64_t>();
-    if (r.is_number())
-        return v.isNumber() && test::relClose(v.toDouble(), r.get<double>(), 1e-15);
-    return v.isText() && v.text() == r.get<std::string>();
-}
-
 // Each case of tools/oracles/csv_wizard.py: labels, dtypes and cells as pandas.read_csv gives.
 TEST(TextImport, matchesPandasReadCsv)
 {
@@ -64,7 +51,7 @@ TEST(TextImport, matchesPandasReadCsv)
             const ValueList vals = f.columnAt(k).values();
             ASSERT_EQ(vals.size(), c["cells"][k].size());
             for (size_t r = 0; r < vals.size(); ++r)
-                EXPECT_TRUE(cellMatches(vals[r], c["cells"][k][r]))
+                EXPECT_TRUE(test::cellMatches(vals[r], c["cells"][k][r], 1e-15))
                     << "column " << k << " row " << r << ": " << vals[r].repr();
         }
     }

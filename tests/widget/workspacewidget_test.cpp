@@ -2,8 +2,10 @@
 // its caption, shortcut, icon and slot; tool bars, the folder tree, drops, the version check
 // against a local server, themes, window style, sub-window arrangement and the title label.
 #include "config/settingsstore.h"
+#include "orvanelog.h"
 #include "ui/stylesheet/theme.h"
 #include "widget/basewidget/asker.h"
+#include "widget/guitestsupport.h"
 #include "widget/itemwindow.h"
 #include "widget/workspacewidget.h"
 
@@ -18,26 +20,10 @@
 
 using namespace orvane;
 using namespace orvane::gui;
+using orvane::test::FakeItemWindow;
+using orvane::test::ScriptedAsker;
 
 namespace {
-
-// Answers every question with the next scripted button and records what was asked.
-struct ScriptedAsker : Asker {
-    QList<QMessageBox::StandardButton> answers;
-    QStringList asked;
-    QMessageBox::StandardButton message(QWidget *, QMessageBox::Icon, const QString &title,
-                                        const QString &text, QMessageBox::StandardButtons) override
-    {
-        asked << title + "|" + text;
-        return answers.isEmpty() ? QMessageBox::Ok : answers.takeFirst();
-    }
-    QString folder(QWidget *, const QString &, const QString &) override { return "/tmp/chosen"; }
-    std::optional<QString> item(QWidget *, const QString &, const QString &, const QStringList &,
-                                int, bool) override
-    {
-        return QString("ggplot");
-    }
-};
 
 // A local HTTP server that answers every request with one fixed reply.
 struct OneReplyServer {
@@ -68,19 +54,6 @@ void setVersionUrl(const QString &url)
     config::ConfigSection online{{"versionurl", url.toStdString()}};
     config::baseconfig().config().root().setSection("online", online);
 }
-
-// A stand-in item window of the document area.
-class FakeItemWindow : public QWidget, public ItemWindow {
-public:
-    FakeItemWindow(QString type, const std::string &folder, const std::string &part)
-        : m_type(std::move(type))
-    {
-        info.set("rootitem", Value(folder));
-        info.set("childitem", Value(part));
-    }
-    QString widgettype() const override { return m_type; }
-    QString m_type;
-};
 
 } // namespace
 
@@ -115,6 +88,7 @@ private slots:
     void titleReachesTheFramelessLabel();
     void resetTextFollowsTheTranslator();
     void unbuiltWindowsSaySo();
+    void logTabShowsTheLogFile();
 
 private:
     ScriptedAsker m_asker;
@@ -495,18 +469,31 @@ void WorkspaceTest::resetTextFollowsTheTranslator()
 void WorkspaceTest::unbuiltWindowsSaySo()
 {
     Workspacewidget w(false);
-    w.pbt_ipythonopen->click();
+    w.opentestmodel();
     QCOMPARE(m_asker.asked.size(), 1);
     QVERIFY(m_asker.asked[0].startsWith("Not built yet|"));
 }
 
+void WorkspaceTest::logTabShowsTheLogFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("orvane.log");
+    installLogFile(path);
+    qInfo("a line for the log tab");
+    Workspacewidget w(false);
+    w.updatelog(0);
+    QVERIFY(w.logtextBrowser->toPlainText().isEmpty());
+    w.updatelog(1);
+    w.updatelog(1);
+    const QString shown = w.logtextBrowser->toPlainText();
+    QVERIFY(shown.startsWith(path));
+    QCOMPARE(shown.count("a line for the log tab"), 1);
+    qInstallMessageHandler(nullptr);
+}
+
 int main(int argc, char **argv)
 {
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    QApplication app(argc, argv);
-    WorkspaceTest t;
-    return QTest::qExec(&t, argc, argv);
+    return orvane::test::runInTemporaryHome<WorkspaceTest>(argc, argv);
 }
 
 #include "workspacewidget_test.moc"

@@ -146,6 +146,22 @@ def logo(path):
     big.save(path, sizes=[(16, 16), (24, 24), (32, 32), (48, 48), (64, 64), (128, 128), (256, 256)])
 
 
+def splash(path):
+    """The start-up movie: a current trace that steps down as a molecule passes the pore."""
+    frames = []
+    for k in range(12):
+        im = Image.new("RGB", (480, 270), (31, 95, 158))
+        d = ImageDraw.Draw(im)
+        d.text((24, 20), "Orvane", fill=(230, 237, 245))
+        pts = []
+        for x in range(0, 480, 4):
+            y = 170 + (40 if (x // 4 + k * 3) % 40 in range(12, 22) else 0)
+            pts.append((x, y))
+        d.line(pts, fill=(242, 166, 90), width=4)
+        frames.append(im)
+    frames[0].save(path, save_all=True, append_images=frames[1:], duration=80, loop=0)
+
+
 def main():
     files = []
     for style, (stroke, accent) in STYLES.items():
@@ -170,6 +186,9 @@ def main():
     logo(os.path.join(RES, "blue", "orvane.ico"))
     files.append(("blue/orvane.ico", "blue/orvane.ico"))
     files.append(("blue/logo.ico", "blue/orvane.ico"))
+    os.makedirs(os.path.join(RES, "splash"), exist_ok=True)
+    splash(os.path.join(RES, "splash", "splash.gif"))
+    files.append(("splash/splash.gif", "splash/splash.gif"))
     for qss in sorted(os.listdir(os.path.join(RES, "qss"))):
         files.append((f"qss/{qss}", f"qss/{qss}"))
     with open(os.path.join(RES, "style.qrc"), "w") as f:

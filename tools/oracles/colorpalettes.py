@@ -4,7 +4,7 @@
 The eight glasbey sets keep their first twelve colours as given here and take the rest, in
 order, from python3-colorcet's sets of the same name (Glasbey's method over the same hue and
 lightness ranges), skipping any colour already in the set, until each holds 256 colours.
-Run: /usr/bin/python3 tools/oracles/colorpalettes.py
+Run: /usr/bin/python3 tools/oracles/colorpalettes.py, then clang-format -i on the output.
 """
 import os
 

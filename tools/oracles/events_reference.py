@@ -341,11 +341,282 @@ def extremejump(initialTime, data, nsigma, fs, is_up):
     return rows, d1, progress
 
 
-def make_trace(seed, n, base, level, events, noise, nans=()):
+def level_walk(pt, pc, g, th, base_line, tol, current, vend):
+    """Onset, baseline window, group end and the end walk shared by the multi-level models."""
+    M = len(pt)
+    vs = pos(pt, g[0][0])
+    si = vs - 1
+    while abs(pc[si] - base_line) > tol and pc[si] < base_line and si > 0:
+        si -= 1
+    sp = int(pt[si])
+    bu = sp - 100 if sp - 100 > vend else vend
+    bw = current[bu:sp + 1]
+    tb = bw.mean() if bw.size else np.nan
+    tbs = bw.std() if bw.size else np.nan
+    ei = pos(pt, g[-1][0])
+    ep = int(pt[ei])
+    seq = list(pc[vs:ei + 1])
+    ei += 1
+    stopped = False
+    while ei < M:
+        v = pc[ei]
+        if v < th:
+            ep = int(pt[ei]); seq.append(v); ei += 1
+        elif th < v < base_line and abs(v - tb) > tol:
+            ei += 1
+        else:
+            stopped = True; break
+    if not stopped:
+        ei = M - 1
+    return vs, sp, bu, tb, tbs, ep, int(pt[ei]), np.array(seq)
+
+
+def multistepsorv(initialTime, data, th, base_line, fl, fl2, fs, prep, timeth):
+    if fl2 == 0.0:
+        fl2 = fl
+    current = np.array(data, dtype=float, copy=True)
+    smooth = predenoise(data, fs=fs, **prep)
+    pt, pc, groups = search(smooth, fl, th, False)
+    d1 = smooth.copy()
+    tol = fl / 3
+    vend, label, trec = 0, 0, 0.0
+    rows, progress = [], []
+    for k, g in enumerate(groups):
+        progress.append(int(k / len(groups) * 100))
+        label += 1
+        vs, sp, bu, tb, tbs, ep, vend_new, seq = level_walk(pt, pc, g, th, base_line, tol,
+                                                           current, vend)
+        vend = vend_new
+        if bu <= sp:
+            d1[bu:sp + 1] = tb
+        L = len(seq)
+        flags = [abs(seq[q] - seq[q + 1]) >= fl2 for q in range(L - 1)]
+        T0 = sp / fs * 1000 + initialTime
+        D = (vend - sp) / fs * 1000
+        tdiff = 0.0 if not rows else T0 - rows[-1][9] - trec
+        trec = D
+        ts = lambda q: int(pt[vs + q])
+        if not any(flags):
+            seg = current[sp:vend]
+            seg[seg > tb] = tb
+            charge = np.sum(tb - seg) / fs
+            lw = current[int(pt[vs]):ep + 1]
+            c, sr = lw.mean(), lw.std()
+            d1[sp + 1:vend] = c
+            rows.append([tb, tbs, c, c / tb, tb - c, (tb - c) / tb, D, charge, sr, T0, tdiff,
+                         -1, -1, label, 1, -1, 0])
+            continue
+        ks, kd, kt = [], [], []
+        kidx = [q for q, f in enumerate(flags) if f]
+        fk = kidx.pop(0)
+        kss = sp
+        st = seq[0:fk + 1]
+        kse = ts(fk)
+        ks.append(st.mean()); kd.append(st.std()); kt.append((kse - kss) / fs)
+        d1[kss + 1:kse + 1] = st.mean()
+        pe, ps, j, kss = 0, sp, fk + 1, kse
+        for q in kidx + [None]:
+            upto = L - 1 if q is None else q
+            e = ep if q is None else ts(q)
+            c = seq[j:upto + 1]
+            if abs(c.mean() - ks[-1]) < fl2 * 0.5 or (e - kse) / fs * 1000 < timeth:
+                a = seq[pe:upto + 1]
+                ks[-1], kd[-1], kt[-1] = a.mean(), a.std(), (e - ps) / fs
+                d1[ps + 1:e + 1] = a.mean()
+            else:
+                ks.append(c.mean()); kd.append(c.std()); kt.append((e - kss) / fs)
+                d1[kss + 1:e + 1] = c.mean()
+                pe, ps = j, kss
+            if q is not None:
+                j, kss, kse = q + 1, e, e
+        d1[ep + 1:vend + 1] = tb
+        seg = current[sp:vend]
+        seg[seg > tb] = tb
+        charge = np.sum(tb - seg) / fs
+        m = np.mean(ks)
+        n = len(ks)
+        rows.append([tb, tbs, m, m / tb, tb - m, (tb - m) / tb, D, charge, np.mean(kd), T0,
+                     tdiff, -1, -1, label, n, -1, 0])
+        for i in range(n):
+            rows.append([tb, tbs, ks[i], ks[i] / tb, tb - ks[i], (tb - ks[i]) / tb, kt[i] * 1000,
+                         0, kd[i], T0, tdiff, -1, -1, label, n, i, 0])
+    return rows, d1, progress
+
+
+def thin(t, c, fl, extra=None):
+    t, c = list(t), list(c)
+    extra = None if extra is None else list(extra)
+    while len(c) >= 2:
+        m = len(c)
+        close = [abs(c[q] - c[q + 1]) < fl for q in range(m - 1)]
+        if not any(close):
+            break
+        rem = close[:m - 2] + [False, close[m - 2]]
+        t = [v for v, r in zip(t, rem) if not r]
+        c = [v for v, r in zip(c, rem) if not r]
+        if extra is not None:
+            extra = [v for v, r in zip(extra, rem) if not r]
+    return t, c, extra
+
+
+def faraday(data, fl, fs, th, end_th, base_num, end_num, is_up, prep):
+    current = np.array(data, dtype=float, copy=True)
+    smooth = predenoise(data, fs=fs, **prep)
+    pt, pc = find_extreme(np.arange(smooth.size), smooth)
+    rt, rc = find_suspect(pt, pc, fl)
+    rt, rc, _ = thin(rt, rc, fl)
+    d1 = smooth.copy()
+    t1 = [q for q, v in enumerate(rc) if (v > th if is_up else v < th)]
+    n = current.size
+    rows, progress = [], []
+    for k, q in enumerate(t1):
+        progress.append(int(k / len(t1) * 100))
+        if q == 0:
+            continue
+        s = int(rt[q - 1])
+        start = max(s - base_num, 0)
+        bw = current[start:s]
+        b, bs = bw.mean(), bw.std()
+        j = int(rt[q])
+        while j < n:
+            m = current[j:j + end_num].mean()
+            if abs(m - b) > end_th and (m > b if is_up else m < b):
+                j += 1
+            else:
+                break
+        w = current[j:j + end_num]
+        far = np.where(w < b if is_up else w > b)[0]
+        e = j + int(far[0]) if far.size else j + end_num
+        D = (e - s) / fs
+        st = current[s:e]
+        L = st.max() if is_up else st.min()
+        if (L < b) if is_up else (L > b):
+            continue
+        d1[start:s] = b
+        d1[s:e] = L
+        Q = np.trapz(st, dx=1 / fs) if st.size >= 2 else 0.0
+        ch = Q - b * D if is_up else b * D - Q
+        dI = L - b if is_up else b - L
+        init = s / fs * 1000
+        tdiff = 0.0 if not rows else init - rows[-1][9] - rows[-1][6]
+        rows.append([b, bs, L, L / b, dI, dI / b, D * 1000, ch, st.std(), init, tdiff, -1, -1, k,
+                     1, -1, 0])
+    return rows, d1, progress
+
+
+def individual(data, fl, fs, prep):
+    R = np.array(data, dtype=float, copy=True)
+    Dn = predenoise(data, fs=fs, **prep)
+    P, V = find_extreme(np.arange(Dn.size), Dn)
+    a, b, c = V[:-2], V[1:-1], V[2:]
+    m = (np.abs(b - a) >= fl) | (np.abs(b - c) >= fl)
+    J, W = P[1:-1][m], V[1:-1][m]
+    ppos = np.arange(1, len(V) - 1)[m]
+    J, W, ppos = thin(J, W, fl, ppos)
+    L, w = [], []
+    for k in range(len(ppos)):
+        s0 = 0 if k == 0 else ppos[k - 1] + 1
+        e0 = ppos[k] + 1
+        L.append(V[s0:e0].mean()); w.append(e0 - s0)
+    while len(L) >= 2:
+        mm = len(L)
+        close = [abs(L[q] - L[q + 1]) < fl for q in range(mm - 1)]
+        if not any(close):
+            break
+        for q in range(mm - 1):
+            if close[q]:
+                L[q + 1] = (L[q] * w[q] + L[q + 1] * w[q + 1]) / (w[q] + w[q + 1])
+        rem = close[:mm - 2] + [False, close[mm - 2]]
+        L = [v for v, r in zip(L, rem) if not r]
+        w = [v for v, r in zip(w, rem) if not r]
+        J = [v for v, r in zip(J, rem) if not r]
+    K = len(J)
+    F = np.zeros(R.size)
+    a0 = 0
+    for k in range(K):
+        F[a0:int(J[k]) + 1] = L[k]
+        a0 = int(J[k]) + 1
+    T = R[int(J[K - 1]) + 1:].mean()
+    F[int(J[K - 2]) + 1:] = T
+    L[K - 1] = T
+    Jp = [0] + [int(v) for v in J]
+    d = [(Jp[k + 1] - Jp[k]) * 1000 / fs for k in range(K)]
+    mst = K - 2
+    L0 = L[0]
+    M = np.mean(L[1:K - 1]) if mst else np.nan
+    S = sum(d[1:K - 1])
+    rows = [[L0, M, 1, L0 - M, (L0 - M) / L0, S, mst, -1]]
+    for j in range(1, K - 1):
+        rows.append([L0, L[j], L[j] / L0, L0 - L[j], (L0 - L[j]) / L0, d[j], mst, j - 1])
+    return rows, F, []
+
+
+def kmeans_model(initialTime, data, th, base_line, fl, fs, ncl, ks, prep):
+    from scipy.signal import medfilt
+    from sklearn.cluster import KMeans
+    current = np.array(data, dtype=float, copy=True)
+    smooth = predenoise(data, fs=fs, **prep)
+    pt, pc, groups = search(smooth, fl, th, False)
+    d1 = smooth.copy()
+    lab = np.full(current.size, -1.0)
+    tol = fl / 3
+    vend = 0
+    res, progress = [], []
+    for k, g in enumerate(groups):
+        progress.append(int(k / len(groups) * 100))
+        vs, sp, bu, tb, tbs, ep, vend, _ = level_walk(pt, pc, g, th, base_line, tol, current, vend)
+        if bu <= sp:
+            d1[bu:sp + 1] = tb
+        a = int(pt[vs])
+        idx = np.arange(a, ep + 1)
+        ds = np.column_stack([idx / fs, current[idx]])
+        ds[:, 1] = medfilt(ds[:, 1], ks)
+        try:
+            km = KMeans(n_clusters=ncl, random_state=0, n_init=10).fit(ds)
+        except Exception:
+            continue
+        labels = km.labels_.copy()
+        cen = km.cluster_centers_
+        cnt = [np.sum(labels == i) for i in range(ncl)]
+        tab = np.column_stack([cen[:, 0], cen[:, 1], np.array(cnt) * (1 / fs * 1000), np.arange(ncl)])
+        tab = tab[np.argsort(tab[:, 1], kind="stable")]
+        while True:
+            dif = np.abs(np.diff(tab[:, 1])) < fl * 0.5
+            if not dif.any():
+                break
+            p = int(np.where(dif)[0][0])
+            tab[p, 1] = (tab[p, 1] + tab[p + 1, 1]) / 2
+            labels[labels == int(tab[p + 1, 3])] = int(tab[p, 3])
+            tab = np.delete(tab, p + 1, axis=0)
+        if np.any(tab[:, 1:3] == 0):
+            continue
+        lab[a:ep + 1] = labels
+        row = [tb, tbs]
+        tsum = 0.0
+        for c in range(ncl):
+            S = current[idx][labels == c]
+            if S.size == 0:
+                row += [0] * 6
+                continue
+            nc, nt = S.mean(), S.size / fs * 1000
+            tsum += nt
+            d1[idx[labels == c]] = nc
+            row += [nc, nc / tb, tb - nc, (tb - nc) / tb, nt, S.std()]
+        row += [tsum, sp / fs * 1000 + initialTime]
+        res.append(row)
+    t, i0 = 6 * ncl + 2, 6 * ncl + 3
+    for r in range(len(res)):
+        res[r].append(0.0 if r == 0 else res[r][i0] - res[r - 1][i0] - res[r - 1][t])
+    return res, np.column_stack([d1, lab]), progress
+
+
+def make_trace(seed, n, base, level, events, noise, nans=(), deeper=()):
     rng = np.random.RandomState(seed)
     x = base + rng.normal(0, noise, n)
     for s, e in events:
         x[s:e] = level + rng.normal(0, noise, e - s)
+    for s, e, lv in deeper:
+        x[s:e] = lv + rng.normal(0, noise, e - s)
     for s, e in nans:
         x[s:e] = np.nan
     return x
@@ -363,8 +634,15 @@ TRACES = {
                  events=[(0, 60), (500, 620), (680, 760), (1500, 1530), (2400, 3400),
                           (4200, 4290), (5200, 5380), (7900, 8000)],
                  nans=[(6300, 6310)]),
+    "idms": dict(seed=5, n=3000, base=100.0, level=60.0, noise=0.7, events=[(800, 2200)],
+                 deeper=[(1200, 1700, 30.0)]),
     "up": dict(seed=2, n=6000, base=20.0, level=80.0, noise=1.0,
                events=[(300, 420), (470, 520), (1500, 1700), (3000, 3060), (4500, 4900)]),
+    # Two- and three-level blockades for the multi-level models.
+    "levels": dict(seed=4, n=9000, base=100.0, level=60.0, noise=0.7,
+                   events=[(500, 800), (2000, 2300), (4000, 4150), (6000, 6600), (7600, 7700)],
+                   deeper=[(650, 800, 30.0), (2100, 2200, 35.0), (6200, 6400, 25.0),
+                           (6400, 6600, 45.0)]),
     "fitwindows": dict(seed=3, n=6000, base=100.0, level=40.0, noise=0.8,
                        events=[(400, 520), (1000, 1300), (2000, 2040), (3000, 3600),
                                (4500, 4700)]),
@@ -378,6 +656,13 @@ CASES = [
     ("fitwindows", "singleStepAdept2", dict(th=70.0, base=100.0, fl=10.0, is_up=False, prep=OFF)),
     ("up", "singleStepAdept2", dict(th=50.0, base=20.0, fl=10.0, is_up=True, prep=OFF)),
     ("fitwindows", "extremejump", dict(sigma=3)),
+    ("levels", "multistepsorv", dict(th=80.0, base=100.0, fl=10.0, fl2=12.0, timeth=0.3,
+                                     is_up=False, prep=OFF)),
+    ("levels", "faradayStep", dict(th=80.0, base=100.0, fl=10.0, is_up=False, prep=OFF)),
+    ("up", "faradayStep", dict(th=50.0, base=20.0, fl=10.0, is_up=True, prep=OFF)),
+    ("levels", "multistepKmeans", dict(th=80.0, base=100.0, fl=10.0, ncl=3, ks=11,
+                                       is_up=False, prep=OFF)),
+    ("idms", "IDMS", dict(th=80.0, base=100.0, fl=10.0, is_up=False, prep=OFF)),
 ]
 
 
@@ -386,11 +671,22 @@ def main():
     out = {"fs": fs, "initialTime": t0, "cases": []}
     for name, spec in TRACES.items():
         x = make_trace(spec["seed"], spec["n"], spec["base"], spec["level"], spec["events"],
-                       spec["noise"], spec.get("nans", ()))
+                       spec["noise"], spec.get("nans", ()), spec.get("deeper", ()))
         x.astype("<f8").tofile(os.path.join(OUT, name + ".f64"))
     for i, (trace, model, p) in enumerate(CASES):
         x = np.fromfile(os.path.join(OUT, trace + ".f64"), dtype="<f8")
-        if model == "extremejump":
+        if model == "multistepsorv":
+            rows, fit, prog = multistepsorv(t0, x, p["th"], p["base"], p["fl"], p["fl2"], fs,
+                                            p["prep"], p["timeth"])
+        elif model == "faradayStep":
+            rows, fit, prog = faraday(x, p["fl"], fs, p["th"], 2.0, 500, 50, p["is_up"],
+                                      p["prep"])
+        elif model == "IDMS":
+            rows, fit, prog = individual(x, p["fl"], fs, p["prep"])
+        elif model == "multistepKmeans":
+            rows, fit, prog = kmeans_model(t0, x, p["th"], p["base"], p["fl"], fs, p["ncl"],
+                                           p["ks"], p["prep"])
+        elif model == "extremejump":
             rows, fit, prog = extremejump(t0, x, p["sigma"], fs, False)
         elif model == "singleStepAdept2":
             rows, fit, prog = single_adept2(t0, x, p["th"], p["base"], p["fl"], fs, p["is_up"],

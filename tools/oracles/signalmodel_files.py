@@ -89,8 +89,8 @@ def frame_json(df):
             "values": [[float(v) for v in row] for row in df.values.astype(np.float64)]}
 
 
-def main():
-    os.makedirs(OUT, exist_ok=True)
+def main(out=OUT, write_json=True):
+    os.makedirs(out, exist_ok=True)
     expect = {}
 
     # Layout 2: signal 0 and 5 with tables, signal 2 without; a stray row of label 9.
@@ -99,7 +99,7 @@ def main():
     stray = event_table(9, 1)
     sigs = [(0, 100, 400, t0), (2, 600, 700, None), (5, 900, 1200, t5), (9, 1300, 1400, None)]
     with_stray = [(0, 100, 400, t0), (2, 600, 700, None), (5, 900, 1200, t5)]
-    path = os.path.join(OUT, "layout2_pytables.orvmd")
+    path = os.path.join(out, "layout2_pytables.orvmd")
     with tables.open_file(path, "w") as h5:
         filters = raw_group(h5, "3.1.0", "nA", "multistepsorv")
         g = h5.create_group(h5.root, "resdata", filters=filters)
@@ -116,7 +116,7 @@ def main():
     del sigs
 
     # Layout 2 of a model without signals, and without the last two optional attributes.
-    layout2(os.path.join(OUT, "layout2_nosignals.orvmd"), [], version="3.0.7",
+    layout2(os.path.join(out, "layout2_nosignals.orvmd"), [], version="3.0.7",
             optional="partial")
 
     # Layout 2 of stage tables (10 columns) of the individual multi-step analysis.
@@ -125,7 +125,7 @@ def main():
     stages = pd.DataFrame(np.arange(30, dtype=np.float64).reshape(3, 10), columns=stage_cols)
     stages["signalLabel"] = 1.0
     stages["marker"] = [0.0, 1.0, 0.0]
-    path = os.path.join(OUT, "layout2_idms.orvmd")
+    path = os.path.join(out, "layout2_idms.orvmd")
     with tables.open_file(path, "w") as h5:
         filters = raw_group(h5, "3.0.7", "pA", "IDMS")
         g = h5.create_group(h5.root, "resdata", filters=filters)
@@ -140,15 +140,19 @@ def main():
     recs = [("signal2", {"startindex": 100, "stopindex": 300, "name": 2, "signal": t2}),
             ("signal10", {"startindex": 500, "stopindex": 800, "name": 10, "signal": t10}),
             ("signal9", {"startindex": 1000, "stopindex": 1100, "name": 9, "signal": None})]
-    layout1(os.path.join(OUT, "layout1_pytables.orvmd"), recs)
+    layout1(os.path.join(out, "layout1_pytables.orvmd"), recs)
     expect["layout1_pytables"] = {
         "keys": ["signal2", "signal9", "signal10"],
         "tables": {"signal2": frame_json(t2), "signal10": frame_json(t10)},
     }
 
-    with open(os.path.join(OUT, "files.json"), "w") as f:
-        json.dump(expect, f, indent=1)
+    if write_json:
+        with open(os.path.join(out, "files.json"), "w") as f:
+            json.dump(expect, f, indent=1)
 
 
 if __name__ == "__main__":
     main()
+    # Small copies seed the reader's fuzzer.
+    N = 40
+    main(os.path.join(OUT, "seeds"), write_json=False)

@@ -127,6 +127,15 @@ def main(folder):
                      "t": {"dtype": "float64", "values": unix},
                      "p": {"dtype": "float64", "values": [1 + 0.5 * v + 0.25 * v * v for v in poly]}}})
 
+    # Names that collide after cleaning: groups "A B" and "AB"; in the group at position 1 two
+    # channels that both fall back to "ch1".
+    e = "<"
+    objs = [obj("/'A B'/'x'", (10, 1), {"fs": 10}, e),
+            obj("/'AB'/'Current (pA)'", (10, 1), {"wf_increment": 3e-06}, e),
+            obj("/'AB'/'x-y'", (10, 1), {"fs": 7, "NI_UnitDescription": "pA", "unit": "nA"}, e)]
+    data = segment(META | NEWOBJ | RAW, objs, struct.pack("<3d", 1.0, 2.0, 3.0))
+    write(folder, "names.tdms", data, {"sweeps": ["AB", "AB_1"], "channels": ["ch1", "ch1_1"]})
+
 
 if __name__ == "__main__":
     main(sys.argv[1])

@@ -5,6 +5,7 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <exception>
 #include <optional>
@@ -237,10 +238,14 @@ QVariantList Orvbaseline::fit(const Method &method, const orvane::ValueDict &kwa
         QList<double> baseline(qsizetype(n), 0.0);
         std::vector<std::string> errors(ys.size());
         std::vector<char> failed(ys.size(), 0);
+        // Only the first failing chunk is reported: chunks after a known failure are skipped.
+        std::atomic<size_t> firstFailed{ys.size()};
         double *out = baseline.data();
         orvane::parallel::run(
             ys.size(),
             [&](size_t i) {
+                if (i > firstFailed.load(std::memory_order_relaxed))
+                    return;
                 try {
                     std::vector<double> ybuf, xbuf;
                     std::span<const double> y = ys[i].toDouble(ybuf);
@@ -253,12 +258,15 @@ QVariantList Orvbaseline::fit(const Method &method, const orvane::ValueDict &kwa
                             "the method returned " + std::to_string(r.baseline.size()) +
                             " baseline values for " + std::to_string(y.size()) + " samples");
                     std::copy(r.baseline.begin(), r.baseline.end(), out + offsets[i]);
+                    return;
                 } catch (const std::exception &e) {
                     errors[i] = e.what();
-                    failed[i] = 1;
                 } catch (...) {
                     errors[i] = "the baseline method failed";
-                    failed[i] = 1;
+                }
+                failed[i] = 1;
+                size_t seen = firstFailed.load();
+                while (i < seen && !firstFailed.compare_exchange_weak(seen, i)) {
                 }
             },
             m_maxThreads);

@@ -49,8 +49,8 @@ private:
 };
 
 // Fits the baseline of a run of channel samples with one method of the baseline families,
-// piece by piece when the run is long, and reports it through resultsignal. Built on the GUI
-// thread for one fit, moved to a worker thread whose started signal calls run(). The pieces
+// chunk by chunk when the run is long, and reports it through resultsignal. Built on the GUI
+// thread for one fit, moved to a worker thread whose started signal calls run(). The chunks
 // are independent and are fitted on every core, then joined in order.
 class Orvbaseline : public QObject {
     Q_OBJECT
@@ -81,7 +81,7 @@ public:
 
     // The fit. Emits resultsignal once: [true, QList<double> baseline] or [false, message].
     void run();
-    // The x pieces and y pieces of a split, in order from the start (views, no copies).
+    // The x chunks and y chunks of a split, in order from the start (views, no copies).
     std::pair<std::vector<SampleView>, std::vector<SampleView>> splitgroup() const;
 
     // The method table of six families, built afresh on every call.
@@ -96,7 +96,7 @@ public:
     Family classification_baseline() const;
     Family misc_baseline() const;
 
-    // Threads the pieces are fitted on (0: every core).
+    // Threads the chunks are fitted on (0: every core).
     void setMaxThreads(size_t threads) { m_maxThreads = threads; }
 
 signals:

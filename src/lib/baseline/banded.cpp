@@ -163,14 +163,69 @@ SymBanded differencePenalty(size_t n, size_t order, double lam)
     return p;
 }
 
+namespace {
+
+// (P + diag(w)) z = w y for a pentadiagonal P by LDL^T, the factor and the forward
+// substitution fused in one pass over P, then one backward pass; the common second-order
+// case, on the path of every Whittaker iteration.
+bool pentadiagonalSolve(const SymBanded &penalty, std::span<const double> w,
+                        std::span<const double> y, std::vector<double> &z)
+{
+    const size_t n = y.size();
+    const double *p = penalty.raw().data();
+    thread_local std::vector<double> l1, l2, dinv;
+    l1.resize(n);
+    l2.resize(n);
+    dinv.resize(n);
+    z.resize(n);
+    double dPrev = 0, l1Prev = 0, zPrev = 0, zPrev2 = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const double a0 = p[3 * i] + w[i];
+        const double a1 = i >= 1 ? p[3 * i + 1] : 0.0;
+        const double a2 = i >= 2 ? p[3 * i + 2] : 0.0;
+        const double L2 = i >= 2 ? a2 * dinv[i - 2] : 0.0;
+        const double L1 = i >= 1 ? (a1 - a2 * l1Prev) * dinv[i - 1] : 0.0;
+        const double d = a0 - L1 * L1 * dPrev - L2 * a2;
+        if (!(d > 0))
+            return false;
+        l1[i] = L1;
+        l2[i] = L2;
+        dinv[i] = 1.0 / d;
+        const double zi = w[i] * y[i] - L1 * zPrev - L2 * zPrev2;
+        z[i] = zi;
+        zPrev2 = zPrev;
+        zPrev = zi;
+        dPrev = d;
+        l1Prev = L1;
+    }
+    double x1 = 0, x2 = 0; // x[i + 1], x[i + 2]
+    for (size_t i = n; i-- > 0;) {
+        const double a = i + 1 < n ? l1[i + 1] : 0.0;
+        const double b = i + 2 < n ? l2[i + 2] : 0.0;
+        const double xi = z[i] * dinv[i] - a * x1 - b * x2;
+        z[i] = xi;
+        x2 = x1;
+        x1 = xi;
+    }
+    return true;
+}
+
+} // namespace
+
 std::vector<double> whittakerSolve(const SymBanded &penalty, std::span<const double> w,
                                    std::span<const double> y)
 {
+    std::vector<double> z;
+    if (penalty.bandwidth() == 2 && y.size() > 2) {
+        if (!pentadiagonalSolve(penalty, w, y, z))
+            throw Error("the weighted penalized system is singular; check the weights and lam");
+        return z;
+    }
     SymBanded a = penalty;
     a.addDiagonal(w);
     if (!a.factor())
         throw Error("the weighted penalized system is singular; check the weights and lam");
-    std::vector<double> z(y.size());
+    z.resize(y.size());
     for (size_t i = 0; i < y.size(); ++i)
         z[i] = w[i] * y[i];
     a.solve(z);

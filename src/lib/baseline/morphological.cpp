@@ -19,7 +19,10 @@ size_t optimizeWindow(std::span<const double> y, const std::string &method,
     int64_t increment = 1, maxHits = 3;
     double windowTol = 1e-6;
     int64_t maxHalf = (int64_t(y.size()) - 1) / 2, minHalf = 1;
-    for (const auto &[key, v] : windowKwargs) {
+    for (const auto &entry : windowKwargs) {
+        // named references: lambdas cannot capture structured bindings before C++20's fix
+        const std::string &key = entry.first;
+        const Value &v = entry.second;
         auto needInt = [&](int64_t &out) {
             if (!v.isInt())
                 throw Error(method + ": window_kwargs '" + key + "' must be an integer");

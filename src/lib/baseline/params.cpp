@@ -31,9 +31,16 @@ const ValueDict &signature(std::string_view name)
 Params::Params(std::string_view method, const ValueDict &kwargs)
     : m_method(method), m_values(signature(method))
 {
+    // Methods that take **kwargs collect undeclared keys into window_kwargs (morphological
+    // methods: "increment", "max_hits" as the dialog sends them) or pad_kwargs.
+    const bool catchAll = m_values.contains("kwargs");
     for (const auto &[key, value] : kwargs) {
-        if (!m_values.contains(key))
-            throw Error(m_method + ": unknown parameter '" + key + "'");
+        if (key == "kwargs" || !m_values.contains(key)) {
+            if (!catchAll)
+                throw Error(m_method + ": unknown parameter '" + key + "'");
+            m_extra.set(key, value);
+            continue;
+        }
         m_values.set(key, value);
     }
 }
@@ -120,11 +127,17 @@ std::optional<std::vector<double>> Params::array(std::string_view key, size_t n)
 ValueDict Params::dict(std::string_view key) const
 {
     const Value &v = get(key);
-    if (v.isNone())
-        return {};
-    if (!v.isDict())
-        fail(key, "must be a dictionary, not " + v.repr());
-    return v.dict();
+    ValueDict out;
+    if (!v.isNone()) {
+        if (!v.isDict())
+            fail(key, "must be a dictionary, not " + v.repr());
+        out = v.dict();
+    }
+    const bool target =
+        key == "window_kwargs" || (key == "pad_kwargs" && !m_values.contains("window_kwargs"));
+    if (target)
+        out.update(m_extra);
+    return out;
 }
 
 double Params::positive(std::string_view key) const
@@ -232,6 +245,33 @@ double safeStd(std::span<const double> v, int ddof)
         s += (x - m) * (x - m);
     const double sd = std::sqrt(s / double(v.size() - size_t(ddof)));
     return sd > 0 && std::isfinite(sd) ? sd : std::numeric_limits<double>::epsilon();
+}
+
+Fit fitWithHistory(std::vector<double> baseline, std::span<const double> weights,
+                   std::span<const double> history)
+{
+    Fit f;
+    f.baseline = std::move(baseline);
+    f.params.set("weights", arrayValue(weights));
+    f.params.set("tol_history", arrayValue(history));
+    return f;
+}
+
+void quantileWeights(std::span<const double> y, std::span<const double> z, double q,
+                     std::optional<double> eps, std::span<const double> prior,
+                     std::vector<double> &w)
+{
+    if (!eps) {
+        double m = 0;
+        for (double v : z)
+            m = std::max(m, std::fabs(v));
+        eps = (m * 1e-6) * (m * 1e-6);
+    }
+    w.resize(y.size());
+    for (size_t j = 0; j < y.size(); ++j) {
+        const double r = y[j] - z[j];
+        w[j] = (prior.empty() ? 1.0 : prior[j]) * (r > 0 ? q : 1 - q) / std::sqrt(r * r + *eps);
+    }
 }
 
 } // namespace orvane::baseline

@@ -24,7 +24,8 @@ public:
     std::string text(std::string_view key) const;
     // A list of numbers or a float64 array of length n; nullopt when none.
     std::optional<std::vector<double>> array(std::string_view key, size_t n) const;
-    // A nested keyword dictionary (pad_kwargs, window_kwargs, ...), empty when none.
+    // A nested keyword dictionary (pad_kwargs, window_kwargs, ...), empty when none; holds the
+    // undeclared keys as well for a method that takes **kwargs.
     ValueDict dict(std::string_view key) const;
 
     // Range checks: value > 0, >= 0, within [lo, hi].
@@ -39,6 +40,7 @@ private:
     const Value &get(std::string_view key) const;
     std::string m_method;
     ValueDict m_values;
+    ValueDict m_extra;
 };
 
 // Checks the samples and x values a method is given; returns x (linspace(-1, 1) when empty).
@@ -57,5 +59,13 @@ double relativeDifference(std::span<const double> oldv, std::span<const double> 
 // normal double so that weights stay finite.
 double safeStd(std::span<const double> v, int ddof);
 double mean(std::span<const double> v);
+// A fit with its "weights" and "tol_history".
+Fit fitWithHistory(std::vector<double> baseline, std::span<const double> weights,
+                   std::span<const double> history);
+// Quantile-regression weights prior * (q above the fit, 1 - q below) / sqrt(r^2 + eps); without
+// eps, a millionth of the fit's largest magnitude, squared, keeps them finite where r vanishes.
+void quantileWeights(std::span<const double> y, std::span<const double> z, double q,
+                     std::optional<double> eps, std::span<const double> prior,
+                     std::vector<double> &w);
 
 } // namespace orvane::baseline

@@ -1,11 +1,13 @@
 // Polynomial baselines: plain, modified and improved modified fits, penalized (non-quadratic
-// cost) fits and quantile regression, all by weighted least squares on x mapped to [-1, 1].
+// cost) fits, quantile regression and robust local fits (loess), all by weighted least squares
+// on x mapped to [-1, 1].
 #include "lib/baseline/methods_p.h"
 #include "lib/baseline/params_p.h"
 #include "lib/baseline/polynomial_p.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace orvane::baseline {
 
@@ -293,27 +295,15 @@ Fit quant_reg(std::span<const double> y, std::span<const double> x, const ValueD
     const double q = p.number("quantile");
     if (!(q > 0 && q < 1))
         p.fail("quantile", "must be between 0 and 1");
-    const bool epsGiven = !p.isNone("eps");
-    const double epsValue = epsGiven ? p.nonNegative("eps") : 0.0;
+    const std::optional<double> eps =
+        p.isNone("eps") ? std::nullopt : std::optional<double>(p.nonNegative("eps"));
     PolyFitter f(s.x, s.order);
     f.setWeights(s.weights);
     Eigen::VectorXd coef;
     std::vector<double> z = f.fit(y, &coef);
     std::vector<double> w(y.size()), history;
     for (int64_t i = 0; i < maxIter; ++i) {
-        // Without eps: a millionth of the fit's largest magnitude, squared, keeps the
-        // weights finite where a residual vanishes.
-        double eps = epsValue;
-        if (!epsGiven) {
-            double m = 0;
-            for (double v : z)
-                m = std::max(m, std::fabs(v));
-            eps = (m * 1e-6) * (m * 1e-6);
-        }
-        for (size_t j = 0; j < y.size(); ++j) {
-            const double r = y[j] - z[j];
-            w[j] = s.weights[j] * (r > 0 ? q : 1 - q) / std::sqrt(r * r + eps);
-        }
+        quantileWeights(y, z, q, eps, s.weights, w);
         f.setWeights(w);
         std::vector<double> zn = f.fit(y, &coef);
         const double diff = relativeDifference(z, zn);
@@ -323,6 +313,175 @@ Fit quant_reg(std::span<const double> y, std::span<const double> x, const ValueD
             break;
     }
     return finish(std::move(z), s, p, coef, &history);
+}
+
+} // namespace impl
+} // namespace orvane::baseline
+
+namespace orvane::baseline {
+
+namespace {
+
+// Robustness weights: the square root of Tukey's bisquare of the scaled residuals (only
+// the positive ones unless symmetric).
+std::vector<double> tukeySquare(std::span<const double> r, double scale, bool symmetric)
+{
+    std::vector<double> w(r.size(), 1.0);
+    for (size_t i = 0; i < r.size(); ++i) {
+        if (!symmetric && !(r[i] > 0))
+            continue;
+        const double inner = r[i] / scale;
+        w[i] = std::max(0.0, 1 - inner * inner);
+    }
+    return w;
+}
+
+double medianAbsolute(std::span<const double> v)
+{
+    std::vector<double> a(v.size());
+    for (size_t i = 0; i < v.size(); ++i)
+        a[i] = std::fabs(v[i]);
+    const size_t n = a.size(), mid = n / 2;
+    std::nth_element(a.begin(), a.begin() + ptrdiff_t(mid), a.end());
+    double med = a[mid];
+    if (n % 2 == 0) {
+        const double lower = *std::max_element(a.begin(), a.begin() + ptrdiff_t(mid));
+        med = (med + lower) / 2;
+    }
+    return med / 0.6744897501960817;
+}
+
+struct LoessPlan {
+    std::vector<size_t> fits;                       // points fitted
+    std::vector<std::pair<size_t, size_t>> windows; // [left, right) per fit
+    std::vector<std::pair<size_t, size_t>> skips;   // [start, end) filled by interpolation
+};
+
+// Which points get their own local fit (all but those within delta of the last fitted one)
+// and the total_points nearest neighbours of each.
+LoessPlan loessPlan(std::span<const double> x, size_t total, double delta)
+{
+    const size_t n = x.size();
+    total = std::min(total, n);
+    LoessPlan plan;
+    size_t left = 0, right = total, skipStart = 0;
+    plan.fits.push_back(0);
+    plan.windows.emplace_back(left, right);
+    double skipRange = x[0] + delta;
+    for (size_t i = 1; i + 1 < n; ++i) {
+        const double xv = x[i];
+        if (xv < skipRange) {
+            if (!skipStart)
+                skipStart = i;
+            continue;
+        }
+        skipRange = xv + delta;
+        while (right < n && xv - x[left] > x[right] - xv) {
+            ++left;
+            ++right;
+        }
+        plan.fits.push_back(i);
+        plan.windows.emplace_back(left, right);
+        if (skipStart) {
+            plan.skips.emplace_back(skipStart - 1, i + 1);
+            skipStart = 0;
+        }
+    }
+    if (n > 1) {
+        plan.fits.push_back(n - 1);
+        plan.windows.emplace_back(n - total, n);
+        if (skipStart)
+            plan.skips.emplace_back(skipStart - 1, n);
+    }
+    return plan;
+}
+
+} // namespace
+
+namespace impl {
+
+Fit loess(std::span<const double> y, std::span<const double> x, const ValueDict &kwargs)
+{
+    Params p("loess", kwargs);
+    PolySetup s = polySetup(p, y, x);
+    const size_t n = y.size();
+    const size_t total = p.isNone("total_points")
+                             ? size_t(std::ceil(p.within("fraction", 0, 1) * double(n)))
+                             : size_t(p.integerAtLeast("total_points", 1));
+    if (total < size_t(s.order) + 1)
+        p.fail("total_points", "must be greater than poly_order");
+    if (total > n)
+        p.fail("total_points", "must not exceed the number of samples");
+    const double scale = p.positive("scale");
+    const double tol = p.number("tol");
+    const int64_t maxIter = p.integerAtLeast("max_iter", 0);
+    const bool symmetric = p.flag("symmetric_weights"), useThreshold = p.flag("use_threshold");
+    const bool useOriginal = p.flag("use_original");
+    const double numStd = p.nonNegative("num_std");
+    // x on [-1, 1] as the polynomial fits see it
+    std::vector<double> t(n);
+    const double lo = s.x.front(), hi = s.x.back();
+    for (size_t i = 0; i < n; ++i)
+        t[i] = hi > lo ? (2 * s.x[i] - (hi + lo)) / (hi - lo) : 0.0;
+    const double delta = p.isNone("delta") ? 0.01 * (t.back() - t.front()) : p.number("delta");
+    const LoessPlan plan = loessPlan(t, total, delta);
+    const int m = s.order + 1;
+    std::vector<double> sqrtW(n), work(y.begin(), y.end());
+    for (size_t i = 0; i < n; ++i)
+        sqrtW[i] = std::sqrt(s.weights[i]);
+    std::vector<double> z(y.begin(), y.end()), history;
+    for (int64_t it = 0; it <= maxIter; ++it) {
+        std::vector<double> next(n, 0.0);
+        for (size_t f = 0; f < plan.fits.size(); ++f) {
+            const size_t idx = plan.fits[f];
+            const auto [l, r] = plan.windows[f];
+            const double dmax = std::max(std::fabs(t[l] - t[idx]), std::fabs(t[r - 1] - t[idx]));
+            Eigen::MatrixXd A(Eigen::Index(r - l), m);
+            Eigen::VectorXd b(Eigen::Index(r - l));
+            for (size_t k = l; k < r; ++k) {
+                double d = dmax > 0 ? std::fabs(t[k] - t[idx]) / dmax : 0.0;
+                d = 1 - d * d * d;
+                const double kernel = std::sqrt(d * d * d) * sqrtW[k];
+                double v = 1;
+                for (int j = 0; j < m; ++j) {
+                    A(Eigen::Index(k - l), j) = kernel * v;
+                    v *= t[k];
+                }
+                b[Eigen::Index(k - l)] = kernel * work[k];
+            }
+            const Eigen::VectorXd c = A.colPivHouseholderQr().solve(b);
+            double v = 1, sum = 0;
+            for (int j = 0; j < m; ++j) {
+                sum += c[j] * v;
+                v *= t[idx];
+            }
+            next[idx] = sum;
+        }
+        for (const auto &[a, e] : plan.skips) {
+            const double ys = next[a], ye = next[e - 1];
+            for (size_t k = a + 1; k + 1 < e; ++k)
+                next[k] = ys + (t[k] - t[a]) * ((ye - ys) / (t[e - 1] - t[a]));
+        }
+        const double diff = relativeDifference(z, next);
+        z.swap(next);
+        history.push_back(diff);
+        if (diff < tol)
+            break;
+        if (useThreshold) {
+            const double sd = stdOf(work, z);
+            for (size_t i = 0; i < n; ++i)
+                work[i] = std::min(useOriginal ? y[i] : work[i], z[i] + numStd * sd);
+        } else {
+            std::vector<double> resid(n);
+            for (size_t i = 0; i < n; ++i)
+                resid[i] = work[i] - z[i];
+            const double mad = medianAbsolute(resid);
+            for (double &v : resid)
+                v /= mad;
+            sqrtW = tukeySquare(resid, scale, symmetric);
+        }
+    }
+    return fitWithHistory(std::move(z), sqrtW, history);
 }
 
 } // namespace impl

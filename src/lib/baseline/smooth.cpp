@@ -61,7 +61,6 @@ Fit noise_median(std::span<const double> y, std::span<const double> x, const Val
     const size_t n = y.size();
     const size_t h = p.isNone("half_window") ? 2 * optimizeWindow(y, "noise_median", {})
                                              : size_t(p.integerAtLeast("half_window", 1));
-    const size_t window = 2 * h + 1;
     const size_t sh =
         p.isNone("smooth_half_window") ? h : size_t(p.integerAtLeast("smooth_half_window", 0));
     const double sigma = p.isNone("sigma") ? double(2 * sh + 1) / 6 : p.positive("sigma");

@@ -1,12 +1,14 @@
 // Whittaker-smoother baselines: asymmetric and reweighted penalized least squares, each
 // iteration one banded solve of (W + lam D^T D) z = W y.
 #include "lib/baseline/methods_p.h"
+#include "lib/baseline/polynomial_p.h"
 #include "lib/baseline/util_p.h"
 #include "lib/baseline/whittaker_p.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace orvane::baseline {
 
@@ -37,17 +39,45 @@ void aslsWeights(std::span<const double> y, std::span<const double> z, double p,
 
 namespace {
 
-std::vector<double> negativeResiduals(std::span<const double> y, std::span<const double> z)
+// Count, mean and sample standard deviation (ddof 1, never 0) of the negative residuals
+// y - z, in two passes as numpy computes them, without gathering them.
+struct NegativeStats {
+    size_t count = 0;
+    double mean = 0, std = 0;
+};
+NegativeStats negativeStats(std::span<const double> y, std::span<const double> z)
 {
-    std::vector<double> neg;
-    for (size_t i = 0; i < y.size(); ++i)
-        if (y[i] - z[i] < 0)
-            neg.push_back(y[i] - z[i]);
-    return neg;
+    NegativeStats s;
+    double sum = 0;
+    for (size_t i = 0; i < y.size(); ++i) {
+        const double r = y[i] - z[i];
+        if (r < 0) {
+            sum += r;
+            ++s.count;
+        }
+    }
+    if (s.count < 2)
+        return s;
+    s.mean = sum / double(s.count);
+    double sq = 0;
+    for (size_t i = 0; i < y.size(); ++i) {
+        const double r = y[i] - z[i];
+        if (r < 0)
+            sq += (r - s.mean) * (r - s.mean);
+    }
+    s.std = std::sqrt(sq / double(s.count - 1));
+    if (!(s.std > 0) || !std::isfinite(s.std))
+        s.std = std::numeric_limits<double>::epsilon();
+    return s;
 }
 
 double expit(double x)
 {
+    // beyond +-700 exp over- or underflows; the limits are exact there
+    if (x < -700)
+        return 0.0;
+    if (x > 700)
+        return 1.0;
     return 1.0 / (1.0 + std::exp(-x));
 }
 
@@ -88,12 +118,13 @@ bool airplsWeights(std::span<const double> y, std::span<const double> z, int ite
 
 bool arplsWeights(std::span<const double> y, std::span<const double> z, std::vector<double> &w)
 {
-    const std::vector<double> neg = negativeResiduals(y, z);
-    w.assign(y.size(), 0.0);
-    if (neg.size() < 2)
+    const NegativeStats st = negativeStats(y, z);
+    w.resize(y.size());
+    if (st.count < 2) {
+        std::fill(w.begin(), w.end(), 0.0);
         return false;
-    const double sd = safeStd(neg, 1);
-    const double m = mean(neg);
+    }
+    const double sd = st.std, m = st.mean;
     for (size_t i = 0; i < y.size(); ++i)
         w[i] = expit(-(2 / sd) * ((y[i] - z[i]) - (2 * sd - m)));
     return true;
@@ -102,12 +133,13 @@ bool arplsWeights(std::span<const double> y, std::span<const double> z, std::vec
 bool drplsWeights(std::span<const double> y, std::span<const double> z, int iteration,
                   std::vector<double> &w)
 {
-    const std::vector<double> neg = negativeResiduals(y, z);
-    w.assign(y.size(), 0.0);
-    if (neg.size() < 2)
+    const NegativeStats st = negativeStats(y, z);
+    w.resize(y.size());
+    if (st.count < 2) {
+        std::fill(w.begin(), w.end(), 0.0);
         return false;
-    const double sd = safeStd(neg, 1);
-    const double m = mean(neg);
+    }
+    const double sd = st.std, m = st.mean;
     const double scale = std::exp(double(iteration)) / sd;
     for (size_t i = 0; i < y.size(); ++i) {
         const double inner = scale * ((y[i] - z[i]) - (2 * sd - m));
@@ -119,11 +151,13 @@ bool drplsWeights(std::span<const double> y, std::span<const double> z, int iter
 bool iarplsWeights(std::span<const double> y, std::span<const double> z, int iteration,
                    std::vector<double> &w)
 {
-    const std::vector<double> neg = negativeResiduals(y, z);
-    w.assign(y.size(), 0.0);
-    if (neg.size() < 2)
+    const NegativeStats st = negativeStats(y, z);
+    w.resize(y.size());
+    if (st.count < 2) {
+        std::fill(w.begin(), w.end(), 0.0);
         return false;
-    const double sd = safeStd(neg, 1);
+    }
+    const double sd = st.std;
     const double scale = std::exp(double(iteration)) / sd;
     for (size_t i = 0; i < y.size(); ++i) {
         const double inner = scale * ((y[i] - z[i]) - 2 * sd);
@@ -138,14 +172,25 @@ bool asplsWeights(std::span<const double> y, std::span<const double> z, double c
     residual.resize(y.size());
     for (size_t i = 0; i < y.size(); ++i)
         residual[i] = y[i] - z[i];
-    const std::vector<double> neg = negativeResiduals(y, z);
-    w.assign(y.size(), 0.0);
-    if (neg.size() < 2)
+    const NegativeStats st = negativeStats(y, z);
+    w.resize(y.size());
+    if (st.count < 2) {
+        std::fill(w.begin(), w.end(), 0.0);
         return false;
-    const double sd = safeStd(neg, 1);
+    }
+    const double sd = st.std;
     for (size_t i = 0; i < y.size(); ++i)
         w[i] = expit(-(coef / sd) * (residual[i] - sd));
     return true;
+}
+
+void asplsAlpha(std::span<const double> residual, std::vector<double> &alpha)
+{
+    double amax = 0;
+    for (double r : residual)
+        amax = std::max(amax, std::fabs(r));
+    for (size_t i = 0; i < residual.size(); ++i)
+        alpha[i] = std::fabs(residual[i]) / amax;
 }
 
 void psalsaWeights(std::span<const double> y, std::span<const double> z, double p, double k,
@@ -205,35 +250,6 @@ std::vector<double> derpsalsaPartialWeights(std::span<const double> y, const Par
     return partial;
 }
 
-namespace {
-
-// The common loop: solve, reweight, stop when the weights change less than tol.
-// reweight(z, iteration, newWeights) returns false to exit early (the old weights stay).
-template <typename Reweight>
-Fit whittakerLoop(std::span<const double> y, WhittakerSetup &s, const Params &p, int firstIter,
-                  Reweight reweight)
-{
-    const int64_t maxIter = p.integerAtLeast("max_iter", 0);
-    const double tol = p.number("tol");
-    std::vector<double> z, nw;
-    std::vector<double> history;
-    for (int64_t i = 0; i <= maxIter; ++i) {
-        z = whittakerSolve(s.penalty, s.weights, y);
-        double diff = 0;
-        if (!reweight(z, int(i) + firstIter, nw, diff))
-            break;
-        history.push_back(diff);
-        if (diff < tol)
-            break;
-        s.weights.swap(nw);
-    }
-    Fit f;
-    f.baseline = std::move(z);
-    f.params.set("weights", arrayValue(s.weights));
-    f.params.set("tol_history", arrayValue(history));
-    return f;
-}
-
 double checkedP(const Params &p)
 {
     const double v = p.number("p");
@@ -242,12 +258,67 @@ double checkedP(const Params &p)
     return v;
 }
 
-} // namespace
+Fit iterateWeights(const Params &p, std::vector<double> weights, const Reweighting &r)
+{
+    const int64_t maxIter = p.integerAtLeast("max_iter", 0);
+    const double tol = p.number("tol");
+    std::vector<double> z, nw, history;
+    for (int64_t i = 0; i <= maxIter; ++i) {
+        const int it = int(i) + r.first;
+        z = r.solve(weights, it);
+        std::optional<double> measure;
+        if (!r.reweight(z, it, nw, measure))
+            break;
+        const double diff = measure.value_or(relativeDifference(weights, nw));
+        history.push_back(diff);
+        if (diff < tol)
+            break;
+        weights.swap(nw);
+        if (r.next)
+            r.next();
+    }
+    return fitWithHistory(std::move(z), weights, history);
+}
 
-// Polynomial least squares of the given order through (x, y) evaluated at x (with x mapped
-// onto [-1, 1]); defined with the polynomial family.
-std::vector<double> polyFitValues(std::span<const double> x, std::span<const double> y,
-                                  std::span<const double> w, int order);
+Fit reweightedFit(std::string_view kind, std::span<const double> y, const Params &p,
+                  std::vector<double> weights, const WeightedSolve &solve)
+{
+    const bool hasP = kind == "asls" || kind == "psalsa" || kind == "derpsalsa";
+    const double pv = hasP ? checkedP(p) : 0.0;
+    const double k = kind == "psalsa" || kind == "derpsalsa" ? psalsaK(p, y) : 0.0;
+    const bool normalize = kind == "airpls" && p.flag("normalize_weights");
+    std::vector<double> partial;
+    if (kind == "derpsalsa")
+        partial = derpsalsaPartialWeights(y, p);
+    double yL1 = 0;
+    for (double v : y)
+        yL1 += std::fabs(v);
+    Reweighting r;
+    // airpls and iarpls count iterations from 1
+    r.first = kind == "airpls" || kind == "iarpls" ? 1 : 0;
+    r.solve = [&](const std::vector<double> &w, int) { return solve(w); };
+    r.reweight = [&](const std::vector<double> &z, int it, std::vector<double> &nw,
+                     std::optional<double> &measure) {
+        if (kind == "asls") {
+            aslsWeights(y, z, pv, nw);
+        } else if (kind == "airpls") {
+            double l1 = 0;
+            if (!airplsWeights(y, z, it, normalize, nw, l1))
+                return false;
+            measure = l1 / yL1;
+        } else if (kind == "arpls") {
+            return arplsWeights(y, z, nw);
+        } else if (kind == "iarpls") {
+            return iarplsWeights(y, z, it, nw);
+        } else if (kind == "psalsa") {
+            psalsaWeights(y, z, pv, k, nw);
+        } else {
+            derpsalsaWeights(y, z, pv, k, partial, nw);
+        }
+        return true;
+    };
+    return iterateWeights(p, std::move(weights), r);
+}
 
 namespace impl {
 
@@ -255,12 +326,9 @@ Fit asls(std::span<const double> y, std::span<const double> x, const ValueDict &
 {
     Params p("asls", kwargs);
     checkedX("asls", y, x);
-    const double pv = checkedP(p);
     WhittakerSetup s = whittakerSetup(p, y.size());
-    return whittakerLoop(y, s, p, 0, [&](auto &z, int, auto &nw, double &diff) {
-        aslsWeights(y, z, pv, nw);
-        diff = relativeDifference(s.weights, nw);
-        return true;
+    return reweightedFit("asls", y, p, s.weights, [&](const std::vector<double> &w) {
+        return whittakerSolve(s.penalty, w, y);
     });
 }
 
@@ -283,31 +351,26 @@ Fit iasls(std::span<const double> y, std::span<const double> x, const ValueDict 
             s.penalty.at(i, d) += d1.at(i, d);
     std::vector<double> d1y(n);
     d1.multiply(y, d1y);
-    const int64_t maxIter = p.integerAtLeast("max_iter", 0);
-    const double tol = p.number("tol");
-    std::vector<double> z(n), nw, w2(n), history;
-    for (int64_t i = 0; i <= maxIter; ++i) {
+    Reweighting r;
+    r.solve = [&](const std::vector<double> &w, int) {
         SymBanded a = s.penalty;
+        std::vector<double> z(n), w2(n);
         for (size_t j = 0; j < n; ++j) {
-            w2[j] = s.weights[j] * s.weights[j];
+            w2[j] = w[j] * w[j];
             z[j] = w2[j] * y[j] + d1y[j];
         }
         a.addDiagonal(w2);
         if (!a.factor())
             throw Error("iasls: the weighted penalized system is singular");
         a.solve(z);
+        return z;
+    };
+    r.reweight = [&](const std::vector<double> &z, int, std::vector<double> &nw,
+                     std::optional<double> &) {
         aslsWeights(y, z, pv, nw);
-        const double diff = relativeDifference(s.weights, nw);
-        history.push_back(diff);
-        if (diff < tol)
-            break;
-        s.weights.swap(nw);
-    }
-    Fit f;
-    f.baseline = std::move(z);
-    f.params.set("weights", arrayValue(s.weights));
-    f.params.set("tol_history", arrayValue(history));
-    return f;
+        return true;
+    };
+    return iterateWeights(p, std::move(s.weights), r);
 }
 
 Fit airpls(std::span<const double> y, std::span<const double> x, const ValueDict &kwargs)
@@ -315,16 +378,8 @@ Fit airpls(std::span<const double> y, std::span<const double> x, const ValueDict
     Params p("airpls", kwargs);
     checkedX("airpls", y, x);
     WhittakerSetup s = whittakerSetup(p, y.size());
-    const bool normalize = p.flag("normalize_weights");
-    double yL1 = 0;
-    for (double v : y)
-        yL1 += std::fabs(v);
-    return whittakerLoop(y, s, p, 1, [&](auto &z, int it, auto &nw, double &diff) {
-        double l1 = 0;
-        if (!airplsWeights(y, z, it, normalize, nw, l1))
-            return false;
-        diff = l1 / yL1;
-        return true;
+    return reweightedFit("airpls", y, p, s.weights, [&](const std::vector<double> &w) {
+        return whittakerSolve(s.penalty, w, y);
     });
 }
 
@@ -333,11 +388,8 @@ Fit arpls(std::span<const double> y, std::span<const double> x, const ValueDict 
     Params p("arpls", kwargs);
     checkedX("arpls", y, x);
     WhittakerSetup s = whittakerSetup(p, y.size());
-    return whittakerLoop(y, s, p, 0, [&](auto &z, int, auto &nw, double &diff) {
-        if (!arplsWeights(y, z, nw))
-            return false;
-        diff = relativeDifference(s.weights, nw);
-        return true;
+    return reweightedFit("arpls", y, p, s.weights, [&](const std::vector<double> &w) {
+        return whittakerSolve(s.penalty, w, y);
     });
 }
 
@@ -346,11 +398,8 @@ Fit iarpls(std::span<const double> y, std::span<const double> x, const ValueDict
     Params p("iarpls", kwargs);
     checkedX("iarpls", y, x);
     WhittakerSetup s = whittakerSetup(p, y.size());
-    return whittakerLoop(y, s, p, 1, [&](auto &z, int it, auto &nw, double &diff) {
-        if (!iarplsWeights(y, z, it, nw))
-            return false;
-        diff = relativeDifference(s.weights, nw);
-        return true;
+    return reweightedFit("iarpls", y, p, s.weights, [&](const std::vector<double> &w) {
+        return whittakerSolve(s.penalty, w, y);
     });
 }
 
@@ -363,45 +412,36 @@ Fit drpls(std::span<const double> y, std::span<const double> x, const ValueDict 
     WhittakerSetup s = whittakerSetup(p, n, "lam", 2);
     const SymBanded d1 = differencePenalty(n, 1, 1.0);
     const size_t k = s.diffOrder;
-    const int64_t maxIter = p.integerAtLeast("max_iter", 0);
-    const double tol = p.number("tol");
-    std::vector<double> z(n), nw, history;
     auto sym = [](const SymBanded &m, size_t i, ptrdiff_t d) -> double {
         // A[i][i + d] of a symmetric band matrix
-        const size_t kk = m.bandwidth();
-        if (size_t(std::abs(d)) > kk)
+        if (size_t(std::abs(d)) > m.bandwidth())
             return 0.0;
         return d <= 0 ? m.at(i, size_t(-d)) : m.at(i + size_t(d), size_t(d));
     };
-    for (int64_t it = 1; it <= maxIter + 1; ++it) {
+    Reweighting r;
+    r.first = 1;
+    r.solve = [&](const std::vector<double> &w, int) {
         // (W + D1^T D1 + (I - eta W) lam Dn^T Dn) z = W y
         Banded a(n, k);
+        std::vector<double> z(n);
         for (size_t i = 0; i < n; ++i) {
-            const double scale = 1 - eta * s.weights[i];
+            const double scale = 1 - eta * w[i];
             for (ptrdiff_t d = -ptrdiff_t(k); d <= ptrdiff_t(k); ++d) {
                 if (ptrdiff_t(i) + d < 0 || ptrdiff_t(i) + d >= ptrdiff_t(n))
                     continue;
                 a.at(i, d) = scale * sym(s.penalty, i, d) + sym(d1, i, d);
             }
-            a.at(i, 0) += s.weights[i];
-            z[i] = s.weights[i] * y[i];
+            a.at(i, 0) += w[i];
+            z[i] = w[i] * y[i];
         }
         if (!a.factor())
             throw Error("drpls: the weighted penalized system is singular");
         a.solve(z);
-        if (!drplsWeights(y, z, int(it), nw))
-            break;
-        const double diff = relativeDifference(s.weights, nw);
-        history.push_back(diff);
-        if (diff < tol)
-            break;
-        s.weights.swap(nw);
-    }
-    Fit f;
-    f.baseline = std::move(z);
-    f.params.set("weights", arrayValue(s.weights));
-    f.params.set("tol_history", arrayValue(history));
-    return f;
+        return z;
+    };
+    r.reweight = [&](const std::vector<double> &z, int it, std::vector<double> &nw,
+                     std::optional<double> &) { return drplsWeights(y, z, it, nw); };
+    return iterateWeights(p, std::move(s.weights), r);
 }
 
 Fit aspls(std::span<const double> y, std::span<const double> x, const ValueDict &kwargs)
@@ -413,12 +453,12 @@ Fit aspls(std::span<const double> y, std::span<const double> x, const ValueDict 
     std::vector<double> alpha = p.array("alpha", n).value_or(std::vector<double>(n, 1.0));
     const double coef = p.positive("asymmetric_coef");
     const size_t k = s.diffOrder;
-    const int64_t maxIter = p.integerAtLeast("max_iter", 0);
-    const double tol = p.number("tol");
-    std::vector<double> z(n), nw, residual, history;
-    for (int64_t it = 0; it <= maxIter; ++it) {
+    std::vector<double> residual;
+    Reweighting r;
+    r.solve = [&](const std::vector<double> &w, int) {
         // (W + alpha lam D^T D) z = W y, alpha scaling the rows of the penalty
         Banded a(n, k);
+        std::vector<double> z(n);
         for (size_t i = 0; i < n; ++i) {
             for (ptrdiff_t d = -ptrdiff_t(k); d <= ptrdiff_t(k); ++d) {
                 const ptrdiff_t j = ptrdiff_t(i) + d;
@@ -428,30 +468,19 @@ Fit aspls(std::span<const double> y, std::span<const double> x, const ValueDict 
                     d <= 0 ? s.penalty.at(i, size_t(-d)) : s.penalty.at(size_t(j), size_t(d));
                 a.at(i, d) = alpha[i] * pv;
             }
-            a.at(i, 0) += s.weights[i];
-            z[i] = s.weights[i] * y[i];
+            a.at(i, 0) += w[i];
+            z[i] = w[i] * y[i];
         }
         if (!a.factor())
             throw Error("aspls: the weighted penalized system is singular");
         a.solve(z);
-        if (!asplsWeights(y, z, coef, nw, residual))
-            break;
-        const double diff = relativeDifference(s.weights, nw);
-        history.push_back(diff);
-        if (diff < tol)
-            break;
-        s.weights.swap(nw);
-        double amax = 0;
-        for (double r : residual)
-            amax = std::max(amax, std::fabs(r));
-        for (size_t i = 0; i < n; ++i)
-            alpha[i] = std::fabs(residual[i]) / amax;
-    }
-    Fit f;
-    f.baseline = std::move(z);
-    f.params.set("weights", arrayValue(s.weights));
+        return z;
+    };
+    r.reweight = [&](const std::vector<double> &z, int, std::vector<double> &nw,
+                     std::optional<double> &) { return asplsWeights(y, z, coef, nw, residual); };
+    r.next = [&] { asplsAlpha(residual, alpha); };
+    Fit f = iterateWeights(p, std::move(s.weights), r);
     f.params.set("alpha", arrayValue(alpha));
-    f.params.set("tol_history", arrayValue(history));
     return f;
 }
 
@@ -459,13 +488,9 @@ Fit psalsa(std::span<const double> y, std::span<const double> x, const ValueDict
 {
     Params p("psalsa", kwargs);
     checkedX("psalsa", y, x);
-    const double pv = checkedP(p);
     WhittakerSetup s = whittakerSetup(p, y.size());
-    const double k = psalsaK(p, y);
-    return whittakerLoop(y, s, p, 0, [&](auto &z, int, auto &nw, double &diff) {
-        psalsaWeights(y, z, pv, k, nw);
-        diff = relativeDifference(s.weights, nw);
-        return true;
+    return reweightedFit("psalsa", y, p, s.weights, [&](const std::vector<double> &w) {
+        return whittakerSolve(s.penalty, w, y);
     });
 }
 
@@ -473,14 +498,9 @@ Fit derpsalsa(std::span<const double> y, std::span<const double> x, const ValueD
 {
     Params p("derpsalsa", kwargs);
     checkedX("derpsalsa", y, x);
-    const double pv = checkedP(p);
     WhittakerSetup s = whittakerSetup(p, y.size());
-    const double k = psalsaK(p, y);
-    const std::vector<double> partial = derpsalsaPartialWeights(y, p);
-    return whittakerLoop(y, s, p, 0, [&](auto &z, int, auto &nw, double &diff) {
-        derpsalsaWeights(y, z, pv, k, partial, nw);
-        diff = relativeDifference(s.weights, nw);
-        return true;
+    return reweightedFit("derpsalsa", y, p, s.weights, [&](const std::vector<double> &w) {
+        return whittakerSolve(s.penalty, w, y);
     });
 }
 

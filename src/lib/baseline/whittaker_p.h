@@ -3,6 +3,9 @@
 #include "lib/baseline/banded_p.h"
 #include "lib/baseline/params_p.h"
 
+#include <functional>
+#include <optional>
+
 namespace orvane::baseline {
 
 // What every Whittaker-type fit starts from: the checked lam and difference order, the
@@ -37,5 +40,32 @@ void derpsalsaWeights(std::span<const double> y, std::span<const double> z, doub
 std::vector<double> derpsalsaPartialWeights(std::span<const double> y, const Params &p);
 // k of psalsa and derpsalsa: the given value or std(y) / 10.
 double psalsaK(const Params &p, std::span<const double> y);
+
+// p of the asymmetric weights, strictly between 0 and 1.
+double checkedP(const Params &p);
+
+// Solves the smoother for the given weights and returns the fitted values.
+using WeightedSolve = std::function<std::vector<double>(const std::vector<double> &w)>;
+// One reweighted fit: solve(w, it) fits for the weights; reweight(z, it, nw) gives the next
+// weights (false: stop, keeping w) and may set its own convergence measure (else the relative
+// change of the weights); next() runs when the iteration goes on. Iterations count from first.
+struct Reweighting {
+    std::function<std::vector<double>(const std::vector<double> &w, int it)> solve;
+    std::function<bool(const std::vector<double> &z, int it, std::vector<double> &nw,
+                       std::optional<double> &measure)>
+        reweight;
+    std::function<void()> next;
+    int first = 0;
+};
+// Runs max_iter + 1 rounds at most, stopping below tol; the Fit holds the baseline, "weights"
+// and "tol_history".
+Fit iterateWeights(const Params &p, std::vector<double> weights, const Reweighting &r);
+// aspls: alpha = |residual| / max |residual|.
+void asplsAlpha(std::span<const double> residual, std::vector<double> &alpha);
+
+// The reweighting loop of asls, airpls, arpls, iarpls, psalsa and derpsalsa (`kind`), shared
+// by the Whittaker and P-spline versions: solve, reweight, stop when the weights settle.
+Fit reweightedFit(std::string_view kind, std::span<const double> y, const Params &p,
+                  std::vector<double> weights, const WeightedSolve &solve);
 
 } // namespace orvane::baseline

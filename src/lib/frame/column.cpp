@@ -211,7 +211,7 @@ bool valueTruth(const Value &v)
 
 // ---------------------------------------------------------------- construction
 
-Column::Column(DType type, size_t n) : m_type(type)
+Column::Column(DType type, size_t n)
 {
     switch (type) {
     case DType::Float64:
@@ -242,21 +242,18 @@ Column::Column(DType type, size_t n) : m_type(type)
 Column Column::float64(std::vector<double> values)
 {
     Column c;
-    c.m_type = DType::Float64;
     c.m_data = std::move(values);
     return c;
 }
 Column Column::float32(std::vector<float> values)
 {
     Column c;
-    c.m_type = DType::Float32;
     c.m_data = std::move(values);
     return c;
 }
 Column Column::int64(std::vector<int64_t> values)
 {
     Column c;
-    c.m_type = DType::Int64;
     c.m_data = std::move(values);
     return c;
 }
@@ -265,21 +262,18 @@ Column Column::boolean(std::vector<uint8_t> values)
     for (auto &b : values)
         b = b ? 1 : 0;
     Column c;
-    c.m_type = DType::Bool;
     c.m_data = std::move(values);
     return c;
 }
 Column Column::object(ValueList values)
 {
     Column c;
-    c.m_type = DType::Object;
     c.m_data = std::move(values);
     return c;
 }
 Column Column::datetime64(std::vector<int64_t> nanoseconds)
 {
     Column c;
-    c.m_type = DType::DateTime64;
     c.m_data = DateTimes{std::move(nanoseconds)};
     return c;
 }
@@ -292,7 +286,6 @@ Column Column::category(std::vector<int32_t> codes, Column categories, bool orde
         if (c < -1 || c >= n)
             throw std::invalid_argument("codes need to be between -1 and len(categories)-1");
     Column c;
-    c.m_type = DType::Category;
     c.m_data = Categorical{std::move(codes), std::make_shared<const Column>(std::move(categories)),
                            ordered};
     return c;
@@ -403,21 +396,21 @@ Column Column::fromValues(const ValueList &values)
 
 size_t Column::size() const
 {
-    switch (m_type) {
+    switch (dtype()) {
     case DType::Float64:
-        return std::get<0>(m_data).size();
+        return std::get<F64>(m_data).size();
     case DType::Float32:
-        return std::get<1>(m_data).size();
+        return std::get<F32>(m_data).size();
     case DType::Int64:
-        return std::get<2>(m_data).size();
+        return std::get<I64>(m_data).size();
     case DType::Bool:
-        return std::get<3>(m_data).size();
+        return std::get<B8>(m_data).size();
     case DType::Object:
-        return std::get<4>(m_data).size();
+        return std::get<ValueList>(m_data).size();
     case DType::DateTime64:
-        return std::get<5>(m_data).ns.size();
+        return std::get<DateTimes>(m_data).ns.size();
     case DType::Category:
-        return std::get<6>(m_data).codes.size();
+        return std::get<Categorical>(m_data).codes.size();
     }
     return 0;
 }
@@ -425,14 +418,14 @@ size_t Column::size() const
 #define ORV_SPAN(fn, T, idx, dt, member)                                                           \
     std::span<T> Column::fn()                                                                      \
     {                                                                                              \
-        if (m_type != dt)                                                                          \
-            wrongType(#fn, m_type);                                                                \
+        if (dtype() != dt)                                                                         \
+            wrongType(#fn, dtype());                                                               \
         return std::get<idx>(m_data) member;                                                       \
     }                                                                                              \
     std::span<const T> Column::fn() const                                                          \
     {                                                                                              \
-        if (m_type != dt)                                                                          \
-            wrongType(#fn, m_type);                                                                \
+        if (dtype() != dt)                                                                         \
+            wrongType(#fn, dtype());                                                               \
         return std::get<idx>(m_data) member;                                                       \
     }
 ORV_SPAN(f64, double, 0, DType::Float64, )
@@ -446,16 +439,16 @@ ORV_SPAN(codes, int32_t, 6, DType::Category, .codes)
 
 const Column &Column::categories() const
 {
-    if (m_type != DType::Category)
-        wrongType("category", m_type);
-    return *std::get<6>(m_data).categories;
+    if (dtype() != DType::Category)
+        wrongType("category", dtype());
+    return *std::get<Categorical>(m_data).categories;
 }
 
 bool Column::ordered() const
 {
-    if (m_type != DType::Category)
-        wrongType("category", m_type);
-    return std::get<6>(m_data).ordered;
+    if (dtype() != DType::Category)
+        wrongType("category", dtype());
+    return std::get<Categorical>(m_data).ordered;
 }
 
 Value Column::get(size_t i) const
@@ -463,23 +456,23 @@ Value Column::get(size_t i) const
     if (i >= size())
         throw std::out_of_range("index " + std::to_string(i) +
                                 " is out of bounds for axis 0 with size " + std::to_string(size()));
-    switch (m_type) {
+    switch (dtype()) {
     case DType::Float64:
-        return Value(std::get<0>(m_data)[i]);
+        return Value(std::get<F64>(m_data)[i]);
     case DType::Float32:
-        return Value(double(std::get<1>(m_data)[i]));
+        return Value(double(std::get<F32>(m_data)[i]));
     case DType::Int64:
-        return Value(int64_t(std::get<2>(m_data)[i]));
+        return Value(int64_t(std::get<I64>(m_data)[i]));
     case DType::Bool:
-        return Value(bool(std::get<3>(m_data)[i]));
+        return Value(bool(std::get<B8>(m_data)[i]));
     case DType::Object:
-        return std::get<4>(m_data)[i];
+        return std::get<ValueList>(m_data)[i];
     case DType::DateTime64: {
-        int64_t t = std::get<5>(m_data).ns[i];
+        int64_t t = std::get<DateTimes>(m_data).ns[i];
         return t == NaT ? Value() : Value(formatTimestamp(t));
     }
     case DType::Category: {
-        const auto &c = std::get<6>(m_data);
+        const auto &c = std::get<Categorical>(m_data);
         return c.codes[i] < 0 ? Value(kNaN) : c.categories->get(size_t(c.codes[i]));
     }
     }
@@ -494,10 +487,10 @@ void Column::set(size_t i, const Value &v)
     if (i >= size())
         throw std::out_of_range("index " + std::to_string(i) +
                                 " is out of bounds for axis 0 with size " + std::to_string(size()));
-    switch (m_type) {
+    switch (dtype()) {
     case DType::Float64:
         if (v.isNone() || v.isInt() || v.isFloat()) {
-            std::get<0>(m_data)[i] = v.isNone() ? kNaN : v.toDouble();
+            std::get<F64>(m_data)[i] = v.isNone() ? kNaN : v.toDouble();
             return;
         }
         break;
@@ -506,56 +499,56 @@ void Column::set(size_t i, const Value &v)
             double d = v.isNone() ? kNaN : v.toDouble();
             float f = float(d);
             if (std::isnan(d) || double(f) == d) {
-                std::get<1>(m_data)[i] = f;
+                std::get<F32>(m_data)[i] = f;
                 return;
             }
             *this = astype(DType::Float64);
-            std::get<0>(m_data)[i] = d;
+            std::get<F64>(m_data)[i] = d;
             return;
         }
         break;
     case DType::Int64:
         if (v.isInt()) {
-            std::get<2>(m_data)[i] = v.toInt();
+            std::get<I64>(m_data)[i] = v.toInt();
             return;
         }
         if (v.isFloat() || v.isNone()) {
             double d = v.isNone() ? kNaN : v.toDouble();
             if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.2e18) {
-                std::get<2>(m_data)[i] = int64_t(d);
+                std::get<I64>(m_data)[i] = int64_t(d);
                 return;
             }
             *this = astype(DType::Float64);
-            std::get<0>(m_data)[i] = d;
+            std::get<F64>(m_data)[i] = d;
             return;
         }
         break;
     case DType::Bool:
         if (v.isBool()) {
-            std::get<3>(m_data)[i] = v.toBool();
+            std::get<B8>(m_data)[i] = v.toBool();
             return;
         }
         *this = astype(DType::Object);
         // pandas stores None as NaN once the bool column turned object.
-        std::get<4>(m_data)[i] = v.isNone() ? Value(kNaN) : v;
+        std::get<ValueList>(m_data)[i] = v.isNone() ? Value(kNaN) : v;
         return;
     case DType::Object:
-        std::get<4>(m_data)[i] = v;
+        std::get<ValueList>(m_data)[i] = v;
         return;
     case DType::DateTime64:
         if (isMissingValue(v)) {
-            std::get<5>(m_data).ns[i] = NaT;
+            std::get<DateTimes>(m_data).ns[i] = NaT;
             return;
         }
         if (v.isText()) {
             if (auto t = parseDatetimeText(v.text(), "")) {
-                std::get<5>(m_data).ns[i] = *t;
+                std::get<DateTimes>(m_data).ns[i] = *t;
                 return;
             }
         }
         break;
     case DType::Category: {
-        auto &c = std::get<6>(m_data);
+        auto &c = std::get<Categorical>(m_data);
         if (isMissingValue(v)) {
             c.codes[i] = -1;
             return;
@@ -571,25 +564,25 @@ void Column::set(size_t i, const Value &v)
     }
     }
     *this = astype(DType::Object);
-    std::get<4>(m_data)[i] = v;
+    std::get<ValueList>(m_data)[i] = v;
 }
 
 bool Column::isMissing(size_t i) const
 {
-    switch (m_type) {
+    switch (dtype()) {
     case DType::Float64:
-        return std::isnan(std::get<0>(m_data)[i]);
+        return std::isnan(std::get<F64>(m_data)[i]);
     case DType::Float32:
-        return std::isnan(std::get<1>(m_data)[i]);
+        return std::isnan(std::get<F32>(m_data)[i]);
     case DType::Int64:
     case DType::Bool:
         return false;
     case DType::Object:
-        return isMissingValue(std::get<4>(m_data)[i]);
+        return isMissingValue(std::get<ValueList>(m_data)[i]);
     case DType::DateTime64:
-        return std::get<5>(m_data).ns[i] == NaT;
+        return std::get<DateTimes>(m_data).ns[i] == NaT;
     case DType::Category:
-        return std::get<6>(m_data).codes[i] < 0;
+        return std::get<Categorical>(m_data).codes[i] < 0;
     }
     return false;
 }
@@ -598,11 +591,11 @@ std::vector<uint8_t> Column::isna() const
 {
     size_t n = size();
     std::vector<uint8_t> out(n, 0);
-    if (m_type == DType::Float64) {
+    if (dtype() == DType::Float64) {
         auto d = f64();
         for (size_t i = 0; i < n; ++i)
             out[i] = std::isnan(d[i]);
-    } else if (m_type != DType::Int64 && m_type != DType::Bool) {
+    } else if (dtype() != DType::Int64 && dtype() != DType::Bool) {
         for (size_t i = 0; i < n; ++i)
             out[i] = isMissing(i);
     }
@@ -611,7 +604,7 @@ std::vector<uint8_t> Column::isna() const
 
 bool Column::hasMissing() const
 {
-    if (m_type == DType::Int64 || m_type == DType::Bool)
+    if (dtype() == DType::Int64 || dtype() == DType::Bool)
         return false;
     for (size_t i = 0, n = size(); i < n; ++i)
         if (isMissing(i))
@@ -715,25 +708,25 @@ Column Column::take(std::span<const int64_t> positions) const
                                     " is out of bounds for axis 0 with size " + std::to_string(n));
         anyMissing |= p < 0;
     }
-    if (anyMissing && (m_type == DType::Int64 || m_type == DType::Bool))
-        return astype(m_type == DType::Int64 ? DType::Float64 : DType::Object).take(positions);
+    if (anyMissing && (dtype() == DType::Int64 || dtype() == DType::Bool))
+        return astype(dtype() == DType::Int64 ? DType::Float64 : DType::Object).take(positions);
     Column c;
-    c.m_type = m_type;
-    switch (m_type) {
+    switch (dtype()) {
     case DType::Float64:
-        c.m_data = gather(std::get<0>(m_data), positions, kNaN);
+        c.m_data = gather(std::get<F64>(m_data), positions, kNaN);
         break;
     case DType::Float32:
-        c.m_data = gather(std::get<1>(m_data), positions, std::numeric_limits<float>::quiet_NaN());
+        c.m_data =
+            gather(std::get<F32>(m_data), positions, std::numeric_limits<float>::quiet_NaN());
         break;
     case DType::Int64:
-        c.m_data = gather(std::get<2>(m_data), positions, int64_t(0));
+        c.m_data = gather(std::get<I64>(m_data), positions, int64_t(0));
         break;
     case DType::Bool:
-        c.m_data = gather(std::get<3>(m_data), positions, uint8_t(0));
+        c.m_data = gather(std::get<B8>(m_data), positions, uint8_t(0));
         break;
     case DType::Object: {
-        const auto &src = std::get<4>(m_data);
+        const auto &src = std::get<ValueList>(m_data);
         ValueList out(positions.size());
         for (size_t i = 0; i < positions.size(); ++i)
             out[i] = positions[i] < 0 ? Value(kNaN) : src[size_t(positions[i])];
@@ -741,10 +734,10 @@ Column Column::take(std::span<const int64_t> positions) const
         break;
     }
     case DType::DateTime64:
-        c.m_data = DateTimes{gather(std::get<5>(m_data).ns, positions, NaT)};
+        c.m_data = DateTimes{gather(std::get<DateTimes>(m_data).ns, positions, NaT)};
         break;
     case DType::Category: {
-        const auto &cat = std::get<6>(m_data);
+        const auto &cat = std::get<Categorical>(m_data);
         c.m_data =
             Categorical{gather(cat.codes, positions, int32_t(-1)), cat.categories, cat.ordered};
         break;
@@ -774,12 +767,11 @@ Column Column::filterStorage(const detail::RowMask &rows) const
         throw std::invalid_argument("Item wrong length " + std::to_string(rows.rows) +
                                     " instead of " + std::to_string(size()) + ".");
     Column c;
-    c.m_type = m_type;
     const auto room = [&](auto &&cells) {
         detail::reserveKeptRows(cells, rows);
         return std::move(cells);
     };
-    switch (m_type) {
+    switch (dtype()) {
     case DType::Float64:
         c.m_data = room(std::vector<double>());
         break;
@@ -799,7 +791,7 @@ Column Column::filterStorage(const detail::RowMask &rows) const
         c.m_data = DateTimes{room(std::vector<int64_t>())};
         break;
     case DType::Category: {
-        const auto &cat = std::get<6>(m_data);
+        const auto &cat = std::get<Categorical>(m_data);
         c.m_data = Categorical{room(std::vector<int32_t>()), cat.categories, cat.ordered};
         break;
     }
@@ -809,7 +801,7 @@ Column Column::filterStorage(const detail::RowMask &rows) const
 
 void Column::fillFiltered(const Column &source, const detail::RowMask &rows)
 {
-    if (source.m_type != m_type || rows.rows != source.size())
+    if (source.dtype() != dtype() || rows.rows != source.size())
         throw std::logic_error("filtered cells of another column");
     const auto fill = [&](auto &out, const auto &src) {
         // The rows a page ahead are asked for early: the hardware's streams stop at page
@@ -822,27 +814,27 @@ void Column::fillFiltered(const Column &source, const detail::RowMask &rows)
             return p[i];
         });
     };
-    switch (m_type) {
+    switch (dtype()) {
     case DType::Float64:
-        fill(std::get<0>(m_data), std::get<0>(source.m_data));
+        fill(std::get<F64>(m_data), std::get<F64>(source.m_data));
         break;
     case DType::Float32:
-        fill(std::get<1>(m_data), std::get<1>(source.m_data));
+        fill(std::get<F32>(m_data), std::get<F32>(source.m_data));
         break;
     case DType::Int64:
-        fill(std::get<2>(m_data), std::get<2>(source.m_data));
+        fill(std::get<I64>(m_data), std::get<I64>(source.m_data));
         break;
     case DType::Bool:
-        fill(std::get<3>(m_data), std::get<3>(source.m_data));
+        fill(std::get<B8>(m_data), std::get<B8>(source.m_data));
         break;
     case DType::Object:
-        fill(std::get<4>(m_data), std::get<4>(source.m_data));
+        fill(std::get<ValueList>(m_data), std::get<ValueList>(source.m_data));
         break;
     case DType::DateTime64:
-        fill(std::get<5>(m_data).ns, std::get<5>(source.m_data).ns);
+        fill(std::get<DateTimes>(m_data).ns, std::get<DateTimes>(source.m_data).ns);
         break;
     case DType::Category:
-        fill(std::get<6>(m_data).codes, std::get<6>(source.m_data).codes);
+        fill(std::get<Categorical>(m_data).codes, std::get<Categorical>(source.m_data).codes);
         break;
     }
 }
@@ -938,31 +930,31 @@ Column Column::concat(std::span<const Column *const> parts)
         Column c = p->dtype() == common ? *p : p->astype(common);
         switch (common) {
         case DType::Float64: {
-            auto &dst = std::get<0>(out.m_data);
+            auto &dst = std::get<F64>(out.m_data);
             auto s = c.f64();
             dst.insert(dst.end(), s.begin(), s.end());
             break;
         }
         case DType::Float32: {
-            auto &dst = std::get<1>(out.m_data);
+            auto &dst = std::get<F32>(out.m_data);
             auto s = c.f32();
             dst.insert(dst.end(), s.begin(), s.end());
             break;
         }
         case DType::Int64: {
-            auto &dst = std::get<2>(out.m_data);
+            auto &dst = std::get<I64>(out.m_data);
             auto s = c.i64();
             dst.insert(dst.end(), s.begin(), s.end());
             break;
         }
         case DType::Bool: {
-            auto &dst = std::get<3>(out.m_data);
+            auto &dst = std::get<B8>(out.m_data);
             auto s = c.b8();
             dst.insert(dst.end(), s.begin(), s.end());
             break;
         }
         case DType::DateTime64: {
-            auto &dst = std::get<5>(out.m_data).ns;
+            auto &dst = std::get<DateTimes>(out.m_data).ns;
             auto s = c.dt();
             dst.insert(dst.end(), s.begin(), s.end());
             break;
@@ -991,9 +983,9 @@ void Column::insertMissing(size_t pos, size_t count)
                                 " is past the end of the column");
     if (count == 0)
         return;
-    if (m_type == DType::Int64)
+    if (dtype() == DType::Int64)
         *this = astype(DType::Float64);
-    else if (m_type == DType::Bool)
+    else if (dtype() == DType::Bool)
         *this = astype(DType::Object);
     std::visit(
         [&](auto &d) {
@@ -1034,9 +1026,9 @@ void Column::erase(size_t pos, size_t count)
 Column Column::astype(DType type) const
 {
     size_t n = size();
-    if (type == m_type)
+    if (type == dtype())
         return *this;
-    if (m_type == DType::Category) {
+    if (dtype() == DType::Category) {
         const Column &cats = categories();
         if (type == DType::Object) {
             ValueList out(n);
@@ -1053,7 +1045,7 @@ Column Column::astype(DType type) const
     switch (type) {
     case DType::Float64: {
         std::vector<double> out(n);
-        switch (m_type) {
+        switch (dtype()) {
         case DType::Float32: {
             auto s = f32();
             std::copy(s.begin(), s.end(), out.begin());
@@ -1085,7 +1077,7 @@ Column Column::astype(DType type) const
         return float64(std::move(out));
     }
     case DType::Float32: {
-        if (m_type == DType::DateTime64)
+        if (dtype() == DType::DateTime64)
             throw std::invalid_argument("Cannot cast DatetimeArray to dtype float32");
         Column d = astype(DType::Float64);
         auto s = d.f64();
@@ -1096,10 +1088,10 @@ Column Column::astype(DType type) const
     }
     case DType::Int64: {
         std::vector<int64_t> out(n);
-        switch (m_type) {
+        switch (dtype()) {
         case DType::Float64:
         case DType::Float32: {
-            Column d = m_type == DType::Float64 ? *this : astype(DType::Float64);
+            Column d = dtype() == DType::Float64 ? *this : astype(DType::Float64);
             auto s = d.f64();
             for (size_t i = 0; i < n; ++i)
                 if (!std::isfinite(s[i]))
@@ -1137,7 +1129,7 @@ Column Column::astype(DType type) const
     }
     case DType::Bool: {
         std::vector<uint8_t> out(n);
-        switch (m_type) {
+        switch (dtype()) {
         case DType::Float64: {
             auto s = f64();
             for (size_t i = 0; i < n; ++i)
@@ -1173,7 +1165,7 @@ Column Column::astype(DType type) const
         ValueList out(n);
         for (size_t i = 0; i < n; ++i)
             out[i] = get(i);
-        if (m_type == DType::DateTime64) {
+        if (dtype() == DType::DateTime64) {
             // NaT stays a missing cell.
             for (size_t i = 0; i < n; ++i)
                 if (out[i].isNone())
@@ -1183,7 +1175,7 @@ Column Column::astype(DType type) const
     }
     case DType::DateTime64: {
         std::vector<int64_t> out(n, NaT);
-        switch (m_type) {
+        switch (dtype()) {
         case DType::Float64:
         case DType::Float32: {
             Column d = astype(DType::Float64);
@@ -1237,7 +1229,7 @@ Column Column::astype(std::string_view typeName) const
         ValueList out(size());
         for (size_t i = 0; i < out.size(); ++i) {
             Value v = get(i);
-            if (m_type == DType::DateTime64 && v.isNone())
+            if (dtype() == DType::DateTime64 && v.isNone())
                 out[i] = Value("NaT");
             else
                 out[i] = v.isText() ? v : Value(v.str());
@@ -1482,7 +1474,7 @@ std::vector<double> Column::toDoubles() const
 {
     size_t n = size();
     std::vector<double> out(n);
-    switch (m_type) {
+    switch (dtype()) {
     case DType::Float64:
         std::copy(f64().begin(), f64().end(), out.begin());
         break;
@@ -1519,9 +1511,9 @@ std::vector<double> Column::toDoubles() const
 
 bool Column::equals(const Column &other) const
 {
-    if (m_type != other.m_type || size() != other.size())
+    if (dtype() != other.dtype() || size() != other.size())
         return false;
-    if (m_type == DType::Category && !sameCategories(*this, other))
+    if (dtype() == DType::Category && !sameCategories(*this, other))
         return false;
     for (size_t i = 0, n = size(); i < n; ++i) {
         bool ma = isMissing(i), mb = other.isMissing(i);
@@ -1530,16 +1522,16 @@ bool Column::equals(const Column &other) const
                 return false;
             continue;
         }
-        if (m_type == DType::Object) {
+        if (dtype() == DType::Object) {
             if (!detail::pyEquals(obj()[i], other.obj()[i]))
                 return false;
-        } else if (m_type == DType::Category) {
+        } else if (dtype() == DType::Category) {
             if (codes()[i] != other.codes()[i])
                 return false;
-        } else if (m_type == DType::DateTime64) {
+        } else if (dtype() == DType::DateTime64) {
             if (dt()[i] != other.dt()[i])
                 return false;
-        } else if (m_type == DType::Int64) {
+        } else if (dtype() == DType::Int64) {
             if (i64()[i] != other.i64()[i])
                 return false;
         } else if (!detail::pyEquals(get(i), other.get(i))) {

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -49,8 +50,8 @@ public:
     // for Series(); here the caller picks, see Frame::fromRows).
     static Column fromValues(const ValueList &values);
 
-    DType dtype() const { return m_type; }
-    std::string dtypeName() const { return frame::dtypeName(m_type); }
+    DType dtype() const { return DType(m_data.index()); }
+    std::string dtypeName() const { return frame::dtypeName(dtype()); }
     size_t size() const;
     bool empty() const { return size() == 0; }
 
@@ -149,9 +150,20 @@ private:
     struct DateTimes {
         std::vector<int64_t> ns;
     };
-    using Storage = std::variant<std::vector<double>, std::vector<float>, std::vector<int64_t>,
-                                 std::vector<uint8_t>, ValueList, DateTimes, Categorical>;
-    DType m_type = DType::Float64;
+    // Cells by dtype, each alternative named for what it holds, in DType's order: the
+    // alternative held is the dtype (DType::Float64 -> F64, ..., DType::Category ->
+    // Categorical).
+    using F64 = std::vector<double>;
+    using F32 = std::vector<float>;
+    using I64 = std::vector<int64_t>;
+    using B8 = std::vector<uint8_t>;
+    using Storage = std::variant<F64, F32, I64, B8, ValueList, DateTimes, Categorical>;
+    template <DType T, class C>
+    static constexpr bool holds = std::is_same_v<std::variant_alternative_t<size_t(T), Storage>, C>;
+    static_assert(holds<DType::Float64, F64> && holds<DType::Float32, F32> &&
+                  holds<DType::Int64, I64> && holds<DType::Bool, B8> &&
+                  holds<DType::Object, ValueList> && holds<DType::DateTime64, DateTimes> &&
+                  holds<DType::Category, Categorical>);
     Storage m_data;
 };
 

@@ -4,8 +4,14 @@
 #include "lib/h5/picklebridge_p.h"
 #include "lib/h5/rawfile_p.h"
 #include "lib/h5/savedriver_p.h"
+#include "lib/h5/windowfile.h"
 
+#include <fcntl.h>
 #include <hdf5.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <cstring>
 #include <memory>
@@ -561,6 +567,52 @@ File File::open(const std::string &path, bool writable)
     check(f.m_handle.id(), "open HDF5 file '" + path + "'");
     f.m_path = path;
     f.m_writable = writable;
+    return f;
+}
+
+File File::openRange(const std::string &path, uint64_t offset, uint64_t length)
+{
+    initLibrary();
+    const std::string what = "'" + path + "' at byte " + std::to_string(offset);
+    {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            throw Error("cannot open " + what + ": " + std::strerror(errno));
+        struct stat st {};
+        const bool fits = ::fstat(fd, &st) == 0 && offset <= uint64_t(st.st_size) &&
+                          length <= uint64_t(st.st_size) - offset;
+        auto readRange = [&](uint64_t at, size_t n, char *out) {
+            if (at > length || n > length - at)
+                return false;
+            size_t done = 0;
+            while (done < n) {
+                const ssize_t r = ::pread(fd, out + done, n - done, off_t(offset + at + done));
+                if (r <= 0)
+                    return false;
+                done += size_t(r);
+            }
+            return true;
+        };
+        try {
+            if (!fits)
+                throw Error(what + ": the range runs past the end of the file");
+            char sig[8];
+            if (!readRange(0, 8, sig) || std::memcmp(sig, "\x89HDF\r\n\x1a\n", 8) != 0)
+                throw Error(what + " is not an HDF5 file");
+            checkSuperblock(readRange, length, what);
+        } catch (...) {
+            ::close(fd);
+            throw;
+        }
+        ::close(fd);
+    }
+    std::lock_guard lock(libraryMutex());
+    Handle fapl = plistHandle(H5Pcreate(H5P_FILE_ACCESS), "file access list");
+    setWindowAccess(fapl.id(), offset, length);
+    File f;
+    f.m_handle = Handle(H5Fopen(path.c_str(), H5F_ACC_RDONLY, fapl.id()), H5Fclose);
+    check(f.m_handle.id(), "open HDF5 file " + what);
+    f.m_path = path;
     return f;
 }
 

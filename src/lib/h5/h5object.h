@@ -150,6 +150,9 @@ public:
     // throws too, leaving no HDF5 object behind.
     static File create(const std::string &path);
     static File open(const std::string &path, bool writable);
+    // A read-only file over the bytes [offset, offset + length) of the file `path`, read in
+    // place (an HDF5 file stored inside an archive).
+    static File openRange(const std::string &path, uint64_t offset, uint64_t length);
     // A read-only file over a copy of `size` bytes in memory (fuzzing, embedded stores).
     static File openImage(const void *data, size_t size);
 

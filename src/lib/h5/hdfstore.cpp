@@ -826,6 +826,14 @@ HDFStore::HDFStore(const std::string &path, Mode mode) : m_path(path), m_mode(mo
     m_file = File::create(m_replace->tempPath());
 }
 
+HDFStore HDFStore::fromRange(const std::string &path, uint64_t offset, uint64_t length)
+{
+    HDFStore store;
+    store.m_file = File::openRange(path, offset, length);
+    store.m_path = path;
+    return store;
+}
+
 HDFStore HDFStore::fromImage(const void *data, size_t size)
 {
     HDFStore store;

@@ -35,6 +35,9 @@ public:
 
     HDFStore() = default;
     HDFStore(const std::string &path, Mode mode);
+    // A read-only store over the bytes [offset, offset + length) of the file `path`, read in
+    // place (a store inside an archive).
+    static HDFStore fromRange(const std::string &path, uint64_t offset, uint64_t length);
     // A read-only store over a file image in memory.
     static HDFStore fromImage(const void *data, size_t size);
     HDFStore(HDFStore &&other) noexcept;

@@ -1,5 +1,10 @@
 #include "lib/h5/plainarray.h"
 
+#include "lib/parallel/pool.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 
 namespace orvane::h5 {
@@ -62,6 +67,67 @@ Dataset writeArray(Group &parent, const std::string &name, std::span<const int64
     return writeTyped(parent, name, values, dims, H5T_STD_I64LE, H5T_NATIVE_INT64);
 }
 
+namespace {
+
+// A large contiguous little-endian float64 array of a file on disk is read by several
+// threads straight from the file (HDF5 would copy it on one); false to let HDF5 read it.
+bool readContiguousF64(const Dataset &d, hid_t type, bool contiguous, std::vector<double> &out)
+{
+    constexpr size_t kMinParallel = size_t(64) << 20;
+    const size_t bytes = out.size() * sizeof(double);
+    if (!contiguous || bytes < kMinParallel || H5Tequal(type, H5T_IEEE_F64LE) <= 0 ||
+        d.storageSize() != bytes)
+        return false;
+    const haddr_t offset = H5Dget_offset(d.id());
+    hid_t file = H5Iget_file_id(d.id());
+    if (offset == HADDR_UNDEF || file < 0) {
+        H5Eclear2(H5E_DEFAULT);
+        return false;
+    }
+    Handle fileHandle(file, H5Fclose);
+    hid_t fapl = H5Fget_access_plist(file);
+    const hid_t driver = fapl >= 0 ? H5Pget_driver(fapl) : -1;
+    if (fapl >= 0)
+        H5Pclose(fapl);
+    if (driver != H5FD_SEC2) {
+        H5Eclear2(H5E_DEFAULT);
+        return false;
+    }
+    const ssize_t len = H5Fget_name(file, nullptr, 0);
+    if (len <= 0)
+        return false;
+    std::string name(size_t(len), '\0');
+    H5Fget_name(file, name.data(), size_t(len) + 1);
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    constexpr size_t kPiece = size_t(16) << 20;
+    const size_t pieces = (bytes + kPiece - 1) / kPiece;
+    char *dst = reinterpret_cast<char *>(out.data());
+    bool ok = true;
+    parallel::run(
+        pieces,
+        [&](size_t p) {
+            size_t done = p * kPiece;
+            const size_t end = std::min(bytes, done + kPiece);
+            while (done < end) {
+                const ssize_t n = ::pread(fd, dst + done, end - done, off_t(offset + done));
+                if (n <= 0) {
+                    ok = false;
+                    return;
+                }
+                done += size_t(n);
+            }
+        },
+        8);
+    ::close(fd);
+    if (!ok)
+        throw Error("read '" + d.path() + "': the file ends inside the array");
+    return true;
+}
+
+} // namespace
+
 std::vector<double> readDoubles(const Dataset &d, size_t rank, std::vector<hsize_t> *shape)
 {
     std::lock_guard lock(libraryMutex());
@@ -93,7 +159,7 @@ std::vector<double> readDoubles(const Dataset &d, size_t rank, std::vector<hsize
         count * sizeof(double) > std::max<uint64_t>(storage, 1) * 16384 + (uint64_t(64) << 20))
         throw Error("'" + d.path() + "' claims more elements than its compressed data can hold");
     std::vector<double> out(static_cast<size_t>(count));
-    if (count > 0)
+    if (count > 0 && !readContiguousF64(d, type.id(), contiguous, out))
         check(H5Dread(d.id(), H5T_NATIVE_DOUBLE, H5S_ALL, H5S_ALL, H5P_DEFAULT, out.data()),
               "read '" + d.path() + "'");
     if (shape)

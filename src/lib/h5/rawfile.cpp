@@ -1,4 +1,5 @@
 #include "lib/h5/rawfile_p.h"
+#include "lib/h5/windowfile.h"
 
 #include <algorithm>
 #include <cstring>
@@ -48,7 +49,11 @@ RawFile::RawFile(hid_t object, const std::string &what) : m_file(H5Iget_file_id(
         m_image = *static_cast<const unsigned char *const *>(handle);
     else if (driver == H5FD_SEC2)
         m_fd = *static_cast<const int *>(handle);
-    else
+    else if (driver == windowDriver()) {
+        const auto *w = static_cast<const WindowHandle *>(handle);
+        m_fd = w->fd;
+        m_fdOffset = w->offset;
+    } else
         throw Error(what + " is in a file opened by a driver this store does not read");
 }
 
@@ -83,7 +88,7 @@ void RawFile::read(uint64_t at, size_t n, char *out, const std::string &what) co
         std::memcpy(out, m_image + pos, n);
         return;
     }
-    if (!readAt(m_fd, pos, n, out))
+    if (!readAt(m_fd, m_fdOffset + pos, n, out))
         throw Error(what + " cannot be read from the file");
 }
 

@@ -42,6 +42,8 @@ private:
     unsigned m_groupLeafK = 4;
     const unsigned char *m_image = nullptr;
     int m_fd = -1;
+    // Where the HDF5 file starts in the file behind m_fd (a range opened in place).
+    uint64_t m_fdOffset = 0;
 };
 
 uint64_t littleEndian(const char *p, size_t n);

@@ -29,7 +29,8 @@ public:
         Text,
         AxLine,
         AxSpan,
-        LineCollection
+        LineCollection,
+        FilledContour
     };
     virtual ~Artist() = default;
     virtual Kind kind() const = 0;
@@ -217,6 +218,21 @@ public:
     bool horizontal = true;
     double v0 = 0, v1 = 0, from = 0, to = 1;
     Rgba facecolor;
+};
+
+// contourf's bands: the field on its grid, the levels, and one colour per band between them
+// (values outside the first and last level are left empty).
+class FilledContour : public Artist {
+public:
+    FilledContour() : Artist(1) {}
+    Kind kind() const override { return Kind::FilledContour; }
+    std::unique_ptr<Artist> clone() const override
+    {
+        return std::make_unique<FilledContour>(*this);
+    }
+    std::vector<double> x, y, z; // cols, rows, rows*cols
+    std::vector<double> levels;
+    std::vector<Rgba> colors; // levels.size() - 1
 };
 
 // Legend settings of an axes.

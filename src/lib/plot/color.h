@@ -30,6 +30,11 @@ inline Rgba toRgba(const char *color, std::optional<double> alpha = {},
 {
     return toRgba(std::string_view(color), alpha, cycle);
 }
+inline Rgba toRgba(const std::string &color, std::optional<double> alpha = {},
+                   const std::vector<Rgba> *cycle = nullptr)
+{
+    return toRgba(std::string_view(color), alpha, cycle);
+}
 Rgba toRgba(const Value &color, std::optional<double> alpha = {},
             const std::vector<Rgba> *cycle = nullptr);
 

@@ -1,6 +1,7 @@
 #include "lib/plot/figure.h"
 
 #include "lib/plot/check_p.h"
+#include "lib/plot/contour.h"
 #include "lib/plot/histogram.h"
 
 #include <algorithm>
@@ -188,7 +189,39 @@ void Axis::resetTickers(bool minorVisible)
 
 // ---- Axes ----
 
-Axes::Axes(Figure *figure, Bbox position) : m_figure(figure), m_position(position) {}
+Axes::Axes(Figure *figure, Bbox position) : m_figure(figure), m_position(position)
+{
+    const RcParams &r = figure->rcParams();
+    m_facecolor = r.axesFacecolor;
+    const bool vis[4] = {r.spineLeft, r.spineRight, r.spineBottom, r.spineTop};
+    for (int i = 0; i < 4; ++i) {
+        spines[size_t(i)].visible = vis[i];
+        spines[size_t(i)].color = r.axesEdgecolor;
+        spines[size_t(i)].linewidth = r.axesLinewidth;
+    }
+    for (Axis *a : {&xaxis, &yaxis}) {
+        const bool x = a == &xaxis;
+        a->margin = x ? r.xmargin : r.ymargin;
+        a->tickColor = a->tickLabelColor = x ? r.xtickColor : r.ytickColor;
+        a->tickDirection = x ? r.xtickDirection : r.ytickDirection;
+        a->tickLabelSize = x ? r.xtickLabelsize : r.ytickLabelsize;
+        a->majorTickLength = x ? r.xtickMajorSize : r.ytickMajorSize;
+        a->majorTickWidth = x ? r.xtickMajorWidth : r.ytickMajorWidth;
+        a->labelSize = r.axesLabelsize;
+        a->labelColor = r.axesLabelcolor;
+        a->gridColor = r.gridColor;
+        a->gridLinestyle = r.gridLinestyle;
+        a->gridLinewidth = r.gridLinewidth;
+        a->gridAlpha = r.gridAlpha;
+        a->resetTickers(x ? r.xtickMinorVisible : r.ytickMinorVisible);
+    }
+    for (Title *t : {&titleLeft, &titleCenter, &titleRight}) {
+        t->fontsize = r.axesTitlesize;
+        t->color = r.textColor;
+    }
+    if (r.axesGrid)
+        grid(true, r.gridWhich, r.gridAxis);
+}
 
 Bbox Axes::get_position(bool original) const
 {
@@ -364,6 +397,11 @@ void Axes::relim()
         case Artist::Kind::AxSpan: {
             const auto &s = static_cast<const AxSpan &>(*a);
             update_datalim({s.v0, s.v1}, {s.v0, s.v1}, !s.horizontal, s.horizontal);
+            break;
+        }
+        case Artist::Kind::FilledContour: {
+            const auto &f = static_cast<const FilledContour &>(*a);
+            update_datalim(f.x, f.y);
             break;
         }
         case Artist::Kind::Text:
@@ -616,7 +654,7 @@ std::string Axes::yOffsetText() const
 
 Rgba Axes::nextColor()
 {
-    const auto &cycle = defaultColorCycle();
+    const auto &cycle = m_figure->rcParams().cycle();
     return cycle[m_cycleIndex++ % cycle.size()];
 }
 
@@ -684,6 +722,8 @@ Line2D *Axes::plot(std::vector<double> x, std::vector<double> y, const std::stri
     line->xdata = std::move(x);
     line->ydata = std::move(y);
     line->color = f.color ? *f.color : nextColor();
+    line->linewidth = m_figure->rcParams().linesLinewidth;
+    line->markersize = m_figure->rcParams().linesMarkersize;
     if (f.linestyle)
         line->linestyle = *f.linestyle;
     if (f.marker)
@@ -932,6 +972,8 @@ Text *Axes::text(double x, double y, std::string s, Coords coords)
     t->y = y;
     t->text = std::move(s);
     t->coords = coords;
+    t->color = m_figure->rcParams().textColor;
+    t->fontsize = m_figure->rcParams().fontSize;
     return added(*this, std::move(t));
 }
 
@@ -1055,6 +1097,202 @@ Axes::HistResult Axes::hist(const std::vector<double> &x, const std::string &bin
     return r;
 }
 
+namespace {
+Line2D *segmentLine(Axes &ax, std::vector<double> x, std::vector<double> y, Rgba color,
+                    double lw = 1.0, const std::string &ls = "-")
+{
+    auto l = std::make_unique<Line2D>();
+    l->xdata = std::move(x);
+    l->ydata = std::move(y);
+    l->color = color;
+    l->linewidth = lw;
+    l->linestyle = ls;
+    l->set_label("_nolegend_");
+    Line2D *raw = l.get();
+    ax.add_artist(std::move(l));
+    return raw;
+}
+
+std::vector<double> defaultPositions(std::vector<double> positions, size_t n)
+{
+    if (positions.empty())
+        for (size_t i = 0; i < n; ++i)
+            positions.push_back(double(i + 1));
+    if (positions.size() != n)
+        throw std::invalid_argument("List of boxplot statistics and `positions` values must "
+                                    "have same the length");
+    return positions;
+}
+
+void fixedTicks(Axis &axis, const std::vector<double> &positions)
+{
+    std::vector<std::string> labels;
+    for (size_t i = 0; i < positions.size(); ++i)
+        labels.push_back(std::to_string(i + 1));
+    axis.majorLocator = std::make_unique<FixedLocator>(positions);
+    axis.majorFormatter = std::make_unique<FixedFormatter>(labels);
+}
+} // namespace
+
+std::vector<BoxStats> Axes::boxplot(const std::vector<std::vector<double>> &data,
+                                    std::vector<double> positions, double widths, double whis,
+                                    bool showfliers, bool showmeans)
+{
+    positions = defaultPositions(std::move(positions), data.size());
+    const Rgba black{0, 0, 0, 1}, median = toRgba("C1"), mean = toRgba("C2");
+    std::vector<BoxStats> out;
+    for (size_t i = 0; i < data.size(); ++i) {
+        const BoxStats s = boxplotStats(data[i], whis);
+        out.push_back(s);
+        const double p = positions[i], h = widths / 2, cap = widths / 4;
+        segmentLine(*this, {p - h, p + h, p + h, p - h, p - h}, {s.q1, s.q1, s.q3, s.q3, s.q1},
+                    black);
+        segmentLine(*this, {p, p}, {s.q1, s.whislo}, black);
+        segmentLine(*this, {p, p}, {s.q3, s.whishi}, black);
+        segmentLine(*this, {p - cap, p + cap}, {s.whislo, s.whislo}, black);
+        segmentLine(*this, {p - cap, p + cap}, {s.whishi, s.whishi}, black);
+        segmentLine(*this, {p - h, p + h}, {s.med, s.med}, median);
+        if (showmeans) {
+            Line2D *m = segmentLine(*this, {p}, {s.mean}, mean, 1.0, "None");
+            m->marker = "^";
+            m->markerfacecolor = mean;
+        }
+        if (showfliers && !s.fliers.empty()) {
+            Line2D *f = segmentLine(*this, std::vector<double>(s.fliers.size(), p), s.fliers, black,
+                                    1.0, "None");
+            f->marker = "o";
+            f->fillstyle = "none";
+        }
+        update_datalim({p - h, p + h}, {s.whislo, s.whishi});
+        update_datalim({}, s.fliers, false, true);
+    }
+    fixedTicks(xaxis, positions);
+    autoscale_view();
+    return out;
+}
+
+std::vector<ViolinStats> Axes::violinplot(const std::vector<std::vector<double>> &data,
+                                          std::vector<double> positions, double widths,
+                                          const std::string &bwMethod, bool showextrema,
+                                          bool showmedians)
+{
+    positions = defaultPositions(std::move(positions), data.size());
+    const Rgba c0 = toRgba("C0");
+    std::vector<ViolinStats> out;
+    for (size_t i = 0; i < data.size(); ++i) {
+        ViolinStats v = violinStats(data[i], bwMethod);
+        const double p = positions[i];
+        double peak = 0;
+        for (double d : v.vals)
+            peak = std::max(peak, d);
+        // Each body is scaled so its widest point spans `widths`.
+        const double scale = peak > 0 ? 0.5 * widths / peak : 0;
+        auto body = std::make_unique<Polygon>();
+        for (size_t k = 0; k < v.coords.size(); ++k) {
+            body->x.push_back(p - v.vals[k] * scale);
+            body->y.push_back(v.coords[k]);
+        }
+        for (size_t k = v.coords.size(); k-- > 0;) {
+            body->x.push_back(p + v.vals[k] * scale);
+            body->y.push_back(v.coords[k]);
+        }
+        body->facecolor = c0;
+        body->set_alpha(0.3);
+        body->edgecolor = c0;
+        body->linewidth = 1;
+        body->set_label("_nolegend_");
+        update_datalim(body->x, body->y);
+        add_artist(std::move(body));
+        const double h = widths / 4;
+        if (showextrema) {
+            segmentLine(*this, {p - h, p + h}, {v.max, v.max}, c0);
+            segmentLine(*this, {p - h, p + h}, {v.min, v.min}, c0);
+            segmentLine(*this, {p, p}, {v.min, v.max}, c0);
+        }
+        if (showmedians)
+            segmentLine(*this, {p - h, p + h}, {v.median, v.median}, c0);
+        out.push_back(std::move(v));
+    }
+    fixedTicks(xaxis, positions);
+    autoscale_view();
+    return out;
+}
+
+namespace {
+std::pair<double, double> finiteRange(const std::vector<double> &z)
+{
+    double lo = HUGE_VAL, hi = -HUGE_VAL;
+    for (double v : z)
+        if (std::isfinite(v))
+            lo = std::min(lo, v), hi = std::max(hi, v);
+    if (lo > hi)
+        throw std::invalid_argument("z has no finite values to contour");
+    return {lo, hi};
+}
+} // namespace
+
+std::vector<double> Axes::contour(const std::vector<double> &x, const std::vector<double> &y,
+                                  const std::vector<double> &z, int n, const std::string &cmap,
+                                  std::vector<double> levels)
+{
+    const auto [zmin, zmax] = finiteRange(z);
+    if (levels.empty())
+        levels = contourLevels(zmin, zmax, n);
+    const Colormap &cm = colormap(cmap);
+    Normalize norm(levels.front(), levels.back());
+    for (double level : levels) {
+        auto lc = std::make_unique<LineCollection>();
+        for (const ContourSegment &s : contourSegments(x, y, z, level))
+            lc->segments.push_back({s.x0, s.y0, s.x1, s.y1});
+        lc->color = cm(norm(level));
+        lc->linewidth = m_figure->rcParams().linesLinewidth;
+        lc->set_label("_nolegend_");
+        // Contours are tight to their grid: no margin.
+        lc->stickyX = {std::min(x.front(), x.back()), std::max(x.front(), x.back())};
+        lc->stickyY = {std::min(y.front(), y.back()), std::max(y.front(), y.back())};
+        add_artist(std::move(lc));
+    }
+    update_datalim(x, y);
+    autoscale_view(true);
+    return levels;
+}
+
+FilledContour *Axes::contourf(const std::vector<double> &x, const std::vector<double> &y,
+                              const std::vector<double> &z, int n, const std::string &cmap,
+                              std::vector<double> levels)
+{
+    if (z.size() != x.size() * y.size())
+        throw std::invalid_argument("Shapes of x (" + std::to_string(x.size()) + "), y (" +
+                                    std::to_string(y.size()) + ") and z (" +
+                                    std::to_string(z.size()) + " values) do not match");
+    const auto [zmin, zmax] = finiteRange(z);
+    if (levels.empty())
+        levels = contourLevels(zmin, zmax, n, true);
+    if (levels.size() < 2)
+        throw std::invalid_argument("Filled contours require at least 2 levels.");
+    auto f = std::make_unique<FilledContour>();
+    f->x = x;
+    f->y = y;
+    f->z = z;
+    f->levels = levels;
+    std::vector<double> layers;
+    for (size_t i = 0; i + 1 < levels.size(); ++i)
+        layers.push_back(0.5 * (levels[i] + levels[i + 1]));
+    Normalize norm;
+    const std::vector<double> t = norm(layers);
+    const Colormap &cm = colormap(cmap);
+    for (double v : t)
+        f->colors.push_back(cm(v));
+    f->set_label("_nolegend_");
+    f->stickyX = {std::min(x.front(), x.back()), std::max(x.front(), x.back())};
+    f->stickyY = {std::min(y.front(), y.back()), std::max(y.front(), y.back())};
+    FilledContour *raw = f.get();
+    add_artist(std::move(f));
+    update_datalim(x, y);
+    autoscale_view(true);
+    return raw;
+}
+
 Legend &Axes::legend(int loc)
 {
     legendLocName(loc);
@@ -1112,10 +1350,13 @@ void Axes::sharey(Axes *other)
 
 // ---- Figure ----
 
-Figure::Figure(double w, double h, double dpi)
+Figure::Figure(std::optional<double> w, std::optional<double> h, std::optional<double> dpi)
+    : m_rc(rc())
 {
-    set_size_inches(w, h);
-    set_dpi(dpi);
+    set_size_inches(w.value_or(m_rc.figureWidth), h.value_or(m_rc.figureHeight));
+    set_dpi(dpi.value_or(m_rc.figureDpi));
+    m_facecolor = m_rc.figureFacecolor;
+    m_edgecolor = m_rc.figureEdgecolor;
 }
 
 void Figure::set_size_inches(double w, double h)

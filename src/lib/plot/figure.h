@@ -1,8 +1,10 @@
 #pragma once
 
 #include "lib/plot/artist.h"
+#include "lib/plot/boxstats.h"
 #include "lib/plot/gridspec.h"
 #include "lib/plot/scale.h"
+#include "lib/plot/style.h"
 
 #include <array>
 #include <cmath>
@@ -28,6 +30,10 @@ struct Axis {
     bool autoscaleOn = true;
     bool inverted = false;
     bool gridMajor = false, gridMinor = false;
+    Rgba gridColor{0xb0 / 255.0, 0xb0 / 255.0, 0xb0 / 255.0, 1};
+    std::string gridLinestyle = "-";
+    double gridLinewidth = 0.8, gridAlpha = 1.0;
+    Rgba labelColor{0, 0, 0, 1};
     // tick_params
     std::string tickDirection = "out";
     double majorTickLength = 3.5, majorTickWidth = 0.8;
@@ -160,6 +166,29 @@ public:
                     bool cumulative = false, const std::string &histtype = "bar",
                     std::optional<Rgba> color = {});
 
+    // boxplot with matplotlib's statistics and default look (black box and whiskers, C1
+    // median, hollow circle fliers); positions default to 1..n, ticks at the positions.
+    std::vector<BoxStats> boxplot(const std::vector<std::vector<double>> &data,
+                                  std::vector<double> positions = {}, double widths = 0.5,
+                                  double whis = 1.5, bool showfliers = true,
+                                  bool showmeans = false);
+    // violinplot: KDE bodies (C0, alpha 0.3) with extrema bars; positions default to 1..n.
+    std::vector<ViolinStats> violinplot(const std::vector<std::vector<double>> &data,
+                                        std::vector<double> positions = {}, double widths = 0.5,
+                                        const std::string &bwMethod = "scott",
+                                        bool showextrema = true, bool showmedians = false);
+
+    // contour: lines at matplotlib's levels for n (or the given ones), coloured through cmap
+    // over the levels; returns the levels.
+    std::vector<double> contour(const std::vector<double> &x, const std::vector<double> &y,
+                                const std::vector<double> &z, int n = 7,
+                                const std::string &cmap = "viridis",
+                                std::vector<double> levels = {});
+    // contourf: filled bands between the levels, coloured through cmap over the band middles.
+    FilledContour *contourf(const std::vector<double> &x, const std::vector<double> &y,
+                            const std::vector<double> &z, int n = 7,
+                            const std::string &cmap = "viridis", std::vector<double> levels = {});
+
     // legend(): shows the labelled artists; loc by code 0-10.
     Legend &legend(int loc = 0);
     Legend *get_legend() { return m_legend ? &*m_legend : nullptr; }
@@ -202,6 +231,7 @@ public:
     struct Title {
         std::string text;
         double fontsize = 12;
+        Rgba color{0, 0, 0, 1};
     };
     Title titleLeft, titleCenter, titleRight;
 
@@ -230,7 +260,11 @@ private:
 // axes it owns. Plain data: built and changed on any thread, drawn by the view.
 class Figure {
 public:
-    explicit Figure(double widthInches = 6.4, double heightInches = 4.8, double dpi = 100);
+    // Size and dpi default to the rc parameters (figure.figsize, figure.dpi), which the figure
+    // copies as they are now.
+    explicit Figure(std::optional<double> widthInches = {}, std::optional<double> heightInches = {},
+                    std::optional<double> dpi = {});
+    const RcParams &rcParams() const { return m_rc; }
     Figure(const Figure &) = delete;
     Figure &operator=(const Figure &) = delete;
 
@@ -277,6 +311,7 @@ public:
 
 private:
     Axes *adopt(std::unique_ptr<Axes> ax);
+    RcParams m_rc;
     double m_width, m_height, m_dpi;
     Rgba m_facecolor{1, 1, 1, 1}, m_edgecolor{1, 1, 1, 1};
     std::string m_suptitle, m_supxlabel, m_supylabel;

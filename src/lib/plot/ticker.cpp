@@ -380,7 +380,17 @@ std::pair<double, double> MaxNLocator::viewLimits(double dmin, double dmax) cons
     return {dmin, dmax};
 }
 
-AutoLocator::AutoLocator() : MaxNLocator(Params{std::nullopt, {1, 2, 2.5, 5, 10}}) {}
+namespace {
+MaxNLocator::Params autoParams()
+{
+    MaxNLocator::Params p;
+    p.nbins = std::nullopt;
+    p.steps = {1, 2, 2.5, 5, 10};
+    return p;
+}
+} // namespace
+
+AutoLocator::AutoLocator() : MaxNLocator(autoParams()) {}
 
 // ---- AutoMinorLocator ----
 
@@ -902,8 +912,8 @@ std::string EngFormatter::formatEng(double num) const
         num = -num;
     }
     int pow10 = 0;
-    if (num != 0)
-        pow10 = int(std::floor(std::log10(num) / 3) * 3);
+    if (num != 0 && std::isfinite(num))
+        pow10 = int(std::clamp(std::floor(std::log10(num) / 3) * 3, -24.0, 24.0));
     else
         num = 0.0;
     pow10 = std::clamp(pow10, -24, 24);

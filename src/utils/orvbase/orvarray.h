@@ -253,8 +253,8 @@ public:
     // --- rows and columns
     SheetResult rowquery(const std::string &exper) const;
     OpResult sort(const std::vector<std::string> &column, const std::vector<bool> &order);
-    // One direction for every key, as pandas' scalar `ascending` (the sort command's form;
-    // a braced single flag picks this one too).
+    // One direction for every key, as pandas' scalar `ascending` (the sort command's form).
+    // A flag in braces, {true}, also lands here, with clang's braced-scalar warning.
     OpResult sort(const std::vector<std::string> &column, bool ascending);
     OpResult removeRows(const std::vector<int64_t> &existrows);
     OpResult deletenanrows();

@@ -24,6 +24,7 @@ namespace orvane {
 namespace h5 {
 class HDFStore;
 class Group;
+class File;
 } // namespace h5
 
 // What the project needs of a figure window (the editable and the statistical one alike).
@@ -219,10 +220,11 @@ public:
     // --- containers (each written beside its target and renamed over it when complete)
     std::string savedatafolder(const std::string &file_obj, const std::string &rootitem) const;
     void loaddatafolder(const std::string &fileobj);
+    // `mapFrom`, `mapBase`: the file and offset of the container, whose plain arrays are
+    // mapped instead of read.
     void loadsampdataitem(const h5::Group &root, const std::string &key,
-                          const std::string &mapFrom = {});
-    void loadspedataitem(const h5::Group &root, const std::string &key,
-                         const std::string &mapFrom = {});
+                          const std::string &mapFrom = {}, uint64_t mapBase = 0);
+    void loadspedataitem(const h5::Group &root, const std::string &key);
     void saveonetablefolder(const std::string &fileobj, const std::string &rootitem) const;
     void loadtablefolder(const std::string &fileobj);
     void saveorvtable(const std::string &fileobj, const std::string &rootitem,
@@ -235,10 +237,11 @@ public:
     SaveReport saveproject(const std::string &fname) const;
     // Reads a whole project file into a new project and replaces this one only when every
     // folder was read; returns the file's comment version ("< 2.0.2" without a comment).
-    // Figure containers are left to `figureLoader` (folder name, container path), if given.
-    std::string loadproject(
-        const std::string &fname,
-        const std::function<void(const std::string &, const std::string &)> &figureLoader = {});
+    // Figure containers are handed to `figureLoader` (folder name, open store), if given.
+    // Stored members are read where they lie, and the samples of plain arrays mapped from the
+    // project file itself.
+    using FigureLoader = std::function<void(const std::string &, h5::HDFStore &)>;
+    std::string loadproject(const std::string &fname, const FigureLoader &figureLoader = {});
 
     // --- Qt item table
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
@@ -263,6 +266,11 @@ private:
     ValueList dataRow(const DataItem &item, const std::string &name) const;
     void renameItem(int row, const std::string &newname);
     void takeProject(ORVModel &other);
+    void loadDataContainer(const h5::File &hf, const std::string &where, const std::string &mapFrom,
+                           uint64_t mapBase);
+    void loadTableStore(h5::HDFStore &store, const std::string &where);
+    std::string loadprojectUnpacked(const std::string &fname, const std::string &version,
+                                    const FigureLoader &figureLoader);
 
     std::string m_version;
     std::string m_developer = "Orvane developers";

@@ -4,6 +4,7 @@
 #include "lib/io/replacefile.h"
 #include "utils/orvbase/orvmodel.h"
 #include "utils/orvbase/orvstorage.h"
+#include "utils/orvbase/zipstore.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,12 +12,16 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace orvane {
@@ -69,20 +74,6 @@ struct ZipCloser {
 };
 using ZipPtr = std::unique_ptr<zip_t, ZipCloser>;
 
-ZipPtr zipCreate(const std::string &path)
-{
-    int err = 0;
-    zip_t *z = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-    if (!z) {
-        zip_error_t e;
-        zip_error_init_with_code(&e, err);
-        const std::string text = zip_error_strerror(&e);
-        zip_error_fini(&e);
-        throw std::runtime_error("cannot create the archive '" + path + "': " + text);
-    }
-    return ZipPtr(z);
-}
-
 ZipPtr zipOpenRead(const std::string &path)
 {
     int err = 0;
@@ -95,28 +86,6 @@ ZipPtr zipOpenRead(const std::string &path)
         throw std::runtime_error("'" + path + "' is not a readable ZIP archive: " + text);
     }
     return ZipPtr(z);
-}
-
-// Adds the file at `path` as a stored member `name`.
-void zipAddFile(zip_t *z, const std::string &name, const std::string &path)
-{
-    zip_source_t *src = zip_source_file(z, path.c_str(), 0, -1);
-    if (!src)
-        throw std::runtime_error("cannot add '" + name + "': " + zipError(z));
-    const zip_int64_t idx = zip_file_add(z, name.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
-    if (idx < 0) {
-        zip_source_free(src);
-        throw std::runtime_error("cannot add '" + name + "': " + zipError(z));
-    }
-    if (zip_set_file_compression(z, zip_uint64_t(idx), ZIP_CM_STORE, 0) != 0)
-        throw std::runtime_error("cannot store '" + name + "' uncompressed: " + zipError(z));
-}
-
-void zipFinish(ZipPtr z, const std::string &path)
-{
-    if (zip_close(z.get()) != 0)
-        throw std::runtime_error("cannot write the archive '" + path + "': " + zipError(z.get()));
-    z.release();
 }
 
 // Writes member `index` to `path`; refuses members that inflate far beyond the archive's size.
@@ -222,22 +191,28 @@ std::string ORVModel::savedatafolder(const std::string &file_obj, const std::str
 }
 
 void ORVModel::loadsampdataitem(const h5::Group &root, const std::string &key,
-                                const std::string &mapFrom)
+                                const std::string &mapFrom, uint64_t mapBase)
 {
-    OrvSamDataPtr rec = readSampleItem(root.group(h5NodeName(key)), m_version, mapFrom);
+    OrvSamDataPtr rec = readSampleItem(root.group(h5NodeName(key)), m_version, mapFrom, mapBase);
     addDataItem(rec, key);
 }
 
-void ORVModel::loadspedataitem(const h5::Group &root, const std::string &key,
-                               const std::string &mapFrom)
+void ORVModel::loadspedataitem(const h5::Group &root, const std::string &key)
 {
-    OrvSpeDataPtr rec = readSpeItem(root.group(h5NodeName(key)), m_version, mapFrom);
+    OrvSpeDataPtr rec = readSpeItem(root.group(h5NodeName(key)), m_version);
     addDataItem(rec, key);
 }
 
 void ORVModel::loaddatafolder(const std::string &fileobj)
 {
     h5::File hf = h5::File::open(fileobj, false);
+    loadDataContainer(hf, "'" + fileobj + "'", fileobj, 0);
+    hf.close();
+}
+
+void ORVModel::loadDataContainer(const h5::File &hf, const std::string &where,
+                                 const std::string &mapFrom, uint64_t mapBase)
+{
     const h5::Group root = hf.root();
     std::vector<std::string> names;
     try {
@@ -263,12 +238,12 @@ void ORVModel::loaddatafolder(const std::string &fileobj)
                     names.push_back(k.second);
             }
         } else
-            names = textNames(root.attribute("datalist"), "'" + fileobj + "': \"datalist\"");
+            names = textNames(root.attribute("datalist"), where + ": \"datalist\"");
     } catch (const std::exception &e) {
         names.clear();
         for (const std::string &n : childGroups(root))
             names.push_back(h5RealName(n));
-        qCWarning(lcOrvModel).noquote() << QString::fromStdString(fileobj + ": " + e.what()) << "\n"
+        qCWarning(lcOrvModel).noquote() << QString::fromStdString(where + ": " + e.what()) << "\n"
                                         << "错误重新排序保存的顺序，使用安全方法打开";
     }
     qCDebug(lcOrvModel) << "Datalist:" << names.size() << "items";
@@ -278,18 +253,17 @@ void ORVModel::loaddatafolder(const std::string &fileobj)
             if (tag == "\x01")
                 throw std::runtime_error("no \"orvtype\"");
             if (tag == OrvSamData::orvtype)
-                loadsampdataitem(root, key, fileobj);
+                loadsampdataitem(root, key, mapFrom, mapBase);
             else if (tag == OrvSpeData::orvtype)
-                loadspedataitem(root, key, fileobj);
+                loadspedataitem(root, key);
         } catch (const std::exception &) {
             try {
-                loadsampdataitem(root, key, fileobj);
+                loadsampdataitem(root, key, mapFrom, mapBase);
             } catch (const std::exception &e) {
-                throw std::runtime_error("'" + fileobj + "', item \"" + key + "\": " + e.what());
+                throw std::runtime_error(where + ", item \"" + key + "\": " + e.what());
             }
         }
     }
-    hf.close();
 }
 
 // ---- table container --------------------------------------------------------------------
@@ -308,8 +282,13 @@ void ORVModel::saveonetablefolder(const std::string &fileobj, const std::string 
 void ORVModel::loadtablefolder(const std::string &fileobj)
 {
     h5::HDFStore store(fileobj, h5::HDFStore::Mode::Read);
+    loadTableStore(store, "'" + fileobj + "'");
+    store.close();
+}
+
+void ORVModel::loadTableStore(h5::HDFStore &store, const std::string &where)
+{
     const h5::Group root = store.root();
-    const std::string where = "'" + fileobj + "'";
     std::vector<std::string> tables =
         root.hasAttribute("tablelist")
             ? textNames(root.attribute("tablelist"), where + ": \"tablelist\"")
@@ -354,7 +333,6 @@ void ORVModel::loadtablefolder(const std::string &fileobj)
         }
         addTableItem(book, tname);
     }
-    store.close();
 }
 
 void ORVModel::saveorvtable(const std::string &fileobj, const std::string &rootitem,
@@ -392,38 +370,42 @@ SaveReport ORVModel::saveproject(const std::string &fname) const
         "{\n  \"version\": " + jsonAscii(m_version) +
         ",\n  \"software\": \"Orvane\",\n  \"Author\": " + jsonAscii(loginName()) +
         ",\n  \"Developer\": " + jsonAscii(m_developer) + "\n}";
-    QTemporaryDir tmp(QDir::tempPath() + "/XXXXXXorv");
+    if (comment.size() > 0xffff)
+        throw std::runtime_error("the project record is too long for the archive comment");
+    // Beside the target, so that the containers' bytes move into it inside the kernel.
+    const QString targetDir = QFileInfo(QString::fromStdString(fname)).absolutePath();
+    QTemporaryDir tmp(targetDir + "/.XXXXXXorv");
     if (!tmp.isValid())
-        throw std::runtime_error("cannot create a temporary folder: " +
-                                 tmp.errorString().toStdString());
+        throw std::runtime_error("cannot create a temporary folder beside '" + fname +
+                                 "': " + tmp.errorString().toStdString());
     const std::string dir = tmp.path().toStdString();
     io::ReplaceFile replace(fname, io::ReplaceFile::Creation::ByWriter);
-    ZipPtr outer = zipCreate(replace.tempPath());
-    if (zip_set_archive_comment(outer.get(), comment.data(), zip_uint16_t(comment.size())) != 0)
-        throw std::runtime_error("cannot set the comment of '" + fname +
-                                 "': " + zipError(outer.get()));
+    const int fd =
+        ::open(replace.tempPath().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        throw std::runtime_error("cannot create '" + fname + "': " + std::strerror(errno));
+    struct FdCloser {
+        int fd;
+        ~FdCloser()
+        {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    } closer{fd};
+    const std::string shown = "'" + fname + "'";
+    ZipWriter outer(fd, shown);
     const std::string data = dir + "/Data.orvdat";
     const std::string table = dir + "/Table.orvtbz";
     const std::string figure = dir + "/Figure.orvfigz";
     for (const auto &entry : m_project) {
         const std::string &name = entry.first;
-        const std::string member = name + ".orvfd";
-        const std::string innerPath = dir + "/" + h5NodeName(name) + ".orvfd";
-        ZipPtr inner = zipCreate(innerPath);
-        auto container = [&](const char *kind, const std::string &path, auto &&write) {
+        std::vector<std::pair<std::string, std::string>> members; // member name, file
+        auto container = [&](const char *kind, const char *member, const std::string &path,
+                             auto &&write) {
             try {
                 QFile::remove(QString::fromStdString(path));
                 write(path);
-                // The folder archive copies the file at its close: a file of its own per
-                // folder and kind, so a later container never overwrites one still pending.
-                const std::string kept = dir + "/" + h5NodeName(name) + "." + kind;
-                if (std::rename(path.c_str(), kept.c_str()) != 0)
-                    throw std::runtime_error("cannot keep the container '" + path + "'");
-                const std::string memberName =
-                    std::string(kind) + (std::string(kind) == "Data"    ? ".orvdat"
-                                         : std::string(kind) == "Table" ? ".orvtbz"
-                                                                        : ".orvfigz");
-                zipAddFile(inner.get(), memberName, kept);
+                members.emplace_back(member, path);
             } catch (const std::exception &e) {
                 out.ok = false;
                 out.report += "\nsave " + name + "-" + kind + " failed: " + e.what();
@@ -431,44 +413,134 @@ SaveReport ORVModel::saveproject(const std::string &fname) const
                     << QString::fromStdString("save " + name + "-" + kind + " failed: " + e.what());
             }
         };
-        container("Data", data, [&](const std::string &p) { savedatafolder(p, name); });
-        container("Table", table, [&](const std::string &p) { saveonetablefolder(p, name); });
-        container("Figure", figure, [&](const std::string &p) { saveonefigfolderv2(p, name); });
-        zipFinish(std::move(inner), innerPath);
-        zipAddFile(outer.get(), member, innerPath);
+        container("Data", "Data.orvdat", data,
+                  [&](const std::string &p) { savedatafolder(p, name); });
+        container("Table", "Table.orvtbz", table,
+                  [&](const std::string &p) { saveonetablefolder(p, name); });
+        container("Figure", "Figure.orvfigz", figure,
+                  [&](const std::string &p) { saveonefigfolderv2(p, name); });
+        outer.beginMember(name + ".orvfd");
+        ZipWriter inner(fd, shown + ", folder \"" + name + "\"");
+        for (const auto &[member, path] : members)
+            inner.addFile(member, path);
+        inner.finish();
+        outer.endMember(inner.size(), inner.crc());
     }
-    zipFinish(std::move(outer), replace.tempPath());
+    outer.finish(comment);
+    // No fsync, as the other saves (see ReplaceFile): the rename follows the data on ext4 and
+    // btrfs.
+    if (::close(fd) != 0) {
+        closer.fd = -1;
+        throw std::runtime_error("cannot write " + shown + ": " + std::strerror(errno));
+    }
+    closer.fd = -1;
     replace.commit();
     return out;
 }
 
-std::string ORVModel::loadproject(
-    const std::string &fname,
-    const std::function<void(const std::string &, const std::string &)> &figureLoader)
+std::string ORVModel::loadproject(const std::string &fname, const FigureLoader &figureLoader)
 {
-    ZipPtr outer = zipOpenRead(fname);
-    const uint64_t fileSize = uint64_t(QFileInfo(QString::fromStdString(fname)).size());
-    // Members are stored; a generous bound still stops a member that inflates without end.
-    const uint64_t limit = fileSize * 1032 + (uint64_t(1) << 20);
-    int commentLength = 0;
-    const char *raw = zip_get_archive_comment(outer.get(), &commentLength, ZIP_FL_ENC_RAW);
+    const std::string shown = "'" + fname + "'";
+    const int fd = ::open(fname.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw std::runtime_error("cannot open " + shown + ": " + std::strerror(errno));
+    struct FdCloser {
+        int fd;
+        ~FdCloser() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        throw std::runtime_error("cannot read " + shown + ": " + std::strerror(errno));
+    const ZipDirectory outer = readZipDirectory(fd, 0, uint64_t(st.st_size), shown);
     std::string version = "< 2.0.2";
-    if (raw && commentLength > 0) {
+    if (!outer.comment.empty()) {
         QJsonParseError err;
-        const QJsonDocument doc = QJsonDocument::fromJson(QByteArray(raw, commentLength), &err);
+        const QJsonDocument doc = QJsonDocument::fromJson(
+            QByteArray(outer.comment.data(), qsizetype(outer.comment.size())), &err);
         if (!doc.isObject())
-            throw std::runtime_error("'" + fname +
-                                     "': the archive comment is not the project "
-                                     "record (" +
+            throw std::runtime_error(shown + ": the archive comment is not the project record (" +
                                      err.errorString().toStdString() + ")");
         version = doc.object().value("version").toString().toStdString();
     }
+    // Stored members are read where they lie; an archive that compressed them (written by
+    // another tool) is unpacked first.
+    bool stored = true;
+    std::vector<std::pair<std::string, ZipDirectory>> folders;
+    for (const ZipMember &m : outer.members) {
+        if (m.name.empty() || m.name.back() == '/')
+            continue;
+        const size_t dot = m.name.rfind('.');
+        const std::string folder = dot == std::string::npos ? m.name : m.name.substr(0, dot);
+        if (m.method != 0) {
+            stored = false;
+            break;
+        }
+        // One parallel pass over the folder's bytes (they stay in the page cache, not in
+        // this process) finds a damaged member before anything is read from it.
+        if (fileCrc32(fd, m.dataOffset, m.size, shown) != m.crc)
+            throw std::runtime_error(shown + ": the member \"" + m.name +
+                                     "\" is damaged (its checksum does not match)");
+        ZipDirectory inner =
+            readZipDirectory(fd, m.dataOffset, m.size, shown + ", folder \"" + folder + "\"");
+        for (const ZipMember &c : inner.members)
+            stored = stored && c.method == 0;
+        folders.emplace_back(folder, std::move(inner));
+    }
+    if (!stored)
+        return loadprojectUnpacked(fname, version, figureLoader);
+
+    ORVModel staging(m_version);
+    staging.m_developer = m_developer;
+    staging.projectInit(true);
+    for (const auto &entry : folders) {
+        const std::string &folder = entry.first;
+        const ZipDirectory &inner = entry.second;
+        const std::string where = shown + ", folder \"" + folder + "\"";
+        staging.addfolderwithname(folder);
+        staging.updateviewfolder(folder, std::nullopt);
+        auto find = [&](const char *name) -> const ZipMember * {
+            for (const ZipMember &c : inner.members)
+                if (c.name == name)
+                    return &c;
+            return nullptr;
+        };
+        try {
+            if (const ZipMember *c = find("Data.orvdat")) {
+                h5::File hf = h5::File::openRange(fname, c->dataOffset, c->size);
+                staging.loadDataContainer(hf, where + ", Data.orvdat", fname, c->dataOffset);
+                hf.close();
+            }
+            if (const ZipMember *c = find("Table.orvtbz")) {
+                h5::HDFStore store = h5::HDFStore::fromRange(fname, c->dataOffset, c->size);
+                staging.loadTableStore(store, where + ", Table.orvtbz");
+                store.close();
+            }
+            if (const ZipMember *c = find("Figure.orvfigz"); c && figureLoader) {
+                h5::HDFStore store = h5::HDFStore::fromRange(fname, c->dataOffset, c->size);
+                figureLoader(folder, store);
+                store.close();
+            }
+        } catch (const std::exception &e) {
+            const std::string text = e.what();
+            throw std::runtime_error(text.rfind(shown, 0) == 0 ? text : where + ": " + text);
+        }
+    }
+    takeProject(staging);
+    return version;
+}
+
+std::string ORVModel::loadprojectUnpacked(const std::string &fname, const std::string &version,
+                                          const FigureLoader &figureLoader)
+{
+    ZipPtr outer = zipOpenRead(fname);
+    const uint64_t fileSize = uint64_t(QFileInfo(QString::fromStdString(fname)).size());
+    // A generous bound still stops a member that inflates without end.
+    const uint64_t limit = fileSize * 1032 + (uint64_t(1) << 20);
     QTemporaryDir tmp(QDir::tempPath() + "/XXXXXXorv");
     if (!tmp.isValid())
         throw std::runtime_error("cannot create a temporary folder: " +
                                  tmp.errorString().toStdString());
     const std::string dir = tmp.path().toStdString();
-
     ORVModel staging(m_version);
     staging.m_developer = m_developer;
     staging.projectInit(true);
@@ -479,9 +551,9 @@ std::string ORVModel::loadproject(
             throw std::runtime_error("'" + fname + "': member " + std::to_string(i) +
                                      " has no readable name");
         const std::string member = nm;
-        const size_t dot = member.rfind('.');
         if (member.empty() || member.back() == '/')
             continue;
+        const size_t dot = member.rfind('.');
         const std::string folder = dot == std::string::npos ? member : member.substr(0, dot);
         const std::string where = "'" + fname + "', folder \"" + folder + "\"";
         const std::string innerPath = dir + "/folder" + std::to_string(i) + ".orvfd";
@@ -503,8 +575,10 @@ std::string ORVModel::loadproject(
                 staging.loaddatafolder(p);
             if (const std::string p = extract("Table.orvtbz"); !p.empty())
                 staging.loadtablefolder(p);
-            if (const std::string p = extract("Figure.orvfigz"); !p.empty() && figureLoader)
-                figureLoader(folder, p);
+            if (const std::string p = extract("Figure.orvfigz"); !p.empty() && figureLoader) {
+                h5::HDFStore store(p, h5::HDFStore::Mode::Read);
+                figureLoader(folder, store);
+            }
         } catch (const std::exception &e) {
             throw std::runtime_error(where + ": " + e.what());
         }

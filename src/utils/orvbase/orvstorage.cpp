@@ -1,5 +1,7 @@
 #include "utils/orvbase/orvstorage.h"
 
+#include "lib/h5/plainarray.h"
+
 #include <hdf5.h>
 
 #include <algorithm>
@@ -11,14 +13,6 @@ namespace orvane {
 using h5::Error;
 
 namespace {
-
-void markArray(h5::Dataset &d)
-{
-    d.setAsciiAttribute("CLASS", "ARRAY");
-    d.setAsciiAttribute("FLAVOR", "numpy");
-    d.setAsciiAttribute("TITLE", "");
-    d.setAsciiAttribute("VERSION", "2.4");
-}
 
 hid_t fileTypeOf(const std::string &dtype)
 {
@@ -92,26 +86,16 @@ void writeContiguous(h5::Group &group, const std::string &name, const std::strin
     const std::string path = group.childPath(node);
     if (fileType == H5I_INVALID_HID)
         throw Error("cannot store '" + path + "': element type " + dtype + " is not numeric");
-    std::lock_guard lock(h5::libraryMutex());
-    h5::Handle space =
-        h5::spaceHandle(dims.empty() ? H5Screate(H5S_SCALAR)
-                                     : H5Screate_simple(int(dims.size()), dims.data(), nullptr),
-                        "dataspace of '" + path + "'");
-    // Allocated at creation, so even an empty array has its place and a reader can map it.
-    h5::Handle dcpl = h5::plistHandle(H5Pcreate(H5P_DATASET_CREATE), "creation list");
-    h5::check(H5Pset_alloc_time(dcpl.id(), H5D_ALLOC_TIME_EARLY), "allocation time");
-    h5::Handle ds(H5Dcreate2(group.id(), node.c_str(), fileType, space.id(), H5P_DEFAULT, dcpl.id(),
-                             H5P_DEFAULT),
-                  H5Dclose);
-    h5::check(ds.id(), "create array '" + path + "'");
+    h5::Dataset d = h5::createContiguous(group, node, fileType, dims);
     hsize_t n = 1;
-    for (hsize_t d : dims)
-        n *= d;
-    if (n && data)
-        h5::check(H5Dwrite(ds.id(), memTypeOf(dtype), H5S_ALL, H5S_ALL, H5P_DEFAULT, data),
+    for (hsize_t k : dims)
+        n *= k;
+    if (n && data) {
+        std::lock_guard lock(h5::libraryMutex());
+        h5::check(H5Dwrite(d.id(), memTypeOf(dtype), H5S_ALL, H5S_ALL, H5P_DEFAULT, data),
                   "write '" + path + "'");
-    h5::Dataset d(std::move(ds), path);
-    markArray(d);
+    }
+    h5::markArray(d);
 }
 
 std::vector<std::string> textList(const h5::Object &node, const std::string &name)
@@ -198,7 +182,7 @@ void writePlainArray(h5::Group &group, const std::string &name, const NdArray &a
     writeContiguous(group, name, array.dtype, dims, array.bytes.data());
 }
 
-SampleArray readSamples(const h5::Dataset &dataset, const std::string &mapFrom)
+SampleArray readSamples(const h5::Dataset &dataset, const std::string &mapFrom, uint64_t mapBase)
 {
     std::lock_guard lock(h5::libraryMutex());
     const std::string &what = dataset.path();
@@ -217,17 +201,22 @@ SampleArray readSamples(const h5::Dataset &dataset, const std::string &mapFrom)
     h5::Handle dcpl = h5::plistHandle(H5Dget_create_plist(dataset.id()), "creation list");
     const bool plain = H5Pget_layout(dcpl.id()) == H5D_CONTIGUOUS &&
                        H5Pget_nfilters(dcpl.id()) == 0 && H5Tget_order(type.id()) == H5T_ORDER_LE;
-    if (!mapFrom.empty() && plain && n > 0) {
-        const haddr_t offset = H5Dget_offset(dataset.id());
-        if (offset != HADDR_UNDEF && dataset.storageSize() >= n * item)
-            return SampleArray::mapFile(mapFrom, offset, n, st);
-    }
-    H5Eclear2(H5E_DEFAULT);
     // A damaged file may claim any length: the bytes have to be in the file.
     const hid_t file = H5Iget_file_id(dataset.id());
     hsize_t fileSize = 0;
     H5Fget_filesize(file, &fileSize);
     H5Fclose(file);
+    if (!mapFrom.empty() && plain && n > 0) {
+        const haddr_t offset = H5Dget_offset(dataset.id());
+        if (offset != HADDR_UNDEF && dataset.storageSize() >= n * item) {
+            if (offset > fileSize || n > (fileSize - offset) / item)
+                throw Error("'" + what + "' claims " + std::to_string(n) + " samples at byte " +
+                            std::to_string(offset) + "; the file holds " +
+                            std::to_string(fileSize) + " bytes");
+            return SampleArray::mapFile(mapFrom, mapBase + offset, n, st);
+        }
+    }
+    H5Eclear2(H5E_DEFAULT);
     if (plain && n > fileSize / item)
         throw Error("'" + what + "' claims " + std::to_string(n) + " samples; the file holds " +
                     std::to_string(fileSize) + " bytes");
@@ -390,7 +379,7 @@ h5::File &OrvSpeData::todf(h5::File &hfobj, h5::Group &itemgroup) const
 // ---- readers ----------------------------------------------------------------------------
 
 OrvSamDataPtr readSampleItem(const h5::Group &item, const std::string &version,
-                             const std::string &mapFrom)
+                             const std::string &mapFrom, uint64_t mapBase)
 {
     auto rec = std::make_shared<OrvSamData>();
     rec->setFileinfo(dictAttribute(item, "fileinfo"));
@@ -412,7 +401,7 @@ OrvSamDataPtr readSampleItem(const h5::Group &item, const std::string &version,
         ChannelDict channels;
         for (const std::string &chName : channelNames) {
             const std::string node = h5NodeName(chName);
-            SampleArray data = readSamples(sg.dataset(node), mapFrom);
+            SampleArray data = readSamples(sg.dataset(node), mapFrom, mapBase);
             ValueDict info = dictAttribute(sg, node);
             channels.set(chName, std::make_shared<OrvChannel>(std::move(data), std::move(info)));
         }

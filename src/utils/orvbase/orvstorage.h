@@ -29,7 +29,9 @@ void writePlainArray(h5::Group &group, const std::string &name, const NdArray &a
 // Samples of a one-dimensional float32/float64 array. A plain array in a file on disk is
 // mapped (`mapFrom` is the file's path) instead of read; anything else is read whole.
 // Throws h5::Error naming the array for another shape or element type.
-SampleArray readSamples(const h5::Dataset &dataset, const std::string &mapFrom);
+// `mapBase`: where the HDF5 file starts in that file (a container inside an archive).
+SampleArray readSamples(const h5::Dataset &dataset, const std::string &mapFrom,
+                        uint64_t mapBase = 0);
 // A numeric array of any rank read whole, as numpy keeps it.
 NdArray readNumericArray(const h5::Dataset &dataset);
 
@@ -45,7 +47,7 @@ std::vector<std::string> numericSuffixOrder(const h5::Group &group);
 // program version selects. `mapFrom`: path of the container file on disk whose plain arrays may
 // be mapped, empty to read them. Throws h5::Error or std::runtime_error naming the node.
 OrvSamDataPtr readSampleItem(const h5::Group &item, const std::string &version,
-                             const std::string &mapFrom = {});
+                             const std::string &mapFrom = {}, uint64_t mapBase = 0);
 OrvSpeDataPtr readSpeItem(const h5::Group &item, const std::string &version,
                           const std::string &mapFrom = {});
 

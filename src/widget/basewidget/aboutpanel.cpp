@@ -50,6 +50,10 @@ AboutWidget::AboutWidget(const QString &version, QWidget *parent)
 {
     registerStyleResources();
     ui->setupUi(this);
+    // The description sits on its fixed light grey in every theme; its text stays dark so
+    // that a dark theme's light text colour does not reach it.
+    ui->textBrowser->setStyleSheet(ui->textBrowser->styleSheet() +
+                                   QStringLiteral("\ncolor: rgb(0, 0, 0);"));
     setWindowModality(Qt::NonModal);
     setWindowIcon(QIcon(QStringLiteral(":/blue/about_blue.svg")));
     ui->label_2->setText(QStringLiteral("Version: %1").arg(version));

@@ -1,9 +1,10 @@
-// The baseline engine: table order, piece boundaries and x values per piece, failures, and
+// The baseline engine: table order, chunk boundaries and x values per chunk, failures, and
 // what run() leaves of the caller's parameter dictionary.
 #include "apps/preprocessing/baseline.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <numeric>
 
 namespace {
@@ -12,7 +13,7 @@ using orvane::Value;
 using orvane::ValueDict;
 
 // An engine with one extra family: "echo" returns the x values it was given (or -1 when
-// it was given none), "fail" throws on a piece that holds the sample value 99.
+// it was given none), "fail" throws on a chunk that holds the sample value 99.
 class ProbeEngine : public Orvbaseline {
 public:
     using Orvbaseline::Orvbaseline;
@@ -38,7 +39,8 @@ public:
             "fail", Method{[](auto y, auto, const ValueDict &) {
                                for (double v : y)
                                    if (v == 99)
-                                       throw std::runtime_error("piece failed");
+                                       throw std::runtime_error("chunk failed at " +
+                                                                std::to_string(int(y[0])));
                                return orvane::baseline::Fit{std::vector<double>(y.size(), 0.0), {}};
                            },
                            true, true});
@@ -107,13 +109,13 @@ TEST(Orvbaseline, tableHasSixFamiliesInOrderAndNoMisc)
     EXPECT_EQ(misc[0].first, "beads");
 }
 
-// Piece sizes for the boundary cases around twice the segment.
+// Chunk sizes for the boundary cases around twice the segment.
 TEST(Orvbaseline, splitsOnlyBeyondTwiceTheSegment)
 {
     struct Case {
         size_t n;
         int64_t segment;
-        std::vector<size_t> pieces; // empty: fitted whole
+        std::vector<size_t> chunks; // empty: fitted whole
     };
     const std::vector<Case> cases = {
         {20, 10, {}},
@@ -131,12 +133,12 @@ TEST(Orvbaseline, splitsOnlyBeyondTwiceTheSegment)
         Outcome out = runEngine(engine);
         ASSERT_EQ(out.emitted, 1);
         ASSERT_TRUE(out.result[0].toBool()) << out.result[1].toString().toStdString();
-        // Every piece received exactly the x values over its own boundaries.
+        // Every chunk received exactly the x values over its own boundaries.
         QList<double> expected;
         for (double v : iota(c.n, 1000))
             expected.append(v);
         EXPECT_EQ(out.result[1].value<QList<double>>(), expected);
-        if (!c.pieces.empty()) {
+        if (!c.chunks.empty()) {
             auto [xs, ys] = engine.splitgroup();
             std::vector<size_t> sizes;
             for (size_t i = 0; i < ys.size(); ++i) {
@@ -145,7 +147,7 @@ TEST(Orvbaseline, splitsOnlyBeyondTwiceTheSegment)
                 std::vector<double> bx, by;
                 EXPECT_EQ(xs[i].toDouble(bx)[0], 1000 + ys[i].toDouble(by)[0]);
             }
-            EXPECT_EQ(sizes, c.pieces) << c.n;
+            EXPECT_EQ(sizes, c.chunks) << c.n;
         }
     }
 }
@@ -160,7 +162,7 @@ TEST(Orvbaseline, methodWithoutXGetsNone)
         EXPECT_EQ(v, -1.0);
 }
 
-TEST(Orvbaseline, failureOnLastPieceReportsOnlyTheError)
+TEST(Orvbaseline, failureOnLastChunkReportsOnlyTheError)
 {
     auto y = iota(31);
     y[30] = 99;
@@ -170,7 +172,22 @@ TEST(Orvbaseline, failureOnLastPieceReportsOnlyTheError)
     ASSERT_EQ(out.emitted, 1);
     ASSERT_EQ(out.result.size(), 2);
     EXPECT_FALSE(out.result[0].toBool());
-    EXPECT_EQ(out.result[1].toString(), "piece failed");
+    EXPECT_EQ(out.result[1].toString().toStdString(), "chunk failed at 20");
+}
+
+// With chunks fitted in parallel, the error reported is that of the first failing chunk.
+TEST(Orvbaseline, firstFailingChunkIsReported)
+{
+    auto y = iota(200);
+    y[55] = y[150] = 99; // chunks 5 and 15 of 10 samples
+    for (size_t threads : {size_t(1), size_t(0)}) {
+        ProbeEngine engine(SampleView(), SampleView::owning(y), params("probe", "fail", 10));
+        engine.setMaxThreads(threads);
+        Outcome out = runEngine(engine);
+        ASSERT_EQ(out.emitted, 1);
+        EXPECT_FALSE(out.result[0].toBool());
+        EXPECT_EQ(out.result[1].toString().toStdString(), "chunk failed at 50");
+    }
 }
 
 TEST(Orvbaseline, runTakesThreeKeysAndIsSpentAfterwards)
@@ -193,6 +210,37 @@ TEST(Orvbaseline, float32SamplesAreReadInPlace)
     Outcome out = runEngine(engine);
     ASSERT_TRUE(out.result[0].toBool());
     EXPECT_EQ(out.result[1].value<QList<double>>().size(), 25);
+}
+
+// A real method over float32 samples: every chunk equals the method run on that chunk alone,
+// whatever the number of threads, and the caller's samples stay as they were.
+TEST(Orvbaseline, chunkedAslsEqualsChunkByChunkFits)
+{
+    std::vector<float> y(2500);
+    for (size_t i = 0; i < y.size(); ++i)
+        y[i] = float(10 + 0.002 * double(i) + std::sin(double(i) / 40.0) + (i % 300 < 10 ? 5 : 0));
+    const std::vector<float> before = y;
+    for (size_t threads : {size_t(1), size_t(0)}) {
+        Value parm(ValueDict{{"segment", Value(1000)},
+                             {"method", Value("whittaker")},
+                             {"func", Value("asls")},
+                             {"lam", Value(1e5)}});
+        Orvbaseline engine(SampleView(), SampleView(std::span<const float>(y)), parm);
+        engine.setMaxThreads(threads);
+        Outcome out = runEngine(engine);
+        ASSERT_TRUE(out.result[0].toBool()) << out.result[1].toString().toStdString();
+        const QList<double> got = out.result[1].value<QList<double>>();
+        ASSERT_EQ(got.size(), 2500);
+        const std::vector<std::pair<size_t, size_t>> chunks = {{0, 1000}, {1000, 2500}};
+        for (const auto &[a, b] : chunks) {
+            const std::vector<double> chunk(y.begin() + ptrdiff_t(a), y.begin() + ptrdiff_t(b));
+            const auto direct =
+                orvane::baseline::fit("asls", chunk, {}, ValueDict{{"lam", Value(1e5)}});
+            for (size_t i = a; i < b; ++i)
+                ASSERT_DOUBLE_EQ(got[qsizetype(i)], direct.baseline[i - a]) << i;
+        }
+    }
+    EXPECT_EQ(y, before);
 }
 
 TEST(Orvbaseline, unbuiltOrUnknownMethodIsReported)

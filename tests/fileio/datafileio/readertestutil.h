@@ -3,7 +3,7 @@
 #include "fileio/datafileio/bytereader.h"
 #include "fileio/datafileio/samplelayout.h"
 
-#include "support/testsupport.h"
+#include "fileio/fileiotestutil.h"
 #include <nlohmann/json.hpp>
 
 #include <numeric>
@@ -12,11 +12,6 @@
 #include <vector>
 
 namespace orvane::test {
-
-inline std::span<const uint8_t> asBytes(const std::string &s)
-{
-    return {reinterpret_cast<const uint8_t *>(s.data()), s.size()};
-}
 
 // Compares a channel with the reference summary: first and last five values, mean, sum of squares.
 inline void expectSummary(const std::vector<double> &v, const nlohmann::json &ref, double rel,

@@ -85,7 +85,9 @@ TEST_P(TdmsGenerated, readsWhatTheFixtureHolds)
     if (l.ref.contains("properties"))
         expectProperties(l.contents.properties, l.ref["properties"], "file");
     size_t groups = 0;
-    for (const auto &[gname, rg] : l.ref.items()) {
+    for (const auto &item : l.ref.items()) {
+        const std::string gname = item.key();
+        const nlohmann::json &rg = item.value();
         if (gname == "properties")
             continue;
         ++groups;

@@ -33,7 +33,8 @@ std::string refusal(const std::string &bytes)
 TEST(XdatHeader, readsCodesOffsetsAndInterleavedChannels)
 {
     const std::string bytes = fixture();
-    const auto ref = nlohmann::json::parse(test::readFile(test::dataPath("fileio/xdat/small.xdat.json")));
+    const auto ref =
+        nlohmann::json::parse(test::readFile(test::dataPath("fileio/xdat/small.xdat.json")));
     const XdatHeader h = parseXdat(ByteReader(test::asBytes(bytes), "small.xdat"));
     EXPECT_EQ(h.samplingRate, 500000);
     EXPECT_EQ(h.cutoffFrequency, 10000);

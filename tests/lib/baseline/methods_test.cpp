@@ -51,6 +51,23 @@ TEST(BaselineParams, errorsNameMethodAndParameter)
     EXPECT_THROW(orvane::baseline::fit("asls", bad), orvane::baseline::Error);
 }
 
+// The dialog sends the window search's "increment" and "max_hits" beside the morphological
+// parameters; they reach the window search, anything else there is refused by name.
+TEST(BaselineParams, morphologicalMethodsTakeWindowSearchKeys)
+{
+    const auto y = ramp(400);
+    const auto fit = orvane::baseline::fit(
+        "mor", y, {}, {{"half_window", Value()}, {"increment", Value(2)}, {"max_hits", Value(1)}});
+    EXPECT_EQ(fit.baseline.size(), 400u);
+    EXPECT_TRUE(fit.params.at("half_window").isInt());
+    try {
+        orvane::baseline::fit("mor", y, {}, {{"max_hitz", Value(1)}});
+        ADD_FAILURE() << "max_hitz accepted";
+    } catch (const orvane::baseline::Error &e) {
+        EXPECT_NE(std::string(e.what()).find("max_hitz"), std::string::npos) << e.what();
+    }
+}
+
 TEST(BaselineParams, extraResultsCarryWeightsAndHistory)
 {
     const auto y = ramp(300);
@@ -58,6 +75,38 @@ TEST(BaselineParams, extraResultsCarryWeightsAndHistory)
     ASSERT_TRUE(fit.params.contains("weights"));
     ASSERT_TRUE(fit.params.contains("tol_history"));
     EXPECT_EQ(fit.params.at("weights").array().shape, std::vector<int64_t>{300});
+}
+
+// beads has no reference values here: it must recover a planted baseline under sparse
+// positive peaks and a little noise.
+TEST(BaselineBeads, recoversPlantedBaseline)
+{
+    const size_t n = 2000;
+    std::vector<double> y(n), truth(n);
+    uint64_t state = 12345;
+    for (size_t i = 0; i < n; ++i) {
+        const double t = double(i) / double(n);
+        truth[i] = 1.0 + 0.8 * std::sin(2.0 * t) + 0.5 * t * t;
+        double peaks = 0;
+        for (double c : {200.0, 520.0, 900.0, 1300.0, 1650.0})
+            peaks += 3.0 * std::exp(-0.5 * std::pow((double(i) - c) / 8.0, 2));
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        const double noise = (double(state >> 11) * 0x1p-53 - 0.5) * 0.05;
+        y[i] = truth[i] + peaks + noise;
+    }
+    const auto fit = orvane::baseline::fit(
+        "beads", y, {}, {{"lam_0", Value(0.01)}, {"lam_1", Value(0.1)}, {"lam_2", Value(0.1)}});
+    ASSERT_EQ(fit.baseline.size(), n);
+    double worst = 0, sq = 0;
+    for (size_t i = 20; i + 20 < n; ++i) {
+        worst = std::max(worst, std::fabs(fit.baseline[i] - truth[i]));
+        sq += (fit.baseline[i] - truth[i]) * (fit.baseline[i] - truth[i]);
+    }
+    const double rms = std::sqrt(sq / double(n - 40));
+    // peaks are 3 high: the baseline stays within a few percent of them
+    EXPECT_LT(rms, 0.02);
+    EXPECT_LT(worst, 0.05);
+    EXPECT_TRUE(fit.params.contains("signal"));
 }
 
 } // namespace

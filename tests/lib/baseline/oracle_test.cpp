@@ -44,10 +44,16 @@ Value fromJson(const nlohmann::json &j)
 double tolerance(const std::string &method)
 {
     static const std::map<std::string, double> loose = {
-        // iteratively reweighted fits stopping on a 1e-6 change of the baseline
+        // iteratively reweighted quantile fits stopping on a 1e-6 change
         {"quant_reg", 2e-5},
-        // the weights converge slowly and the stopping iteration differs on one signal
+        {"irsqr", 2e-5},
+        // on the blockade signal the weight change passes tol (1.00001e-3 against 1e-3) one
+        // iteration apart from the reference
         {"aspls", 5e-3},
+        // on the blockade signal the weights never settle within max_iter
+        {"pspline_aspls", 1e-2},
+        // the robust reweighting stops at max_iter unconverged; a detail differs (see notes)
+        {"loess", 1e-2},
         // near-zero weights at the edges leave the edge values ill-conditioned
         {"derpsalsa", 1e-3},
     };

@@ -5,6 +5,7 @@
 #include "lib/plot/colormap.h"
 #include "lib/plot/norm.h"
 
+#include "fixture_p.h"
 #include "support/testsupport.h"
 
 #include <nlohmann/json.hpp>
@@ -22,9 +23,7 @@ namespace {
 
 const json &fixture()
 {
-    static const json j =
-        json::parse(orvane::test::readFile(orvane::test::dataPath("plot/colors.json")));
-    return j;
+    return orvane::test::plotFixture("colors.json");
 }
 
 double num(const json &e)

@@ -6,6 +6,7 @@
 #include "lib/plot/figure.h"
 #include "lib/plot/histogram.h"
 
+#include "fixture_p.h"
 #include "support/testsupport.h"
 
 #include <nlohmann/json.hpp>
@@ -18,9 +19,7 @@ namespace {
 
 const json &fixture()
 {
-    static const json j =
-        json::parse(orvane::test::readFile(orvane::test::dataPath("plot/figure.json")));
-    return j;
+    return orvane::test::plotFixture("figure.json");
 }
 
 std::vector<double> bounds(const Bbox &b)
@@ -185,4 +184,29 @@ TEST(PlotFigure, badArgumentsAreRefusedWithTheirName)
     EXPECT_EQ(*f.marker, "o");
     EXPECT_EQ(*f.linestyle, "--");
     EXPECT_EQ(toHex(*f.color), "#2ca02c");
+}
+
+TEST(PlotFigure, stylesApplyToFiguresMadeAfterThem)
+{
+    const std::vector<std::string> &names = availableStyles();
+    ASSERT_EQ(names.size(), 28u); // plt.style.available in matplotlib 3.6.3
+    EXPECT_EQ(names.front(), "Solarize_Light2");
+    EXPECT_EQ(names.back(), "tableau-colorblind10");
+    const Figure before;
+    useStyle("ggplot");
+    Figure fig;
+    Axes *ax = fig.add_subplot();
+    EXPECT_EQ(toHex(ax->get_facecolor()), "#e5e5e5");
+    EXPECT_TRUE(ax->xaxis.gridMajor && ax->yaxis.gridMajor);
+    EXPECT_EQ(toHex(ax->xaxis.gridColor), "#ffffff");
+    EXPECT_EQ(toHex(ax->plot({0, 1}, {0, 1})->color), "#e24a33");
+    EXPECT_DOUBLE_EQ(ax->titleCenter.fontsize, 14.4); // "x-large" of 10 pt
+    useStyle("dark_background");
+    EXPECT_EQ(toHex(Figure().get_facecolor()), "#000000");
+    EXPECT_EQ(toHex(before.get_facecolor()), "#ffffff");
+    useStyle("default");
+    EXPECT_EQ(toHex(Figure().add_subplot()->get_facecolor()), "#ffffff");
+    EXPECT_FALSE(styleRc("seaborn-whitegrid").empty()); // the pre-3.6 name
+    EXPECT_THROW(useStyle("no-such-style"), std::invalid_argument);
+    EXPECT_EQ(toHex(Figure().get_facecolor()), "#ffffff");
 }

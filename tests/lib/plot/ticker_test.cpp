@@ -4,6 +4,7 @@
 
 #include "lib/plot/scale.h"
 
+#include "fixture_p.h"
 #include "support/testsupport.h"
 
 #include <nlohmann/json.hpp>
@@ -15,9 +16,7 @@ namespace {
 
 const json &fixture()
 {
-    static const json j =
-        json::parse(orvane::test::readFile(orvane::test::dataPath("plot/ticks.json")));
-    return j;
+    return orvane::test::plotFixture("ticks.json");
 }
 
 AxisInfo axisOf(const json &c)

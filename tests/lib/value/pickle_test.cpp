@@ -105,3 +105,24 @@ TEST(Pickle, keepsSharedReferences)
     const Value back = pickleLoads(pickleDumps(v));
     EXPECT_EQ(&back.items()[0].items(), &back.items()[2].items()[0].items());
 }
+
+// Listed globals come back as inert records; unlisted ones are still refused, and BUILD is
+// taken only by records the reader made, never by a plain dict that looks like one.
+TEST(Pickle, readsListedGlobalsAsRecords)
+{
+    const std::vector<std::string> listed = {"copyreg._reconstructor", "builtins.object",
+                                             "mod.Cls"};
+    const Value v = pickleLoadsRecords(
+        "ccopy_reg\n_reconstructor\n(cmod\nCls\nc__builtin__\nobject\nNtR(dVk\nI1\nsb.", listed);
+    ASSERT_TRUE(v.isDict());
+    EXPECT_EQ(v.dict().at("__global__").text(), "copyreg._reconstructor");
+    const ValueList &args = v.dict().at("args").items();
+    EXPECT_EQ(args[0].dict().at("__global__").text(), "mod.Cls");
+    EXPECT_TRUE(args[2].isNone());
+    EXPECT_EQ(v.dict().at("state").dict().at("k"), Value(1));
+
+    EXPECT_THROW(pickleLoadsRecords("cos\nsystem\n(S'x'\ntR.", listed), UnpicklingError);
+    EXPECT_THROW(pickleLoads("cmod\nCls\n(tR."), UnpicklingError);
+    EXPECT_THROW(pickleLoadsRecords("(dV__global__\nVmod.Cls\ns(dVk\nI1\nsb.", listed),
+                 UnpicklingError);
+}

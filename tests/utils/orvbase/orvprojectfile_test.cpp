@@ -261,9 +261,8 @@ TEST_F(Files, projectFileRoundTripAndFailureReport)
     ORVModel back("2.4.0");
     back.projectInit();
     EXPECT_EQ(back.loadproject(file,
-                               [&](const std::string &folder, const std::string &p) {
+                               [&](const std::string &folder, h5::HDFStore &store) {
                                    figureFolders.push_back(folder);
-                                   h5::HDFStore store(p, h5::HDFStore::Mode::Read);
                                    const Value list = store.root().attribute("figurelist");
                                    EXPECT_EQ(list.items().size(), folder == "Folder2" ? 1u : 0u);
                                }),
@@ -274,7 +273,49 @@ TEST_F(Files, projectFileRoundTripAndFailureReport)
     const auto rec = std::get<OrvSamDataPtr>(back.getDataItem("Folder1", "Data1"));
     EXPECT_EQ((*rec->at("sweep2"))["Current"].data().toDoubles(),
               (std::vector<double>{4, 5, 6, 7}));
+    EXPECT_TRUE((*rec->at("sweep2"))["Current"].data().isMapped()); // read where it lies
     EXPECT_TRUE(back.getTableItem("Folder1", "Table1")->contains("Sheet1"));
+
+    // Saving over the file the samples are mapped from writes them from the old file.
+    ASSERT_TRUE(back.saveproject(file).ok);
+    ORVModel again("2.4.0");
+    again.projectInit();
+    again.loadproject(file);
+    EXPECT_EQ(
+        (*std::get<OrvSamDataPtr>(again.getDataItem("Folder1", "Data1"))->at("sweep2"))["Current"]
+            .data()
+            .toDoubles(),
+        (std::vector<double>{4, 5, 6, 7}));
+    EXPECT_EQ((*rec->at("sweep2"))["Current"].data().toDoubles(),
+              (std::vector<double>{4, 5, 6, 7}));
+
+    // The same project packed with compression by another tool is unpacked and read.
+    const std::string packed = path("packed.orv");
+    {
+        int e = 0;
+        zip_t *src = zip_open(file.c_str(), ZIP_RDONLY, &e);
+        zip_t *dst = zip_open(packed.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &e);
+        ASSERT_TRUE(src && dst);
+        int clen = 0;
+        const char *c = zip_get_archive_comment(src, &clen, 0);
+        zip_set_archive_comment(dst, c, zip_uint16_t(clen));
+        for (zip_int64_t i = 0; i < zip_get_num_entries(src, 0); ++i) {
+            zip_source_t *s = zip_source_zip(dst, src, zip_uint64_t(i), 0, 0, -1);
+            const zip_int64_t idx = zip_file_add(dst, zip_get_name(src, zip_uint64_t(i), 0), s, 0);
+            zip_set_file_compression(dst, zip_uint64_t(idx), ZIP_CM_DEFLATE, 1);
+        }
+        ASSERT_EQ(zip_close(dst), 0);
+        zip_close(src);
+    }
+    ORVModel unpacked("2.4.0");
+    unpacked.projectInit();
+    unpacked.loadproject(packed);
+    EXPECT_EQ(unpacked.currentfoldertree().size(), 3u);
+    EXPECT_EQ((*std::get<OrvSamDataPtr>(unpacked.getDataItem("Folder1", "Data1"))
+                    ->at("sweep2"))["Current"]
+                  .data()
+                  .toDoubles(),
+              (std::vector<double>{4, 5, 6, 7}));
     EXPECT_EQ(back.rootitem(), std::optional<std::string>("Folder1"));
 
     // A failing figure leaves its container out and is reported; the rest is written.

@@ -129,6 +129,20 @@ TEST(ModelFile, stageTablesOfTenColumnsSurviveAReload)
     EXPECT_EQ(t.iat(1, 1), Value(1.5));
 }
 
+// Traces of 64 MiB and more are read from the file by several threads at once.
+TEST(ModelFile, largeTracesReadBackWhole)
+{
+    const std::string dir = test::scratchDir("large");
+    auto m = rampModel(9'000'000, 100000);
+    for (double &v : *m->fitdata())
+        v = -v;
+    m->savemodelv2(dir + "/big.orvmd");
+    const auto back = SignalModel::loadmodel(dir + "/big.orvmd");
+    EXPECT_TRUE(*back->rawdata() == *m->rawdata());
+    EXPECT_TRUE(*back->fitdata() == *m->fitdata());
+    EXPECT_EQ(back->rawtime()->back(), m->rawtime()->back());
+}
+
 TEST(ModelFile, savingReplacesTheTargetOnlyWhenComplete)
 {
     const std::string dir = test::scratchDir("atomic");

@@ -59,12 +59,30 @@ EventTable eventTable(int64_t label, size_t rows, double initialMs, double timeM
                                           frame::Index::texts(poresignalmodel::head));
 }
 
+namespace {
+
+// Scratch folders of this process, removed when it ends.
+struct Scratch {
+    std::vector<std::filesystem::path> dirs;
+    ~Scratch()
+    {
+        for (const auto &d : dirs) {
+            std::error_code ec;
+            std::filesystem::remove_all(d, ec);
+        }
+    }
+};
+
+} // namespace
+
 std::string scratchDir(const std::string &name)
 {
+    static Scratch scratch;
     const auto dir = std::filesystem::temp_directory_path() /
                      ("orvane_signalmodel_" + name + "_" + std::to_string(getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
+    scratch.dirs.push_back(dir);
     return dir.string();
 }
 

@@ -63,6 +63,14 @@ TEST(SignalExtraction, matchesTheReferenceModels)
                              ? parms(model, 0, 0, 1, false)
                              : parms(model, p["th"], p["base"], p["fl"], p["is_up"],
                                      p["prep"]["waveletChecked"].get<bool>());
+        if (p.contains("fl2")) {
+            parm.set("fluctuation2", p["fl2"].get<double>());
+            parm.set("timethrehold", p["timeth"].get<double>());
+        }
+        if (p.contains("ncl")) {
+            parm.set("clusterNum", p["ncl"].get<int>());
+            parm.set("kernelSize", p["ks"].get<int>());
+        }
         SignalExtraction engine(parm, x);
         std::vector<int> progress;
         QObject::connect(&engine, &SignalExtraction::_progresssignal,
@@ -81,16 +89,17 @@ TEST(SignalExtraction, matchesTheReferenceModels)
                 want.push_back(v);
         }
         ASSERT_EQ(r.table.rowCount(), want.size());
-        ASSERT_EQ(r.table.columnCount(), 17u);
+        const std::size_t cols = want.empty() ? r.table.columnCount() : want[0].size();
+        ASSERT_EQ(r.table.columnCount(), cols);
         // Least-squares columns agree with lmfit to rounding amplified by the fit; the time
         // constants, far below the sample interval here, are only determined to a fraction of
         // it (0.005 ms = half a sample).
         const bool fitted = model == "singleStepAdept2";
-        for (std::size_t col = 0; col < 17; ++col) {
+        for (std::size_t col = 0; col < cols; ++col) {
             std::vector<double> expected;
             for (const auto &row : want)
                 expected.push_back(row[col]);
-            const bool tau = col == 11 || col == 12;
+            const bool tau = cols == 17 && (col == 11 || col == 12);
             const double rel = fitted ? (tau ? 0.0 : 1e-4) : 1e-11;
             const double abs = fitted ? (tau ? 5e-3 : 1e-5) : 1e-9;
             EXPECT_TRUE(arraysClose(column(r.table, col), expected, rel, abs))
@@ -102,8 +111,9 @@ TEST(SignalExtraction, matchesTheReferenceModels)
         const std::size_t n = r.fit->data1.size();
         ASSERT_EQ(fit.size(), r.fit->data2.empty() ? n : 2 * n);
         if (!fitted) {
-            EXPECT_TRUE(arraysClose(std::vector<double>(r.fit->data1.begin(), r.fit->data1.end()),
-                                    fit, 1e-11, 1e-9));
+            std::vector<double> got(r.fit->data1.begin(), r.fit->data1.end());
+            got.insert(got.end(), r.fit->data2.begin(), r.fit->data2.end());
+            EXPECT_TRUE(arraysClose(got, fit, 1e-11, 1e-9));
             continue;
         }
         // The fitted curves differ only on the few samples right after a step, where the
@@ -200,14 +210,136 @@ TEST(SignalExtraction, refusesBadParameters)
     EXPECT_THROW(SignalExtraction(extra, x), std::invalid_argument);
 }
 
-TEST(SignalExtraction, modelsNotYetBuiltFailClearly)
+std::vector<double> twoLevelTrace()
 {
-    const std::vector<double> x(10, 1.0);
-    for (const char *m :
-         {"multistepsorv", "multistepsadept", "IDMS", "faradayStep", "multistepKmeans"}) {
-        SignalExtraction engine(parms(m, 1, 1, 1, false), x);
-        EXPECT_THROW(engine.runanalysis(), std::runtime_error) << m;
+    std::vector<double> x(3000);
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        const double level = i >= 1000 && i < 1300 ? 60.0 : i >= 1300 && i < 1600 ? 30.0 : 100.0;
+        x[i] = level + (i % 2) * 0.5;
     }
+    return x;
+}
+
+TEST(MultiLevel, splitsAnEventIntoItsStages)
+{
+    const auto x = twoLevelTrace();
+    ValueDict p = parms("multistepsorv", 80, 100, 10, false);
+    p.set("fluctuation2", 15.0);
+    p.set("timethrehold", 0.5);
+    SignalExtraction sorv(p, x);
+    const AnalysisResult r = sorv.runanalysis();
+    ASSERT_EQ(r.table.rowCount(), 3u); // summary and two stages
+    EXPECT_EQ(column(r.table, 14), (std::vector<double>{2, 2, 2}));
+    EXPECT_EQ(column(r.table, 15), (std::vector<double>{-1, 0, 1}));
+    EXPECT_EQ(column(r.table, 13), (std::vector<double>{1, 1, 1}));
+    EXPECT_NEAR(column(r.table, 2)[1], 60.25, 0.5);
+    EXPECT_NEAR(column(r.table, 2)[2], 30.25, 0.5);
+    EXPECT_NEAR(column(r.table, 6)[1], 3.0, 0.05);
+
+    p.set("model", "multistepsadept");
+    SignalExtraction fitted(p, x);
+    const AnalysisResult f = fitted.runanalysis();
+    ASSERT_EQ(f.table.rowCount(), 3u);
+    EXPECT_EQ(column(f.table, 15), (std::vector<double>{-1, 0, 1}));
+    EXPECT_EQ(column(f.table, 14), (std::vector<double>{2, 2, 2}));
+    EXPECT_NEAR(column(f.table, 0)[0], 100.25, 0.05);
+    EXPECT_NEAR(column(f.table, 2)[1], 60.25, 0.05);
+    EXPECT_NEAR(column(f.table, 2)[2], 30.25, 0.05);
+    EXPECT_NEAR(column(f.table, 6)[1], 3.0, 0.02);
+    EXPECT_NEAR(column(f.table, 6)[2], 3.0, 0.02);
+    EXPECT_NEAR(column(f.table, 9)[0], 5.0 + 10.0, 0.02);
+    ASSERT_TRUE(f.fit);
+    EXPECT_FALSE(f.fit->data2.empty());
+}
+
+// The multi-level models measure blockades only; asked for upward events they say so.
+TEST(MultiLevel, refusesUpwardEventsClearly)
+{
+    const auto x = twoLevelTrace();
+    for (const char *m : {"multistepsorv", "multistepsadept", "multistepKmeans"}) {
+        SignalExtraction engine(parms(m, 80, 100, 10, true), x);
+        try {
+            engine.runanalysis();
+            ADD_FAILURE() << m;
+        } catch (const std::invalid_argument &e) {
+            EXPECT_NE(std::string(e.what()).find("not supported"), std::string::npos);
+        }
+    }
+}
+
+TEST(LevelClusterModel, measuresEachLabelAsAStage)
+{
+    const auto x = twoLevelTrace();
+    ValueDict p = parms("multistepKmeans", 80, 100, 10, false);
+    p.set("kernelSize", 11);
+    SignalExtraction engine(p, x);
+    const AnalysisResult r = engine.runanalysis();
+    ASSERT_EQ(r.table.columnCount(), 17u);
+    ASSERT_EQ(r.table.rowCount(), 1u);
+    EXPECT_EQ(r.header.columnAt(5).get(0).text(), "DeltaI/I00");
+    EXPECT_EQ(r.header.columnAt(16).get(0).text(), "timediff");
+    EXPECT_EQ(r.header.columnAt(16).get(3).text(), "float64");
+    const double c0 = column(r.table, 2)[0], c1 = column(r.table, 8)[0];
+    EXPECT_NEAR(std::max(c0, c1), 60.25, 0.5);
+    EXPECT_NEAR(std::min(c0, c1), 30.25, 0.5);
+    // The stage durations add up to the window from the group's first extreme to its end.
+    EXPECT_NEAR(column(r.table, 6)[0] + column(r.table, 12)[0], column(r.table, 14)[0], 1e-9);
+    ASSERT_TRUE(r.fit);
+    EXPECT_EQ(r.fit->data2[0], -1.0); // no label outside the event
+}
+
+TEST(FaradayStep, mirroredTracesGiveTheSameSteps)
+{
+    std::vector<double> up(4000), down(4000);
+    for (std::size_t i = 0; i < up.size(); ++i) {
+        const bool in = (i >= 1200 && i < 1500) || (i >= 2600 && i < 2700);
+        up[i] = (in ? 80.0 : 20.0) + (i % 2) * 0.5;
+        down[i] = 200.0 - up[i];
+    }
+    ValueDict pu = parms("faradayStep", 50, 20, 10, true);
+    ValueDict pd = parms("faradayStep", 150, 180, 10, false);
+    SignalExtraction eu(pu, up), ed(pd, down);
+    const AnalysisResult ru = eu.runanalysis(), rd = ed.runanalysis();
+    ASSERT_EQ(ru.table.rowCount(), 2u);
+    ASSERT_EQ(rd.table.rowCount(), 2u);
+    for (std::size_t c : {4u, 6u, 9u, 13u})
+        EXPECT_TRUE(arraysClose(column(ru.table, c), column(rd.table, c), 1e-9, 1e-9)) << c;
+    EXPECT_NEAR(column(ru.table, 4)[0], 60.0, 0.6);
+    EXPECT_NEAR(column(ru.table, 9)[1], 26.0, 0.05); // onset in ms, initialtime 0
+}
+
+TEST(IndividualMultistep, threeLevelsGiveOneStage)
+{
+    std::vector<double> x(900);
+    for (std::size_t i = 0; i < x.size(); ++i)
+        x[i] = (i >= 300 && i < 600 ? 50.0 : 100.0) + (i % 2) * 0.5;
+    ValueDict p = parms("IDMS", 80, 100, 10, false);
+    SignalExtraction engine(p, x);
+    const AnalysisResult r = engine.runanalysis();
+    ASSERT_EQ(r.table.columnCount(), 8u);
+    ASSERT_EQ(r.table.rowCount(), 2u);
+    EXPECT_EQ(column(r.table, 6), (std::vector<double>{1, 1}));
+    EXPECT_EQ(column(r.table, 7), (std::vector<double>{-1, 0}));
+    EXPECT_EQ(column(r.table, 2)[0], 1.0);
+    EXPECT_EQ(column(r.table, 1)[0], column(r.table, 1)[1]);
+    EXPECT_NEAR(column(r.table, 1)[1], 50.25, 0.3);
+    EXPECT_EQ(headerRow(r.header, 2)[5], "ms");
+
+    const auto t = idms(x, 10, 100000);
+    ASSERT_EQ(t.rows.size(), 2u);
+    EXPECT_EQ(t.rows[1][8], 0.0); // stageindex
+    EXPECT_EQ(t.fit.size(), x.size());
+
+    // No jump at all: runIDMS reports the failure instead of throwing.
+    const std::vector<double> flat(500, 100.0);
+    PrepareParm pp;
+    const auto bad = engine.runIDMS(flat, 10, 100000, pp);
+    EXPECT_FALSE(bad.success);
+    EXPECT_FALSE(bad.message.empty());
+    const auto good = engine.runIDMS(x, 10, 100000, pp, 0, "nA");
+    ASSERT_TRUE(good.success);
+    EXPECT_EQ(good.header[2][0], "nA");
+    EXPECT_EQ(good.table.rowCount(), 2u);
 }
 
 // A trace that begins inside a blockade: the backward walk stops at the first extreme
@@ -274,6 +406,16 @@ TEST(Preprocessing, stagesAndFlags)
     EXPECT_TRUE(q.savgolfilterchecked);
     EXPECT_EQ(rms(std::vector<double>{3, 4}), 3.5);
     EXPECT_TRUE(std::isnan(rms({})));
+    // rmsPSD against scipy.signal.welch (values computed once with scipy 1.10): segments of
+    // prepow2(n) below 65536 samples, of 2^19 from there on (the whole trace as one segment).
+    std::vector<double> s1(1000), s2(70000);
+    for (std::size_t i = 0; i < s1.size(); ++i)
+        s1[i] = std::sin(double(i) * 0.37) * 2 + std::cos(double(i) * 0.011);
+    for (std::size_t i = 0; i < s2.size(); ++i)
+        s2[i] = std::sin(double(i) * 0.37) * 2;
+    EXPECT_REL_NEAR(rmsPSD(s1, 100000), 1.5647425915236834, 1e-9);
+    EXPECT_REL_NEAR(rmsPSD(s2, 100000), 1.4142135624026333, 1e-9);
+    EXPECT_THROW(rmsPSD(std::vector<double>{1.0}, 100000), std::invalid_argument);
     EXPECT_EQ(nextpow2(1025), 2048);
     EXPECT_EQ(prepow2(1024), 512);
     EXPECT_EQ(prepow2(1), 0);

@@ -1,6 +1,7 @@
 // The signal record, the record map, the trace with its fit trace and the signal windows.
 #include "widget/divizadeduvovur/poresignalmodel.h"
 
+#include "lib/parallel/pool.h"
 #include "orvane/version.h"
 
 #include <algorithm>
@@ -171,8 +172,12 @@ void SignalModel::setRawdata(Samples newdata)
         const double stop = double(n - 1) / *m_fs;
         const double step = n > 1 ? stop / double(n - 1) : 0.0;
         double *out = t->data();
-        for (size_t i = 0; i < n; ++i)
-            out[i] = double(i) * step;
+        constexpr size_t kBlock = size_t(1) << 20;
+        parallel::run((n + kBlock - 1) / kBlock, [&](size_t b) {
+            const size_t end = std::min(n, (b + 1) * kBlock);
+            for (size_t i = b * kBlock; i < end; ++i)
+                out[i] = double(i) * step;
+        });
         if (n > 1)
             out[n - 1] = stop;
     }

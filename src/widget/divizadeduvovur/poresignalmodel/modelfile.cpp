@@ -160,7 +160,11 @@ void SignalModel::readRawGroup(const h5::Group &root)
     if (!root.isGroup("rawdata"))
         throw h5::Error("the model file has no group '/rawdata'");
     const h5::Group raw = root.group("rawdata");
-    setFs(raw.attribute("fs").toDouble());
+    const Value fs = raw.attribute("fs");
+    if (!fs.isNumber() || !(fs.toDouble() > 0))
+        throw h5::Error("attribute 'fs' of '/rawdata' is " + fs.repr().substr(0, 40) +
+                        ", not a sampling rate in Hz");
+    setFs(fs.toDouble());
     unit = textOf(raw.attribute("unit"), "attribute 'unit' of /rawdata");
     setFitmode(textOf(raw.attribute("fitmode"), "attribute 'fitmode' of /rawdata"));
     // Older files lack some of these: the first one missing ends the block.

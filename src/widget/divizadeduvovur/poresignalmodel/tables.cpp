@@ -1,6 +1,7 @@
 // The event-table head and sheet header, the step slices and the result tables.
 #include "widget/divizadeduvovur/poresignalmodel.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace orvane {
@@ -130,9 +131,30 @@ Frame SignalModel::builtresult() const
             columns.emplace_back(type == "bool" ? frame::DType::Bool : frame::DType::Float64, 0);
         return Frame(std::move(columns), Index::texts(names));
     }
-    frame::ConcatOptions options;
-    options.ignoreIndex = true;
-    return frame::concat(tables, options);
+    // Event tables of one analysis share their columns: stack them column by column. Tables
+    // of other columns go through the general join, which matches columns by name.
+    const Index &labels = tables.front().columns();
+    const bool sameColumns = std::all_of(tables.begin(), tables.end(), [&](const Frame &t) {
+        if (t.columnCount() != labels.size())
+            return false;
+        for (size_t c = 0; c < labels.size(); ++c)
+            if (!(t.columns().at(c) == labels.at(c)))
+                return false;
+        return true;
+    });
+    if (!sameColumns) {
+        frame::ConcatOptions options;
+        options.ignoreIndex = true;
+        return frame::concat(tables, options);
+    }
+    std::vector<Column> columns;
+    std::vector<const Column *> parts(tables.size());
+    for (size_t c = 0; c < labels.size(); ++c) {
+        for (size_t i = 0; i < tables.size(); ++i)
+            parts[i] = &tables[i].columnAt(c);
+        columns.push_back(Column::concat(parts));
+    }
+    return Frame(std::move(columns), labels);
 }
 
 Frame SignalModel::buildinfotable() const

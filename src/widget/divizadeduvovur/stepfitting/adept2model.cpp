@@ -37,12 +37,8 @@ SignalExtraction::singleStepAdept2(double initialTime, std::span<const double> d
                                    int64_t fs, bool is_up, const PrepareParm &prepareparm)
 {
     WorkingCopy work(data);
-    std::vector<double> denoisedStore;
-    std::span<const double> smooth = data;
-    if (prepareparm.any()) {
-        denoisedStore = predenoise(data, prepareparm);
-        smooth = denoisedStore;
-    }
+    const Denoised denoised(data, prepareparm);
+    const std::span<const double> smooth = denoised.view();
     const std::vector<Group> groups = searchCandidates(smooth, fluctuation, stepThrehold, is_up);
     FitTrace fit;
     parallelCopy(smooth, fit.data1);

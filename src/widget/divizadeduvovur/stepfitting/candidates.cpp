@@ -41,6 +41,26 @@ std::vector<Group> groupRuns(std::span<const double> t, std::span<const double> 
     return groups;
 }
 
+// True when every value lies within `half` of `ref`. Built for AVX2 as well, where the
+// 64-bit comparison masks reduce in vector registers.
+__attribute__((target_clones("avx2", "default"))) bool quiet(const double *q, std::size_t n,
+                                                             double ref, double half)
+{
+    int64_t any = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        any |= int64_t(q[i] - ref >= half) | int64_t(ref - q[i] >= half);
+    return any == 0;
+}
+
+__attribute__((target_clones("avx2", "default"))) bool quiet(const float *q, std::size_t n,
+                                                             float ref, float half)
+{
+    int32_t any = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        any |= int32_t(q[i] - ref >= half) | int32_t(ref - q[i] >= half);
+    return any == 0;
+}
+
 struct Jump {
     std::size_t from;
     std::size_t to;
@@ -85,9 +105,7 @@ std::vector<Group> findsignalGroup(std::span<const double> re_peak_time,
     return groupRuns(re_peak_time, re_peak_current, stepThrehold, is_up);
 }
 
-template <class T>
-std::vector<Group> searchImpl(std::span<const T> x, double fluctuation, double stepThrehold,
-                              bool is_up)
+template <class T> ExtremeList suspectsImpl(std::span<const T> x, double fluctuation)
 {
     const std::size_t n = x.size();
     if (n < 3)
@@ -126,26 +144,22 @@ std::vector<Group> searchImpl(std::span<const T> x, double fluctuation, double s
         auto &jumps = found[t];
         const T *p = x.data();
         const T fl = T(fluctuation);
-        constexpr T inf = std::numeric_limits<T>::infinity();
-        // Blocks whose extremes (and the extreme before them) all lie within less than the
-        // limit of each other hold no jump: a vectorised min/max pass clears them, and only
-        // blocks at the flanks of events take the exact walk.
+        // A block whose samples all lie within half the limit of one reference value (the
+        // extreme before the block, or its first sample) holds no jump: every two extremes in
+        // it, and the one before it, differ by less than the limit. The test is one
+        // vectorised pass; only blocks at the flanks of events take the exact walk. The margin
+        // keeps the test on the safe side of rounding.
+        const T half = T(fluctuation * 0.5 * (1.0 - 1e-6));
+        const bool usable = half > T(0);
         constexpr std::size_t block = 512;
         for (std::size_t bs = s; bs < e; bs += block) {
             const std::size_t be = std::min(e, bs + block);
-            T mn = inf, mx = -inf;
-            for (std::size_t i = bs; i < be; ++i) {
-                const T a = p[i - 1], b = p[i], c = p[i + 1];
-                const bool ext = isExtreme(a, b, c);
-                const T lo = ext ? b : inf, hi = ext ? b : -inf;
-                mn = lo < mn ? lo : mn;
-                mx = hi > mx ? hi : mx;
+            const T ref = pv == pv ? pv : p[bs];
+            bool far = !usable || ref != ref;
+            if (!far) {
+                far = !quiet(p + (bs - 1), be - bs + 2, ref, half);
             }
-            if (pv == pv) {
-                mn = pv < mn ? pv : mn;
-                mx = pv > mx ? pv : mx;
-            }
-            if (mx - mn >= fl) {
+            if (far) {
                 for (std::size_t i = bs; i < be; ++i) {
                     const T a = p[i - 1], b = p[i], c = p[i + 1];
                     const bool ext = isExtreme(a, b, c);
@@ -182,7 +196,20 @@ std::vector<Group> searchImpl(std::span<const T> x, double fluctuation, double s
             if (j.to != last)
                 add(j.to);
         }
-    return groupRuns(st, sc, stepThrehold, is_up);
+    return {std::move(st), std::move(sc)};
+}
+
+template <class T>
+std::vector<Group> searchImpl(std::span<const T> x, double fluctuation, double stepThrehold,
+                              bool is_up)
+{
+    const ExtremeList s = suspectsImpl(x, fluctuation);
+    return groupRuns(s.time, s.current, stepThrehold, is_up);
+}
+
+ExtremeList suspectExtremes(std::span<const double> trace, double fluctuation)
+{
+    return suspectsImpl(trace, fluctuation);
 }
 
 std::vector<Group> searchCandidates(std::span<const double> trace, double fluctuation,

@@ -1,4 +1,5 @@
 #include "widget/divizadeduvovur/stepfitting/stepfitting.h"
+#include "widget/divizadeduvovur/stepfitting/working_p.h"
 
 #include "lib/io/replacefile.h"
 
@@ -51,12 +52,8 @@ CutResult cutsignal(const std::string &path, double initialTime, std::span<const
     (void)baseLine;
     if (fs <= 0)
         throw std::invalid_argument("cutsignal: fs must be a positive integer");
-    std::vector<double> smoothStore;
-    std::span<const double> smooth = data;
-    if (prepareparm.any()) {
-        smoothStore = predenoise(data, prepareparm);
-        smooth = smoothStore;
-    }
+    const detail::Denoised denoised(data, prepareparm);
+    const std::span<const double> smooth = denoised.view();
     const auto groups = searchCandidates(smooth, fluctuation, stepThrehold, is_up);
     CutResult out;
     const std::size_t n = data.size();

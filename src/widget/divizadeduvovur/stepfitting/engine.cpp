@@ -140,10 +140,35 @@ AnalysisResult SignalExtraction::runanalysis()
                                m_fs, m_is_up, pp);
     } else if (m_model == "extremejump") {
         out = extremejump(m_initialTime, m_data, m_sigma, m_fs, m_is_up);
-    } else if (m_model == "multistepsorv" || m_model == "multistepsadept" || m_model == "IDMS" ||
-               m_model == "faradayStep" || m_model == "multistepKmeans") {
-        throw std::runtime_error("SignalExtraction: the model '" + m_model +
-                                 "' is not available in this build");
+    } else if (m_model == "multistepsorv") {
+        out = multistepsorv(m_initialTime, m_data, m_stepThrehold, m_baseLine, m_fluctuation,
+                            m_fluctuation2, m_fs, m_is_up, pp, m_timethrehold);
+    } else if (m_model == "multistepsadept") {
+        out = multistepAdept(m_initialTime, m_data, m_stepThrehold, m_baseLine, m_fluctuation,
+                             m_fluctuation2, m_fs, m_is_up, pp);
+    } else if (m_model == "IDMS") {
+        out = individualMultistep(m_data, m_fluctuation, m_fs, pp);
+        names = {"Baseline",  "Current", "I_I0",       "DeltaI",
+                 "DeltaI_I0", "Time",    "stageCount", "stageindex"};
+        units = {m_unit, m_unit, "", m_unit, "", "ms", "", ""};
+        dtypes.assign(names.size(), "float64");
+    } else if (m_model == "faradayStep") {
+        out = faradayStep(m_data, m_fluctuation, m_fs, m_stepThrehold, m_end_th, m_base_num,
+                          m_end_num, m_is_up, 0.0, pp);
+    } else if (m_model == "multistepKmeans") {
+        out = multistepsKmeans(m_initialTime, m_data, m_stepThrehold, m_baseLine, m_fluctuation,
+                               m_fs, m_clusterNum, m_kernel_size, m_is_up, pp);
+        names = {"baseline", "baseline_std"};
+        units = {m_unit, m_unit};
+        for (int64_t i = 0; i < m_clusterNum; ++i) {
+            const std::string k = std::to_string(i);
+            for (const char *n : {"Current", "I_I0", "DeltaI", "DeltaI/I0", "Time", "std"})
+                names.push_back(n + k);
+            units.insert(units.end(), {m_unit, "", m_unit, "", "ms", m_unit});
+        }
+        names.insert(names.end(), {"Time", "InitialTime", "timediff"});
+        units.insert(units.end(), {"ms", "ms", "ms"});
+        dtypes.assign(names.size(), "float64");
     }
 
     EventRows rows;

@@ -52,12 +52,8 @@ SignalExtraction::singleLevel(bool reduced, double initialTime, std::span<const 
 {
     // P1-P7: the working copy, the denoised trace, the candidates.
     WorkingCopy work(data);
-    std::vector<double> denoisedStore;
-    std::span<const double> smooth = data;
-    if (prepareparm.any()) {
-        denoisedStore = predenoise(data, prepareparm);
-        smooth = denoisedStore;
-    }
+    const Denoised denoised(data, prepareparm);
+    const std::span<const double> smooth = denoised.view();
     const std::vector<Group> groups = searchCandidates(smooth, fluctuation, stepThrehold, is_up);
     // The fitted trace starts as the denoised one; the walks read the denoised values, which
     // the fitted trace overwrites, so they keep their own.

@@ -4,18 +4,20 @@
 // ms and charges in current unit x s.
 
 #include "lib/frame/frame.h"
+#include "lib/memory/hugemap.h"
 #include "lib/value/value.h"
 
 #include <QObject>
 
+#include <algorithm>
 #include <array>
-#include <optional>
-
 #include <cstdint>
-#include <map>
 #include <memory>
+#include <new>
+#include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orvane::stepfitting {
@@ -87,6 +89,8 @@ std::vector<Group> findsignalGroup(std::span<const double> re_peak_time,
 // groups of the chained functions.
 std::vector<Group> searchCandidates(std::span<const double> trace, double fluctuation,
                                     double stepThrehold, bool is_up);
+// The first two stages alone, fused in the same way (the suspect extremes).
+ExtremeList suspectExtremes(std::span<const double> trace, double fluctuation);
 // The same over a 32-bit trace as recordings store it; comparisons in single precision.
 std::vector<Group> searchCandidates(std::span<const float> trace, double fluctuation,
                                     double stepThrehold, bool is_up);
@@ -156,7 +160,10 @@ struct EventRows {
     std::size_t rows() const { return cols ? values.size() / cols : 0; }
     void append(std::span<const double> row)
     {
-        values.insert(values.end(), row.begin(), row.end());
+        // resize + copy: g++ 12 warns falsely on a range insert here.
+        const std::size_t n = values.size();
+        values.resize(n + row.size());
+        std::copy(row.begin(), row.end(), values.begin() + std::ptrdiff_t(n));
     }
 };
 
@@ -194,6 +201,29 @@ struct AnalysisResult {
     ValueDict parm;
 };
 
+// What runIDMS returns: on success the eight-column stage table, the fit trace and the 4 x 8
+// header text (names, "None", units, dtypes); on failure the message.
+struct IdmsResult {
+    bool success = false;
+    std::string message;
+    Frame table;
+    TraceVector fit;
+    std::vector<std::vector<std::string>> header;
+};
+
+// The individual multi-step analysis of one cut signal: rows of "Baseline", "Current", "I_I0",
+// "DeltaI", "DeltaI_I0", "Time", "signalLabel", "stageCount", "stageindex", "marker"
+// (summary row first) and the step-function fit trace.
+struct IdmsTable {
+    std::vector<std::array<double, 10>> rows;
+    TraceVector fit;
+};
+// `prepareparm` gets `fs` from the argument. Throws std::out_of_range with fewer than two jump
+// points left and std::runtime_error with fewer than three levels.
+IdmsTable idms(std::span<const double> data, double fluctuation = 100.0, int64_t fs = 100000,
+               const std::string &unit = "pA", double signallabel = 0, double initialTime = 0,
+               PrepareParm prepareparm = {});
+
 class SignalExtraction : public QObject {
     Q_OBJECT
 public:
@@ -225,6 +255,34 @@ public:
                                                     double stepThrehold, double baseLine,
                                                     double fluctuation, int64_t fs, bool is_up,
                                                     const PrepareParm &prepareparm);
+    // Multi-level models; blockades only: upward events are refused with
+    // std::invalid_argument.
+    std::pair<EventRows, FitTrace>
+    multistepsorv(double initialTime, std::span<const double> data, double stepThrehold,
+                  double baseLine, double fluctuation, double fluctuation2, int64_t fs, bool is_up,
+                  const PrepareParm &prepareparm, double timethrehold);
+    std::pair<EventRows, FitTrace> multistepAdept(double initialTime, std::span<const double> data,
+                                                  double stepThrehold, double baseLine,
+                                                  double fluctuation, double fluctuation2,
+                                                  int64_t fs, bool is_up,
+                                                  const PrepareParm &prepareparm);
+    std::pair<EventRows, FitTrace> faradayStep(std::span<const double> data, double fluctuation,
+                                               int64_t fs, double stepThrehold, double end_th,
+                                               int64_t base_num, int64_t end_num, bool is_up,
+                                               double initialtime, const PrepareParm &prepareparm);
+    // Rows of 6 n_cluster + 5 columns; the fit's second column holds the cluster labels.
+    std::pair<EventRows, FitTrace>
+    multistepsKmeans(double initialTime, std::span<const double> data, double stepThrehold,
+                     double baseLine, double fluctuation, int64_t fs, int64_t n_cluster,
+                     int64_t kernel_size, bool is_up, const PrepareParm &prepareparm);
+    // Eight-column stage rows of the whole trace as one cut signal.
+    std::pair<EventRows, FitTrace> individualMultistep(std::span<const double> data,
+                                                       double fluctuation, int64_t fs,
+                                                       const PrepareParm &prepareparm);
+    // Never throws: a failure comes back with its message (also written to standard output).
+    IdmsResult runIDMS(std::span<const double> data, double fluctuation, int64_t fs,
+                       const PrepareParm &prepareparm, int64_t signallabel = 0,
+                       const std::string &unit = "pA", double initialTime = 0);
     std::pair<EventRows, FitTrace> extremejump(double initialTime, std::span<const double> data,
                                                int64_t nsigma, int64_t fs, bool is_up);
 

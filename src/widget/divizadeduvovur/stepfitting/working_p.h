@@ -117,10 +117,36 @@ private:
     std::size_t m_first = npos, m_last = npos;
 };
 
+// The trace the candidate search runs on: the caller's samples themselves when no
+// preprocessing stage is on, else the denoised copy held here.
+class Denoised {
+public:
+    Denoised(std::span<const double> data, const PrepareParm &parm)
+    {
+        if (parm.any()) {
+            m_store = predenoise(data, parm);
+            m_view = m_store;
+        } else {
+            m_view = data;
+        }
+    }
+    Denoised(const Denoised &) = delete;
+    Denoised &operator=(const Denoised &) = delete;
+    std::span<const double> view() const { return m_view; }
+
+private:
+    std::vector<double> m_store;
+    std::span<const double> m_view;
+};
+
 struct MeanStd {
     double mean = std::numeric_limits<double>::quiet_NaN();
     double std = std::numeric_limits<double>::quiet_NaN();
 };
+
+// Removal flags for a list whose neighbours q, q + 1 are `close`: of every close pair the
+// earlier entry goes, except in the last pair, where the last entry goes.
+std::vector<char> removalFlags(const std::vector<char> &close);
 
 // Mean and population standard deviation, numpy's two-pass form; NaN for no samples.
 MeanStd meanStd(std::span<const double> v);

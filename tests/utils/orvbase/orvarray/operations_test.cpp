@@ -292,7 +292,7 @@ TEST(SheetRows, sortRemoveAndDropMissingRenumberRows)
 {
     OrvArray s(Frame::fromColumns({{Value("k"), Column::float64({3, nan(), 1, 2})},
                                    {Value("t"), Column::object({"c", "", "a", "b"})}}));
-    EXPECT_TRUE(s.sort(S({"A"}), {false}).ok);
+    EXPECT_TRUE(s.sort(S({"A"}), false).ok);
     EXPECT_EQ(s.data().columnAt(1).values(), (ValueList{"c", "b", "a", ""}));
     EXPECT_EQ(s.dataindex(), (ValueList{0, 1, 2, 3}));
     EXPECT_TRUE(s.removeRows({0, 2}).ok);
@@ -301,7 +301,7 @@ TEST(SheetRows, sortRemoveAndDropMissingRenumberRows)
     EXPECT_THROW(s.removeRows({7}), std::out_of_range);
     EXPECT_TRUE(s.deletenanrows().ok);
     EXPECT_EQ(s.rowcount(), 1u); // the empty text is a value, NaN is not
-    EXPECT_THROW(s.sort(S({"Q"}), {true}), std::out_of_range);
+    EXPECT_THROW(s.sort(S({"Q"}), true), std::out_of_range);
 }
 
 TEST(SheetRows, sortTakesOneDirectionForEveryKey)
@@ -678,7 +678,7 @@ TEST(SheetDegenerate, emptyAndOneRowSheetsFailCleanly)
          }},
         {"dataeval", [](OrvArray &s) { s.dataeval("D=A*2"); }},
         {"rowquery", [](OrvArray &s) { s.rowquery("A > 0"); }},
-        {"sort", [](OrvArray &s) { s.sort(S({"A"}), {false}); }},
+        {"sort", [](OrvArray &s) { s.sort(S({"A"}), false); }},
         {"deletenanrows", [](OrvArray &s) { s.deletenanrows(); }},
         {"valuecounts", [](OrvArray &s) { s.valuecounts(1); }},
         {"pivot",

@@ -1,0 +1,221 @@
+// bench_plot [job...]: figures drawn off-screen against matplotlib's Agg canvas on the same
+// figure at the same size and dpi (reference.py beside this file), and the trace view alone:
+// pyramid build over 1e9 float32 samples and the draw time of a 1920x1080 frame after random
+// pans and zooms (no reference library).
+
+#include "lib/parallel/pool.h"
+#include "lib/plot/export.h"
+#include "lib/plot/trace.h"
+
+#include "support/benchsupport.h"
+
+#include <QApplication>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <set>
+#include <string>
+
+namespace {
+
+using namespace orvane;
+using namespace orvane::plot;
+
+const std::string kScript = std::string(ORVANE_SOURCE_DIR) + "/bench/plot/reference.py";
+
+// Best of three draws; withMake also times building the figure (the reference's contourf does
+// its work when called).
+double drawBest(const std::function<std::unique_ptr<Figure>()> &make, bool withMake = false)
+{
+    double best = HUGE_VAL;
+    for (int r = 0; r < 3; ++r) {
+        auto t0 = std::chrono::steady_clock::now();
+        auto fig = make();
+        if (!withMake)
+            t0 = std::chrono::steady_clock::now();
+        const QImage img = renderFigure(*fig, fig->get_dpi());
+        const double s =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        if (img.isNull())
+            std::fprintf(stderr, "render failed\n");
+        best = std::min(best, s);
+    }
+    return best;
+}
+
+void lineJob()
+{
+    std::vector<double> x(1'000'000), y(x.size());
+    for (size_t i = 0; i < x.size(); ++i) {
+        x[i] = double(i) * 1e-3;
+        y[i] = std::sin(x[i] * 0.01) + 0.1 * std::sin(x[i] * 7.3);
+    }
+    const double ours = drawBest([&] {
+        auto fig = std::make_unique<Figure>();
+        fig->add_subplot()->plot(x, y);
+        return fig;
+    });
+    bench::report("line_1e6", ours, bench::referenceSeconds(kScript, "line_1e6"),
+                  "1e6-point line, 640x480 px");
+}
+
+void scatterJob()
+{
+    const size_t n = 100'000;
+    std::vector<double> x(n), y(n), c(n);
+    for (size_t i = 0; i < n; ++i) {
+        x[i] = std::sin(double(i) * 0.37) * 10;
+        y[i] = std::cos(double(i) * 0.11) * 5 + std::sin(double(i) * 0.013);
+        c[i] = x[i] * y[i];
+    }
+    const double ours = drawBest([&] {
+        auto fig = std::make_unique<Figure>();
+        fig->add_subplot()->scatter(x, y, {4.0}, c, "viridis");
+        return fig;
+    });
+    bench::report("scatter_1e5", ours, bench::referenceSeconds(kScript, "scatter_1e5"),
+                  "1e5 points through a norm and viridis");
+}
+
+void meshJob()
+{
+    std::vector<double> xe(1001), ye(1001), v(1000 * 1000);
+    for (size_t i = 0; i <= 1000; ++i)
+        xe[i] = ye[i] = double(i);
+    for (size_t r = 0; r < 1000; ++r)
+        for (size_t q = 0; q < 1000; ++q)
+            v[r * 1000 + q] = std::sin(double(r) * 0.01) * std::cos(double(q) * 0.013);
+    const double ours = drawBest([&] {
+        auto fig = std::make_unique<Figure>();
+        fig->add_subplot()->pcolormesh(xe, ye, v, "viridis");
+        return fig;
+    });
+    bench::report("mesh_1000", ours, bench::referenceSeconds(kScript, "mesh_1000"),
+                  "1000x1000 colour mesh");
+}
+
+void contourfJob()
+{
+    const size_t n = 500;
+    std::vector<double> xs(n), ys(n), z(n * n);
+    for (size_t i = 0; i < n; ++i)
+        xs[i] = ys[i] = -3.0 + 6.0 * double(i) / double(n - 1);
+    for (size_t r = 0; r < n; ++r)
+        for (size_t c = 0; c < n; ++c) {
+            const double x = xs[c], y = ys[r];
+            z[r * n + c] = (1 - x / 2 + std::pow(x, 5) + std::pow(y, 3)) * std::exp(-x * x - y * y);
+        }
+    const double ours = drawBest(
+        [&] {
+            auto fig = std::make_unique<Figure>();
+            fig->add_subplot()->contourf(xs, ys, z);
+            return fig;
+        },
+        true);
+    bench::report("contourf_500", ours, bench::referenceSeconds(kScript, "contourf_500"),
+                  "filled contours of a 500x500 field, levels and drawing");
+}
+
+void gridJob()
+{
+    std::vector<double> x(100);
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] = double(i) * 0.1;
+    const double ours = drawBest([&] {
+        auto fig = std::make_unique<Figure>(12.8, 9.6);
+        const auto axs = fig->subplots(4, 5);
+        for (size_t k = 0; k < axs.size(); ++k) {
+            std::vector<double> y(x.size());
+            for (size_t i = 0; i < x.size(); ++i)
+                y[i] = std::sin(x[i] + double(k));
+            axs[k]->plot(x, y);
+            axs[k]->set_title("axes " + std::to_string(k));
+        }
+        return fig;
+    });
+    bench::report("grid_20", ours, bench::referenceSeconds(kScript, "grid_20"),
+                  "20 axes of 100-point lines, 1280x960 px");
+}
+
+void traceJobs(bool pyramid, bool frame)
+{
+    const size_t n = 1'000'000'000;
+    std::vector<float> x(n);
+    parallel::run(1000, [&](size_t t) {
+        const size_t a = t * (n / 1000), b = std::min(n, a + n / 1000);
+        for (size_t i = a; i < b; ++i)
+            x[i] = float(std::sin(double(i) * 1e-6)) + float((i * 2654435761u) % 1000) * 1e-4f;
+    });
+    QCustomPlot plot;
+    auto *trace = new TracePlottable(plot.xAxis, plot.yAxis);
+    double buildBest = HUGE_VAL;
+    for (int r = 0; r < (pyramid ? 3 : 1); ++r) {
+        const auto t0 = std::chrono::steady_clock::now();
+        trace->setSamples(x, 0.0, 1e-5);
+        buildBest =
+            std::min(buildBest,
+                     std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+    if (pyramid) {
+        char extra[96];
+        std::snprintf(extra, sizeof extra, "%.3g samples/s on %zu threads", double(n) / buildBest,
+                      parallel::threadCount());
+        bench::report("pyramid_1e9", buildBest, std::nullopt, extra);
+    }
+    if (!frame)
+        return;
+    plot.yAxis->setRange(-1.2, 1.2);
+    QImage img(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    std::mt19937_64 rng(5);
+    std::uniform_real_distribution<double> u(0, 1);
+    std::vector<double> times;
+    const double total = double(n) * 1e-5;
+    {
+        // One frame first: fonts and glyph caches are made on the first draw only.
+        QCPPainter painter(&img);
+        plot.toPainter(&painter, 1920, 1080);
+    }
+    for (int f = 0; f < 40; ++f) {
+        const double span = total * std::pow(10.0, -6 * u(rng)); // a zoom from all to 1e-6
+        const double start = (total - span) * u(rng);
+        plot.xAxis->setRange(start, start + span);
+        img.fill(Qt::white);
+        const auto t0 = std::chrono::steady_clock::now();
+        {
+            QCPPainter painter(&img);
+            plot.toPainter(&painter, 1920, 1080);
+        }
+        times.push_back(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+    std::sort(times.begin(), times.end());
+    char extra[96];
+    std::snprintf(extra, sizeof extra, "median of 40 random pans/zooms, worst %.1f ms",
+                  times.back() * 1e3);
+    bench::report("trace_frame_1920x1080", times[times.size() / 2], std::nullopt, extra);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    std::set<std::string> wanted(argv + 1, argv + argc);
+    auto want = [&](const char *j) { return wanted.empty() || wanted.count(j); };
+    if (want("line_1e6"))
+        lineJob();
+    if (want("scatter_1e5"))
+        scatterJob();
+    if (want("mesh_1000"))
+        meshJob();
+    if (want("contourf_500"))
+        contourfJob();
+    if (want("grid_20"))
+        gridJob();
+    if (want("pyramid_1e9") || want("trace_frame_1920x1080"))
+        traceJobs(want("pyramid_1e9"), want("trace_frame_1920x1080"));
+    return 0;
+}

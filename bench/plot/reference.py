@@ -1,0 +1,108 @@
+#!/usr/bin/python3
+"""matplotlib Agg timings for bench_plot: prints "JOB seconds" per job.
+
+usage: reference.py [job...]. Each job draws the same figure as bench_plot.cpp at the same size
+and dpi (6.4 x 4.8 in, 100 dpi unless said) onto the Agg canvas, best of three, data made
+before the clock starts.
+"""
+import sys
+import time
+
+import matplotlib
+
+matplotlib.use("Agg")
+import matplotlib.pyplot as plt  # noqa: E402
+import numpy as np  # noqa: E402
+
+
+def best(make, repeats=3):
+    times = []
+    for _ in range(repeats):
+        fig = make()
+        t0 = time.perf_counter()
+        fig.canvas.draw()
+        times.append(time.perf_counter() - t0)
+        plt.close(fig)
+    return min(times)
+
+
+def line():
+    x = np.arange(1_000_000) * 1e-3
+    y = np.sin(x * 0.01) + 0.1 * np.sin(x * 7.3)
+
+    def make():
+        fig, ax = plt.subplots()
+        ax.plot(x, y)
+        return fig
+    return best(make)
+
+
+def scatter():
+    i = np.arange(100_000)
+    x = np.sin(i * 0.37) * 10
+    y = np.cos(i * 0.11) * 5 + np.sin(i * 0.013)
+    c = x * y
+
+    def make():
+        fig, ax = plt.subplots()
+        ax.scatter(x, y, s=4, c=c, cmap="viridis")
+        return fig
+    return best(make)
+
+
+def mesh():
+    xe = np.arange(1001.0)
+    ye = np.arange(1001.0)
+    r, q = np.meshgrid(np.arange(1000), np.arange(1000), indexing="ij")
+    v = np.sin(r * 0.01) * np.cos(q * 0.013)
+
+    def make():
+        fig, ax = plt.subplots()
+        ax.pcolormesh(xe, ye, v, cmap="viridis")
+        return fig
+    return best(make)
+
+
+def contourf():
+    x = np.linspace(-3, 3, 500)
+    X, Y = np.meshgrid(x, x)
+    z = (1 - X / 2 + X ** 5 + Y ** 3) * np.exp(-X ** 2 - Y ** 2)
+
+    def make():
+        fig, ax = plt.subplots()
+        ax.contourf(x, x, z)
+        return fig
+    # contourf computes its polygons when called, so the call is timed with the draw.
+    times = []
+    for _ in range(3):
+        t0 = time.perf_counter()
+        fig = make()
+        fig.canvas.draw()
+        times.append(time.perf_counter() - t0)
+        plt.close(fig)
+    return min(times)
+
+
+def grid():
+    x = np.arange(100) * 0.1
+
+    def make():
+        fig = plt.figure(figsize=(12.8, 9.6))
+        axs = fig.subplots(4, 5)
+        for k, ax in enumerate(axs.flat):
+            ax.plot(x, np.sin(x + k))
+            ax.set_title("axes %d" % k)
+        return fig
+    return best(make)
+
+
+def main():
+    wanted = set(sys.argv[1:])
+    for name, job in [("line_1e6", line), ("scatter_1e5", scatter), ("mesh_1000", mesh), ("contourf_500", contourf),
+                      ("grid_20", grid)]:
+        if not wanted or name in wanted:
+            print(name, job(), flush=True)
+
+
+if __name__ == "__main__":
+    main()

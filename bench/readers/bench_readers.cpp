@@ -1,0 +1,176 @@
+// Opening large recordings: time to first data and full read throughput of a raw float32
+// ".dat" file and of a gap-free ABF2 file (two int16 channels), against numpy.memmap and
+// neo's Axon reader on the same files in the same run. The files are generated once in
+// ORVANE_BENCH_DIR (default /tmp/orvane_bench_readers); the ABF2 file is the header of a real
+// gap-free recording followed by generated samples.
+//   bench_readers [raw GiB] [abf GiB]     (default 4 and 2)
+#include "fileio/dataloader.h"
+#include "lib/parallel/pool.h"
+#include "support/benchsupport.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+#include <unistd.h>
+
+using namespace orvane;
+using namespace orvane::fileio;
+
+namespace {
+
+double currentRssMiB()
+{
+    std::ifstream in("/proc/self/statm");
+    long pages = 0, resident = 0;
+    in >> pages >> resident;
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+double seconds(const std::function<void()> &f)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void writeIfMissing(const std::string &path, uint64_t bytes, const std::string &head,
+                    const std::function<void(std::vector<char> &, uint64_t)> &fill)
+{
+    if (QFileInfo(QString::fromStdString(path)).size() == qint64(head.size() + bytes))
+        return;
+    std::fprintf(stderr, "generating %s (%.1f GiB)\n", path.c_str(), double(bytes) / (1 << 30));
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(head.data(), std::streamsize(head.size()));
+    std::vector<char> block(64 << 20);
+    for (uint64_t done = 0; done < bytes;) {
+        const uint64_t n = std::min<uint64_t>(block.size(), bytes - done);
+        fill(block, done);
+        out.write(block.data(), std::streamsize(n));
+        done += n;
+    }
+}
+
+// Worker threads of the scans (ORVANE_BENCH_THREADS, default: the pool's own count).
+size_t threads()
+{
+    const char *t = std::getenv("ORVANE_BENCH_THREADS");
+    return t ? size_t(std::atoi(t)) : 0;
+}
+
+// A parallel min/max scan over a channel: what a viewer's first full pass costs. The
+// comparisons are written so that the compiler can vectorise them.
+double scan(const OrvChannel &ch)
+{
+    const size_t n = ch.size();
+    const size_t tasks = 64;
+    std::vector<double> lo(tasks, INFINITY), hi(tasks, -INFINITY);
+    ch.data().visit([&](auto v) {
+        using T = typename decltype(v)::value_type;
+        parallel::run(
+            tasks,
+            [&](size_t t) {
+                const size_t b = n * t / tasks, e = n * (t + 1) / tasks;
+                // Sixteen independent lanes, so neither the compare latency nor the order of
+                // the reduction limits the pass.
+                constexpr size_t L = 16;
+                T l[L], h[L];
+                for (size_t k = 0; k < L; ++k)
+                    l[k] = h[k] = b < e ? v[b] : T(0);
+                size_t i = b;
+                for (; i + L <= e; i += L)
+                    for (size_t k = 0; k < L; ++k) {
+                        const T x = v[i + k];
+                        l[k] = x < l[k] ? x : l[k];
+                        h[k] = x > h[k] ? x : h[k];
+                    }
+                for (; i < e; ++i) {
+                    l[0] = v[i] < l[0] ? v[i] : l[0];
+                    h[0] = v[i] > h[0] ? v[i] : h[0];
+                }
+                lo[t] = double(*std::min_element(l, l + L));
+                hi[t] = double(*std::max_element(h, h + L));
+            },
+            threads());
+    });
+    return *std::min_element(lo.begin(), lo.end()) + *std::max_element(hi.begin(), hi.end());
+}
+
+void job(const std::string &name, const std::string &path, uint64_t bytes)
+{
+    // The file is opened once to bring it into the page cache, as the reference finds it.
+    DataLoad(path).read();
+    const double rss0 = currentRssMiB();
+    LoadAnswer answer;
+    double first = 0;
+    const double open = seconds([&] {
+        answer = DataLoad(path).read();
+        if (!answer.flag)
+            throw std::runtime_error(answer.msg);
+        const auto &rec = std::get<OrvSamDataPtr>(answer.datas);
+        first = rec->at("sweep0")->channelDict().begin()->second->data().at(0);
+    });
+    const double rss = currentRssMiB() - rss0;
+    const auto &rec = std::get<OrvSamDataPtr>(answer.datas);
+    double check = first;
+    const double full = seconds([&] {
+        for (const auto &[n, ch] : rec->at("sweep0")->channelDict())
+            check += scan(*ch);
+    });
+    char extra[160];
+    std::snprintf(extra, sizeof extra, "resident after opening %.0f MiB", rss);
+    bench::report(name + "_first_data", open,
+                  bench::referenceSeconds(ORVANE_READERS_REFERENCE, name + "_first_data",
+                                          name + " '" + path + "'"),
+                  extra);
+    const double gbps = double(bytes) / 1e9 / (open + full);
+    const auto ref = bench::referenceSeconds(ORVANE_READERS_REFERENCE, name + "_full_read",
+                                             name + " '" + path + "'");
+    std::snprintf(extra, sizeof extra, "ours %.2f GB/s, reference %.2f GB/s (check %g)", gbps,
+                  ref ? double(bytes) / 1e9 / *ref : 0.0, check);
+    bench::report(name + "_full_read", open + full, ref, extra);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const double rawGiB = argc > 1 ? std::atof(argv[1]) : 4.0;
+    const double abfGiB = argc > 2 ? std::atof(argv[2]) : 2.0;
+    const char *dirEnv = std::getenv("ORVANE_BENCH_DIR");
+    const std::string dir = dirEnv ? dirEnv : "/tmp/orvane_bench_readers";
+    std::system(("mkdir -p '" + dir + "'").c_str());
+
+    const uint64_t rawBytes = uint64_t(rawGiB * (1 << 30)) / 4 * 4;
+    const std::string raw = dir + "/trace.dat";
+    writeIfMissing(raw, rawBytes, {}, [](std::vector<char> &b, uint64_t done) {
+        float *f = reinterpret_cast<float *>(b.data());
+        for (size_t i = 0; i < b.size() / 4; ++i)
+            f[i] = float(std::sin(double(done / 4 + i) * 1e-4) * 100.0);
+    });
+
+    // The template's data section starts at block 9 (byte 4608); its entry count is patched.
+    std::ifstream in(ORVANE_ABF_TEMPLATE, std::ios::binary);
+    std::string head(4608, '\0');
+    in.read(head.data(), 4608);
+    const uint64_t abfBytes = uint64_t(abfGiB * (1 << 30)) / 4 * 4;
+    const int64_t entries = int64_t(abfBytes / 2);
+    std::memcpy(head.data() + 244, &entries, 8);
+    const std::string abf = dir + "/gapfree.abf";
+    writeIfMissing(abf, abfBytes, head, [](std::vector<char> &b, uint64_t done) {
+        int16_t *s = reinterpret_cast<int16_t *>(b.data());
+        for (size_t i = 0; i < b.size() / 2; ++i)
+            s[i] = int16_t(int((done / 2 + i) * 2654435761u >> 20) - 2048);
+    });
+
+    job("raw_dat", raw, rawBytes);
+    job("abf2_gapfree", abf, abfBytes);
+    return 0;
+}

@@ -1,0 +1,70 @@
+#pragma once
+// The multi-state step-response fit of one event: an open level b plus one exponential step
+// per state, fitted as a composite of BaselineModel and AdeptModel by least squares.
+
+#include "lib/fit/model.h"
+
+#include <array>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace orvane::signalextraction {
+
+// Unit step of each entry (0 below zero, 0.5 at zero, 1 above, NaN kept). A new array.
+std::vector<double> heaviside(std::span<const double> x);
+
+// b + sum_i a[i] H(t - mu[i]) (1 - exp((mu[i] - t) / tau[i])), each term 0 before its mu.
+// Throws std::out_of_range when a sequence holds fewer than n entries.
+std::vector<double> multiStateFunc(std::span<const double> t, std::span<const double> tau,
+                                   std::span<const double> mu, std::span<const double> a, double b,
+                                   std::size_t n);
+
+// One row of the record: 12 fields as the description numbers them 1..12.
+using AdeptRow = std::array<double, 12>;
+
+struct AdeptOutcome {
+    bool success = false;
+    std::string message;      // why, when success is false
+    std::vector<AdeptRow> rs; // event row, then one row per level
+    std::vector<double> s2;   // fitted curve over the stretch (sign-normalised)
+    std::vector<double> s3;   // copy of the stretch
+};
+
+class adept {
+public:
+    // `initguess`: step amplitudes and step times (unit of dt, from the stretch's first
+    // sample); `inittime` the stretch's start in ms. The stretch is copied.
+    adept(std::span<const double> data, double dt, double i0,
+          std::array<std::vector<double>, 2> initguess, double inittime);
+
+    // Fits the composite (xtol = ftol = 1e-7, at most 50000 evaluations) and records it.
+    // Fewer than two states, a fit that does not converge, or non-finite fitted values give
+    // success false with the reason.
+    AdeptOutcome runfit();
+    // The alternative fit over a hand-built bounded parameter set.
+    AdeptOutcome fit_adept();
+    // Residual of the alternative fit: the curve of `params` minus `data`.
+    std::vector<double> objfunc(const fit::Parameters &params, std::span<const double> t,
+                                std::span<const double> data) const;
+
+    std::size_t nStates() const { return m_nStates; }
+    const fit::Parameters &parms() const { return m_parms; }
+
+private:
+    std::vector<double> m_data;
+    double m_dt, m_i0, m_inittime;
+    std::array<std::vector<double>, 2> m_initguess;
+    std::size_t m_nStates;
+    std::optional<fit::Model> m_model;
+    fit::Parameters m_parms;
+    std::vector<double> m_ts;
+    std::optional<fit::Parameters> m_result;
+
+    void buildmodel();
+    std::vector<double> prepareFit(); // sign-turned stretch; sets m_ts
+    AdeptOutcome recordevent() const;
+};
+
+} // namespace orvane::signalextraction

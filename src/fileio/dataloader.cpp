@@ -1,0 +1,254 @@
+#include "fileio/dataloader.h"
+
+#include "fileio/datafileio/axonio.h"
+#include "fileio/datafileio/mappedfile.h"
+#include "fileio/datafileio/rawbinaryfile.h"
+#include "fileio/datafileio/speio.h"
+#include "fileio/datafileio/tdmsreader.h"
+#include "fileio/datafileio/xdatfile.h"
+#include "fileio/excelfile.h"
+#include "fileio/npyfile.h"
+#include "fileio/textimport.h"
+#include "utils/func.h"
+#include "utils/orvbase/orvarray.h"
+
+#include <orvane/version.h>
+
+#include <QFile>
+
+Q_LOGGING_CATEGORY(lcDataLoader, "orvane.fileio.dataloader")
+
+namespace orvane::fileio {
+
+namespace {
+
+std::string lower(std::string s)
+{
+    for (char &c : s)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return s;
+}
+
+// First `n` characters (not bytes) of UTF-8 text.
+std::string firstChars(const std::string &s, size_t n)
+{
+    size_t i = 0, chars = 0;
+    while (i < s.size() && chars < n) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        i += c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        ++chars;
+    }
+    return s.substr(0, std::min(i, s.size()));
+}
+
+DataImport::Wizard &wizardSlot()
+{
+    static DataImport::Wizard w;
+    return w;
+}
+
+std::string headOf(const std::string &path, size_t n)
+{
+    QFile f(QString::fromStdString(path));
+    if (!f.open(QIODevice::ReadOnly))
+        throw ReadError(path + ": cannot open the file (" + f.errorString().toStdString() + ")");
+    return f.read(qint64(n)).toStdString();
+}
+
+} // namespace
+
+std::string pathSuffix(const std::string &path)
+{
+    const size_t slash = path.find_last_of("/\\");
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos)
+        return {};
+    if (name.find_first_not_of('.') >= dot) // only dots before it
+        return {};
+    return name.substr(dot);
+}
+
+DataLoad::DataLoad(std::string name) : filename(std::move(name)), filesuffix(pathSuffix(filename))
+{
+}
+
+LoadAnswer DataLoad::read() const
+{
+    const std::string ext = lower(filesuffix);
+    try {
+        LoadedRecord record;
+        if (ext == ".abf")
+            record = Abf_io(filename).read();
+        else if (ext == ".xdat")
+            record = Xdat_io(filename).read();
+        else if (ext == ".tdms")
+            record = Tdms_io(filename).read();
+        else if (ext == ".spe")
+            record = SpeFile(filename).read();
+        else if (ext == ".dat")
+            record = PureData_io(filename).read();
+        else
+            return {false, "Not supportted data file format", {}};
+        return {true, "File Load success", std::move(record)};
+    } catch (const std::exception &e) {
+        qCCritical(lcDataLoader).noquote() << e.what();
+        return {false, std::string("error:") + e.what(), {}};
+    }
+}
+
+void DataImport::setImportWizard(Wizard wizard)
+{
+    wizardSlot() = std::move(wizard);
+}
+
+DataImport::DataImport(std::string name, QObject *parentObject)
+    : filename(std::move(name)), filesuffix(pathSuffix(filename)),
+      data(std::make_shared<OrvTbModel>()), parent(parentObject), version(get_versions())
+{
+}
+
+void DataImport::addFrameSheet(frame::Frame f, const std::string &comments,
+                               const std::string &sheetname, bool removeCommas,
+                               const std::string *arrayDtype)
+{
+    const size_t n = f.columnCount();
+    const std::vector<std::string> letters = iter_all_strings(int64_t(n));
+    ValueList names, labels, units, dtypes;
+    for (size_t c = 0; c < n; ++c) {
+        std::string name = letters[c];
+        if (removeCommas) {
+            name = f.columns().at(c).str();
+            name.erase(std::remove(name.begin(), name.end(), ','), name.end());
+        }
+        names.emplace_back(firstChars(name, 20));
+        labels.emplace_back("None");
+        units.emplace_back("");
+        dtypes.emplace_back(firstChars(arrayDtype ? *arrayDtype : f.columnAt(c).dtypeName(), 20));
+    }
+    ValueList letterLabels;
+    for (const auto &l : letters)
+        letterLabels.emplace_back(l);
+    f.setColumns(frame::Index(std::move(letterLabels)));
+    auto sheet =
+        std::make_shared<OrvArray>(std::move(f), HeaderRows{std::move(names), std::move(labels),
+                                                            std::move(units), std::move(dtypes)});
+    sheet->setAttrinfo(ValueDict{{"filename", Value(filename)},
+                                 {"model", Value("customized")},
+                                 {"comments", Value(comments)},
+                                 {"range", Value(0)}});
+    data->addsheet(sheetname, sheet);
+}
+
+std::shared_ptr<OrvTbModel> DataImport::readcsv(frame::Frame frame)
+{
+    if (frame.rowCount() * frame.columnCount() == 0)
+        return nullptr;
+    addFrameSheet(std::move(frame), filename, "Sheet1", true, nullptr);
+    return data;
+}
+
+std::shared_ptr<OrvTbModel> DataImport::readexcel()
+{
+    const std::string ext = lower(filesuffix);
+    std::vector<ExcelSheet> sheets;
+    if (ext == ".xls") {
+        sheets = readXls(filename);
+    } else {
+        const auto file = MappedFile::open(QString::fromStdString(filename));
+        sheets = readXlsx(file->bytes(), filename);
+    }
+    for (const ExcelSheet &s : sheets) {
+        if (!s.error.empty()) {
+            notes.push_back("sheet \"" + s.name + "\" cannot be read (" + s.error + "); skipped");
+            continue;
+        }
+        frame::Frame f = excelFrame(s);
+        if (f.rowCount() * f.columnCount() == 0) {
+            notes.push_back("sheet \"" + s.name + "\" of " + filename + " holds no cells; skipped");
+            continue;
+        }
+        addFrameSheet(std::move(f), s.name + "_" + filename, "Sheet1", true, nullptr);
+    }
+    return data->empty() ? nullptr : data;
+}
+
+std::shared_ptr<OrvTbModel> DataImport::readnpy()
+{
+    const auto file = MappedFile::open(QString::fromStdString(filename));
+    const NpyArray a = parseNpy(ByteReader(file->bytes(), filename));
+    addFrameSheet(npyToFrame(a, file->bytes(), filename), filename, "Sheet1", false, &a.dtypeName);
+    return data;
+}
+
+std::shared_ptr<OrvTbModel> DataImport::readnpz()
+{
+    const auto file = MappedFile::open(QString::fromStdString(filename));
+    const std::vector<NpzMember> members = readNpz(file->bytes(), filename);
+    std::string list;
+    for (const auto &m : members)
+        list += (list.empty() ? "" : ", ") + m.name;
+    qCInfo(lcDataLoader).noquote() << QString::fromStdString(filename + " holds " + list);
+    for (const NpzMember &m : members) {
+        const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t *>(m.bytes.data()),
+                                             m.bytes.size());
+        const std::string label = filename + ": member " + m.name;
+        const NpyArray a = parseNpy(ByteReader(bytes, label));
+        addFrameSheet(npyToFrame(a, bytes, label), filename, m.name, false, &a.dtypeName);
+    }
+    return data;
+}
+
+std::shared_ptr<OrvTbModel> DataImport::loadorvtable()
+{
+    *data = OrvTbModel::readorvtable(filename);
+    return data;
+}
+
+ImportAnswer DataImport::load()
+{
+    const std::string ext = lower(filesuffix);
+    try {
+        ImportAnswer answer;
+        answer.flag = Value(true);
+        if (ext == ".xls" || ext == ".xlsx") {
+            data = readexcel();
+        } else if (ext == ".orvtb") {
+            data = loadorvtable();
+        } else if (ext == ".npy") {
+            data = readnpy();
+        } else if (ext == ".npz") {
+            data = readnpz();
+        } else {
+            if (ext != ".csv" && ext != ".txt" && !looksLikeText(headOf(filename, 4096)))
+                throw ReadError(filename + ": not a text table (the file holds binary data); "
+                                           "tables are read from .csv, .txt, .xls, .xlsx, .npy, "
+                                           ".npz and .orvtb files");
+            std::optional<frame::Frame> frame;
+            if (wizardSlot()) {
+                frame = wizardSlot()(parent, filename);
+            } else {
+                const auto file = MappedFile::open(QString::fromStdString(filename));
+                const auto b = file->bytes();
+                frame = readDelimitedText({reinterpret_cast<const char *>(b.data()), b.size()}, {});
+            }
+            if (!frame) {
+                data = nullptr;
+                return {nullptr, Value(false), {}};
+            }
+            data = readcsv(std::move(*frame));
+        }
+        answer.workbook = data;
+        answer.notes = notes;
+        for (const auto &n : notes)
+            qCWarning(lcDataLoader).noquote() << QString::fromStdString(n);
+        return answer;
+    } catch (const std::exception &e) {
+        qCCritical(lcDataLoader).noquote() << e.what();
+        data = nullptr;
+        return {nullptr, Value(std::string(e.what())), notes};
+    }
+}
+
+} // namespace orvane::fileio

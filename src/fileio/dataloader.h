@@ -1,0 +1,92 @@
+#pragma once
+
+#include "lib/frame/frame.h"
+#include "lib/value/value.h"
+#include "utils/orvbase/orvdata.h"
+#include "utils/orvbase/orvspe.h"
+#include "utils/orvbase/orvtbdict.h"
+
+#include <QLoggingCategory>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+class QObject;
+
+Q_DECLARE_LOGGING_CATEGORY(lcDataLoader)
+
+namespace orvane::fileio {
+
+// The extension of a path's last component, dot included ("" when the name has no dot apart
+// from leading ones).
+std::string pathSuffix(const std::string &path);
+
+using LoadedRecord = std::variant<std::monostate, OrvSamDataPtr, OrvSpeDataPtr>;
+
+// (flag, message, record): "File Load success" with the record, or a failure message and none.
+struct LoadAnswer {
+    bool flag = false;
+    std::string msg;
+    LoadedRecord datas;
+};
+
+// Reads one recording or spectrum file with the reader its extension names (letter case is
+// ignored). Never throws for a file that cannot be read: the answer carries the reason.
+class DataLoad {
+public:
+    explicit DataLoad(std::string filename);
+    LoadAnswer read() const;
+
+    std::string filename;
+    std::string filesuffix;
+};
+
+// (workbook or none, flag): flag true when a reader ran to its end, false when the user
+// cancelled the wizard, or the error's text. `notes` lists what was skipped and why (an empty
+// Excel sheet does not discard the others).
+struct ImportAnswer {
+    std::shared_ptr<OrvTbModel> workbook;
+    Value flag;
+    std::vector<std::string> notes;
+};
+
+// Reads one tabular file into a new workbook: delimited text through the import wizard,
+// Excel, NPY, NPZ or the workbook file. Extensions are matched ignoring letter case; a file of
+// another extension goes to the wizard only when it looks like text.
+class DataImport {
+public:
+    // Shows the text import wizard for `filepath` as a child of `parent`; the frame on
+    // acceptance, nothing on cancel. The window layer installs it; without one, text files
+    // are read with the wizard's default options.
+    using Wizard =
+        std::function<std::optional<frame::Frame>(QObject *parent, const std::string &filepath)>;
+    static void setImportWizard(Wizard wizard);
+
+    explicit DataImport(std::string filename, QObject *parent = nullptr);
+
+    ImportAnswer load();
+
+    std::shared_ptr<OrvTbModel> readcsv(frame::Frame data);
+    std::shared_ptr<OrvTbModel> readexcel();
+    std::shared_ptr<OrvTbModel> readnpy();
+    std::shared_ptr<OrvTbModel> readnpz();
+    std::shared_ptr<OrvTbModel> loadorvtable();
+
+    std::string filename;
+    std::string filesuffix;
+    std::shared_ptr<OrvTbModel> data;
+    QObject *parent = nullptr;
+    std::string version;
+    std::vector<std::string> notes;
+
+private:
+    void addFrameSheet(frame::Frame frame, const std::string &comments,
+                       const std::string &sheetname, bool removeCommas,
+                       const std::string *arrayDtype);
+};
+
+} // namespace orvane::fileio

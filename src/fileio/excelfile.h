@@ -1,0 +1,42 @@
+#pragma once
+
+#include "lib/frame/frame.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace orvane::fileio {
+
+// One cell as a spreadsheet stores it.
+struct ExcelCell {
+    enum class Kind : uint8_t { Empty, Number, Text, Bool, Date, Error };
+    Kind kind = Kind::Empty;
+    double number = 0; // Number, Bool (0/1); Date: nanoseconds since 1970 in `ns`
+    int64_t ns = 0;
+    std::string text; // Text, Error ("#DIV/0!")
+};
+
+struct ExcelSheet {
+    std::string name;
+    std::vector<std::vector<ExcelCell>> rows; // from row 1 and column A; rows may be ragged
+    std::string error; // why the sheet could not be read (it is then skipped), else empty
+};
+
+// .xlsx (Office Open XML) sheets in workbook order: shared and inline strings, numbers,
+// booleans, errors, and dates recognised by their number format (1900 and 1904 systems).
+// Throws ReadError naming the file for a damaged archive or workbook part; a damaged sheet
+// comes back with its `error` set and the others are read.
+std::vector<ExcelSheet> readXlsx(std::span<const uint8_t> bytes, const std::string &label);
+
+// .xls (BIFF) sheets through freexl. Throws ReadError naming the file.
+std::vector<ExcelSheet> readXls(const std::string &path);
+
+// A sheet as pandas.read_excel(na_filter=False, keep_default_na=False) gives it: trailing
+// blank rows dropped, the first row as column labels ("Unnamed: n" for blanks, ".1" for
+// repeats), empty cells as empty text, error cells as NaN; a column of whole numbers is int64, of
+// numbers float64, of booleans bool, of dates datetime64[ns], anything mixed object.
+frame::Frame excelFrame(const ExcelSheet &sheet);
+
+} // namespace orvane::fileio

@@ -1,0 +1,161 @@
+#include "fileio/importwizard.h"
+
+#include "fileio/dataloader.h"
+#include "ui_importform.h"
+
+#include <QFile>
+#include <QLoggingCategory>
+#include <QMessageBox>
+#include <QStandardItemModel>
+
+namespace orvane::fileio {
+
+Q_LOGGING_CATEGORY(lcImportWizard, "orvane.fileio.importwizard")
+
+namespace {
+
+constexpr qint64 kRawTextBytes = 64 * 1024; // the raw page shows the head of large files
+constexpr size_t kPreviewRows = 500;
+
+int wholeNumber(const QLineEdit *edit, const char *field)
+{
+    bool ok = false;
+    const int v = edit->text().trimmed().toInt(&ok);
+    if (!ok)
+        throw std::invalid_argument(std::string(field) + " must be a whole number, not \"" +
+                                    edit->text().toStdString() + "\"");
+    return v;
+}
+
+// Every slot body runs inside this barrier: a failure is logged and shown, never thrown on.
+template <class F> void guarded(QWidget *owner, F &&f)
+{
+    try {
+        f();
+    } catch (const std::exception &e) {
+        qCCritical(lcImportWizard).noquote() << e.what();
+        QMessageBox::warning(owner, QObject::tr("Import"), QString::fromUtf8(e.what()));
+    }
+}
+
+} // namespace
+
+ImportWizard::ImportWizard(QWidget *parent, const QString &filepath)
+    : QDialog(parent), m_ui(std::make_unique<Ui::Form_imwia>()), m_path(filepath)
+{
+    m_ui->setupUi(this);
+    m_model = new QStandardItemModel(this);
+    m_ui->tableView->setModel(m_model);
+    m_ui->lineEdit_filenpath->setText(filepath);
+    m_ui->lineEdit_filenpath->setReadOnly(true);
+    connect(m_ui->colrbt3, &QRadioButton::toggled, m_ui->lineEdit_othercol, &QWidget::setEnabled);
+    connect(m_ui->rowrbt2, &QRadioButton::toggled, m_ui->lineEdit_otherrow, &QWidget::setEnabled);
+    loadText();
+}
+
+ImportWizard::~ImportWizard() = default;
+
+void ImportWizard::loadText()
+{
+    QFile f(m_path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error(m_path.toStdString() + ": cannot open the file (" +
+                                 f.errorString().toStdString() + ")");
+    const QByteArray all = f.readAll();
+    m_text.assign(all.constData(), size_t(all.size()));
+    m_ui->textEdit->setPlainText(QString::fromUtf8(all.left(kRawTextBytes)));
+}
+
+TextImportOptions ImportWizard::options() const
+{
+    TextImportOptions o;
+    if (m_ui->colrbt1->isChecked())
+        o.separator = TextImportOptions::Separator::Tab;
+    else if (m_ui->colrbt2->isChecked())
+        o.separator = TextImportOptions::Separator::Whitespace;
+    else
+        o.separator = TextImportOptions::Separator::Other;
+    o.otherSeparator = m_ui->lineEdit_othercol->text().toStdString();
+    o.endOfLine = m_ui->rowrbt1->isChecked();
+    o.otherRowSeparator = m_ui->lineEdit_otherrow->text().toStdString();
+    o.skipRows = wholeNumber(m_ui->lineEdit_skiprow, "skipRow");
+    o.skipFooter = wholeNumber(m_ui->lineEdit_skipfoot, "skipFooter");
+    o.header = wholeNumber(m_ui->lineEdit_header, "header");
+    o.comment = m_ui->lineEdit_comma->text().toStdString();
+    o.transpose = m_ui->checkBox_trans->isChecked();
+    return o;
+}
+
+bool ImportWizard::preview()
+{
+    m_table.reset();
+    m_model->clear();
+    try {
+        frame::Frame f = readDelimitedText(m_text, options());
+        QStringList labels;
+        for (size_t c = 0; c < f.columnCount(); ++c)
+            labels << QString::fromStdString(f.columns().at(c).str() + "\n" +
+                                             f.columnAt(c).dtypeName());
+        m_model->setColumnCount(int(f.columnCount()));
+        m_model->setHorizontalHeaderLabels(labels);
+        const size_t rows = std::min(f.rowCount(), kPreviewRows);
+        for (size_t c = 0; c < f.columnCount(); ++c) {
+            const ValueList v = f.columnAt(c).values();
+            for (size_t r = 0; r < rows; ++r)
+                m_model->setItem(int(r), int(c),
+                                 new QStandardItem(QString::fromStdString(v[r].str())));
+        }
+        m_table = std::move(f);
+        m_error.clear();
+        m_ui->tabWidget->setCurrentIndex(1);
+        return true;
+    } catch (const std::exception &e) {
+        m_error = QString::fromUtf8(e.what());
+        return false;
+    }
+}
+
+std::optional<frame::Frame> ImportWizard::getValue()
+{
+    if (exec() != QDialog::Accepted)
+        return std::nullopt;
+    return m_table;
+}
+
+void ImportWizard::on_pbt_next_clicked()
+{
+    guarded(this, [&] {
+        if (!preview())
+            throw std::runtime_error(m_path.toStdString() + ": " + m_error.toStdString());
+    });
+}
+
+void ImportWizard::on_pbt_pre_clicked()
+{
+    m_ui->tabWidget->setCurrentIndex(0);
+}
+
+void ImportWizard::on_pbtOK_clicked()
+{
+    guarded(this, [&] {
+        if (!preview())
+            throw std::runtime_error(m_path.toStdString() + ": " + m_error.toStdString());
+        accept();
+    });
+}
+
+void ImportWizard::on_pbtCancel_clicked()
+{
+    reject();
+}
+
+void installImportWizard()
+{
+    DataImport::setImportWizard(
+        [](QObject *parent, const std::string &path) -> std::optional<frame::Frame> {
+            ImportWizard w(qobject_cast<QWidget *>(parent), QString::fromStdString(path));
+            return w.getValue();
+        });
+}
+
+} // namespace orvane::fileio

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "fileio/textimport.h"
+#include "lib/frame/frame.h"
+
+#include <QDialog>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+class QStandardItemModel;
+
+namespace Ui {
+class Form_imwia;
+}
+
+namespace orvane::fileio {
+
+// The delimited-text import wizard: the raw text on its first page with the separator, skip,
+// header, comment and transpose options, a preview of the parsed table on the second; OK
+// returns the table. Reading uses readDelimitedText, so what the preview shows is what the
+// import gets.
+class ImportWizard : public QDialog {
+    Q_OBJECT
+public:
+    ImportWizard(QWidget *parent, const QString &filepath);
+    ~ImportWizard() override;
+
+    // Runs the wizard modally: the table on OK, nothing on Cancel.
+    std::optional<frame::Frame> getValue();
+
+    // Options as the page shows them; throws std::invalid_argument naming a field that does
+    // not hold a whole number.
+    TextImportOptions options() const;
+    // Parses with the current options and shows the preview page; false (with the reason
+    // shown on the page) when the text does not parse.
+    bool preview();
+    const std::optional<frame::Frame> &table() const { return m_table; }
+    QString lastError() const { return m_error; }
+
+    Ui::Form_imwia *form() const { return m_ui.get(); }
+
+private slots:
+    void on_pbt_next_clicked();
+    void on_pbt_pre_clicked();
+    void on_pbtOK_clicked();
+    void on_pbtCancel_clicked();
+
+private:
+    void loadText();
+
+    std::unique_ptr<Ui::Form_imwia> m_ui;
+    QString m_path;
+    std::string m_text;
+    std::optional<frame::Frame> m_table;
+    QStandardItemModel *m_model = nullptr;
+    QString m_error;
+};
+
+// Makes the table importer show this wizard for text files.
+void installImportWizard();
+
+} // namespace orvane::fileio

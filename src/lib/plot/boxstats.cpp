@@ -1,0 +1,138 @@
+#include "lib/plot/boxstats.h"
+
+#include "lib/plot/pymath_p.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+namespace orvane::plot {
+
+namespace {
+
+// numpy.percentile, linear interpolation, over sorted data.
+double percentile(const std::vector<double> &sorted, double q)
+{
+    const double pos = q / 100.0 * double(sorted.size() - 1);
+    const size_t lo = size_t(std::floor(pos));
+    const size_t hi = std::min(lo + 1, sorted.size() - 1);
+    const double frac = pos - double(lo);
+    // numpy's _lerp: a + (b - a) * t, from the far end when t >= 0.5.
+    const double a = sorted[lo], b = sorted[hi];
+    return frac >= 0.5 ? b - (b - a) * (1 - frac) : a + (b - a) * frac;
+}
+
+double mean(const std::vector<double> &x)
+{
+    // numpy's pairwise sum matters little here; a plain sum as numpy does for short arrays.
+    double s = 0;
+    for (double v : x)
+        s += v;
+    return s / double(x.size());
+}
+
+} // namespace
+
+BoxStats boxplotStats(const std::vector<double> &x, double whis,
+                      std::optional<std::pair<double, double>> whisPercentiles, bool autorange)
+{
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    BoxStats s{nan, nan, nan, nan, nan, nan, nan, nan, nan, {}};
+    if (x.empty())
+        return s;
+    std::vector<double> sorted = x;
+    std::sort(sorted.begin(), sorted.end());
+    s.mean = mean(x);
+    s.q1 = percentile(sorted, 25);
+    s.med = percentile(sorted, 50);
+    s.q3 = percentile(sorted, 75);
+    s.iqr = s.q3 - s.q1;
+    if (s.iqr == 0 && autorange)
+        whisPercentiles = std::pair{0.0, 100.0};
+    const double half = 1.57 * s.iqr / std::sqrt(double(x.size()));
+    s.cilo = s.med - half;
+    s.cihi = s.med + half;
+    double loval, hival;
+    if (whisPercentiles) {
+        loval = percentile(sorted, whisPercentiles->first);
+        hival = percentile(sorted, whisPercentiles->second);
+    } else {
+        loval = s.q1 - whis * s.iqr;
+        hival = s.q3 + whis * s.iqr;
+    }
+    double hi = -HUGE_VAL, lo = HUGE_VAL;
+    bool anyHi = false, anyLo = false;
+    for (double v : x) {
+        if (v <= hival)
+            hi = std::max(hi, v), anyHi = true;
+        if (v >= loval)
+            lo = std::min(lo, v), anyLo = true;
+    }
+    s.whishi = !anyHi || hi < s.q3 ? s.q3 : hi;
+    s.whislo = !anyLo || lo > s.q1 ? s.q1 : lo;
+    for (double v : x)
+        if (v < s.whislo)
+            s.fliers.push_back(v);
+    for (double v : x)
+        if (v > s.whishi)
+            s.fliers.push_back(v);
+    return s;
+}
+
+GaussianKde::GaussianKde(std::vector<double> data, const std::string &bw,
+                         std::optional<double> factor)
+    : m_data(std::move(data))
+{
+    const double n = double(m_data.size());
+    if (m_data.size() < 2)
+        throw std::invalid_argument("`dataset` input should have multiple elements.");
+    if (factor)
+        m_factor = *factor;
+    else if (bw == "scott")
+        m_factor = std::pow(n, -1.0 / 5);
+    else if (bw == "silverman")
+        m_factor = std::pow(n * 3 / 4.0, -1.0 / 5);
+    else
+        throw std::invalid_argument("`bw_method` should be 'scott', 'silverman', a scalar or a "
+                                    "callable");
+    const double m = mean(m_data);
+    double ss = 0;
+    for (double v : m_data)
+        ss += (v - m) * (v - m);
+    m_variance = ss / (n - 1) * m_factor * m_factor;
+    m_norm = std::sqrt(2 * M_PI * m_variance) * n;
+}
+
+std::vector<double> GaussianKde::evaluate(const std::vector<double> &points) const
+{
+    std::vector<double> out(points.size(), 0.0);
+    for (size_t i = 0; i < points.size(); ++i) {
+        double s = 0;
+        for (double v : m_data) {
+            const double d = v - points[i];
+            s += std::exp(-d * d / m_variance / 2.0);
+        }
+        out[i] = s / m_norm;
+    }
+    return out;
+}
+
+ViolinStats violinStats(const std::vector<double> &x, const std::string &bw,
+                        std::optional<double> factor, int points)
+{
+    if (x.empty())
+        throw std::invalid_argument("violin_stats needs at least one value");
+    std::vector<double> sorted = x;
+    std::sort(sorted.begin(), sorted.end());
+    ViolinStats v;
+    v.min = sorted.front();
+    v.max = sorted.back();
+    v.mean = mean(x);
+    v.median = percentile(sorted, 50);
+    v.coords = pymath::linspace(v.min, v.max, size_t(std::max(points, 1)));
+    v.vals = GaussianKde(x, bw, factor).evaluate(v.coords);
+    return v;
+}
+
+} // namespace orvane::plot

@@ -1,0 +1,164 @@
+#include "lib/plot/export.h"
+
+#include "lib/io/replacefile.h"
+#include "lib/plot/figureview.h"
+
+#include <QFileInfo>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QSvgGenerator>
+
+#include <cmath>
+#include <memory>
+
+namespace orvane::plot {
+
+namespace {
+
+// A non-owning handle: the view only reads the figure while it renders.
+std::shared_ptr<const Figure> borrow(const Figure &figure)
+{
+    return std::shared_ptr<const Figure>(std::shared_ptr<const Figure>(), &figure);
+}
+
+// The box of drawn (non-background) pixels, padded by 0.1 inch, as the tight box.
+QRect tightBox(const QImage &img, double dpi)
+{
+    const QRgb bg = img.pixel(0, 0);
+    int x0 = img.width(), y0 = img.height(), x1 = -1, y1 = -1;
+    for (int y = 0; y < img.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(img.constScanLine(y));
+        for (int x = 0; x < img.width(); ++x)
+            if (line[x] != bg) {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y);
+            }
+    }
+    if (x1 < 0)
+        return img.rect();
+    const int pad = int(std::lround(0.1 * dpi));
+    return QRect(QPoint(x0 - pad, y0 - pad), QPoint(x1 + pad, y1 + pad));
+}
+
+void renderInto(FigureView &view, QPaintDevice *device, int w, int h, QPoint offset)
+{
+    QCPPainter painter(device);
+    painter.translate(-offset);
+    view.toPainter(&painter, w, h);
+}
+
+} // namespace
+
+QImage renderFigure(const Figure &figure, double dpi, bool transparent, bool tight)
+{
+    FigureView view;
+    view.setRenderDpi(dpi);
+    view.setTransparent(transparent);
+    view.setFigure(borrow(figure));
+    const int w = std::max(1, int(std::lround(figure.get_size_inches().first * dpi)));
+    const int h = std::max(1, int(std::lround(figure.get_size_inches().second * dpi)));
+    view.resize(w, h);
+    QImage img(w, h, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    renderInto(view, &img, w, h, {});
+    if (tight) {
+        QImage probe = img;
+        if (transparent) {
+            // Find the drawn box on an opaque copy, then cut the transparent image.
+            probe = QImage(w, h, QImage::Format_ARGB32);
+            probe.fill(Qt::white);
+            QPainter(&probe).drawImage(0, 0, img);
+        }
+        img = img.copy(tightBox(probe, dpi));
+    }
+    return img;
+}
+
+ExportResult saveFigure(const Figure &figure, const std::string &path, const ExportOptions &opt)
+{
+    const QString qpath = QString::fromStdString(path);
+    std::string format = opt.format;
+    if (format.empty())
+        format = QFileInfo(qpath).suffix().toLower().toStdString();
+    if (format == "jpeg")
+        format = "jpg";
+    if (format == "tif")
+        format = "tiff";
+    const bool raster = format == "png" || format == "jpg" || format == "tiff" || format == "bmp";
+    if (!raster && format != "pdf" && format != "svg" && format != "eps")
+        return {false, "Format '" + format +
+                           "' is not supported (supported formats: bmp, eps, "
+                           "jpeg, jpg, pdf, png, svg, tif, tiff) for " +
+                           path};
+    try {
+        io::ReplaceFile out(path);
+        const QString temp = QString::fromStdString(out.tempPath());
+        const double dpi = opt.dpi.value_or(figure.get_dpi());
+        if (raster) {
+            QImage img = renderFigure(figure, dpi, opt.transparent && format != "jpg", opt.tight);
+            if (format == "jpg" || format == "bmp") {
+                // No alpha in these formats: flatten on white as Agg does.
+                QImage flat(img.size(), QImage::Format_RGB32);
+                flat.fill(Qt::white);
+                QPainter(&flat).drawImage(0, 0, img);
+                img = flat;
+            }
+            const int dpm = int(std::lround(dpi / 0.0254));
+            img.setDotsPerMeterX(dpm);
+            img.setDotsPerMeterY(dpm);
+            const QByteArray fmt = QByteArray::fromStdString(format).toUpper();
+            if (!img.save(temp, fmt.constData(), format == "jpg" ? 95 : -1))
+                return {false, "Could not write " + path + " as " + format};
+        } else {
+            // Vector output in points: one pixel per point.
+            FigureView view;
+            view.setRenderDpi(72.0);
+            view.setTransparent(opt.transparent);
+            view.setFigure(borrow(figure));
+            const int w = std::max(1, int(std::lround(figure.get_size_inches().first * 72)));
+            const int h = std::max(1, int(std::lround(figure.get_size_inches().second * 72)));
+            QRect box(0, 0, w, h);
+            if (opt.tight) {
+                const QImage probe = renderFigure(figure, 72.0, false, false);
+                box = tightBox(probe, 72.0);
+            }
+            if (format == "svg") {
+                QSvgGenerator gen;
+                gen.setFileName(temp);
+                gen.setSize(box.size());
+                gen.setViewBox(QRect(QPoint(0, 0), box.size()));
+                gen.setResolution(72);
+                gen.setTitle("Figure");
+                renderInto(view, &gen, w, h, box.topLeft());
+            } else {
+                const QString pdf = format == "pdf" ? temp : temp + ".pdf";
+                {
+                    QPdfWriter writer(pdf);
+                    writer.setResolution(72);
+                    writer.setPageSize(QPageSize(box.size(), QPageSize::Point));
+                    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+                    writer.setCreator("Orvane");
+                    renderInto(view, &writer, w, h, box.topLeft());
+                }
+                if (format == "eps") {
+                    QProcess proc;
+                    proc.start("pdftops", {"-eps", pdf, temp});
+                    const bool ran = proc.waitForFinished(60000);
+                    QFile::remove(pdf);
+                    if (!ran || proc.exitStatus() != QProcess::NormalExit || proc.exitCode() != 0)
+                        return {false, "Could not write " + path +
+                                           ": pdftops (poppler-utils) failed: " +
+                                           proc.readAllStandardError().toStdString()};
+                }
+            }
+        }
+        out.commit();
+        return {true, {}};
+    } catch (const std::exception &e) {
+        return {false, "Could not write " + path + ": " + e.what()};
+    }
+}
+
+} // namespace orvane::plot

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "lib/plot/figure.h"
+
+#include <qcustomplot.h>
+
+#include <memory>
+#include <string>
+
+namespace orvane::plot {
+
+// Draws a Figure through QCustomPlot: one axis rect per Axes, placed at the Axes' figure
+// fractions by a layout of its own, tick marks and labels from the Axes' locators and
+// formatters, one plottable per artist in z-order. GUI thread only (it is a widget); the Figure
+// it shows may be built anywhere and handed over finished.
+class FigureView : public QCustomPlot {
+    Q_OBJECT
+public:
+    explicit FigureView(QWidget *parent = nullptr);
+    ~FigureView() override;
+
+    // Shows `figure` (shared: the caller may keep it and call rebuild() after changes).
+    void setFigure(std::shared_ptr<const Figure> figure);
+    // Shows `figure` and lets the mouse edit it: dragging draggable texts and legends, axhline
+    // and axvline, and panning (left drag on empty axes) and zooming (wheel) write back into
+    // the model's limits.
+    void setEditableFigure(std::shared_ptr<Figure> figure);
+
+    // What lies under a widget position within `radius` points: the topmost artist, a legend
+    // or an axes (the nearest first, texts and legends before data).
+    struct Pick {
+        const Axes *axes = nullptr;
+        const Artist *artist = nullptr;
+        bool legend = false;
+    };
+    Pick pick(const QPointF &pos, double radiusPoints = 5) const;
+    const std::shared_ptr<const Figure> &figure() const { return m_figure; }
+    // Rebuilds every QCustomPlot object from the model and replots.
+    void rebuild();
+    // The axis rect drawing `axes`, or null.
+    QCPAxisRect *axisRectFor(const Axes *axes) const;
+    // Points to pixels at the figure's dpi.
+    double pixelsPerPoint() const;
+    // Renders at this dpi instead of the figure's (savefig(dpi=...)); empty: the figure's.
+    void setRenderDpi(std::optional<double> dpi) { m_dpi = dpi; }
+    // Figure and axes backgrounds left transparent (savefig(transparent=True)).
+    void setTransparent(bool on) { m_transparent = on; }
+
+signals:
+    // A press picked this (artist may be null for a legend or bare axes).
+    void picked(const orvane::plot::Axes *axes, const orvane::plot::Artist *artist, bool legend);
+    // A drag of a text, legend or line ended; the model holds the new place.
+    void dragFinished(const orvane::plot::Axes *axes, const orvane::plot::Artist *artist,
+                      bool legend);
+    // The view limits of an axes changed by panning or zooming.
+    void limitsChanged(const orvane::plot::Axes *axes);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    void syncLimits();
+    struct Private;
+    std::unique_ptr<Private> d;
+    std::shared_ptr<const Figure> m_figure;
+    std::shared_ptr<Figure> m_editable;
+    std::optional<double> m_dpi;
+    bool m_transparent = false;
+};
+
+} // namespace orvane::plot

@@ -1,0 +1,209 @@
+#include "lib/plot/pyramid.h"
+
+#include "lib/parallel/pool.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace orvane::plot {
+
+namespace {
+
+// Written as comparisons so the compiler vectorises them; NaN fails both and is skipped.
+template <typename T> inline void scan(const T *p, size_t n, T &mn, T &mx)
+{
+    T lo = mn, hi = mx;
+    for (size_t i = 0; i < n; ++i) {
+        const T v = p[i];
+        lo = v < lo ? v : lo;
+        hi = v > hi ? v : hi;
+    }
+    mn = lo;
+    mx = hi;
+}
+
+// A full block of kBase samples reduced in eight independent lanes, so the loop vectorises.
+template <typename T> inline typename MinMaxPyramid<T>::Extent block(const T *p)
+{
+    constexpr size_t lanes = 16;
+    T lo[lanes], hi[lanes];
+    for (size_t k = 0; k < lanes; ++k) {
+        lo[k] = std::numeric_limits<T>::infinity();
+        hi[k] = -std::numeric_limits<T>::infinity();
+    }
+    for (size_t i = 0; i < MinMaxPyramid<T>::kBase; i += lanes)
+        for (size_t k = 0; k < lanes; ++k) {
+            const T v = p[i + k];
+            lo[k] = v < lo[k] ? v : lo[k];
+            hi[k] = v > hi[k] ? v : hi[k];
+        }
+    T mn = lo[0], mx = hi[0];
+    for (size_t k = 1; k < lanes; ++k) {
+        mn = lo[k] < mn ? lo[k] : mn;
+        mx = hi[k] > mx ? hi[k] : mx;
+    }
+    return {mn, mx};
+}
+
+#if defined(__SSE2__)
+// minps/minpd return their second operand when either is NaN, so min(v, acc) skips NaN as the
+// comparison form does.
+template <> inline MinMaxPyramid<float>::Extent block<float>(const float *p)
+{
+    __m128 lo0 = _mm_set1_ps(HUGE_VALF), lo1 = lo0, lo2 = lo0, lo3 = lo0;
+    __m128 hi0 = _mm_set1_ps(-HUGE_VALF), hi1 = hi0, hi2 = hi0, hi3 = hi0;
+    for (size_t i = 0; i < MinMaxPyramid<float>::kBase; i += 16) {
+        const __m128 a = _mm_loadu_ps(p + i), b = _mm_loadu_ps(p + i + 4);
+        const __m128 c = _mm_loadu_ps(p + i + 8), d = _mm_loadu_ps(p + i + 12);
+        lo0 = _mm_min_ps(a, lo0), hi0 = _mm_max_ps(a, hi0);
+        lo1 = _mm_min_ps(b, lo1), hi1 = _mm_max_ps(b, hi1);
+        lo2 = _mm_min_ps(c, lo2), hi2 = _mm_max_ps(c, hi2);
+        lo3 = _mm_min_ps(d, lo3), hi3 = _mm_max_ps(d, hi3);
+    }
+    const __m128 lo = _mm_min_ps(_mm_min_ps(lo0, lo1), _mm_min_ps(lo2, lo3));
+    const __m128 hi = _mm_max_ps(_mm_max_ps(hi0, hi1), _mm_max_ps(hi2, hi3));
+    alignas(16) float l[4], h[4];
+    _mm_store_ps(l, lo);
+    _mm_store_ps(h, hi);
+    return {std::min(std::min(l[0], l[1]), std::min(l[2], l[3])),
+            std::max(std::max(h[0], h[1]), std::max(h[2], h[3]))};
+}
+
+template <> inline MinMaxPyramid<double>::Extent block<double>(const double *p)
+{
+    __m128d lo0 = _mm_set1_pd(HUGE_VAL), lo1 = lo0, lo2 = lo0, lo3 = lo0;
+    __m128d hi0 = _mm_set1_pd(-HUGE_VAL), hi1 = hi0, hi2 = hi0, hi3 = hi0;
+    for (size_t i = 0; i < MinMaxPyramid<double>::kBase; i += 8) {
+        const __m128d a = _mm_loadu_pd(p + i), b = _mm_loadu_pd(p + i + 2);
+        const __m128d c = _mm_loadu_pd(p + i + 4), d = _mm_loadu_pd(p + i + 6);
+        lo0 = _mm_min_pd(a, lo0), hi0 = _mm_max_pd(a, hi0);
+        lo1 = _mm_min_pd(b, lo1), hi1 = _mm_max_pd(b, hi1);
+        lo2 = _mm_min_pd(c, lo2), hi2 = _mm_max_pd(c, hi2);
+        lo3 = _mm_min_pd(d, lo3), hi3 = _mm_max_pd(d, hi3);
+    }
+    const __m128d lo = _mm_min_pd(_mm_min_pd(lo0, lo1), _mm_min_pd(lo2, lo3));
+    const __m128d hi = _mm_max_pd(_mm_max_pd(hi0, hi1), _mm_max_pd(hi2, hi3));
+    alignas(16) double l[2], h[2];
+    _mm_store_pd(l, lo);
+    _mm_store_pd(h, hi);
+    return {std::min(l[0], l[1]), std::max(h[0], h[1])};
+}
+#endif
+
+} // namespace
+
+template <typename T> size_t MinMaxPyramid<T>::blockSize(size_t level)
+{
+    size_t b = kBase;
+    for (size_t l = 0; l < level; ++l)
+        b *= kFactor;
+    return b;
+}
+
+template <typename T>
+MinMaxPyramid<T>::MinMaxPyramid(std::span<const T> samples, size_t maxThreads) : m_samples(samples)
+{
+    const size_t n = samples.size();
+    // Levels until the top one has fewer than a few thousand blocks.
+    size_t levels = 1;
+    while (n / blockSize(levels) >= 4096)
+        ++levels;
+    m_levels.resize(levels);
+    for (size_t l = 0; l < levels; ++l)
+        m_levels[l].resize((n + blockSize(l) - 1) / blockSize(l));
+    // Chunks aligned to the top block, so every task owns whole blocks on every level.
+    const size_t top = blockSize(levels - 1);
+    const size_t chunk = std::max(top, (size_t(1) << 22) / top * top);
+    const size_t tasks = (n + chunk - 1) / chunk;
+    constexpr T inf = std::numeric_limits<T>::infinity();
+    parallel::run(
+        tasks,
+        [&](size_t t) {
+            const size_t s0 = t * chunk, s1 = std::min(n, s0 + chunk);
+            std::vector<Extent> &l0 = m_levels[0];
+            size_t b = s0 / kBase;
+            size_t s = s0;
+            for (; s + kBase <= s1; s += kBase, ++b)
+                l0[b] = block<T>(samples.data() + s);
+            if (s < s1) {
+                T mn = inf, mx = -inf;
+                scan(samples.data() + s, s1 - s, mn, mx);
+                l0[b] = {mn, mx};
+            }
+            for (size_t l = 1; l < levels; ++l) {
+                const std::vector<Extent> &below = m_levels[l - 1];
+                std::vector<Extent> &here = m_levels[l];
+                const size_t h0 = s0 / blockSize(l), h1 = (s1 + blockSize(l) - 1) / blockSize(l);
+                for (size_t h = h0; h < h1; ++h) {
+                    T mn = inf, mx = -inf;
+                    const size_t c1 = std::min(below.size(), (h + 1) * kFactor);
+                    for (size_t c = h * kFactor; c < c1; ++c) {
+                        mn = below[c].min < mn ? below[c].min : mn;
+                        mx = below[c].max > mx ? below[c].max : mx;
+                    }
+                    here[h] = {mn, mx};
+                }
+            }
+        },
+        maxThreads);
+}
+
+template <typename T>
+typename MinMaxPyramid<T>::Extent MinMaxPyramid<T>::range(size_t begin, size_t end) const
+{
+    constexpr T inf = std::numeric_limits<T>::infinity();
+    Extent e{inf, -inf};
+    end = std::min(end, m_samples.size());
+    if (begin >= end)
+        return e;
+    auto merge = [&](const Extent &x) {
+        e.min = x.min < e.min ? x.min : e.min;
+        e.max = x.max > e.max ? x.max : e.max;
+    };
+    // Walk up from the ends: raw samples to the first level-0 boundary, then whole blocks of
+    // ever coarser levels, and back down on the right.
+    size_t lo = begin, hi = end;
+    const size_t b0 = std::min(hi, (lo + kBase - 1) / kBase * kBase);
+    scan(m_samples.data() + lo, b0 - lo, e.min, e.max);
+    lo = b0;
+    if (lo >= hi)
+        return e;
+    const size_t h0 = hi / kBase * kBase;
+    scan(m_samples.data() + h0, hi - h0, e.min, e.max);
+    hi = h0;
+    // [lo, hi) is now a whole number of level-0 blocks.
+    size_t level = 0;
+    while (lo < hi) {
+        const size_t bs = blockSize(level);
+        const size_t up = bs * kFactor;
+        if (level + 1 < m_levels.size()) {
+            // Blocks of this level until the next boundary of the level above, on each side.
+            const size_t lUp = std::min(hi, (lo + up - 1) / up * up);
+            const size_t hUp = std::max(lUp, hi / up * up);
+            if (lUp < hUp) {
+                for (size_t s = lo; s < lUp; s += bs)
+                    merge(m_levels[level][s / bs]);
+                for (size_t s = hUp; s < hi; s += bs)
+                    merge(m_levels[level][s / bs]);
+                lo = lUp;
+                hi = hUp;
+                ++level;
+                continue;
+            }
+        }
+        for (size_t s = lo; s < hi; s += bs)
+            merge(m_levels[level][s / bs]);
+        break;
+    }
+    return e;
+}
+
+template class MinMaxPyramid<float>;
+template class MinMaxPyramid<double>;
+
+} // namespace orvane::plot

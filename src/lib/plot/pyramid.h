@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <utility>
+#include <vector>
+
+namespace orvane::plot {
+
+// A min/max decimation pyramid over a sample span it does not own or copy: level 0 holds the
+// minimum and maximum of each block of kBase samples, each further level those of kFactor
+// blocks of the level below. It is built in one parallel pass over the samples (each task
+// reduces an aligned chunk through every level), so a trace of any length is drawn from the
+// few blocks each screen column covers. NaN samples are skipped; a block of NaN only holds
+// (+inf, -inf). The samples must outlive the pyramid and not change while it is in use.
+template <typename T> class MinMaxPyramid {
+public:
+    static constexpr size_t kBase = 64;
+    static constexpr size_t kFactor = 8;
+    struct Extent {
+        T min, max;
+    };
+
+    MinMaxPyramid() = default;
+    // maxThreads 0: every pool thread.
+    explicit MinMaxPyramid(std::span<const T> samples, size_t maxThreads = 0);
+
+    std::span<const T> samples() const { return m_samples; }
+    size_t size() const { return m_samples.size(); }
+    size_t levelCount() const { return m_levels.size(); }
+    // Samples one block of `level` covers.
+    static size_t blockSize(size_t level);
+    const std::vector<Extent> &level(size_t l) const { return m_levels[l]; }
+
+    // Minimum and maximum of samples [begin, end) (clamped); (+inf, -inf) when none is finite.
+    Extent range(size_t begin, size_t end) const;
+
+private:
+    std::span<const T> m_samples;
+    std::vector<std::vector<Extent>> m_levels;
+};
+
+extern template class MinMaxPyramid<float>;
+extern template class MinMaxPyramid<double>;
+
+} // namespace orvane::plot

@@ -1,0 +1,424 @@
+#include "lib/plot/trace.h"
+
+#include "lib/value/format.h"
+
+#include <cmath>
+#include <limits>
+
+namespace orvane::plot {
+
+namespace {
+// Cursors and regions share one buffered layer above the data, so dragging them replots
+// that layer alone.
+void onCursorLayer(QCPLayerable *item, QCustomPlot *plot)
+{
+    if (!plot->layer("cursors")) {
+        plot->addLayer("cursors", plot->layer("main"), QCustomPlot::limAbove);
+        plot->layer("cursors")->setMode(QCPLayer::lmBuffered);
+    }
+    item->setLayer("cursors");
+}
+} // namespace
+
+TracePlottable::TracePlottable(QCPAxis *keyAxis, QCPAxis *valueAxis)
+    : QCPAbstractPlottable(keyAxis, valueAxis)
+{
+    setPen(QPen(QColor(31, 119, 180), 1.0));
+    setBrush(Qt::NoBrush);
+    setAntialiased(false);
+}
+
+void TracePlottable::setSamples(std::span<const float> s, double x0, double dt, size_t threads)
+{
+    m_pyramid.emplace<MinMaxPyramid<float>>(s, threads);
+    m_x0 = x0;
+    m_dt = dt > 0 ? dt : 1;
+}
+
+void TracePlottable::setSamples(std::span<const double> s, double x0, double dt, size_t threads)
+{
+    m_pyramid.emplace<MinMaxPyramid<double>>(s, threads);
+    m_x0 = x0;
+    m_dt = dt > 0 ? dt : 1;
+}
+
+size_t TracePlottable::sampleCount() const
+{
+    return std::visit(
+        [](const auto &p) -> size_t {
+            if constexpr (std::is_same_v<std::decay_t<decltype(p)>, std::monostate>)
+                return 0;
+            else
+                return p.size();
+        },
+        m_pyramid);
+}
+
+double TracePlottable::sample(size_t i) const
+{
+    if (const auto *f = std::get_if<MinMaxPyramid<float>>(&m_pyramid))
+        return f->samples()[i];
+    return std::get<MinMaxPyramid<double>>(m_pyramid).samples()[i];
+}
+
+std::pair<double, double> TracePlottable::extent(double k0, double k1) const
+{
+    const size_t n = sampleCount();
+    if (n == 0 || k1 < k0)
+        return {HUGE_VAL, -HUGE_VAL};
+    const double a = std::ceil((k0 - m_x0) / m_dt), b = std::floor((k1 - m_x0) / m_dt) + 1;
+    const size_t i0 = size_t(std::clamp(a, 0.0, double(n)));
+    const size_t i1 = size_t(std::clamp(b, 0.0, double(n)));
+    return std::visit(
+        [&](const auto &p) -> std::pair<double, double> {
+            if constexpr (std::is_same_v<std::decay_t<decltype(p)>, std::monostate>) {
+                return {HUGE_VAL, -HUGE_VAL};
+            } else {
+                const auto e = p.range(i0, i1);
+                return {double(e.min), double(e.max)};
+            }
+        },
+        m_pyramid);
+}
+
+QPolygonF TracePlottable::visiblePolyline() const
+{
+    QPolygonF poly;
+    const size_t n = sampleCount();
+    if (n == 0 || !keyAxis() || !valueAxis())
+        return poly;
+    QCPAxis *ka = keyAxis(), *va = valueAxis();
+    const QCPRange range = ka->range();
+    const double first = std::floor((range.lower - m_x0) / m_dt);
+    const double last = std::ceil((range.upper - m_x0) / m_dt);
+    const size_t i0 = size_t(std::clamp(first, 0.0, double(n - 1)));
+    const size_t i1 = size_t(std::clamp(last, 0.0, double(n - 1))) + 1;
+    if (i1 <= i0)
+        return poly;
+    const QRect r = ka->axisRect()->rect();
+    const int width = std::max(1, r.width());
+    const double perColumn = double(i1 - i0) / width;
+    if (perColumn <= 4) {
+        poly.reserve(int(i1 - i0));
+        for (size_t i = i0; i < i1; ++i) {
+            const double v = sample(i);
+            if (std::isnan(v))
+                poly << QPointF(qQNaN(), qQNaN());
+            else
+                poly << QPointF(ka->coordToPixel(m_x0 + double(i) * m_dt), va->coordToPixel(v));
+        }
+        return poly;
+    }
+    poly.reserve(2 * width + 2);
+    // One min/max bar per column; columns follow the samples, not the pixels, so a bar always
+    // covers whole samples.
+    for (int c = 0; c < width; ++c) {
+        const size_t a = i0 + size_t(std::floor(c * perColumn));
+        const size_t b = std::min(i1, i0 + size_t(std::floor((c + 1) * perColumn)));
+        if (b <= a)
+            continue;
+        double mn, mx;
+        if (const auto *f = std::get_if<MinMaxPyramid<float>>(&m_pyramid)) {
+            const auto e = f->range(a, b);
+            mn = e.min, mx = e.max;
+        } else {
+            const auto e = std::get<MinMaxPyramid<double>>(m_pyramid).range(a, b);
+            mn = e.min, mx = e.max;
+        }
+        if (mn > mx) {
+            poly << QPointF(qQNaN(), qQNaN());
+            continue;
+        }
+        const double x = ka->coordToPixel(m_x0 + (double(a) + double(b - 1)) / 2 * m_dt);
+        poly << QPointF(x, va->coordToPixel(mn)) << QPointF(x, va->coordToPixel(mx));
+    }
+    return poly;
+}
+
+void TracePlottable::draw(QCPPainter *painter)
+{
+    const QPolygonF poly = visiblePolyline();
+    m_lastPoints = size_t(poly.size());
+    applyDefaultAntialiasingHint(painter);
+    painter->setPen(mPen);
+    painter->setBrush(Qt::NoBrush);
+    // NaN points split the polyline into runs.
+    int start = 0;
+    for (int i = 0; i <= poly.size(); ++i) {
+        if (i == poly.size() || std::isnan(poly[i].x())) {
+            if (i - start > 1)
+                painter->drawPolyline(poly.constData() + start, i - start);
+            start = i + 1;
+        }
+    }
+}
+
+void TracePlottable::drawLegendIcon(QCPPainter *painter, const QRectF &rect) const
+{
+    painter->setPen(mPen);
+    painter->drawLine(QLineF(rect.left(), rect.center().y(), rect.right(), rect.center().y()));
+}
+
+double TracePlottable::selectTest(const QPointF &pos, bool onlySelectable, QVariant *) const
+{
+    if ((onlySelectable && mSelectable == QCP::stNone) || !keyAxis() || !valueAxis() ||
+        sampleCount() == 0)
+        return -1;
+    // The trace's extent under the pointer's column (one pixel either side).
+    const double k0 = keyAxis()->pixelToCoord(pos.x() - 1),
+                 k1 = keyAxis()->pixelToCoord(pos.x() + 1);
+    const auto [mn, mx] = extent(std::min(k0, k1), std::max(k0, k1));
+    if (mn > mx)
+        return -1;
+    const double y0 = valueAxis()->coordToPixel(mn), y1 = valueAxis()->coordToPixel(mx);
+    const double lo = std::min(y0, y1), hi = std::max(y0, y1);
+    return pos.y() < lo ? lo - pos.y() : pos.y() > hi ? pos.y() - hi : 0.0;
+}
+
+QCPRange TracePlottable::getKeyRange(bool &found, QCP::SignDomain) const
+{
+    const size_t n = sampleCount();
+    found = n > 0;
+    return found ? QCPRange(m_x0, m_x0 + double(n - 1) * m_dt) : QCPRange();
+}
+
+QCPRange TracePlottable::getValueRange(bool &found, QCP::SignDomain, const QCPRange &keys) const
+{
+    const size_t n = sampleCount();
+    std::pair<double, double> e{HUGE_VAL, -HUGE_VAL};
+    if (n > 0) {
+        const bool all = keys.lower == 0 && keys.upper == 0;
+        e = all ? extent(m_x0, m_x0 + double(n - 1) * m_dt) : extent(keys.lower, keys.upper);
+    }
+    found = e.first <= e.second;
+    return found ? QCPRange(e.first, e.second) : QCPRange();
+}
+
+// ---- InfiniteLine ----
+
+InfiniteLine::InfiniteLine(QCustomPlot *plot, QCPAxisRect *rect, Orientation o, double pos)
+    : QCPAbstractItem(plot), m_orientation(o), m_pos(pos), m_pen(QColor(255, 255, 0), 1.0)
+{
+    onCursorLayer(this, plot);
+    setClipAxisRect(rect);
+    setClipToAxisRect(true);
+    setSelectable(true);
+}
+
+namespace {
+// The axis a cursor's position is on: the key axis for a vertical one.
+QCPAxis *cursorAxis(QCPAxisRect *rect, InfiniteLine::Orientation o)
+{
+    if (!rect)
+        return nullptr;
+    return o == InfiniteLine::Orientation::Vertical ? rect->axis(QCPAxis::atBottom)
+                                                    : rect->axis(QCPAxis::atLeft);
+}
+} // namespace
+
+QCPAxis *InfiniteLine::axis() const
+{
+    return cursorAxis(clipAxisRect(), m_orientation);
+}
+
+void InfiniteLine::setBounds(std::optional<double> lo, std::optional<double> hi)
+{
+    m_lo = lo;
+    m_hi = hi;
+    setValue(m_pos);
+}
+
+void InfiniteLine::setValue(double v)
+{
+    if (m_lo)
+        v = std::max(v, *m_lo);
+    if (m_hi)
+        v = std::min(v, *m_hi);
+    if (v == m_pos)
+        return;
+    m_pos = v;
+    emit positionChanged(v);
+    if (mParentPlot)
+        mParentPlot->replot(QCustomPlot::rpQueuedReplot);
+}
+
+QString InfiniteLine::labelText() const
+{
+    if (m_labelFormat.empty())
+        return {};
+    try {
+        ValueDict kw;
+        kw.set("value", Value(m_pos));
+        return QString::fromStdString(formatString(m_labelFormat, {}, kw));
+    } catch (const std::exception &e) {
+        return QString::fromStdString(std::string("label format: ") + e.what());
+    }
+}
+
+void InfiniteLine::draw(QCPPainter *painter)
+{
+    QCPAxis *a = axis();
+    if (!a)
+        return;
+    const QRect r = clipAxisRect()->rect();
+    const double p = a->coordToPixel(m_pos);
+    painter->setPen(m_pen);
+    if (m_orientation == Orientation::Vertical)
+        painter->drawLine(QLineF(p, r.top(), p, r.bottom()));
+    else
+        painter->drawLine(QLineF(r.left(), p, r.right(), p));
+    const QString label = labelText();
+    if (!label.isEmpty()) {
+        painter->setPen(m_pen.color());
+        if (m_orientation == Orientation::Vertical)
+            painter->drawText(QPointF(p + 3, r.top() + painter->fontMetrics().ascent() + 2), label);
+        else
+            painter->drawText(QPointF(r.left() + 3, p - 3), label);
+    }
+}
+
+double InfiniteLine::selectTest(const QPointF &pos, bool onlySelectable, QVariant *) const
+{
+    if ((onlySelectable && !mSelectable) || !axis())
+        return -1;
+    const QRect r = clipAxisRect()->rect();
+    if (!r.contains(pos.toPoint()))
+        return -1;
+    const double p = axis()->coordToPixel(m_pos);
+    return m_orientation == Orientation::Vertical ? std::fabs(pos.x() - p) : std::fabs(pos.y() - p);
+}
+
+void InfiniteLine::mousePressEvent(QMouseEvent *event, const QVariant &)
+{
+    if (!m_movable || event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    m_dragging = true;
+    m_dragStartValue = m_pos;
+    event->accept();
+}
+
+void InfiniteLine::mouseMoveEvent(QMouseEvent *event, const QPointF &startPos)
+{
+    QCPAxis *a = axis();
+    if (!m_dragging || !a)
+        return;
+    const QPointF now = event->position();
+    // The line follows the pointer's displacement in data units, so grabbing it off-centre
+    // does not make it jump.
+    const double d = m_orientation == Orientation::Vertical
+                         ? a->pixelToCoord(now.x()) - a->pixelToCoord(startPos.x())
+                         : a->pixelToCoord(now.y()) - a->pixelToCoord(startPos.y());
+    setValue(m_dragStartValue + d);
+}
+
+void InfiniteLine::mouseReleaseEvent(QMouseEvent *, const QPointF &)
+{
+    if (m_dragging) {
+        m_dragging = false;
+        emit dragFinished(m_pos);
+    }
+}
+
+// ---- LinearRegion ----
+
+LinearRegion::LinearRegion(QCustomPlot *plot, QCPAxisRect *rect, InfiniteLine::Orientation o,
+                           double from, double to)
+    : QCPAbstractItem(plot), m_orientation(o), m_from(std::min(from, to)), m_to(std::max(from, to))
+{
+    onCursorLayer(this, plot);
+    setClipAxisRect(rect);
+    setClipToAxisRect(true);
+    setSelectable(true);
+}
+
+QCPAxis *LinearRegion::axis() const
+{
+    return cursorAxis(clipAxisRect(), m_orientation);
+}
+
+double LinearRegion::pixel(double v) const
+{
+    return axis()->coordToPixel(v);
+}
+
+void LinearRegion::setRegion(double from, double to)
+{
+    if (from > to)
+        std::swap(from, to);
+    if (from == m_from && to == m_to)
+        return;
+    m_from = from;
+    m_to = to;
+    emit regionChanged(from, to);
+    if (mParentPlot)
+        mParentPlot->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void LinearRegion::draw(QCPPainter *painter)
+{
+    if (!axis())
+        return;
+    const QRect r = clipAxisRect()->rect();
+    const double a = pixel(m_from), b = pixel(m_to);
+    const QRectF area = m_orientation == InfiniteLine::Orientation::Vertical
+                            ? QRectF(QPointF(a, r.top()), QPointF(b, r.bottom()))
+                            : QRectF(QPointF(r.left(), a), QPointF(r.right(), b));
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(m_brush);
+    painter->drawRect(area.normalized());
+}
+
+double LinearRegion::selectTest(const QPointF &pos, bool onlySelectable, QVariant *details) const
+{
+    if ((onlySelectable && !mSelectable) || !axis())
+        return -1;
+    const double p = m_orientation == InfiniteLine::Orientation::Vertical ? pos.x() : pos.y();
+    const double a = pixel(m_from), b = pixel(m_to);
+    const double lo = std::min(a, b), hi = std::max(a, b);
+    if (details) {
+        const double tol = mParentPlot ? mParentPlot->selectionTolerance() : 8;
+        *details = std::fabs(p - a) <= tol ? 1 : std::fabs(p - b) <= tol ? 2 : 0;
+    }
+    return p >= lo && p <= hi ? 0.0 : std::min(std::fabs(p - lo), std::fabs(p - hi));
+}
+
+void LinearRegion::mousePressEvent(QMouseEvent *event, const QVariant &details)
+{
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    const int which = details.toInt();
+    m_grab = which == 1 ? Grab::From : which == 2 ? Grab::To : Grab::Body;
+    m_startFrom = m_from;
+    m_startTo = m_to;
+    event->accept();
+}
+
+void LinearRegion::mouseMoveEvent(QMouseEvent *event, const QPointF &startPos)
+{
+    QCPAxis *a = axis();
+    if (m_grab == Grab::None || !a)
+        return;
+    const bool v = m_orientation == InfiniteLine::Orientation::Vertical;
+    const double d = a->pixelToCoord(v ? event->position().x() : event->position().y()) -
+                     a->pixelToCoord(v ? startPos.x() : startPos.y());
+    if (m_grab == Grab::Body)
+        setRegion(m_startFrom + d, m_startTo + d);
+    else if (m_grab == Grab::From)
+        setRegion(m_startFrom + d, m_startTo);
+    else
+        setRegion(m_startFrom, m_startTo + d);
+}
+
+void LinearRegion::mouseReleaseEvent(QMouseEvent *, const QPointF &)
+{
+    if (m_grab != Grab::None) {
+        m_grab = Grab::None;
+        emit dragFinished(m_from, m_to);
+    }
+}
+
+} // namespace orvane::plot

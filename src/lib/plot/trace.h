@@ -1,0 +1,132 @@
+#pragma once
+
+#include "lib/plot/pyramid.h"
+
+#include <qcustomplot.h>
+
+#include <memory>
+#include <optional>
+#include <span>
+#include <variant>
+
+namespace orvane::plot {
+
+// A trace over a float32 or float64 sample span it neither copies nor owns (the recording's
+// map or array must outlive it): sample i sits at key x0 + i * dt. It draws only the visible
+// span: raw samples when a column holds few, otherwise one min/max bar per screen column from
+// the decimation pyramid, so a pan or zoom costs the same at any length.
+class TracePlottable : public QCPAbstractPlottable {
+    Q_OBJECT
+public:
+    TracePlottable(QCPAxis *keyAxis, QCPAxis *valueAxis);
+
+    // Builds the pyramid in one parallel pass (maxThreads 0: every pool thread).
+    void setSamples(std::span<const float> samples, double x0, double dt, size_t maxThreads = 0);
+    void setSamples(std::span<const double> samples, double x0, double dt, size_t maxThreads = 0);
+    size_t sampleCount() const;
+    double x0() const { return m_x0; }
+    double dt() const { return m_dt; }
+    // Minimum and maximum over the samples whose keys fall in [k0, k1].
+    std::pair<double, double> extent(double k0, double k1) const;
+    // Points the last draw produced (for tests and benchmarks).
+    size_t lastPointCount() const { return m_lastPoints; }
+
+    double selectTest(const QPointF &pos, bool onlySelectable,
+                      QVariant *details = nullptr) const override;
+    QCPRange getKeyRange(bool &foundRange,
+                         QCP::SignDomain inSignDomain = QCP::sdBoth) const override;
+    QCPRange getValueRange(bool &foundRange, QCP::SignDomain inSignDomain = QCP::sdBoth,
+                           const QCPRange &inKeyRange = QCPRange()) const override;
+
+protected:
+    void draw(QCPPainter *painter) override;
+    void drawLegendIcon(QCPPainter *painter, const QRectF &rect) const override;
+
+private:
+    // The polyline for the visible span at the axis rect's width.
+    QPolygonF visiblePolyline() const;
+    double sample(size_t i) const;
+    std::variant<std::monostate, MinMaxPyramid<float>, MinMaxPyramid<double>> m_pyramid;
+    double m_x0 = 0, m_dt = 1;
+    mutable size_t m_lastPoints = 0;
+};
+
+// A draggable infinite line at a key (vertical) or value (horizontal), with an optional label
+// showing its position through a Python format ("{value:.3f}"), limited to bounds.
+class InfiniteLine : public QCPAbstractItem {
+    Q_OBJECT
+public:
+    enum class Orientation { Vertical, Horizontal };
+    InfiniteLine(QCustomPlot *plot, QCPAxisRect *rect, Orientation orientation, double pos);
+
+    double value() const { return m_pos; }
+    void setValue(double v);
+    Orientation orientation() const { return m_orientation; }
+    void setMovable(bool on) { m_movable = on; }
+    bool movable() const { return m_movable; }
+    void setBounds(std::optional<double> lo, std::optional<double> hi);
+    void setPen(const QPen &pen) { m_pen = pen; }
+    // Label text format with field "value"; empty: no label.
+    void setLabelFormat(std::string format) { m_labelFormat = std::move(format); }
+    QString labelText() const;
+
+    double selectTest(const QPointF &pos, bool onlySelectable,
+                      QVariant *details = nullptr) const override;
+
+signals:
+    void positionChanged(double value);
+    void dragFinished(double value);
+
+protected:
+    void draw(QCPPainter *painter) override;
+    void mousePressEvent(QMouseEvent *event, const QVariant &details) override;
+    void mouseMoveEvent(QMouseEvent *event, const QPointF &startPos) override;
+    void mouseReleaseEvent(QMouseEvent *event, const QPointF &startPos) override;
+
+private:
+    QCPAxis *axis() const;
+    Orientation m_orientation;
+    double m_pos;
+    bool m_movable = true;
+    bool m_dragging = false;
+    double m_dragStartValue = 0;
+    std::optional<double> m_lo, m_hi;
+    QPen m_pen;
+    std::string m_labelFormat;
+};
+
+// A draggable region between two keys (or values): drag inside to move it, near an edge to
+// move that edge.
+class LinearRegion : public QCPAbstractItem {
+    Q_OBJECT
+public:
+    LinearRegion(QCustomPlot *plot, QCPAxisRect *rect, InfiniteLine::Orientation orientation,
+                 double from, double to);
+    std::pair<double, double> region() const { return {m_from, m_to}; }
+    void setRegion(double from, double to);
+    void setBrush(const QBrush &b) { m_brush = b; }
+
+    double selectTest(const QPointF &pos, bool onlySelectable,
+                      QVariant *details = nullptr) const override;
+
+signals:
+    void regionChanged(double from, double to);
+    void dragFinished(double from, double to);
+
+protected:
+    void draw(QCPPainter *painter) override;
+    void mousePressEvent(QMouseEvent *event, const QVariant &details) override;
+    void mouseMoveEvent(QMouseEvent *event, const QPointF &startPos) override;
+    void mouseReleaseEvent(QMouseEvent *event, const QPointF &startPos) override;
+
+private:
+    QCPAxis *axis() const;
+    double pixel(double v) const;
+    InfiniteLine::Orientation m_orientation;
+    double m_from, m_to;
+    enum class Grab { None, Body, From, To } m_grab = Grab::None;
+    double m_startFrom = 0, m_startTo = 0;
+    QBrush m_brush{QColor(0, 0, 255, 50)};
+};
+
+} // namespace orvane::plot

@@ -1,0 +1,1176 @@
+#include "orvanegui.h"
+
+#include "consolebridges.h"
+
+#include "config/defaultfiles.h"
+#include "config/settingsstore.h"
+#include "lang/translations.h"
+#include "orvane/version.h"
+#include "utils/orvbase/orvmodel.h"
+#include "utils/orvbase/orvmodelview.h"
+#include "widget/basewidget/asker.h"
+#include "widget/itemwindow.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QLoggingCategory>
+#include <QMdiSubWindow>
+#include <QMovie>
+#include <QSettings>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace orvane::gui {
+
+Q_LOGGING_CATEGORY(lcOrvane, "orvane.orvanegui")
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("Orvane", text);
+}
+std::string s(const QString &q)
+{
+    return q.toStdString();
+}
+QString q(const std::string &s)
+{
+    return QString::fromStdString(s);
+}
+
+QString textOf(const ValueDict &d, const char *key)
+{
+    const Value *v = d.find(key);
+    return v && v->isText() ? q(v->text()) : QString();
+}
+
+std::optional<std::string> optText(const ValueDict &d, const char *key)
+{
+    const Value *v = d.find(key);
+    if (v && v->isText())
+        return v->text();
+    return std::nullopt;
+}
+
+ValueDict folderTree(const QStringList &folders)
+{
+    ValueDict out;
+    for (const QString &f : folders)
+        out.set(s(f), Value(ValueDict{{"Data", Value(ValueDict{})},
+                                      {"Table", Value(ValueDict{})},
+                                      {"Figure", Value(ValueDict{})}}));
+    return out;
+}
+
+// Clock ticks of user and system time of this process, from /proc/self/stat.
+double processCpuSeconds()
+{
+    std::ifstream f("/proc/self/stat");
+    std::string line;
+    std::getline(f, line);
+    const size_t close = line.rfind(')');
+    if (close == std::string::npos)
+        return 0;
+    std::istringstream rest(line.substr(close + 2));
+    std::string field;
+    double utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && rest >> field; ++i) {
+        if (i == 14)
+            utime = std::stod(field);
+        if (i == 15)
+            stime = std::stod(field);
+    }
+    return (utime + stime) / double(sysconf(_SC_CLK_TCK));
+}
+
+double memTotalBytes()
+{
+    std::ifstream f("/proc/meminfo");
+    std::string key;
+    double kb = 0;
+    while (f >> key >> kb) {
+        if (key == "MemTotal:")
+            return kb * 1024.0;
+        std::string unit;
+        std::getline(f, unit);
+    }
+    return 0;
+}
+
+} // namespace
+
+// ---- Process handle and memory text -----------------------------------------------------
+
+double ProcessHandle::cpu_percent()
+{
+    const double cpu = processCpuSeconds();
+    const auto now = std::chrono::steady_clock::now();
+    double out = 0.0;
+    if (m_last) {
+        const double wall = std::chrono::duration<double>(now - m_last->second).count();
+        if (wall > 0)
+            out = std::round((cpu - m_last->first) / wall * 1000.0) / 10.0;
+    }
+    m_last = {cpu, now};
+    return out;
+}
+
+double ProcessHandle::rss()
+{
+    std::ifstream f("/proc/self/statm");
+    double size = 0, resident = 0;
+    f >> size >> resident;
+    return resident * double(sysconf(_SC_PAGESIZE));
+}
+
+double ProcessHandle::memory_percent()
+{
+    const double total = memTotalBytes();
+    return total > 0 ? rss() / total * 100.0 : 0.0;
+}
+
+QString memoryText(double cpu, double rssBytes, double memoryPercent)
+{
+    char mem[64], share[64];
+    std::snprintf(mem, sizeof mem, "%.0f", rssBytes / 1048576.0);
+    std::snprintf(share, sizeof share, "%.2f", memoryPercent);
+    return QStringLiteral("CPU:%1% | Memory: %2M (%3%)").arg(q(pythonFloatRepr(cpu)), mem, share);
+}
+
+Route routeFor(const QString &path)
+{
+    const QString ext = QFileInfo(path).suffix().toLower();
+    static const QStringList recordings{"abf", "tdms", "xdat", "spe", "dat"};
+    static const QStringList tables{"csv", "txt", "xls", "xlsx", "orvtb", "orvtbz", "npy", "npz"};
+    if (recordings.contains(ext))
+        return Route::Recording;
+    if (ext == "orvdat")
+        return Route::DataFolder;
+    if (ext == "orv")
+        return Route::Project;
+    if (tables.contains(ext))
+        return Route::Table;
+    if (ext == "orvfig")
+        return Route::FigureFile;
+    if (ext == "orvfigz")
+        return Route::FigureFolder;
+    return Route::Refused;
+}
+
+// ---- Splash -----------------------------------------------------------------------------
+
+SplashPanel::SplashPanel(QMovie *m) : QSplashScreen(QPixmap(), Qt::WindowStaysOnTopHint), movie(m)
+{
+    QFont font;
+    font.setBold(true);
+    font.setPointSize(14);
+    setFont(font);
+    connect(movie, &QMovie::frameChanged, this, [this](int) { onNextFrame(); });
+    movie->start();
+}
+
+void SplashPanel::onNextFrame()
+{
+    setPixmap(movie->currentPixmap());
+}
+
+// ---- Construction -----------------------------------------------------------------------
+
+namespace {
+
+// The controller as the console's functions see it: the project model, the tree and the
+// item table of this window.
+class ControllerBridgeHost : public BridgeHost {
+public:
+    explicit ControllerBridgeHost(Orvane &w) : m_w(w) {}
+
+    OrvTbModel &workbookItem(const ValueDict &info) override
+    {
+        if (text(info, "childitem") != "Table")
+            throw std::runtime_error("Not a ORV table: " + text(info, "childitem"));
+        TableItem &item = m_w.model().getTableItem(text(info, "rootitem"), text(info, "itemname"));
+        if (!item)
+            throw std::runtime_error("the table " + text(info, "itemname") + " holds no workbook");
+        return *item;
+    }
+    OrvArray &sheetOf(const std::string &reference) override
+    {
+        OrvArrayPtr sheet = m_w.model().getsheet(reference);
+        if (!sheet)
+            throw std::runtime_error("no sheet " + reference);
+        return *sheet;
+    }
+    console::BridgeValue figureOf(const ValueDict &) override
+    {
+        throw std::runtime_error(
+            "figure windows are not built yet: there is no figure to hand over");
+    }
+    ValueDict addnewTablewithdata(frame::Frame data,
+                                  const std::optional<std::string> &name) override
+    {
+        ItemLocator at = m_w.model().addnewTablewithdata(std::move(data), name);
+        ValueDict info;
+        info.set("rootitem", at.rootitem);
+        info.set("childitem", at.childitem);
+        info.set("itemname", at.itemname);
+        return info;
+    }
+    void createorvtable(const ValueDict &info) override
+    {
+        // The spreadsheet window is not built yet: the workbook is in the project and
+        // listed in the item table.
+        m_w.updateItemsView();
+        qCInfo(lcOrvane).noquote() << "table" << QString::fromStdString(text(info, "itemname"))
+                                   << "added from the console";
+    }
+    ValueDict getcurrentTreeSelected() override
+    {
+        ValueDict target = m_w.getcurrentTreeSelected();
+        for (const char *key : {"rootitem", "childitem"})
+            if (target.at(key).isNone())
+                target.set(key, std::string());
+        return target;
+    }
+    int currentRow() override
+    {
+        const QModelIndexList rows = m_w.tableWidget_PE->selectionModel()
+                                         ? m_w.tableWidget_PE->selectionModel()->selectedRows()
+                                         : QModelIndexList();
+        return rows.isEmpty() ? -1 : rows.first().row();
+    }
+    std::string viewitemName(int row) override { return m_w.model().rowName(row); }
+    bool hasItem(const ValueDict &target, const std::string &name) override
+    {
+        const OrvFolder *folder = m_w.model().project().find(text(target, "rootitem"));
+        return folder && text(target, "childitem") == "Table" && folder->Table.contains(name);
+    }
+    bool isViewed(const ValueDict &) override { return false; }
+    void addsheetfromIPython(const ValueDict &, frame::Frame) override {}
+    void updatesavestatus() override { m_w.updatesavestatus(true); }
+
+private:
+    static std::string text(const ValueDict &info, const char *key)
+    {
+        const Value *v = info.find(key);
+        return v && v->isText() ? v->text() : std::string();
+    }
+    Orvane &m_w;
+};
+
+} // namespace
+
+void Orvane::bindConsoleNames(console::ConsoleNamespace &names)
+{
+    if (!m_bridges) {
+        m_bridgeHost = std::make_unique<ControllerBridgeHost>(*this);
+        m_bridges = std::make_unique<ConsoleBridges>(*m_bridgeHost);
+    }
+    m_bridges->bind(names);
+}
+
+Orvane::Orvane(bool frameless) : Workspacewidget(frameless)
+{
+    version = QString::fromLatin1(get_versions());
+    pid.reset();
+    lang = QStringLiteral("eng");
+    try {
+        readini();
+    } catch (const std::exception &e) {
+        std::printf("%s\n", e.what());
+        lang = QLocale::system().name().contains(QLatin1String("zh")) ? QStringLiteral("zh-CN")
+                                                                      : QStringLiteral("eng");
+        if (config::ConfigSection *general = config::baseconfig()["General"])
+            general->set("language", s(lang));
+    }
+    if (lang == QLatin1String("zh-CN"))
+        _toChinese();
+    defaultsPath = q(config::getdefaultspath("Doc").value_or(QDir::homePath().toStdString()));
+    isnamed = false;
+    projectname = QStringLiteral("untitled.orv");
+    timer = new QTimer(this);
+    connect(timer, &QTimer::timeout, this,
+            [this] { guarded(this, tr("memory waring"), [&] { updatemem(); }); });
+    timer->start(1000);
+    unsaved = true;
+    orvmodel = std::make_unique<ORVModel>(s(version));
+    connect(orvmodel.get(), &ORVModel::folderchanged, this,
+            [this](const QStringList &folders) { treeInit(folderTree(folders)); });
+    orvmodel->projectInit();
+    orvmodel->initviewfolder();
+    tableWidget_PE->setModel(orvmodel.get());
+    tableWidget_PE->setItemDelegate(new ORVDelegate(tableWidget_PE));
+    connect(header, &CheckBoxHeader::clicked, orvmodel.get(), &ORVModel::headerClick);
+    connect(treeWidget_PE, &QTreeWidget::itemSelectionChanged, this, [this] {
+        guarded(this, QStringLiteral("Show the folder"), [&] { updateItemsView(); });
+    });
+    connect(tableWidget_PE, &QAbstractItemView::doubleClicked, this, [this] {
+        guarded(this, QStringLiteral("Open the item"), [&] { alldatatableEntrance(); });
+    });
+    connect(tableWidget_PE, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
+        guarded(this, QStringLiteral("Item menu"), [&] { tabletreeMenu(p); });
+    });
+    connect(treeWidget_PE, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
+        guarded(this, QStringLiteral("Folder menu"), [&] { treeMenu(p); });
+    });
+    connect(treeWidget_PE, &myTreeWidget::dargsignal, this, [this](const QStringList &files) {
+        guarded(this, tr("Import Data"), [&] { dragloadfilewntrance(files); });
+    });
+    tableWidget_PE->getinfo = [this] {
+        const ValueDict cur = currentSelectedItem();
+        return ValueDict{{"rootItem", Value(s(textOf(cur, "rootitem")))},
+                         {"childItem", Value(s(textOf(cur, "childitem")))},
+                         {"ItemName", Value(s(textOf(cur, "itemname")))}};
+    };
+    update_theme_event();
+    updatewindowTitle();
+    selectTreeNode(QStringLiteral("Folder1"), QStringLiteral("Table"));
+    connect(orvmodel.get(), &ORVModel::projectchanged, this, [this](bool) {
+        guarded(this, QStringLiteral("Project change"), [&] {
+            updatemem();
+            updatesavestatus(true);
+        });
+    });
+    _haswarninged = false;
+    if (config::onlineSetting("checkupdates") == "True")
+        initchecklog();
+    qCInfo(lcOrvane, "Project Init: orvane %s", qPrintable(version));
+}
+
+Orvane::~Orvane()
+{
+    // The model's items may name sub-windows; the windows go first.
+    mdiMain->closeAllSubWindows();
+}
+
+std::function<void(QAction *)> Orvane::slotByName(const QString &name)
+{
+    using F = std::function<void(Orvane *, QAction *)>;
+    static const QMap<QString, F> table{
+        {"projectclear", [](Orvane *o, QAction *) { o->projectclear(); }},
+        {"loadproject", [](Orvane *o, QAction *) { o->loadproject(); }},
+        {"saveproject",
+         [](Orvane *o, QAction *a) { o->saveproject(a->objectName() == "actionSaveas"); }},
+        {"allfileEntrance", [](Orvane *o, QAction *) { o->allfileEntrance(); }},
+        {"gcauto", [](Orvane *o, QAction *) { o->gcauto(); }},
+        {"addnewFolder", [](Orvane *o, QAction *) { o->addnewFolder(); }},
+        {"exportFigure", [](Orvane *o, QAction *) { o->exportFigure(); }},
+        {"createNewTable", [](Orvane *o, QAction *) { o->createNewTable(); }},
+        {"alldatatableEntrance", [](Orvane *o, QAction *) { o->alldatatableEntrance(); }},
+        {"allentranceOfrawdatafig", [](Orvane *o, QAction *) { o->allentranceOfrawdatafig(); }},
+        {"mergeresult", [](Orvane *o, QAction *) { o->mergeresult(); }},
+        {"curvefitting",
+         [](Orvane *o, QAction *) { o->notBuiltYet(QStringLiteral("curve fitting")); }},
+        {"cluster", [](Orvane *o, QAction *) { o->notBuiltYet(QStringLiteral("clustering")); }},
+        {"openmanualsignalanalysiswidgetV2",
+         [](Orvane *o, QAction *) { o->notBuiltYet(QStringLiteral("the nanopore toolbox")); }},
+        {"_toChinese", [](Orvane *o, QAction *) { o->_toChinese(); }},
+        {"_toEnglish", [](Orvane *o, QAction *) { o->_toEnglish(); }},
+        {"exportResult", [](Orvane *o, QAction *a) { o->exportResult(a->objectName()); }},
+        {"allfigureentry",
+         [](Orvane *o, QAction *) { o->notBuiltYet(QStringLiteral("the figure windows")); }},
+        {"freqfigureentry",
+         [](Orvane *o, QAction *) { o->notBuiltYet(QStringLiteral("the recording viewer")); }},
+        {"all3dfigureentry",
+         [](Orvane *o, QAction *) { o->notBuiltYet(QStringLiteral("the figure windows")); }},
+        {"loadfile", [](Orvane *o, QAction *) { o->loadfile(); }},
+        {"importResult", [](Orvane *o, QAction *) { o->importResult(); }},
+        {"viewfittedSignal",
+         [](Orvane *o, QAction *) { o->notBuiltYet(QStringLiteral("the event signal view")); }},
+        {"dropfitdata", [](Orvane *o, QAction *) { o->dropfitdata(); }},
+        {"importORVfig", [](Orvane *o, QAction *) { o->importORVfig(); }},
+        {"importorvfigfolder", [](Orvane *o, QAction *) { o->importorvfigfolder(); }},
+        {"deletedata", [](Orvane *o, QAction *) { o->deletedata(); }},
+        {"deletecheckeddata", [](Orvane *o, QAction *) { o->deletecheckeddata(); }},
+        {"deletealldata", [](Orvane *o, QAction *) { o->deletealldata(); }},
+        {"deleteFolder", [](Orvane *o, QAction *) { o->deleteFolder(); }},
+        {"exporttablefolder", [](Orvane *o, QAction *) { o->exporttablefolder(); }},
+        {"exportFigureFolder", [](Orvane *o, QAction *) { o->exportFigureFolder(); }},
+        {"exportDatafolder", [](Orvane *o, QAction *) { o->exportDatafolder(); }},
+        {"mergedata", [](Orvane *o, QAction *) { o->mergedata(); }},
+    };
+    const auto it = table.find(name);
+    if (it == table.end())
+        return Workspacewidget::slotByName(name);
+    F fn = it.value();
+    return [this, fn](QAction *a) { fn(this, a); };
+}
+
+// ---- Memory monitor ---------------------------------------------------------------------
+
+QString Orvane::memusage() const
+{
+    return memoryText(pid->cpu_percent(), pid->rss(), pid->memory_percent());
+}
+
+void Orvane::updatemem()
+{
+    if (!pid)
+        return;
+    statusbar->updatemem(memusage());
+    if (pid->memory_percent() >= 80 && !_haswarninged) {
+        _haswarninged = true;
+        const QString pad(12, QLatin1Char(' '));
+        const QString text =
+            QStringLiteral(
+                "\n%1memory usage has exceed 80%. \n\n%1Please pay attention to save files."
+                "\n\n%1You could close unused data Figure or\n\n%1Delete some big file in "
+                "Data Folder to save memory!\n%1")
+                .arg(pad);
+        asker().message(this, QMessageBox::Warning, tr("memory waring"), text, QMessageBox::Ok);
+    }
+}
+
+void Orvane::gcauto()
+{
+    qCInfo(lcOrvane, "Auto memory recall!");
+    // A summary on standard output: the project itself may be far too large to print.
+    std::puts(std::string(54, '_').c_str());
+    for (const auto &[name, folder] : orvmodel->project())
+        std::printf("%s: Data %zu, Table %zu, Figure %zu\n", name.c_str(), folder.Data.size(),
+                    folder.Table.size(), folder.Figure.size());
+    std::puts(std::string(55, '_').c_str());
+    if (pid)
+        statusbar->updatemem(memusage());
+}
+
+// ---- Title and save state ---------------------------------------------------------------
+
+void Orvane::updatewindowTitle()
+{
+    if (isnamed)
+        setWindowTitle(QStringLiteral("Orvane    %1/%2").arg(defaultsPath, projectname));
+    else
+        setWindowTitle(QStringLiteral("Orvane    %1*").arg(projectname));
+}
+
+void Orvane::updatesavestatus(bool unsavedNow)
+{
+    if (!isnamed) {
+        // A new project counts as unsaved once it holds something.
+        unsaved = hasWork();
+        return;
+    }
+    if (!windowTitle().endsWith(QLatin1Char('*')))
+        setWindowTitle(windowTitle() + QLatin1Char('*'));
+    unsaved = unsavedNow;
+}
+
+bool Orvane::hasWork() const
+{
+    for (const auto &[name, folder] : orvmodel->project())
+        if (!folder.Data.empty() || !folder.Table.empty() || !folder.Figure.empty())
+            return true;
+    return orvmodel->project().size() > 1;
+}
+
+ValueDict Orvane::currentSelectedItem() const
+{
+    ValueDict out = getcurrentTreeSelected();
+    const int row = tableWidget_PE->currentRow();
+    if (row != -1 && row < int(orvmodel->viewitem().size()))
+        out.set("itemname", orvmodel->viewitem()[size_t(row)].at(0));
+    else
+        out.set("itemname", Value(-1));
+    return out;
+}
+
+bool Orvane::maySetProjectAside()
+{
+    if (!unsaved || (!isnamed && !hasWork()))
+        return true;
+    const auto answer = asker().message(
+        this, QMessageBox::Question, tr("Close"),
+        tr("The project has unsaved changes.") + QLatin1Char('\n') + tr("Save them first?"),
+        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    if (answer == QMessageBox::Save)
+        return saveproject(false);
+    return answer == QMessageBox::Discard;
+}
+
+void Orvane::selectTreeNode(const QString &folder, const QString &part)
+{
+    TreeEntry *e = treeEntry(folder);
+    if (!e)
+        return;
+    QTreeWidgetItem *item = part.isEmpty() ? e->id : e->subtree[part];
+    if (item)
+        treeWidget_PE->setCurrentItem(item);
+}
+
+void Orvane::projectclear()
+{
+    if (!maySetProjectAside())
+        return;
+    removeallsubwindows();
+    orvmodel->projectInit();
+    defaultsPath = q(config::getdefaultspath("Doc").value_or(QDir::homePath().toStdString()));
+    isnamed = false;
+    unsaved = false;
+    projectname = QStringLiteral("untitled.orv");
+    updatewindowTitle();
+    selectTreeNode(QStringLiteral("Folder1"), QString());
+    qCInfo(lcOrvane, "Delete all Folder");
+}
+
+void Orvane::initLoadproject()
+{
+    removeallsubwindows();
+    treeWidget_PE->clear();
+    treeRoot.clear();
+    qCInfo(lcOrvane, "Open a new project");
+}
+
+// ---- Project files ----------------------------------------------------------------------
+
+void Orvane::loadproject(const QString &given)
+{
+    statusbar->showMessage(tr("In progress Open Project ..."));
+    QString fnload = given;
+    if (fnload.isEmpty())
+        fnload = asker().openFile(this, tr("Open Project"), QString(),
+                                  QStringLiteral("Orvane Project File (*.orv)"));
+    if (fnload.isEmpty())
+        return;
+    if (!maySetProjectAside())
+        return;
+    // The model reads the whole file before it drops the open project, so a damaged file
+    // leaves the work on screen as it was.
+    std::string fileVersion;
+    try {
+        fileVersion = orvmodel->loadproject(
+            s(fnload), [this](const std::string &folder, const std::string &) {
+                qCDebug(lcOrvane,
+                        "figures of %s stay in the file: the figure windows are not built yet",
+                        folder.c_str());
+            });
+    } catch (const std::exception &e) {
+        statusbar->showMessage(QString());
+        asker().message(this, QMessageBox::Warning, tr("Alert"), q(e.what()), QMessageBox::Ok);
+        return;
+    }
+    initLoadproject();
+    {
+        QStringList names;
+        for (const std::string &n : orvmodel->currentfoldertree())
+            names << q(n);
+        treeInit(folderTree(names));
+    }
+    const QFileInfo info(fnload);
+    defaultsPath = info.absolutePath();
+    projectname = info.fileName();
+    isnamed = true;
+    updatewindowTitle();
+    unsaved = false;
+    if (!orvmodel->project().empty())
+        selectTreeNode(q(orvmodel->project().keys().front()), QString());
+    qCInfo(lcOrvane, "Load project %s, File version: %s", qPrintable(fnload), fileVersion.c_str());
+    statusbar->showMessage(tr("Project Load success!"));
+}
+
+bool Orvane::saveproject(bool saveAs)
+{
+    QString name;
+    if (isnamed && !saveAs)
+        name = QDir(defaultsPath).filePath(projectname);
+    else
+        name = asker().saveFile(this, tr("Save Project"), QDir(defaultsPath).filePath(projectname),
+                                QStringLiteral("Orvane Project File (*.orv)"));
+    if (name.isEmpty())
+        return false;
+    statusbar->showMessage(tr("Project saving ......"));
+    // Written beside the target first: a save in which a container failed keeps the old file.
+    const QString staging = name + QStringLiteral(".saving");
+    SaveReport report;
+    try {
+        report = orvmodel->saveproject(s(staging));
+    } catch (const std::exception &e) {
+        QFile::remove(staging);
+        statusbar->showMessage(QString());
+        asker().message(this, QMessageBox::Warning, tr("Save failed"), q(e.what()),
+                        QMessageBox::Ok);
+        return false;
+    }
+    if (!report.ok) {
+        QFile::remove(staging);
+        statusbar->showMessage(QString());
+        asker().message(this, QMessageBox::Warning, tr("Save failed"), q(report.report),
+                        QMessageBox::Ok);
+        return false;
+    }
+    if (std::rename(staging.toLocal8Bit().constData(), name.toLocal8Bit().constData()) != 0) {
+        QFile::remove(staging);
+        asker().message(this, QMessageBox::Warning, tr("Save failed"),
+                        QStringLiteral("%1: %2").arg(name, q(std::strerror(errno))),
+                        QMessageBox::Ok);
+        return false;
+    }
+    statusbar->showMessage(tr("Project saving finished"));
+    const QFileInfo info(name);
+    defaultsPath = info.absolutePath();
+    projectname = info.fileName();
+    isnamed = true;
+    updatewindowTitle();
+    qCInfo(lcOrvane, "Save project %s", qPrintable(name));
+    unsaved = false;
+    asker().message(this, QMessageBox::Information, tr("Notice"), q(report.report),
+                    QMessageBox::Ok);
+    return true;
+}
+
+void Orvane::allfileEntrance()
+{
+    const QString filter = QStringLiteral(
+        "All supported File(*.txt *.csv *.xlsx *.xls *.spe *.SPE *.hdf5 *.abf *.xdat *.tdms "
+        "*.orvdat *.orvtb "
+        "*.orvtbz *.orvfig *.orvfigz *.orv *.npy *.npz);;Text File (*.csv *.txt);;Excel "
+        "File(*.xlsx *.xls);;ORV "
+        "Data File (*.orvdat);;ORV Table File(*.orvtb *.orvtbz);;ORV Figure File (*.orvfig "
+        "*.orvfigz);;Sample "
+        "File(*.abf  *.xdat *.tdms);;Princeton Instruments LightField (*.spe *.SPE);;All File(*)");
+    const QStringList files = asker().openFiles(this, tr("Open file"), QString(), filter);
+    if (!files.isEmpty())
+        dragloadfilewntrance(files);
+}
+
+QString Orvane::folderOfSelection() const
+{
+    // Files arriving with no folder selected go to a new folder, as recordings do.
+    QString folder = textOf(getcurrentTreeSelected(), "rootitem");
+    if (folder.isEmpty())
+        folder = const_cast<Orvane *>(this)->addnewFolder();
+    return folder;
+}
+
+void Orvane::dragloadfilewntrance(const QStringList &filename)
+{
+    ValueDict selection = getcurrentTreeSelected();
+    for (const QString &path : filename) {
+        switch (routeFor(path)) {
+        case Route::Recording:
+            notBuiltYet(
+                QStringLiteral("the recording readers (%1)").arg(QFileInfo(path).fileName()));
+            break;
+        case Route::DataFolder: {
+            const QString folder = folderOfSelection();
+            orvmodel->updateviewfolder(s(folder), std::string("Data"));
+            orvmodel->loaddatafolder(s(path));
+            selectTreeNode(folder, QStringLiteral("Data"));
+            break;
+        }
+        case Route::Project:
+            if (asker().message(this, QMessageBox::Information, tr("Load Project"),
+                                tr("Load Project will delete current data!)"),
+                                QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+                return;
+            loadproject(path);
+            selection = getcurrentTreeSelected();
+            break;
+        case Route::Table: {
+            const QString folder = folderOfSelection();
+            orvmodel->updateviewfolder(s(folder), std::string("Table"));
+            importResult(path);
+            break;
+        }
+        case Route::FigureFile:
+            importORVfig(path);
+            break;
+        case Route::FigureFolder:
+            importorvfigfolder(path);
+            break;
+        case Route::Refused:
+            asker().message(this, QMessageBox::Information, tr("Notice"),
+                            tr("Unsupported file type: {}").replace(QStringLiteral("{}"), path),
+                            QMessageBox::Ok);
+            break;
+        }
+    }
+}
+
+void Orvane::loadfile(const QString &filename)
+{
+    QString path = filename;
+    if (path.isEmpty())
+        path = asker().openFile(
+            this, tr("Open file"), QString(),
+            QStringLiteral(
+                "All supported File(*.abf *.spe *.SPE *.xdat *.dat *.tdms *.orvdat);;Abf "
+                "Files (*.abf);;Xdat Files (*.xdat);;Tdms Files (*.tdms);;Princeton "
+                "Instruments LightField (*.spe *.SPE);;Pure Data Files (*.dat);;ORV "
+                "Data Files (*.orvdat)"));
+    if (path.isEmpty()) {
+        qCWarning(lcOrvane, "No file selected!");
+        return;
+    }
+    if (routeFor(path) == Route::DataFolder) {
+        orvmodel->loaddatafolder(s(path));
+        return;
+    }
+    notBuiltYet(QStringLiteral("the recording readers (%1)").arg(QFileInfo(path).fileName()));
+}
+
+void Orvane::importResult(const QString &fnload)
+{
+    QString path = fnload;
+    if (path.isEmpty())
+        path = asker().openFile(
+            this, tr("Open file"), QString(),
+            QStringLiteral("Table File (*.txt *.csv *.xls *.xlsx *.orvtb *.orvtbz *.npy *.npz)"));
+    if (path.isEmpty())
+        return;
+    const QString folder = textOf(getcurrentTreeSelected(), "rootitem").isEmpty()
+                               ? q(orvmodel->rootitem().value_or(std::string()))
+                               : textOf(getcurrentTreeSelected(), "rootitem");
+    if (folder.isEmpty())
+        return;
+    orvmodel->updateviewfolder(s(folder), std::string("Table"));
+    const QString ext = QFileInfo(path).suffix().toLower();
+    if (ext == QLatin1String("orvtbz")) {
+        orvmodel->loadtablefolder(s(path));
+    } else if (ext == QLatin1String("orvtb")) {
+        auto book = std::make_shared<OrvTbModel>(OrvTbModel::readorvtable(s(path)));
+        orvmodel->addTableItem(book, s(QFileInfo(path).completeBaseName()));
+    } else {
+        notBuiltYet(QStringLiteral("the table readers (%1)").arg(QFileInfo(path).fileName()));
+        return;
+    }
+    selectTreeNode(folder, QStringLiteral("Table"));
+}
+
+void Orvane::importORVfig(const QString &)
+{
+    notBuiltYet(QStringLiteral("the figure windows"));
+}
+
+void Orvane::importorvfigfolder(const QString &)
+{
+    notBuiltYet(QStringLiteral("the figure windows"));
+}
+
+void Orvane::opentestmodel()
+{
+    const QString path = q(
+        config::baseconfig()["General"] ? config::baseconfig()["General"]->text("modelpath") : "");
+    if (asker().message(this, QMessageBox::Information, tr("Load Build in Test Model"),
+                        tr("Load Project will delete current data, please confirm!)"),
+                        QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return;
+    if (!QFile::exists(path)) {
+        notBuiltYet(QStringLiteral("the built-in example project"));
+        return;
+    }
+    loadproject(path);
+}
+
+// ---- Folders and items ------------------------------------------------------------------
+
+QString Orvane::addnewFolder()
+{
+    return q(orvmodel->addfolder());
+}
+
+void Orvane::addloadfolder(const QString &foldername)
+{
+    orvmodel->addfolderwithname(s(foldername));
+}
+
+bool Orvane::confirm(const QString &title, const QString &text)
+{
+    return asker().message(this, QMessageBox::Question, title, text,
+                           QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+void Orvane::deleteFolder()
+{
+    const QString folder = textOf(getcurrentTreeSelected(), "rootitem");
+    if (folder.isEmpty())
+        return;
+    if (!confirm(tr("Delete Folder"),
+                 tr("Delete the folder {} with all its items?").replace("{}", folder)))
+        return;
+    orvmodel->deletefolder(s(folder));
+    qCInfo(lcOrvane, "Delete %s", qPrintable(folder));
+}
+
+void Orvane::deletedata()
+{
+    const ValueDict cur = currentSelectedItem();
+    const int row = tableWidget_PE->currentRow();
+    const auto folder = optText(cur, "rootitem"), part = optText(cur, "childitem");
+    if (row < 0 || !folder || !part)
+        return;
+    if (!confirm(tr("Delete"), tr("Delete the item {}?").replace("{}", textOf(cur, "itemname"))))
+        return;
+    orvmodel->dropitem(*folder, *part, row);
+}
+
+void Orvane::deletealldata()
+{
+    const ValueDict node = getcurrentTreeSelected();
+    const auto folder = optText(node, "rootitem"), part = optText(node, "childitem");
+    if (!folder || !part || !orvmodel->rowCount())
+        return;
+    if (!confirm(tr("Delete"),
+                 tr("Delete all items of {}?").replace("{}", q(*folder + "/" + *part))))
+        return;
+    orvmodel->dropallitenms(*folder, *part);
+}
+
+void Orvane::deletecheckeddata()
+{
+    const ValueDict node = getcurrentTreeSelected();
+    const auto folder = optText(node, "rootitem"), part = optText(node, "childitem");
+    if (!folder || !part || orvmodel->checkitemindexs().empty())
+        return;
+    if (!confirm(tr("Delete"),
+                 tr("Delete the checked items of {}?").replace("{}", q(*folder + "/" + *part))))
+        return;
+    orvmodel->dropcheckedItem(*folder, *part);
+}
+
+void Orvane::dropfitdata()
+{
+    const ValueDict node = getcurrentTreeSelected();
+    const int row = tableWidget_PE->currentRow();
+    const auto folder = optText(node, "rootitem"), part = optText(node, "childitem");
+    if (row < 0 || !folder || !part)
+        return;
+    orvmodel->dropfitdata(*folder, *part, row);
+}
+
+void Orvane::createNewTable()
+{
+    const QString folder = folderOfSelection();
+    orvmodel->updateviewfolder(s(folder), std::string("Table"));
+    orvmodel->addnewTable();
+    selectTreeNode(folder, QStringLiteral("Table"));
+    updatesavestatus();
+}
+
+void Orvane::mergeresult()
+{
+    if (orvmodel->checkitemindexs().empty()) {
+        asker().message(this, QMessageBox::Information, tr("Notice"),
+                        tr("Please set checked the Table needed merge!"), QMessageBox::Ok);
+        return;
+    }
+    const auto [mergeable, withFit] = orvmodel->checkmergestatus();
+    if (!mergeable) {
+        asker().message(this, QMessageBox::Information, tr("Notice"),
+                        tr("Cannot merge the selected files!"), QMessageBox::Ok);
+        return;
+    }
+    orvmodel->mergeresult(withFit);
+}
+
+void Orvane::mergedata()
+{
+    if (orvmodel->checkitemindexs().empty())
+        return;
+    try {
+        orvmodel->mergedatas();
+    } catch (const std::exception &e) {
+        asker().message(this, QMessageBox::Warning, tr("Alert"), q(e.what()), QMessageBox::Ok);
+    }
+}
+
+void Orvane::updateItemsView()
+{
+    const ValueDict node = getcurrentTreeSelected();
+    const auto folder = optText(node, "rootitem");
+    if (folder && orvmodel->project().contains(*folder))
+        orvmodel->updateviewfolder(*folder, optText(node, "childitem"));
+    else
+        orvmodel->updateviewfolder(std::nullopt, std::nullopt);
+    updateshowedwidgets(node);
+}
+
+void Orvane::updateshowedwidgets(const ValueDict &node)
+{
+    const QString folder = textOf(node, "rootitem");
+    const QString part = textOf(node, "childitem");
+    const bool noFolder = folder.isEmpty();
+    const bool noPart = part.isEmpty();
+    if (!noFolder && !noPart && part != "Data" && part != "Table" && part != "Figure")
+        return;
+    for (QMdiSubWindow *w : mdiMain->subWindowList()) {
+        const auto *item = dynamic_cast<const ItemWindow *>(w->widget());
+        bool show = false;
+        if (item && !noFolder && item->rootitem() == folder) {
+            const QString type = item->widgettype(), itemPart = item->childitem();
+            if (noPart)
+                show = true;
+            else if (part == "Data")
+                show = itemPart == "Data" &&
+                       (type == "BlfFigure" || type == "RawDataFigure" || type == "SpeDataFigure");
+            else if (part == "Table")
+                show = (itemPart == "Table" || itemPart == "Figure") &&
+                       (type == "Table" || type == "figure" || type == "SignalFigure");
+            else
+                show = itemPart == "Figure" && type == "figure";
+        }
+        w->setVisible(show);
+    }
+}
+
+void Orvane::alldatatableEntrance()
+{
+    const ValueDict cur = currentSelectedItem();
+    const QString part = textOf(cur, "childitem");
+    if (tableWidget_PE->currentRow() < 0)
+        return;
+    if (part == QLatin1String("Data"))
+        allentranceOfrawdatafig();
+    else if (part == QLatin1String("Table"))
+        notBuiltYet(QStringLiteral("the spreadsheet window"));
+    else if (part == QLatin1String("Figure")) {
+        const FigureItem &fig =
+            orvmodel->getFigureItem(s(textOf(cur, "rootitem")), s(textOf(cur, "itemname")));
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(fig.formID.data())) {
+            if (sub->isMinimized())
+                sub->showNormal();
+            mdiMain->setActiveSubWindow(sub);
+        }
+    }
+}
+
+void Orvane::allentranceOfrawdatafig()
+{
+    const ValueDict cur = currentSelectedItem();
+    if (tableWidget_PE->currentRow() < 0 || textOf(cur, "childitem") != QLatin1String("Data"))
+        return;
+    const DataItem &item =
+        orvmodel->getDataItem(s(textOf(cur, "rootitem")), s(textOf(cur, "itemname")));
+    notBuiltYet(std::holds_alternative<OrvSamDataPtr>(item)
+                    ? QStringLiteral("the recording viewer")
+                    : QStringLiteral("the spectrum viewer"));
+}
+
+// ---- Exports ----------------------------------------------------------------------------
+
+void Orvane::exportResult(const QString &sender)
+{
+    const QString suffix = sender == "actionToCSV"          ? ".csv"
+                           : sender == "actionToMatlabfile" ? ".mat"
+                           : sender == "actionToOrvTable"   ? ".orvtb"
+                                                            : ".xlsx";
+    if (orvmodel->checkitemindexs().empty()) {
+        asker().message(this, QMessageBox::Information, tr("Notice"),
+                        tr("Please check the results to export!"), QMessageBox::Ok);
+        return;
+    }
+    const QString dir = asker().folder(this, tr("Select Folder"), defaultsPath);
+    if (dir.isEmpty())
+        return;
+    orvmodel->exportcheckedTable(s(suffix), s(dir));
+    asker().message(this, QMessageBox::Information, tr("Notice"), tr("Export finished!"),
+                    QMessageBox::Ok);
+}
+
+void Orvane::exportFigure()
+{
+    notBuiltYet(QStringLiteral("the figure export dialog"));
+}
+
+void Orvane::folderExport(const char *part, const char *suffix, const char *caption)
+{
+    const QString folder = q(orvmodel->rootitem().value_or(std::string()));
+    if (folder.isEmpty())
+        return;
+    const QString proposed =
+        QDir(defaultsPath).filePath(QStringLiteral("%1_%2%3").arg(folder, part, suffix));
+    const QString name =
+        asker().saveFile(this, tr(caption), proposed, QStringLiteral("*%1").arg(suffix));
+    if (name.isEmpty())
+        return;
+    if (QLatin1String(part) == "Data")
+        orvmodel->savedatafolder(s(name), s(folder));
+    else if (QLatin1String(part) == "Table")
+        orvmodel->saveonetablefolder(s(name), s(folder));
+    else
+        orvmodel->saveonefigfolderv2(s(name), s(folder));
+    asker().message(this, QMessageBox::Information, tr("Notice"), tr("Export finished!"),
+                    QMessageBox::Ok);
+}
+
+void Orvane::exportDatafolder()
+{
+    folderExport("Data", ".orvdat", "Export Data Folder");
+}
+
+void Orvane::exporttablefolder()
+{
+    folderExport("Table", ".orvtbz", "Export Table Folder");
+}
+
+void Orvane::exportFigureFolder()
+{
+    folderExport("Figure", ".orvfigz", "Export Figure Folder");
+}
+
+// ---- Context menus ----------------------------------------------------------------------
+
+ORVMenu *Orvane::buildTreeMenu()
+{
+    auto *menu = new ORVMenu(treeWidget_PE);
+    for (const char *n : {"actionNewFolder", "actionDeleteFolder", "actionDeleteAllFolder",
+                          "actionExpandAall", "actionCollapseAll"})
+        menu->addAction(actionContainer.value(n));
+    const QString part = textOf(getcurrentTreeSelected(), "childitem");
+    if (part == "Table")
+        menu->addAction(actionContainer.value("actionExportTableFolder"));
+    else if (part == "Figure")
+        menu->addAction(actionContainer.value("actionExportFigureFolder"));
+    else if (part == "Data")
+        menu->addAction(actionContainer.value("actionToorvdata"));
+    return menu;
+}
+
+ORVMenu *Orvane::buildTableMenu()
+{
+    const ValueDict node = getcurrentTreeSelected();
+    const QString part = textOf(node, "childitem");
+    auto *menu = new ORVMenu(tableWidget_PE);
+    auto add = [&](std::initializer_list<const char *> names) {
+        for (const char *n : names)
+            menu->addAction(actionContainer.value(n));
+    };
+    const int row = tableWidget_PE->currentRow();
+    if (row != -1) {
+        if (part == "Data") {
+            add({"actionOpenDataTable", "actionimportfile", "actionOpenDataFig",
+                 "actionMergedata"});
+        } else if (part == "Table") {
+            add({"actionOpenDataTable", "actionNewTable", "actionImportTable",
+                 "actionMergeresult"});
+            const TableItem &book =
+                orvmodel->getTableItem(s(textOf(node, "rootitem")), orvmodel->rowName(row));
+            if (book && book->contains("result") && book->at("result")->fitdata)
+                add({"actionViewfittedSignal", "actionDropfittedSignal"});
+            QMenu *exportMenu = menu->addMenu(tr("Export Result"));
+            exportMenu->setObjectName(QStringLiteral("Export Result"));
+            exportMenu->setIcon(QIcon(QStringLiteral(":/%1/export_%1.svg").arg(skinstyle())));
+            for (const char *n :
+                 {"actionToCSV", "actionToMatlabfile", "actionToExcel", "actionToOrvTable"})
+                exportMenu->addAction(actionContainer.value(n));
+        } else if (part == "Figure") {
+            add({"actionImportORVfig", "actionExportFigure"});
+        }
+        add({"actionDeleteCurrent", "actionDeleteChecked", "actionDeleteAll"});
+    } else if (part == "Table") {
+        add({"actionNewTable", "actionImportTable"});
+    } else if (part == "Data") {
+        add({"actionimportfile"});
+    } else if (part == "Figure") {
+        add({"actionImportORVfig", "actionImportORVfigfolder"});
+    }
+    return menu;
+}
+
+void Orvane::treeMenu(const QPoint &)
+{
+    ORVMenu *menu = buildTreeMenu();
+    menu->exec(QCursor::pos());
+    menu->deleteLater();
+}
+
+void Orvane::tabletreeMenu(const QPoint &)
+{
+    ORVMenu *menu = buildTableMenu();
+    if (!menu->actions().isEmpty())
+        menu->exec(QCursor::pos());
+    menu->deleteLater();
+}
+
+// ---- Window settings, language, closing -------------------------------------------------
+
+QString Orvane::uiconfigPath()
+{
+    return q(config::getdefaultspath("uiconfig").value_or(std::string()));
+}
+
+void Orvane::readini()
+{
+    const QString path = uiconfigPath();
+    if (path.isEmpty())
+        return;
+    if (!QFile::exists(path))
+        throw std::runtime_error("No ini file exist");
+    QSettings ini(path, QSettings::IniFormat);
+    if (ini.contains("version") && ini.value("version").toString() != version) {
+        std::printf("Version: %s\n", qPrintable(ini.value("version").toString()));
+        return;
+    }
+    std::puts("test");
+    if (config::ConfigSection *general = config::baseconfig()["General"])
+        lang = q(general->text("language", "eng"));
+    restoreGeometry(ini.value("geometry").toByteArray());
+    restoreState(ini.value("windowState").toByteArray());
+}
+
+void Orvane::writeini()
+{
+    const QString path = uiconfigPath();
+    if (path.isEmpty())
+        return;
+    {
+        QSettings ini(path, QSettings::IniFormat);
+        ini.setValue("version", version);
+        ini.setValue("geometry", saveGeometry());
+        ini.setValue("windowState", saveState());
+    }
+    try {
+        config::baseconfig().write();
+    } catch (const std::exception &e) {
+        qCWarning(lcOrvane, "%s", e.what());
+    }
+}
+
+void Orvane::_toChinese()
+{
+    if (!trans.load(QStringLiteral(":/lang/zh-CN.qm")))
+        qCWarning(lcOrvane, "the Chinese translation could not be loaded");
+    QCoreApplication::installTranslator(&trans);
+    retranslateUi(this);
+    resetText();
+    lang = QStringLiteral("zh-CN");
+    // The choice is the user's language from now on, also at the next start.
+    if (config::ConfigSection *general = config::baseconfig()["General"])
+        general->set("language", "zh-CN");
+}
+
+void Orvane::_toEnglish()
+{
+    QCoreApplication::removeTranslator(&trans);
+    retranslateUi(this);
+    resetText();
+    lang = QStringLiteral("eng");
+    if (config::ConfigSection *general = config::baseconfig()["General"])
+        general->set("language", "eng");
+}
+
+void Orvane::closeEvent(QCloseEvent *event)
+{
+    guarded(this, tr("Close"), [&] {
+        writeini();
+        if (!maySetProjectAside()) {
+            event->ignore();
+            return;
+        }
+        removeallsubwindows();
+        event->accept();
+    });
+    if (!event->isAccepted())
+        return;
+    QMainWindow::closeEvent(event);
+}
+
+} // namespace orvane::gui

@@ -1,0 +1,158 @@
+#pragma once
+
+#include "widget/workspacewidget.h"
+
+#include <QSplashScreen>
+#include <QTimer>
+#include <QTranslator>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+class QMovie;
+
+namespace orvane {
+class ORVModel;
+class ConsoleBridges;
+class BridgeHost;
+}
+
+namespace orvane::gui {
+
+// The running process as the memory monitor reads it from /proc: processor use since the
+// last query, resident size, and the share of the machine's memory.
+class ProcessHandle {
+public:
+    virtual ~ProcessHandle() = default;
+    virtual double cpu_percent();
+    virtual double rss(); // bytes
+    virtual double memory_percent();
+
+private:
+    std::optional<std::pair<double, std::chrono::steady_clock::time_point>> m_last;
+};
+
+// "CPU:{}% | Memory: {:.0f}M ({:.2f}%)".
+QString memoryText(double cpu, double rssBytes, double memoryPercent);
+
+// Where a file goes by its extension (compared without regard to letter case).
+enum class Route { Recording, DataFolder, Project, Table, FigureFile, FigureFolder, Refused };
+Route routeFor(const QString &path);
+
+// The splash panel: plays its movie frame by frame, stays on top, ignores the mouse.
+class SplashPanel : public QSplashScreen {
+    Q_OBJECT
+public:
+    explicit SplashPanel(QMovie *movie);
+    void onNextFrame();
+    QMovie *movie = nullptr;
+
+protected:
+    void mousePressEvent(QMouseEvent *) override {}
+    void mouseDoubleClickEvent(QMouseEvent *) override {}
+    void enterEvent(QEnterEvent *) override {}
+    void mouseMoveEvent(QMouseEvent *) override {}
+};
+
+// The application's main window and controller: owns the project model, keeps the title and
+// save state, loads, saves and exports projects and folders, routes opened and dropped files,
+// opens items in sub-windows, keeps the window settings and the language, watches memory.
+class Orvane : public Workspacewidget {
+    Q_OBJECT
+public:
+    explicit Orvane(bool frameless = chooseFrameless());
+    ~Orvane() override;
+
+    // Memory monitor.
+    QString memusage() const;
+    void updatemem();
+    void gcauto();
+
+    // Title and save state.
+    void updatewindowTitle();
+    void updatesavestatus(bool unsavedNow = true);
+    ValueDict currentSelectedItem() const;
+    // Asks Save / Discard / Cancel when the project has unsaved work; false: stay.
+    bool maySetProjectAside();
+    void projectclear();
+    void initLoadproject();
+
+    // Project files.
+    void loadproject(const QString &fnload = {});
+    // true when the project was written; `saveAs` always asks for a name.
+    bool saveproject(bool saveAs = false);
+    void allfileEntrance();
+    void dragloadfilewntrance(const QStringList &filename);
+    void loadfile(const QString &filename = {});
+    void importResult(const QString &fnload = {});
+    void importORVfig(const QString &fnload = {});
+    void importorvfigfolder(const QString &filename = {});
+    void opentestmodel() override;
+
+    // Folders and items.
+    QString addnewFolder();
+    void addloadfolder(const QString &foldername);
+    void deleteFolder();
+    void deletedata();
+    void deletealldata();
+    void deletecheckeddata();
+    void dropfitdata();
+    void createNewTable();
+    void mergeresult();
+    void mergedata();
+    void updateItemsView();
+    void updateshowedwidgets(const ValueDict &node);
+    void alldatatableEntrance();
+    void allentranceOfrawdatafig();
+
+    // Exports.
+    void exportResult(const QString &sender);
+    void exportFigure();
+    void exportDatafolder();
+    void exporttablefolder();
+    void exportFigureFolder();
+
+    // Context menus: built for the current selection, then run at the cursor.
+    ORVMenu *buildTreeMenu();
+    ORVMenu *buildTableMenu();
+    void treeMenu(const QPoint &pos);
+    void tabletreeMenu(const QPoint &pos);
+
+    // Window settings, language, closing.
+    static QString uiconfigPath();
+    void readini();
+    void writeini();
+    void _toChinese();
+    void _toEnglish();
+
+    ORVModel &model() { return *orvmodel; }
+
+    QTranslator trans;
+    std::unique_ptr<ProcessHandle> pid;
+    QString lang = QStringLiteral("eng");
+    QString defaultsPath;
+    bool isnamed = false;
+    QString projectname = QStringLiteral("untitled.orv");
+    QTimer *timer = nullptr;
+    bool unsaved = true;
+    std::unique_ptr<ORVModel> orvmodel;
+    bool _haswarninged = false;
+
+protected:
+    std::function<void(QAction *)> slotByName(const QString &name) override;
+    void closeEvent(QCloseEvent *event) override;
+    // getpj, getfig, addtb, addsheet and addfig, served on this window's project.
+    void bindConsoleNames(console::ConsoleNamespace &names) override;
+
+private:
+    bool hasWork() const;
+    bool confirm(const QString &title, const QString &text);
+    void selectTreeNode(const QString &folder, const QString &part);
+    QString folderOfSelection() const;
+    void folderExport(const char *part, const char *suffix, const char *caption);
+    std::unique_ptr<BridgeHost> m_bridgeHost;
+    std::unique_ptr<ConsoleBridges> m_bridges;
+};
+
+} // namespace orvane::gui

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# usage: e2e_workbench.sh <orvane> <gui_orvanegui_test>
+set -euo pipefail
+orvane=$1
+writer=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export HOME="$work/home" QT_QPA_PLATFORM=offscreen
+mkdir -p "$HOME"
+project="$work/e2e.orv"
+
+ORVANE_E2E_PROJECT="$project" "$writer" writesAProjectForTheEndToEndRun > "$work/writer.out" 2>&1 ||
+    { cat "$work/writer.out"; exit 1; }
+[ -s "$project" ] || { echo "no project written"; exit 1; }
+
+log="$HOME/.Orvane/setting/orvane.log"
+"$orvane" "$project" > "$work/run.out" 2>&1 &
+pid=$!
+for _ in $(seq 100); do
+    grep -q "Load project" "$log" 2>/dev/null && break
+    sleep 0.1
+done
+grep -q "Load project $project, File version: " "$log" || { echo "project not loaded"; cat "$log" "$work/run.out"; kill $pid; exit 1; }
+grep -q "Main window shown" "$log"
+kill -TERM $pid
+status=0
+wait $pid || status=$?
+[ "$status" -eq 0 ] || { echo "exit status $status"; cat "$work/run.out"; exit 1; }
+[ -f "$HOME/.Orvane/setting/ORVconfig.ini" ] || { echo "no window settings written"; exit 1; }
+grep -q "^version=" "$HOME/.Orvane/setting/ORVconfig.ini"
+echo "e2e: loaded $project, closed with status 0"

@@ -1,0 +1,242 @@
+#include "fileio/dataloader.h"
+#include "lib/frame/csv.h"
+
+#include "support/testsupport.h"
+#include "utils/orvbase/orvarray.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstring>
+
+using namespace orvane;
+using namespace orvane::fileio;
+
+namespace {
+
+std::string fixture(const std::string &rel)
+{
+    return test::dataPath("fileio/" + rel);
+}
+
+std::string writeFile(const QTemporaryDir &dir, const std::string &name, const std::string &bytes)
+{
+    const std::string path = dir.filePath(QString::fromStdString(name)).toStdString();
+    QFile f(QString::fromStdString(path));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes.data(), qint64(bytes.size()));
+    return path;
+}
+
+OrvSamDataPtr recording(const LoadAnswer &a)
+{
+    EXPECT_TRUE(a.flag) << a.msg;
+    EXPECT_EQ(a.msg, a.flag ? "File Load success" : a.msg);
+    return std::holds_alternative<OrvSamDataPtr>(a.datas) ? std::get<OrvSamDataPtr>(a.datas)
+                                                          : nullptr;
+}
+
+TEST(DataLoad, splitsExtensionsAsPathsDo)
+{
+    EXPECT_EQ(pathSuffix("run.1.xdat"), ".xdat");
+    EXPECT_EQ(pathSuffix("C:/runs.2024/trace"), "");
+    EXPECT_EQ(pathSuffix("/d/.xdat"), "");
+    EXPECT_EQ(pathSuffix("a\\b.c\\x.ABF"), ".ABF");
+    EXPECT_EQ(pathSuffix("name."), ".");
+}
+
+// Each recording reader through the loader: sweeps, channels, info and the first samples.
+TEST(DataLoad, readsEveryRecordingFormat)
+{
+    auto abf = recording(DataLoad(fixture("abf/171116sh_0013.abf")).read());
+    ASSERT_TRUE(abf);
+    EXPECT_EQ(abf->sweepcounts(), 13u);
+    const OrvChannel &in0 = (*abf->at("sweep0"))["IN0"];
+    EXPECT_EQ(in0.size(), 20000u);
+    EXPECT_EQ(in0.unit(), "pA");
+    EXPECT_EQ(in0.fs(), 20000.0);
+    EXPECT_EQ(abf->fileinfo().at("fileformat").text(), "abf");
+
+    auto xdat = recording(DataLoad(fixture("xdat/small.xdat")).read());
+    ASSERT_TRUE(xdat);
+    const OrvDataSweep &s0 = *xdat->at("sweep0");
+    EXPECT_EQ(s0.channels(), (std::vector<std::string>{"Current", "Voltage"}));
+    EXPECT_EQ(s0["Current"].data().at(1), -2.5);
+    EXPECT_EQ(s0["Voltage"].data().at(3), 0.125);
+    EXPECT_EQ(s0["Current"].offset().toDouble(), 1.5);
+    EXPECT_EQ(s0["Current"].lowpassfilter().toInt(), 10000);
+    EXPECT_EQ(xdat->fileinfo().at("filedate").toInt(), 202374);
+    EXPECT_EQ(xdat->fileinfo().at("filetime").text(), "9:5:7.120");
+
+    auto tdms = recording(DataLoad(fixture("tdms/big_endian.tdms")).read());
+    ASSERT_TRUE(tdms);
+    EXPECT_EQ(tdms->sweeps(), (std::vector<std::string>{"MeasuredData"}));
+    const OrvChannel &amp = (*tdms->at("MeasuredData"))["Amplitudesweep"];
+    EXPECT_EQ(amp.fs(), 1000.0);
+    EXPECT_EQ(amp.unit(), "unit");
+    EXPECT_EQ(amp.size(), 3500u);
+    EXPECT_EQ(tdms->fileinfo().at("Author").text(), "adelcast");
+    EXPECT_EQ(tdms->fileinfo().keys()[0], "filename");
+
+    auto raw1 = recording(DataLoad(fixture("tdms/raw1.tdms")).read());
+    ASSERT_TRUE(raw1);
+    const OrvChannel &first = (*raw1->at("LayerData"))["FirstChannel"];
+    EXPECT_EQ(first.fs(), 50000.0); // 1/1.9999999999999998e-05 rounded up
+    EXPECT_EQ(first.unit(), "Volts");
+    EXPECT_REL_NEAR(first.data().at(0), -0.18402661214026306, 1e-9);
+}
+
+TEST(DataLoad, rawFloatFilesAreMappedNotCopied)
+{
+    QTemporaryDir dir;
+    const std::string path =
+        writeFile(dir, "trace.dat", std::string("\x00\x00\x80\x3f\x00\x00\x80\xbf", 8));
+    auto rec = recording(DataLoad(path).read());
+    ASSERT_TRUE(rec);
+    const OrvChannel &ch = (*rec->at("sweep0"))["Current"];
+    EXPECT_TRUE(ch.data().isMapped());
+    EXPECT_EQ(ch.data().at(0), 1.0);
+    EXPECT_EQ(ch.data().at(1), -1.0);
+    EXPECT_EQ(ch.fs(), 500000.0);
+    EXPECT_EQ(ch.unit(), "pA");
+    EXPECT_EQ(rec->fileinfo().at("filedate").text().size(), 8u);
+    const std::string partial = writeFile(dir, "odd.dat", "12345");
+    const LoadAnswer a = DataLoad(partial).read();
+    EXPECT_FALSE(a.flag);
+    EXPECT_EQ(a.msg.rfind("error:", 0), 0u) << a.msg;
+}
+
+TEST(DataLoad, readsSpectraOfBothVersions)
+{
+    for (const char *name : {"spe/v3.spe", "spe/v2.spe"}) {
+        const LoadAnswer a = DataLoad(fixture(name)).read();
+        ASSERT_TRUE(a.flag) << a.msg;
+        const auto spe = std::get<OrvSpeDataPtr>(a.datas);
+        EXPECT_EQ(spe->nframes(), 2u);
+        EXPECT_TRUE(spe->wavelength() && !spe->wavelength()->empty());
+    }
+}
+
+TEST(DataLoad, answersFailuresInsteadOfThrowing)
+{
+    LoadAnswer a = DataLoad("/nowhere/trace.xyz").read();
+    EXPECT_FALSE(a.flag);
+    EXPECT_EQ(a.msg, "Not supportted data file format");
+    a = DataLoad("/nowhere/trace.abf").read();
+    EXPECT_FALSE(a.flag);
+    EXPECT_EQ(a.msg.rfind("error:/nowhere/trace.abf", 0), 0u) << a.msg;
+    // Upper-case extensions reach their reader.
+    QTemporaryDir dir;
+    const std::string bytes = test::readFile(fixture("xdat/small.xdat"));
+    EXPECT_TRUE(DataLoad(writeFile(dir, "T.XDAT", bytes)).read().flag);
+    std::string bad = bytes;
+    const int32_t code = 6;
+    std::memcpy(bad.data() + 76, &code, 4);
+    a = DataLoad(writeFile(dir, "bad.xdat", bad)).read();
+    EXPECT_FALSE(a.flag);
+    EXPECT_NE(a.msg.find("SamplingRate code 6"), std::string::npos) << a.msg;
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(a.datas));
+}
+
+// ---- tables -------------------------------------------------------------------------------
+
+std::vector<std::string> row(const OrvArray &sheet, size_t r)
+{
+    std::vector<std::string> out;
+    const frame::Frame &h = sheet.htinfo();
+    for (size_t c = 0; c < h.columnCount(); ++c)
+        out.push_back(h.columnAt(c).values()[r].str());
+    return out;
+}
+
+TEST(DataImport, readsTextThroughTheWizardAndBuildsTheHeader)
+{
+    QTemporaryDir dir;
+    const std::string path =
+        writeFile(dir, "t.csv", "\"a,b\",c,a_label_of_twenty_five_c\n1,x,2.5\n2,y,3\n");
+    std::string seen;
+    DataImport::setImportWizard(
+        [&](QObject *, const std::string &file) -> std::optional<frame::Frame> {
+            seen = file;
+            return frame::readCsvText(test::readFile(file));
+        });
+    DataImport imp(path);
+    const ImportAnswer a = imp.load();
+    DataImport::setImportWizard({});
+    EXPECT_EQ(seen, path);
+    ASSERT_TRUE(a.workbook);
+    EXPECT_TRUE(a.flag.toBool());
+    const OrvArray &s = *a.workbook->at("Sheet1");
+    EXPECT_EQ(s.columns(), (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_EQ(row(s, 0), (std::vector<std::string>{"ab", "c", "a_label_of_twenty_fi"}));
+    EXPECT_EQ(row(s, 1), (std::vector<std::string>{"None", "None", "None"}));
+    EXPECT_EQ(row(s, 3), (std::vector<std::string>{"int64", "object", "float64"}));
+    EXPECT_EQ(s.attrinfo().keys(),
+              (std::vector<std::string>{"filename", "model", "comments", "range"}));
+    EXPECT_EQ(s.attrinfo().at("comments").text(), path);
+
+    DataImport::setImportWizard([](QObject *, const std::string &) { return std::nullopt; });
+    const ImportAnswer cancelled = DataImport(path).load();
+    DataImport::setImportWizard({});
+    EXPECT_FALSE(cancelled.workbook);
+    EXPECT_TRUE(cancelled.flag.isBool() && !cancelled.flag.toBool());
+}
+
+TEST(DataImport, readsExcelSkippingEmptySheetsWithANote)
+{
+    for (const char *name : {"excel/book.xlsx"}) {
+        DataImport imp(fixture(name));
+        const ImportAnswer a = imp.load();
+        ASSERT_TRUE(a.workbook) << a.flag.repr();
+        EXPECT_EQ(a.workbook->keys(), (std::vector<std::string>{"Sheet1", "Sheet2"}));
+        EXPECT_EQ(a.workbook->at("Sheet2")->attrinfo().at("comments").text(),
+                  "Blanks_" + fixture(name));
+        ASSERT_EQ(a.notes.size(), 2u);
+        EXPECT_NE(a.notes[0].find("\"Empty\""), std::string::npos);
+        EXPECT_EQ(row(*a.workbook->at("Sheet1"), 0)[6], "int.1");
+    }
+    // Upper-case extension reaches the Excel reader.
+    QTemporaryDir dir;
+    const std::string up = writeFile(dir, "B.XLS", test::readFile(fixture("excel/book.xls")));
+    const ImportAnswer a = DataImport(up).load();
+    ASSERT_TRUE(a.workbook) << a.flag.repr();
+    EXPECT_EQ(a.workbook->size(), 1u);
+}
+
+TEST(DataImport, readsArraysAndRefusesWhatCannotBeASheet)
+{
+    ImportAnswer a = DataImport(fixture("npy/i4.npy")).load();
+    ASSERT_TRUE(a.workbook);
+    const OrvArray &s = *a.workbook->at("Sheet1");
+    EXPECT_EQ(row(s, 0), (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_EQ(row(s, 3), (std::vector<std::string>{"int32", "int32", "int32"}));
+
+    a = DataImport(fixture("npy/pair.npz")).load();
+    ASSERT_TRUE(a.workbook);
+    EXPECT_EQ(a.workbook->keys(), (std::vector<std::string>{"first", "second"}));
+
+    a = DataImport(fixture("npy/cube.npy")).load();
+    EXPECT_FALSE(a.workbook);
+    EXPECT_NE(a.flag.text().find("Must pass 2-d input"), std::string::npos);
+    a = DataImport(fixture("npy/objects.npy")).load();
+    EXPECT_NE(a.flag.text().find("pickled"), std::string::npos);
+    // A binary file of another extension is refused, not shown as text.
+    a = DataImport(fixture("abf/2018_12_09_pCLAMP11_0001.abf")).load();
+    EXPECT_FALSE(a.workbook);
+    EXPECT_NE(a.flag.text().find("not a text table"), std::string::npos);
+}
+
+TEST(DataImport, readsWorkbookFilesBack)
+{
+    QTemporaryDir dir;
+    OrvTbModel book;
+    book.addnewsheet(std::string("Data"), 2, 3);
+    book.addnewsheet(std::string("Events"), 3, 2);
+    const std::string path = dir.filePath("w.orvtb").toStdString();
+    book.saveorvtable(path);
+    const ImportAnswer a = DataImport(path).load();
+    ASSERT_TRUE(a.workbook) << a.flag.repr();
+    EXPECT_EQ(a.workbook->keys(), (std::vector<std::string>{"Data", "Events"}));
+}
+
+} // namespace

@@ -1,0 +1,92 @@
+#include "fileio/datafileio/bytereader.h"
+#include "fileio/excelfile.h"
+
+#include "fileio/fileiotestutil.h"
+
+#include <nlohmann/json.hpp>
+
+using namespace orvane;
+using namespace orvane::fileio;
+using nlohmann::json;
+
+namespace {
+
+void expectSheet(const frame::Frame &f, const json &ref)
+{
+    SCOPED_TRACE(ref["name"].get<std::string>());
+    ASSERT_EQ(f.columnCount(), ref["columns"].size());
+    for (size_t k = 0; k < f.columnCount(); ++k) {
+        EXPECT_EQ(f.columns().at(k).str(), ref["columns"][k].get<std::string>());
+        const frame::Column &col = f.columnAt(k);
+        EXPECT_EQ(col.dtypeName(), ref["dtypes"][k].get<std::string>()) << "column " << k;
+        const ValueList vals = col.values();
+        ASSERT_EQ(vals.size(), ref["cells"][k].size());
+        for (size_t r = 0; r < vals.size(); ++r) {
+            const json &c = ref["cells"][k][r];
+            if (c.is_object())
+                continue; // dates: checked through the dtype and below
+            EXPECT_TRUE(test::cellMatches(vals[r], c, 0.0))
+                << "column " << k << " row " << r << ": " << vals[r].repr() << " vs " << c.dump();
+        }
+    }
+}
+
+// openpyxl's workbook against pandas.read_excel(na_filter=False, keep_default_na=False)
+// (tools/oracles/excel_fixtures.py): labels, dtypes, cells; empty and header-only sheets.
+TEST(ExcelFile, xlsxMatchesPandasReadExcel)
+{
+    const json oracle = json::parse(test::readFile(test::dataPath("fileio/excel/oracle.json")));
+    for (const char *file : {"book.xlsx", "mac1904.xlsx"}) {
+        const std::string bytes =
+            test::readFile(test::dataPath(std::string("fileio/excel/") + file));
+        const auto sheets = readXlsx(test::asBytes(bytes), file);
+        const json &ref = oracle[file];
+        ASSERT_EQ(sheets.size(), ref.size());
+        for (size_t i = 0; i < sheets.size(); ++i) {
+            EXPECT_EQ(sheets[i].name, ref[i]["name"].get<std::string>());
+            expectSheet(excelFrame(sheets[i]), ref[i]);
+        }
+    }
+    const std::string mac = test::readFile(test::dataPath("fileio/excel/mac1904.xlsx"));
+    const frame::Frame f = excelFrame(readXlsx(test::asBytes(mac), "mac")[0]);
+    EXPECT_EQ(f.columnAt(0).values()[0].str(), "2020-01-02 00:00:00");
+}
+
+// The same first sheet written by xlwt reads as the xlsx one does.
+TEST(ExcelFile, xlsMatchesTheSameSheetAsXlsx)
+{
+    const json oracle = json::parse(test::readFile(test::dataPath("fileio/excel/oracle.json")));
+    const auto sheets = readXls(test::dataPath("fileio/excel/book.xls"));
+    ASSERT_EQ(sheets.size(), 2u);
+    EXPECT_EQ(sheets[0].name, "Data");
+    json ref = oracle["book.xlsx"][0];
+    ref["cells"][8] = {"#DIV/0!", "#N/A", "ok"}; // xlwt writes these as texts
+    ref["dtypes"][3] = "int64";                  // freexl reports booleans as integers
+    ref["cells"][3] = {1, 0, 1};
+    expectSheet(excelFrame(sheets[0]), ref);
+    const frame::Frame when = excelFrame(sheets[0]);
+    EXPECT_EQ(when.columnAt(4).values()[0].str(), "2024-03-05 09:07:03");
+    EXPECT_EQ(excelFrame(sheets[1]).columnCount(), 0u);
+}
+
+// A sheet whose part is damaged is reported and the others are still read.
+TEST(ExcelFile, aDamagedSheetIsSkippedNotTheWorkbook)
+{
+    const std::string bytes = test::readFile(test::dataPath("fileio/excel/damaged.xlsx"));
+    const auto sheets = readXlsx(test::asBytes(bytes), "damaged.xlsx");
+    ASSERT_EQ(sheets.size(), 4u);
+    EXPECT_TRUE(sheets[0].error.empty()) << sheets[0].error;
+    EXPECT_NE(sheets[1].error.find("xl/worksheets/sheet2.xml"), std::string::npos)
+        << sheets[1].error;
+    EXPECT_EQ(excelFrame(sheets[0]).columnCount(), 9u);
+}
+
+TEST(ExcelFile, damagedWorkbooksAreRefused)
+{
+    const std::string bytes = test::readFile(test::dataPath("fileio/excel/book.xlsx"));
+    EXPECT_THROW(readXlsx(test::asBytes(bytes.substr(0, bytes.size() / 2)), "cut.xlsx"), ReadError);
+    EXPECT_THROW(readXlsx(test::asBytes(std::string("not a zip")), "x.xlsx"), ReadError);
+    EXPECT_THROW(readXls(test::dataPath("fileio/excel/book.xlsx")), ReadError);
+}
+
+} // namespace

@@ -1,0 +1,131 @@
+// The import page as its form lays it out, and the wizard that reads text through it.
+#include "fileio/importwizard.h"
+#include "ui_importform.h"
+
+#include <QButtonGroup>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace orvane::fileio;
+
+class ImportWizardTest : public QObject {
+    Q_OBJECT
+private slots:
+    void formHasItsCaptionsAndStartState();
+    void hostNameIsKept();
+    void optionsReachTheParserAndThePreview();
+    void badOptionsAreReportedNotThrown();
+    void screenshot();
+
+private:
+    QString writeText(const QByteArray &text)
+    {
+        const QString path = m_dir.filePath("t.txt");
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(text);
+        return path;
+    }
+    QTemporaryDir m_dir;
+};
+
+void ImportWizardTest::formHasItsCaptionsAndStartState()
+{
+    QWidget host;
+    Ui::Form_imwia ui;
+    ui.setupUi(&host);
+    QCOMPARE(host.objectName(), QString("Form_imwia"));
+    QCOMPARE(host.size(), QSize(446, 531));
+    QCOMPARE(host.windowTitle(), QString("Form"));
+    QCOMPARE(ui.tabWidget->count(), 2);
+    QCOMPARE(ui.tabWidget->tabText(0), QString("Raw Text"));
+    QCOMPARE(ui.tabWidget->tabText(1), QString("Preview"));
+    QCOMPARE(ui.tabWidget->currentIndex(), 0);
+    QVERIFY(!ui.tabWidget->usesScrollButtons());
+    QVERIFY(ui.colrbt3->isChecked() && !ui.colrbt1->isChecked() && !ui.colrbt2->isChecked());
+    QVERIFY(ui.rowrbt1->isChecked() && !ui.rowrbt2->isChecked());
+    QVERIFY(ui.lineEdit_othercol->isEnabled());
+    QVERIFY(!ui.lineEdit_otherrow->isEnabled());
+    QCOMPARE(ui.lineEdit_othercol->text(), QString(","));
+    QCOMPARE(ui.lineEdit_otherrow->text(), QString(";"));
+    QCOMPARE(ui.lineEdit_skiprow->text(), QString("0"));
+    QCOMPARE(ui.lineEdit_comma->text(), QString("#"));
+    QCOMPARE(ui.label_7->text(), QString("skipFooter"));
+    QCOMPARE(ui.pbt_pre->text(), QString("Up"));
+    QCOMPARE(ui.lineEdit_othercol->maximumWidth(), 30);
+    QCOMPARE(ui.lineEdit_skiprow->maximumSize(), QSize(30, 25));
+    QVERIFY(ui.textEdit->isReadOnly());
+    QCOMPARE(ui.buttonGroup->buttons().size(), 3);
+    QCOMPARE(ui.buttonGroup2->buttons().size(), 2);
+    // The two groups are independent, each exclusive.
+    ui.colrbt1->setChecked(true);
+    QVERIFY(!ui.colrbt3->isChecked());
+    QVERIFY(ui.rowrbt1->isChecked());
+    // Retranslating puts the default option texts back.
+    ui.lineEdit_skiprow->setText("7");
+    ui.retranslateUi(&host);
+    QCOMPARE(ui.lineEdit_skiprow->text(), QString("0"));
+    QVERIFY(ui.colrbt1->isChecked());
+}
+
+void ImportWizardTest::hostNameIsKept()
+{
+    QWidget host;
+    host.setObjectName("mine");
+    Ui::Form_imwia ui;
+    ui.setupUi(&host);
+    QCOMPARE(host.objectName(), QString("mine"));
+}
+
+void ImportWizardTest::optionsReachTheParserAndThePreview()
+{
+    ImportWizard w(nullptr, writeText("note\n# comment\nx y\n1 2\n3 4\nend\n"));
+    auto *ui = w.form();
+    QVERIFY(ui->textEdit->toPlainText().startsWith("note"));
+    ui->colrbt2->setChecked(true);
+    QVERIFY(!ui->lineEdit_othercol->isEnabled()); // the host ties the edit to "other"
+    ui->lineEdit_skiprow->setText("1");
+    ui->lineEdit_skipfoot->setText("1");
+    QVERIFY2(w.preview(), qPrintable(w.lastError()));
+    QCOMPARE(ui->tabWidget->currentIndex(), 1);
+    const auto &t = *w.table();
+    QCOMPARE(t.columnCount(), size_t(2));
+    QCOMPARE(t.rowCount(), size_t(2));
+    QCOMPARE(QString::fromStdString(t.columnAt(1).dtypeName()), QString("int64"));
+    QCOMPARE(ui->tableView->model()->rowCount(), 2);
+    QCOMPARE(ui->tableView->model()->data(ui->tableView->model()->index(1, 1)).toString(),
+             QString("4"));
+    ui->rowrbt2->setChecked(true);
+    QVERIFY(ui->lineEdit_otherrow->isEnabled());
+    QTest::mouseClick(ui->pbt_pre, Qt::LeftButton);
+    QCOMPARE(ui->tabWidget->currentIndex(), 0);
+}
+
+void ImportWizardTest::badOptionsAreReportedNotThrown()
+{
+    ImportWizard w(nullptr, writeText("a,b\n1,2\n"));
+    w.form()->lineEdit_header->setText("x");
+    QVERIFY(!w.preview());
+    QVERIFY(w.lastError().contains("header"));
+    w.form()->lineEdit_header->setText("0");
+    w.form()->lineEdit_othercol->setText(";;");
+    QVERIFY(!w.preview());
+    QVERIFY(w.lastError().contains("Column separator"));
+}
+
+void ImportWizardTest::screenshot()
+{
+    const QByteArray out = qgetenv("ORVANE_SCREENSHOT_DIR");
+    if (out.isEmpty())
+        QSKIP("set ORVANE_SCREENSHOT_DIR to write the pictures");
+    ImportWizard w(nullptr, writeText("time,current,voltage\n0,1.5,100\n1,2.5,100\n2,-3.5,100\n"));
+    w.show();
+    QTest::qWait(50);
+    w.grab().save(QString(out) + "/importwizard_raw.png");
+    QVERIFY(w.preview());
+    QTest::qWait(50);
+    w.grab().save(QString(out) + "/importwizard_preview.png");
+}
+
+QTEST_MAIN(ImportWizardTest)
+#include "importwizard_test.moc"

@@ -1,0 +1,412 @@
+// The QCustomPlot view of the figure model, rendered off-screen: artists land on the pixels
+// their data coordinates give, images take their colour map's colours, and every export format
+// is written and read back. With ORVANE_PLOT_SHOTS=<dir> a gallery of every artist kind is
+// written there for looking at.
+
+#include "lib/plot/export.h"
+#include "lib/plot/figureview.h"
+
+#include <QSvgRenderer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "mouse_p.h"
+
+#include <cmath>
+
+using namespace orvane::plot;
+
+namespace {
+
+// A 4x3 inch figure at 100 dpi with one axes at fixed limits 0..10 both ways.
+std::unique_ptr<Figure> fixedFigure(Axes **ax)
+{
+    auto fig = std::make_unique<Figure>(4, 3, 100);
+    *ax = fig->add_subplot();
+    (*ax)->set_xlim(0, 10);
+    (*ax)->set_ylim(0, 10);
+    return fig;
+}
+
+// Pixel of data point (x, y) of the only axes.
+QPoint pixelOf(const Figure &fig, const Axes &ax, double x, double y)
+{
+    const Bbox b = ax.get_position();
+    const double w = fig.widthPixels(), h = fig.heightPixels();
+    const auto [x0, x1] = ax.get_xlim();
+    const auto [y0, y1] = ax.get_ylim();
+    const double px = b.x0 * w + (x - x0) / (x1 - x0) * b.width() * w;
+    const double py = (1 - b.y1) * h + (y1 - y) / (y1 - y0) * b.height() * h;
+    return QPoint(int(std::floor(px)), int(std::floor(py)));
+}
+
+bool near(QRgb a, QRgb b, int tol = 8)
+{
+    return std::abs(qRed(a) - qRed(b)) <= tol && std::abs(qGreen(a) - qGreen(b)) <= tol &&
+           std::abs(qBlue(a) - qBlue(b)) <= tol;
+}
+
+std::unique_ptr<Figure> gallery()
+{
+    auto fig = std::make_unique<Figure>(12, 8, 100);
+    fig->suptitle("Every artist kind");
+    const std::vector<Axes *> axs = fig->subplots(3, 3);
+    std::vector<double> x, y, y2;
+    for (int i = 0; i < 60; ++i) {
+        x.push_back(i * 0.1);
+        y.push_back(std::sin(i * 0.1));
+        y2.push_back(std::cos(i * 0.1) * 0.5);
+    }
+    axs[0]->plot(x, y, "r-")->set_label("sin");
+    Line2D *l2 = axs[0]->plot(x, y2, "C0--o");
+    l2->set_label("cos/2");
+    l2->markersize = 3;
+    axs[0]->set_title("lines");
+    axs[0]->set_xlabel("time (s)");
+    axs[0]->set_ylabel("current (pA)");
+    axs[0]->legend(1);
+    axs[0]->grid(true);
+    std::vector<double> c(x.size());
+    for (size_t i = 0; i < c.size(); ++i)
+        c[i] = y[i] * y2[i];
+    std::vector<double> s(x.size());
+    for (size_t i = 0; i < s.size(); ++i)
+        s[i] = 10 + 60 * std::fabs(y[i]);
+    axs[1]->scatter(x, y, s, c, "plasma");
+    axs[1]->set_title("scatter");
+    axs[2]->bar({1, 2, 3, 4}, {3, -1, 4.5, 2});
+    axs[2]->set_title("bar");
+    std::vector<double> data;
+    for (int i = 0; i < 2000; ++i)
+        data.push_back(std::sin(i * 12.9898) * 43758.5453 -
+                       std::floor(std::sin(i * 12.9898) * 43758.5453) + std::sin(i * 78.233) * 0.5);
+    axs[3]->hist(data, "auto");
+    axs[3]->set_title("hist");
+    axs[4]->fill_between(x, y, y2);
+    axs[4]->axhline(0.5, 0, 1, toRgba("k"));
+    axs[4]->axvspan(1, 2, 0, 1, toRgba("C2", 0.3));
+    axs[4]->text(3, -0.8, "text $\\mu$A")->fontsize = 12;
+    axs[4]->set_title("fill, lines, span, text");
+    axs[5]->errorbar({1, 2, 3, 4}, {2, 3, 2.5, 4}, {0.3, 0.5, 0.2, 0.4}, {}, "ko", 4);
+    axs[5]->set_title("errorbar");
+    std::vector<double> img(20 * 30);
+    for (int r = 0; r < 20; ++r)
+        for (int q = 0; q < 30; ++q)
+            img[size_t(r * 30 + q)] = std::sin(r * 0.3) * std::cos(q * 0.2);
+    axs[6]->imshow(20, 30, img, "viridis");
+    axs[6]->set_title("imshow");
+    std::vector<double> xe, ye, mv;
+    for (int i = 0; i <= 15; ++i)
+        xe.push_back(i);
+    for (int j = 0; j <= 10; ++j)
+        ye.push_back(j * j * 0.1);
+    for (int j = 0; j < 10; ++j)
+        for (int i = 0; i < 15; ++i)
+            mv.push_back(i + j);
+    axs[7]->pcolormesh(xe, ye, mv, "RdBu");
+    axs[7]->set_title("pcolormesh");
+    axs[8]->plot({1, 10, 100, 1000, 1e4}, {1e-3, 1e-2, 0.3, 2, 40}, "C3s-");
+    ScaleSpec log;
+    log.name = "log";
+    axs[8]->set_yscale(log);
+    axs[8]->set_xscale(log);
+    axs[8]->set_title("log-log");
+    return fig;
+}
+
+void drag(QWidget *w, QPoint from, QPoint to)
+{
+    orvane::test::leftDrag(w, from, to);
+}
+
+// An editable 4x3 inch figure shown in a view of its own pixel size.
+struct Shown {
+    std::shared_ptr<Figure> fig = std::make_shared<Figure>(4, 3, 100);
+    Axes *ax = fig->add_subplot();
+    FigureView view;
+    Shown()
+    {
+        ax->set_xlim(0, 10);
+        ax->set_ylim(0, 10);
+    }
+    void show()
+    {
+        view.resize(fig->widthPixels(), fig->heightPixels());
+        view.setEditableFigure(fig);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.replot();
+    }
+    QPoint at(double x, double y) const { return pixelOf(*fig, *ax, x, y); }
+    double pxX() const { return 10.0 / (ax->get_position().width() * fig->widthPixels()); }
+    double pxY() const { return 10.0 / (ax->get_position().height() * fig->heightPixels()); }
+};
+
+} // namespace
+
+class FigureViewTest : public QObject {
+    Q_OBJECT
+private slots:
+    void lineLandsOnItsRows();
+    void barFillsItsExtent();
+    void imageTakesTheMapsColours();
+    void everyFormatIsWrittenAndReadBack();
+    void failedSaveNamesTheFileAndKeepsTheOldOne();
+    void writesGalleryWhenAsked();
+    void pickReturnsTheArtistUnderThePointer();
+    void draggingTextsMovesThemInTheirCoordinates();
+    void draggingLegendAndLineMovesThem();
+    void panningWritesTheLimitsBack();
+};
+
+void FigureViewTest::lineLandsOnItsRows()
+{
+    Axes *ax;
+    auto fig = fixedFigure(&ax);
+    Line2D *l = ax->plot({0, 10}, {5, 5}, "r-");
+    l->linewidth = 2;
+    const QImage img = renderFigure(*fig, 100);
+    QCOMPARE(img.size(), QSize(400, 300));
+    const QPoint mid = pixelOf(*fig, *ax, 5, 5);
+    bool hit = false;
+    for (int dy = -2; dy <= 2; ++dy)
+        hit = hit || near(img.pixel(mid.x(), mid.y() + dy), qRgb(255, 0, 0), 40);
+    QVERIFY2(hit, "no red at the line's row");
+    const QPoint off = pixelOf(*fig, *ax, 5, 7);
+    QVERIFY(near(img.pixel(off), qRgb(255, 255, 255)));
+}
+
+void FigureViewTest::barFillsItsExtent()
+{
+    Axes *ax;
+    auto fig = fixedFigure(&ax);
+    ax->bar({4}, {6}, 2.0, {}, "center", toRgba("#00ff00"));
+    const QImage img = renderFigure(*fig, 100);
+    QVERIFY(near(img.pixel(pixelOf(*fig, *ax, 4, 3)), qRgb(0, 255, 0)));
+    QVERIFY(near(img.pixel(pixelOf(*fig, *ax, 3.2, 5.8)), qRgb(0, 255, 0)));
+    QVERIFY(near(img.pixel(pixelOf(*fig, *ax, 2.7, 3)), qRgb(255, 255, 255)));
+    QVERIFY(near(img.pixel(pixelOf(*fig, *ax, 4, 6.3)), qRgb(255, 255, 255)));
+}
+
+void FigureViewTest::imageTakesTheMapsColours()
+{
+    auto fig = std::make_unique<Figure>(4, 4, 100);
+    Axes *ax = fig->add_subplot();
+    const std::vector<double> v = {0, 1, 2, 3};
+    ax->imshow(2, 2, v, "viridis");
+    const QImage img = renderFigure(*fig, 100);
+    const Colormap &cm = colormap("viridis");
+    // Row 0 (origin upper) is drawn at the top: value 0 at data (0, 0), value 3 at (1, 1).
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 2; ++c) {
+            const auto b = cm.bytes(v[size_t(r * 2 + c)] / 3.0);
+            const QRgb got = img.pixel(pixelOf(*fig, *ax, c, r));
+            QVERIFY2(near(got, qRgb(b[0], b[1], b[2]), 2),
+                     qPrintable(QString("cell %1,%2").arg(r).arg(c)));
+        }
+}
+
+void FigureViewTest::everyFormatIsWrittenAndReadBack()
+{
+    QTemporaryDir dir;
+    Axes *ax;
+    auto fig = fixedFigure(&ax);
+    ax->plot({0, 10}, {0, 10}, "k-");
+    ax->set_title("export");
+    for (const char *fmt : {"png", "jpg", "tiff", "bmp"}) {
+        const QString path = dir.filePath(QString("f.") + fmt);
+        const ExportResult r = saveFigure(*fig, path.toStdString(), {.dpi = 50.0});
+        QVERIFY2(r.success, r.message.c_str());
+        QImage back(path);
+        QCOMPARE(back.size(), QSize(200, 150));
+    }
+    ExportOptions tight;
+    tight.tight = true;
+    const QString tpath = dir.filePath("tight.png");
+    QVERIFY(saveFigure(*fig, tpath.toStdString(), tight).success);
+    const QImage t(tpath);
+    QVERIFY(t.width() < 400 && t.height() < 300 && t.width() > 200);
+    ExportOptions transparent;
+    transparent.transparent = true;
+    const QString apath = dir.filePath("alpha.png");
+    QVERIFY(saveFigure(*fig, apath.toStdString(), transparent).success);
+    QCOMPARE(qAlpha(QImage(apath).pixel(2, 2)), 0);
+
+    const QString svg = dir.filePath("f.svg");
+    QVERIFY(saveFigure(*fig, svg.toStdString()).success);
+    QSvgRenderer renderer(svg);
+    QVERIFY(renderer.isValid());
+    QCOMPARE(renderer.viewBoxF(), QRectF(0, 0, 288, 216));
+
+    const QString pdf = dir.filePath("f.pdf");
+    QVERIFY(saveFigure(*fig, pdf.toStdString()).success);
+    QFile pf(pdf);
+    QVERIFY(pf.open(QIODevice::ReadOnly));
+    const QByteArray pdfBytes = pf.readAll();
+    QVERIFY(pdfBytes.startsWith("%PDF-"));
+    QVERIFY(pdfBytes.contains("/MediaBox [0 0 288.000000 216.000000]"));
+
+    const QString eps = dir.filePath("f.eps");
+    const ExportResult e = saveFigure(*fig, eps.toStdString());
+    QVERIFY2(e.success, e.message.c_str());
+    QFile ef(eps);
+    QVERIFY(ef.open(QIODevice::ReadOnly));
+    const QByteArray epsBytes = ef.readAll();
+    QVERIFY(epsBytes.startsWith("%!PS-Adobe"));
+    QVERIFY(epsBytes.contains("%%BoundingBox: 0 0 288 216"));
+}
+
+void FigureViewTest::failedSaveNamesTheFileAndKeepsTheOldOne()
+{
+    QTemporaryDir dir;
+    Axes *ax;
+    auto fig = fixedFigure(&ax);
+    const ExportResult bad = saveFigure(*fig, dir.filePath("f.xyz").toStdString());
+    QVERIFY(!bad.success);
+    QVERIFY(QString::fromStdString(bad.message).contains("f.xyz"));
+    const ExportResult missing = saveFigure(*fig, dir.filePath("no/such/f.png").toStdString());
+    QVERIFY(!missing.success);
+    QVERIFY(QString::fromStdString(missing.message).contains("no/such/f.png"));
+    QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+void FigureViewTest::writesGalleryWhenAsked()
+{
+    const QByteArray shots = qgetenv("ORVANE_PLOT_SHOTS");
+    auto fig = gallery();
+    const QImage img = renderFigure(*fig, 100);
+    QCOMPARE(img.size(), QSize(1200, 800));
+    if (shots.isEmpty())
+        return;
+    QDir().mkpath(QString::fromUtf8(shots));
+    QVERIFY(saveFigure(*fig, (shots + "/gallery.png").toStdString()).success);
+    QVERIFY(saveFigure(*fig, (shots + "/gallery.svg").toStdString()).success);
+    QVERIFY(saveFigure(*fig, (shots + "/gallery.pdf").toStdString()).success);
+    Figure one(6.4, 4.8, 100);
+    Axes *ax = one.add_subplot();
+    ax->plot({0, 1, 2}, {3, 1, 2}, "C1-o");
+    ax->set_xlabel("time (s)");
+    ax->set_ylabel("current (pA)");
+    ax->set_title("one axes");
+    QVERIFY(saveFigure(one, (shots + "/single.png").toStdString()).success);
+    Figure stats(8, 4, 100);
+    const auto pair = stats.subplots(1, 2);
+    std::vector<std::vector<double>> sets(3);
+    for (int i = 0; i < 200; ++i) {
+        const double u = std::sin(i * 12.9898) * 43758.5453;
+        const double r = u - std::floor(u);
+        sets[0].push_back(r * 4);
+        sets[1].push_back(2 + std::tan((r - 0.5) * 2.8));
+        sets[2].push_back(std::pow(r, 3) * 6);
+    }
+    pair[0]->boxplot(sets);
+    pair[0]->set_title("boxplot");
+    pair[1]->violinplot(sets);
+    pair[1]->set_title("violinplot");
+    QVERIFY(saveFigure(stats, (shots + "/stats.png").toStdString()).success);
+    Figure cont(8, 4, 100);
+    const auto two = cont.subplots(1, 2);
+    std::vector<double> gx, gy, gz;
+    for (int i = 0; i < 61; ++i)
+        gx.push_back(-3 + i * 0.1);
+    for (int j = 0; j < 41; ++j)
+        gy.push_back(-2 + j * 0.1);
+    for (double yy : gy)
+        for (double xx : gx)
+            gz.push_back((1 - xx / 2 + std::pow(xx, 5) + std::pow(yy, 3)) *
+                         std::exp(-xx * xx - yy * yy));
+    two[0]->contour(gx, gy, gz);
+    two[0]->set_title("contour");
+    two[1]->contourf(gx, gy, gz);
+    two[1]->set_title("contourf");
+    QVERIFY(saveFigure(cont, (shots + "/contour.png").toStdString()).success);
+    for (const char *style : {"ggplot", "dark_background", "bmh"}) {
+        useStyle(style);
+        auto styled = gallery();
+        QVERIFY(saveFigure(*styled, (shots + "/style-" + style + ".png").toStdString()).success);
+    }
+    useStyle("default");
+    QVERIFY(saveFigure(*fig, (shots + "/gallery.eps").toStdString()).success);
+}
+
+void FigureViewTest::pickReturnsTheArtistUnderThePointer()
+{
+    Shown s;
+    Line2D *line = s.ax->plot({0, 10}, {8, 8}, "r-");
+    std::vector<Rectangle *> bars = s.ax->bar({5}, {4}, 2.0);
+    Text *text = s.ax->text(1, 1, "note");
+    s.show();
+    QCOMPARE(s.view.pick(s.at(3, 8)).artist, line);
+    QCOMPARE(s.view.pick(QPointF(s.at(3, 8)) + QPointF(0, 4)).artist, line); // within 5 pt
+    QCOMPARE(s.view.pick(s.at(5, 2)).artist, bars[0]);
+    QCOMPARE(s.view.pick(QPointF(s.at(1, 1)) + QPointF(8, -4)).artist, text);
+    const FigureView::Pick empty = s.view.pick(s.at(8, 5));
+    QCOMPARE(empty.artist, nullptr);
+    QCOMPARE(empty.axes, s.ax);
+    QCOMPARE(s.view.pick(QPointF(2, 2)).axes, nullptr);
+    QSignalSpy picked(&s.view, &FigureView::picked);
+    QTest::mouseClick(&s.view, Qt::RightButton, {}, s.at(5, 2));
+    QCOMPARE(picked.count(), 1);
+}
+
+void FigureViewTest::draggingTextsMovesThemInTheirCoordinates()
+{
+    Shown s;
+    Text *data = s.ax->text(2, 2, "data");
+    data->draggable = true;
+    Text *frac = s.ax->text(0.6, 0.7, "axes", Coords::Axes);
+    frac->draggable = true;
+    s.show();
+    QSignalSpy done(&s.view, &FigureView::dragFinished);
+    const QPoint from = s.at(2, 2) + QPoint(6, -4);
+    drag(&s.view, from, from + QPoint(50, -30));
+    QVERIFY2(std::fabs(data->x - (2 + 50 * s.pxX())) < 1e-9, qPrintable(QString::number(data->x)));
+    QVERIFY(std::fabs(data->y - (2 + 30 * s.pxY())) < 1e-9);
+    QCOMPARE(done.count(), 1);
+    const QPoint f2 = s.at(6, 7) + QPoint(6, -4);
+    drag(&s.view, f2, f2 + QPoint(-40, 20));
+    const double w = s.ax->get_position().width() * s.fig->widthPixels();
+    const double h = s.ax->get_position().height() * s.fig->heightPixels();
+    QVERIFY(std::fabs(frac->x - (0.6 - 40 / w)) < 0.01);
+    QVERIFY(std::fabs(frac->y - (0.7 - 20 / h)) < 0.01);
+}
+
+void FigureViewTest::draggingLegendAndLineMovesThem()
+{
+    Shown s;
+    s.ax->plot({0, 10}, {1, 2})->set_label("trace");
+    s.ax->legend(1).draggable = true;
+    AxLine *v = s.ax->axvline(4);
+    s.show();
+    const QRect lr = s.view.axisRectFor(s.ax)->insetLayout()->elementAt(0)->outerRect();
+    drag(&s.view, lr.center(), lr.center() + QPoint(-100, 60));
+    const Legend *lg = s.ax->get_legend();
+    QVERIFY(lg->dragOffset.has_value());
+    const QRect ar = s.view.axisRectFor(s.ax)->rect();
+    const double x0 = double(lr.left() - ar.left()) / ar.width();
+    QVERIFY2(std::fabs(lg->dragOffset->first - (x0 - 100.0 / ar.width())) < 1e-9,
+             qPrintable(QString::number(lg->dragOffset->first)));
+    // The rebuilt legend sits where it was dropped.
+    const QRect moved = s.view.axisRectFor(s.ax)->insetLayout()->elementAt(0)->outerRect();
+    QVERIFY(std::abs(moved.left() - (lr.left() - 100)) <= 1);
+    QVERIFY(std::abs(moved.bottom() - (lr.bottom() + 60)) <= 1);
+    const QPoint on = s.at(4, 5);
+    drag(&s.view, on, on + QPoint(40, 0));
+    QVERIFY2(std::fabs(v->value - (4 + 40 * s.pxX())) < 1e-9,
+             qPrintable(QString::number(v->value)));
+}
+
+void FigureViewTest::panningWritesTheLimitsBack()
+{
+    Shown s;
+    s.show();
+    QSignalSpy changed(&s.view, &FigureView::limitsChanged);
+    drag(&s.view, s.at(5, 5), s.at(5, 5) + QPoint(-40, 0));
+    const auto [x0, x1] = s.ax->get_xlim();
+    QVERIFY2(std::fabs(x0 - 40 * s.pxX()) < 2 * s.pxX(), qPrintable(QString::number(x0)));
+    QVERIFY(std::fabs((x1 - x0) - 10) < 1e-9);
+    QVERIFY(changed.count() >= 1);
+}
+
+QTEST_MAIN(FigureViewTest)
+#include "figureview_test.moc"

@@ -1,0 +1,145 @@
+// The trace view: a no-copy trace draws one min/max bar per column from its pyramid and lands
+// on the right rows; infinite lines and regions follow a mouse drag by the dragged distance in
+// data units.
+
+#include "lib/plot/trace.h"
+
+#include <QtTest>
+
+#include "mouse_p.h"
+
+#include <cmath>
+
+using namespace orvane::plot;
+
+namespace {
+
+void drag(QWidget *w, QPoint from, QPoint to)
+{
+    orvane::test::leftDrag(w, from, to);
+}
+
+// A shown 600x400 plot whose x axis spans 0..10.
+void showOverZeroToTen(QCustomPlot &plot)
+{
+    plot.resize(600, 400);
+    plot.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&plot));
+    plot.xAxis->setRange(0, 10);
+    plot.replot();
+}
+
+} // namespace
+
+class TraceTest : public QObject {
+    Q_OBJECT
+private slots:
+    void traceDrawsOneBarPerColumn();
+    void traceLandsOnItsRows();
+    void infiniteLineFollowsTheDrag();
+    void regionMovesWholeOrByEdge();
+};
+
+void TraceTest::traceDrawsOneBarPerColumn()
+{
+    QCustomPlot plot;
+    plot.resize(800, 400);
+    std::vector<float> x(2'000'000);
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] = float(std::sin(double(i) * 1e-4));
+    auto *t = new TracePlottable(plot.xAxis, plot.yAxis);
+    t->setSamples(x, 0.0, 1e-5);
+    plot.xAxis->setRange(0, 20);
+    plot.yAxis->setRange(-1.2, 1.2);
+    const QImage img = plot.toPixmap(800, 400).toImage();
+    QVERIFY(!img.isNull());
+    const int width = plot.axisRect()->rect().width();
+    QVERIFY2(t->lastPointCount() <= size_t(2 * width) && t->lastPointCount() >= size_t(width),
+             qPrintable(QString::number(t->lastPointCount())));
+    // Zoomed to 100 samples: the raw samples are drawn.
+    plot.xAxis->setRange(1.0, 1.001);
+    plot.toPixmap(800, 400);
+    QCOMPARE(t->lastPointCount(), size_t(102));
+    const auto [mn, mx] = t->extent(0, 20);
+    QCOMPARE(mn, -1.0);
+    QCOMPARE(mx, 1.0);
+    const QByteArray shots = qgetenv("ORVANE_PLOT_SHOTS");
+    if (!shots.isEmpty()) {
+        for (size_t i = 0; i < x.size(); ++i)
+            x[i] += float(0.2 * std::sin(double(i) * 0.77) * std::sin(double(i) * 1e-3));
+        t->setSamples(x, 0.0, 1e-5);
+        plot.xAxis->setRange(0, 20);
+        auto *line =
+            new InfiniteLine(&plot, plot.axisRect(), InfiniteLine::Orientation::Vertical, 5);
+        line->setPen(QPen(Qt::darkGreen, 2));
+        line->setLabelFormat("{value:.2f} s");
+        new LinearRegion(&plot, plot.axisRect(), InfiniteLine::Orientation::Vertical, 8, 11);
+        QDir().mkpath(QString::fromUtf8(shots));
+        plot.savePng(QString::fromUtf8(shots) + "/trace.png", 800, 400);
+    }
+}
+
+void TraceTest::traceLandsOnItsRows()
+{
+    QCustomPlot plot;
+    std::vector<double> x(100000, 0.5);
+    auto *t = new TracePlottable(plot.xAxis, plot.yAxis);
+    t->setPen(QPen(Qt::red, 1));
+    t->setSamples(x, 0.0, 1.0);
+    plot.xAxis->setRange(0, 100000);
+    plot.yAxis->setRange(0, 1);
+    const QImage img = plot.toPixmap(600, 300).toImage();
+    const int row = int(std::lround(plot.yAxis->coordToPixel(0.5)));
+    const int col = int(plot.xAxis->coordToPixel(50000));
+    bool red = false;
+    for (int dy = -1; dy <= 1; ++dy)
+        red = red || qRed(img.pixel(col, row + dy)) > 200 && qGreen(img.pixel(col, row + dy)) < 60;
+    QVERIFY(red);
+    QCOMPARE(img.pixel(col, int(plot.yAxis->coordToPixel(0.8))), qRgb(255, 255, 255));
+}
+
+void TraceTest::infiniteLineFollowsTheDrag()
+{
+    QCustomPlot plot;
+    showOverZeroToTen(plot);
+    auto *line = new InfiniteLine(&plot, plot.axisRect(), InfiniteLine::Orientation::Vertical, 5);
+    line->setLabelFormat("{value:.2f} s");
+    QSignalSpy moved(line, &InfiniteLine::positionChanged);
+    QSignalSpy finished(line, &InfiniteLine::dragFinished);
+    plot.replot();
+    const int y = plot.axisRect()->rect().center().y();
+    const QPoint from(int(std::lround(plot.xAxis->coordToPixel(5.0))) + 2, y);
+    const QPoint to(
+        from.x() + int(std::lround(plot.xAxis->coordToPixel(7.0) - plot.xAxis->coordToPixel(5.0))),
+        y + 30);
+    drag(&plot, from, to);
+    const double pixelWidth = 10.0 / plot.axisRect()->rect().width();
+    QVERIFY2(std::fabs(line->value() - 7.0) <= pixelWidth,
+             qPrintable(QString::number(line->value())));
+    QVERIFY(moved.count() >= 1);
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(line->labelText(), QString("%1 s").arg(line->value(), 0, 'f', 2));
+    line->setBounds(0, 6);
+    QCOMPARE(line->value(), 6.0);
+}
+
+void TraceTest::regionMovesWholeOrByEdge()
+{
+    QCustomPlot plot;
+    showOverZeroToTen(plot);
+    auto *region =
+        new LinearRegion(&plot, plot.axisRect(), InfiniteLine::Orientation::Vertical, 2, 6);
+    plot.replot();
+    const int y = plot.axisRect()->rect().center().y();
+    auto px = [&](double v) { return int(std::lround(plot.xAxis->coordToPixel(v))); };
+    const double tol = 2 * 10.0 / plot.axisRect()->rect().width();
+    drag(&plot, QPoint(px(4), y), QPoint(px(5), y));
+    QVERIFY(std::fabs(region->region().first - 3) <= tol);
+    QVERIFY(std::fabs(region->region().second - 7) <= tol);
+    drag(&plot, QPoint(px(region->region().second), y), QPoint(px(9), y));
+    QVERIFY(std::fabs(region->region().first - 3) <= tol);
+    QVERIFY(std::fabs(region->region().second - 9) <= tol);
+}
+
+QTEST_MAIN(TraceTest)
+#include "trace_test.moc"

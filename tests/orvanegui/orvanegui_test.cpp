@@ -1,0 +1,557 @@
+// The application controller: start-up state, the title and save-state machine, close and
+// delete prompts, file routing, the per-folder window rule, the context menus, saving and
+// reopening a project, window settings and the language.
+#include "config/settingsstore.h"
+#include "orvanegui.h"
+#include "ui/stylesheet/theme.h"
+#include "utils/orvbase/orvmodel.h"
+#include "widget/basewidget/aboutpanel.h"
+#include "widget/basewidget/asker.h"
+#include "widget/guitestsupport.h"
+#include "widget/itemwindow.h"
+
+#include <QCloseEvent>
+#include <QMdiSubWindow>
+#include <QMovie>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+
+using namespace orvane;
+using namespace orvane::gui;
+using orvane::test::FakeItemWindow;
+using orvane::test::ScriptedAsker;
+
+namespace {
+
+QStringList entries(QMenu *menu)
+{
+    QStringList out;
+    for (QAction *a : menu->actions())
+        out << (a->menu() ? a->menu()->objectName() : a->objectName());
+    return out;
+}
+
+} // namespace
+
+class OrvaneTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        setAsker(&m_asker);
+        m_asker = ScriptedAsker();
+    }
+    void cleanup() { setAsker(nullptr); }
+
+    void startsWithOneFolderAndItsTablePart();
+    void everyActionButRecentIsConnected();
+    void titleFollowsNameAndChanges();
+    void freshProjectClosesWithoutQuestion();
+    void unsavedWorkAsksSaveDiscardCancel();
+    void deletingAsksFirst();
+    void routingByExtension_data();
+    void routingByExtension();
+    void droppedFilesReachTheirPart();
+    void windowsFollowTheSelectedFolder_data();
+    void windowsFollowTheSelectedFolder();
+    void contextMenusOfEachPart();
+    void savedProjectOpensAgain();
+    void failedLoadKeepsTheOpenProject();
+    void windowSettingsRoundTrip();
+    void languageSwitchPersists();
+    void memoryReadoutFormat();
+    void splashIgnoresTheMouse();
+    void screenshotsWhenAsked();
+    void writesAProjectForTheEndToEndRun();
+
+private:
+    ScriptedAsker m_asker;
+    QTemporaryDir m_dir;
+};
+
+void OrvaneTest::startsWithOneFolderAndItsTablePart()
+{
+    Orvane w(false);
+    QCOMPARE(w.model().project().keys(), std::vector<std::string>{"Folder1"});
+    QCOMPARE(w.getcurrentTreeSelected().at("rootitem"), Value("Folder1"));
+    QCOMPARE(w.getcurrentTreeSelected().at("childitem"), Value("Table"));
+    QCOMPARE(w.windowTitle(), QString("Orvane    untitled.orv*"));
+    QVERIFY(!w.isnamed);
+    QVERIFY(w.unsaved);
+    QVERIFY(!w._haswarninged);
+    QVERIFY(w.timer->isActive());
+    QCOMPARE(w.timer->interval(), 1000);
+    QCOMPARE(w.currentSelectedItem().at("itemname"), Value(-1));
+}
+
+void OrvaneTest::everyActionButRecentIsConnected()
+{
+    // Every slot a row names exists on the controller's window; only "Recent Project" names none.
+    struct OpenOrvane : Orvane {
+        OpenOrvane() : Orvane(false) {}
+        using Orvane::slotByName;
+    } w;
+    int named = 0;
+    for (const auto *table : {&WorkspaceTables::actions(), &WorkspaceTables::hiddenactions()})
+        for (const ActionRow &r : *table) {
+            if (!r.obname)
+                continue;
+            if (!r.slot) {
+                QCOMPARE(QString(r.obname), QString("actionopenRecent"));
+                continue;
+            }
+            ++named;
+            QVERIFY2(w.slotByName(r.slot), r.slot);
+        }
+    QCOMPARE(named, 95);
+}
+
+void OrvaneTest::titleFollowsNameAndChanges()
+{
+    Orvane w(false);
+    w.updatesavestatus();
+    QCOMPARE(w.windowTitle(), QString("Orvane    untitled.orv*"));
+    w.isnamed = true;
+    w.defaultsPath = "/data";
+    w.projectname = "a.orv";
+    w.unsaved = false;
+    w.updatewindowTitle();
+    QCOMPARE(w.windowTitle(), QString("Orvane    /data/a.orv"));
+    w.model().addnewTable(); // a change of the project marks it
+    QCOMPARE(w.windowTitle(), QString("Orvane    /data/a.orv*"));
+    QVERIFY(w.unsaved);
+    w.updatesavestatus();
+    QCOMPARE(w.windowTitle(), QString("Orvane    /data/a.orv*"));
+}
+
+void OrvaneTest::freshProjectClosesWithoutQuestion()
+{
+    Orvane w(false);
+    w.show();
+    QVERIFY(w.close());
+    QVERIFY(m_asker.asked.isEmpty());
+}
+
+void OrvaneTest::unsavedWorkAsksSaveDiscardCancel()
+{
+    {
+        Orvane w(false);
+        w.show();
+        w.model().addnewTable();
+        m_asker.answers = {QMessageBox::Cancel};
+        QVERIFY(!w.close());
+        QCOMPARE(m_asker.asked.size(), 1);
+        QVERIFY(m_asker.asked[0].startsWith("Close|"));
+        m_asker.answers = {QMessageBox::Discard};
+        QVERIFY(w.close());
+    }
+    {
+        // Save with a name: the project is written, then the window closes.
+        Orvane w(false);
+        w.show();
+        w.model().addnewTable();
+        m_asker.saveName = m_dir.filePath("closing.orv");
+        m_asker.answers = {QMessageBox::Save, QMessageBox::Ok};
+        QVERIFY(w.close());
+        QVERIFY(QFile::exists(m_asker.saveName));
+    }
+    {
+        // "New Project" over unsaved work: Cancel keeps it.
+        Orvane w(false);
+        w.model().addnewTable();
+        m_asker.answers = {QMessageBox::Cancel};
+        w.projectclear();
+        QCOMPARE(w.model().project().at("Folder1").Table.size(), size_t(1));
+        m_asker.answers = {QMessageBox::Discard};
+        w.projectclear();
+        QCOMPARE(w.model().project().at("Folder1").Table.size(), size_t(0));
+        QCOMPARE(w.getcurrentTreeSelected().at("rootitem"), Value("Folder1"));
+        QCOMPARE(w.getcurrentTreeSelected().at("childitem"), Value());
+    }
+}
+
+void OrvaneTest::deletingAsksFirst()
+{
+    Orvane w(false);
+    w.addnewFolder();
+    w.treeWidget_PE->setCurrentItem(w.treeEntry("Folder2")->id);
+    m_asker.answers = {QMessageBox::No};
+    w.deleteFolder();
+    QVERIFY(w.model().project().contains("Folder2"));
+    m_asker.answers = {QMessageBox::Yes};
+    w.deleteFolder();
+    QVERIFY(!w.model().project().contains("Folder2"));
+
+    w.treeWidget_PE->setCurrentItem(w.treeEntry("Folder1")->subtree.at("Table"));
+    w.model().addnewTable();
+    w.model().addnewTable();
+    w.tableWidget_PE->selectRow(0);
+    m_asker.answers = {QMessageBox::No};
+    w.deletedata();
+    QCOMPARE(w.model().project().at("Folder1").Table.size(), size_t(2));
+    m_asker.answers = {QMessageBox::Yes};
+    w.deletedata();
+    QCOMPARE(w.model().project().at("Folder1").Table.size(), size_t(1));
+    m_asker.answers = {QMessageBox::Yes};
+    w.deletealldata();
+    QCOMPARE(w.model().project().at("Folder1").Table.size(), size_t(0));
+}
+
+void OrvaneTest::routingByExtension_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("route");
+    QTest::newRow("abf") << "/d/a.abf" << int(Route::Recording);
+    QTest::newRow("ABF upper") << "/d/a.ABF" << int(Route::Recording);
+    QTest::newRow("Spe mixed") << "/d/a.Spe" << int(Route::Recording);
+    QTest::newRow("raw dat") << "/d/a.dat" << int(Route::Recording);
+    QTest::newRow("orvdat") << "/d/a.orvdat" << int(Route::DataFolder);
+    QTest::newRow("project") << "/d/a.ORV" << int(Route::Project);
+    QTest::newRow("csv") << "/d/a.CSV" << int(Route::Table);
+    QTest::newRow("orvtbz") << "/d/a.orvtbz" << int(Route::Table);
+    QTest::newRow("npz") << "/d/a.npz" << int(Route::Table);
+    QTest::newRow("orvfig") << "/d/a.orvfig" << int(Route::FigureFile);
+    QTest::newRow("orvfigz") << "/d/a.orvfigz" << int(Route::FigureFolder);
+    QTest::newRow("hdf5") << "/d/a.hdf5" << int(Route::Refused);
+    QTest::newRow("none") << "/d/README" << int(Route::Refused);
+}
+
+void OrvaneTest::routingByExtension()
+{
+    QFETCH(QString, path);
+    QFETCH(int, route);
+    QCOMPARE(int(routeFor(path)), route);
+}
+
+void OrvaneTest::droppedFilesReachTheirPart()
+{
+    // A workbook file and a table folder written by the model itself, then dropped.
+    const std::string book = m_dir.filePath("Book.orvtb").toStdString();
+    const std::string folderFile = m_dir.filePath("Tables.orvtbz").toStdString();
+    {
+        ORVModel source("0.1.0");
+        source.projectInit();
+        source.updateviewfolder(std::string("Folder1"), std::string("Table"));
+        source.addnewTable();
+        source.saveonetablefolder(folderFile, "Folder1");
+        source.saveorvtable(book, "Folder1", "Table",
+                            source.project().at("Folder1").Table.keys().front());
+    }
+    Orvane w(false);
+    w.treeWidget_PE->setCurrentItem(w.treeEntry("Folder1")->subtree.at("Data"));
+    m_asker.answers = {QMessageBox::Ok, QMessageBox::Ok, QMessageBox::No};
+    w.dragloadfilewntrance({QString::fromStdString(book), QString::fromStdString(folderFile),
+                            m_dir.filePath("x.hdf5"), m_dir.filePath("p.orv"),
+                            m_dir.filePath("after.orvtb")});
+    QCOMPARE(w.model().project().at("Folder1").Table.size(), size_t(2));
+    QCOMPARE(w.getcurrentTreeSelected().at("childitem"), Value("Table"));
+    QCOMPARE(m_asker.asked.size(), 2);
+    QVERIFY(m_asker.asked[0].startsWith("Notice|Unsupported file type"));
+    QVERIFY(m_asker.asked[1].startsWith("Load Project|"));
+
+    // With no folder selected, a table goes to a new folder.
+    w.treeWidget_PE->setCurrentItem(nullptr);
+    w.dragloadfilewntrance({QString::fromStdString(book)});
+    QCOMPARE(w.model().project().keys(), (std::vector<std::string>{"Folder1", "Folder2"}));
+    QCOMPARE(w.model().project().at("Folder2").Table.size(), size_t(1));
+
+    // Recordings wait for their readers, and say so.
+    m_asker.asked.clear();
+    w.dragloadfilewntrance({m_dir.filePath("r.abf")});
+    QCOMPARE(m_asker.asked.size(), 1);
+    QVERIFY(m_asker.asked[0].startsWith("Not built yet|"));
+}
+
+void OrvaneTest::windowsFollowTheSelectedFolder_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("part");
+    QTest::addColumn<QString>("shown"); // one letter per window a..e
+    // a: F1 Table sheet, b: F1 Figure figure, c: F1 Data viewer, d: F2 Table sheet,
+    // e: F1 Table signal view
+    QTest::newRow("nothing") << ""
+                             << ""
+                             << "";
+    QTest::newRow("folder") << "Folder1"
+                            << ""
+                            << "abce";
+    QTest::newRow("data part") << "Folder1"
+                               << "Data"
+                               << "c";
+    QTest::newRow("table part") << "Folder1"
+                                << "Table"
+                                << "abe";
+    QTest::newRow("figure part") << "Folder1"
+                                 << "Figure"
+                                 << "b";
+    QTest::newRow("other folder") << "Folder2"
+                                  << "Table"
+                                  << "d";
+}
+
+void OrvaneTest::windowsFollowTheSelectedFolder()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, part);
+    QFETCH(QString, shown);
+    Orvane w(false);
+    w.show();
+    const std::vector<std::tuple<char, QString, std::string, std::string>> specs{
+        {'a', "Table", "Folder1", "Table"},
+        {'b', "figure", "Folder1", "Figure"},
+        {'c', "RawDataFigure", "Folder1", "Data"},
+        {'d', "Table", "Folder2", "Table"},
+        {'e', "SignalFigure", "Folder1", "Table"}};
+    std::vector<std::pair<char, QMdiSubWindow *>> subs;
+    for (const auto &[letter, type, f, p] : specs) {
+        QMdiSubWindow *sub = w.mdiMain->addSubWindow(new FakeItemWindow(type, f, p));
+        sub->show();
+        subs.emplace_back(letter, sub);
+    }
+    ValueDict node;
+    node.set("rootitem", folder.isEmpty() ? Value() : Value(folder.toStdString()));
+    node.set("childitem", part.isEmpty() ? Value() : Value(part.toStdString()));
+    w.updateshowedwidgets(node);
+    QString visible;
+    for (const auto &[letter, sub] : subs)
+        if (sub->isVisible())
+            visible += QLatin1Char(letter);
+    QCOMPARE(visible, shown);
+}
+
+void OrvaneTest::contextMenusOfEachPart()
+{
+    Orvane w(false);
+    auto tableMenu = [&] {
+        std::unique_ptr<ORVMenu> m(w.buildTableMenu());
+        return entries(m.get());
+    };
+    auto treeMenu = [&] {
+        std::unique_ptr<ORVMenu> m(w.buildTreeMenu());
+        return entries(m.get());
+    };
+    const QStringList base{"actionNewFolder", "actionDeleteFolder", "actionDeleteAllFolder",
+                           "actionExpandAall", "actionCollapseAll"};
+    const QStringList deletes{"actionDeleteCurrent", "actionDeleteChecked", "actionDeleteAll"};
+    QCOMPARE(treeMenu(), base + QStringList{"actionExportTableFolder"});
+    QCOMPARE(tableMenu(), (QStringList{"actionNewTable", "actionImportTable"}));
+    w.model().addnewTable();
+    w.tableWidget_PE->selectRow(0);
+    QCOMPARE(tableMenu(), QStringList({"actionOpenDataTable", "actionNewTable", "actionImportTable",
+                                       "actionMergeresult", "Export Result"}) +
+                              deletes);
+    // A workbook whose "result" sheet carries fit data offers the fitted-signal entries.
+    TableItem &book = w.model().getTableItem("Folder1", w.model().rowName(0));
+    auto result = std::make_shared<OrvArray>();
+    result->fitdata = std::make_shared<frame::Frame>();
+    book->addsheet(std::string("result"), result);
+    QCOMPARE(tableMenu().mid(4, 2),
+             (QStringList{"actionViewfittedSignal", "actionDropfittedSignal"}));
+
+    w.treeWidget_PE->setCurrentItem(w.treeEntry("Folder1")->subtree.at("Data"));
+    QCOMPARE(treeMenu(), base + QStringList{"actionToorvdata"});
+    QCOMPARE(tableMenu(), QStringList{"actionimportfile"});
+    w.treeWidget_PE->setCurrentItem(w.treeEntry("Folder1")->subtree.at("Figure"));
+    QCOMPARE(tableMenu(), (QStringList{"actionImportORVfig", "actionImportORVfigfolder"}));
+    w.treeWidget_PE->setCurrentItem(w.treeEntry("Folder1")->id);
+    QCOMPARE(treeMenu(), base);
+    QCOMPARE(tableMenu(), QStringList{});
+}
+
+void OrvaneTest::savedProjectOpensAgain()
+{
+    const QString path = m_dir.filePath("round.orv");
+    {
+        Orvane w(false);
+        w.addnewFolder();
+        w.treeWidget_PE->setCurrentItem(w.treeEntry("Folder2")->subtree.at("Table"));
+        w.createNewTable();
+        m_asker.saveName = path;
+        QVERIFY(w.saveproject());
+        QVERIFY(w.isnamed && !w.unsaved);
+        QCOMPARE(w.windowTitle(), "Orvane    " + QFileInfo(path).absolutePath() + "/round.orv");
+        QVERIFY(m_asker.asked.last().startsWith("Notice|save project finished!"));
+    }
+    Orvane w(false);
+    w.loadproject(path);
+    QCOMPARE(w.model().project().keys(), (std::vector<std::string>{"Folder1", "Folder2"}));
+    QCOMPARE(w.model().project().at("Folder2").Table.size(), size_t(1));
+    QCOMPARE(w.treeWidget_PE->topLevelItemCount(), 2);
+    QVERIFY(w.isnamed && !w.unsaved);
+    QCOMPARE(w.projectname, QString("round.orv"));
+    QCOMPARE(w.statusbar->currentMessage(), QString("Project Load success!"));
+}
+
+void OrvaneTest::failedLoadKeepsTheOpenProject()
+{
+    const QString bad = m_dir.filePath("broken.orv");
+    QFile f(bad);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("this is no project archive");
+    f.close();
+    Orvane w(false);
+    w.addnewFolder();
+    m_asker.answers = {QMessageBox::Discard, QMessageBox::Ok};
+    w.loadproject(bad);
+    QCOMPARE(w.model().project().keys(), (std::vector<std::string>{"Folder1", "Folder2"}));
+    QVERIFY(m_asker.asked.last().startsWith("Alert|"));
+    QVERIFY(!w.isnamed);
+}
+
+void OrvaneTest::windowSettingsRoundTrip()
+{
+    {
+        Orvane w(false);
+        w.resize(900, 650);
+        w.writeini();
+    }
+    QSettings ini(Orvane::uiconfigPath(), QSettings::IniFormat);
+    QCOMPARE(ini.value("version").toString(), QString("0.1.0"));
+    QVERIFY(!ini.value("geometry").toByteArray().isEmpty());
+    Orvane again(false);
+    QCOMPARE(again.size(), QSize(900, 650));
+}
+
+void OrvaneTest::languageSwitchPersists()
+{
+    {
+        Orvane w(false);
+        w.actionContainer.value("actionChinese")->trigger();
+        QCOMPARE(w.lang, QString("zh-CN"));
+        QCOMPARE(w.menuContainer.value("menuFile")->title(), QString::fromUtf8("文件"));
+        QCOMPARE(w.dockWidget->windowTitle(), QString("Ipython Console")); // the form stays English
+        w.writeini();
+    }
+    {
+        Orvane w(false); // the next start comes up in Chinese
+        QCOMPARE(w.lang, QString("zh-CN"));
+        QCOMPARE(w.menuContainer.value("menuFile")->title(), QString::fromUtf8("文件"));
+        w.actionContainer.value("actionEnglish")->trigger();
+        QCOMPARE(w.menuContainer.value("menuFile")->title(), QString("File"));
+        w.writeini();
+    }
+    Orvane w(false);
+    QCOMPARE(w.lang, QString("eng"));
+}
+
+void OrvaneTest::memoryReadoutFormat()
+{
+    QCOMPARE(memoryText(3.5, 100 * 1048576.0, 1.234), QString("CPU:3.5% | Memory: 100M (1.23%)"));
+    QCOMPARE(memoryText(0.0, 1.5 * 1048576.0, 0), QString("CPU:0.0% | Memory: 2M (0.00%)"));
+    QCOMPARE(memoryText(12.0, 2.5 * 1048576.0, 80), QString("CPU:12.0% | Memory: 2M (80.00%)"));
+
+    struct FakeProcess : ProcessHandle {
+        double share = 10;
+        double cpu_percent() override { return 1.0; }
+        double rss() override { return 1048576.0; }
+        double memory_percent() override { return share; }
+    };
+    Orvane w(false);
+    auto *p = new FakeProcess;
+    w.pid.reset(p);
+    w.updatemem();
+    QCOMPARE(w.statusbar->memlabel->text(), QString("CPU:1.0% | Memory: 1M (10.00%)"));
+    p->share = 79.99;
+    w.updatemem();
+    QVERIFY(m_asker.asked.isEmpty());
+    p->share = 80.0;
+    w.updatemem();
+    w.updatemem();
+    QCOMPARE(m_asker.asked.size(), 1);
+    QVERIFY(m_asker.asked[0].startsWith("memory waring|"));
+    // A real reading of this process.
+    ProcessHandle real;
+    QVERIFY(real.rss() > 0);
+    QVERIFY(real.memory_percent() > 0 && real.memory_percent() < 100);
+}
+
+void OrvaneTest::splashIgnoresTheMouse()
+{
+    registerStyleResources();
+    QMovie movie(":/splash/splash.gif");
+    SplashPanel splash(&movie);
+    splash.show();
+    QVERIFY(splash.windowFlags() & Qt::WindowStaysOnTopHint);
+    QCOMPARE(splash.font().pointSize(), 14);
+    QVERIFY(splash.font().bold());
+    QTRY_VERIFY(!splash.pixmap().isNull());
+    QCOMPARE(splash.pixmap().toImage(), movie.currentPixmap().toImage());
+    QTest::mouseClick(&splash, Qt::LeftButton);
+    QTest::mouseDClick(&splash, Qt::LeftButton);
+    QVERIFY(splash.isVisible());
+}
+
+// With ORVANE_SHOTS=<folder>, writes the main window in every theme and window style and the
+// About dialog as PNG files there, to be looked at.
+void OrvaneTest::screenshotsWhenAsked()
+{
+    const QString out = qEnvironmentVariable("ORVANE_SHOTS");
+    if (out.isEmpty())
+        QSKIP("ORVANE_SHOTS is not set");
+    for (bool frameless : {false, true}) {
+        Orvane w(frameless);
+        w.pid = std::make_unique<ProcessHandle>();
+        w.createNewTable();
+        w.createNewTable();
+        w.expandall();
+        w.updatemem();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        for (const QString &theme : {"lightblue", "light", "dark"}) {
+            w.theme->style = theme;
+            w.update_theme_event();
+            QTest::qWait(50);
+            w.grab().save(QStringLiteral("%1/main_%2_%3.png")
+                              .arg(out, theme, frameless ? "frameless" : "plain"));
+        }
+        if (frameless) {
+            w.about();
+            QVERIFY(w.aboutpanel);
+            QTest::qWait(50);
+            w.aboutpanel->grab().save(out + "/about.png");
+            QCOMPARE(w.aboutpanel->findChild<QTextBrowser *>("textBrowser")
+                         ->palette()
+                         .color(QPalette::Text),
+                     QColor(0, 0, 0)); // readable on its light grey in the dark theme too
+            w._toChinese();
+            w.theme->style = "lightblue";
+            w.update_theme_event();
+            w.grab().save(out + "/main_lightblue_chinese.png");
+            w._toEnglish();
+        }
+    }
+}
+
+// With ORVANE_E2E_PROJECT=<file>, builds a project through the controller's own roads (a new
+// folder, a workbook file dropped on it, "Save Project") for the run of the real program.
+void OrvaneTest::writesAProjectForTheEndToEndRun()
+{
+    const QString target = qEnvironmentVariable("ORVANE_E2E_PROJECT");
+    if (target.isEmpty())
+        QSKIP("ORVANE_E2E_PROJECT is not set");
+    const std::string book = m_dir.filePath("E2EBook.orvtb").toStdString();
+    {
+        ORVModel source("0.1.0");
+        source.projectInit();
+        source.updateviewfolder(std::string("Folder1"), std::string("Table"));
+        source.addnewTable();
+        source.saveorvtable(book, "Folder1", "Table",
+                            source.project().at("Folder1").Table.keys().front());
+    }
+    Orvane w(false);
+    const QString folder = w.addnewFolder();
+    w.treeWidget_PE->setCurrentItem(w.treeEntry(folder)->subtree.at("Table"));
+    w.dragloadfilewntrance({QString::fromStdString(book)});
+    m_asker.saveName = target;
+    QVERIFY(w.saveproject());
+    QVERIFY(QFile::exists(target));
+}
+
+int main(int argc, char **argv)
+{
+    return orvane::test::runInTemporaryHome<OrvaneTest>(argc, argv);
+}
+
+#include "orvanegui_test.moc"

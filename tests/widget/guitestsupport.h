@@ -1,0 +1,74 @@
+#pragma once
+
+// Test doubles shared by the window tests: an asker that answers from a script and records
+// every question, and a stand-in item window of the document area.
+#include "lib/value/value.h"
+#include "widget/basewidget/asker.h"
+#include "widget/itemwindow.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+
+#include <optional>
+
+namespace orvane::test {
+
+struct ScriptedAsker : gui::Asker {
+    QList<QMessageBox::StandardButton> answers; // taken in order; Ok when empty
+    QStringList asked;                          // "title|text" of every message
+    QString saveName, openName, folderName;
+    QStringList openNames;
+    QString itemName = QStringLiteral("ggplot");
+
+    QMessageBox::StandardButton message(QWidget *, QMessageBox::Icon, const QString &title,
+                                        const QString &text, QMessageBox::StandardButtons) override
+    {
+        asked << title + "|" + text;
+        return answers.isEmpty() ? QMessageBox::Ok : answers.takeFirst();
+    }
+    QString saveFile(QWidget *, const QString &, const QString &, const QString &) override
+    {
+        return saveName;
+    }
+    QString openFile(QWidget *, const QString &, const QString &, const QString &) override
+    {
+        return openName;
+    }
+    QStringList openFiles(QWidget *, const QString &, const QString &, const QString &) override
+    {
+        return openNames;
+    }
+    QString folder(QWidget *, const QString &, const QString &) override { return folderName; }
+    std::optional<QString> item(QWidget *, const QString &, const QString &, const QStringList &,
+                                int, bool) override
+    {
+        return itemName;
+    }
+};
+
+class FakeItemWindow : public QWidget, public gui::ItemWindow {
+public:
+    FakeItemWindow(QString type, const std::string &folder, const std::string &part)
+        : m_type(std::move(type))
+    {
+        info.set("rootitem", Value(folder));
+        info.set("childitem", Value(part));
+    }
+    QString widgettype() const override { return m_type; }
+    QString m_type;
+};
+
+// Runs the QtTest object T with HOME on a temporary folder, so that the settings files the
+// windows read and write are the test's own.
+template <class T> int runInTemporaryHome(int argc, char **argv)
+{
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    QApplication app(argc, argv);
+    T test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+} // namespace orvane::test
