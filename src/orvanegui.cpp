@@ -547,7 +547,7 @@ void Orvane::loadproject(const QString &given)
     std::string fileVersion;
     try {
         fileVersion = orvmodel->loadproject(
-            s(fnload), [this](const std::string &folder, const std::string &) {
+            s(fnload), [this](const std::string &folder, h5::HDFStore &) {
                 qCDebug(lcOrvane,
                         "figures of %s stay in the file: the figure windows are not built yet",
                         folder.c_str());
