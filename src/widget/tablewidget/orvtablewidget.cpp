@@ -305,9 +305,9 @@ void ORVTableWidget::createtoolbaraction()
         {"actionAscending", "Ascending", toolbar, [this] { sortbycolumn(true); }, nullptr},
         {"actionDescending", "Descending", toolbar, [this] { sortbycolumn(false); }, nullptr},
         {"actionTranscope", "Transpose", toolbar, [this] { transcope(); }, nullptr},
-        {"actionDeleteRows", "Delete Rows", toolbar, [this] { deleteRows(); }, nullptr},
-        {"actionDeleteColumns", "Delete Columns", toolbar, [this] { deleteColumns(); }, nullptr},
-        {"actionDeleteNanRows", "Delete NaN Rows", toolbar, [this] { deletenanrows(); }, nullptr},
+        {"actionDelRows", "Delete Rows", toolbar, [this] { deleteRows(); }, nullptr},
+        {"actionDelCols", "Delete Columns", toolbar, [this] { deleteColumns(); }, nullptr},
+        {"actionDropNanRows", "Drop NaN Rows", toolbar, [this] { deletenanrows(); }, nullptr},
         {"actionCopy", "Copy", toolbar, [this] { copydata(); }, "Ctrl+C"},
         {"actionPaste", "Paste", toolbar, [this] { pastedata(); }, "Ctrl+V"},
         {"actionRowQuery", "Row Query", toolbar_eval, [this] { rowquery(); }, nullptr},
@@ -508,11 +508,8 @@ void ORVTableWidget::deletenanrows()
 void ORVTableWidget::deleteColumns()
 {
     std::vector<int64_t> cols = htview->selectedCols();
-    if (cols.empty())
-        if (const auto rect = tb->selectedrect())
-            for (int c = (*rect)[1]; c <= (*rect)[3]; ++c)
-                cols.push_back(c);
-    if (cols.empty())
+    // A sheet keeps at least one column.
+    if (cols.empty() || int64_t(data->viewdf()->colcount()) - int64_t(cols.size()) <= 0)
         return;
     std::sort(cols.begin(), cols.end());
     pushCommand(new DeleteColumnscommand(this, cols));

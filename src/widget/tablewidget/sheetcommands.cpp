@@ -185,7 +185,7 @@ void Edittablevaluecommand::undo()
 
 Updatesheetnamecommand::Updatesheetnamecommand(SheetTable *table, std::string oldname,
                                                std::string newname)
-    : SheetCommand(table, QStringLiteral("Edit SheetName")), oldname(std::move(oldname)),
+    : SheetCommand(table, QStringLiteral("sheet rename")), oldname(std::move(oldname)),
       newname(std::move(newname))
 {
 }
@@ -338,33 +338,33 @@ Transcopecommand::Transcopecommand(SheetTable *table)
 }
 
 DeleteRowscommand::DeleteRowscommand(SheetTable *table, std::vector<int64_t> rows)
-    : SheetCopyCommand(table, QStringLiteral("Delete Rows"),
+    : SheetCopyCommand(table, QStringLiteral("Delete rows"),
                        [rows = std::move(rows)](OrvArray &s) { return s.removeRows(rows); })
 {
 }
 
 Deletenanrowscommand::Deletenanrowscommand(SheetTable *table)
-    : SheetCopyCommand(table, QStringLiteral("Delete NaN Rows"),
+    : SheetCopyCommand(table, QStringLiteral("Drop NaN rows"),
                        [](OrvArray &s) { return s.deletenanrows(); })
 {
 }
 
 DeleteColumnscommand::DeleteColumnscommand(SheetTable *table, std::vector<int64_t> columns)
     : SheetCopyCommand(
-          table, QStringLiteral("Delete Columns"),
+          table, QStringLiteral("Delete columns"),
           [columns = std::move(columns)](OrvArray &s) { return s.removeColumns(columns); })
 {
 }
 
 Dataevalcommand::Dataevalcommand(SheetTable *table, std::string exper)
-    : SheetCopyCommand(table, QStringLiteral("Column Eval"),
+    : SheetCopyCommand(table, QStringLiteral("Data Eval"),
                        [exper = std::move(exper)](OrvArray &s) { return s.dataeval(exper); })
 {
 }
 
 Renamecolumnscommand::Renamecolumnscommand(SheetTable *table, std::string index, std::string prefix,
                                            std::string suffix)
-    : SheetCopyCommand(table, QStringLiteral("Rename Columns"),
+    : SheetCopyCommand(table, QStringLiteral("Reset Names"),
                        [=](OrvArray &s) { return s.renamecolumns(index, prefix, suffix); })
 {
 }
@@ -380,9 +380,33 @@ Seekreplacecommand::Seekreplacecommand(SheetTable *table, ValueDict parm)
 
 InsertColumncommand::InsertColumncommand(SheetTable *table, int64_t column,
                                          std::optional<std::string> name)
-    : SheetCopyCommand(table, QStringLiteral("Insert Column"), [=](OrvArray &s) {
+    : SheetCopyCommand(table, QStringLiteral("Insert columns"), [=](OrvArray &s) {
           const InsertResult r = s.insertColumn(column, name);
           return OpResult{r.ok, r.message};
+      })
+{
+}
+
+SplitColumncommand::SplitColumncommand(SheetTable *table, int64_t colindex, std::string expr)
+    : SheetCopyCommand(table, QStringLiteral("Insert columns"), [=](OrvArray &s) {
+          const PositionsResult r = s.splitcolumn(colindex, expr);
+          return OpResult{r.ok, r.message};
+      })
+{
+}
+
+Movecolumncommand::Movecolumncommand(SheetTable *table, std::vector<std::string> newcolndex)
+    : SheetCopyCommand(
+          table, QStringLiteral("Move columns"),
+          [newcolndex = std::move(newcolndex)](OrvArray &s) { return s.columndrag(newcolndex); })
+{
+}
+
+Setaslabelcommand::Setaslabelcommand(SheetTable *table, std::vector<std::string> keys,
+                                     std::string label)
+    : SheetCopyCommand(table, QStringLiteral("Update Label"), [=](OrvArray &s) {
+          s.setxylabel(keys, label);
+          return OpResult{true};
       })
 {
 }
@@ -436,7 +460,7 @@ Pastecommand::Pastecommand(SheetTable *table, Frame newdf, bool combine)
 // --- Deletesheetcommand
 
 Deletesheetcommand::Deletesheetcommand(SheetTable *table, std::string name)
-    : SheetCommand(table, QStringLiteral("Delete Sheet")), name(std::move(name))
+    : SheetCommand(table, QStringLiteral("delete sheet")), name(std::move(name))
 {
 }
 
@@ -495,28 +519,51 @@ void ResultSheetCommand::undo()
 }
 
 Rowquerycommand::Rowquerycommand(SheetTable *table, std::string exper)
-    : ResultSheetCommand(table, QStringLiteral("Row Query"),
+    : ResultSheetCommand(table, QStringLiteral("Date query"),
                          [exper = std::move(exper)](OrvTbModel &b) { return b.rowquery(exper); })
 {
 }
 
 ValueCountcommand::ValueCountcommand(SheetTable *table, int64_t colindex)
-    : ResultSheetCommand(table, QStringLiteral("Value Counts"),
+    : ResultSheetCommand(table, QStringLiteral("Value Count"),
                          [colindex](OrvTbModel &b) { return b.valuecounts(colindex); })
 {
 }
 
 Pivotcommand::Pivotcommand(SheetTable *table, Value values, Value index, Value columns,
                            Value aggfunc)
-    : ResultSheetCommand(table, QStringLiteral("Pivot Table"), [=](OrvTbModel &b) {
+    : ResultSheetCommand(table, QStringLiteral("Pivot"), [=](OrvTbModel &b) {
           return b.pivottable(values, index, columns, aggfunc);
+      })
+{
+}
+
+UnPivotcommand::UnPivotcommand(SheetTable *table, ValueList id_vars,
+                               std::optional<ValueList> value_vars, Value var_name,
+                               Value value_name)
+    : ResultSheetCommand(table, QStringLiteral("UnPivot"), [=](OrvTbModel &b) {
+          return b.unpivottable(id_vars, value_vars, var_name, value_name);
+      })
+{
+}
+
+TimeSumcommand::TimeSumcommand(SheetTable *table, double value)
+    : ResultSheetCommand(table, QStringLiteral("timesum"),
+                         [value](OrvTbModel &b) { return b.mergetime(value); })
+{
+}
+
+copysheet::copysheet(SheetTable *table)
+    : ResultSheetCommand(table, QStringLiteral("copy sheet"), [](OrvTbModel &b) {
+          OrvArrayPtr copy = b.viewdf()->deepCopy();
+          return b.addsheet(std::nullopt, std::move(copy));
       })
 {
 }
 
 AddEmptysheetcommand::AddEmptysheetcommand(SheetTable *table, std::optional<std::string> name,
                                            int64_t cols, int64_t rows)
-    : ResultSheetCommand(table, QStringLiteral("Add Sheet"),
+    : ResultSheetCommand(table, QStringLiteral("new sheet"),
                          [=](OrvTbModel &b) { return b.addnewsheet(name, cols, rows); })
 {
 }

@@ -170,6 +170,20 @@ public:
     InsertColumncommand(SheetTable *table, int64_t column, std::optional<std::string> name);
 };
 
+class SplitColumncommand : public SheetCopyCommand {
+public:
+    SplitColumncommand(SheetTable *table, int64_t colindex, std::string expr);
+};
+class Movecolumncommand : public SheetCopyCommand {
+public:
+    // `newcolndex`: the column letters in their new order.
+    Movecolumncommand(SheetTable *table, std::vector<std::string> newcolndex);
+};
+class Setaslabelcommand : public SheetCopyCommand {
+public:
+    Setaslabelcommand(SheetTable *table, std::vector<std::string> keys, std::string label);
+};
+
 // Pastes a block whose row labels and column letters name the target cells. A block that
 // reaches outside the sheet without `combine`, or text into a number, bool or date column,
 // is refused before anything is written.
@@ -216,6 +230,20 @@ public:
 class Pivotcommand : public ResultSheetCommand {
 public:
     Pivotcommand(SheetTable *table, Value values, Value index, Value columns, Value aggfunc);
+};
+class UnPivotcommand : public ResultSheetCommand {
+public:
+    UnPivotcommand(SheetTable *table, ValueList id_vars, std::optional<ValueList> value_vars,
+                   Value var_name, Value value_name);
+};
+class TimeSumcommand : public ResultSheetCommand {
+public:
+    TimeSumcommand(SheetTable *table, double value);
+};
+// A deep copy of the viewed sheet under the next free name.
+class copysheet : public ResultSheetCommand {
+public:
+    explicit copysheet(SheetTable *table);
 };
 class AddEmptysheetcommand : public ResultSheetCommand {
 public:

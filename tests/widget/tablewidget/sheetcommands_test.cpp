@@ -179,7 +179,7 @@ void SheetCommandsTest::failingCommandsAreNeverKept()
     stack.push(new Sortbycolumncommand(&t, {"Q"}, true));
     QCOMPARE(stack.count(), 1);
     QCOMPARE(t.failures.size(), 4);
-    QVERIFY(t.failures[0].startsWith("Column Eval: "));
+    QVERIFY(t.failures[0].startsWith("Data Eval: "));
     QCOMPARE(t.book->datalist(), (std::vector<std::string>{"Sheet1", "Other"}));
     QCOMPARE(t.book->viewdata().iat(0, 0), Value(4.0));
     stack.undo(); // the one kept edit: the sheet is as at the start
@@ -263,6 +263,11 @@ void SheetCommandsTest::copyingCommandsRoundTrip()
         {"evaluate", [](SheetTable *t) { return new Dataevalcommand(t, "D = A * 2"); }},
         {"rename", [](SheetTable *t) { return new Renamecolumnscommand(t, "number", "c", ""); }},
         {"insert", [](SheetTable *t) { return new InsertColumncommand(t, 1, std::string("z")); }},
+        {"move",
+         [](SheetTable *t) {
+             return new Movecolumncommand(t, {"C", "A", "B"});
+         }},
+        {"label", [](SheetTable *t) { return new Setaslabelcommand(t, {"A"}, "X"); }},
     };
     for (const auto &[what, make] : makers) {
         FakeTable t(bookOf(mixed()));
@@ -330,6 +335,15 @@ void SheetCommandsTest::resultSheetsAndSheetDeletionUndo()
     // Qt drops the undone query on any push; the failed one is not kept either.
     QCOMPARE(stack.count(), 0);
 
+    // Copies and reshapes land in new sheets that undo takes away again.
+    for (QUndoCommand *c : std::initializer_list<QUndoCommand *>{
+             new copysheet(&t), new UnPivotcommand(&t, {}, std::nullopt, Value(), "value")}) {
+        t.book->updateViewsheet("Sheet1");
+        stack.push(c);
+        QCOMPARE(t.book->size(), size_t(2));
+        stack.undo();
+        QCOMPARE(t.book->datalist(), std::vector<std::string>{"Sheet1"});
+    }
     stack.push(new AddEmptysheetcommand(&t, std::string("extra"), 3, 5));
     QCOMPARE(t.book->at("extra")->shape(), std::make_pair(size_t(5), size_t(3)));
     const OrvArrayPtr sheet1 = t.book->at("Sheet1");
