@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -627,6 +628,15 @@ void ORVTableWidget::pastedata()
     }
     // The sheet never grows by a paste: a block reaching past it is refused by the command.
     pushCommand(new Pastecommand(this, blockFromText(text, row, col), false));
+}
+
+void ORVTableWidget::closeEvent(QCloseEvent *event)
+{
+    guarded(this, "Close sheet window", [&] {
+        if (closeSignal)
+            closeSignal(info, windowTitle());
+    });
+    QWidget::closeEvent(event);
 }
 
 void ORVTableWidget::showlog()

@@ -125,6 +125,9 @@ public:
     void showlog();
     void clearlog();
 
+    // The project item this window shows ("rootitem", "childitem", "itemname").
+    void setinfo(const ValueDict &newinfo) { info = newinfo; }
+
     // Pushes `command`; a failed one is reported by the command and never kept.
     void pushCommand(SheetCommand *command);
 
@@ -151,6 +154,10 @@ public:
     QTextBrowser *preview;
     QHash<QString, QAction *> actioncontainer;
     ValueDict tag;
+
+protected:
+    // Tells the holder (closeSignal) with the item info and the title, then closes.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void createtoolbaraction();

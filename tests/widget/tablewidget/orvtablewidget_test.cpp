@@ -149,6 +149,16 @@ void OrvTableWidgetTest::pagesFollowTheScrollBar()
     w.scrolltotop();
     QCOMPARE(w.tbmodel().currentgroup, int64_t(0));
     QCOMPARE(w.sheetinfolabel->text(), QString("Rows: 1200, Columns:2"));
+
+    QCOMPARE(w.widgettype(), QString("Table"));
+    w.setinfo({{"rootitem", Value("p")}, {"childitem", Value("t")}, {"itemname", Value("s")}});
+    w.setWindowTitle("s");
+    QString closedAs;
+    w.closeSignal = [&](const ValueDict &info, const QString &title) {
+        closedAs = QString::fromStdString(info.at("childitem").text()) + "/" + title;
+    };
+    w.close();
+    QCOMPARE(closedAs, QString("t/s"));
 }
 
 void OrvTableWidgetTest::copiedBlockPastesIntoAnotherSheet()
