@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -249,6 +250,17 @@ ORVTableWidget::ORVTableWidget(OrvTbModel *data, QWidget *parent)
                 guarded(this, "Rename sheet", [&] { editsheetname(o, n); });
             });
 
+    htview->setObjectName("headertableview");
+    for (QWidget *view : {static_cast<QWidget *>(htview), static_cast<QWidget *>(tb),
+                          static_cast<QWidget *>(sheetlistview)})
+        view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(htview, &QWidget::customContextMenuRequested, this,
+            [this] { guarded(this, "Menu", [&] { allmenu(true); }); });
+    connect(tb, &QWidget::customContextMenuRequested, this,
+            [this] { guarded(this, "Menu", [&] { allmenu(false); }); });
+    connect(sheetlistview, &QWidget::customContextMenuRequested, this,
+            [this] { guarded(this, "Menu", [&] { listviewmenu(); }); });
+
     connectPaging(true);
     connect(horizontalScrollBar, &QScrollBar::valueChanged, htview->horizontalScrollBar(),
             &QScrollBar::setValue);
@@ -305,18 +317,22 @@ void ORVTableWidget::createtoolbaraction()
     const std::vector<Row> rows{
         {"actionAscending", "Ascending", toolbar, [this] { sortbycolumn(true); }, nullptr},
         {"actionDescending", "Descending", toolbar, [this] { sortbycolumn(false); }, nullptr},
-        {"actionTranscope", "Transpose", toolbar, [this] { transcope(); }, nullptr},
-        {"actionDelRows", "Delete Rows", toolbar, [this] { deleteRows(); }, nullptr},
-        {"actionDelCols", "Delete Columns", toolbar, [this] { deleteColumns(); }, nullptr},
-        {"actionDropNanRows", "Drop NaN Rows", toolbar, [this] { deletenanrows(); }, nullptr},
-        {"actionCopy", "Copy", toolbar, [this] { copydata(); }, "Ctrl+C"},
-        {"actionPaste", "Paste", toolbar, [this] { pastedata(); }, "Ctrl+V"},
+        {"actioninsertcol", "NewCol", toolbar, [this] { insertColumn(); }, nullptr},
+        {"actionDelCols", "DelCols", toolbar, [this] { deleteColumns(); }, nullptr},
+        {"actionDelRows", "DelRows", toolbar, [this] { deleteRows(); }, nullptr},
+        {"actionDropNanRows", "DropNanRows", toolbar, [this] { deletenanrows(); }, nullptr},
+        {"actionCopydata", "CopyData", toolbar, [this] { copydata(); }, "Ctrl+C"},
+        {"actionPastedata", "Patse", toolbar, [this] { pastedata(); }, "Ctrl+V"},
+        {"actiontranscope", "transcope", toolbar, [this] { transcope(); }, nullptr},
+        {"actionrenamecolumns", "renamecolumns", toolbar_eval, [this] { renamecolumns(); },
+         nullptr},
         {"actionRowQuery", "Row Query", toolbar_eval, [this] { rowquery(); }, nullptr},
         {"actionTop", "Top", toolbar_sheet, [this] { scrolltotop(); }, nullptr},
         {"actionBottom", "Bottom", toolbar_sheet, [this] { scrolltobottom(); }, nullptr},
         {"actionClearLog", "Clear Log", toolbar_sheet, [this] { clearlog(); }, nullptr},
-        {"actionAddSheet", "Add Sheet", toolbar2, [this] { addsheet(); }, nullptr},
-        {"actionDeleteSheet", "Delete Sheet", toolbar2, [this] { deletesheet(); }, nullptr},
+        {"actioncopysheet", "copy sheet", toolbar_sheet, [this] { copysheetcommand(); }, nullptr},
+        {"actionAddSheet", "NewSheet", toolbar2, [this] { addsheet(); }, nullptr},
+        {"actionDelSheet", "DelSheet", toolbar2, [this] { deletesheet(); }, nullptr},
     };
     for (const Row &r : rows) {
         auto *action = new ORVAction(this);
@@ -637,6 +653,135 @@ void ORVTableWidget::closeEvent(QCloseEvent *event)
             closeSignal(info, windowTitle());
     });
     QWidget::closeEvent(event);
+}
+
+void ORVTableWidget::setaslabel(const QString &label)
+{
+    const auto cols = htview->selectedCols();
+    if (cols.empty())
+        return;
+    const auto letters = data->columns();
+    std::vector<std::string> keys;
+    for (int64_t c : cols)
+        keys.push_back(letters.at(size_t(c)));
+    pushCommand(new Setaslabelcommand(this, keys, label.toStdString()));
+}
+
+void ORVTableWidget::settypeas(const QString &newtype)
+{
+    const auto cols = htview->selectedCols();
+    if (cols.empty())
+        return;
+    const auto letters = data->columns();
+    std::vector<std::string> names;
+    for (int64_t c : cols)
+        names.push_back(letters.at(size_t(c)));
+    pushCommand(new Settypeascommand(this, names, cols, newtype.toStdString()));
+}
+
+void ORVTableWidget::copysheetcommand()
+{
+    pushCommand(new copysheet(this));
+}
+
+void ORVTableWidget::insertColumn()
+{
+    const auto cols = htview->selectedCols();
+    const int64_t at = cols.empty() ? int64_t(data->viewdf()->colcount())
+                                    : *std::min_element(cols.begin(), cols.end());
+    pushCommand(new InsertColumncommand(this, at, std::nullopt));
+}
+
+void ORVTableWidget::renamecolumns()
+{
+    pushCommand(new Renamecolumnscommand(this, "number", "newCol", ""));
+}
+
+ORVMenu *ORVTableWidget::buildGridMenu(bool headerGrid)
+{
+    delete contextMenu;
+    contextMenu = new ORVMenu(this);
+    auto addAll = [&](std::initializer_list<const char *> names) {
+        for (const char *n : names)
+            contextMenu->addAction(actioncontainer.value(n));
+    };
+    if (headerGrid) {
+        struct Sub {
+            const char *obname, *title;
+            std::vector<std::pair<const char *, const char *>> rows;
+            bool labels;
+        };
+        const std::vector<Sub> subs{
+            {"menuSetlabel",
+             "Set Label As",
+             {{"actionsetasX", "X"},
+              {"actionsetasY", "Y"},
+              {"actionsetasZ", "Z"},
+              {"actionsetasyerr", "yerr"},
+              {"actionsetasxerr", "xerr"},
+              {"actionsetascolor", "color"},
+              {"actionsetassize", "size"},
+              {"actionsetaslabel", "label"},
+              {"actionsetasweights", "weights"}},
+             true},
+            {"menuSettype",
+             "Set Type As",
+             {{"actionsettypeobject", "object"},
+              {"actionsettypeint", "int64"},
+              {"actionsettypefloat", "float64"},
+              {"actionsettypetime", "datetime64"},
+              {"actionsettypebool", "bool"}},
+             false},
+        };
+        for (const Sub &sub : subs) {
+            auto *menu = new ORVMenu(contextMenu);
+            menu->setObjectName(sub.obname);
+            menu->setTitle(tr(sub.title));
+            for (const auto &[obname, text] : sub.rows) {
+                auto *action = new ORVAction(menu);
+                action->setObjectName(obname);
+                // Type names stay untranslated: the caption is the value applied.
+                const QString caption = sub.labels ? tr(text) : QString(text);
+                action->setText(caption);
+                action->setToolTip(caption);
+                const bool labels = sub.labels;
+                const QString value = text;
+                connect(action, &QAction::triggered, this, [this, labels, value] {
+                    guarded(this, value, [&] { labels ? setaslabel(value) : settypeas(value); });
+                });
+                menu->addAction(action);
+            }
+            contextMenu->addMenu(menu);
+        }
+        addAll({"actionAscending", "actionDescending", "actioninsertcol", "actionDelCols",
+                "actionCopydata", "actionrenamecolumns", "actionDelRows", "actionDropNanRows",
+                "actionPastedata", "actiontranscope"});
+    } else {
+        addAll({"actionCopydata", "actionDelRows", "actionDropNanRows", "actionPastedata",
+                "actiontranscope"});
+    }
+    return contextMenu;
+}
+
+ORVMenu *ORVTableWidget::buildSheetMenu()
+{
+    delete contextMenu;
+    contextMenu = new ORVMenu(sheetlistview);
+    contextMenu->addAction(actioncontainer.value("actionAddSheet"));
+    if (sheetlistview->datalist().size() > 1)
+        contextMenu->addAction(actioncontainer.value("actionDelSheet"));
+    contextMenu->addAction(actioncontainer.value("actioncopysheet"));
+    return contextMenu;
+}
+
+void ORVTableWidget::allmenu(bool headerGrid)
+{
+    buildGridMenu(headerGrid)->exec(QCursor::pos());
+}
+
+void ORVTableWidget::listviewmenu()
+{
+    buildSheetMenu()->exec(QCursor::pos());
 }
 
 void ORVTableWidget::showlog()

@@ -23,6 +23,10 @@ class QTabWidget;
 class QTextBrowser;
 class QUndoStack;
 
+namespace orvane::gui {
+class ORVMenu;
+}
+
 namespace Ui {
 class Gridsheet;
 }
@@ -122,6 +126,17 @@ public:
     void rowquery();
     void copydata();
     void pastedata();
+    void setaslabel(const QString &label);
+    void settypeas(const QString &newtype);
+    void copysheetcommand();
+    void insertColumn();
+    void renamecolumns();
+    // The grid menu (header grid: with the label and type sub-menus) and the sheet-tab menu;
+    // built anew on each request, run at the cursor by allmenu / listviewmenu.
+    ORVMenu *buildGridMenu(bool headerGrid);
+    ORVMenu *buildSheetMenu();
+    void allmenu(bool headerGrid);
+    void listviewmenu();
     void showlog();
     void clearlog();
 
@@ -153,6 +168,7 @@ public:
     MyListview *sheetlistview;
     QTextBrowser *preview;
     QHash<QString, QAction *> actioncontainer;
+    ORVMenu *contextMenu = nullptr;
     ValueDict tag;
 
 protected:

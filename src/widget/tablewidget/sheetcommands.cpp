@@ -411,6 +411,23 @@ Setaslabelcommand::Setaslabelcommand(SheetTable *table, std::vector<std::string>
 {
 }
 
+Settypeascommand::Settypeascommand(SheetTable *table, std::vector<std::string> columnname,
+                                   std::vector<int64_t> columnindex, std::string newtype)
+    : SheetCopyCommand(
+          table, QStringLiteral("Update Type"),
+          [columnname = std::move(columnname), newtype](OrvArray &s) {
+              std::string failed;
+              for (const std::string &letter : columnname)
+                  if (!s.updatetype(letter, newtype).ok)
+                      failed += (failed.empty() ? "" : ", ") + letter;
+              if (failed.empty())
+                  return OpResult{true};
+              return OpResult{false, "cannot convert column " + failed + " to " + newtype};
+          })
+{
+    (void)columnindex; // the letters name the columns; positions are kept by the caller
+}
+
 // --- Pastecommand
 
 std::string Pastecommand::refusal(const OrvArray &sheet, const Frame &block, bool combine)

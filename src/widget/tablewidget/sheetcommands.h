@@ -184,6 +184,13 @@ public:
     Setaslabelcommand(SheetTable *table, std::vector<std::string> keys, std::string label);
 };
 
+// Converts the listed columns to one type: all of them or, when one fails, none.
+class Settypeascommand : public SheetCopyCommand {
+public:
+    Settypeascommand(SheetTable *table, std::vector<std::string> columnname,
+                     std::vector<int64_t> columnindex, std::string newtype);
+};
+
 // Pastes a block whose row labels and column letters name the target cells. A block that
 // reaches outside the sheet without `combine`, or text into a number, bool or date column,
 // is refused before anything is written.

@@ -3,12 +3,14 @@
 // pastes into another sheet and a block that does not fit is refused with a message.
 #include "sheettestsupport.h"
 #include "widget/basewidget/asker.h"
+#include "widget/basewidget/orvqtwidget.h"
 #include "widget/tablewidget/orvtablewidget.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTest>
 #include <QUndoStack>
@@ -82,6 +84,7 @@ private slots:
     void editsRenameAndQueryUndoToTheOpenedWorkbook();
     void pagesFollowTheScrollBar();
     void copiedBlockPastesIntoAnotherSheet();
+    void menusOfferTheirEntriesAndApplyTypes();
 
 private:
     FakeAsker m_asker;
@@ -172,12 +175,12 @@ void OrvTableWidgetTest::copiedBlockPastesIntoAnotherSheet()
             QItemSelectionModel::Select);
     };
     select(2, 0, 3, 1);
-    w.actioncontainer["actionCopy"]->trigger();
+    w.actioncontainer["actionCopydata"]->trigger();
     QCOMPARE(QApplication::clipboard()->text(), QString("2.0\t20.0\n3.0\t30.0\n"));
 
     w.setselect(1);
     select(0, 0, 0, 0);
-    w.actioncontainer["actionPaste"]->trigger();
+    w.actioncontainer["actionPastedata"]->trigger();
     const Frame &pasted = book->at("Sheet2")->data();
     QCOMPARE(pasted.iat(0, 0), Value(2.0));
     QCOMPARE(pasted.iat(1, 1), Value(30.0));
@@ -188,15 +191,60 @@ void OrvTableWidgetTest::copiedBlockPastesIntoAnotherSheet()
     const OrvArrayPtr before = book->at("Sheet2")->deepCopy();
     select(2, 0, 2, 0);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("failed"));
-    w.actioncontainer["actionPaste"]->trigger();
+    w.actioncontainer["actionPastedata"]->trigger();
     QCOMPARE(m_asker.messages.size(), 1);
     QVERIFY(m_asker.messages[0].contains("row 3 is outside the sheet"));
     QVERIFY(sameFrames(book->at("Sheet2")->data(), before->data()));
     QCOMPARE(w.undoStack->count(), 1);
     QApplication::clipboard()->setText("x\n");
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("failed"));
-    w.actioncontainer["actionPaste"]->trigger();
+    w.actioncontainer["actionPastedata"]->trigger();
     QVERIFY(m_asker.messages.back().contains("text cannot be pasted into the float64 column A"));
+}
+
+void OrvTableWidgetTest::menusOfferTheirEntriesAndApplyTypes()
+{
+    auto book = std::make_unique<OrvTbModel>();
+    book->addsheet(std::string("Sheet1"), std::make_shared<OrvArray>(numbers(3)));
+    ORVTableWidget w(book.get());
+    auto texts = [](QMenu *m) {
+        QStringList t;
+        for (QAction *a : m->actions())
+            t << (a->menu() ? a->menu()->title() : a->text());
+        return t;
+    };
+    QCOMPARE(texts(w.buildSheetMenu()), QStringList({"NewSheet", "copy sheet"}));
+    QCOMPARE(texts(w.buildGridMenu(false)),
+             QStringList({"CopyData", "DelRows", "DropNanRows", "Patse", "transcope"}));
+    ORVMenu *menu = w.buildGridMenu(true);
+    QCOMPARE(texts(menu).mid(0, 3), QStringList({"Set Label As", "Set Type As", "Ascending"}));
+    QMenu *types = menu->actions()[1]->menu();
+    QCOMPARE(texts(types), QStringList({"object", "int64", "float64", "datetime64", "bool"}));
+
+    // Both columns to int64, as one step; a column that cannot convert undoes them all.
+    auto selectBoth = [&] {
+        w.htview->selectColumn(0);
+        w.htview->selectionModel()->select(w.htview->model()->index(0, 1),
+                                           QItemSelectionModel::Select |
+                                               QItemSelectionModel::Columns);
+    };
+    selectBoth();
+    types->actions()[1]->trigger();
+    QCOMPARE(book->viewdf()->dtypes(), (std::vector<std::string>{"int64", "int64"}));
+    w.undoStack->undo();
+    QCOMPARE(book->viewdf()->dtypes(), (std::vector<std::string>{"float64", "float64"}));
+    book->viewdata().setIat(1, 1, Value(std::nan("")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("failed"));
+    selectBoth(); // a reset of the grids clears the selection
+    types->actions()[1]->trigger();
+    QCOMPARE(book->viewdf()->dtypes(), (std::vector<std::string>{"float64", "float64"}));
+    QCOMPARE(m_asker.messages.size(), 1);
+    QVERIFY2(m_asker.messages.back().contains("cannot convert column B to int64"),
+             qPrintable(m_asker.messages.join("; ")));
+    QCOMPARE(w.undoStack->count(), 0);
+    QCOMPARE(texts(w.buildSheetMenu()), QStringList({"NewSheet", "copy sheet"}));
+    w.actioncontainer["actioncopysheet"]->trigger();
+    QCOMPARE(texts(w.buildSheetMenu()), QStringList({"NewSheet", "DelSheet", "copy sheet"}));
 }
 
 QTEST_MAIN(OrvTableWidgetTest)
