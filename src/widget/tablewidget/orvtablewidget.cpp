@@ -30,7 +30,8 @@ using frame::Frame;
 
 namespace {
 
-QString tr(const char *text)
+// Every caption of the window is translated in the context "ORVTableWidget".
+QString trWindow(const char *text)
 {
     return QCoreApplication::translate("ORVTableWidget", text);
 }
@@ -163,9 +164,9 @@ ORVTableWidget::ORVTableWidget(OrvTbModel *data, QWidget *parent)
         bar->setMinimumHeight(40);
         bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     }
-    tabtool->addTab(toolbar, tr("Data"));
-    tabtool->addTab(toolbar_eval, tr("Eval"));
-    tabtool->addTab(toolbar_sheet, tr("Sheet"));
+    tabtool->addTab(toolbar, trWindow("Data"));
+    tabtool->addTab(toolbar_eval, trWindow("Eval"));
+    tabtool->addTab(toolbar_sheet, trWindow("Sheet"));
     sheetinfolabel = new QLabel;
     tabtool->setCornerWidget(sheetinfolabel, Qt::TopRightCorner);
     tabtool->setMaximumHeight(90);
@@ -277,10 +278,10 @@ ORVTableWidget::ORVTableWidget(OrvTbModel *data, QWidget *parent)
 
     undoStack = new QUndoStack(this);
     undoStack->setUndoLimit(10);
-    auto *undo = undoStack->createUndoAction(this, tr("Undo"));
+    auto *undo = undoStack->createUndoAction(this, trWindow("Undo"));
     undo->setShortcut(QKeySequence("Ctrl+Z"));
     undo->setObjectName("actionUndo");
-    auto *redo = undoStack->createRedoAction(this, tr("Redo"));
+    auto *redo = undoStack->createRedoAction(this, trWindow("Redo"));
     redo->setShortcut(QKeySequence("Ctrl+Shift+Z"));
     redo->setObjectName("actionRedo");
     auto *redobar = new QToolBar;
@@ -337,13 +338,13 @@ void ORVTableWidget::createtoolbaraction()
     for (const Row &r : rows) {
         auto *action = new ORVAction(this);
         action->setObjectName(r.obname);
-        action->setText(tr(r.text));
-        action->setToolTip(tr(r.text));
+        action->setText(trWindow(r.text));
+        action->setToolTip(trWindow(r.text));
         if (r.shortcut) {
             action->setShortcut(QKeySequence(r.shortcut));
             action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         }
-        const QString what = tr(r.text);
+        const QString what = trWindow(r.text);
         connect(action, &QAction::triggered, this,
                 [this, what, cb = r.callback] { guarded(this, what, cb); });
         r.bar->addAction(action);
@@ -546,7 +547,8 @@ void ORVTableWidget::deletesheet()
 
 void ORVTableWidget::rowquery()
 {
-    const auto exper = asker().item(this, tr("Row Query"), tr("Query expression"), {}, 0, true);
+    const auto exper =
+        asker().item(this, trWindow("Row Query"), trWindow("Query expression"), {}, 0, true);
     if (!exper || exper->trimmed().isEmpty())
         return;
     pushCommand(new Rowquerycommand(this, exper->toStdString()));
@@ -736,12 +738,12 @@ ORVMenu *ORVTableWidget::buildGridMenu(bool headerGrid)
         for (const Sub &sub : subs) {
             auto *menu = new ORVMenu(contextMenu);
             menu->setObjectName(sub.obname);
-            menu->setTitle(tr(sub.title));
+            menu->setTitle(trWindow(sub.title));
             for (const auto &[obname, text] : sub.rows) {
                 auto *action = new ORVAction(menu);
                 action->setObjectName(obname);
                 // Type names stay untranslated: the caption is the value applied.
-                const QString caption = sub.labels ? tr(text) : QString(text);
+                const QString caption = sub.labels ? trWindow(text) : QString(text);
                 action->setText(caption);
                 action->setToolTip(caption);
                 const bool labels = sub.labels;
