@@ -328,6 +328,7 @@ void ORVTableWidget::createtoolbaraction()
         {"actionrenamecolumns", "renamecolumns", toolbar_eval, [this] { renamecolumns(); },
          nullptr},
         {"actionRowQuery", "Row Query", toolbar_eval, [this] { rowquery(); }, nullptr},
+        {"actionValuecount", "Value Count", toolbar_eval, [this] { valuecount(); }, nullptr},
         {"actionTop", "Top", toolbar_sheet, [this] { scrolltotop(); }, nullptr},
         {"actionBottom", "Bottom", toolbar_sheet, [this] { scrolltobottom(); }, nullptr},
         {"actionClearLog", "Clear Log", toolbar_sheet, [this] { clearlog(); }, nullptr},
@@ -679,6 +680,14 @@ void ORVTableWidget::settypeas(const QString &newtype)
     for (int64_t c : cols)
         names.push_back(letters.at(size_t(c)));
     pushCommand(new Settypeascommand(this, names, cols, newtype.toStdString()));
+}
+
+void ORVTableWidget::valuecount()
+{
+    const auto cols = htview->selectedCols();
+    if (cols.empty())
+        return;
+    pushCommand(new ValueCountcommand(this, cols.front()));
 }
 
 void ORVTableWidget::copysheetcommand()

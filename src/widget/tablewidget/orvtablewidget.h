@@ -129,6 +129,7 @@ public:
     void setaslabel(const QString &label);
     void settypeas(const QString &newtype);
     void copysheetcommand();
+    void valuecount();
     void insertColumn();
     void renamecolumns();
     // The grid menu (header grid: with the label and type sub-menus) and the sheet-tab menu;

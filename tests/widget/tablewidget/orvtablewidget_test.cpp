@@ -243,6 +243,12 @@ void OrvTableWidgetTest::menusOfferTheirEntriesAndApplyTypes()
              qPrintable(m_asker.messages.join("; ")));
     QCOMPARE(w.undoStack->count(), 0);
     QCOMPARE(texts(w.buildSheetMenu()), QStringList({"NewSheet", "copy sheet"}));
+    w.htview->selectColumn(0);
+    w.actioncontainer["actionValuecount"]->trigger(); // counts land in a sheet of their own
+    QCOMPARE(book->size(), size_t(2));
+    QCOMPARE(book->viewdf()->rowcount(), size_t(3));
+    w.undoStack->undo();
+    QCOMPARE(book->size(), size_t(1));
     w.actioncontainer["actioncopysheet"]->trigger();
     QCOMPARE(texts(w.buildSheetMenu()), QStringList({"NewSheet", "DelSheet", "copy sheet"}));
 }
