@@ -1,0 +1,90 @@
+// The sheet window on a long workbook (default 1e7 rows x 17 float64 columns): opening to the
+// first page drawn, a page change and a scroll step as frames, and the sort command with its
+// undo on the whole sheet, with the peak memory. Ours only: no reference program shows this.
+// Frames are timed as the grid rendered to an image (grab), which paints every visible cell.
+// Usage: bench_spreadsheet [rows]
+#include "support/benchsupport.h"
+#include "widget/tablewidget/orvtablewidget.h"
+
+#include <QApplication>
+#include <QScrollBar>
+#include <QUndoStack>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+
+using namespace orvane;
+using namespace orvane::gui;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double since(Clock::time_point t0)
+{
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const size_t rows = argc > 1 ? size_t(std::strtod(argv[1], nullptr)) : size_t(1e7);
+    constexpr size_t cols = 17;
+
+    std::mt19937_64 rng(7);
+    std::normal_distribution<double> normal;
+    std::vector<std::pair<Value, frame::Column>> columns;
+    for (size_t c = 0; c < cols; ++c) {
+        std::vector<double> v(rows);
+        for (auto &x : v)
+            x = normal(rng);
+        columns.emplace_back(Value("c" + std::to_string(c)), frame::Column::float64(std::move(v)));
+    }
+    OrvTbModel book;
+    book.addsheet(std::string("Sheet1"),
+                  std::make_shared<OrvArray>(frame::Frame::fromColumns(std::move(columns))));
+    const std::string size = std::to_string(rows) + "x" + std::to_string(cols);
+
+    auto t0 = Clock::now();
+    auto window = std::make_unique<ORVTableWidget>(&book);
+    window->resize(1400, 900);
+    window->show();
+    (void)window->tb->viewport()->grab();
+    bench::report("open " + size + " to first page", since(t0), std::nullopt);
+
+    QScrollBar *bar = window->verticalScrollBar;
+    const int pages = 20;
+    t0 = Clock::now();
+    for (int i = 0; i < pages; ++i) {
+        bar->setValue(bar->maximum()); // past the bottom: next page
+        (void)window->tb->viewport()->grab();
+    }
+    bench::report("page change (per frame)", since(t0) / pages, std::nullopt,
+                  "page " + std::to_string(window->tbmodel().currentgroup));
+
+    const int steps = 100;
+    t0 = Clock::now();
+    for (int i = 1; i <= steps; ++i) {
+        bar->setValue(1 + i % std::max(1, bar->maximum() - 2));
+        (void)window->tb->viewport()->grab();
+    }
+    bench::report("scroll step (per frame)", since(t0) / steps, std::nullopt);
+
+    window->htview->selectColumn(0);
+    t0 = Clock::now();
+    window->sortbycolumn(true);
+    const double sortSeconds = since(t0);
+    bench::report("sort command", sortSeconds, std::nullopt,
+                  "peak " + std::to_string(int(bench::peakRssMiB())) + " MiB");
+    t0 = Clock::now();
+    window->undoStack->undo();
+    bench::report("sort undo", since(t0), std::nullopt,
+                  "peak " + std::to_string(int(bench::peakRssMiB())) + " MiB");
+    window.reset();
+    return 0;
+}

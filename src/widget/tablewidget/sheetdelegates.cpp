@@ -1,0 +1,428 @@
+#include "widget/tablewidget/sheetdelegates.h"
+
+#include "lib/value/format.h"
+#include "widget/tablewidget/frametablemodel.h"
+
+#include <QIntValidator>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+
+#include <charconv>
+#include <cmath>
+#include <stdexcept>
+
+Q_LOGGING_CATEGORY(lcSheetdelegates, "orvane.widget.tablewidget.sheetdelegates")
+
+namespace orvane::gui {
+
+namespace {
+
+const char *floatPattern = "[-+]?(([0-9]*[.]?[0-9]+([e][-+]?[0-9]+)?)|(inf)|(nan))";
+
+bool sameValue(const Value &a, const Value &b)
+{
+    if (a.isNumber() && b.isNumber()) {
+        const double x = a.toDouble(), y = b.toDouble();
+        // An untouched missing number is no change, although NaN equals nothing.
+        if (std::isnan(x) && std::isnan(y))
+            return true;
+        return a.equalsNumerically(b);
+    }
+    return a == b;
+}
+
+void fillCell(QPainter *painter, const QRect &rect, const QBrush &brush)
+{
+    painter->save();
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(brush);
+    painter->drawRect(rect);
+    painter->restore();
+}
+
+} // namespace
+
+std::optional<double> parseFloatText(const QString &text)
+{
+    // Python's float(): surrounding blanks allowed, the forms below, any letter case.
+    static const QRegularExpression form(
+        R"(^[-+]?(([0-9]+[.]?[0-9]*|[.][0-9]+)(e[-+]?[0-9]+)?|inf|infinity|nan)$)",
+        QRegularExpression::CaseInsensitiveOption);
+    const QString t = text.trimmed();
+    if (!form.match(t).hasMatch())
+        return std::nullopt;
+    std::string s = t.toStdString();
+    bool negative = false;
+    size_t start = 0;
+    if (s[0] == '+' || s[0] == '-') {
+        negative = s[0] == '-';
+        start = 1;
+    }
+    double v = 0;
+    const char *first = s.data() + start, *last = s.data() + s.size();
+    const auto [end, ec] = std::from_chars(first, last, v);
+    if (ec == std::errc::result_out_of_range) // Python rounds to 0 or inf; so does strtod
+        v = std::strtod(std::string(first, last).c_str(), nullptr);
+    else if (ec != std::errc() || end != last)
+        return std::nullopt;
+    return negative ? -v : v;
+}
+
+std::optional<int64_t> parseIntText(const QString &text)
+{
+    std::string s = text.trimmed().toStdString();
+    size_t start = s.empty() || (s[0] != '+' && s[0] != '-') ? 0 : 1;
+    if (start == s.size())
+        return std::nullopt;
+    int64_t v = 0;
+    const bool negative = s[0] == '-';
+    const char *first = s.data() + start, *last = s.data() + s.size();
+    if (!std::isdigit(static_cast<unsigned char>(*first)))
+        return std::nullopt;
+    const auto [end, ec] = std::from_chars(first, last, v);
+    if (ec != std::errc() || end != last)
+        return std::nullopt;
+    return negative ? -v : v;
+}
+
+// --- EditDelegate
+
+EditDelegate::EditDelegate(QObject *parent) : QItemDelegate(parent) {}
+
+QString EditDelegate::cellText(const Value &value, bool missing, const std::string &type)
+{
+    if (missing || (value.isText() && value.text().empty()))
+        return {};
+    if (type == "float64" && value.isNumber())
+        return QString::fromStdString(formatValue(Value(value.toDouble()), ".4f"));
+    if (type == "int64" && value.isNumber())
+        return QString::number(value.isFloat() ? qlonglong(std::trunc(value.toDouble()))
+                                               : qlonglong(value.toInt()));
+    if (type == "bool")
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    return textForm(value);
+}
+
+void EditDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                         const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return;
+    const auto *grid = qobject_cast<const Frametablemodel *>(index.model());
+    if (!grid)
+        return QItemDelegate::paint(painter, option, index);
+    QStyleOptionViewItem opt(option);
+    opt.displayAlignment = Qt::AlignVCenter | Qt::AlignHCenter;
+    try {
+        const bool missing = grid->pageCellMissing(index.row(), index.column());
+        const Value value = grid->pageCell(index.row(), index.column());
+        if (missing)
+            fillCell(painter, opt.rect, QBrush(Qt::gray));
+        else if (value.isText() && value.text().empty())
+            fillCell(painter, opt.rect, QBrush(QColor("#D2B48C")));
+        const auto types = grid->model->dtypes();
+        const QString text = cellText(value, missing, types.at(size_t(index.column())));
+        drawDisplay(painter, opt, opt.rect, text);
+        drawFocus(painter, opt, opt.rect);
+    } catch (const std::exception &e) {
+        qCWarning(lcSheetdelegates) << "cannot paint cell:" << e.what();
+    }
+}
+
+QWidget *EditDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                                    const QModelIndex &index) const
+{
+    getter = nullptr;
+    try {
+        const auto *grid = qobject_cast<const Frametablemodel *>(index.model());
+        if (!grid)
+            throw std::logic_error("the data grid's model is no page model");
+        const std::string type = grid->model->dtypes().at(size_t(index.column()));
+        QWidget *editor = nullptr;
+        TypedEditor *typed = nullptr;
+        auto make = [&](auto *e) {
+            editor = e;
+            typed = e;
+        };
+        if (type == "int64")
+            make(new IntEditer(parent));
+        else if (type == "float64")
+            make(new FloatEditer(parent));
+        else if (type == "bool")
+            make(new BoolEditer(parent));
+        else if (type == "category") {
+            const auto &col = grid->viewdf()->data().columnAt(size_t(index.column()));
+            make(new CategoryEditer(col.categories().values(), parent));
+        } else
+            make(new ObjectEditer(parent));
+        getter = [typed] { return typed->getvalue(); };
+        return editor;
+    } catch (const std::exception &e) {
+        qCWarning(lcSheetdelegates) << e.what();
+        return QItemDelegate::createEditor(parent, option, index);
+    }
+}
+
+void EditDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    auto *typed = dynamic_cast<TypedEditor *>(editor);
+    const auto *grid = qobject_cast<const Frametablemodel *>(index.model());
+    if (!typed || !grid)
+        return QItemDelegate::setEditorData(editor, index);
+    try {
+        oldvalue = grid->pageCell(index.row(), index.column());
+        const bool missing = grid->pageCellMissing(index.row(), index.column());
+        const std::string type = grid->model->dtypes().at(size_t(index.column()));
+        Value shown;
+        if (missing)
+            shown = Value("nan");
+        else if (type == "int64")
+            shown = oldvalue.isNumber() && std::isfinite(oldvalue.toDouble())
+                        ? Value(int64_t(std::trunc(oldvalue.toDouble())))
+                        : Value(0);
+        else if (type == "float64")
+            shown = oldvalue.isNumber() ? Value(oldvalue.toDouble()) : Value(0);
+        else if (type == "bool")
+            shown = Value(oldvalue.toBool());
+        else if (type == "category")
+            shown = oldvalue;
+        else
+            shown = Value(oldvalue.str());
+        typed->setvalue(shown);
+    } catch (const std::exception &e) {
+        qCWarning(lcSheetdelegates) << e.what();
+    }
+}
+
+void EditDelegate::setModelData(QWidget *editor, QAbstractItemModel *,
+                                const QModelIndex &index) const
+{
+    const auto *grid = qobject_cast<const Frametablemodel *>(index.model());
+    if (!getter || !grid || !dynamic_cast<TypedEditor *>(editor))
+        return;
+    const std::optional<Value> newvalue = getter();
+    if (!newvalue)
+        return;
+    if (sameValue(*newvalue, oldvalue))
+        return;
+    // A missing cell opens as the text "nan"; committing that text untouched is no edit.
+    if (grid->pageCellMissing(index.row(), index.column()) && newvalue->isText() &&
+        newvalue->text() == "nan")
+        return;
+    const auto [row, col] = grid->realindex(index.row(), index.column());
+    emit const_cast<EditDelegate *>(this)->editeredSignal(
+        SheetEdit{oldvalue, *newvalue, row, col, flag});
+}
+
+// --- HeaderviewDelegate
+
+HeaderviewDelegate::HeaderviewDelegate(QObject *parent) : QItemDelegate(parent) {}
+
+void HeaderviewDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                               const QModelIndex &index) const
+{
+    const auto *ht = qobject_cast<const HeadeTBModel *>(index.model());
+    if (!index.isValid() || !ht || size_t(index.column()) >= ht->columns.size())
+        return;
+    QStyleOptionViewItem opt(option);
+    opt.displayAlignment = Qt::AlignVCenter | Qt::AlignHCenter;
+    const int r = index.row();
+    QString text;
+    if (r == 0)
+        text = textForm(ht->htcell(0, index.column()));
+    else if (r == 1 || r == 2)
+        text = textForm(ht->htcell(r + 1, index.column()));
+    fillCell(painter, opt.rect, QBrush(QColor(r == 3 ? "#caa0ff" : "#946134")));
+    drawDisplay(painter, opt, opt.rect, text);
+    drawFocus(painter, opt, opt.rect);
+}
+
+QWidget *HeaderviewDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
+                                          const QModelIndex &index) const
+{
+    const int r = index.row();
+    if (r == 0 || r == 1 || r == 3) {
+        auto *line = new QLineEdit(parent);
+        getter = [line] { return line->text(); };
+        return line;
+    }
+    if (r == 2) {
+        auto *box = new QComboBox(parent);
+        box->addItems(datatype);
+        getter = [box] { return box->currentText(); };
+        return box;
+    }
+    getter = nullptr;
+    return nullptr;
+}
+
+void HeaderviewDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    const auto *ht = qobject_cast<const HeadeTBModel *>(index.model());
+    if (!ht)
+        return;
+    const int r = index.row(), c = index.column();
+    if (r == 3) {
+        if (auto *line = qobject_cast<QLineEdit *>(editor))
+            line->setText(QString());
+        return;
+    }
+    const int hrow = r == 0 ? 0 : r + 1;
+    oldvalue = ht->htcell(hrow, c);
+    valueindex = {hrow, c};
+    if (auto *line = qobject_cast<QLineEdit *>(editor))
+        line->setText(textForm(oldvalue));
+    else if (auto *box = qobject_cast<QComboBox *>(editor)) {
+        const int at =
+            oldvalue.isText() ? box->findText(QString::fromStdString(oldvalue.text())) : -1;
+        if (at >= 0)
+            box->setCurrentIndex(at);
+    }
+}
+
+void HeaderviewDelegate::setModelData(QWidget *, QAbstractItemModel *,
+                                      const QModelIndex &index) const
+{
+    const auto *ht = qobject_cast<const HeadeTBModel *>(index.model());
+    if (!getter || !ht)
+        return;
+    const QString value = getter();
+    const std::string text = value.toStdString();
+    const int r = index.row();
+    const QString old = textForm(oldvalue);
+    // Qt's setModelData is const; the signals are not.
+    auto *self = const_cast<HeaderviewDelegate *>(this);
+    if (r == 0) {
+        const auto names = ht->model->nameinfo();
+        if (std::find(names.begin(), names.end(), text) != names.end() || value == old ||
+            value.isEmpty()) {
+            qCWarning(lcSheetdelegates) << "This name is already existed or name is empty string";
+            return;
+        }
+        emit self->editeredSignal(
+            SheetEdit{oldvalue, Value(text), valueindex.first, valueindex.second, flag});
+    } else if (r == 2) {
+        if (value != old)
+            emit self->updatetypesignal(TypeChange{index.column(), old.toStdString(), text});
+    } else if (r == 3) {
+        emit self->funcsignal(FuncEdit{index.column(), text});
+    } else if (value != old) {
+        // An unchanged unit would push an undo step that does nothing.
+        emit self->editeredSignal(
+            SheetEdit{oldvalue, Value(text), valueindex.first, valueindex.second, flag});
+    }
+}
+
+// --- editors
+
+FloatEditer::FloatEditer(QWidget *parent) : QLineEdit(parent)
+{
+    setValidator(new QRegularExpressionValidator(QRegularExpression(floatPattern), this));
+}
+
+void FloatEditer::setvalue(const Value &value)
+{
+    setText(textForm(value));
+}
+
+std::optional<Value> FloatEditer::getvalue() const
+{
+    const auto v = parseFloatText(text());
+    return v ? std::optional<Value>(Value(*v)) : std::nullopt;
+}
+
+IntEditer::IntEditer(QWidget *parent) : QLineEdit(parent)
+{
+    setValidator(new QIntValidator(this));
+}
+
+void IntEditer::setvalue(const Value &value)
+{
+    setText(textForm(value));
+}
+
+std::optional<Value> IntEditer::getvalue() const
+{
+    const auto v = parseIntText(text());
+    return v ? std::optional<Value>(Value(*v)) : std::nullopt;
+}
+
+BoolEditer::BoolEditer(QWidget *parent) : QComboBox(parent)
+{
+    addItems({"False", "True"});
+}
+
+void BoolEditer::setvalue(const Value &value)
+{
+    if (value.isBool())
+        return setCurrentIndex(value.toBool() ? 1 : 0);
+    if (value.isInt() && (value.toInt() == 0 || value.toInt() == 1))
+        return setCurrentIndex(int(value.toInt()));
+    throw std::invalid_argument("a bool cell cannot show " + value.repr());
+}
+
+std::optional<Value> BoolEditer::getvalue() const
+{
+    return Value(currentIndex() != 0);
+}
+
+ObjectEditer::ObjectEditer(QWidget *parent) : QLineEdit(parent) {}
+
+void ObjectEditer::setvalue(const Value &value)
+{
+    if (!value.isText())
+        throw std::invalid_argument("a text cell cannot show " + value.repr());
+    setText(QString::fromStdString(value.text()));
+}
+
+std::optional<Value> ObjectEditer::getvalue() const
+{
+    return Value(text().toStdString());
+}
+
+CategoryEditer::CategoryEditer(ValueList categorys, QWidget *parent)
+    : QComboBox(parent), categorys(std::move(categorys))
+{
+    for (const Value &c : this->categorys)
+        addItem(textForm(c));
+}
+
+void CategoryEditer::setvalue(const Value &value)
+{
+    for (size_t i = 0; i < categorys.size(); ++i)
+        if (sameValue(categorys[i], value) && !(value.isFloat() && std::isnan(value.toDouble())))
+            return setCurrentIndex(int(i));
+    throw std::invalid_argument(value.repr() + " is not among the categories");
+}
+
+std::optional<Value> CategoryEditer::getvalue() const
+{
+    const int i = currentIndex();
+    if (i < 0 || size_t(i) >= categorys.size())
+        return std::nullopt;
+    return categorys[size_t(i)];
+}
+
+// --- ListDelegate
+
+ListDelegate::ListDelegate(QObject *parent) : QItemDelegate(parent) {}
+
+QWidget *ListDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
+                                    const QModelIndex &) const
+{
+    auto *line = new QLineEdit(parent);
+    line->setValidator(
+        new QRegularExpressionValidator(QRegularExpression("^[a-zA-Z_][a-zA-Z0-9_]*$"), line));
+    return line;
+}
+
+void ListDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    const auto *list = qobject_cast<const ListModel *>(index.model());
+    auto *line = qobject_cast<QLineEdit *>(editor);
+    if (list && line)
+        line->setText(QString::fromStdString(list->model->currentdataindex.value_or("")));
+}
+
+} // namespace orvane::gui

@@ -1,0 +1,374 @@
+// The sheet commands on an undo stack: each do / undo / redo leaves the sheet equal (data,
+// labels, header) to the state before or after; a failing command is never kept and leaves
+// the sheet as it was; undoing a sort gives back the earlier row order; the ten-step history.
+#include "sheettestsupport.h"
+#include "widget/tablewidget/frametablemodel.h"
+#include "widget/tablewidget/sheetcommands.h"
+
+#include <QTest>
+#include <QUndoStack>
+
+#include <cmath>
+#include <limits>
+
+using namespace orvane;
+using namespace orvane::gui;
+using frame::Column;
+using frame::Frame;
+using sheettest::bookOf;
+using sheettest::sameSheet;
+
+namespace {
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// The window as commands see it, without widgets.
+class FakeTable : public SheetTable {
+public:
+    explicit FakeTable(std::unique_ptr<OrvTbModel> b) : book(std::move(b)), model(book.get()) {}
+    Frametablemodel &tbmodel() override { return model; }
+    void setselect(int64_t i) override
+    {
+        book->updateViewsheet(book->datalist().at(size_t(i)));
+        model.currentgroup = 0;
+        v = h = 0;
+        ++selects;
+    }
+    void resetview() override { model.reset(); }
+    void reset() override { model.reset(); }
+    int vscrollvalue() const override { return v; }
+    int hscrollvalue() const override { return h; }
+    void setVscrollvalue(int value) override { v = value; }
+    void setHscrollvalue(int value) override { h = value; }
+    void commandFailed(const QString &what, const QString &why) override
+    {
+        failures << what + ": " + why;
+    }
+
+    std::unique_ptr<OrvTbModel> book;
+    Frametablemodel model;
+    int v = 0, h = 0, selects = 0;
+    QStringList failures;
+};
+
+Frame mixed()
+{
+    return Frame::fromColumns({{Value("x"), Column::float64({3, kNaN, 1, 2})},
+                               {Value("n"), Column::int64({30, 40, 10, 20})},
+                               {Value("t"), Column::object({"c", "d", "a", "b"})}});
+}
+
+#define QVERIFY_SAME(a, b) QVERIFY2(sameSheet(a, b), "sheets differ")
+
+} // namespace
+
+class SheetCommandsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void cellEditKeepsItsPage();
+    void cellEditThatWidensAColumnUndoesWhole();
+    void headerUnitEditUndoes();
+    void undoOfSortRestoresEarlierOrder();
+    void failingCommandsAreNeverKept();
+    void pasteRefusesBlocksThatDoNotFit();
+    void pasteAppliesAndUndoes();
+    void copyingCommandsRoundTrip();
+    void typeChangeKeepsOnlyItsColumn();
+    void undoBringsTheEditedSheetBack();
+    void resultSheetsAndSheetDeletionUndo();
+    void historyKeepsTenSteps();
+};
+
+void SheetCommandsTest::cellEditKeepsItsPage()
+{
+    std::vector<double> v(1800);
+    for (size_t i = 0; i < v.size(); ++i)
+        v[i] = double(i);
+    FakeTable t(bookOf(Frame::fromColumns({{Value("x"), Column::float64(v)}})));
+    const OrvArrayPtr before = t.book->viewdf()->deepCopy();
+    t.model.currentgroup = 3;
+    t.v = 120;
+    t.h = 4;
+    QUndoStack stack;
+    stack.push(new Edittablevaluecommand(&t, {Value(1519.0), Value(-1.0), 1519, 0, "data"}));
+    QCOMPARE(stack.count(), 1);
+    for (int round = 0; round < 2; ++round) {
+        QCOMPARE(t.book->viewdata().iat(1519, 0), Value(-1.0));
+        QCOMPARE(t.model.currentgroup, int64_t(3));
+        QCOMPARE(t.model.rowCount(), 300);
+        QCOMPARE(std::make_pair(t.v, t.h), std::make_pair(120, 4));
+        stack.undo();
+        QVERIFY_SAME(*t.book->viewdf(), *before);
+        QCOMPARE(t.model.currentgroup, int64_t(3));
+        stack.redo();
+    }
+}
+
+void SheetCommandsTest::cellEditThatWidensAColumnUndoesWhole()
+{
+    FakeTable t(bookOf(mixed()));
+    const OrvArrayPtr before = t.book->viewdf()->deepCopy();
+    QUndoStack stack;
+    stack.push(new Edittablevaluecommand(&t, {Value(40), Value(2.5), 1, 1, "data"}));
+    QCOMPARE(t.book->viewdata().columnAt(1).dtypeName(), std::string("float64"));
+    QCOMPARE(t.book->viewdf()->dtypes()[1], std::string("float64"));
+    stack.undo();
+    QVERIFY_SAME(*t.book->viewdf(), *before); // int64 again, header included
+    stack.redo();
+    QCOMPARE(t.book->viewdata().iat(1, 1), Value(2.5));
+}
+
+void SheetCommandsTest::headerUnitEditUndoes()
+{
+    FakeTable t(bookOf(mixed()));
+    t.book->viewdf()->setUnits(std::vector<std::string>{"", "pA", ""});
+    const OrvArrayPtr before = t.book->viewdf()->deepCopy();
+    QUndoStack stack;
+    stack.push(new Edittablevaluecommand(&t, {Value("pA"), Value("nA"), 2, 1, "info"}));
+    QCOMPARE(t.book->viewdf()->units()[1], std::string("nA"));
+    QCOMPARE(t.book->viewdf()->names(), before->names());
+    stack.undo();
+    QVERIFY_SAME(*t.book->viewdf(), *before);
+}
+
+void SheetCommandsTest::undoOfSortRestoresEarlierOrder()
+{
+    Frame f = mixed();
+    f.setIndex(frame::Index(std::vector<int64_t>{7, 5, 9, 1})); // labels that are no range
+    FakeTable t(bookOf(std::move(f)));
+    const OrvArrayPtr before = t.book->viewdf()->deepCopy();
+    t.h = 9;
+    QUndoStack stack;
+    stack.push(new Sortbycolumncommand(&t, {"A"}, true));
+    const Frame &sorted = t.book->viewdata();
+    QCOMPARE(sorted.iat(0, 0), Value(1.0));
+    QCOMPARE(sorted.iat(2, 0), Value(3.0));
+    QVERIFY(std::isnan(sorted.iat(3, 0).toDouble())); // missing last
+    QCOMPARE(sorted.index().at(0), Value(0));
+    QCOMPARE(t.h, 9);
+    const OrvArrayPtr after = t.book->viewdf()->deepCopy();
+    for (int round = 0; round < 2; ++round) {
+        stack.undo();
+        QVERIFY_SAME(*t.book->viewdf(), *before);
+        stack.redo();
+        QVERIFY_SAME(*t.book->viewdf(), *after);
+    }
+    // Two keys: ties of the first broken by the second, both descending.
+    FakeTable t2(bookOf(Frame::fromColumns(
+        {{Value("k"), Column::int64({1, 2, 1, 2})}, {Value("v"), Column::int64({1, 2, 3, 4})}})));
+    QUndoStack s2;
+    s2.push(new Sortbycolumncommand(&t2, {"A", "B"}, false));
+    QCOMPARE(t2.book->viewdata().columnAt(1).values(), (ValueList{4, 2, 3, 1}));
+}
+
+void SheetCommandsTest::failingCommandsAreNeverKept()
+{
+    FakeTable t(bookOf(mixed()));
+    t.book->addsheet(std::string("Other"), std::make_shared<OrvArray>(mixed()));
+    t.book->updateViewsheet("Sheet1");
+    const OrvArrayPtr before = t.book->viewdf()->deepCopy();
+    QUndoStack stack;
+    stack.push(new Edittablevaluecommand(&t, {Value(3.0), Value(4.0), 0, 0, "data"}));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("failed"));
+    stack.push(new Dataevalcommand(&t, "D = nosuchname * 2"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("failed"));
+    stack.push(new Updatesheetnamecommand(&t, "Sheet1", "Other"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("failed"));
+    stack.push(new Edittablevaluecommand(&t, {Value(1.0), Value(2.0), 99, 0, "data"}));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("failed"));
+    stack.push(new Sortbycolumncommand(&t, {"Q"}, true));
+    QCOMPARE(stack.count(), 1);
+    QCOMPARE(t.failures.size(), 4);
+    QVERIFY(t.failures[0].startsWith("Data Eval: "));
+    QCOMPARE(t.book->datalist(), (std::vector<std::string>{"Sheet1", "Other"}));
+    QCOMPARE(t.book->viewdata().iat(0, 0), Value(4.0));
+    stack.undo(); // the one kept edit: the sheet is as at the start
+    QVERIFY_SAME(*t.book->viewdf(), *before);
+}
+
+void SheetCommandsTest::pasteRefusesBlocksThatDoNotFit()
+{
+    FakeTable t(bookOf(mixed()));
+    const OrvArrayPtr before = t.book->viewdf()->deepCopy();
+    QUndoStack stack;
+    auto block = [](std::vector<std::string> letters, std::vector<int64_t> rows,
+                    std::vector<Column> cols) {
+        return Frame(std::move(cols), frame::Index::texts(letters), frame::Index(rows));
+    };
+    struct Case {
+        const char *what;
+        Frame f;
+        bool combine;
+        const char *why;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"rows past the end", block({"A"}, {3, 4}, {Column::float64({1, 2})}), false,
+                     "row 4 is outside the sheet"});
+    cases.push_back({"columns past the end", block({"D"}, {0}, {Column::float64({1})}), false,
+                     "column D is outside the sheet"});
+    cases.push_back({"text into numbers",
+                     block({"B", "C"}, {0}, {Column::float64({1}), Column::object({"z"})}), true,
+                     ""});
+    cases.push_back({"text into a float column", block({"A"}, {0}, {Column::object({"z"})}), true,
+                     "text cannot be pasted into the float64 column A"});
+    for (auto &c : cases) {
+        const int failures = int(t.failures.size());
+        if (*c.why)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("failed"));
+        stack.push(new Pastecommand(&t, c.f, c.combine));
+        if (*c.why) {
+            QCOMPARE(int(t.failures.size()), failures + 1);
+            QVERIFY2(t.failures.back().endsWith(c.why), c.what);
+            QVERIFY_SAME(*t.book->viewdf(), *before);
+        } else {
+            QCOMPARE(stack.count(), 1); // text into an object column is fine
+            stack.undo();
+            QVERIFY_SAME(*t.book->viewdf(), *before);
+        }
+    }
+}
+
+void SheetCommandsTest::pasteAppliesAndUndoes()
+{
+    FakeTable t(bookOf(mixed()));
+    const OrvArrayPtr before = t.book->viewdf()->deepCopy();
+    QUndoStack stack;
+    Frame grow({Column::float64({8, 9}), Column::float64({5, 6})}, frame::Index::texts({"C", "D"}),
+               frame::Index(std::vector<int64_t>{3, 4}));
+    // Text column C takes numbers as objects; D and row 4 are new.
+    grow.setColumnAt(0, Column::object({"p", "q"}));
+    stack.push(new Pastecommand(&t, grow, true));
+    QCOMPARE(stack.count(), 1);
+    QCOMPARE(t.book->viewdf()->shape(), std::make_pair(size_t(5), size_t(4)));
+    QCOMPARE(t.book->viewdata().iat(4, 3), Value(6.0));
+    QCOMPARE(t.book->viewdata().iat(0, 0), Value(3.0)); // outside the block: untouched
+    const OrvArrayPtr after = t.book->viewdf()->deepCopy();
+    stack.undo();
+    QVERIFY_SAME(*t.book->viewdf(), *before);
+    stack.redo();
+    QVERIFY_SAME(*t.book->viewdf(), *after);
+}
+
+void SheetCommandsTest::copyingCommandsRoundTrip()
+{
+    using Make = std::function<QUndoCommand *(SheetTable *)>;
+    const std::vector<std::pair<const char *, Make>> makers{
+        {"transpose", [](SheetTable *t) { return new Transcopecommand(t); }},
+        {"delete rows",
+         [](SheetTable *t) {
+             return new DeleteRowscommand(t, {0, 2});
+         }},
+        {"delete nan rows", [](SheetTable *t) { return new Deletenanrowscommand(t); }},
+        {"delete columns", [](SheetTable *t) { return new DeleteColumnscommand(t, {1}); }},
+        {"evaluate", [](SheetTable *t) { return new Dataevalcommand(t, "D = A * 2"); }},
+        {"rename", [](SheetTable *t) { return new Renamecolumnscommand(t, "number", "c", ""); }},
+        {"insert", [](SheetTable *t) { return new InsertColumncommand(t, 1, std::string("z")); }},
+        {"move",
+         [](SheetTable *t) {
+             return new Movecolumncommand(t, {"C", "A", "B"});
+         }},
+        {"label", [](SheetTable *t) { return new Setaslabelcommand(t, {"A"}, "X"); }},
+    };
+    for (const auto &[what, make] : makers) {
+        FakeTable t(bookOf(mixed()));
+        t.book->viewdf()->setUnits(std::vector<std::string>{"s", "pA", ""});
+        const OrvArrayPtr before = t.book->viewdf()->deepCopy();
+        QUndoStack stack;
+        stack.push(make(&t));
+        QVERIFY2(stack.count() == 1, what);
+        QVERIFY2(!sameSheet(*t.book->viewdf(), *before), what);
+        const OrvArrayPtr after = t.book->viewdf()->deepCopy();
+        for (int round = 0; round < 2; ++round) {
+            stack.undo();
+            QVERIFY2(sameSheet(*t.book->viewdf(), *before), what);
+            stack.redo();
+            QVERIFY2(sameSheet(*t.book->viewdf(), *after), what);
+        }
+    }
+}
+
+void SheetCommandsTest::typeChangeKeepsOnlyItsColumn()
+{
+    FakeTable t(bookOf(mixed()));
+    const OrvArrayPtr before = t.book->viewdf()->deepCopy();
+    QUndoStack stack;
+    stack.push(new Updatetypecommand(&t, {1, "int64", "float64"}));
+    QCOMPARE(t.book->viewdata().columnAt(1).dtypeName(), std::string("float64"));
+    QCOMPARE(t.book->viewdf()->dtypes()[1], std::string("float64"));
+    stack.undo();
+    QVERIFY_SAME(*t.book->viewdf(), *before);
+    // NaN cannot become int64: refused, nothing kept, nothing changed.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("failed"));
+    stack.push(new Updatetypecommand(&t, {0, "float64", "int64"}));
+    QCOMPARE(stack.count(), 0);
+    QVERIFY_SAME(*t.book->viewdf(), *before);
+}
+
+void SheetCommandsTest::undoBringsTheEditedSheetBack()
+{
+    FakeTable t(bookOf(mixed()));
+    t.book->addsheet(std::string("Other"), std::make_shared<OrvArray>(mixed()));
+    t.book->updateViewsheet("Sheet1");
+    const OrvArrayPtr other = t.book->at("Other")->deepCopy();
+    QUndoStack stack;
+    stack.push(new Edittablevaluecommand(&t, {Value("c"), Value("zz"), 0, 2, "data"}));
+    t.book->updateViewsheet("Other");
+    stack.undo();
+    QCOMPARE(*t.book->currentdataindex, std::string("Sheet1"));
+    QCOMPARE(t.book->viewdata().iat(0, 2), Value("c"));
+    QVERIFY_SAME(*t.book->at("Other"), *other);
+}
+
+void SheetCommandsTest::resultSheetsAndSheetDeletionUndo()
+{
+    FakeTable t(bookOf(mixed()));
+    QUndoStack stack;
+    stack.push(new Rowquerycommand(&t, "A > 1"));
+    QCOMPARE(stack.count(), 1);
+    QCOMPARE(t.book->size(), size_t(2));
+    const auto made = t.book->datalist()[1];
+    QCOMPARE(t.book->at(made)->rowcount(), size_t(2));
+    stack.undo();
+    QCOMPARE(t.book->datalist(), std::vector<std::string>{"Sheet1"});
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("failed"));
+    stack.push(new Rowquerycommand(&t, "A >"));
+    // Qt drops the undone query on any push; the failed one is not kept either.
+    QCOMPARE(stack.count(), 0);
+
+    // Copies and reshapes land in new sheets that undo takes away again.
+    for (QUndoCommand *c : std::initializer_list<QUndoCommand *>{
+             new copysheet(&t), new UnPivotcommand(&t, {}, std::nullopt, Value(), "value")}) {
+        t.book->updateViewsheet("Sheet1");
+        stack.push(c);
+        QCOMPARE(t.book->size(), size_t(2));
+        stack.undo();
+        QCOMPARE(t.book->datalist(), std::vector<std::string>{"Sheet1"});
+    }
+    stack.push(new AddEmptysheetcommand(&t, std::string("extra"), 3, 5));
+    QCOMPARE(t.book->at("extra")->shape(), std::make_pair(size_t(5), size_t(3)));
+    const OrvArrayPtr sheet1 = t.book->at("Sheet1");
+    t.book->updateViewsheet("Sheet1");
+    stack.push(new Deletesheetcommand(&t, "Sheet1"));
+    QVERIFY(!t.book->contains("Sheet1"));
+    stack.undo();
+    QCOMPARE(t.book->at("Sheet1"), sheet1); // the very sheet object, not a copy
+    stack.undo();
+    QVERIFY(!t.book->contains("extra"));
+}
+
+void SheetCommandsTest::historyKeepsTenSteps()
+{
+    FakeTable t(bookOf(Frame::fromColumns({{Value("x"), Column::float64({0})}})));
+    QUndoStack stack;
+    stack.setUndoLimit(10);
+    for (int i = 1; i <= 11; ++i)
+        stack.push(
+            new Edittablevaluecommand(&t, {Value(double(i - 1)), Value(double(i)), 0, 0, "data"}));
+    QCOMPARE(stack.count(), 10);
+    while (stack.canUndo())
+        stack.undo();
+    QCOMPARE(t.book->viewdata().iat(0, 0), Value(1.0)); // the first edit fell off
+}
+
+QTEST_MAIN(SheetCommandsTest)
+#include "sheetcommands_test.moc"

@@ -1,0 +1,531 @@
+// The sheet window's models and delegates: paging of the data grid, cell texts by declared
+// type, sheet-name and header-name checks, the typed editors' conversions, and which edits
+// leave as signals (unchanged ones, NaN included, leave nothing).
+#include "sheettestsupport.h"
+#include "widget/tablewidget/frametablemodel.h"
+#include "widget/tablewidget/sheetdelegates.h"
+
+#include <QColor>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+
+#include <cmath>
+#include <limits>
+
+using namespace orvane;
+using namespace orvane::gui;
+using frame::Column;
+using frame::Frame;
+using sheettest::bookOf;
+
+namespace {
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kInf = std::numeric_limits<double>::infinity();
+
+Frame rowsFrame(size_t n)
+{
+    std::vector<double> v(n);
+    for (size_t i = 0; i < n; ++i)
+        v[i] = double(i);
+    return Frame::fromColumns({{Value("x"), Column::float64(v)}});
+}
+
+// Columns: float64, int64, bool, object (with None and ""), category of 3, 1, 2.
+Frame typedFrame()
+{
+    return Frame::fromColumns(
+        {{Value("f"), Column::float64({1.23456, 2.5, -0.00001, kInf, kNaN})},
+         {Value("i"), Column::int64({7, -3, 0, 1, 2})},
+         {Value("b"), Column::boolean({1, 0, 1, 0, 1})},
+         {Value("o"), Column::object({"a", Value(), "", "d", "e"})},
+         {Value("c"), Column::category({0, 1, 2, -1, 0}, Column::int64({3, 1, 2}))}});
+}
+
+QString shown(const QAbstractItemModel &m, int r, int c, int role = Qt::DisplayRole)
+{
+    return m.data(m.index(r, c), role).toString();
+}
+
+} // namespace
+
+class SheetModelsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void pagesCutTheSheet_data();
+    void pagesCutTheSheet();
+    void secondPageMapsToSheetRows();
+    void cellTextsFollowTheDeclaredType();
+    void logSeededOnceAndResetsSignal();
+    void sheetRenamesChecked_data();
+    void sheetRenamesChecked();
+    void headerGridShowsNameUnitTypeAndRoles();
+    void headerSetDataChecks();
+    void floatTexts_data();
+    void floatTexts();
+    void editorsConvertValues();
+    void dataEditsLeaveOnlyWhenChanged();
+    void headerEditsLeaveAsTheirSignals();
+    void sheetNameEditorAdmitsIdentifiers();
+    void missingAndEmptyCellsPaintFilled();
+    void plainFrameModelShowsTheFrame();
+};
+
+void SheetModelsTest::pagesCutTheSheet_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("groups");
+    QTest::addColumn<int>("lastPageRows");
+    QTest::newRow("empty") << 0 << 0 << 0;
+    QTest::newRow("one page exactly") << 500 << 1 << 500;
+    QTest::newRow("one row over") << 501 << 2 << 1;
+    QTest::newRow("two full pages") << 1000 << 2 << 500;
+}
+
+void SheetModelsTest::pagesCutTheSheet()
+{
+    QFETCH(int, rows);
+    QFETCH(int, groups);
+    QFETCH(int, lastPageRows);
+    auto book = bookOf(rowsFrame(size_t(rows)));
+    Frametablemodel m(book.get());
+    QCOMPARE(m.groups(), groups);
+    QCOMPARE(m.rowCount(), std::min(rows, 500));
+    if (groups > 0) {
+        m.currentgroup = groups - 1;
+        m.reset();
+        QCOMPARE(m.rowCount(), lastPageRows);
+        QCOMPARE(int(m.maskview().rowCount()), lastPageRows);
+    }
+    // Past the last page of a long sheet nothing is shown rather than a wrong page.
+    if (rows > 500) {
+        m.currentgroup = groups;
+        QCOMPARE(m.rowCount(), 0);
+        QVERIFY(!m.fetchindex());
+    }
+}
+
+void SheetModelsTest::secondPageMapsToSheetRows()
+{
+    auto book = bookOf(rowsFrame(1500));
+    Frametablemodel m(book.get());
+    m.currentgroup = 1;
+    QCOMPARE(m.headerData(0, Qt::Vertical, Qt::DisplayRole).toLongLong(), 500LL);
+    QCOMPARE(m.headerData(499, Qt::Vertical, Qt::DisplayRole).toLongLong(), 999LL);
+    QCOMPARE(m.realindex(7, 3), std::make_pair(int64_t(507), int64_t(3)));
+    QCOMPARE(shown(m, 7, 0), QString("507.0000"));
+    QCOMPARE(m.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QString("A"));
+    QCOMPARE(m.rowindex().size(), size_t(500));
+}
+
+void SheetModelsTest::cellTextsFollowTheDeclaredType()
+{
+    auto book = bookOf(typedFrame());
+    Frametablemodel m(book.get());
+    QCOMPARE(m.columnCount(), 5);
+    const QStringList floats{"1.2346", "2.5000", "-0.0000", "inf", "Nan"};
+    for (int r = 0; r < 5; ++r)
+        QCOMPARE(shown(m, r, 0), floats[r]);
+    const QVariant seven = m.data(m.index(0, 1), Qt::EditRole);
+    QCOMPARE(seven.typeId(), QMetaType::LongLong);
+    QCOMPARE(seven.toLongLong(), 7LL);
+    QCOMPARE(m.data(m.index(0, 1), Qt::ToolTipRole).toLongLong(), 7LL);
+    QCOMPARE(shown(m, 0, 2), QString("True"));
+    QCOMPARE(shown(m, 1, 3), QString("Nan"));
+    QCOMPARE(shown(m, 2, 3), QString(""));
+    QCOMPARE(shown(m, 0, 4), QString("3"));
+    QCOMPARE(shown(m, 3, 4), QString("Nan"));
+    for (int role : {int(Qt::DecorationRole), int(Qt::TextAlignmentRole), int(Qt::FontRole),
+                     int(Qt::BackgroundRole)})
+        QVERIFY(!m.data(m.index(0, 0), role).isValid());
+    QVERIFY(!m.data(QModelIndex()).isValid());
+    QCOMPARE(m.flags(QModelIndex()), m.flags(m.index(0, 0)));
+    QVERIFY(m.flags(QModelIndex()) & Qt::ItemIsEditable);
+    QVERIFY(!m.setData(m.index(0, 0), 5.0, Qt::EditRole));
+    QCOMPARE(shown(m, 0, 0), QString("1.2346"));
+}
+
+void SheetModelsTest::logSeededOnceAndResetsSignal()
+{
+    auto book = bookOf(rowsFrame(3));
+    Frametablemodel m(book.get());
+    QCOMPARE(book->orvlog, std::string("## <center>Analysis report</center>\n"));
+    book->orvlog = "kept";
+    Frametablemodel again(book.get());
+    QCOMPARE(book->orvlog, std::string("kept"));
+
+    QList<QPair<QString, bool>> seen;
+    bool insideReset = false;
+    connect(&m, &QAbstractItemModel::modelAboutToBeReset, this, [&] { insideReset = true; });
+    connect(&m, &QAbstractItemModel::modelReset, this, [&] { insideReset = false; });
+    connect(&m, &Frametablemodel::viewdatachanged, this, [&](const QString &s, bool full) {
+        QVERIFY(insideReset);
+        seen.append({s, full});
+    });
+    m.reset();
+    m.resetview();
+    QCOMPARE(seen, (QList<QPair<QString, bool>>{{"Sheet1", true}, {"Sheet1", false}}));
+}
+
+void SheetModelsTest::sheetRenamesChecked_data()
+{
+    QTest::addColumn<QVariant>("name");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("warning");
+    const QString exists = "New Sheet Name is Exist!";
+    const QString form = "(None, empty, preffix with number) string is not supporting!";
+    QTest::newRow("unchanged") << QVariant("Sheet1") << false << exists;
+    QTest::newRow("other sheet's") << QVariant("Sheet2") << false << exists;
+    QTest::newRow("empty") << QVariant("") << false << form;
+    QTest::newRow("absent") << QVariant() << false << form;
+    QTest::newRow("leading digit") << QVariant("1abc") << false << form;
+    QTest::newRow("case differs") << QVariant("sheet1") << true << QString();
+    QTest::newRow("new") << QVariant("newsheet") << true << QString();
+}
+
+void SheetModelsTest::sheetRenamesChecked()
+{
+    QFETCH(QVariant, name);
+    QFETCH(bool, accepted);
+    QFETCH(QString, warning);
+    auto book = bookOf(rowsFrame(3));
+    book->addsheet(std::string("Sheet2"), std::make_shared<OrvArray>(rowsFrame(2)));
+    ListModel m(book.get());
+    QCOMPARE(m.rowCount(), 2);
+    QCOMPARE(shown(m, 1, 0), QString("Sheet2"));
+    QCOMPARE(shown(m, 1, 0, Qt::ToolTipRole), QString("Sheet2"));
+    QVERIFY(!m.data(m.index(1), Qt::EditRole).isValid());
+    QSignalSpy spy(&m, &ListModel::editsignal);
+    if (!warning.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, warning.toUtf8().constData());
+    // The role is not looked at: display commits run the same checks.
+    QCOMPARE(m.setData(m.index(0), name, Qt::DisplayRole), accepted);
+    QCOMPARE(spy.count(), accepted ? 1 : 0);
+    if (accepted) {
+        QCOMPARE(spy[0][0].toString(), QString("Sheet1"));
+        QCOMPARE(spy[0][1].toString(), name.toString());
+    }
+    QCOMPARE(shown(m, 0, 0), QString("Sheet1"));
+}
+
+void SheetModelsTest::headerGridShowsNameUnitTypeAndRoles()
+{
+    Frame f = Frame::fromColumns({{Value("Current"), Column::float64({1})},
+                                  {Value("t"), Column::float64({1})},
+                                  {Value("z"), Column::int64({1})}});
+    auto book = bookOf(std::move(f));
+    book->viewdf()->setXylabel(std::vector<std::string>{"X", "None", "Y"});
+    book->viewdf()->setUnits(std::vector<std::string>{"pA", "s", ""});
+    HeadeTBModel m(book.get());
+    QCOMPARE(m.rowCount(), 4);
+    QCOMPARE(m.columnCount(), 3);
+    QStringList titles;
+    for (int c = 0; c < 3; ++c)
+        titles << m.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    QCOMPARE(titles, QStringList({"A [X]", "B", "C [Y]"}));
+    for (int r = 0; r < 4; ++r)
+        QCOMPARE(m.headerData(r, Qt::Vertical, Qt::DisplayRole).toString(), m.rowindex[r]);
+    QCOMPARE(shown(m, 0, 0), QString("Current"));
+    QCOMPARE(shown(m, 1, 0), QString("pA"));
+    QCOMPARE(shown(m, 2, 0), QString("float64"));
+    QCOMPARE(shown(m, 3, 0), QString(""));
+    QCOMPARE(shown(m, 2, 2, Qt::EditRole), QString("int64"));
+    QCOMPARE(m.data(m.index(3, 1), Qt::BackgroundRole).value<QColor>(), QColor("#caa0ff"));
+    QCOMPARE(m.data(m.index(1, 1), Qt::BackgroundRole).value<QColor>(), QColor("#D2B48C"));
+    QCOMPARE(m.data(m.index(2, 2), Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
+    QCOMPARE(m.supportedDropActions(), Qt::MoveAction | Qt::CopyAction);
+
+    std::vector<std::pair<Value, Column>> wide;
+    for (int i = 0; i < 27; ++i)
+        wide.emplace_back(Value("c" + std::to_string(i)), Column::float64({0}));
+    auto book27 = bookOf(Frame::fromColumns(wide));
+    HeadeTBModel m27(book27.get());
+    QCOMPARE(m27.columnCount(), 27);
+    QCOMPARE(m27.headerData(25, Qt::Horizontal, Qt::DisplayRole).toString(), QString("Z"));
+    QCOMPARE(m27.headerData(26, Qt::Horizontal, Qt::DisplayRole).toString(), QString("AA"));
+}
+
+void SheetModelsTest::headerSetDataChecks()
+{
+    auto book = bookOf(Frame::fromColumns(
+        {{Value("a"), Column::float64({1})}, {Value("b"), Column::float64({1})}}));
+    HeadeTBModel m(book.get());
+    QSignalSpy spy(&m, &HeadeTBModel::datachanged);
+    QTest::ignoreMessage(QtWarningMsg,
+                         "',' or '+' is Internally reserved symbols of Unit and name!");
+    QVERIFY(!m.setData(m.index(1, 0), "p+A", Qt::EditRole));
+    QVERIFY(m.setData(m.index(1, 0), "", Qt::EditRole)); // unchanged unit
+    QTest::ignoreMessage(QtWarningMsg, "This name is already existed");
+    QVERIFY(!m.setData(m.index(0, 0), "b", Qt::EditRole));
+    QVERIFY(!m.setData(m.index(0, 0), "new", Qt::DisplayRole));
+    QCOMPARE(spy.count(), 0);
+    QVERIFY(m.setData(m.index(0, 0), "new", Qt::EditRole));
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy[0][0].toList(), (QVariantList{0, 0, "new"}));
+    // Nobody changed the workbook: the old name shows again.
+    QCOMPARE(shown(m, 0, 0), QString("a"));
+}
+
+void SheetModelsTest::floatTexts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("complete");
+    QTest::addColumn<double>("value"); // NaN here: getvalue fails (or is NaN for "nan")
+    QTest::newRow("exponent") << "6.02e23" << true << 6.02e23;
+    QTest::newRow("minus inf") << "-inf" << true << -kInf;
+    QTest::newRow("leading point") << ".5" << true << 0.5;
+    QTest::newRow("trailing point") << "5." << false << 5.0;
+    QTest::newRow("empty") << "" << false << kNaN;
+    QTest::newRow("lone sign") << "-" << false << kNaN;
+    QTest::newRow("lone point") << "." << false << kNaN;
+    QTest::newRow("open exponent") << "1e" << false << kNaN;
+    QTest::newRow("word start") << "in" << false << kNaN;
+}
+
+void SheetModelsTest::floatTexts()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, complete);
+    QFETCH(double, value);
+    FloatEditer e;
+    QString t = text;
+    int pos = 0;
+    QCOMPARE(e.validator()->validate(t, pos) == QValidator::Acceptable, complete);
+    e.setText(text);
+    const auto got = e.getvalue();
+    if (std::isnan(value))
+        QVERIFY(!got);
+    else
+        QCOMPARE(got->toDouble(), value);
+}
+
+void SheetModelsTest::editorsConvertValues()
+{
+    FloatEditer f;
+    const std::vector<std::pair<double, QString>> floatShown{
+        {0.1, "0.1"}, {5.0, "5.0"}, {1e16, "1e+16"}, {0.00001, "1e-05"}};
+    for (const auto &[v, s] : floatShown) {
+        f.setvalue(Value(v));
+        QCOMPARE(f.text(), s);
+    }
+    f.setvalue(Value("nan"));
+    QVERIFY(std::isnan(f.getvalue()->toDouble()));
+    QTest::keyClicks(&f, "6.02E");
+    QVERIFY(!f.text().contains('E')); // the capital E is refused
+
+    IntEditer i;
+    i.setvalue(Value(42));
+    QCOMPARE(i.text(), QString("42"));
+    QString big = "2147483648", max = "2147483647";
+    int pos = 0;
+    QCOMPARE(i.validator()->validate(max, pos), QValidator::Acceptable);
+    QVERIFY(i.validator()->validate(big, pos) != QValidator::Acceptable);
+    i.setText("+007");
+    QCOMPARE(i.getvalue()->toInt(), 7);
+    i.setText("");
+    QVERIFY(!i.getvalue());
+
+    BoolEditer b;
+    QCOMPARE(b.currentText(), QString("False"));
+    b.setvalue(Value(true));
+    QCOMPARE(b.currentText(), QString("True"));
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, b.setvalue(Value("nan")));
+    QCOMPARE(b.currentText(), QString("True"));
+    b.setCurrentIndex(0);
+    QCOMPARE(*b.getvalue(), Value(false));
+
+    ObjectEditer o;
+    o.setvalue(Value("  padded  "));
+    QCOMPARE(*o.getvalue(), Value("  padded  "));
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, o.setvalue(Value(3)));
+
+    CategoryEditer c({Value(3), Value(1), Value(2)});
+    QCOMPARE(c.count(), 3);
+    QCOMPARE(c.itemText(0), QString("3"));
+    c.setCurrentIndex(1);
+    QCOMPARE(*c.getvalue(), Value(1)); // the category itself, not its text
+    c.setvalue(Value(2));
+    QCOMPARE(c.currentIndex(), 2);
+    CategoryEditer ab({Value("a"), Value("b")});
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, ab.setvalue(Value("c")));
+    QCOMPARE(ab.currentText(), QString("a"));
+    CategoryEditer floats({Value(1.0), Value(2.5)});
+    QCOMPARE(floats.itemText(0), QString("1.0"));
+    CategoryEditer none(ValueList{});
+    QVERIFY(!none.getvalue());
+}
+
+void SheetModelsTest::dataEditsLeaveOnlyWhenChanged()
+{
+    std::vector<double> v(1500, 0.25);
+    v[1003] = kNaN;
+    auto book = bookOf(Frame::fromColumns({{Value("a"), Column::float64(v)},
+                                           {Value("b"), Column::float64(v)},
+                                           {Value("c"), Column::float64(v)}}));
+    Frametablemodel m(book.get());
+    m.currentgroup = 2;
+    EditDelegate d;
+    std::vector<SheetEdit> sent;
+    connect(&d, &EditDelegate::editeredSignal, this,
+            [&](const SheetEdit &e) { sent.push_back(e); });
+    QWidget parent;
+    auto edit = [&](int row, int col, const QString &typed) {
+        const QModelIndex idx = m.index(row, col);
+        std::unique_ptr<QWidget> editor(d.createEditor(&parent, {}, idx));
+        d.setEditorData(editor.get(), idx);
+        auto *line = qobject_cast<QLineEdit *>(editor.get());
+        const QString before = line->text();
+        if (!typed.isNull())
+            line->setText(typed);
+        d.setModelData(editor.get(), &m, idx);
+        return before;
+    };
+    QCOMPARE(edit(0, 0, QString()), QString("0.25"));
+    QCOMPARE(edit(3, 2, QString()), QString("nan"));
+    QVERIFY(sent.empty()); // an untouched value and an untouched NaN are no edits
+    edit(3, 2, "1.5");
+    QCOMPARE(sent.size(), size_t(1));
+    QCOMPARE(sent[0].row, int64_t(1003));
+    QCOMPARE(sent[0].col, int64_t(2));
+    QCOMPARE(sent[0].flag, std::string("data"));
+    QVERIFY(std::isnan(sent[0].oldvalue.toDouble()));
+    QCOMPARE(sent[0].newvalue, Value(1.5));
+    edit(0, 0, "1e"); // incomplete number: nothing leaves
+    QCOMPARE(sent.size(), size_t(1));
+    QCOMPARE(m.data(m.index(3, 2)).toString(), QString("Nan")); // delegates never write
+
+    // An int64 cell opens an integer editor, an unknown type the text editor.
+    auto tbook = bookOf(typedFrame());
+    Frametablemodel tm(tbook.get());
+    std::unique_ptr<QWidget> ie(d.createEditor(&parent, {}, tm.index(0, 1)));
+    QVERIFY(qobject_cast<IntEditer *>(ie.get()));
+    std::unique_ptr<QWidget> ce(d.createEditor(&parent, {}, tm.index(3, 4)));
+    QVERIFY(qobject_cast<CategoryEditer *>(ce.get()));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("not among the categories"));
+    d.setEditorData(ce.get(), tm.index(3, 4));
+    QCOMPARE(qobject_cast<QComboBox *>(ce.get())->currentText(), QString("3"));
+}
+
+void SheetModelsTest::headerEditsLeaveAsTheirSignals()
+{
+    auto book = bookOf(Frame::fromColumns(
+        {{Value("a"), Column::float64({1})}, {Value("b"), Column::float64({1})}}));
+    book->viewdf()->setUnits(std::vector<std::string>{"pA", ""});
+    OrvTbModel other;
+    HeadeTBModel m(book.get());
+    HeaderviewDelegate d;
+    std::vector<SheetEdit> edits;
+    std::vector<TypeChange> types;
+    std::vector<FuncEdit> funcs;
+    connect(&d, &HeaderviewDelegate::editeredSignal, this,
+            [&](const SheetEdit &e) { edits.push_back(e); });
+    connect(&d, &HeaderviewDelegate::updatetypesignal, this,
+            [&](const TypeChange &e) { types.push_back(e); });
+    connect(&d, &HeaderviewDelegate::funcsignal, this,
+            [&](const FuncEdit &e) { funcs.push_back(e); });
+    QWidget parent;
+    auto commit = [&](int row, int col, const QString &value) {
+        const QModelIndex idx = m.index(row, col);
+        std::unique_ptr<QWidget> editor(d.createEditor(&parent, {}, idx));
+        d.setEditorData(editor.get(), idx);
+        if (auto *line = qobject_cast<QLineEdit *>(editor.get())) {
+            if (row == 3)
+                QCOMPARE(line->text(), QString());
+            line->setText(value);
+        } else if (auto *box = qobject_cast<QComboBox *>(editor.get())) {
+            box->setCurrentText(value);
+        }
+        d.setModelData(editor.get(), &m, idx);
+    };
+    for (const char *refused : {"a", "b", ""}) {
+        QTest::ignoreMessage(QtWarningMsg, "This name is already existed or name is empty string");
+        commit(0, 0, refused);
+    }
+    QVERIFY(edits.empty());
+    commit(0, 1, "Current");
+    commit(1, 0, "pA"); // unchanged unit: nothing
+    commit(1, 0, "nA");
+    QCOMPARE(edits.size(), size_t(2));
+    QCOMPARE(edits[0].newvalue, Value("Current"));
+    QCOMPARE(std::make_pair(edits[0].row, edits[0].col), std::make_pair(int64_t(0), int64_t(1)));
+    QCOMPARE(edits[1].oldvalue, Value("pA"));
+    QCOMPARE(std::make_pair(edits[1].row, edits[1].col), std::make_pair(int64_t(2), int64_t(0)));
+    QCOMPARE(edits[1].flag, std::string("info"));
+    commit(2, 0, "float64");
+    QVERIFY(types.empty());
+    commit(2, 0, "int64");
+    QCOMPARE(types.size(), size_t(1));
+    QCOMPARE(types[0].oldtype, std::string("float64"));
+    QCOMPARE(types[0].newtype, std::string("int64"));
+    commit(3, 1, "A*2");
+    QCOMPARE(funcs.size(), size_t(1));
+    QCOMPARE(funcs[0].col, int64_t(1));
+    QCOMPARE(funcs[0].formula, std::string("A*2"));
+}
+
+void SheetModelsTest::sheetNameEditorAdmitsIdentifiers()
+{
+    auto book = bookOf(rowsFrame(2), "data_1");
+    ListModel m(book.get());
+    ListDelegate d;
+    QWidget parent;
+    std::unique_ptr<QWidget> editor(d.createEditor(&parent, {}, m.index(0)));
+    auto *line = qobject_cast<QLineEdit *>(editor.get());
+    d.setEditorData(line, m.index(0));
+    QCOMPARE(line->text(), QString("data_1"));
+    line->clear();
+    QTest::keyClicks(line, "9a b-c.d_");
+    QCOMPARE(line->text(), QString("abcd_"));
+    QString umlaut = QString::fromUtf8("a\xc3\xa4");
+    int pos = 0;
+    QCOMPARE(line->validator()->validate(umlaut, pos), QValidator::Invalid);
+}
+
+void SheetModelsTest::missingAndEmptyCellsPaintFilled()
+{
+    auto book = bookOf(typedFrame());
+    Frametablemodel m(book.get());
+    QTableView view;
+    EditDelegate d;
+    view.setItemDelegate(&d);
+    view.setModel(&m);
+    view.resize(640, 240);
+    const QImage img = view.viewport()->grab().toImage();
+    if (qEnvironmentVariableIsSet("ORVANE_SHOT"))
+        img.save(qEnvironmentVariable("ORVANE_SHOT"));
+    auto centre = [&](int r, int c) { return view.visualRect(m.index(r, c)).center(); };
+    QCOMPARE(img.pixelColor(centre(4, 0)), QColor(Qt::gray));  // NaN float
+    QCOMPARE(img.pixelColor(centre(1, 3)), QColor(Qt::gray));  // None object
+    QCOMPARE(img.pixelColor(centre(2, 3)), QColor("#D2B48C")); // empty text
+    QVERIFY(img.pixelColor(centre(0, 3)) != QColor(Qt::gray));
+    QCOMPARE(EditDelegate::cellText(Value(2.0 / 3), false, "float64"), QString("0.6667"));
+    QCOMPARE(EditDelegate::cellText(Value(-0.0), false, "float64"), QString("-0.0000"));
+    QCOMPARE(EditDelegate::cellText(Value(7), false, "int64"), QString("7"));
+    QCOMPARE(EditDelegate::cellText(Value("2021-03-04 05:06:07"), false, "datetime64[ns]"),
+             QString("2021-03-04 05:06:07"));
+}
+
+void SheetModelsTest::plainFrameModelShowsTheFrame()
+{
+    const Frame f = Frame::fromColumns(
+        {{Value(0), Column::float64({1.5, kNaN})}, {Value(1), Column::object({"x", "y"})}});
+    Testmodel m(f);
+    QCOMPARE(m.rowCount(), 2);
+    QCOMPARE(m.columnCount(), 2);
+    QCOMPARE(shown(m, 1, 0), QString("nan"));
+    QCOMPARE(shown(m, 0, 1, Qt::EditRole), QString("x"));
+    QVERIFY(!m.data(m.index(0, 0), Qt::BackgroundRole).isValid());
+    const QVariant label = m.headerData(1, Qt::Horizontal, Qt::DisplayRole);
+    QCOMPARE(label.typeId(), QMetaType::LongLong); // a numeric label stays a number
+    QVERIFY(!m.headerData(1, Qt::Horizontal, Qt::ToolTipRole).isValid());
+    QCOMPARE(m.flags(QModelIndex()), m.flags(m.index(1, 1)));
+    QVERIFY(!m.setData(m.index(0, 0), "9", Qt::EditRole));
+    const Frame empty = Frame::fromColumns({{Value("a"), Column::float64({})}});
+    Testmodel e(empty);
+    QCOMPARE(e.rowCount(), 0);
+    QCOMPARE(e.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QString("a"));
+}
+
+QTEST_MAIN(SheetModelsTest)
+#include "sheetmodels_test.moc"
