@@ -1,0 +1,168 @@
+#pragma once
+
+#include "lib/plot/figure.h"
+#include "lib/value/value.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace orvane::visualization {
+
+// What the store needs of an artist wrapper: its registered name, its kind and a way to take
+// its drawing off the axes. The wrappers themselves live with the artist kinds.
+class FigArtist {
+public:
+    virtual ~FigArtist() = default;
+    virtual std::string artisttype() const = 0;
+    // Takes the drawing off its axes; a failure leaves the wrapper registered.
+    virtual void remove() = 0;
+    std::string name;
+};
+
+// Insertion-ordered registry with text keys; at() throws std::out_of_range naming the key.
+template <typename T> class Registry {
+public:
+    using Entry = std::pair<std::string, T>;
+    bool contains(const std::string &key) const { return find(key) != nullptr; }
+    const T *find(const std::string &key) const
+    {
+        for (const auto &e : m_entries)
+            if (e.first == key)
+                return &e.second;
+        return nullptr;
+    }
+    T *find(const std::string &key)
+    {
+        return const_cast<T *>(static_cast<const Registry *>(this)->find(key));
+    }
+    T &at(const std::string &key)
+    {
+        if (T *v = find(key))
+            return *v;
+        throw std::out_of_range("KeyError: '" + key + "'");
+    }
+    const T &at(const std::string &key) const { return const_cast<Registry *>(this)->at(key); }
+    void set(const std::string &key, T value)
+    {
+        if (T *v = find(key))
+            *v = std::move(value);
+        else
+            m_entries.emplace_back(key, std::move(value));
+    }
+    bool erase(const std::string &key)
+    {
+        for (auto it = m_entries.begin(); it != m_entries.end(); ++it)
+            if (it->first == key) {
+                m_entries.erase(it);
+                return true;
+            }
+        return false;
+    }
+    std::vector<std::string> keys() const
+    {
+        std::vector<std::string> k;
+        for (const auto &e : m_entries)
+            k.push_back(e.first);
+        return k;
+    }
+    size_t size() const { return m_entries.size(); }
+    bool empty() const { return m_entries.empty(); }
+    auto begin() const { return m_entries.begin(); }
+    auto end() const { return m_entries.end(); }
+    auto begin() { return m_entries.begin(); }
+    auto end() { return m_entries.end(); }
+
+private:
+    std::vector<Entry> m_entries;
+};
+
+// A registered axes with the members the figure window adds to it.
+struct FigAxes {
+    plot::Axes *ax = nullptr;
+    std::string axtype = "default";
+    // Grid cell record the plotter placed the axes in (shared by its twins).
+    Value gsindexing;
+    // (base axes name, "x" or "y") for a twin.
+    std::optional<std::pair<std::string, std::string>> twinedax;
+};
+
+// Artist name -> wrapper, for one axes; axes name -> that group, for the figure.
+using ArtistGroup = Registry<std::shared_ptr<FigArtist>>;
+using AxesArtists = Registry<ArtistGroup>;
+
+// The settings model of one editable figure: registries of its axes and artist wrappers by
+// unique names, and its settings as plain dictionaries read from the plot and applied back.
+// GUI thread only. Redraws are requested through `drawIdle`, never done at once.
+class Figurestore {
+public:
+    // `resizeCanvas` resizes the owning window's canvas in pixels; either hook may be empty.
+    explicit Figurestore(plot::Figure *fig, std::function<void()> drawIdle = {},
+                         std::function<void(int, int)> resizeCanvas = {});
+
+    plot::Figure *fig;
+    const ValueDict axAdditional{{"frameon", true}};
+    // "figprops", "axesparm", "artristparm", "initdrawparm".
+    ValueDict parm;
+    // The artist registry under "Figure": axes name -> artist name -> wrapper.
+    Registry<AxesArtists> figobj;
+    Registry<FigAxes> axs;
+    Registry<std::shared_ptr<FigArtist>> text;
+    std::shared_ptr<plot::GridSpec> gs;
+
+    AxesArtists &figureArtists() { return figobj.at("Figure"); }
+
+    // Registers `ax` under `obname` (or its next free name); returns the final name.
+    std::string addaxs(plot::Axes *ax, std::string obname, std::optional<std::string> axtype = {},
+                       Value gsindexing = {});
+    // Twin along "x" (twinx) or any other letter (twiny); returns (true, twin name).
+    std::pair<bool, std::string> add_twinax(const std::string &axobname,
+                                            const std::string &twinaxis);
+    // Stores `settings` as the axes' entry unchanged (nothing reaches the plot).
+    void addaxparm(const std::string &axobname, const ValueDict &settings);
+    // Refreshes "xlim"/"ylim" of a read entry from the live limits.
+    void updateaxlim(const std::string &axobname);
+    void updateallaxlim();
+
+    std::string addartist(const std::string &axobname, std::string objname,
+                          std::shared_ptr<FigArtist> obj);
+    void deleteartist(const std::string &axobname, const std::string &objname);
+    // Throws std::invalid_argument when at most one axes is registered.
+    void deleteaxes(const std::string &axobname);
+    std::shared_ptr<FigArtist> getartist(const std::string &axobname, const std::string &name);
+    // Wrappers of the same kind as `artist`, or none when there are none.
+    std::optional<std::vector<std::shared_ptr<FigArtist>>>
+    get_sameartist(const std::string &axobname, const FigArtist &artist);
+    std::set<std::string> get_artisttype(const std::string &axobname);
+    std::vector<std::string> ax_artistlist(const std::string &axobname);
+
+    void clear();
+
+    const std::shared_ptr<plot::GridSpec> &gridspecs() const { return gs; }
+    size_t axcount() const { return axs.size(); }
+    bool isgrid() const;
+    // Throws std::logic_error without a grid.
+    std::pair<int, int> axgs() const;
+
+    // Canvas settings: reads the live figure into a new "figprops" dictionary (stored and
+    // returned), its layout part, and applies such a dictionary back (merged into the stored
+    // one once every step succeeded).
+    ValueDict getfigureparm();
+    ValueDict subplotsparm() const;
+    void setFigprops(const ValueDict &newFigprops);
+
+private:
+    void requestDraw() const;
+    ValueDict &axesparm() { return parm.at("axesparm").dict(); }
+    void setRatios(const ValueDict &props);
+
+    std::function<void()> m_drawIdle;
+    std::function<void(int, int)> m_resizeCanvas;
+};
+
+} // namespace orvane::visualization
