@@ -90,6 +90,9 @@ struct FigAxes {
     Value gsindexing;
     // (base axes name, "x" or "y") for a twin.
     std::optional<std::pair<std::string, std::string>> twinedax;
+    // Face settings the plot layer does not hold (title and legend fonts, legend label
+    // colour, spine positions), kept as last applied so that a read gives them back.
+    ValueDict faceExtras;
 };
 
 // Artist name -> wrapper, for one axes; axes name -> that group, for the figure.
@@ -148,6 +151,12 @@ public:
     bool isgrid() const;
     // Throws std::logic_error without a grid.
     std::pair<int, int> axgs() const;
+
+    // Face settings (title, face colour, aspect, spines, legend, grid) of a registered axes:
+    // all 38 keys are read; applying reads the keys its path needs and throws
+    // std::out_of_range naming a missing one, leaving the steps before it applied.
+    ValueDict get_axfaceparm(const std::string &axobname);
+    void setaxfaceparm(const std::string &axobname, const ValueDict &faceparm);
 
     // Canvas settings: reads the live figure into a new "figprops" dictionary (stored and
     // returned), its layout part, and applies such a dictionary back (merged into the stored
