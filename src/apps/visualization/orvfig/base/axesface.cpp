@@ -68,7 +68,7 @@ ValueDict Figurestore::get_axfaceparm(const std::string &axobname)
 {
     const FigAxes &a = axs.at(axobname);
     const plot::Axes &ax = *a.ax;
-    const ValueDict &x = a.faceExtras;
+    const ValueDict &x = a.extras;
     ValueDict d;
     d.set("title", ax.get_title());
     d.set("titleColor", hex(ax.titleCenter.color));
@@ -129,7 +129,7 @@ void Figurestore::setaxfaceparm(const std::string &axobname, const ValueDict &f)
     ax.set_title(f.at("title").text());
     ax.titleCenter.color = plot::toRgba(f.at("titleColor"));
     for (const char *k : {"fontname_tl", "fontstyle_tl", "fontweight_tl"})
-        a.faceExtras.set(k, f.at(k));
+        a.extras.set(k, f.at(k));
     ax.titleCenter.fontsize = number("fontsize_tl");
     ax.set_facecolor(plot::toRgba(f.at("axfc")));
     const std::string aspecttype = f.at("aspecttype").text();
@@ -146,16 +146,16 @@ void Figurestore::setaxfaceparm(const std::string &axobname, const ValueDict &f)
         const Value &loc = f.at(s + "loc");
         if (!loc.isSequence() && !loc.isText())
             throw std::invalid_argument("faceparm: \"" + s + "loc\" must be a position pair");
-        a.faceExtras.set(s + "loc", loc);
+        a.extras.set(s + "loc", loc);
     }
 
     if (f.at("lengedShow").toBool()) {
         plot::Legend &lg = ax.legend(int(f.at("lengedloc").toInt()));
         for (const char *k : {"fontname_lg", "fontstyle_lg", "fontweight_lg"})
-            a.faceExtras.set(k, f.at(k));
+            a.extras.set(k, f.at(k));
         lg.fontsize = number("fontsize_lg");
         plot::toRgba(f.at("lgcolor"));
-        a.faceExtras.set("lgcolor", f.at("lgcolor"));
+        a.extras.set("lgcolor", f.at("lgcolor"));
         lg.frameon = f.at("lgframeon").toBool();
         lg.ncols = int(f.at("lgncol").toInt());
         lg.draggable = true;

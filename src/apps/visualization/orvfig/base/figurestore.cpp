@@ -336,3 +336,69 @@ void Figurestore::setFigprops(const ValueDict &newFigprops)
 }
 
 } // namespace orvane::visualization
+
+namespace orvane::visualization {
+
+ValueDict Figurestore::get_axparm(const std::string &axobname, bool autoMode, bool face, bool xaxis,
+                                  bool yaxis, bool zaxis)
+{
+    const FigAxes &a = axs.at(axobname);
+    ValueDict d{{"type", a.axtype}};
+    if (autoMode) {
+        const bool twinX = a.twinedax && a.twinedax->second == "x";
+        const bool twinY = a.twinedax && a.twinedax->second == "y";
+        if (twinX)
+            face = xaxis = false;
+        if (a.ax->sharedX())
+            xaxis = false;
+        if (twinY)
+            face = yaxis = false;
+        if (a.ax->sharedY())
+            yaxis = false;
+    }
+    if (face)
+        d.set("faceparm", get_axfaceparm(axobname));
+    if (xaxis)
+        d.set("xaxisparm", get_xaxisparm(axobname));
+    if (yaxis)
+        d.set("yaxisparm", get_yaxisparm(axobname));
+    if (zaxis && a.axtype == "3d")
+        throw std::logic_error("the z axis settings of " + axobname +
+                               " cannot be read: 3-D axes are not available in this build");
+    axesparm().set(axobname, d);
+    return d;
+}
+
+void Figurestore::setaxparm(const std::string &axobname, const ValueDict &newparm,
+                            const Value &oldparm)
+{
+    for (const char *part : {"faceparm", "xaxisparm", "yaxisparm", "zaxisparm"}) {
+        const Value *v = newparm.find(part);
+        if (!v || v->isNone())
+            continue;
+        // After an edit only the parts that changed are applied again.
+        if (!oldparm.isNone() && *v == oldparm.dict().at(part))
+            continue;
+        const ValueDict &d = v->dict();
+        if (part == std::string("faceparm"))
+            setaxfaceparm(axobname, d);
+        else if (part == std::string("xaxisparm"))
+            setxaxisparm(axobname, d);
+        else if (part == std::string("yaxisparm"))
+            setyaxisparm(axobname, d);
+        else
+            throw std::logic_error("the z axis settings of " + axobname +
+                                   " cannot be applied: 3-D axes are not available in this build");
+    }
+}
+
+void Figurestore::axsetter(const ValueDict &newparm, const std::string &axobname)
+{
+    axs.at(axobname);
+    const Value old = axesparm().at(axobname);
+    setaxparm(axobname, newparm, old);
+    requestDraw();
+    axesparm().set(axobname, newparm);
+}
+
+} // namespace orvane::visualization

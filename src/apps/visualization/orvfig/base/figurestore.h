@@ -90,9 +90,10 @@ struct FigAxes {
     Value gsindexing;
     // (base axes name, "x" or "y") for a twin.
     std::optional<std::pair<std::string, std::string>> twinedax;
-    // Face settings the plot layer does not hold (title and legend fonts, legend label
-    // colour, spine positions), kept as last applied so that a read gives them back.
-    ValueDict faceExtras;
+    // Face and axis settings the plot layer does not hold (fonts, legend label colour,
+    // spine positions, label pad, tick side), kept as last applied so that a read gives
+    // them back.
+    ValueDict extras;
 };
 
 // Artist name -> wrapper, for one axes; axes name -> that group, for the figure.
@@ -128,6 +129,15 @@ public:
                                             const std::string &twinaxis);
     // Stores `settings` as the axes' entry unchanged (nothing reaches the plot).
     void addaxparm(const std::string &axobname, const ValueDict &settings);
+    // Reads the axes' settings ("type", then the parts the flags ask for; with `autoMode`
+    // the parts a twin or shared axis takes from its partner are left out), stores them as
+    // its entry and returns them.
+    ValueDict get_axparm(const std::string &axobname, bool autoMode = false, bool face = true,
+                         bool xaxis = true, bool yaxis = true, bool zaxis = false);
+    // Applies the parts of `newparm` that differ from the stored entry (all present parts
+    // when there is none), requests a redraw and stores `newparm` as the entry.
+    void axsetter(const ValueDict &newparm, const std::string &axobname);
+    void setaxparm(const std::string &axobname, const ValueDict &axesparm, const Value &oldparm);
     // Refreshes "xlim"/"ylim" of a read entry from the live limits.
     void updateaxlim(const std::string &axobname);
     void updateallaxlim();
@@ -158,6 +168,23 @@ public:
     ValueDict get_axfaceparm(const std::string &axobname);
     void setaxfaceparm(const std::string &axobname, const ValueDict &faceparm);
 
+    // Axis settings of a registered axes, letter "x" or "y". Reading needs at least one
+    // major tick (std::out_of_range otherwise); applying stops at the first missing key or
+    // refused value, leaving the steps before it applied.
+    ValueDict get_xaxisparm(const std::string &axobname) { return getAxisParm(axobname, 'x'); }
+    ValueDict get_yaxisparm(const std::string &axobname) { return getAxisParm(axobname, 'y'); }
+    void setxaxisparm(const std::string &axobname, const ValueDict &p)
+    {
+        setAxisParm(axobname, 'x', p);
+    }
+    void setyaxisparm(const std::string &axobname, const ValueDict &p)
+    {
+        setAxisParm(axobname, 'y', p);
+    }
+    // Names the axis settings may give as locator and formatter, in the editor's order.
+    static std::vector<std::string> orvlocator();
+    static std::vector<std::string> orvformatter();
+
     // Canvas settings: reads the live figure into a new "figprops" dictionary (stored and
     // returned), its layout part, and applies such a dictionary back (merged into the stored
     // one once every step succeeded).
@@ -166,6 +193,8 @@ public:
     void setFigprops(const ValueDict &newFigprops);
 
 private:
+    ValueDict getAxisParm(const std::string &axobname, char letter);
+    void setAxisParm(const std::string &axobname, char letter, const ValueDict &p);
     void requestDraw() const;
     ValueDict &axesparm() { return parm.at("axesparm").dict(); }
     void setRatios(const ValueDict &props);

@@ -250,3 +250,47 @@ TEST_F(StoreFixture, setFigpropsAppliesSizeMergesAndFailsOnMissingKeys)
         EXPECT_EQ(store.parm.at("figprops").dict(), stored) << c.what;
     }
 }
+
+TEST_F(StoreFixture, axesSettingsFollowTwinsAndApplyOnlyChanges)
+{
+    plot::Axes *base = figure.add_subplot();
+    base->plot({0, 1}, {0, 1});
+    store.addaxs(base, "ax0");
+    store.add_twinax("ax0", "x");
+    store.axs.at("ax0_twinx").ax->plot({0, 1}, {5, 6});
+    EXPECT_EQ(store.get_axparm("ax0_twinx", true).keys(),
+              (std::vector<std::string>{"type", "yaxisparm"}));
+    EXPECT_EQ(store.get_axparm("ax0_twinx").keys(),
+              (std::vector<std::string>{"type", "faceparm", "xaxisparm", "yaxisparm"}));
+    EXPECT_EQ(store.get_axparm("ax0", false, false, false, false).keys(),
+              (std::vector<std::string>{"type"}));
+
+    // Reopening: no stored entry, so every present part is applied.
+    ValueDict stored = store.get_axparm("ax0");
+    stored.at("faceparm").dict().set("title", "reopened");
+    plot::Figure fresh;
+    int freshDraws = 0;
+    Figurestore copy(&fresh, [&] { ++freshDraws; });
+    copy.addaxs(fresh.add_subplot(), "ax0");
+    copy.axs.at("ax0").ax->plot({0, 1}, {0, 1});
+    copy.axsetter(stored, "ax0");
+    EXPECT_EQ(copy.axs.at("ax0").ax->get_title(), "reopened");
+    EXPECT_EQ(copy.get_axparm("ax0"), stored);
+    EXPECT_EQ(freshDraws, 1);
+
+    // An edit applies only the changed part: the title changed on the plot behind the
+    // store's back stays, because the face part is equal to the stored one.
+    copy.axs.at("ax0").ax->set_title("by hand");
+    ValueDict edited = copy.parm.at("axesparm").dict().at("ax0").deepCopy().dict();
+    edited.at("xaxisparm").dict().set("xlabel", "edited");
+    copy.axsetter(edited, "ax0");
+    EXPECT_EQ(copy.axs.at("ax0").ax->get_title(), "by hand");
+    EXPECT_EQ(copy.axs.at("ax0").ax->get_xlabel(), "edited");
+    EXPECT_EQ(copy.parm.at("axesparm").dict().at("ax0").dict(), edited);
+
+    // A part the old entry lacks ends the call: nothing is stored, no redraw.
+    copy.addaxparm("ax0", ValueDict{{"type", "default"}});
+    EXPECT_THROW(copy.axsetter(edited, "ax0"), std::out_of_range);
+    EXPECT_EQ(copy.parm.at("axesparm").dict().at("ax0").dict().size(), 1u);
+    EXPECT_EQ(freshDraws, 2);
+}
