@@ -2,6 +2,7 @@
 
 #include "lib/plot/figure.h"
 #include "lib/value/value.h"
+#include "utils/orvbase/orvmodel.h"
 
 #include <functional>
 #include <memory>
@@ -25,62 +26,8 @@ public:
     std::string name;
 };
 
-// Insertion-ordered registry with text keys; at() throws std::out_of_range naming the key.
-template <typename T> class Registry {
-public:
-    using Entry = std::pair<std::string, T>;
-    bool contains(const std::string &key) const { return find(key) != nullptr; }
-    const T *find(const std::string &key) const
-    {
-        for (const auto &e : m_entries)
-            if (e.first == key)
-                return &e.second;
-        return nullptr;
-    }
-    T *find(const std::string &key)
-    {
-        return const_cast<T *>(static_cast<const Registry *>(this)->find(key));
-    }
-    T &at(const std::string &key)
-    {
-        if (T *v = find(key))
-            return *v;
-        throw std::out_of_range("KeyError: '" + key + "'");
-    }
-    const T &at(const std::string &key) const { return const_cast<Registry *>(this)->at(key); }
-    void set(const std::string &key, T value)
-    {
-        if (T *v = find(key))
-            *v = std::move(value);
-        else
-            m_entries.emplace_back(key, std::move(value));
-    }
-    bool erase(const std::string &key)
-    {
-        for (auto it = m_entries.begin(); it != m_entries.end(); ++it)
-            if (it->first == key) {
-                m_entries.erase(it);
-                return true;
-            }
-        return false;
-    }
-    std::vector<std::string> keys() const
-    {
-        std::vector<std::string> k;
-        for (const auto &e : m_entries)
-            k.push_back(e.first);
-        return k;
-    }
-    size_t size() const { return m_entries.size(); }
-    bool empty() const { return m_entries.empty(); }
-    auto begin() const { return m_entries.begin(); }
-    auto end() const { return m_entries.end(); }
-    auto begin() { return m_entries.begin(); }
-    auto end() { return m_entries.end(); }
-
-private:
-    std::vector<Entry> m_entries;
-};
+// Insertion-ordered registry with text keys (the project tree's ordered item map).
+template <typename T> using Registry = OrderedItems<T>;
 
 // A registered axes with the members the figure window adds to it.
 struct FigAxes {
