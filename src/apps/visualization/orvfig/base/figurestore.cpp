@@ -4,7 +4,11 @@
 #include "lib/plot/color.h"
 #include "utils/func.h"
 
+#include <QLoggingCategory>
+
 #include <cmath>
+
+Q_LOGGING_CATEGORY(lcFigurestore, "orvane.apps.visualization.orvfig.base.figurestore")
 
 namespace orvane::visualization {
 
@@ -399,6 +403,61 @@ void Figurestore::axsetter(const ValueDict &newparm, const std::string &axobname
     setaxparm(axobname, newparm, old);
     requestDraw();
     axesparm().set(axobname, newparm);
+}
+
+} // namespace orvane::visualization
+
+namespace orvane::visualization {
+
+void Figurestore::pasteallparm(const Figurestore &source)
+{
+    if (source.axcount() != axcount())
+        return;
+    auto target = axs.begin();
+    for (auto src = source.axs.begin(); src != source.axs.end(); ++src, ++target) {
+        const ArtistGroup &from = source.figobj.at("Figure").at(src->first);
+        ArtistGroup &to = figureArtists().at(target->first);
+        auto t = to.begin();
+        for (auto f = from.begin(); f != from.end() && t != to.end(); ++f, ++t)
+            if (f->second->artisttype() == t->second->artisttype())
+                t->second->setPlotparm(f->second->plotparm());
+        if (src->second.axtype == target->second.axtype) {
+            const Value &entry = source.parm.at("axesparm").dict().at(src->first);
+            if (!entry.isDict())
+                throw std::invalid_argument("the settings of axes " + src->first +
+                                            " were never read and cannot be pasted");
+            axsetter(entry.dict(), target->first);
+        }
+    }
+    setFigprops(source.parm.at("figprops").dict());
+}
+
+void Figurestore::pastecanvasparm(const Figurestore &source)
+{
+    const ValueDict copy = source.parm.at("figprops").dict();
+    const bool sameGrid = source.axgs() == axgs();
+    if (sameGrid) {
+        setFigprops(copy);
+    } else {
+        qCWarning(lcFigurestore, "this two fig have different gridspec, some parm will lost");
+        const auto [wIn, hIn] = cmtoinch(toPair(copy.at("figsize"), "figsize"));
+        fig->set_size_inches(wIn, hIn);
+        if (m_resizeCanvas)
+            m_resizeCanvas(int(std::lround(wIn * 100)), int(std::lround(hIn * 100)));
+        fig->set_facecolor(plot::toRgba(copy.at("facecolor")));
+        auto num = [&](const char *k) { return copy.at(k).toDouble(); };
+        fig->subplots_adjust(num("left"), num("bottom"), num("right"), num("top"), num("wspace"),
+                             num("hspace"));
+    }
+    requestDraw();
+    ValueDict &stored = parm.at("figprops").dict();
+    for (const auto &[k, v] : copy) {
+        // Ratio lists of another grid shape would not fit this figure's grid.
+        if (!sameGrid && (k == "height_ratios" || k == "width_ratios"))
+            continue;
+        if (stored.contains(k))
+            stored.set(k, v);
+    }
 }
 
 } // namespace orvane::visualization

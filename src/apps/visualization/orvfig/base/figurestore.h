@@ -23,7 +23,13 @@ public:
     virtual std::string artisttype() const = 0;
     // Takes the drawing off its axes; a failure leaves the wrapper registered.
     virtual void remove() = 0;
+    // The wrapper's settings dictionary; setting it applies it to the drawing.
+    virtual ValueDict plotparm() const { return m_plotparm; }
+    virtual void setPlotparm(const ValueDict &parm) { m_plotparm = parm; }
     std::string name;
+
+protected:
+    ValueDict m_plotparm;
 };
 
 // Insertion-ordered registry with text keys (the project tree's ordered item map).
@@ -138,6 +144,13 @@ public:
     ValueDict getfigureparm();
     ValueDict subplotsparm() const;
     void setFigprops(const ValueDict &newFigprops);
+
+    // Pastes another figure's settings: artists of the same kind paired by position, axes of
+    // the same type, then the canvas; nothing when the axes counts differ.
+    void pasteallparm(const Figurestore &source);
+    // Pastes the canvas settings; with grids of different shapes only size, face colour and
+    // margins (a warning is logged).
+    void pastecanvasparm(const Figurestore &source);
 
 private:
     ValueDict getAxisParm(const std::string &axobname, char letter);

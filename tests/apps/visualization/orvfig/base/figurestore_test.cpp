@@ -294,3 +294,63 @@ TEST_F(StoreFixture, axesSettingsFollowTwinsAndApplyOnlyChanges)
     EXPECT_EQ(copy.parm.at("axesparm").dict().at("ax0").dict().size(), 1u);
     EXPECT_EQ(freshDraws, 2);
 }
+
+TEST_F(StoreFixture, pastingPairsArtistsAxesAndCanvas)
+{
+    grid(store, figure, 1, 2);
+    for (const std::string ax : {"ax0", "ax1"})
+        store.axs.at(ax).ax->plot({0, 1}, {0, 1});
+    auto line = std::make_shared<FakeArtist>("Line2d");
+    auto scatter = std::make_shared<FakeArtist>("scatter");
+    store.addartist("ax0", "line", line);
+    store.addartist("ax0", "points", scatter);
+    store.getfigureparm();
+    store.updateallaxlim();
+
+    plot::Figure srcFig;
+    Figurestore source(&srcFig);
+    grid(source, srcFig, 1, 2);
+    for (const std::string ax : {"ax0", "ax1"})
+        source.axs.at(ax).ax->plot({0, 1}, {0, 1});
+    auto l0 = std::make_shared<FakeArtist>("Line2d"), l1 = std::make_shared<FakeArtist>("Line2d");
+    l0->setPlotparm({{"color", "red"}});
+    l1->setPlotparm({{"color", "blue"}});
+    source.addartist("ax0", "a", l0);
+    source.addartist("ax0", "b", l1);
+    source.axs.at("ax1").ax->set_title("from source");
+    source.get_axparm("ax0");
+    source.get_axparm("ax1");
+    srcFig.set_size_inches(10, 4);
+    source.getfigureparm();
+
+    store.pasteallparm(source);
+    EXPECT_EQ(line->plotparm(), (ValueDict{{"color", "red"}}));
+    EXPECT_TRUE(scatter->plotparm().empty()); // paired with a line: skipped
+    EXPECT_EQ(store.axs.at("ax1").ax->get_title(), "from source");
+    EXPECT_EQ(figure.get_size_inches(), std::make_pair(10.0, 4.0));
+
+    // Different axes counts: nothing at all.
+    plot::Figure one;
+    Figurestore single(&one);
+    single.addaxs(one.add_subplot(), "ax0");
+    single.pasteallparm(source);
+    EXPECT_TRUE(single.parm.at("figprops").dict().empty());
+
+    // Canvas only, between a 1 x 2 and a 2 x 1 grid: size, colour and margins, no ratios.
+    plot::Figure tall;
+    Figurestore column(&tall);
+    grid(column, tall, 2, 1);
+    const ValueDict before = column.getfigureparm();
+    ValueDict src = source.parm.at("figprops").dict();
+    src.set("facecolor", "#00ff00ff");
+    src.set("width_ratios", Value::list({3.0, 1.0}));
+    src.set("left", 0.3);
+    source.parm.set("figprops", src);
+    column.pastecanvasparm(source);
+    const ValueDict &after = column.parm.at("figprops").dict();
+    EXPECT_EQ(tall.get_size_inches(), std::make_pair(10.0, 4.0));
+    EXPECT_EQ(tall.subplotpars().left, 0.3);
+    EXPECT_EQ(after.at("facecolor"), Value("#00ff00ff"));
+    EXPECT_EQ(after.at("width_ratios"), before.at("width_ratios"));
+    EXPECT_EQ(column.getfigureparm().at("facecolor"), Value("#00ff00ff"));
+}
