@@ -1,0 +1,182 @@
+// Face settings of one axes: the part of the figure store that reads and applies "faceparm".
+#include "apps/visualization/orvfig/base/figurestore.h"
+
+#include "lib/plot/color.h"
+
+#include <algorithm>
+#include <array>
+#include <stdexcept>
+
+namespace orvane::visualization {
+
+namespace {
+
+constexpr std::array<const char *, 4> spineNames{"bottom", "top", "left", "right"};
+
+// Index of a spine in the plot layer's order (left, right, bottom, top).
+size_t spineIndex(const std::string &name)
+{
+    if (name == "left")
+        return 0;
+    if (name == "right")
+        return 1;
+    if (name == "bottom")
+        return 2;
+    return 3;
+}
+
+std::string hex(const plot::Rgba &c)
+{
+    return plot::toHex(c, true);
+}
+
+Value extraOr(const ValueDict &extras, const char *key, Value fallback)
+{
+    const Value *v = extras.find(key);
+    return v ? *v : fallback;
+}
+
+// matplotlib's axis(mode) for the mode words the face dictionary can carry.
+void applyAxisMode(plot::Axes &ax, const std::string &mode)
+{
+    if (mode == "auto") {
+        ax.set_aspect("auto");
+    } else if (mode == "equal" || mode == "scaled" || mode == "image") {
+        ax.set_aspect("equal");
+    } else if (mode == "square") {
+        ax.set_aspect("equal");
+        const auto [x0, x1] = ax.get_xlim();
+        const auto [y0, y1] = ax.get_ylim();
+        const double span = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
+        ax.set_xlim(x0, x0 + (x1 >= x0 ? span : -span));
+        ax.set_ylim(y0, y0 + (y1 >= y0 ? span : -span));
+    } else if (mode == "tight") {
+        ax.autoscale_view(true);
+    } else if (mode == "on") {
+        ax.set_axis_on();
+    } else if (mode == "off") {
+        ax.set_axis_off();
+    } else {
+        throw std::invalid_argument("faceparm: \"aspecttype\": unrecognized string '" + mode +
+                                    "' to axis; try 'on' or 'off'");
+    }
+}
+
+} // namespace
+
+ValueDict Figurestore::get_axfaceparm(const std::string &axobname)
+{
+    const FigAxes &a = axs.at(axobname);
+    const plot::Axes &ax = *a.ax;
+    const ValueDict &x = a.extras;
+    ValueDict d;
+    d.set("title", ax.get_title());
+    d.set("titleColor", hex(ax.titleCenter.color));
+    d.set("fontname_tl", extraOr(x, "fontname_tl", "DejaVu Sans"));
+    d.set("fontstyle_tl", extraOr(x, "fontstyle_tl", "normal"));
+    d.set("fontweight_tl", extraOr(x, "fontweight_tl", "normal"));
+    d.set("fontsize_tl", ax.titleCenter.fontsize);
+    d.set("axfc", hex(ax.get_facecolor()));
+    // A numeric aspect is not kept: it reads as "square".
+    d.set("aspecttype", ax.get_aspect() ? "square" : "auto");
+    d.set("aspectvalue", 1);
+    for (const std::string s : spineNames) {
+        const plot::Spine &sp = ax.spines[spineIndex(s)];
+        d.set(s + "width", sp.linewidth);
+        d.set(s + "color", hex(sp.color));
+        d.set(s + "Vis", sp.visible);
+        d.set(s + "loc", extraOr(x, (s + "loc").c_str(), Value::tuple({"outward", 0.0})));
+    }
+    const plot::Legend *lg = ax.get_legend();
+    if (lg && !ax.legendHandles().empty()) {
+        d.set("lengedShow", true);
+        d.set("lengedloc", lg->loc);
+        d.set("lgframeon", axAdditional.at("frameon"));
+        d.set("fontname_lg", extraOr(x, "fontname_lg", "DejaVu Sans"));
+        d.set("fontstyle_lg", extraOr(x, "fontstyle_lg", "normal"));
+        d.set("fontweight_lg", extraOr(x, "fontweight_lg", "normal"));
+        d.set("fontsize_lg", lg->fontsize);
+        d.set("lgcolor", extraOr(x, "lgcolor", "black"));
+        d.set("lgncol", lg->ncols);
+    } else {
+        d.set("lengedShow", false);
+        d.set("lengedloc", 0);
+        d.set("lgframeon", axAdditional.at("frameon"));
+        d.set("fontname_lg", "Times New Roman");
+        d.set("fontstyle_lg", "normal");
+        d.set("fontweight_lg", "normal");
+        d.set("fontsize_lg", 10);
+        d.set("lgcolor", "black");
+        d.set("lgncol", 1);
+    }
+    // The grid is read from the x axis' major grid lines alone.
+    const plot::Axis &gx = ax.xaxis;
+    d.set("gridshow", gx.gridMajor);
+    d.set("gridlw", gx.gridLinewidth);
+    d.set("gridls", gx.gridLinestyle);
+    plot::Rgba gc = gx.gridColor;
+    gc.a = gx.gridAlpha;
+    d.set("gridlc", hex(gc));
+    return d;
+}
+
+void Figurestore::setaxfaceparm(const std::string &axobname, const ValueDict &f)
+{
+    FigAxes &a = axs.at(axobname);
+    plot::Axes &ax = *a.ax;
+    auto number = [&](const char *k) { return f.at(k).toDouble(); };
+
+    ax.set_title(f.at("title").text());
+    ax.titleCenter.color = plot::toRgba(f.at("titleColor"));
+    for (const char *k : {"fontname_tl", "fontstyle_tl", "fontweight_tl"})
+        a.extras.set(k, f.at(k));
+    ax.titleCenter.fontsize = number("fontsize_tl");
+    ax.set_facecolor(plot::toRgba(f.at("axfc")));
+    const std::string aspecttype = f.at("aspecttype").text();
+    if (aspecttype == "customed")
+        ax.set_aspect(number("aspectvalue"));
+    else
+        applyAxisMode(ax, aspecttype);
+
+    for (const std::string s : spineNames) {
+        plot::Spine &sp = ax.spines[spineIndex(s)];
+        sp.visible = f.at(s + "Vis").toBool();
+        sp.linewidth = f.at(s + "width").toDouble();
+        sp.color = plot::toRgba(f.at(s + "color"));
+        const Value &loc = f.at(s + "loc");
+        if (!loc.isSequence() && !loc.isText())
+            throw std::invalid_argument("faceparm: \"" + s + "loc\" must be a position pair");
+        a.extras.set(s + "loc", loc);
+    }
+
+    if (f.at("lengedShow").toBool()) {
+        plot::Legend &lg = ax.legend(int(f.at("lengedloc").toInt()));
+        for (const char *k : {"fontname_lg", "fontstyle_lg", "fontweight_lg"})
+            a.extras.set(k, f.at(k));
+        lg.fontsize = number("fontsize_lg");
+        plot::toRgba(f.at("lgcolor"));
+        a.extras.set("lgcolor", f.at("lgcolor"));
+        lg.frameon = f.at("lgframeon").toBool();
+        lg.ncols = int(f.at("lgncol").toInt());
+        lg.draggable = true;
+    } else {
+        ax.remove_legend();
+    }
+
+    if (f.at("gridshow").toBool()) {
+        const plot::Rgba color = plot::toRgba(f.at("gridlc"));
+        const double lw = number("gridlw");
+        const std::string ls = f.at("gridls").text();
+        ax.grid(true);
+        for (plot::Axis *axis : {&ax.xaxis, &ax.yaxis}) {
+            axis->gridLinewidth = lw;
+            axis->gridLinestyle = ls;
+            axis->gridColor = {color.r, color.g, color.b, 1};
+            axis->gridAlpha = color.a;
+        }
+    } else {
+        ax.grid(false);
+    }
+}
+
+} // namespace orvane::visualization

@@ -1,0 +1,373 @@
+// Axis settings of one axes: the part of the figure store that reads and applies
+// "xaxisparm" and "yaxisparm".
+#include "apps/visualization/orvfig/base/figurestore.h"
+
+#include "apps/visualization/orvfig/base/tickformatter.h"
+#include "lib/plot/color.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace orvane::visualization {
+
+namespace {
+
+using namespace orvane::plot;
+
+std::string hex(const Rgba &c)
+{
+    return toHex(c, true);
+}
+
+Value optInt(std::optional<int> v)
+{
+    return v ? Value(*v) : Value();
+}
+
+// Keyword arguments in Python's rules: only the listed names.
+void onlyKeywords(const std::string &cls, const ValueDict &kw,
+                  std::initializer_list<const char *> allowed)
+{
+    for (const auto &[k, v] : kw)
+        if (std::none_of(allowed.begin(), allowed.end(), [&](const char *a) { return k == a; }))
+            throw std::invalid_argument(cls + ".__init__() got an unexpected keyword argument '" +
+                                        k + "'");
+}
+
+std::optional<int> kwOptInt(const ValueDict &kw, const char *k)
+{
+    const Value *v = kw.find(k);
+    if (!v || v->isNone() || (v->isText() && v->text() == "auto"))
+        return std::nullopt;
+    return int(v->toInt());
+}
+
+std::unique_ptr<Locator> makeLocator(const std::string &name, const ValueDict &kw)
+{
+    if (name == "AutoLocator" || name == "NullLocator") {
+        onlyKeywords(name, kw, {});
+        if (name == "AutoLocator")
+            return std::make_unique<AutoLocator>();
+        return std::make_unique<NullLocator>();
+    }
+    if (name == "LinearLocator") {
+        onlyKeywords(name, kw, {"numticks"});
+        return std::make_unique<LinearLocator>(kwOptInt(kw, "numticks"));
+    }
+    if (name == "MultipleLocator") {
+        onlyKeywords(name, kw, {"base"});
+        const Value *b = kw.find("base");
+        return std::make_unique<MultipleLocator>(b ? b->toDouble() : 1.0);
+    }
+    if (name == "MaxNLocator") {
+        onlyKeywords(name, kw, {"nbins", "integer", "symmetric", "prune", "min_n_ticks"});
+        MaxNLocator::Params p;
+        if (kw.contains("nbins"))
+            p.nbins = kwOptInt(kw, "nbins");
+        if (const Value *v = kw.find("integer"))
+            p.integer = v->toBool();
+        if (const Value *v = kw.find("symmetric"))
+            p.symmetric = v->toBool();
+        if (const Value *v = kw.find("prune"); v && !v->isNone())
+            p.prune = v->text();
+        if (const Value *v = kw.find("min_n_ticks"))
+            p.minNTicks = int(v->toInt());
+        return std::make_unique<MaxNLocator>(p);
+    }
+    if (name == "LogLocator") {
+        onlyKeywords(name, kw, {"base", "numticks"});
+        LogLocator::Params p;
+        if (const Value *v = kw.find("base"))
+            p.base = v->toDouble();
+        p.numticks = kwOptInt(kw, "numticks");
+        return std::make_unique<LogLocator>(p);
+    }
+    throw std::out_of_range("KeyError: '" + name + "'");
+}
+
+std::unique_ptr<Formatter> makeFormatter(const std::string &name, const ValueDict &kw)
+{
+    auto text = [&](const char *k, const char *fallback) {
+        const Value *v = kw.find(k);
+        return v ? v->text() : std::string(fallback);
+    };
+    if (name == "ScalarFormatter") {
+        onlyKeywords(name, kw, {});
+        return std::make_unique<ScalarFormatter>();
+    }
+    if (name == "NullFormatter") {
+        onlyKeywords(name, kw, {});
+        return std::make_unique<NullFormatter>();
+    }
+    if (name == "StrMethodFormatter") {
+        onlyKeywords(name, kw, {"fmt"});
+        return std::make_unique<StrMethodFormatter>(text("fmt", ""));
+    }
+    if (name == "EngFormatter") {
+        onlyKeywords(name, kw, {"unit", "places", "sep"});
+        return std::make_unique<EngFormatter>(text("unit", ""), kwOptInt(kw, "places"),
+                                              text("sep", " "));
+    }
+    if (name == "PercentFormatter") {
+        onlyKeywords(name, kw, {"xmax", "decimals"});
+        const Value *x = kw.find("xmax");
+        return std::make_unique<PercentFormatter>(x ? x->toDouble() : 100.0,
+                                                  kwOptInt(kw, "decimals"));
+    }
+    const std::pair<const char *, LogFormatter::Style> logs[] = {
+        {"LogFormatterSciNotation", LogFormatter::Style::SciNotation},
+        {"LogFormatterMathtext", LogFormatter::Style::Mathtext},
+        {"LogFormatterExponent", LogFormatter::Style::Exponent},
+    };
+    for (const auto &[n, style] : logs)
+        if (name == n) {
+            onlyKeywords(name, kw, {"base"});
+            const Value *b = kw.find("base");
+            return std::make_unique<LogFormatter>(style, b ? b->toDouble() : 10.0);
+        }
+    throw std::out_of_range("KeyError: '" + name + "'");
+}
+
+ValueDict locatorParams(const Locator &loc)
+{
+    const std::string n = loc.name();
+    if (n == "LinearLocator")
+        return {{"numticks", dynamic_cast<const LinearLocator &>(loc).numticks()}};
+    if (n == "MultipleLocator")
+        return {{"base", dynamic_cast<const MultipleLocator &>(loc).base()}};
+    if (n == "MaxNLocator") {
+        const auto &p = dynamic_cast<const MaxNLocator &>(loc).params();
+        return {{"nbins", p.nbins ? Value(*p.nbins) : Value("auto")}, {"integer", p.integer}};
+    }
+    if (n == "LogLocator") {
+        const auto &p = dynamic_cast<const LogLocator &>(loc).params();
+        return {{"base", p.base}, {"numticks", p.numticks ? Value(*p.numticks) : Value("auto")}};
+    }
+    if (n == "SymmetricalLogLocator") {
+        const auto &l = dynamic_cast<const SymmetricalLogLocator &>(loc);
+        return {{"base", l.base()}, {"linthresh", l.linthresh()}, {"numticks", l.numticks()}};
+    }
+    if (n == "FixedLocator")
+        return {{"nbins", optInt(dynamic_cast<const FixedLocator &>(loc).nbins())}};
+    return {};
+}
+
+ValueDict formatterParams(const Formatter &fmt)
+{
+    const std::string n = fmt.name();
+    if (n == "StrMethodFormatter")
+        return {{"fmt", dynamic_cast<const StrMethodFormatter &>(fmt).fmt()}};
+    if (n == "EngFormatter") {
+        const auto &f = dynamic_cast<const EngFormatter &>(fmt);
+        return {{"unit", f.unit()}, {"sep", f.sep()}};
+    }
+    if (n == "PercentFormatter") {
+        const auto &f = dynamic_cast<const PercentFormatter &>(fmt);
+        return {{"xmax", f.xmax()}, {"decimals", optInt(f.decimals())}};
+    }
+    if (n == "FuncFormatter")
+        return {{"func", Value()}};
+    return {};
+}
+
+} // namespace
+
+std::vector<std::string> Figurestore::orvlocator()
+{
+    return {"AutoLocator", "LinearLocator",      "MultipleLocator",
+            "MaxNLocator", "LogLocator",         "SymmetricalLogLocator",
+            "NullLocator", "StrCategoryLocator", "FixedLocator"};
+}
+
+std::vector<std::string> Figurestore::orvformatter()
+{
+    return {"ScalarFormatter",         "NullFormatter",
+            "StrMethodFormatter",      "EngFormatter",
+            "PercentFormatter",        "StrCategoryFormatter",
+            "LogFormatterSciNotation", "LogFormatterMathtext",
+            "LogFormatterExponent",    "FuncFormatter",
+            "FixedFormatter"};
+}
+
+ValueDict Figurestore::getAxisParm(const std::string &axobname, char letter)
+{
+    const FigAxes &a = axs.at(axobname);
+    const Axes &ax = *a.ax;
+    const bool isX = letter == 'x';
+    const Axis &axis = isX ? ax.xaxis : ax.yaxis;
+    const std::string L(1, letter);
+    auto key = [&](const char *pre, const char *post = "") { return pre + L + post; };
+    auto extra = [&](const std::string &k, Value fallback) {
+        const Value *v = a.extras.find(k);
+        return v ? *v : fallback;
+    };
+    const std::vector<double> ticks = isX ? ax.get_xticks() : ax.get_yticks();
+    if (ticks.empty())
+        throw std::out_of_range("the " + L + " axis of " + axobname +
+                                " has no major ticks to read its tick style from");
+
+    ValueDict d;
+    const std::string locName = axis.majorLocator->name();
+    if (locName == "FixedLocator") {
+        ValueList t, labels;
+        for (double v : ticks)
+            t.emplace_back(v);
+        for (const std::string &s : isX ? ax.get_xticklabels() : ax.get_yticklabels())
+            labels.emplace_back(s);
+        d.set(L + "ticks", ValueDict{{"ticks", Value::list(t)}, {"labels", Value::list(labels)}});
+    }
+    const auto [lo, hi] = isX ? ax.get_xlim() : ax.get_ylim();
+    d.set(L + "label", axis.label);
+    d.set(L + "labelloc", "center");
+    d.set(key("pad_", "l"), extra(key("pad_", "l"), 4.0));
+    for (const char *f : {"fontname_", "fontstyle_", "fontweight_"}) {
+        const std::string k = key(f, "l");
+        d.set(k, extra(k, f == std::string("fontname_") ? "DejaVu Sans" : "normal"));
+    }
+    d.set(key("fontsize_", "l"), axis.labelSize);
+    d.set(key("fontcolor_", "l"), hex(axis.labelColor));
+    d.set(L + "lim", Value::tuple({lo, hi}));
+    d.set(L + "axisPos", extra(L + "axisPos", isX ? "bottom" : "left"));
+    d.set(L + "locator", locName);
+    d.set(L + "lctvalue", locatorParams(*axis.majorLocator));
+    d.set(L + "mlocator", "NullLocator");
+    d.set(L + "mlctvalue", ValueDict{});
+    d.set(L + "fmt", axis.majorFormatter->name());
+    d.set(L + "fmtvalue", formatterParams(*axis.majorFormatter));
+    for (const char *f : {"fontname_", "fontstyle_", "fontweight_"}) {
+        const std::string k = key(f, "tl");
+        d.set(k, extra(k, f == std::string("fontname_") ? "DejaVu Sans" : "normal"));
+    }
+    d.set(key("fontsize_", "tl"), axis.tickLabelSize);
+    d.set(key("prefix_", "tl"), "");
+    d.set(key("suffix_", "tl"), "");
+    d.set(key("direction_major", "t"), axis.tickDirection);
+    d.set(key("length_major", "t"), axis.majorTickLength);
+    d.set(key("width_major", "t"), axis.majorTickWidth);
+    d.set(key("color_major", "t"), hex(axis.tickColor));
+    d.set(key("pad_major", "t"), axis.tickPad);
+    d.set(key("direction_minor", "t"), axis.tickDirection);
+    d.set(key("length_minor", "t"), axis.minorTickLength);
+    d.set(key("width_minor", "t"), axis.minorTickWidth);
+    d.set(key("color_minor", "t"), "black");
+    d.set(L + "tl_deg", axis.tickLabelRotation);
+    d.set(key("color_", "tl"), hex(axis.tickLabelColor));
+    return d;
+}
+
+void Figurestore::setAxisParm(const std::string &axobname, char letter, const ValueDict &p)
+{
+    FigAxes &a = axs.at(axobname);
+    Axes &ax = *a.ax;
+    const bool isX = letter == 'x';
+    Axis &axis = isX ? ax.xaxis : ax.yaxis;
+    const std::string L(1, letter);
+    auto key = [&](const char *pre, const char *post = "") { return pre + L + post; };
+    auto keep = [&](const std::string &k) { a.extras.set(k, p.at(k)); };
+
+    // 1-2: label, its font and place.
+    for (const char *f : {"fontname_", "fontstyle_", "fontweight_"})
+        keep(key(f, "l"));
+    const double labelSize = p.at(key("fontsize_", "l")).toDouble();
+    const std::string label = p.at(L + "label").text();
+    keep(key("pad_", "l"));
+    const Rgba labelColor = toRgba(p.at(key("fontcolor_", "l")));
+    const std::string loc = p.at(L + "labelloc").text();
+    if (loc != "center" && loc != (isX ? "left" : "bottom") && loc != (isX ? "right" : "top"))
+        throw std::invalid_argument(L + "axisparm: \"" + L + "labelloc\": '" + loc +
+                                    "' is not a valid label location");
+    axis.label = label;
+    axis.labelSize = labelSize;
+    axis.labelColor = labelColor;
+
+    // 3: limits, passed whole.
+    const Value &lim = p.at(L + "lim");
+    if (!lim.isSequence() || lim.items().size() != 2)
+        throw std::invalid_argument(L + "axisparm: \"" + L + "lim\" must be a pair of numbers");
+    const double lo = lim.items()[0].toDouble(), hi = lim.items()[1].toDouble();
+    if (isX)
+        ax.set_xlim(lo, hi);
+    else
+        ax.set_ylim(lo, hi);
+
+    // 4: scale and major locator.
+    auto setScale = [&](ScaleSpec s) { isX ? ax.set_xscale(s) : ax.set_yscale(s); };
+    const std::string locator = p.at(L + "locator").text();
+    if (locator == "StrCategoryLocator") {
+        // A category axis keeps its own scale and ticks.
+    } else if (locator == "LogLocator") {
+        setScale(ScaleSpec{"log"});
+        axis.majorLocator = makeLocator(locator, p.at(L + "lctvalue").dict());
+    } else if (locator == "SymmetricalLogLocator") {
+        ScaleSpec s{"symlog"};
+        setScale(s);
+        const ValueDict &kw = p.at(L + "lctvalue").dict();
+        auto sl = std::make_unique<SymmetricalLogLocator>(kw.at("linthresh").toDouble(),
+                                                          kw.at("base").toDouble());
+        sl->setNumticks(int(kw.at("numticks").toInt()));
+        axis.majorLocator = std::move(sl);
+    } else if (locator == "FixedLocator") {
+        const ValueDict &t = p.at(L + "ticks").dict();
+        std::vector<double> locs;
+        for (const Value &v : t.at("ticks").items())
+            locs.push_back(v.toDouble());
+        std::vector<std::string> labels;
+        for (const Value &v : t.at("labels").items())
+            labels.push_back(v.text());
+        const Value &nb = p.at(L + "lctvalue").dict().at("nbins");
+        axis.majorLocator = std::make_unique<FixedLocator>(
+            locs, nb.isNone() ? std::nullopt : std::optional<int>(int(nb.toInt())));
+        axis.majorFormatter = std::make_unique<FixedFormatter>(labels);
+    } else {
+        setScale(ScaleSpec{"linear"});
+        axis.majorLocator = makeLocator(locator, p.at(L + "lctvalue").dict());
+    }
+
+    // 5: major formatter.
+    const std::string fmt = p.at(L + "fmt").text();
+    if (fmt == "FuncFormatter") {
+        const ValueDict &fv = p.at(L + "fmtvalue").dict();
+        const Value &func = fv.at("func");
+        if (func.isText() && func.text() == "Scale Factor") {
+            funcparm().scalfactor = fv.at("parm").dict().at("scalfactor");
+            axis.majorFormatter = orvfuncformater().front().second->clone();
+        }
+    } else if (fmt != "StrCategoryFormatter" && fmt != "FixedFormatter") {
+        axis.majorFormatter = makeFormatter(fmt, p.at(L + "fmtvalue").dict());
+    }
+
+    // 6-9: tick-label font, tick marks, tick-label rotation and colour.
+    for (const char *f : {"fontname_", "fontstyle_", "fontweight_"})
+        keep(key(f, "tl"));
+    axis.tickLabelSize = p.at(key("fontsize_", "tl")).toDouble();
+    const std::string direction = p.at(key("direction_major", "t")).text();
+    if (direction != "in" && direction != "out" && direction != "inout")
+        throw std::invalid_argument(L +
+                                    "axisparm: direction must be 'in', 'out' or 'inout', "
+                                    "not '" +
+                                    direction + "'");
+    axis.tickDirection = direction;
+    axis.majorTickLength = p.at(key("length_major", "t")).toDouble();
+    axis.majorTickWidth = p.at(key("width_major", "t")).toDouble();
+    axis.tickColor = toRgba(p.at(key("color_major", "t")));
+    axis.tickPad = p.at(key("pad_major", "t")).toDouble();
+    // The plot layer draws minor ticks in the major direction and colour.
+    p.at(key("direction_minor", "t")).text();
+    axis.minorTickLength = p.at(key("length_minor", "t")).toDouble();
+    axis.minorTickWidth = p.at(key("width_minor", "t")).toDouble();
+    toRgba(p.at(key("color_minor", "t")));
+    axis.tickLabelRotation = p.at(L + "tl_deg").toDouble();
+    axis.tickLabelColor = toRgba(p.at(key("color_", "tl")));
+
+    // 10: side of the ticks (and, for x, of the label).
+    const std::string side = p.at(L + "axisPos").text();
+    const std::vector<std::string> sides =
+        isX ? std::vector<std::string>{"top", "bottom", "both", "default", "none"}
+            : std::vector<std::string>{"left", "right", "both", "default", "none"};
+    if (std::find(sides.begin(), sides.end(), side) == sides.end())
+        throw std::invalid_argument(L + "axisparm: \"" + L + "axisPos\": '" + side +
+                                    "' is not a tick position");
+    a.extras.set(L + "axisPos", side);
+}
+
+} // namespace orvane::visualization

@@ -1,0 +1,463 @@
+#include "apps/visualization/orvfig/base/figurestore.h"
+
+#include "apps/visualization/orvfig/base/unitconverter.h"
+#include "lib/plot/color.h"
+#include "utils/func.h"
+
+#include <QLoggingCategory>
+
+#include <cmath>
+
+Q_LOGGING_CATEGORY(lcFigurestore, "orvane.apps.visualization.orvfig.base.figurestore")
+
+namespace orvane::visualization {
+
+namespace {
+
+ValueDict freshParm()
+{
+    return ValueDict{{"figprops", ValueDict{}},
+                     {"axesparm", ValueDict{}},
+                     {"artristparm", ValueDict{}},
+                     {"initdrawparm", ValueDict{}}};
+}
+
+Value pair(double a, double b)
+{
+    return Value::tuple({a, b});
+}
+
+Value numbers(const std::vector<double> &v)
+{
+    ValueList out;
+    for (double d : v)
+        out.emplace_back(d);
+    return Value::list(std::move(out));
+}
+
+std::vector<double> toNumbers(const Value &v, const char *key)
+{
+    if (!v.isSequence())
+        throw std::invalid_argument(std::string("figprops: \"") + key +
+                                    "\" must be a list of numbers, not " + v.typeName());
+    std::vector<double> out;
+    for (const Value &item : v.items())
+        out.push_back(item.toDouble());
+    return out;
+}
+
+std::pair<double, double> toPair(const Value &v, const char *key)
+{
+    const std::vector<double> n = toNumbers(v, key);
+    if (n.size() < 2)
+        throw std::invalid_argument(std::string("figprops: \"") + key + "\" needs two numbers");
+    return {n[0], n[1]};
+}
+
+// The plot layer keeps only the text of the figure-level titles; the other fields are the
+// plotting defaults those texts are drawn with (figure.titlesize / figure.labelsize "large").
+struct SuperText {
+    const char *key;
+    double x, y;
+    const char *ha, *va;
+};
+constexpr SuperText superTexts[] = {
+    {"suptitle", 0.5, 0.98, "center", "top"},
+    {"supxlabel", 0.5, 0.01, "center", "bottom"},
+    {"supylabel", 0.02, 0.5, "left", "center"},
+};
+
+ValueDict readSuperText(const plot::Figure &fig, const SuperText &t, const std::string &label)
+{
+    (void)fig;
+    return ValueDict{{"label", label},
+                     {"font", ValueDict{{"family", "DejaVu Sans"},
+                                        {"style", "normal"},
+                                        {"weight", "normal"},
+                                        {"size", 12.0}}},
+                     {"ha", t.ha},
+                     {"va", t.va},
+                     {"pos", pair(t.x, t.y)},
+                     {"color", "#000000ff"}};
+}
+
+const std::string &superLabel(const plot::Figure &fig, const std::string &key)
+{
+    if (key == "suptitle")
+        return fig.get_suptitle();
+    if (key == "supxlabel")
+        return fig.get_supxlabel();
+    return fig.get_supylabel();
+}
+
+void applySuperText(plot::Figure &fig, const std::string &key, const ValueDict &t)
+{
+    // Every field is required, as the settings dialog always writes them all.
+    std::string label = t.at("label").text();
+    toPair(t.at("pos"), "pos");
+    t.at("ha").text();
+    t.at("va").text();
+    plot::toRgba(t.at("color"));
+    t.at("font").dict();
+    if (key == "suptitle")
+        fig.suptitle(std::move(label));
+    else if (key == "supxlabel")
+        fig.supxlabel(std::move(label));
+    else
+        fig.supylabel(std::move(label));
+}
+
+} // namespace
+
+Figurestore::Figurestore(plot::Figure *figure, std::function<void()> drawIdle,
+                         std::function<void(int, int)> resizeCanvas)
+    : fig(figure), parm(freshParm()), m_drawIdle(std::move(drawIdle)),
+      m_resizeCanvas(std::move(resizeCanvas))
+{
+    figobj.set("Figure", {});
+}
+
+void Figurestore::requestDraw() const
+{
+    if (m_drawIdle)
+        m_drawIdle();
+}
+
+std::string Figurestore::addaxs(plot::Axes *ax, std::string obname,
+                                std::optional<std::string> axtype, Value gsindexing)
+{
+    while (axs.contains(obname))
+        obname = nextname(obname);
+    axs.set(obname, FigAxes{ax, axtype.value_or("default"), std::move(gsindexing), {}});
+    axesparm().set(obname, Value());
+    figureArtists().set(obname, {});
+    return obname;
+}
+
+std::pair<bool, std::string> Figurestore::add_twinax(const std::string &axobname,
+                                                     const std::string &twinaxis)
+{
+    const FigAxes base = axs.at(axobname);
+    plot::Axes *twin = twinaxis == "x" ? base.ax->twinx() : base.ax->twiny();
+    const std::string name =
+        addaxs(twin, axobname + "_twin" + twinaxis, "default", base.gsindexing);
+    axs.at(name).twinedax = std::make_pair(axobname, twinaxis);
+    return {true, name};
+}
+
+void Figurestore::addaxparm(const std::string &axobname, const ValueDict &settings)
+{
+    axs.at(axobname);
+    axesparm().set(axobname, settings);
+}
+
+void Figurestore::updateaxlim(const std::string &axobname)
+{
+    const FigAxes &a = axs.at(axobname);
+    Value &entry = axesparm().at(axobname);
+    if (entry.isNone())
+        return;
+    ValueDict &d = entry.dict();
+    if (Value *x = d.find("xaxisparm")) {
+        const auto [lo, hi] = a.ax->get_xlim();
+        x->dict().set("xlim", pair(lo, hi));
+    }
+    if (Value *y = d.find("yaxisparm")) {
+        const auto [lo, hi] = a.ax->get_ylim();
+        y->dict().set("ylim", pair(lo, hi));
+    }
+}
+
+void Figurestore::updateallaxlim()
+{
+    for (const std::string &name : axs.keys())
+        updateaxlim(name);
+}
+
+std::string Figurestore::addartist(const std::string &axobname, std::string objname,
+                                   std::shared_ptr<FigArtist> obj)
+{
+    ArtistGroup &group = figureArtists().at(axobname);
+    while (group.contains(objname)) {
+        objname = nextname(objname);
+        obj->name = objname;
+    }
+    group.set(objname, std::move(obj));
+    requestDraw();
+    return objname;
+}
+
+void Figurestore::deleteartist(const std::string &axobname, const std::string &objname)
+{
+    ArtistGroup &group = figureArtists().at(axobname);
+    group.at(objname)->remove();
+    group.erase(objname);
+    requestDraw();
+}
+
+void Figurestore::deleteaxes(const std::string &axobname)
+{
+    if (axs.size() <= 1)
+        throw std::invalid_argument("Only one ax exists, you could delete this figure directly!");
+    const FigAxes a = axs.at(axobname);
+    fig->delaxes(a.ax);
+    axs.erase(axobname);
+    figureArtists().erase(axobname);
+    axesparm().erase(axobname);
+    requestDraw();
+}
+
+std::shared_ptr<FigArtist> Figurestore::getartist(const std::string &axobname,
+                                                  const std::string &name)
+{
+    return figureArtists().at(axobname).at(name);
+}
+
+std::optional<std::vector<std::shared_ptr<FigArtist>>>
+Figurestore::get_sameartist(const std::string &axobname, const FigArtist &artist)
+{
+    std::vector<std::shared_ptr<FigArtist>> same;
+    const std::string kind = artist.artisttype();
+    for (const auto &[name, w] : figureArtists().at(axobname))
+        if (w->artisttype() == kind)
+            same.push_back(w);
+    if (same.empty())
+        return std::nullopt;
+    return same;
+}
+
+std::set<std::string> Figurestore::get_artisttype(const std::string &axobname)
+{
+    std::set<std::string> kinds;
+    for (const auto &[name, w] : figureArtists().at(axobname))
+        kinds.insert(w->artisttype());
+    return kinds;
+}
+
+std::vector<std::string> Figurestore::ax_artistlist(const std::string &axobname)
+{
+    return figureArtists().at(axobname).keys();
+}
+
+void Figurestore::clear()
+{
+    parm = freshParm();
+    figobj = {};
+    figobj.set("Figure", {});
+    axs = {};
+    text = {};
+    gs.reset();
+}
+
+bool Figurestore::isgrid() const
+{
+    return gs && gs->nrows() * gs->ncols() > 1;
+}
+
+std::pair<int, int> Figurestore::axgs() const
+{
+    if (!gs)
+        throw std::logic_error("Figurestore.axgs: the figure has no grid layout");
+    return {gs->nrows(), gs->ncols()};
+}
+
+ValueDict Figurestore::subplotsparm() const
+{
+    const plot::SubplotParams &sp = fig->subplotpars();
+    return ValueDict{{"autolayout", true}, {"top", sp.top},     {"bottom", sp.bottom},
+                     {"left", sp.left},    {"right", sp.right}, {"hspace", sp.hspace},
+                     {"wspace", sp.wspace}};
+}
+
+ValueDict Figurestore::getfigureparm()
+{
+    ValueDict props;
+    const auto [w, h] = inchtocm(fig->get_size_inches());
+    props.set("figsize", pair(w, h));
+    props.set("facecolor", plot::toHex(fig->get_facecolor(), true));
+    if (isgrid()) {
+        // Ratios are read as floats whether or not the grid was given any, so that a
+        // dictionary applied and read again compares equal.
+        auto ratios = [](const std::vector<double> &r, int n) {
+            return r.empty() ? std::vector<double>(size_t(n), 1.0) : r;
+        };
+        props.set("height_ratios", numbers(ratios(gs->heightRatios(), gs->nrows())));
+        props.set("width_ratios", numbers(ratios(gs->widthRatios(), gs->ncols())));
+        for (const SuperText &t : superTexts) {
+            const std::string &label = superLabel(*fig, t.key);
+            if (!label.empty())
+                props.set(t.key, readSuperText(*fig, t, label));
+        }
+    }
+    props.update(subplotsparm());
+    parm.set("figprops", props);
+    return props;
+}
+
+void Figurestore::setRatios(const ValueDict &props)
+{
+    const std::vector<double> widths = toNumbers(props.at("width_ratios"), "width_ratios");
+    const std::vector<double> heights = toNumbers(props.at("height_ratios"), "height_ratios");
+    plot::GridSpec::Params params = gs->params();
+    params.widthRatios = widths;
+    params.heightRatios = heights;
+    // A grid's ratios are fixed at creation in the plot layer: build the new grid and move
+    // every axes placed on the old one to the same cells of the new one.
+    std::shared_ptr<plot::GridSpec> grid = plot::GridSpec::create(gs->nrows(), gs->ncols(), params);
+    for (const auto &ax : fig->get_axes()) {
+        const auto &cell = ax->get_subplotspec();
+        if (cell && cell->gridspec() == gs)
+            ax->set_subplotspec(
+                grid->span(cell->rowStart(), cell->rowStop(), cell->colStart(), cell->colStop()));
+    }
+    gs = grid;
+    fig->relayout();
+}
+
+void Figurestore::setFigprops(const ValueDict &newFigprops)
+{
+    const auto [wIn, hIn] = cmtoinch(toPair(newFigprops.at("figsize"), "figsize"));
+    fig->set_size_inches(wIn, hIn);
+    if (m_resizeCanvas)
+        m_resizeCanvas(int(std::lround(wIn * 100)), int(std::lround(hIn * 100)));
+    fig->set_facecolor(plot::toRgba(newFigprops.at("facecolor")));
+    if (isgrid())
+        setRatios(newFigprops);
+    for (const SuperText &t : superTexts) {
+        const Value *v = newFigprops.find(t.key);
+        if (v && !v->isNone())
+            applySuperText(*fig, t.key, v->dict());
+    }
+    // Label alignment ("alignedx", "alignedy") has no counterpart in the plot layer, which
+    // lays axis labels out per axes; the keys are kept in the stored dictionary.
+    if (!newFigprops.at("autolayout").toBool()) {
+        auto num = [&](const char *k) { return newFigprops.at(k).toDouble(); };
+        fig->subplots_adjust(num("left"), num("bottom"), num("right"), num("top"), num("wspace"),
+                             num("hspace"));
+    }
+    requestDraw();
+    parm.at("figprops").dict().update(newFigprops);
+}
+
+} // namespace orvane::visualization
+
+namespace orvane::visualization {
+
+ValueDict Figurestore::get_axparm(const std::string &axobname, bool autoMode, bool face, bool xaxis,
+                                  bool yaxis, bool zaxis)
+{
+    const FigAxes &a = axs.at(axobname);
+    ValueDict d{{"type", a.axtype}};
+    if (autoMode) {
+        const bool twinX = a.twinedax && a.twinedax->second == "x";
+        const bool twinY = a.twinedax && a.twinedax->second == "y";
+        if (twinX)
+            face = xaxis = false;
+        if (a.ax->sharedX())
+            xaxis = false;
+        if (twinY)
+            face = yaxis = false;
+        if (a.ax->sharedY())
+            yaxis = false;
+    }
+    if (face)
+        d.set("faceparm", get_axfaceparm(axobname));
+    if (xaxis)
+        d.set("xaxisparm", get_xaxisparm(axobname));
+    if (yaxis)
+        d.set("yaxisparm", get_yaxisparm(axobname));
+    if (zaxis && a.axtype == "3d")
+        throw std::logic_error("the z axis settings of " + axobname +
+                               " cannot be read: 3-D axes are not available in this build");
+    axesparm().set(axobname, d);
+    return d;
+}
+
+void Figurestore::setaxparm(const std::string &axobname, const ValueDict &newparm,
+                            const Value &oldparm)
+{
+    for (const char *part : {"faceparm", "xaxisparm", "yaxisparm", "zaxisparm"}) {
+        const Value *v = newparm.find(part);
+        if (!v || v->isNone())
+            continue;
+        // After an edit only the parts that changed are applied again.
+        if (!oldparm.isNone() && *v == oldparm.dict().at(part))
+            continue;
+        const ValueDict &d = v->dict();
+        if (part == std::string("faceparm"))
+            setaxfaceparm(axobname, d);
+        else if (part == std::string("xaxisparm"))
+            setxaxisparm(axobname, d);
+        else if (part == std::string("yaxisparm"))
+            setyaxisparm(axobname, d);
+        else
+            throw std::logic_error("the z axis settings of " + axobname +
+                                   " cannot be applied: 3-D axes are not available in this build");
+    }
+}
+
+void Figurestore::axsetter(const ValueDict &newparm, const std::string &axobname)
+{
+    axs.at(axobname);
+    const Value old = axesparm().at(axobname);
+    setaxparm(axobname, newparm, old);
+    requestDraw();
+    axesparm().set(axobname, newparm);
+}
+
+} // namespace orvane::visualization
+
+namespace orvane::visualization {
+
+void Figurestore::pasteallparm(const Figurestore &source)
+{
+    if (source.axcount() != axcount())
+        return;
+    auto target = axs.begin();
+    for (auto src = source.axs.begin(); src != source.axs.end(); ++src, ++target) {
+        const ArtistGroup &from = source.figobj.at("Figure").at(src->first);
+        ArtistGroup &to = figureArtists().at(target->first);
+        auto t = to.begin();
+        for (auto f = from.begin(); f != from.end() && t != to.end(); ++f, ++t)
+            if (f->second->artisttype() == t->second->artisttype())
+                t->second->setPlotparm(f->second->plotparm());
+        if (src->second.axtype == target->second.axtype) {
+            const Value &entry = source.parm.at("axesparm").dict().at(src->first);
+            if (!entry.isDict())
+                throw std::invalid_argument("the settings of axes " + src->first +
+                                            " were never read and cannot be pasted");
+            axsetter(entry.dict(), target->first);
+        }
+    }
+    setFigprops(source.parm.at("figprops").dict());
+}
+
+void Figurestore::pastecanvasparm(const Figurestore &source)
+{
+    const ValueDict copy = source.parm.at("figprops").dict();
+    const bool sameGrid = source.axgs() == axgs();
+    if (sameGrid) {
+        setFigprops(copy);
+    } else {
+        qCWarning(lcFigurestore, "this two fig have different gridspec, some parm will lost");
+        const auto [wIn, hIn] = cmtoinch(toPair(copy.at("figsize"), "figsize"));
+        fig->set_size_inches(wIn, hIn);
+        if (m_resizeCanvas)
+            m_resizeCanvas(int(std::lround(wIn * 100)), int(std::lround(hIn * 100)));
+        fig->set_facecolor(plot::toRgba(copy.at("facecolor")));
+        auto num = [&](const char *k) { return copy.at(k).toDouble(); };
+        fig->subplots_adjust(num("left"), num("bottom"), num("right"), num("top"), num("wspace"),
+                             num("hspace"));
+    }
+    requestDraw();
+    ValueDict &stored = parm.at("figprops").dict();
+    for (const auto &[k, v] : copy) {
+        // Ratio lists of another grid shape would not fit this figure's grid.
+        if (!sameGrid && (k == "height_ratios" || k == "width_ratios"))
+            continue;
+        if (stored.contains(k))
+            stored.set(k, v);
+    }
+}
+
+} // namespace orvane::visualization

@@ -1,0 +1,166 @@
+#pragma once
+
+#include "lib/plot/figure.h"
+#include "lib/value/value.h"
+#include "utils/orvbase/orvmodel.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace orvane::visualization {
+
+// What the store needs of an artist wrapper: its registered name, its kind and a way to take
+// its drawing off the axes. The wrappers themselves live with the artist kinds.
+class FigArtist {
+public:
+    virtual ~FigArtist() = default;
+    virtual std::string artisttype() const = 0;
+    // Takes the drawing off its axes; a failure leaves the wrapper registered.
+    virtual void remove() = 0;
+    // The wrapper's settings dictionary; setting it applies it to the drawing.
+    virtual ValueDict plotparm() const { return m_plotparm; }
+    virtual void setPlotparm(const ValueDict &parm) { m_plotparm = parm; }
+    std::string name;
+
+protected:
+    ValueDict m_plotparm;
+};
+
+// Insertion-ordered registry with text keys (the project tree's ordered item map).
+template <typename T> using Registry = OrderedItems<T>;
+
+// A registered axes with the members the figure window adds to it.
+struct FigAxes {
+    plot::Axes *ax = nullptr;
+    std::string axtype = "default";
+    // Grid cell record the plotter placed the axes in (shared by its twins).
+    Value gsindexing;
+    // (base axes name, "x" or "y") for a twin.
+    std::optional<std::pair<std::string, std::string>> twinedax;
+    // Face and axis settings the plot layer does not hold (fonts, legend label colour,
+    // spine positions, label pad, tick side), kept as last applied so that a read gives
+    // them back.
+    ValueDict extras;
+};
+
+// Artist name -> wrapper, for one axes; axes name -> that group, for the figure.
+using ArtistGroup = Registry<std::shared_ptr<FigArtist>>;
+using AxesArtists = Registry<ArtistGroup>;
+
+// The settings model of one editable figure: registries of its axes and artist wrappers by
+// unique names, and its settings as plain dictionaries read from the plot and applied back.
+// GUI thread only. Redraws are requested through `drawIdle`, never done at once.
+class Figurestore {
+public:
+    // `resizeCanvas` resizes the owning window's canvas in pixels; either hook may be empty.
+    explicit Figurestore(plot::Figure *fig, std::function<void()> drawIdle = {},
+                         std::function<void(int, int)> resizeCanvas = {});
+
+    plot::Figure *fig;
+    const ValueDict axAdditional{{"frameon", true}};
+    // "figprops", "axesparm", "artristparm", "initdrawparm".
+    ValueDict parm;
+    // The artist registry under "Figure": axes name -> artist name -> wrapper.
+    Registry<AxesArtists> figobj;
+    Registry<FigAxes> axs;
+    Registry<std::shared_ptr<FigArtist>> text;
+    std::shared_ptr<plot::GridSpec> gs;
+
+    AxesArtists &figureArtists() { return figobj.at("Figure"); }
+
+    // Registers `ax` under `obname` (or its next free name); returns the final name.
+    std::string addaxs(plot::Axes *ax, std::string obname, std::optional<std::string> axtype = {},
+                       Value gsindexing = {});
+    // Twin along "x" (twinx) or any other letter (twiny); returns (true, twin name).
+    std::pair<bool, std::string> add_twinax(const std::string &axobname,
+                                            const std::string &twinaxis);
+    // Stores `settings` as the axes' entry unchanged (nothing reaches the plot).
+    void addaxparm(const std::string &axobname, const ValueDict &settings);
+    // Reads the axes' settings ("type", then the parts the flags ask for; with `autoMode`
+    // the parts a twin or shared axis takes from its partner are left out), stores them as
+    // its entry and returns them.
+    ValueDict get_axparm(const std::string &axobname, bool autoMode = false, bool face = true,
+                         bool xaxis = true, bool yaxis = true, bool zaxis = false);
+    // Applies the parts of `newparm` that differ from the stored entry (all present parts
+    // when there is none), requests a redraw and stores `newparm` as the entry.
+    void axsetter(const ValueDict &newparm, const std::string &axobname);
+    void setaxparm(const std::string &axobname, const ValueDict &axesparm, const Value &oldparm);
+    // Refreshes "xlim"/"ylim" of a read entry from the live limits.
+    void updateaxlim(const std::string &axobname);
+    void updateallaxlim();
+
+    std::string addartist(const std::string &axobname, std::string objname,
+                          std::shared_ptr<FigArtist> obj);
+    void deleteartist(const std::string &axobname, const std::string &objname);
+    // Throws std::invalid_argument when at most one axes is registered.
+    void deleteaxes(const std::string &axobname);
+    std::shared_ptr<FigArtist> getartist(const std::string &axobname, const std::string &name);
+    // Wrappers of the same kind as `artist`, or none when there are none.
+    std::optional<std::vector<std::shared_ptr<FigArtist>>>
+    get_sameartist(const std::string &axobname, const FigArtist &artist);
+    std::set<std::string> get_artisttype(const std::string &axobname);
+    std::vector<std::string> ax_artistlist(const std::string &axobname);
+
+    void clear();
+
+    const std::shared_ptr<plot::GridSpec> &gridspecs() const { return gs; }
+    size_t axcount() const { return axs.size(); }
+    bool isgrid() const;
+    // Throws std::logic_error without a grid.
+    std::pair<int, int> axgs() const;
+
+    // Face settings (title, face colour, aspect, spines, legend, grid) of a registered axes:
+    // all 38 keys are read; applying reads the keys its path needs and throws
+    // std::out_of_range naming a missing one, leaving the steps before it applied.
+    ValueDict get_axfaceparm(const std::string &axobname);
+    void setaxfaceparm(const std::string &axobname, const ValueDict &faceparm);
+
+    // Axis settings of a registered axes, letter "x" or "y". Reading needs at least one
+    // major tick (std::out_of_range otherwise); applying stops at the first missing key or
+    // refused value, leaving the steps before it applied.
+    ValueDict get_xaxisparm(const std::string &axobname) { return getAxisParm(axobname, 'x'); }
+    ValueDict get_yaxisparm(const std::string &axobname) { return getAxisParm(axobname, 'y'); }
+    void setxaxisparm(const std::string &axobname, const ValueDict &p)
+    {
+        setAxisParm(axobname, 'x', p);
+    }
+    void setyaxisparm(const std::string &axobname, const ValueDict &p)
+    {
+        setAxisParm(axobname, 'y', p);
+    }
+    // Names the axis settings may give as locator and formatter, in the editor's order.
+    static std::vector<std::string> orvlocator();
+    static std::vector<std::string> orvformatter();
+
+    // Canvas settings: reads the live figure into a new "figprops" dictionary (stored and
+    // returned), its layout part, and applies such a dictionary back (merged into the stored
+    // one once every step succeeded).
+    ValueDict getfigureparm();
+    ValueDict subplotsparm() const;
+    void setFigprops(const ValueDict &newFigprops);
+
+    // Pastes another figure's settings: artists of the same kind paired by position, axes of
+    // the same type, then the canvas; nothing when the axes counts differ.
+    void pasteallparm(const Figurestore &source);
+    // Pastes the canvas settings; with grids of different shapes only size, face colour and
+    // margins (a warning is logged).
+    void pastecanvasparm(const Figurestore &source);
+
+private:
+    ValueDict getAxisParm(const std::string &axobname, char letter);
+    void setAxisParm(const std::string &axobname, char letter, const ValueDict &p);
+    void requestDraw() const;
+    ValueDict &axesparm() { return parm.at("axesparm").dict(); }
+    void setRatios(const ValueDict &props);
+
+    std::function<void()> m_drawIdle;
+    std::function<void(int, int)> m_resizeCanvas;
+};
+
+} // namespace orvane::visualization

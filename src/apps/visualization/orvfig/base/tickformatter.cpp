@@ -1,0 +1,35 @@
+#include "apps/visualization/orvfig/base/tickformatter.h"
+
+#include <stdexcept>
+
+namespace orvane::visualization {
+
+funcformater &funcparm()
+{
+    static funcformater holder;
+    return holder;
+}
+
+std::string scalling(const Value &x)
+{
+    const funcformater &p = funcparm();
+    const Value &f = p.scalfactor;
+    if (!f.isNumber() || !x.isNumber())
+        throw std::invalid_argument("Scale Factor: unsupported operand type(s) for *: '" +
+                                    x.typeName() + "' and '" + f.typeName() + "'");
+    // int * int stays int; anything with a float is a float, as in Python.
+    const Value product = (x.isFloat() || f.isFloat()) ? Value(x.toDouble() * f.toDouble())
+                                                       : Value(x.toInt() * f.toInt());
+    return p.prefix + product.str() + p.suffix;
+}
+
+const std::vector<std::pair<std::string, std::shared_ptr<const plot::FuncFormatter>>> &
+orvfuncformater()
+{
+    static const std::vector<std::pair<std::string, std::shared_ptr<const plot::FuncFormatter>>>
+        table{{"Scale Factor", std::make_shared<plot::FuncFormatter>(
+                                   [](double x, std::optional<int>) { return scalling(x); })}};
+    return table;
+}
+
+} // namespace orvane::visualization

@@ -1,0 +1,54 @@
+#include "apps/visualization/orvfig/artistrecords.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using namespace orvane::visualization;
+
+TEST(Artistrecords, holdsTheTwentyNineKindsExactly)
+{
+    const auto &kinds = Artistobj::obj();
+    ASSERT_EQ(kinds.size(), 29u);
+    std::set<std::string> keys, classes;
+    for (const ArtistKind &k : kinds) {
+        keys.insert(k.artisttype);
+        classes.insert(k.className);
+        EXPECT_EQ(&Artistobj::get(k.artisttype), &k);
+    }
+    EXPECT_EQ(keys.size(), 29u);
+    EXPECT_EQ(classes.size(), 29u);
+    EXPECT_EQ(kinds.front().artisttype, "barpatchsets");
+    EXPECT_EQ(kinds.back().artisttype, "wireframe3d");
+
+    const std::pair<const char *, const char *> easilyConfused[] = {
+        {"quadmesh", "OrvImshow"},        {"colormesh", "OrvColormesh"},
+        {"histmesh", "OrvFrmeHist"},      {"heatmesh", "OrvHeatmap"},
+        {"QuadContourSet", "OrvContour"}, {"QuadContourSetfill", "OrvContourfill"},
+        {"Line2d", "OrvLine2d"},          {"ev", "OrvEvent"},
+    };
+    for (const auto &[key, cls] : easilyConfused)
+        EXPECT_EQ(Artistobj::get(key).className, cls) << key;
+    for (const char *notAKind : {"line2d", "Line2D", "scatterkde", "barpatch", "errorbar", ""})
+        EXPECT_THROW(Artistobj::get(notAKind), std::out_of_range) << notAKind;
+}
+
+namespace {
+struct Probe : FigArtist {
+    std::string artisttype() const override { return "TextNote"; }
+    void remove() override {}
+};
+} // namespace
+
+TEST(Artistrecords, createsOnlyProvidedKinds)
+{
+    try {
+        Artistobj::get("pie").create();
+        FAIL();
+    } catch (const std::runtime_error &e) {
+        EXPECT_NE(std::string(e.what()).find("\"pie\" (OrvPie)"), std::string::npos);
+    }
+    Artistobj::provide("TextNote", [] { return std::make_shared<Probe>(); });
+    EXPECT_EQ(Artistobj::get("TextNote").create()->artisttype(), "TextNote");
+    EXPECT_THROW(Artistobj::provide("note", {}), std::out_of_range);
+}

@@ -1,0 +1,124 @@
+#include "apps/visualization/orvfig/base/figurestore.h"
+#include "apps/visualization/orvfig/base/tickformatter.h"
+
+#include <gtest/gtest.h>
+
+using namespace orvane;
+using namespace orvane::visualization;
+
+namespace {
+
+struct Plot {
+    plot::Figure figure;
+    Figurestore store{&figure};
+    plot::Axes *ax = figure.add_subplot();
+    Plot()
+    {
+        store.addaxs(ax, "ax0");
+        ax->plot({1, 2, 3, 4}, {10, 20, 15, 30});
+    }
+};
+
+} // namespace
+
+TEST(AxisParm, readsLocatorAndFormatterKinds)
+{
+    Plot p;
+    ValueDict x = p.store.get_xaxisparm("ax0");
+    EXPECT_EQ(x.size(), 33u);
+    EXPECT_EQ(x.at("xlocator"), Value("AutoLocator"));
+    EXPECT_TRUE(x.at("xlctvalue").dict().empty());
+    EXPECT_EQ(x.at("xfmt"), Value("ScalarFormatter"));
+    EXPECT_EQ(x.at("xmlocator"), Value("NullLocator"));
+    EXPECT_EQ(x.at("direction_minorxt"), x.at("direction_majorxt"));
+    EXPECT_EQ(p.store.get_yaxisparm("ax0").at("prefix_ytl"), Value(""));
+
+    p.ax->xaxis.majorLocator = std::make_unique<plot::MultipleLocator>(0.5);
+    EXPECT_EQ(p.store.get_xaxisparm("ax0").at("xlctvalue"), Value(ValueDict{{"base", 0.5}}));
+    plot::MaxNLocator::Params mp;
+    mp.nbins = 5;
+    mp.integer = true;
+    p.ax->xaxis.majorLocator = std::make_unique<plot::MaxNLocator>(mp);
+    EXPECT_EQ(p.store.get_xaxisparm("ax0").at("xlctvalue"),
+              Value(ValueDict{{"nbins", 5}, {"integer", true}}));
+
+    p.ax->set_yscale(plot::ScaleSpec{"log"});
+    const ValueDict y = p.store.get_yaxisparm("ax0");
+    EXPECT_EQ(y.at("ylocator"), Value("LogLocator"));
+    EXPECT_EQ(y.at("ylctvalue").dict().keys(), (std::vector<std::string>{"base", "numticks"}));
+    EXPECT_EQ(y.at("yfmt"), Value("LogFormatterSciNotation"));
+
+    p.ax->xaxis.majorLocator = std::make_unique<plot::NullLocator>();
+    EXPECT_THROW(p.store.get_xaxisparm("ax0"), std::out_of_range);
+}
+
+// Edited axis settings applied to a fresh axes read back equal, types included.
+TEST(AxisParm, editedSettingsRoundTrip)
+{
+    Plot a;
+    ValueDict x = a.store.get_xaxisparm("ax0");
+    x.update({{"xlabel", "time (s)"},
+              {"fontweight_xl", "bold"},
+              {"fontsize_xl", 12.0},
+              {"xlim", Value::tuple({0.0, 5.0})},
+              {"xaxisPos", "top"},
+              {"xlocator", "MultipleLocator"},
+              {"xlctvalue", ValueDict{{"base", 0.5}}},
+              {"xfmt", "StrMethodFormatter"},
+              {"xfmtvalue", ValueDict{{"fmt", "{x:.1f}"}}},
+              {"direction_majorxt", "in"},
+              {"direction_minorxt", "in"}, // read back as the major direction
+              {"length_majorxt", 6.0},
+              {"xtl_deg", 45.0},
+              {"color_xtl", "#ff0000ff"}});
+    ValueDict y = a.store.get_yaxisparm("ax0");
+    y.update({{"ylocator", "FixedLocator"},
+              {"ylctvalue", ValueDict{{"nbins", Value()}}},
+              {"yfmt", "FixedFormatter"},
+              {"yfmtvalue", ValueDict{}}});
+    // A fixed-tick dictionary starts with its tick list.
+    ValueDict fixedY{{"yticks", ValueDict{{"ticks", Value::list({10.0, 20.0, 30.0})},
+                                          {"labels", Value::list({"lo", "mid", "hi"})}}}};
+    fixedY.update(y);
+
+    Plot b;
+    b.store.setxaxisparm("ax0", x);
+    b.store.setyaxisparm("ax0", fixedY);
+    EXPECT_EQ(b.ax->get_xlim(), std::make_pair(0.0, 5.0));
+    EXPECT_EQ(b.ax->get_yticklabels(), (std::vector<std::string>{"lo", "mid", "hi"}));
+    const ValueDict xAgain = b.store.get_xaxisparm("ax0");
+    const ValueDict yAgain = b.store.get_yaxisparm("ax0");
+    EXPECT_EQ(xAgain, x);
+    EXPECT_EQ(Value(xAgain).repr(), Value(x).repr());
+    EXPECT_EQ(yAgain, fixedY);
+    EXPECT_EQ(Value(yAgain).repr(), Value(fixedY).repr());
+}
+
+TEST(AxisParm, scaleFactorAndFailures)
+{
+    Plot p;
+    ValueDict x = p.store.get_xaxisparm("ax0");
+    x.set("xfmt", "FuncFormatter");
+    x.set("xfmtvalue",
+          ValueDict{{"func", "Scale Factor"}, {"parm", ValueDict{{"scalfactor", 1000}}}});
+    p.store.setxaxisparm("ax0", x);
+    EXPECT_EQ(funcparm().scalfactor, Value(1000));
+    EXPECT_EQ((*p.ax->xaxis.majorFormatter)(0.25), "250.0");
+    EXPECT_EQ(p.store.get_xaxisparm("ax0").at("xfmtvalue"), Value(ValueDict{{"func", Value()}}));
+    funcparm().scalfactor = 1;
+
+    // An unknown locator fails after the scale was set linear; a missing side key fails last.
+    ValueDict bad = p.store.get_xaxisparm("ax0");
+    p.ax->set_xscale(plot::ScaleSpec{"log"});
+    bad.set("xlocator", "TickLocator");
+    EXPECT_THROW(p.store.setxaxisparm("ax0", bad), std::out_of_range);
+    EXPECT_EQ(p.ax->get_xscale(), "linear");
+    bad = p.store.get_xaxisparm("ax0");
+    bad.erase("xaxisPos");
+    bad.set("xlabel", "applied");
+    EXPECT_THROW(p.store.setxaxisparm("ax0", bad), std::out_of_range);
+    EXPECT_EQ(p.ax->get_xlabel(), "applied");
+    bad = p.store.get_xaxisparm("ax0");
+    bad.set("xlctvalue", ValueDict{{"nbins", 3}});
+    EXPECT_THROW(p.store.setxaxisparm("ax0", bad), std::invalid_argument);
+}

@@ -1,0 +1,356 @@
+#include "apps/visualization/orvfig/base/figurestore.h"
+
+#include <gtest/gtest.h>
+
+using namespace orvane;
+using namespace orvane::visualization;
+
+namespace {
+
+class FakeArtist : public FigArtist {
+public:
+    FakeArtist(std::string kind, bool failRemove = false)
+        : m_kind(std::move(kind)), m_fail(failRemove)
+    {
+    }
+    std::string artisttype() const override { return m_kind; }
+    void remove() override
+    {
+        if (m_fail)
+            throw std::runtime_error("remove failed");
+        ++removed;
+    }
+    int removed = 0;
+
+private:
+    std::string m_kind;
+    bool m_fail;
+};
+
+struct StoreFixture : ::testing::Test {
+    plot::Figure figure;
+    int draws = 0;
+    std::pair<int, int> canvas{0, 0};
+    Figurestore store{&figure, [this] { ++draws; }, [this](int w, int h) { canvas = {w, h}; }};
+
+    // A rows x cols grid with one axes per cell, registered as ax0, ax1, ...
+    void grid(Figurestore &s, plot::Figure &f, int rows, int cols)
+    {
+        s.gs = f.add_gridspec(rows, cols);
+        for (int k = 0; k < rows * cols; ++k)
+            s.addaxs(f.add_subplot(s.gs->flat(k)), "ax0");
+    }
+};
+
+} // namespace
+
+TEST_F(StoreFixture, axesNamesAreMadeUniqueInEveryRegistry)
+{
+    plot::Axes *a = figure.add_subplot();
+    EXPECT_EQ(store.addaxs(a, "ax0"), "ax0");
+    EXPECT_EQ(store.addaxs(a, "ax0", "3d"), "ax1");
+    EXPECT_EQ(store.addaxs(a, "ax0"), "ax2");
+    EXPECT_EQ(store.axs.keys(), (std::vector<std::string>{"ax0", "ax1", "ax2"}));
+    EXPECT_EQ(store.figureArtists().keys(), store.axs.keys());
+    EXPECT_EQ(store.parm.at("axesparm").dict().keys(), store.axs.keys());
+    EXPECT_TRUE(store.parm.at("axesparm").dict().at("ax2").isNone());
+    EXPECT_EQ(store.axs.at("ax0").axtype, "default");
+    EXPECT_EQ(store.axs.at("ax1").axtype, "3d");
+    EXPECT_EQ(draws, 0);
+}
+
+TEST_F(StoreFixture, twinsTakeBaseCellAndName)
+{
+    store.addaxs(figure.add_subplot(), "ax0", {}, Value::tuple({0, 0}));
+    EXPECT_EQ(store.add_twinax("ax0", "x"), std::make_pair(true, std::string("ax0_twinx")));
+    EXPECT_EQ(store.add_twinax("ax0", "y"), std::make_pair(true, std::string("ax0_twiny")));
+    const FigAxes &tx = store.axs.at("ax0_twinx");
+    EXPECT_EQ(tx.twinedax, std::make_pair(std::string("ax0"), std::string("x")));
+    EXPECT_EQ(tx.gsindexing, Value::tuple({0, 0}));
+    EXPECT_EQ(tx.ax->sharedX(), store.axs.at("ax0").ax);
+    EXPECT_EQ(store.axs.at("ax0_twiny").ax->sharedY(), store.axs.at("ax0").ax);
+    EXPECT_EQ(store.axcount(), 3u);
+    EXPECT_THROW(store.add_twinax("nope", "x"), std::out_of_range);
+
+    // Deleting the base leaves its twins; a lone axes cannot be deleted.
+    store.deleteaxes("ax0");
+    EXPECT_EQ(store.axs.keys(), (std::vector<std::string>{"ax0_twinx", "ax0_twiny"}));
+    EXPECT_FALSE(store.parm.at("axesparm").dict().contains("ax0"));
+    store.deleteaxes("ax0_twiny");
+    try {
+        store.deleteaxes("ax0_twinx");
+        FAIL();
+    } catch (const std::invalid_argument &e) {
+        EXPECT_STREQ(e.what(), "Only one ax exists, you could delete this figure directly!");
+    }
+    EXPECT_EQ(store.axcount(), 1u);
+}
+
+TEST_F(StoreFixture, artistNamesRegistryAndRemoval)
+{
+    store.addaxs(figure.add_subplot(), "ax0");
+    store.addaxs(figure.add_subplot(), "ax1");
+    std::vector<std::shared_ptr<FakeArtist>> lines;
+    for (int i = 0; i < 3; ++i) {
+        lines.push_back(std::make_shared<FakeArtist>("Line2d"));
+        lines.back()->name = "line0";
+        EXPECT_EQ(store.addartist("ax0", "line0", lines.back()), "line" + std::to_string(i));
+    }
+    EXPECT_EQ(lines[0]->name, "line0");
+    EXPECT_EQ(lines[2]->name, "line2");
+    auto other = std::make_shared<FakeArtist>("Line2d");
+    EXPECT_EQ(store.addartist("ax1", "line0", other), "line0");
+    auto hist = std::make_shared<FakeArtist>("histpatch");
+    store.addartist("ax1", "hist", hist);
+    EXPECT_EQ(store.addartist("ax1", "hist", std::make_shared<FakeArtist>("histpatch")), "hist0");
+    EXPECT_EQ(draws, 6);
+
+    EXPECT_EQ(store.get_sameartist("ax0", *lines[0])->size(), 3u);
+    EXPECT_FALSE(store.get_sameartist("ax0", *hist).has_value());
+    EXPECT_EQ(store.get_artisttype("ax1"), (std::set<std::string>{"Line2d", "histpatch"}));
+    EXPECT_EQ(store.getartist("ax0", "line1"), lines[1]);
+    EXPECT_THROW(store.getartist("ax0", "line9"), std::out_of_range);
+    EXPECT_THROW(store.addartist("ax9", "x", other), std::out_of_range);
+
+    store.deleteartist("ax0", "line1");
+    EXPECT_EQ(lines[1]->removed, 1);
+    EXPECT_EQ(store.ax_artistlist("ax0"), (std::vector<std::string>{"line0", "line2"}));
+    // A wrapper that cannot leave the plot stays registered.
+    store.addartist("ax0", "stuck", std::make_shared<FakeArtist>("Line2d", true));
+    EXPECT_THROW(store.deleteartist("ax0", "stuck"), std::runtime_error);
+    EXPECT_TRUE(store.figureArtists().at("ax0").contains("stuck"));
+}
+
+TEST_F(StoreFixture, limitsRefreshOnlyReadParts)
+{
+    plot::Axes *a = figure.add_subplot();
+    store.addaxs(a, "ax0");
+    a->set_xlim(1.0, 2.0);
+    a->set_ylim(3.0, 4.0);
+    store.updateaxlim("ax0"); // entry none: nothing happens
+    EXPECT_TRUE(store.parm.at("axesparm").dict().at("ax0").isNone());
+    store.addaxparm("ax0", ValueDict{{"type", "default"}, {"xaxisparm", ValueDict{{"xlim", 0}}}});
+    store.updateallaxlim();
+    const ValueDict &entry = store.parm.at("axesparm").dict().at("ax0").dict();
+    EXPECT_EQ(entry.at("xaxisparm").dict().at("xlim"), Value::tuple({1.0, 2.0}));
+    EXPECT_FALSE(entry.contains("yaxisparm"));
+}
+
+TEST_F(StoreFixture, gridQueriesAndClear)
+{
+    EXPECT_FALSE(store.isgrid());
+    EXPECT_THROW(store.axgs(), std::logic_error);
+    store.gs = figure.add_gridspec(1, 1);
+    EXPECT_FALSE(store.isgrid());
+    store.gs = figure.add_gridspec(2, 3);
+    EXPECT_TRUE(store.isgrid());
+    EXPECT_EQ(store.axgs(), std::make_pair(2, 3));
+
+    store.addaxs(figure.add_subplot(), "ax0");
+    store.getfigureparm();
+    store.clear();
+    EXPECT_EQ(store.axcount(), 0u);
+    EXPECT_FALSE(store.gs);
+    EXPECT_EQ(store.parm.keys(),
+              (std::vector<std::string>{"figprops", "axesparm", "artristparm", "initdrawparm"}));
+    for (const auto &[k, v] : store.parm)
+        EXPECT_TRUE(v.dict().empty()) << k;
+    EXPECT_EQ(store.axAdditional, (ValueDict{{"frameon", true}}));
+}
+
+TEST_F(StoreFixture, singleAxesFigpropsHaveNoGridKeys)
+{
+    store.addaxs(figure.add_subplot(), "ax0");
+    figure.suptitle("ignored for one cell");
+    const ValueDict props = store.getfigureparm();
+    EXPECT_EQ(props.keys(),
+              (std::vector<std::string>{"figsize", "facecolor", "autolayout", "top", "bottom",
+                                        "left", "right", "hspace", "wspace"}));
+    EXPECT_EQ(props.at("facecolor"), Value("#ffffffff"));
+    EXPECT_EQ(props.at("autolayout"), Value(true));
+    EXPECT_EQ(store.parm.at("figprops").dict(), props);
+}
+
+// Read from one figure, apply to a fresh one with the same grid, read again: the same
+// dictionary, key order and value types included (1 is not 1.0, a tuple is not a list).
+TEST_F(StoreFixture, figpropsRoundTripIsTypeStrict)
+{
+    grid(store, figure, 1, 2);
+    figure.suptitle("Events");
+    figure.set_facecolor(plot::toRgba("#336699cc"));
+    figure.set_size_inches(8, 3);
+    ValueDict props = store.getfigureparm();
+    EXPECT_TRUE(props.contains("suptitle"));
+    EXPECT_FALSE(props.contains("supylabel"));
+    EXPECT_EQ(props.at("width_ratios"), Value::list({1.0, 1.0}));
+    props.set("width_ratios", Value::list({2.0, 1.0}));
+    props.set("autolayout", false);
+    props.set("left", 0.2);
+
+    plot::Figure fresh;
+    std::pair<int, int> freshCanvas;
+    Figurestore copy(&fresh, {}, [&](int w, int h) { freshCanvas = {w, h}; });
+    grid(copy, fresh, 1, 2);
+    const double leftWidth = copy.axs.at("ax0").ax->get_position(true).width();
+    copy.setFigprops(props);
+    EXPECT_EQ(fresh.subplotpars().left, 0.2);
+    // Reading always reports the automatic layout.
+    props.set("autolayout", true);
+    const ValueDict again = copy.getfigureparm();
+    EXPECT_EQ(again, props);
+    EXPECT_EQ(Value(again).repr(), Value(props).repr());
+    EXPECT_EQ(freshCanvas, std::make_pair(800, 300));
+    EXPECT_GT(copy.axs.at("ax0").ax->get_position(true).width(), leftWidth);
+}
+
+TEST_F(StoreFixture, setFigpropsAppliesSizeMergesAndFailsOnMissingKeys)
+{
+    grid(store, figure, 1, 2);
+    ValueDict props = store.getfigureparm();
+    props.set("figsize", Value::tuple({25.4, 12.7}));
+    props.set("alignedx", true);
+    store.setFigprops(props);
+    EXPECT_EQ(figure.get_size_inches(), std::make_pair(10.0, 5.0));
+    EXPECT_EQ(canvas, std::make_pair(1000, 500));
+    EXPECT_EQ(draws, 1);
+
+    // Merge, not replace: a key the new dictionary lacks keeps its stored value.
+    ValueDict less = props;
+    less.erase("alignedx");
+    store.setFigprops(less);
+    EXPECT_EQ(store.parm.at("figprops").dict().at("alignedx"), Value(true));
+    EXPECT_FALSE(store.getfigureparm().contains("alignedx"));
+
+    struct Case {
+        const char *what;
+        std::function<void(ValueDict &)> edit;
+    };
+    const Case cases[] = {
+        {"no size", [](ValueDict &d) { d.erase("figsize"); }},
+        {"no ratios on a grid", [](ValueDict &d) { d.erase("height_ratios"); }},
+        {"ratio count", [](ValueDict &d) { d.set("width_ratios", Value::list({1.0})); }},
+        {"margins without autolayout",
+         [](ValueDict &d) {
+             d.set("autolayout", false);
+             d.erase("top");
+         }},
+        {"bad super title",
+         [](ValueDict &d) {
+             d.set("suptitle", ValueDict{{"label", "x"}});
+         }},
+    };
+    for (const Case &c : cases) {
+        const ValueDict stored = store.getfigureparm();
+        ValueDict bad = stored;
+        bad.set("facecolor", "red");
+        c.edit(bad);
+        const int before = draws;
+        EXPECT_ANY_THROW(store.setFigprops(bad)) << c.what;
+        EXPECT_EQ(draws, before) << c.what;
+        EXPECT_EQ(store.parm.at("figprops").dict(), stored) << c.what;
+    }
+}
+
+TEST_F(StoreFixture, axesSettingsFollowTwinsAndApplyOnlyChanges)
+{
+    plot::Axes *base = figure.add_subplot();
+    base->plot({0, 1}, {0, 1});
+    store.addaxs(base, "ax0");
+    store.add_twinax("ax0", "x");
+    store.axs.at("ax0_twinx").ax->plot({0, 1}, {5, 6});
+    EXPECT_EQ(store.get_axparm("ax0_twinx", true).keys(),
+              (std::vector<std::string>{"type", "yaxisparm"}));
+    EXPECT_EQ(store.get_axparm("ax0_twinx").keys(),
+              (std::vector<std::string>{"type", "faceparm", "xaxisparm", "yaxisparm"}));
+    EXPECT_EQ(store.get_axparm("ax0", false, false, false, false).keys(),
+              (std::vector<std::string>{"type"}));
+
+    // Reopening: no stored entry, so every present part is applied.
+    ValueDict stored = store.get_axparm("ax0");
+    stored.at("faceparm").dict().set("title", "reopened");
+    plot::Figure fresh;
+    int freshDraws = 0;
+    Figurestore copy(&fresh, [&] { ++freshDraws; });
+    copy.addaxs(fresh.add_subplot(), "ax0");
+    copy.axs.at("ax0").ax->plot({0, 1}, {0, 1});
+    copy.axsetter(stored, "ax0");
+    EXPECT_EQ(copy.axs.at("ax0").ax->get_title(), "reopened");
+    EXPECT_EQ(copy.get_axparm("ax0"), stored);
+    EXPECT_EQ(freshDraws, 1);
+
+    // An edit applies only the changed part: the title changed on the plot behind the
+    // store's back stays, because the face part is equal to the stored one.
+    copy.axs.at("ax0").ax->set_title("by hand");
+    ValueDict edited = copy.parm.at("axesparm").dict().at("ax0").deepCopy().dict();
+    edited.at("xaxisparm").dict().set("xlabel", "edited");
+    copy.axsetter(edited, "ax0");
+    EXPECT_EQ(copy.axs.at("ax0").ax->get_title(), "by hand");
+    EXPECT_EQ(copy.axs.at("ax0").ax->get_xlabel(), "edited");
+    EXPECT_EQ(copy.parm.at("axesparm").dict().at("ax0").dict(), edited);
+
+    // A part the old entry lacks ends the call: nothing is stored, no redraw.
+    copy.addaxparm("ax0", ValueDict{{"type", "default"}});
+    EXPECT_THROW(copy.axsetter(edited, "ax0"), std::out_of_range);
+    EXPECT_EQ(copy.parm.at("axesparm").dict().at("ax0").dict().size(), 1u);
+    EXPECT_EQ(freshDraws, 2);
+}
+
+TEST_F(StoreFixture, pastingPairsArtistsAxesAndCanvas)
+{
+    grid(store, figure, 1, 2);
+    for (const std::string ax : {"ax0", "ax1"})
+        store.axs.at(ax).ax->plot({0, 1}, {0, 1});
+    auto line = std::make_shared<FakeArtist>("Line2d");
+    auto scatter = std::make_shared<FakeArtist>("scatter");
+    store.addartist("ax0", "line", line);
+    store.addartist("ax0", "points", scatter);
+    store.getfigureparm();
+    store.updateallaxlim();
+
+    plot::Figure srcFig;
+    Figurestore source(&srcFig);
+    grid(source, srcFig, 1, 2);
+    for (const std::string ax : {"ax0", "ax1"})
+        source.axs.at(ax).ax->plot({0, 1}, {0, 1});
+    auto l0 = std::make_shared<FakeArtist>("Line2d"), l1 = std::make_shared<FakeArtist>("Line2d");
+    l0->setPlotparm({{"color", "red"}});
+    l1->setPlotparm({{"color", "blue"}});
+    source.addartist("ax0", "a", l0);
+    source.addartist("ax0", "b", l1);
+    source.axs.at("ax1").ax->set_title("from source");
+    source.get_axparm("ax0");
+    source.get_axparm("ax1");
+    srcFig.set_size_inches(10, 4);
+    source.getfigureparm();
+
+    store.pasteallparm(source);
+    EXPECT_EQ(line->plotparm(), (ValueDict{{"color", "red"}}));
+    EXPECT_TRUE(scatter->plotparm().empty()); // paired with a line: skipped
+    EXPECT_EQ(store.axs.at("ax1").ax->get_title(), "from source");
+    EXPECT_EQ(figure.get_size_inches(), std::make_pair(10.0, 4.0));
+
+    // Different axes counts: nothing at all.
+    plot::Figure one;
+    Figurestore single(&one);
+    single.addaxs(one.add_subplot(), "ax0");
+    single.pasteallparm(source);
+    EXPECT_TRUE(single.parm.at("figprops").dict().empty());
+
+    // Canvas only, between a 1 x 2 and a 2 x 1 grid: size, colour and margins, no ratios.
+    plot::Figure tall;
+    Figurestore column(&tall);
+    grid(column, tall, 2, 1);
+    const ValueDict before = column.getfigureparm();
+    ValueDict src = source.parm.at("figprops").dict();
+    src.set("facecolor", "#00ff00ff");
+    src.set("width_ratios", Value::list({3.0, 1.0}));
+    src.set("left", 0.3);
+    source.parm.set("figprops", src);
+    column.pastecanvasparm(source);
+    const ValueDict &after = column.parm.at("figprops").dict();
+    EXPECT_EQ(tall.get_size_inches(), std::make_pair(10.0, 4.0));
+    EXPECT_EQ(tall.subplotpars().left, 0.3);
+    EXPECT_EQ(after.at("facecolor"), Value("#00ff00ff"));
+    EXPECT_EQ(after.at("width_ratios"), before.at("width_ratios"));
+    EXPECT_EQ(column.getfigureparm().at("facecolor"), Value("#00ff00ff"));
+}
