@@ -1,6 +1,8 @@
 #include "orvanegui.h"
 
 #include "consolebridges.h"
+#include "fileio/dataloader.h"
+#include "fileio/importwizard.h"
 
 #include "config/defaultfiles.h"
 #include "config/settingsstore.h"
@@ -279,6 +281,8 @@ void Orvane::bindConsoleNames(console::ConsoleNamespace &names)
 
 Orvane::Orvane(bool frameless) : Workspacewidget(frameless)
 {
+    // Text tables open the import wizard over this window.
+    fileio::installImportWizard();
     version = QString::fromLatin1(get_versions());
     pid.reset();
     lang = QStringLiteral("eng");
@@ -546,8 +550,8 @@ void Orvane::loadproject(const QString &given)
     // leaves the work on screen as it was.
     std::string fileVersion;
     try {
-        fileVersion = orvmodel->loadproject(
-            s(fnload), [this](const std::string &folder, h5::HDFStore &) {
+        fileVersion =
+            orvmodel->loadproject(s(fnload), [this](const std::string &folder, h5::HDFStore &) {
                 qCDebug(lcOrvane,
                         "figures of %s stay in the file: the figure windows are not built yet",
                         folder.c_str());
@@ -655,10 +659,13 @@ void Orvane::dragloadfilewntrance(const QStringList &filename)
     ValueDict selection = getcurrentTreeSelected();
     for (const QString &path : filename) {
         switch (routeFor(path)) {
-        case Route::Recording:
-            notBuiltYet(
-                QStringLiteral("the recording readers (%1)").arg(QFileInfo(path).fileName()));
+        case Route::Recording: {
+            const fileio::LoadAnswer result = fileio::DataLoad(s(path)).read();
+            ValueDict target = selection;
+            target.set("childitem", std::string("Data"));
+            fileloadCallback(result, target);
             break;
+        }
         case Route::DataFolder: {
             const QString folder = folderOfSelection();
             orvmodel->updateviewfolder(s(folder), std::string("Data"));
@@ -714,7 +721,41 @@ void Orvane::loadfile(const QString &filename)
         orvmodel->loaddatafolder(s(path));
         return;
     }
-    notBuiltYet(QStringLiteral("the recording readers (%1)").arg(QFileInfo(path).fileName()));
+    fileloadCallback(fileio::DataLoad(s(path)).read(), getcurrentTreeSelected());
+}
+
+void Orvane::fileloadCallback(const fileio::LoadAnswer &result, const ValueDict &selection)
+{
+    if (!result.flag) {
+        qCWarning(lcOrvane, "File load Failed!");
+        statusbar->showMessage(tr("File load Failed!"));
+        asker().message(this, QMessageBox::Information, tr("Notice"), tr(result.msg.c_str()),
+                        QMessageBox::Ok);
+        return;
+    }
+    DataItem record;
+    if (const auto *rec = std::get_if<OrvSamDataPtr>(&result.datas))
+        record = *rec;
+    else if (const auto *spe = std::get_if<OrvSpeDataPtr>(&result.datas))
+        record = *spe;
+    else
+        return;
+    QString target = textOf(selection, "rootitem");
+    if (target.isEmpty()) {
+        target = addnewFolder();
+        selectTreeNode(target, QStringLiteral("Data"));
+    }
+    // The record joins the viewed folder, which follows the tree's selection.
+    orvmodel->updateviewfolder(s(target), std::string("Data"));
+    orvmodel->addDataItem(std::move(record));
+    if (TreeEntry *e = treeEntry(target); e && e->subtree[QStringLiteral("Data")]) {
+        e->subtree[QStringLiteral("Data")]->setExpanded(true);
+        treeWidget_PE->setCurrentItem(e->subtree[QStringLiteral("Data")]);
+    }
+    statusbar->showMessage(tr("File load success!"));
+    const QString part = textOf(selection, "childitem");
+    orvmodel->updateviewfolder(s(target), part.isEmpty() ? std::string("Data") : s(part));
+    updatesavestatus(true);
 }
 
 void Orvane::importResult(const QString &fnload)
@@ -739,10 +780,27 @@ void Orvane::importResult(const QString &fnload)
         auto book = std::make_shared<OrvTbModel>(OrvTbModel::readorvtable(s(path)));
         orvmodel->addTableItem(book, s(QFileInfo(path).completeBaseName()));
     } else {
-        notBuiltYet(QStringLiteral("the table readers (%1)").arg(QFileInfo(path).fileName()));
-        return;
+        fileio::DataImport importer(s(path), this);
+        const fileio::ImportAnswer answer = importer.load();
+        if (!answer.workbook) {
+            qCWarning(lcOrvane, "None data is tried to imported!");
+            // A reader's failure is shown, not only logged; a cancelled wizard says nothing.
+            if (answer.flag.isText())
+                asker().message(this, QMessageBox::Warning, tr("Alert"), q(answer.flag.text()),
+                                QMessageBox::Ok);
+            return;
+        }
+        orvmodel->addTableItem(answer.workbook);
+        if (!answer.notes.empty()) {
+            QStringList notes;
+            for (const std::string &n : answer.notes)
+                notes << q(n);
+            asker().message(this, QMessageBox::Information, tr("Notice"), notes.join('\n'),
+                            QMessageBox::Ok);
+        }
     }
     selectTreeNode(folder, QStringLiteral("Table"));
+    updatesavestatus(true);
 }
 
 void Orvane::importORVfig(const QString &)

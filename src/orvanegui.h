@@ -13,10 +13,13 @@
 class QMovie;
 
 namespace orvane {
+namespace fileio {
+struct LoadAnswer;
+}
 class ORVModel;
 class ConsoleBridges;
 class BridgeHost;
-}
+} // namespace orvane
 
 namespace orvane::gui {
 
@@ -85,6 +88,9 @@ public:
     void allfileEntrance();
     void dragloadfilewntrance(const QStringList &filename);
     void loadfile(const QString &filename = {});
+    // Adds a read recording or spectrum to the selected folder (a new one when none is), or
+    // says why it could not be read.
+    void fileloadCallback(const fileio::LoadAnswer &result, const ValueDict &selection);
     void importResult(const QString &fnload = {});
     void importORVfig(const QString &fnload = {});
     void importorvfigfolder(const QString &filename = {});

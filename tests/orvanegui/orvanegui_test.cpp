@@ -257,11 +257,19 @@ void OrvaneTest::droppedFilesReachTheirPart()
     QCOMPARE(w.model().project().keys(), (std::vector<std::string>{"Folder1", "Folder2"}));
     QCOMPARE(w.model().project().at("Folder2").Table.size(), size_t(1));
 
-    // Recordings wait for their readers, and say so.
+    // A recording that cannot be read says why and adds nothing; a real one becomes the
+    // next "Data" item of the selected folder, whose Data part is then shown.
     m_asker.asked.clear();
+    w.treeWidget_PE->setCurrentItem(w.treeEntry("Folder1")->subtree.at("Table"));
     w.dragloadfilewntrance({m_dir.filePath("r.abf")});
     QCOMPARE(m_asker.asked.size(), 1);
-    QVERIFY(m_asker.asked[0].startsWith("Not built yet|"));
+    QVERIFY(m_asker.asked[0].startsWith("Notice|"));
+    QCOMPARE(w.model().project().at("Folder1").Data.size(), size_t(0));
+    const QString abf = QString(ORVANE_TEST_DATA_DIR) + "/fileio/abf/2018_12_09_pCLAMP11_0001.abf";
+    w.dragloadfilewntrance({abf});
+    QCOMPARE(w.model().project().at("Folder1").Data.size(), size_t(1));
+    QCOMPARE(w.getcurrentTreeSelected().at("childitem"), Value("Data"));
+    QCOMPARE(w.statusbar->currentMessage(), QString("File load success!"));
 }
 
 void OrvaneTest::windowsFollowTheSelectedFolder_data()
