@@ -247,7 +247,7 @@ TEST(Minimizer, refusesWhatItCannotFit)
         out[1] = 1;
     };
     EXPECT_THROW(Minimizer(nan, p, 2).leastsq(), std::runtime_error);
-    EXPECT_THROW(Minimizer(nan, p, 2).minimize("nelder"), std::invalid_argument);
+    EXPECT_THROW(Minimizer(nan, p, 2).minimize("nelder"), std::runtime_error);
     // Residuals that are finite but whose sum overflows are no reason to stop.
     const Objective huge = [](const Parameters &q, std::span<double> out) {
         out[0] = 1e308;
@@ -259,20 +259,66 @@ TEST(Minimizer, refusesWhatItCannotFit)
     EXPECT_THROW(Minimizer(nan, fixed, 2).leastsq(), std::invalid_argument);
 }
 
+// Scalar methods on the sum of squares, against lmfit's fits of a decay and a Gaussian peak,
+// free and bounded, run to convergence and aborted at max_nfev.
+TEST(Minimizer, scalarMethodsMatchLmfit)
+{
+    const auto d = orvane::test::loadFit("lmfit_scalar");
+    for (const auto &[problem, prob] : d["problems"].items()) {
+        const auto x = jnums(prob["x"]), y = jnums(prob["y"]);
+        const bool decay = problem == "decay";
+        const Objective objective = [&](const Parameters &p, std::span<double> out) {
+            if (decay) {
+                for (size_t i = 0; i < x.size(); ++i)
+                    out[i] = p[0].value() * std::exp(-x[i] / p[1].value()) + p[2].value() - y[i];
+                return;
+            }
+            const double v[3] = {p[0].value(), p[1].value(), p[2].value()};
+            gaussian(x, v, out);
+            for (size_t i = 0; i < x.size(); ++i)
+                out[i] += p[3].value() - y[i];
+        };
+        for (const auto &[label, e] : prob["fits"].items()) {
+            SCOPED_TRACE(problem + " " + label);
+            const std::string method = label.substr(0, label.find('/'));
+            const std::string set = label.substr(
+                method.size() + 1, label.find('/', method.size() + 1) - method.size() - 1);
+            FitOptions o;
+            if (label.ends_with("/max_nfev"))
+                o.maxNfev = 25;
+            const Minimizer m(objective, paramsFrom(prob["params"][set]), int(x.size()));
+            const MinimizerResult r = m.minimize(method, o);
+            EXPECT_EQ(r.nfev, e["nfev"].get<int>());
+            EXPECT_EQ(r.success, e["success"].get<bool>());
+            EXPECT_EQ(r.aborted, e["aborted"].get<bool>());
+            EXPECT_EQ(r.message, e["message"].get<std::string>());
+            EXPECT_EQ(r.errorbars, e["errorbars"].get<bool>());
+            EXPECT_EQ(r.nfree, e["nfree"].get<int>());
+            const auto values = jnums(e["values"]);
+            ASSERT_EQ(r.params.size(), values.size());
+            for (size_t i = 0; i < values.size(); ++i)
+                EXPECT_TRUE(relClose(r.params[i].value(), values[i], 1e-9))
+                    << r.params[i].name() << ": " << r.params[i].value();
+            EXPECT_TRUE(relClose(r.chisqr, jnum(e["chisqr"]), 1e-9)) << r.chisqr;
+            EXPECT_TRUE(relClose(r.bic, jnum(e["bic"]), 1e-9)) << r.bic;
+            EXPECT_TRUE(arraysClose(r.residual, jnums(e["residual"]), 1e-9, 1e-12));
+        }
+    }
+}
+
 // Names resolve as lmfit resolves them; the one built runs, the others say what is missing.
 TEST(Minimizer, methodNamesDispatchAsLmfitResolvesThem)
 {
     struct Case {
         const char *name, *resolved;
     };
-    for (const Case &c : {Case{"leastsq", "leastsq"}, Case{"LeastSQ", "leastsq"},
-                          Case{"leastsquares", "leastsq"}, Case{"least_squares", "least_squares"},
-                          Case{"nelder", "Nelder-Mead"}, Case{"Nelder-Mead", "Nelder-Mead"},
-                          Case{"lbfgs", "L-BFGS-B"}, Case{"l-bfgs-b", "L-BFGS-B"},
-                          Case{"newton", "Newton-CG"}, Case{"trust", "trust-krylov"},
-                          Case{"differential_evolution", "differential_evolution"},
-                          Case{"brute", "brute"}, Case{"emcee", "emcee"},
-                          Case{"simplex", ""}, Case{"", ""}}) {
+    for (const Case &c :
+         {Case{"leastsq", "leastsq"}, Case{"LeastSQ", "leastsq"}, Case{"leastsquares", "leastsq"},
+          Case{"least_squares", "least_squares"}, Case{"nelder", "Nelder-Mead"},
+          Case{"Nelder-Mead", "Nelder-Mead"}, Case{"lbfgs", "L-BFGS-B"},
+          Case{"l-bfgs-b", "L-BFGS-B"}, Case{"newton", "Newton-CG"}, Case{"trust", "trust-krylov"},
+          Case{"differential_evolution", "differential_evolution"}, Case{"brute", "brute"},
+          Case{"emcee", "emcee"}, Case{"simplex", ""}, Case{"", ""}}) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(resolveMethod(c.name), c.resolved);
     }
@@ -288,8 +334,8 @@ TEST(Minimizer, methodNamesDispatchAsLmfitResolvesThem)
         const char *name, *message;
     };
     for (const Refusal &r :
-         {Refusal{"nelder", "fitting method 'nelder' (Nelder-Mead) is not available yet; "
-                            "available: leastsq"},
+         {Refusal{"lbfgsb", "fitting method 'lbfgsb' (L-BFGS-B) is not available yet; "
+                            "available: leastsq, Nelder-Mead"},
           Refusal{"least_squares", "fitting method 'least_squares' (least_squares) is not "
                                    "available yet"},
           Refusal{"simplex", "unknown fitting method 'simplex'"}}) {

@@ -1,0 +1,107 @@
+#!/usr/bin/python3
+"""Reference fits for the scalar minimisers of src/lib/fit: lmfit 1.1 Minimizer.minimize on
+scipy 1.10 (sum of squared residuals, lmfit's bounded-parameter transformation).
+
+Writes tests/data/fit/lmfit_scalar.json (NaN and infinities as null, "inf", "-inf").
+Run: /usr/bin/python3 tools/oracles/fit_scalar.py
+"""
+import json
+import os
+import warnings
+
+import lmfit
+import numpy as np
+import scipy
+
+warnings.simplefilter("ignore")
+np.seterr(all="ignore")
+OUT = os.path.join(os.path.dirname(__file__), "..", "..", "tests", "data", "fit")
+METHODS = ["nelder"]
+
+
+def enc(v):
+    if v is None:
+        return None
+    if isinstance(v, (list, tuple, np.ndarray)):
+        return [enc(t) for t in np.asarray(v, dtype=float).ravel()]
+    v = float(v)
+    if np.isnan(v):
+        return None
+    if np.isinf(v):
+        return "inf" if v > 0 else "-inf"
+    return v
+
+
+def params_in(params):
+    return [{"name": p.name, "value": enc(p.value), "min": enc(p.min), "max": enc(p.max),
+             "vary": bool(p.vary), "expr": p.expr} for p in params.values()]
+
+
+def result_out(res):
+    return {"values": [enc(p.value) for p in res.params.values()],
+            "success": bool(res.success), "message": res.message, "nfev": int(res.nfev),
+            "aborted": bool(res.aborted), "errorbars": bool(res.errorbars),
+            "ndata": int(res.ndata), "nfree": int(res.nfree), "chisqr": enc(res.chisqr),
+            "redchi": enc(res.redchi), "aic": enc(res.aic), "bic": enc(res.bic),
+            "residual": enc(res.residual)}
+
+
+def main():
+    rng = np.random.default_rng(20261219)
+    problems = {}
+
+    def decay_res(params, x, y):
+        v = params.valuesdict()
+        return v["amp"] * np.exp(-x / v["tau"]) + v["c"] - y
+
+    def gauss_res(params, x, y):
+        v = params.valuesdict()
+        return lmfit.lineshapes.gaussian(x, v["amp"], v["cen"], v["sig"]) + v["c"] - y
+
+    x = np.linspace(0, 10, 60)
+    y = 5.0 * np.exp(-x / 2.2) + 1.0 + rng.normal(0, 0.05, x.size)
+    free = lmfit.Parameters()
+    free.add("amp", value=2.0)
+    free.add("tau", value=1.0)
+    free.add("c", value=0.0)
+    bounded = lmfit.Parameters()
+    bounded.add("amp", value=2.0, max=4.5)
+    bounded.add("tau", value=1.0, min=0.0)
+    bounded.add("c", value=0.0, min=-5, max=5)
+    bounded.add("rate", expr="1/tau")
+    problems["decay"] = (decay_res, x, y, {"free": free, "bounded": bounded})
+
+    x = np.linspace(-5, 5, 81)
+    y = lmfit.lineshapes.gaussian(x, 4.0, 0.7, 1.1) + 0.3 + rng.normal(0, 0.03, x.size)
+    free = lmfit.Parameters()
+    free.add("amp", value=3.0)
+    free.add("cen", value=0.5)
+    free.add("sig", value=1.0)
+    free.add("c", value=0.1)
+    bounded = lmfit.Parameters()
+    bounded.add("amp", value=3.0, min=0)
+    bounded.add("cen", value=0.5, min=-1, max=0.6)
+    bounded.add("sig", value=1.0, min=0.2, max=3)
+    bounded.add("c", value=0.1, vary=False)
+    problems["gauss"] = (gauss_res, x, y, {"free": free, "bounded": bounded})
+
+    out = {"script": "tools/oracles/fit_scalar.py",
+           "versions": {"scipy": scipy.__version__, "lmfit": lmfit.__version__},
+           "problems": {}}
+    for name, (fcn, x, y, sets) in problems.items():
+        prob = {"x": enc(x), "y": enc(y), "params": {}, "fits": {}}
+        for label, pars in sets.items():
+            prob["params"][label] = params_in(pars)
+            for method in METHODS:
+                mini = lmfit.Minimizer(fcn, pars, fcn_args=(x, y))
+                prob["fits"][f"{method}/{label}"] = result_out(mini.minimize(method=method))
+                mini = lmfit.Minimizer(fcn, pars, fcn_args=(x, y))
+                prob["fits"][f"{method}/{label}/max_nfev"] = result_out(
+                    mini.minimize(method=method, max_nfev=25))
+        out["problems"][name] = prob
+    with open(os.path.join(OUT, "lmfit_scalar.json"), "w") as f:
+        json.dump(out, f, indent=1)
+
+
+if __name__ == "__main__":
+    main()
