@@ -16,7 +16,7 @@ import scipy
 warnings.simplefilter("ignore")
 np.seterr(all="ignore")
 OUT = os.path.join(os.path.dirname(__file__), "..", "..", "tests", "data", "fit")
-METHODS = ["nelder"]
+METHODS = ["nelder", "bfgs"]
 
 
 def enc(v):
@@ -44,6 +44,19 @@ def result_out(res):
             "ndata": int(res.ndata), "nfree": int(res.nfree), "chisqr": enc(res.chisqr),
             "redchi": enc(res.redchi), "aic": enc(res.aic), "bic": enc(res.bic),
             "residual": enc(res.residual)}
+
+
+# Counts the fits in which BFGS falls back on its second line search.
+WOLFE2 = []
+_wolfe2 = scipy.optimize._optimize.line_search_wolfe2
+
+
+def _counted_wolfe2(*args, **kws):
+    WOLFE2.append(1)
+    return _wolfe2(*args, **kws)
+
+
+scipy.optimize._optimize.line_search_wolfe2 = _counted_wolfe2
 
 
 def main():
@@ -94,7 +107,9 @@ def main():
             prob["params"][label] = params_in(pars)
             for method in METHODS:
                 mini = lmfit.Minimizer(fcn, pars, fcn_args=(x, y))
+                WOLFE2.clear()
                 prob["fits"][f"{method}/{label}"] = result_out(mini.minimize(method=method))
+                prob["fits"][f"{method}/{label}"]["wolfe2"] = len(WOLFE2)
                 mini = lmfit.Minimizer(fcn, pars, fcn_args=(x, y))
                 prob["fits"][f"{method}/{label}/max_nfev"] = result_out(
                     mini.minimize(method=method, max_nfev=25))

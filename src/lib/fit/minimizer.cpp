@@ -1,4 +1,5 @@
 #include "lib/fit/minimizer.h"
+#include "lib/fit/bfgs.h"
 #include "lib/numpy/sum.h"
 
 #include <algorithm>
@@ -83,7 +84,8 @@ MinimizerResult Minimizer::minimize(const std::string &method, const FitOptions 
     // Each further method gets its entry here once it is built.
     using Run = MinimizerResult (Minimizer::*)(const FitOptions &) const;
     static const std::pair<const char *, Run> built[] = {{"leastsq", &Minimizer::leastsq},
-                                                         {"Nelder-Mead", &Minimizer::nelder}};
+                                                         {"Nelder-Mead", &Minimizer::nelder},
+                                                         {"BFGS", &Minimizer::bfgs}};
     const std::string resolved = resolveMethod(method);
     if (resolved.empty())
         throw std::invalid_argument("unknown fitting method '" + method + "'");
@@ -402,6 +404,16 @@ MinimizerResult Minimizer::leastsq(const FitOptions &o) const
         res.message += " Could not estimate error-bars.";
     }
     return res;
+}
+
+MinimizerResult Minimizer::bfgs(const FitOptions &o) const
+{
+    return scalarMinimize("BFGS", o,
+                          [&](const ScalarFunction &f, std::vector<double> x0, int maxNfev) {
+                              BfgsOptions bo;
+                              bo.maxiter = 2 * maxNfev; // lmfit's
+                              return fit::bfgs(f, std::move(x0), bo);
+                          });
 }
 
 } // namespace orvane::fit

@@ -94,6 +94,8 @@ public:
     // lmfit's message, values of the last evaluation). No error bars (lmfit needs numdifftools
     // for them).
     MinimizerResult nelder(const FitOptions &options = {}) const;
+    // scipy's BFGS with its forward-difference gradient, likewise.
+    MinimizerResult bfgs(const FitOptions &options = {}) const;
 
     const Parameters &params() const { return m_params; }
 

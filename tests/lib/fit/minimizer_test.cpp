@@ -259,8 +259,8 @@ TEST(Minimizer, refusesWhatItCannotFit)
     EXPECT_THROW(Minimizer(nan, fixed, 2).leastsq(), std::invalid_argument);
 }
 
-// Scalar methods on the sum of squares, against lmfit's fits of a decay and a Gaussian peak,
-// free and bounded, run to convergence and aborted at max_nfev.
+// Scalar methods (Nelder-Mead, BFGS) on the sum of squares, against lmfit's fits of a decay and a
+// Gaussian peak, free and bounded, run to convergence and aborted at max_nfev.
 TEST(Minimizer, scalarMethodsMatchLmfit)
 {
     const auto d = orvane::test::loadFit("lmfit_scalar");
@@ -283,6 +283,10 @@ TEST(Minimizer, scalarMethodsMatchLmfit)
             const std::string method = label.substr(0, label.find('/'));
             const std::string set = label.substr(
                 method.size() + 1, label.find('/', method.size() + 1) - method.size() - 1);
+            // The forward-difference gradient of BFGS turns a last-bit difference of exp into
+            // one of 1e-8 in the gradient, which the search carries on.
+            const double rel = method == "bfgs" ? 1e-7 : 1e-9;
+            const double abs = method == "bfgs" ? 1e-7 : 1e-12;
             FitOptions o;
             if (label.ends_with("/max_nfev"))
                 o.maxNfev = 25;
@@ -297,11 +301,11 @@ TEST(Minimizer, scalarMethodsMatchLmfit)
             const auto values = jnums(e["values"]);
             ASSERT_EQ(r.params.size(), values.size());
             for (size_t i = 0; i < values.size(); ++i)
-                EXPECT_TRUE(relClose(r.params[i].value(), values[i], 1e-9))
+                EXPECT_TRUE(relClose(r.params[i].value(), values[i], rel))
                     << r.params[i].name() << ": " << r.params[i].value();
-            EXPECT_TRUE(relClose(r.chisqr, jnum(e["chisqr"]), 1e-9)) << r.chisqr;
-            EXPECT_TRUE(relClose(r.bic, jnum(e["bic"]), 1e-9)) << r.bic;
-            EXPECT_TRUE(arraysClose(r.residual, jnums(e["residual"]), 1e-9, 1e-12));
+            EXPECT_TRUE(relClose(r.chisqr, jnum(e["chisqr"]), rel)) << r.chisqr;
+            EXPECT_TRUE(relClose(r.bic, jnum(e["bic"]), rel)) << r.bic;
+            EXPECT_TRUE(arraysClose(r.residual, jnums(e["residual"]), rel, abs));
         }
     }
 }
@@ -335,7 +339,7 @@ TEST(Minimizer, methodNamesDispatchAsLmfitResolvesThem)
     };
     for (const Refusal &r :
          {Refusal{"lbfgsb", "fitting method 'lbfgsb' (L-BFGS-B) is not available yet; "
-                            "available: leastsq, Nelder-Mead"},
+                            "available: leastsq, Nelder-Mead, BFGS"},
           Refusal{"least_squares", "fitting method 'least_squares' (least_squares) is not "
                                    "available yet"},
           Refusal{"simplex", "unknown fitting method 'simplex'"}}) {
