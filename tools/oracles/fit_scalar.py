@@ -63,9 +63,9 @@ def main():
     rng = np.random.default_rng(20261219)
     problems = {}
 
-    def decay_res(params, x, y):
+    def decay_res(params, x, y, scale=1.0):
         v = params.valuesdict()
-        return v["amp"] * np.exp(-x / v["tau"]) + v["c"] - y
+        return scale * (v["amp"] * np.exp(-x / v["tau"]) + v["c"] - y)
 
     def gauss_res(params, x, y):
         v = params.valuesdict()
@@ -83,6 +83,10 @@ def main():
     bounded.add("c", value=0.0, min=-5, max=5)
     bounded.add("rate", expr="1/tau")
     problems["decay"] = (decay_res, x, y, {"free": free, "bounded": bounded})
+    # residuals weighted by 100: BFGS's gradient tolerance is out of reach, both line searches
+    # give up near the optimum
+    problems["decay_scaled"] = (lambda p, x, y: decay_res(p, x, y, 100.0), x, y,
+                                {"bounded": bounded})
 
     x = np.linspace(-5, 5, 81)
     y = lmfit.lineshapes.gaussian(x, 4.0, 0.7, 1.1) + 0.3 + rng.normal(0, 0.03, x.size)
@@ -102,7 +106,8 @@ def main():
            "versions": {"scipy": scipy.__version__, "lmfit": lmfit.__version__},
            "problems": {}}
     for name, (fcn, x, y, sets) in problems.items():
-        prob = {"x": enc(x), "y": enc(y), "params": {}, "fits": {}}
+        prob = {"x": enc(x), "y": enc(y), "scale": 100.0 if name == "decay_scaled" else 1.0,
+                "params": {}, "fits": {}}
         for label, pars in sets.items():
             prob["params"][label] = params_in(pars)
             for method in METHODS:

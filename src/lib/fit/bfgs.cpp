@@ -255,6 +255,133 @@ std::optional<double> searchWolfe1(Phi &&phiAndDerivative, double phi0, double d
     return std::nullopt;
 }
 
+// scipy's _cubicmin and _quadmin: the minimiser of the interpolant, or none where numpy would
+// raise (a division by zero, an overflow, an invalid value).
+std::optional<double> cubicMin(double a, double fa, double fpa, double b, double fb, double c,
+                               double fc)
+{
+    const double cc = fpa, db = b - a, dc = c - a;
+    const double denom = (db * dc) * (db * dc) * (db - dc);
+    if (denom == 0 || !std::isfinite(denom))
+        return std::nullopt;
+    const double v0 = fb - fa - cc * db, v1 = fc - fa - cc * dc;
+    double aa = dc * dc * v0 + -(db * db) * v1;
+    double bb = -(dc * dc * dc) * v0 + db * db * db * v1;
+    aa /= denom;
+    bb /= denom;
+    const double radical = bb * bb - 3 * aa * cc;
+    if (!std::isfinite(radical) || radical < 0 || 3 * aa == 0)
+        return std::nullopt;
+    const double xmin = a + (-bb + std::sqrt(radical)) / (3 * aa);
+    if (!std::isfinite(xmin))
+        return std::nullopt;
+    return xmin;
+}
+
+std::optional<double> quadMin(double a, double fa, double fpa, double b, double fb)
+{
+    const double db = b - a * 1.0;
+    if (db * db == 0)
+        return std::nullopt;
+    const double bb = (fb - fa - fpa * db) / (db * db);
+    if (bb == 0 || !std::isfinite(bb))
+        return std::nullopt;
+    const double xmin = a - fpa / (2.0 * bb);
+    if (!std::isfinite(xmin))
+        return std::nullopt;
+    return xmin;
+}
+
+struct Wolfe2Result {
+    std::optional<double> alpha;
+    double phi = 0;
+    bool hasDerivative = false; // the gradient was last taken at alpha
+};
+
+// scipy's _zoom: bisection and interpolation inside a bracket, at most 10 rounds.
+template <class Phi, class Derphi>
+Wolfe2Result zoom(double aLo, double aHi, double phiLo, double phiHi, double derphiLo, Phi &&phi,
+                  Derphi &&derphi, double phi0, double derphi0, double c1, double c2)
+{
+    const double delta1 = 0.2, delta2 = 0.1;
+    double phiRec = phi0, aRec = 0;
+    std::optional<double> aj;
+    double cchk = 0;
+    for (int i = 0;; ++i) {
+        const double dalpha = aHi - aLo;
+        const double a = dalpha < 0 ? aHi : aLo, b = dalpha < 0 ? aLo : aHi;
+        if (i > 0) {
+            cchk = delta1 * dalpha;
+            aj = cubicMin(aLo, phiLo, derphiLo, aHi, phiHi, aRec, phiRec);
+        }
+        if (i == 0 || !aj || *aj > b - cchk || *aj < a + cchk) {
+            const double qchk = delta2 * dalpha;
+            aj = quadMin(aLo, phiLo, derphiLo, aHi, phiHi);
+            if (!aj || *aj > b - qchk || *aj < a + qchk)
+                aj = aLo + 0.5 * dalpha;
+        }
+        const double phiAj = phi(*aj);
+        if (phiAj > phi0 + c1 * *aj * derphi0 || phiAj >= phiLo) {
+            phiRec = phiHi;
+            aRec = aHi;
+            aHi = *aj;
+            phiHi = phiAj;
+        } else {
+            const double derphiAj = derphi(*aj);
+            if (std::abs(derphiAj) <= -c2 * derphi0)
+                return {*aj, phiAj, true};
+            if (derphiAj * (aHi - aLo) >= 0) {
+                phiRec = phiHi;
+                aRec = aHi;
+                aHi = aLo;
+                phiHi = phiLo;
+            } else {
+                phiRec = phiLo;
+                aRec = aLo;
+            }
+            aLo = *aj;
+            phiLo = phiAj;
+            derphiLo = derphiAj;
+        }
+        if (i + 1 > 10)
+            return {};
+    }
+}
+
+// scipy's scalar_search_wolfe2, the search BFGS falls back on when dcsrch fails.
+template <class Phi, class Derphi>
+Wolfe2Result searchWolfe2(Phi &&phi, Derphi &&derphi, double phi0, std::optional<double> oldPhi0,
+                          double derphi0, double c1, double c2, double amax)
+{
+    double alpha0 = 0;
+    double alpha1 = 1.0;
+    if (oldPhi0 && derphi0 != 0)
+        alpha1 = std::min(1.0, 1.01 * 2 * (phi0 - *oldPhi0) / derphi0);
+    if (alpha1 < 0)
+        alpha1 = 1.0;
+    alpha1 = std::min(alpha1, amax);
+    double phiA1 = phi(alpha1);
+    double phiA0 = phi0, derphiA0 = derphi0;
+    for (int i = 0; i < 10; ++i) {
+        if (alpha1 == 0 || alpha0 == amax)
+            return {};
+        if (phiA1 > phi0 + c1 * alpha1 * derphi0 || (phiA1 >= phiA0 && i > 0))
+            return zoom(alpha0, alpha1, phiA0, phiA1, derphiA0, phi, derphi, phi0, derphi0, c1, c2);
+        const double derphiA1 = derphi(alpha1);
+        if (std::abs(derphiA1) <= -c2 * derphi0)
+            return {alpha1, phiA1, true};
+        if (derphiA1 >= 0)
+            return zoom(alpha1, alpha0, phiA1, phiA0, derphiA1, phi, derphi, phi0, derphi0, c1, c2);
+        const double alpha2 = std::min(2 * alpha1, amax);
+        alpha0 = alpha1;
+        alpha1 = alpha2;
+        phiA0 = phiA1;
+        phiA1 = phi(alpha1);
+        derphiA0 = derphiA1;
+    }
+    return {alpha1, phiA1, false}; // not converged; scipy takes the step all the same
+}
+
 } // namespace
 
 ScalarResult bfgs(const ScalarFunction &fun, std::vector<double> x0, const BfgsOptions &o)
@@ -283,23 +410,38 @@ ScalarResult bfgs(const ScalarFunction &fun, std::vector<double> x0, const BfgsO
                 s += hk[i][j] * gfk[j];
             pk[i] = -s;
         }
-        Vec gval = gfk;
-        const auto phi = [&](double s) {
+        const auto point = [&](double s) {
             Vec x(n);
             for (size_t i = 0; i < n; ++i)
                 x[i] = xk[i] + s * pk[i];
-            const double f = sf.fun(x);
-            gval = sf.grad(x);
-            return std::pair<double, double>(f, dot(gval, pk));
+            return x;
         };
+        Vec gval = gfk;
+        const auto phi = [&](double s) { return sf.fun(point(s)); };
+        const auto derphi = [&](double s) {
+            gval = sf.grad(point(s));
+            return dot(gval, pk);
+        };
+        const auto phiAndDerivative = [&](double s) {
+            const double f = phi(s);
+            return std::pair<double, double>(f, derphi(s));
+        };
+        const double derphi0 = dot(gfk, pk);
         double newFval = oldFval;
-        const std::optional<double> alpha = searchWolfe1(phi, oldFval, dot(gfk, pk), oldOldFval,
-                                                         newFval, 1e-4, 0.9, 1e100, 1e-100, 1e-14);
+        std::optional<double> alpha = searchWolfe1(phiAndDerivative, oldFval, derphi0, oldOldFval,
+                                                   newFval, 1e-4, 0.9, 1e100, 1e-100, 1e-14);
+        bool haveGradient = true;
         if (!alpha) {
-            // scipy tries its other line search (Wolfe 2) here; it is not built, so the fit
-            // ends as scipy ends when that one fails too.
-            warnflag = 2;
-            break;
+            gval = gfk;
+            const Wolfe2Result w =
+                searchWolfe2(phi, derphi, oldFval, oldOldFval, derphi0, 1e-4, 0.9, 1e100);
+            if (!w.alpha) {
+                warnflag = 2; // the line search found no better point
+                break;
+            }
+            alpha = w.alpha;
+            newFval = w.phi;
+            haveGradient = w.hasDerivative;
         }
         oldOldFval = oldFval;
         oldFval = newFval;
@@ -309,6 +451,8 @@ ScalarResult bfgs(const ScalarFunction &fun, std::vector<double> x0, const BfgsO
             xkp1[i] = xk[i] + sk[i];
         }
         xk = xkp1;
+        if (!haveGradient)
+            gval = sf.grad(xkp1);
         Vec yk(n);
         for (size_t i = 0; i < n; ++i)
             yk[i] = gval[i] - gfk[i];

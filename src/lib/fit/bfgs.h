@@ -17,8 +17,9 @@ struct BfgsOptions {
 };
 
 // Quasi-Newton minimisation step for step as scipy 1.10's BFGS runs it: the inverse-Hessian
-// update, MINPACK-2's line search (dcsrch) with the Wolfe conditions, and the gradient by
-// scipy's forward differences, so evaluation counts agree with scipy's. An exception thrown by
+// update, MINPACK-2's line search (dcsrch) with the Wolfe conditions and scipy's own
+// bracketing search where that fails, and the gradient by scipy's forward differences, so
+// evaluation counts agree with scipy's. An exception thrown by
 // `f` leaves through this call.
 ScalarResult bfgs(const ScalarFunction &f, std::vector<double> x0, const BfgsOptions &options = {});
 

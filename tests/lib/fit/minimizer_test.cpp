@@ -266,11 +266,13 @@ TEST(Minimizer, scalarMethodsMatchLmfit)
     const auto d = orvane::test::loadFit("lmfit_scalar");
     for (const auto &[problem, prob] : d["problems"].items()) {
         const auto x = jnums(prob["x"]), y = jnums(prob["y"]);
-        const bool decay = problem == "decay";
+        const bool decay = problem.starts_with("decay");
+        const double scale = prob["scale"].get<double>();
         const Objective objective = [&](const Parameters &p, std::span<double> out) {
             if (decay) {
                 for (size_t i = 0; i < x.size(); ++i)
-                    out[i] = p[0].value() * std::exp(-x[i] / p[1].value()) + p[2].value() - y[i];
+                    out[i] = scale *
+                             (p[0].value() * std::exp(-x[i] / p[1].value()) + p[2].value() - y[i]);
                 return;
             }
             const double v[3] = {p[0].value(), p[1].value(), p[2].value()};
