@@ -13,28 +13,12 @@ import lmfit
 import numpy as np
 import scipy
 
+from fit_leastsq import enc, params_in
+
 warnings.simplefilter("ignore")
 np.seterr(all="ignore")
 OUT = os.path.join(os.path.dirname(__file__), "..", "..", "tests", "data", "fit")
 METHODS = ["nelder", "bfgs"]
-
-
-def enc(v):
-    if v is None:
-        return None
-    if isinstance(v, (list, tuple, np.ndarray)):
-        return [enc(t) for t in np.asarray(v, dtype=float).ravel()]
-    v = float(v)
-    if np.isnan(v):
-        return None
-    if np.isinf(v):
-        return "inf" if v > 0 else "-inf"
-    return v
-
-
-def params_in(params):
-    return [{"name": p.name, "value": enc(p.value), "min": enc(p.min), "max": enc(p.max),
-             "vary": bool(p.vary), "expr": p.expr} for p in params.values()]
 
 
 def result_out(res):
