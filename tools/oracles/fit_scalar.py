@@ -18,7 +18,7 @@ from fit_leastsq import enc, params_in
 warnings.simplefilter("ignore")
 np.seterr(all="ignore")
 OUT = os.path.join(os.path.dirname(__file__), "..", "..", "tests", "data", "fit")
-METHODS = ["nelder", "bfgs"]
+METHODS = ["nelder", "bfgs", "cg"]
 
 
 def result_out(res):

@@ -299,9 +299,9 @@ struct Wolfe2Result {
 };
 
 // scipy's _zoom: bisection and interpolation inside a bracket, at most 10 rounds.
-template <class Phi, class Derphi>
+template <class Phi, class Derphi, class Extra>
 Wolfe2Result zoom(double aLo, double aHi, double phiLo, double phiHi, double derphiLo, Phi &&phi,
-                  Derphi &&derphi, double phi0, double derphi0, double c1, double c2)
+                  Derphi &&derphi, double phi0, double derphi0, double c1, double c2, Extra &&extra)
 {
     const double delta1 = 0.2, delta2 = 0.1;
     double phiRec = phi0, aRec = 0;
@@ -328,7 +328,7 @@ Wolfe2Result zoom(double aLo, double aHi, double phiLo, double phiHi, double der
             phiHi = phiAj;
         } else {
             const double derphiAj = derphi(*aj);
-            if (std::abs(derphiAj) <= -c2 * derphi0)
+            if (std::abs(derphiAj) <= -c2 * derphi0 && extra(*aj, phiAj))
                 return {*aj, phiAj, true};
             if (derphiAj * (aHi - aLo) >= 0) {
                 phiRec = phiHi;
@@ -349,9 +349,9 @@ Wolfe2Result zoom(double aLo, double aHi, double phiLo, double phiHi, double der
 }
 
 // scipy's scalar_search_wolfe2, the search BFGS falls back on when dcsrch fails.
-template <class Phi, class Derphi>
+template <class Phi, class Derphi, class Extra>
 Wolfe2Result searchWolfe2(Phi &&phi, Derphi &&derphi, double phi0, std::optional<double> oldPhi0,
-                          double derphi0, double c1, double c2, double amax)
+                          double derphi0, double c1, double c2, double amax, Extra &&extra)
 {
     double alpha0 = 0;
     double alpha1 = 1.0;
@@ -366,12 +366,14 @@ Wolfe2Result searchWolfe2(Phi &&phi, Derphi &&derphi, double phi0, std::optional
         if (alpha1 == 0 || alpha0 == amax)
             return {};
         if (phiA1 > phi0 + c1 * alpha1 * derphi0 || (phiA1 >= phiA0 && i > 0))
-            return zoom(alpha0, alpha1, phiA0, phiA1, derphiA0, phi, derphi, phi0, derphi0, c1, c2);
+            return zoom(alpha0, alpha1, phiA0, phiA1, derphiA0, phi, derphi, phi0, derphi0, c1, c2,
+                        extra);
         const double derphiA1 = derphi(alpha1);
-        if (std::abs(derphiA1) <= -c2 * derphi0)
+        if (std::abs(derphiA1) <= -c2 * derphi0 && extra(alpha1, phiA1))
             return {alpha1, phiA1, true};
         if (derphiA1 >= 0)
-            return zoom(alpha1, alpha0, phiA1, phiA0, derphiA1, phi, derphi, phi0, derphi0, c1, c2);
+            return zoom(alpha1, alpha0, phiA1, phiA0, derphiA1, phi, derphi, phi0, derphi0, c1, c2,
+                        extra);
         const double alpha2 = std::min(2 * alpha1, amax);
         alpha0 = alpha1;
         alpha1 = alpha2;
@@ -384,6 +386,71 @@ Wolfe2Result searchWolfe2(Phi &&phi, Derphi &&derphi, double phi0, std::optional
 
 } // namespace
 
+struct Step {
+    double alpha = 0;
+    double fval = 0;
+    Vec grad; // at the new point; empty when the search did not take it
+};
+
+// scipy's _line_search_wolfe12: dcsrch, and where it fails or `extra` rejects its step, the
+// bracketing search. Empty when both fail. `extra(alpha, f, gradient)` is the caller's
+// further condition on a step.
+template <class Extra>
+std::optional<Step> lineSearch12(Differentiable &sf, const Vec &xk, const Vec &pk, const Vec &gfk,
+                                 double oldFval, double oldOldFval, double c2, Extra &&extra)
+{
+    const size_t n = xk.size();
+    const auto point = [&](double s) {
+        Vec x(n);
+        for (size_t i = 0; i < n; ++i)
+            x[i] = xk[i] + s * pk[i];
+        return x;
+    };
+    Vec gval = gfk;
+    const auto phi = [&](double s) { return sf.fun(point(s)); };
+    const auto derphi = [&](double s) {
+        gval = sf.grad(point(s));
+        return dot(gval, pk);
+    };
+    const auto phiAndDerivative = [&](double s) {
+        const double f = phi(s);
+        return std::pair<double, double>(f, derphi(s));
+    };
+    const double derphi0 = dot(gfk, pk);
+    double newFval = oldFval;
+    const std::optional<double> alpha = searchWolfe1(phiAndDerivative, oldFval, derphi0, oldOldFval,
+                                                     newFval, 1e-4, c2, 1e100, 1e-100, 1e-14);
+    if (alpha && extra(*alpha, newFval, gval))
+        return Step{*alpha, newFval, gval};
+    gval = gfk;
+    const Wolfe2Result w = searchWolfe2(phi, derphi, oldFval, oldOldFval, derphi0, 1e-4, c2, 1e100,
+                                        [&](double a, double f) { return extra(a, f, gval); });
+    if (!w.alpha)
+        return std::nullopt;
+    return Step{*w.alpha, w.phi, w.hasDerivative ? gval : Vec()};
+}
+
+// scipy's closing message for BFGS and CG.
+void finishGradientSearch(ScalarResult &r, int warnflag, int maxiter, double gnorm)
+{
+    r.status = warnflag;
+    bool anyNan = std::isnan(gnorm) || std::isnan(r.fun);
+    for (double v : r.x)
+        anyNan = anyNan || std::isnan(v);
+    if (warnflag == 2) {
+        r.message = "Desired error not necessarily achieved due to precision loss.";
+    } else if (r.nit >= maxiter) {
+        r.status = 1;
+        r.message = "Maximum number of iterations has been exceeded.";
+    } else if (anyNan) {
+        r.status = 3;
+        r.message = "NaN result encountered.";
+    } else {
+        r.message = "Optimization terminated successfully.";
+    }
+    r.success = r.status == 0;
+}
+
 ScalarResult bfgs(const ScalarFunction &fun, std::vector<double> x0, const BfgsOptions &o)
 {
     const size_t n = x0.size();
@@ -395,9 +462,11 @@ ScalarResult bfgs(const ScalarFunction &fun, std::vector<double> x0, const BfgsO
     double oldFval = sf.fun(x0);
     Vec gfk = sf.grad(x0);
     int k = 0;
-    std::vector<Vec> hk(n, Vec(n, 0.0));
-    for (size_t i = 0; i < n; ++i)
+    std::vector<Vec> hk(n);
+    for (size_t i = 0; i < n; ++i) {
+        hk[i].assign(n, 0.0);
         hk[i][i] = 1;
+    }
     double oldOldFval = oldFval + std::sqrt(dot(gfk, gfk)) / 2;
     Vec xk = x0;
     int warnflag = 0;
@@ -410,49 +479,23 @@ ScalarResult bfgs(const ScalarFunction &fun, std::vector<double> x0, const BfgsO
                 s += hk[i][j] * gfk[j];
             pk[i] = -s;
         }
-        const auto point = [&](double s) {
-            Vec x(n);
-            for (size_t i = 0; i < n; ++i)
-                x[i] = xk[i] + s * pk[i];
-            return x;
-        };
-        Vec gval = gfk;
-        const auto phi = [&](double s) { return sf.fun(point(s)); };
-        const auto derphi = [&](double s) {
-            gval = sf.grad(point(s));
-            return dot(gval, pk);
-        };
-        const auto phiAndDerivative = [&](double s) {
-            const double f = phi(s);
-            return std::pair<double, double>(f, derphi(s));
-        };
-        const double derphi0 = dot(gfk, pk);
-        double newFval = oldFval;
-        std::optional<double> alpha = searchWolfe1(phiAndDerivative, oldFval, derphi0, oldOldFval,
-                                                   newFval, 1e-4, 0.9, 1e100, 1e-100, 1e-14);
-        bool haveGradient = true;
-        if (!alpha) {
-            gval = gfk;
-            const Wolfe2Result w =
-                searchWolfe2(phi, derphi, oldFval, oldOldFval, derphi0, 1e-4, 0.9, 1e100);
-            if (!w.alpha) {
-                warnflag = 2; // the line search found no better point
-                break;
-            }
-            alpha = w.alpha;
-            newFval = w.phi;
-            haveGradient = w.hasDerivative;
+        const std::optional<Step> step =
+            lineSearch12(sf, xk, pk, gfk, oldFval, oldOldFval, 0.9,
+                         [](double, double, const Vec &) { return true; });
+        if (!step) {
+            warnflag = 2; // the line search found no better point
+            break;
         }
+        const double alpha = step->alpha;
         oldOldFval = oldFval;
-        oldFval = newFval;
+        oldFval = step->fval;
         Vec sk(n), xkp1(n);
         for (size_t i = 0; i < n; ++i) {
-            sk[i] = *alpha * pk[i];
+            sk[i] = alpha * pk[i];
             xkp1[i] = xk[i] + sk[i];
         }
         xk = xkp1;
-        if (!haveGradient)
-            gval = sf.grad(xkp1);
+        const Vec gval = step->grad.empty() ? sf.grad(xkp1) : step->grad;
         Vec yk(n);
         for (size_t i = 0; i < n; ++i)
             yk[i] = gval[i] - gfk[i];
@@ -461,7 +504,7 @@ ScalarResult bfgs(const ScalarFunction &fun, std::vector<double> x0, const BfgsO
         gnorm = maxAbs(gfk);
         if (gnorm <= o.gtol)
             break;
-        if (*alpha * std::sqrt(dot(pk, pk)) <= o.xrtol * (o.xrtol + std::sqrt(dot(xk, xk))))
+        if (alpha * std::sqrt(dot(pk, pk)) <= o.xrtol * (o.xrtol + std::sqrt(dot(xk, xk))))
             break;
         if (!std::isfinite(oldFval)) {
             warnflag = 2;
@@ -494,22 +537,81 @@ ScalarResult bfgs(const ScalarFunction &fun, std::vector<double> x0, const BfgsO
     r.x = xk;
     r.fun = oldFval;
     r.nit = k;
-    r.status = warnflag;
-    bool anyNan = std::isnan(gnorm) || std::isnan(oldFval);
-    for (double v : xk)
-        anyNan = anyNan || std::isnan(v);
-    if (warnflag == 2) {
-        r.message = "Desired error not necessarily achieved due to precision loss.";
-    } else if (k >= maxiter) {
-        r.status = 1;
-        r.message = "Maximum number of iterations has been exceeded.";
-    } else if (anyNan) {
-        r.status = 3;
-        r.message = "NaN result encountered.";
-    } else {
-        r.message = "Optimization terminated successfully.";
+    finishGradientSearch(r, warnflag, maxiter, gnorm);
+    return r;
+}
+
+ScalarResult cg(const ScalarFunction &fun, std::vector<double> x0, const BfgsOptions &o)
+{
+    const size_t n = x0.size();
+    const int maxiter = o.maxiter.value_or(int(n) * 200);
+    Differentiable sf(fun, o.eps);
+    sf.fun(x0);
+    sf.grad(x0);
+    double oldFval = sf.fun(x0);
+    Vec gfk = sf.grad(x0);
+    int k = 0;
+    Vec xk = x0;
+    double oldOldFval = oldFval + std::sqrt(dot(gfk, gfk)) / 2;
+    int warnflag = 0;
+    Vec pk(n);
+    for (size_t i = 0; i < n; ++i)
+        pk[i] = -gfk[i];
+    double gnorm = maxAbs(gfk);
+    const double sigma3 = 0.01;
+    while (gnorm > o.gtol && k < maxiter) {
+        const double deltak = dot(gfk, gfk);
+        // Polak-Ribiere with the Powell restart, from a step of length alpha
+        struct Next {
+            double alpha;
+            Vec x, p, g;
+            double gnorm;
+        };
+        const auto prpStep = [&](double alpha, Vec gfkp1) {
+            Vec xkp1(n);
+            for (size_t i = 0; i < n; ++i)
+                xkp1[i] = xk[i] + alpha * pk[i];
+            if (gfkp1.empty())
+                gfkp1 = sf.grad(xkp1);
+            Vec yk(n);
+            for (size_t i = 0; i < n; ++i)
+                yk[i] = gfkp1[i] - gfk[i];
+            const double betaK = std::max(0.0, dot(yk, gfkp1) / deltak);
+            Vec pkp1(n);
+            for (size_t i = 0; i < n; ++i)
+                pkp1[i] = -gfkp1[i] + betaK * pk[i];
+            const double g = maxAbs(gfkp1);
+            return Next{alpha, std::move(xkp1), std::move(pkp1), std::move(gfkp1), g};
+        };
+        std::optional<Next> cached;
+        // Strong Wolfe does not ensure the descent Polak-Ribiere+ needs: check it.
+        const auto descent = [&](double alpha, double, const Vec &gfkp1) {
+            cached = prpStep(alpha, gfkp1);
+            if (cached->gnorm <= o.gtol)
+                return true;
+            return dot(cached->p, cached->g) <= -sigma3 * dot(cached->g, cached->g);
+        };
+        const std::optional<Step> step =
+            lineSearch12(sf, xk, pk, gfk, oldFval, oldOldFval, 0.4, descent);
+        if (!step) {
+            warnflag = 2;
+            break;
+        }
+        oldOldFval = oldFval;
+        oldFval = step->fval;
+        Next next =
+            cached && cached->alpha == step->alpha ? *cached : prpStep(step->alpha, step->grad);
+        xk = std::move(next.x);
+        pk = std::move(next.p);
+        gfk = std::move(next.g);
+        gnorm = next.gnorm;
+        ++k;
     }
-    r.success = r.status == 0;
+    ScalarResult r;
+    r.x = xk;
+    r.fun = oldFval;
+    r.nit = k;
+    finishGradientSearch(r, warnflag, maxiter, gnorm);
     return r;
 }
 

@@ -7,7 +7,7 @@
 
 namespace orvane::fit {
 
-// Options of scipy's BFGS, with its defaults (the gradient by forward differences of step
+// Options of scipy's BFGS and CG, with their defaults (the gradient by forward differences of step
 // `eps`).
 struct BfgsOptions {
     double gtol = 1e-5;
@@ -22,5 +22,9 @@ struct BfgsOptions {
 // evaluation counts agree with scipy's. An exception thrown by
 // `f` leaves through this call.
 ScalarResult bfgs(const ScalarFunction &f, std::vector<double> x0, const BfgsOptions &options = {});
+
+// Nonlinear conjugate gradients (Polak-Ribiere with the Powell restart and a sufficient-descent
+// check) as scipy 1.10's CG runs them, on the same line searches and gradient as bfgs.
+ScalarResult cg(const ScalarFunction &f, std::vector<double> x0, const BfgsOptions &options = {});
 
 } // namespace orvane::fit

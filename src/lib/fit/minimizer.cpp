@@ -85,7 +85,8 @@ MinimizerResult Minimizer::minimize(const std::string &method, const FitOptions 
     using Run = MinimizerResult (Minimizer::*)(const FitOptions &) const;
     static const std::pair<const char *, Run> built[] = {{"leastsq", &Minimizer::leastsq},
                                                          {"Nelder-Mead", &Minimizer::nelder},
-                                                         {"BFGS", &Minimizer::bfgs}};
+                                                         {"BFGS", &Minimizer::bfgs},
+                                                         {"CG", &Minimizer::cg}};
     const std::string resolved = resolveMethod(method);
     if (resolved.empty())
         throw std::invalid_argument("unknown fitting method '" + method + "'");
@@ -413,6 +414,16 @@ MinimizerResult Minimizer::bfgs(const FitOptions &o) const
                               BfgsOptions bo;
                               bo.maxiter = 2 * maxNfev; // lmfit's
                               return fit::bfgs(f, std::move(x0), bo);
+                          });
+}
+
+MinimizerResult Minimizer::cg(const FitOptions &o) const
+{
+    return scalarMinimize("CG", o,
+                          [&](const ScalarFunction &f, std::vector<double> x0, int maxNfev) {
+                              BfgsOptions co;
+                              co.maxiter = 2 * maxNfev; // lmfit's
+                              return fit::cg(f, std::move(x0), co);
                           });
 }
 

@@ -77,7 +77,7 @@ public:
               NanPolicy nanPolicy = NanPolicy::Raise, bool scaleCovar = true);
 
     // Method names as lmfit accepts them (case-insensitive, with its prefixes such as
-    // "leasts" or "nelder"); "leastsq" and "nelder" are available so far. Throws
+    // "leasts" or "nelder"); "leastsq", "nelder", "bfgs" and "cg" are available so far. Throws
     // std::invalid_argument naming the method for one lmfit has but this build lacks, and
     // for a name lmfit does not know (where lmfit falls back to Nelder-Mead unasked).
     MinimizerResult minimize(const std::string &method = "leastsq",
@@ -96,6 +96,8 @@ public:
     MinimizerResult nelder(const FitOptions &options = {}) const;
     // scipy's BFGS with its forward-difference gradient, likewise.
     MinimizerResult bfgs(const FitOptions &options = {}) const;
+    // scipy's conjugate gradients (CG), likewise.
+    MinimizerResult cg(const FitOptions &options = {}) const;
 
     const Parameters &params() const { return m_params; }
 
