@@ -28,7 +28,8 @@ double maxAbs(const Vec &a)
 }
 
 // scipy's ScalarFunction: the value and the forward-difference gradient at the last point,
-// each computed once.
+// each computed once (scipy evaluates both at the start point when it makes one; the searches
+// ask for them there first, at the same cost).
 class Differentiable {
 public:
     Differentiable(const ScalarFunction &f, double eps) : m_f(f), m_eps(eps) {}
@@ -456,9 +457,6 @@ ScalarResult bfgs(const ScalarFunction &fun, std::vector<double> x0, const BfgsO
     const size_t n = x0.size();
     const int maxiter = o.maxiter.value_or(int(n) * 200);
     Differentiable sf(fun, o.eps);
-    // scipy's ScalarFunction evaluates both at once when it is made
-    sf.fun(x0);
-    sf.grad(x0);
     double oldFval = sf.fun(x0);
     Vec gfk = sf.grad(x0);
     int k = 0;
@@ -546,8 +544,6 @@ ScalarResult cg(const ScalarFunction &fun, std::vector<double> x0, const BfgsOpt
     const size_t n = x0.size();
     const int maxiter = o.maxiter.value_or(int(n) * 200);
     Differentiable sf(fun, o.eps);
-    sf.fun(x0);
-    sf.grad(x0);
     double oldFval = sf.fun(x0);
     Vec gfk = sf.grad(x0);
     int k = 0;

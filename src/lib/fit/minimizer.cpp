@@ -407,23 +407,20 @@ MinimizerResult Minimizer::leastsq(const FitOptions &o) const
     return res;
 }
 
+// lmfit caps scipy's iterations at twice its evaluation limit; its own limit decides.
 MinimizerResult Minimizer::bfgs(const FitOptions &o) const
 {
-    return scalarMinimize("BFGS", o,
-                          [&](const ScalarFunction &f, std::vector<double> x0, int maxNfev) {
-                              BfgsOptions bo;
-                              bo.maxiter = 2 * maxNfev; // lmfit's
-                              return fit::bfgs(f, std::move(x0), bo);
-                          });
+    return scalarMinimize(
+        "BFGS", o, [](const ScalarFunction &f, std::vector<double> x0, int maxNfev) {
+            return fit::bfgs(f, std::move(x0), BfgsOptions{.maxiter = 2 * maxNfev});
+        });
 }
 
 MinimizerResult Minimizer::cg(const FitOptions &o) const
 {
     return scalarMinimize("CG", o,
-                          [&](const ScalarFunction &f, std::vector<double> x0, int maxNfev) {
-                              BfgsOptions co;
-                              co.maxiter = 2 * maxNfev; // lmfit's
-                              return fit::cg(f, std::move(x0), co);
+                          [](const ScalarFunction &f, std::vector<double> x0, int maxNfev) {
+                              return fit::cg(f, std::move(x0), BfgsOptions{.maxiter = 2 * maxNfev});
                           });
 }
 
