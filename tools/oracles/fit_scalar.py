@@ -103,6 +103,14 @@ def main():
                 prob["fits"][f"{method}/{label}/max_nfev"] = result_out(
                     mini.minimize(method=method, max_nfev=25))
         out["problems"][name] = prob
+    # scipy's own minimisers on Rosenbrock's valley and on a NaN objective
+    out["scipy"] = []
+    for method in ["Nelder-Mead", "BFGS", "CG"]:
+        for problem, fun in [("rosen", scipy.optimize.rosen), ("nan", lambda v: np.nan)]:
+            r = scipy.optimize.minimize(fun, [-1.2, 1.0], method=method)
+            out["scipy"].append({"method": method, "problem": problem, "x": enc(r.x),
+                                 "nfev": int(r.nfev), "nit": int(r.nit),
+                                 "success": bool(r.success), "message": r.message})
     with open(os.path.join(OUT, "lmfit_scalar.json"), "w") as f:
         json.dump(out, f, indent=1)
 

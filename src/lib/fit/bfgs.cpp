@@ -39,6 +39,7 @@ public:
         moveTo(x);
         if (!m_hasF) {
             m_fx = m_f(m_x);
+            ++m_nfev;
             m_hasF = true;
         }
         return m_fx;
@@ -59,11 +60,14 @@ public:
                 xi[i] = m_x[i] + h;
                 const double dx = xi[i] - m_x[i];
                 m_g[i] = (m_f(xi) - m_fx) / dx;
+                ++m_nfev;
             }
             m_hasG = true;
         }
         return m_g;
     }
+
+    int nfev() const { return m_nfev; }
 
 private:
     void moveTo(const Vec &x)
@@ -80,6 +84,7 @@ private:
     double m_fx = 0;
     Vec m_g;
     bool m_hasF = false, m_hasG = false;
+    int m_nfev = 0;
 };
 
 // MINPACK-2's dcstep: the safeguarded cubic or quadratic step of the line search.
@@ -535,6 +540,7 @@ ScalarResult bfgs(const ScalarFunction &fun, std::vector<double> x0, const BfgsO
     r.x = xk;
     r.fun = oldFval;
     r.nit = k;
+    r.nfev = sf.nfev();
     finishGradientSearch(r, warnflag, maxiter, gnorm);
     return r;
 }
@@ -607,6 +613,7 @@ ScalarResult cg(const ScalarFunction &fun, std::vector<double> x0, const BfgsOpt
     r.x = xk;
     r.fun = oldFval;
     r.nit = k;
+    r.nfev = sf.nfev();
     finishGradientSearch(r, warnflag, maxiter, gnorm);
     return r;
 }

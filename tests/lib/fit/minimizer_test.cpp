@@ -1,5 +1,6 @@
 // Fixtures: tools/oracles/fit_leastsq.py (lmfit 1.1 on scipy 1.10).
 #include "fitdata.h"
+#include "lib/fit/bfgs.h"
 #include "lib/fit/model.h"
 
 #include <cmath>
@@ -316,6 +317,31 @@ TEST(Minimizer, scalarMethodsMatchLmfit)
             EXPECT_TRUE(relClose(r.bic, jnum(e["bic"]), rel)) << r.bic;
             EXPECT_TRUE(arraysClose(r.residual, jnums(e["residual"]), rel, abs));
         }
+    }
+}
+
+// The minimisers on their own against scipy's, on Rosenbrock's curved valley and on an
+// objective that is NaN everywhere.
+TEST(Minimizer, scalarSolversFollowScipy)
+{
+    const auto d = orvane::test::loadFit("lmfit_scalar");
+    const ScalarFunction rosen = [](std::span<const double> v) {
+        return 100.0 * std::pow(v[1] - v[0] * v[0], 2.0) + std::pow(1 - v[0], 2.0);
+    };
+    const ScalarFunction nan = [](std::span<const double>) { return std::nan(""); };
+    for (const auto &e : d["scipy"]) {
+        const std::string method = e["method"], problem = e["problem"];
+        SCOPED_TRACE(method + " " + problem);
+        const ScalarFunction &f = problem == "rosen" ? rosen : nan;
+        const std::vector<double> x0{-1.2, 1.0};
+        const ScalarResult r = method == "Nelder-Mead" ? nelderMead(f, x0)
+                               : method == "BFGS"      ? bfgs(f, x0)
+                                                       : cg(f, x0);
+        EXPECT_EQ(r.nfev, e["nfev"].get<int>());
+        EXPECT_EQ(r.nit, e["nit"].get<int>());
+        EXPECT_EQ(r.success, e["success"].get<bool>());
+        EXPECT_EQ(r.message, e["message"].get<std::string>());
+        EXPECT_TRUE(arraysClose(r.x, jnums(e["x"]), 1e-9));
     }
 }
 
