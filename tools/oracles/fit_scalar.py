@@ -103,6 +103,15 @@ def main():
                 prob["fits"][f"{method}/{label}/max_nfev"] = result_out(
                     mini.minimize(method=method, max_nfev=25))
         out["problems"][name] = prob
+    # nan_policy "omit": two missing samples dropped from the sum of squares
+    fcn, x, y, sets = problems["decay"]
+    y_omit = y.copy()
+    y_omit[[4, 31]] = np.nan
+    out["omit"] = {"y": enc(y_omit), "fits": {}}
+    for method in METHODS:
+        mini = lmfit.Minimizer(fcn, sets["free"], fcn_args=(x, y_omit), nan_policy="omit")
+        out["omit"]["fits"][method] = result_out(mini.minimize(method=method))
+
     # scipy's own minimisers on Rosenbrock's valley and on a NaN objective
     out["scipy"] = []
     for method in ["Nelder-Mead", "BFGS", "CG"]:

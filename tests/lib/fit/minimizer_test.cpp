@@ -320,6 +320,31 @@ TEST(Minimizer, scalarMethodsMatchLmfit)
     }
 }
 
+// Missing samples under nan_policy "omit" leave the sum of squares, as lmfit drops them.
+TEST(Minimizer, scalarMethodsOmitMissingSamples)
+{
+    const auto d = orvane::test::loadFit("lmfit_scalar");
+    const auto &prob = d["problems"]["decay"];
+    const auto x = jnums(prob["x"]), y = jnums(d["omit"]["y"]);
+    const Objective objective = [&](const Parameters &p, std::span<double> out) {
+        for (size_t i = 0; i < x.size(); ++i)
+            out[i] = p[0].value() * std::exp(-x[i] / p[1].value()) + p[2].value() - y[i];
+    };
+    const Parameters start = paramsFrom(prob["params"]["free"]);
+    for (const auto &[method, e] : d["omit"]["fits"].items()) {
+        SCOPED_TRACE(method);
+        const auto r = Minimizer(objective, start, int(x.size()), NanPolicy::Omit).minimize(method);
+        EXPECT_EQ(r.nfev, e["nfev"].get<int>());
+        EXPECT_EQ(r.ndata, e["ndata"].get<int>());
+        EXPECT_EQ(r.message, e["message"].get<std::string>());
+        const double rel = method == "nelder" ? 1e-9 : 1e-7;
+        EXPECT_TRUE(arraysClose(r.residual, jnums(e["residual"]), rel, rel));
+        EXPECT_TRUE(relClose(r.aic, jnum(e["aic"]), rel));
+        EXPECT_THROW(Minimizer(objective, start, int(x.size())).minimize(method),
+                     std::runtime_error);
+    }
+}
+
 // The minimisers on their own against scipy's, on Rosenbrock's curved valley and on an
 // objective that is NaN everywhere.
 TEST(Minimizer, scalarSolversFollowScipy)
