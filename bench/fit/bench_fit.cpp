@@ -120,6 +120,42 @@ std::vector<double> fitAll(const std::vector<Event> &ev, const std::vector<doubl
     return fitted;
 }
 
+const std::string kScalarScript = std::string(ORVANE_SOURCE_DIR) + "/bench/fit/reference_scalar.py";
+
+// One Gaussian-peak fit of `n` points by a scalar method, single-threaded, against lmfit's.
+void scalarJob(const std::string &method, int n)
+{
+    std::vector<double> x(static_cast<size_t>(n)), y(static_cast<size_t>(n));
+    const double s2pi = std::sqrt(2 * 3.141592653589793);
+    const auto gauss = [&](double xi, double amp, double cen, double sig) {
+        const double d = xi - cen;
+        return amp / std::max(1e-15, s2pi * sig) *
+               std::exp(-(d * d) / std::max(1e-15, 2 * sig * sig));
+    };
+    for (int i = 0; i < n; ++i) {
+        x[size_t(i)] = -5 + 10.0 * i / (n - 1);
+        y[size_t(i)] =
+            gauss(x[size_t(i)], 4.0, 0.7, 1.1) + 0.3 + 0.03 * std::sin(37.0 * x[size_t(i)]);
+    }
+    fit::Parameters p;
+    p.add("amp", 3.0);
+    p.add("cen", 0.5);
+    p.add("sig", 1.0, true, 0.0);
+    p.add("c", 0.1);
+    const fit::Objective objective = [&](const fit::Parameters &q, std::span<double> out) {
+        const double amp = q[0].value(), cen = q[1].value(), sig = q[2].value(), c = q[3].value();
+        for (size_t i = 0; i < x.size(); ++i)
+            out[i] = gauss(x[i], amp, cen, sig) + c - y[i];
+    };
+    int nfev = 0;
+    const double ours =
+        bench::timeBest([&] { nfev = fit::Minimizer(objective, p, n).minimize(method).nfev; }, 3);
+    const auto ref =
+        bench::referenceSeconds(kScalarScript, method, method + " " + std::to_string(n));
+    bench::report(method, ours, ref,
+                  std::to_string(n) + " points, " + std::to_string(nfev) + " evaluations");
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -158,5 +194,7 @@ int main(int argc, char **argv)
     }
     std::remove(out.c_str());
     bench::report("step_fits", ours, ref, extra);
+    for (const char *method : {"nelder", "bfgs", "cg"})
+        scalarJob(method, 10000);
     return 0;
 }

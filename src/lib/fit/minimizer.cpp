@@ -1,4 +1,5 @@
 #include "lib/fit/minimizer.h"
+#include "lib/fit/bfgs.h"
 #include "lib/numpy/sum.h"
 
 #include <algorithm>
@@ -82,7 +83,10 @@ MinimizerResult Minimizer::minimize(const std::string &method, const FitOptions 
 {
     // Each further method gets its entry here once it is built.
     using Run = MinimizerResult (Minimizer::*)(const FitOptions &) const;
-    static const std::pair<const char *, Run> built[] = {{"leastsq", &Minimizer::leastsq}};
+    static const std::pair<const char *, Run> built[] = {{"leastsq", &Minimizer::leastsq},
+                                                         {"Nelder-Mead", &Minimizer::nelder},
+                                                         {"BFGS", &Minimizer::bfgs},
+                                                         {"CG", &Minimizer::cg}};
     const std::string resolved = resolveMethod(method);
     if (resolved.empty())
         throw std::invalid_argument("unknown fitting method '" + method + "'");
@@ -96,35 +100,205 @@ MinimizerResult Minimizer::minimize(const std::string &method, const FitOptions 
                                 ") is not available yet; available: " + available);
 }
 
+namespace {
+
+// One fit's parameters and evaluations, shared by every method: lmfit's prepare_fit, its
+// __residual with the nan_policy, and _calculate_statistics.
+class FitRun {
+public:
+    FitRun(MinimizerResult &res, const Objective &objective, NanPolicy policy, int ndata)
+        : m_res(res), m_params(res.params), m_objective(objective), m_policy(policy), m_ndata(ndata)
+    {
+        m_params.updateConstraints();
+        for (size_t i = 0; i < m_params.size(); ++i) {
+            Parameter &p = m_params[i];
+            p.stdErr.reset();
+            p.correl.clear();
+            if (!p.expr().empty())
+                p.setVary(false);
+            if (p.vary()) {
+                varIndex.push_back(i);
+                res.varNames.push_back(p.name());
+                u0.push_back(p.setupBounds());
+                res.initVals.push_back(p.value());
+            }
+            p.initValue = p.value();
+        }
+        res.nvarys = int(varIndex.size());
+        if (varIndex.empty())
+            throw std::invalid_argument("no parameter varies: nothing to fit");
+    }
+
+    void apply(std::span<const double> u)
+    {
+        for (size_t k = 0; k < varIndex.size(); ++k) {
+            Parameter &p = m_params[varIndex[k]];
+            p.setValue(p.fromInternal(u[k]));
+        }
+        m_params.updateConstraints();
+    }
+
+    // The residuals at the current values into `out`; under Omit only the finite ones, whose
+    // number must be out.size().
+    void evaluate(std::span<double> out)
+    {
+        if (m_policy == NanPolicy::Omit) {
+            m_full.assign(size_t(m_ndata), 0.0);
+            m_objective(m_params, m_full);
+            size_t kept = 0;
+            for (double v : m_full)
+                if (std::isfinite(v)) {
+                    if (kept < out.size())
+                        out[kept] = v;
+                    ++kept;
+                }
+            if (kept != out.size())
+                throw std::runtime_error(
+                    "The array returned by a function changed size between calls");
+            return;
+        }
+        m_objective(m_params, out);
+        if (m_policy == NanPolicy::Propagate)
+            return;
+        // Element by element: a sum of large finite residuals may overflow.
+        if (!std::all_of(out.begin(), out.end(), [](double v) { return std::isfinite(v); }))
+            throw std::runtime_error(kNanMessage);
+    }
+
+    // The number of residuals the methods see: under Omit, the finite ones at the start.
+    int residualCount()
+    {
+        if (m_policy != NanPolicy::Omit)
+            return m_ndata;
+        apply(u0);
+        m_full.assign(size_t(m_ndata), 0.0);
+        m_objective(m_params, m_full);
+        return int(
+            std::count_if(m_full.begin(), m_full.end(), [](double v) { return std::isfinite(v); }));
+    }
+
+    // The residuals at the current values, under Omit only the finite ones, however many.
+    std::vector<double> residuals()
+    {
+        std::vector<double> out(static_cast<size_t>(m_ndata));
+        m_objective(m_params, out);
+        if (m_policy == NanPolicy::Omit)
+            std::erase_if(out, [](double v) { return !std::isfinite(v); });
+        else if (m_policy == NanPolicy::Raise &&
+                 !std::all_of(out.begin(), out.end(), [](double v) { return std::isfinite(v); }))
+            throw std::runtime_error(kNanMessage);
+        return out;
+    }
+
+    // The residual at `best` (internal values) and the fit statistics from it; `ndata` fixes
+    // the number of residuals, as least squares needs.
+    void finish(std::span<const double> best, std::optional<int> ndata)
+    {
+        apply(best);
+        if (ndata) {
+            m_res.residual.assign(size_t(*ndata), 0.0);
+            evaluate(m_res.residual);
+        } else {
+            m_res.residual = residuals();
+        }
+        const int n = int(m_res.residual.size());
+        std::vector<double> sq(m_res.residual.size());
+        for (size_t i = 0; i < sq.size(); ++i)
+            sq[i] = m_res.residual[i] * m_res.residual[i];
+        m_res.chisqr = numpy::pairwiseSum(sq);
+        m_res.ndata = n;
+        m_res.nfree = m_res.ndata - m_res.nvarys;
+        m_res.redchi = m_res.chisqr / std::max(1, m_res.nfree);
+        m_res.chisqr = std::max(m_res.chisqr, 1.e-250 * m_res.ndata);
+        const double neg2LogLikel = m_res.ndata * std::log(m_res.chisqr / m_res.ndata);
+        m_res.aic = neg2LogLikel + 2 * m_res.nvarys;
+        m_res.bic = neg2LogLikel + std::log(double(m_res.ndata)) * m_res.nvarys;
+    }
+
+    std::vector<size_t> varIndex;
+    std::vector<double> u0;
+
+private:
+    MinimizerResult &m_res;
+    Parameters &m_params;
+    const Objective &m_objective;
+    NanPolicy m_policy;
+    int m_ndata;
+    std::vector<double> m_full;
+};
+
+// Thrown by the scalar objective once the evaluation limit is passed (lmfit's
+// AbortFitException).
+struct AbortFit {};
+
+} // namespace
+
+MinimizerResult Minimizer::scalarMinimize(const std::string &method, const FitOptions &o,
+                                          const ScalarSolver &solver) const
+{
+    MinimizerResult res;
+    res.method = method;
+    res.params = m_params;
+    FitRun run(res, m_objective, m_nanPolicy, m_ndata);
+    const int maxNfev = o.maxNfev.value_or(2000 * (res.nvarys + 1));
+    int calls = 0;
+    std::vector<double> lastInternal;
+    // lmfit's penalty: the sum of squared residuals. (For a single residual lmfit hands the
+    // signed residual itself to the minimiser, which then runs off to minus infinity; we keep
+    // the square there too.)
+    const ScalarFunction penalty = [&](std::span<const double> u) {
+        run.apply(u);
+        ++calls;
+        lastInternal.assign(u.begin(), u.end());
+        if (calls > maxNfev)
+            throw AbortFit{};
+        std::vector<double> r = run.residuals();
+        for (double &v : r)
+            v *= v;
+        return numpy::pairwiseSum(r);
+    };
+    std::vector<double> best;
+    try {
+        const ScalarResult sr = solver(penalty, run.u0, maxNfev);
+        best = sr.x;
+        res.success = sr.success;
+        res.message = sr.message;
+        res.nfev = calls;
+    } catch (const AbortFit &) {
+        best = lastInternal;
+        res.aborted = true;
+        res.success = false;
+        res.message = "Fit aborted: number of function evaluations > " + std::to_string(maxNfev);
+        res.nfev = maxNfev + 1;
+    }
+    // Without a numerical Hessian (lmfit's comes from numdifftools, absent from Debian's lmfit)
+    // the scalar methods give no error bars, as lmfit does there.
+    run.finish(best, std::nullopt);
+    return res;
+}
+
+MinimizerResult Minimizer::nelder(const FitOptions &o) const
+{
+    return scalarMinimize("Nelder-Mead", o,
+                          [&](const ScalarFunction &f, std::vector<double> x0, int maxNfev) {
+                              NelderMeadOptions nm;
+                              nm.maxiter = 2 * maxNfev; // lmfit's; maxfev stays unlimited
+                              nm.xatol = o.xatol;
+                              nm.fatol = o.fatol;
+                              nm.adaptive = o.adaptive;
+                              return nelderMead(f, std::move(x0), nm);
+                          });
+}
+
 MinimizerResult Minimizer::leastsq(const FitOptions &o) const
 {
     MinimizerResult res;
     res.method = "leastsq";
     res.params = m_params;
     Parameters &params = res.params;
-
-    // prepare_fit
-    params.updateConstraints();
-    std::vector<size_t> varIndex;
-    std::vector<double> u0;
-    for (size_t i = 0; i < params.size(); ++i) {
-        Parameter &p = params[i];
-        p.stdErr.reset();
-        p.correl.clear();
-        if (!p.expr().empty())
-            p.setVary(false);
-        if (p.vary()) {
-            varIndex.push_back(i);
-            res.varNames.push_back(p.name());
-            u0.push_back(p.setupBounds());
-            res.initVals.push_back(p.value());
-        }
-        p.initValue = p.value();
-    }
-    const int nvarys = int(varIndex.size());
-    res.nvarys = nvarys;
-    if (nvarys == 0)
-        throw std::invalid_argument("no parameter varies: nothing to fit");
+    FitRun run(res, m_objective, m_nanPolicy, m_ndata);
+    const std::vector<size_t> &varIndex = run.varIndex;
+    const int nvarys = res.nvarys;
 
     // Like lmfit, stop the fit ourselves at max_nfev and give the solver twice that, so the
     // solver's own limit never decides.
@@ -141,61 +315,22 @@ MinimizerResult Minimizer::leastsq(const FitOptions &o) const
     int calls = 0;
     bool aborted = false;
     std::vector<double> lastInternal;
-    const auto apply = [&](std::span<const double> u) {
-        for (int k = 0; k < nvarys; ++k) {
-            Parameter &p = params[varIndex[size_t(k)]];
-            p.setValue(p.fromInternal(u[size_t(k)]));
-        }
-        params.updateConstraints();
-    };
     // Under Omit the solver sees only the finite residuals, as lmfit hands them to scipy; their
     // number is fixed by the starting point and may not change during the fit.
-    std::vector<double> full;
-    const auto compact = [&](std::span<double> out) {
-        size_t kept = 0;
-        for (double v : full)
-            if (std::isfinite(v)) {
-                if (kept < out.size())
-                    out[kept] = v;
-                ++kept;
-            }
-        if (kept != out.size())
-            throw std::runtime_error("The array returned by a function changed size between calls");
-    };
-    const auto evaluate = [&](std::span<double> out) {
-        if (m_nanPolicy == NanPolicy::Omit) {
-            full.assign(size_t(m_ndata), 0.0);
-            m_objective(params, full);
-            compact(out);
-            return;
-        }
-        m_objective(params, out);
-        if (m_nanPolicy == NanPolicy::Propagate)
-            return;
-        // Element by element: a sum of large finite residuals may overflow.
-        if (!std::all_of(out.begin(), out.end(), [](double v) { return std::isfinite(v); }))
-            throw std::runtime_error(kNanMessage);
-    };
-    int ndata = m_ndata;
-    if (m_nanPolicy == NanPolicy::Omit) {
-        apply(u0);
-        full.assign(size_t(m_ndata), 0.0);
-        m_objective(params, full);
-        ndata = int(std::count_if(full.begin(), full.end(), [](double v) { return std::isfinite(v); }));
-    }
+    const int ndata = run.residualCount();
     const ResidualFunction residual = [&](std::span<const double> u, std::span<double> out) {
-        apply(u);
+        run.apply(u);
         ++calls;
         lastInternal.assign(u.begin(), u.end());
         if (calls > maxNfev) {
             aborted = true;
             return false;
         }
-        evaluate(out);
+        run.evaluate(out);
         return true;
     };
 
-    const LeastsqResult lr = fit::leastsq(residual, u0, ndata, lo);
+    const LeastsqResult lr = fit::leastsq(residual, run.u0, ndata, lo);
     std::vector<double> best;
     std::vector<double> cov;
     if (!aborted) {
@@ -214,23 +349,8 @@ MinimizerResult Minimizer::leastsq(const FitOptions &o) const
         res.nfev = maxNfev - 1;
 
     // the residual at the best values, counted as lmfit counts it
-    apply(best);
-    res.residual.assign(size_t(ndata), 0.0);
-    evaluate(res.residual);
+    run.finish(best, ndata);
     ++res.nfev;
-
-    // _calculate_statistics
-    std::vector<double> sq(res.residual.size());
-    for (size_t i = 0; i < sq.size(); ++i)
-        sq[i] = res.residual[i] * res.residual[i];
-    res.chisqr = numpy::pairwiseSum(sq);
-    res.ndata = ndata;
-    res.nfree = res.ndata - nvarys;
-    res.redchi = res.chisqr / std::max(1, res.nfree);
-    res.chisqr = std::max(res.chisqr, 1.e-250 * res.ndata);
-    const double neg2LogLikel = res.ndata * std::log(res.chisqr / res.ndata);
-    res.aic = neg2LogLikel + 2 * nvarys;
-    res.bic = neg2LogLikel + std::log(double(res.ndata)) * nvarys;
 
     res.success = res.ier >= 1 && res.ier <= 4;
     if (res.ier >= 1 && res.ier <= 3)
@@ -285,6 +405,23 @@ MinimizerResult Minimizer::leastsq(const FitOptions &o) const
         res.message += " Could not estimate error-bars.";
     }
     return res;
+}
+
+// lmfit caps scipy's iterations at twice its evaluation limit; its own limit decides.
+MinimizerResult Minimizer::bfgs(const FitOptions &o) const
+{
+    return scalarMinimize(
+        "BFGS", o, [](const ScalarFunction &f, std::vector<double> x0, int maxNfev) {
+            return fit::bfgs(f, std::move(x0), BfgsOptions{.maxiter = 2 * maxNfev});
+        });
+}
+
+MinimizerResult Minimizer::cg(const FitOptions &o) const
+{
+    return scalarMinimize("CG", o,
+                          [](const ScalarFunction &f, std::vector<double> x0, int maxNfev) {
+                              return fit::cg(f, std::move(x0), BfgsOptions{.maxiter = 2 * maxNfev});
+                          });
 }
 
 } // namespace orvane::fit

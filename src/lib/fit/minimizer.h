@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lib/fit/leastsq.h"
+#include "lib/fit/neldermead.h"
 #include "lib/fit/parameters.h"
 
 #include <functional>
@@ -31,6 +32,10 @@ struct FitOptions {
     std::optional<double> epsfcn;
     double factor = 100.0;
     std::vector<double> diag;
+    // Nelder-Mead, with scipy's defaults
+    double xatol = 1e-4;
+    double fatol = 1e-4;
+    bool adaptive = false;
 };
 
 // The outcome of a fit, as lmfit's MinimizerResult.
@@ -72,7 +77,7 @@ public:
               NanPolicy nanPolicy = NanPolicy::Raise, bool scaleCovar = true);
 
     // Method names as lmfit accepts them (case-insensitive, with its prefixes such as
-    // "leasts" or "nelder"); only "leastsq" is available so far. Throws
+    // "leasts" or "nelder"); "leastsq", "nelder", "bfgs" and "cg" are available so far. Throws
     // std::invalid_argument naming the method for one lmfit has but this build lacks, and
     // for a name lmfit does not know (where lmfit falls back to Nelder-Mead unasked).
     MinimizerResult minimize(const std::string &method = "leastsq",
@@ -84,9 +89,25 @@ public:
     // std::invalid_argument when nothing varies or there are fewer residuals than variables.
     MinimizerResult leastsq(const FitOptions &options = {}) const;
 
+    // scipy's Nelder-Mead on the sum of squared residuals, over the internal variables of
+    // bounded parameters, as lmfit runs it. Passing maxNfev aborts the fit (success false,
+    // lmfit's message, values of the last evaluation). No error bars (lmfit needs numdifftools
+    // for them).
+    MinimizerResult nelder(const FitOptions &options = {}) const;
+    // scipy's BFGS with its forward-difference gradient, likewise.
+    MinimizerResult bfgs(const FitOptions &options = {}) const;
+    // scipy's conjugate gradients (CG), likewise.
+    MinimizerResult cg(const FitOptions &options = {}) const;
+
     const Parameters &params() const { return m_params; }
 
 private:
+    // A scalar method: minimises `f` from `x0` within lmfit's evaluation limit `maxNfev`.
+    using ScalarSolver =
+        std::function<ScalarResult(const ScalarFunction &f, std::vector<double> x0, int maxNfev)>;
+    MinimizerResult scalarMinimize(const std::string &method, const FitOptions &options,
+                                   const ScalarSolver &solver) const;
+
     Objective m_objective;
     Parameters m_params;
     int m_ndata;

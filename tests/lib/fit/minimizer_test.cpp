@@ -1,5 +1,6 @@
 // Fixtures: tools/oracles/fit_leastsq.py (lmfit 1.1 on scipy 1.10).
 #include "fitdata.h"
+#include "lib/fit/bfgs.h"
 #include "lib/fit/model.h"
 
 #include <cmath>
@@ -247,7 +248,7 @@ TEST(Minimizer, refusesWhatItCannotFit)
         out[1] = 1;
     };
     EXPECT_THROW(Minimizer(nan, p, 2).leastsq(), std::runtime_error);
-    EXPECT_THROW(Minimizer(nan, p, 2).minimize("nelder"), std::invalid_argument);
+    EXPECT_THROW(Minimizer(nan, p, 2).minimize("nelder"), std::runtime_error);
     // Residuals that are finite but whose sum overflows are no reason to stop.
     const Objective huge = [](const Parameters &q, std::span<double> out) {
         out[0] = 1e308;
@@ -259,20 +260,129 @@ TEST(Minimizer, refusesWhatItCannotFit)
     EXPECT_THROW(Minimizer(nan, fixed, 2).leastsq(), std::invalid_argument);
 }
 
+// Scalar methods (Nelder-Mead, BFGS, CG) on the sum of squares, against lmfit's fits of a decay and
+// a Gaussian peak, free and bounded, run to convergence and aborted at max_nfev.
+TEST(Minimizer, scalarMethodsMatchLmfit)
+{
+    const auto d = orvane::test::loadFit("lmfit_scalar");
+    for (const auto &[problem, prob] : d["problems"].items()) {
+        const auto x = jnums(prob["x"]), y = jnums(prob["y"]);
+        const bool decay = problem.starts_with("decay");
+        const double scale = prob["scale"].get<double>();
+        const Objective objective = [&](const Parameters &p, std::span<double> out) {
+            if (decay) {
+                for (size_t i = 0; i < x.size(); ++i)
+                    out[i] = scale *
+                             (p[0].value() * std::exp(-x[i] / p[1].value()) + p[2].value() - y[i]);
+                return;
+            }
+            const double v[3] = {p[0].value(), p[1].value(), p[2].value()};
+            gaussian(x, v, out);
+            for (size_t i = 0; i < x.size(); ++i)
+                out[i] += p[3].value() - y[i];
+        };
+        for (const auto &[label, e] : prob["fits"].items()) {
+            SCOPED_TRACE(problem + " " + label);
+            const std::string method = label.substr(0, label.find('/'));
+            const std::string set = label.substr(
+                method.size() + 1, label.find('/', method.size() + 1) - method.size() - 1);
+            // The forward-difference gradient of BFGS and CG turns a last-bit difference of
+            // exp into one of 1e-8 in the gradient, which the searches carry on. CG on the
+            // free Gaussian feels it most: one line search takes 5 evaluations fewer than
+            // scipy's and the fit stops 2.4e-6 apart, within CG's own gradient tolerance.
+            const bool aborted = label.ends_with("/max_nfev");
+            const double rel = method == "nelder" ? 1e-9 : method == "bfgs" ? 1e-7 : 1e-5;
+            const double abs = method == "nelder" ? 1e-12 : rel;
+            const bool sameCount = !(problem == "gauss" && label == "cg/free");
+            FitOptions o;
+            if (aborted)
+                o.maxNfev = 25;
+            const Minimizer m(objective, paramsFrom(prob["params"][set]), int(x.size()));
+            const MinimizerResult r = m.minimize(method, o);
+            if (sameCount)
+                EXPECT_EQ(r.nfev, e["nfev"].get<int>());
+            else
+                EXPECT_NEAR(r.nfev, e["nfev"].get<int>(), 5);
+            EXPECT_EQ(r.success, e["success"].get<bool>());
+            EXPECT_EQ(r.aborted, e["aborted"].get<bool>());
+            EXPECT_EQ(r.message, e["message"].get<std::string>());
+            EXPECT_EQ(r.errorbars, e["errorbars"].get<bool>());
+            EXPECT_EQ(r.nfree, e["nfree"].get<int>());
+            const auto values = jnums(e["values"]);
+            ASSERT_EQ(r.params.size(), values.size());
+            for (size_t i = 0; i < values.size(); ++i)
+                EXPECT_TRUE(relClose(r.params[i].value(), values[i], rel))
+                    << r.params[i].name() << ": " << r.params[i].value();
+            EXPECT_TRUE(relClose(r.chisqr, jnum(e["chisqr"]), rel)) << r.chisqr;
+            EXPECT_TRUE(relClose(r.bic, jnum(e["bic"]), rel)) << r.bic;
+            EXPECT_TRUE(arraysClose(r.residual, jnums(e["residual"]), rel, abs));
+        }
+    }
+}
+
+// Missing samples under nan_policy "omit" leave the sum of squares, as lmfit drops them.
+TEST(Minimizer, scalarMethodsOmitMissingSamples)
+{
+    const auto d = orvane::test::loadFit("lmfit_scalar");
+    const auto &prob = d["problems"]["decay"];
+    const auto x = jnums(prob["x"]), y = jnums(d["omit"]["y"]);
+    const Objective objective = [&](const Parameters &p, std::span<double> out) {
+        for (size_t i = 0; i < x.size(); ++i)
+            out[i] = p[0].value() * std::exp(-x[i] / p[1].value()) + p[2].value() - y[i];
+    };
+    const Parameters start = paramsFrom(prob["params"]["free"]);
+    for (const auto &[method, e] : d["omit"]["fits"].items()) {
+        SCOPED_TRACE(method);
+        const auto r = Minimizer(objective, start, int(x.size()), NanPolicy::Omit).minimize(method);
+        EXPECT_EQ(r.nfev, e["nfev"].get<int>());
+        EXPECT_EQ(r.ndata, e["ndata"].get<int>());
+        EXPECT_EQ(r.message, e["message"].get<std::string>());
+        const double rel = method == "nelder" ? 1e-9 : 1e-7;
+        EXPECT_TRUE(arraysClose(r.residual, jnums(e["residual"]), rel, rel));
+        EXPECT_TRUE(relClose(r.aic, jnum(e["aic"]), rel));
+        EXPECT_THROW(Minimizer(objective, start, int(x.size())).minimize(method),
+                     std::runtime_error);
+    }
+}
+
+// The minimisers on their own against scipy's, on Rosenbrock's curved valley and on an
+// objective that is NaN everywhere.
+TEST(Minimizer, scalarSolversFollowScipy)
+{
+    const auto d = orvane::test::loadFit("lmfit_scalar");
+    const ScalarFunction rosen = [](std::span<const double> v) {
+        return 100.0 * std::pow(v[1] - v[0] * v[0], 2.0) + std::pow(1 - v[0], 2.0);
+    };
+    const ScalarFunction nan = [](std::span<const double>) { return std::nan(""); };
+    for (const auto &e : d["scipy"]) {
+        const std::string method = e["method"], problem = e["problem"];
+        SCOPED_TRACE(method + " " + problem);
+        const ScalarFunction &f = problem == "rosen" ? rosen : nan;
+        const std::vector<double> x0{-1.2, 1.0};
+        const ScalarResult r = method == "Nelder-Mead" ? nelderMead(f, x0)
+                               : method == "BFGS"      ? bfgs(f, x0)
+                                                       : cg(f, x0);
+        EXPECT_EQ(r.nfev, e["nfev"].get<int>());
+        EXPECT_EQ(r.nit, e["nit"].get<int>());
+        EXPECT_EQ(r.success, e["success"].get<bool>());
+        EXPECT_EQ(r.message, e["message"].get<std::string>());
+        EXPECT_TRUE(arraysClose(r.x, jnums(e["x"]), 1e-9));
+    }
+}
+
 // Names resolve as lmfit resolves them; the one built runs, the others say what is missing.
 TEST(Minimizer, methodNamesDispatchAsLmfitResolvesThem)
 {
     struct Case {
         const char *name, *resolved;
     };
-    for (const Case &c : {Case{"leastsq", "leastsq"}, Case{"LeastSQ", "leastsq"},
-                          Case{"leastsquares", "leastsq"}, Case{"least_squares", "least_squares"},
-                          Case{"nelder", "Nelder-Mead"}, Case{"Nelder-Mead", "Nelder-Mead"},
-                          Case{"lbfgs", "L-BFGS-B"}, Case{"l-bfgs-b", "L-BFGS-B"},
-                          Case{"newton", "Newton-CG"}, Case{"trust", "trust-krylov"},
-                          Case{"differential_evolution", "differential_evolution"},
-                          Case{"brute", "brute"}, Case{"emcee", "emcee"},
-                          Case{"simplex", ""}, Case{"", ""}}) {
+    for (const Case &c :
+         {Case{"leastsq", "leastsq"}, Case{"LeastSQ", "leastsq"}, Case{"leastsquares", "leastsq"},
+          Case{"least_squares", "least_squares"}, Case{"nelder", "Nelder-Mead"},
+          Case{"Nelder-Mead", "Nelder-Mead"}, Case{"lbfgs", "L-BFGS-B"},
+          Case{"l-bfgs-b", "L-BFGS-B"}, Case{"newton", "Newton-CG"}, Case{"trust", "trust-krylov"},
+          Case{"differential_evolution", "differential_evolution"}, Case{"brute", "brute"},
+          Case{"emcee", "emcee"}, Case{"simplex", ""}, Case{"", ""}}) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(resolveMethod(c.name), c.resolved);
     }
@@ -288,8 +398,8 @@ TEST(Minimizer, methodNamesDispatchAsLmfitResolvesThem)
         const char *name, *message;
     };
     for (const Refusal &r :
-         {Refusal{"nelder", "fitting method 'nelder' (Nelder-Mead) is not available yet; "
-                            "available: leastsq"},
+         {Refusal{"lbfgsb", "fitting method 'lbfgsb' (L-BFGS-B) is not available yet; "
+                            "available: leastsq, Nelder-Mead, BFGS, CG"},
           Refusal{"least_squares", "fitting method 'least_squares' (least_squares) is not "
                                    "available yet"},
           Refusal{"simplex", "unknown fitting method 'simplex'"}}) {

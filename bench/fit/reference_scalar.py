@@ -1,0 +1,37 @@
+#!/usr/bin/python3
+"""Reference for bench_fit's scalar jobs: lmfit 1.1 fitting a Gaussian peak of N points with
+one scalar method. Usage: reference_scalar.py METHOD N -- prints "METHOD SECONDS" (best of 3).
+"""
+import sys
+import time
+import warnings
+
+import lmfit
+import numpy as np
+
+
+def main():
+    method, n = sys.argv[1], int(sys.argv[2])
+    warnings.simplefilter("ignore")
+    x = np.linspace(-5, 5, n)
+    y = lmfit.lineshapes.gaussian(x, 4.0, 0.7, 1.1) + 0.3 + 0.03 * np.sin(37.0 * x)
+
+    def res(params):
+        v = params.valuesdict()
+        return lmfit.lineshapes.gaussian(x, v["amp"], v["cen"], v["sig"]) + v["c"] - y
+
+    pars = lmfit.Parameters()
+    pars.add("amp", value=3.0)
+    pars.add("cen", value=0.5)
+    pars.add("sig", value=1.0, min=0)
+    pars.add("c", value=0.1)
+    best = float("inf")
+    for _ in range(3):
+        t0 = time.perf_counter()
+        lmfit.minimize(res, pars, method=method)
+        best = min(best, time.perf_counter() - t0)
+    print(method, best)
+
+
+if __name__ == "__main__":
+    main()
