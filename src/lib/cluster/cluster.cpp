@@ -1,9 +1,15 @@
 #include "lib/cluster/cluster.h"
 
 #include "lib/cluster/dbscan.h"
+#include "lib/cluster/kdtree_p.h"
 #include "lib/cluster/kmeans.h"
+#include "lib/cluster/meanshift.h"
+#include "lib/cluster/optics.h"
 
+#include <algorithm>
 #include <exception>
+#include <initializer_list>
+#include <limits>
 #include <stdexcept>
 
 namespace orvane::cluster {
@@ -34,6 +40,16 @@ public:
         return v->toDouble();
     }
 
+    bool boolean(std::string_view key, bool fallback)
+    {
+        const Value *v = take(key);
+        if (!v || v->isNone())
+            return fallback;
+        if (!v->isBool())
+            fail(key, "true or false", *v);
+        return v->toBool();
+    }
+
     std::string text(std::string_view key, std::string fallback)
     {
         const Value *v = take(key);
@@ -42,6 +58,39 @@ public:
         if (!v->isText())
             fail(key, "a text", *v);
         return v->text();
+    }
+
+    // The value as given, or nullptr when missing or None; for parameters that take more
+    // than one kind (a count or a fraction).
+    const Value *optional(std::string_view key)
+    {
+        const Value *v = take(key);
+        if (v && v->isNone())
+            return nullptr;
+        if (v && !(v->isInt() || v->isFloat()))
+            fail(key, "a number", *v);
+        return v;
+    }
+
+    std::string choice(std::string_view key, std::string fallback,
+                       std::initializer_list<const char *> allowed)
+    {
+        std::string v = text(key, fallback);
+        std::string list;
+        for (const char *a : allowed) {
+            if (v == a)
+                return v;
+            list += std::string(list.empty() ? "" : ", ") + "'" + a + "'";
+        }
+        throw std::invalid_argument(m_method + ": parameter '" + std::string(key) +
+                                    "' must be one of " + list + ", got '" + v + "'");
+    }
+
+    [[noreturn]] void invalid(std::string_view key, const std::string &expected,
+                              const Value &v) const
+    {
+        throw std::invalid_argument(m_method + ": parameter '" + std::string(key) + "' must be " +
+                                    expected + ". Got " + v.repr() + " instead");
     }
 
     // Every key must have been read: an unknown one is a typing error of the caller.
@@ -128,11 +177,108 @@ ClusterOutcome runDbscan(const Points &points, const ValueDict &params)
     return out;
 }
 
+// A count of at least 2 or a fraction of the points, as scikit-learn takes min_samples
+// (fraction in [0, 1]) and min_cluster_size (in (0, 1]); an integer 0 or 1 counts as a
+// fraction there too.
+int countOrFraction(Reader &in, std::string_view key, const Value &v, std::size_t n,
+                    bool zeroAllowed)
+{
+    const double x = v.toDouble();
+    if (v.isInt() && v.toInt() >= 2) {
+        if (std::size_t(v.toInt()) > n)
+            throw std::invalid_argument("OPTICS: " + std::string(key) +
+                                        " must be no greater than the number of samples (" +
+                                        std::to_string(n) + "). Got " + std::to_string(v.toInt()));
+        return int(v.toInt());
+    }
+    if (!((zeroAllowed ? x >= 0.0 : x > 0.0) && x <= 1.0))
+        in.invalid(key,
+                   std::string("an int in the range [2, inf) or a float in the range ") +
+                       (zeroAllowed ? "[0, 1]" : "(0, 1]"),
+                   v);
+    return std::max(2, int(x * double(n)));
+}
+
+ClusterOutcome runOptics(const Points &points, const ValueDict &params)
+{
+    Reader in("OPTICS", params);
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::size_t n = points.rows;
+    detail::requireFinite("OPTICS", points);
+    if (n == 0)
+        throw std::invalid_argument("OPTICS: no points to cluster");
+    OpticsOptions o;
+    const Value *ms = in.optional("min_samples");
+    o.minSamples = ms ? countOrFraction(in, "min_samples", *ms, n, true) : 5;
+    if (!ms && n < 5)
+        throw std::invalid_argument(
+            "OPTICS: min_samples must be no greater than the number of samples (" +
+            std::to_string(n) + "). Got 5");
+    o.maxEps = in.real("max_eps", inf);
+    if (!(o.maxEps >= 0))
+        in.invalid("max_eps", "a float in the range [0, inf]", Value(o.maxEps));
+    const std::string method = in.choice("cluster_method", "xi", {"xi", "dbscan"});
+    const Value *eps = in.optional("eps");
+    if (eps && !(eps->toDouble() >= 0))
+        in.invalid("eps", "a float in the range [0, inf] or None", *eps);
+    const double xi = in.real("xi", 0.05);
+    if (!(xi >= 0 && xi <= 1))
+        in.invalid("xi", "a float in the range [0.0, 1.0]", Value(xi));
+    if (const Value *mcs = in.optional("min_cluster_size"))
+        countOrFraction(in, "min_cluster_size", *mcs, n, false);
+    in.choice("algorithm", "auto", {"auto", "brute", "ball_tree", "kd_tree"});
+    in.finish();
+    const double cut = eps ? eps->toDouble() : o.maxEps;
+    if (method == "dbscan" && cut > o.maxEps)
+        throw std::invalid_argument("OPTICS: specify an epsilon smaller than " +
+                                    std::to_string(o.maxEps) + ". Got " + std::to_string(cut));
+    const OpticsResult g = opticsGraph(points, o);
+    ClusterOutcome out;
+    out.success = true;
+    out.labels = opticsDbscanCut(g, cut);
+    ValueList reach, core, order, pred;
+    for (std::size_t i = 0; i < n; ++i) {
+        reach.emplace_back(g.reachability[i]);
+        core.emplace_back(g.coreDistances[i]);
+        order.emplace_back(g.ordering[i]);
+        pred.emplace_back(g.predecessor[i]);
+    }
+    out.extra.set("reachability_", Value(std::move(reach)));
+    out.extra.set("core_distances_", Value(std::move(core)));
+    out.extra.set("ordering_", Value(std::move(order)));
+    out.extra.set("predecessor_", Value(std::move(pred)));
+    return out;
+}
+
+ClusterOutcome runMeanShift(const Points &points, const ValueDict &params)
+{
+    Reader in("MeanShift", params);
+    MeanShiftOptions o;
+    if (const Value *bw = in.optional("bandwidth")) {
+        if (!(bw->toDouble() > 0))
+            in.invalid("bandwidth", "a float in the range (0, inf) or None", *bw);
+        o.bandwidth = bw->toDouble();
+    }
+    o.maxIter = int(in.integer("max_iter", 300));
+    if (o.maxIter < 0)
+        in.invalid("max_iter", "an int in the range [0, inf)", Value(int64_t(o.maxIter)));
+    o.clusterAll = in.boolean("cluster_all", true);
+    in.finish();
+    MeanShiftResult r = meanShift(points, o);
+    ClusterOutcome out;
+    out.success = true;
+    out.labels = std::move(r.labels);
+    out.extra.set("cluster_centers_", rows(r.centers));
+    out.extra.set("bandwidth", r.bandwidth);
+    out.extra.set("n_iter_", r.nIter);
+    return out;
+}
+
 } // namespace
 
 const std::vector<std::string> &clusteringMethods()
 {
-    static const std::vector<std::string> names{"KMeans", "DBSCAN"};
+    static const std::vector<std::string> names{"KMeans", "DBSCAN", "OPTICS", "MeanShift"};
     return names;
 }
 
@@ -146,6 +292,10 @@ ClusterOutcome runClustering(std::string_view method, const Points &points, cons
             return runKMeans(points, params);
         if (method == "DBSCAN")
             return runDbscan(points, params);
+        if (method == "OPTICS")
+            return runOptics(points, params);
+        if (method == "MeanShift")
+            return runMeanShift(points, params);
         ClusterOutcome out;
         out.message = "unknown clustering method '" + std::string(method) + "'";
         return out;

@@ -1,0 +1,147 @@
+// Fixtures: tools/oracles/cluster_methods.py (scikit-learn 1.2.1).
+#include "lib/cluster/cluster.h"
+#include "lib/cluster/clustersupport.h"
+#include "support/testsupport.h"
+
+#include <cmath>
+#include <limits>
+
+using namespace orvane;
+using namespace orvane::cluster;
+using orvane::clustertest::points;
+using orvane::clustertest::samePartition;
+
+namespace {
+
+const nlohmann::json &fixture()
+{
+    static const nlohmann::json d =
+        nlohmann::json::parse(test::readFile(test::dataPath("cluster/methods.json")));
+    return d;
+}
+
+Value number(const nlohmann::json &v)
+{
+    if (v.is_null())
+        return Value();
+    if (v.is_number_integer())
+        return Value(v.get<int64_t>());
+    return Value(v.get<double>());
+}
+
+std::vector<double> reals(const Value &list)
+{
+    std::vector<double> out;
+    for (const auto &v : list.items())
+        out.push_back(v.toDouble());
+    return out;
+}
+
+// The reachability graph equals the reference's value for value (distances are rounded to
+// 15 decimals on both sides) and in order; the cuts at eps then give the same labels.
+TEST(Optics, graphAndCutsEqualScikitLearn)
+{
+    for (const auto &c : fixture()["cases"]) {
+        const Points pts = points(c["scaled"]);
+        for (const auto &o : c["optics"]) {
+            for (const auto &cut : o["cuts"]) {
+                SCOPED_TRACE(c["name"].get<std::string>() + " min_samples=" +
+                             o["min_samples"].dump() + " eps=" + cut["eps"].dump());
+                const ClusterOutcome r = runClustering("OPTICS", pts,
+                                                       {{"min_samples", number(o["min_samples"])},
+                                                        {"eps", number(cut["eps"])},
+                                                        {"cluster_method", "xi"},
+                                                        {"xi", 0.05},
+                                                        {"min_cluster_size", 0.05}});
+                ASSERT_TRUE(r.success) << r.message;
+                EXPECT_EQ(r.labels, cut["labels"].get<std::vector<int64_t>>());
+                std::vector<int64_t> order;
+                for (const auto &v : r.extra.at("ordering_").items())
+                    order.push_back(v.toInt());
+                EXPECT_EQ(order, o["ordering"].get<std::vector<int64_t>>());
+                const auto reach = reals(r.extra.at("reachability_"));
+                for (std::size_t i = 0; i < reach.size(); ++i) {
+                    const auto &want = o["reachability"][i];
+                    if (want.is_null())
+                        EXPECT_TRUE(std::isinf(reach[i])) << i;
+                    else
+                        EXPECT_DOUBLE_EQ(reach[i], want.get<double>()) << i;
+                }
+                EXPECT_TRUE(test::arraysClose(reals(r.extra.at("core_distances_")),
+                                              o["core_distances"].get<std::vector<double>>(), 1e-14,
+                                              1e-14));
+            }
+        }
+    }
+}
+
+// Mean shift is deterministic: the same modes, in the same order, so the labels agree as
+// they stand, for an estimated and for given bandwidths.
+TEST(MeanShift, modesAndLabelsEqualScikitLearn)
+{
+    for (const auto &c : fixture()["cases"]) {
+        const Points pts = points(c["scaled"]);
+        for (const auto &m : c["meanshift"]) {
+            SCOPED_TRACE(c["name"].get<std::string>() + " bandwidth=" + m["bandwidth"].dump());
+            const ClusterOutcome r =
+                runClustering("MeanShift", pts, {{"bandwidth", number(m["bandwidth"])}});
+            ASSERT_TRUE(r.success) << r.message;
+            EXPECT_EQ(r.labels, m["labels"].get<std::vector<int64_t>>());
+            EXPECT_EQ(r.extra.at("n_iter_").toInt(), m["n_iter"].get<int64_t>());
+            std::vector<double> centres;
+            for (const auto &row : r.extra.at("cluster_centers_").items())
+                for (const auto &v : row.items())
+                    centres.push_back(v.toDouble());
+            std::vector<double> want;
+            for (const auto &row : m["centers"])
+                for (const auto &v : row)
+                    want.push_back(v.get<double>());
+            EXPECT_TRUE(test::arraysClose(centres, want, 1e-12, 1e-12));
+        }
+    }
+}
+
+// Inputs the reference refuses are refused here too, naming the parameter.
+TEST(Clustering, densityAndModeMethodsRefuseBadInput)
+{
+    const Points pts = points(fixture()["cases"][0]["scaled"]);
+    Points one;
+    one.rows = 1;
+    one.cols = 2;
+    one.values = {0.5, 0.5};
+    Points withNan = pts;
+    withNan.values[7] = std::nan("");
+    struct Case {
+        const char *method;
+        const Points *data;
+        ValueDict params;
+        const char *message;
+    };
+    const std::vector<Case> cases{
+        // The window's default min_cluster_size of 0.00 is outside (0, 1].
+        {"OPTICS", &pts, {{"min_cluster_size", 0.0}}, "'min_cluster_size' must be an int"},
+        {"OPTICS", &pts, {{"xi", 1.5}}, "'xi' must be a float in the range [0.0, 1.0]"},
+        {"OPTICS", &pts, {{"cluster_method", "foo"}}, "'cluster_method' must be one of"},
+        {"OPTICS", &pts, {{"min_samples", -1}}, "'min_samples' must be an int"},
+        {"OPTICS", &pts, {{"min_samples", 500}}, "no greater than the number of samples (128)"},
+        {"OPTICS", &pts, {{"algorithm", "grid"}}, "'algorithm' must be one of"},
+        {"OPTICS", &one, {}, "no greater than the number of samples (1). Got 5"},
+        {"OPTICS", &withNan, {}, "NaN"},
+        {"MeanShift", &pts, {{"bandwidth", 0}}, "'bandwidth' must be a float in the range (0"},
+        {"MeanShift", &pts, {{"max_iter", -1}}, "'max_iter' must be an int"},
+        // The reference's estimate degenerates below 4 points (no neighbour to measure).
+        {"MeanShift", &one, {}, "estimating the bandwidth needs at least 4 points"},
+        {"MeanShift", &withNan, {{"bandwidth", 1.0}}, "NaN"},
+    };
+    for (const auto &c : cases) {
+        const ClusterOutcome r = runClustering(c.method, *c.data, c.params);
+        EXPECT_FALSE(r.success) << c.method << " " << c.message;
+        EXPECT_NE(r.message.find(c.message), std::string::npos) << r.message;
+    }
+    // With a bandwidth given, one point is one cluster, as in the reference.
+    const ClusterOutcome r = runClustering("MeanShift", one, {{"bandwidth", 2}});
+    ASSERT_TRUE(r.success) << r.message;
+    EXPECT_EQ(r.labels, std::vector<int64_t>{0});
+}
+
+} // namespace
