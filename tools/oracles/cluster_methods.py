@@ -10,6 +10,7 @@ import warnings
 import numpy as np
 import sklearn
 from sklearn.cluster import OPTICS, MeanShift, cluster_optics_dbscan
+from sklearn.mixture import GaussianMixture
 from sklearn.preprocessing import StandardScaler
 
 warnings.filterwarnings("ignore")
@@ -52,6 +53,17 @@ for name, X in sets.items():
         case["meanshift"].append({"bandwidth": bw, "labels": m.labels_.tolist(),
                                   "centers": m.cluster_centers_.tolist(),
                                   "n_iter": int(m.n_iter_)})
+    case["gmm"] = []
+    for k in [2, 3]:
+        for cov in ["full", "tied", "diag", "spherical"]:
+            for init in ["kmeans", "random"]:
+                g = GaussianMixture(n_components=k, covariance_type=cov, init_params=init,
+                                    random_state=0).fit(Xs)
+                case["gmm"].append({"n_components": k, "covariance_type": cov,
+                                    "init_params": init, "labels": g.predict(Xs).tolist(),
+                                    "lower_bound": float(g.lower_bound_),
+                                    "n_iter": int(g.n_iter_), "means": g.means_.tolist(),
+                                    "weights": g.weights_.tolist()})
     cases.append(case)
 
 with open(os.path.join(out_dir, "methods.json"), "w") as f:

@@ -4,6 +4,7 @@
 #include "lib/cluster/kdtree_p.h"
 #include "lib/cluster/kmeans.h"
 #include "lib/cluster/meanshift.h"
+#include "lib/cluster/mixture.h"
 #include "lib/cluster/optics.h"
 
 #include <algorithm>
@@ -135,6 +136,15 @@ Value rows(const Points &p)
     return Value(std::move(out));
 }
 
+uint32_t seed(Reader &in, const char *method)
+{
+    const int64_t s = in.integer("random_state", 0);
+    if (s < 0 || s > 0xffffffffLL)
+        throw std::invalid_argument(std::string(method) +
+                                    ": random_state must be between 0 and 2**32 - 1");
+    return uint32_t(s);
+}
+
 ClusterOutcome runKMeans(const Points &points, const ValueDict &params)
 {
     Reader in("KMeans", params);
@@ -144,10 +154,7 @@ ClusterOutcome runKMeans(const Points &points, const ValueDict &params)
     o.nInit = int(in.integer("n_init", 10));
     o.maxIter = int(in.integer("max_iter", 300));
     o.tol = in.real("tol", 1e-4);
-    const int64_t seed = in.integer("random_state", 0);
-    if (seed < 0 || seed > 0xffffffffLL)
-        throw std::invalid_argument("KMeans: random_state must be between 0 and 2**32 - 1");
-    o.randomState = uint32_t(seed);
+    o.randomState = seed(in, "KMeans");
     in.finish();
     KMeansResult r = kmeans(points, o);
     ClusterOutcome out;
@@ -274,11 +281,53 @@ ClusterOutcome runMeanShift(const Points &points, const ValueDict &params)
     return out;
 }
 
+ClusterOutcome runGaussianMixture(const Points &points, const ValueDict &params)
+{
+    Reader in("GaussianMixture", params);
+    MixtureOptions o;
+    o.nComponents = int(in.integer("n_components", 1));
+    o.covarianceType = in.choice("covariance_type", "full", {"full", "tied", "diag", "spherical"});
+    o.tol = in.real("tol", 1e-3);
+    o.regCovar = in.real("reg_covar", 1e-6);
+    o.maxIter = int(in.integer("max_iter", 100));
+    o.nInit = int(in.integer("n_init", 1));
+    o.initParams = in.choice("init_params", "kmeans", {"kmeans", "random"});
+    o.randomState = seed(in, "GaussianMixture");
+    if (o.nComponents < 1)
+        in.invalid("n_components", "an int in the range [1, inf)", Value(int64_t(o.nComponents)));
+    if (o.maxIter < 0)
+        in.invalid("max_iter", "an int in the range [0, inf)", Value(int64_t(o.maxIter)));
+    if (o.nInit < 1)
+        in.invalid("n_init", "an int in the range [1, inf)", Value(int64_t(o.nInit)));
+    if (!(o.tol >= 0))
+        in.invalid("tol", "a float in the range [0.0, inf)", Value(o.tol));
+    if (!(o.regCovar >= 0))
+        in.invalid("reg_covar", "a float in the range [0.0, inf)", Value(o.regCovar));
+    in.finish();
+    MixtureResult r = gaussianMixture(points, o);
+    ClusterOutcome out;
+    out.success = true;
+    out.labels = std::move(r.labels);
+    ValueList weights, covariances;
+    for (double w : r.weights)
+        weights.emplace_back(w);
+    for (double c : r.covariances)
+        covariances.emplace_back(c);
+    out.extra.set("weights_", Value(std::move(weights)));
+    out.extra.set("means_", rows(r.means));
+    out.extra.set("covariances_", Value(std::move(covariances)));
+    out.extra.set("lower_bound_", r.lowerBound);
+    out.extra.set("n_iter_", r.nIter);
+    out.extra.set("converged_", r.converged);
+    return out;
+}
+
 } // namespace
 
 const std::vector<std::string> &clusteringMethods()
 {
-    static const std::vector<std::string> names{"KMeans", "DBSCAN", "OPTICS", "MeanShift"};
+    static const std::vector<std::string> names{"KMeans", "DBSCAN", "GaussianMixture", "OPTICS",
+                                                "MeanShift"};
     return names;
 }
 
@@ -292,6 +341,8 @@ ClusterOutcome runClustering(std::string_view method, const Points &points, cons
             return runKMeans(points, params);
         if (method == "DBSCAN")
             return runDbscan(points, params);
+        if (method == "GaussianMixture")
+            return runGaussianMixture(points, params);
         if (method == "OPTICS")
             return runOptics(points, params);
         if (method == "MeanShift")

@@ -101,6 +101,35 @@ TEST(MeanShift, modesAndLabelsEqualScikitLearn)
     }
 }
 
+// Seeded from numpy's stream through the same k-means run (or the same uniform draws), EM
+// follows the reference's path: the same labels and iterations, and the mean log-likelihood
+// within 1e-9 relative (the remaining difference is summation order).
+TEST(GaussianMixture, followsScikitLearnForEveryCovarianceAndInit)
+{
+    for (const auto &c : fixture()["cases"]) {
+        const Points pts = points(c["scaled"]);
+        for (const auto &g : c["gmm"]) {
+            SCOPED_TRACE(c["name"].get<std::string>() + " k=" + g["n_components"].dump() + " " +
+                         g["covariance_type"].get<std::string>() + " " +
+                         g["init_params"].get<std::string>());
+            const ClusterOutcome r =
+                runClustering("GaussianMixture", pts,
+                              {{"n_components", g["n_components"].get<int>()},
+                               {"covariance_type", g["covariance_type"].get<std::string>()},
+                               {"init_params", g["init_params"].get<std::string>()},
+                               {"random_state", 0}});
+            ASSERT_TRUE(r.success) << r.message;
+            const auto want = g["labels"].get<std::vector<int64_t>>();
+            EXPECT_TRUE(samePartition(r.labels, want));
+            EXPECT_EQ(r.extra.at("n_iter_").toInt(), g["n_iter"].get<int64_t>());
+            EXPECT_REL_NEAR(r.extra.at("lower_bound_").toDouble(), g["lower_bound"].get<double>(),
+                            1e-9);
+            EXPECT_TRUE(test::arraysClose(reals(r.extra.at("weights_")),
+                                          g["weights"].get<std::vector<double>>(), 1e-7, 1e-9));
+        }
+    }
+}
+
 // Inputs the reference refuses are refused here too, naming the parameter.
 TEST(Clustering, densityAndModeMethodsRefuseBadInput)
 {
@@ -132,6 +161,12 @@ TEST(Clustering, densityAndModeMethodsRefuseBadInput)
         // The reference's estimate degenerates below 4 points (no neighbour to measure).
         {"MeanShift", &one, {}, "estimating the bandwidth needs at least 4 points"},
         {"MeanShift", &withNan, {{"bandwidth", 1.0}}, "NaN"},
+        {"GaussianMixture", &one, {}, "n_samples = 1"},
+        {"GaussianMixture", &pts, {{"n_components", 200}}, "n_components = 200"},
+        {"GaussianMixture", &pts, {{"covariance_type", "full "}}, "'covariance_type' must be"},
+        {"GaussianMixture", &pts, {{"init_params", "k-means"}}, "'init_params' must be"},
+        {"GaussianMixture", &pts, {{"reg_covar", -1e-6}}, "'reg_covar' must be"},
+        {"GaussianMixture", &withNan, {}, "NaN"},
     };
     for (const auto &c : cases) {
         const ClusterOutcome r = runClustering(c.method, *c.data, c.params);

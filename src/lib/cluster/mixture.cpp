@@ -1,0 +1,278 @@
+#include "lib/cluster/mixture.h"
+
+#include "lib/cluster/kdtree_p.h" // requireFinite
+#include "lib/cluster/kmeans.h"
+#include "lib/cluster/randomstate_p.h"
+
+#include <Eigen/Dense>
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <stdexcept>
+#include <string>
+
+namespace orvane::cluster {
+
+namespace {
+
+using Matrix = Eigen::MatrixXd;
+using Vector = Eigen::VectorXd;
+
+enum class Cov { Full, Tied, Diag, Spherical };
+
+struct Model {
+    Vector weights;
+    Matrix means;                      // k x d
+    std::vector<Matrix> covariances;   // full: k of d x d; tied: 1; diag/spherical: 1 of k x d
+    std::vector<Matrix> precisionChol; // same shapes; diag/spherical hold 1/sqrt(variance)
+};
+
+[[noreturn]] void collapsed()
+{
+    throw std::invalid_argument(
+        "GaussianMixture: fitting the mixture model failed because some components have "
+        "ill-defined empirical covariance (for instance caused by singleton or collapsed "
+        "samples). Try to decrease the number of components, or increase reg_covar.");
+}
+
+Matrix precisionCholesky(const Matrix &cov)
+{
+    Eigen::LLT<Matrix> llt(cov);
+    if (llt.info() != Eigen::Success)
+        collapsed();
+    const Matrix L = llt.matrixL();
+    // solve_triangular(L, I, lower).T
+    return L.triangularView<Eigen::Lower>()
+        .solve(Matrix::Identity(cov.rows(), cov.cols()))
+        .transpose();
+}
+
+void estimate(const Matrix &X, const Matrix &resp, Cov type, double reg, Model &m)
+{
+    const Eigen::Index k = resp.cols();
+    const double eps10 = 10 * std::numeric_limits<double>::epsilon();
+    const Vector nk = resp.colwise().sum().transpose().array() + eps10;
+    m.means = (resp.transpose() * X).array().colwise() / nk.array();
+    m.covariances.clear();
+    m.precisionChol.clear();
+    switch (type) {
+    case Cov::Full:
+        for (Eigen::Index c = 0; c < k; ++c) {
+            const Matrix diff = X.rowwise() - m.means.row(c);
+            Matrix cov =
+                (diff.array().colwise() * resp.col(c).array()).matrix().transpose() * diff / nk(c);
+            cov.diagonal().array() += reg;
+            m.precisionChol.push_back(precisionCholesky(cov));
+            m.covariances.push_back(std::move(cov));
+        }
+        break;
+    case Cov::Tied: {
+        const Matrix avgX2 = X.transpose() * X;
+        const Matrix avgMeans2 =
+            (m.means.array().colwise() * nk.array()).matrix().transpose() * m.means;
+        Matrix cov = (avgX2 - avgMeans2) / nk.sum();
+        cov.diagonal().array() += reg;
+        m.precisionChol.push_back(precisionCholesky(cov));
+        m.covariances.push_back(std::move(cov));
+        break;
+    }
+    case Cov::Diag:
+    case Cov::Spherical: {
+        const Matrix avgX2 =
+            (resp.transpose() * X.array().square().matrix()).array().colwise() / nk.array();
+        const Matrix avgXMeans =
+            m.means.array() * ((resp.transpose() * X).array().colwise() / nk.array());
+        Matrix var =
+            (avgX2.array() - 2 * avgXMeans.array() + m.means.array().square() + reg).matrix();
+        if (type == Cov::Spherical)
+            var = Matrix(var.rowwise().mean());
+        if ((var.array() <= 0).any())
+            collapsed();
+        m.precisionChol.push_back(var.array().rsqrt().matrix());
+        m.covariances.push_back(std::move(var));
+        break;
+    }
+    }
+}
+
+// log N(x | mean_k, cov_k) for every point and component.
+Matrix logGaussian(const Matrix &X, const Model &m, Cov type)
+{
+    const Eigen::Index n = X.rows(), d = X.cols(), k = m.means.rows();
+    Matrix logProb(n, k);
+    Vector logDet(k);
+    switch (type) {
+    case Cov::Full:
+    case Cov::Tied:
+        for (Eigen::Index c = 0; c < k; ++c) {
+            const Matrix &P = m.precisionChol[type == Cov::Full ? c : 0];
+            logDet(c) = P.diagonal().array().log().sum();
+            const Matrix y = (X * P).rowwise() - m.means.row(c) * P;
+            logProb.col(c) = y.rowwise().squaredNorm();
+        }
+        break;
+    case Cov::Diag: {
+        const Matrix &P = m.precisionChol[0]; // k x d
+        logDet = P.array().log().rowwise().sum();
+        const Matrix prec = P.array().square();
+        const Vector a = (m.means.array().square() * prec.array()).rowwise().sum();
+        logProb = (-2 * X * (m.means.array() * prec.array()).matrix().transpose() +
+                   X.array().square().matrix() * prec.transpose())
+                      .rowwise() +
+                  a.transpose();
+        break;
+    }
+    case Cov::Spherical: {
+        const Vector P = m.precisionChol[0].col(0);
+        logDet = double(d) * P.array().log();
+        const Vector prec = P.array().square();
+        const Vector a = m.means.rowwise().squaredNorm().array() * prec.array();
+        const Vector norms = X.rowwise().squaredNorm();
+        logProb =
+            ((-2 * X * m.means.transpose()).array().rowwise() * prec.transpose().array()).matrix() +
+            norms * prec.transpose();
+        logProb.rowwise() += a.transpose();
+        break;
+    }
+    }
+    const double c0 = double(d) * std::log(2 * std::numbers::pi);
+    return ((-0.5 * (logProb.array() + c0)).rowwise() + logDet.transpose().array()).matrix();
+}
+
+// Mean log-likelihood and log responsibilities.
+double expectation(const Matrix &X, const Model &m, Cov type, Matrix &logResp)
+{
+    logResp = logGaussian(X, m, type);
+    logResp.rowwise() += m.weights.array().log().matrix().transpose();
+    double total = 0;
+    for (Eigen::Index i = 0; i < logResp.rows(); ++i) {
+        const double top = logResp.row(i).maxCoeff();
+        const double lse = top + std::log((logResp.row(i).array() - top).exp().sum());
+        logResp.row(i).array() -= lse;
+        total += lse;
+    }
+    return total / double(X.rows());
+}
+
+void maximisation(const Matrix &X, const Matrix &logResp, Cov type, double reg, Model &m)
+{
+    const Matrix resp = logResp.array().exp();
+    estimate(X, resp, type, reg, m);
+    m.weights =
+        resp.colwise().sum().transpose().array() + 10 * std::numeric_limits<double>::epsilon();
+    m.weights /= m.weights.sum();
+}
+
+} // namespace
+
+MixtureResult gaussianMixture(const Points &points, const MixtureOptions &o)
+{
+    detail::requireFinite("GaussianMixture", points);
+    Cov type;
+    if (o.covarianceType == "full")
+        type = Cov::Full;
+    else if (o.covarianceType == "tied")
+        type = Cov::Tied;
+    else if (o.covarianceType == "diag")
+        type = Cov::Diag;
+    else if (o.covarianceType == "spherical")
+        type = Cov::Spherical;
+    else
+        throw std::invalid_argument("GaussianMixture: parameter 'covariance_type' must be one of "
+                                    "'full', 'tied', 'diag', 'spherical', got '" +
+                                    o.covarianceType + "'");
+    if (o.initParams != "kmeans" && o.initParams != "random")
+        throw std::invalid_argument("GaussianMixture: parameter 'init_params' must be one of "
+                                    "'kmeans', 'random', got '" +
+                                    o.initParams + "'");
+    if (o.nComponents < 1 || o.maxIter < 0 || o.nInit < 1 || !(o.tol >= 0) || !(o.regCovar >= 0))
+        throw std::invalid_argument("GaussianMixture: n_components and n_init must be at least "
+                                    "1, max_iter, tol and reg_covar at least 0");
+    const std::size_t n = points.rows, d = points.cols;
+    if (n < std::size_t(o.nComponents) || n < 2)
+        throw std::invalid_argument("GaussianMixture: expected n_samples >= n_components (and at "
+                                    "least 2) but got n_components = " +
+                                    std::to_string(o.nComponents) +
+                                    ", n_samples = " + std::to_string(n));
+    const int k = o.nComponents;
+    Matrix X{Eigen::Index(n), Eigen::Index(d)};
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = 0; j < d; ++j)
+            X(Eigen::Index(i), Eigen::Index(j)) = points.at(i, j);
+
+    detail::RandomState rng(o.randomState);
+    Model best;
+    double bestBound = -std::numeric_limits<double>::infinity();
+    int bestIter = 0;
+    bool bestConverged = false, haveBest = false;
+    for (int run = 0; run < o.nInit; ++run) {
+        Matrix resp = Matrix::Zero(Eigen::Index(n), k);
+        if (o.initParams == "kmeans") {
+            KMeansOptions ko;
+            ko.nClusters = k;
+            ko.nInit = 1;
+            ko.randomState = run == 0 ? o.randomState : rng.nextUint32();
+            const KMeansResult km = kmeans(points, ko);
+            for (std::size_t i = 0; i < n; ++i)
+                resp(Eigen::Index(i), Eigen::Index(km.labels[i])) = 1;
+        } else {
+            for (std::size_t i = 0; i < n; ++i)
+                for (int c = 0; c < k; ++c)
+                    resp(Eigen::Index(i), c) = rng.randomSample();
+            resp = resp.array().colwise() / resp.rowwise().sum().array();
+        }
+        Model m;
+        estimate(X, resp, type, o.regCovar, m);
+        m.weights =
+            resp.colwise().sum().transpose().array() + 10 * std::numeric_limits<double>::epsilon();
+        m.weights /= double(n);
+        double bound = -std::numeric_limits<double>::infinity();
+        bool converged = false;
+        int iter = 0;
+        Matrix logResp;
+        for (iter = 1; iter <= o.maxIter; ++iter) {
+            const double previous = bound;
+            bound = expectation(X, m, type, logResp);
+            maximisation(X, logResp, type, o.regCovar, m);
+            if (std::abs(bound - previous) < o.tol) {
+                converged = true;
+                break;
+            }
+        }
+        iter = std::min(iter, o.maxIter);
+        if (!haveBest || bound > bestBound) {
+            best = m;
+            bestBound = bound;
+            bestIter = iter;
+            bestConverged = converged;
+            haveBest = true;
+        }
+    }
+
+    MixtureResult out;
+    Matrix logResp;
+    expectation(X, best, type, logResp);
+    out.labels.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        Eigen::Index c;
+        logResp.row(Eigen::Index(i)).maxCoeff(&c);
+        out.labels[i] = int64_t(c);
+    }
+    out.weights.assign(best.weights.data(), best.weights.data() + k);
+    out.means.rows = std::size_t(k);
+    out.means.cols = d;
+    for (int c = 0; c < k; ++c)
+        for (std::size_t j = 0; j < d; ++j)
+            out.means.values.push_back(best.means(c, Eigen::Index(j)));
+    for (const Matrix &c : best.covariances)
+        for (Eigen::Index r = 0; r < c.rows(); ++r)
+            for (Eigen::Index s = 0; s < c.cols(); ++s)
+                out.covariances.push_back(c(r, s));
+    out.lowerBound = bestBound;
+    out.nIter = bestIter;
+    out.converged = bestConverged;
+    return out;
+}
+
+} // namespace orvane::cluster
