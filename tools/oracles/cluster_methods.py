@@ -9,7 +9,7 @@ import warnings
 
 import numpy as np
 import sklearn
-from sklearn.cluster import OPTICS, MeanShift, cluster_optics_dbscan
+from sklearn.cluster import OPTICS, MeanShift, SpectralClustering, cluster_optics_dbscan
 from sklearn.mixture import GaussianMixture
 from sklearn.preprocessing import StandardScaler
 
@@ -64,6 +64,14 @@ for name, X in sets.items():
                                     "lower_bound": float(g.lower_bound_),
                                     "n_iter": int(g.n_iter_), "means": g.means_.tolist(),
                                     "weights": g.weights_.tolist()})
+    case["spectral"] = []
+    for k in [2, 3, 4]:
+        for assign in ["kmeans", "discretize"]:
+            for seed in [0, 2]:
+                sp = SpectralClustering(n_clusters=k, assign_labels=assign,
+                                        random_state=seed).fit(Xs)
+                case["spectral"].append({"n_clusters": k, "assign_labels": assign,
+                                         "random_state": seed, "labels": sp.labels_.tolist()})
     cases.append(case)
 
 with open(os.path.join(out_dir, "methods.json"), "w") as f:

@@ -6,6 +6,7 @@
 #include "lib/cluster/meanshift.h"
 #include "lib/cluster/mixture.h"
 #include "lib/cluster/optics.h"
+#include "lib/cluster/spectral.h"
 
 #include <algorithm>
 #include <exception>
@@ -322,6 +323,30 @@ ClusterOutcome runGaussianMixture(const Points &points, const ValueDict &params)
     return out;
 }
 
+ClusterOutcome runSpectral(const Points &points, const ValueDict &params)
+{
+    Reader in("SpectralClustering", params);
+    SpectralOptions o;
+    o.nClusters = int(in.integer("n_clusters", 8));
+    if (o.nClusters < 1)
+        in.invalid("n_clusters", "an int in the range [1, inf)", Value(int64_t(o.nClusters)));
+    o.assignLabels = in.choice("assign_labels", "kmeans", {"kmeans", "discretize"});
+    o.nInit = int(in.integer("n_init", 10));
+    if (o.nInit < 1)
+        in.invalid("n_init", "an int in the range [1, inf)", Value(int64_t(o.nInit)));
+    o.gamma = in.real("gamma", 1.0);
+    if (!(o.gamma >= 0))
+        in.invalid("gamma", "a float in the range [0, inf)", Value(o.gamma));
+    in.choice("affinity", "rbf", {"rbf"});
+    o.randomState = seed(in, "SpectralClustering");
+    in.finish();
+    SpectralResult r = spectralClustering(points, o);
+    ClusterOutcome out;
+    out.success = true;
+    out.labels = std::move(r.labels);
+    return out;
+}
+
 } // namespace
 
 const std::vector<std::string> &clusteringMethods()
@@ -345,6 +370,8 @@ ClusterOutcome runClustering(std::string_view method, const Points &points, cons
             return runGaussianMixture(points, params);
         if (method == "OPTICS")
             return runOptics(points, params);
+        if (method == "SpectralClustering")
+            return runSpectral(points, params);
         if (method == "MeanShift")
             return runMeanShift(points, params);
         ClusterOutcome out;

@@ -208,6 +208,12 @@ bool samePartition(const std::vector<int64_t> &a, const std::vector<int64_t> &b,
 
 KMeansResult kmeans(const Points &points, const KMeansOptions &options)
 {
+    RandomState rng(options.randomState);
+    return kmeans(points, options, rng);
+}
+
+KMeansResult kmeans(const Points &points, const KMeansOptions &options, RandomState &rng)
+{
     const int k = options.nClusters;
     if (k < 1)
         throw std::invalid_argument("KMeans: n_clusters must be at least 1, got " +
@@ -253,7 +259,6 @@ KMeansResult kmeans(const Points &points, const KMeansOptions &options)
     for (std::size_t i = 0; i < data.n; ++i)
         data.norms[i] = dot(data.row(i), data.row(i), data.d);
 
-    RandomState rng(options.randomState);
     KMeansResult best;
     bool haveBest = false;
     std::vector<int64_t> labels(data.n), old(data.n);

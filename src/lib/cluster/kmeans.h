@@ -8,6 +8,10 @@
 
 namespace orvane::cluster {
 
+namespace detail {
+class RandomState;
+}
+
 // scikit-learn 1.2's KMeans parameters, with its defaults.
 struct KMeansOptions {
     int nClusters = 8;
@@ -30,5 +34,9 @@ struct KMeansResult {
 // empty clusters moved to the farthest points, the best of nInit runs by inertia.
 // Throws std::invalid_argument for fewer samples than clusters or bad options.
 KMeansResult kmeans(const Points &points, const KMeansOptions &options);
+
+// The same, drawing from a stream the caller has already drawn from, as scikit-learn hands
+// its RandomState on to the k-means it runs inside other methods (randomState unused).
+KMeansResult kmeans(const Points &points, const KMeansOptions &options, detail::RandomState &rng);
 
 } // namespace orvane::cluster

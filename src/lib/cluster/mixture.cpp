@@ -4,7 +4,7 @@
 #include "lib/cluster/kmeans.h"
 #include "lib/cluster/randomstate_p.h"
 
-#include <Eigen/Dense>
+#include "lib/cluster/eigenpoints_p.h"
 
 #include <cmath>
 #include <limits>
@@ -196,10 +196,7 @@ MixtureResult gaussianMixture(const Points &points, const MixtureOptions &o)
                                     std::to_string(o.nComponents) +
                                     ", n_samples = " + std::to_string(n));
     const int k = o.nComponents;
-    Matrix X{Eigen::Index(n), Eigen::Index(d)};
-    for (std::size_t i = 0; i < n; ++i)
-        for (std::size_t j = 0; j < d; ++j)
-            X(Eigen::Index(i), Eigen::Index(j)) = points.at(i, j);
+    const Matrix X = detail::toMatrix(points);
 
     detail::RandomState rng(o.randomState);
     Model best;
@@ -212,8 +209,7 @@ MixtureResult gaussianMixture(const Points &points, const MixtureOptions &o)
             KMeansOptions ko;
             ko.nClusters = k;
             ko.nInit = 1;
-            ko.randomState = run == 0 ? o.randomState : rng.nextUint32();
-            const KMeansResult km = kmeans(points, ko);
+            const KMeansResult km = kmeans(points, ko, rng);
             for (std::size_t i = 0; i < n; ++i)
                 resp(Eigen::Index(i), Eigen::Index(km.labels[i])) = 1;
         } else {

@@ -130,6 +130,27 @@ TEST(GaussianMixture, followsScikitLearnForEveryCovarianceAndInit)
     }
 }
 
+// The embedding is the reference's (deterministic eigenvectors, sign-fixed), and the labels
+// are assigned drawing from the same stream, so they agree as they stand.
+TEST(SpectralClustering, labelsEqualScikitLearn)
+{
+    for (const auto &c : fixture()["cases"]) {
+        const Points pts = points(c["scaled"]);
+        for (const auto &sp : c["spectral"]) {
+            SCOPED_TRACE(c["name"].get<std::string>() + " k=" + sp["n_clusters"].dump() + " " +
+                         sp["assign_labels"].get<std::string>() +
+                         " seed=" + sp["random_state"].dump());
+            const ClusterOutcome r =
+                runClustering("SpectralClustering", pts,
+                              {{"n_clusters", sp["n_clusters"].get<int>()},
+                               {"assign_labels", sp["assign_labels"].get<std::string>()},
+                               {"random_state", sp["random_state"].get<int>()}});
+            ASSERT_TRUE(r.success) << r.message;
+            EXPECT_TRUE(samePartition(r.labels, sp["labels"].get<std::vector<int64_t>>()));
+        }
+    }
+}
+
 // Inputs the reference refuses are refused here too, naming the parameter.
 TEST(Clustering, densityAndModeMethodsRefuseBadInput)
 {
@@ -167,6 +188,9 @@ TEST(Clustering, densityAndModeMethodsRefuseBadInput)
         {"GaussianMixture", &pts, {{"init_params", "k-means"}}, "'init_params' must be"},
         {"GaussianMixture", &pts, {{"reg_covar", -1e-6}}, "'reg_covar' must be"},
         {"GaussianMixture", &withNan, {}, "NaN"},
+        {"SpectralClustering", &one, {{"n_clusters", 2}}, "n_samples=1 should be >= n_clusters=2"},
+        {"SpectralClustering", &pts, {{"assign_labels", "qr"}}, "'assign_labels' must be"},
+        {"SpectralClustering", &withNan, {}, "NaN"},
     };
     for (const auto &c : cases) {
         const ClusterOutcome r = runClustering(c.method, *c.data, c.params);
