@@ -9,7 +9,8 @@ import warnings
 
 import numpy as np
 import sklearn
-from sklearn.cluster import OPTICS, MeanShift, SpectralClustering, cluster_optics_dbscan
+from sklearn.cluster import (OPTICS, MeanShift, MiniBatchKMeans, SpectralClustering,
+                             cluster_optics_dbscan)
 from sklearn.mixture import GaussianMixture
 from sklearn.preprocessing import StandardScaler
 
@@ -72,6 +73,13 @@ for name, X in sets.items():
                                         random_state=seed).fit(Xs)
                 case["spectral"].append({"n_clusters": k, "assign_labels": assign,
                                          "random_state": seed, "labels": sp.labels_.tolist()})
+    case["minibatch"] = []
+    for k in [2, 3, 4]:
+        for init in ["k-means++", "random"]:
+            mb = MiniBatchKMeans(n_clusters=k, init=init, n_init=3, random_state=0).fit(Xs)
+            case["minibatch"].append({"n_clusters": k, "init": init,
+                                      "labels": mb.labels_.tolist(),
+                                      "inertia": float(mb.inertia_)})
     cases.append(case)
 
 with open(os.path.join(out_dir, "methods.json"), "w") as f:

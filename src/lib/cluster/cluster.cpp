@@ -13,6 +13,7 @@
 #include <initializer_list>
 #include <limits>
 #include <stdexcept>
+#include <tuple>
 
 namespace orvane::cluster {
 
@@ -156,8 +157,43 @@ ClusterOutcome runKMeans(const Points &points, const ValueDict &params)
     o.maxIter = int(in.integer("max_iter", 300));
     o.tol = in.real("tol", 1e-4);
     o.randomState = seed(in, "KMeans");
+    // Elkan's method is exact: it reaches the same centres as Lloyd's.
+    in.choice("algorithm", "lloyd", {"lloyd", "elkan", "auto", "full"});
     in.finish();
     KMeansResult r = kmeans(points, o);
+    ClusterOutcome out;
+    out.success = true;
+    out.labels = std::move(r.labels);
+    out.extra.set("cluster_centers_", rows(r.centers));
+    out.extra.set("inertia_", r.inertia);
+    out.extra.set("n_iter_", r.nIter);
+    return out;
+}
+
+ClusterOutcome runMiniBatchKMeans(const Points &points, const ValueDict &params)
+{
+    Reader in("MiniBatchKMeans", params);
+    MiniBatchKMeansOptions o;
+    o.nClusters = int(in.integer("n_clusters", 8));
+    o.init = in.choice("init", "k-means++", {"k-means++", "random"});
+    o.maxIter = int(in.integer("max_iter", 100));
+    o.batchSize = int(in.integer("batch_size", 1024));
+    o.nInit = int(in.integer("n_init", 3));
+    o.maxNoImprovement = int(in.integer("max_no_improvement", 10));
+    o.reassignmentRatio = in.real("reassignment_ratio", 0.01);
+    o.randomState = seed(in, "MiniBatchKMeans");
+    for (auto [key, value, low] :
+         {std::tuple{"n_clusters", o.nClusters, 1}, std::tuple{"max_iter", o.maxIter, 0},
+          std::tuple{"batch_size", o.batchSize, 1}, std::tuple{"n_init", o.nInit, 1},
+          std::tuple{"max_no_improvement", o.maxNoImprovement, 0}})
+        if (value < low)
+            in.invalid(key, "an int in the range [" + std::to_string(low) + ", inf)",
+                       Value(int64_t(value)));
+    if (!(o.reassignmentRatio >= 0))
+        in.invalid("reassignment_ratio", "a float in the range [0.0, inf)",
+                   Value(o.reassignmentRatio));
+    in.finish();
+    KMeansResult r = miniBatchKMeans(points, o);
     ClusterOutcome out;
     out.success = true;
     out.labels = std::move(r.labels);
@@ -173,6 +209,8 @@ ClusterOutcome runDbscan(const Points &points, const ValueDict &params)
     DbscanOptions o;
     o.eps = in.real("eps", 0.5);
     o.minSamples = int(in.integer("min_samples", 5));
+    // Every neighbour search finds the same neighbours; one k-d tree serves them all.
+    in.choice("algorithm", "auto", {"auto", "ball_tree", "kd_tree", "brute"});
     in.finish();
     DbscanResult r = dbscan(points, o);
     ClusterOutcome out;
@@ -351,8 +389,8 @@ ClusterOutcome runSpectral(const Points &points, const ValueDict &params)
 
 const std::vector<std::string> &clusteringMethods()
 {
-    static const std::vector<std::string> names{"KMeans", "DBSCAN", "GaussianMixture", "OPTICS",
-                                                "MeanShift"};
+    static const std::vector<std::string> names{"KMeans",          "MiniBatchKMeans", "DBSCAN",
+                                                "GaussianMixture", "OPTICS",          "MeanShift"};
     return names;
 }
 
@@ -364,6 +402,8 @@ ClusterOutcome runClustering(std::string_view method, const Points &points, cons
                                         " values, not rows x cols");
         if (method == "KMeans")
             return runKMeans(points, params);
+        if (method == "MiniBatchKMeans")
+            return runMiniBatchKMeans(points, params);
         if (method == "DBSCAN")
             return runDbscan(points, params);
         if (method == "GaussianMixture")

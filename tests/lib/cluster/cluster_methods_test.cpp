@@ -151,6 +151,28 @@ TEST(SpectralClustering, labelsEqualScikitLearn)
     }
 }
 
+// The batches are drawn differently from the reference's, so the partition is compared where
+// the data decide it (three separated groups) and the inertia within 3% elsewhere.
+TEST(MiniBatchKMeans, agreesWithScikitLearnWhereTheDataDecide)
+{
+    for (const auto &c : fixture()["cases"]) {
+        const Points pts = points(c["scaled"]);
+        for (const auto &m : c["minibatch"]) {
+            const int k = m["n_clusters"].get<int>();
+            SCOPED_TRACE(c["name"].get<std::string>() + " k=" + std::to_string(k) + " " +
+                         m["init"].get<std::string>());
+            ValueDict p{{"n_clusters", k}, {"init", m["init"].get<std::string>()}};
+            const ClusterOutcome r = runClustering("MiniBatchKMeans", pts, p);
+            ASSERT_TRUE(r.success) << r.message;
+            if (c["name"] == "separated" && k == 3) {
+                EXPECT_TRUE(samePartition(r.labels, m["labels"].get<std::vector<int64_t>>()));
+            }
+            EXPECT_REL_NEAR(r.extra.at("inertia_").toDouble(), m["inertia"].get<double>(), 0.03);
+            EXPECT_EQ(r.labels, runClustering("MiniBatchKMeans", pts, p).labels);
+        }
+    }
+}
+
 // Inputs the reference refuses are refused here too, naming the parameter.
 TEST(Clustering, densityAndModeMethodsRefuseBadInput)
 {
@@ -182,6 +204,9 @@ TEST(Clustering, densityAndModeMethodsRefuseBadInput)
         // The reference's estimate degenerates below 4 points (no neighbour to measure).
         {"MeanShift", &one, {}, "estimating the bandwidth needs at least 4 points"},
         {"MeanShift", &withNan, {{"bandwidth", 1.0}}, "NaN"},
+        {"MiniBatchKMeans", &one, {{"n_clusters", 2}}, "n_samples=1 should be >= n_clusters=2"},
+        {"MiniBatchKMeans", &pts, {{"batch_size", 0}}, "'batch_size' must be an int"},
+        {"MiniBatchKMeans", &withNan, {}, "NaN"},
         {"GaussianMixture", &one, {}, "n_samples = 1"},
         {"GaussianMixture", &pts, {{"n_components", 200}}, "n_components = 200"},
         {"GaussianMixture", &pts, {{"covariance_type", "full "}}, "'covariance_type' must be"},
