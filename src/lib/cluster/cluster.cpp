@@ -13,7 +13,6 @@
 #include <initializer_list>
 #include <limits>
 #include <stdexcept>
-#include <tuple>
 
 namespace orvane::cluster {
 
@@ -41,6 +40,15 @@ public:
         if (!(v->isInt() || v->isFloat()))
             fail(key, "a number", *v);
         return v->toDouble();
+    }
+
+    // An integer of at least `low`, refused with the reference's range wording otherwise.
+    int atLeast(std::string_view key, int64_t fallback, int64_t low)
+    {
+        const int64_t v = integer(key, fallback);
+        if (v < low)
+            invalid(key, "an int in the range [" + std::to_string(low) + ", inf)", Value(v));
+        return int(v);
     }
 
     bool boolean(std::string_view key, bool fallback)
@@ -147,20 +155,8 @@ uint32_t seed(Reader &in, const char *method)
     return uint32_t(s);
 }
 
-ClusterOutcome runKMeans(const Points &points, const ValueDict &params)
+ClusterOutcome centresOutcome(KMeansResult r)
 {
-    Reader in("KMeans", params);
-    KMeansOptions o;
-    o.nClusters = int(in.integer("n_clusters", 8));
-    o.init = in.text("init", "k-means++");
-    o.nInit = int(in.integer("n_init", 10));
-    o.maxIter = int(in.integer("max_iter", 300));
-    o.tol = in.real("tol", 1e-4);
-    o.randomState = seed(in, "KMeans");
-    // Elkan's method is exact: it reaches the same centres as Lloyd's.
-    in.choice("algorithm", "lloyd", {"lloyd", "elkan", "auto", "full"});
-    in.finish();
-    KMeansResult r = kmeans(points, o);
     ClusterOutcome out;
     out.success = true;
     out.labels = std::move(r.labels);
@@ -170,37 +166,39 @@ ClusterOutcome runKMeans(const Points &points, const ValueDict &params)
     return out;
 }
 
+ClusterOutcome runKMeans(const Points &points, const ValueDict &params)
+{
+    Reader in("KMeans", params);
+    KMeansOptions o;
+    o.nClusters = in.atLeast("n_clusters", 8, 1);
+    o.init = in.text("init", "k-means++");
+    o.nInit = in.atLeast("n_init", 10, 1);
+    o.maxIter = in.atLeast("max_iter", 300, 1);
+    o.tol = in.real("tol", 1e-4);
+    o.randomState = seed(in, "KMeans");
+    // Elkan's method is exact: it reaches the same centres as Lloyd's.
+    in.choice("algorithm", "lloyd", {"lloyd", "elkan", "auto", "full"});
+    in.finish();
+    return centresOutcome(kmeans(points, o));
+}
+
 ClusterOutcome runMiniBatchKMeans(const Points &points, const ValueDict &params)
 {
     Reader in("MiniBatchKMeans", params);
     MiniBatchKMeansOptions o;
-    o.nClusters = int(in.integer("n_clusters", 8));
+    o.nClusters = in.atLeast("n_clusters", 8, 1);
     o.init = in.choice("init", "k-means++", {"k-means++", "random"});
-    o.maxIter = int(in.integer("max_iter", 100));
-    o.batchSize = int(in.integer("batch_size", 1024));
-    o.nInit = int(in.integer("n_init", 3));
-    o.maxNoImprovement = int(in.integer("max_no_improvement", 10));
+    o.maxIter = in.atLeast("max_iter", 100, 0);
+    o.batchSize = in.atLeast("batch_size", 1024, 1);
+    o.nInit = in.atLeast("n_init", 3, 1);
+    o.maxNoImprovement = in.atLeast("max_no_improvement", 10, 0);
     o.reassignmentRatio = in.real("reassignment_ratio", 0.01);
     o.randomState = seed(in, "MiniBatchKMeans");
-    for (auto [key, value, low] :
-         {std::tuple{"n_clusters", o.nClusters, 1}, std::tuple{"max_iter", o.maxIter, 0},
-          std::tuple{"batch_size", o.batchSize, 1}, std::tuple{"n_init", o.nInit, 1},
-          std::tuple{"max_no_improvement", o.maxNoImprovement, 0}})
-        if (value < low)
-            in.invalid(key, "an int in the range [" + std::to_string(low) + ", inf)",
-                       Value(int64_t(value)));
     if (!(o.reassignmentRatio >= 0))
         in.invalid("reassignment_ratio", "a float in the range [0.0, inf)",
                    Value(o.reassignmentRatio));
     in.finish();
-    KMeansResult r = miniBatchKMeans(points, o);
-    ClusterOutcome out;
-    out.success = true;
-    out.labels = std::move(r.labels);
-    out.extra.set("cluster_centers_", rows(r.centers));
-    out.extra.set("inertia_", r.inertia);
-    out.extra.set("n_iter_", r.nIter);
-    return out;
+    return centresOutcome(miniBatchKMeans(points, o));
 }
 
 ClusterOutcome runDbscan(const Points &points, const ValueDict &params)
@@ -305,9 +303,7 @@ ClusterOutcome runMeanShift(const Points &points, const ValueDict &params)
             in.invalid("bandwidth", "a float in the range (0, inf) or None", *bw);
         o.bandwidth = bw->toDouble();
     }
-    o.maxIter = int(in.integer("max_iter", 300));
-    if (o.maxIter < 0)
-        in.invalid("max_iter", "an int in the range [0, inf)", Value(int64_t(o.maxIter)));
+    o.maxIter = in.atLeast("max_iter", 300, 0);
     o.clusterAll = in.boolean("cluster_all", true);
     in.finish();
     MeanShiftResult r = meanShift(points, o);
@@ -324,20 +320,14 @@ ClusterOutcome runGaussianMixture(const Points &points, const ValueDict &params)
 {
     Reader in("GaussianMixture", params);
     MixtureOptions o;
-    o.nComponents = int(in.integer("n_components", 1));
+    o.nComponents = in.atLeast("n_components", 1, 1);
     o.covarianceType = in.choice("covariance_type", "full", {"full", "tied", "diag", "spherical"});
     o.tol = in.real("tol", 1e-3);
     o.regCovar = in.real("reg_covar", 1e-6);
-    o.maxIter = int(in.integer("max_iter", 100));
-    o.nInit = int(in.integer("n_init", 1));
+    o.maxIter = in.atLeast("max_iter", 100, 0);
+    o.nInit = in.atLeast("n_init", 1, 1);
     o.initParams = in.choice("init_params", "kmeans", {"kmeans", "random"});
     o.randomState = seed(in, "GaussianMixture");
-    if (o.nComponents < 1)
-        in.invalid("n_components", "an int in the range [1, inf)", Value(int64_t(o.nComponents)));
-    if (o.maxIter < 0)
-        in.invalid("max_iter", "an int in the range [0, inf)", Value(int64_t(o.maxIter)));
-    if (o.nInit < 1)
-        in.invalid("n_init", "an int in the range [1, inf)", Value(int64_t(o.nInit)));
     if (!(o.tol >= 0))
         in.invalid("tol", "a float in the range [0.0, inf)", Value(o.tol));
     if (!(o.regCovar >= 0))
@@ -365,13 +355,9 @@ ClusterOutcome runSpectral(const Points &points, const ValueDict &params)
 {
     Reader in("SpectralClustering", params);
     SpectralOptions o;
-    o.nClusters = int(in.integer("n_clusters", 8));
-    if (o.nClusters < 1)
-        in.invalid("n_clusters", "an int in the range [1, inf)", Value(int64_t(o.nClusters)));
+    o.nClusters = in.atLeast("n_clusters", 8, 1);
     o.assignLabels = in.choice("assign_labels", "kmeans", {"kmeans", "discretize"});
-    o.nInit = int(in.integer("n_init", 10));
-    if (o.nInit < 1)
-        in.invalid("n_init", "an int in the range [1, inf)", Value(int64_t(o.nInit)));
+    o.nInit = in.atLeast("n_init", 10, 1);
     o.gamma = in.real("gamma", 1.0);
     if (!(o.gamma >= 0))
         in.invalid("gamma", "a float in the range [0, inf)", Value(o.gamma));
