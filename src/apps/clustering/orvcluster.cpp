@@ -3,6 +3,7 @@
 #include "lib/cluster/cluster.h"
 #include "lib/cluster/scaler.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 using orvane::Value;
@@ -104,6 +105,9 @@ std::vector<int64_t> ORVCluster::run_fit()
             method = &m;
     if (!method)
         throw std::invalid_argument("unknown clustering method '" + m_methods + "'");
+    const auto &built = orvane::cluster::clusteringMethods();
+    if (std::find(built.begin(), built.end(), method->layer) == built.end())
+        throw std::invalid_argument(m_methods + ": this clustering method is not available yet");
     ValueDict params = m_fitparm;
     if (m_methods == "OPTICS") {
         // The labels are the cut of the reachability at eps; the key leaves fitparm.

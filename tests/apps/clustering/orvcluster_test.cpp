@@ -97,6 +97,7 @@ TEST(ClusteringEngine, namesEveryMethodAndRefusesBadRequests)
     };
     const std::vector<Case> cases{
         {"KMeans", {}, "unknown clustering method 'KMeans'"},
+        {"HDBSCAN", {}, "HDBSCAN: this clustering method is not available yet"},
         {"OPTICS", {{"min_samples", 5}}, "missing key 'eps'"},
         {"OPTICS", {{"eps", 0.5}, {"min_cluster_size", 0.0}}, "'min_cluster_size' must be"},
         {"DBSCAN", {{"algorithm", "octree"}}, "'algorithm' must be one of"},
