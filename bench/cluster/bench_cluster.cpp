@@ -66,6 +66,7 @@ int main(int argc, char **argv)
     job("minibatch", "MiniBatchKMeans", {{"n_clusters", 3}, {"n_init", 3}}, n, n);
     job("dbscan", "DBSCAN", {{"eps", 0.1}, {"min_samples", 5}}, n, n);
     job("gmm", "GaussianMixture", {{"n_components", 3}}, n, n);
+    job("bgm", "BayesianGaussianMixture", {{"n_components", 3}}, n, n);
     job("optics", "OPTICS", {{"min_samples", 5}, {"eps", 0.1}}, small, n);
     job("spectral", "SpectralClustering", {{"n_clusters", 3}}, small / 5, n);
     job("meanshift", "MeanShift", {{"bandwidth", 0.5}}, small, n);

@@ -10,7 +10,7 @@ import warnings
 
 import numpy as np
 from sklearn.cluster import DBSCAN, OPTICS, KMeans, MeanShift, MiniBatchKMeans, SpectralClustering
-from sklearn.mixture import GaussianMixture
+from sklearn.mixture import BayesianGaussianMixture, GaussianMixture
 from sklearn.preprocessing import StandardScaler
 
 warnings.filterwarnings("ignore")
@@ -46,6 +46,7 @@ jobs = {
     "minibatch": (n, lambda X: MiniBatchKMeans(3, n_init=3, random_state=0).fit(X)),
     "dbscan": (n, lambda X: DBSCAN(eps=0.1, min_samples=5).fit(X)),
     "gmm": (n, lambda X: GaussianMixture(3, random_state=0).fit(X).predict(X)),
+    "bgm": (n, lambda X: BayesianGaussianMixture(n_components=3, random_state=0).fit(X).predict(X)),
     "optics": (small, lambda X: OPTICS(min_samples=5).fit(X)),
     "spectral": (small // 5, lambda X: SpectralClustering(3, random_state=0).fit(X)),
     "meanshift": (small, lambda X: MeanShift(bandwidth=0.5).fit(X)),

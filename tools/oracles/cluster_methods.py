@@ -11,7 +11,7 @@ import numpy as np
 import sklearn
 from sklearn.cluster import (OPTICS, MeanShift, MiniBatchKMeans, SpectralClustering,
                              cluster_optics_dbscan)
-from sklearn.mixture import GaussianMixture
+from sklearn.mixture import BayesianGaussianMixture, GaussianMixture
 from sklearn.preprocessing import StandardScaler
 
 warnings.filterwarnings("ignore")
@@ -65,6 +65,16 @@ for name, X in sets.items():
                                     "lower_bound": float(g.lower_bound_),
                                     "n_iter": int(g.n_iter_), "means": g.means_.tolist(),
                                     "weights": g.weights_.tolist()})
+    case["bgm"] = []
+    for k in [2, 3]:
+        for cov in ["full", "tied", "diag", "spherical"]:
+            for init in ["kmeans", "random"]:
+                g = BayesianGaussianMixture(n_components=k, covariance_type=cov,
+                                            init_params=init, random_state=0).fit(Xs)
+                case["bgm"].append({"n_components": k, "covariance_type": cov,
+                                    "init_params": init, "labels": g.predict(Xs).tolist(),
+                                    "lower_bound": float(g.lower_bound_),
+                                    "n_iter": int(g.n_iter_), "weights": g.weights_.tolist()})
     case["spectral"] = []
     for k in [2, 3, 4]:
         for assign in ["kmeans", "discretize"]:

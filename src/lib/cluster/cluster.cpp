@@ -316,10 +316,11 @@ ClusterOutcome runMeanShift(const Points &points, const ValueDict &params)
     return out;
 }
 
-ClusterOutcome runGaussianMixture(const Points &points, const ValueDict &params)
+ClusterOutcome runGaussianMixture(const Points &points, const ValueDict &params, bool bayesian)
 {
-    Reader in("GaussianMixture", params);
+    Reader in(bayesian ? "BayesianGaussianMixture" : "GaussianMixture", params);
     MixtureOptions o;
+    o.bayesian = bayesian;
     o.nComponents = in.atLeast("n_components", 1, 1);
     o.covarianceType = in.choice("covariance_type", "full", {"full", "tied", "diag", "spherical"});
     o.tol = in.real("tol", 1e-3);
@@ -327,13 +328,22 @@ ClusterOutcome runGaussianMixture(const Points &points, const ValueDict &params)
     o.maxIter = in.atLeast("max_iter", 100, 0);
     o.nInit = in.atLeast("n_init", 1, 1);
     o.initParams = in.choice("init_params", "kmeans", {"kmeans", "random"});
-    o.randomState = seed(in, "GaussianMixture");
+    o.randomState = seed(in, bayesian ? "BayesianGaussianMixture" : "GaussianMixture");
     if (!(o.tol >= 0))
         in.invalid("tol", "a float in the range [0.0, inf)", Value(o.tol));
     if (!(o.regCovar >= 0))
         in.invalid("reg_covar", "a float in the range [0.0, inf)", Value(o.regCovar));
     in.finish();
-    MixtureResult r = gaussianMixture(points, o);
+    MixtureResult r;
+    try {
+        r = gaussianMixture(points, o);
+    } catch (const std::invalid_argument &e) {
+        // The mixture code names the plain estimator; name the one asked for.
+        const std::string m = e.what();
+        if (bayesian && m.rfind("GaussianMixture", 0) == 0)
+            throw std::invalid_argument("Bayesian" + m);
+        throw;
+    }
     ClusterOutcome out;
     out.success = true;
     out.labels = std::move(r.labels);
@@ -375,8 +385,9 @@ ClusterOutcome runSpectral(const Points &points, const ValueDict &params)
 
 const std::vector<std::string> &clusteringMethods()
 {
-    static const std::vector<std::string> names{"KMeans",          "MiniBatchKMeans", "DBSCAN",
-                                                "GaussianMixture", "OPTICS",          "MeanShift"};
+    static const std::vector<std::string> names{
+        "KMeans", "MiniBatchKMeans", "DBSCAN", "GaussianMixture", "BayesianGaussianMixture",
+        "OPTICS", "MeanShift"};
     return names;
 }
 
@@ -393,7 +404,9 @@ ClusterOutcome runClustering(std::string_view method, const Points &points, cons
         if (method == "DBSCAN")
             return runDbscan(points, params);
         if (method == "GaussianMixture")
-            return runGaussianMixture(points, params);
+            return runGaussianMixture(points, params, false);
+        if (method == "BayesianGaussianMixture")
+            return runGaussianMixture(points, params, true);
         if (method == "OPTICS")
             return runOptics(points, params);
         if (method == "SpectralClustering")

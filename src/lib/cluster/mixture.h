@@ -18,6 +18,10 @@ struct MixtureOptions {
     int nInit = 1;
     std::string initParams = "kmeans"; // or "random"
     uint32_t randomState = 0;
+    // BayesianGaussianMixture: a Dirichlet-process weight prior (concentration 1/k), a normal
+    // prior on the means at the data mean (precision 1), a Wishart prior with as many degrees
+    // of freedom as features on the data covariance; the bound is the variational one.
+    bool bayesian = false;
 };
 
 struct MixtureResult {

@@ -102,32 +102,36 @@ TEST(MeanShift, modesAndLabelsEqualScikitLearn)
 }
 
 // Seeded from numpy's stream through the same k-means run (or the same uniform draws), EM
-// follows the reference's path: the same labels and iterations, and the mean log-likelihood
-// within 1e-9 relative (the remaining difference is summation order).
+// (variational for the Bayesian mixture) follows the reference's path: the same labels and
+// iterations, and the mean log-likelihood within 1e-9 relative (the remaining difference is
+// summation order).
 TEST(GaussianMixture, followsScikitLearnForEveryCovarianceAndInit)
 {
-    for (const auto &c : fixture()["cases"]) {
-        const Points pts = points(c["scaled"]);
-        for (const auto &g : c["gmm"]) {
-            SCOPED_TRACE(c["name"].get<std::string>() + " k=" + g["n_components"].dump() + " " +
-                         g["covariance_type"].get<std::string>() + " " +
-                         g["init_params"].get<std::string>());
-            const ClusterOutcome r =
-                runClustering("GaussianMixture", pts,
-                              {{"n_components", g["n_components"].get<int>()},
-                               {"covariance_type", g["covariance_type"].get<std::string>()},
-                               {"init_params", g["init_params"].get<std::string>()},
-                               {"random_state", 0}});
-            ASSERT_TRUE(r.success) << r.message;
-            const auto want = g["labels"].get<std::vector<int64_t>>();
-            EXPECT_TRUE(samePartition(r.labels, want));
-            EXPECT_EQ(r.extra.at("n_iter_").toInt(), g["n_iter"].get<int64_t>());
-            EXPECT_REL_NEAR(r.extra.at("lower_bound_").toDouble(), g["lower_bound"].get<double>(),
-                            1e-9);
-            EXPECT_TRUE(test::arraysClose(reals(r.extra.at("weights_")),
-                                          g["weights"].get<std::vector<double>>(), 1e-7, 1e-9));
+    for (const auto &[method, key] :
+         {std::pair{"GaussianMixture", "gmm"}, std::pair{"BayesianGaussianMixture", "bgm"}})
+        for (const auto &c : fixture()["cases"]) {
+            const Points pts = points(c["scaled"]);
+            for (const auto &g : c[key]) {
+                SCOPED_TRACE(std::string(method) + " " + c["name"].get<std::string>() +
+                             " k=" + g["n_components"].dump() + " " +
+                             g["covariance_type"].get<std::string>() + " " +
+                             g["init_params"].get<std::string>());
+                const ClusterOutcome r =
+                    runClustering(method, pts,
+                                  {{"n_components", g["n_components"].get<int>()},
+                                   {"covariance_type", g["covariance_type"].get<std::string>()},
+                                   {"init_params", g["init_params"].get<std::string>()},
+                                   {"random_state", 0}});
+                ASSERT_TRUE(r.success) << r.message;
+                const auto want = g["labels"].get<std::vector<int64_t>>();
+                EXPECT_TRUE(samePartition(r.labels, want));
+                EXPECT_EQ(r.extra.at("n_iter_").toInt(), g["n_iter"].get<int64_t>());
+                EXPECT_REL_NEAR(r.extra.at("lower_bound_").toDouble(),
+                                g["lower_bound"].get<double>(), 1e-9);
+                EXPECT_TRUE(test::arraysClose(reals(r.extra.at("weights_")),
+                                              g["weights"].get<std::vector<double>>(), 1e-7, 1e-9));
+            }
         }
-    }
 }
 
 // The embedding is the reference's (deterministic eigenvectors, sign-fixed), and the labels
@@ -213,6 +217,7 @@ TEST(Clustering, densityAndModeMethodsRefuseBadInput)
         {"GaussianMixture", &pts, {{"init_params", "k-means"}}, "'init_params' must be"},
         {"GaussianMixture", &pts, {{"reg_covar", -1e-6}}, "'reg_covar' must be"},
         {"GaussianMixture", &withNan, {}, "NaN"},
+        {"BayesianGaussianMixture", &one, {}, "BayesianGaussianMixture: expected n_samples"},
         {"SpectralClustering", &one, {{"n_clusters", 2}}, "n_samples=1 should be >= n_clusters=2"},
         {"SpectralClustering", &pts, {{"assign_labels", "qr"}}, "'assign_labels' must be"},
         {"SpectralClustering", &withNan, {}, "NaN"},
