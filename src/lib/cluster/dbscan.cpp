@@ -1,6 +1,7 @@
 #include "lib/cluster/dbscan.h"
 
 #include "lib/cluster/kdtree_p.h"
+#include "lib/parallel/pool.h"
 
 #include <cmath>
 #include <limits>
@@ -28,8 +29,11 @@ DbscanResult dbscan(const Points &points, const DbscanOptions &options)
         return out;
     const detail::KdTree tree(points);
     std::vector<std::vector<std::size_t>> neighbours(n);
-    for (std::size_t i = 0; i < n; ++i)
-        tree.radius(points.row(i), options.eps, neighbours[i]);
+    // The searches are independent; each point's list is the same on any number of threads.
+    parallel::forChunks(n, 512, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i)
+            tree.radius(points.row(i), options.eps, neighbours[i]);
+    });
     std::vector<char> core(n, 0);
     for (std::size_t i = 0; i < n; ++i)
         if (neighbours[i].size() >= std::size_t(options.minSamples)) {

@@ -1,6 +1,7 @@
 #include "lib/cluster/meanshift.h"
 
 #include "lib/cluster/kdtree_p.h"
+#include "lib/parallel/pool.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,36 +48,48 @@ MeanShiftResult meanShift(const Points &points, const MeanShiftOptions &options)
     const detail::KdTree tree(points);
     const double stop = 1e-3 * bw;
 
+    // Each seed climbs on its own; the modes are then gathered in seed order.
+    std::vector<std::vector<double>> reached(n);
+    std::vector<std::size_t> held(n, 0);
+    std::vector<int> iterations(n, 0);
+    parallel::forChunks(n, 64, [&](std::size_t begin, std::size_t end) {
+        std::vector<std::size_t> within;
+        for (std::size_t s = begin; s < end; ++s) {
+            std::vector<double> mean(points.row(s), points.row(s) + d);
+            std::size_t count = 0;
+            int iter = 0;
+            while (true) {
+                tree.radius(mean.data(), bw, within);
+                count = within.size();
+                if (count == 0)
+                    break;
+                std::sort(within.begin(), within.end());
+                std::vector<double> next(d, 0.0);
+                for (std::size_t i : within)
+                    for (std::size_t k = 0; k < d; ++k)
+                        next[k] += points.at(i, k);
+                double moved = 0;
+                for (std::size_t k = 0; k < d; ++k) {
+                    next[k] /= double(count);
+                    moved += (next[k] - mean[k]) * (next[k] - mean[k]);
+                }
+                mean.swap(next);
+                if (std::sqrt(moved) < stop || iter == options.maxIter)
+                    break;
+                ++iter;
+            }
+            reached[s] = std::move(mean);
+            held[s] = count;
+            iterations[s] = iter;
+        }
+    });
     // Mode reached from each seed, keyed by its coordinates: equal modes count once.
     std::map<std::vector<double>, std::size_t> modes;
     std::vector<std::size_t> within;
     for (std::size_t s = 0; s < n; ++s) {
-        std::vector<double> mean(points.row(s), points.row(s) + d);
-        std::size_t count = 0;
-        int iter = 0;
-        while (true) {
-            tree.radius(mean.data(), bw, within);
-            count = within.size();
-            if (count == 0)
-                break;
-            std::sort(within.begin(), within.end());
-            std::vector<double> next(d, 0.0);
-            for (std::size_t i : within)
-                for (std::size_t k = 0; k < d; ++k)
-                    next[k] += points.at(i, k);
-            double moved = 0;
-            for (std::size_t k = 0; k < d; ++k) {
-                next[k] /= double(count);
-                moved += (next[k] - mean[k]) * (next[k] - mean[k]);
-            }
-            mean.swap(next);
-            if (std::sqrt(moved) < stop || iter == options.maxIter)
-                break;
-            ++iter;
-        }
-        out.nIter = std::max(out.nIter, iter);
-        if (count)
-            modes[mean] = count;
+        out.nIter = std::max(out.nIter, iterations[s]);
+        if (held[s])
+            modes[reached[s]] = held[s];
     }
     if (modes.empty())
         throw std::invalid_argument(
