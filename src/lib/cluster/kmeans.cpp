@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <optional>
 #include <stdexcept>
 
 namespace orvane::cluster {
@@ -208,6 +209,12 @@ bool samePartition(const std::vector<int64_t> &a, const std::vector<int64_t> &b,
 
 KMeansResult kmeans(const Points &points, const KMeansOptions &options)
 {
+    RandomState rng(options.randomState);
+    return kmeans(points, options, rng);
+}
+
+KMeansResult kmeans(const Points &points, const KMeansOptions &options, RandomState &rng)
+{
     const int k = options.nClusters;
     if (k < 1)
         throw std::invalid_argument("KMeans: n_clusters must be at least 1, got " +
@@ -253,7 +260,6 @@ KMeansResult kmeans(const Points &points, const KMeansOptions &options)
     for (std::size_t i = 0; i < data.n; ++i)
         data.norms[i] = dot(data.row(i), data.row(i), data.d);
 
-    RandomState rng(options.randomState);
     KMeansResult best;
     bool haveBest = false;
     std::vector<int64_t> labels(data.n), old(data.n);
@@ -293,6 +299,168 @@ KMeansResult kmeans(const Points &points, const KMeansOptions &options)
         for (std::size_t c = 0; c < data.d; ++c)
             best.centers.at(j, c) += mean[c];
     return best;
+}
+
+KMeansResult miniBatchKMeans(const Points &points, const MiniBatchKMeansOptions &o)
+{
+    const int k = o.nClusters;
+    if (k < 1 || o.nInit < 1 || o.maxIter < 0 || o.batchSize < 1 || o.maxNoImprovement < 0 ||
+        !(o.reassignmentRatio >= 0))
+        throw std::invalid_argument("MiniBatchKMeans: n_clusters, n_init and batch_size must be "
+                                    "at least 1, max_iter, max_no_improvement and "
+                                    "reassignment_ratio at least 0");
+    if (o.init != "k-means++" && o.init != "random")
+        throw std::invalid_argument("MiniBatchKMeans: init must be 'k-means++' or 'random', got '" +
+                                    o.init + "'");
+    const std::size_t n = points.rows, d = points.cols;
+    if (n < std::size_t(k))
+        throw std::invalid_argument("MiniBatchKMeans: n_samples=" + std::to_string(n) +
+                                    " should be >= n_clusters=" + std::to_string(k) + ".");
+    if (d == 0)
+        throw std::invalid_argument("MiniBatchKMeans: the points have no features");
+    for (double v : points.values)
+        if (!std::isfinite(v))
+            throw std::invalid_argument("MiniBatchKMeans: input contains NaN or infinity");
+
+    auto sample = [&](const std::vector<int64_t> &idx) {
+        Data s;
+        s.n = idx.size();
+        s.d = d;
+        s.x.reserve(s.n * d);
+        for (int64_t i : idx)
+            s.x.insert(s.x.end(), points.row(std::size_t(i)), points.row(std::size_t(i)) + d);
+        s.norms.resize(s.n);
+        for (std::size_t i = 0; i < s.n; ++i)
+            s.norms[i] = dot(s.row(i), s.row(i), d);
+        return s;
+    };
+    RandomState rng(o.randomState);
+    auto draw = [&](std::size_t count) {
+        std::vector<int64_t> idx(count);
+        for (auto &i : idx)
+            i = rng.randint(int64_t(n));
+        return idx;
+    };
+    const std::size_t batch = std::min<std::size_t>(std::size_t(o.batchSize), n);
+    std::size_t initSize = 3 * batch;
+    if (initSize < std::size_t(k))
+        initSize = 3 * std::size_t(k);
+    initSize = std::min(initSize, n);
+
+    const Data valid = sample(draw(initSize));
+    std::vector<double> centers;
+    double bestInertia = 0;
+    std::vector<int64_t> labels;
+    for (int run = 0; run < o.nInit; ++run) {
+        std::vector<int64_t> idx(n);
+        if (initSize < n)
+            idx = draw(initSize);
+        else
+            std::iota(idx.begin(), idx.end(), int64_t(0));
+        const Data init = sample(idx);
+        std::vector<double> c =
+            o.init == "random" ? randomInit(init, k, rng) : plusPlus(init, k, rng);
+        labels.resize(valid.n);
+        assign(valid, c, k, labels);
+        const double in = inertia(valid, c, labels);
+        if (run == 0 || in < bestInertia) {
+            centers = std::move(c);
+            bestInertia = in;
+        }
+    }
+
+    std::vector<double> counts(std::size_t(k), 0.0), next(centers.size());
+    std::optional<double> ewa, ewaMin;
+    int noImprovement = 0, sinceReassign = 0;
+    const std::size_t steps = std::size_t(o.maxIter) * n / batch;
+    std::size_t step = 0;
+    for (; step < steps; ++step) {
+        const Data b = sample(draw(batch));
+        labels.resize(b.n);
+        assign(b, centers, k, labels);
+        const double batchInertia = inertia(b, centers, labels) / double(batch);
+        next = centers;
+        std::vector<double> sums(centers.size(), 0.0), hits(std::size_t(k), 0.0);
+        for (std::size_t i = 0; i < b.n; ++i) {
+            const auto j = std::size_t(labels[i]);
+            hits[j] += 1;
+            for (std::size_t c = 0; c < d; ++c)
+                sums[j * d + c] += b.row(i)[c];
+        }
+        for (std::size_t j = 0; j < std::size_t(k); ++j) {
+            if (hits[j] == 0)
+                continue;
+            for (std::size_t c = 0; c < d; ++c)
+                next[j * d + c] =
+                    (centers[j * d + c] * counts[j] + sums[j * d + c]) / (counts[j] + hits[j]);
+            counts[j] += hits[j];
+        }
+        // Centres that gather too little move to batch points, as the reference moves them.
+        ++sinceReassign;
+        const bool anyEmpty = std::find(counts.begin(), counts.end(), 0.0) != counts.end();
+        if ((anyEmpty || sinceReassign >= 10 * k) && o.reassignmentRatio > 0) {
+            sinceReassign = 0;
+            const double top = *std::max_element(counts.begin(), counts.end());
+            std::vector<char> move(std::size_t(k), 0);
+            std::size_t moves = 0;
+            for (std::size_t j = 0; j < std::size_t(k); ++j)
+                if (counts[j] < o.reassignmentRatio * top) {
+                    move[j] = 1;
+                    ++moves;
+                }
+            if (moves > b.n / 2) {
+                std::vector<std::size_t> order(counts.size());
+                std::iota(order.begin(), order.end(), std::size_t(0));
+                std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t c) {
+                    return counts[a] < counts[c];
+                });
+                for (std::size_t r = b.n / 2; r < order.size(); ++r)
+                    move[order[r]] = 0;
+            }
+            double keepMin = std::numeric_limits<double>::infinity();
+            for (std::size_t j = 0; j < std::size_t(k); ++j)
+                if (!move[j])
+                    keepMin = std::min(keepMin, counts[j]);
+            std::vector<std::size_t> pool(b.n);
+            std::iota(pool.begin(), pool.end(), std::size_t(0));
+            for (std::size_t j = 0; j < std::size_t(k); ++j) {
+                if (!move[j])
+                    continue;
+                const std::size_t pick = std::size_t(rng.randint(int64_t(pool.size())));
+                std::copy_n(b.row(pool[pick]), d, next.begin() + std::ptrdiff_t(j * d));
+                pool.erase(pool.begin() + std::ptrdiff_t(pick));
+                counts[j] = keepMin;
+            }
+        }
+        centers.swap(next);
+        // Convergence on the smoothed batch inertia; the first batch only starts it.
+        if (step == 0)
+            continue;
+        const double alpha = std::min(1.0, double(batch) * 2.0 / double(n + 1));
+        ewa = ewa ? *ewa * (1 - alpha) + batchInertia * alpha : batchInertia;
+        if (!ewaMin || *ewa < *ewaMin) {
+            noImprovement = 0;
+            ewaMin = ewa;
+        } else if (++noImprovement >= o.maxNoImprovement) {
+            ++step;
+            break;
+        }
+    }
+
+    Data all = sample([&] {
+        std::vector<int64_t> idx(n);
+        std::iota(idx.begin(), idx.end(), int64_t(0));
+        return idx;
+    }());
+    KMeansResult out;
+    out.labels.resize(n);
+    assign(all, centers, k, out.labels);
+    out.inertia = inertia(all, centers, out.labels);
+    out.nIter = int((step * batch + n - 1) / n);
+    out.centers.rows = std::size_t(k);
+    out.centers.cols = d;
+    out.centers.values = std::move(centers);
+    return out;
 }
 
 } // namespace orvane::cluster

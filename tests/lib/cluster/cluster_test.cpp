@@ -1,15 +1,16 @@
 // Fixtures: tools/oracles/cluster_sklearn.py (scikit-learn 1.2.1).
 #include "lib/cluster/cluster.h"
+#include "lib/cluster/clustersupport.h"
 #include "lib/cluster/randomstate_p.h"
 #include "lib/cluster/scaler.h"
 #include "support/testsupport.h"
 
 #include <nlohmann/json.hpp>
 
-#include <map>
-
 using namespace orvane;
 using namespace orvane::cluster;
+using orvane::clustertest::points;
+using orvane::clustertest::samePartition;
 using orvane::test::arraysClose;
 
 namespace {
@@ -19,32 +20,6 @@ const nlohmann::json &fixture()
     static const nlohmann::json d =
         nlohmann::json::parse(test::readFile(test::dataPath("cluster/sklearn.json")));
     return d;
-}
-
-Points points(const nlohmann::json &rows)
-{
-    Points p;
-    p.rows = rows.size();
-    p.cols = rows[0].size();
-    for (const auto &r : rows)
-        for (const auto &v : r)
-            p.values.push_back(v.get<double>());
-    return p;
-}
-
-// True when two labellings are the same partition under some renaming of the labels.
-bool samePartition(const std::vector<int64_t> &a, const std::vector<int64_t> &b)
-{
-    if (a.size() != b.size())
-        return false;
-    std::map<int64_t, int64_t> ab, ba;
-    for (size_t i = 0; i < a.size(); ++i) {
-        auto [x, newX] = ab.emplace(a[i], b[i]);
-        auto [y, newY] = ba.emplace(b[i], a[i]);
-        if (x->second != b[i] || y->second != a[i])
-            return false;
-    }
-    return true;
 }
 
 // The seeded draws are numpy's own: k-means++ then picks the points scikit-learn picks.

@@ -1,0 +1,83 @@
+#pragma once
+// The k-d tree the neighbour searches share, over the rows of a Points table.
+
+#include "lib/cluster/points.h"
+
+#include <nanoflann.hpp>
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace orvane::cluster::detail {
+
+struct PointsAdaptor {
+    const Points &points;
+    std::size_t kdtree_get_point_count() const { return points.rows; }
+    double kdtree_get_pt(std::size_t i, std::size_t dim) const { return points.at(i, dim); }
+    template <class Box> bool kdtree_get_bbox(Box &) const { return false; }
+};
+
+// Collects neighbours with squared distance <= r2: scikit-learn's radius test is inclusive,
+// nanoflann's own result set is not.
+struct InclusiveRadius {
+    double r2;
+    std::vector<std::size_t> &found;
+    std::size_t size() const { return found.size(); }
+    bool full() const { return true; }
+    bool addPoint(double dist, std::size_t index)
+    {
+        if (dist <= r2)
+            found.push_back(index);
+        return true;
+    }
+    double worstDist() const { return std::nextafter(r2, std::numeric_limits<double>::infinity()); }
+};
+
+class KdTree {
+public:
+    explicit KdTree(const Points &points)
+        : m_adaptor{points},
+          m_tree(points.cols, m_adaptor, nanoflann::KDTreeSingleIndexAdaptorParams(16))
+    {
+        m_tree.buildIndex();
+    }
+
+    // Indices of the rows within distance r of `query` (inclusive), in no particular order.
+    void radius(const double *query, double r, std::vector<std::size_t> &found) const
+    {
+        found.clear();
+        InclusiveRadius set{r * r, found};
+        m_tree.findNeighbors(set, query, nanoflann::SearchParams(32, 0.0f, false));
+    }
+
+    // The k nearest rows, nearest first, with their squared distances.
+    void nearest(const double *query, std::size_t k, std::vector<std::size_t> &index,
+                 std::vector<double> &sqDist) const
+    {
+        index.resize(k);
+        sqDist.resize(k);
+        const std::size_t got = m_tree.knnSearch(query, k, index.data(), sqDist.data());
+        index.resize(got);
+        sqDist.resize(got);
+    }
+
+private:
+    using Tree =
+        nanoflann::KDTreeSingleIndexAdaptor<nanoflann::L2_Simple_Adaptor<double, PointsAdaptor>,
+                                            PointsAdaptor, -1, std::size_t>;
+    PointsAdaptor m_adaptor;
+    Tree m_tree;
+};
+
+// Refuses NaN and infinity as scikit-learn's input check does.
+inline void requireFinite(const char *method, const Points &points)
+{
+    for (double v : points.values)
+        if (!std::isfinite(v))
+            throw std::invalid_argument(std::string(method) + ": input contains NaN or infinity");
+}
+
+} // namespace orvane::cluster::detail
