@@ -428,7 +428,7 @@ SampleArray OrvChannel::rundenoise(const ValueDict &parm,
 }
 
 std::unique_ptr<::Orvbaseline> OrvChannel::runbaselineadjust(ValueDict &parm,
-                                                           const RangePair &index) const
+                                                             const RangePair &index) const
 {
     const bool flag = rangeFlag(parm);
     const std::optional<RangePair> range = flag ? std::optional<RangePair>(index) : std::nullopt;
