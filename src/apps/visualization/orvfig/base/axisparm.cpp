@@ -28,10 +28,12 @@ Value optInt(std::optional<int> v)
 void onlyKeywords(const std::string &cls, const ValueDict &kw,
                   std::initializer_list<const char *> allowed)
 {
-    for (const auto &[k, v] : kw)
+    for (const auto &entry : kw) {
+        const std::string &k = entry.first;
         if (std::none_of(allowed.begin(), allowed.end(), [&](const char *a) { return k == a; }))
             throw std::invalid_argument(cls + ".__init__() got an unexpected keyword argument '" +
                                         k + "'");
+    }
 }
 
 std::optional<int> kwOptInt(const ValueDict &kw, const char *k)
