@@ -341,10 +341,10 @@ std::optional<QStringList> myTreeWidget::droppedPaths(const QString &text, const
     } else {
         return std::nullopt;
     }
-    QStringList pieces = t.split(QLatin1Char('\n'));
-    if (pieces.size() >= 2)
-        pieces.removeLast();
-    return pieces;
+    QStringList lines = t.split(QLatin1Char('\n'));
+    if (lines.size() >= 2)
+        lines.removeLast();
+    return lines;
 }
 
 void myTreeWidget::dragEnterEvent(QDragEnterEvent *event)

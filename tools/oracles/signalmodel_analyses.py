@@ -57,7 +57,7 @@ def main():
         np.packbits(res.reshape(-1) == 255).tofile(os.path.join(OUT, name))
         out["recurrence"].append({"pixel": pixel, "edge": int(res.shape[0]), "file": name,
                                   "ones": int((res == 255).sum())})
-    # Detrending: pieces cut after the start sample and before the stop sample.
+    # Detrending: chunks cut after the start sample and before the stop sample.
     s, e = 1000, 1600
     first = max(0, s - BASE)
     d = window(x, s, e).copy()

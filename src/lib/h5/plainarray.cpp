@@ -101,15 +101,15 @@ bool readContiguousF64(const Dataset &d, hid_t type, bool contiguous, std::vecto
     const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
-    constexpr size_t kPiece = size_t(16) << 20;
-    const size_t pieces = (bytes + kPiece - 1) / kPiece;
+    constexpr size_t kChunk = size_t(16) << 20;
+    const size_t chunks = (bytes + kChunk - 1) / kChunk;
     char *dst = reinterpret_cast<char *>(out.data());
     bool ok = true;
     parallel::run(
-        pieces,
+        chunks,
         [&](size_t p) {
-            size_t done = p * kPiece;
-            const size_t end = std::min(bytes, done + kPiece);
+            size_t done = p * kChunk;
+            const size_t end = std::min(bytes, done + kChunk);
             while (done < end) {
                 const ssize_t n = ::pread(fd, dst + done, end - done, off_t(offset + done));
                 if (n <= 0) {

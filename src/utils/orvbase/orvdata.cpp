@@ -30,18 +30,18 @@ namespace {
 constexpr size_t kGrain = size_t(1) << 20;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// Calls f(piece, begin, end) over [0, n) in pieces of kGrain, on every core for long arrays.
+// Calls f(chunk, begin, end) over [0, n) in chunks of kGrain, on every core for long arrays.
 template <class F> size_t forPieces(size_t n, F &&f)
 {
-    const size_t pieces = std::max<size_t>(1, (n + kGrain - 1) / kGrain);
-    if (pieces == 1)
+    const size_t chunks = std::max<size_t>(1, (n + kGrain - 1) / kGrain);
+    if (chunks == 1)
         f(size_t(0), size_t(0), n);
     else
-        parallel::run(pieces, [&](size_t i) {
+        parallel::run(chunks, [&](size_t i) {
             const size_t b = i * kGrain;
             f(i, b, std::min(n, b + kGrain));
         });
-    return pieces;
+    return chunks;
 }
 
 const Value &infoValue(const ValueDict &info, const char *key)

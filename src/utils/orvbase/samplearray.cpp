@@ -96,15 +96,15 @@ namespace {
 
 constexpr size_t kParallelGrain = size_t(1) << 20;
 
-// Runs f(begin, end) over [0, n) in pieces on the pool, serially for short arrays.
+// Runs f(begin, end) over [0, n) in chunks on the pool, serially for short arrays.
 template <class F> void forRanges(size_t n, F &&f)
 {
     if (n < 2 * kParallelGrain) {
         f(size_t(0), n);
         return;
     }
-    const size_t pieces = (n + kParallelGrain - 1) / kParallelGrain;
-    parallel::run(pieces, [&](size_t i) {
+    const size_t chunks = (n + kParallelGrain - 1) / kParallelGrain;
+    parallel::run(chunks, [&](size_t i) {
         const size_t b = i * kParallelGrain;
         f(b, std::min(n, b + kParallelGrain));
     });

@@ -93,12 +93,12 @@ uint32_t fileCrc32(int fd, uint64_t offset, uint64_t size, const std::string &wh
 {
     if (size == 0)
         return 0;
-    constexpr uint64_t piece = uint64_t(32) << 20;
-    const size_t pieces = size_t((size + piece - 1) / piece);
-    std::vector<uint32_t> crcs(pieces);
-    parallel::run(pieces, [&](size_t i) {
-        const uint64_t b = offset + i * piece;
-        const uint64_t n = std::min(piece, offset + size - b);
+    constexpr uint64_t block = uint64_t(32) << 20;
+    const size_t blocks = size_t((size + block - 1) / block);
+    std::vector<uint32_t> crcs(blocks);
+    parallel::run(blocks, [&](size_t i) {
+        const uint64_t b = offset + i * block;
+        const uint64_t n = std::min(block, offset + size - b);
         std::vector<char> buf(size_t(1) << 20);
         uLong crc = crc32(0, nullptr, 0);
         for (uint64_t done = 0; done < n;) {
@@ -111,8 +111,8 @@ uint32_t fileCrc32(int fd, uint64_t offset, uint64_t size, const std::string &wh
         crcs[i] = uint32_t(crc);
     });
     uLong crc = crcs[0];
-    for (size_t i = 1; i < pieces; ++i)
-        crc = crc32_combine(crc, crcs[i], z_off_t(std::min(piece, size - i * piece)));
+    for (size_t i = 1; i < blocks; ++i)
+        crc = crc32_combine(crc, crcs[i], z_off_t(std::min(block, size - i * block)));
     return uint32_t(crc);
 }
 

@@ -11,7 +11,7 @@ namespace orvane {
 //
 // The writer streams members into one file: a member's bytes are copied by the kernel
 // (copy_file_range) and their CRC-32 is computed on every core, and an archive nested in
-// a member of another is written in place, its CRC combined from its pieces, so no byte is
+// a member of another is written in place, its CRC combined from its chunks, so no byte is
 // copied or checksummed twice. The reader finds every member's bytes by offset without
 // reading them, which lets a container inside a project file be opened and mapped in place.
 

@@ -192,8 +192,8 @@ QString ansiToHtml(const QString &text)
         open = true;
     };
     int last = 0;
-    auto plain = [&](const QString &piece) {
-        QString html = htmlEscape(piece);
+    auto plain = [&](const QString &run) {
+        QString html = htmlEscape(run);
         html.replace(' ', "&nbsp;");
         html.replace('\n', "<br>");
         out += html;

@@ -419,7 +419,7 @@ std::vector<double> SignalModel::detrendsignal(const std::string &key) const
     const SignalArray &sig = at(key);
     const std::span<const double> view = getrawdata(sig.startindex(), sig.stopindex());
     std::vector<double> copy(view.begin(), view.end());
-    // Cut where the signal starts and stops in the trace: the leading piece ends after the
+    // Cut where the signal starts and stops in the trace: the leading part ends after the
     // start sample, the middle one before the stop sample.
     const int64_t first = window(sig.startindex(), sig.stopindex())[0];
     const auto clip = [&](int64_t p) {

@@ -42,7 +42,7 @@ Staircase staircase(std::span<const double> data, double fluctuation, int64_t fs
             pos.push_back(q);
         }
     thinClosePairs(J, W, fluctuation, &pos);
-    // Pieces of the extreme list and their levels, weights fixed before merging.
+    // Runs of the extreme list and their levels, weights fixed before merging.
     std::vector<double> L, w;
     for (std::size_t k = 0; k < pos.size(); ++k) {
         const std::size_t s = k == 0 ? 0 : pos[k - 1] + 1, e = pos[k] + 1;
@@ -61,7 +61,7 @@ Staircase staircase(std::span<const double> data, double fluctuation, int64_t fs
             if (close[q])
                 L[q + 1] = (L[q] * w[q] + L[q + 1] * w[q + 1]) / (w[q] + w[q + 1]);
         const std::vector<char> remove = removalFlags(close);
-        // Weights leave with their levels, so a later pass weighs each level by its own piece.
+        // Weights leave with their levels, so a later pass weighs each level by its own stretch.
         std::size_t keep = 0;
         for (std::size_t q = 0; q < m; ++q)
             if (!remove[q]) {

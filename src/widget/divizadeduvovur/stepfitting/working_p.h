@@ -1,5 +1,5 @@
 #pragma once
-// Shared pieces of the step models: the clipped working copy of the raw trace and walks over
+// Shared parts of the step models: the clipped working copy of the raw trace and walks over
 // the extremes of the denoised trace without building the extreme list.
 
 #include "widget/divizadeduvovur/stepfitting/stepfitting.h"
