@@ -951,12 +951,8 @@ void Workspacewidget::startipythgon()
         ipythonqt = console;
         console->push_vars();
         verticalLayout_ipython->addWidget(console);
+        // ipythonqt is a guarded pointer: the console deletes itself when closed.
         console->show();
-        // The widget deletes itself when closed; the frame must not keep a dangling pointer.
-        connect(console, &QObject::destroyed, this, [this, console] {
-            if (ipythonqt == console)
-                ipythonqt = nullptr;
-        });
     } else {
         ipythonqt->show();
     }
