@@ -125,6 +125,18 @@ Handle &Handle::operator=(Handle &&other) noexcept
     return *this;
 }
 
+File &File::operator=(File &&other) noexcept
+{
+    if (this != &other) {
+        m_handle.reset();
+        m_save = std::move(other.m_save);
+        m_handle = std::move(other.m_handle);
+        m_path = std::move(other.m_path);
+        m_writable = other.m_writable;
+    }
+    return *this;
+}
+
 bool Handle::reset()
 {
     bool ok = true;

@@ -144,6 +144,9 @@ struct SaveState;
 class File {
 public:
     File() = default;
+    File(File &&) noexcept = default;
+    // Closes this file first, while the state its save driver records into still lives.
+    File &operator=(File &&other) noexcept;
     // A new file with PyTables' root attributes; fails when the name is taken, so a planted
     // file or link at a temporary's name is never written through. A write that fails (a
     // full disk, the file-size limit) throws from the call that made it, and close() then
@@ -167,11 +170,13 @@ public:
     const std::string &path() const { return m_path; }
 
 private:
+    // Failures the save driver saw, for files this store created. Declared before the handle
+    // so that it outlives it: closing a file flushes it through the driver, which records
+    // into this state.
+    std::shared_ptr<SaveState> m_save;
     Handle m_handle;
     std::string m_path;
     bool m_writable = false;
-    // Failures the save driver saw, for files this store created.
-    std::shared_ptr<SaveState> m_save;
 };
 
 } // namespace orvane::h5
