@@ -225,7 +225,9 @@ TEST(ToolboxConsole, scriptsShowTheirOutput)
     script.close();
     console.execute_command("runfile('" + script.fileName() + "', wdir='" + tmp.path() + "')",
                             false);
-    ASSERT_TRUE(waitUntil([&] { return documentText(console).contains("rows 2"); }))
+    // The kernel first imports the start-up libraries and reads the pushed table; under a
+    // sanitizer build beside other kernels that takes a while.
+    ASSERT_TRUE(waitUntil([&] { return documentText(console).contains("rows 2"); }, 60000))
         << documentText(console).toStdString();
     console.consoleclose();
 }
