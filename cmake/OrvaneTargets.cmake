@@ -25,16 +25,22 @@ endfunction()
 # orvane_add_gtest(NAME <name> LABELS <labels...> SOURCES <files...> LIBS <targets...>)
 # One GoogleTest executable, registered with CTest test by test, run on the offscreen platform.
 function(orvane_add_gtest)
-    cmake_parse_arguments(T "" "NAME;TIMEOUT" "LABELS;SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(T "" "NAME;TIMEOUT;LOCK" "LABELS;SOURCES;LIBS" ${ARGN})
     add_executable(${T_NAME} ${T_SOURCES})
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main orvane_testsupport)
     orvane_warnings(${T_NAME})
     if(NOT T_TIMEOUT)
         set(T_TIMEOUT 300)
     endif()
+    # LOCK names a resource that tests must not use at the same time (the console's kernels
+    # pick their ports just before they bind them).
+    set(_lock)
+    if(T_LOCK)
+        set(_lock RESOURCE_LOCK ${T_LOCK})
+    endif()
     gtest_discover_tests(${T_NAME}
         DISCOVERY_TIMEOUT 60
-        PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT}
+        PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT} ${_lock}
                    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ORVANE_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;ORVANE_PYTHON=${ORVANE_PYTHON}")
 endfunction()
 
