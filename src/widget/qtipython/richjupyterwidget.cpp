@@ -742,12 +742,6 @@ void RichJupyterWidget::handleInputRequest(const KernelMessage &message)
     m_control->setTextCursor(c);
 }
 
-int RichJupyterWidget::cursorCodePoint() const
-{
-    QTextCursor c = m_control->textCursor();
-    return c.position();
-}
-
 void RichJupyterWidget::historyStep(int delta)
 {
     if (m_history.isEmpty())
@@ -765,8 +759,6 @@ void RichJupyterWidget::requestCompletion()
     QTextBlock block = c.block();
     const int lineStart = std::max(block.position(), m_inputStart);
     QString line = block.text().mid(lineStart - block.position());
-    if (line.startsWith(kContinuation) && block.position() > m_inputStart)
-        ; // continuation prompt is part of the block text only on later lines
     int offset = c.position() - lineStart;
     if (block.position() > m_inputStart && block.text().startsWith(kContinuation)) {
         line = block.text().mid(kContinuation.size());

@@ -112,7 +112,6 @@ private:
     void showCompletions(const ValueList &matches, int start, int end);
     void handleInputRequest(const KernelMessage &message);
     int inputStart() const { return m_inputStart; }
-    int cursorCodePoint() const;
 
     ConsoleTextEdit *m_control;
     QSyntaxHighlighter *m_highlighter = nullptr;
