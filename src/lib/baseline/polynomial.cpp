@@ -286,6 +286,73 @@ Fit penalized_poly(std::span<const double> y, std::span<const double> x, const V
     return finish(std::move(z), s, p, coef, &history);
 }
 
+// Goldindec (Liu et al. 2015): the penalized fit with its threshold found by a golden-section
+// search until the share of points above the baseline matches what peak_ratio implies.
+Fit goldindec(std::span<const double> y, std::span<const double> x, const ValueDict &kwargs)
+{
+    Params p("goldindec", kwargs);
+    PolySetup s = polySetup(p, y, x);
+    const double tol = p.number("tol"), tol2 = p.number("tol_2"), tol3 = p.number("tol_3");
+    const int64_t maxIter = p.integerAtLeast("max_iter", 0);
+    const int64_t maxIter2 = p.integerAtLeast("max_iter_2", 0);
+    const double alphaFactor = p.number("alpha_factor");
+    if (!(alphaFactor > 0 && alphaFactor <= 1))
+        p.fail("alpha_factor", "must be between 0 and 1");
+    const double peakRatio = p.number("peak_ratio");
+    if (!(peakRatio > 0 && peakRatio < 1))
+        p.fail("peak_ratio", "must be between 0 and 1");
+    std::string kind;
+    bool symmetric = false;
+    parseCost(p, kind, symmetric);
+    const double alpha = alphaFactor * 0.5;
+    // the paper's fit of the up/down ratio against the peak ratio
+    const double goal = 0.7679 + 11.2358 * peakRatio - 39.7064 * peakRatio * peakRatio +
+                        92.3583 * peakRatio * peakRatio * peakRatio;
+    PolyFitter f(s.x, s.order);
+    f.setWeights(s.weights);
+    Eigen::VectorXd coef;
+    const std::vector<double> initial = f.fit(y, &coef);
+    // the paper normalises y and starts at b = 1; the largest residual serves unnormalised data
+    double a = 0, b = 0;
+    for (size_t j = 0; j < y.size(); ++j)
+        b = std::max(b, y[j] - initial[j]);
+    b = std::fabs(b);
+    double threshold = a + 0.618 * (b - a);
+    std::vector<double> z = initial, work(y.size()), history;
+    for (int64_t i = 0; i < maxIter2; ++i) {
+        // each threshold is fitted afresh from the plain fit
+        z = initial;
+        for (int64_t k = 0; k < maxIter; ++k) {
+            for (size_t j = 0; j < y.size(); ++j)
+                work[j] = y[j] + lossCorrection(kind, symmetric, y[j] - z[j], threshold, alpha);
+            std::vector<double> zn = f.fit(work, &coef);
+            const double diff = relativeDifference(z, zn);
+            z.swap(zn);
+            history.push_back(diff);
+            if (diff < tol)
+                break;
+        }
+        size_t up = 0;
+        for (size_t j = 0; j < y.size(); ++j)
+            up += y[j] > z[j];
+        const double ratio = double(up) / double(std::max<size_t>(1, y.size() - up));
+        const double miss = ratio - goal;
+        if (miss > tol2)
+            a = threshold;
+        else if (miss < -tol2)
+            b = threshold;
+        else
+            break;
+        const double next = a + 0.618 * (b - a);
+        // the threshold stops moving well before the ratio is met on some data
+        const double change = std::fabs(next - threshold) / std::max(std::fabs(threshold), 1e-300);
+        threshold = next;
+        if (change < tol3)
+            break;
+    }
+    return finish(std::move(z), s, p, coef, &history);
+}
+
 Fit quant_reg(std::span<const double> y, std::span<const double> x, const ValueDict &kwargs)
 {
     Params p("quant_reg", kwargs);

@@ -16,7 +16,7 @@ constexpr auto kMethods = std::to_array<MethodInfo>({
     {"polynomial", "penalized_poly", penalized_poly},
     {"polynomial", "loess", loess},
     {"polynomial", "quant_reg", quant_reg},
-    {"polynomial", "goldindec", nullptr},
+    {"polynomial", "goldindec", goldindec},
     {"whittaker", "asls", asls},
     {"whittaker", "iasls", iasls},
     {"whittaker", "airpls", airpls},
