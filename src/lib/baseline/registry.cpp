@@ -38,7 +38,7 @@ constexpr auto kMethods = std::to_array<MethodInfo>({
     {"morphological", "jbcd", nullptr},
     {"spline", "mixture_model", nullptr},
     {"spline", "irsqr", irsqr},
-    {"spline", "corner_cutting", nullptr},
+    {"spline", "corner_cutting", corner_cutting},
     {"spline", "pspline_asls", pspline_asls},
     {"spline", "pspline_iasls", pspline_iasls},
     {"spline", "pspline_airpls", pspline_airpls},
