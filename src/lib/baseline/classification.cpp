@@ -1,0 +1,215 @@
+// Classification baselines: each sample is judged baseline or peak, the peak stretches are
+// bridged by lines between averaged anchors, and the result is smoothed.
+#include "lib/baseline/methods_p.h"
+#include "lib/baseline/params_p.h"
+#include "lib/baseline/util_p.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace orvane::baseline {
+
+size_t optimizeWindow(std::span<const double> y, const std::string &method,
+                      const ValueDict &windowKwargs);
+
+namespace {
+
+using Mask = std::vector<bool>;
+
+// The given half window, or half the optimised one (rounded up).
+size_t classHalfWindow(const Params &p, std::span<const double> y)
+{
+    if (p.isNone("half_window"))
+        return std::max<size_t>(1, (optimizeWindow(y, std::string(p.method()), {}) + 1) / 2);
+    return size_t(p.integerAtLeast("half_window", 1));
+}
+
+// Standard deviation over 2h+1 centred points, the data reflected at the ends.
+std::vector<double> rollingStd(std::span<const double> y, size_t h, int ddof)
+{
+    PadOptions reflect;
+    reflect.mode = "reflect";
+    const std::vector<double> yp = padEdges(y, h, reflect);
+    const size_t w = 2 * h + 1, n = y.size();
+    // sums about the mean keep the running difference well conditioned
+    const double m = mean(y);
+    double s = 0, s2 = 0;
+    for (size_t i = 0; i < w; ++i) {
+        s += yp[i] - m;
+        s2 += (yp[i] - m) * (yp[i] - m);
+    }
+    std::vector<double> out(n);
+    for (size_t i = 0;; ++i) {
+        const double var = (s2 - s * s / double(w)) / double(w - size_t(ddof));
+        out[i] = std::sqrt(std::max(var, 0.0));
+        if (i + 1 == n)
+            break;
+        const double a = yp[i] - m, b = yp[i + w] - m;
+        s += b - a;
+        s2 += b * b - a * a;
+    }
+    return out;
+}
+
+double median(std::vector<double> v)
+{
+    const size_t k = v.size() / 2;
+    std::nth_element(v.begin(), v.begin() + ptrdiff_t(k), v.end());
+    const double hi = v[k];
+    if (v.size() % 2)
+        return hi;
+    return 0.5 * (hi + *std::max_element(v.begin(), v.begin() + ptrdiff_t(k)));
+}
+
+// Drops baseline stretches shorter than minLength (inside the data), then fills peak
+// stretches shorter than it: an opening and a closing of the mask.
+void refineMask(Mask &mask, size_t minLength)
+{
+    const size_t n = mask.size();
+    auto runs = [&](bool value, auto &&apply) {
+        for (size_t i = 0; i < n;) {
+            if (mask[i] != value) {
+                ++i;
+                continue;
+            }
+            size_t j = i;
+            while (j < n && mask[j] == value)
+                ++j;
+            apply(i, j);
+            i = j;
+        }
+    };
+    runs(true, [&](size_t a, size_t b) {
+        if (b - a < minLength && a > 0 && b < n)
+            std::fill(mask.begin() + ptrdiff_t(a), mask.begin() + ptrdiff_t(b), false);
+    });
+    runs(false, [&](size_t a, size_t b) {
+        if (b - a < minLength)
+            std::fill(mask.begin() + ptrdiff_t(a), mask.begin() + ptrdiff_t(b), true);
+    });
+}
+
+// Each peak stretch is replaced by the line between the means of 2 * halfWindow + 1 samples
+// around the baseline samples that bound it; the bounding samples keep their values.
+std::vector<double> averagedInterp(std::span<const double> x, std::span<const double> y,
+                                   const Mask &mask, size_t halfWindow)
+{
+    const size_t n = y.size();
+    std::vector<double> out(y.begin(), y.end());
+    auto meanAround = [&](size_t c) {
+        const size_t lo = c >= halfWindow ? c - halfWindow : 0;
+        const size_t hi = std::min(c + halfWindow + 1, n);
+        double s = 0;
+        for (size_t i = lo; i < hi; ++i)
+            s += y[i];
+        return s / double(hi - lo);
+    };
+    for (size_t i = 0; i < n;) {
+        if (mask[i]) {
+            ++i;
+            continue;
+        }
+        size_t j = i;
+        while (j < n && !mask[j])
+            ++j;
+        const size_t s = i ? i - 1 : 0, e = std::min(j, n - 1);
+        const double left = meanAround(s), right = meanAround(e);
+        for (size_t k = s + 1; k < e; ++k)
+            out[k] = x[e] != x[s] ? left + (x[k] - x[s]) * (right - left) / (x[e] - x[s]) : left;
+        i = j;
+    }
+    return out;
+}
+
+// Samples with zero weight are never baseline.
+void applyWeights(const Params &p, Mask &mask)
+{
+    if (const auto w = p.array("weights", mask.size()))
+        for (size_t i = 0; i < mask.size(); ++i)
+            mask[i] = mask[i] && (*w)[i] != 0;
+}
+
+Fit classified(const Params &p, std::span<const double> x, std::span<const double> y,
+               const Mask &mask, size_t smoothDefault)
+{
+    const size_t ihw = size_t(p.integerAtLeast("interp_half_window", 0));
+    std::vector<double> z = averagedInterp(x, y, mask, ihw);
+    const size_t sh = p.isNone("smooth_half_window")
+                          ? smoothDefault
+                          : size_t(p.integerAtLeast("smooth_half_window", 0));
+    if (sh)
+        z = movingAverage(z, sh, PadOptions::from(std::string(p.method()), p.dict("pad_kwargs")));
+    Fit f;
+    f.baseline = std::move(z);
+    std::vector<double> m(mask.size());
+    for (size_t i = 0; i < m.size(); ++i)
+        m[i] = mask[i];
+    f.params.set("mask", arrayValue(m));
+    return f;
+}
+
+} // namespace
+
+namespace impl {
+
+Fit std_distribution(std::span<const double> y, std::span<const double> x,
+                     const ValueDict &kwargs)
+{
+    Params p("std_distribution", kwargs);
+    const std::vector<double> xs = checkedX("std_distribution", y, x);
+    const size_t n = y.size();
+    const size_t h = classHalfWindow(p, y);
+    const double numStd = p.nonNegative("num_std");
+    const size_t fill = size_t(p.integerAtLeast("fill_half_window", 0));
+    const std::vector<double> sd = rollingStd(y, h, 1);
+    // the noise level: the median of the deviations, re-taken below twice itself until steady
+    auto below = [&](double limit) {
+        std::vector<double> v;
+        for (double s : sd)
+            if (s < limit)
+                v.push_back(s);
+        return v;
+    };
+    double med = median(sd), med2 = med;
+    for (std::vector<double> v = below(2 * med); !v.empty(); v = below(2 * med)) {
+        med2 = median(std::move(v));
+        if (!(med2 / med < 0.999))
+            break;
+        med = med2;
+    }
+    // a peak sample makes its fill_half_window neighbours peaks too
+    Mask mask(n, true);
+    for (size_t i = 0; i < n; ++i)
+        if (sd[i] > numStd * med2)
+            for (size_t k = i >= fill ? i - fill : 0; k <= std::min(n - 1, i + fill); ++k)
+                mask[k] = false;
+    applyWeights(p, mask);
+    return classified(p, xs, y, mask, h);
+}
+
+Fit golotvin(std::span<const double> y, std::span<const double> x, const ValueDict &kwargs)
+{
+    Params p("golotvin", kwargs);
+    const std::vector<double> xs = checkedX("golotvin", y, x);
+    const size_t n = y.size();
+    const size_t h = classHalfWindow(p, y);
+    const double numStd = p.nonNegative("num_std");
+    const size_t sections = size_t(p.integerAtLeast("sections", 1));
+    const size_t len = n / sections;
+    if (len < 2)
+        p.fail("sections", "leaves fewer than two samples per section");
+    // the noise: the quietest section's standard deviation
+    double sigma = INFINITY;
+    for (size_t s = 0; s < sections; ++s)
+        sigma = std::min(sigma, safeStd(y.subspan(s * len, len), 1));
+    const std::vector<double> hi = grayDilation(y, h), lo = grayErosion(y, h);
+    Mask mask(n);
+    for (size_t i = 0; i < n; ++i)
+        mask[i] = hi[i] - lo[i] < numStd * sigma;
+    refineMask(mask, size_t(std::max<int64_t>(1, p.integer("min_length"))));
+    applyWeights(p, mask);
+    return classified(p, xs, y, mask, h);
+}
+
+} // namespace impl
+} // namespace orvane::baseline
