@@ -2,10 +2,12 @@
 // bridged by lines between averaged anchors, and the result is smoothed.
 #include "lib/baseline/methods_p.h"
 #include "lib/baseline/params_p.h"
+#include "lib/baseline/polynomial_p.h"
 #include "lib/baseline/util_p.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace orvane::baseline {
 
@@ -148,9 +150,91 @@ Fit classified(const Params &p, std::span<const double> x, std::span<const doubl
     return f;
 }
 
+// Baseline where power stays below mean + numStd * std, both re-taken over the baseline samples
+// until the split stops changing.
+Mask iterThreshold(std::span<const double> power, double numStd)
+{
+    const size_t n = power.size();
+    auto split = [&](const Mask *over) {
+        std::vector<double> v;
+        for (size_t i = 0; i < n; ++i)
+            if (!over || (*over)[i])
+                v.push_back(power[i]);
+        const double limit = mean(v) + numStd * safeStd(v, 1);
+        Mask m(n);
+        for (size_t i = 0; i < n; ++i)
+            m[i] = power[i] < limit;
+        return m;
+    };
+    Mask mask = split(nullptr);
+    for (Mask old(n, true); mask != old;) {
+        if (std::count(mask.begin(), mask.end(), true) < 2)
+            break;
+        old = mask;
+        mask = split(&old);
+    }
+    return mask;
+}
+
 } // namespace
 
 namespace impl {
+
+// Dietrich et al. (1991): the squared derivative of the smoothed data classifies; the bridged
+// baseline is then fitted by a polynomial whose values replace the baseline samples in turn.
+Fit dietrich(std::span<const double> y, std::span<const double> x, const ValueDict &kwargs)
+{
+    Params p("dietrich", kwargs);
+    const std::vector<double> xs = checkedX("dietrich", y, x);
+    const size_t n = y.size();
+    const size_t sh = p.isNone("smooth_half_window")
+                          ? (n + 255) / 256
+                          : size_t(p.integerAtLeast("smooth_half_window", 0));
+    const double numStd = p.nonNegative("num_std");
+    const int order = int(p.integerAtLeast("poly_order", 0));
+    const int64_t maxIter = p.integerAtLeast("max_iter", 0);
+    const double tol = p.number("tol");
+    const std::vector<double> smooth =
+        sh ? movingAverage(y, sh, PadOptions::from("dietrich", p.dict("pad_kwargs")))
+           : std::vector<double>(y.begin(), y.end());
+    std::vector<double> power = gradient(smooth);
+    for (double &v : power)
+        v *= v;
+    Mask mask = iterThreshold(power, numStd);
+    refineMask(mask, size_t(std::max<int64_t>(1, p.integer("min_length"))));
+    applyWeights(p, mask);
+    const size_t ihw = size_t(p.integerAtLeast("interp_half_window", 0));
+    std::vector<double> rough = averagedInterp(xs, y, mask, ihw), z = rough, history;
+    Fit f;
+    if (maxIter > 0) {
+        if (size_t(order) >= n)
+            p.fail("poly_order", "must be less than the number of samples");
+        PolyFitter fitter(xs, order);
+        Eigen::VectorXd coef, old;
+        z = fitter.fit(rough, &coef);
+        for (int64_t i = 1; i < maxIter; ++i) {
+            old = coef;
+            for (size_t k = 0; k < n; ++k)
+                if (mask[k])
+                    rough[k] = z[k];
+            z = fitter.fit(rough, &coef);
+            const double diff = (coef - old).norm() /
+                                std::max(old.norm(), std::numeric_limits<double>::epsilon());
+            history.push_back(diff);
+            if (diff < tol)
+                break;
+        }
+        f.params.set("tol_history", arrayValue(history));
+        if (p.flag("return_coef"))
+            f.params.set("coef", arrayValue(originalDomainCoef(xs, coef)));
+    }
+    f.baseline = std::move(z);
+    std::vector<double> m(n);
+    for (size_t i = 0; i < n; ++i)
+        m[i] = mask[i];
+    f.params.set("mask", arrayValue(m));
+    return f;
+}
 
 Fit std_distribution(std::span<const double> y, std::span<const double> x,
                      const ValueDict &kwargs)

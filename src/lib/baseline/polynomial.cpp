@@ -57,6 +57,24 @@ std::vector<double> polyFitValues(std::span<const double> x, std::span<const dou
     return f.fit(y);
 }
 
+std::vector<double> originalDomainCoef(std::span<const double> x, const Eigen::VectorXd &coef)
+{
+    const double lo = x.front(), hi = x.back();
+    const double a = hi > lo ? 2 / (hi - lo) : 0.0, b = hi > lo ? -(hi + lo) / (hi - lo) : 0.0;
+    // p(t) with t = a x + b: expand by Horner over polynomials in x
+    std::vector<double> out(size_t(coef.size()), 0.0);
+    for (Eigen::Index j = coef.size(); j-- > 0;) {
+        std::vector<double> next(out.size(), 0.0);
+        for (size_t m = 0; m + 1 < out.size(); ++m) {
+            next[m] += out[m] * b;
+            next[m + 1] += out[m] * a;
+        }
+        next[0] += coef[j];
+        out.swap(next);
+    }
+    return out;
+}
+
 namespace {
 
 struct PolySetup {
@@ -99,23 +117,8 @@ Fit finish(std::vector<double> z, const PolySetup &s, const Params &p, const Eig
     f.params.set("weights", arrayValue(s.weights));
     if (history)
         f.params.set("tol_history", arrayValue(*history));
-    if (p.flag("return_coef")) {
-        // coefficients of the polynomial in the original x domain
-        const double lo = s.x.front(), hi = s.x.back();
-        const double a = hi > lo ? 2 / (hi - lo) : 0.0, b = hi > lo ? -(hi + lo) / (hi - lo) : 0.0;
-        // p(t) with t = a x + b: expand by Horner over polynomials in x
-        std::vector<double> out(size_t(coef.size()), 0.0);
-        for (Eigen::Index j = coef.size(); j-- > 0;) {
-            std::vector<double> next(out.size(), 0.0);
-            for (size_t m = 0; m + 1 < out.size(); ++m) {
-                next[m] += out[m] * b;
-                next[m + 1] += out[m] * a;
-            }
-            next[0] += coef[j];
-            out.swap(next);
-        }
-        f.params.set("coef", arrayValue(out));
-    }
+    if (p.flag("return_coef"))
+        f.params.set("coef", arrayValue(originalDomainCoef(s.x, coef)));
     return f;
 }
 

@@ -53,7 +53,7 @@ constexpr auto kMethods = std::to_array<MethodInfo>({
     {"smooth", "swima", nullptr},
     {"smooth", "ipsa", nullptr},
     {"smooth", "ria", nullptr},
-    {"classification", "dietrich", nullptr},
+    {"classification", "dietrich", dietrich},
     {"classification", "golotvin", golotvin},
     {"classification", "std_distribution", std_distribution},
     {"classification", "fastchrom", nullptr},
