@@ -3,6 +3,7 @@
 #include "lib/baseline/methods_p.h"
 #include "lib/baseline/params_p.h"
 #include "lib/baseline/polynomial_p.h"
+#include "lib/baseline/whittaker_p.h"
 #include "lib/baseline/util_p.h"
 
 #include <algorithm>
@@ -176,9 +177,68 @@ Mask iterThreshold(std::span<const double> power, double numStd)
     return mask;
 }
 
+// The Haar wavelet transform at one scale: the scaled difference of the sums over the scale / 2
+// samples before and after each point, over the data padded by twice the scale.
+std::vector<double> haarTransform(std::span<const double> y, size_t scale, const PadOptions &pad)
+{
+    const size_t n = y.size(), padding = 2 * scale;
+    const std::vector<double> yp = padEdges(y, padding, pad);
+    // offsets -before..-1 weigh +1 and first..after weigh -1 (an even scale has no zero tap)
+    const size_t before = scale / 2, first = scale % 2 ? 1 : 0, after = (scale - 1) / 2;
+    const double norm = 1 / std::sqrt(double(scale));
+    std::vector<double> out(n);
+    for (size_t i = 0; i < n; ++i) {
+        const size_t c = i + padding;
+        double s = 0;
+        for (size_t o = 1; o <= before; ++o)
+            s += yp[c - o];
+        for (size_t o = first; o <= after; ++o)
+            s -= yp[c + o];
+        out[i] = s * norm;
+    }
+    return out;
+}
+
 } // namespace
 
 namespace impl {
+
+// Cobas et al. (2006): the squared Haar transform classifies, and a Whittaker smoother
+// weighted by the baseline mask gives the baseline.
+Fit fabc(std::span<const double> y, std::span<const double> x, const ValueDict &kwargs)
+{
+    Params p("fabc", kwargs);
+    checkedX("fabc", y, x);
+    const size_t n = y.size();
+    WhittakerSetup s = whittakerSetup(p, n);
+    Mask mask(n);
+    if (p.flag("weights_as_mask")) {
+        if (p.isNone("weights"))
+            p.fail("weights", "must be given when weights_as_mask is True");
+        for (size_t i = 0; i < n; ++i)
+            mask[i] = s.weights[i] != 0;
+    } else {
+        const size_t scale = p.isNone("scale")
+                                 ? std::max<size_t>(1, (optimizeWindow(y, "fabc", {}) + 1) / 2)
+                                 : size_t(p.integerAtLeast("scale", 1));
+        std::vector<double> power =
+            haarTransform(y, scale, PadOptions::from("fabc", p.dict("pad_kwargs")));
+        for (double &v : power)
+            v *= v;
+        mask = iterThreshold(power, p.nonNegative("num_std"));
+        refineMask(mask, size_t(std::max<int64_t>(1, p.integer("min_length"))));
+    }
+    std::vector<double> w(n), m(n);
+    for (size_t i = 0; i < n; ++i) {
+        w[i] = mask[i] ? s.weights[i] : 0.0;
+        m[i] = mask[i];
+    }
+    Fit f;
+    f.baseline = whittakerSolve(s.penalty, w, y);
+    f.params.set("mask", arrayValue(m));
+    f.params.set("weights", arrayValue(w));
+    return f;
+}
 
 // Dietrich et al. (1991): the squared derivative of the smoothed data classifies; the bridged
 // baseline is then fitted by a polynomial whose values replace the baseline samples in turn.

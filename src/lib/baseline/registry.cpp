@@ -58,7 +58,7 @@ constexpr auto kMethods = std::to_array<MethodInfo>({
     {"classification", "std_distribution", std_distribution},
     {"classification", "fastchrom", nullptr},
     {"classification", "cwt_br", nullptr},
-    {"classification", "fabc", nullptr},
+    {"classification", "fabc", fabc},
     {"misc", "beads", beads},
 });
 
