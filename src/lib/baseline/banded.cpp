@@ -293,7 +293,7 @@ std::vector<double> whittakerSolve(const SymBanded &penalty, std::span<const dou
     std::vector<double> z;
     if (penalty.bandwidth() == 2 && y.size() > 2) {
         const bool solved = y.size() >= 8 ? pentadiagonalSolveBothEnds(penalty, w, y, z)
-                                           : pentadiagonalSolve(penalty, w, y, z);
+                                          : pentadiagonalSolve(penalty, w, y, z);
         if (!solved)
             throw Error("the weighted penalized system is singular; check the weights and lam");
         return z;

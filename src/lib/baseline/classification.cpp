@@ -3,8 +3,8 @@
 #include "lib/baseline/methods_p.h"
 #include "lib/baseline/params_p.h"
 #include "lib/baseline/polynomial_p.h"
-#include "lib/baseline/whittaker_p.h"
 #include "lib/baseline/util_p.h"
+#include "lib/baseline/whittaker_p.h"
 
 #include <algorithm>
 #include <cmath>
@@ -124,6 +124,15 @@ std::vector<double> averagedInterp(std::span<const double> x, std::span<const do
     return out;
 }
 
+// The mask as the extra result: 1 for baseline samples, 0 for peaks.
+Value maskValue(const Mask &mask)
+{
+    std::vector<double> m(mask.size());
+    for (size_t i = 0; i < m.size(); ++i)
+        m[i] = mask[i];
+    return arrayValue(m);
+}
+
 // Samples with zero weight are never baseline.
 void applyWeights(const Params &p, Mask &mask)
 {
@@ -144,10 +153,7 @@ Fit classified(const Params &p, std::span<const double> x, std::span<const doubl
         z = movingAverage(z, sh, PadOptions::from(std::string(p.method()), p.dict("pad_kwargs")));
     Fit f;
     f.baseline = std::move(z);
-    std::vector<double> m(mask.size());
-    for (size_t i = 0; i < m.size(); ++i)
-        m[i] = mask[i];
-    f.params.set("mask", arrayValue(m));
+    f.params.set("mask", maskValue(mask));
     return f;
 }
 
@@ -228,14 +234,12 @@ Fit fabc(std::span<const double> y, std::span<const double> x, const ValueDict &
         mask = iterThreshold(power, p.nonNegative("num_std"));
         refineMask(mask, size_t(std::max<int64_t>(1, p.integer("min_length"))));
     }
-    std::vector<double> w(n), m(n);
-    for (size_t i = 0; i < n; ++i) {
+    std::vector<double> w(n);
+    for (size_t i = 0; i < n; ++i)
         w[i] = mask[i] ? s.weights[i] : 0.0;
-        m[i] = mask[i];
-    }
     Fit f;
     f.baseline = whittakerSolve(s.penalty, w, y);
-    f.params.set("mask", arrayValue(m));
+    f.params.set("mask", maskValue(mask));
     f.params.set("weights", arrayValue(w));
     return f;
 }
@@ -278,8 +282,8 @@ Fit dietrich(std::span<const double> y, std::span<const double> x, const ValueDi
                 if (mask[k])
                     rough[k] = z[k];
             z = fitter.fit(rough, &coef);
-            const double diff = (coef - old).norm() /
-                                std::max(old.norm(), std::numeric_limits<double>::epsilon());
+            const double diff =
+                (coef - old).norm() / std::max(old.norm(), std::numeric_limits<double>::epsilon());
             history.push_back(diff);
             if (diff < tol)
                 break;
@@ -289,15 +293,11 @@ Fit dietrich(std::span<const double> y, std::span<const double> x, const ValueDi
             f.params.set("coef", arrayValue(originalDomainCoef(xs, coef)));
     }
     f.baseline = std::move(z);
-    std::vector<double> m(n);
-    for (size_t i = 0; i < n; ++i)
-        m[i] = mask[i];
-    f.params.set("mask", arrayValue(m));
+    f.params.set("mask", maskValue(mask));
     return f;
 }
 
-Fit std_distribution(std::span<const double> y, std::span<const double> x,
-                     const ValueDict &kwargs)
+Fit std_distribution(std::span<const double> y, std::span<const double> x, const ValueDict &kwargs)
 {
     Params p("std_distribution", kwargs);
     const std::vector<double> xs = checkedX("std_distribution", y, x);

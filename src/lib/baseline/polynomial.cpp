@@ -157,6 +157,31 @@ double lossCorrection(const std::string &kind, bool symmetric, double r, double 
     return r < s ? r * (2 * alpha - 1) : -r - alpha * s * s * s / (2 * r * r);
 }
 
+struct Cost {
+    std::string kind;
+    bool symmetric;
+    double threshold, alpha;
+};
+
+// Half-quadratic refits of z: the data corrected by the cost at the residual, refitted until
+// the fit changes by less than tol.
+void penalizedRefits(const PolyFitter &f, std::span<const double> y, const Cost &c, double tol,
+                     int64_t maxIter, std::vector<double> &z, Eigen::VectorXd &coef,
+                     std::vector<double> &history)
+{
+    std::vector<double> work(y.size());
+    for (int64_t i = 0; i < maxIter; ++i) {
+        for (size_t j = 0; j < y.size(); ++j)
+            work[j] = y[j] + lossCorrection(c.kind, c.symmetric, y[j] - z[j], c.threshold, c.alpha);
+        std::vector<double> zn = f.fit(work, &coef);
+        const double diff = relativeDifference(z, zn);
+        z.swap(zn);
+        history.push_back(diff);
+        if (diff < tol)
+            break;
+    }
+}
+
 void parseCost(const Params &p, std::string &kind, bool &symmetric)
 {
     std::string c = p.text("cost_function");
@@ -274,18 +299,8 @@ Fit penalized_poly(std::span<const double> y, std::span<const double> x, const V
     PolyFitter f(s.x, s.order);
     f.setWeights(s.weights);
     Eigen::VectorXd coef;
-    std::vector<double> z = f.fit(y, &coef);
-    std::vector<double> work(y.size()), history;
-    for (int64_t i = 0; i < maxIter; ++i) {
-        for (size_t j = 0; j < y.size(); ++j)
-            work[j] = y[j] + lossCorrection(kind, symmetric, y[j] - z[j], threshold, alpha);
-        std::vector<double> zn = f.fit(work, &coef);
-        const double diff = relativeDifference(z, zn);
-        z.swap(zn);
-        history.push_back(diff);
-        if (diff < tol)
-            break;
-    }
+    std::vector<double> z = f.fit(y, &coef), history;
+    penalizedRefits(f, y, {kind, symmetric, threshold, alpha}, tol, maxIter, z, coef, history);
     return finish(std::move(z), s, p, coef, &history);
 }
 
@@ -321,20 +336,11 @@ Fit goldindec(std::span<const double> y, std::span<const double> x, const ValueD
         b = std::max(b, y[j] - initial[j]);
     b = std::fabs(b);
     double threshold = a + 0.618 * (b - a);
-    std::vector<double> z = initial, work(y.size()), history;
+    std::vector<double> z = initial, history;
     for (int64_t i = 0; i < maxIter2; ++i) {
         // each threshold is fitted afresh from the plain fit
         z = initial;
-        for (int64_t k = 0; k < maxIter; ++k) {
-            for (size_t j = 0; j < y.size(); ++j)
-                work[j] = y[j] + lossCorrection(kind, symmetric, y[j] - z[j], threshold, alpha);
-            std::vector<double> zn = f.fit(work, &coef);
-            const double diff = relativeDifference(z, zn);
-            z.swap(zn);
-            history.push_back(diff);
-            if (diff < tol)
-                break;
-        }
+        penalizedRefits(f, y, {kind, symmetric, threshold, alpha}, tol, maxIter, z, coef, history);
         size_t up = 0;
         for (size_t j = 0; j < y.size(); ++j)
             up += y[j] > z[j];
