@@ -35,7 +35,7 @@ constexpr auto kMethods = std::to_array<MethodInfo>({
     {"morphological", "mwmv", mwmv},
     {"morphological", "tophat", tophat},
     {"morphological", "mpspline", nullptr},
-    {"morphological", "jbcd", nullptr},
+    {"morphological", "jbcd", jbcd},
     {"spline", "mixture_model", nullptr},
     {"spline", "irsqr", irsqr},
     {"spline", "corner_cutting", corner_cutting},
