@@ -77,6 +77,9 @@ Fit corner_cutting(std::span<const double> y, std::span<const double> x, const V
     const std::vector<double> xs = checkedX("corner_cutting", y, x);
     const int64_t maxIter = p.integerAtLeast("max_iter", 0);
     const size_t n = y.size();
+    // one or two samples are their own baseline
+    if (n < 3)
+        return Fit{std::vector<double>(y.begin(), y.end()), {}};
     std::vector<size_t> kept(n);
     for (size_t i = 0; i < n; ++i)
         kept[i] = i;

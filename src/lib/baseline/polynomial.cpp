@@ -335,8 +335,11 @@ Fit goldindec(std::span<const double> y, std::span<const double> x, const ValueD
     for (size_t j = 0; j < y.size(); ++j)
         b = std::max(b, y[j] - initial[j]);
     b = std::fabs(b);
-    double threshold = a + 0.618 * (b - a);
     std::vector<double> z = initial, history;
+    // nothing lies above an exact fit: no threshold to search
+    if (!(b > 0))
+        return finish(std::move(z), s, p, coef, &history);
+    double threshold = a + 0.618 * (b - a);
     for (int64_t i = 0; i < maxIter2; ++i) {
         // each threshold is fitted afresh from the plain fit
         z = initial;

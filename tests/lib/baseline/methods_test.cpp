@@ -104,6 +104,30 @@ TEST(BaselineBanded, secondOrderSolveMatchesTheGeneralFactor)
     }
 }
 
+// Tiny and flat inputs either fit or are refused with a baseline::Error; nothing crashes and no
+// fit returns values that are not finite.
+TEST(BaselineMethods, tinyAndFlatDataFitOrAreRefused)
+{
+    for (const auto &m : orvane::baseline::methods()) {
+        if (!m.fn)
+            continue;
+        for (size_t n : {1, 2, 3, 7, 40}) {
+            for (bool flat : {false, true}) {
+                std::vector<double> y(n);
+                for (size_t i = 0; i < n; ++i)
+                    y[i] = flat ? 2.0 : std::sin(double(i)) + (i == n / 2 ? 4.0 : 0.0);
+                try {
+                    const auto fit = orvane::baseline::fit(m.name, y);
+                    ASSERT_EQ(fit.baseline.size(), n) << m.name;
+                    for (double v : fit.baseline)
+                        EXPECT_TRUE(std::isfinite(v)) << m.name << " n=" << n << " flat=" << flat;
+                } catch (const orvane::baseline::Error &) {
+                }
+            }
+        }
+    }
+}
+
 TEST(BaselineBeads, recoversPlantedBaseline)
 {
     const size_t n = 2000;
