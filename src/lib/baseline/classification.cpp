@@ -1,5 +1,5 @@
-// Classification baselines: each sample is judged baseline or peak, the peak stretches are
-// bridged by lines between averaged anchors, and the result is smoothed.
+// Classification baselines: each sample is judged baseline or peak; the baseline samples are
+// then bridged across the peaks and smoothed, or fitted by a polynomial or a Whittaker smoother.
 #include "lib/baseline/methods_p.h"
 #include "lib/baseline/params_p.h"
 #include "lib/baseline/polynomial_p.h"
