@@ -32,72 +32,102 @@ struct Edge {
 };
 
 // Prim's method over the dense mutual reachability graph: O(n^2) distances, no n^2 storage.
-// The unvisited points are kept compacted, coordinates beside them, so every step is one
-// sequential pass, split in parallel parts when long. The next point is the one of least
-// distance, lowest index on ties, so the tree never depends on the thread count.
+// The unvisited points are kept compacted in one array of slots, so that every step is one
+// sequential pass over memory. The next point is the one of least distance, lowest index on
+// ties. Each step is too short to share among threads: handing it to the pool and back
+// costs more than it saves.
+template <std::size_t D>
 std::vector<Edge> primTree(const Points &p, const std::vector<double> &core)
 {
-    const std::size_t n = p.rows, d = p.cols;
+    const std::size_t n = p.rows;
+    struct Slot {
+        double x[D];
+        double core, dist;
+    };
     std::size_t open = n - 1; // slots [0, open) hold the unvisited points
-    std::vector<std::size_t> index(open), parent(open, 0);
-    std::vector<double> dist(open, inf), coreOf(open), coord(open * d);
+    std::vector<Slot> slot(open);
+    std::vector<uint32_t> index(open), parent(open, 0);
     for (std::size_t s = 0; s < open; ++s) {
-        index[s] = s + 1;
-        coreOf[s] = core[s + 1];
-        std::copy_n(p.row(s + 1), d, coord.begin() + std::ptrdiff_t(s * d));
+        std::copy_n(p.row(s + 1), D, slot[s].x);
+        slot[s].core = core[s + 1];
+        slot[s].dist = inf;
+        index[s] = uint32_t(s + 1);
     }
     std::vector<Edge> edges;
     edges.reserve(n - 1);
-    struct Best {
-        double d = inf;
-        std::size_t index = std::numeric_limits<std::size_t>::max(), slot = 0;
-        bool before(const Best &o) const { return d < o.d || (d == o.d && index < o.index); }
-    };
-    const std::size_t parts = std::min<std::size_t>(parallel::threadCount(), 16);
-    std::vector<Best> best(parts);
-    std::size_t cur = 0;
-    std::vector<double> at(p.row(0), p.row(0) + d);
+    uint32_t cur = 0;
+    double at[D];
+    std::copy_n(p.row(0), D, at);
     while (open > 0) {
         const double cc = core[cur];
-        auto body = [&](std::size_t begin, std::size_t end, std::size_t part) {
-            Best b;
-            for (std::size_t s = begin; s < end; ++s) {
-                double sq = 0;
-                for (std::size_t k = 0; k < d; ++k) {
-                    const double t = at[k] - coord[s * d + k];
-                    sq += t * t;
-                }
-                const double mr = std::max(std::max(cc, coreOf[s]), std::sqrt(sq));
-                if (mr < dist[s]) {
-                    dist[s] = mr;
-                    parent[s] = cur;
-                }
-                const Best here{dist[s], index[s], s};
-                if (here.before(b))
-                    b = here;
+        double least = inf;
+        uint32_t leastIndex = std::numeric_limits<uint32_t>::max();
+        std::size_t next = 0;
+        for (std::size_t s = 0; s < open; ++s) {
+            Slot &sl = slot[s];
+            double sq = 0;
+            for (std::size_t k = 0; k < D; ++k) {
+                const double t = at[k] - sl.x[k];
+                sq += t * t;
             }
-            best[part] = b;
-        };
-        std::fill(best.begin(), best.end(), Best{});
-        if (open < 32768 || parts < 2)
-            body(0, open, 0);
-        else
-            parallel::forParts(open, parts, body);
-        Best next;
-        for (const Best &b : best)
-            if (b.before(next))
-                next = b;
-        const std::size_t s = next.slot;
-        edges.push_back({parent[s], index[s], dist[s]});
-        cur = index[s];
-        std::copy_n(coord.begin() + std::ptrdiff_t(s * d), d, at.begin());
+            const double mr = std::max(std::max(cc, sl.core), std::sqrt(sq));
+            if (mr < sl.dist) {
+                sl.dist = mr;
+                parent[s] = cur;
+            }
+            if (sl.dist <= least && (sl.dist < least || index[s] < leastIndex)) {
+                least = sl.dist;
+                leastIndex = index[s];
+                next = s;
+            }
+        }
+        edges.push_back({parent[next], index[next], slot[next].dist});
+        cur = index[next];
+        std::copy_n(slot[next].x, D, at);
         --open;
-        index[s] = index[open];
-        parent[s] = parent[open];
-        dist[s] = dist[open];
-        coreOf[s] = coreOf[open];
-        std::copy_n(coord.begin() + std::ptrdiff_t(open * d), d,
-                    coord.begin() + std::ptrdiff_t(s * d));
+        slot[next] = slot[open];
+        index[next] = index[open];
+        parent[next] = parent[open];
+    }
+    return edges;
+}
+
+// Up to three columns (the window clusters two) through the compacted slots; more columns
+// run the same method over the rows in place.
+std::vector<Edge> primTreeAny(const Points &p, const std::vector<double> &core)
+{
+    switch (p.cols) {
+    case 1:
+        return primTree<1>(p, core);
+    case 2:
+        return primTree<2>(p, core);
+    case 3:
+        return primTree<3>(p, core);
+    default:
+        break;
+    }
+    const std::size_t n = p.rows;
+    std::vector<double> dist(n, inf);
+    std::vector<std::size_t> parent(n, 0);
+    std::vector<char> done(n, 0);
+    std::vector<Edge> edges;
+    std::size_t cur = 0;
+    for (std::size_t step = 1; step < n; ++step) {
+        done[cur] = 1;
+        std::size_t next = n;
+        for (std::size_t j = 0; j < n; ++j) {
+            if (done[j])
+                continue;
+            const double mr = std::max(std::max(core[cur], core[j]), distance(p, cur, j));
+            if (mr < dist[j]) {
+                dist[j] = mr;
+                parent[j] = cur;
+            }
+            if (next == n || dist[j] < dist[next])
+                next = j;
+        }
+        edges.push_back({parent[next], next, dist[next]});
+        cur = next;
     }
     return edges;
 }
@@ -279,7 +309,9 @@ std::vector<int64_t> hdbscan(const Points &points, const HdbscanOptions &options
             }
         });
     }
-    const std::vector<Merge> merges = singleLinkage(primTree(points, core), n);
+    if (n > std::numeric_limits<uint32_t>::max())
+        throw std::invalid_argument("HDBSCAN: too many points");
+    const std::vector<Merge> merges = singleLinkage(primTreeAny(points, core), n);
     return selectClusters(condense(merges, n, std::size_t(options.minClusterSize)), n);
 }
 

@@ -126,6 +126,14 @@ TEST(Hdbscan, labelsEqualTheReference)
         const ClusterOutcome r = runClustering("HDBSCAN", points(*raw), p);
         ASSERT_TRUE(r.success) << r.message;
         EXPECT_EQ(r.labels, run["labels"].get<std::vector<int64_t>>());
+        // Columns of zeros change no distance: the general path for many columns agrees.
+        const Points two = points(*raw);
+        Points four;
+        four.rows = two.rows;
+        four.cols = 4;
+        for (std::size_t i = 0; i < two.rows; ++i)
+            four.values.insert(four.values.end(), {two.at(i, 0), two.at(i, 1), 0.0, 0.0});
+        EXPECT_EQ(runClustering("HDBSCAN", four, p).labels, r.labels);
     }
 }
 
