@@ -163,7 +163,8 @@ Axis::Axis(const Axis &o)
       gridMinor(o.gridMinor), tickDirection(o.tickDirection), majorTickLength(o.majorTickLength),
       majorTickWidth(o.majorTickWidth), minorTickLength(o.minorTickLength),
       minorTickWidth(o.minorTickWidth), tickColor(o.tickColor), tickLabelColor(o.tickLabelColor),
-      tickLabelRotation(o.tickLabelRotation), tickPad(o.tickPad), categories(o.categories)
+      tickLabelRotation(o.tickLabelRotation), tickPad(o.tickPad), categories(o.categories),
+      ticksPosition(o.ticksPosition)
 {
     majorLocator = o.majorLocator->clone();
     minorLocator = o.minorLocator->clone();
@@ -226,8 +227,33 @@ Axes::Axes(Figure *figure, Bbox position) : m_figure(figure), m_position(positio
 
 Bbox Axes::get_position(bool original) const
 {
-    if (original || !m_aspect)
+    if (original)
         return m_position;
+    if (!m_aspect) {
+        if (!m_boxAspect && !m_colorbar)
+            return m_position;
+        const auto [fw, fh] = m_figure->get_size_inches();
+        Bbox pos = m_position;
+        double boxAspect = m_boxAspect.value_or(0);
+        if (m_colorbar && m_colorbar->extend != "neither") {
+            // The extensions' triangles sit inside the box the bar was given.
+            const double lower = m_colorbar->extendsLower() ? m_colorbar->extendFrac : 0;
+            const double upper = m_colorbar->extendsUpper() ? m_colorbar->extendFrac : 0;
+            const double shrink = 1 / (1 + lower + upper), offset = lower * shrink;
+            if (m_colorbar->orientation == "vertical") {
+                pos = Bbox::fromBounds(pos.x0, pos.y0 + offset * pos.height(), pos.width(),
+                                       pos.height() * shrink);
+                boxAspect = m_colorbar->aspect * shrink;
+            } else {
+                pos = Bbox::fromBounds(pos.x0 + offset * pos.width(), pos.y0,
+                                       pos.width() * shrink, pos.height());
+                boxAspect = 1 / (m_colorbar->aspect * shrink);
+            }
+        }
+        if (boxAspect <= 0)
+            return pos;
+        return pos.shrunkToAspect(boxAspect, pos, fh / fw).anchored(m_anchor, pos);
+    }
     // apply_aspect with adjustable "box".
     const auto [fw, fh] = m_figure->get_size_inches();
     const double figAspect = fh / fw;

@@ -2,6 +2,7 @@
 
 #include "lib/plot/artist.h"
 #include "lib/plot/boxstats.h"
+#include "lib/plot/colorbar.h"
 #include "lib/plot/gridspec.h"
 #include "lib/plot/scale.h"
 #include "lib/plot/style.h"
@@ -43,6 +44,9 @@ struct Axis {
     double tickPad = 3.5;
     // Categories, when the axis holds strings (StrCategoryLocator/Formatter).
     std::vector<std::string> categories;
+    // Side of the ticks and label: "bottom"/"top" for x, "left"/"right" for y; empty: the
+    // first.
+    std::string ticksPosition;
 
     Axis();
     Axis(const Axis &other);
@@ -99,6 +103,12 @@ public:
     void set_aspect(double aspect);
     std::optional<double> get_aspect() const { return m_aspect; } // empty: "auto"
     void set_anchor(std::string anchor) { m_anchor = std::move(anchor); }
+    const std::string &get_anchor() const { return m_anchor; }
+    // Height over width of the box in physical units, whatever the data (empty: free).
+    void set_box_aspect(std::optional<double> aspect) { m_boxAspect = aspect; }
+    std::optional<double> get_box_aspect() const { return m_boxAspect; }
+    // The colour bar this axes draws, if it is one.
+    const Colorbar *get_colorbar() const { return m_colorbar.get(); }
     void grid(bool visible, const std::string &which = "major", const std::string &axis = "both");
     void set_axis_off() { m_axisOn = false; }
     void set_axis_on() { m_axisOn = true; }
@@ -269,8 +279,9 @@ private:
     std::optional<SubplotSpec> m_subplotspec;
     std::optional<std::pair<double, double>> m_xlim, m_ylim;
     Rgba m_facecolor{1, 1, 1, 1};
-    std::optional<double> m_aspect;
+    std::optional<double> m_aspect, m_boxAspect;
     std::string m_anchor = "C";
+    std::shared_ptr<Colorbar> m_colorbar;
     bool m_axisOn = true;
     std::vector<std::unique_ptr<Artist>> m_artists;
     DataLim m_dataLim;
@@ -324,6 +335,11 @@ public:
     const std::vector<std::unique_ptr<Axes>> &get_axes() const { return m_axes; }
     void delaxes(const Axes *ax);
     void clear();
+
+    // colorbar(mappable, ax): a colour bar for an image, mesh, mapped scatter or filled
+    // contour, in an axes taken from beside `ax` as matplotlib places it. Throws
+    // std::invalid_argument for an artist without a colour map or a bad keyword.
+    Colorbar &colorbar(const Artist &mappable, Axes *ax, const ColorbarOptions &options = {});
 
     // Pixel size at this dpi (rounded as the Agg canvas is).
     int widthPixels() const;

@@ -1133,6 +1133,11 @@ void FigureView::rebuild()
         } else if (ax.isTwin() && ax.sharedY()) {
             std::swap(xa, xt);
         }
+        // Ticks and label moved to the far side (colour bars, set_ticks_position).
+        if (ax.yaxis.ticksPosition == "right" && !ax.isTwin())
+            std::swap(ya, yr);
+        if (ax.xaxis.ticksPosition == "top" && !ax.isTwin())
+            std::swap(xa, xt);
         const std::pair<const Axis *, QCPAxis *> pairs[] = {{&ax.xaxis, xa}, {&ax.yaxis, ya}};
         for (const auto &[model, qa] : pairs) {
             const bool isX = model == &ax.xaxis;
