@@ -123,6 +123,10 @@ public:
     std::string yOffsetText() const;
     // Axis.get_tick_space for this axes' active size.
     int tickSpace(bool x) const;
+    // The box in figure pixels (origin lower left) the axes and its tick labels, axis labels
+    // and titles cover, as tight layout measures it (the labels' and titles' lengths left
+    // out). Text extents come from matplotlib's default font metrics.
+    Bbox tightBboxForLayout() const;
 
     // Plotting calls; each returns the artist it made (owned by this axes).
     // plot(x, y, fmt): fmt as matplotlib's "[marker][line][color]" shorthand.
@@ -340,6 +344,13 @@ public:
     // contour, in an axes taken from beside `ax` as matplotlib places it. Throws
     // std::invalid_argument for an artist without a colour map or a bad keyword.
     Colorbar &colorbar(const Artist &mappable, Axes *ax, const ColorbarOptions &options = {});
+
+    // tight_layout: subplot parameters that fit the subplots' decorations with `pad` (and
+    // h_pad/w_pad between subplots) font sizes of space, as matplotlib's tight layout
+    // chooses them. Axes added at fractions are left alone. Returns false, changing nothing,
+    // when the decorations cannot fit or the subplots' grids do not divide each other.
+    bool tight_layout(double pad = 1.08, std::optional<double> h_pad = {},
+                      std::optional<double> w_pad = {});
 
     // Pixel size at this dpi (rounded as the Agg canvas is).
     int widthPixels() const;
