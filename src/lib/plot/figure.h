@@ -233,6 +233,13 @@ public:
     void remove_legend() { m_legend.reset(); }
     // Artists with a label not starting with "_", in drawing order.
     std::vector<const Artist *> legendHandles() const;
+    // The legend's box in pixels as matplotlib sizes it (border pad, handle length, label
+    // spacing in font sizes; labels in the default font), {0, 0} without one.
+    std::pair<double, double> legendSize() const;
+    // The location code (1-10) the legend takes: its own, or for "best" (0) matplotlib's
+    // choice of the one covering the fewest line vertices, scatter points and patches, then
+    // crossed by the fewest lines, ties going to the lower code. Texts are not counted.
+    int legendLoc() const;
 
     const std::vector<std::unique_ptr<Artist>> &artists() const { return m_artists; }
     // Artists sorted by z-order (stable), as drawn.

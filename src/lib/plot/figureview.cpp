@@ -1239,7 +1239,7 @@ void FigureView::rebuild()
                                 : Qt::NoBrush);
                 legend->setTextColor(toQColor(fig.rcParams().textColor));
                 legend->setIconSize(int(std::lround(20 * ppp)), int(std::lround(7 * ppp)));
-                // Location codes 1-10; "best" (0) takes the upper right.
+                // Location codes 1-10; "best" (0) is resolved by the model.
                 static const Qt::Alignment locs[] = {Qt::AlignTop | Qt::AlignRight,
                                                      Qt::AlignTop | Qt::AlignRight,
                                                      Qt::AlignTop | Qt::AlignLeft,
@@ -1261,7 +1261,7 @@ void FigureView::rebuild()
                     rect->insetLayout()->setInsetRect(
                         idx, QRectF(lg->dragOffset->first, 1 - lg->dragOffset->second - h, w, h));
                 } else {
-                    rect->insetLayout()->setInsetAlignment(idx, locs[lg->loc]);
+                    rect->insetLayout()->setInsetAlignment(idx, locs[ax.legendLoc()]);
                 }
                 for (int i = 0; i < plottableCount(); ++i) {
                     auto *pl = qobject_cast<ArtistPlottable *>(plottable(i));

@@ -249,3 +249,177 @@ bool Figure::tight_layout(double pad, std::optional<double> hPad, std::optional<
 }
 
 } // namespace orvane::plot
+
+namespace orvane::plot {
+
+std::pair<double, double> Axes::legendSize() const
+{
+    if (!m_legend)
+        return {0, 0};
+    const Legend &lg = *m_legend;
+    const double dpi = m_figure->get_dpi();
+    const double fs = lg.fontsize * dpi / 72.0;
+    const std::vector<const Artist *> handles = legendHandles();
+    if (handles.empty())
+        return {0, 0};
+    // Rows are the text's line height (the handle's 0.7 font sizes is lower); columns take
+    // entries in order, the first ones one longer.
+    const double rowH = textExtent("lp", lg.fontsize, dpi).height;
+    const int ncols = std::max(1, std::min(lg.ncols, int(handles.size())));
+    const size_t perCol = (handles.size() + size_t(ncols) - 1) / size_t(ncols);
+    double width = 0;
+    size_t rows = 0;
+    for (size_t c0 = 0; c0 < handles.size(); c0 += perCol) {
+        double textW = 0;
+        const size_t c1 = std::min(handles.size(), c0 + perCol);
+        for (size_t i = c0; i < c1; ++i)
+            textW = std::max(textW, textExtent(handles[i]->get_label(), lg.fontsize, dpi).width);
+        width += (2.0 + 0.8) * fs + textW + (c0 > 0 ? 2.0 * fs : 0);
+        rows = std::max(rows, c1 - c0);
+    }
+    double height = double(rows) * rowH + double(rows - 1) * 0.5 * fs;
+    if (!lg.title.empty()) {
+        const TextExtent t = textExtent(lg.title, lg.fontsize, dpi);
+        width = std::max(width, t.width);
+        height += t.height + 0.5 * fs;
+    }
+    return {width + 2 * 0.4 * fs, height + 2 * 0.4 * fs};
+}
+
+namespace {
+
+// matplotlib's segment_intersects_rectangle (a separating-axis test).
+bool segmentHitsBox(double x1, double y1, double x2, double y2, const Bbox &b)
+{
+    const double cx = (b.x0 + b.x1) / 2, cy = (b.y0 + b.y1) / 2;
+    const double w = b.width(), h = b.height();
+    return std::fabs(x1 + x2 - 2 * cx) < std::fabs(x1 - x2) + w &&
+           std::fabs(y1 + y2 - 2 * cy) < std::fabs(y1 - y2) + h &&
+           2 * std::fabs((x1 - cx) * (y1 - y2) - (y1 - cy) * (x1 - x2)) <
+               w * std::fabs(y1 - y2) + h * std::fabs(x1 - x2);
+}
+
+bool strictlyInside(const Bbox &b, double x, double y)
+{
+    return b.x0 < x && x < b.x1 && b.y0 < y && y < b.y1;
+}
+
+} // namespace
+
+int Axes::legendLoc() const
+{
+    if (!m_legend)
+        return 0;
+    if (m_legend->loc != 0)
+        return m_legend->loc;
+    const double dpi = m_figure->get_dpi();
+    const double W = m_figure->get_size_inches().first * dpi;
+    const double H = m_figure->get_size_inches().second * dpi;
+    const Bbox p = get_position();
+    const Bbox box{p.x0 * W, p.y0 * H, p.x1 * W, p.y1 * H};
+    const ScaleTransform tx = scaleTransform(xaxis.scale), ty = scaleTransform(yaxis.scale);
+    const auto [x0, x1] = get_xlim();
+    const auto [y0, y1] = get_ylim();
+    const double tx0 = tx.transform(x0), tx1 = tx.transform(x1);
+    const double ty0 = ty.transform(y0), ty1 = ty.transform(y1);
+    auto px = [&](double x) {
+        return box.x0 + (tx.transform(x) - tx0) / (tx1 - tx0) * box.width();
+    };
+    auto py = [&](double y) {
+        return box.y0 + (ty.transform(y) - ty0) / (ty1 - ty0) * box.height();
+    };
+    // Lines as display paths, scatter points, patch boxes (_auto_legend_data).
+    std::vector<std::vector<std::pair<double, double>>> lines;
+    std::vector<std::pair<double, double>> offsets;
+    std::vector<Bbox> patches;
+    for (const auto &a : m_artists) {
+        switch (a->kind()) {
+        case Artist::Kind::Line: {
+            const auto &l = static_cast<const Line2D &>(*a);
+            if (l.xcoords != Coords::Data || l.ycoords != Coords::Data)
+                break;
+            auto &path = lines.emplace_back();
+            for (size_t i = 0; i < l.xdata.size() && i < l.ydata.size(); ++i)
+                path.emplace_back(px(l.xdata[i]), py(l.ydata[i]));
+            break;
+        }
+        case Artist::Kind::AxLine: {
+            const auto &l = static_cast<const AxLine &>(*a);
+            auto &path = lines.emplace_back();
+            if (l.horizontal) {
+                path.emplace_back(box.x0 + l.from * box.width(), py(l.value));
+                path.emplace_back(box.x0 + l.to * box.width(), py(l.value));
+            } else {
+                path.emplace_back(px(l.value), box.y0 + l.from * box.height());
+                path.emplace_back(px(l.value), box.y0 + l.to * box.height());
+            }
+            break;
+        }
+        case Artist::Kind::Scatter: {
+            const auto &s = static_cast<const Scatter &>(*a);
+            for (size_t i = 0; i < s.x.size() && i < s.y.size(); ++i)
+                offsets.emplace_back(px(s.x[i]), py(s.y[i]));
+            break;
+        }
+        case Artist::Kind::Rectangle: {
+            const auto &r = static_cast<const Rectangle &>(*a);
+            const double ax = px(r.x), bx = px(r.x + r.width);
+            const double ay = py(r.y), by = py(r.y + r.height);
+            patches.push_back(
+                {std::min(ax, bx), std::min(ay, by), std::max(ax, bx), std::max(ay, by)});
+            break;
+        }
+        case Artist::Kind::Polygon: {
+            const auto &g = static_cast<const Polygon &>(*a);
+            Bbox b{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+            for (size_t i = 0; i < g.x.size() && i < g.y.size(); ++i)
+                b = unite(b, {px(g.x[i]), py(g.y[i]), px(g.x[i]), py(g.y[i])});
+            if (b.x0 <= b.x1)
+                patches.push_back(b);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    const auto [w, h] = legendSize();
+    const double pad = 0.5 * m_legend->fontsize * dpi / 72.0; // borderaxespad
+    const Bbox inner{box.x0 + pad, box.y0 + pad, box.x1 - pad, box.y1 - pad};
+    // Anchor fractions of codes 1-10 (NE, NW, SW, SE, E, W, E, S, N, C).
+    static const double anchors[10][2] = {{1, 1},   {0, 1},   {0, 0},   {1, 0},   {1, 0.5},
+                                          {0, 0.5}, {1, 0.5}, {0.5, 0}, {0.5, 1}, {0.5, 0.5}};
+    int best = 1;
+    long bestBadness = -1;
+    for (int code = 1; code <= 10; ++code) {
+        const double l = inner.x0 + anchors[code - 1][0] * (inner.width() - w);
+        const double b = inner.y0 + anchors[code - 1][1] * (inner.height() - h);
+        const Bbox lb{l, b, l + w, b + h};
+        long badness = 0;
+        for (const auto &path : lines) {
+            bool crossed = false;
+            for (size_t i = 0; i < path.size(); ++i) {
+                const auto [x, y] = path[i];
+                if (!std::isfinite(x) || !std::isfinite(y))
+                    continue;
+                badness += strictlyInside(lb, x, y);
+                if (!crossed && i + 1 < path.size() && std::isfinite(path[i + 1].first) &&
+                    std::isfinite(path[i + 1].second))
+                    crossed = segmentHitsBox(x, y, path[i + 1].first, path[i + 1].second, lb);
+            }
+            badness += crossed;
+        }
+        for (const auto &[x, y] : offsets)
+            badness += strictlyInside(lb, x, y);
+        for (const Bbox &pb : patches)
+            badness += !(pb.x1 <= lb.x0 || pb.x0 >= lb.x1 || pb.y1 <= lb.y0 || pb.y0 >= lb.y1);
+        if (badness == 0)
+            return code;
+        if (bestBadness < 0 || badness < bestBadness) {
+            bestBadness = badness;
+            best = code;
+        }
+    }
+    return best;
+}
+
+} // namespace orvane::plot

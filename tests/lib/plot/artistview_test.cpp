@@ -57,6 +57,7 @@ class ArtistViewTest : public QObject {
     Q_OBJECT
 private slots:
     void colorbarShowsTheMapAlongItsAxis();
+    void tightLayoutKeepsLabelsInsideWithThePad();
 };
 
 void ArtistViewTest::colorbarShowsTheMapAlongItsAxis()
@@ -108,6 +109,52 @@ void ArtistViewTest::colorbarShowsTheMapAlongItsAxis()
     QVERIFY(near(img.pixel(figurePixel(fig, hb.x1 + 0.01 * hb.width(), midY)),
                  byteColour(rdbu.getOver()), 24));
     shoot(fig, "colorbar");
+}
+
+// The first column (from the left) and row (from the bottom) holding a dark pixel.
+std::pair<int, int> inkFromLeftAndBottom(const QImage &img)
+{
+    int left = -1, bottom = -1;
+    for (int x = 0; x < img.width() && left < 0; ++x)
+        for (int y = 0; y < img.height(); ++y)
+            if (qGray(img.pixel(x, y)) < 128) {
+                left = x;
+                break;
+            }
+    for (int y = img.height() - 1; y >= 0 && bottom < 0; --y)
+        for (int x = 0; x < img.width(); ++x)
+            if (qGray(img.pixel(x, y)) < 128) {
+                bottom = img.height() - 1 - y;
+                break;
+            }
+    return {left, bottom};
+}
+
+void ArtistViewTest::tightLayoutKeepsLabelsInsideWithThePad()
+{
+    Figure fig(6.4, 4.8, 100);
+    const auto axs = fig.subplots(2, 2);
+    std::vector<double> x, y;
+    for (int i = 0; i <= 40; ++i)
+        x.push_back(i * 0.25), y.push_back(std::sin(i * 0.25) * 250000);
+    for (Axes *ax : axs) {
+        ax->plot(x, y)->set_label("signal");
+        ax->set_xlabel("time (s)");
+        ax->set_ylabel("current (pA)");
+        ax->set_title("trace");
+        ax->legend(0);
+    }
+    QVERIFY(fig.tight_layout());
+    const QImage img = renderFigure(fig, 100);
+    // The outermost ink is the y label on the left and the x label below; the pad (1.08 font
+    // sizes, 15 px) is kept to within the drawn label's offset from the measured one.
+    const auto [left, bottom] = inkFromLeftAndBottom(img);
+    QVERIFY2(left >= 10 && left <= 20, qPrintable(QString::number(left)));
+    QVERIFY2(bottom >= 10 && bottom <= 20, qPrintable(QString::number(bottom)));
+    // A sine over a full period leaves "best" nothing free of it; the legend goes where the
+    // fewest vertices are.
+    QVERIFY(axs[0]->legendLoc() >= 1 && axs[0]->legendLoc() <= 10);
+    shoot(fig, "tightlayout");
 }
 
 QTEST_MAIN(ArtistViewTest)

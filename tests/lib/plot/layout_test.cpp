@@ -100,3 +100,33 @@ TEST(PlotLayout, textExtentsFollowTheHintedFont)
     EXPECT_NEAR(textExtent("$\\mathdefault{10^{3}}$", 10, 100).width,
                 textExtent("103", 10, 100).width, 1e-12);
 }
+
+TEST(PlotLayout, bestLegendLocationIsMatplotlibs)
+{
+    for (const json &c : orvane::test::plotFixture("legendbest.json")["cases"]) {
+        SCOPED_TRACE(c["name"].get<std::string>());
+        Figure fig;
+        Axes *ax = fig.add_subplot();
+        const auto labels = c["labels"].get<std::vector<std::string>>();
+        size_t next = 0;
+        for (const json &l : c.value("lines", json::array())) {
+            Line2D *line =
+                ax->plot(l[0].get<std::vector<double>>(), l[1].get<std::vector<double>>());
+            line->set_label(next < labels.size() ? labels[next++] : "_nolegend_");
+        }
+        if (c.contains("scatter"))
+            ax->scatter(c["scatter"][0].get<std::vector<double>>(),
+                        c["scatter"][1].get<std::vector<double>>());
+        if (c.contains("bars"))
+            ax->bar(c["bars"][0].get<std::vector<double>>(),
+                    c["bars"][1].get<std::vector<double>>())[0]
+                ->set_label(labels[0]);
+        if (c.contains("ylim"))
+            ax->set_ylim(c["ylim"][0].get<double>(), c["ylim"][1].get<double>());
+        ax->legend(0);
+        const auto [w, h] = ax->legendSize();
+        EXPECT_NEAR(w, c["width"].get<double>(), 1.0);
+        EXPECT_NEAR(h, c["height"].get<double>(), 1e-9);
+        EXPECT_EQ(ax->legendLoc(), c["code"].get<int>());
+    }
+}
