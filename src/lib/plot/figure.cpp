@@ -245,8 +245,8 @@ Bbox Axes::get_position(bool original) const
                                        pos.height() * shrink);
                 boxAspect = m_colorbar->aspect * shrink;
             } else {
-                pos = Bbox::fromBounds(pos.x0 + offset * pos.width(), pos.y0,
-                                       pos.width() * shrink, pos.height());
+                pos = Bbox::fromBounds(pos.x0 + offset * pos.width(), pos.y0, pos.width() * shrink,
+                                       pos.height());
                 boxAspect = 1 / (m_colorbar->aspect * shrink);
             }
         }
@@ -910,6 +910,7 @@ Axes::ErrorbarResult Axes::errorbar(std::vector<double> x, std::vector<double> y
         }
     }
     caps->linewidth = capsize; // the view reads the cap length in points from here
+    caps->caps = true;
     bars->set_label("_nolegend_");
     caps->set_label("_nolegend_");
     r.bars = added(*this, std::move(bars));
@@ -1368,13 +1369,30 @@ Axes::PieResult Axes::pie(const std::vector<double> &xs, const PieOptions &o)
         poly->set_label(o.labels.empty() ? "" : o.labels[i]);
         poly->set_clip_on(false);
         res.patches.push_back(poly.get());
-        add_artist(std::move(poly));
+        if (o.shadow) {
+            // matplotlib's Shadow: 0.3 of the face at alpha 0.5 right behind the wedge; its
+            // offset of -0.02 points is below a pixel and left out.
+            auto shade = std::make_unique<Polygon>(*poly);
+            const Rgba f = poly->facecolor;
+            shade->facecolor = {0.3 * f.r, 0.3 * f.g, 0.3 * f.b, 1};
+            shade->set_alpha(0.5);
+            shade->set_label("_nolegend_");
+            shade->set_zorder(std::nextafter(poly->get_zorder(), -HUGE_VAL));
+            add_artist(std::move(poly));
+            add_artist(std::move(shade));
+        } else {
+            add_artist(std::move(poly));
+        }
         if (o.labeldistance) {
             const double xt = cx + *o.labeldistance * o.radius * std::cos(thetam);
             const double yt = cy + *o.labeldistance * o.radius * std::sin(thetam);
             Text *t = text(xt, yt, o.labels.empty() ? "" : o.labels[i]);
             t->ha = xt > 0 ? "left" : "right";
             t->va = "center";
+            if (o.rotatelabels) {
+                t->va = yt > 0 ? "bottom" : "top";
+                t->rotation = thetam * 180 / M_PI + (xt > 0 ? 0 : 180);
+            }
             t->fontsize = m_figure->rcParams().xtickLabelsize;
             res.texts.push_back(t);
         }

@@ -214,6 +214,8 @@ public:
         std::optional<double> labeldistance = 1.1;
         double startangle = 0, radius = 1;
         bool counterclock = true, frame = false, normalize = true;
+        // A darker copy under each wedge; labels turned along their wedge's middle.
+        bool shadow = false, rotatelabels = false;
         std::pair<double, double> center{0, 0};
     };
     struct Wedge {
@@ -225,6 +227,55 @@ public:
         std::vector<Text *> texts, autotexts;
     };
     PieResult pie(const std::vector<double> &x, const PieOptions &options);
+
+    // stem: markers at (x, y), stems from `bottom`, a baseline across; formats as plot's
+    // (defaults "C0-", "C0o", "C3-"). orientation "horizontal" swaps the roles of x and y.
+    struct StemResult {
+        Line2D *markerline;
+        LineCollection *stemlines;
+        Line2D *baseline;
+    };
+    StemResult stem(const std::vector<double> &x, const std::vector<double> &y,
+                    const std::string &linefmt = "", const std::string &markerfmt = "",
+                    const std::string &basefmt = "", double bottom = 0,
+                    const std::string &orientation = "vertical");
+    // stackplot: areas stacked over baseline "zero", "sym", "wiggle" or "weighted_wiggle".
+    std::vector<Polygon *> stackplot(const std::vector<double> &x,
+                                     const std::vector<std::vector<double>> &ys,
+                                     const std::vector<std::string> &labels = {},
+                                     const std::vector<Rgba> &colors = {},
+                                     const std::string &baseline = "zero");
+    // eventplot: one row of ticks per position list, at lineoffsets (default 0, 1, 2...)
+    // with linelengths (default 1); colours default to C0.
+    std::vector<LineCollection *> eventplot(const std::vector<std::vector<double>> &positions,
+                                            const std::string &orientation = "horizontal",
+                                            std::vector<double> lineoffsets = {},
+                                            std::vector<double> linelengths = {},
+                                            const std::vector<Rgba> &colors = {});
+    // hist2d: numpy.histogram2d counts drawn as a mesh; cells below cmin or above cmax are
+    // left empty.
+    struct Hist2dResult {
+        std::vector<double> counts; // nx*ny, x-major as numpy's H
+        std::vector<double> xedges, yedges;
+        QuadMesh *mesh;
+    };
+    Hist2dResult hist2d(const std::vector<double> &x, const std::vector<double> &y, int binsX = 10,
+                        int binsY = 10, std::optional<std::array<double, 4>> range = {},
+                        bool density = false, std::optional<double> cmin = {},
+                        std::optional<double> cmax = {}, const std::string &cmap = "viridis");
+    // bar_label: a label per bar at its end ("edge", offset by padding points) or middle
+    // ("center"), from `labels` or the value through fmt (safe "%" form, else "{}" form).
+    std::vector<Text *> bar_label(const std::vector<Rectangle *> &bars,
+                                  const std::vector<std::string> &labels = {},
+                                  const std::string &fmt = "%g",
+                                  const std::string &label_type = "edge", double padding = 0,
+                                  const std::string &orientation = "vertical");
+    // add_patch: a user patch (Rectangle, Polygon, Ellipse), its extent joining the data
+    // limits (the view limits follow at the next autoscale_view, as in matplotlib).
+    Artist *add_patch(std::unique_ptr<Artist> patch);
+    // annotate with an arrow of the given style from the text to xy.
+    Text *annotate(std::string s, std::pair<double, double> xy, std::pair<double, double> xytext,
+                   const std::string &arrowstyle, std::optional<Rgba> arrowColor = {});
 
     // legend(): shows the labelled artists; loc by code 0-10.
     Legend &legend(int loc = 0);

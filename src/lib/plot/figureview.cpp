@@ -289,10 +289,14 @@ void ArtistPlottable::draw(QCPPainter *p)
     }
     case Artist::Kind::LineCollection: {
         const auto &c = static_cast<const LineCollection &>(*m_artist);
-        const bool caps = c.linewidth > 0 && !c.segments.empty() &&
-                          c.segments[0].x0 == c.segments[0].x1 &&
-                          c.segments[0].y0 == c.segments[0].y1;
-        p->setPen(QPen(toQColor(c.color, alpha), (caps ? 1.5 : c.linewidth) * m_ppp));
+        const bool caps = c.caps;
+        QPen pen(toQColor(c.color, alpha), (caps ? 1.5 : c.linewidth) * m_ppp);
+        const QVector<qreal> dash = dashPattern(c.linestyle);
+        if (!dash.isEmpty() && !caps) {
+            pen.setDashPattern(dash);
+            pen.setCapStyle(Qt::FlatCap);
+        }
+        p->setPen(pen);
         for (const auto &s : c.segments) {
             const QPointF a = toPixel(s.x0, s.y0), b = toPixel(s.x1, s.y1);
             if (caps) {
