@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
+#include <tuple>
 
 namespace orvane::plot {
 
@@ -264,12 +266,27 @@ void ArtistPlottable::draw(QCPPainter *p)
     }
     case Artist::Kind::Rectangle: {
         const auto &r = static_cast<const Rectangle &>(*m_artist);
-        const QRectF rect(toPixel(r.x, r.y + r.height), toPixel(r.x + r.width, r.y));
         p->setPen(r.edgecolor && r.linewidth > 0
                       ? QPen(toQColor(*r.edgecolor, alpha), r.linewidth * m_ppp)
                       : QPen(Qt::NoPen));
         p->setBrush(toQColor(r.facecolor, alpha));
-        p->drawRect(rect.normalized());
+        QPainterPath outline;
+        if (r.angle == 0) {
+            outline.addRect(
+                QRectF(toPixel(r.x, r.y + r.height), toPixel(r.x + r.width, r.y)).normalized());
+        } else {
+            // Rotated about its corner in data space, as matplotlib's.
+            const double ca = std::cos(r.angle * M_PI / 180), sa = std::sin(r.angle * M_PI / 180);
+            QPolygonF poly;
+            for (const auto &[u, v] : {std::pair{0.0, 0.0}, std::pair{r.width, 0.0},
+                                       std::pair{r.width, r.height}, std::pair{0.0, r.height}})
+                poly << toPixel(r.x + u * ca - v * sa, r.y + u * sa + v * ca);
+            outline.addPolygon(poly);
+            outline.closeSubpath();
+        }
+        p->drawPath(outline);
+        if (!r.hatch.empty())
+            drawHatch(p, outline, r.hatch, r.edgecolor ? toQColor(*r.edgecolor, alpha) : Qt::black);
         break;
     }
     case Artist::Kind::Polygon: {
@@ -285,6 +302,12 @@ void ArtistPlottable::draw(QCPPainter *p)
             p->drawPolygon(poly);
         else
             p->drawPolyline(poly);
+        if (!g.hatch.empty()) {
+            QPainterPath outline;
+            outline.addPolygon(poly);
+            outline.closeSubpath();
+            drawHatch(p, outline, g.hatch, g.edgecolor ? toQColor(*g.edgecolor, alpha) : Qt::black);
+        }
         break;
     }
     case Artist::Kind::LineCollection: {
@@ -717,11 +740,10 @@ void ArtistPlottable::drawText(QCPPainter *p, const Text &t) const
     font.setItalic(t.fontstyle == "italic");
     p->setFont(font);
     const QString s = displayText(t.text);
-    const QPointF at = toPixel(t.x, t.y, t.coords, t.coords);
-    if (t.xy && t.arrow) {
-        p->setPen(QPen(toQColor(t.arrowColor), 1.0 * m_ppp));
-        p->drawLine(QLineF(at, toPixel(t.xy->first, t.xy->second)));
-    }
+    const QPointF at =
+        toPixel(t.x, t.y, t.coords, t.coords) + QPointF(t.offsetX * m_ppp, -t.offsetY * m_ppp);
+    if (t.xy && t.arrow)
+        drawArrow(p, t, textRect());
     const QFontMetricsF fm(font);
     const QRectF box = fm.boundingRect(s);
     double dx = t.ha == "center" ? -box.width() / 2 : t.ha == "right" ? -box.width() : 0;
@@ -748,13 +770,173 @@ QRectF ArtistPlottable::textRect() const
     const QFontMetricsF fm(font);
     const QString s = displayText(t.text);
     const QRectF box = fm.boundingRect(s);
-    const QPointF at = toPixel(t.x, t.y, t.coords, t.coords);
+    const QPointF at =
+        toPixel(t.x, t.y, t.coords, t.coords) + QPointF(t.offsetX * m_ppp, -t.offsetY * m_ppp);
     const double dx = t.ha == "center" ? -box.width() / 2 : t.ha == "right" ? -box.width() : 0;
     const double dy = t.va == "center"   ? fm.ascent() / 2 - fm.descent() / 2
                       : t.va == "top"    ? fm.ascent()
                       : t.va == "bottom" ? -fm.descent()
                                          : 0;
     return box.translated(at + QPointF(dx, dy));
+}
+
+void ArtistPlottable::drawHatch(QCPPainter *p, const QPainterPath &outline,
+                                const std::string &hatch, const QColor &colour) const
+{
+    // matplotlib's hatches: each repeat of a code adds 6 lines (or rows of marks) per inch,
+    // in a pattern fixed to the canvas, 1 point wide.
+    auto count = [&](const char *codes) {
+        int n = 0;
+        for (char c : hatch)
+            n += std::strchr(codes, c) != nullptr;
+        return n;
+    };
+    const double inch = 72 * m_ppp;
+    const QRectF box = outline.boundingRect();
+    p->save();
+    p->setClipPath(outline, Qt::IntersectClip);
+    p->setPen(QPen(colour, 1.0 * m_ppp));
+    p->setBrush(Qt::NoBrush);
+    auto lines = [&](int n, double dx, double dy) {
+        if (n <= 0)
+            return;
+        const double step = inch / (6.0 * n);
+        // Lines through every k*step along the edge they leave from, long enough to cross.
+        const double span = box.width() + box.height();
+        for (double k = std::floor((box.left() - span) / step); k * step <= box.right() + span;
+             ++k) {
+            const QPointF o(k * step, dy > 0 ? box.top() : box.bottom());
+            if (dx == 0)
+                p->drawLine(QLineF(k * step, box.top(), k * step, box.bottom()));
+            else
+                p->drawLine(QLineF(o, o + QPointF(dx * span, dy * span)));
+        }
+    };
+    const int slash = count("/x"), back = count("\\x"), vert = count("|+"), horiz = count("-+");
+    lines(slash, 1, -1);
+    lines(back, 1, 1);
+    lines(vert, 0, 1);
+    if (horiz > 0) {
+        const double step = inch / (6.0 * horiz);
+        for (double y = std::floor(box.top() / step) * step; y <= box.bottom(); y += step)
+            p->drawLine(QLineF(box.left(), y, box.right(), y));
+    }
+    // Marks on a grid: small circles "o", large "O", dots ".", stars "*".
+    for (const auto &[code, size, filled] :
+         {std::tuple{'o', 0.2, false}, std::tuple{'O', 0.35, false}, std::tuple{'.', 0.1, true},
+          std::tuple{'*', 1.0 / 3, true}}) {
+        const int n = int(std::count(hatch.begin(), hatch.end(), code));
+        if (n == 0)
+            continue;
+        const double step = inch / (6.0 * n), r = size * step / 2 * 2;
+        p->setBrush(filled ? QBrush(colour) : QBrush(Qt::NoBrush));
+        for (double y = std::floor(box.top() / step) * step; y <= box.bottom() + step; y += step)
+            for (double x = std::floor(box.left() / step) * step; x <= box.right() + step;
+                 x += step) {
+                if (code == '*') {
+                    QPolygonF star;
+                    for (int i = 0; i < 10; ++i) {
+                        const double rad = i % 2 ? r * 0.38 : r;
+                        const double a = -M_PI / 2 + i * M_PI / 5;
+                        star << QPointF(x + rad * std::cos(a), y + rad * std::sin(a));
+                    }
+                    p->drawPolygon(star);
+                } else {
+                    p->drawEllipse(QPointF(x, y), r, r);
+                }
+            }
+    }
+    p->restore();
+}
+
+void ArtistPlottable::drawArrow(QCPPainter *p, const Text &t, const QRectF &textBox) const
+{
+    // From the text box's centre, clipped at its edge, to the point; both ends shrunk by
+    // shrinkA/shrinkB points. Heads scale with the text size (the arrow's mutation scale).
+    const QPointF tip = toPixel(t.xy->first, t.xy->second);
+    QPointF start = textBox.center();
+    const QLineF full(start, tip);
+    if (!textBox.contains(tip) && full.length() > 0) {
+        const QLineF edges[] = {{textBox.topLeft(), textBox.topRight()},
+                                {textBox.topRight(), textBox.bottomRight()},
+                                {textBox.bottomRight(), textBox.bottomLeft()},
+                                {textBox.bottomLeft(), textBox.topLeft()}};
+        for (const QLineF &e : edges) {
+            QPointF hit;
+            if (full.intersects(e, &hit) == QLineF::BoundedIntersection)
+                start = hit;
+        }
+    }
+    QLineF line(start, tip);
+    const double len = line.length();
+    if (len <= 0)
+        return;
+    const QPointF unit = (tip - start) / len, normal(-unit.y(), unit.x());
+    const double a = std::min(t.shrinkA * m_ppp, len / 2), b = std::min(t.shrinkB * m_ppp, len / 2);
+    const QPointF pa = start + unit * a, pb = tip - unit * b;
+    const double scale = t.fontsize * m_ppp; // mutation scale in pixels
+    const QColor c = toQColor(t.arrowColor, m_artist->get_alpha());
+    QPen pen(c, t.arrowLinewidth * m_ppp);
+    pen.setJoinStyle(Qt::MiterJoin);
+    p->setPen(pen);
+    p->setBrush(Qt::NoBrush);
+    const std::string &st = t.arrowstyle;
+    if (st == "fancy" || st == "simple" || st == "wedge") {
+        // Filled shapes along the line: tail, then head at the point.
+        const double headL = (st == "fancy" ? 0.4 : 0.5) * scale;
+        const double headW = (st == "fancy" ? 0.4 : 0.5) * scale;
+        const double tailW = (st == "fancy" ? 0.4 : st == "simple" ? 0.2 : 0.3) * scale;
+        QPolygonF shape;
+        if (st == "wedge") {
+            shape << pa + normal * tailW / 2 << pb << pa - normal * tailW / 2;
+        } else {
+            const QPointF neck = pb - unit * headL;
+            shape << pa + normal * (st == "fancy" ? 0.0 : tailW / 2) << neck + normal * tailW / 2
+                  << neck + normal * headW << pb << neck - normal * headW
+                  << neck - normal * tailW / 2 << pa - normal * (st == "fancy" ? 0.0 : tailW / 2);
+        }
+        p->setBrush(c);
+        p->drawPolygon(shape);
+        return;
+    }
+    p->drawLine(QLineF(pa, pb));
+    const double headL = 0.4 * scale, headW = 0.2 * scale;
+    auto head = [&](QPointF at, QPointF dir, bool filled) {
+        const QPointF back = at - dir * headL;
+        if (filled) {
+            p->setBrush(c);
+            p->drawPolygon(QPolygonF({back + normal * headW, at, back - normal * headW}));
+            p->setBrush(Qt::NoBrush);
+        } else {
+            p->drawPolyline(QPolygonF({back + normal * headW, at, back - normal * headW}));
+        }
+    };
+    auto bar = [&](QPointF at, QPointF dir, double width, double length) {
+        const QPointF w = normal * width * scale / 2;
+        if (length > 0)
+            p->drawPolyline(QPolygonF(
+                {at + w + dir * length * scale, at + w, at - w, at - w + dir * length * scale}));
+        else
+            p->drawLine(QLineF(at + w, at - w));
+    };
+    const size_t dash = st.find('-');
+    const std::string left = st.substr(0, dash), right = st.substr(dash + 1);
+    if (left == "<")
+        head(pa, -unit, false);
+    else if (left == "<|")
+        head(pa, -unit, true);
+    else if (left == "]")
+        bar(pa, unit, 1, 0.2);
+    else if (left == "|")
+        bar(pa, unit, 1, 0);
+    if (right == ">")
+        head(pb, unit, false);
+    else if (right == "|>")
+        head(pb, unit, true);
+    else if (right == "[")
+        bar(pb, -unit, 1, 0.2);
+    else if (right == "|")
+        bar(pb, -unit, 1, 0);
 }
 
 void ArtistPlottable::drawLegendIcon(QCPPainter *p, const QRectF &rect) const
@@ -1230,6 +1412,9 @@ void FigureView::rebuild()
             if (!handles.empty()) {
                 auto *legend = new QCPLegend;
                 rect->insetLayout()->addElement(legend, Qt::AlignTop | Qt::AlignRight);
+                // legend.borderaxespad: half a font size between the legend and the axes.
+                const int axesPad = int(std::lround(0.5 * lg->fontsize * ppp));
+                rect->insetLayout()->setMargins(QMargins(axesPad, axesPad, axesPad, axesPad));
                 d->legends[&ax] = legend;
                 legend->setLayer("legend");
                 QFont lf("DejaVu Sans");

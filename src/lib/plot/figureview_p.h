@@ -75,6 +75,9 @@ private:
     void drawMesh(QCPPainter *p, const QuadMesh &m) const;
     void drawText(QCPPainter *p, const Text &t) const;
     void drawFilledContour(QCPPainter *p, const FilledContour &f) const;
+    void drawHatch(QCPPainter *p, const QPainterPath &outline, const std::string &hatch,
+                   const QColor &colour) const;
+    void drawArrow(QCPPainter *p, const Text &t, const QRectF &textBox) const;
 
     const Axes *m_axes;
     const Artist *m_artist;

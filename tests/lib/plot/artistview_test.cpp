@@ -58,6 +58,7 @@ class ArtistViewTest : public QObject {
 private slots:
     void colorbarShowsTheMapAlongItsAxis();
     void tightLayoutKeepsLabelsInsideWithThePad();
+    void laterArtistsLandOnTheirPixels();
 };
 
 void ArtistViewTest::colorbarShowsTheMapAlongItsAxis()
@@ -155,6 +156,114 @@ void ArtistViewTest::tightLayoutKeepsLabelsInsideWithThePad()
     // fewest vertices are.
     QVERIFY(axs[0]->legendLoc() >= 1 && axs[0]->legendLoc() <= 10);
     shoot(fig, "tightlayout");
+}
+
+// Pixel of data point (x, y) of an axes.
+QPoint dataPixel(const Figure &fig, const Axes &ax, double x, double y)
+{
+    const Bbox b = ax.get_position();
+    const auto [x0, x1] = ax.get_xlim();
+    const auto [y0, y1] = ax.get_ylim();
+    return figurePixel(fig, b.x0 + (x - x0) / (x1 - x0) * b.width(),
+                       b.y0 + (y - y0) / (y1 - y0) * b.height());
+}
+
+void ArtistViewTest::laterArtistsLandOnTheirPixels()
+{
+    Figure fig(12, 8, 100);
+    const auto axs = fig.subplots(3, 3);
+    // Stems: C0 markers at the heads, the C3 baseline at the bottom.
+    const auto st = axs[0]->stem({1, 2, 3, 4, 5}, {3, -1, 2, 4, 1.5});
+    axs[0]->set_title("stem");
+    // Stacked areas.
+    axs[1]->stackplot({0, 1, 2, 3, 4}, {{1, 2, 3, 2, 1}, {1, 1, 2, 2, 1}, {2, 1, 1, 2, 3}},
+                      {"a", "b", "c"}, {}, "sym");
+    axs[1]->legend(0);
+    axs[1]->set_title("stackplot sym");
+    // Event raster.
+    axs[2]->eventplot({{1, 2, 5, 6.5}, {0.5, 3, 3.2}, {4, 4.5, 6, 7}}, "horizontal", {}, {},
+                      {toRgba("C0"), toRgba("C1"), toRgba("C2")});
+    axs[2]->set_title("eventplot");
+    // 2-D histogram with a colour bar.
+    std::vector<double> hx, hy;
+    for (int i = 0; i < 2000; ++i) {
+        const double u = std::sin(i * 12.9898) * 43758.5453, v = std::sin(i * 78.233) * 12345.678;
+        hx.push_back((u - std::floor(u)) * 4 - 2 + std::sin(i * 0.01));
+        hy.push_back((v - std::floor(v)) * 2 - 1 + hx.back() * 0.5);
+    }
+    const auto h2 = axs[3]->hist2d(hx, hy, 20, 15);
+    fig.colorbar(*h2.mesh, axs[3]);
+    axs[3]->set_title("hist2d");
+    // Hatched bars with labels.
+    const auto bars = axs[4]->bar({1, 2, 3}, {3, 5, 2}, 0.8, {}, "center", toRgba("w"));
+    const char *hatches[] = {"/", "\\|", "xo"};
+    for (size_t i = 0; i < bars.size(); ++i) {
+        bars[i]->hatch = hatches[i];
+        bars[i]->edgecolor = toRgba("k");
+        bars[i]->linewidth = 1;
+    }
+    axs[4]->bar_label(bars, {}, "%.1f", "edge", 2);
+    axs[4]->set_ylim(0, 6);
+    axs[4]->set_title("hatches, bar labels");
+    // User patches.
+    auto ell = std::make_unique<Ellipse>(2, 3, 4, 1, 30);
+    ell->facecolor = toRgba("C1", 0.6);
+    axs[5]->add_patch(std::move(ell));
+    auto rect = std::make_unique<Rectangle>();
+    rect->x = 5, rect->y = 0, rect->width = 2, rect->height = 1, rect->angle = 45;
+    rect->facecolor = toRgba("C2");
+    Rectangle *rotated = static_cast<Rectangle *>(axs[5]->add_patch(std::move(rect)));
+    auto tri = std::make_unique<Polygon>();
+    tri->x = {0, 1, -2};
+    tri->y = {0, 4, 2};
+    tri->facecolor = toRgba("C4");
+    tri->hatch = "..";
+    axs[5]->add_patch(std::move(tri));
+    axs[5]->autoscale_view();
+    axs[5]->set_title("patches");
+    // Annotation arrow styles.
+    axs[6]->set_xlim(0, 10);
+    axs[6]->set_ylim(0, 7);
+    const char *styles[] = {"-", "->", "-|>", "<->", "fancy", "simple", "wedge"};
+    for (int i = 0; i < 7; ++i)
+        axs[6]->annotate(styles[i], {9, 0.5 + i}, std::pair{1.0, 0.5 + i}, std::string(styles[i]));
+    axs[6]->set_title("arrow styles");
+    // Pie with shadows and rotated labels.
+    Axes::PieOptions po;
+    po.labels = {"frogs", "hogs", "dogs", "logs"};
+    po.shadow = true;
+    po.rotatelabels = true;
+    po.startangle = 20;
+    axs[7]->pie({15, 30, 45, 10}, po);
+    // Legend "best" on a crowded axes.
+    std::vector<double> x, y;
+    for (int i = 0; i <= 50; ++i)
+        x.push_back(i * 0.2), y.push_back(std::exp(-i * 0.1) * 5);
+    axs[8]->plot(x, y)->set_label("decay");
+    axs[8]->legend(0);
+    axs[8]->set_title("legend best");
+    const QImage img = renderFigure(fig, 100);
+
+    const QRgb c0 = byteColour(toRgba("C0")), c3 = byteColour(toRgba("C3"));
+    QVERIFY(near(img.pixel(dataPixel(fig, *axs[0], 4, 4)), c0, 30));
+    QVERIFY(near(img.pixel(dataPixel(fig, *axs[0], 2.5, 0)), c3, 30));
+    QCOMPARE(st.stemlines->segments.size(), size_t(5));
+    // A rotated rectangle covers its rotated middle, not its unrotated far corner.
+    const double m = std::sqrt(0.5);
+    const QRgb green = byteColour(toRgba("C2"));
+    QVERIFY(near(img.pixel(dataPixel(fig, *axs[5], 5 + m * 0.5, m * 1.5)), green, 30));
+    QVERIFY(!near(img.pixel(dataPixel(fig, *axs[5], rotated->x + 1.9, 0.1)), green, 30));
+    // The hatched white bar holds black hatch lines inside its edge.
+    int dark = 0, total = 0;
+    const QPoint lo = dataPixel(fig, *axs[4], 0.7, 0.2), hi = dataPixel(fig, *axs[4], 1.3, 2.8);
+    for (int px = lo.x(); px <= hi.x(); ++px)
+        for (int py = hi.y(); py <= lo.y(); ++py) {
+            ++total;
+            dark += qGray(img.pixel(px, py)) < 100;
+        }
+    QVERIFY2(dark > total / 20 && dark < total / 2,
+             qPrintable(QString("%1 of %2").arg(dark).arg(total)));
+    shoot(fig, "artists");
 }
 
 QTEST_MAIN(ArtistViewTest)
