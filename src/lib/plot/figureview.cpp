@@ -37,6 +37,8 @@ QString displayText(const std::string &text)
     if (!s.contains('$'))
         return s;
     s.remove("\\mathdefault");
+    s.replace("\\frac{1}{2}", QString::fromUtf8("\u00bd"));
+    s.replace("\\cdot", QString::fromUtf8("\u00b7"));
     s.replace("\\times", QString::fromUtf8("\u00d7"));
     s.replace("\\mu", QString::fromUtf8("\u03bc"));
     s.replace("\\alpha", QString::fromUtf8("\u03b1"));
@@ -74,9 +76,25 @@ QString displayText(const std::string &text)
             i = braced ? j : j - 1;
             continue;
         }
-        out += c;
+        // Mathtext sets a hyphen as a minus sign.
+        out += c == '-' ? QChar(0x2212) : c;
     }
     return out;
+}
+
+bool transformedAxis(const Axis &axis)
+{
+    return axis.scale.name == "symlog" || axis.scale.name == "logit";
+}
+
+double axisCoord(const Axis &axis, double v)
+{
+    return transformedAxis(axis) ? scaleTransform(axis.scale).transform(v) : v;
+}
+
+double dataCoord(const Axis &axis, double t)
+{
+    return transformedAxis(axis) ? scaleTransform(axis.scale).inverted(t) : t;
 }
 
 namespace {
@@ -169,8 +187,9 @@ void ModelTicker::generate(const QCPRange &range, const QLocale &, QChar, int,
     AxisInfo info;
     const auto lim = m_isX ? m_axes->get_xlim() : m_axes->get_ylim();
     const bool inverted = lim.second < lim.first;
-    info.viewMin = inverted ? range.upper : range.lower;
-    info.viewMax = inverted ? range.lower : range.upper;
+    const double lower = dataCoord(a, range.lower), upper = dataCoord(a, range.upper);
+    info.viewMin = inverted ? upper : lower;
+    info.viewMax = inverted ? lower : upper;
     info.tickSpace = m_axes->tickSpace(m_isX);
     info.minpos = m_isX ? m_axes->dataLim().minposx : m_axes->dataLim().minposy;
     info.scale = a.scale.name;
@@ -185,10 +204,14 @@ void ModelTicker::generate(const QCPRange &range, const QLocale &, QChar, int,
         locs.clear(); // an axis with nothing tickable shows no ticks
     }
     std::vector<double> shown;
-    for (double v : locs)
-        if (v >= range.lower - 1e-9 * range.size() && v <= range.upper + 1e-9 * range.size())
+    for (double v : locs) {
+        const double t = axisCoord(a, v);
+        if (t >= range.lower - 1e-9 * range.size() && t <= range.upper + 1e-9 * range.size())
             shown.push_back(v);
-    ticks = QVector<double>(shown.begin(), shown.end());
+    }
+    ticks.clear();
+    for (double v : shown)
+        ticks.push_back(axisCoord(a, v));
     if (tickLabels) {
         std::unique_ptr<Formatter> f = a.majorFormatter->clone();
         f->setAxis(info);
@@ -207,10 +230,12 @@ void ModelTicker::generate(const QCPRange &range, const QLocale &, QChar, int,
         minor->setAxis(minorInfo);
         subTicks->clear();
         try {
-            for (double v : (*minor)())
-                if (v >= range.lower && v <= range.upper &&
+            for (double v : (*minor)()) {
+                const double t = axisCoord(a, v);
+                if (t >= range.lower && t <= range.upper &&
                     std::find(shown.begin(), shown.end(), v) == shown.end())
-                    subTicks->push_back(v);
+                    subTicks->push_back(t);
+            }
         } catch (const std::exception &) {
         }
     }
@@ -237,9 +262,10 @@ QRect ArtistPlottable::clipRect() const
 QPointF ArtistPlottable::toPixel(double x, double y, Coords xc, Coords yc) const
 {
     const QRect r = keyAxis()->axisRect()->rect();
-    const double px = xc == Coords::Data ? keyAxis()->coordToPixel(x) : r.left() + x * r.width();
-    const double py =
-        yc == Coords::Data ? valueAxis()->coordToPixel(y) : r.bottom() + 1 - y * r.height();
+    const double px = xc == Coords::Data ? keyAxis()->coordToPixel(axisCoord(m_axes->xaxis, x))
+                                         : r.left() + x * r.width();
+    const double py = yc == Coords::Data ? valueAxis()->coordToPixel(axisCoord(m_axes->yaxis, y))
+                                         : r.bottom() + 1 - y * r.height();
     return {px, py};
 }
 
@@ -402,7 +428,8 @@ void ArtistPlottable::drawLine(QCPPainter *p, const Line2D &l) const
         // Linear data axes map by one multiply-add per coordinate.
         const bool affine = l.xcoords == Coords::Data && l.ycoords == Coords::Data &&
                             keyAxis()->scaleType() == QCPAxis::stLinear &&
-                            valueAxis()->scaleType() == QCPAxis::stLinear;
+                            valueAxis()->scaleType() == QCPAxis::stLinear &&
+                            !transformedAxis(m_axes->xaxis) && !transformedAxis(m_axes->yaxis);
         // Offsets from the range's lower ends keep far-from-zero data exact.
         const double xl = keyAxis()->range().lower, yl = valueAxis()->range().lower;
         const double kx0 = keyAxis()->coordToPixel(xl);
@@ -636,7 +663,8 @@ void ArtistPlottable::drawMesh(QCPPainter *p, const QuadMesh &m) const
     const std::vector<QRgb> colours =
         mappedColours(m.values, *m.norm, m.cmap, m_artist->get_alpha());
     if (uniform(m.xedges) && uniform(m.yedges) && keyAxis()->scaleType() == QCPAxis::stLinear &&
-        valueAxis()->scaleType() == QCPAxis::stLinear) {
+        valueAxis()->scaleType() == QCPAxis::stLinear && !transformedAxis(m_axes->xaxis) &&
+        !transformedAxis(m_axes->yaxis)) {
         // Evenly spaced cells: one image stretched over the mesh, cell edges on pixel edges.
         QImage img(int(cols), int(rows), QImage::Format_ARGB32);
         for (size_t r = 0; r < rows; ++r) {
@@ -658,9 +686,9 @@ void ArtistPlottable::drawMesh(QCPPainter *p, const QuadMesh &m) const
     p->setRenderHint(QPainter::Antialiasing, false);
     std::vector<double> xs(m.xedges.size()), ys(m.yedges.size());
     for (size_t i = 0; i < xs.size(); ++i)
-        xs[i] = keyAxis()->coordToPixel(m.xedges[i]);
+        xs[i] = keyAxis()->coordToPixel(axisCoord(m_axes->xaxis, m.xedges[i]));
     for (size_t j = 0; j < ys.size(); ++j)
-        ys[j] = valueAxis()->coordToPixel(m.yedges[j]);
+        ys[j] = valueAxis()->coordToPixel(axisCoord(m_axes->yaxis, m.yedges[j]));
     for (size_t r = 0; r < rows; ++r)
         for (size_t c = 0; c < cols; ++c) {
             p->setBrush(QColor::fromRgba(colours[r * cols + c]));
@@ -703,14 +731,17 @@ void ArtistPlottable::drawFilledContour(QCPPainter *p, const FilledContour &f) c
     std::vector<double> ct(size_t(box.width()));
     std::vector<char> cok(size_t(box.width()));
     for (int px = 0; px < box.width(); ++px)
-        cok[size_t(px)] = locate(f.x, xUp, keyAxis()->pixelToCoord(box.left() + px + 0.5),
-                                 ci[size_t(px)], ct[size_t(px)]);
+        cok[size_t(px)] = locate(
+            f.x, xUp, dataCoord(m_axes->xaxis, keyAxis()->pixelToCoord(box.left() + px + 0.5)),
+            ci[size_t(px)], ct[size_t(px)]);
     QImage img(box.size(), QImage::Format_ARGB32);
     img.fill(Qt::transparent);
     for (int py = 0; py < box.height(); ++py) {
         size_t r;
         double u;
-        if (!locate(f.y, yUp, valueAxis()->pixelToCoord(box.top() + py + 0.5), r, u))
+        if (!locate(f.y, yUp,
+                    dataCoord(m_axes->yaxis, valueAxis()->pixelToCoord(box.top() + py + 0.5)), r,
+                    u))
             continue;
         auto *line = reinterpret_cast<QRgb *>(img.scanLine(py));
         for (int px = 0; px < box.width(); ++px) {
@@ -1040,15 +1071,17 @@ double ArtistPlottable::selectTest(const QPointF &pos, bool onlySelectable, QVar
 QCPRange ArtistPlottable::getKeyRange(bool &found, QCP::SignDomain) const
 {
     const auto &d = m_axes->dataLim();
-    found = std::isfinite(d.x0) && std::isfinite(d.x1);
-    return found ? QCPRange(d.x0, d.x1) : QCPRange();
+    const double a = axisCoord(m_axes->xaxis, d.x0), b = axisCoord(m_axes->xaxis, d.x1);
+    found = std::isfinite(a) && std::isfinite(b);
+    return found ? QCPRange(a, b) : QCPRange();
 }
 
 QCPRange ArtistPlottable::getValueRange(bool &found, QCP::SignDomain, const QCPRange &) const
 {
     const auto &d = m_axes->dataLim();
-    found = std::isfinite(d.y0) && std::isfinite(d.y1);
-    return found ? QCPRange(d.y0, d.y1) : QCPRange();
+    const double a = axisCoord(m_axes->yaxis, d.y0), b = axisCoord(m_axes->yaxis, d.y1);
+    found = std::isfinite(a) && std::isfinite(b);
+    return found ? QCPRange(a, b) : QCPRange();
 }
 
 // ---- FigureView ----
@@ -1192,6 +1225,11 @@ void FigureView::mouseMoveEvent(QMouseEvent *event)
         if (!ax || !rect || (!d->drag.legend && !artist))
             return;
         const QPointF delta = event->position() - d->dragStart;
+        // A data value moved by some pixels along its axis, through the axis's scale.
+        auto moved = [](const Axis &model, QCPAxis *qa, double from, double pixels) {
+            return dataCoord(model,
+                             qa->pixelToCoord(qa->coordToPixel(axisCoord(model, from)) + pixels));
+        };
         QCPAxis *xa = rect->axis(QCPAxis::atBottom), *ya = rect->axis(QCPAxis::atLeft);
         if (d->drag.legend) {
             Legend *lg = ax->get_legend();
@@ -1201,8 +1239,8 @@ void FigureView::mouseMoveEvent(QMouseEvent *event)
         } else if (d->drag.artist->kind() == Artist::Kind::Text) {
             auto *t = static_cast<Text *>(artist);
             if (t->coords == Coords::Data) {
-                t->x = xa->pixelToCoord(xa->coordToPixel(d->startX) + delta.x());
-                t->y = ya->pixelToCoord(ya->coordToPixel(d->startY) + delta.y());
+                t->x = moved(ax->xaxis, xa, d->startX, delta.x());
+                t->y = moved(ax->yaxis, ya, d->startY, delta.y());
             } else {
                 const QRect box = t->coords == Coords::Axes ? rect->rect() : viewport();
                 t->x = d->startX + delta.x() / box.width();
@@ -1211,8 +1249,8 @@ void FigureView::mouseMoveEvent(QMouseEvent *event)
             replot(rpQueuedReplot);
         } else {
             auto *l = static_cast<AxLine *>(artist);
-            l->value = l->horizontal ? ya->pixelToCoord(ya->coordToPixel(d->startX) + delta.y())
-                                     : xa->pixelToCoord(xa->coordToPixel(d->startX) + delta.x());
+            l->value = l->horizontal ? moved(ax->yaxis, ya, d->startX, delta.y())
+                                     : moved(ax->xaxis, xa, d->startX, delta.x());
             replot(rpQueuedReplot);
         }
     } catch (const std::exception &e) {
@@ -1245,8 +1283,10 @@ void FigureView::syncLimits()
         QCPAxisRect *rect = axisRectFor(a.get());
         if (!rect)
             continue;
-        const QCPRange xr = rect->axis(QCPAxis::atBottom)->range();
-        const QCPRange yr = rect->axis(QCPAxis::atLeft)->range();
+        const QCPRange xt = rect->axis(QCPAxis::atBottom)->range();
+        const QCPRange yt = rect->axis(QCPAxis::atLeft)->range();
+        const QCPRange xr(dataCoord(a->xaxis, xt.lower), dataCoord(a->xaxis, xt.upper));
+        const QCPRange yr(dataCoord(a->yaxis, yt.lower), dataCoord(a->yaxis, yt.upper));
         const auto [x0, x1] = a->get_xlim();
         const auto [y0, y1] = a->get_ylim();
         const bool xinv = x1 < x0, yinv = y1 < y0;
@@ -1331,7 +1371,8 @@ void FigureView::rebuild()
             qa->setScaleType(model->scale.name == "log" ? QCPAxis::stLogarithmic
                                                         : QCPAxis::stLinear);
             const auto lim = isX ? ax.get_xlim() : ax.get_ylim();
-            qa->setRange(std::min(lim.first, lim.second), std::max(lim.first, lim.second));
+            const double t0 = axisCoord(*model, lim.first), t1 = axisCoord(*model, lim.second);
+            qa->setRange(std::min(t0, t1), std::max(t0, t1));
             qa->setRangeReversed(lim.second < lim.first);
             tickFont.setPixelSize(std::max(1, int(std::lround(model->tickLabelSize * ppp))));
             labelFont.setPixelSize(std::max(1, int(std::lround(model->labelSize * ppp))));

@@ -84,6 +84,12 @@ private:
     double m_ppp;
 };
 
+// QCustomPlot maps linear and log axes itself; symlog and logit axes run linear in the
+// scale's transformed coordinate, and data pass through the transform on the way in and out.
+bool transformedAxis(const Axis &axis);
+double axisCoord(const Axis &axis, double value);
+double dataCoord(const Axis &axis, double coord);
+
 // matplotlib's dash pattern for a line style, in line widths (lines.scale_dashes).
 QVector<qreal> dashPattern(const std::string &linestyle);
 // Display text for a label: "$\mathdefault{10^{3}}$" becomes "10³", "\times" "×", minus kept.

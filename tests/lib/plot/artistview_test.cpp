@@ -59,6 +59,7 @@ private slots:
     void colorbarShowsTheMapAlongItsAxis();
     void tightLayoutKeepsLabelsInsideWithThePad();
     void laterArtistsLandOnTheirPixels();
+    void symlogAndLogitAxesPlaceDataThroughTheirScale();
 };
 
 void ArtistViewTest::colorbarShowsTheMapAlongItsAxis()
@@ -264,6 +265,49 @@ void ArtistViewTest::laterArtistsLandOnTheirPixels()
     QVERIFY2(dark > total / 20 && dark < total / 2,
              qPrintable(QString("%1 of %2").arg(dark).arg(total)));
     shoot(fig, "artists");
+}
+
+void ArtistViewTest::symlogAndLogitAxesPlaceDataThroughTheirScale()
+{
+    Figure fig(8, 4, 100);
+    const auto axs = fig.subplots(1, 2);
+    ScaleSpec symlog;
+    symlog.name = "symlog";
+    symlog.linthresh = 1;
+    ScaleSpec logit;
+    logit.name = "logit";
+    std::vector<double> x, ys, yl;
+    for (int i = 0; i <= 200; ++i) {
+        x.push_back(i / 200.0);
+        ys.push_back(std::sinh((i - 100) / 12.0) * 10);
+        yl.push_back(0.001 + 0.998 * i / 200.0);
+    }
+    axs[0]->plot(x, ys);
+    axs[0]->set_yscale(symlog);
+    axs[0]->set_title("symlog");
+    axs[0]->grid(true);
+    axs[1]->plot(x, yl);
+    axs[1]->set_yscale(logit);
+    axs[1]->set_ylim(0.001, 0.999);
+    axs[1]->set_title("logit");
+    axs[1]->grid(true);
+    Line2D *red = axs[1]->plot({0, 1}, {0.99, 0.99}, "r-");
+    Line2D *redS = axs[0]->plot({0, 1}, {100, 100}, "r-");
+    const QImage img = renderFigure(fig, 100);
+    // Each red line's row is where the scale's transform puts its value, not a linear one.
+    for (const auto &[ax, line] : {std::pair{axs[0], redS}, std::pair{axs[1], red}}) {
+        const ScaleTransform t = scaleTransform(ax->yaxis.scale);
+        const auto [lo, hi] = ax->get_ylim();
+        const double f =
+            (t.transform(line->ydata[0]) - t.transform(lo)) / (t.transform(hi) - t.transform(lo));
+        const Bbox b = ax->get_position();
+        const QPoint at = figurePixel(fig, b.x0 + 0.5 * b.width(), b.y0 + f * b.height());
+        bool found = false;
+        for (int dy = -2; dy <= 2; ++dy)
+            found |= near(img.pixel(at.x(), at.y() + dy), qRgb(255, 0, 0), 40);
+        QVERIFY2(found, ax->get_title().c_str());
+    }
+    shoot(fig, "scales");
 }
 
 QTEST_MAIN(ArtistViewTest)
