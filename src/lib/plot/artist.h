@@ -165,6 +165,8 @@ public:
     std::string linestyle = "-";
     // Error-bar caps: zero-length segments drawn across the bar, linewidth points long.
     bool caps = false;
+    // The level a contour's lines are drawn at.
+    std::optional<double> level;
 };
 
 // AxesImage from imshow: rows × cols scalars through cmap/norm, or RGBA.

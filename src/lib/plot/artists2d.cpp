@@ -2,8 +2,10 @@
 // histograms, bar labels, user patches and styled annotations, in matplotlib 3.6's terms.
 
 #include "lib/plot/check_p.h"
+#include "lib/plot/contour.h"
 #include "lib/plot/figure.h"
 #include "lib/plot/histogram.h"
+#include "lib/plot/textmetrics.h"
 #include "lib/value/format.h"
 
 #include <algorithm>
@@ -413,6 +415,79 @@ Text *Axes::annotate(std::string s, std::pair<double, double> xy, std::pair<doub
     if (arrowColor)
         t->arrowColor = *arrowColor;
     return t;
+}
+
+} // namespace orvane::plot
+
+namespace orvane::plot {
+
+std::vector<Text *> Axes::clabel(std::optional<double> fontsize, bool inlineLabels,
+                                 double inlineSpacing)
+{
+    std::vector<LineCollection *> sets;
+    std::vector<double> levels;
+    for (const auto &a : m_artists)
+        if (a->kind() == Artist::Kind::LineCollection) {
+            auto *lc = static_cast<LineCollection *>(a.get());
+            if (lc->level) {
+                sets.push_back(lc);
+                levels.push_back(*lc->level);
+            }
+        }
+    const double size = fontsize.value_or(m_figure->rcParams().fontSize);
+    const double dpi = m_figure->get_dpi();
+    // ScalarFormatter(useOffset=False) over every level, then this one.
+    auto labelText = [&](double level) {
+        ScalarFormatter f(false);
+        std::vector<double> locs = levels;
+        locs.push_back(level);
+        return f.formatTicks(locs).back();
+    };
+    std::vector<std::pair<double, double>> placed;
+    std::vector<Text *> out;
+    std::vector<std::pair<LineCollection *, std::vector<LineCollection::Segment>>> cut;
+    for (LineCollection *lc : sets) {
+        const std::string text = labelText(*lc->level);
+        const double width = textExtent(text, size, dpi).width;
+        std::vector<ContourSegment> segs;
+        for (const auto &s : lc->segments)
+            segs.push_back({s.x0, s.y0, s.x1, s.y1});
+        std::vector<LineCollection::Segment> kept;
+        auto keep = [&](const ContourLine &l) {
+            for (size_t i = 0; i + 1 < l.size(); ++i)
+                kept.push_back({l[i].first, l[i].second, l[i + 1].first, l[i + 1].second});
+        };
+        for (const ContourLine &line : joinContourSegments(segs)) {
+            ContourLine pixels;
+            for (const auto &[x, y] : line)
+                pixels.push_back(dataToPixels(x, y));
+            if (!contourLabelFits(pixels, width)) {
+                keep(line);
+                continue;
+            }
+            const ContourLabelPlace at = placeContourLabel(
+                pixels, width, placed, inlineLabels ? &line : nullptr, inlineSpacing);
+            placed.emplace_back(at.x, at.y);
+            const auto [dx, dy] = pixelsToData(at.x, at.y);
+            Text *t = this->text(dx, dy, text);
+            t->ha = t->va = "center";
+            t->rotation = at.rotation;
+            t->fontsize = size;
+            t->color = lc->color;
+            t->set_zorder(2 + lc->get_zorder());
+            t->set_clip_on(true);
+            out.push_back(t);
+            if (inlineLabels)
+                for (const ContourLine &piece : at.pieces)
+                    keep(piece);
+            else
+                keep(line);
+        }
+        cut.emplace_back(lc, std::move(kept));
+    }
+    for (auto &[lc, kept] : cut)
+        lc->segments = std::move(kept);
+    return out;
 }
 
 } // namespace orvane::plot

@@ -1273,6 +1273,7 @@ std::vector<double> Axes::contour(const std::vector<double> &x, const std::vecto
         for (const ContourSegment &s : contourSegments(x, y, z, level))
             lc->segments.push_back({s.x0, s.y0, s.x1, s.y1});
         lc->color = cm(norm(level));
+        lc->level = level;
         lc->linewidth = m_figure->rcParams().linesLinewidth;
         lc->set_label("_nolegend_");
         // Contours are tight to their grid: no margin.

@@ -284,6 +284,15 @@ public:
     void remove_legend() { m_legend.reset(); }
     // Artists with a label not starting with "_", in drawing order.
     std::vector<const Artist *> legendHandles() const;
+    // transData: a data point in figure pixels (origin lower left) at the active position,
+    // through the axes' scales; and back.
+    std::pair<double, double> dataToPixels(double x, double y) const;
+    std::pair<double, double> pixelsToData(double px, double py) const;
+    // clabel: labels on the contour lines of this axes as matplotlib places them (the
+    // straightest stretch of each long-enough line, clear of earlier labels), in the line's
+    // colour, turned along the line; with inline, the line is cut under the label.
+    std::vector<Text *> clabel(std::optional<double> fontsize = {}, bool inlineLabels = true,
+                               double inlineSpacing = 5);
     // The legend's box in pixels as matplotlib sizes it (border pad, handle length, label
     // spacing in font sizes; labels in the default font), {0, 0} without one.
     std::pair<double, double> legendSize() const;

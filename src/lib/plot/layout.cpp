@@ -306,6 +306,35 @@ bool strictlyInside(const Bbox &b, double x, double y)
 
 } // namespace
 
+std::pair<double, double> Axes::dataToPixels(double x, double y) const
+{
+    const double dpi = m_figure->get_dpi();
+    const double W = m_figure->get_size_inches().first * dpi;
+    const double H = m_figure->get_size_inches().second * dpi;
+    const Bbox p = get_position();
+    const ScaleTransform tx = scaleTransform(xaxis.scale), ty = scaleTransform(yaxis.scale);
+    const auto [x0, x1] = get_xlim();
+    const auto [y0, y1] = get_ylim();
+    const double fx = (tx.transform(x) - tx.transform(x0)) / (tx.transform(x1) - tx.transform(x0));
+    const double fy = (ty.transform(y) - ty.transform(y0)) / (ty.transform(y1) - ty.transform(y0));
+    return {(p.x0 + fx * p.width()) * W, (p.y0 + fy * p.height()) * H};
+}
+
+std::pair<double, double> Axes::pixelsToData(double px, double py) const
+{
+    const double dpi = m_figure->get_dpi();
+    const double W = m_figure->get_size_inches().first * dpi;
+    const double H = m_figure->get_size_inches().second * dpi;
+    const Bbox p = get_position();
+    const ScaleTransform tx = scaleTransform(xaxis.scale), ty = scaleTransform(yaxis.scale);
+    const auto [x0, x1] = get_xlim();
+    const auto [y0, y1] = get_ylim();
+    const double fx = (px / W - p.x0) / p.width(), fy = (py / H - p.y0) / p.height();
+    const double t0 = tx.transform(x0), t1 = tx.transform(x1);
+    const double u0 = ty.transform(y0), u1 = ty.transform(y1);
+    return {tx.inverted(t0 + fx * (t1 - t0)), ty.inverted(u0 + fy * (u1 - u0))};
+}
+
 int Axes::legendLoc() const
 {
     if (!m_legend)
@@ -317,17 +346,9 @@ int Axes::legendLoc() const
     const double H = m_figure->get_size_inches().second * dpi;
     const Bbox p = get_position();
     const Bbox box{p.x0 * W, p.y0 * H, p.x1 * W, p.y1 * H};
-    const ScaleTransform tx = scaleTransform(xaxis.scale), ty = scaleTransform(yaxis.scale);
-    const auto [x0, x1] = get_xlim();
-    const auto [y0, y1] = get_ylim();
-    const double tx0 = tx.transform(x0), tx1 = tx.transform(x1);
-    const double ty0 = ty.transform(y0), ty1 = ty.transform(y1);
-    auto px = [&](double x) {
-        return box.x0 + (tx.transform(x) - tx0) / (tx1 - tx0) * box.width();
-    };
-    auto py = [&](double y) {
-        return box.y0 + (ty.transform(y) - ty0) / (ty1 - ty0) * box.height();
-    };
+    const double xAny = get_xlim().first, yAny = get_ylim().first;
+    auto px = [&](double x) { return dataToPixels(x, yAny).first; };
+    auto py = [&](double y) { return dataToPixels(xAny, y).second; };
     // Lines as display paths, scatter points, patch boxes (_auto_legend_data).
     std::vector<std::vector<std::pair<double, double>>> lines;
     std::vector<std::pair<double, double>> offsets;

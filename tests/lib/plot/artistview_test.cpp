@@ -308,6 +308,21 @@ void ArtistViewTest::symlogAndLogitAxesPlaceDataThroughTheirScale()
         QVERIFY2(found, ax->get_title().c_str());
     }
     shoot(fig, "scales");
+    // Contour labels in the gaps clabel cuts into their lines.
+    Figure cont; // matplotlib's default size, where clabel makes 9 labels
+    Axes *c = cont.add_subplot();
+    std::vector<double> gx, gy, gz;
+    for (int i = 0; i < 61; ++i)
+        gx.push_back(-3 + i * 0.1);
+    for (int j = 0; j < 41; ++j)
+        gy.push_back(-2 + j * 0.1);
+    for (double yy : gy)
+        for (double xx : gx)
+            gz.push_back((1 - xx / 2 + std::pow(xx, 5) + std::pow(yy, 3)) *
+                         std::exp(-xx * xx - yy * yy));
+    c->contour(gx, gy, gz);
+    QVERIFY(c->clabel().size() == 9);
+    shoot(cont, "clabel");
 }
 
 QTEST_MAIN(ArtistViewTest)
