@@ -248,6 +248,10 @@ ArtistPlottable::ArtistPlottable(QCPAxis *keyAxis, QCPAxis *valueAxis, const Axe
     : QCPAbstractPlottable(keyAxis, valueAxis), m_axes(axes), m_artist(artist), m_ppp(ppp)
 {
     setName(QString::fromStdString(artist->get_label()));
+    if (transformedAxis(axes->xaxis))
+        m_tx = scaleTransform(axes->xaxis.scale);
+    if (transformedAxis(axes->yaxis))
+        m_ty = scaleTransform(axes->yaxis.scale);
     setAntialiased(true);
     setAntialiasedFill(true);
 }
@@ -262,9 +266,9 @@ QRect ArtistPlottable::clipRect() const
 QPointF ArtistPlottable::toPixel(double x, double y, Coords xc, Coords yc) const
 {
     const QRect r = keyAxis()->axisRect()->rect();
-    const double px = xc == Coords::Data ? keyAxis()->coordToPixel(axisCoord(m_axes->xaxis, x))
+    const double px = xc == Coords::Data ? keyAxis()->coordToPixel(m_tx ? m_tx->transform(x) : x)
                                          : r.left() + x * r.width();
-    const double py = yc == Coords::Data ? valueAxis()->coordToPixel(axisCoord(m_axes->yaxis, y))
+    const double py = yc == Coords::Data ? valueAxis()->coordToPixel(m_ty ? m_ty->transform(y) : y)
                                          : r.bottom() + 1 - y * r.height();
     return {px, py};
 }
@@ -428,8 +432,7 @@ void ArtistPlottable::drawLine(QCPPainter *p, const Line2D &l) const
         // Linear data axes map by one multiply-add per coordinate.
         const bool affine = l.xcoords == Coords::Data && l.ycoords == Coords::Data &&
                             keyAxis()->scaleType() == QCPAxis::stLinear &&
-                            valueAxis()->scaleType() == QCPAxis::stLinear &&
-                            !transformedAxis(m_axes->xaxis) && !transformedAxis(m_axes->yaxis);
+                            valueAxis()->scaleType() == QCPAxis::stLinear && !m_tx && !m_ty;
         // Offsets from the range's lower ends keep far-from-zero data exact.
         const double xl = keyAxis()->range().lower, yl = valueAxis()->range().lower;
         const double kx0 = keyAxis()->coordToPixel(xl);
@@ -663,8 +666,7 @@ void ArtistPlottable::drawMesh(QCPPainter *p, const QuadMesh &m) const
     const std::vector<QRgb> colours =
         mappedColours(m.values, *m.norm, m.cmap, m_artist->get_alpha());
     if (uniform(m.xedges) && uniform(m.yedges) && keyAxis()->scaleType() == QCPAxis::stLinear &&
-        valueAxis()->scaleType() == QCPAxis::stLinear && !transformedAxis(m_axes->xaxis) &&
-        !transformedAxis(m_axes->yaxis)) {
+        valueAxis()->scaleType() == QCPAxis::stLinear && !m_tx && !m_ty) {
         // Evenly spaced cells: one image stretched over the mesh, cell edges on pixel edges.
         QImage img(int(cols), int(rows), QImage::Format_ARGB32);
         for (size_t r = 0; r < rows; ++r) {

@@ -82,6 +82,8 @@ private:
     const Axes *m_axes;
     const Artist *m_artist;
     double m_ppp;
+    // The scale transforms of symlog and logit axes, looked up once per plottable.
+    std::optional<ScaleTransform> m_tx, m_ty;
 };
 
 // QCustomPlot maps linear and log axes itself; symlog and logit axes run linear in the
