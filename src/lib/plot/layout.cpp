@@ -306,33 +306,52 @@ bool strictlyInside(const Bbox &b, double x, double y)
 
 } // namespace
 
+namespace {
+
+// transData's pieces: figure pixels, the active box, the scales and the limits through them.
+struct PixelFrame {
+    double W, H;
+    Bbox box;
+    ScaleTransform tx, ty;
+    double t0, t1, u0, u1;
+};
+
+PixelFrame pixelFrame(const Axes &ax)
+{
+    const Figure &fig = *ax.get_figure();
+    const double dpi = fig.get_dpi();
+    PixelFrame f{fig.get_size_inches().first * dpi,
+                 fig.get_size_inches().second * dpi,
+                 ax.get_position(),
+                 scaleTransform(ax.xaxis.scale),
+                 scaleTransform(ax.yaxis.scale),
+                 0,
+                 0,
+                 0,
+                 0};
+    const auto [x0, x1] = ax.get_xlim();
+    const auto [y0, y1] = ax.get_ylim();
+    f.t0 = f.tx.transform(x0), f.t1 = f.tx.transform(x1);
+    f.u0 = f.ty.transform(y0), f.u1 = f.ty.transform(y1);
+    return f;
+}
+
+} // namespace
+
 std::pair<double, double> Axes::dataToPixels(double x, double y) const
 {
-    const double dpi = m_figure->get_dpi();
-    const double W = m_figure->get_size_inches().first * dpi;
-    const double H = m_figure->get_size_inches().second * dpi;
-    const Bbox p = get_position();
-    const ScaleTransform tx = scaleTransform(xaxis.scale), ty = scaleTransform(yaxis.scale);
-    const auto [x0, x1] = get_xlim();
-    const auto [y0, y1] = get_ylim();
-    const double fx = (tx.transform(x) - tx.transform(x0)) / (tx.transform(x1) - tx.transform(x0));
-    const double fy = (ty.transform(y) - ty.transform(y0)) / (ty.transform(y1) - ty.transform(y0));
-    return {(p.x0 + fx * p.width()) * W, (p.y0 + fy * p.height()) * H};
+    const PixelFrame f = pixelFrame(*this);
+    const double fx = (f.tx.transform(x) - f.t0) / (f.t1 - f.t0);
+    const double fy = (f.ty.transform(y) - f.u0) / (f.u1 - f.u0);
+    return {(f.box.x0 + fx * f.box.width()) * f.W, (f.box.y0 + fy * f.box.height()) * f.H};
 }
 
 std::pair<double, double> Axes::pixelsToData(double px, double py) const
 {
-    const double dpi = m_figure->get_dpi();
-    const double W = m_figure->get_size_inches().first * dpi;
-    const double H = m_figure->get_size_inches().second * dpi;
-    const Bbox p = get_position();
-    const ScaleTransform tx = scaleTransform(xaxis.scale), ty = scaleTransform(yaxis.scale);
-    const auto [x0, x1] = get_xlim();
-    const auto [y0, y1] = get_ylim();
-    const double fx = (px / W - p.x0) / p.width(), fy = (py / H - p.y0) / p.height();
-    const double t0 = tx.transform(x0), t1 = tx.transform(x1);
-    const double u0 = ty.transform(y0), u1 = ty.transform(y1);
-    return {tx.inverted(t0 + fx * (t1 - t0)), ty.inverted(u0 + fy * (u1 - u0))};
+    const PixelFrame f = pixelFrame(*this);
+    const double fx = (px / f.W - f.box.x0) / f.box.width();
+    const double fy = (py / f.H - f.box.y0) / f.box.height();
+    return {f.tx.inverted(f.t0 + fx * (f.t1 - f.t0)), f.ty.inverted(f.u0 + fy * (f.u1 - f.u0))};
 }
 
 int Axes::legendLoc() const
@@ -346,9 +365,13 @@ int Axes::legendLoc() const
     const double H = m_figure->get_size_inches().second * dpi;
     const Bbox p = get_position();
     const Bbox box{p.x0 * W, p.y0 * H, p.x1 * W, p.y1 * H};
-    const double xAny = get_xlim().first, yAny = get_ylim().first;
-    auto px = [&](double x) { return dataToPixels(x, yAny).first; };
-    auto py = [&](double y) { return dataToPixels(xAny, y).second; };
+    const PixelFrame f = pixelFrame(*this);
+    auto px = [&](double x) {
+        return box.x0 + (f.tx.transform(x) - f.t0) / (f.t1 - f.t0) * box.width();
+    };
+    auto py = [&](double y) {
+        return box.y0 + (f.ty.transform(y) - f.u0) / (f.u1 - f.u0) * box.height();
+    };
     // Lines as display paths, scatter points, patch boxes (_auto_legend_data).
     std::vector<std::vector<std::pair<double, double>>> lines;
     std::vector<std::pair<double, double>> offsets;

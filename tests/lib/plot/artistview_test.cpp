@@ -5,6 +5,8 @@
 #include "lib/plot/export.h"
 #include "lib/plot/figureview.h"
 
+#include "fields_p.h"
+
 #include <QDir>
 #include <QtTest>
 
@@ -311,16 +313,8 @@ void ArtistViewTest::symlogAndLogitAxesPlaceDataThroughTheirScale()
     // Contour labels in the gaps clabel cuts into their lines.
     Figure cont; // matplotlib's default size, where clabel makes 9 labels
     Axes *c = cont.add_subplot();
-    std::vector<double> gx, gy, gz;
-    for (int i = 0; i < 61; ++i)
-        gx.push_back(-3 + i * 0.1);
-    for (int j = 0; j < 41; ++j)
-        gy.push_back(-2 + j * 0.1);
-    for (double yy : gy)
-        for (double xx : gx)
-            gz.push_back((1 - xx / 2 + std::pow(xx, 5) + std::pow(yy, 3)) *
-                         std::exp(-xx * xx - yy * yy));
-    c->contour(gx, gy, gz);
+    const orvane::test::Field peaks = orvane::test::peaksField();
+    c->contour(peaks.x, peaks.y, peaks.z);
     QVERIFY(c->clabel().size() == 9);
     shoot(cont, "clabel");
 }
