@@ -462,6 +462,9 @@ Scatter3D *Axes3D::scatter(std::vector<double> x, std::vector<double> y, std::ve
         throw std::invalid_argument("x, y and z must have the same length; got " +
                                     std::to_string(x.size()) + ", " + std::to_string(y.size()) +
                                     " and " + std::to_string(z.size()));
+    // s defaults to 20 points² here, not the 2-D rc size.
+    if (s.empty())
+        s = {20.0};
     Scatter *flat = Axes::scatter(x, y, std::move(s), std::move(c), cmap, std::move(norm));
     auto sc = std::make_unique<Scatter3D>();
     static_cast<Scatter &>(*sc) = *flat;
