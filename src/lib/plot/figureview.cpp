@@ -1027,8 +1027,9 @@ void FigureView::mousePressEvent(QMouseEvent *event)
             const bool draggableText = p.artist && p.artist->kind() == Artist::Kind::Text &&
                                        static_cast<const Text *>(p.artist)->draggable;
             const bool line = p.artist && p.artist->kind() == Artist::Kind::AxLine;
+            const bool span = p.artist && p.artist->kind() == Artist::Kind::AxSpan;
             const Legend *lg = p.axes->get_legend();
-            if (draggableText || line || (p.legend && lg && lg->draggable)) {
+            if (draggableText || line || span || (p.legend && lg && lg->draggable)) {
                 d->drag = p;
                 d->dragStart = event->position();
                 if (draggableText) {
@@ -1037,6 +1038,9 @@ void FigureView::mousePressEvent(QMouseEvent *event)
                     d->startY = t->y;
                 } else if (line) {
                     d->startX = static_cast<const AxLine *>(p.artist)->value;
+                } else if (span) {
+                    d->startX = static_cast<const AxSpan *>(p.artist)->v0;
+                    d->startY = static_cast<const AxSpan *>(p.artist)->v1;
                 } else {
                     // The legend's lower-left corner in axes fractions.
                     const QRect lr = d->legends.at(p.axes)->outerRect();
@@ -1110,6 +1114,14 @@ void FigureView::mouseMoveEvent(QMouseEvent *event)
                 t->x = d->startX + delta.x() / box.width();
                 t->y = d->startY - delta.y() / box.height();
             }
+            replot(rpQueuedReplot);
+        } else if (artist->kind() == Artist::Kind::AxSpan) {
+            // A span moves whole: both edges by the pointer's travel along its axis.
+            auto *sp = static_cast<AxSpan *>(artist);
+            QCPAxis *along = sp->horizontal ? ya : xa;
+            const double travel = sp->horizontal ? delta.y() : delta.x();
+            sp->v0 = along->pixelToCoord(along->coordToPixel(d->startX) + travel);
+            sp->v1 = along->pixelToCoord(along->coordToPixel(d->startY) + travel);
             replot(rpQueuedReplot);
         } else {
             auto *l = static_cast<AxLine *>(artist);
