@@ -161,6 +161,43 @@ void Roi::translate(QPointF delta)
     setState(s);
 }
 
+Roi::ArraySlice Roi::arraySlice(int n0, int n1) const
+{
+    const QRectF box = corners().boundingRect().intersected(QRectF(0, 0, n0, n1));
+    // Python's int() truncates; an empty intersection is the null rectangle at 0.
+    return {int(box.left()), int(1 + box.right()), int(box.top()), int(1 + box.bottom())};
+}
+
+Roi::ArrayRegion Roi::arrayRegion(const std::vector<double> &data, int n0, int n1) const
+{
+    if (n0 < 0 || n1 < 0 || size_t(n0) * size_t(n1) != data.size())
+        throw std::invalid_argument("region query: an array of " + std::to_string(n0) + "x" +
+                                    std::to_string(n1) + " needs that many values; got " +
+                                    std::to_string(data.size()));
+    ArrayRegion out;
+    out.n0 = int(std::ceil(std::fabs(m_state.size.width())));
+    out.n1 = int(std::ceil(std::fabs(m_state.size.height())));
+    const QPointF vx = rotated({1, 0}, m_state.angle), vy = rotated({0, 1}, m_state.angle);
+    out.values.resize(size_t(out.n0) * size_t(out.n1));
+    // pyqtgraph's interpolateArray at order 1: inside while 0 <= x <= n - 1 on each axis.
+    auto at = [&](int i, int j) { return data[size_t(i) * size_t(n1) + size_t(j)]; };
+    for (int i = 0; i < out.n0; ++i)
+        for (int j = 0; j < out.n1; ++j) {
+            const QPointF p = m_state.pos + i * vx + j * vy;
+            const double x = p.x(), y = p.y();
+            const int xi = int(std::floor(x)), yi = int(std::floor(y));
+            double v = 0;
+            if (xi >= 0 && x <= n0 - 1 && yi >= 0 && y <= n1 - 1) {
+                const double dx = x - xi, dy = y - yi;
+                const int xj = xi + 1 < n0 ? xi + 1 : xi, yj = yi + 1 < n1 ? yi + 1 : yi;
+                v = at(xi, yi) * (1 - dx) * (1 - dy) + at(xj, yi) * dx * (1 - dy) +
+                    at(xi, yj) * (1 - dx) * dy + at(xj, yj) * dx * dy;
+            }
+            out.values[size_t(i) * size_t(out.n1) + size_t(j)] = v;
+        }
+    return out;
+}
+
 QPointF Roi::toPixel(QPointF p) const
 {
     const QCPAxisRect *r = clipAxisRect();

@@ -67,6 +67,21 @@ public:
     bool movePoint(int i, QPointF to);
     // Moves the whole region, clamped to maxBounds.
     void translate(QPointF delta);
+    // Region queries over an image array shown at identity by an image item (array axis 0
+    // along x, axis 1 along y, data[i0 * n1 + i1]), as pyqtgraph's for a column-major image.
+    // getArraySlice: index bounds [x0, x1) × [y0, y1) of the region's bounding box in the array.
+    struct ArraySlice {
+        int x0, x1, y0, y1;
+    };
+    ArraySlice arraySlice(int n0, int n1) const;
+    // getArrayRegion: samples along the region's own axes at unit steps from pos,
+    // ceil(width) × ceil(height), linearly interpolated, 0 outside the array.
+    struct ArrayRegion {
+        int n0 = 0, n1 = 0;
+        std::vector<double> values; // n0 × n1, along the length first
+    };
+    ArrayRegion arrayRegion(const std::vector<double> &data, int n0, int n1) const;
+
     void setPen(const QPen &pen) { m_pen = pen; }
     const QPen &pen() const { return m_pen; }
 

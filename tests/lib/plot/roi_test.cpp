@@ -1,7 +1,8 @@
 // Regions of interest and the image with its level histogram, driven by the mouse offscreen:
 // rectangle and line ROIs move, resize and turn by known pixel drags (the fixed points stay,
-// bounds and the move check refuse what they must), and the histogram's level region sets the
-// image's display levels and follows them.
+// bounds and the move check refuse what they must), their region queries equal pyqtgraph's
+// (fixture from tools/oracles/plot_roi.py), and the histogram's level region sets the image's
+// display levels and follows them.
 
 #include "lib/plot/imageitem.h"
 #include "lib/plot/roi.h"
@@ -9,6 +10,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include "fixture_p.h"
 #include "mouse_p.h"
 
 #include <cmath>
@@ -56,8 +58,63 @@ private slots:
     void lineRoiIsPlacedBetweenItsEnds();
     void rectRoiMovesAndResizesByDrags();
     void lineRoiTurnsAboutTheOtherEndAndWidens();
+    void regionQueriesEqualTheLibrarys();
     void histogramRegionSetsTheImageLevels();
 };
+
+void RoiTest::regionQueriesEqualTheLibrarys()
+{
+    Plot p;
+    const nlohmann::json &f = orvane::test::plotFixture("roi.json");
+    std::vector<double> data;
+    for (const auto &row : f["data"])
+        for (double v : row)
+            data.push_back(v);
+    const int n0 = int(f["data"].size()), n1 = int(f["data"][0].size());
+    for (const auto &c : f["cases"]) {
+        const std::string name = c["name"];
+        const QPointF pos(c["pos"][0].get<double>(), c["pos"][1].get<double>());
+        const QSizeF size(c["size"][0].get<double>(), c["size"][1].get<double>());
+        Roi *roi = new Roi(&p.plot, p.plot.axisRect(), pos, size, c["angle"].get<double>());
+        if (name == "line")
+            roi = new LineRoi(&p.plot, p.plot.axisRect(), {1, 2}, {13, 9}, 3);
+        else if (name == "upright line")
+            roi = new LineRoi(&p.plot, p.plot.axisRect(), {4, 1}, {4, 10}, 2);
+        QVERIFY2(close(roi->pos(), pos, 1e-12), qPrintable(QString::fromStdString(name)));
+        QVERIFY(std::fabs(roi->size().width() - size.width()) < 1e-12);
+        QVERIFY(std::fabs(roi->angle() - c["angle"].get<double>()) < 1e-12);
+        // The library maps the box through its view's transforms, whose rounding can put an
+        // integral edge a hair to either side of itself, so the truncated bound may differ by
+        // one there.
+        const Roi::ArraySlice sl = roi->arraySlice(n0, n1);
+        const int got[4] = {sl.x0, sl.x1, sl.y0, sl.y1};
+        for (int k = 0; k < 4; ++k) {
+            const int want = c["slice"][k];
+            QVERIFY2(std::abs(got[k] - want) <= 1, qPrintable(QString("%1 bound %2: %3 against %4")
+                                                                  .arg(QString::fromStdString(name))
+                                                                  .arg(k)
+                                                                  .arg(got[k])
+                                                                  .arg(want)));
+        }
+        // The same rounding can lift a whole length to the next integer, which the ceiling
+        // then makes one sample longer; the samples both have agree.
+        const Roi::ArrayRegion r = roi->arrayRegion(data, n0, n1);
+        const int w0 = c["shape"][0], w1 = c["shape"][1];
+        QVERIFY(r.n0 == w0 || r.n0 + 1 == w0);
+        QVERIFY(r.n1 == w1 || r.n1 + 1 == w1);
+        const auto want = c["region"].get<std::vector<double>>();
+        for (int i = 0; i < r.n0; ++i)
+            for (int j = 0; j < r.n1; ++j) {
+                const double a = r.values[size_t(i * r.n1 + j)], b = want[size_t(i * w1 + j)];
+                QVERIFY2(std::fabs(a - b) < 1e-9, qPrintable(QString("%1[%2, %3]: %4 against %5")
+                                                                 .arg(QString::fromStdString(name))
+                                                                 .arg(i)
+                                                                 .arg(j)
+                                                                 .arg(a)
+                                                                 .arg(b)));
+            }
+    }
+}
 
 void RoiTest::lineRoiIsPlacedBetweenItsEnds()
 {
