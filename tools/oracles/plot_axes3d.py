@@ -45,7 +45,7 @@ def new_axes(proj="persp", focal=None, figsize=(6.4, 4.8), subplot=(1, 1, 1)):
 
 
 def main():
-    out = {"proj": [], "autoscale": [], "position": [], "order": []}
+    out = {"proj": [], "autoscale": [], "position": [], "order": [], "scatter": []}
     for elev, azim, roll, vert, proj, focal, lims, aspect, zoom in VIEWS:
         fig, ax = new_axes(proj, focal)
         if lims:
@@ -121,6 +121,24 @@ def main():
                                  key=lambda i: np.abs(proj2d[i] - v).max())))
         out["order"].append({"elev": elev, "azim": azim, "order": order,
                              "array": list(map(float, polyc.get_array()))})
+        plt.close(fig)
+
+    # A scatter after drawing: points farthest first, far ones faded (depthshade).
+    xs, ys, zs = [0.1, 2.0, 1.2, 3.3, 0.7, 2.6], [1.0, 0.2, 2.2, 1.7, 3.1, 2.9], \
+        [0.0, 1.5, 0.4, 2.2, 1.1, 0.8]
+    for elev, azim, shade, c in [(30, -60, True, None), (10, 140, True, [1, 2, 3, 4, 5, 6]),
+                                 (45, 20, False, None)]:
+        fig, ax = new_axes()
+        if c is None:
+            sc = ax.scatter(xs, ys, zs, depthshade=shade)
+        else:
+            sc = ax.scatter(xs, ys, zs, c=c, cmap="plasma", depthshade=shade)
+        ax.view_init(elev, azim)
+        fig.canvas.draw()
+        out["scatter"].append({"elev": elev, "azim": azim, "depthshade": shade, "c": c,
+                               "x": xs, "y": ys, "z": zs,
+                               "offsets": sc.get_offsets().tolist(),
+                               "facecolors": sc.get_facecolor().tolist()})
         plt.close(fig)
 
     with open(os.path.join(OUT, "axes3d.json"), "w") as f:

@@ -4,6 +4,7 @@
 // square box's position; the order surface faces are drawn in.
 
 #include "lib/plot/axes3d.h"
+#include "lib/plot/projection3d.h"
 
 #include "fixture_p.h"
 #include "support/testsupport.h"
@@ -175,4 +176,35 @@ TEST(PlotAxes3D, refusesBadArguments)
     EXPECT_EQ(pc->faces[0].size(), 3u);
     EXPECT_EQ(normAngle(-540), 180);
     EXPECT_EQ(normAngle(190), -170);
+}
+
+TEST(PlotAxes3D, scatterIsDrawnFarthestFirstAndFadedWithDepth)
+{
+    for (const json &c : fixture()["scatter"]) {
+        SCOPED_TRACE(c["elev"].dump() + " " + c["azim"].dump());
+        Figure fig(6.4, 4.8);
+        Axes3D *ax = axes3d(fig);
+        std::vector<double> colours;
+        if (c["c"].is_array())
+            colours = c["c"].get<std::vector<double>>();
+        Scatter3D *sc = ax->scatter(c["x"], c["y"], c["z"], {}, colours, "plasma", {},
+                                    c["depthshade"].get<bool>());
+        ax->view_init(c["elev"].get<double>(), c["azim"].get<double>());
+        const Projected3D flat = projectAxes3D(*ax);
+        const Scatter *drawn = nullptr;
+        for (size_t i = 0; i < flat.artists.size(); ++i)
+            if (flat.source[i] == sc)
+                drawn = dynamic_cast<const Scatter *>(flat.artists[i].get());
+        ASSERT_NE(drawn, nullptr);
+        ASSERT_EQ(drawn->x.size(), c["offsets"].size());
+        for (size_t i = 0; i < drawn->x.size(); ++i) {
+            EXPECT_TRUE(orvane::test::arraysClose({drawn->x[i], drawn->y[i]}, c["offsets"][i],
+                                                  1e-12, 1e-15));
+            const Rgba f = drawn->faceColor(i);
+            // Mapped colours come from the 1/65535 tables; one unshaded colour is kept once.
+            const json &want = c["facecolors"][std::min(i, c["facecolors"].size() - 1)];
+            EXPECT_TRUE(orvane::test::arraysClose({f.r, f.g, f.b, f.a}, want, 0,
+                                                  colours.empty() ? 1e-12 : 1e-5));
+        }
+    }
 }
