@@ -51,13 +51,26 @@ std::pair<double, double> finiteRange(const std::vector<double> &v)
     return {lo, hi};
 }
 
-void checkGrid(int rows, int cols, size_t n, const char *what)
-{
-    if (rows < 0 || cols < 0 || size_t(rows) * size_t(cols) != n)
-        throw std::invalid_argument(std::string("Argument ") + what + " must be " +
-                                    std::to_string(rows) + "x" + std::to_string(cols) +
-                                    " values; got " + std::to_string(n));
-}
+// X, Y and Z of a surface or wireframe: rows × cols each, row-major.
+struct Grid {
+    int rows, cols;
+    const std::vector<double> &X, &Y, &Z;
+    Grid(int r, int c, const std::vector<double> &x, const std::vector<double> &y,
+         const std::vector<double> &z)
+        : rows(r), cols(c), X(x), Y(y), Z(z)
+    {
+        for (const auto &[v, what] : {std::pair{&X, "X"}, {&Y, "Y"}, {&Z, "Z"}})
+            if (rows < 0 || cols < 0 || size_t(rows) * size_t(cols) != v->size())
+                throw std::invalid_argument(std::string("Argument ") + what + " must be " +
+                                            std::to_string(rows) + "x" + std::to_string(cols) +
+                                            " values; got " + std::to_string(v->size()));
+    }
+    Vec3 at(int r, int c) const
+    {
+        const size_t i = size_t(r) * size_t(cols) + size_t(c);
+        return {X[i], Y[i], Z[i]};
+    }
+};
 
 // The stride rcount/ccount 50 implies, unless one was given.
 int strideFor(int given, int n, int count = 50)
@@ -483,15 +496,10 @@ Poly3DCollection *Axes3D::plot_surface(int rows, int cols, const std::vector<dou
                                        const std::string &cmap, std::optional<Rgba> color,
                                        int rstride, int cstride, std::shared_ptr<Norm> norm)
 {
-    checkGrid(rows, cols, X.size(), "X");
-    checkGrid(rows, cols, Y.size(), "Y");
-    checkGrid(rows, cols, Z.size(), "Z");
+    const Grid g(rows, cols, X, Y, Z);
     const int rs = strideFor(rstride, rows), cs = strideFor(cstride, cols);
     auto pc = std::make_unique<Poly3DCollection>();
-    auto at = [&](int r, int c) {
-        const size_t i = size_t(r) * size_t(cols) + size_t(c);
-        return Vec3{X[i], Y[i], Z[i]};
-    };
+    auto at = [&](int r, int c) { return g.at(r, c); };
     const std::vector<int> ri = strideIndices(rows, rs, true), ci = strideIndices(cols, cs, true);
     for (size_t a = 0; a + 1 < ri.size(); ++a)
         for (size_t b = 0; b + 1 < ci.size(); ++b) {
@@ -551,15 +559,10 @@ Line3DCollection *Axes3D::plot_wireframe(int rows, int cols, const std::vector<d
                                          const std::vector<double> &Y, const std::vector<double> &Z,
                                          std::optional<Rgba> color, int rstride, int cstride)
 {
-    checkGrid(rows, cols, X.size(), "X");
-    checkGrid(rows, cols, Y.size(), "Y");
-    checkGrid(rows, cols, Z.size(), "Z");
+    const Grid g(rows, cols, X, Y, Z);
     const int rs = strideFor(rstride, rows), cs = strideFor(cstride, cols);
     auto lc = std::make_unique<Line3DCollection>();
-    auto at = [&](int r, int c) {
-        const size_t i = size_t(r) * size_t(cols) + size_t(c);
-        return Vec3{X[i], Y[i], Z[i]};
-    };
+    auto at = [&](int r, int c) { return g.at(r, c); };
     if (!Z.empty()) {
         for (int r : strideIndices(rows, rs, false)) {
             std::vector<Vec3> l;

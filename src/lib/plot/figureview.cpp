@@ -339,16 +339,22 @@ void ArtistPlottable::draw(QCPPainter *p)
     }
     case Artist::Kind::AxSpan: {
         const auto &s = static_cast<const AxSpan &>(*m_artist);
-        const QPointF a = s.horizontal ? toPixel(s.from, s.v0, Coords::Axes, Coords::Data)
-                                       : toPixel(s.v0, s.from, Coords::Data, Coords::Axes);
-        const QPointF b = s.horizontal ? toPixel(s.to, s.v1, Coords::Axes, Coords::Data)
-                                       : toPixel(s.v1, s.to, Coords::Data, Coords::Axes);
         p->setPen(Qt::NoPen);
         p->setBrush(toQColor(s.facecolor, alpha));
-        p->drawRect(QRectF(a, b).normalized());
+        p->drawRect(spanRect(s));
         break;
     }
     }
+}
+
+QRectF ArtistPlottable::spanRect(const AxSpan &s) const
+{
+    // A span runs between axes fractions across its axis and data values along it.
+    const QPointF a = s.horizontal ? toPixel(s.from, s.v0, Coords::Axes, Coords::Data)
+                                   : toPixel(s.v0, s.from, Coords::Data, Coords::Axes);
+    const QPointF b = s.horizontal ? toPixel(s.to, s.v1, Coords::Axes, Coords::Data)
+                                   : toPixel(s.v1, s.to, Coords::Data, Coords::Axes);
+    return QRectF(a, b).normalized();
 }
 
 void ArtistPlottable::drawLine(QCPPainter *p, const Line2D &l) const
@@ -882,15 +888,9 @@ double ArtistPlottable::selectTest(const QPointF &pos, bool onlySelectable, QVar
         take(box.contains(pos) ? 0.0 : -1.0);
         break;
     }
-    case Artist::Kind::AxSpan: {
-        const auto &sp = static_cast<const AxSpan &>(*m_artist);
-        const QPointF a = sp.horizontal ? toPixel(sp.from, sp.v0, Coords::Axes, Coords::Data)
-                                        : toPixel(sp.v0, sp.from, Coords::Data, Coords::Axes);
-        const QPointF b = sp.horizontal ? toPixel(sp.to, sp.v1, Coords::Axes, Coords::Data)
-                                        : toPixel(sp.v1, sp.to, Coords::Data, Coords::Axes);
-        take(QRectF(a, b).normalized().contains(pos) ? 0.0 : -1.0);
+    case Artist::Kind::AxSpan:
+        take(spanRect(static_cast<const AxSpan &>(*m_artist)).contains(pos) ? 0.0 : -1.0);
         break;
-    }
     default:
         break;
     }

@@ -75,6 +75,8 @@ private:
     void drawMesh(QCPPainter *p, const QuadMesh &m) const;
     void drawText(QCPPainter *p, const Text &t) const;
     void drawFilledContour(QCPPainter *p, const FilledContour &f) const;
+    // A span's rectangle in widget pixels.
+    QRectF spanRect(const AxSpan &s) const;
 
     const Axes *m_axes;
     const Artist *m_artist;

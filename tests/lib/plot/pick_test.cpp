@@ -7,42 +7,13 @@
 #include <QtTest>
 
 #include "mouse_p.h"
+#include "shown_p.h"
 
 #include <cmath>
 
 using namespace orvane::plot;
 
-namespace {
-
-// An editable 4x3 inch figure with one axes at limits 0..10 both ways, shown at its size.
-struct Shown {
-    std::shared_ptr<Figure> fig = std::make_shared<Figure>(4, 3, 100);
-    Axes *ax = fig->add_subplot();
-    FigureView view;
-    Shown()
-    {
-        ax->set_xlim(0, 10);
-        ax->set_ylim(0, 10);
-    }
-    void show()
-    {
-        view.resize(fig->widthPixels(), fig->heightPixels());
-        view.setEditableFigure(fig);
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
-        view.replot();
-    }
-    QPointF at(double x, double y) const
-    {
-        const Bbox b = ax->get_position();
-        const double w = fig->widthPixels(), h = fig->heightPixels();
-        return {b.x0 * w + x / 10 * b.width() * w, (1 - b.y1) * h + (10 - y) / 10 * b.height() * h};
-    }
-    double pxX() const { return 10.0 / (ax->get_position().width() * fig->widthPixels()); }
-    double pxY() const { return 10.0 / (ax->get_position().height() * fig->heightPixels()); }
-};
-
-} // namespace
+using orvane::test::Shown;
 
 class PickTest : public QObject {
     Q_OBJECT
@@ -83,13 +54,13 @@ void PickTest::draggingSpansMovesThemInData()
     AxSpan *hspan = s.ax->axhspan(6, 7, 0.5, 1);
     s.show();
     QSignalSpy done(&s.view, &FigureView::dragFinished);
-    const QPoint from = s.at(2.5, 2).toPoint();
+    const QPoint from = s.at(2.5, 2);
     orvane::test::leftDrag(&s.view, from, from + QPoint(40, 10));
     QVERIFY2(std::fabs(vspan->v0 - (2 + 40 * s.pxX())) < 1e-9,
              qPrintable(QString::number(vspan->v0)));
     QVERIFY(std::fabs(vspan->v1 - (3 + 40 * s.pxX())) < 1e-9);
     QCOMPARE(done.count(), 1);
-    const QPoint h = s.at(8, 6.5).toPoint();
+    const QPoint h = s.at(8, 6.5);
     orvane::test::leftDrag(&s.view, h, h + QPoint(-30, -25));
     QVERIFY2(std::fabs(hspan->v0 - (6 + 25 * s.pxY())) < 1e-9,
              qPrintable(QString::number(hspan->v0)));
