@@ -103,6 +103,13 @@ public:
     Axis zaxis;
     std::pair<double, double> get_zlim() const { return m_zlim.value_or(std::pair{0.0, 1.0}); }
     void set_zlim(std::optional<double> bottom, std::optional<double> top);
+    // mplot3d's aliases of the limit calls.
+    std::pair<double, double> get_xlim3d() const { return get_xlim(); }
+    std::pair<double, double> get_ylim3d() const { return get_ylim(); }
+    std::pair<double, double> get_zlim3d() const { return get_zlim(); }
+    void set_xlim3d(std::optional<double> l, std::optional<double> r) { set_xlim(l, r); }
+    void set_ylim3d(std::optional<double> b, std::optional<double> t) { set_ylim(b, t); }
+    void set_zlim3d(std::optional<double> b, std::optional<double> t) { set_zlim(b, t); }
     void set_zscale(const ScaleSpec &scale);
     const std::string &get_zscale() const { return zaxis.scale.name; }
     void set_zlabel(std::string l) { zaxis.label = std::move(l); }
