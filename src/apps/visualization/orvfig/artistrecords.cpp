@@ -1,5 +1,7 @@
 #include "apps/visualization/orvfig/artistrecords.h"
 
+#include "apps/visualization/orvfig/artist/orvline2d.h"
+
 #include <stdexcept>
 
 namespace orvane::visualization {
@@ -11,6 +13,23 @@ std::shared_ptr<FigArtist> ArtistKind::create() const
                                  ") is not available in this build");
     return factory();
 }
+
+namespace {
+
+template <typename W> void builtKind(std::vector<ArtistKind> &t)
+{
+    for (ArtistKind &k : t)
+        if (k.artisttype == W::kArtisttype)
+            k.factory = [] { return std::make_shared<W>(); };
+}
+
+// The kinds whose wrappers are built; the others stay empty until theirs land.
+void builtKinds(std::vector<ArtistKind> &t)
+{
+    builtKind<OrvLine2d>(t);
+}
+
+} // namespace
 
 std::vector<ArtistKind> &Artistobj::table()
 {
@@ -49,6 +68,7 @@ std::vector<ArtistKind> &Artistobj::table()
         std::vector<ArtistKind> t;
         for (const auto &[key, cls] : rows)
             t.push_back({key, cls, {}});
+        builtKinds(t);
         return t;
     }();
     return kinds;
