@@ -1,6 +1,12 @@
 #include "apps/visualization/orvfig/artistrecords.h"
 
+#include "apps/visualization/orvfig/artist/orvfigtext.h"
+#include "apps/visualization/orvfig/artist/orvhistpatch.h"
+#include "apps/visualization/orvfig/artist/orvinfline.h"
+#include "apps/visualization/orvfig/artist/orvinfspan.h"
 #include "apps/visualization/orvfig/artist/orvline2d.h"
+#include "apps/visualization/orvfig/artist/orvscatter.h"
+#include "apps/visualization/orvfig/artist/orvtextnote.h"
 
 #include <stdexcept>
 
@@ -27,6 +33,12 @@ template <typename W> void builtKind(std::vector<ArtistKind> &t)
 void builtKinds(std::vector<ArtistKind> &t)
 {
     builtKind<OrvLine2d>(t);
+    builtKind<OrvHistPatch>(t);
+    builtKind<OrvScatter>(t);
+    builtKind<OrvInfLine>(t);
+    builtKind<OrvInfSpan>(t);
+    builtKind<OrvTextNote>(t);
+    builtKind<OrvFigText>(t);
 }
 
 } // namespace

@@ -182,7 +182,7 @@ std::string Figurestore::addartist(const std::string &axobname, std::string objn
     ArtistGroup &group = figureArtists().at(axobname);
     while (group.contains(objname)) {
         objname = nextname(objname);
-        obj->name = objname;
+        obj->setName(objname);
     }
     obj->setAxobname(axobname);
     group.set(objname, std::move(obj));

@@ -209,8 +209,9 @@ TEST(FigureFile, damagedGroupsFailNamingTheGroupAndDrawNothing)
             EXPECT_NE(msg.find("/Figure 1"), std::string::npos) << c.what << ": " << msg;
             EXPECT_NE(msg.find(c.expected), std::string::npos) << c.what << ": " << msg;
         }
-        if (std::string(c.what) != "unknown kind")
+        if (std::string(c.what) != "unknown kind") {
             EXPECT_TRUE(figure.get_axes().empty()) << c.what;
+        }
     }
 }
 
