@@ -104,4 +104,36 @@ void Artistobj::provide(const std::string &name, std::function<std::shared_ptr<F
     const_cast<ArtistKind &>(get(name)).factory = std::move(f);
 }
 
+std::shared_ptr<OrvLine2d> Artistobj::createline2d(std::shared_ptr<XYData> plotdata, plot::Axes *ax,
+                                                   NamePair longnames, NamePair units,
+                                                   std::string name)
+{
+    auto w = std::make_shared<OrvLine2d>(std::move(name), std::move(plotdata), ax,
+                                         std::move(longnames), std::move(units));
+    w->create();
+    return w;
+}
+
+std::shared_ptr<OrvHistPatch> Artistobj::createhistpatch(std::shared_ptr<HistData> plotdata,
+                                                         plot::Axes *ax, std::string longname,
+                                                         std::string unit, std::string orientation,
+                                                         std::string name)
+{
+    auto w = std::make_shared<OrvHistPatch>(std::move(name), std::move(plotdata), ax,
+                                            std::move(longname), std::move(unit), Value(),
+                                            std::move(orientation));
+    w->create();
+    return w;
+}
+
+std::shared_ptr<OrvScatter> Artistobj::createscatter(std::shared_ptr<XYData> plotdata,
+                                                     plot::Axes *ax, NamePair longnames,
+                                                     NamePair units, std::string name)
+{
+    auto w = std::make_shared<OrvScatter>(std::move(name), std::move(plotdata), ax,
+                                          std::move(longnames), std::move(units));
+    w->create();
+    return w;
+}
+
 } // namespace orvane::visualization
