@@ -1,5 +1,6 @@
 #include "apps/visualization/orvfig/artistrecords.h"
 
+#include "apps/visualization/orvfig/artist/orvheatmap.h"
 #include "apps/visualization/orvfig/artist/orvline2d.h"
 
 #include <stdexcept>
@@ -27,6 +28,8 @@ template <typename W> void builtKind(std::vector<ArtistKind> &t)
 void builtKinds(std::vector<ArtistKind> &t)
 {
     builtKind<OrvLine2d>(t);
+    // The heat map, kept apart from the kinds above so that additions do not collide.
+    builtKind<OrvHeatmap>(t);
 }
 
 } // namespace
