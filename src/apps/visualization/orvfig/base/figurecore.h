@@ -2,6 +2,7 @@
 
 #include "apps/visualization/orvfig/base/figurestore.h"
 #include "lib/value/value.h"
+#include "widget/basewidget/orvqtwidget.h"
 
 #include <QAction>
 #include <QMenu>
@@ -26,10 +27,6 @@ namespace orvane::h5 {
 class HDFStore;
 class Group;
 } // namespace orvane::h5
-
-namespace orvane::gui {
-class ORVTextBox;
-}
 
 namespace orvane::visualization {
 
