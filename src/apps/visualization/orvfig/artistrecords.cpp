@@ -1,6 +1,7 @@
 #include "apps/visualization/orvfig/artistrecords.h"
 
 #include "apps/visualization/orvfig/artist/orvfigtext.h"
+#include "apps/visualization/orvfig/artist/orvheatmap.h"
 #include "apps/visualization/orvfig/artist/orvhistpatch.h"
 #include "apps/visualization/orvfig/artist/orvinfline.h"
 #include "apps/visualization/orvfig/artist/orvinfspan.h"
@@ -39,6 +40,8 @@ void builtKinds(std::vector<ArtistKind> &t)
     builtKind<OrvInfSpan>(t);
     builtKind<OrvTextNote>(t);
     builtKind<OrvFigText>(t);
+    // The heat map, kept apart from the kinds above so that additions do not collide.
+    builtKind<OrvHeatmap>(t);
 }
 
 } // namespace
