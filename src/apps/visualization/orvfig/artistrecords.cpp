@@ -1,7 +1,13 @@
 #include "apps/visualization/orvfig/artistrecords.h"
 
+#include "apps/visualization/orvfig/artist/orvfigtext.h"
 #include "apps/visualization/orvfig/artist/orvheatmap.h"
+#include "apps/visualization/orvfig/artist/orvhistpatch.h"
+#include "apps/visualization/orvfig/artist/orvinfline.h"
+#include "apps/visualization/orvfig/artist/orvinfspan.h"
 #include "apps/visualization/orvfig/artist/orvline2d.h"
+#include "apps/visualization/orvfig/artist/orvscatter.h"
+#include "apps/visualization/orvfig/artist/orvtextnote.h"
 
 #include <stdexcept>
 
@@ -28,7 +34,12 @@ template <typename W> void builtKind(std::vector<ArtistKind> &t)
 void builtKinds(std::vector<ArtistKind> &t)
 {
     builtKind<OrvLine2d>(t);
-    // The heat map, kept apart from the kinds above so that additions do not collide.
+    builtKind<OrvHistPatch>(t);
+    builtKind<OrvScatter>(t);
+    builtKind<OrvInfLine>(t);
+    builtKind<OrvInfSpan>(t);
+    builtKind<OrvTextNote>(t);
+    builtKind<OrvFigText>(t);
     builtKind<OrvHeatmap>(t);
 }
 
@@ -93,6 +104,38 @@ const ArtistKind &Artistobj::get(const std::string &name)
 void Artistobj::provide(const std::string &name, std::function<std::shared_ptr<FigArtist>()> f)
 {
     const_cast<ArtistKind &>(get(name)).factory = std::move(f);
+}
+
+std::shared_ptr<OrvLine2d> Artistobj::createline2d(std::shared_ptr<XYData> plotdata, plot::Axes *ax,
+                                                   NamePair longnames, NamePair units,
+                                                   std::string name)
+{
+    auto w = std::make_shared<OrvLine2d>(std::move(name), std::move(plotdata), ax,
+                                         std::move(longnames), std::move(units));
+    w->create();
+    return w;
+}
+
+std::shared_ptr<OrvHistPatch> Artistobj::createhistpatch(std::shared_ptr<HistData> plotdata,
+                                                         plot::Axes *ax, std::string longname,
+                                                         std::string unit, std::string orientation,
+                                                         std::string name)
+{
+    auto w = std::make_shared<OrvHistPatch>(std::move(name), std::move(plotdata), ax,
+                                            std::move(longname), std::move(unit), Value(),
+                                            std::move(orientation));
+    w->create();
+    return w;
+}
+
+std::shared_ptr<OrvScatter> Artistobj::createscatter(std::shared_ptr<XYData> plotdata,
+                                                     plot::Axes *ax, NamePair longnames,
+                                                     NamePair units, std::string name)
+{
+    auto w = std::make_shared<OrvScatter>(std::move(name), std::move(plotdata), ax,
+                                          std::move(longnames), std::move(units));
+    w->create();
+    return w;
 }
 
 } // namespace orvane::visualization

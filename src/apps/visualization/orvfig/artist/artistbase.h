@@ -84,6 +84,9 @@ public:
     void setAxobname(std::string name) { m_axobname = std::move(name); }
 
     std::string name;
+    // Renames the wrapper (the figure model does on a name clash); kinds whose drawing carries
+    // the name for picking update it too.
+    virtual void setName(std::string newName) { name = std::move(newName); }
 
     // How the settings dialog and panel of a kind are shown: installed by the window layer
     // (the figure window's generic settings dialog until the kinds' own panels exist). Without

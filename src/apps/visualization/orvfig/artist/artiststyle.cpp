@@ -1,6 +1,7 @@
 #include "apps/visualization/orvfig/artist/artiststyle.h"
 
 #include "apps/visualization/orvfig/base/markerpaths.h"
+#include "lib/plot/artist.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -106,6 +107,42 @@ Value reportedColor(const std::optional<plot::Rgba> &explicitColor, const plot::
     if (c.a == 0)
         return "none";
     return colorText(c);
+}
+
+Value readLineStyle(const plot::Line2D &l)
+{
+    return Value(ValueDict{
+        {"linelabel", l.get_label()},
+        {"linewidth", l.linewidth},
+        {"linestyle", l.linestyle},
+        {"drawstyle", l.drawstyle},
+        {"linecolor", plot::toHex(l.color, true)},
+        {"markerstyle", l.marker},
+        {"markersize", l.markersize},
+        {"markeredgewidth", l.markeredgewidth},
+        {"markeredgecolor", reportedColor(l.markeredgecolor, l.color)},
+        {"markerfacecolor", reportedColor(l.markerfacecolor, l.color)},
+        {"fillstyle", l.fillstyle},
+    });
+}
+
+void applyLineStyle(plot::Line2D &l, const Value &parm)
+{
+    if (!parm.isDict())
+        throw std::invalid_argument("TypeError: line settings must be a dict, not " +
+                                    parm.typeName());
+    const ValueDict &p = parm.dict();
+    l.set_label(labelText(p.at("linelabel")));
+    l.linewidth = pointSize(p.at("linewidth"), "linewidth");
+    l.linestyle = lineStyle(p.at("linestyle"));
+    l.drawstyle = drawStyle(p.at("drawstyle"));
+    l.color = plot::toRgba(p.at("linecolor"));
+    l.marker = markerCode(p.at("markerstyle"));
+    l.markersize = pointSize(p.at("markersize"), "markersize");
+    l.markeredgewidth = pointSize(p.at("markeredgewidth"), "markeredgewidth");
+    l.markeredgecolor = plot::toRgba(p.at("markeredgecolor"));
+    l.markerfacecolor = plot::toRgba(p.at("markerfacecolor"));
+    l.fillstyle = fillStyle(p.at("fillstyle"));
 }
 
 } // namespace orvane::visualization

@@ -6,7 +6,16 @@
 #include <optional>
 #include <string>
 
+namespace orvane::plot {
+class Line2D;
+}
+
 namespace orvane::visualization {
+
+// The eleven line settings ("linelabel" ... "fillstyle") of a drawn Line2D, and applying them
+// in that order (throws at the first missing key or refused value, the keys before applied).
+Value readLineStyle(const plot::Line2D &l);
+void applyLineStyle(plot::Line2D &l, const Value &parm);
 
 // Checked conversions of settings values into plot-layer properties, shared by the wrappers.
 // Each throws std::invalid_argument with the plotting library's wording for a refused value.

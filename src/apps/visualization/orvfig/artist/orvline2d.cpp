@@ -183,42 +183,14 @@ Value OrvLine2d::parmgetter()
 {
     if (!m_artist)
         throw std::logic_error(name + ": the line was never drawn");
-    const plot::Line2D &l = *m_artist;
-    return Value(ValueDict{
-        {"linelabel", l.get_label()},
-        {"linewidth", l.linewidth},
-        {"linestyle", l.linestyle},
-        {"drawstyle", l.drawstyle},
-        {"linecolor", plot::toHex(l.color, true)},
-        {"markerstyle", l.marker},
-        {"markersize", l.markersize},
-        {"markeredgewidth", l.markeredgewidth},
-        {"markeredgecolor", reportedColor(l.markeredgecolor, l.color)},
-        {"markerfacecolor", reportedColor(l.markerfacecolor, l.color)},
-        {"fillstyle", l.fillstyle},
-    });
+    return readLineStyle(*m_artist);
 }
 
 void OrvLine2d::setline2dparm(const Value &parm)
 {
     if (!m_artist)
         throw std::logic_error(name + ": the line was never drawn");
-    if (!parm.isDict())
-        throw std::invalid_argument("TypeError: line settings must be a dict, not " +
-                                    parm.typeName());
-    const ValueDict &p = parm.dict();
-    plot::Line2D &l = *m_artist;
-    l.set_label(labelText(p.at("linelabel")));
-    l.linewidth = pointSize(p.at("linewidth"), "linewidth");
-    l.linestyle = lineStyle(p.at("linestyle"));
-    l.drawstyle = drawStyle(p.at("drawstyle"));
-    l.color = plot::toRgba(p.at("linecolor"));
-    l.marker = markerCode(p.at("markerstyle"));
-    l.markersize = pointSize(p.at("markersize"), "markersize");
-    l.markeredgewidth = pointSize(p.at("markeredgewidth"), "markeredgewidth");
-    l.markeredgecolor = plot::toRgba(p.at("markeredgecolor"));
-    l.markerfacecolor = plot::toRgba(p.at("markerfacecolor"));
-    l.fillstyle = fillStyle(p.at("fillstyle"));
+    applyLineStyle(*m_artist, parm);
     m_plotparm = parm;
 }
 

@@ -23,6 +23,10 @@ public:
                                std::optional<std::pair<std::string, std::string>> twinedax);
     virtual std::string addartist(plot::Axes *ax, const std::string &name,
                                   std::shared_ptr<FigArtist> artist);
+    // Canvas and window sizes in pixels, for the figures that set them; no-ops without a
+    // window.
+    virtual void resizeCanvas(int, int) {}
+    virtual void resizeWindow(int, int) {}
 };
 
 // A host over a bare store (tests, the file's round trips without a window).

@@ -182,7 +182,7 @@ std::string Figurestore::addartist(const std::string &axobname, std::string objn
     ArtistGroup &group = figureArtists().at(axobname);
     while (group.contains(objname)) {
         objname = nextname(objname);
-        obj->name = objname;
+        obj->setName(objname);
     }
     obj->setAxobname(axobname);
     group.set(objname, std::move(obj));
@@ -462,6 +462,22 @@ void Figurestore::pastecanvasparm(const Figurestore &source)
         if (stored.contains(k))
             stored.set(k, v);
     }
+}
+
+} // namespace orvane::visualization
+
+namespace orvane::visualization {
+
+ValueDict Figurestore::get_zaxisparm(const std::string &axobname)
+{
+    throw std::logic_error("the z axis of " + axobname +
+                           " cannot be read: 3-D axes are not available in this build");
+}
+
+void Figurestore::setzaxisparm(const std::string &axobname, const ValueDict &)
+{
+    throw std::logic_error("the z axis of " + axobname +
+                           " cannot be applied: 3-D axes are not available in this build");
 }
 
 } // namespace orvane::visualization

@@ -4,6 +4,7 @@
 #include "apps/visualization/figureeditwidget/figpropssetter/figpropeditor.h"
 #include "apps/visualization/figureeditwidget/mpltool/figtoolbar.h"
 #include "apps/visualization/orvfig/artist/orvfigtext.h"
+#include "apps/visualization/orvfig/artist/orvinfline.h"
 #include "apps/visualization/orvfig/artist/orvline2d.h"
 #include "apps/visualization/orvfig/base/figcanvas.h"
 #include "apps/visualization/orvfig/base/figurecore.h"
@@ -344,6 +345,46 @@ private slots:
         QVERIFY(!w->dragged);
         // The stored place is what a read of the axes gives back.
         QCOMPARE(w->setupio->get_axfaceparm("ax0").at("lengedloc").repr(), loc.repr());
+    }
+
+    void referenceLineAddedDraggedAndDeleted()
+    {
+        auto w = lineFigure();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        Fig2DCore::lineDialog = [](QWidget *) -> std::optional<ValueDict> {
+            return ValueDict{{"linetype", "VLine"}, {"pos", 1.0}, {"min", 0.0}, {"max", 1.0}};
+        };
+        // Outside every axes the menu entry adds nothing.
+        sendMouse(w->canvas, QEvent::MouseMove, QPointF(2, 2), Qt::NoButton, Qt::NoButton);
+        QVERIFY(!w->current_axobname);
+        w->addinfline();
+        QCOMPARE(w->setupio->ax_artistlist("ax0").size(), size_t(2));
+        QCPAxisRect *rect = w->canvas->axisRectFor(w->getaxobject("ax0"));
+        sendMouse(w->canvas, QEvent::MouseMove, rect->rect().center(), Qt::NoButton, Qt::NoButton);
+        QCOMPARE(w->current_axobname.value_or(""), std::string("ax0"));
+        w->addinfline();
+        auto line = std::dynamic_pointer_cast<OrvInfLine>(w->setupio->getartist("ax0", "infline1"));
+        QVERIFY(line);
+        // Every draw builds new axis rects.
+        w->canvas->draw();
+        rect = w->canvas->axisRectFor(w->getaxobject("ax0"));
+        QCPAxis *xa = rect->axis(QCPAxis::atBottom);
+        const QPointF on(xa->coordToPixel(1.0), rect->rect().center().y());
+        const QPointF to = on + QPointF(40, 10);
+        drag(w->canvas, on, to);
+        QVERIFY(std::abs(line->drawparm().dict().at("pos").toDouble() - xa->pixelToCoord(to.x())) <
+                1e-9);
+        // Delete while held removes it; the next line takes the next number.
+        w->canvas->draw();
+        sendMouse(w->canvas, QEvent::MouseButtonPress, to, Qt::LeftButton, Qt::LeftButton);
+        QVERIFY(w->dragged);
+        QTest::keyClick(w->canvas, Qt::Key_Delete);
+        QVERIFY(!w->setupio->figureArtists().at("ax0").contains("infline1"));
+        QVERIFY(!w->dragged);
+        sendMouse(w->canvas, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+        w->addinfline();
+        QVERIFY(w->setupio->figureArtists().at("ax0").contains("infline2"));
     }
 
     void settingsPastedBetweenWindows()

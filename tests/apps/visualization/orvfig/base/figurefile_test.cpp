@@ -2,7 +2,10 @@
 #include "apps/visualization/orvfig/artist/orvline2d.h"
 #include "apps/visualization/orvfig/base/figurefile.h"
 
+#include "support/testsupport.h"
+
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <QTemporaryDir>
 
@@ -209,8 +212,9 @@ TEST(FigureFile, damagedGroupsFailNamingTheGroupAndDrawNothing)
             EXPECT_NE(msg.find("/Figure 1"), std::string::npos) << c.what << ": " << msg;
             EXPECT_NE(msg.find(c.expected), std::string::npos) << c.what << ": " << msg;
         }
-        if (std::string(c.what) != "unknown kind")
+        if (std::string(c.what) != "unknown kind") {
             EXPECT_TRUE(figure.get_axes().empty()) << c.what;
+        }
     }
 }
 
@@ -264,4 +268,69 @@ TEST(FigureFile, namesEscapeAndFallBackToTheChildListing)
     // Name order of the child groups: "ax%2F1" < "ax0" < "ax0_twinx".
     EXPECT_EQ(back.axs.keys(), (std::vector<std::string>{"ax/1", "ax0", "ax0_twinx"}));
     EXPECT_TRUE(back.text.empty());
+}
+
+// pandas and PyTables read our figure file with the described attributes, and a figure file
+// they write in the same layout opens here.
+TEST(FigureFile, interop_pandas_orvfig)
+{
+    QTemporaryDir dir;
+    const std::string ours = dir.filePath("ours.orvfig").toStdString();
+    const std::string theirs = dir.filePath("theirs.orvfig").toStdString();
+    Built src;
+    src.save(ours);
+    const std::string script = ORVANE_ORVFIG_SCRIPT;
+    std::string out;
+    ASSERT_EQ(test::runCommand(test::python() + " '" + script + "' check '" + ours + "'", &out), 0)
+        << out;
+    const auto j = nlohmann::json::parse(out);
+    EXPECT_EQ(j["version"], "1.0");
+    EXPECT_EQ(j["figures"], nlohmann::json::array({"Figure 1"}));
+    EXPECT_EQ(j["figtype"], "Line");
+    EXPECT_EQ(j["figbackend"], "mpl");
+    EXPECT_EQ(j["axgs"]["seq"], "tuple");
+    EXPECT_EQ(j["axgs"]["items"], nlohmann::json::array({1, 2}));
+    EXPECT_EQ(j["axeslist"]["items"], nlohmann::json::array({"ax0", "ax/1", "ax0_twinx"}));
+    // PyTables lists attribute names sorted.
+    EXPECT_EQ(j["figattrs"],
+              nlohmann::json::array({"axeslist", "axgs", "figbackend", "figobjtype", "figprops",
+                                     "figtext", "figtype", "figurecatalog", "height_ratios",
+                                     "width_ratios"}));
+    EXPECT_EQ(j["figtext"], nlohmann::json::array({"text1"}));
+    const auto &twin = j["axes"]["ax0_twinx"];
+    EXPECT_EQ(twin["twinax"]["items"], nlohmann::json::array({"ax0", "x"}));
+    EXPECT_EQ(twin["xshare"], "ax0");
+    EXPECT_TRUE(twin["yshare"].is_null());
+    EXPECT_FALSE(twin["axesparm_is_dict"]);
+    EXPECT_TRUE(j["axes"]["ax0"]["axesparm_is_dict"]);
+    EXPECT_EQ(j["axes"]["ax0"]["gsindexing"]["dict"][0][1]["seq"], "tuple");
+    const auto &line = j["axes"]["ax/1"]["artists"]["line0"];
+    EXPECT_EQ(line["artisttype"], "Line2d");
+    EXPECT_EQ(line["infokeys"], nlohmann::json::array({"objtype", "name", "plotparm", "axobname"}));
+    EXPECT_EQ(line["columns"], nlohmann::json::array({0, 1}));
+    EXPECT_EQ(line["dtypes"], nlohmann::json::array({"float64", "float64"}));
+    EXPECT_EQ(line["y"].get<std::vector<double>>(), lineY(src.store, "ax/1", "line0"));
+    EXPECT_EQ(line["plotparmkeys"].size(), 11u);
+
+    ASSERT_EQ(test::runCommand(
+                  test::python() + " '" + script + "' write '" + ours + "' '" + theirs + "'", &out),
+              0)
+        << out;
+    h5::HDFStore hf(theirs, h5::HDFStore::Mode::Read);
+    plot::Figure figure;
+    Figurestore back(&figure);
+    StoreHost host(back);
+    testing::internal::CaptureStdout();
+    loadfig(hf, figureGroups(hf).at(0).second, host);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(back.axs.keys(), (std::vector<std::string>{"ax0", "ax1", "ax0_twinx"}));
+    EXPECT_EQ(back.ax_artistlist("ax0"), (std::vector<std::string>{"line0", "line1"}));
+    EXPECT_EQ(back.axs.at("ax0_twinx").ax->twinOf(), back.axs.at("ax0").ax);
+    EXPECT_EQ(lineY(back, "ax0", "line0"), (std::vector<double>{0, 1, 4, 9, 16}));
+    auto l1 = std::dynamic_pointer_cast<OrvLine2d>(back.getartist("ax0", "line1"));
+    EXPECT_EQ(l1->xdata(), (std::vector<double>{0, 0.5, 1, 1.5, 2}));
+    EXPECT_EQ(l1->artist()->linestyle, "--");
+    EXPECT_EQ(l1->artist()->color, plot::toRgba("#ff7f0e"));
+    EXPECT_EQ(l1->plotparm().dict().at("linewidth"), Value(2.0));
+    EXPECT_EQ(back.parm.at("figprops").dict().keys(), src.store.parm.at("figprops").dict().keys());
 }
