@@ -1287,33 +1287,30 @@ void Fig2DCore::updatelegend()
 
 void Fig2DCore::addinfline()
 {
-    if (!current_axobname)
-        return;
-    const std::optional<ValueDict> result = lineDialog(this);
-    if (!result)
-        return;
-    std::string name = nextline.next();
-    const auto used = setupio->ax_artistlist(*current_axobname);
-    while (std::find(used.begin(), used.end(), name) != used.end())
-        name = nextline.next();
-    plot::Axes *ax = getaxobject(*current_axobname);
-    addartist(*current_axobname, name, makeMark(true, name, ax, *result));
-    canvas->draw_idle();
+    addMark(true);
 }
 
 void Fig2DCore::addinfspan()
 {
+    addMark(false);
+}
+
+// A reference line or span on the current axes from its dialog, under the next number of
+// its own name sequence that the axes does not use yet.
+void Fig2DCore::addMark(bool line)
+{
     if (!current_axobname)
         return;
-    const std::optional<ValueDict> result = spanDialog(this);
+    const std::optional<ValueDict> result = line ? lineDialog(this) : spanDialog(this);
     if (!result)
         return;
-    std::string name = nextspan.next();
+    NameGenerator &names = line ? nextline : nextspan;
+    std::string name = names.next();
     const auto used = setupio->ax_artistlist(*current_axobname);
     while (std::find(used.begin(), used.end(), name) != used.end())
-        name = nextspan.next();
+        name = names.next();
     plot::Axes *ax = getaxobject(*current_axobname);
-    addartist(*current_axobname, name, makeMark(false, name, ax, *result));
+    addartist(*current_axobname, name, makeMark(line, name, ax, *result));
     canvas->draw_idle();
 }
 

@@ -15,8 +15,11 @@
 #include "widget/basewidget/orvqtwidget.h"
 
 #include <QClipboard>
+#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDoubleSpinBox>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -385,6 +388,46 @@ private slots:
         sendMouse(w->canvas, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
         w->addinfline();
         QVERIFY(w->setupio->figureArtists().at("ax0").contains("infline2"));
+    }
+
+    void toolbarViewsAndModes()
+    {
+        auto w = lineFigure();
+        plot::Axes *ax = w->getaxobject("ax0");
+        const auto home = ax->get_xlim();
+        w->toolbar->push_current();
+        ax->set_xlim(1.0, 2.0);
+        w->toolbar->push_current();
+        w->toolbar->back();
+        QCOMPARE(ax->get_xlim(), home);
+        w->toolbar->forward();
+        QCOMPARE(ax->get_xlim(), (std::pair<double, double>{1.0, 2.0}));
+        w->toolbar->home();
+        QCOMPARE(ax->get_xlim(), home);
+        // The two modes exclude each other and follow their checked actions.
+        w->action("Pan")->trigger();
+        QVERIFY(w->action("Pan")->isChecked());
+        QCOMPARE(w->canvas->mode(), FigureCanvas::Mode::Pan);
+        w->action("Zoom")->trigger();
+        QVERIFY(!w->action("Pan")->isChecked() && w->action("Zoom")->isChecked());
+        QCOMPARE(w->canvas->mode(), FigureCanvas::Mode::Zoom);
+        // With a mode on the canvas opens no menu (the call returns without showing one).
+        w->figcustomMenu();
+        w->action("Zoom")->trigger();
+        QCOMPARE(w->canvas->mode(), FigureCanvas::Mode::None);
+        // The margins dialog moves the axes as its values change.
+        SubplotToolDialog dlg(w->canvas, nullptr);
+        dlg.boxes.at("left")->setValue(0.3);
+        QCOMPARE(w->fig->subplotpars().left, 0.3);
+        dlg.boxes.at("left")->setValue(0.95); // past "right": refused
+        QCOMPARE(w->fig->subplotpars().left, 0.3);
+        // The save dialog writes through the plot layer.
+        QTemporaryDir dir;
+        FigureSaveDialog save(w->canvas, nullptr);
+        save.path->setText(dir.filePath("fig"));
+        save.format->setCurrentText("svg");
+        QVERIFY(save.save());
+        QVERIFY(QFile::exists(dir.filePath("fig.svg")));
     }
 
     void settingsPastedBetweenWindows()
