@@ -118,7 +118,11 @@ void OrvHeatmap::applyparm(const ValueDict &p)
     full.update(p);
     m_mesh->cmap = full.at("cmap").text();
     const Value &norm = full.at("norm");
-    m_mesh->norm = norm.isDict() ? std::shared_ptr<plot::Norm>(makeNorm(norm.dict())) : nullptr;
+    // Without settings the norm spans the data, as a fresh mesh's does; unset limits of a set
+    // norm are taken from the data the same way.
+    m_mesh->norm = norm.isDict() ? std::shared_ptr<plot::Norm>(makeNorm(norm.dict()))
+                                 : std::make_shared<plot::Normalize>();
+    (*m_mesh->norm)(m_mesh->values);
     const Value &alpha = full.at("alpha");
     m_mesh->set_alpha(alpha.isNone() ? std::nullopt : std::optional(alpha.toDouble()));
     drawAnnotations(full);
@@ -139,6 +143,13 @@ void OrvHeatmap::drawAnnotations(const ValueDict &p)
             if (std::isnan(d[r]))
                 continue;
             plot::Text *t = m_ax->text(c + 0.5, r + 0.5, formatValue(Value(d[r]), fmt));
+            // Dark cells get white text, light ones black (by the cell's relative luminance).
+            const plot::Rgba cell = m_mesh->cellColor(r, c);
+            auto lin = [](double v) {
+                return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+            };
+            const double lum = 0.2126 * lin(cell.r) + 0.7152 * lin(cell.g) + 0.0722 * lin(cell.b);
+            t->color = lum > 0.408 ? plot::Rgba{0, 0, 0, 1} : plot::Rgba{1, 1, 1, 1};
             t->ha = "center";
             t->va = "center";
             m_annotations.push_back(t);

@@ -183,6 +183,7 @@ void FigureCanvas::dispatch(const CanvasEvent &e)
 
 void FigureCanvas::press(QMouseEvent *event, bool dblclick)
 {
+    m_lastPos = event->position();
     CanvasEvent e = eventAt(event->position());
     e.name = "button_press_event";
     e.button = buttonNumber(event->button());
@@ -232,6 +233,7 @@ void FigureCanvas::mouseDoubleClickEvent(QMouseEvent *event)
 void FigureCanvas::mouseMoveEvent(QMouseEvent *event)
 {
     gui::guarded(this, QStringLiteral("Figure canvas motion"), [&] {
+        m_lastPos = event->position();
         if (m_forward)
             plot::FigureView::mouseMoveEvent(event);
         CanvasEvent e = eventAt(event->position());
@@ -265,8 +267,8 @@ void FigureCanvas::mouseReleaseEvent(QMouseEvent *event)
 void FigureCanvas::keyPressEvent(QKeyEvent *event)
 {
     gui::guarded(this, QStringLiteral("Figure canvas key"), [&] {
-        const QPointF pos = mapFromGlobal(QCursor::pos());
-        CanvasEvent e = eventAt(pos);
+        // A key event carries the pointer's last place on the canvas.
+        CanvasEvent e = eventAt(m_lastPos);
         e.name = "key_press_event";
         e.key = keyName(event);
         dispatch(e);

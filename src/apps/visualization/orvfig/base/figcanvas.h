@@ -95,6 +95,7 @@ private:
     QTimer m_idle;
     // The plot layer's own drag runs while a legend is held (or in pan and zoom modes).
     bool m_forward = false;
+    QPointF m_lastPos{-1, -1};
 };
 
 } // namespace orvane::visualization

@@ -3,6 +3,9 @@
 #include "apps/visualization/figureeditwidget/figpropssetter/figpropeditor.h"
 #include "apps/visualization/figureeditwidget/mpltool/figtoolbar.h"
 #include "apps/visualization/orvfig/artist/orvfigtext.h"
+#include "apps/visualization/orvfig/artist/orvinfline.h"
+#include "apps/visualization/orvfig/artist/orvinfspan.h"
+#include "apps/visualization/orvfig/artist/orvtextnote.h"
 #include "apps/visualization/orvfig/base/figcanvas.h"
 #include "apps/visualization/orvfig/base/figurefile.h"
 #include "apps/visualization/orvfig/base/unitconverter.h"
@@ -18,11 +21,6 @@
 #include "widget/basewidget/orvqtwidget.h"
 
 #include "ui_canvas.h"
-
-#if __has_include("apps/visualization/orvfig/artist/orvannotation.h")
-#include "apps/visualization/orvfig/artist/orvannotation.h"
-#define ORVANE_HAVE_ANNOTATIONS 1
-#endif
 
 #include <QApplication>
 #include <QClipboard>
@@ -279,11 +277,6 @@ ValueDict FigWidget::getcurrentTreeSelected() const
 
 namespace {
 
-[[noreturn]] void annotationsMissing()
-{
-    throw std::runtime_error("texts, notes and reference marks are not available yet");
-}
-
 std::shared_ptr<FigArtist> makeFigText(const std::string &name, plot::Figure *fig,
                                        const ValueDict &parm)
 {
@@ -294,20 +287,14 @@ std::shared_ptr<FigArtist> makeFigText(const std::string &name, plot::Figure *fi
 
 std::shared_ptr<FigArtist> makeNote(const std::string &name, plot::Axes *ax, const ValueDict &parm)
 {
-#ifdef ORVANE_HAVE_ANNOTATIONS
     auto w = std::make_shared<OrvTextNote>(name, ax, Value(parm));
     w->plot();
     return w;
-#else
-    (void)name, (void)ax, (void)parm;
-    annotationsMissing();
-#endif
 }
 
 std::shared_ptr<FigArtist> makeMark(bool line, const std::string &name, plot::Axes *ax,
                                     const ValueDict &parm)
 {
-#ifdef ORVANE_HAVE_ANNOTATIONS
     std::shared_ptr<FigArtist> w;
     if (line)
         w = std::make_shared<OrvInfLine>(name, ax, Value(parm));
@@ -315,71 +302,49 @@ std::shared_ptr<FigArtist> makeMark(bool line, const std::string &name, plot::Ax
         w = std::make_shared<OrvInfSpan>(name, ax, Value(parm));
     w->create();
     return w;
-#else
-    (void)line, (void)name, (void)ax, (void)parm;
-    annotationsMissing();
-#endif
+}
+
+Value pair(std::pair<double, double> p)
+{
+    return Value::list({p.first, p.second});
 }
 
 void moveText(FigArtist &w, std::pair<double, double> pos)
 {
-    if (auto *t = dynamic_cast<OrvFigText *>(&w)) {
+    if (auto *t = dynamic_cast<OrvFigText *>(&w))
         t->updatepos(pos.first, pos.second);
-        return;
-    }
-#ifdef ORVANE_HAVE_ANNOTATIONS
-    if (auto *n = dynamic_cast<OrvTextNote *>(&w))
-        n->updatepos(pos.first, pos.second);
-#else
-    annotationsMissing();
-#endif
+    else if (auto *n = dynamic_cast<OrvTextNote *>(&w))
+        n->updatepos(pair(pos));
 }
 
 void retext(FigArtist &w, const std::string &text)
 {
-    if (auto *t = dynamic_cast<OrvFigText *>(&w)) {
+    if (auto *t = dynamic_cast<OrvFigText *>(&w))
         t->updatetext(Value(text));
-        return;
-    }
-#ifdef ORVANE_HAVE_ANNOTATIONS
-    if (auto *n = dynamic_cast<OrvTextNote *>(&w))
+    else if (auto *n = dynamic_cast<OrvTextNote *>(&w))
         n->updatetext(Value(text));
-#else
-    annotationsMissing();
-#endif
 }
 
 // A drag step of a reference line; `axesFraction` and `data` are the pointer's positions.
 void moveLine(FigArtist &w, std::pair<double, double> axesFraction, std::pair<double, double> data)
 {
-#ifdef ORVANE_HAVE_ANNOTATIONS
     auto &l = dynamic_cast<OrvInfLine &>(w);
     const std::string type = l.linetype();
     if (type == "VLine") {
-        l.updatepos({data.first, data.first});
+        l.updatepos(Value::list({data.first, data.first}));
     } else if (type == "HLine") {
-        l.updatepos({data.second, data.second});
+        l.updatepos(Value::list({data.second, data.second}));
     } else {
-        const ValueDict g = l.drawparm();
-        const bool axesSlope = g.contains("by") && g.at("by").text() == "slope" &&
-                               g.contains("tansform") && g.at("tansform").text() == "axes";
-        const auto p = axesSlope ? axesFraction : data;
-        l.updatepos({p.first, p.second});
+        const ValueDict &g = l.drawparm().dict();
+        const bool axesSlope = g.contains("by") && g.at("by") == Value("slope") &&
+                               g.contains("tansform") && g.at("tansform") == Value("axes");
+        l.updatepos(pair(axesSlope ? axesFraction : data));
     }
-#else
-    (void)w, (void)axesFraction, (void)data;
-    annotationsMissing();
-#endif
 }
 
 void moveSpan(FigArtist &w, std::pair<double, double> data)
 {
-#ifdef ORVANE_HAVE_ANNOTATIONS
-    dynamic_cast<OrvInfSpan &>(w).updatepos(data.first, data.second);
-#else
-    (void)w, (void)data;
-    annotationsMissing();
-#endif
+    dynamic_cast<OrvInfSpan &>(w).updatepos(pair(data));
 }
 
 // Stand-ins until the text and reference-mark dialogs are built: they say so.
@@ -1322,33 +1287,30 @@ void Fig2DCore::updatelegend()
 
 void Fig2DCore::addinfline()
 {
-    if (!current_axobname)
-        return;
-    const std::optional<ValueDict> result = lineDialog(this);
-    if (!result)
-        return;
-    std::string name = nextline.next();
-    const auto used = setupio->ax_artistlist(*current_axobname);
-    while (std::find(used.begin(), used.end(), name) != used.end())
-        name = nextline.next();
-    plot::Axes *ax = getaxobject(*current_axobname);
-    addartist(*current_axobname, name, makeMark(true, name, ax, *result));
-    canvas->draw_idle();
+    addMark(true);
 }
 
 void Fig2DCore::addinfspan()
 {
+    addMark(false);
+}
+
+// A reference line or span on the current axes from its dialog, under the next number of
+// its own name sequence that the axes does not use yet.
+void Fig2DCore::addMark(bool line)
+{
     if (!current_axobname)
         return;
-    const std::optional<ValueDict> result = spanDialog(this);
+    const std::optional<ValueDict> result = line ? lineDialog(this) : spanDialog(this);
     if (!result)
         return;
-    std::string name = nextspan.next();
+    NameGenerator &names = line ? nextline : nextspan;
+    std::string name = names.next();
     const auto used = setupio->ax_artistlist(*current_axobname);
     while (std::find(used.begin(), used.end(), name) != used.end())
-        name = nextspan.next();
+        name = names.next();
     plot::Axes *ax = getaxobject(*current_axobname);
-    addartist(*current_axobname, name, makeMark(false, name, ax, *result));
+    addartist(*current_axobname, name, makeMark(line, name, ax, *result));
     canvas->draw_idle();
 }
 

@@ -266,6 +266,7 @@ private:
     void addtreeaction();
     std::string selectedAxes() const;
     void addTwin(const char *letter);
+    void addMark(bool line);
     // The wrapper behind a held plot artist (a figure text, note, line or span), or null.
     std::shared_ptr<FigArtist> wrapperOf(const plot::Artist *artist, const plot::Axes *ax) const;
     bool isFigureText(const plot::Artist *a) const;

@@ -5,6 +5,7 @@
 #include "config/globalsettings.h"
 #include "widget/basewidget/asker.h"
 
+#include "ui_canvasbaseform.h"
 #include "ui_colornormform.h"
 #include "ui_heatmapform.h"
 
@@ -184,6 +185,20 @@ private slots:
             QString("{'xlabel': 'Header', 'ylabel': 'RowIndex', 'annot': False, 'fmt': '.2g'}"));
         pressLater(&heat, QDialogButtonBox::Cancel);
         QVERIFY(!heat.getValue());
+    }
+
+    void baseFormIsOneBorderlessColumn()
+    {
+        QWidget w;
+        Ui::BaseForm form;
+        form.setupUi(&w);
+        QCOMPARE(w.objectName(), QString("BaseForm"));
+        QCOMPARE(w.size(), QSize(520, 422));
+        QCOMPARE(w.windowModality(), Qt::WindowModal);
+        QCOMPARE(w.styleSheet(), QString("border: none;"));
+        QCOMPARE(form.horizontalLayout->count(), 1);
+        QCOMPARE(form.horizontalLayout->contentsMargins(), QMargins(0, 0, 0, 0));
+        QCOMPARE(form.verticalLayout->spacing(), 0);
     }
 
     void settingsClipboardLookups()

@@ -76,6 +76,12 @@ TEST(OrvHeatmap, settingsApplyOrLeaveEverything)
     EXPECT_THROW(w.parmsetter(Value(bad)), std::exception);
     EXPECT_EQ(w.plotparm().dict().at("fmt"), Value(".1f"));
     EXPECT_EQ(texts(ax), size_t(5));
+    // No norm in the settings: the mesh draws over the data's range (a null norm crashed the
+    // drawing).
+    ValueDict plain = p;
+    plain.set("norm", Value());
+    w.setPlotparm(Value(plain));
+    ASSERT_TRUE(w.artist()->norm);
     w.remove();
     EXPECT_EQ(ax->artists().size(), size_t(0));
 }

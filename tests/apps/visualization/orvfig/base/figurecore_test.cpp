@@ -4,6 +4,7 @@
 #include "apps/visualization/figureeditwidget/figpropssetter/figpropeditor.h"
 #include "apps/visualization/figureeditwidget/mpltool/figtoolbar.h"
 #include "apps/visualization/orvfig/artist/orvfigtext.h"
+#include "apps/visualization/orvfig/artist/orvinfline.h"
 #include "apps/visualization/orvfig/artist/orvline2d.h"
 #include "apps/visualization/orvfig/base/figcanvas.h"
 #include "apps/visualization/orvfig/base/figurecore.h"
@@ -14,8 +15,11 @@
 #include "widget/basewidget/orvqtwidget.h"
 
 #include <QClipboard>
+#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDoubleSpinBox>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -344,6 +348,86 @@ private slots:
         QVERIFY(!w->dragged);
         // The stored place is what a read of the axes gives back.
         QCOMPARE(w->setupio->get_axfaceparm("ax0").at("lengedloc").repr(), loc.repr());
+    }
+
+    void referenceLineAddedDraggedAndDeleted()
+    {
+        auto w = lineFigure();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        Fig2DCore::lineDialog = [](QWidget *) -> std::optional<ValueDict> {
+            return ValueDict{{"linetype", "VLine"}, {"pos", 1.0}, {"min", 0.0}, {"max", 1.0}};
+        };
+        // Outside every axes the menu entry adds nothing.
+        sendMouse(w->canvas, QEvent::MouseMove, QPointF(2, 2), Qt::NoButton, Qt::NoButton);
+        QVERIFY(!w->current_axobname);
+        w->addinfline();
+        QCOMPARE(w->setupio->ax_artistlist("ax0").size(), size_t(2));
+        QCPAxisRect *rect = w->canvas->axisRectFor(w->getaxobject("ax0"));
+        sendMouse(w->canvas, QEvent::MouseMove, rect->rect().center(), Qt::NoButton, Qt::NoButton);
+        QCOMPARE(w->current_axobname.value_or(""), std::string("ax0"));
+        w->addinfline();
+        auto line = std::dynamic_pointer_cast<OrvInfLine>(w->setupio->getartist("ax0", "infline1"));
+        QVERIFY(line);
+        // Every draw builds new axis rects.
+        w->canvas->draw();
+        rect = w->canvas->axisRectFor(w->getaxobject("ax0"));
+        QCPAxis *xa = rect->axis(QCPAxis::atBottom);
+        const QPointF on(xa->coordToPixel(1.0), rect->rect().center().y());
+        const QPointF to = on + QPointF(40, 10);
+        drag(w->canvas, on, to);
+        QVERIFY(std::abs(line->drawparm().dict().at("pos").toDouble() - xa->pixelToCoord(to.x())) <
+                1e-9);
+        // Delete while held removes it; the next line takes the next number.
+        w->canvas->draw();
+        sendMouse(w->canvas, QEvent::MouseButtonPress, to, Qt::LeftButton, Qt::LeftButton);
+        QVERIFY(w->dragged);
+        QTest::keyClick(w->canvas, Qt::Key_Delete);
+        QVERIFY(!w->setupio->figureArtists().at("ax0").contains("infline1"));
+        QVERIFY(!w->dragged);
+        sendMouse(w->canvas, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+        w->addinfline();
+        QVERIFY(w->setupio->figureArtists().at("ax0").contains("infline2"));
+    }
+
+    void toolbarViewsAndModes()
+    {
+        auto w = lineFigure();
+        plot::Axes *ax = w->getaxobject("ax0");
+        const auto home = ax->get_xlim();
+        w->toolbar->push_current();
+        ax->set_xlim(1.0, 2.0);
+        w->toolbar->push_current();
+        w->toolbar->back();
+        QCOMPARE(ax->get_xlim(), home);
+        w->toolbar->forward();
+        QCOMPARE(ax->get_xlim(), (std::pair<double, double>{1.0, 2.0}));
+        w->toolbar->home();
+        QCOMPARE(ax->get_xlim(), home);
+        // The two modes exclude each other and follow their checked actions.
+        w->action("Pan")->trigger();
+        QVERIFY(w->action("Pan")->isChecked());
+        QCOMPARE(w->canvas->mode(), FigureCanvas::Mode::Pan);
+        w->action("Zoom")->trigger();
+        QVERIFY(!w->action("Pan")->isChecked() && w->action("Zoom")->isChecked());
+        QCOMPARE(w->canvas->mode(), FigureCanvas::Mode::Zoom);
+        // With a mode on the canvas opens no menu (the call returns without showing one).
+        w->figcustomMenu();
+        w->action("Zoom")->trigger();
+        QCOMPARE(w->canvas->mode(), FigureCanvas::Mode::None);
+        // The margins dialog moves the axes as its values change.
+        SubplotToolDialog dlg(w->canvas, nullptr);
+        dlg.boxes.at("left")->setValue(0.3);
+        QCOMPARE(w->fig->subplotpars().left, 0.3);
+        dlg.boxes.at("left")->setValue(0.95); // past "right": refused
+        QCOMPARE(w->fig->subplotpars().left, 0.3);
+        // The save dialog writes through the plot layer.
+        QTemporaryDir dir;
+        FigureSaveDialog save(w->canvas, nullptr);
+        save.path->setText(dir.filePath("fig"));
+        save.format->setCurrentText("svg");
+        QVERIFY(save.save());
+        QVERIFY(QFile::exists(dir.filePath("fig.svg")));
     }
 
     void settingsPastedBetweenWindows()
