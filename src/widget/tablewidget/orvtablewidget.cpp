@@ -4,17 +4,22 @@
 #include "utils/func.h"
 #include "widget/basewidget/asker.h"
 #include "widget/basewidget/orvqtwidget.h"
+#include "widget/tablewidget/tabletool/markdowneditor/markdownpreview.h"
+#include "widget/tablewidget/tabletool/meltingdialog.h"
+#include "widget/tablewidget/tabletool/pivotingdialog.h"
+#include "widget/tablewidget/tabletool/sheetutilitydialogs.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QCompleter>
 #include <QCursor>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QScrollBar>
+#include <QStandardItemModel>
 #include <QTabWidget>
-#include <QTextBrowser>
 #include <QUndoStack>
 
 #include <algorithm>
@@ -210,10 +215,8 @@ ORVTableWidget::ORVTableWidget(OrvTbModel *data, QWidget *parent)
     tb->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewvbox->addWidget(horizontalScrollBar);
 
-    // The report pane: Markdown shown as rich text; links open outside only on a click.
-    preview = new QTextBrowser;
-    preview->setOpenExternalLinks(true);
-    preview->setContextMenuPolicy(Qt::NoContextMenu);
+    preview = new Markdownpreview;
+    preview->setObjectName("reportpreview");
     ui->horizontalLayout_3->addWidget(preview);
     ui->splitter->setStretchFactor(0, 3);
     ui->splitter->setStretchFactor(1, 1);
@@ -291,6 +294,14 @@ ORVTableWidget::ORVTableWidget(OrvTbModel *data, QWidget *parent)
     tabtool->setCornerWidget(redobar, Qt::TopLeftCorner);
     actioncontainer.insert("actionUndo", undo);
     actioncontainer.insert("actionRedo", redo);
+    compModel = new QStandardItemModel(this);
+    compModel->setObjectName("compModel");
+    for (const QString &name : queryfunctions())
+        compModel->appendRow(new QStandardItem(name));
+    linecompleter = new QCompleter(compModel, this);
+    linecompleter->setObjectName("linecompleter");
+    linecompleter->setFilterMode(Qt::MatchContains);
+    linecompleter->setCompletionMode(QCompleter::PopupCompletion);
     createtoolbaraction();
 
     const auto names = data->datalist();
@@ -335,6 +346,10 @@ void ORVTableWidget::createtoolbaraction()
         {"actioncopysheet", "copy sheet", toolbar_sheet, [this] { copysheetcommand(); }, nullptr},
         {"actionAddSheet", "NewSheet", toolbar2, [this] { addsheet(); }, nullptr},
         {"actionDelSheet", "DelSheet", toolbar2, [this] { deletesheet(); }, nullptr},
+        {"actionEval", "Eval", toolbar_eval, [this] { dataeval(); }, nullptr},
+        {"actionpivot", "Pivot", toolbar_sheet, [this] { sheetpivot(); }, nullptr},
+        {"actionunpivot", "UnPivot", toolbar_sheet, [this] { sheetunpivot(); }, nullptr},
+        {"actionolsfit", "OLSFit", toolbar_eval, [this] { smOLSfit(); }, nullptr},
     };
     for (const Row &r : rows) {
         auto *action = new ORVAction(this);
@@ -546,13 +561,79 @@ void ORVTableWidget::deletesheet()
     pushCommand(new Deletesheetcommand(this, *data->currentdataindex));
 }
 
+std::optional<std::string> ORVTableWidget::askexpression(const char *title)
+{
+    QStringList letters;
+    for (const auto &c : data->columns())
+        letters << QString::fromStdString(c);
+    Rowquerydailog dialog(this, linecompleter, trWindow(title), windowIcon(), letters);
+    const auto exper = dialog.getValue();
+    if (!exper || exper->isEmpty())
+        return std::nullopt;
+    compModel->appendRow(new QStandardItem(*exper));
+    return exper->toStdString();
+}
+
 void ORVTableWidget::rowquery()
 {
-    const auto exper =
-        asker().item(this, trWindow("Row Query"), trWindow("Query expression"), {}, 0, true);
-    if (!exper || exper->trimmed().isEmpty())
+    if (const auto exper = askexpression("Data Query"))
+        pushCommand(new Rowquerycommand(this, *exper));
+}
+
+void ORVTableWidget::dataeval()
+{
+    if (const auto exper = askexpression("Data Eval"))
+        pushCommand(new Dataevalcommand(this, *exper));
+}
+
+static QStringList qtexts(const std::vector<std::string> &texts)
+{
+    QStringList out;
+    for (const auto &t : texts)
+        out << QString::fromStdString(t);
+    return out;
+}
+
+void ORVTableWidget::sheetpivot()
+{
+    PivotDialog dialog(this, qtexts(data->nameinfo()), windowIcon());
+    const auto parm = dialog.getValue();
+    if (!parm)
         return;
-    pushCommand(new Rowquerycommand(this, exper->toStdString()));
+    pushCommand(new Pivotcommand(this, *parm->find("values"), *parm->find("index"),
+                                 *parm->find("columns"), *parm->find("aggfunc")));
+}
+
+void ORVTableWidget::sheetunpivot()
+{
+    UnPivotDialog dialog(this, qtexts(data->nameinfo()), windowIcon());
+    const auto parm = dialog.getValue();
+    if (!parm)
+        return;
+    const Value &values = *parm->find("value_vars");
+    std::optional<ValueList> valueVars;
+    if (!values.isNone())
+        valueVars = values.items();
+    pushCommand(new UnPivotcommand(this, parm->find("id_vars")->items(), valueVars, Value(),
+                                   Value("value")));
+}
+
+void ORVTableWidget::smOLSfit()
+{
+    OLSdailog dialog(this, qtexts(data->nameinfo()));
+    const auto parm = dialog.getValue();
+    if (!parm)
+        return;
+    const auto letters = data->columns();
+    const int64_t x = parm->find("x")->toInt(), y = parm->find("y")->toInt();
+    if (x < 0 || y < 0 || size_t(x) >= letters.size() || size_t(y) >= letters.size())
+        throw std::invalid_argument("the sheet has no columns to fit");
+    if (!olsfitcommand) {
+        commandFailed(trWindow("OLSFit"), trWindow("The least-squares fit is not available in "
+                                                   "this build."));
+        return;
+    }
+    pushCommand(olsfitcommand({letters[size_t(x)], letters[size_t(y)]}));
 }
 
 QString ORVTableWidget::textOfBlock(const OrvArray &sheet, int64_t r0, int64_t r1, int64_t c0,
@@ -705,7 +786,13 @@ void ORVTableWidget::insertColumn()
 
 void ORVTableWidget::renamecolumns()
 {
-    pushCommand(new Renamecolumnscommand(this, "number", "newCol", ""));
+    Renamecolumns dialog(this);
+    const auto parm = dialog.getValue();
+    if (!parm)
+        return;
+    pushCommand(new Renamecolumnscommand(this, parm->find("index")->text(),
+                                         parm->find("prefix")->text(),
+                                         parm->find("suffix")->text()));
 }
 
 ORVMenu *ORVTableWidget::buildGridMenu(bool headerGrid)
@@ -797,7 +884,7 @@ void ORVTableWidget::listviewmenu()
 
 void ORVTableWidget::showlog()
 {
-    preview->setMarkdown(QString::fromStdString(data->orvlog));
+    preview->setReport(data->orvlog);
     ui->frame->setVisible(true);
 }
 

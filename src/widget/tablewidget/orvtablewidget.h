@@ -15,17 +15,20 @@
 #include <QToolBar>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
+class QCompleter;
 class QLabel;
+class QStandardItemModel;
 class QScrollBar;
 class QTabWidget;
-class QTextBrowser;
 class QUndoStack;
 
 namespace orvane::gui {
 class ORVMenu;
-}
+class Markdownpreview;
+} // namespace orvane::gui
 
 namespace Ui {
 class Gridsheet;
@@ -124,6 +127,10 @@ public:
     void addsheet();
     void deletesheet();
     void rowquery();
+    void dataeval();
+    void sheetpivot();
+    void sheetunpivot();
+    void smOLSfit();
     void copydata();
     void pastedata();
     void setaslabel(const QString &label);
@@ -167,10 +174,16 @@ public:
     QScrollBar *verticalScrollBar;
     QScrollBar *horizontalScrollBar;
     MyListview *sheetlistview;
-    QTextBrowser *preview;
+    Markdownpreview *preview;
     QHash<QString, QAction *> actioncontainer;
     ORVMenu *contextMenu = nullptr;
     ValueDict tag;
+    // Expressions accepted by the query and eval dialogs, offered again as completions.
+    QStandardItemModel *compModel;
+    QCompleter *linecompleter;
+    // Builds the least-squares command for [x letter, y letter]; set where that command is
+    // built. Without it the fit reports that it is not available.
+    std::function<SheetCommand *(const std::vector<std::string> &)> olsfitcommand;
 
 protected:
     // Tells the holder (closeSignal) with the item info and the title, then closes.
@@ -179,6 +192,8 @@ protected:
 private:
     void createtoolbaraction();
     void connectPaging(bool on);
+    // Asks for one expression ("Data Query" / "Data Eval"); nothing when empty or cancelled.
+    std::optional<std::string> askexpression(const char *title);
 
     std::unique_ptr<Ui::Gridsheet> ui;
     std::unique_ptr<Frametablemodel> m_tbmodel;

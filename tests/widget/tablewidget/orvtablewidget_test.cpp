@@ -2,9 +2,14 @@
 // undone back to the workbook as opened; row pages follow the scroll bar; a copied block
 // pastes into another sheet and a block that does not fit is refused with a message.
 #include "sheettestsupport.h"
+#include "tabletool/modalanswer.h"
+#include "ui_pivotsetup.h"
+#include "ui_rowquery.h"
 #include "widget/basewidget/asker.h"
 #include "widget/basewidget/orvqtwidget.h"
 #include "widget/tablewidget/orvtablewidget.h"
+#include "widget/tablewidget/tabletool/pivotingdialog.h"
+#include "widget/tablewidget/tabletool/sheetutilitydialogs.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -12,6 +17,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
+#include <QStandardItemModel>
 #include <QTest>
 #include <QUndoStack>
 
@@ -116,10 +122,53 @@ void OrvTableWidgetTest::editsRenameAndQueryUndoToTheOpenedWorkbook()
 
     // A query from the action, into a new sheet.
     w.setselect(0);
-    m_asker.answer = "A > 1";
+    sheettest::acceptModal([](QDialog *d) {
+        auto *query = qobject_cast<Rowquerydailog *>(d);
+        QVERIFY(query);
+        QCOMPARE(query->windowTitle(), QString("Data Query"));
+        QCOMPARE(query->localvar, (QStringList{"A", "B"}));
+        query->ui->lineEdit->setText("A > 1");
+    });
     w.actioncontainer["actionRowQuery"]->trigger();
     QCOMPARE(book->size(), size_t(3));
     QCOMPARE(w.undoStack->count(), 3);
+    // The accepted expression is offered again.
+    QCOMPARE(w.compModel->item(w.compModel->rowCount() - 1)->text(), QString("A > 1"));
+
+    // A pivot of Sheet1 through its dialog: index a, values b.
+    w.setselect(0);
+    sheettest::acceptModal([](QDialog *d) {
+        auto *pivot = qobject_cast<PivotDialog *>(d);
+        QVERIFY(pivot);
+        pivot->ui->pivotindex->addItem(pivot->ui->rawcol->takeItem(0));
+        pivot->ui->pivotvalue->addItem(pivot->ui->rawcol->takeItem(0));
+        pivot->ui->comboBox_aggfunc->setCurrentText("max");
+    });
+    w.actioncontainer["actionpivot"]->trigger();
+    QCOMPARE(book->size(), size_t(4));
+    QCOMPARE(book->viewdf()->shape().first, size_t(4));
+
+    // A least-squares fit through its dialog: the command receives [x letter, y letter].
+    std::vector<std::string> fitted;
+    w.olsfitcommand = [&](const std::vector<std::string> &xy) -> SheetCommand * {
+        fitted = xy;
+        return new Dataevalcommand(&w, "C = " + xy[1] + " * 2");
+    };
+    w.setselect(0);
+    sheettest::acceptModal([](QDialog *d) {
+        auto *ols = qobject_cast<OLSdailog *>(d);
+        QVERIFY(ols);
+        QCOMPARE(ols->combox_x->count(), 2);
+        ols->combox_y->setCurrentIndex(1);
+    });
+    w.actioncontainer["actionolsfit"]->trigger();
+    QCOMPARE(fitted, (std::vector<std::string>{"A", "B"}));
+    QCOMPARE(book->at("Sheet1")->data().columnCount(), size_t(3));
+    // Cancel pushes nothing.
+    const int steps = w.undoStack->count();
+    sheettest::rejectModal();
+    w.actioncontainer["actionpivot"]->trigger();
+    QCOMPARE(w.undoStack->count(), steps);
     if (qEnvironmentVariableIsSet("ORVANE_SHOT"))
         w.grab().save(qEnvironmentVariable("ORVANE_SHOT"));
 

@@ -1,0 +1,334 @@
+// The sheet window's parameter dialogs: each form as laid out, each dialog's record on OK
+// (and nothing on Cancel), the fill series against numpy, and the report pane's safety.
+#include "modalanswer.h"
+#include "widget/tablewidget/tabletool/fillvaluesdialog.h"
+#include "widget/tablewidget/tabletool/markdowneditor/markdownpreview.h"
+#include "widget/tablewidget/tabletool/meltingdialog.h"
+#include "widget/tablewidget/tabletool/normalizedialog.h"
+#include "widget/tablewidget/tabletool/pivotingdialog.h"
+#include "widget/tablewidget/tabletool/sheetutilitydialogs.h"
+
+#include "ui_fillvalues.h"
+#include "ui_meltsetup.h"
+#include "ui_normalizeform.h"
+#include "ui_pivotsetup.h"
+#include "ui_renamecolumns.h"
+#include "ui_rowquery.h"
+
+#include <QFile>
+#include <QMenu>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextTable>
+
+using namespace orvane;
+using namespace orvane::gui;
+using namespace orvane::sheettest;
+
+class SheetDialogsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void formsKeepTheirNamesSizesAndCaptions_data();
+    void formsKeepTheirNamesSizesAndCaptions();
+    void queryDialogInsertsAndReturnsTheLineAsTyped();
+    void olsDialogReturnsPositions();
+    void renameDialogReturnsThePatternAndRefusesNonIdentifiers_data();
+    void renameDialogReturnsThePatternAndRefusesNonIdentifiers();
+    void pivotAndMeltReturnListsInDisplayOrder();
+    void fillSeriesMatchNumpy();
+    void normalisationReturnsMethodAndReference();
+    void reportRendersHtmlBlocksAndNeverNavigatesAway();
+};
+
+namespace {
+
+template <class Ui> struct Hosted {
+    QDialog dialog;
+    Ui ui;
+    Hosted() { ui.setupUi(&dialog); }
+};
+
+} // namespace
+
+void SheetDialogsTest::formsKeepTheirNamesSizesAndCaptions_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QSize>("maximum");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("child");
+    QTest::addColumn<QString>("caption");
+    const QSize none(16777215, 16777215);
+    QTest::newRow("pivot") << "Dialogpivotsetup" << QSize(545, 349) << none << "Dialog"
+                           << "label_4"
+                           << "Pivot Values";
+    QTest::newRow("melt") << "Dialogmeltsetup" << QSize(468, 349) << none << "Dialog"
+                          << "label_3"
+                          << "value_vars";
+    QTest::newRow("fill") << "Dialog_fillvalues" << QSize(292, 140) << none << "Fillvalues"
+                          << "radioButton_log"
+                          << "logspace";
+    QTest::newRow("rename") << "Dialog_renamecolumns" << QSize(260, 138) << QSize(300, 150)
+                            << "Reset Names"
+                            << "radioButton_2"
+                            << "use letter";
+    QTest::newRow("normalise") << "Dialog_normalize" << QSize(244, 107) << none << "Dialog"
+                               << "radioButton_2"
+                               << " To Col";
+    QTest::newRow("query") << "QueryDialog" << QSize(421, 140) << QSize(500, 140) << "Dialog"
+                           << "label"
+                           << "expression:";
+}
+
+void SheetDialogsTest::formsKeepTheirNamesSizesAndCaptions()
+{
+    QFETCH(QString, form);
+    QDialog dialog;
+    const auto build = [&](auto ui) { ui.setupUi(&dialog); };
+    if (form == "Dialogpivotsetup")
+        build(Ui::Dialogpivotsetup{});
+    else if (form == "Dialogmeltsetup")
+        build(Ui::Dialogmeltsetup{});
+    else if (form == "Dialog_fillvalues")
+        build(Ui::Dialog_fillvalues{});
+    else if (form == "Dialog_renamecolumns")
+        build(Ui::Dialog_renamecolumns{});
+    else if (form == "Dialog_normalize")
+        build(Ui::Dialog_normalize{});
+    else
+        build(Ui::QueryDialog{});
+    QCOMPARE(dialog.objectName(), form);
+    QTEST(dialog.size(), "size");
+    QTEST(dialog.maximumSize(), "maximum");
+    QTEST(dialog.windowTitle(), "title");
+    QFETCH(QString, child);
+    auto *widget = dialog.findChild<QAbstractButton *>(child);
+    auto *label = dialog.findChild<QLabel *>(child);
+    QVERIFY(widget || label);
+    QTEST(widget ? widget->text() : label->text(), "caption");
+    // Fixed-height rows stay 25 high at any size.
+    if (label || widget) {
+        QWidget *w = widget ? static_cast<QWidget *>(widget) : label;
+        if (w->maximumHeight() == 25) {
+            dialog.resize(dialog.maximumSize().boundedTo(QSize(800, 600)));
+            dialog.show();
+            QTRY_COMPARE(w->height(), 25);
+        }
+    }
+}
+
+void SheetDialogsTest::queryDialogInsertsAndReturnsTheLineAsTyped()
+{
+    Rowquerydailog d(nullptr, nullptr, "Data Query", {}, {});
+    QCOMPARE(d.windowTitle(), QString("Data Query"));
+    QCOMPARE(d.ui->lineEdit->objectName(), QString("querylineEdit"));
+    QCOMPARE(d.funmenu->actions().size(), 19);
+    QCOMPARE(d.opmenu->actions().size(), 19);
+    QVERIFY(d.varmenu->actions().isEmpty());
+    QCOMPARE(d.ui->pbt_localvar->menu(), d.varmenu);
+
+    d.ui->lineEdit->setText("A > 1");
+    d.ui->lineEdit->setSelection(0, 1);
+    d.funmenu->actions()[0]->trigger();
+    QCOMPARE(d.ui->lineEdit->text(), QString("sin() > 1"));
+    QCOMPARE(d.ui->lineEdit->cursorPosition(), 5);
+    d.ui->lineEdit->end(false);
+    d.opmenu->actions()[3]->trigger();
+    QCOMPARE(d.ui->lineEdit->text(), QString("sin() > 1 /"));
+
+    d.ui->lineEdit->setText("  B < 2 ");
+    acceptModal();
+    QCOMPARE(d.getValue(), std::optional<QString>("  B < 2 "));
+    rejectModal();
+    QCOMPARE(d.getValue(), std::nullopt);
+    // Return in the line ends the dialog like OK.
+    answerModal([](QDialog *dialog) {
+        auto *line = dialog->findChild<QLineEdit *>("querylineEdit");
+        line->setText("C");
+        QTest::keyClick(line, Qt::Key_Return);
+    });
+    QCOMPARE(d.getValue(), std::optional<QString>("C"));
+
+    Rowquerydailog withVars(nullptr, nullptr, "Data Eval", {}, {"A", "B"});
+    QCOMPARE(withVars.varmenu->actions().size(), 2);
+    QCOMPARE(withVars.varmenu->actions()[1]->text(), QString("B"));
+}
+
+void SheetDialogsTest::olsDialogReturnsPositions()
+{
+    OLSdailog d(nullptr, {"time", "current", "time"});
+    QCOMPARE(d.windowTitle(), QString("OLS FIT"));
+    QCOMPARE(d.maximumSize(), QSize(500, 140));
+    QCOMPARE(d.getparm(), (ValueDict{{"x", Value(0)}, {"y", Value(0)}}));
+    acceptModal([](QDialog *dialog) {
+        auto *y = static_cast<OLSdailog *>(dialog)->combox_y;
+        y->setCurrentIndex(2);
+    });
+    QCOMPARE(d.getValue(), (ValueDict{{"x", Value(0)}, {"y", Value(2)}}));
+    rejectModal();
+    QCOMPARE(d.getValue(), std::nullopt);
+    OLSdailog empty(nullptr, {});
+    QCOMPARE(empty.getparm(), (ValueDict{{"x", Value(-1)}, {"y", Value(-1)}}));
+}
+
+void SheetDialogsTest::renameDialogReturnsThePatternAndRefusesNonIdentifiers_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("identifier") << "col_$1"
+                                << "col_$1";
+    QTest::newRow("digit first") << "2a"
+                                 << "a";
+    QTest::newRow("dash") << "a-b"
+                          << "ab";
+    QTest::newRow("blank") << "a b"
+                           << "ab";
+    QTest::newRow("accented") << QString::fromUtf8("aé") << "a";
+    QTest::newRow("dollar first") << "$x"
+                                  << "$x";
+}
+
+void SheetDialogsTest::renameDialogReturnsThePatternAndRefusesNonIdentifiers()
+{
+    Renamecolumns d;
+    const ValueDict defaults{
+        {"index", Value("number")}, {"prefix", Value("newCol")}, {"suffix", Value("")}};
+    QCOMPARE(d.getparm(), defaults);
+    QCOMPARE(d.getparm().keys(), defaults.keys());
+    QFETCH(QString, typed);
+    for (const QChar ch : typed) // as typed, one character at a time
+        d.ui->lineEdit_suffix->insert(QString(ch));
+    QTEST(d.ui->lineEdit_suffix->text(), "kept");
+    d.ui->radioButton_2->setChecked(true);
+    d.ui->lineEdit_prefix->clear();
+    acceptModal();
+    const auto got = d.getValue();
+    QVERIFY(got);
+    QCOMPARE(got->find("index")->text(), std::string("letter"));
+    QCOMPARE(got->find("prefix")->text(), std::string(""));
+}
+
+void SheetDialogsTest::pivotAndMeltReturnListsInDisplayOrder()
+{
+    PivotDialog p(nullptr, {"a", "b", "c", "d"});
+    QCOMPARE(p.windowTitle(), QString("Pivot"));
+    QCOMPARE(p.ui->rawcol->count(), 4);
+    QCOMPARE(p.ui->comboBox_aggfunc->count(), 6);
+    const ValueDict empty{{"index", Value(ValueList{})},
+                          {"columns", Value(ValueList{})},
+                          {"values", Value(ValueList{})},
+                          {"aggfunc", Value("sum")}};
+    QCOMPARE(p.getparm(), empty);
+    // What a drop leaves: b above a in the index list.
+    p.ui->pivotindex->addItem(p.ui->rawcol->takeItem(1));
+    p.ui->pivotindex->insertItem(1, p.ui->rawcol->takeItem(0));
+    p.ui->pivotvalue->addItem(p.ui->rawcol->takeItem(1));
+    p.ui->comboBox_aggfunc->setCurrentText("count");
+    acceptModal();
+    const auto got = p.getValue();
+    QVERIFY(got);
+    QCOMPARE(*got->find("index"), Value(ValueList{Value("b"), Value("a")}));
+    QCOMPARE(*got->find("values"), Value(ValueList{Value("d")}));
+    QCOMPARE(*got->find("aggfunc"), Value("len")); // every row of a group, missing included
+    rejectModal();
+    QCOMPARE(p.getValue(), std::nullopt);
+
+    UnPivotDialog m(nullptr, {"a", "b"});
+    QCOMPARE(m.windowTitle(), QString("UnPivot"));
+    QCOMPARE(m.getparm(), (ValueDict{{"id_vars", Value(ValueList{})}, {"value_vars", Value()}}));
+    m.ui->valuevars->addItem(m.ui->rawcol->takeItem(1));
+    QCOMPARE(*m.getparm().find("value_vars"), Value(ValueList{Value("b")}));
+    QCOMPARE(m.ui->gridLayout_4->count(), 0);
+}
+
+void SheetDialogsTest::fillSeriesMatchNumpy()
+{
+    QFile file(qEnvironmentVariable("ORVANE_TEST_DATA") + "/widget/sheet/fill.txt");
+    QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    int cases = 0;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        const QStringList head = line.section(':', 0, 0).split(' ');
+        const QStringList want = line.section(':', 1).split(' ', Qt::SkipEmptyParts);
+        const FillKind kind = head[0] == "linspace"   ? FillKind::Linspace
+                              : head[0] == "logspace" ? FillKind::Logspace
+                                                      : FillKind::Random;
+        if (kind == FillKind::Random)
+            seedfillstream(0);
+        const auto got = fillseries(kind, head[1].toDouble(), head[2].toDouble(),
+                                    head[3].toLongLong(), head[4].toLongLong());
+        QCOMPARE(qsizetype(got.size()), head[4].toLongLong());
+        qsizetype i = 0;
+        for (const auto &col : got)
+            for (double v : col) {
+                const double w = want[i++].toDouble();
+                QVERIFY2(std::abs(v - w) <= 1e-12 * std::max(1.0, std::abs(w)),
+                         qPrintable(line + ": " + QString::number(v, 'g', 17)));
+            }
+        QCOMPARE(i, want.size());
+        ++cases;
+    }
+    QCOMPARE(cases, 9);
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, fillseries(FillKind::Linspace, 0, 1, 3, 0));
+
+    Fillvalues d;
+    QVERIFY(d.ui->radioButton_line->isChecked());
+    QCOMPARE(d.ui->fillstep->value(), 1.0);
+    acceptModal([](QDialog *dialog) {
+        auto *f = static_cast<Fillvalues *>(dialog);
+        f->ui->radioButton_log->setChecked(true);
+        f->ui->fillstart->setValue(1);
+        f->ui->fillstep->setValue(10);
+    });
+    const auto got = d.getValue(4, 2);
+    QVERIFY(got);
+    QCOMPARE((*got)[1], (std::vector<double>{10, 100, 1000, 10000}));
+    rejectModal();
+    QCOMPARE(d.getValue(4, 2), std::nullopt);
+}
+
+void SheetDialogsTest::normalisationReturnsMethodAndReference()
+{
+    DataNorm d(nullptr);
+    QCOMPARE(d.getparm(), (QStringList{"Z-Score", "col"}));
+    d.ui->comboBox->setCurrentIndex(2);
+    QVERIFY(!d.ui->radioButton->isEnabled() && !d.ui->radioButton_2->isEnabled());
+    QCOMPARE(d.getparm(), (QStringList{"Sigmoid", "col"}));
+    d.ui->comboBox->setCurrentIndex(1);
+    QVERIFY(d.ui->radioButton->isEnabled() && d.ui->radioButton_2->isEnabled());
+    d.ui->radioButton->setChecked(true);
+    acceptModal();
+    QCOMPARE(d.getValue(), (QStringList{"Min-Max", "all"}));
+    rejectModal();
+    QCOMPARE(d.getValue(), std::nullopt);
+}
+
+void SheetDialogsTest::reportRendersHtmlBlocksAndNeverNavigatesAway()
+{
+    Markdownpreview view;
+    QList<QUrl> opened;
+    view.openUrl = [&](const QUrl &u) { opened << u; };
+    view.setReport("## <center>Analysis report</center>\n\n"
+                   "<table><tr><th>coef</th></tr><tr><td>1.5</td></tr></table>\n\n"
+                   "<script>document.title = 'ran'</script>\n\n"
+                   "see [docs](https://example.org/a) and ![x](file:///etc/passwd)\n");
+    const QString text = view.toPlainText();
+    QVERIFY(text.contains("Analysis report"));
+    QVERIFY(text.contains("1.5"));
+    QVERIFY(!text.contains("document.title"));
+    bool table = false;
+    for (QTextBlock b = view.document()->begin(); b.isValid(); b = b.next())
+        table = table || QTextCursor(b).currentTable();
+    QVERIFY(table); // the raw HTML block came through as a table
+    QVERIFY(!view.loadResource(QTextDocument::ImageResource, QUrl("file:///etc/passwd")).isValid());
+
+    emit view.anchorClicked(QUrl("https://example.org/a"));
+    QCOMPARE(opened, QList<QUrl>{QUrl("https://example.org/a")});
+    QVERIFY(view.toPlainText().contains("1.5")); // still the report
+    QVERIFY(view.acceptNavigationRequest(QUrl("qrc:/index.html")));
+    QVERIFY(!view.acceptNavigationRequest(QUrl("mailto:a@b.c")));
+    QCOMPARE(opened.size(), 2);
+}
+
+QTEST_MAIN(SheetDialogsTest)
+#include "sheetdialogs_test.moc"
