@@ -7,6 +7,7 @@
 #include "widget/tablewidget/tabletool/markdowneditor/markdownpreview.h"
 #include "widget/tablewidget/tabletool/meltingdialog.h"
 #include "widget/tablewidget/tabletool/pivotingdialog.h"
+#include "widget/tablewidget/tabletool/seekreplacedialog.h"
 #include "widget/tablewidget/tabletool/sheetutilitydialogs.h"
 
 #include <QApplication>
@@ -350,6 +351,7 @@ void ORVTableWidget::createtoolbaraction()
         {"actionpivot", "Pivot", toolbar_sheet, [this] { sheetpivot(); }, nullptr},
         {"actionunpivot", "UnPivot", toolbar_sheet, [this] { sheetunpivot(); }, nullptr},
         {"actionolsfit", "OLSFit", toolbar_eval, [this] { smOLSfit(); }, nullptr},
+        {"actionfindreplace", "Replace", toolbar, [this] { seekreplace(); }, nullptr},
     };
     for (const Row &r : rows) {
         auto *action = new ORVAction(this);
@@ -616,6 +618,28 @@ void ORVTableWidget::sheetunpivot()
         valueVars = values.items();
     pushCommand(new UnPivotcommand(this, parm->find("id_vars")->items(), valueVars, Value(),
                                    Value("value")));
+}
+
+void ORVTableWidget::seekreplace()
+{
+    // The selected columns in selection order, else every column of the sheet.
+    const OrvArrayPtr sheet = data->viewdf();
+    QStringList cols, dtypes;
+    const auto selected = htview->selectedCols();
+    if (!selected.empty()) {
+        for (int64_t c : selected) {
+            cols << QString::fromStdString(sheet->mapindextocol(c));
+            dtypes << QString::fromStdString(sheet->mapindextotype(c));
+        }
+    } else {
+        cols = qtexts(sheet->columns());
+        dtypes = qtexts(sheet->dtypes());
+    }
+    SeekreplaceDialog dialog(this, cols, dtypes, windowIcon());
+    const auto parm = dialog.getValue();
+    if (!parm)
+        return;
+    pushCommand(new Seekreplacecommand(this, *parm));
 }
 
 void ORVTableWidget::smOLSfit()

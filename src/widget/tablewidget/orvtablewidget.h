@@ -131,6 +131,7 @@ public:
     void sheetpivot();
     void sheetunpivot();
     void smOLSfit();
+    void seekreplace();
     void copydata();
     void pastedata();
     void setaslabel(const QString &label);

@@ -1,5 +1,6 @@
 #include "widget/tablewidget/tabletool/sheetutilitydialogs.h"
 
+#include "ui_datageneratorform.h" // the new-sheet dialog joins this module
 #include "ui_renamecolumns.h"
 #include "ui_rowquery.h"
 

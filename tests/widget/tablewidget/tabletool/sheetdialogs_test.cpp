@@ -8,15 +8,22 @@
 #include "widget/tablewidget/tabletool/pivotingdialog.h"
 #include "widget/tablewidget/tabletool/sheetutilitydialogs.h"
 
+#include "ui_datageneratorform.h"
 #include "ui_fillvalues.h"
 #include "ui_meltsetup.h"
 #include "ui_normalizeform.h"
 #include "ui_pivotsetup.h"
 #include "ui_renamecolumns.h"
 #include "ui_rowquery.h"
+#include "ui_seekreplace.h"
+#include "widget/basewidget/asker.h"
+#include "widget/tablewidget/tabletool/checkcombox.h"
+#include "widget/tablewidget/tabletool/seekreplacedialog.h"
 
+#include <QCheckBox>
 #include <QFile>
 #include <QMenu>
+#include <QTabBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextTable>
@@ -30,6 +37,9 @@ class SheetDialogsTest : public QObject {
 private slots:
     void formsKeepTheirNamesSizesAndCaptions_data();
     void formsKeepTheirNamesSizesAndCaptions();
+    void seekreplaceFormStartsOnTheStringPage();
+    void checkComboShowsTicksInEntryOrder();
+    void seekreplaceDialogReturnsTheRecordOfItsType();
     void queryDialogInsertsAndReturnsTheLineAsTyped();
     void olsDialogReturnsPositions();
     void renameDialogReturnsThePatternAndRefusesNonIdentifiers_data();
@@ -59,6 +69,12 @@ void SheetDialogsTest::formsKeepTheirNamesSizesAndCaptions_data()
     QTest::addColumn<QString>("child");
     QTest::addColumn<QString>("caption");
     const QSize none(16777215, 16777215);
+    QTest::newRow("find") << "Seekreplace" << QSize(450, 340) << QSize(500, 400) << "Dialog"
+                          << "label_2"
+                          << "*DataType";
+    QTest::newRow("new sheet") << "Dialog_generate_table" << QSize(411, 235) << none << "Dialog"
+                               << "radioButton_4"
+                               << "others (Pydata)";
     QTest::newRow("pivot") << "Dialogpivotsetup" << QSize(545, 349) << none << "Dialog"
                            << "label_4"
                            << "Pivot Values";
@@ -85,7 +101,11 @@ void SheetDialogsTest::formsKeepTheirNamesSizesAndCaptions()
     QFETCH(QString, form);
     QDialog dialog;
     const auto build = [&](auto ui) { ui.setupUi(&dialog); };
-    if (form == "Dialogpivotsetup")
+    if (form == "Seekreplace")
+        build(Ui::Seekreplace{});
+    else if (form == "Dialog_generate_table")
+        build(Ui::Dialog_generate_table{});
+    else if (form == "Dialogpivotsetup")
         build(Ui::Dialogpivotsetup{});
     else if (form == "Dialogmeltsetup")
         build(Ui::Dialogmeltsetup{});
@@ -115,6 +135,124 @@ void SheetDialogsTest::formsKeepTheirNamesSizesAndCaptions()
             QTRY_COMPARE(w->height(), 25);
         }
     }
+}
+
+void SheetDialogsTest::seekreplaceFormStartsOnTheStringPage()
+{
+    Hosted<Ui::Seekreplace> f;
+    QCOMPARE(f.ui.tabWidget->currentIndex(), 1);
+    QCOMPARE(f.ui.tabWidget->tabText(0), QString("Numeric"));
+    QCOMPARE(f.ui.comboBox_range->itemText(1), QString("custom columns"));
+    QCOMPARE(f.ui.comboBox_numcond1->count(), 6);
+    QCOMPARE(f.ui.comboBox_strcond2->itemText(8), QString("not contain"));
+    QVERIFY(f.ui.radioButton_numnone->isChecked() && f.ui.radioButton_strnone->isChecked());
+    QVERIFY(f.ui.re_matched->isChecked());
+    QVERIFY(!f.ui.gridLayout_3->itemAtPosition(1, 1)); // the column chooser's cell
+    f.ui.re_whole->setChecked(true);
+    QVERIFY(!f.ui.re_matched->isChecked());
+    QCOMPARE(f.ui.buttonGroup_num->buttons().size(), 3);
+
+    Hosted<Ui::Dialog_generate_table> g;
+    QCOMPARE(g.ui.spinBox_rows->value(), 1000);
+    QCOMPARE(g.ui.spinBox_rows->minimum(), 1);
+    QCOMPARE(g.ui.spinBox_cols->minimum(), 0);
+    QCOMPARE(g.ui.fillstart->minimum(), -999999999999999.0);
+    QCOMPARE(g.ui.fillstep->maximum(), 1e22);
+    QVERIFY(g.ui.radioButton_rand->isChecked());
+    QCOMPARE(g.ui.tabWidget->count(), 4);
+    QCOMPARE(g.ui.tabWidget->tabText(2), QString("Tab 3"));
+    QCOMPARE(g.ui.comboBox_func->currentIndex(), -1);
+}
+
+void SheetDialogsTest::checkComboShowsTicksInEntryOrder()
+{
+    CheckCombox c({"a", "b; c", "d"});
+    QVERIFY(c.get_selected().isEmpty());
+    c.box_list[2]->setChecked(true);
+    c.box_list[0]->setChecked(true);
+    QCOMPARE(c.text->text(), QString("a; d"));
+    QCOMPARE(c.get_selected(), (QStringList{"a", "d"}));
+    c.box_list[1]->setChecked(true);
+    QCOMPARE(c.get_selected(), (QStringList{"a", "b; c", "d"}));
+    for (auto *box : c.box_list)
+        box->setChecked(false);
+    QCOMPARE(c.text->text(), QString());
+    CheckCombox none({});
+    QVERIFY(none.get_selected().isEmpty());
+}
+
+namespace {
+
+struct WarnAsker : Asker {
+    QMessageBox::StandardButton message(QWidget *, QMessageBox::Icon, const QString &title,
+                                        const QString &text, QMessageBox::StandardButtons) override
+    {
+        said << title + ": " + text;
+        return QMessageBox::Yes;
+    }
+    QStringList said;
+};
+
+} // namespace
+
+void SheetDialogsTest::seekreplaceDialogReturnsTheRecordOfItsType()
+{
+    WarnAsker warn;
+    setAsker(&warn);
+    const QStringList cols{"A", "B", "C", "D"};
+    const QStringList types{"object", "int64", "datetime64", "bool"};
+    SeekreplaceDialog d(nullptr, cols, types);
+    QCOMPARE(d.windowTitle(), QString("Find and Replace"));
+    QVERIFY(d.ui->tabWidget->tabBar()->isHidden());
+    QVERIFY(!d.comboBox_cols->isEnabled());
+    QVERIFY(!d.ui->lineEdit_strcond2->isEnabled());
+    const ValueDict cond1{{"cond", Value("regex")}, {"value", Value("")}, {"case", Value(false)}};
+    const ValueDict asOpened{{"cols", Value(ValueList{Value("A"), Value("C")})},
+                             {"type", Value("str")},
+                             {"cond1", Value(cond1)},
+                             {"replacetype", Value("match")},
+                             {"newvalue", Value("")}};
+    QCOMPARE(d.getparm(), std::optional<ValueDict>(asOpened));
+    QCOMPARE(d.getparm()->keys(), asOpened.keys());
+
+    // int: two conditions joined by or, an untouched replacement reads as the integer 0.
+    d.ui->comboBox_datatype->setCurrentText("int");
+    QCOMPARE(d.ui->tabWidget->currentIndex(), 0);
+    QCOMPARE(d.ui->lineEdit_replace->text(), QString("0"));
+    d.ui->lineEdit_numcond1->setText("3");
+    d.ui->lineEdit_numcond2->setText("7");
+    d.ui->comboBox_numcond2->setCurrentText(">=");
+    d.ui->radioButton_numor->click();
+    QVERIFY(d.ui->lineEdit_numcond2->isEnabled());
+    const auto got = d.getparm();
+    QVERIFY(got);
+    QCOMPARE(got->keys(),
+             (std::vector<std::string>{"cols", "type", "cond1", "bool", "cond2", "newvalue"}));
+    QCOMPARE(*got->find("cols"), Value(ValueList{Value("B")}));
+    QCOMPARE(*got->find("bool"), Value("or"));
+    QCOMPARE(*got->find("cond2"), Value(ValueDict{{"cond", Value(">=")}, {"value", Value(7)}}));
+    QCOMPARE(*got->find("newvalue"), Value(0));
+
+    // Refusals, each with its message and no record.
+    d.ui->lineEdit_numcond1->clear();
+    QCOMPARE(d.getparm(), std::nullopt);
+    QVERIFY(warn.said.last().contains("first condition"));
+    d.ui->comboBox_datatype->setCurrentText("float");
+    QCOMPARE(d.getparm(), std::nullopt); // no float64 column
+    QCOMPARE(warn.said.last(), QString::fromUtf8("Warning: no meets columns\xef\xbc\x81"));
+    d.ui->comboBox_datatype->setCurrentText("str");
+    QCOMPARE(d.ui->lineEdit_replace->text(), QString());
+    d.ui->comboBox_range->setCurrentText("custom columns");
+    QVERIFY(d.comboBox_cols->isEnabled());
+    d.comboBox_cols->box_list[1]->setChecked(true); // an int column only
+    QCOMPARE(d.getparm(), std::nullopt);
+    d.comboBox_cols->box_list[2]->setChecked(true);
+    QCOMPARE(*d.getparm()->find("cols"), Value(ValueList{Value("C")}));
+    QCOMPARE(warn.said.size(), 3);
+    rejectModal();
+    QCOMPARE(d.getValue(), std::nullopt);
+    QCOMPARE(warn.said.size(), 3);
+    setAsker(nullptr);
 }
 
 void SheetDialogsTest::queryDialogInsertsAndReturnsTheLineAsTyped()
