@@ -4,11 +4,13 @@
 #include "utils/func.h"
 #include "widget/basewidget/asker.h"
 #include "widget/basewidget/orvqtwidget.h"
+#include "widget/tablewidget/tabletool/joinsheetsdialog.h"
 #include "widget/tablewidget/tabletool/markdowneditor/markdownpreview.h"
 #include "widget/tablewidget/tabletool/meltingdialog.h"
 #include "widget/tablewidget/tabletool/pivotingdialog.h"
 #include "widget/tablewidget/tabletool/seekreplacedialog.h"
 #include "widget/tablewidget/tabletool/sheetutilitydialogs.h"
+#include "widget/tablewidget/tabletool/stacksheetsdialog.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -352,6 +354,8 @@ void ORVTableWidget::createtoolbaraction()
         {"actionunpivot", "UnPivot", toolbar_sheet, [this] { sheetunpivot(); }, nullptr},
         {"actionolsfit", "OLSFit", toolbar_eval, [this] { smOLSfit(); }, nullptr},
         {"actionfindreplace", "Replace", toolbar, [this] { seekreplace(); }, nullptr},
+        {"actionconcat", "Concat", toolbar_sheet, [this] { stacksheets(); }, nullptr},
+        {"actionjoinsheets", "Merge", toolbar_sheet, [this] { joinsheets(); }, nullptr},
     };
     for (const Row &r : rows) {
         auto *action = new ORVAction(this);
@@ -640,6 +644,39 @@ void ORVTableWidget::seekreplace()
     if (!parm)
         return;
     pushCommand(new Seekreplacecommand(this, *parm));
+}
+
+void ORVTableWidget::stacksheets()
+{
+    Stacksheets dialog(this, qtexts(data->datalist()), windowIcon());
+    const auto parm = dialog.getValue();
+    if (!parm)
+        return;
+    if (!concatcommand) {
+        commandFailed(trWindow("Concat"), trWindow("Stacking sheets is not available in this "
+                                                   "build."));
+        return;
+    }
+    pushCommand(concatcommand(*parm));
+}
+
+void ORVTableWidget::joinsheets()
+{
+    std::map<QString, Joinsheets::Labels> colinfo;
+    for (const auto &name : data->datalist()) {
+        const OrvArrayPtr sheet = data->at(name);
+        colinfo[QString::fromStdString(name)] = {qtexts(sheet->columns()), qtexts(sheet->names())};
+    }
+    Joinsheets dialog(this, qtexts(data->datalist()), colinfo, windowIcon());
+    const auto parm = dialog.getValue();
+    if (!parm)
+        return;
+    if (!mergecommand) {
+        commandFailed(trWindow("Merge"), trWindow("Joining sheets is not available in this "
+                                                  "build."));
+        return;
+    }
+    pushCommand(mergecommand(*parm));
 }
 
 void ORVTableWidget::smOLSfit()

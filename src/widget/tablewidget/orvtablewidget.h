@@ -132,6 +132,8 @@ public:
     void sheetunpivot();
     void smOLSfit();
     void seekreplace();
+    void stacksheets();
+    void joinsheets();
     void copydata();
     void pastedata();
     void setaslabel(const QString &label);
@@ -185,6 +187,10 @@ public:
     // Builds the least-squares command for [x letter, y letter]; set where that command is
     // built. Without it the fit reports that it is not available.
     std::function<SheetCommand *(const std::vector<std::string> &)> olsfitcommand;
+    // Build the stacking and joining commands from their dialogs' records; set where those
+    // commands are built.
+    std::function<SheetCommand *(const ValueDict &)> concatcommand;
+    std::function<SheetCommand *(const ValueDict &)> mergecommand;
 
 protected:
     // Tells the holder (closeSignal) with the item info and the title, then closes.

@@ -6,13 +6,25 @@
 
 namespace orvane::gui {
 
-CheckCombox::CheckCombox(const QStringList &items, QWidget *parent)
-    : QComboBox(parent), items(items), text(new QLineEdit)
+CheckCombox::CheckCombox(const QStringList &items, QWidget *parent) : CheckCombox(parent)
+{
+    setmodel(items);
+}
+
+CheckCombox::CheckCombox(QWidget *parent) : QComboBox(parent), text(new QLineEdit)
 {
     text->setReadOnly(true);
+}
+
+void CheckCombox::setmodel(const QStringList &newItems)
+{
+    items = newItems;
+    box_list.clear();
     auto *list = new QListWidget;
     for (const QString &entry : items) {
         auto *box = new QCheckBox;
+        connect(box, &QCheckBox::stateChanged, this,
+                [this](int state) { emit checkedSignal(state == Qt::Checked); });
         box->setText(entry);
         auto *row = new QListWidgetItem(list);
         list->setItemWidget(row, box);

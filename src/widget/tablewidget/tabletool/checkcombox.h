@@ -13,6 +13,12 @@ class CheckCombox : public QComboBox {
     Q_OBJECT
 public:
     explicit CheckCombox(const QStringList &items, QWidget *parent = nullptr);
+    // Without entries until setmodel (the join dialog's key pickers).
+    explicit CheckCombox(QWidget *parent = nullptr);
+
+    // Replaces the entries; the new boxes start unticked and the shown text stays until the
+    // next tick.
+    void setmodel(const QStringList &items);
 
     // Ticked entries in entry order (not tick order).
     QStringList get_selected() const;
@@ -21,6 +27,10 @@ public:
     QStringList items;
     QList<QCheckBox *> box_list;
     QLineEdit *text;
+
+signals:
+    // A box was ticked (true) or unticked; sent before the shown text is refreshed.
+    void checkedSignal(bool checked);
 };
 
 } // namespace orvane::gui

@@ -10,15 +10,19 @@
 
 #include "ui_datageneratorform.h"
 #include "ui_fillvalues.h"
+#include "ui_joinsheets.h"
 #include "ui_meltsetup.h"
 #include "ui_normalizeform.h"
 #include "ui_pivotsetup.h"
 #include "ui_renamecolumns.h"
 #include "ui_rowquery.h"
 #include "ui_seekreplace.h"
+#include "ui_stacksheets.h"
 #include "widget/basewidget/asker.h"
 #include "widget/tablewidget/tabletool/checkcombox.h"
+#include "widget/tablewidget/tabletool/joinsheetsdialog.h"
 #include "widget/tablewidget/tabletool/seekreplacedialog.h"
+#include "widget/tablewidget/tabletool/stacksheetsdialog.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -40,6 +44,8 @@ private slots:
     void seekreplaceFormStartsOnTheStringPage();
     void checkComboShowsTicksInEntryOrder();
     void seekreplaceDialogReturnsTheRecordOfItsType();
+    void stackDialogNeedsTwoSheetsAndFallsBackToTheirNames();
+    void joinDialogOffersKeysOfBothSheets();
     void queryDialogInsertsAndReturnsTheLineAsTyped();
     void olsDialogReturnsPositions();
     void renameDialogReturnsThePatternAndRefusesNonIdentifiers_data();
@@ -75,6 +81,12 @@ void SheetDialogsTest::formsKeepTheirNamesSizesAndCaptions_data()
     QTest::newRow("new sheet") << "Dialog_generate_table" << QSize(411, 235) << none << "Dialog"
                                << "radioButton_4"
                                << "others (Pydata)";
+    QTest::newRow("stack") << "Stacksheets" << QSize(465, 197) << QSize(16777215, 210) << "Dialog"
+                           << "checkBox_ignorindex"
+                           << "ignor_index";
+    QTest::newRow("join") << "Joinsheets" << QSize(400, 200) << QSize(16777215, 230) << "Dialog"
+                          << "label_2"
+                          << "rightsheet";
     QTest::newRow("pivot") << "Dialogpivotsetup" << QSize(545, 349) << none << "Dialog"
                            << "label_4"
                            << "Pivot Values";
@@ -105,6 +117,10 @@ void SheetDialogsTest::formsKeepTheirNamesSizesAndCaptions()
         build(Ui::Seekreplace{});
     else if (form == "Dialog_generate_table")
         build(Ui::Dialog_generate_table{});
+    else if (form == "Stacksheets")
+        build(Ui::Stacksheets{});
+    else if (form == "Joinsheets")
+        build(Ui::Joinsheets{});
     else if (form == "Dialogpivotsetup")
         build(Ui::Dialogpivotsetup{});
     else if (form == "Dialogmeltsetup")
@@ -253,6 +269,74 @@ void SheetDialogsTest::seekreplaceDialogReturnsTheRecordOfItsType()
     QCOMPARE(d.getValue(), std::nullopt);
     QCOMPARE(warn.said.size(), 3);
     setAsker(nullptr);
+}
+
+void SheetDialogsTest::stackDialogNeedsTwoSheetsAndFallsBackToTheirNames()
+{
+    WarnAsker warn;
+    setAsker(&warn);
+    Stacksheets d(nullptr, {"s1", "s2", "s3"});
+    QCOMPARE(d.windowTitle(), QString("Concat Sheet"));
+    QCOMPARE(d.ui->comboBox_join->currentText(), QString("outer"));
+    QVERIFY(!d.ui->lineEdit_keys->isEnabled());
+    d.comboBox_sheetlist->box_list[2]->setChecked(true);
+    QCOMPARE(d.getparm(), std::nullopt);
+    QCOMPARE(warn.said,
+             QStringList{QString::fromUtf8("Warning: Only one sheet is selected\xef\xbc\x81")});
+    d.comboBox_sheetlist->box_list[0]->setChecked(true);
+    const ValueList two{Value("s1"), Value("s3")};
+    QCOMPARE(d.getparm(), (std::optional<ValueDict>(ValueDict{{"sheetlist", Value(two)},
+                                                              {"colindex", Value("Header")},
+                                                              {"ignore_index", Value(false)},
+                                                              {"axis", Value(0)},
+                                                              {"join", Value("outer")},
+                                                              {"keys", Value()}})));
+    d.ui->checkBox_keys->click();
+    QVERIFY(d.ui->lineEdit_keys->isEnabled());
+    for (const QChar ch : QString("a,b c,"))
+        d.ui->lineEdit_keys->insert(QString(ch)); // the blank is refused
+    QCOMPARE(d.ui->lineEdit_keys->text(), QString("a,bc,"));
+    QCOMPARE(*d.getparm()->find("keys"), Value(two)); // three pieces for two sheets
+    d.ui->lineEdit_keys->setText("k1,k2");
+    QCOMPARE(*d.getparm()->find("keys"), Value(ValueList{Value("k1"), Value("k2")}));
+    setAsker(nullptr);
+}
+
+void SheetDialogsTest::joinDialogOffersKeysOfBothSheets()
+{
+    const std::map<QString, Joinsheets::Labels> info{{"L", {{"A", "B"}, {"t", "x"}}},
+                                                     {"R", {{"A", "B", "C"}, {"t", "y", "y"}}}};
+    Joinsheets d(nullptr, {"L", "R"}, info);
+    QCOMPARE(d.windowTitle(), QString("Merge Sheet"));
+    QCOMPARE(d.getparm(), std::nullopt); // both sides start on the first sheet
+    d.ui->comboBox_right->setCurrentIndex(1);
+    QCOMPARE(d.combox_on->items, (QStringList{"None", "A", "B", "C"}));
+    QCOMPARE(d.combox_on->get_selected(), QStringList{"None"});
+    const auto fresh = d.getparm();
+    QVERIFY(fresh);
+    QCOMPARE(fresh->keys(), (std::vector<std::string>{
+                                "left", "right", "colindex", "how", "on", "left_on", "right_on",
+                                "left_index", "right_index", "sort", "indicator", "suffixes"}));
+    QCOMPARE(*fresh->find("on"), Value());
+    QCOMPARE(*fresh->find("suffixes"), Value::tuple({Value("L"), Value("R")}));
+    QVERIFY(d.combox_lefton->isEnabled());
+
+    d.ui->radioButton_2->setChecked(true); // by Name: refilled, repeats kept per side
+    QCOMPARE(d.combox_righton->items, (QStringList{"None", "t", "y", "y"}));
+    QCOMPARE(d.combox_on->items, (QStringList{"None", "t", "x", "y"}));
+    d.combox_on->box_list[1]->setChecked(true);
+    d.combox_on->box_list[0]->setChecked(false);
+    QVERIFY(!d.combox_lefton->isEnabled());
+    d.combox_lefton->box_list[0]->setChecked(false);
+    d.combox_lefton->box_list[1]->setChecked(true);
+    d.ui->comboBox_how->setCurrentText("left");
+    const auto got = d.getparm();
+    QCOMPARE(*got->find("colindex"), Value("Name"));
+    QCOMPARE(*got->find("how"), Value("left"));
+    QCOMPARE(*got->find("on"), Value(ValueList{Value("t")}));
+    QCOMPARE(*got->find("left_on"), Value()); // keys on both sides win
+    d.combox_on->box_list[1]->setChecked(false);
+    QCOMPARE(*d.getparm()->find("on"), Value(ValueList{}));
 }
 
 void SheetDialogsTest::queryDialogInsertsAndReturnsTheLineAsTyped()
