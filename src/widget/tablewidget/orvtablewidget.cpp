@@ -4,8 +4,10 @@
 #include "utils/func.h"
 #include "widget/basewidget/asker.h"
 #include "widget/basewidget/orvqtwidget.h"
+#include "widget/tablewidget/tabletool/formulaengine.h"
 #include "widget/tablewidget/tabletool/joinsheetsdialog.h"
 #include "widget/tablewidget/tabletool/markdowneditor/markdownpreview.h"
+#include "widget/tablewidget/tabletool/markovdialog.h"
 #include "widget/tablewidget/tabletool/meltingdialog.h"
 #include "widget/tablewidget/tabletool/pivotingdialog.h"
 #include "widget/tablewidget/tabletool/seekreplacedialog.h"
@@ -356,6 +358,8 @@ void ORVTableWidget::createtoolbaraction()
         {"actionfindreplace", "Replace", toolbar, [this] { seekreplace(); }, nullptr},
         {"actionconcat", "Concat", toolbar_sheet, [this] { stacksheets(); }, nullptr},
         {"actionjoinsheets", "Merge", toolbar_sheet, [this] { joinsheets(); }, nullptr},
+        {"actionsimplestatics", "Statics", toolbar_eval, [this] { simplestatics(); }, nullptr},
+        {"actionMarkovchain", "Markovchain", toolbar_eval, [this] { markovchaingroup(); }, nullptr},
     };
     for (const Row &r : rows) {
         auto *action = new ORVAction(this);
@@ -677,6 +681,52 @@ void ORVTableWidget::joinsheets()
         return;
     }
     pushCommand(mergecommand(*parm));
+}
+
+void ORVTableWidget::simplestatics()
+{
+    const OrvArrayPtr sheet = data->viewdf();
+    const auto selected = htview->selectedCols();
+    Frame table = sheet->data();
+    if (!selected.empty()) {
+        std::vector<size_t> at(selected.begin(), selected.end());
+        table = table.selectColumns(at);
+    }
+    SimpleEval dialog(table, this);
+    const auto result = dialog.getvalue();
+    if (!result || !result->axis)
+        return;
+    if (*result->axis == 1) {
+        pushCommand(new InsertColumncommand(this, int64_t(sheet->data().columnCount()),
+                                            result->name, Column::float64(result->values)));
+        return;
+    }
+    // One value per column: a one-row table in the report.
+    std::string md = "### sheetname: " + data->currentdataindex.value_or("") +
+                     ", function: " + result->name + "\n\n|   |";
+    std::string rule = "|---|", row = "| " + result->name + " |";
+    for (size_t i = 0; i < result->values.size(); ++i) {
+        md += " " + result->labels[i] + " |";
+        rule += "---|";
+        row += " " + Value(result->values[i]).repr() + " |";
+    }
+    data->orvlog += md + "\n" + rule + "\n" + row + "\n\n";
+    showlog();
+}
+
+void ORVTableWidget::markovchaingroup()
+{
+    const OrvArrayPtr sheet = data->viewdf();
+    MarkvchainInput dialog(this, qtexts(sheet->names()));
+    const auto parm = dialog.getValue();
+    if (!parm || parm->first < 0 || parm->second.size() < 2)
+        return;
+    if (!markovcommand) {
+        commandFailed(trWindow("Markovchain"), trWindow("The Markov grouping is not available "
+                                                        "in this build."));
+        return;
+    }
+    pushCommand(markovcommand(sheet->mapindextocol(parm->first), parm->second));
 }
 
 void ORVTableWidget::smOLSfit()

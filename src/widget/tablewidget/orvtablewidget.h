@@ -134,6 +134,8 @@ public:
     void seekreplace();
     void stacksheets();
     void joinsheets();
+    void simplestatics();
+    void markovchaingroup();
     void copydata();
     void pastedata();
     void setaslabel(const QString &label);
@@ -191,6 +193,9 @@ public:
     // commands are built.
     std::function<SheetCommand *(const ValueDict &)> concatcommand;
     std::function<SheetCommand *(const ValueDict &)> mergecommand;
+    // Builds the Markov grouping of column `letter` cut at `cuts`.
+    std::function<SheetCommand *(const std::string &letter, const std::vector<double> &cuts)>
+        markovcommand;
 
 protected:
     // Tells the holder (closeSignal) with the item info and the title, then closes.

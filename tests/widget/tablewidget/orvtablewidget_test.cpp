@@ -8,6 +8,8 @@
 #include "widget/basewidget/asker.h"
 #include "widget/basewidget/orvqtwidget.h"
 #include "widget/tablewidget/orvtablewidget.h"
+#include "widget/tablewidget/tabletool/formulaengine.h"
+#include "widget/tablewidget/tabletool/markdowneditor/markdownpreview.h"
 #include "widget/tablewidget/tabletool/pivotingdialog.h"
 #include "widget/tablewidget/tabletool/sheetutilitydialogs.h"
 
@@ -91,6 +93,7 @@ private slots:
     void pagesFollowTheScrollBar();
     void copiedBlockPastesIntoAnotherSheet();
     void menusOfferTheirEntriesAndApplyTypes();
+    void statisticsGoToTheSheetOrTheReport();
 
 private:
     FakeAsker m_asker;
@@ -300,6 +303,33 @@ void OrvTableWidgetTest::menusOfferTheirEntriesAndApplyTypes()
     QCOMPARE(book->size(), size_t(1));
     w.actioncontainer["actioncopysheet"]->trigger();
     QCOMPARE(texts(w.buildSheetMenu()), QStringList({"NewSheet", "DelSheet", "copy sheet"}));
+}
+
+void OrvTableWidgetTest::statisticsGoToTheSheetOrTheReport()
+{
+    auto book = twoSheets();
+    const auto original = twoSheets();
+    ORVTableWidget w(book.get());
+    auto statics = [&](const char *function, int axis) {
+        sheettest::acceptModal([=](QDialog *d) {
+            auto *s = qobject_cast<SimpleEval *>(d);
+            QVERIFY(s);
+            s->formula->setCurrentText(function);
+            s->findChild<QComboBox *>("axiscombox")->setCurrentIndex(axis);
+        });
+        w.actioncontainer["actionsimplestatics"]->trigger();
+    };
+    statics("mean", 1); // one value per row: a new last column
+    const Frame &sheet = book->at("Sheet1")->data();
+    QCOMPARE(sheet.columnCount(), size_t(3));
+    QCOMPARE(sheet.iat(3, 2), Value(16.5));
+    QCOMPARE(w.undoStack->count(), 1);
+    statics("peakTopeakValue", 0); // one value per column: the report
+    QVERIFY(book->orvlog.find("### sheetname: Sheet1, function: ptp") != std::string::npos);
+    QVERIFY(w.preview->toPlainText().contains("ptp"));
+    QCOMPARE(w.undoStack->count(), 1);
+    w.undoStack->undo();
+    QVERIFY(sameBooks(*book, *original));
 }
 
 QTEST_MAIN(OrvTableWidgetTest)

@@ -11,6 +11,7 @@
 #include "ui_datageneratorform.h"
 #include "ui_fillvalues.h"
 #include "ui_joinsheets.h"
+#include "ui_markovchain.h"
 #include "ui_meltsetup.h"
 #include "ui_normalizeform.h"
 #include "ui_pivotsetup.h"
@@ -20,12 +21,15 @@
 #include "ui_stacksheets.h"
 #include "widget/basewidget/asker.h"
 #include "widget/tablewidget/tabletool/checkcombox.h"
+#include "widget/tablewidget/tabletool/formulaengine.h"
 #include "widget/tablewidget/tabletool/joinsheetsdialog.h"
+#include "widget/tablewidget/tabletool/markovdialog.h"
 #include "widget/tablewidget/tabletool/seekreplacedialog.h"
 #include "widget/tablewidget/tabletool/stacksheetsdialog.h"
 
 #include <QCheckBox>
 #include <QFile>
+#include <QFormLayout>
 #include <QMenu>
 #include <QTabBar>
 #include <QTest>
@@ -46,6 +50,11 @@ private slots:
     void seekreplaceDialogReturnsTheRecordOfItsType();
     void stackDialogNeedsTwoSheetsAndFallsBackToTheirNames();
     void joinDialogOffersKeysOfBothSheets();
+    void statisticsFollowNumpy_data();
+    void statisticsFollowNumpy();
+    void statisticsDialogRebuildsItsRows();
+    void markovDialogReadsCuts_data();
+    void markovDialogReadsCuts();
     void queryDialogInsertsAndReturnsTheLineAsTyped();
     void olsDialogReturnsPositions();
     void renameDialogReturnsThePatternAndRefusesNonIdentifiers_data();
@@ -337,6 +346,120 @@ void SheetDialogsTest::joinDialogOffersKeysOfBothSheets()
     QCOMPARE(*got->find("left_on"), Value()); // keys on both sides win
     d.combox_on->box_list[1]->setChecked(false);
     QCOMPARE(*d.getparm()->find("on"), Value(ValueList{}));
+}
+
+void SheetDialogsTest::statisticsFollowNumpy_data()
+{
+    QTest::addColumn<QString>("callback");
+    QTest::addColumn<QString>("q");
+    QTest::addColumn<QList<double>>("column");
+    QTest::addColumn<double>("want");
+    QTest::addColumn<QString>("name");
+    const QList<double> four{1, 2, 3, 4};
+    QTest::newRow("percentile 50") << "percentile"
+                                   << "50" << four << 2.5 << "percentile_50";
+    QTest::newRow("percentile 25") << "percentile"
+                                   << "25" << four << 1.75 << "percentile_25";
+    QTest::newRow("percentile 0.5") << "percentile"
+                                    << "0.5" << four << 1.015 << "percentile_0.5";
+    QTest::newRow("variance") << "var"
+                              << "" << four << 1.25 << "variance";
+    QTest::newRow("std") << "std"
+                         << "" << four << std::sqrt(1.25) << "std";
+    QTest::newRow("ptp") << "ptp"
+                         << "" << QList<double>{1, 5, 3} << 4.0 << "ptp";
+    QTest::newRow("median even") << "median"
+                                 << "" << four << 2.5 << "median";
+    QTest::newRow("mean skips missing") << "mean"
+                                        << "" << QList<double>{1, NAN, 3} << 2.0 << "mean";
+}
+
+void SheetDialogsTest::statisticsFollowNumpy()
+{
+    QFETCH(QString, callback);
+    QFETCH(QString, q);
+    QFETCH(QList<double>, column);
+    const frame::Frame f = frame::Frame::fromColumns(
+        {{Value("A"), frame::Column::float64({column.begin(), column.end()})}});
+    const StatResult r = evalstatistic(f, callback.toStdString(), 0, q);
+    QCOMPARE(r.values.size(), size_t(1));
+    QFETCH(double, want);
+    QVERIFY(std::abs(r.values[0] - want) < 1e-12);
+    QTEST(QString::fromStdString(r.name), "name");
+    QCOMPARE(r.labels, std::vector<std::string>{"A"});
+}
+
+void SheetDialogsTest::statisticsDialogRebuildsItsRows()
+{
+    const frame::Frame rows =
+        frame::Frame::fromColumns({{Value("A"), frame::Column::float64({1, 2})},
+                                   {Value("B"), frame::Column::float64({3, 6})}});
+    SimpleEval d(rows);
+    QCOMPARE(d.windowTitle(), QString("Statics"));
+    QCOMPARE(d.formula->currentText(), QString("peakTopeakValue"));
+    QCOMPARE(d.getparm(), (ValueDict{{"axis", Value(0)}}));
+    d.formula->setCurrentText("qthpercentile");
+    QCOMPARE(d.getparm().keys(), (std::vector<std::string>{"q", "axis"}));
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, d.compute()); // empty q
+    d.formula->setCurrentText("mean");
+    QCOMPARE(d.formLayout2->rowCount(), 1);
+    acceptModal(
+        [](QDialog *dialog) { dialog->findChild<QComboBox *>("axiscombox")->setCurrentIndex(1); });
+    const auto got = d.getvalue();
+    QVERIFY(got);
+    QCOMPARE(got->values, (std::vector<double>{2, 4}));
+    QCOMPARE(got->axis, std::optional<int>(1));
+    d.findChild<QComboBox *>("axiscombox")->setCurrentIndex(2);
+    QCOMPARE(d.compute().values, std::vector<double>{3});
+    QCOMPARE(d.compute().axis, std::nullopt);
+    rejectModal();
+    QCOMPARE(d.getvalue().has_value(), false);
+    const frame::Frame text =
+        frame::Frame::fromColumns({{Value("A"), frame::Column::fromValues({Value("x")})}});
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, evalstatistic(text, "mean", 0));
+}
+
+void SheetDialogsTest::markovDialogReadsCuts_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QList<double>>("cuts");
+    QTest::newRow("three") << "1,2.5,-3"
+                           << "1,2.5,-3" << true << QList<double>{1, 2.5, -3};
+    QTest::newRow("plus") << "+4,10"
+                          << "+4,10" << true << QList<double>{4, 10};
+    QTest::newRow("trailing comma") << "1,2,"
+                                    << "1,2," << true << QList<double>{1, 2};
+    QTest::newRow("empty") << ""
+                           << "" << true << QList<double>{};
+    QTest::newRow("sign only") << "-"
+                               << "-" << false << QList<double>{};
+    QTest::newRow("point last") << "2."
+                                << "2." << true << QList<double>{2};
+    QTest::newRow("refused") << ",1,,a 2"
+                             << "1,2" << true << QList<double>{1, 2};
+}
+
+void SheetDialogsTest::markovDialogReadsCuts()
+{
+    MarkvchainInput d(nullptr, {"t", "I", "V"});
+    QCOMPARE(d.windowTitle(), QString("Markov Chain"));
+    QCOMPARE(d.ui->comboBox->count(), 3);
+    d.ui->comboBox->setCurrentIndex(2);
+    QFETCH(QString, typed);
+    for (const QChar ch : typed)
+        d.ui->lineEdit->insert(QString(ch));
+    QTEST(d.ui->lineEdit->text(), "kept");
+    QFETCH(bool, ok);
+    QFETCH(QList<double>, cuts);
+    acceptModal();
+    const auto got = d.getValue();
+    QCOMPARE(got.has_value(), ok);
+    if (ok) {
+        QCOMPARE(got->first, 2);
+        QCOMPARE(got->second, std::vector<double>(cuts.begin(), cuts.end()));
+    }
 }
 
 void SheetDialogsTest::queryDialogInsertsAndReturnsTheLineAsTyped()
