@@ -358,6 +358,8 @@ void ORVTableWidget::createtoolbaraction()
         {"actionfindreplace", "Replace", toolbar, [this] { seekreplace(); }, nullptr},
         {"actionconcat", "Concat", toolbar_sheet, [this] { stacksheets(); }, nullptr},
         {"actionjoinsheets", "Merge", toolbar_sheet, [this] { joinsheets(); }, nullptr},
+        {"actiondatageneratorform", "NewSheet", toolbar_sheet, [this] { generatesheet(); },
+         nullptr},
         {"actionsimplestatics", "Statics", toolbar_eval, [this] { simplestatics(); }, nullptr},
         {"actionMarkovchain", "Markovchain", toolbar_eval, [this] { markovchaingroup(); }, nullptr},
     };
@@ -712,6 +714,25 @@ void ORVTableWidget::simplestatics()
     }
     data->orvlog += md + "\n" + rule + "\n" + row + "\n\n";
     showlog();
+}
+
+void ORVTableWidget::generatesheet()
+{
+    Datageneratorform dialog(this);
+    const auto choice = dialog.getValue();
+    if (!choice)
+        return;
+    if (choice->mode == "empty") {
+        pushCommand(new AddEmptysheetcommand(this, std::nullopt, choice->cols, choice->rows));
+        return;
+    }
+    if (!adddatasheetcommand) {
+        commandFailed(trWindow("NewSheet"), trWindow("Sheets of generated or example data are "
+                                                     "not available in this build."));
+        return;
+    }
+    // The sheet gets its own copy: the catalogue's table stays as it is.
+    pushCommand(adddatasheetcommand(*choice->data));
 }
 
 void ORVTableWidget::markovchaingroup()

@@ -135,6 +135,7 @@ public:
     void stacksheets();
     void joinsheets();
     void simplestatics();
+    void generatesheet();
     void markovchaingroup();
     void copydata();
     void pastedata();
@@ -193,6 +194,9 @@ public:
     // commands are built.
     std::function<SheetCommand *(const ValueDict &)> concatcommand;
     std::function<SheetCommand *(const ValueDict &)> mergecommand;
+    // Builds the command that adds a sheet holding `data` (a generated block or an example
+    // table), with the header made from the data.
+    std::function<SheetCommand *(const frame::Frame &data)> adddatasheetcommand;
     // Builds the Markov grouping of column `letter` cut at `cuts`.
     std::function<SheetCommand *(const std::string &letter, const std::vector<double> &cuts)>
         markovcommand;

@@ -1,52 +1,16 @@
 #include "widget/tablewidget/tabletool/fillvaluesdialog.h"
 
-#include "lib/cluster/randomstate_p.h"
+#include "fileio/datasets/legacyrandom.h"
 #include "ui_fillvalues.h"
 #include "widget/tablewidget/tabletool/sheetutilitydialogs.h"
 
 #include <cmath>
-#include <mutex>
 
 namespace orvane::gui {
-namespace {
-
-// numpy's legacy randn: the polar method, keeping the second value of each pair.
-struct GaussStream {
-    cluster::detail::RandomState state{0};
-    bool hasGauss = false;
-    double gauss = 0;
-    double next()
-    {
-        if (hasGauss) {
-            hasGauss = false;
-            return gauss;
-        }
-        double x1, x2, r2;
-        do {
-            x1 = 2.0 * state.randomSample() - 1.0;
-            x2 = 2.0 * state.randomSample() - 1.0;
-            r2 = x1 * x1 + x2 * x2;
-        } while (r2 >= 1.0 || r2 == 0.0);
-        const double f = std::sqrt(-2.0 * std::log(r2) / r2);
-        gauss = f * x1;
-        hasGauss = true;
-        return f * x2;
-    }
-};
-
-std::mutex streamMutex;
-GaussStream &stream()
-{
-    static GaussStream s;
-    return s;
-}
-
-} // namespace
-
 void seedfillstream(uint32_t seed)
 {
-    std::lock_guard lock(streamMutex);
-    stream() = GaussStream{cluster::detail::RandomState{seed}};
+    std::lock_guard lock(datasets::sharedRandomMutex());
+    datasets::sharedRandom().seed(seed);
 }
 
 std::vector<std::vector<double>> fillseries(FillKind kind, double start, double step, int64_t size,
@@ -58,10 +22,10 @@ std::vector<std::vector<double>> fillseries(FillKind kind, double start, double 
     std::vector<std::vector<double>> out(k, std::vector<double>(n));
     if (kind == FillKind::Random) {
         // randn(n, k) fills row by row.
-        std::lock_guard lock(streamMutex);
+        std::lock_guard lock(datasets::sharedRandomMutex());
         for (size_t r = 0; r < n; ++r)
             for (size_t c = 0; c < k; ++c)
-                out[c][r] = stream().next();
+                out[c][r] = datasets::sharedRandom().gauss();
         return out;
     }
     std::vector<double> series(n);

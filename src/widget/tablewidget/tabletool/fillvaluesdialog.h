@@ -18,8 +18,8 @@ namespace orvane::gui {
 enum class FillKind { Linspace, Logspace, Random };
 
 // `colNum` columns of `size` values each (one per selected column, in selection order).
-// Random values come from one process-wide stream: numpy's legacy generator seeded with 0,
-// so a session's draws repeat from start to start.
+// Random values come from the process-wide stream of the example tables (numpy's legacy
+// generator, seeded with 0 at start, so a session's draws repeat from start to start).
 std::vector<std::vector<double>> fillseries(FillKind kind, double start, double step, int64_t size,
                                             int64_t colNum);
 // Restarts the process-wide stream at `seed` (numpy's random.seed).

@@ -1,8 +1,10 @@
 #include "widget/tablewidget/tabletool/sheetutilitydialogs.h"
 
-#include "ui_datageneratorform.h" // the new-sheet dialog joins this module
+#include "fileio/datasets/figuredatasets.h"
+#include "ui_datageneratorform.h"
 #include "ui_renamecolumns.h"
 #include "ui_rowquery.h"
+#include "widget/tablewidget/tabletool/fillvaluesdialog.h"
 
 #include <QComboBox>
 #include <QCompleter>
@@ -13,6 +15,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QRegularExpressionValidator>
+#include <QTabBar>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -175,6 +178,111 @@ ValueDict Renamecolumns::getparm() const
 }
 
 std::optional<ValueDict> Renamecolumns::getValue()
+{
+    if (!runAccepted(*this))
+        return std::nullopt;
+    return getparm();
+}
+
+const QStringList &distributionnames()
+{
+    // scipy.stats' continuous distributions in its own order (_distn_names).
+    static const QStringList names = [] {
+        return QString("ksone kstwo kstwobign norm alpha anglit arcsine beta betaprime bradford "
+                       "burr burr12 fisk cauchy chi chi2 cosine dgamma dweibull expon "
+                       "exponnorm exponweib exponpow fatiguelife foldcauchy f foldnorm "
+                       "weibull_min truncweibull_min weibull_max genlogistic genpareto "
+                       "genexpon genextreme gamma erlang gengamma genhalflogistic genhyperbolic "
+                       "gompertz gumbel_r gumbel_l halfcauchy halflogistic halfnorm "
+                       "hypsecant gausshyper invgamma invgauss geninvgauss norminvgauss "
+                       "invweibull johnsonsb johnsonsu laplace laplace_asymmetric levy levy_l "
+                       "logistic loggamma loglaplace lognorm gibrat gilbrat maxwell mielke kappa4 "
+                       "kappa3 moyal nakagami ncx2 ncf t nct pareto lomax pearson3 powerlaw "
+                       "powerlognorm powernorm rdist rayleigh loguniform reciprocal rice "
+                       "recipinvgauss semicircular skewcauchy skewnorm trapezoid trapz triang "
+                       "truncexpon truncnorm truncpareto tukeylambda uniform vonmises "
+                       "vonmises_line wald wrapcauchy gennorm halfgennorm crystalball argus "
+                       "studentized_range")
+            .split(' ');
+    }();
+    return names;
+}
+
+Datageneratorform::Datageneratorform(QWidget *parent)
+    : QDialog(parent), ui(std::make_unique<Ui::Dialog_generate_table>())
+{
+    ui->setupUi(this);
+    setWindowModality(Qt::NonModal);
+    ui->tabWidget->tabBar()->hide();
+    for (const auto &entry : datasets::orvfiguredatasets())
+        ui->comboBox_figuredatasets->addItem(QString::fromStdString(entry.first));
+    ui->comboBox_func->addItems(distributionnames());
+    for (const auto &entry : datasets::orvdatasets())
+        ui->comboBox_buildin->addItem(QString::fromStdString(entry.first));
+    connect(ui->buttonGroup, &QButtonGroup::buttonClicked, this,
+            [this](QAbstractButton *b) { updateui(b); });
+    ui->radioButton_3->setEnabled(false);
+}
+
+Datageneratorform::~Datageneratorform() = default;
+
+void Datageneratorform::updateui(QAbstractButton *btn)
+{
+    const QString name = btn->objectName();
+    int page = 0;
+    if (name == "radioButton_2")
+        page = 1;
+    else if (name == "radioButton_3")
+        page = 2;
+    else if (name == "radioButton_4")
+        page = 3;
+    ui->tabWidget->setCurrentIndex(page);
+}
+
+std::optional<NewSheetChoice> Datageneratorform::getparm() const
+{
+    NewSheetChoice c;
+    c.cols = ui->spinBox_cols->value();
+    c.rows = ui->spinBox_rows->value();
+    auto lookup = [](const datasets::Catalogue &catalogue, const QString &key) {
+        for (const auto &entry : catalogue)
+            if (entry.first == key.toStdString())
+                return entry.second;
+        throw std::invalid_argument("no example table '" + key.toStdString() + "'");
+    };
+    if (ui->radioButton_1->isChecked()) {
+        if (ui->radioButton_empty->isChecked()) {
+            c.mode = "empty";
+            return c;
+        }
+        if (c.cols < 1)
+            throw std::invalid_argument("Cols: a generated sheet needs at least one column");
+        const FillKind kind = ui->radioButton_line->isChecked()  ? FillKind::Linspace
+                              : ui->radioButton_log->isChecked() ? FillKind::Logspace
+                                                                 : FillKind::Random;
+        const auto columns =
+            fillseries(kind, ui->fillstart->value(), ui->fillstep->value(), c.rows, c.cols);
+        std::vector<std::pair<Value, frame::Column>> cols;
+        for (size_t i = 0; i < columns.size(); ++i)
+            cols.emplace_back(Value(int64_t(i)), frame::Column::float64(columns[i]));
+        c.mode = "generation";
+        c.data = std::make_shared<const frame::Frame>(frame::Frame::fromColumns(std::move(cols)));
+        return c;
+    }
+    if (ui->radioButton_2->isChecked()) {
+        c.mode = "buildin";
+        c.data = lookup(datasets::orvfiguredatasets(), ui->comboBox_figuredatasets->currentText());
+        return c;
+    }
+    if (ui->radioButton_4->isChecked()) {
+        c.mode = "buildin";
+        c.data = lookup(datasets::orvdatasets(), ui->comboBox_buildin->currentText());
+        return c;
+    }
+    return std::nullopt;
+}
+
+std::optional<NewSheetChoice> Datageneratorform::getValue()
 {
     if (!runAccepted(*this))
         return std::nullopt;

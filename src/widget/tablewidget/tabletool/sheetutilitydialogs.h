@@ -4,6 +4,7 @@
 // least-squares column pair, the column renaming pattern. Each returns its parameters on OK
 // and nothing on Cancel; none of them touches a sheet.
 
+#include "lib/frame/frame.h"
 #include "lib/value/value.h"
 
 #include <QDialog>
@@ -11,6 +12,7 @@
 
 #include <optional>
 
+class QAbstractButton;
 class QComboBox;
 class QCompleter;
 class QDialogButtonBox;
@@ -22,6 +24,7 @@ class QVBoxLayout;
 namespace Ui {
 class QueryDialog;
 class Dialog_renamecolumns;
+class Dialog_generate_table;
 } // namespace Ui
 
 namespace orvane::gui {
@@ -80,6 +83,30 @@ public:
     ValueDict getparm() const;
 
     std::unique_ptr<Ui::Dialog_renamecolumns> ui;
+};
+
+// What a new sheet holds: an empty block, a generated block, or an example table.
+struct NewSheetChoice {
+    std::string mode; // "empty", "generation", "buildin"
+    int64_t cols = 0, rows = 0;
+    std::shared_ptr<const frame::Frame> data; // generation and buildin
+};
+
+// The names of the continuous distributions offered (greyed out: no sampling here).
+const QStringList &distributionnames();
+
+class Datageneratorform : public QDialog {
+    Q_OBJECT
+public:
+    explicit Datageneratorform(QWidget *parent = nullptr);
+    ~Datageneratorform() override;
+
+    void updateui(QAbstractButton *btn);
+    // None when no source applies; a generated block with 0 columns is refused.
+    std::optional<NewSheetChoice> getparm() const;
+    std::optional<NewSheetChoice> getValue();
+
+    std::unique_ptr<Ui::Dialog_generate_table> ui;
 };
 
 // Runs `dialog` modally; true when it was accepted.

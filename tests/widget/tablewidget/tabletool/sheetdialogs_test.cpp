@@ -55,6 +55,7 @@ private slots:
     void statisticsDialogRebuildsItsRows();
     void markovDialogReadsCuts_data();
     void markovDialogReadsCuts();
+    void newSheetDialogReturnsItsSource();
     void queryDialogInsertsAndReturnsTheLineAsTyped();
     void olsDialogReturnsPositions();
     void renameDialogReturnsThePatternAndRefusesNonIdentifiers_data();
@@ -460,6 +461,49 @@ void SheetDialogsTest::markovDialogReadsCuts()
         QCOMPARE(got->first, 2);
         QCOMPARE(got->second, std::vector<double>(cuts.begin(), cuts.end()));
     }
+}
+
+void SheetDialogsTest::newSheetDialogReturnsItsSource()
+{
+    QCOMPARE(distributionnames().size(), 106);
+    Datageneratorform d;
+    QCOMPARE(d.windowTitle(), QString("Dialog"));
+    QVERIFY(d.ui->tabWidget->tabBar()->isHidden());
+    QVERIFY(!d.ui->radioButton_3->isEnabled());
+    QCOMPARE(d.ui->comboBox_figuredatasets->count(), 10);
+    QCOMPARE(d.ui->comboBox_buildin->itemText(0), QString("clusterdata"));
+    seedfillstream(0);
+    const auto random = d.getparm();
+    QCOMPARE(random->mode, std::string("generation"));
+    QCOMPARE(random->data->shape(), (std::pair<size_t, size_t>{1000, 10}));
+    QCOMPARE(random->data->iat(0, 0), Value(1.764052345967664)); // numpy's randn after seed 0
+
+    d.ui->radioButton_empty->setChecked(true);
+    const auto empty = d.getparm();
+    QCOMPARE(empty->mode, std::string("empty"));
+    QCOMPARE(empty->cols, int64_t(10));
+    QCOMPARE(empty->rows, int64_t(1000));
+    QVERIFY(!empty->data);
+
+    d.ui->radioButton_line->setChecked(true);
+    d.ui->spinBox_rows->setValue(5);
+    d.ui->spinBox_cols->setValue(2);
+    QCOMPARE(d.getparm()->data->columnAt(1).toDoubles(), (std::vector<double>{0, 1, 2, 3, 4}));
+    d.ui->spinBox_cols->setValue(0);
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, d.getparm());
+
+    d.ui->radioButton_2->click();
+    QCOMPARE(d.ui->tabWidget->currentIndex(), 1);
+    d.ui->comboBox_figuredatasets->setCurrentText("hist2d");
+    const auto a = d.getparm(), b = d.getparm();
+    QCOMPARE(a->mode, std::string("buildin"));
+    QCOMPARE(a->data.get(), b->data.get()); // the catalogue's own table
+    QCOMPARE(a->data->rowCount(), size_t(100000));
+    d.ui->radioButton_4->click();
+    QCOMPARE(d.ui->tabWidget->currentIndex(), 3);
+    QCOMPARE(d.getparm()->data->columnCount(), size_t(12));
+    rejectModal();
+    QCOMPARE(d.getValue().has_value(), false);
 }
 
 void SheetDialogsTest::queryDialogInsertsAndReturnsTheLineAsTyped()
