@@ -35,6 +35,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextTable>
+#include <QVBoxLayout>
 
 using namespace orvane;
 using namespace orvane::gui;
@@ -64,6 +65,8 @@ private slots:
     void fillSeriesMatchNumpy();
     void normalisationReturnsMethodAndReference();
     void reportRendersHtmlBlocksAndNeverNavigatesAway();
+    // With ORVANE_SHOT_DIR set: every dialog as it opens, saved for looking at.
+    void shots();
 };
 
 namespace {
@@ -717,6 +720,61 @@ void SheetDialogsTest::reportRendersHtmlBlocksAndNeverNavigatesAway()
     QVERIFY(view.acceptNavigationRequest(QUrl("qrc:/index.html")));
     QVERIFY(!view.acceptNavigationRequest(QUrl("mailto:a@b.c")));
     QCOMPARE(opened.size(), 2);
+}
+
+void SheetDialogsTest::shots()
+{
+    const QString dir = qEnvironmentVariable("ORVANE_SHOT_DIR");
+    if (dir.isEmpty())
+        QSKIP("ORVANE_SHOT_DIR not set");
+    auto shoot = [&](QDialog &d, const QString &name) {
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QTest::qWait(50);
+        d.grab().save(dir + "/" + name + ".png");
+        d.hide();
+    };
+    const QStringList cols{"time", "current", "voltage", "label"};
+    SeekreplaceDialog find(nullptr, {"A", "B", "C", "D"}, {"object", "int64", "float64", "object"});
+    shoot(find, "seekreplace");
+    find.ui->comboBox_datatype->setCurrentText("float");
+    shoot(find, "seekreplace_numeric");
+    Datageneratorform newsheet;
+    shoot(newsheet, "datageneratorform");
+    Stacksheets stack(nullptr, {"Sheet1", "Sheet2", "Sheet3"});
+    shoot(stack, "stacksheets");
+    Joinsheets join(nullptr, {"L", "R"}, {{"L", {{"A", "B"}, {"t", "x"}}}, {"R", {{"A"}, {"t"}}}});
+    shoot(join, "joinsheets");
+    PivotDialog pivot(nullptr, cols);
+    shoot(pivot, "pivot");
+    UnPivotDialog melt(nullptr, cols);
+    shoot(melt, "melt");
+    Fillvalues fill;
+    shoot(fill, "fillvalues");
+    Renamecolumns rename;
+    shoot(rename, "renamecolumns");
+    DataNorm norm(nullptr);
+    shoot(norm, "normalize");
+    Rowquerydailog query(nullptr, nullptr, "Data Query", {}, {"A", "B"});
+    shoot(query, "rowquery");
+    OLSdailog ols(nullptr, cols);
+    shoot(ols, "olsfit");
+    SimpleEval stats(frame::Frame{});
+    stats.formula->setCurrentText("qthpercentile");
+    shoot(stats, "statics");
+    MarkvchainInput markov(nullptr, cols);
+    shoot(markov, "markov");
+    QDialog report;
+    auto *lay = new QVBoxLayout(&report);
+    auto *view = new Markdownpreview;
+    lay->addWidget(view);
+    view->setReport(
+        "## <center>Analysis report</center>\n\n### OLS\n\n"
+        "<table><tr><th></th><th>coef</th><th>std err</th></tr>"
+        "<tr><td>const</td><td>1.5000</td><td>0.0200</td></tr></table>\n\n"
+        "| | A | B |\n|---|---|---|\n| mean | 1.5 | 2 |\n\nsee [docs](https://example.org)\n");
+    report.resize(500, 360);
+    shoot(report, "report");
 }
 
 QTEST_MAIN(SheetDialogsTest)

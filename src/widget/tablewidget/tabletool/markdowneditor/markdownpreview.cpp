@@ -26,6 +26,11 @@ Markdownpreview::Markdownpreview(QWidget *parent)
     setOpenLinks(false);
     setOpenExternalLinks(false);
     setContextMenuPolicy(Qt::NoContextMenu);
+    // Summary tables read as tables: ruled cells with some room.
+    document()->setDefaultStyleSheet(
+        "table { border-collapse: collapse; border-width: 1px; border-style: solid; "
+        "border-color: #999999; } th, td { padding: 2px 8px; border-width: 1px; "
+        "border-style: solid; border-color: #999999; }");
     connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl &url) {
         guarded(this, "Open link", [&] {
             if (acceptNavigationRequest(url))
