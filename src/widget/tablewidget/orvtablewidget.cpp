@@ -13,6 +13,7 @@
 #include "widget/tablewidget/tabletool/seekreplacedialog.h"
 #include "widget/tablewidget/tabletool/sheetutilitydialogs.h"
 #include "widget/tablewidget/tabletool/stacksheetsdialog.h"
+#include "widget/tablewidget/tableui/sheettabtools.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -166,7 +167,7 @@ ORVTableWidget::ORVTableWidget(OrvTbModel *data, QWidget *parent)
     ui->setupUi(this);
     setWindowIcon(QIcon(":/blue/data_sheet_blue.svg"));
 
-    tabtool = new QTabWidget;
+    tabtool = new ToolTabwidget;
     toolbar = new TableToolBar;
     toolbar_eval = new TableToolBar;
     toolbar_sheet = new TableToolBar;
@@ -174,12 +175,10 @@ ORVTableWidget::ORVTableWidget(OrvTbModel *data, QWidget *parent)
         bar->setMinimumHeight(40);
         bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     }
-    tabtool->addTab(toolbar, trWindow("Data"));
-    tabtool->addTab(toolbar_eval, trWindow("Eval"));
-    tabtool->addTab(toolbar_sheet, trWindow("Sheet"));
-    sheetinfolabel = new QLabel;
-    tabtool->setCornerWidget(sheetinfolabel, Qt::TopRightCorner);
-    tabtool->setMaximumHeight(90);
+    tabtool->addtoolbar(toolbar, trWindow("Data"));
+    tabtool->addtoolbar(toolbar_eval, trWindow("Eval"));
+    tabtool->addtoolbar(toolbar_sheet, trWindow("Sheet"));
+    sheetinfolabel = tabtool->sheetinfolabel;
     ui->verticalLayout_toolbar->addWidget(tabtool);
 
     htview = new HeaderViewWidget;
@@ -225,6 +224,8 @@ ORVTableWidget::ORVTableWidget(OrvTbModel *data, QWidget *parent)
     ui->horizontalLayout_3->addWidget(preview);
     ui->splitter->setStretchFactor(0, 3);
     ui->splitter->setStretchFactor(1, 1);
+    // Long tool bars must not squeeze the report pane at the first show.
+    ui->splitter->setSizes({3000, 1000});
 
     tag.set("widgettype", Value("Table"));
     tag.set("fitenabled", Value(true));
@@ -292,11 +293,9 @@ ORVTableWidget::ORVTableWidget(OrvTbModel *data, QWidget *parent)
     auto *redo = undoStack->createRedoAction(this, trWindow("Redo"));
     redo->setShortcut(QKeySequence("Ctrl+Shift+Z"));
     redo->setObjectName("actionRedo");
-    auto *redobar = new QToolBar;
-    redobar->setMinimumWidth(200);
-    redobar->addAction(undo);
-    redobar->addAction(redo);
-    tabtool->setCornerWidget(redobar, Qt::TopLeftCorner);
+    tabtool->redotolbar->setMinimumWidth(200); // room for "Undo <step>" and Redo
+    tabtool->redotolbar->addAction(undo);
+    tabtool->redotolbar->addAction(redo);
     actioncontainer.insert("actionUndo", undo);
     actioncontainer.insert("actionRedo", redo);
     compModel = new QStandardItemModel(this);
@@ -396,7 +395,7 @@ void ORVTableWidget::resetview()
     htview->htmodel->reset();
     if (data->currentdataindex) {
         const auto [rows, cols] = data->viewdf()->shape();
-        sheetinfolabel->setText(QStringLiteral("Rows: %1, Columns:%2").arg(rows).arg(cols));
+        tabtool->updatelabel(int64_t(rows), int64_t(cols));
     }
 }
 

@@ -28,6 +28,7 @@ class QUndoStack;
 namespace orvane::gui {
 class ORVMenu;
 class Markdownpreview;
+class ToolTabwidget;
 } // namespace orvane::gui
 
 namespace Ui {
@@ -169,7 +170,7 @@ public:
 
     OrvTbModel *data;
     QUndoStack *undoStack;
-    QTabWidget *tabtool;
+    ToolTabwidget *tabtool;
     QLabel *sheetinfolabel;
     TableToolBar *toolbar;
     TableToolBar *toolbar_eval;

@@ -7,6 +7,7 @@
 #include "widget/tablewidget/tabletool/normalizedialog.h"
 #include "widget/tablewidget/tabletool/pivotingdialog.h"
 #include "widget/tablewidget/tabletool/sheetutilitydialogs.h"
+#include "widget/tablewidget/tableui/sheettabtools.h"
 
 #include "ui_datageneratorform.h"
 #include "ui_fillvalues.h"
@@ -31,10 +32,12 @@
 #include <QFile>
 #include <QFormLayout>
 #include <QMenu>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextTable>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 using namespace orvane;
@@ -47,6 +50,7 @@ private slots:
     void formsKeepTheirNamesSizesAndCaptions_data();
     void formsKeepTheirNamesSizesAndCaptions();
     void seekreplaceFormStartsOnTheStringPage();
+    void toolStripFoldsToItsTabRowAndBack();
     void checkComboShowsTicksInEntryOrder();
     void seekreplaceDialogReturnsTheRecordOfItsType();
     void stackDialogNeedsTwoSheetsAndFallsBackToTheirNames();
@@ -191,6 +195,38 @@ void SheetDialogsTest::seekreplaceFormStartsOnTheStringPage()
     QCOMPARE(g.ui.tabWidget->count(), 4);
     QCOMPARE(g.ui.tabWidget->tabText(2), QString("Tab 3"));
     QCOMPARE(g.ui.comboBox_func->currentIndex(), -1);
+}
+
+void SheetDialogsTest::toolStripFoldsToItsTabRowAndBack()
+{
+    QWidget host;
+    auto *lay = new QVBoxLayout(&host);
+    auto *strip = new ToolTabwidget;
+    lay->addWidget(strip);
+    lay->addStretch();
+    QVERIFY(strip->sheetinfolabel->text().isEmpty());
+    strip->updatelabel(120, 8);
+    QCOMPARE(strip->sheetinfolabel->text(), QString("Rows: 120, Columns:8"));
+    auto *bar = new QToolBar;
+    bar->setMinimumHeight(40);
+    strip->addtoolbar(bar, "Data");
+    QCOMPARE(strip->tabText(0), QString("Data"));
+    QCOMPARE(strip->widget(0)->objectName(), QString("Data"));
+    QCOMPARE(strip->widget(0)->layout()->objectName(), QString("verticalLayoutData"));
+    QCOMPARE(strip->maximumHeight(), 95);
+    host.resize(500, 300);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    const int open = strip->height();
+    QVERIFY(open > 25);
+    strip->toggleButton->click();
+    QCOMPARE(strip->toggleButton->text(), QString::fromUtf8("\xe2\x86\x93"));
+    QTRY_COMPARE(strip->height(), 25);
+    QCOMPARE(*strip->toggleDEFAULT, open);
+    strip->toggleButton->click();
+    QCOMPARE(strip->toggleButton->text(), QString::fromUtf8("\xe2\x86\x91"));
+    QTRY_COMPARE(strip->maximumHeight(), open);
+    QTRY_COMPARE(strip->height(), open);
 }
 
 void SheetDialogsTest::checkComboShowsTicksInEntryOrder()
