@@ -11,6 +11,7 @@
 
 #include "ui_datageneratorform.h"
 #include "ui_fillvalues.h"
+#include "ui_gridsheet.h"
 #include "ui_joinsheets.h"
 #include "ui_markovchain.h"
 #include "ui_meltsetup.h"
@@ -19,6 +20,8 @@
 #include "ui_renamecolumns.h"
 #include "ui_rowquery.h"
 #include "ui_seekreplace.h"
+#include "ui_sheetbase.h"
+#include "ui_sheetlistform.h"
 #include "ui_stacksheets.h"
 #include "widget/basewidget/asker.h"
 #include "widget/tablewidget/tabletool/checkcombox.h"
@@ -33,6 +36,8 @@
 #include <QFormLayout>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSplitter>
 #include <QTabBar>
 #include <QTest>
 #include <QTextBlock>
@@ -51,6 +56,7 @@ private slots:
     void formsKeepTheirNamesSizesAndCaptions();
     void seekreplaceFormStartsOnTheStringPage();
     void toolStripFoldsToItsTabRowAndBack();
+    void unusedPanelsKeepTheirLayout();
     void checkComboShowsTicksInEntryOrder();
     void seekreplaceDialogReturnsTheRecordOfItsType();
     void stackDialogNeedsTwoSheetsAndFallsBackToTheirNames();
@@ -227,6 +233,40 @@ void SheetDialogsTest::toolStripFoldsToItsTabRowAndBack()
     QCOMPARE(strip->toggleButton->text(), QString::fromUtf8("\xe2\x86\x91"));
     QTRY_COMPARE(strip->maximumHeight(), open);
     QTRY_COMPARE(strip->height(), open);
+}
+
+void SheetDialogsTest::unusedPanelsKeepTheirLayout()
+{
+    QWidget earlier;
+    Ui::GridsheetEarlier e;
+    e.setupUi(&earlier);
+    QCOMPARE(earlier.size(), QSize(800, 600));
+    QCOMPARE(e.splitter->count(), 3);
+    QCOMPARE(e.splitter->handleWidth(), 0);
+    QCOMPARE(e.verticalScrollBar->maximumWidth(), 20);
+    QVERIFY(e.verticalScrollBar->invertedControls());
+    QCOMPARE(e.frame->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
+    QCOMPARE(e.horizontalLayout_2->count(), 0);
+
+    QWidget box;
+    box.setStyleSheet("color: red;");
+    Ui::Sheettoolbox t;
+    t.setupUi(&box);
+    QCOMPARE(box.size(), QSize(210, 625));
+    QVERIFY(box.styleSheet().isEmpty());
+    QCOMPARE(t.label_3->text(), QString("Eval"));
+    QVERIFY(t.evalEdit->isClearButtonEnabled());
+    QCOMPARE(t.formLayout_2->verticalSpacing(), 5);
+    QCOMPARE(t.verticalLayout_2->contentsMargins(), QMargins(0, 0, 3, 0));
+
+    QWidget base;
+    Ui::SheetbaseForm b;
+    b.setupUi(&base);
+    QCOMPARE(base.windowModality(), Qt::WindowModal);
+    QCOMPARE(base.minimumSize(), QSize(300, 400));
+    QCOMPARE(b.verticalScrollBar->maximum(), 1000);
+    QCOMPARE(b.verticalScrollBar->value(), 500);
+    QCOMPARE(b.verticalScrollBar->maximumWidth(), 15);
 }
 
 void SheetDialogsTest::checkComboShowsTicksInEntryOrder()
