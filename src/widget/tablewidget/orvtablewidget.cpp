@@ -9,6 +9,7 @@
 #include "widget/tablewidget/tabletool/markdowneditor/markdownpreview.h"
 #include "widget/tablewidget/tabletool/markovdialog.h"
 #include "widget/tablewidget/tabletool/meltingdialog.h"
+#include "widget/tablewidget/tabletool/normalizedialog.h"
 #include "widget/tablewidget/tabletool/pivotingdialog.h"
 #include "widget/tablewidget/tabletool/seekreplacedialog.h"
 #include "widget/tablewidget/tabletool/sheetutilitydialogs.h"
@@ -359,6 +360,7 @@ void ORVTableWidget::createtoolbaraction()
         {"actionjoinsheets", "Merge", toolbar_sheet, [this] { joinsheets(); }, nullptr},
         {"actiondatageneratorform", "NewSheet", toolbar_sheet, [this] { generatesheet(); },
          nullptr},
+        {"actionstandard", "Normalization", toolbar_eval, [this] { normalization(); }, nullptr},
         {"actionsimplestatics", "Statics", toolbar_eval, [this] { simplestatics(); }, nullptr},
         {"actionMarkovchain", "Markovchain", toolbar_eval, [this] { markovchaingroup(); }, nullptr},
     };
@@ -732,6 +734,23 @@ void ORVTableWidget::generatesheet()
     }
     // The sheet gets its own copy: the catalogue's table stays as it is.
     pushCommand(adddatasheetcommand(*choice->data));
+}
+
+void ORVTableWidget::normalization()
+{
+    DataNorm dialog(this, windowIcon());
+    const auto parm = dialog.getValue();
+    if (!parm)
+        return;
+    const auto columns = htview->selectedCols();
+    if (columns.empty())
+        return; // only whole columns are normalised
+    if (!normcommand) {
+        commandFailed(trWindow("Normalization"), trWindow("Normalisation is not available in "
+                                                          "this build."));
+        return;
+    }
+    pushCommand(normcommand((*parm)[0].toStdString(), (*parm)[1].toStdString(), columns));
 }
 
 void ORVTableWidget::markovchaingroup()

@@ -137,6 +137,7 @@ public:
     void joinsheets();
     void simplestatics();
     void generatesheet();
+    void normalization();
     void markovchaingroup();
     void copydata();
     void pastedata();
@@ -198,6 +199,11 @@ public:
     // Builds the command that adds a sheet holding `data` (a generated block or an example
     // table), with the header made from the data.
     std::function<SheetCommand *(const frame::Frame &data)> adddatasheetcommand;
+    // Builds the normalisation of the selected whole columns: method "Z-Score", "Min-Max" or
+    // "Sigmoid", reference "col" or "all".
+    std::function<SheetCommand *(const std::string &method, const std::string &reference,
+                                 const std::vector<int64_t> &columns)>
+        normcommand;
     // Builds the Markov grouping of column `letter` cut at `cuts`.
     std::function<SheetCommand *(const std::string &letter, const std::vector<double> &cuts)>
         markovcommand;

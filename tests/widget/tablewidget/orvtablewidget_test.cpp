@@ -3,15 +3,22 @@
 // pastes into another sheet and a block that does not fit is refused with a message.
 #include "sheettestsupport.h"
 #include "tabletool/modalanswer.h"
+#include "ui_joinsheets.h"
+#include "ui_markovchain.h"
 #include "ui_pivotsetup.h"
 #include "ui_rowquery.h"
 #include "widget/basewidget/asker.h"
 #include "widget/basewidget/orvqtwidget.h"
 #include "widget/tablewidget/orvtablewidget.h"
+#include "widget/tablewidget/tabletool/checkcombox.h"
 #include "widget/tablewidget/tabletool/formulaengine.h"
+#include "widget/tablewidget/tabletool/joinsheetsdialog.h"
 #include "widget/tablewidget/tabletool/markdowneditor/markdownpreview.h"
+#include "widget/tablewidget/tabletool/markovdialog.h"
+#include "widget/tablewidget/tabletool/normalizedialog.h"
 #include "widget/tablewidget/tabletool/pivotingdialog.h"
 #include "widget/tablewidget/tabletool/sheetutilitydialogs.h"
+#include "widget/tablewidget/tabletool/stacksheetsdialog.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -94,6 +101,7 @@ private slots:
     void copiedBlockPastesIntoAnotherSheet();
     void menusOfferTheirEntriesAndApplyTypes();
     void statisticsGoToTheSheetOrTheReport();
+    void dialogsHandTheirRecordsToTheCommands();
 
 private:
     FakeAsker m_asker;
@@ -330,6 +338,62 @@ void OrvTableWidgetTest::statisticsGoToTheSheetOrTheReport()
     QCOMPARE(w.undoStack->count(), 1);
     w.undoStack->undo();
     QVERIFY(sameBooks(*book, *original));
+}
+
+void OrvTableWidgetTest::dialogsHandTheirRecordsToTheCommands()
+{
+    auto book = twoSheets();
+    ORVTableWidget w(book.get());
+    // Without the commands each slot says so and pushes nothing.
+    sheettest::acceptModal([](QDialog *d) {
+        auto *s = qobject_cast<Stacksheets *>(d);
+        QVERIFY(s);
+        s->comboBox_sheetlist->box_list[0]->setChecked(true);
+        s->comboBox_sheetlist->box_list[1]->setChecked(true);
+    });
+    w.actioncontainer["actionconcat"]->trigger();
+    QCOMPARE(m_asker.messages.size(), 1);
+    QVERIFY(m_asker.messages[0].contains("not available"));
+
+    QStringList seen;
+    auto stand_in = [&](const QString &what) -> SheetCommand * {
+        seen << what;
+        return new AddEmptysheetcommand(&w, std::nullopt, 1, 1);
+    };
+    w.concatcommand = [&](const ValueDict &p) {
+        return stand_in(QString::fromStdString(p.at("join").text()));
+    };
+    w.mergecommand = [&](const ValueDict &p) {
+        return stand_in(QString::fromStdString(p.at("right").text()));
+    };
+    w.markovcommand = [&](const std::string &letter, const std::vector<double> &cuts) {
+        return stand_in(QString::fromStdString(letter) + QString::number(cuts.size()));
+    };
+    w.normcommand = [&](const std::string &m, const std::string &r, const std::vector<int64_t> &c) {
+        return stand_in(QString::fromStdString(m + r) + QString::number(c.size()));
+    };
+    sheettest::acceptModal([](QDialog *d) {
+        auto *s = qobject_cast<Stacksheets *>(d);
+        s->comboBox_sheetlist->box_list[0]->setChecked(true);
+        s->comboBox_sheetlist->box_list[1]->setChecked(true);
+    });
+    w.actioncontainer["actionconcat"]->trigger();
+    sheettest::acceptModal(
+        [](QDialog *d) { qobject_cast<Joinsheets *>(d)->ui->comboBox_right->setCurrentIndex(1); });
+    w.actioncontainer["actionjoinsheets"]->trigger();
+    w.setselect(0); // the stand-ins showed their new sheets
+    sheettest::acceptModal([](QDialog *d) {
+        auto *m = qobject_cast<MarkvchainInput *>(d);
+        m->ui->comboBox->setCurrentIndex(1);
+        m->ui->lineEdit->setText("1,5,9");
+    });
+    w.actioncontainer["actionMarkovchain"]->trigger();
+    w.setselect(0);
+    w.htview->selectColumn(1);
+    sheettest::acceptModal();
+    w.actioncontainer["actionstandard"]->trigger();
+    QCOMPARE(seen.join(","), QString("outer,Sheet2,B3,Z-Scorecol1"));
+    QCOMPARE(w.undoStack->count(), 4);
 }
 
 QTEST_MAIN(OrvTableWidgetTest)
