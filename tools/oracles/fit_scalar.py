@@ -18,7 +18,7 @@ from fit_leastsq import enc, params_in
 warnings.simplefilter("ignore")
 np.seterr(all="ignore")
 OUT = os.path.join(os.path.dirname(__file__), "..", "..", "tests", "data", "fit")
-METHODS = ["nelder", "bfgs", "cg"]
+METHODS = ["nelder", "bfgs", "cg", "powell"]
 
 
 def result_out(res):
@@ -114,7 +114,7 @@ def main():
 
     # scipy's own minimisers on Rosenbrock's valley and on a NaN objective
     out["scipy"] = []
-    for method in ["Nelder-Mead", "BFGS", "CG"]:
+    for method in ["Nelder-Mead", "BFGS", "CG", "Powell"]:
         for problem, fun in [("rosen", scipy.optimize.rosen), ("nan", lambda v: np.nan)]:
             r = scipy.optimize.minimize(fun, [-1.2, 1.0], method=method)
             out["scipy"].append({"method": method, "problem": problem, "x": enc(r.x),

@@ -1,5 +1,6 @@
 #include "lib/fit/minimizer.h"
 #include "lib/fit/bfgs.h"
+#include "lib/fit/powell.h"
 #include "lib/numpy/sum.h"
 
 #include <algorithm>
@@ -86,13 +87,24 @@ MinimizerResult Minimizer::minimize(const std::string &method, const FitOptions 
     static const std::pair<const char *, Run> built[] = {{"leastsq", &Minimizer::leastsq},
                                                          {"Nelder-Mead", &Minimizer::nelder},
                                                          {"BFGS", &Minimizer::bfgs},
-                                                         {"CG", &Minimizer::cg}};
+                                                         {"CG", &Minimizer::cg},
+                                                         {"Powell", &Minimizer::powell}};
+    // scipy's words: lmfit passes these no Jacobian, so scipy refuses them before any step.
+    static const std::pair<const char *, const char *> needJacobian[] = {
+        {"Newton-CG", "Jacobian is required for Newton-CG method"},
+        {"dogleg", "Jacobian is required for dogleg minimization"},
+        {"trust-ncg", "Jacobian is required for Newton-CG trust-region minimization"},
+        {"trust-exact", "Jacobian is required for trust region exact minimization."},
+        {"trust-krylov", "('Jacobian is required for trust region ', 'exact minimization.')"}};
     const std::string resolved = resolveMethod(method);
     if (resolved.empty())
         throw std::invalid_argument("unknown fitting method '" + method + "'");
     for (const auto &[name, run] : built)
         if (resolved == name)
             return (this->*run)(options);
+    for (const auto &[name, message] : needJacobian)
+        if (resolved == name)
+            throw std::invalid_argument(message);
     std::string available;
     for (const auto &entry : built)
         available += (available.empty() ? "" : ", ") + std::string(entry.first);
@@ -413,6 +425,14 @@ MinimizerResult Minimizer::bfgs(const FitOptions &o) const
     return scalarMinimize(
         "BFGS", o, [](const ScalarFunction &f, std::vector<double> x0, int maxNfev) {
             return fit::bfgs(f, std::move(x0), BfgsOptions{.maxiter = 2 * maxNfev});
+        });
+}
+
+MinimizerResult Minimizer::powell(const FitOptions &o) const
+{
+    return scalarMinimize(
+        "Powell", o, [](const ScalarFunction &f, std::vector<double> x0, int maxNfev) {
+            return fit::powell(f, std::move(x0), PowellOptions{.maxiter = 2 * maxNfev});
         });
 }
 

@@ -2,6 +2,7 @@
 #include "fitdata.h"
 #include "lib/fit/bfgs.h"
 #include "lib/fit/model.h"
+#include "lib/fit/powell.h"
 
 #include <cmath>
 #include <numbers>
@@ -291,8 +292,9 @@ TEST(Minimizer, scalarMethodsMatchLmfit)
             // free Gaussian feels it most: one line search takes 5 evaluations fewer than
             // scipy's and the fit stops 2.4e-6 apart, within CG's own gradient tolerance.
             const bool aborted = label.ends_with("/max_nfev");
-            const double rel = method == "nelder" ? 1e-9 : method == "bfgs" ? 1e-7 : 1e-5;
-            const double abs = method == "nelder" ? 1e-12 : rel;
+            const bool exact = method == "nelder" || method == "powell";
+            const double rel = exact ? 1e-9 : method == "bfgs" ? 1e-7 : 1e-5;
+            const double abs = exact ? 1e-12 : rel;
             const bool sameCount = !(problem == "gauss" && label == "cg/free");
             FitOptions o;
             if (aborted)
@@ -361,6 +363,7 @@ TEST(Minimizer, scalarSolversFollowScipy)
         const std::vector<double> x0{-1.2, 1.0};
         const ScalarResult r = method == "Nelder-Mead" ? nelderMead(f, x0)
                                : method == "BFGS"      ? bfgs(f, x0)
+                               : method == "Powell"    ? powell(f, x0)
                                                        : cg(f, x0);
         EXPECT_EQ(r.nfev, e["nfev"].get<int>());
         EXPECT_EQ(r.nit, e["nit"].get<int>());
@@ -399,7 +402,8 @@ TEST(Minimizer, methodNamesDispatchAsLmfitResolvesThem)
     };
     for (const Refusal &r :
          {Refusal{"lbfgsb", "fitting method 'lbfgsb' (L-BFGS-B) is not available yet; "
-                            "available: leastsq, Nelder-Mead, BFGS, CG"},
+                            "available: leastsq, Nelder-Mead, BFGS, CG, Powell"},
+          Refusal{"newton", "Jacobian is required for Newton-CG method"},
           Refusal{"least_squares", "fitting method 'least_squares' (least_squares) is not "
                                    "available yet"},
           Refusal{"simplex", "unknown fitting method 'simplex'"}}) {
