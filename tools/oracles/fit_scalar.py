@@ -23,7 +23,8 @@ METHODS = ["nelder", "bfgs", "cg", "powell"]
 
 def result_out(res):
     return {"values": [enc(p.value) for p in res.params.values()],
-            "success": bool(res.success), "message": res.message, "nfev": int(res.nfev),
+            "success": bool(res.success), "message": getattr(res, "message", ""),
+            "nfev": int(res.nfev),
             "aborted": bool(res.aborted), "errorbars": bool(res.errorbars),
             "ndata": int(res.ndata), "nfree": int(res.nfree), "chisqr": enc(res.chisqr),
             "redchi": enc(res.redchi), "aic": enc(res.aic), "bic": enc(res.bic),
@@ -111,6 +112,35 @@ def main():
     for method in METHODS:
         mini = lmfit.Minimizer(fcn, sets["free"], fcn_args=(x, y_omit), nan_policy="omit")
         out["omit"]["fits"][method] = result_out(mini.minimize(method=method))
+
+    # brute on the bounded sets (a grid needs finite bounds); an aborted grid leaves lmfit
+    # without statistics, so only its values and counts are kept
+    out["brute"] = {}
+    boxed = {"decay": [("amp", 2.0, 0.0, 8.0), ("tau", 1.0, 0.5, 4.0), ("c", 0.0, -2.0, 2.0),
+                       ("rate", "1/tau")],
+             "gauss": [("amp", 3.0, 1.0, 6.0), ("cen", 0.5, -1.0, 1.0), ("sig", 1.0, 0.2, 3.0),
+                       ("c", 0.1)]}
+    for name in ("decay", "gauss"):
+        fcn, x, y, sets = problems[name]
+        box = lmfit.Parameters()
+        for spec in boxed[name]:
+            if len(spec) == 4:
+                box.add(spec[0], value=spec[1], min=spec[2], max=spec[3])
+            elif isinstance(spec[1], str):
+                box.add(spec[0], expr=spec[1])
+            else:
+                box.add(spec[0], value=spec[1], vary=False)
+        out["brute"][name] = {"params": params_in(box), "fits": {}}
+        for ns, max_nfev in ((20, None), (7, None), (20, 1000)):
+            mini = lmfit.Minimizer(fcn, box, fcn_args=(x, y))
+            res = mini.minimize(method="brute", Ns=ns, max_nfev=max_nfev)
+            key = f"{ns}/{max_nfev}"
+            if res.aborted:
+                out["brute"][name]["fits"][key] = {"values": [enc(p.value) for p in res.params.values()],
+                                     "nfev": int(res.nfev), "aborted": True,
+                                     "message": res.message}
+            else:
+                out["brute"][name]["fits"][key] = result_out(res)
 
     # scipy's own minimisers on Rosenbrock's valley and on a NaN objective
     out["scipy"] = []

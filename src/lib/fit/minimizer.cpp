@@ -84,11 +84,10 @@ MinimizerResult Minimizer::minimize(const std::string &method, const FitOptions 
 {
     // Each further method gets its entry here once it is built.
     using Run = MinimizerResult (Minimizer::*)(const FitOptions &) const;
-    static const std::pair<const char *, Run> built[] = {{"leastsq", &Minimizer::leastsq},
-                                                         {"Nelder-Mead", &Minimizer::nelder},
-                                                         {"BFGS", &Minimizer::bfgs},
-                                                         {"CG", &Minimizer::cg},
-                                                         {"Powell", &Minimizer::powell}};
+    static const std::pair<const char *, Run> built[] = {
+        {"leastsq", &Minimizer::leastsq}, {"Nelder-Mead", &Minimizer::nelder},
+        {"BFGS", &Minimizer::bfgs},       {"CG", &Minimizer::cg},
+        {"Powell", &Minimizer::powell},   {"brute", &Minimizer::brute}};
     // scipy's words: lmfit passes these no Jacobian, so scipy refuses them before any step.
     static const std::pair<const char *, const char *> needJacobian[] = {
         {"Newton-CG", "Jacobian is required for Newton-CG method"},
@@ -139,6 +138,14 @@ public:
         res.nvarys = int(varIndex.size());
         if (varIndex.empty())
             throw std::invalid_argument("no parameter varies: nothing to fit");
+    }
+
+    // Sets the varied parameters to external values `v` (the brute grid's points).
+    void applyExternal(std::span<const double> v)
+    {
+        for (size_t k = 0; k < varIndex.size(); ++k)
+            m_params[varIndex[k]].setValue(v[k]);
+        m_params.updateConstraints();
     }
 
     void apply(std::span<const double> u)
@@ -204,9 +211,12 @@ public:
 
     // The residual at `best` (internal values) and the fit statistics from it; `ndata` fixes
     // the number of residuals, as least squares needs.
-    void finish(std::span<const double> best, std::optional<int> ndata)
+    void finish(std::span<const double> best, std::optional<int> ndata, bool external = false)
     {
-        apply(best);
+        if (external)
+            applyExternal(best);
+        else
+            apply(best);
         if (ndata) {
             m_res.residual.assign(size_t(*ndata), 0.0);
             evaluate(m_res.residual);
@@ -426,6 +436,80 @@ MinimizerResult Minimizer::bfgs(const FitOptions &o) const
         "BFGS", o, [](const ScalarFunction &f, std::vector<double> x0, int maxNfev) {
             return fit::bfgs(f, std::move(x0), BfgsOptions{.maxiter = 2 * maxNfev});
         });
+}
+
+MinimizerResult Minimizer::brute(const FitOptions &o) const
+{
+    MinimizerResult res;
+    res.method = "brute";
+    res.params = m_params;
+    FitRun run(res, m_objective, m_nanPolicy, m_ndata);
+    const size_t n = run.varIndex.size();
+    if (o.ns < 1)
+        throw std::invalid_argument("brute: Ns must be at least 1, got " + std::to_string(o.ns));
+    // Each varied parameter spans its bounds in Ns points, as numpy's mgrid spaces them.
+    std::vector<double> lo(n), step(n, 0.0);
+    for (size_t k = 0; k < n; ++k) {
+        const Parameter &p = res.params[run.varIndex[k]];
+        if (!std::isfinite(p.min()) || !std::isfinite(p.max()))
+            throw std::invalid_argument(
+                "Not enough information provided for the brute force method. Please specify "
+                "bounds or at least an initial value and brute_step for parameter \"" +
+                p.name() + "\".");
+        lo[k] = p.min();
+        if (o.ns > 1)
+            step[k] = (p.max() - p.min()) / double(o.ns - 1);
+    }
+    const long long maxNfev = o.maxNfev.value_or(200000 * (res.nvarys + 1));
+    std::vector<int> index(n, 0);
+    std::vector<double> point(n), best, bestIndexPoint;
+    double bestScore = NAN;
+    long long calls = 0;
+    const auto better = [&](double score) {
+        // numpy's sort by score: NaN last, ties to the smaller grid point
+        if (best.empty())
+            return true;
+        if (std::isnan(score))
+            return std::isnan(bestScore) && point < best;
+        if (std::isnan(bestScore) || score < bestScore)
+            return true;
+        return score == bestScore && point < best;
+    };
+    while (true) {
+        for (size_t k = 0; k < n; ++k)
+            point[k] = double(index[k]) * step[k] + lo[k];
+        run.applyExternal(point);
+        if (++calls > maxNfev)
+            break;
+        std::vector<double> r = run.residuals();
+        for (double &v : r)
+            v *= v;
+        const double score = numpy::pairwiseSum(r);
+        if (better(score)) {
+            best = point;
+            bestScore = score;
+        }
+        // the last parameter runs fastest, as the grid is laid out in C order
+        size_t k = n;
+        while (k > 0 && ++index[k - 1] == o.ns)
+            index[--k] = 0;
+        if (k == 0)
+            break;
+    }
+    if (calls > maxNfev) {
+        // lmfit leaves an aborted grid search without statistics; ours are those of the last
+        // point evaluated, as for the other methods' aborts
+        res.aborted = true;
+        res.success = false;
+        res.message = "Fit aborted: number of function evaluations > " + std::to_string(maxNfev);
+        res.nfev = int(maxNfev + 1);
+        run.finish(point, std::nullopt, true);
+        return res;
+    }
+    res.success = true;
+    res.nfev = int(calls);
+    run.finish(best, std::nullopt, true);
+    return res;
 }
 
 MinimizerResult Minimizer::powell(const FitOptions &o) const

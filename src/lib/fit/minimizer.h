@@ -36,6 +36,8 @@ struct FitOptions {
     double xatol = 1e-4;
     double fatol = 1e-4;
     bool adaptive = false;
+    // brute: grid points per parameter
+    int ns = 20;
 };
 
 // The outcome of a fit, as lmfit's MinimizerResult.
@@ -103,6 +105,10 @@ public:
     // scipy's Powell (no bounds handed to it: bounded parameters move through their internal
     // variables), likewise.
     MinimizerResult powell(const FitOptions &options = {}) const;
+    // lmfit's brute: the penalty at every point of a grid of Ns points spanning each varied
+    // parameter's bounds (both must be finite), the best point kept. At most maxNfev points
+    // (unset: 200000 * (nvarys + 1)); more aborts the fit. No error bars.
+    MinimizerResult brute(const FitOptions &options = {}) const;
 
     const Parameters &params() const { return m_params; }
 

@@ -263,25 +263,32 @@ TEST(Minimizer, refusesWhatItCannotFit)
 
 // Scalar methods (Nelder-Mead, BFGS, CG) on the sum of squares, against lmfit's fits of a decay and
 // a Gaussian peak, free and bounded, run to convergence and aborted at max_nfev.
+// The residuals of fit_scalar.py's problems: a (scaled) decay or a Gaussian on a constant.
+Objective scalarProblem(const std::string &problem, const nlohmann::json &prob)
+{
+    const bool decay = problem.starts_with("decay");
+    const double scale = prob["scale"].get<double>();
+    return [decay, scale, x = jnums(prob["x"]), y = jnums(prob["y"])](const Parameters &p,
+                                                                      std::span<double> out) {
+        if (decay) {
+            for (size_t i = 0; i < x.size(); ++i)
+                out[i] =
+                    scale * (p[0].value() * std::exp(-x[i] / p[1].value()) + p[2].value() - y[i]);
+            return;
+        }
+        const double v[3] = {p[0].value(), p[1].value(), p[2].value()};
+        gaussian(x, v, out);
+        for (size_t i = 0; i < x.size(); ++i)
+            out[i] += p[3].value() - y[i];
+    };
+}
+
 TEST(Minimizer, scalarMethodsMatchLmfit)
 {
     const auto d = orvane::test::loadFit("lmfit_scalar");
     for (const auto &[problem, prob] : d["problems"].items()) {
-        const auto x = jnums(prob["x"]), y = jnums(prob["y"]);
-        const bool decay = problem.starts_with("decay");
-        const double scale = prob["scale"].get<double>();
-        const Objective objective = [&](const Parameters &p, std::span<double> out) {
-            if (decay) {
-                for (size_t i = 0; i < x.size(); ++i)
-                    out[i] = scale *
-                             (p[0].value() * std::exp(-x[i] / p[1].value()) + p[2].value() - y[i]);
-                return;
-            }
-            const double v[3] = {p[0].value(), p[1].value(), p[2].value()};
-            gaussian(x, v, out);
-            for (size_t i = 0; i < x.size(); ++i)
-                out[i] += p[3].value() - y[i];
-        };
+        const auto x = jnums(prob["x"]);
+        const Objective objective = scalarProblem(problem, prob);
         for (const auto &[label, e] : prob["fits"].items()) {
             SCOPED_TRACE(problem + " " + label);
             const std::string method = label.substr(0, label.find('/'));
@@ -320,6 +327,43 @@ TEST(Minimizer, scalarMethodsMatchLmfit)
             EXPECT_TRUE(arraysClose(r.residual, jnums(e["residual"]), rel, abs));
         }
     }
+}
+
+// The grid search visits lmfit's points and keeps its best; an aborted one keeps the last.
+TEST(Minimizer, bruteGridMatchesLmfit)
+{
+    const auto d = orvane::test::loadFit("lmfit_scalar");
+    for (const auto &[problem, box] : d["brute"].items()) {
+        const auto &prob = d["problems"][problem];
+        const int n = int(prob["x"].size());
+        const Minimizer m(scalarProblem(problem, prob), paramsFrom(box["params"]), n);
+        for (const auto &[label, e] : box["fits"].items()) {
+            SCOPED_TRACE(problem + " " + label);
+            FitOptions o;
+            o.ns = std::stoi(label);
+            if (label.ends_with("/1000"))
+                o.maxNfev = 1000;
+            const MinimizerResult r = m.minimize("brute", o);
+            EXPECT_EQ(r.nfev, e["nfev"].get<int>());
+            EXPECT_EQ(r.aborted, e["aborted"].get<bool>());
+            EXPECT_FALSE(r.errorbars);
+            const auto values = jnums(e["values"]);
+            for (size_t i = 0; i < values.size(); ++i)
+                EXPECT_TRUE(relClose(r.params[i].value(), values[i], 1e-14))
+                    << r.params[i].name() << ": " << r.params[i].value();
+            if (r.aborted) {
+                EXPECT_EQ(r.message, e["message"].get<std::string>());
+                continue;
+            }
+            EXPECT_TRUE(relClose(r.chisqr, jnum(e["chisqr"]), 1e-12)) << r.chisqr;
+            EXPECT_TRUE(relClose(r.bic, jnum(e["bic"]), 1e-12)) << r.bic;
+        }
+    }
+    Parameters open;
+    open.add("amp", 1.0, true, 0.0, 2.0);
+    open.add("tau", 1.0);
+    const Minimizer m(scalarProblem("decay", d["problems"]["decay"]), open, 60);
+    EXPECT_THROW(m.minimize("brute"), std::invalid_argument);
 }
 
 // Missing samples under nan_policy "omit" leave the sum of squares, as lmfit drops them.
