@@ -113,6 +113,23 @@ def main():
         mini = lmfit.Minimizer(fcn, sets["free"], fcn_args=(x, y_omit), nan_policy="omit")
         out["omit"]["fits"][method] = result_out(mini.minimize(method=method))
 
+    # least_squares on every problem: the solver's own bounds, error bars from J^T J
+    out["least_squares"] = {}
+    for name, (fcn, x, y, sets) in problems.items():
+        for label, pars in sets.items():
+            for max_nfev in (None, 25):
+                mini = lmfit.Minimizer(fcn, pars, fcn_args=(x, y))
+                res = mini.minimize(method="least_squares", max_nfev=max_nfev)
+                key = f"{name}/{label}/{max_nfev}"
+                if res.aborted:
+                    e = {"values": [enc(p.value) for p in res.params.values()],
+                         "nfev": int(res.nfev), "aborted": True, "message": res.message,
+                         "success": False, "errorbars": False}
+                else:
+                    e = result_out(res)
+                    e["stderr"] = [enc(p.stderr) for p in res.params.values()]
+                out["least_squares"][key] = e
+
     # brute on the bounded sets (a grid needs finite bounds); an aborted grid leaves lmfit
     # without statistics, so only its values and counts are kept
     out["brute"] = {}

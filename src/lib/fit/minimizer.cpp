@@ -1,6 +1,7 @@
 #include "lib/fit/minimizer.h"
 #include "lib/fit/bfgs.h"
 #include "lib/fit/powell.h"
+#include "lib/fit/trf.h"
 #include "lib/numpy/sum.h"
 
 #include <algorithm>
@@ -85,9 +86,13 @@ MinimizerResult Minimizer::minimize(const std::string &method, const FitOptions 
     // Each further method gets its entry here once it is built.
     using Run = MinimizerResult (Minimizer::*)(const FitOptions &) const;
     static const std::pair<const char *, Run> built[] = {
-        {"leastsq", &Minimizer::leastsq}, {"Nelder-Mead", &Minimizer::nelder},
-        {"BFGS", &Minimizer::bfgs},       {"CG", &Minimizer::cg},
-        {"Powell", &Minimizer::powell},   {"brute", &Minimizer::brute}};
+        {"leastsq", &Minimizer::leastsq},
+        {"Nelder-Mead", &Minimizer::nelder},
+        {"BFGS", &Minimizer::bfgs},
+        {"CG", &Minimizer::cg},
+        {"Powell", &Minimizer::powell},
+        {"brute", &Minimizer::brute},
+        {"least_squares", &Minimizer::leastSquares}};
     // scipy's words: lmfit passes these no Jacobian, so scipy refuses them before any step.
     static const std::pair<const char *, const char *> needJacobian[] = {
         {"Newton-CG", "Jacobian is required for Newton-CG method"},
@@ -249,6 +254,72 @@ private:
     std::vector<double> m_full;
 };
 
+// Standard errors and correlations of the varied parameters from res.covar (external,
+// already scaled), then those of the expression parameters; lmfit's
+// _calculate_uncertainties_correlations.
+void setErrorBars(MinimizerResult &res, const std::vector<size_t> &varIndex)
+{
+    Parameters &params = res.params;
+    const int nvarys = res.nvarys;
+    res.errorbars = true;
+    bool hasExpr = false;
+    for (auto &p : params) {
+        p.stdErr = 0.0;
+        p.correl.clear();
+        hasExpr = hasExpr || !p.expr().empty();
+    }
+    const auto c = [&](int a, int b) { return res.covar[size_t(a) * size_t(nvarys) + size_t(b)]; };
+    for (int a = 0; a < nvarys; ++a) {
+        Parameter &p = params[varIndex[size_t(a)]];
+        p.stdErr = std::sqrt(c(a, a));
+        res.errorbars = res.errorbars && *p.stdErr > 0.0;
+        for (int b = 0; b < nvarys; ++b)
+            if (b != a)
+                p.correl.emplace_back(res.varNames[size_t(b)],
+                                      c(a, b) / (*p.stdErr * std::sqrt(c(b, b))));
+    }
+    if (hasExpr)
+        params.propagateStderr(res.varNames, res.covar);
+}
+
+// The inverse of the n x n matrix `a` by LU with partial pivoting; false when a pivot is zero.
+bool invertMatrix(std::vector<double> a, size_t n, std::vector<double> &inv)
+{
+    inv.assign(n * n, 0.0);
+    for (size_t i = 0; i < n; ++i)
+        inv[i * n + i] = 1.0;
+    for (size_t col = 0; col < n; ++col) {
+        size_t piv = col;
+        for (size_t r = col + 1; r < n; ++r)
+            if (std::fabs(a[r * n + col]) > std::fabs(a[piv * n + col]))
+                piv = r;
+        if (a[piv * n + col] == 0.0)
+            return false;
+        if (piv != col)
+            for (size_t k = 0; k < n; ++k) {
+                std::swap(a[piv * n + k], a[col * n + k]);
+                std::swap(inv[piv * n + k], inv[col * n + k]);
+            }
+        for (size_t r = 0; r < n; ++r) {
+            if (r == col)
+                continue;
+            const double f = a[r * n + col] / a[col * n + col];
+            if (f == 0.0)
+                continue;
+            for (size_t k = 0; k < n; ++k) {
+                a[r * n + k] -= f * a[col * n + k];
+                inv[r * n + k] -= f * inv[col * n + k];
+            }
+        }
+    }
+    for (size_t r = 0; r < n; ++r) {
+        const double d = a[r * n + r];
+        for (size_t k = 0; k < n; ++k)
+            inv[r * n + k] /= d;
+    }
+    return true;
+}
+
 // Thrown by the scalar objective once the evaluation limit is passed (lmfit's
 // AbortFitException).
 struct AbortFit {};
@@ -403,26 +474,7 @@ MinimizerResult Minimizer::leastsq(const FitOptions &o) const
                 if (m_scaleCovar)
                     res.covar[ab] *= res.redchi;
             }
-        bool hasExpr = false;
-        for (auto &p : params) {
-            p.stdErr = 0.0;
-            p.correl.clear();
-            hasExpr = hasExpr || !p.expr().empty();
-        }
-        const auto c = [&](int a, int b) {
-            return res.covar[size_t(a) * size_t(nvarys) + size_t(b)];
-        };
-        for (int a = 0; a < nvarys; ++a) {
-            Parameter &p = params[varIndex[size_t(a)]];
-            p.stdErr = std::sqrt(c(a, a));
-            res.errorbars = res.errorbars && *p.stdErr > 0.0;
-            for (int b = 0; b < nvarys; ++b)
-                if (b != a)
-                    p.correl.emplace_back(res.varNames[size_t(b)],
-                                          c(a, b) / (*p.stdErr * std::sqrt(c(b, b))));
-        }
-        if (hasExpr)
-            params.propagateStderr(res.varNames, res.covar);
+        setErrorBars(res, varIndex);
     } else {
         res.message += " Could not estimate error-bars.";
     }
@@ -436,6 +488,70 @@ MinimizerResult Minimizer::bfgs(const FitOptions &o) const
         "BFGS", o, [](const ScalarFunction &f, std::vector<double> x0, int maxNfev) {
             return fit::bfgs(f, std::move(x0), BfgsOptions{.maxiter = 2 * maxNfev});
         });
+}
+
+MinimizerResult Minimizer::leastSquares(const FitOptions &o) const
+{
+    MinimizerResult res;
+    res.method = "least_squares";
+    res.params = m_params;
+    FitRun run(res, m_objective, m_nanPolicy, m_ndata);
+    const size_t n = run.varIndex.size();
+    // bounds go to the solver itself; the parameters move in their own units
+    std::vector<double> x0(n), lb(n), ub(n);
+    for (size_t k = 0; k < n; ++k) {
+        const Parameter &p = res.params[run.varIndex[k]];
+        x0[k] = p.value();
+        lb[k] = p.min();
+        ub[k] = p.max();
+    }
+    const int maxNfev = o.maxNfev.value_or(2000 * (res.nvarys + 1));
+    const int ndata = run.residualCount();
+    int calls = 0;
+    std::vector<double> last;
+    // lmfit counts the Jacobian's evaluations against max_nfev too
+    const ResidualVector fun = [&](std::span<const double> x, std::span<double> out) {
+        run.applyExternal(x);
+        ++calls;
+        last.assign(x.begin(), x.end());
+        if (calls > maxNfev)
+            throw AbortFit{};
+        run.evaluate(out);
+    };
+    TrfResult tr;
+    try {
+        tr = leastSquaresTrf(fun, x0, lb, ub, ndata, TrfOptions{.maxNfev = 2 * maxNfev});
+    } catch (const AbortFit &) {
+        res.aborted = true;
+        res.success = false;
+        res.message = "Fit aborted: number of function evaluations > " + std::to_string(maxNfev);
+        res.nfev = maxNfev + 1;
+        run.finish(last, ndata, true);
+        return res;
+    }
+    res.success = tr.success;
+    res.message = tr.message;
+    res.nfev = tr.nfev;
+    run.finish(tr.x, ndata, true);
+    // covariance from the last Jacobian: inv(J^T J), as numpy inverts it (refused only when
+    // exactly singular)
+    std::vector<double> hess(n * n, 0.0);
+    for (size_t a = 0; a < n; ++a)
+        for (size_t b = 0; b < n; ++b) {
+            double sum = 0;
+            for (size_t i = 0; i < size_t(ndata); ++i)
+                sum += tr.jac[i * n + a] * tr.jac[i * n + b];
+            hess[a * n + b] = sum;
+        }
+    std::vector<double> inv;
+    if (invertMatrix(hess, n, inv)) {
+        res.covar = std::move(inv);
+        if (m_scaleCovar)
+            for (double &c : res.covar)
+                c *= res.redchi;
+        setErrorBars(res, run.varIndex);
+    }
+    return res;
 }
 
 MinimizerResult Minimizer::brute(const FitOptions &o) const

@@ -105,6 +105,11 @@ public:
     // scipy's Powell (no bounds handed to it: bounded parameters move through their internal
     // variables), likewise.
     MinimizerResult powell(const FitOptions &options = {}) const;
+    // scipy's least_squares (trust-region reflective, bounds handled by the solver, forward-
+    // difference Jacobian) as lmfit runs it: error bars from the inverse of J^T J at the end,
+    // scaled by the reduced chi-square unless scaleCovar is off. Every evaluation, the
+    // Jacobian's too, counts against maxNfev.
+    MinimizerResult leastSquares(const FitOptions &options = {}) const;
     // lmfit's brute: the penalty at every point of a grid of Ns points spanning each varied
     // parameter's bounds (both must be finite), the best point kept. At most maxNfev points
     // (unset: 200000 * (nvarys + 1)); more aborts the fit. No error bars.

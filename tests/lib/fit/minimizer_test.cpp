@@ -329,6 +329,43 @@ TEST(Minimizer, scalarMethodsMatchLmfit)
     }
 }
 
+// Trust-region reflective least squares: lmfit's values, error bars and counts, its own bounds
+// honoured (the bounded fits end on them), and the abort at max_nfev counting the Jacobian's
+// evaluations.
+TEST(Minimizer, leastSquaresMatchesLmfit)
+{
+    const auto d = orvane::test::loadFit("lmfit_scalar");
+    for (const auto &[label, e] : d["least_squares"].items()) {
+        SCOPED_TRACE(label);
+        const std::string problem = label.substr(0, label.find('/'));
+        const std::string rest = label.substr(problem.size() + 1);
+        const std::string set = rest.substr(0, rest.find('/'));
+        const auto &prob = d["problems"][problem];
+        FitOptions o;
+        if (rest.ends_with("/25"))
+            o.maxNfev = 25;
+        const Minimizer m(scalarProblem(problem, prob), paramsFrom(prob["params"][set]),
+                          int(prob["x"].size()));
+        const MinimizerResult r = m.minimize("least_squares", o);
+        EXPECT_EQ(r.nfev, e["nfev"].get<int>());
+        EXPECT_EQ(r.aborted, e["aborted"].get<bool>());
+        EXPECT_EQ(r.success, e["success"].get<bool>());
+        EXPECT_EQ(r.message, e["message"].get<std::string>());
+        EXPECT_EQ(r.errorbars, e["errorbars"].get<bool>());
+        const auto values = jnums(e["values"]);
+        for (size_t i = 0; i < values.size(); ++i)
+            EXPECT_TRUE(relClose(r.params[i].value(), values[i], 1e-7))
+                << r.params[i].name() << ": " << r.params[i].value();
+        if (r.aborted)
+            continue;
+        const auto stderrs = jnums(e["stderr"]);
+        for (size_t i = 0; i < stderrs.size(); ++i)
+            EXPECT_TRUE(relClose(r.params[i].stdErr.value_or(NAN), stderrs[i], 1e-5))
+                << r.params[i].name() << ": " << r.params[i].stdErr.value_or(NAN);
+        EXPECT_TRUE(relClose(r.chisqr, jnum(e["chisqr"]), 1e-9)) << r.chisqr;
+    }
+}
+
 // The grid search visits lmfit's points and keeps its best; an aborted one keeps the last.
 TEST(Minimizer, bruteGridMatchesLmfit)
 {
@@ -448,8 +485,7 @@ TEST(Minimizer, methodNamesDispatchAsLmfitResolvesThem)
          {Refusal{"lbfgsb", "fitting method 'lbfgsb' (L-BFGS-B) is not available yet; "
                             "available: leastsq, Nelder-Mead, BFGS, CG, Powell"},
           Refusal{"newton", "Jacobian is required for Newton-CG method"},
-          Refusal{"least_squares", "fitting method 'least_squares' (least_squares) is not "
-                                   "available yet"},
+          Refusal{"emcee", "fitting method 'emcee' (emcee) is not available yet"},
           Refusal{"simplex", "unknown fitting method 'simplex'"}}) {
         SCOPED_TRACE(r.name);
         try {
