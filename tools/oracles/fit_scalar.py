@@ -159,6 +159,20 @@ def main():
             else:
                 out["brute"][name]["fits"][key] = result_out(res)
 
+    # differential_evolution on the same boxes, seeded; our stream differs from numpy's, so
+    # the tests compare the optimum, which leastsq also gives
+    for name in ("decay", "gauss"):
+        fcn, x, y, _ = problems[name]
+        box = lmfit.Parameters()
+        for p in out["brute"][name]["params"]:
+            box.add(p["name"], value=p["value"], min=float(p["min"]), max=float(p["max"]),
+                    vary=p["vary"], expr=p["expr"])
+        de = lmfit.Minimizer(fcn, box, fcn_args=(x, y)).minimize(
+            method="differential_evolution", seed=7)
+        lsq = lmfit.Minimizer(fcn, box, fcn_args=(x, y)).minimize(method="leastsq")
+        out["brute"][name]["differential_evolution"] = result_out(de)
+        out["brute"][name]["leastsq"] = result_out(lsq)
+
     # scipy's own minimisers on Rosenbrock's valley and on a NaN objective
     out["scipy"] = []
     for method in ["Nelder-Mead", "BFGS", "CG", "Powell"]:

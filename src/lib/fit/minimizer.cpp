@@ -1,5 +1,6 @@
 #include "lib/fit/minimizer.h"
 #include "lib/fit/bfgs.h"
+#include "lib/fit/globalopt.h"
 #include "lib/fit/powell.h"
 #include "lib/fit/trf.h"
 #include "lib/numpy/sum.h"
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <numbers>
 #include <stdexcept>
 
 namespace orvane::fit {
@@ -92,7 +94,8 @@ MinimizerResult Minimizer::minimize(const std::string &method, const FitOptions 
         {"CG", &Minimizer::cg},
         {"Powell", &Minimizer::powell},
         {"brute", &Minimizer::brute},
-        {"least_squares", &Minimizer::leastSquares}};
+        {"least_squares", &Minimizer::leastSquares},
+        {"differential_evolution", &Minimizer::differentialEvolution}};
     // scipy's words: lmfit passes these no Jacobian, so scipy refuses them before any step.
     static const std::pair<const char *, const char *> needJacobian[] = {
         {"Newton-CG", "Jacobian is required for Newton-CG method"},
@@ -487,6 +490,32 @@ MinimizerResult Minimizer::bfgs(const FitOptions &o) const
     return scalarMinimize(
         "BFGS", o, [](const ScalarFunction &f, std::vector<double> x0, int maxNfev) {
             return fit::bfgs(f, std::move(x0), BfgsOptions{.maxiter = 2 * maxNfev});
+        });
+}
+
+MinimizerResult Minimizer::differentialEvolution(const FitOptions &o) const
+{
+    for (const auto &p : m_params)
+        if (p.vary() && p.expr().empty() && !(std::isfinite(p.min()) && std::isfinite(p.max())))
+            throw std::invalid_argument(
+                "differential_evolution requires finite bound for all varying parameters");
+    constexpr double halfPi = std::numbers::pi / 2;
+    return scalarMinimize(
+        "differential_evolution", o,
+        [&](const ScalarFunction &f, std::vector<double> x0, int maxNfev) {
+            DeOptions de;
+            de.maxiter = maxNfev;
+            de.seed = o.seed;
+            const std::vector<std::pair<double, double>> box(x0.size(), {-halfPi, halfPi});
+            // The internal variables enter through sin(), so an unbounded polish folded back
+            // into the box reaches the same values a bounded one would.
+            const LocalSolver polish = [](const ScalarFunction &g, std::vector<double> start) {
+                ScalarResult r = fit::bfgs(g, std::move(start));
+                for (double &u : r.x)
+                    u = std::asin(std::sin(u));
+                return r;
+            };
+            return fit::differentialEvolution(f, box, de, polish);
         });
 }
 

@@ -4,6 +4,7 @@
 #include "lib/fit/neldermead.h"
 #include "lib/fit/parameters.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <span>
@@ -38,6 +39,9 @@ struct FitOptions {
     bool adaptive = false;
     // brute: grid points per parameter
     int ns = 20;
+    // the seeded methods (differential_evolution); lmfit draws a fresh seed when none is given,
+    // we start from 0 so that a fit repeats
+    uint64_t seed = 0;
 };
 
 // The outcome of a fit, as lmfit's MinimizerResult.
@@ -105,6 +109,12 @@ public:
     // scipy's Powell (no bounds handed to it: bounded parameters move through their internal
     // variables), likewise.
     MinimizerResult powell(const FitOptions &options = {}) const;
+    // scipy's differential evolution ("best1bin", Latin-hypercube start, 15 members per
+    // variable, tol 0.01) as lmfit runs it: over the internal variables of the parameters, all
+    // of which need finite bounds, each in [-pi/2, pi/2]; up to maxNfev generations within
+    // lmfit's evaluation limit; polished by BFGS on the periodic internal variables (scipy
+    // polishes with L-BFGS-B inside the same box). Seeded by `seed`. No error bars.
+    MinimizerResult differentialEvolution(const FitOptions &options = {}) const;
     // scipy's least_squares (trust-region reflective, bounds handled by the solver, forward-
     // difference Jacobian) as lmfit runs it: error bars from the inverse of J^T J at the end,
     // scaled by the reduced chi-square unless scaleCovar is off. Every evaluation, the

@@ -1,0 +1,173 @@
+#include "lib/fit/globalopt.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+
+namespace orvane::fit {
+
+Random::Random(uint64_t seed)
+{
+    m_state[0] = seed;
+    for (size_t i = 1; i < 312; ++i)
+        m_state[i] = 6364136223846793005ULL * (m_state[i - 1] ^ (m_state[i - 1] >> 62)) + i;
+}
+
+uint64_t Random::next()
+{
+    // MT19937-64 (Matsumoto and Nishimura)
+    constexpr uint64_t upper = 0xFFFFFFFF80000000ULL, lower = 0x7FFFFFFFULL;
+    if (m_index >= 312) {
+        for (size_t i = 0; i < 312; ++i) {
+            const uint64_t x = (m_state[i] & upper) | (m_state[(i + 1) % 312] & lower);
+            uint64_t xa = x >> 1;
+            if (x & 1)
+                xa ^= 0xB5026F5AA96619E9ULL;
+            m_state[i] = m_state[(i + 156) % 312] ^ xa;
+        }
+        m_index = 0;
+    }
+    uint64_t y = m_state[m_index++];
+    y ^= (y >> 29) & 0x5555555555555555ULL;
+    y ^= (y << 17) & 0x71D67FFFEDA60000ULL;
+    y ^= (y << 37) & 0xFFF7EEE000000000ULL;
+    y ^= y >> 43;
+    return y;
+}
+
+double Random::uniform()
+{
+    return double(next() >> 11) * 0x1p-53;
+}
+
+size_t Random::below(size_t n)
+{
+    return std::min(n - 1, size_t(uniform() * double(n)));
+}
+
+ScalarResult differentialEvolution(const ScalarFunction &f,
+                                   const std::vector<std::pair<double, double>> &bounds,
+                                   const DeOptions &o, const LocalSolver &polish)
+{
+    const size_t n = bounds.size();
+    const size_t np = std::max<size_t>(5, size_t(o.popsize) * n);
+    Random rng(o.seed);
+    int nfev = 0;
+    const auto scaled = [&](const std::vector<double> &t) {
+        std::vector<double> x(n);
+        for (size_t j = 0; j < n; ++j) {
+            const double lo = bounds[j].first, hi = bounds[j].second;
+            x[j] = 0.5 * (lo + hi) + (t[j] - 0.5) * std::fabs(lo - hi);
+        }
+        return x;
+    };
+    const auto energy = [&](const std::vector<double> &t) {
+        ++nfev;
+        return f(scaled(t));
+    };
+
+    // Latin hypercube: one member in each of np strata of every parameter
+    std::vector<std::vector<double>> pop(np, std::vector<double>(n));
+    const double seg = 1.0 / double(np);
+    std::vector<std::vector<double>> samples(np, std::vector<double>(n));
+    for (size_t i = 0; i < np; ++i)
+        for (size_t j = 0; j < n; ++j)
+            samples[i][j] = seg * rng.uniform() + double(i) / double(np);
+    for (size_t j = 0; j < n; ++j) {
+        std::vector<size_t> order(np);
+        std::iota(order.begin(), order.end(), 0);
+        for (size_t i = np - 1; i > 0; --i)
+            std::swap(order[i], order[rng.below(i + 1)]);
+        for (size_t i = 0; i < np; ++i)
+            pop[i][j] = samples[order[i]][j];
+    }
+    std::vector<double> energies(np);
+    for (size_t i = 0; i < np; ++i)
+        energies[i] = energy(pop[i]);
+    const auto promoteLowest = [&] {
+        size_t l = 0;
+        for (size_t i = 1; i < np; ++i)
+            if (energies[i] < energies[l] || (std::isnan(energies[l]) && !std::isnan(energies[i])))
+                l = i;
+        std::swap(energies[0], energies[l]);
+        std::swap(pop[0], pop[l]);
+    };
+    promoteLowest();
+    const auto converged = [&] {
+        double mean = 0;
+        for (double e : energies)
+            mean += e;
+        mean /= double(np);
+        double var = 0;
+        for (double e : energies)
+            var += (e - mean) * (e - mean);
+        return std::sqrt(var / double(np)) <= o.atol + o.tol * std::fabs(mean);
+    };
+
+    ScalarResult r;
+    r.message = "Optimization terminated successfully.";
+    r.success = true;
+    int nit = 0;
+    bool done = false;
+    std::vector<size_t> idxs;
+    for (nit = 1; nit <= o.maxiter; ++nit) {
+        const double scale = rng.uniform(o.mutationLo, o.mutationHi);
+        for (size_t c = 0; c < np; ++c) {
+            // best1bin: best + F (r0 - r1), crossed over binomially with one forced gene
+            idxs.clear();
+            for (size_t i = 0; i < np; ++i)
+                if (i != c)
+                    idxs.push_back(i);
+            const size_t fill = rng.below(n);
+            for (size_t k = 0; k < 2; ++k)
+                std::swap(idxs[k], idxs[k + rng.below(idxs.size() - k)]);
+            const size_t r0 = idxs[0], r1 = idxs[1];
+            std::vector<double> trial = pop[c];
+            for (size_t j = 0; j < n; ++j) {
+                const bool cross = rng.uniform() < o.recombination || j == fill;
+                if (cross)
+                    trial[j] = pop[0][j] + scale * (pop[r0][j] - pop[r1][j]);
+            }
+            for (double &t : trial)
+                if (t > 1 || t < 0)
+                    t = rng.uniform();
+            const double e = energy(trial);
+            if (e <= energies[c]) {
+                pop[c] = trial;
+                energies[c] = e;
+                if (e <= energies[0])
+                    promoteLowest();
+            }
+        }
+        if (converged()) {
+            done = true;
+            break;
+        }
+    }
+    if (!done) {
+        nit = o.maxiter;
+        r.success = false;
+        r.message = "Maximum number of iterations has been exceeded.";
+    }
+    r.x = scaled(pop[0]);
+    r.fun = energies[0];
+    r.nit = nit;
+    if (polish) {
+        const ScalarResult p = polish(f, r.x);
+        bool inside = p.success;
+        for (size_t j = 0; j < n && inside; ++j)
+            inside = p.x[j] >= std::min(bounds[j].first, bounds[j].second) &&
+                     p.x[j] <= std::max(bounds[j].first, bounds[j].second);
+        if (p.fun < r.fun && inside) {
+            r.fun = p.fun;
+            r.x = p.x;
+        }
+        nfev += p.nfev;
+    }
+    r.nfev = nfev;
+    r.status = r.success ? 0 : 2;
+    return r;
+}
+
+} // namespace orvane::fit

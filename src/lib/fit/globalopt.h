@@ -1,0 +1,49 @@
+#pragma once
+
+#include "lib/fit/neldermead.h"
+
+#include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace orvane::fit {
+
+// The random stream of the seeded methods: 64-bit Mersenne twister, doubles from its top 53
+// bits, so a seed gives the same run on every platform.
+class Random {
+public:
+    explicit Random(uint64_t seed);
+    double uniform(); // [0, 1)
+    double uniform(double lo, double hi) { return lo + (hi - lo) * uniform(); }
+    size_t below(size_t n); // [0, n)
+
+private:
+    uint64_t m_state[312];
+    size_t m_index = 312;
+    uint64_t next();
+};
+
+// A local minimiser from a start point: polishes a global method's best point.
+using LocalSolver = std::function<ScalarResult(const ScalarFunction &f, std::vector<double> x0)>;
+
+// Options of scipy's differential_evolution as lmfit passes them.
+struct DeOptions {
+    int maxiter = 1000;
+    int popsize = 15;
+    double tol = 0.01;
+    double atol = 0;
+    double mutationLo = 0.5, mutationHi = 1.0; // dithered per generation
+    double recombination = 0.7;
+    uint64_t seed = 0;
+};
+
+// scipy's differential evolution, strategy "best1bin": Latin-hypercube start of
+// popsize * n members, immediate updating, convergence when the energies' spread falls below
+// atol + tol * |mean|, then `polish` (if given) from the best member, kept when it is better
+// and inside the bounds.
+ScalarResult differentialEvolution(const ScalarFunction &f,
+                                   const std::vector<std::pair<double, double>> &bounds,
+                                   const DeOptions &options, const LocalSolver &polish);
+
+} // namespace orvane::fit
