@@ -69,6 +69,21 @@ add('gauss_sum', g, peaks, pg)
 g1 = m.GaussianModel()
 add('gauss_nelder', g1, peaks, g1.guess(peaks, x=x), method='nelder')
 
+# the local methods on the model table: expression, prefixed sum, double exponential
+double = (2.0 * np.exp(-x / 0.8) + 1.5 * np.exp(-x / 4.0) + rng.normal(0, 0.01, x.size))
+e3 = lmfit.models.ExpressionModel('a1*exp(-x/t1) + a2*exp(-x/t2)')
+p3 = e3.make_params()
+for k, v in (('a1', 1.0), ('t1', 0.5), ('a2', 1.0), ('t2', 3.0)):
+    p3[k].set(value=v)
+p3['t1'].set(min=0.1, max=2.0)
+table = []
+for name, model, data, start in (('expression', e, decay, p), ('gauss_sum', g, peaks, pg),
+                                 ('double_exp', e3, double, p3)):
+    for method in ('leastsq', 'least_squares', 'nelder', 'powell', 'bfgs'):
+        r = model.fit(data, start, x=x, method=method)
+        table.append({'name': name, 'method': method, 'data': list(data), 'nfev': r.nfev,
+                      'params': params_of(r.params), 'rsquared': r.rsquared})
+
 here = os.path.dirname(os.path.abspath(__file__))
 with open(os.path.join(here, '..', '..', 'tests', 'data', 'fit', 'fitreport.json'), 'w') as f:
-    json.dump({'x': list(x), 'exprNames': names, 'cases': cases}, f, indent=1)
+    json.dump({'x': list(x), 'exprNames': names, 'cases': cases, 'table': table}, f, indent=1)

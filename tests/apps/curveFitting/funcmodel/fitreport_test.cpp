@@ -49,6 +49,12 @@ std::pair<fit::Model, fit::Parameters> setup(const std::string &name, std::span<
         fit::Model m = fit::expressionModel("a*exp(-x/t) + c", fit::NanPolicy::Propagate);
         return {m, m.makeParams({{"a", 1.0}, {"t", 1.0}, {"c", 0.0}})};
     }
+    if (name == "double_exp") {
+        fit::Model m = fit::expressionModel("a1*exp(-x/t1) + a2*exp(-x/t2)");
+        fit::Parameters p = m.makeParams({{"a1", 1.0}, {"t1", 0.5}, {"a2", 1.0}, {"t2", 3.0}});
+        p.at("t1").setBounds(0.1, 2.0);
+        return {m, p};
+    }
     if (name == "expression_fixed") {
         fit::Model m = fit::expressionModel("amp * exp(-(x - cen)**2 / (2*wid**2)) + off*pi/pi");
         fit::Parameters p = m.makeParams({{"amp", 3.0}, {"cen", 3.0}, {"wid", 1.0}, {"off", 0.0}});
@@ -108,6 +114,33 @@ TEST(FitReport, fitsAndReportsAsLmfit)
                 ASSERT_NEAR(got[i], want[i], 1e-6 * std::fabs(want[i]) + 1e-12)
                     << key << " at " << i;
         }
+    }
+}
+
+// The local methods on the model table agree with lmfit's fits: evaluation counts exactly, and
+// the values to 1e-6 (BFGS, whose finite-difference gradient feels last-bit differences of
+// exp, to 1e-5).
+TEST(FitReport, localMethodsOnTheModelTable)
+{
+    const json fx = fixture();
+    const std::vector<double> x = nums(fx["x"]);
+    for (const auto &c : fx["table"]) {
+        const std::string name = c["name"], method = c["method"];
+        SCOPED_TRACE(name + " " + method);
+        const std::vector<double> data = nums(c["data"]);
+        const auto [model, start] = setup(name, data, x);
+        fit::ModelFitOptions options;
+        options.method = method;
+        const fit::ModelResult r = model.fit(data, start, x, options);
+        if (method != "bfgs") {
+            EXPECT_EQ(r.nfev, c["nfev"].get<int>());
+        }
+        const double rel = method == "bfgs" ? 1e-5 : 1e-6;
+        for (const auto &p : c["params"]) {
+            const double want = num(p["value"]);
+            EXPECT_NEAR(r.params.value(p["name"]), want, rel * std::fabs(want)) << p["name"];
+        }
+        EXPECT_NEAR(r.rsquared, c["rsquared"].get<double>(), 1e-9);
     }
 }
 
