@@ -194,7 +194,8 @@ int main(int argc, char **argv)
     }
     std::remove(out.c_str());
     bench::report("step_fits", ours, ref, extra);
-    for (const char *method : {"leastsq", "least_squares", "nelder", "bfgs", "cg", "powell"})
+    for (const char *method :
+         {"leastsq", "least_squares", "nelder", "bfgs", "cg", "powell", "basinhopping"})
         scalarJob(method, 10000);
     return 0;
 }

@@ -23,7 +23,7 @@ METHODS = ["nelder", "bfgs", "cg", "powell"]
 
 def result_out(res):
     return {"values": [enc(p.value) for p in res.params.values()],
-            "success": bool(res.success), "message": getattr(res, "message", ""),
+            "success": bool(res.success), "message": str(getattr(res, "message", "")),
             "nfev": int(res.nfev),
             "aborted": bool(res.aborted), "errorbars": bool(res.errorbars),
             "ndata": int(res.ndata), "nfree": int(res.nfree), "chisqr": enc(res.chisqr),
@@ -172,6 +172,13 @@ def main():
         lsq = lmfit.Minimizer(fcn, box, fcn_args=(x, y)).minimize(method="leastsq")
         out["brute"][name]["differential_evolution"] = result_out(de)
         out["brute"][name]["leastsq"] = result_out(lsq)
+
+    # basinhopping from the free starts, seeded; compared by its optimum
+    out["basinhopping"] = {}
+    for name in ("decay", "gauss"):
+        fcn, x, y, sets = problems[name]
+        out["basinhopping"][name] = result_out(lmfit.Minimizer(
+            fcn, sets["free"], fcn_args=(x, y)).minimize(method="basinhopping", seed=7))
 
     # scipy's own minimisers on Rosenbrock's valley and on a NaN objective
     out["scipy"] = []

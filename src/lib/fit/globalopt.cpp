@@ -170,4 +170,65 @@ ScalarResult differentialEvolution(const ScalarFunction &f,
     return r;
 }
 
+ScalarResult basinHopping(const ScalarFunction &f, std::vector<double> x0,
+                          const BasinHoppingOptions &o, const LocalSolver &local)
+{
+    Random rng(o.seed);
+    const double beta = o.T != 0 ? 1.0 / o.T : std::numeric_limits<double>::infinity();
+    int nfev = 0;
+    ScalarResult minres = local(f, std::move(x0));
+    nfev += minres.nfev;
+    std::vector<double> x = minres.x;
+    double energy = minres.fun;
+    ScalarResult lowest = minres;
+    double stepsize = o.stepsize;
+    int nstep = 0, naccept = 0;
+    const int niterSuccess = o.niter + 2;
+    std::string message = "requested number of basinhopping iterations completed successfully";
+    int count = 0, i = 0;
+    for (i = 0; i < o.niter; ++i) {
+        // the adaptive displacement
+        ++nstep;
+        if (nstep % o.interval == 0) {
+            const double rate = double(naccept) / double(nstep);
+            if (rate > o.targetAcceptRate)
+                stepsize /= o.stepwiseFactor;
+            else
+                stepsize *= o.stepwiseFactor;
+        }
+        std::vector<double> trial = x;
+        for (double &v : trial)
+            v += rng.uniform(-stepsize, stepsize);
+        minres = local(f, std::move(trial));
+        nfev += minres.nfev;
+        // Metropolis
+        const double prod = -(minres.fun - energy) * beta;
+        const double w = std::exp(std::min(0.0, prod)); // NaN: accepted, as Python's min(0, nan)
+        const bool accept = w >= rng.uniform();
+        if (accept)
+            ++naccept;
+        bool newGlobalMin = false;
+        if (accept) {
+            energy = minres.fun;
+            x = minres.x;
+            if (minres.fun < lowest.fun) {
+                lowest = minres;
+                newGlobalMin = true;
+            }
+        }
+        ++count;
+        if (newGlobalMin) {
+            count = 0;
+        } else if (count > niterSuccess) {
+            message = "success condition satisfied";
+            break;
+        }
+    }
+    ScalarResult r = lowest;
+    r.message = message;
+    r.nit = std::min(i + 1, o.niter);
+    r.nfev = nfev;
+    return r;
+}
+
 } // namespace orvane::fit

@@ -46,4 +46,23 @@ ScalarResult differentialEvolution(const ScalarFunction &f,
                                    const std::vector<std::pair<double, double>> &bounds,
                                    const DeOptions &options, const LocalSolver &polish);
 
+// Options of scipy's basinhopping as lmfit passes them.
+struct BasinHoppingOptions {
+    int niter = 100;
+    double T = 1.0;
+    double stepsize = 0.5;
+    int interval = 50; // steps between step-size adjustments
+    double targetAcceptRate = 0.5;
+    double stepwiseFactor = 0.9;
+    uint64_t seed = 0;
+};
+
+// scipy's basin hopping: a local minimisation from x0, then niter random displacements of up
+// to +-stepsize in every coordinate, each followed by a local minimisation and accepted by the
+// Metropolis test at temperature T; the step size adapts every `interval` steps towards the
+// target acceptance rate. Stops early once niter + 2 steps in a row found no new lowest
+// minimum. The lowest minimum is returned; success is that of its local minimisation.
+ScalarResult basinHopping(const ScalarFunction &f, std::vector<double> x0,
+                          const BasinHoppingOptions &options, const LocalSolver &local);
+
 } // namespace orvane::fit

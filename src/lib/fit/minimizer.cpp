@@ -95,7 +95,8 @@ MinimizerResult Minimizer::minimize(const std::string &method, const FitOptions 
         {"Powell", &Minimizer::powell},
         {"brute", &Minimizer::brute},
         {"least_squares", &Minimizer::leastSquares},
-        {"differential_evolution", &Minimizer::differentialEvolution}};
+        {"differential_evolution", &Minimizer::differentialEvolution},
+        {"basinhopping", &Minimizer::basinhopping}};
     // scipy's words: lmfit passes these no Jacobian, so scipy refuses them before any step.
     static const std::pair<const char *, const char *> needJacobian[] = {
         {"Newton-CG", "Jacobian is required for Newton-CG method"},
@@ -516,6 +517,25 @@ MinimizerResult Minimizer::differentialEvolution(const FitOptions &o) const
                 return r;
             };
             return fit::differentialEvolution(f, box, de, polish);
+        });
+}
+
+MinimizerResult Minimizer::basinhopping(const FitOptions &o) const
+{
+    FitOptions limited = o;
+    int nvarys = 0;
+    for (const auto &p : m_params)
+        nvarys += p.vary() && p.expr().empty();
+    if (!o.maxNfev)
+        limited.maxNfev = 200000 * (nvarys + 1);
+    return scalarMinimize(
+        "basinhopping", limited, [&](const ScalarFunction &f, std::vector<double> x0, int) {
+            BasinHoppingOptions bh;
+            bh.seed = o.seed;
+            const LocalSolver local = [](const ScalarFunction &g, std::vector<double> start) {
+                return fit::bfgs(g, std::move(start));
+            };
+            return fit::basinHopping(f, std::move(x0), bh, local);
         });
 }
 

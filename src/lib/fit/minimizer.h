@@ -115,6 +115,10 @@ public:
     // lmfit's evaluation limit; polished by BFGS on the periodic internal variables (scipy
     // polishes with L-BFGS-B inside the same box). Seeded by `seed`. No error bars.
     MinimizerResult differentialEvolution(const FitOptions &options = {}) const;
+    // scipy's basin hopping (100 hops, T 1, step 0.5, BFGS as the local minimiser) over the
+    // internal variables, as lmfit runs it; seeded by `seed`. At most maxNfev evaluations in
+    // all (unset: 200000 * (nvarys + 1)). No error bars.
+    MinimizerResult basinhopping(const FitOptions &options = {}) const;
     // scipy's least_squares (trust-region reflective, bounds handled by the solver, forward-
     // difference Jacobian) as lmfit runs it: error bars from the inverse of J^T J at the end,
     // scaled by the reduced chi-square unless scaleCovar is off. Every evaluation, the

@@ -435,6 +435,32 @@ TEST(Minimizer, differentialEvolutionFindsLmfitsOptimum)
     }
 }
 
+// Basin hopping from the free starts reaches lmfit's lowest minimum (to 2e-5 of each value);
+// lmfit's message is scipy's one-element list, ours its text.
+TEST(Minimizer, basinhoppingFindsLmfitsMinimum)
+{
+    const auto d = orvane::test::loadFit("lmfit_scalar");
+    for (const auto &[problem, want] : d["basinhopping"].items()) {
+        SCOPED_TRACE(problem);
+        const auto &prob = d["problems"][problem];
+        const Minimizer m(scalarProblem(problem, prob), paramsFrom(prob["params"]["free"]),
+                          int(prob["x"].size()));
+        const MinimizerResult r = m.minimize("basinhopping");
+        EXPECT_TRUE(r.success);
+        EXPECT_EQ("['" + r.message + "']", want["message"].get<std::string>());
+        const auto values = jnums(want["values"]);
+        for (size_t i = 0; i < values.size(); ++i)
+            EXPECT_TRUE(relClose(r.params[i].value(), values[i], 2e-5))
+                << r.params[i].name() << ": " << r.params[i].value();
+        EXPECT_TRUE(relClose(r.chisqr, jnum(want["chisqr"]), 1e-8)) << r.chisqr;
+        FitOptions few;
+        few.maxNfev = 500;
+        const MinimizerResult cut = m.minimize("basinhopping", few);
+        EXPECT_TRUE(cut.aborted);
+        EXPECT_EQ(cut.nfev, 501);
+    }
+}
+
 // Missing samples under nan_policy "omit" leave the sum of squares, as lmfit drops them.
 TEST(Minimizer, scalarMethodsOmitMissingSamples)
 {
