@@ -171,6 +171,8 @@ def main():
             method="differential_evolution", seed=7)
         lsq = lmfit.Minimizer(fcn, box, fcn_args=(x, y)).minimize(method="leastsq")
         out["brute"][name]["differential_evolution"] = result_out(de)
+        out["brute"][name]["dual_annealing"] = result_out(lmfit.Minimizer(
+            fcn, box, fcn_args=(x, y)).minimize(method="dual_annealing", seed=7))
         out["brute"][name]["leastsq"] = result_out(lsq)
 
     # basinhopping from the free starts, seeded; compared by its optimum

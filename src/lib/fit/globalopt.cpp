@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <numeric>
+#include <stdexcept>
+#include <string>
 
 namespace orvane::fit {
 
@@ -39,6 +42,24 @@ uint64_t Random::next()
 double Random::uniform()
 {
     return double(next() >> 11) * 0x1p-53;
+}
+
+double Random::normal()
+{
+    if (m_hasSpare) {
+        m_hasSpare = false;
+        return m_spare;
+    }
+    double u, v, s;
+    do {
+        u = 2.0 * uniform() - 1.0;
+        v = 2.0 * uniform() - 1.0;
+        s = u * u + v * v;
+    } while (s >= 1.0 || s == 0.0);
+    const double factor = std::sqrt(-2.0 * std::log(s) / s);
+    m_spare = u * factor;
+    m_hasSpare = true;
+    return v * factor;
 }
 
 size_t Random::below(size_t n)
@@ -229,6 +250,241 @@ ScalarResult basinHopping(const ScalarFunction &f, std::vector<double> x0,
     r.nit = std::min(i + 1, o.niter);
     r.nfev = nfev;
     return r;
+}
+
+namespace {
+
+// The stop of an annealing run, with scipy's message.
+struct AnnealStop {
+    std::string message;
+};
+
+} // namespace
+
+ScalarResult dualAnnealing(const ScalarFunction &func,
+                           const std::vector<std::pair<double, double>> &bounds,
+                           const DualAnnealingOptions &o, const LocalSolver &local)
+{
+    const size_t dim = bounds.size();
+    std::vector<double> lower(dim), upper(dim), range(dim);
+    for (size_t j = 0; j < dim; ++j) {
+        lower[j] = bounds[j].first;
+        upper[j] = bounds[j].second;
+        if (!std::isfinite(lower[j]) || !std::isfinite(upper[j]))
+            throw std::invalid_argument("Some bounds values are inf values or nan values");
+        if (!(lower[j] < upper[j]))
+            throw std::invalid_argument("Bounds are not consistent min < max");
+        range[j] = upper[j] - lower[j];
+    }
+    Random rng(o.seed);
+    long long nfev = 0;
+    const auto fun = [&](const std::vector<double> &x) {
+        ++nfev;
+        return func(x);
+    };
+    const double qv = o.visit;
+    const double factor2 = std::exp((4.0 - qv) * std::log(qv - 1.0));
+    const double factor3 = std::exp((2.0 - qv) * std::log(2.0) / (qv - 1.0));
+    const double factor4p = std::sqrt(std::numbers::pi) * factor2 / (factor3 * (3.0 - qv));
+    const double factor5 = 1.0 / (qv - 1.0) - 0.5;
+    const double d1 = 2.0 - factor5;
+    const double factor6 = std::numbers::pi * (1.0 - factor5) /
+                           std::sin(std::numbers::pi * (1.0 - factor5)) / std::exp(std::lgamma(d1));
+    constexpr double tailLimit = 1.e8, minVisitBound = 1.e-10;
+    const auto visitFn = [&](double temperature) {
+        const double x = rng.normal(), y = rng.normal();
+        const double factor1 = std::exp(std::log(temperature) / (qv - 1.0));
+        const double factor4 = factor4p * factor1;
+        const double xs = x * std::exp(-(qv - 1.0) * std::log(factor6 / factor4) / (3.0 - qv));
+        const double den = std::exp((qv - 1.0) * std::log(std::fabs(y)) / (3.0 - qv));
+        return xs / den;
+    };
+    const auto wrap = [&](double v, size_t j) {
+        const double a = v - lower[j];
+        const double b = std::fmod(a, range[j]) + range[j];
+        double w = std::fmod(b, range[j]) + lower[j];
+        if (std::fabs(w - lower[j]) < minVisitBound)
+            w += minVisitBound;
+        return w;
+    };
+    // a move of every coordinate in the first dim steps of a chain, of one after that
+    const auto visiting = [&](const std::vector<double> &x, size_t step, double temperature) {
+        std::vector<double> xv = x;
+        if (step < dim) {
+            std::vector<double> visits(dim);
+            for (double &v : visits)
+                v = visitFn(temperature);
+            const double up = rng.uniform(), low = rng.uniform();
+            for (size_t j = 0; j < dim; ++j) {
+                double v = visits[j];
+                if (v > tailLimit)
+                    v = tailLimit * up;
+                else if (v < -tailLimit)
+                    v = -tailLimit * low;
+                xv[j] = wrap(v + x[j], j);
+            }
+        } else {
+            double v = visitFn(temperature);
+            if (v > tailLimit)
+                v = tailLimit * rng.uniform();
+            else if (v < -tailLimit)
+                v = -tailLimit * rng.uniform();
+            const size_t j = step - dim;
+            xv[j] = wrap(v + x[j], j);
+        }
+        return xv;
+    };
+
+    std::vector<double> current(dim), xbest;
+    double currentEnergy = 0, ebest = 0;
+    bool haveBest = false;
+    const auto reset = [&] {
+        for (size_t j = 0; j < dim; ++j)
+            current[j] = rng.uniform(lower[j], upper[j]);
+        for (int tries = 0;; ++tries) {
+            currentEnergy = fun(current);
+            if (std::isfinite(currentEnergy))
+                break;
+            if (tries >= 1000)
+                throw std::invalid_argument(
+                    "Stopping algorithm because function create NaN or (+/-) infinity values "
+                    "even with trying new random parameters");
+            for (size_t j = 0; j < dim; ++j)
+                current[j] = rng.uniform(lower[j], upper[j]);
+        }
+        if (!haveBest) {
+            ebest = currentEnergy;
+            xbest = current;
+            haveBest = true;
+        }
+    };
+    const auto localSearch = [&](const std::vector<double> &x, double e) {
+        const ScalarResult m = local(
+            [&](std::span<const double> v) { return fun(std::vector<double>(v.begin(), v.end())); },
+            x);
+        bool valid = std::isfinite(m.fun);
+        for (size_t j = 0; j < dim && valid; ++j)
+            valid = std::isfinite(m.x[j]) && m.x[j] >= lower[j] && m.x[j] <= upper[j];
+        return valid && m.fun < e ? std::pair{m.fun, m.x} : std::pair{e, x};
+    };
+    reset();
+
+    std::vector<double> xmin = current;
+    double emin = currentEnergy;
+    int notImprovedIdx = 0, notImprovedMaxIdx = 1000;
+    const double K = 100.0 * double(dim);
+    double temperatureStep = 0;
+    bool improved = false;
+    const auto checkCalls = [&](const char *when) {
+        if (nfev >= o.maxfun)
+            throw AnnealStop{std::string("Maximum number of function call reached during ") + when};
+    };
+    const auto run = [&](int step, double temperature) {
+        temperatureStep = temperature / double(step + 1);
+        ++notImprovedIdx;
+        for (size_t j = 0; j < dim * 2; ++j) {
+            if (j == 0)
+                improved = step == 0;
+            const std::vector<double> xv = visiting(current, j, temperature);
+            const double e = fun(xv);
+            if (e < currentEnergy) {
+                currentEnergy = e;
+                current = xv;
+                if (e < ebest) {
+                    ebest = e;
+                    xbest = xv;
+                    improved = true;
+                    notImprovedIdx = 0;
+                }
+            } else {
+                const double r = rng.uniform();
+                const double pqvTemp =
+                    1.0 - ((1.0 - o.accept) * (e - currentEnergy) / temperatureStep);
+                const double pqv =
+                    pqvTemp <= 0. ? 0. : std::exp(std::log(pqvTemp) / (1. - o.accept));
+                if (r <= pqv) {
+                    currentEnergy = e;
+                    current = xv;
+                    xmin = current;
+                }
+                if (notImprovedIdx >= notImprovedMaxIdx && (j == 0 || currentEnergy < emin)) {
+                    emin = currentEnergy;
+                    xmin = current;
+                }
+            }
+            checkCalls("annealing");
+        }
+    };
+    const auto searchLocally = [&] {
+        if (improved) {
+            const auto [e, x] = localSearch(xbest, ebest);
+            if (e < ebest) {
+                notImprovedIdx = 0;
+                ebest = e;
+                xbest = x;
+                currentEnergy = e;
+                current = x;
+            }
+            checkCalls("local search");
+        }
+        bool doLs = false;
+        if (K < 90.0 * double(dim)) {
+            const double pls = std::exp(K * (ebest - currentEnergy) / temperatureStep);
+            doLs = pls >= rng.uniform();
+        }
+        if (notImprovedIdx >= notImprovedMaxIdx)
+            doLs = true;
+        if (doLs) {
+            const auto [e, x] = localSearch(xmin, emin);
+            xmin = x;
+            emin = e;
+            notImprovedIdx = 0;
+            notImprovedMaxIdx = int(dim);
+            if (e < ebest) {
+                ebest = emin;
+                xbest = xmin;
+                currentEnergy = e;
+                current = x;
+            }
+            checkCalls("dual annealing");
+        }
+    };
+
+    ScalarResult res;
+    res.success = true;
+    int iteration = 0;
+    const double t1 = std::exp((o.visit - 1) * std::log(2.0)) - 1.0;
+    const double restartTemp = o.initialTemp * o.restartTempRatio;
+    try {
+        bool stop = false;
+        while (!stop) {
+            for (int i = 0; i < o.maxiter; ++i) {
+                const double s = double(i) + 2.0;
+                const double t2 = std::exp((o.visit - 1) * std::log(s)) - 1.0;
+                const double temperature = o.initialTemp * t1 / t2;
+                if (iteration >= o.maxiter) {
+                    res.message = "Maximum number of iteration reached";
+                    stop = true;
+                    break;
+                }
+                if (temperature < restartTemp) {
+                    reset();
+                    break;
+                }
+                run(i, temperature);
+                searchLocally();
+                ++iteration;
+            }
+        }
+    } catch (const AnnealStop &s) {
+        res.message = s.message;
+        res.success = false;
+    }
+    res.x = xbest;
+    res.fun = ebest;
+    res.nit = iteration;
+    res.nfev = int(nfev);
+    return res;
 }
 
 } // namespace orvane::fit

@@ -17,11 +17,14 @@ public:
     double uniform(); // [0, 1)
     double uniform(double lo, double hi) { return lo + (hi - lo) * uniform(); }
     size_t below(size_t n); // [0, n)
+    double normal();        // standard normal (Marsaglia's polar method)
 
 private:
     uint64_t m_state[312];
     size_t m_index = 312;
     uint64_t next();
+    bool m_hasSpare = false;
+    double m_spare = 0;
 };
 
 // A local minimiser from a start point: polishes a global method's best point.
@@ -64,5 +67,25 @@ struct BasinHoppingOptions {
 // minimum. The lowest minimum is returned; success is that of its local minimisation.
 ScalarResult basinHopping(const ScalarFunction &f, std::vector<double> x0,
                           const BasinHoppingOptions &options, const LocalSolver &local);
+
+// Options of scipy's dual_annealing as lmfit passes them.
+struct DualAnnealingOptions {
+    int maxiter = 1000;
+    double initialTemp = 5230.0;
+    double restartTempRatio = 2e-5;
+    double visit = 2.62;
+    double accept = -5.0;
+    long long maxfun = 10000000;
+    uint64_t seed = 0;
+};
+
+// scipy's dual annealing within finite bounds: generalized simulated annealing (the Tsallis
+// visiting distribution, wrapped into the box, and the generalized Metropolis acceptance) with
+// a temperature that restarts when it falls below initialTemp * restartTempRatio, and a local
+// search from the best point whenever it improved. `local` must keep within the bounds
+// (outside points are discarded, as scipy does).
+ScalarResult dualAnnealing(const ScalarFunction &f,
+                           const std::vector<std::pair<double, double>> &bounds,
+                           const DualAnnealingOptions &options, const LocalSolver &local);
 
 } // namespace orvane::fit

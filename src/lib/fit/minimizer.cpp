@@ -96,7 +96,8 @@ MinimizerResult Minimizer::minimize(const std::string &method, const FitOptions 
         {"brute", &Minimizer::brute},
         {"least_squares", &Minimizer::leastSquares},
         {"differential_evolution", &Minimizer::differentialEvolution},
-        {"basinhopping", &Minimizer::basinhopping}};
+        {"basinhopping", &Minimizer::basinhopping},
+        {"dual_annealing", &Minimizer::dualAnnealing}};
     // scipy's words: lmfit passes these no Jacobian, so scipy refuses them before any step.
     static const std::pair<const char *, const char *> needJacobian[] = {
         {"Newton-CG", "Jacobian is required for Newton-CG method"},
@@ -331,7 +332,7 @@ struct AbortFit {};
 } // namespace
 
 MinimizerResult Minimizer::scalarMinimize(const std::string &method, const FitOptions &o,
-                                          const ScalarSolver &solver) const
+                                          const ScalarSolver &solver, bool external) const
 {
     MinimizerResult res;
     res.method = method;
@@ -344,7 +345,10 @@ MinimizerResult Minimizer::scalarMinimize(const std::string &method, const FitOp
     // signed residual itself to the minimiser, which then runs off to minus infinity; we keep
     // the square there too.)
     const ScalarFunction penalty = [&](std::span<const double> u) {
-        run.apply(u);
+        if (external)
+            run.applyExternal(u);
+        else
+            run.apply(u);
         ++calls;
         lastInternal.assign(u.begin(), u.end());
         if (calls > maxNfev)
@@ -356,7 +360,11 @@ MinimizerResult Minimizer::scalarMinimize(const std::string &method, const FitOp
     };
     std::vector<double> best;
     try {
-        const ScalarResult sr = solver(penalty, run.u0, maxNfev);
+        std::vector<double> start = run.u0;
+        if (external)
+            for (size_t k = 0; k < start.size(); ++k)
+                start[k] = res.params[run.varIndex[k]].value();
+        const ScalarResult sr = solver(penalty, start, maxNfev);
         best = sr.x;
         res.success = sr.success;
         res.message = sr.message;
@@ -370,7 +378,7 @@ MinimizerResult Minimizer::scalarMinimize(const std::string &method, const FitOp
     }
     // Without a numerical Hessian (lmfit's comes from numdifftools, absent from Debian's lmfit)
     // the scalar methods give no error bars, as lmfit does there.
-    run.finish(best, std::nullopt);
+    run.finish(best, std::nullopt, external);
     return res;
 }
 
@@ -537,6 +545,55 @@ MinimizerResult Minimizer::basinhopping(const FitOptions &o) const
             };
             return fit::basinHopping(f, std::move(x0), bh, local);
         });
+}
+
+MinimizerResult Minimizer::dualAnnealing(const FitOptions &o) const
+{
+    std::vector<std::pair<double, double>> bounds;
+    int nvarys = 0;
+    for (const auto &p : m_params)
+        if (p.vary() && p.expr().empty()) {
+            ++nvarys;
+            if (!std::isfinite(p.min()) || !std::isfinite(p.max()))
+                throw std::invalid_argument(
+                    "dual_annealing requires finite bounds for all varying parameters");
+            bounds.emplace_back(p.min(), p.max());
+        }
+    FitOptions limited = o;
+    if (!o.maxNfev)
+        limited.maxNfev = 200000 * (nvarys + 1);
+    return scalarMinimize(
+        "dual_annealing", limited,
+        [&](const ScalarFunction &f, std::vector<double>, int maxNfev) {
+            DualAnnealingOptions da;
+            da.maxfun = 2LL * maxNfev;
+            da.seed = o.seed;
+            const int lsMaxiter = std::min(std::max(int(bounds.size()) * 6, 100), 1000);
+            // a bounded local search through lmfit's sine transformation of each box
+            const LocalSolver local = [&bounds, lsMaxiter](const ScalarFunction &g,
+                                                           std::vector<double> x) {
+                const size_t n = bounds.size();
+                const auto toBox = [&](std::span<const double> u) {
+                    std::vector<double> v(n);
+                    for (size_t j = 0; j < n; ++j) {
+                        const auto [lo, hi] = bounds[j];
+                        v[j] = lo + (std::sin(u[j]) + 1) * (hi - lo) / 2;
+                    }
+                    return v;
+                };
+                std::vector<double> u(n);
+                for (size_t j = 0; j < n; ++j) {
+                    const auto [lo, hi] = bounds[j];
+                    u[j] = std::asin(std::clamp(2 * (x[j] - lo) / (hi - lo) - 1, -1.0, 1.0));
+                }
+                ScalarResult r = fit::bfgs([&](std::span<const double> w) { return g(toBox(w)); },
+                                           std::move(u), BfgsOptions{.maxiter = lsMaxiter});
+                r.x = toBox(r.x);
+                return r;
+            };
+            return fit::dualAnnealing(f, bounds, da, local);
+        },
+        true);
 }
 
 MinimizerResult Minimizer::leastSquares(const FitOptions &o) const

@@ -119,6 +119,11 @@ public:
     // internal variables, as lmfit runs it; seeded by `seed`. At most maxNfev evaluations in
     // all (unset: 200000 * (nvarys + 1)). No error bars.
     MinimizerResult basinhopping(const FitOptions &options = {}) const;
+    // scipy's dual annealing within the parameters' own bounds (all finite), as lmfit runs it:
+    // 1000 iterations, local searches by BFGS through the bounded-parameter transformation
+    // (scipy's by L-BFGS-B in the box); seeded by `seed`. At most maxNfev evaluations (unset:
+    // 200000 * (nvarys + 1)). No error bars.
+    MinimizerResult dualAnnealing(const FitOptions &options = {}) const;
     // scipy's least_squares (trust-region reflective, bounds handled by the solver, forward-
     // difference Jacobian) as lmfit runs it: error bars from the inverse of J^T J at the end,
     // scaled by the reduced chi-square unless scaleCovar is off. Every evaluation, the
@@ -135,8 +140,10 @@ private:
     // A scalar method: minimises `f` from `x0` within lmfit's evaluation limit `maxNfev`.
     using ScalarSolver =
         std::function<ScalarResult(const ScalarFunction &f, std::vector<double> x0, int maxNfev)>;
+    // `external`: the solver moves the parameters' own values (its bounds are theirs), not
+    // their internal variables.
     MinimizerResult scalarMinimize(const std::string &method, const FitOptions &options,
-                                   const ScalarSolver &solver) const;
+                                   const ScalarSolver &solver, bool external = false) const;
 
     Objective m_objective;
     Parameters m_params;

@@ -402,11 +402,12 @@ TEST(Minimizer, bruteGridMatchesLmfit)
     const Minimizer m(scalarProblem("decay", d["problems"]["decay"]), open, 60);
     EXPECT_THROW(m.minimize("brute"), std::invalid_argument);
     EXPECT_THROW(m.minimize("differential_evolution"), std::invalid_argument);
+    EXPECT_THROW(m.minimize("dual_annealing"), std::invalid_argument);
 }
 
-// Differential evolution reaches the optimum lmfit's (and leastsq) reach on the same boxes, to
-// 2e-5 of each value, with any seed; one seed repeats its run exactly.
-TEST(Minimizer, differentialEvolutionFindsLmfitsOptimum)
+// Differential evolution and dual annealing reach the optimum lmfit's (and leastsq) reach on
+// the same boxes, to 2e-5 of each value, with any seed; one seed repeats its run exactly.
+TEST(Minimizer, seededGlobalMethodsFindLmfitsOptimum)
 {
     const auto d = orvane::test::loadFit("lmfit_scalar");
     for (const auto &[problem, box] : d["brute"].items()) {
@@ -414,24 +415,28 @@ TEST(Minimizer, differentialEvolutionFindsLmfitsOptimum)
         const auto &prob = d["problems"][problem];
         const Minimizer m(scalarProblem(problem, prob), paramsFrom(box["params"]),
                           int(prob["x"].size()));
-        const auto &want = box["differential_evolution"];
         const auto values = jnums(box["leastsq"]["values"]);
-        for (uint64_t seed : {0, 1, 7}) {
-            FitOptions o;
-            o.seed = seed;
-            const MinimizerResult r = m.minimize("differential_evolution", o);
-            EXPECT_TRUE(r.success);
-            EXPECT_EQ(r.message, want["message"].get<std::string>());
-            for (size_t i = 0; i < values.size(); ++i)
-                EXPECT_TRUE(relClose(r.params[i].value(), values[i], 2e-5))
-                    << seed << " " << r.params[i].name() << ": " << r.params[i].value();
-            EXPECT_TRUE(relClose(r.chisqr, jnum(want["chisqr"]), 1e-8)) << r.chisqr;
-            if (seed == 1) {
-                const MinimizerResult again = m.minimize("differential_evolution", o);
-                EXPECT_EQ(again.nfev, r.nfev);
-                EXPECT_EQ(again.params[0].value(), r.params[0].value());
+        for (const std::string method : {"differential_evolution", "dual_annealing"})
+            for (uint64_t seed : {0, 1, 7}) {
+                SCOPED_TRACE(method);
+                const auto &want = box[method];
+                FitOptions o;
+                o.seed = seed;
+                const MinimizerResult r = m.minimize(method, o);
+                EXPECT_TRUE(r.success);
+                const std::string message = want["message"];
+                EXPECT_TRUE(r.message == message || "['" + r.message + "']" == message)
+                    << r.message;
+                for (size_t i = 0; i < values.size(); ++i)
+                    EXPECT_TRUE(relClose(r.params[i].value(), values[i], 2e-5))
+                        << seed << " " << r.params[i].name() << ": " << r.params[i].value();
+                EXPECT_TRUE(relClose(r.chisqr, jnum(want["chisqr"]), 1e-8)) << r.chisqr;
+                if (seed == 1) {
+                    const MinimizerResult again = m.minimize(method, o);
+                    EXPECT_EQ(again.nfev, r.nfev);
+                    EXPECT_EQ(again.params[0].value(), r.params[0].value());
+                }
             }
-        }
     }
 }
 
