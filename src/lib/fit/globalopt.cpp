@@ -487,4 +487,69 @@ ScalarResult dualAnnealing(const ScalarFunction &func,
     return res;
 }
 
+EnsembleChain sampleEnsemble(const LogProbability &lnprob,
+                             const std::vector<std::vector<double>> &start,
+                             const EnsembleOptions &o, Random &rng)
+{
+    const size_t nw = start.size();
+    const size_t n = nw ? start[0].size() : 0;
+    if (nw < 2 * n || nw < 2)
+        throw std::invalid_argument("emcee needs at least twice as many walkers (" +
+                                    std::to_string(nw) + ") as varied parameters (" +
+                                    std::to_string(n) + ")");
+    std::vector<std::vector<double>> coords = start;
+    std::vector<double> lp(nw);
+    for (size_t w = 0; w < nw; ++w) {
+        lp[w] = lnprob(coords[w]);
+        if (std::isnan(lp[w]))
+            throw std::invalid_argument("The initial log_prob was NaN");
+    }
+    EnsembleChain out;
+    out.chain.reserve(size_t(o.steps) * nw * n);
+    out.logProb.reserve(size_t(o.steps) * nw);
+    std::vector<double> accepted(nw, 0.0);
+    std::vector<int> split(nw);
+    for (int step = 0; step < o.steps; ++step) {
+        for (size_t w = 0; w < nw; ++w)
+            split[w] = int(w % 2);
+        for (size_t i = nw - 1; i > 0; --i)
+            std::swap(split[i], split[rng.below(i + 1)]);
+        for (int half = 0; half < 2; ++half) {
+            std::vector<size_t> mine, other;
+            for (size_t w = 0; w < nw; ++w)
+                (split[w] == half ? mine : other).push_back(w);
+            // proposals from the positions before this half moves
+            std::vector<std::vector<double>> q(mine.size(), std::vector<double>(n));
+            std::vector<double> factors(mine.size());
+            for (size_t k = 0; k < mine.size(); ++k) {
+                const double u = rng.uniform();
+                const double z = std::pow((o.a - 1.0) * u + 1, 2.0) / o.a;
+                factors[k] = (double(n) - 1.0) * std::log(z);
+                const auto &c = coords[other[rng.below(other.size())]];
+                const auto &sPos = coords[mine[k]];
+                for (size_t j = 0; j < n; ++j)
+                    q[k][j] = c[j] - (c[j] - sPos[j]) * z;
+            }
+            for (size_t k = 0; k < mine.size(); ++k) {
+                const double nlp = lnprob(q[k]);
+                const size_t w = mine[k];
+                const double diff = factors[k] + nlp - lp[w];
+                if (diff > std::log(rng.uniform())) {
+                    coords[w] = q[k];
+                    lp[w] = nlp;
+                    accepted[w] += 1;
+                }
+            }
+        }
+        for (size_t w = 0; w < nw; ++w) {
+            out.chain.insert(out.chain.end(), coords[w].begin(), coords[w].end());
+            out.logProb.push_back(lp[w]);
+        }
+    }
+    out.acceptance.resize(nw);
+    for (size_t w = 0; w < nw; ++w)
+        out.acceptance[w] = accepted[w] / double(std::max(1, o.steps));
+    return out;
+}
+
 } // namespace orvane::fit

@@ -88,4 +88,27 @@ ScalarResult dualAnnealing(const ScalarFunction &f,
                            const std::vector<std::pair<double, double>> &bounds,
                            const DualAnnealingOptions &options, const LocalSolver &local);
 
+// The log-probability of a point for the sampler; -inf outside the support.
+using LogProbability = std::function<double(std::span<const double> x)>;
+
+struct EnsembleOptions {
+    int nwalkers = 100;
+    int steps = 1000;
+    double a = 2.0; // stretch scale
+    uint64_t seed = 0;
+};
+
+// The affine-invariant ensemble sampler with the stretch move (Goodman and Weare), updating
+// two randomly split halves of the ensemble in turn, each walker moved along the line to a
+// random walker of the other half. Returns the chain, steps x nwalkers x n row-major, and
+// each walker's acceptance fraction.
+struct EnsembleChain {
+    std::vector<double> chain;
+    std::vector<double> logProb; // steps x nwalkers
+    std::vector<double> acceptance;
+};
+EnsembleChain sampleEnsemble(const LogProbability &lnprob,
+                             const std::vector<std::vector<double>> &start,
+                             const EnsembleOptions &options, Random &rng);
+
 } // namespace orvane::fit

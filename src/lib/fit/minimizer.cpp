@@ -97,7 +97,8 @@ MinimizerResult Minimizer::minimize(const std::string &method, const FitOptions 
         {"least_squares", &Minimizer::leastSquares},
         {"differential_evolution", &Minimizer::differentialEvolution},
         {"basinhopping", &Minimizer::basinhopping},
-        {"dual_annealing", &Minimizer::dualAnnealing}};
+        {"dual_annealing", &Minimizer::dualAnnealing},
+        {"emcee", &Minimizer::emcee}};
     // scipy's words: lmfit passes these no Jacobian, so scipy refuses them before any step.
     static const std::pair<const char *, const char *> needJacobian[] = {
         {"Newton-CG", "Jacobian is required for Newton-CG method"},
@@ -594,6 +595,95 @@ MinimizerResult Minimizer::dualAnnealing(const FitOptions &o) const
             return fit::dualAnnealing(f, bounds, da, local);
         },
         true);
+}
+
+MinimizerResult Minimizer::emcee(const FitOptions &o) const
+{
+    MinimizerResult res;
+    res.method = "emcee";
+    res.params = m_params;
+    FitRun run(res, m_objective, m_nanPolicy, m_ndata);
+    const size_t n = run.varIndex.size();
+    if (o.steps < 1 || o.burn < 0 || o.burn >= o.steps || o.thin < 1)
+        throw std::invalid_argument("emcee: steps " + std::to_string(o.steps) + ", burn " +
+                                    std::to_string(o.burn) + " and thin " + std::to_string(o.thin) +
+                                    " leave no samples");
+    std::vector<double> value(n), lo(n), hi(n);
+    for (size_t k = 0; k < n; ++k) {
+        const Parameter &p = res.params[run.varIndex[k]];
+        value[k] = p.value();
+        lo[k] = p.min();
+        hi[k] = p.max();
+    }
+    const LogProbability lnprob = [&](std::span<const double> theta) {
+        for (size_t k = 0; k < n; ++k)
+            if (theta[k] > hi[k] || theta[k] < lo[k])
+                return -std::numeric_limits<double>::infinity();
+        run.applyExternal(theta);
+        std::vector<double> r = run.residuals();
+        if (r.empty())
+            return -1.e100;
+        for (double &v : r)
+            v *= v;
+        return -0.5 * numpy::pairwiseSum(r);
+    };
+    Random rng(o.seed);
+    std::vector<std::vector<double>> start(size_t(std::max(0, o.nwalkers)), value);
+    for (auto &w : start)
+        for (size_t k = 0; k < n; ++k)
+            w[k] = value[k] * (1 + rng.normal() * 1.e-4);
+    EnsembleOptions eo;
+    eo.nwalkers = o.nwalkers;
+    eo.steps = o.steps;
+    const EnsembleChain ch = sampleEnsemble(lnprob, start, eo, rng);
+
+    // the kept samples, one column per varied parameter
+    const size_t nw = size_t(o.nwalkers);
+    std::vector<std::vector<double>> cols(n);
+    for (size_t step = size_t(o.burn); step < size_t(o.steps); step += size_t(o.thin))
+        for (size_t w = 0; w < nw; ++w)
+            for (size_t k = 0; k < n; ++k)
+                cols[k].push_back(ch.chain[(step * nw + w) * n + k]);
+    // numpy's percentile, linear between order statistics
+    const auto percentile = [](std::vector<double> v, double q) {
+        std::sort(v.begin(), v.end());
+        const double pos = q / 100.0 * double(v.size() - 1);
+        const size_t i = size_t(std::floor(pos));
+        const double frac = pos - double(i);
+        return i + 1 < v.size() ? v[i] + (v[i + 1] - v[i]) * frac : v[i];
+    };
+    std::vector<double> mean(n, 0.0), median(n);
+    for (size_t k = 0; k < n; ++k) {
+        Parameter &p = res.params[run.varIndex[k]];
+        const double low = percentile(cols[k], 15.87);
+        median[k] = percentile(cols[k], 50);
+        const double up = percentile(cols[k], 84.13);
+        p.setValue(median[k]);
+        p.stdErr = 0.5 * (up - low);
+        for (double v : cols[k])
+            mean[k] += v;
+        mean[k] /= double(cols[k].size());
+    }
+    for (size_t a = 0; a < n; ++a) {
+        Parameter &p = res.params[run.varIndex[a]];
+        for (size_t b = 0; b < n; ++b) {
+            if (a == b)
+                continue;
+            double sab = 0, saa = 0, sbb = 0;
+            for (size_t i = 0; i < cols[a].size(); ++i) {
+                const double da = cols[a][i] - mean[a], db = cols[b][i] - mean[b];
+                sab += da * db;
+                saa += da * da;
+                sbb += db * db;
+            }
+            p.correl.emplace_back(res.varNames[b], sab / std::sqrt(saa * sbb));
+        }
+    }
+    res.errorbars = true;
+    res.success = true;
+    res.nfev = o.nwalkers * o.steps;
+    run.finish(median, std::nullopt, true);
+    return res;
 }
 
 MinimizerResult Minimizer::leastSquares(const FitOptions &o) const

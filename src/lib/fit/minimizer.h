@@ -42,6 +42,11 @@ struct FitOptions {
     // the seeded methods (differential_evolution); lmfit draws a fresh seed when none is given,
     // we start from 0 so that a fit repeats
     uint64_t seed = 0;
+    // emcee
+    int steps = 1000;
+    int nwalkers = 100;
+    int burn = 0;
+    int thin = 1;
 };
 
 // The outcome of a fit, as lmfit's MinimizerResult.
@@ -124,6 +129,13 @@ public:
     // (scipy's by L-BFGS-B in the box); seeded by `seed`. At most maxNfev evaluations (unset:
     // 200000 * (nvarys + 1)). No error bars.
     MinimizerResult dualAnnealing(const FitOptions &options = {}) const;
+    // lmfit's emcee with its defaults (is_weighted: the log-probability is -chi-square / 2
+    // inside the bounds, -inf outside): the ensemble starts at the values scattered by 1e-4
+    // relative, runs `steps` steps of `nwalkers` walkers, and after `burn` steps taken every
+    // `thin`-th gives each varied parameter its median as value, half the 15.87 to 84.13
+    // percentile range as standard error, and the chain's correlations. Seeded by `seed`.
+    // nfev is nwalkers * steps; maxNfev does not apply (nor does it in lmfit).
+    MinimizerResult emcee(const FitOptions &options = {}) const;
     // scipy's least_squares (trust-region reflective, bounds handled by the solver, forward-
     // difference Jacobian) as lmfit runs it: error bars from the inverse of J^T J at the end,
     // scaled by the reduced chi-square unless scaleCovar is off. Every evaluation, the

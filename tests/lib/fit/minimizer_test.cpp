@@ -466,6 +466,40 @@ TEST(Minimizer, basinhoppingFindsLmfitsMinimum)
     }
 }
 
+// The sampler's posterior of a near-linear problem (the decay with residuals weighted by 100,
+// so chi-square / 2 is a narrow log-probability) is the Gaussian leastsq's unscaled covariance
+// describes: medians within a fifth of a standard error of the best fit, standard errors
+// within 10 %, correlations within 0.06; one seed repeats its run.
+TEST(Minimizer, emceeSamplesTheLeastSquaresPosterior)
+{
+    const auto d = orvane::test::loadFit("lmfit_scalar");
+    const auto &prob = d["problems"]["decay_scaled"];
+    const Parameters start = paramsFrom(d["problems"]["decay"]["params"]["free"]);
+    const int n = int(prob["x"].size());
+    const MinimizerResult best =
+        Minimizer(scalarProblem("decay_scaled", prob), start, n, NanPolicy::Raise, false).leastsq();
+    const Minimizer m(scalarProblem("decay_scaled", prob), best.params, n);
+    FitOptions o;
+    o.steps = 400;
+    o.nwalkers = 40;
+    o.burn = 100;
+    o.seed = 3;
+    const MinimizerResult r = m.minimize("emcee", o);
+    EXPECT_EQ(r.nfev, 400 * 40);
+    EXPECT_TRUE(r.errorbars);
+    for (size_t i = 0; i < 3; ++i) {
+        const double se = *best.params[i].stdErr;
+        EXPECT_NEAR(r.params[i].value(), best.params[i].value(), 0.2 * se) << i;
+        EXPECT_NEAR(*r.params[i].stdErr, se, 0.1 * se) << i;
+    }
+    for (size_t i = 0; i < 3; ++i)
+        for (size_t k = 0; k < 2; ++k)
+            EXPECT_NEAR(r.params[i].correl[k].second, best.params[i].correl[k].second, 0.06);
+    EXPECT_EQ(m.minimize("emcee", o).params[0].value(), r.params[0].value());
+    o.nwalkers = 5;
+    EXPECT_THROW(m.minimize("emcee", o), std::invalid_argument);
+}
+
 // Missing samples under nan_policy "omit" leave the sum of squares, as lmfit drops them.
 TEST(Minimizer, scalarMethodsOmitMissingSamples)
 {
@@ -548,7 +582,7 @@ TEST(Minimizer, methodNamesDispatchAsLmfitResolvesThem)
          {Refusal{"lbfgsb", "fitting method 'lbfgsb' (L-BFGS-B) is not available yet; "
                             "available: leastsq, Nelder-Mead, BFGS, CG, Powell"},
           Refusal{"newton", "Jacobian is required for Newton-CG method"},
-          Refusal{"emcee", "fitting method 'emcee' (emcee) is not available yet"},
+          Refusal{"shgo", "fitting method 'shgo' (shgo) is not available yet"},
           Refusal{"simplex", "unknown fitting method 'simplex'"}}) {
         SCOPED_TRACE(r.name);
         try {
