@@ -552,4 +552,104 @@ EnsembleChain sampleEnsemble(const LogProbability &lnprob,
     return out;
 }
 
+ScalarResult ampgo(const ScalarFunction &objfun, std::vector<double> x0, const AmpgoOptions &o,
+                   const LocalSolver &local)
+{
+    const size_t n = x0.size();
+    if (o.tabulistsize < 1)
+        throw std::invalid_argument("Invalid tabulistsize specified: 0. It should be an integer "
+                                    "greater than zero.");
+    Random rng(o.seed);
+    std::vector<std::vector<double>> tabulist;
+    double bestF = std::numeric_limits<double>::infinity();
+    std::vector<double> bestX = x0;
+    double maxfunevals = o.maxfunevals;
+    int evaluations = 0;
+    const auto distance = [&](const std::vector<double> &a, std::span<const double> b) {
+        double s = 0;
+        for (size_t j = 0; j < n; ++j)
+            s += (a[j] - b[j]) * (a[j] - b[j]);
+        return std::sqrt(s);
+    };
+    const auto dropTabu = [&](const std::vector<double> &xf) {
+        if (tabulist.size() < o.tabulistsize)
+            return;
+        size_t index = 0;
+        if (o.farthest)
+            for (size_t i = 1; i < tabulist.size(); ++i)
+                if (distance(tabulist[i], xf) > distance(tabulist[index], xf))
+                    index = i;
+        tabulist.erase(tabulist.begin() + std::ptrdiff_t(index));
+    };
+    const auto finish = [&](const char *message) {
+        ScalarResult r;
+        r.x = bestX;
+        r.fun = bestF;
+        r.nfev = evaluations;
+        r.success = true;
+        r.message = message;
+        return r;
+    };
+    for (int globalIter = 0;;) {
+        ScalarResult res = local(objfun, x0);
+        std::vector<double> xf = res.x;
+        double yf = res.fun;
+        maxfunevals -= res.nfev;
+        evaluations += res.nfev;
+        if (yf < bestF) {
+            bestF = yf;
+            bestX = xf;
+        }
+        if (maxfunevals <= 0)
+            return finish("Maximum number of function evaluations exceeded");
+        dropTabu(xf);
+        tabulist.push_back(xf);
+        bool improve = false;
+        for (int i = 0; i < o.maxiter && !improve; ++i) {
+            std::vector<double> r(n);
+            for (double &v : r)
+                v = rng.uniform(-1.0, 1.0);
+            double xnorm = 0, rnorm = 0;
+            for (size_t j = 0; j < n; ++j) {
+                xnorm += xf[j] * xf[j];
+                rnorm += r[j] * r[j];
+            }
+            double beta = o.eps2 * std::sqrt(xnorm) / std::sqrt(rnorm);
+            if (std::fabs(beta) < 1e-8)
+                beta = o.eps2;
+            for (size_t j = 0; j < n; ++j)
+                x0[j] = xf[j] + beta * r[j];
+            const double aspiration = bestF - o.eps1 * (1.0 + std::fabs(bestF));
+            const auto tabuProduct = [&](std::span<const double> x) {
+                double d = 1.0;
+                for (const auto &t : tabulist)
+                    d *= distance(t, x);
+                return d;
+            };
+            const ScalarFunction tunnel = [&](std::span<const double> x) {
+                const double num = objfun(x) - aspiration;
+                return num * num / tabuProduct(x);
+            };
+            res = local(tunnel, x0);
+            xf = res.x;
+            maxfunevals -= res.nfev;
+            evaluations += res.nfev;
+            yf = aspiration + std::sqrt(res.fun * tabuProduct(xf));
+            if (yf <= bestF + o.glbtol) {
+                bestF = yf;
+                bestX = xf;
+                improve = true;
+            }
+            if (maxfunevals <= 0)
+                return finish("Maximum number of function evaluations exceeded");
+            dropTabu(xf);
+            tabulist.push_back(xf);
+        }
+        ++globalIter;
+        x0 = xf;
+        if (globalIter >= o.totaliter)
+            return finish("Maximum number of global iterations exceeded");
+    }
+}
+
 } // namespace orvane::fit

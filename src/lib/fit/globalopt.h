@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -110,5 +111,26 @@ struct EnsembleChain {
 EnsembleChain sampleEnsemble(const LogProbability &lnprob,
                              const std::vector<std::vector<double>> &start,
                              const EnsembleOptions &options, Random &rng);
+
+// Options of lmfit's AMPGO with its defaults.
+struct AmpgoOptions {
+    int totaliter = 20;
+    int maxiter = 5; // tunnelling phases per global iteration
+    double glbtol = 1e-5;
+    double eps1 = 0.02;
+    double eps2 = 0.1;
+    size_t tabulistsize = 5;
+    bool farthest = true; // tabu strategy "farthest", else "oldest"
+    double maxfunevals = std::numeric_limits<double>::infinity();
+    uint64_t seed = 0;
+};
+
+// Adaptive memory programming for global optimisation (Lasdon et al.) as lmfit's _ampgo runs
+// it: local minimisations alternating with tunnelling phases, each minimising
+// (f - aspiration)^2 over the product of distances to a tabu list of earlier minima, from a
+// random point near the last one. `local` minimises a function from a start point. The
+// message is lmfit's reason for stopping.
+ScalarResult ampgo(const ScalarFunction &f, std::vector<double> x0, const AmpgoOptions &options,
+                   const LocalSolver &local);
 
 } // namespace orvane::fit

@@ -98,7 +98,8 @@ MinimizerResult Minimizer::minimize(const std::string &method, const FitOptions 
         {"differential_evolution", &Minimizer::differentialEvolution},
         {"basinhopping", &Minimizer::basinhopping},
         {"dual_annealing", &Minimizer::dualAnnealing},
-        {"emcee", &Minimizer::emcee}};
+        {"emcee", &Minimizer::emcee},
+        {"ampgo", &Minimizer::ampgo}};
     // scipy's words: lmfit passes these no Jacobian, so scipy refuses them before any step.
     static const std::pair<const char *, const char *> needJacobian[] = {
         {"Newton-CG", "Jacobian is required for Newton-CG method"},
@@ -683,6 +684,31 @@ MinimizerResult Minimizer::emcee(const FitOptions &o) const
     res.success = true;
     res.nfev = o.nwalkers * o.steps;
     run.finish(median, std::nullopt, true);
+    return res;
+}
+
+MinimizerResult Minimizer::ampgo(const FitOptions &o) const
+{
+    FitOptions limited = o;
+    int nvarys = 0;
+    for (const auto &p : m_params)
+        nvarys += p.vary() && p.expr().empty();
+    if (!o.maxNfev)
+        limited.maxNfev = 200000 * (nvarys + 1);
+    MinimizerResult res = scalarMinimize(
+        "ampgo, with Powell as local solver", limited,
+        [&](const ScalarFunction &f, std::vector<double> x0, int) {
+            AmpgoOptions ao;
+            ao.seed = o.seed;
+            // lmfit's local tolerance min(1e-8, glbtol) and no iteration cap
+            const LocalSolver local = [](const ScalarFunction &g, std::vector<double> start) {
+                PowellOptions po;
+                po.xtol = po.ftol = 1e-8;
+                po.maxfev = 1000 * int(start.size());
+                return fit::powell(g, std::move(start), po);
+            };
+            return fit::ampgo(f, std::move(x0), ao, local);
+        });
     return res;
 }
 

@@ -136,6 +136,11 @@ public:
     // percentile range as standard error, and the chain's correlations. Seeded by `seed`.
     // nfev is nwalkers * steps; maxNfev does not apply (nor does it in lmfit).
     MinimizerResult emcee(const FitOptions &options = {}) const;
+    // lmfit's AMPGO over the internal variables (20 global iterations, 5 tunnelling phases
+    // each, tabu list of 5, "farthest"), with Powell as the local solver (one of those lmfit
+    // accepts; its default L-BFGS-B is not built), seeded by `seed`. At most maxNfev
+    // evaluations (unset: 200000 * (nvarys + 1)). No error bars.
+    MinimizerResult ampgo(const FitOptions &options = {}) const;
     // scipy's least_squares (trust-region reflective, bounds handled by the solver, forward-
     // difference Jacobian) as lmfit runs it: error bars from the inverse of J^T J at the end,
     // scaled by the reduced chi-square unless scaleCovar is off. Every evaluation, the

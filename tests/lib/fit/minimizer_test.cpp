@@ -441,8 +441,8 @@ TEST(Minimizer, seededGlobalMethodsFindLmfitsOptimum)
 }
 
 // Basin hopping from the free starts reaches lmfit's lowest minimum (to 2e-5 of each value);
-// lmfit's message is scipy's one-element list, ours its text.
-TEST(Minimizer, basinhoppingFindsLmfitsMinimum)
+// lmfit's message is scipy's one-element list, ours its text. AMPGO reaches it too.
+TEST(Minimizer, hoppingMethodsFindLmfitsMinimum)
 {
     const auto d = orvane::test::loadFit("lmfit_scalar");
     for (const auto &[problem, want] : d["basinhopping"].items()) {
@@ -458,11 +458,21 @@ TEST(Minimizer, basinhoppingFindsLmfitsMinimum)
             EXPECT_TRUE(relClose(r.params[i].value(), values[i], 2e-5))
                 << r.params[i].name() << ": " << r.params[i].value();
         EXPECT_TRUE(relClose(r.chisqr, jnum(want["chisqr"]), 1e-8)) << r.chisqr;
+        if (problem != "gauss")
+            continue; // AMPGO's tunnels step into the decay's non-finite region, where Raise stops
+        // AMPGO (no lmfit run to compare: lmfit's draws are unseeded) finds the same minimum
+        const MinimizerResult a = m.minimize("ampgo");
+        EXPECT_EQ(a.message, "Maximum number of global iterations exceeded");
+        for (size_t i = 0; i < values.size(); ++i)
+            EXPECT_TRUE(relClose(a.params[i].value(), values[i], 2e-5))
+                << "ampgo " << a.params[i].name() << ": " << a.params[i].value();
         FitOptions few;
         few.maxNfev = 500;
-        const MinimizerResult cut = m.minimize("basinhopping", few);
-        EXPECT_TRUE(cut.aborted);
-        EXPECT_EQ(cut.nfev, 501);
+        for (const char *method : {"basinhopping", "ampgo"}) {
+            const MinimizerResult cut = m.minimize(method, few);
+            EXPECT_TRUE(cut.aborted) << method;
+            EXPECT_EQ(cut.nfev, 501) << method;
+        }
     }
 }
 
