@@ -327,6 +327,18 @@ bool invertMatrix(std::vector<double> a, size_t n, std::vector<double> &inv)
     return true;
 }
 
+// lmfit's evaluation limit of the global methods, 200000 * (nvarys + 1), unless one is given.
+FitOptions withGlobalLimit(const FitOptions &o, const Parameters &params)
+{
+    FitOptions limited = o;
+    int nvarys = 0;
+    for (const auto &p : params)
+        nvarys += p.vary() && p.expr().empty();
+    if (!o.maxNfev)
+        limited.maxNfev = 200000 * (nvarys + 1);
+    return limited;
+}
+
 // Thrown by the scalar objective once the evaluation limit is passed (lmfit's
 // AbortFitException).
 struct AbortFit {};
@@ -532,12 +544,7 @@ MinimizerResult Minimizer::differentialEvolution(const FitOptions &o) const
 
 MinimizerResult Minimizer::basinhopping(const FitOptions &o) const
 {
-    FitOptions limited = o;
-    int nvarys = 0;
-    for (const auto &p : m_params)
-        nvarys += p.vary() && p.expr().empty();
-    if (!o.maxNfev)
-        limited.maxNfev = 200000 * (nvarys + 1);
+    const FitOptions limited = withGlobalLimit(o, m_params);
     return scalarMinimize(
         "basinhopping", limited, [&](const ScalarFunction &f, std::vector<double> x0, int) {
             BasinHoppingOptions bh;
@@ -552,18 +559,14 @@ MinimizerResult Minimizer::basinhopping(const FitOptions &o) const
 MinimizerResult Minimizer::dualAnnealing(const FitOptions &o) const
 {
     std::vector<std::pair<double, double>> bounds;
-    int nvarys = 0;
     for (const auto &p : m_params)
         if (p.vary() && p.expr().empty()) {
-            ++nvarys;
             if (!std::isfinite(p.min()) || !std::isfinite(p.max()))
                 throw std::invalid_argument(
                     "dual_annealing requires finite bounds for all varying parameters");
             bounds.emplace_back(p.min(), p.max());
         }
-    FitOptions limited = o;
-    if (!o.maxNfev)
-        limited.maxNfev = 200000 * (nvarys + 1);
+    const FitOptions limited = withGlobalLimit(o, m_params);
     return scalarMinimize(
         "dual_annealing", limited,
         [&](const ScalarFunction &f, std::vector<double>, int maxNfev) {
@@ -689,12 +692,7 @@ MinimizerResult Minimizer::emcee(const FitOptions &o) const
 
 MinimizerResult Minimizer::ampgo(const FitOptions &o) const
 {
-    FitOptions limited = o;
-    int nvarys = 0;
-    for (const auto &p : m_params)
-        nvarys += p.vary() && p.expr().empty();
-    if (!o.maxNfev)
-        limited.maxNfev = 200000 * (nvarys + 1);
+    const FitOptions limited = withGlobalLimit(o, m_params);
     MinimizerResult res = scalarMinimize(
         "ampgo, with Powell as local solver", limited,
         [&](const ScalarFunction &f, std::vector<double> x0, int) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -424,91 +425,22 @@ TrfResult leastSquaresTrf(const ResidualVector &fun, std::vector<double> x0v,
         Delta = 1.0;
     double alpha = 0.0;
     std::optional<int> status;
-    while (true) {
-        double gNorm;
-        if (bounded) {
-            clScaling(x, g, lb, ub, v, dv);
-            gNorm = g.cwiseProduct(v).cwiseAbs().maxCoeff();
-        } else {
-            gNorm = g.cwiseAbs().maxCoeff();
-        }
-        if (gNorm < o.gtol)
-            status = 1;
-        if (status || nfev == maxNfev)
-            break;
-
-        VectorXd d = VectorXd::Ones(n), diagH = VectorXd::Zero(n);
-        MatrixXd Jh = J;
-        VectorXd fAug = f;
-        double theta = 0;
-        if (bounded) {
-            d = v.cwiseSqrt();
-            diagH = g.cwiseProduct(dv);
-            Jh = J * d.asDiagonal();
-            MatrixXd Jaug(m + n, n);
-            Jaug.topRows(m) = Jh;
-            Jaug.bottomRows(n) = diagH.cwiseSqrt().asDiagonal();
-            fAug = VectorXd::Zero(m + n);
-            fAug.head(m) = f;
-            theta = std::max(0.995, 1 - gNorm);
-            Jh = Jaug.topRows(m);
-            Eigen::BDCSVD<MatrixXd> svd(Jaug, Eigen::ComputeThinU | Eigen::ComputeThinV);
-            const VectorXd gH = d.cwiseProduct(g);
-            const VectorXd uf = svd.matrixU().transpose() * fAug;
-            const VectorXd s = svd.singularValues();
-            const MatrixXd V = svd.matrixV();
-            double actual = -1;
-            VectorXd xNew, fNew;
-            double costNew = 0;
-            while (actual <= 0 && nfev < maxNfev) {
-                const TrStep tr = solveLsqTrustRegion(n, m, uf, s, V, Delta, alpha);
-                alpha = tr.alpha;
-                const VectorXd p = d.cwiseProduct(tr.p);
-                const Selected sel = selectStep(x, Jh, diagH, gH, p, tr.p, d, Delta, lb, ub, theta);
-                xNew = strictlyFeasible(x + sel.step, lb, ub, 0);
-                fNew = prob.eval(xNew);
-                ++nfev;
-                const double stepHNorm = sel.stepH.norm();
-                if (!allFinite(fNew)) {
-                    Delta = 0.25 * stepHNorm;
-                    continue;
-                }
-                costNew = 0.5 * fNew.dot(fNew);
-                actual = cost - costNew;
-                const auto [DeltaNew, ratio] = updateTrRadius(Delta, actual, sel.predicted,
-                                                              stepHNorm, stepHNorm > 0.95 * Delta);
-                status = checkTermination(actual, cost, sel.step.norm(), x.norm(), ratio, o.ftol,
-                                          o.xtol);
-                if (status)
-                    break;
-                alpha *= Delta / DeltaNew;
-                Delta = DeltaNew;
-            }
-            if (actual > 0) {
-                x = xNew;
-                f = fNew;
-                cost = costNew;
-                J = prob.jac(x, f);
-                ++njev;
-                g = J.transpose() * f;
-            }
-            continue;
-        }
-        Eigen::BDCSVD<MatrixXd> svd(J, Eigen::ComputeThinU | Eigen::ComputeThinV);
-        const VectorXd uf = svd.matrixU().transpose() * f;
-        const VectorXd s = svd.singularValues();
-        const MatrixXd V = svd.matrixV();
+    struct Proposal {
+        VectorXd step, stepH;
+        double predicted;
+    };
+    // Trial steps until one lowers the cost (or the evaluations run out), each shrinking the
+    // trust region as scipy does; an accepted one moves x and takes a new Jacobian.
+    const auto iterate = [&](const std::function<Proposal()> &propose) {
         double actual = -1;
         VectorXd xNew, fNew;
         double costNew = 0;
         while (actual <= 0 && nfev < maxNfev) {
-            const TrStep tr = solveLsqTrustRegion(n, m, uf, s, V, Delta, alpha);
-            alpha = tr.alpha;
-            const double predicted = -evaluateQuadratic(J, g, tr.p);
-            xNew = x + tr.p;
+            const Proposal pr = propose();
+            xNew = bounded ? strictlyFeasible(x + pr.step, lb, ub, 0) : VectorXd(x + pr.step);
             fNew = prob.eval(xNew);
             ++nfev;
-            const double stepHNorm = tr.p.norm();
+            const double stepHNorm = pr.stepH.norm();
             if (!allFinite(fNew)) {
                 Delta = 0.25 * stepHNorm;
                 continue;
@@ -516,8 +448,9 @@ TrfResult leastSquaresTrf(const ResidualVector &fun, std::vector<double> x0v,
             costNew = 0.5 * fNew.dot(fNew);
             actual = cost - costNew;
             const auto [DeltaNew, ratio] =
-                updateTrRadius(Delta, actual, predicted, stepHNorm, stepHNorm > 0.95 * Delta);
-            status = checkTermination(actual, cost, stepHNorm, x.norm(), ratio, o.ftol, o.xtol);
+                updateTrRadius(Delta, actual, pr.predicted, stepHNorm, stepHNorm > 0.95 * Delta);
+            status =
+                checkTermination(actual, cost, pr.step.norm(), x.norm(), ratio, o.ftol, o.xtol);
             if (status)
                 break;
             alpha *= Delta / DeltaNew;
@@ -531,6 +464,53 @@ TrfResult leastSquaresTrf(const ResidualVector &fun, std::vector<double> x0v,
             ++njev;
             g = J.transpose() * f;
         }
+    };
+    while (true) {
+        double gNorm;
+        if (bounded) {
+            clScaling(x, g, lb, ub, v, dv);
+            gNorm = g.cwiseProduct(v).cwiseAbs().maxCoeff();
+        } else {
+            gNorm = g.cwiseAbs().maxCoeff();
+        }
+        if (gNorm < o.gtol)
+            status = 1;
+        if (status || nfev == maxNfev)
+            break;
+        if (bounded) {
+            // the reflective step in variables scaled by the distance to the bound ahead
+            const VectorXd d = v.cwiseSqrt();
+            const VectorXd diagH = g.cwiseProduct(dv);
+            const MatrixXd Jh = J * d.asDiagonal();
+            MatrixXd Jaug(m + n, n);
+            Jaug.topRows(m) = Jh;
+            Jaug.bottomRows(n) = diagH.cwiseSqrt().asDiagonal();
+            VectorXd fAug = VectorXd::Zero(m + n);
+            fAug.head(m) = f;
+            const double theta = std::max(0.995, 1 - gNorm);
+            const Eigen::BDCSVD<MatrixXd> svd(Jaug, Eigen::ComputeThinU | Eigen::ComputeThinV);
+            const VectorXd gH = d.cwiseProduct(g);
+            const VectorXd uf = svd.matrixU().transpose() * fAug;
+            const VectorXd s = svd.singularValues();
+            const MatrixXd V = svd.matrixV();
+            iterate([&] {
+                const TrStep tr = solveLsqTrustRegion(n, m, uf, s, V, Delta, alpha);
+                alpha = tr.alpha;
+                const VectorXd p = d.cwiseProduct(tr.p);
+                const Selected sel = selectStep(x, Jh, diagH, gH, p, tr.p, d, Delta, lb, ub, theta);
+                return Proposal{sel.step, sel.stepH, sel.predicted};
+            });
+            continue;
+        }
+        const Eigen::BDCSVD<MatrixXd> svd(J, Eigen::ComputeThinU | Eigen::ComputeThinV);
+        const VectorXd uf = svd.matrixU().transpose() * f;
+        const VectorXd s = svd.singularValues();
+        const MatrixXd V = svd.matrixV();
+        iterate([&] {
+            const TrStep tr = solveLsqTrustRegion(n, m, uf, s, V, Delta, alpha);
+            alpha = tr.alpha;
+            return Proposal{tr.p, tr.p, -evaluateQuadratic(J, g, tr.p)};
+        });
     }
     TrfResult r;
     r.status = status.value_or(0);
