@@ -7,22 +7,13 @@ import numpy as np
 import lmfit
 import lmfit.models as m
 
+from fit_leastsq import enc as fnum
+
 rng = np.random.RandomState(7)
 x = np.linspace(0.0, 10.0, 41)
 decay = 3.0 * np.exp(-x / 2.5) + 0.4 + rng.normal(0, 0.02, x.size)
 peaks = (4.0 * np.exp(-(x - 3.5) ** 2 / (2 * 0.6 ** 2)) +
          2.5 * np.exp(-(x - 6.8) ** 2 / (2 * 0.9 ** 2)) + rng.normal(0, 0.04, x.size))
-
-
-def fnum(v):
-    if v is None:
-        return None
-    v = float(v)
-    if np.isnan(v):
-        return None
-    if np.isinf(v):
-        return 'inf' if v > 0 else '-inf'
-    return v
 
 
 def params_of(p):
