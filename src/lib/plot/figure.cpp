@@ -1,5 +1,6 @@
 #include "lib/plot/figure.h"
 
+#include "lib/plot/axes3d.h"
 #include "lib/plot/check_p.h"
 #include "lib/plot/contour.h"
 #include "lib/plot/histogram.h"
@@ -160,7 +161,9 @@ Axis::Axis()
 Axis::Axis(const Axis &o)
     : scale(o.scale), label(o.label), labelSize(o.labelSize), tickLabelSize(o.tickLabelSize),
       margin(o.margin), autoscaleOn(o.autoscaleOn), inverted(o.inverted), gridMajor(o.gridMajor),
-      gridMinor(o.gridMinor), tickDirection(o.tickDirection), majorTickLength(o.majorTickLength),
+      gridMinor(o.gridMinor), gridColor(o.gridColor), gridLinestyle(o.gridLinestyle),
+      gridLinewidth(o.gridLinewidth), gridAlpha(o.gridAlpha), labelColor(o.labelColor),
+      tickDirection(o.tickDirection), majorTickLength(o.majorTickLength),
       majorTickWidth(o.majorTickWidth), minorTickLength(o.minorTickLength),
       minorTickWidth(o.minorTickWidth), tickColor(o.tickColor), tickLabelColor(o.tickLabelColor),
       tickLabelRotation(o.tickLabelRotation), tickPad(o.tickPad), categories(o.categories),
@@ -175,8 +178,9 @@ Axis::Axis(const Axis &o)
 Axis &Axis::operator=(const Axis &o)
 {
     if (this != &o) {
+        // Copy first, then move in: a throwing clone leaves this axis as it was.
         Axis copy(o);
-        std::swap(*this, copy);
+        *this = std::move(copy);
     }
     return *this;
 }
@@ -1543,15 +1547,21 @@ Axes *Figure::adopt(std::unique_ptr<Axes> ax)
     return m_axes.back().get();
 }
 
-Axes *Figure::add_subplot(int nrows, int ncols, int index)
+Axes *Figure::add_subplot(int nrows, int ncols, int index, const std::string &projection)
 {
     const auto gs = GridSpec::create(nrows, ncols);
-    return add_subplot(gs->flat(index - 1));
+    return add_subplot(gs->flat(index - 1), projection);
 }
 
-Axes *Figure::add_subplot(const SubplotSpec &spec)
+Axes *Figure::add_subplot(const SubplotSpec &spec, const std::string &projection)
 {
-    auto ax = std::make_unique<Axes>(this, spec.position(m_subplotpars));
+    std::unique_ptr<Axes> ax;
+    if (projection == "3d")
+        ax = std::make_unique<Axes3D>(this, spec.position(m_subplotpars));
+    else if (projection.empty() || projection == "rectilinear")
+        ax = std::make_unique<Axes>(this, spec.position(m_subplotpars));
+    else
+        throw std::invalid_argument("Unknown projection '" + projection + "'");
     ax->m_subplotspec = spec;
     return adopt(std::move(ax));
 }

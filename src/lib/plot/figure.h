@@ -51,6 +51,8 @@ struct Axis {
     Axis();
     Axis(const Axis &other);
     Axis &operator=(const Axis &other);
+    Axis(Axis &&) = default;
+    Axis &operator=(Axis &&) = default;
     void resetTickers(bool minorVisible = false);
 };
 
@@ -65,10 +67,13 @@ struct Spine {
 class Axes {
 public:
     Axes(Figure *figure, Bbox position);
+    virtual ~Axes() = default;
     Figure *get_figure() const { return m_figure; }
+    // "rectilinear", or "3d" for an Axes3D.
+    virtual const char *name() const { return "rectilinear"; }
 
     // Position in figure fractions: original (as laid out) or active (after the aspect).
-    Bbox get_position(bool original = false) const;
+    virtual Bbox get_position(bool original = false) const;
     void set_position(const Bbox &pos);
     const std::optional<SubplotSpec> &get_subplotspec() const { return m_subplotspec; }
     void set_subplotspec(std::optional<SubplotSpec> spec) { m_subplotspec = std::move(spec); }
@@ -122,7 +127,7 @@ public:
     std::string xOffsetText() const;
     std::string yOffsetText() const;
     // Axis.get_tick_space for this axes' active size.
-    int tickSpace(bool x) const;
+    virtual int tickSpace(bool x) const;
     // The box in figure pixels (origin lower left) the axes and its tick labels, axis labels
     // and titles cover, as tight layout measures it (the labels' and titles' lengths left
     // out). Text extents come from matplotlib's default font metrics.
@@ -339,7 +344,7 @@ public:
     };
     Title titleLeft, titleCenter, titleRight;
 
-private:
+protected:
     friend class Figure;
     void autoscaleAxis(bool x, bool tight);
     AxisInfo axisInfo(bool x, bool minor) const;
@@ -396,8 +401,10 @@ public:
                          std::optional<double> wspace = {}, std::optional<double> hspace = {});
 
     std::shared_ptr<GridSpec> add_gridspec(int nrows, int ncols, GridSpec::Params params = {});
-    Axes *add_subplot(int nrows = 1, int ncols = 1, int index = 1);
-    Axes *add_subplot(const SubplotSpec &spec);
+    // projection "rectilinear" (or empty) or "3d" (an Axes3D; cast with dynamic_cast).
+    Axes *add_subplot(int nrows = 1, int ncols = 1, int index = 1,
+                      const std::string &projection = {});
+    Axes *add_subplot(const SubplotSpec &spec, const std::string &projection = {});
     Axes *add_axes(const Bbox &rect);
     // subplots(nrows, ncols): row-major axes; sharex/sharey "none", "all", "row", "col".
     std::vector<Axes *> subplots(int nrows, int ncols, const std::string &sharex = "none",

@@ -1,6 +1,7 @@
 #include "lib/plot/figureview.h"
 
 #include "lib/plot/figureview_p.h"
+#include "lib/plot/projection3d.h"
 
 #include <QPainterPath>
 
@@ -395,16 +396,22 @@ void ArtistPlottable::draw(QCPPainter *p)
     }
     case Artist::Kind::AxSpan: {
         const auto &s = static_cast<const AxSpan &>(*m_artist);
-        const QPointF a = s.horizontal ? toPixel(s.from, s.v0, Coords::Axes, Coords::Data)
-                                       : toPixel(s.v0, s.from, Coords::Data, Coords::Axes);
-        const QPointF b = s.horizontal ? toPixel(s.to, s.v1, Coords::Axes, Coords::Data)
-                                       : toPixel(s.v1, s.to, Coords::Data, Coords::Axes);
         p->setPen(Qt::NoPen);
         p->setBrush(toQColor(s.facecolor, alpha));
-        p->drawRect(QRectF(a, b).normalized());
+        p->drawRect(spanRect(s));
         break;
     }
     }
+}
+
+QRectF ArtistPlottable::spanRect(const AxSpan &s) const
+{
+    // A span runs between axes fractions across its axis and data values along it.
+    const QPointF a = s.horizontal ? toPixel(s.from, s.v0, Coords::Axes, Coords::Data)
+                                   : toPixel(s.v0, s.from, Coords::Data, Coords::Axes);
+    const QPointF b = s.horizontal ? toPixel(s.to, s.v1, Coords::Axes, Coords::Data)
+                                   : toPixel(s.v1, s.to, Coords::Data, Coords::Axes);
+    return QRectF(a, b).normalized();
 }
 
 void ArtistPlottable::drawLine(QCPPainter *p, const Line2D &l) const
@@ -1064,6 +1071,45 @@ double ArtistPlottable::selectTest(const QPointF &pos, bool onlySelectable, QVar
         take(l.horizontal ? std::fabs(pos.y() - a.y()) : std::fabs(pos.x() - a.x()));
         break;
     }
+    case Artist::Kind::Polygon: {
+        // Inside a filled polygon is a hit; otherwise the distance to its outline.
+        const auto &g = static_cast<const Polygon &>(*m_artist);
+        QPolygonF poly;
+        for (size_t i = 0; i < g.x.size(); ++i)
+            poly << toPixel(g.x[i], g.y[i]);
+        if (g.fill && poly.containsPoint(pos, Qt::OddEvenFill))
+            take(0);
+        for (qsizetype i = 0; i + 1 < poly.size() + (g.fill ? 1 : 0); ++i)
+            take(segDist(pos, poly[i], poly[(i + 1) % poly.size()]));
+        break;
+    }
+    case Artist::Kind::LineCollection: {
+        const auto &c = static_cast<const LineCollection &>(*m_artist);
+        for (const auto &sg : c.segments)
+            take(segDist(pos, toPixel(sg.x0, sg.y0), toPixel(sg.x1, sg.y1)));
+        break;
+    }
+    case Artist::Kind::Image: {
+        const auto &im = static_cast<const AxesImage &>(*m_artist);
+        const QRectF box =
+            QRectF(toPixel(im.extent[0], im.extent[3]), toPixel(im.extent[1], im.extent[2]))
+                .normalized();
+        take(box.contains(pos) ? 0.0 : -1.0);
+        break;
+    }
+    case Artist::Kind::Mesh: {
+        const auto &m = static_cast<const QuadMesh &>(*m_artist);
+        if (m.xedges.size() < 2 || m.yedges.size() < 2)
+            break;
+        const auto [x0, x1] = std::minmax_element(m.xedges.begin(), m.xedges.end());
+        const auto [y0, y1] = std::minmax_element(m.yedges.begin(), m.yedges.end());
+        const QRectF box = QRectF(toPixel(*x0, *y1), toPixel(*x1, *y0)).normalized();
+        take(box.contains(pos) ? 0.0 : -1.0);
+        break;
+    }
+    case Artist::Kind::AxSpan:
+        take(spanRect(static_cast<const AxSpan &>(*m_artist)).contains(pos) ? 0.0 : -1.0);
+        break;
     default:
         break;
     }
@@ -1093,12 +1139,19 @@ struct FigureView::Private {
     std::map<const Axes *, QCPAxisRect *> rects;
     std::map<const Axes *, QCPLegend *> legends;
     std::vector<ArtistPlottable *> plottables; // in drawing order
+    // 3-D axes drawn as flat artists, and the model artist each flat one shows (null for the
+    // box's own panes, lines and labels).
+    std::vector<Projected3D> projected;
+    std::map<const Artist *, const Artist *> flatSource;
     // The drag in progress.
     Pick drag;
     QPointF dragStart;
     double startX = 0, startY = 0;
     std::optional<std::pair<double, double>> startLegend;
     bool panning = false;
+    // A left drag on an editable 3-D axes turns its view.
+    Axes3D *rotating = nullptr;
+    double startElev = 0, startAzim = 0;
 };
 
 FigureView::FigureView(QWidget *parent) : QCustomPlot(parent), d(std::make_unique<Private>())
@@ -1145,15 +1198,22 @@ FigureView::Pick FigureView::pick(const QPointF &pos, double radiusPoints) const
             const ArtistPlottable *pl = *pit;
             if (pl->axes() != ax || !pl->artist()->get_visible())
                 continue;
+            // A flat artist of a 3-D axes stands for its model artist.
+            const Artist *model = pl->artist();
+            if (const auto src = d->flatSource.find(model); src != d->flatSource.end()) {
+                if (!src->second)
+                    continue;
+                model = src->second;
+            }
             if (pl->artist()->kind() == Artist::Kind::Text) {
                 if (pl->textRect().adjusted(-radius, -radius, radius, radius).contains(pos))
-                    return {ax, pl->artist(), false};
+                    return {ax, model, false};
                 continue;
             }
             const double dist = pl->selectTest(pos, false);
             if (dist >= 0 && dist <= radius && dist < bestDist) {
                 bestDist = dist;
-                hit = pl->artist();
+                hit = model;
             }
         }
         if (hit)
@@ -1172,12 +1232,25 @@ void FigureView::mousePressEvent(QMouseEvent *event)
         if (p.axes || p.artist)
             emit picked(p.axes, p.artist, p.legend);
         d->drag = {};
+        d->rotating = nullptr;
+        if (m_editable && event->button() == Qt::LeftButton && p.axes &&
+            dynamic_cast<const Axes3D *>(p.axes)) {
+            for (const auto &a : m_editable->get_axes())
+                if (a.get() == p.axes)
+                    d->rotating = dynamic_cast<Axes3D *>(a.get());
+            d->startElev = d->rotating->elev;
+            d->startAzim = d->rotating->azim;
+            d->dragStart = event->position();
+            event->accept();
+            return;
+        }
         if (m_editable && event->button() == Qt::LeftButton && p.axes) {
             const bool draggableText = p.artist && p.artist->kind() == Artist::Kind::Text &&
                                        static_cast<const Text *>(p.artist)->draggable;
             const bool line = p.artist && p.artist->kind() == Artist::Kind::AxLine;
+            const bool span = p.artist && p.artist->kind() == Artist::Kind::AxSpan;
             const Legend *lg = p.axes->get_legend();
-            if (draggableText || line || (p.legend && lg && lg->draggable)) {
+            if (draggableText || line || span || (p.legend && lg && lg->draggable)) {
                 d->drag = p;
                 d->dragStart = event->position();
                 if (draggableText) {
@@ -1186,6 +1259,9 @@ void FigureView::mousePressEvent(QMouseEvent *event)
                     d->startY = t->y;
                 } else if (line) {
                     d->startX = static_cast<const AxLine *>(p.artist)->value;
+                } else if (span) {
+                    d->startX = static_cast<const AxSpan *>(p.artist)->v0;
+                    d->startY = static_cast<const AxSpan *>(p.artist)->v1;
                 } else {
                     // The legend's lower-left corner in axes fractions.
                     const QRect lr = d->legends.at(p.axes)->outerRect();
@@ -1207,6 +1283,22 @@ void FigureView::mousePressEvent(QMouseEvent *event)
 void FigureView::mouseMoveEvent(QMouseEvent *event)
 {
     try {
+        if (d->rotating && m_editable) {
+            // mplot3d turns by 180 degrees per width of the box, along the rolled axes.
+            const QCPAxisRect *rect = axisRectFor(d->rotating);
+            if (!rect || rect->width() <= 0 || rect->height() <= 0)
+                return;
+            const QPointF delta = event->position() - d->dragStart;
+            const double dx = delta.x() / rect->width(), dy = -delta.y() / rect->height();
+            const double roll = d->rotating->roll * 3.141592653589793 / 180;
+            d->rotating->elev =
+                d->startElev - dy * 180 * std::cos(roll) + dx * 180 * std::sin(roll);
+            d->rotating->azim =
+                d->startAzim - dy * 180 * std::sin(roll) - dx * 180 * std::cos(roll);
+            rebuild();
+            replot(rpQueuedReplot);
+            return;
+        }
         if (!d->drag.axes || !m_editable) {
             QCustomPlot::mouseMoveEvent(event);
             if (event->buttons() & Qt::LeftButton)
@@ -1249,6 +1341,14 @@ void FigureView::mouseMoveEvent(QMouseEvent *event)
                 t->y = d->startY - delta.y() / box.height();
             }
             replot(rpQueuedReplot);
+        } else if (artist->kind() == Artist::Kind::AxSpan) {
+            // A span moves whole: both edges by the pointer's travel along its axis.
+            auto *sp = static_cast<AxSpan *>(artist);
+            QCPAxis *along = sp->horizontal ? ya : xa;
+            const double travel = sp->horizontal ? delta.y() : delta.x();
+            sp->v0 = along->pixelToCoord(along->coordToPixel(d->startX) + travel);
+            sp->v1 = along->pixelToCoord(along->coordToPixel(d->startY) + travel);
+            replot(rpQueuedReplot);
         } else {
             auto *l = static_cast<AxLine *>(artist);
             l->value = l->horizontal ? moved(ax->yaxis, ya, d->startX, delta.y())
@@ -1263,6 +1363,13 @@ void FigureView::mouseMoveEvent(QMouseEvent *event)
 void FigureView::mouseReleaseEvent(QMouseEvent *event)
 {
     try {
+        if (d->rotating) {
+            const Axes *turned = d->rotating;
+            d->rotating = nullptr;
+            replot();
+            emit limitsChanged(turned);
+            return;
+        }
         if (d->drag.axes) {
             const Pick done = d->drag;
             d->drag = {};
@@ -1325,6 +1432,8 @@ void FigureView::rebuild()
     d->rects.clear();
     d->legends.clear();
     d->plottables.clear();
+    d->projected.clear();
+    d->flatSource.clear();
     d->layout = nullptr;
     if (!m_figure) {
         replot();
@@ -1421,10 +1530,24 @@ void FigureView::rebuild()
             other->setRange(top ? xa->range() : ya->range());
             other->grid()->setVisible(false);
         }
-        for (const Artist *artist : ax.drawOrder()) {
-            auto *pl = new ArtistPlottable(xa, ya, &ax, artist, ppp);
-            pl->setSelectable(QCP::stWhole);
-            d->plottables.push_back(pl);
+        if (const auto *ax3 = dynamic_cast<const Axes3D *>(&ax)) {
+            // The projection is drawn into the fixed 2-D view of the box.
+            for (QCPAxis *qa : {xa, ya})
+                qa->setRange(Axes3D::viewLow, Axes3D::viewHigh);
+            d->projected.push_back(projectAxes3D(*ax3));
+            const Projected3D &flat = d->projected.back();
+            for (size_t i = 0; i < flat.artists.size(); ++i) {
+                auto *pl = new ArtistPlottable(xa, ya, &ax, flat.artists[i].get(), ppp);
+                pl->setSelectable(QCP::stWhole);
+                d->plottables.push_back(pl);
+                d->flatSource[flat.artists[i].get()] = flat.source[i];
+            }
+        } else {
+            for (const Artist *artist : ax.drawOrder()) {
+                auto *pl = new ArtistPlottable(xa, ya, &ax, artist, ppp);
+                pl->setSelectable(QCP::stWhole);
+                d->plottables.push_back(pl);
+            }
         }
         // Titles sit 6 points above the axes.
         struct T {

@@ -78,6 +78,8 @@ private:
     void drawHatch(QCPPainter *p, const QPainterPath &outline, const std::string &hatch,
                    const QColor &colour) const;
     void drawArrow(QCPPainter *p, const Text &t, const QRectF &textBox) const;
+    // A span's rectangle in widget pixels.
+    QRectF spanRect(const AxSpan &s) const;
 
     const Axes *m_axes;
     const Artist *m_artist;

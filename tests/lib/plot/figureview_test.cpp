@@ -12,6 +12,7 @@
 
 #include "fields_p.h"
 #include "mouse_p.h"
+#include "shown_p.h"
 
 #include <cmath>
 
@@ -29,17 +30,8 @@ std::unique_ptr<Figure> fixedFigure(Axes **ax)
     return fig;
 }
 
-// Pixel of data point (x, y) of the only axes.
-QPoint pixelOf(const Figure &fig, const Axes &ax, double x, double y)
-{
-    const Bbox b = ax.get_position();
-    const double w = fig.widthPixels(), h = fig.heightPixels();
-    const auto [x0, x1] = ax.get_xlim();
-    const auto [y0, y1] = ax.get_ylim();
-    const double px = b.x0 * w + (x - x0) / (x1 - x0) * b.width() * w;
-    const double py = (1 - b.y1) * h + (y1 - y) / (y1 - y0) * b.height() * h;
-    return QPoint(int(std::floor(px)), int(std::floor(py)));
-}
+using orvane::test::pixelOf;
+using orvane::test::Shown;
 
 bool near(QRgb a, QRgb b, int tol = 8)
 {
@@ -119,29 +111,6 @@ void drag(QWidget *w, QPoint from, QPoint to)
 {
     orvane::test::leftDrag(w, from, to);
 }
-
-// An editable 4x3 inch figure shown in a view of its own pixel size.
-struct Shown {
-    std::shared_ptr<Figure> fig = std::make_shared<Figure>(4, 3, 100);
-    Axes *ax = fig->add_subplot();
-    FigureView view;
-    Shown()
-    {
-        ax->set_xlim(0, 10);
-        ax->set_ylim(0, 10);
-    }
-    void show()
-    {
-        view.resize(fig->widthPixels(), fig->heightPixels());
-        view.setEditableFigure(fig);
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
-        view.replot();
-    }
-    QPoint at(double x, double y) const { return pixelOf(*fig, *ax, x, y); }
-    double pxX() const { return 10.0 / (ax->get_position().width() * fig->widthPixels()); }
-    double pxY() const { return 10.0 / (ax->get_position().height() * fig->heightPixels()); }
-};
 
 } // namespace
 
