@@ -5,9 +5,7 @@
 #include "widget/tablewidget/tabletool/checkcombox.h"
 #include "widget/tablewidget/tabletool/sheetutilitydialogs.h"
 
-#include <QDesktopServices>
 #include <QDoubleValidator>
-#include <QEvent>
 #include <QIntValidator>
 #include <QRegularExpressionValidator>
 #include <QTabBar>
@@ -25,7 +23,9 @@ QString tr(const char *text)
 
 SeekreplaceDialog::SeekreplaceDialog(QWidget *parent, const QStringList &cols,
                                      const QStringList &dtypes, const QIcon &ico)
-    : QDialog(parent), ui(std::make_unique<Ui::Seekreplace>()), colnames(cols), dtypes(dtypes)
+    : HelpDialog(parent,
+                 {QUrl("https://pandas.pydata.org/docs/reference/api/pandas.Series.replace.html")}),
+      ui(std::make_unique<Ui::Seekreplace>()), colnames(cols), dtypes(dtypes)
 {
     ui->setupUi(this);
     setWindowTitle(tr("Find and Replace"));
@@ -194,14 +194,6 @@ std::optional<ValueDict> SeekreplaceDialog::getValue()
     if (!runAccepted(*this))
         return std::nullopt;
     return getparm();
-}
-
-bool SeekreplaceDialog::event(QEvent *event)
-{
-    if (event->type() == QEvent::EnterWhatsThisMode)
-        QDesktopServices::openUrl(QUrl("https://pandas.pydata.org/docs/reference/api/"
-                                       "pandas.Series.replace.html"));
-    return QDialog::event(event);
 }
 
 } // namespace orvane::gui
