@@ -14,7 +14,7 @@
 namespace orvane::gui {
 namespace {
 
-QString tr(const char *text)
+QString trDialog(const char *text)
 {
     return QCoreApplication::translate("SeekreplaceDialog", text);
 }
@@ -28,7 +28,7 @@ SeekreplaceDialog::SeekreplaceDialog(QWidget *parent, const QStringList &cols,
       ui(std::make_unique<Ui::Seekreplace>()), colnames(cols), dtypes(dtypes)
 {
     ui->setupUi(this);
-    setWindowTitle(tr("Find and Replace"));
+    setWindowTitle(trDialog("Find and Replace"));
     setWindowModality(Qt::NonModal);
     if (!ico.isNull())
         setWindowIcon(ico);
@@ -123,8 +123,9 @@ std::optional<ValueDict> SeekreplaceDialog::getparm()
 {
     const auto cols = getaimcolnums();
     if (!cols) {
-        asker().message(this, QMessageBox::Warning, tr("Warning"),
-                        tr("no meets columns\xef\xbc\x81"), QMessageBox::Yes | QMessageBox::No);
+        asker().message(this, QMessageBox::Warning, trDialog("Warning"),
+                        trDialog("no meets columns\xef\xbc\x81"),
+                        QMessageBox::Yes | QMessageBox::No);
         return std::nullopt;
     }
     // A numeric field that does not read is named, and nothing is returned.
@@ -182,8 +183,8 @@ std::optional<ValueDict> SeekreplaceDialog::getparm()
             d.set("newvalue", number(ui->lineEdit_replace->text(), "replacement"));
         }
     } catch (const std::invalid_argument &e) {
-        asker().message(this, QMessageBox::Warning, tr("Warning"), QString::fromUtf8(e.what()),
-                        QMessageBox::Ok);
+        asker().message(this, QMessageBox::Warning, trDialog("Warning"),
+                        QString::fromUtf8(e.what()), QMessageBox::Ok);
         return std::nullopt;
     }
     return d;
