@@ -37,6 +37,7 @@
 #include <QFormLayout>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTabBar>
@@ -295,6 +296,13 @@ void SheetDialogsTest::checkComboShowsTicksInEntryOrder()
     QCOMPARE(c.text->text(), QString());
     CheckCombox none({});
     QVERIFY(none.get_selected().isEmpty());
+
+    radioButtonCombox r({"x", "y"});
+    QVERIFY(r.get_selected().isEmpty());
+    r.box_list[0]->setChecked(true);
+    r.box_list[1]->setChecked(true);
+    QCOMPARE(r.get_selected(), QStringList{"y"});
+    QCOMPARE(r.text->text(), QString("y"));
 }
 
 namespace {
