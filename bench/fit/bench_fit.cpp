@@ -123,8 +123,8 @@ std::vector<double> fitAll(const std::vector<Event> &ev, const std::vector<doubl
 
 const std::string kScalarScript = std::string(ORVANE_SOURCE_DIR) + "/bench/fit/reference_scalar.py";
 
-// One Gaussian-peak fit of `n` points by one method through the model layer (which spreads
-// long arrays over the pool), against lmfit's.
+// One Gaussian-peak fit of `n` points by one method through the model layer, against
+// lmfit's.
 void scalarJob(const std::string &method, int n)
 {
     std::vector<double> x(static_cast<size_t>(n)), y(static_cast<size_t>(n));

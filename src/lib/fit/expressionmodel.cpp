@@ -95,11 +95,8 @@ Model expressionModel(const std::string &text, NanPolicy nanPolicy)
                                        std::span<double> out) {
         evaluateFormula(formula, names, x, p, out);
     };
-    // lmfit names the model after its evaluation closure. The evaluator spreads long arrays
-    // over threads itself, and a reduction such as sum(x) needs every point.
-    Model m("_eval", std::move(params), std::move(f), {}, {}, nanPolicy);
-    m.setElementwise(false);
-    return m;
+    // lmfit names the model after its evaluation closure.
+    return Model("_eval", std::move(params), std::move(f), {}, {}, nanPolicy);
 }
 
 } // namespace orvane::fit

@@ -1,6 +1,5 @@
 #include "lib/fit/model.h"
 #include "lib/numpy/sum.h"
-#include "lib/parallel/pool.h"
 
 #include <boost/math/distributions/students_t.hpp>
 
@@ -180,37 +179,23 @@ std::vector<std::vector<int>> Model::resolve(const Parameters &params) const
     return index;
 }
 
-void Model::setElementwise(bool elementwise)
-{
-    for (auto &t : m_terms)
-        t.elementwise = elementwise;
-}
-
 void Model::evalInto(const Parameters &params, const std::vector<std::vector<int>> &index,
                      std::span<const double> x, std::span<double> out,
                      std::vector<double> &scratch) const
 {
     std::vector<double> p;
     for (size_t k = 0; k < m_terms.size(); ++k) {
-        const Term &term = m_terms[k];
         p.clear();
         for (int i : index[k])
             p.push_back(params[size_t(i)].value());
-        std::span<double> target = out;
-        if (k > 0) {
+        if (k == 0) {
+            m_terms[k].function(x, p, out);
+        } else {
             scratch.resize(out.size());
-            target = scratch;
-        }
-        // Point by point, a long array splits into chunks with the same values.
-        if (term.elementwise)
-            parallel::forChunks(x.size(), 4096, [&](size_t b, size_t e) {
-                term.function(x.subspan(b, e - b), p, target.subspan(b, e - b));
-            });
-        else
-            term.function(x, p, target);
-        if (k > 0)
+            m_terms[k].function(x, p, scratch);
             for (size_t i = 0; i < out.size(); ++i)
                 out[i] += scratch[i];
+        }
     }
 }
 

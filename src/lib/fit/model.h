@@ -60,10 +60,6 @@ public:
     // Sum of both models; their parameter names must not collide.
     Model operator+(const Model &other) const;
 
-    // Whether the terms' functions give each point from that point alone (so long arrays are
-    // evaluated in chunks on the thread pool); on by default. Applies to every term.
-    void setElementwise(bool elementwise);
-
     // lmfit's long description: "Model(gaussian, prefix='p_')", sums as "(A + B)".
     std::string repr() const;
 
@@ -94,7 +90,6 @@ private:
         std::vector<double> defaults;
         ModelFunction function;
         std::vector<ParamHint> hints;
-        bool elementwise = true;
     };
     std::vector<Term> m_terms;
     NanPolicy m_nanPolicy = NanPolicy::Raise;
