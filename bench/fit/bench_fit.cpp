@@ -125,7 +125,7 @@ const std::string kScalarScript = std::string(ORVANE_SOURCE_DIR) + "/bench/fit/r
 
 // One Gaussian-peak fit of `n` points by one method through the model layer, against
 // lmfit's.
-void scalarJob(const std::string &method, int n)
+void scalarJob(const std::string &method, int n, bool boxed = false)
 {
     std::vector<double> x(static_cast<size_t>(n)), y(static_cast<size_t>(n));
     const double s2pi = std::sqrt(2 * 3.141592653589793);
@@ -140,10 +140,17 @@ void scalarJob(const std::string &method, int n)
             gauss(x[size_t(i)], 4.0, 0.7, 1.1) + 0.3 + 0.03 * std::sin(37.0 * x[size_t(i)]);
     }
     fit::Parameters p;
-    p.add("amp", 3.0);
-    p.add("cen", 0.5);
-    p.add("sig", 1.0, true, 0.0);
-    p.add("c", 0.1);
+    if (boxed) {
+        p.add("amp", 3.0, true, 1, 6);
+        p.add("cen", 0.5, true, -1, 1);
+        p.add("sig", 1.0, true, 0.2, 3);
+        p.add("c", 0.1, true, -1, 1);
+    } else {
+        p.add("amp", 3.0);
+        p.add("cen", 0.5);
+        p.add("sig", 1.0, true, 0.0);
+        p.add("c", 0.1);
+    }
     // through the model layer, as the fitting window fits: a peak plus a constant
     const fit::Model model =
         fit::Model(
@@ -159,8 +166,8 @@ void scalarJob(const std::string &method, int n)
     options.method = method;
     int nfev = 0;
     const double ours = bench::timeBest([&] { nfev = model.fit(y, p, x, options).nfev; }, 3);
-    const auto ref =
-        bench::referenceSeconds(kScalarScript, method, method + " " + std::to_string(n));
+    const auto ref = bench::referenceSeconds(
+        kScalarScript, method, method + " " + std::to_string(n) + (boxed ? " boxed" : ""));
     bench::report(method, ours, ref,
                   std::to_string(n) + " points, " + std::to_string(nfev) + " evaluations");
 }
@@ -206,5 +213,9 @@ int main(int argc, char **argv)
     for (const char *method :
          {"leastsq", "least_squares", "nelder", "bfgs", "cg", "powell", "basinhopping"})
         scalarJob(method, 10000);
+    // the global methods that need finite bounds (brute's 20^4 grid would take minutes in
+    // lmfit; emcee has no reference here)
+    for (const char *method : {"differential_evolution", "dual_annealing", "ampgo"})
+        scalarJob(method, 10000, true);
     return 0;
 }
