@@ -4,6 +4,7 @@
 // agree; the largest relative difference is printed with the timing.
 
 #include "lib/fit/minimizer.h"
+#include "lib/fit/model.h"
 
 #include "support/benchsupport.h"
 
@@ -122,8 +123,9 @@ std::vector<double> fitAll(const std::vector<Event> &ev, const std::vector<doubl
 
 const std::string kScalarScript = std::string(ORVANE_SOURCE_DIR) + "/bench/fit/reference_scalar.py";
 
-// One Gaussian-peak fit of `n` points by one method, single-threaded, against lmfit's.
-void scalarJob(const std::string &method, int n)
+// One Gaussian-peak fit of `n` points by one method through the model layer, against
+// lmfit's.
+void scalarJob(const std::string &method, int n, bool boxed = false)
 {
     std::vector<double> x(static_cast<size_t>(n)), y(static_cast<size_t>(n));
     const double s2pi = std::sqrt(2 * 3.141592653589793);
@@ -138,20 +140,34 @@ void scalarJob(const std::string &method, int n)
             gauss(x[size_t(i)], 4.0, 0.7, 1.1) + 0.3 + 0.03 * std::sin(37.0 * x[size_t(i)]);
     }
     fit::Parameters p;
-    p.add("amp", 3.0);
-    p.add("cen", 0.5);
-    p.add("sig", 1.0, true, 0.0);
-    p.add("c", 0.1);
-    const fit::Objective objective = [&](const fit::Parameters &q, std::span<double> out) {
-        const double amp = q[0].value(), cen = q[1].value(), sig = q[2].value(), c = q[3].value();
-        for (size_t i = 0; i < x.size(); ++i)
-            out[i] = gauss(x[i], amp, cen, sig) + c - y[i];
-    };
+    if (boxed) {
+        p.add("amp", 3.0, true, 1, 6);
+        p.add("cen", 0.5, true, -1, 1);
+        p.add("sig", 1.0, true, 0.2, 3);
+        p.add("c", 0.1, true, -1, 1);
+    } else {
+        p.add("amp", 3.0);
+        p.add("cen", 0.5);
+        p.add("sig", 1.0, true, 0.0);
+        p.add("c", 0.1);
+    }
+    // through the model layer, as the fitting window fits: a peak plus a constant
+    const fit::Model model =
+        fit::Model(
+            "gaussian", {"amp", "cen", "sig"},
+            [&](std::span<const double> xs, std::span<const double> q, std::span<double> out) {
+                for (size_t i = 0; i < xs.size(); ++i)
+                    out[i] = gauss(xs[i], q[0], q[1], q[2]);
+            }) +
+        fit::Model("constant", {"c"},
+                   [](std::span<const double> xs, std::span<const double> q,
+                      std::span<double> out) { std::fill_n(out.begin(), xs.size(), q[0]); });
+    fit::ModelFitOptions options;
+    options.method = method;
     int nfev = 0;
-    const double ours =
-        bench::timeBest([&] { nfev = fit::Minimizer(objective, p, n).minimize(method).nfev; }, 3);
-    const auto ref =
-        bench::referenceSeconds(kScalarScript, method, method + " " + std::to_string(n));
+    const double ours = bench::timeBest([&] { nfev = model.fit(y, p, x, options).nfev; }, 3);
+    const auto ref = bench::referenceSeconds(
+        kScalarScript, method, method + " " + std::to_string(n) + (boxed ? " boxed" : ""));
     bench::report(method, ours, ref,
                   std::to_string(n) + " points, " + std::to_string(nfev) + " evaluations");
 }
@@ -197,5 +213,9 @@ int main(int argc, char **argv)
     for (const char *method :
          {"leastsq", "least_squares", "nelder", "bfgs", "cg", "powell", "basinhopping"})
         scalarJob(method, 10000);
+    // the global methods that need finite bounds (brute's 20^4 grid would take minutes in
+    // lmfit; emcee has no reference here)
+    for (const char *method : {"differential_evolution", "dual_annealing", "ampgo"})
+        scalarJob(method, 10000, true);
     return 0;
 }

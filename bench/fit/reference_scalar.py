@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Reference for bench_fit's scalar jobs: lmfit 1.1 fitting a Gaussian peak of N points with
-one scalar method. Usage: reference_scalar.py METHOD N -- prints "METHOD SECONDS" (best of 3).
+one method. Usage: reference_scalar.py METHOD N [boxed] -- prints "METHOD SECONDS" (best of 3);
+"boxed" gives every parameter finite bounds, as the global methods need.
 """
 import sys
 import time
@@ -12,6 +13,7 @@ import numpy as np
 
 def main():
     method, n = sys.argv[1], int(sys.argv[2])
+    boxed = len(sys.argv) > 3 and sys.argv[3] == "boxed"
     warnings.simplefilter("ignore")
     x = np.linspace(-5, 5, n)
     y = lmfit.lineshapes.gaussian(x, 4.0, 0.7, 1.1) + 0.3 + 0.03 * np.sin(37.0 * x)
@@ -21,14 +23,21 @@ def main():
         return lmfit.lineshapes.gaussian(x, v["amp"], v["cen"], v["sig"]) + v["c"] - y
 
     pars = lmfit.Parameters()
-    pars.add("amp", value=3.0)
-    pars.add("cen", value=0.5)
-    pars.add("sig", value=1.0, min=0)
-    pars.add("c", value=0.1)
+    if boxed:
+        pars.add("amp", value=3.0, min=1, max=6)
+        pars.add("cen", value=0.5, min=-1, max=1)
+        pars.add("sig", value=1.0, min=0.2, max=3)
+        pars.add("c", value=0.1, min=-1, max=1)
+    else:
+        pars.add("amp", value=3.0)
+        pars.add("cen", value=0.5)
+        pars.add("sig", value=1.0, min=0)
+        pars.add("c", value=0.1)
     best = float("inf")
     for _ in range(3):
         t0 = time.perf_counter()
-        lmfit.minimize(res, pars, method=method)
+        seeded = method in ("differential_evolution", "dual_annealing")
+        lmfit.minimize(res, pars, method=method, **({"seed": 0} if seeded else {}))
         best = min(best, time.perf_counter() - t0)
     print(method, best)
 

@@ -140,13 +140,13 @@ def main():
     for name in ("decay", "gauss"):
         fcn, x, y, sets = problems[name]
         box = lmfit.Parameters()
-        for spec in boxed[name]:
-            if len(spec) == 4:
-                box.add(spec[0], value=spec[1], min=spec[2], max=spec[3])
-            elif isinstance(spec[1], str):
-                box.add(spec[0], expr=spec[1])
+        for entry in boxed[name]:
+            if len(entry) == 4:
+                box.add(entry[0], value=entry[1], min=entry[2], max=entry[3])
+            elif isinstance(entry[1], str):
+                box.add(entry[0], expr=entry[1])
             else:
-                box.add(spec[0], value=spec[1], vary=False)
+                box.add(entry[0], value=entry[1], vary=False)
         out["brute"][name] = {"params": params_in(box), "fits": {}}
         for ns, max_nfev in ((20, None), (7, None), (20, 1000)):
             mini = lmfit.Minimizer(fcn, box, fcn_args=(x, y))

@@ -88,11 +88,11 @@ public:
               NanPolicy nanPolicy = NanPolicy::Raise, bool scaleCovar = true);
 
     // Method names as lmfit accepts them (case-insensitive, with its prefixes such as
-    // "leasts" or "nelder"); "leastsq", "nelder", "bfgs", "cg" and "powell" are available so
-    // far. Throws std::invalid_argument naming the method for one lmfit has but this build
-    // lacks, and for a name lmfit does not know (where lmfit falls back to Nelder-Mead
-    // unasked). The methods that need a Jacobian lmfit does not hand them (Newton-CG, dogleg,
-    // trust-ncg, trust-exact, trust-krylov) throw scipy's refusal, as lmfit does.
+    // "leasts" or "nelder"). Not built yet: L-BFGS-B, TNC, COBYLA, SLSQP, trust-constr and shgo.
+    // Throws std::invalid_argument naming the method for one lmfit has but this build lacks, and
+    // for a name lmfit does not know (where lmfit falls back to Nelder-Mead unasked). The methods
+    // that need a Jacobian lmfit does not hand them (Newton-CG, dogleg, trust-ncg, trust-exact,
+    // trust-krylov) throw scipy's refusal, as lmfit does.
     MinimizerResult minimize(const std::string &method = "leastsq",
                              const FitOptions &options = {}) const;
     // Levenberg-Marquardt as lmfit runs scipy's leastsq: bounded parameters through their

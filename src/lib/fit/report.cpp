@@ -9,11 +9,11 @@ namespace orvane::fit {
 
 namespace {
 
-// printf as Python's format spec prints it: NaN without a sign.
-std::string pyFormat(const char *spec, double v)
+// printf as Python's format() prints it: NaN without a sign.
+std::string pyFormat(const char *conversion, double v)
 {
     char buf[64];
-    std::snprintf(buf, sizeof buf, spec, std::isnan(v) ? std::fabs(v) : v);
+    std::snprintf(buf, sizeof buf, conversion, std::isnan(v) ? std::fabs(v) : v);
     return buf;
 }
 
@@ -96,8 +96,8 @@ std::string gformat(double val, int length)
         if (expon > 0)
             prec -= expon;
     }
-    const std::string spec = "%" + std::to_string(length) + "." + std::to_string(prec) + form;
-    return pyFormat(spec.c_str(), val);
+    const std::string conversion = "%" + std::to_string(length) + "." + std::to_string(prec) + form;
+    return pyFormat(conversion.c_str(), val);
 }
 
 std::string fitReport(const MinimizerResult &r, std::optional<double> rsquared, double minCorrel)
