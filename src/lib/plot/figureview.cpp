@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 
 namespace orvane::plot {
 
@@ -1381,10 +1382,17 @@ void FigureView::rebuild()
                 } else {
                     rect->insetLayout()->setInsetAlignment(idx, locs[lg->loc]);
                 }
+                // A 3-D artist is drawn as flat pieces: the first piece stands for it.
+                std::set<const Artist *> listed;
                 for (int i = 0; i < plottableCount(); ++i) {
                     auto *pl = qobject_cast<ArtistPlottable *>(plottable(i));
-                    if (pl && pl->keyAxis() == xa &&
-                        std::find(handles.begin(), handles.end(), pl->artist()) != handles.end())
+                    if (!pl || pl->keyAxis() != xa)
+                        continue;
+                    const Artist *model = pl->artist();
+                    if (const auto src = d->flatSource.find(model); src != d->flatSource.end())
+                        model = src->second;
+                    if (model && listed.insert(model).second &&
+                        std::find(handles.begin(), handles.end(), model) != handles.end())
                         legend->addItem(new QCPPlottableLegendItem(legend, pl));
                 }
             }

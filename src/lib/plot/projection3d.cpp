@@ -279,6 +279,7 @@ void flatten(Builder &b, const Artist &a)
 {
     const auto alpha = a.get_alpha();
     if (const auto *pc = dynamic_cast<const Poly3DCollection *>(&a)) {
+        bool first = true;
         for (size_t i : pc->depthOrder(b.m)) {
             auto g = std::make_unique<Polygon>();
             for (const Vec3 &p : pc->faces[i]) {
@@ -292,7 +293,9 @@ void flatten(Builder &b, const Artist &a)
             g->edgecolor = g->facecolor;
             g->linewidth = 0.25;
             g->set_alpha(alpha);
-            g->set_label(i == 0 ? a.get_label() : "_");
+            // The first piece drawn carries the label the legend shows.
+            g->set_label(first ? a.get_label() : "_");
+            first = false;
             b.add(std::move(g), &a);
         }
     } else if (const auto *sc = dynamic_cast<const Scatter3D *>(&a)) {

@@ -164,6 +164,7 @@ void Axes3DViewTest::writesGalleryWhenAsked()
         y.push_back(std::sin(i * 0.1));
     }
     axs[0]->plot(x, y, t)->set_label("helix");
+    axs[0]->legend(2);
     axs[0]->set_title("plot");
     axs[0]->set_xlabel("x label");
     axs[0]->set_ylabel("y label");
@@ -181,7 +182,8 @@ void Axes3DViewTest::writesGalleryWhenAsked()
     grid(30, 30, -3, 3, -3, 3, X, Y);
     for (size_t i = 0; i < X.size(); ++i)
         Z.push_back(std::sin(std::hypot(X[i], Y[i])));
-    axs[2]->plot_surface(30, 30, X, Y, Z, "coolwarm");
+    axs[2]->plot_surface(30, 30, X, Y, Z, "coolwarm")->set_label("sin r");
+    axs[2]->legend(1);
     axs[2]->set_title("surface coolwarm");
     axs[3]->plot_surface(30, 30, X, Y, Z, "", std::nullopt, 2, 2);
     axs[3]->set_title("surface shaded");
@@ -199,6 +201,7 @@ void Axes3DViewTest::writesGalleryWhenAsked()
         return;
     QDir().mkpath(QString::fromUtf8(shots));
     QVERIFY(saveFigure(fig, (shots + "/axes3d.png").toStdString()).success);
+    QVERIFY(saveFigure(fig, (shots + "/axes3d.svg").toStdString()).success);
 }
 
 QTEST_MAIN(Axes3DViewTest)
