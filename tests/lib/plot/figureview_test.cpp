@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "fields_p.h"
 #include "mouse_p.h"
 #include "shown_p.h"
 
@@ -281,18 +282,10 @@ void FigureViewTest::writesGalleryWhenAsked()
     QVERIFY(saveFigure(stats, (shots + "/stats.png").toStdString()).success);
     Figure cont(8, 4, 100);
     const auto two = cont.subplots(1, 2);
-    std::vector<double> gx, gy, gz;
-    for (int i = 0; i < 61; ++i)
-        gx.push_back(-3 + i * 0.1);
-    for (int j = 0; j < 41; ++j)
-        gy.push_back(-2 + j * 0.1);
-    for (double yy : gy)
-        for (double xx : gx)
-            gz.push_back((1 - xx / 2 + std::pow(xx, 5) + std::pow(yy, 3)) *
-                         std::exp(-xx * xx - yy * yy));
-    two[0]->contour(gx, gy, gz);
+    const orvane::test::Field peaks = orvane::test::peaksField();
+    two[0]->contour(peaks.x, peaks.y, peaks.z);
     two[0]->set_title("contour");
-    two[1]->contourf(gx, gy, gz);
+    two[1]->contourf(peaks.x, peaks.y, peaks.z);
     two[1]->set_title("contourf");
     QVERIFY(saveFigure(cont, (shots + "/contour.png").toStdString()).success);
     for (const char *style : {"ggplot", "dark_background", "bmh"}) {

@@ -115,6 +115,8 @@ Figurestore::Figurestore(plot::Figure *figure, std::function<void()> drawIdle,
       m_resizeCanvas(std::move(resizeCanvas))
 {
     figobj.set("Figure", {});
+    if (m_drawIdle)
+        m_drawToken = registerDrawIdle(fig, m_drawIdle);
 }
 
 void Figurestore::requestDraw() const
@@ -180,8 +182,9 @@ std::string Figurestore::addartist(const std::string &axobname, std::string objn
     ArtistGroup &group = figureArtists().at(axobname);
     while (group.contains(objname)) {
         objname = nextname(objname);
-        obj->name = objname;
+        obj->setName(objname);
     }
+    obj->setAxobname(axobname);
     group.set(objname, std::move(obj));
     requestDraw();
     return objname;
@@ -417,7 +420,8 @@ void Figurestore::pasteallparm(const Figurestore &source)
         ArtistGroup &to = figureArtists().at(target->first);
         auto t = to.begin();
         for (auto f = from.begin(); f != from.end() && t != to.end(); ++f, ++t)
-            if (f->second->artisttype() == t->second->artisttype())
+            if (f->second->artisttype() == t->second->artisttype() &&
+                f->second->plotparm().isDict())
                 t->second->setPlotparm(f->second->plotparm());
         if (src->second.axtype == target->second.axtype) {
             const Value &entry = source.parm.at("axesparm").dict().at(src->first);
@@ -456,6 +460,22 @@ void Figurestore::pastecanvasparm(const Figurestore &source)
         if (stored.contains(k))
             stored.set(k, v);
     }
+}
+
+} // namespace orvane::visualization
+
+namespace orvane::visualization {
+
+ValueDict Figurestore::get_zaxisparm(const std::string &axobname)
+{
+    throw std::logic_error("the z axis of " + axobname +
+                           " cannot be read: 3-D axes are not available in this build");
+}
+
+void Figurestore::setzaxisparm(const std::string &axobname, const ValueDict &)
+{
+    throw std::logic_error("the z axis of " + axobname +
+                           " cannot be applied: 3-D axes are not available in this build");
 }
 
 } // namespace orvane::visualization

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "apps/visualization/orvfig/artist/artistbase.h"
 #include "lib/plot/figure.h"
 #include "lib/value/value.h"
 #include "utils/orvbase/orvmodel.h"
@@ -14,23 +15,6 @@
 #include <vector>
 
 namespace orvane::visualization {
-
-// What the store needs of an artist wrapper: its registered name, its kind and a way to take
-// its drawing off the axes. The wrappers themselves live with the artist kinds.
-class FigArtist {
-public:
-    virtual ~FigArtist() = default;
-    virtual std::string artisttype() const = 0;
-    // Takes the drawing off its axes; a failure leaves the wrapper registered.
-    virtual void remove() = 0;
-    // The wrapper's settings dictionary; setting it applies it to the drawing.
-    virtual ValueDict plotparm() const { return m_plotparm; }
-    virtual void setPlotparm(const ValueDict &parm) { m_plotparm = parm; }
-    std::string name;
-
-protected:
-    ValueDict m_plotparm;
-};
 
 // Insertion-ordered registry with text keys (the project tree's ordered item map).
 template <typename T> using Registry = OrderedItems<T>;
@@ -158,6 +142,11 @@ public:
     // Pastes the canvas settings; with grids of different shapes only size, face colour and
     // margins (a warning is logged).
     void pastecanvasparm(const Figurestore &source);
+    // Compares the grid shapes and changes nothing (nothing pastes axes alone).
+    void pasteallaxesparm(const Figurestore &source) const { (void)source; }
+    // The z axis of 3-D axes: refused with std::logic_error until 3-D axes exist.
+    ValueDict get_zaxisparm(const std::string &axobname);
+    void setzaxisparm(const std::string &axobname, const ValueDict &zaxisparm);
 
 private:
     ValueDict getAxisParm(const std::string &axobname, char letter);
@@ -167,6 +156,8 @@ private:
     void setRatios(const ValueDict &props);
 
     std::function<void()> m_drawIdle;
+    // Lets the wrappers of this figure request redraws through the same hook.
+    std::shared_ptr<void> m_drawToken;
     std::function<void(int, int)> m_resizeCanvas;
 };
 
