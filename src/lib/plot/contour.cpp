@@ -263,9 +263,10 @@ ContourLabelPlace placeContourLabel(const ContourLine &line, double width,
     size_t chosen = order.front();
     for (size_t b : order) {
         chosen = b;
-        const auto [x, y] = at(b, half);
+        const std::pair<double, double> c = at(b, half);
         const bool tooClose = std::any_of(placed.begin(), placed.end(), [&](const auto &p) {
-            return (x - p.first) * (x - p.first) + (y - p.second) * (y - p.second) < thresh;
+            const double dx = c.first - p.first, dy = c.second - p.second;
+            return dx * dx + dy * dy < thresh;
         });
         if (!tooClose)
             break;

@@ -653,17 +653,22 @@ void ORVTableWidget::seekreplace()
     pushCommand(new Seekreplacecommand(this, *parm));
 }
 
+bool ORVTableWidget::commandavailable(bool available, const char *action)
+{
+    if (!available)
+        commandFailed(trWindow(action),
+                      trWindow("%1 is not available in this build.").arg(trWindow(action)));
+    return available;
+}
+
 void ORVTableWidget::stacksheets()
 {
     Stacksheets dialog(this, qtexts(data->datalist()), windowIcon());
     const auto parm = dialog.getValue();
     if (!parm)
         return;
-    if (!concatcommand) {
-        commandFailed(trWindow("Concat"), trWindow("Stacking sheets is not available in this "
-                                                   "build."));
+    if (!commandavailable(bool(concatcommand), "Concat"))
         return;
-    }
     pushCommand(concatcommand(*parm));
 }
 
@@ -678,11 +683,8 @@ void ORVTableWidget::joinsheets()
     const auto parm = dialog.getValue();
     if (!parm)
         return;
-    if (!mergecommand) {
-        commandFailed(trWindow("Merge"), trWindow("Joining sheets is not available in this "
-                                                  "build."));
+    if (!commandavailable(bool(mergecommand), "Merge"))
         return;
-    }
     pushCommand(mergecommand(*parm));
 }
 
@@ -727,11 +729,8 @@ void ORVTableWidget::generatesheet()
         pushCommand(new AddEmptysheetcommand(this, std::nullopt, choice->cols, choice->rows));
         return;
     }
-    if (!adddatasheetcommand) {
-        commandFailed(trWindow("NewSheet"), trWindow("Sheets of generated or example data are "
-                                                     "not available in this build."));
+    if (!commandavailable(bool(adddatasheetcommand), "NewSheet"))
         return;
-    }
     // The sheet gets its own copy: the catalogue's table stays as it is.
     pushCommand(adddatasheetcommand(*choice->data));
 }
@@ -745,11 +744,8 @@ void ORVTableWidget::normalization()
     const auto columns = htview->selectedCols();
     if (columns.empty())
         return; // only whole columns are normalised
-    if (!normcommand) {
-        commandFailed(trWindow("Normalization"), trWindow("Normalisation is not available in "
-                                                          "this build."));
+    if (!commandavailable(bool(normcommand), "Normalization"))
         return;
-    }
     pushCommand(normcommand((*parm)[0].toStdString(), (*parm)[1].toStdString(), columns));
 }
 
@@ -760,11 +756,8 @@ void ORVTableWidget::markovchaingroup()
     const auto parm = dialog.getValue();
     if (!parm || parm->first < 0 || parm->second.size() < 2)
         return;
-    if (!markovcommand) {
-        commandFailed(trWindow("Markovchain"), trWindow("The Markov grouping is not available "
-                                                        "in this build."));
+    if (!commandavailable(bool(markovcommand), "Markovchain"))
         return;
-    }
     pushCommand(markovcommand(sheet->mapindextocol(parm->first), parm->second));
 }
 
@@ -778,11 +771,8 @@ void ORVTableWidget::smOLSfit()
     const int64_t x = parm->find("x")->toInt(), y = parm->find("y")->toInt();
     if (x < 0 || y < 0 || size_t(x) >= letters.size() || size_t(y) >= letters.size())
         throw std::invalid_argument("the sheet has no columns to fit");
-    if (!olsfitcommand) {
-        commandFailed(trWindow("OLSFit"), trWindow("The least-squares fit is not available in "
-                                                   "this build."));
+    if (!commandavailable(bool(olsfitcommand), "OLSFit"))
         return;
-    }
     pushCommand(olsfitcommand({letters[size_t(x)], letters[size_t(y)]}));
 }
 

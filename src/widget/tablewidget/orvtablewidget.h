@@ -217,6 +217,8 @@ private:
     void connectPaging(bool on);
     // Asks for one expression ("Data Query" / "Data Eval"); nothing when empty or cancelled.
     std::optional<std::string> askexpression(const char *title);
+    // False, with a message, while the command behind `action` is not built into the window.
+    bool commandavailable(bool available, const char *action);
 
     std::unique_ptr<Ui::Gridsheet> ui;
     std::unique_ptr<Frametablemodel> m_tbmodel;

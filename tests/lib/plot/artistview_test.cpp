@@ -150,6 +150,22 @@ void ArtistViewTest::tightLayoutKeepsLabelsInsideWithThePad()
     }
     QVERIFY(fig.tight_layout());
     const QImage img = renderFigure(fig, 100);
+    // A colour bar's axes lie in its parent's cell and are laid out with it.
+    Figure withBar(6.4, 4.8, 100);
+    const auto two = withBar.subplots(1, 2);
+    QuadMesh *m = two[1]->pcolormesh({0, 1, 2, 3}, {0, 1, 2}, {1, 2, 3, 4, 5, 6});
+    ColorbarOptions o;
+    o.label = "counts";
+    const Colorbar &cb = withBar.colorbar(*m, two[1], o);
+    for (Axes *ax : two) {
+        ax->set_ylabel("y label");
+        ax->set_title("title");
+    }
+    QVERIFY(withBar.tight_layout());
+    const Bbox bar = cb.ax->get_position(), first = two[0]->get_position();
+    QVERIFY(bar.x1 < 0.97 && bar.x0 > two[1]->get_position().x1);
+    QVERIFY(first.x0 > 0.08 && first.x0 < 0.2);
+    shoot(withBar, "tightcolorbar");
     // The outermost ink is the y label on the left and the x label below; the pad (1.08 font
     // sizes, 15 px) is kept to within the drawn label's offset from the measured one.
     const auto [left, bottom] = inkFromLeftAndBottom(img);

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QRadioButton>
 
 namespace orvane::gui {
 
@@ -47,6 +48,38 @@ QStringList CheckCombox::get_selected() const
 }
 
 void CheckCombox::show_selected()
+{
+    text->clear();
+    text->setText(get_selected().join("; "));
+}
+
+radioButtonCombox::radioButtonCombox(const QStringList &items, QWidget *parent)
+    : QComboBox(parent), items(items), text(new QLineEdit)
+{
+    text->setReadOnly(true);
+    auto *list = new QListWidget;
+    for (const QString &entry : items) {
+        // Siblings in the list's viewport, so they exclude each other.
+        auto *button = new QRadioButton(entry);
+        auto *row = new QListWidgetItem(list);
+        list->setItemWidget(row, button);
+        connect(button, &QRadioButton::toggled, this, [this] { show_selected(); });
+        box_list << button;
+    }
+    setLineEdit(text);
+    setModel(list->model());
+    setView(list);
+}
+
+QStringList radioButtonCombox::get_selected() const
+{
+    for (const QRadioButton *button : box_list)
+        if (button->isChecked())
+            return {button->text()};
+    return {};
+}
+
+void radioButtonCombox::show_selected()
 {
     text->clear();
     text->setText(get_selected().join("; "));

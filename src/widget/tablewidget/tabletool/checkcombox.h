@@ -5,6 +5,7 @@
 #include <QComboBox>
 
 class QCheckBox;
+class QRadioButton;
 class QLineEdit;
 
 namespace orvane::gui {
@@ -31,6 +32,21 @@ public:
 signals:
     // A box was ticked (true) or unticked; sent before the shown text is refreshed.
     void checkedSignal(bool checked);
+};
+
+// The single-choice twin: radio buttons, of which at most one is ticked.
+class radioButtonCombox : public QComboBox {
+    Q_OBJECT
+public:
+    explicit radioButtonCombox(const QStringList &items, QWidget *parent = nullptr);
+
+    // The ticked entry alone, or nothing.
+    QStringList get_selected() const;
+    void show_selected();
+
+    QStringList items;
+    QList<QRadioButton *> box_list;
+    QLineEdit *text;
 };
 
 } // namespace orvane::gui

@@ -5,16 +5,14 @@
 #include "widget/tablewidget/tabletool/sheetutilitydialogs.h"
 
 #include <QCheckBox>
-#include <QDesktopServices>
-#include <QEvent>
 #include <QUrl>
 
 namespace orvane::gui {
 
 Joinsheets::Joinsheets(QWidget *parent, const QStringList &sheetlist,
                        const std::map<QString, Labels> &colinfo, const QIcon &ico)
-    : QDialog(parent), ui(std::make_unique<Ui::Joinsheets>()), sheetlist(sheetlist),
-      colinfo(colinfo)
+    : HelpDialog(parent, {mergingHelpUrl()}), ui(std::make_unique<Ui::Joinsheets>()),
+      sheetlist(sheetlist), colinfo(colinfo)
 {
     ui->setupUi(this);
     setWindowTitle(QCoreApplication::translate("Joinsheets", "Merge Sheet"));
@@ -110,13 +108,6 @@ std::optional<ValueDict> Joinsheets::getValue()
     if (!runAccepted(*this))
         return std::nullopt;
     return getparm();
-}
-
-bool Joinsheets::event(QEvent *event)
-{
-    if (event->type() == QEvent::EnterWhatsThisMode)
-        QDesktopServices::openUrl(mergingHelpUrl());
-    return QDialog::event(event);
 }
 
 } // namespace orvane::gui

@@ -4,6 +4,8 @@
 
 #include "lib/value/value.h"
 
+#include "widget/tablewidget/tabletool/helpdialog.h"
+
 #include <QDialog>
 #include <QIcon>
 
@@ -18,10 +20,7 @@ namespace orvane::gui {
 
 class CheckCombox;
 
-// The pandas guide on merging, joining and concatenating (What's-This help).
-QUrl mergingHelpUrl();
-
-class Joinsheets : public QDialog {
+class Joinsheets : public HelpDialog {
     Q_OBJECT
 public:
     struct Labels {
@@ -44,9 +43,6 @@ public:
     CheckCombox *combox_on;
     CheckCombox *combox_lefton;
     CheckCombox *combox_righton;
-
-protected:
-    bool event(QEvent *event) override;
 };
 
 } // namespace orvane::gui

@@ -4,14 +4,12 @@
 #include "widget/tablewidget/tabletool/pivotingdialog.h"
 #include "widget/tablewidget/tabletool/sheetutilitydialogs.h"
 
-#include <QDesktopServices>
-#include <QEvent>
 #include <QUrl>
 
 namespace orvane::gui {
 
 UnPivotDialog::UnPivotDialog(QWidget *parent, const QStringList &col, const QIcon &ico)
-    : QDialog(parent), ui(std::make_unique<Ui::Dialogmeltsetup>())
+    : HelpDialog(parent, {reshapingHelpUrl()}), ui(std::make_unique<Ui::Dialogmeltsetup>())
 {
     ui->setupUi(this);
     setWindowTitle(QCoreApplication::translate("UnPivotDialog", "UnPivot"));
@@ -37,13 +35,6 @@ std::optional<ValueDict> UnPivotDialog::getValue()
     if (!runAccepted(*this))
         return std::nullopt;
     return getparm();
-}
-
-bool UnPivotDialog::event(QEvent *event)
-{
-    if (event->type() == QEvent::EnterWhatsThisMode)
-        QDesktopServices::openUrl(reshapingHelpUrl());
-    return QDialog::event(event);
 }
 
 } // namespace orvane::gui

@@ -4,6 +4,8 @@
 
 #include "lib/value/value.h"
 
+#include "widget/tablewidget/tabletool/helpdialog.h"
+
 #include <QDialog>
 #include <QIcon>
 
@@ -15,7 +17,7 @@ class Dialogmeltsetup;
 
 namespace orvane::gui {
 
-class UnPivotDialog : public QDialog {
+class UnPivotDialog : public HelpDialog {
     Q_OBJECT
 public:
     UnPivotDialog(QWidget *parent = nullptr, const QStringList &col = {}, const QIcon &ico = {});
@@ -27,9 +29,6 @@ public:
 
     std::unique_ptr<Ui::Dialogmeltsetup> ui;
     QStringList colnames;
-
-protected:
-    bool event(QEvent *event) override;
 };
 
 } // namespace orvane::gui

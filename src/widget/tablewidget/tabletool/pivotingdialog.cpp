@@ -3,8 +3,6 @@
 #include "ui_pivotsetup.h"
 #include "widget/tablewidget/tabletool/sheetutilitydialogs.h"
 
-#include <QDesktopServices>
-#include <QEvent>
 #include <QUrl>
 
 namespace orvane::gui {
@@ -17,11 +15,6 @@ ValueList listTexts(const QListWidget *list)
     return out;
 }
 
-QUrl reshapingHelpUrl()
-{
-    return QUrl("https://pandas.pydata.org/docs/user_guide/reshaping.html");
-}
-
 const std::vector<std::pair<QString, std::string>> &PivotDialog::aggfunc()
 {
     static const std::vector<std::pair<QString, std::string>> table{
@@ -31,7 +24,7 @@ const std::vector<std::pair<QString, std::string>> &PivotDialog::aggfunc()
 }
 
 PivotDialog::PivotDialog(QWidget *parent, const QStringList &col, const QIcon &ico)
-    : QDialog(parent), ui(std::make_unique<Ui::Dialogpivotsetup>())
+    : HelpDialog(parent, {reshapingHelpUrl()}), ui(std::make_unique<Ui::Dialogpivotsetup>())
 {
     ui->setupUi(this);
     setWindowTitle(QCoreApplication::translate("PivotDialog", "Pivot"));
@@ -63,13 +56,6 @@ std::optional<ValueDict> PivotDialog::getValue()
     if (!runAccepted(*this))
         return std::nullopt;
     return getparm();
-}
-
-bool PivotDialog::event(QEvent *event)
-{
-    if (event->type() == QEvent::EnterWhatsThisMode)
-        QDesktopServices::openUrl(reshapingHelpUrl());
-    return QDialog::event(event);
 }
 
 } // namespace orvane::gui

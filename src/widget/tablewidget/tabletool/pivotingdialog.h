@@ -5,6 +5,8 @@
 
 #include "lib/value/value.h"
 
+#include "widget/tablewidget/tabletool/helpdialog.h"
+
 #include <QDialog>
 #include <QIcon>
 
@@ -24,10 +26,7 @@ namespace orvane::gui {
 // The texts of a list's items, top to bottom.
 ValueList listTexts(const QListWidget *list);
 
-// Where the dialogs' What's-This help points (the reshaping guide).
-QUrl reshapingHelpUrl();
-
-class PivotDialog : public QDialog {
+class PivotDialog : public HelpDialog {
     Q_OBJECT
 public:
     // Shown name → the aggregation the frame layer runs. numpy's len counts every row of a
@@ -43,9 +42,6 @@ public:
 
     std::unique_ptr<Ui::Dialogpivotsetup> ui;
     QStringList colnames;
-
-protected:
-    bool event(QEvent *event) override;
 };
 
 } // namespace orvane::gui

@@ -5,9 +5,7 @@
 #include "widget/tablewidget/tabletool/checkcombox.h"
 #include "widget/tablewidget/tabletool/sheetutilitydialogs.h"
 
-#include <QDesktopServices>
 #include <QDoubleValidator>
-#include <QEvent>
 #include <QIntValidator>
 #include <QRegularExpressionValidator>
 #include <QTabBar>
@@ -16,7 +14,7 @@
 namespace orvane::gui {
 namespace {
 
-QString tr(const char *text)
+QString trDialog(const char *text)
 {
     return QCoreApplication::translate("SeekreplaceDialog", text);
 }
@@ -25,10 +23,12 @@ QString tr(const char *text)
 
 SeekreplaceDialog::SeekreplaceDialog(QWidget *parent, const QStringList &cols,
                                      const QStringList &dtypes, const QIcon &ico)
-    : QDialog(parent), ui(std::make_unique<Ui::Seekreplace>()), colnames(cols), dtypes(dtypes)
+    : HelpDialog(parent,
+                 {QUrl("https://pandas.pydata.org/docs/reference/api/pandas.Series.replace.html")}),
+      ui(std::make_unique<Ui::Seekreplace>()), colnames(cols), dtypes(dtypes)
 {
     ui->setupUi(this);
-    setWindowTitle(tr("Find and Replace"));
+    setWindowTitle(trDialog("Find and Replace"));
     setWindowModality(Qt::NonModal);
     if (!ico.isNull())
         setWindowIcon(ico);
@@ -123,8 +123,9 @@ std::optional<ValueDict> SeekreplaceDialog::getparm()
 {
     const auto cols = getaimcolnums();
     if (!cols) {
-        asker().message(this, QMessageBox::Warning, tr("Warning"),
-                        tr("no meets columns\xef\xbc\x81"), QMessageBox::Yes | QMessageBox::No);
+        asker().message(this, QMessageBox::Warning, trDialog("Warning"),
+                        trDialog("no meets columns\xef\xbc\x81"),
+                        QMessageBox::Yes | QMessageBox::No);
         return std::nullopt;
     }
     // A numeric field that does not read is named, and nothing is returned.
@@ -182,8 +183,8 @@ std::optional<ValueDict> SeekreplaceDialog::getparm()
             d.set("newvalue", number(ui->lineEdit_replace->text(), "replacement"));
         }
     } catch (const std::invalid_argument &e) {
-        asker().message(this, QMessageBox::Warning, tr("Warning"), QString::fromUtf8(e.what()),
-                        QMessageBox::Ok);
+        asker().message(this, QMessageBox::Warning, trDialog("Warning"),
+                        QString::fromUtf8(e.what()), QMessageBox::Ok);
         return std::nullopt;
     }
     return d;
@@ -194,14 +195,6 @@ std::optional<ValueDict> SeekreplaceDialog::getValue()
     if (!runAccepted(*this))
         return std::nullopt;
     return getparm();
-}
-
-bool SeekreplaceDialog::event(QEvent *event)
-{
-    if (event->type() == QEvent::EnterWhatsThisMode)
-        QDesktopServices::openUrl(QUrl("https://pandas.pydata.org/docs/reference/api/"
-                                       "pandas.Series.replace.html"));
-    return QDialog::event(event);
 }
 
 } // namespace orvane::gui

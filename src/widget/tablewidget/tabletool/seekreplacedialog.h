@@ -4,6 +4,8 @@
 
 #include "lib/value/value.h"
 
+#include "widget/tablewidget/tabletool/helpdialog.h"
+
 #include <QDialog>
 #include <QIcon>
 
@@ -17,7 +19,7 @@ namespace orvane::gui {
 
 class CheckCombox;
 
-class SeekreplaceDialog : public QDialog {
+class SeekreplaceDialog : public HelpDialog {
     Q_OBJECT
 public:
     SeekreplaceDialog(QWidget *parent, const QStringList &cols, const QStringList &dtypes,
@@ -42,9 +44,6 @@ public:
     QStringList colnames;
     QStringList dtypes;
     CheckCombox *comboBox_cols;
-
-protected:
-    bool event(QEvent *event) override;
 };
 
 } // namespace orvane::gui

@@ -8,9 +8,7 @@
 
 #include <QComboBox>
 #include <QCompleter>
-#include <QDesktopServices>
 #include <QDialogButtonBox>
-#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMenu>
@@ -37,7 +35,12 @@ const QStringList &queryfunctions()
 
 Rowquerydailog::Rowquerydailog(QWidget *parent, QCompleter *linecompleter, const QString &title,
                                const QIcon &ico, const QStringList &localvar)
-    : QDialog(parent), ui(std::make_unique<Ui::QueryDialog>()), localvar(localvar)
+    : HelpDialog(
+          parent,
+          {QUrl("https://numexpr.readthedocs.io/en/latest/user_guide.html#supported-operators"),
+           QUrl("https://pandas.pydata.org/docs/user_guide/"
+                "enhancingperf.html#the-dataframe-eval-method")}),
+      ui(std::make_unique<Ui::QueryDialog>()), localvar(localvar)
 {
     ui->setupUi(this);
     setWindowModality(Qt::NonModal);
@@ -85,17 +88,6 @@ std::optional<QString> Rowquerydailog::getValue()
     if (!runAccepted(*this))
         return std::nullopt;
     return ui->lineEdit->text();
-}
-
-bool Rowquerydailog::event(QEvent *event)
-{
-    if (event->type() == QEvent::EnterWhatsThisMode) {
-        QDesktopServices::openUrl(
-            QUrl("https://numexpr.readthedocs.io/en/latest/user_guide.html#supported-operators"));
-        QDesktopServices::openUrl(QUrl("https://pandas.pydata.org/docs/user_guide/"
-                                       "enhancingperf.html#the-dataframe-eval-method"));
-    }
-    return QDialog::event(event);
 }
 
 OLSdailog::OLSdailog(QWidget *parent, const QStringList &columns) : QDialog(parent)

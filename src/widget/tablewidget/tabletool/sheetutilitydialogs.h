@@ -7,6 +7,8 @@
 #include "lib/frame/frame.h"
 #include "lib/value/value.h"
 
+#include "widget/tablewidget/tabletool/helpdialog.h"
+
 #include <QDialog>
 #include <QIcon>
 
@@ -32,7 +34,7 @@ namespace orvane::gui {
 // The function menu's entries, which the window also seeds its completer with.
 const QStringList &queryfunctions();
 
-class Rowquerydailog : public QDialog {
+class Rowquerydailog : public HelpDialog {
     Q_OBJECT
 public:
     Rowquerydailog(QWidget *parent = nullptr, QCompleter *linecompleter = nullptr,
@@ -51,9 +53,6 @@ public:
     QMenu *funmenu = nullptr;
     QMenu *opmenu = nullptr;
     QMenu *varmenu = nullptr;
-
-protected:
-    bool event(QEvent *event) override;
 };
 
 class OLSdailog : public QDialog {

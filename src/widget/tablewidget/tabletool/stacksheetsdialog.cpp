@@ -6,20 +6,14 @@
 #include "widget/tablewidget/tabletool/joinsheetsdialog.h"
 #include "widget/tablewidget/tabletool/sheetutilitydialogs.h"
 
-#include <QDesktopServices>
-#include <QEvent>
 #include <QRegularExpressionValidator>
 #include <QUrl>
 
 namespace orvane::gui {
 
-QUrl mergingHelpUrl()
-{
-    return QUrl("https://pandas.pydata.org/docs/user_guide/merging.html");
-}
-
 Stacksheets::Stacksheets(QWidget *parent, const QStringList &sheetlist, const QIcon &ico)
-    : QDialog(parent), ui(std::make_unique<Ui::Stacksheets>()), sheetlist(sheetlist)
+    : HelpDialog(parent, {mergingHelpUrl()}), ui(std::make_unique<Ui::Stacksheets>()),
+      sheetlist(sheetlist)
 {
     ui->setupUi(this);
     setWindowTitle(QCoreApplication::translate("Stacksheets", "Concat Sheet"));
@@ -73,13 +67,6 @@ std::optional<ValueDict> Stacksheets::getValue()
     if (!runAccepted(*this))
         return std::nullopt;
     return getparm();
-}
-
-bool Stacksheets::event(QEvent *event)
-{
-    if (event->type() == QEvent::EnterWhatsThisMode)
-        QDesktopServices::openUrl(mergingHelpUrl());
-    return QDialog::event(event);
 }
 
 } // namespace orvane::gui

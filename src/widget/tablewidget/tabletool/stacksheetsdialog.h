@@ -4,6 +4,8 @@
 
 #include "lib/value/value.h"
 
+#include "widget/tablewidget/tabletool/helpdialog.h"
+
 #include <QDialog>
 #include <QIcon>
 
@@ -17,7 +19,7 @@ namespace orvane::gui {
 
 class CheckCombox;
 
-class Stacksheets : public QDialog {
+class Stacksheets : public HelpDialog {
     Q_OBJECT
 public:
     Stacksheets(QWidget *parent, const QStringList &sheetlist, const QIcon &ico = {});
@@ -31,9 +33,6 @@ public:
     std::unique_ptr<Ui::Stacksheets> ui;
     QStringList sheetlist;
     CheckCombox *comboBox_sheetlist;
-
-protected:
-    bool event(QEvent *event) override;
 };
 
 } // namespace orvane::gui

@@ -32,10 +32,12 @@
 #include "widget/tablewidget/tabletool/stacksheetsdialog.h"
 
 #include <QCheckBox>
+#include <QDesktopServices>
 #include <QFile>
 #include <QFormLayout>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTabBar>
@@ -48,6 +50,15 @@
 using namespace orvane;
 using namespace orvane::gui;
 using namespace orvane::sheettest;
+
+// Takes the addresses the desktop would open.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl &url) { urls << url; }
+};
 
 class SheetDialogsTest : public QObject {
     Q_OBJECT
@@ -75,6 +86,7 @@ private slots:
     void fillSeriesMatchNumpy();
     void normalisationReturnsMethodAndReference();
     void reportRendersHtmlBlocksAndNeverNavigatesAway();
+    void whatsThisOpensTheLibraryPages();
     // With ORVANE_SHOT_DIR set: every dialog as it opens, saved for looking at.
     void shots();
 };
@@ -284,6 +296,13 @@ void SheetDialogsTest::checkComboShowsTicksInEntryOrder()
     QCOMPARE(c.text->text(), QString());
     CheckCombox none({});
     QVERIFY(none.get_selected().isEmpty());
+
+    radioButtonCombox r({"x", "y"});
+    QVERIFY(r.get_selected().isEmpty());
+    r.box_list[0]->setChecked(true);
+    r.box_list[1]->setChecked(true);
+    QCOMPARE(r.get_selected(), QStringList{"y"});
+    QCOMPARE(r.text->text(), QString("y"));
 }
 
 namespace {
@@ -796,6 +815,21 @@ void SheetDialogsTest::reportRendersHtmlBlocksAndNeverNavigatesAway()
     QVERIFY(view.acceptNavigationRequest(QUrl("qrc:/index.html")));
     QVERIFY(!view.acceptNavigationRequest(QUrl("mailto:a@b.c")));
     QCOMPARE(opened.size(), 2);
+}
+
+void SheetDialogsTest::whatsThisOpensTheLibraryPages()
+{
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler("https", &catcher, "open");
+    Rowquerydailog query;
+    QEvent enter(QEvent::EnterWhatsThisMode);
+    QApplication::sendEvent(&query, &enter);
+    QCOMPARE(catcher.urls.size(), 2);
+    QVERIFY(catcher.urls[0].host().startsWith("numexpr"));
+    PivotDialog pivot;
+    QApplication::sendEvent(&pivot, &enter);
+    QCOMPARE(catcher.urls.last().path(), QString("/docs/user_guide/reshaping.html"));
+    QDesktopServices::unsetUrlHandler("https");
 }
 
 void SheetDialogsTest::shots()

@@ -165,6 +165,21 @@ ValueDict FigArtist::loadInfo(const h5::Group &artistgroup)
     return info.dict();
 }
 
+void FigArtist::applyWithFallback(const Value &newparm,
+                                  const std::function<void(const Value &)> &apply,
+                                  const QLoggingCategory &(*category)())
+{
+    try {
+        apply(newparm);
+        drawIdle();
+        m_plotparm = newparm;
+    } catch (const std::exception &e) {
+        printMessage(e.what());
+        qCCritical(category, "newparm has error, return old parm");
+        apply(m_plotparm);
+    }
+}
+
 void FigArtist::drawIdle() const
 {
     if (m_ax)

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+class QLoggingCategory;
 class QWidget;
 
 namespace orvane::h5 {
@@ -104,6 +105,11 @@ protected:
     static ValueDict loadInfo(const h5::Group &artistgroup);
     // Requests a redraw of the figure holding the axes (draw_idle); no-op without a canvas.
     void drawIdle() const;
+    // The line kinds' parmsetter: `apply` the dict, request a redraw and keep it; on failure
+    // write the error, log "newparm has error, return old parm" on `category` and `apply` the
+    // previous dict (a failure of that reaches the caller).
+    void applyWithFallback(const Value &newparm, const std::function<void(const Value &)> &apply,
+                           const QLoggingCategory &(*category)());
 
     plot::Axes *m_ax = nullptr;
     Value m_plotparm;

@@ -153,15 +153,8 @@ void OrvInfLine::setline2dparm(const Value &parm)
 
 void OrvInfLine::parmsetter(const Value &newparm)
 {
-    try {
-        setline2dparm(newparm);
-        drawIdle();
-        m_plotparm = newparm;
-    } catch (const std::exception &e) {
-        printMessage(e.what());
-        qCCritical(lcOrvinfline, "newparm has error, return old parm");
-        setline2dparm(m_plotparm);
-    }
+    applyWithFallback(
+        newparm, [this](const Value &p) { setline2dparm(p); }, lcOrvinfline);
 }
 
 void OrvInfLine::updatepos(const Value &newPos)

@@ -196,15 +196,8 @@ void OrvLine2d::setline2dparm(const Value &parm)
 
 void OrvLine2d::parmsetter(const Value &newparm)
 {
-    try {
-        setline2dparm(newparm);
-        drawIdle();
-        m_plotparm = newparm;
-    } catch (const std::exception &e) {
-        printMessage(e.what());
-        qCCritical(lcOrvline2d, "newparm has error, return old parm");
-        setline2dparm(m_plotparm);
-    }
+    applyWithFallback(
+        newparm, [this](const Value &p) { setline2dparm(p); }, lcOrvline2d);
 }
 
 std::optional<Value> OrvLine2d::fitobjdata() const

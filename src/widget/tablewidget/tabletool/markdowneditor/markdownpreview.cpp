@@ -26,6 +26,8 @@ Markdownpreview::Markdownpreview(QWidget *parent)
     setOpenLinks(false);
     setOpenExternalLinks(false);
     setContextMenuPolicy(Qt::NoContextMenu);
+    // Links follow a mouse click only, never a key press.
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);
     // Summary tables read as tables: ruled cells with some room.
     document()->setDefaultStyleSheet(
         "table { border-collapse: collapse; border-width: 1px; border-style: solid; "
