@@ -1641,7 +1641,7 @@ void FigureView::rebuild()
                 } else {
                     rect->insetLayout()->setInsetAlignment(idx, locs[ax.legendLoc()]);
                 }
-                // A 3-D artist is drawn as flat pieces: the first piece stands for it.
+                // A 3-D artist is drawn as several flat artists: the first one stands for it.
                 std::set<const Artist *> listed;
                 for (int i = 0; i < plottableCount(); ++i) {
                     auto *pl = qobject_cast<ArtistPlottable *>(plottable(i));

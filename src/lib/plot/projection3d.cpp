@@ -293,7 +293,7 @@ void flatten(Builder &b, const Artist &a)
             g->edgecolor = g->facecolor;
             g->linewidth = 0.25;
             g->set_alpha(alpha);
-            // The first piece drawn carries the label the legend shows.
+            // The first face drawn carries the label the legend shows.
             g->set_label(first ? a.get_label() : "_");
             first = false;
             b.add(std::move(g), &a);
