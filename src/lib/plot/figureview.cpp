@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <set>
 #include <tuple>
 
 namespace orvane::plot {
@@ -1149,9 +1150,11 @@ struct FigureView::Private {
     double startX = 0, startY = 0;
     std::optional<std::pair<double, double>> startLegend;
     bool panning = false;
-    // A left drag on an editable 3-D axes turns its view.
+    // A drag on an editable 3-D axes: the left button turns its view, the middle one pans and
+    // the right one zooms, step by step from the last pointer position as mplot3d does.
     Axes3D *rotating = nullptr;
-    double startElev = 0, startAzim = 0;
+    Qt::MouseButton rotateButton = Qt::NoButton;
+    QPointF lastPos;
 };
 
 FigureView::FigureView(QWidget *parent) : QCustomPlot(parent), d(std::make_unique<Private>())
@@ -1233,14 +1236,14 @@ void FigureView::mousePressEvent(QMouseEvent *event)
             emit picked(p.axes, p.artist, p.legend);
         d->drag = {};
         d->rotating = nullptr;
-        if (m_editable && event->button() == Qt::LeftButton && p.axes &&
-            dynamic_cast<const Axes3D *>(p.axes)) {
+        const Qt::MouseButton b = event->button();
+        if (m_editable && p.axes && dynamic_cast<const Axes3D *>(p.axes) &&
+            (b == Qt::LeftButton || b == Qt::MiddleButton || b == Qt::RightButton)) {
             for (const auto &a : m_editable->get_axes())
                 if (a.get() == p.axes)
                     d->rotating = dynamic_cast<Axes3D *>(a.get());
-            d->startElev = d->rotating->elev;
-            d->startAzim = d->rotating->azim;
-            d->dragStart = event->position();
+            d->rotateButton = b;
+            d->lastPos = event->position();
             event->accept();
             return;
         }
@@ -1284,17 +1287,37 @@ void FigureView::mouseMoveEvent(QMouseEvent *event)
 {
     try {
         if (d->rotating && m_editable) {
-            // mplot3d turns by 180 degrees per width of the box, along the rolled axes.
             const QCPAxisRect *rect = axisRectFor(d->rotating);
             if (!rect || rect->width() <= 0 || rect->height() <= 0)
                 return;
-            const QPointF delta = event->position() - d->dragStart;
+            // Steps as fractions of the box (mplot3d's dx / w and dy / h, y upwards).
+            const QPointF delta = event->position() - d->lastPos;
+            d->lastPos = event->position();
             const double dx = delta.x() / rect->width(), dy = -delta.y() / rect->height();
-            const double roll = d->rotating->roll * 3.141592653589793 / 180;
-            d->rotating->elev =
-                d->startElev - dy * 180 * std::cos(roll) + dx * 180 * std::sin(roll);
-            d->rotating->azim =
-                d->startAzim - dy * 180 * std::sin(roll) - dx * 180 * std::cos(roll);
+            if (dx == 0 && dy == 0)
+                return;
+            Axes3D &ax = *d->rotating;
+            const double deg = 3.141592653589793 / 180;
+            const auto [x0, x1, y0, y1, z0, z1] = ax.get_w_lims();
+            if (d->rotateButton == Qt::LeftButton) {
+                // 180 degrees per width of the box, along the rolled axes.
+                const double roll = ax.roll * deg;
+                ax.elev += -dy * 180 * std::cos(roll) + dx * 180 * std::sin(roll);
+                ax.azim += -dy * 180 * std::sin(roll) - dx * 180 * std::cos(roll);
+            } else if (d->rotateButton == Qt::MiddleButton) {
+                const double e = ax.elev * deg, a = ax.azim * deg;
+                const double dxx = (x1 - x0) * (dy * std::sin(e) * std::cos(a) + dx * std::sin(a));
+                const double dyy = (y1 - y0) * (-dx * std::cos(a) + dy * std::sin(e) * std::sin(a));
+                const double dzz = (z1 - z0) * (-dy * std::cos(e));
+                ax.set_xlim3d(x0 + dxx, x1 + dxx);
+                ax.set_ylim3d(y0 + dyy, y1 + dyy);
+                ax.set_zlim3d(z0 + dzz, z1 + dzz);
+            } else {
+                // Dragging up widens every range by that fraction on each side.
+                ax.set_xlim3d(x0 - (x1 - x0) * dy, x1 + (x1 - x0) * dy);
+                ax.set_ylim3d(y0 - (y1 - y0) * dy, y1 + (y1 - y0) * dy);
+                ax.set_zlim3d(z0 - (z1 - z0) * dy, z1 + (z1 - z0) * dy);
+            }
             rebuild();
             replot(rpQueuedReplot);
             return;
@@ -1618,10 +1641,17 @@ void FigureView::rebuild()
                 } else {
                     rect->insetLayout()->setInsetAlignment(idx, locs[ax.legendLoc()]);
                 }
+                // A 3-D artist is drawn as several flat artists: the first one stands for it.
+                std::set<const Artist *> listed;
                 for (int i = 0; i < plottableCount(); ++i) {
                     auto *pl = qobject_cast<ArtistPlottable *>(plottable(i));
-                    if (pl && pl->keyAxis() == xa &&
-                        std::find(handles.begin(), handles.end(), pl->artist()) != handles.end())
+                    if (!pl || pl->keyAxis() != xa)
+                        continue;
+                    const Artist *model = pl->artist();
+                    if (const auto src = d->flatSource.find(model); src != d->flatSource.end())
+                        model = src->second;
+                    if (model && listed.insert(model).second &&
+                        std::find(handles.begin(), handles.end(), model) != handles.end())
                         legend->addItem(new QCPPlottableLegendItem(legend, pl));
                 }
             }

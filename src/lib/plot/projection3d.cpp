@@ -279,6 +279,7 @@ void flatten(Builder &b, const Artist &a)
 {
     const auto alpha = a.get_alpha();
     if (const auto *pc = dynamic_cast<const Poly3DCollection *>(&a)) {
+        bool first = true;
         for (size_t i : pc->depthOrder(b.m)) {
             auto g = std::make_unique<Polygon>();
             for (const Vec3 &p : pc->faces[i]) {
@@ -292,7 +293,9 @@ void flatten(Builder &b, const Artist &a)
             g->edgecolor = g->facecolor;
             g->linewidth = 0.25;
             g->set_alpha(alpha);
-            g->set_label(i == 0 ? a.get_label() : "_");
+            // The first face drawn carries the label the legend shows.
+            g->set_label(first ? a.get_label() : "_");
+            first = false;
             b.add(std::move(g), &a);
         }
     } else if (const auto *sc = dynamic_cast<const Scatter3D *>(&a)) {
@@ -363,31 +366,29 @@ Projected3D projectAxes3D(const Axes3D &ax)
     Builder b{ax, ax.get_proj(), {}};
     if (ax.axis3don)
         drawAxes(b);
-    std::vector<const Artist *> collections, rest;
+    // Each artist with the z-order it is drawn at. With computed_zorder, collections (and
+    // patches) take 2.5, 3.5, ... farthest first, one above the axes' 1.5 as mplot3d gives
+    // them; lines and texts keep their own, so a line (2) lies under every collection.
+    std::vector<std::pair<double, const Artist *>> order;
+    std::vector<std::pair<double, const Artist *>> collections;
     for (const Artist *a : ax.drawOrder()) {
         if (!a->get_visible())
             continue;
         const bool collection = dynamic_cast<const Poly3DCollection *>(a) ||
                                 dynamic_cast<const Scatter3D *>(a) ||
                                 dynamic_cast<const Line3DCollection *>(a);
-        (collection ? collections : rest).push_back(a);
+        if (collection && ax.computed_zorder)
+            collections.emplace_back(nearest(b, *a), a);
+        else
+            order.emplace_back(a->get_zorder(), a);
     }
-    if (ax.computed_zorder) {
-        std::vector<double> depth;
-        for (const Artist *a : collections)
-            depth.push_back(nearest(b, *a));
-        std::vector<size_t> order(collections.size());
-        std::iota(order.begin(), order.end(), size_t(0));
-        std::stable_sort(order.begin(), order.end(),
-                         [&](size_t x, size_t y) { return depth[x] > depth[y]; });
-        std::vector<const Artist *> sorted;
-        for (size_t i : order)
-            sorted.push_back(collections[i]);
-        collections = std::move(sorted);
-    }
-    for (const Artist *a : collections)
-        flatten(b, *a);
-    for (const Artist *a : rest)
+    std::stable_sort(collections.begin(), collections.end(),
+                     [](const auto &x, const auto &y) { return x.first > y.first; });
+    for (size_t k = 0; k < collections.size(); ++k)
+        order.emplace_back(2.5 + double(k), collections[k].second);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto &x, const auto &y) { return x.first < y.first; });
+    for (const auto &[z, a] : order)
         flatten(b, *a);
     return std::move(b.out);
 }

@@ -208,3 +208,28 @@ TEST(PlotAxes3D, scatterIsDrawnFarthestFirstAndFadedWithDepth)
         }
     }
 }
+
+// mplot3d gives collections the z-orders 2.5, 3.5, ... farthest first: a line (2) is drawn
+// under them all and a text (3) between the first and the second.
+TEST(PlotAxes3D, collectionsAreOrderedAboveLinesAndAmongTexts)
+{
+    Figure fig(6.4, 4.8);
+    Axes3D *ax = axes3d(fig);
+    std::vector<double> X{0, 1, 0, 1}, Y{0, 0, 1, 1};
+    Poly3DCollection *low = ax->plot_surface(2, 2, X, Y, {0, 0, 0, 0}, "viridis");
+    Poly3DCollection *high = ax->plot_surface(2, 2, X, Y, {5, 5, 5, 5}, "viridis");
+    Line3D *line = ax->plot({0, 1}, {0, 1}, {2, 3});
+    Text *note = ax->text(0.5, 0.5, "note", Coords::Axes);
+    const Projected3D flat = projectAxes3D(*ax);
+    auto first = [&](const Artist *a) {
+        for (size_t i = 0; i < flat.source.size(); ++i)
+            if (flat.source[i] == a)
+                return i;
+        return flat.source.size();
+    };
+    // Seen from above (elev 30), the high surface is nearer: the low one is drawn first.
+    EXPECT_LT(first(line), first(low));
+    EXPECT_LT(first(low), first(note));
+    EXPECT_LT(first(note), first(high));
+    EXPECT_LT(first(high), flat.source.size());
+}

@@ -7,6 +7,7 @@
 #include "lib/plot/export.h"
 #include "lib/plot/figureview.h"
 
+#include <QSignalSpy>
 #include <QtTest>
 
 #include "mouse_p.h"
@@ -130,23 +131,44 @@ void Axes3DViewTest::draggingTurnsTheView()
 {
     auto fig = std::make_shared<Figure>(5, 5, 100);
     auto *ax = dynamic_cast<Axes3D *>(fig->add_subplot(1, 1, 1, "3d"));
+    ax->set_xlim(0, 10);
+    ax->set_ylim(0, 20);
+    ax->set_zlim(-1, 1);
     FigureView view;
     view.resize(fig->widthPixels(), fig->heightPixels());
     view.setEditableFigure(fig);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
-    const Bbox b = ax->get_position();
-    const double side = b.width() * fig->widthPixels();
-    const QPoint c(int(fig->widthPixels() * (b.x0 + b.width() / 2)),
-                   int(fig->heightPixels() * (1 - b.y0 - b.height() / 2)));
-    // A drag across a tenth of the box turns the azimuth by 18 degrees (mplot3d: 180 per box
-    // width) and an upward drag lowers the elevation likewise.
-    const int dx = int(std::lround(side / 10));
-    orvane::test::leftDrag(&view, c, c + QPoint(dx, 0));
-    QVERIFY(std::fabs(ax->azim - (-60 - 180.0 * dx / side)) < 1e-9);
+    const QRect box = view.axisRectFor(ax)->rect();
+    const double w = box.width(), h = box.height();
+    const QPoint c = box.center();
+    QSignalSpy changed(&view, &FigureView::limitsChanged);
+    // Left: a drag across a tenth of the box turns the azimuth by 18 degrees (mplot3d: 180 per
+    // box width); an upward drag lowers the elevation likewise.
+    const int n = int(std::lround(w / 10));
+    orvane::test::leftDrag(&view, c, c + QPoint(n, 0));
+    QVERIFY(std::fabs(ax->azim - (-60 - 180.0 * n / w)) < 1e-9);
     QVERIFY(std::fabs(ax->elev - 30) < 1e-9);
-    orvane::test::leftDrag(&view, c, c - QPoint(0, dx));
-    QVERIFY(std::fabs(ax->elev - (30 - 180.0 * dx / side)) < 1e-9);
+    orvane::test::leftDrag(&view, c, c - QPoint(0, n));
+    QVERIFY(std::fabs(ax->elev - (30 - 180.0 * n / h)) < 1e-9);
+    QCOMPARE(changed.count(), 2);
+    // Right: an upward drag in one step widens each range by that fraction on both sides.
+    ax->view_init();
+    orvane::test::buttonDrag(&view, c, c - QPoint(0, n), Qt::RightButton, 1);
+    const double f = double(n) / h;
+    QVERIFY2(std::fabs(ax->get_xlim().first - (0 - 10 * f)) < 1e-9,
+             qPrintable(QString::number(ax->get_xlim().first)));
+    QVERIFY(std::fabs(ax->get_ylim().second - (20 + 20 * f)) < 1e-9);
+    QVERIFY(std::fabs(ax->get_zlim().first - (-1 - 2 * f)) < 1e-9);
+    // Middle: a drag to the right pans along the view's horizontal (azimuth -60 degrees).
+    const auto [x0, x1] = ax->get_xlim();
+    const auto [y0, y1] = ax->get_ylim();
+    const auto z = ax->get_zlim();
+    orvane::test::buttonDrag(&view, c, c + QPoint(n, 0), Qt::MiddleButton, 1);
+    const double g = double(n) / w, azim = -60 * 3.141592653589793 / 180;
+    QVERIFY(std::fabs(ax->get_xlim().first - (x0 + (x1 - x0) * g * std::sin(azim))) < 1e-9);
+    QVERIFY(std::fabs(ax->get_ylim().first - (y0 - (y1 - y0) * g * std::cos(azim))) < 1e-9);
+    QCOMPARE(ax->get_zlim(), z);
 }
 
 void Axes3DViewTest::writesGalleryWhenAsked()
@@ -164,6 +186,7 @@ void Axes3DViewTest::writesGalleryWhenAsked()
         y.push_back(std::sin(i * 0.1));
     }
     axs[0]->plot(x, y, t)->set_label("helix");
+    axs[0]->legend(2);
     axs[0]->set_title("plot");
     axs[0]->set_xlabel("x label");
     axs[0]->set_ylabel("y label");
@@ -181,7 +204,8 @@ void Axes3DViewTest::writesGalleryWhenAsked()
     grid(30, 30, -3, 3, -3, 3, X, Y);
     for (size_t i = 0; i < X.size(); ++i)
         Z.push_back(std::sin(std::hypot(X[i], Y[i])));
-    axs[2]->plot_surface(30, 30, X, Y, Z, "coolwarm");
+    axs[2]->plot_surface(30, 30, X, Y, Z, "coolwarm")->set_label("sin r");
+    axs[2]->legend(1);
     axs[2]->set_title("surface coolwarm");
     axs[3]->plot_surface(30, 30, X, Y, Z, "", std::nullopt, 2, 2);
     axs[3]->set_title("surface shaded");
@@ -199,6 +223,7 @@ void Axes3DViewTest::writesGalleryWhenAsked()
         return;
     QDir().mkpath(QString::fromUtf8(shots));
     QVERIFY(saveFigure(fig, (shots + "/axes3d.png").toStdString()).success);
+    QVERIFY(saveFigure(fig, (shots + "/axes3d.svg").toStdString()).success);
 }
 
 QTEST_MAIN(Axes3DViewTest)
