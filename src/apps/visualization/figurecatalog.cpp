@@ -176,7 +176,7 @@ const std::vector<std::string> &snsdataTypes()
 
 DataKind figuredatasetstype(const std::string &figtype)
 {
-    // "colData" holds one text, so membership is being a piece of it.
+    // "colData" holds one text, so membership is being a part of it.
     if (!figtype.empty() && std::string("1DHist").find(figtype) != std::string::npos)
         return DataKind::ColData;
     const auto in = [&figtype](const std::vector<std::string> &v) {

@@ -45,7 +45,7 @@ std::string notBuiltMessage(const FigureClass &c);
 enum class DataKind { Roles, ColData, MeshData, SnsData };
 const std::vector<std::string> &meshdataTypes();
 const std::vector<std::string> &snsdataTypes();
-// The data kind of a type, tested as the sheet window does: "colData" by being a piece of
+// The data kind of a type, tested as the sheet window does: "colData" by being a part of
 // the text "1DHist", then "meshdata", then "snsdata".
 DataKind figuredatasetstype(const std::string &figtype);
 

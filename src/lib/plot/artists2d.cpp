@@ -478,8 +478,8 @@ std::vector<Text *> Axes::clabel(std::optional<double> fontsize, bool inlineLabe
             t->set_clip_on(true);
             out.push_back(t);
             if (inlineLabels)
-                for (const ContourLine &piece : at.pieces)
-                    keep(piece);
+                for (const ContourLine &stretch : at.stretches)
+                    keep(stretch);
             else
                 keep(line);
         }

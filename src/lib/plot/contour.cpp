@@ -316,22 +316,22 @@ ContourLabelPlace placeContourLabel(const ContourLine &line, double width,
         const std::pair<double, double> xy2{interp(b, pl, lx), interp(b, pl, ly)};
         if (closed) {
             if (i0 != -1 && i1 != -1) {
-                ContourLine piece{xy2};
+                ContourLine stretch{xy2};
                 if (i1 <= i0)
-                    piece.insert(piece.end(), lc.begin() + i1, lc.begin() + i0 + 1);
-                piece.push_back(xy1);
-                out.pieces.push_back(std::move(piece));
+                    stretch.insert(stretch.end(), lc.begin() + i1, lc.begin() + i0 + 1);
+                stretch.push_back(xy1);
+                out.stretches.push_back(std::move(stretch));
             }
         } else {
             if (i0 != -1) {
-                ContourLine piece(lc.begin(), lc.begin() + i0 + 1);
-                piece.push_back(xy1);
-                out.pieces.push_back(std::move(piece));
+                ContourLine stretch(lc.begin(), lc.begin() + i0 + 1);
+                stretch.push_back(xy1);
+                out.stretches.push_back(std::move(stretch));
             }
             if (i1 != -1) {
-                ContourLine piece{xy2};
-                piece.insert(piece.end(), lc.begin() + i1, lc.end());
-                out.pieces.push_back(std::move(piece));
+                ContourLine stretch{xy2};
+                stretch.insert(stretch.end(), lc.begin() + i1, lc.end());
+                out.stretches.push_back(std::move(stretch));
             }
         }
     }

@@ -33,9 +33,9 @@ struct ContourLabelPlace {
     double x, y;     // pixels
     size_t index;    // vertex the label sits on
     double rotation; // degrees, turned right side up
-    // With inline: the line's pieces outside the label and `spacing` pixels each side, in the
+    // With inline: the line's stretches outside the label and `spacing` pixels each side, in the
     // coordinates of `dataLine` (the same line in data coordinates).
-    std::vector<ContourLine> pieces;
+    std::vector<ContourLine> stretches;
 };
 // locate_label then calc_label_rot_and_inline: the middle of the straightest block of `width`
 // vertices not within 1.2 widths of an earlier label (`placed`), else the straightest.

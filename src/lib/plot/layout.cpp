@@ -308,7 +308,7 @@ bool strictlyInside(const Bbox &b, double x, double y)
 
 namespace {
 
-// transData's pieces: figure pixels, the active box, the scales and the limits through them.
+// transData's parts: figure pixels, the active box, the scales and the limits through them.
 struct PixelFrame {
     double W, H;
     Bbox box;

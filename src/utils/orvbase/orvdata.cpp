@@ -31,7 +31,7 @@ constexpr size_t kGrain = size_t(1) << 20;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // Calls f(chunk, begin, end) over [0, n) in chunks of kGrain, on every core for long arrays.
-template <class F> size_t forPieces(size_t n, F &&f)
+template <class F> size_t forSlices(size_t n, F &&f)
 {
     const size_t chunks = std::max<size_t>(1, (n + kGrain - 1) / kGrain);
     if (chunks == 1)
@@ -65,7 +65,7 @@ template <class Keep> SampleArray compact(const SampleArray &a, Keep &&keep)
 {
     const size_t n = a.size();
     std::vector<size_t> counts((n + kGrain - 1) / kGrain + 1, 0);
-    forPieces(n, [&](size_t p, size_t b, size_t e) {
+    forSlices(n, [&](size_t p, size_t b, size_t e) {
         size_t c = 0;
         for (size_t i = b; i < e; ++i)
             c += keep(i) ? 1 : 0;
@@ -77,7 +77,7 @@ template <class Keep> SampleArray compact(const SampleArray &a, Keep &&keep)
     SampleArray out = SampleArray::uninitialized(a.dtype(), total);
     a.visit([&](auto src) {
         out.visitMutable([&](auto dst) {
-            forPieces(n, [&](size_t p, size_t b, size_t e) {
+            forSlices(n, [&](size_t p, size_t b, size_t e) {
                 size_t o = starts[p];
                 for (size_t i = b; i < e; ++i)
                     if (keep(i))
@@ -121,7 +121,7 @@ MinMax minmax(const SampleArray &a)
     const size_t n = a.size();
     std::vector<MinMax> parts((n + kGrain - 1) / kGrain + 1);
     a.visit([&](auto s) {
-        forPieces(n, [&](size_t p, size_t b, size_t e) {
+        forSlices(n, [&](size_t p, size_t b, size_t e) {
             MinMax m;
             for (size_t i = b; i < e; ++i) {
                 const double v = s[i];
@@ -147,7 +147,7 @@ double sumOf(const SampleArray &a, double centre, bool squares)
     const size_t n = a.size();
     std::vector<double> parts((n + kGrain - 1) / kGrain + 1, 0.0);
     a.visit([&](auto s) {
-        forPieces(n, [&](size_t p, size_t b, size_t e) {
+        forSlices(n, [&](size_t p, size_t b, size_t e) {
             // Blocks of 4096 keep the rounding error near a pairwise sum's.
             double total = 0;
             for (size_t blk = b; blk < e; blk += 4096) {
@@ -273,7 +273,7 @@ std::vector<double> OrvChannel::timeseq() const
     if (rate == 0)
         throw std::domain_error("ZeroDivisionError: the channel's fs is 0");
     std::vector<double> t(n);
-    forPieces(n, [&](size_t, size_t b, size_t e) {
+    forSlices(n, [&](size_t, size_t b, size_t e) {
         for (size_t i = b; i < e; ++i)
             t[i] = double(i) / rate;
     });

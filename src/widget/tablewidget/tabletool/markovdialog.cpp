@@ -10,9 +10,9 @@ namespace orvane::gui {
 std::optional<std::vector<double>> parsecuts(const QString &text)
 {
     std::vector<double> cuts;
-    for (const QString &piece : text.split(',', Qt::SkipEmptyParts)) {
+    for (const QString &field : text.split(',', Qt::SkipEmptyParts)) {
         bool ok = false;
-        const double v = piece.toDouble(&ok);
+        const double v = field.toDouble(&ok);
         if (!ok)
             return std::nullopt;
         cuts.push_back(v);

@@ -16,7 +16,7 @@ class Dialog_markovchain;
 
 namespace orvane::gui {
 
-// Cut values typed as "1,2.5,-3": empty pieces dropped; none when a piece is no number.
+// Cut values typed as "1,2.5,-3": empty fields dropped; none when a field is no number.
 std::optional<std::vector<double>> parsecuts(const QString &text);
 
 class MarkvchainInput : public QDialog {

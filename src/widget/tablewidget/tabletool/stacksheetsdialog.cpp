@@ -56,8 +56,8 @@ std::optional<ValueDict> Stacksheets::getparm()
         d.set("keys", Value());
     } else {
         // A count that does not match falls back to the sheet names, as the workbook expects.
-        const QStringList pieces = ui->lineEdit_keys->text().split(',');
-        d.set("keys", texts(pieces.size() == ticked.size() ? pieces : ticked));
+        const QStringList fields = ui->lineEdit_keys->text().split(',');
+        d.set("keys", texts(fields.size() == ticked.size() ? fields : ticked));
     }
     return d;
 }

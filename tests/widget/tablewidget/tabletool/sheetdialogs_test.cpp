@@ -404,7 +404,7 @@ void SheetDialogsTest::stackDialogNeedsTwoSheetsAndFallsBackToTheirNames()
     for (const QChar ch : QString("a,b c,"))
         d.ui->lineEdit_keys->insert(QString(ch)); // the blank is refused
     QCOMPARE(d.ui->lineEdit_keys->text(), QString("a,bc,"));
-    QCOMPARE(*d.getparm()->find("keys"), Value(two)); // three pieces for two sheets
+    QCOMPARE(*d.getparm()->find("keys"), Value(two)); // three keys for two sheets
     d.ui->lineEdit_keys->setText("k1,k2");
     QCOMPARE(*d.getparm()->find("keys"), Value(ValueList{Value("k1"), Value("k2")}));
     setAsker(nullptr);
