@@ -115,17 +115,38 @@ public:
         };
         std::vector<Edge> edges;
         edges.reserve(m_n - 1);
-        std::vector<Edge> found(m_n), least(m_n);
+        // A point's least edge stays its least while the other end is still in another
+        // component (merging only removes candidates), so only points whose edge closed
+        // search again, and then no further than their component's least edge so far.
+        std::vector<Edge> found(m_n, Edge{0, 0, inf}), least(m_n);
+        std::vector<uint32_t> compOf(m_n);
+        std::vector<uint32_t> again;
         while (edges.size() + 1 < m_n) {
+            for (uint32_t i = 0; i < m_n; ++i)
+                compOf[i] = find(i);
             for (std::size_t s = 0; s < m_n; ++s)
-                m_comp[s] = find(m_order[s]);
+                m_comp[s] = compOf[m_order[s]];
             markComponents();
-            parallel::forChunks(m_n, 512, [&](std::size_t begin, std::size_t end) {
-                for (std::size_t s = begin; s < end; ++s)
-                    found[s] = search(s);
-            });
             std::fill(least.begin(), least.end(), Edge{0, 0, inf});
-            for (std::size_t s = 0; s < m_n; ++s)
+            again.clear();
+            for (std::size_t s = 0; s < m_n; ++s) {
+                const Edge &e = found[s];
+                if (e.w == inf || compOf[e.a] == compOf[e.b])
+                    again.push_back(uint32_t(s));
+                else if (before(e, least[m_comp[s]]))
+                    least[m_comp[s]] = e;
+            }
+            parallel::forChunks(again.size(), 256, [&](std::size_t begin, std::size_t end) {
+                for (std::size_t t = begin; t < end; ++t) {
+                    const uint32_t s = again[t];
+                    const double limit = least[m_comp[s]].w;
+                    found[s] = search(s, limit);
+                    // Beyond the limit the search was cut short: not this point's least.
+                    if (found[s].w > limit)
+                        found[s].w = inf;
+                }
+            });
+            for (const uint32_t s : again)
                 if (before(found[s], least[m_comp[s]]))
                     least[m_comp[s]] = found[s];
             // Components are visited in index order; an edge two components both chose joins
@@ -225,7 +246,7 @@ private:
 
     // For one point q the order of its edges of equal weight is that of the other end's
     // index, so the search keeps the least (weight, index).
-    Edge search(std::size_t s) const
+    Edge search(std::size_t s, double limit) const
     {
         const double *q = &m_x[s * D];
         const double cq = m_core[s];
@@ -233,7 +254,8 @@ private:
         double bestW = inf;
         uint32_t bestJ = std::numeric_limits<uint32_t>::max();
         auto prune = [&](const Node &nd, double bound) {
-            return nd.comp == comp || bound > bestW || (bound == bestW && nd.minIndex > bestJ);
+            return nd.comp == comp || bound > bestW || bound > limit ||
+                   (bound == bestW && nd.minIndex > bestJ);
         };
         auto bound = [&](const Node &nd) {
             return std::max(std::max(cq, nd.minCore), std::sqrt(boxSq(q, nd)));
