@@ -2,9 +2,10 @@
 """An independent reference for HDBSCAN, written with numpy from the published algorithm
 (Campello, Moulavi and Sander 2013; McInnes and Healy 2017): core distance to the
 min_samples-th neighbour other than the point itself, the minimum spanning tree of the
-mutual reachability graph by Prim's method from point 0 (ties: lowest index, the first
-parent kept), its edges sorted stably, the single-linkage tree, the tree condensed with
-min_cluster_size, cluster stabilities and the excess-of-mass selection without the root.
+mutual reachability graph by Kruskal's method with edges ordered by (weight, lower index,
+higher index) -- a total order, so the tree and the order of its merges are unique however
+they are found -- the single-linkage tree, the tree condensed with min_cluster_size,
+cluster stabilities and the excess-of-mass selection without the root.
 
 Writes tests/data/cluster/hdbscan.json. Run with Debian's /usr/bin/python3.
 """
@@ -22,29 +23,34 @@ def core_distances(X, k):
     return np.sort(d, axis=1)[:, k]  # column 0 is the point itself
 
 
-def prim_mst(X, core):
+def kruskal_mst(X, core):
     n = len(X)
-    dist = np.full(n, np.inf)
-    parent = np.full(n, -1)
-    visited = np.zeros(n, dtype=bool)
+    a, b = np.triu_indices(n, 1)
+    diff = X[a] - X[b]
+    d = np.sqrt(sum(diff[:, k] * diff[:, k] for k in range(X.shape[1])))
+    w = np.maximum(np.maximum(core[a], core[b]), d)
+    order = np.lexsort((b, a, w))  # by weight, then lower index, then higher index
+    parent = list(range(n))
+
+    def find(x):
+        while parent[x] != x:
+            parent[x] = parent[parent[x]]
+            x = parent[x]
+        return x
+
     edges = []
-    cur = 0
-    for _ in range(n - 1):
-        visited[cur] = True
-        diff = X - X[cur]
-        d = np.sqrt(sum(diff[:, k] * diff[:, k] for k in range(X.shape[1])))
-        mr = np.maximum(np.maximum(core[cur], core), d)
-        upd = (~visited) & (mr < dist)
-        dist[upd] = mr[upd]
-        parent[upd] = cur
-        nxt = int(np.argmin(np.where(visited, np.inf, dist)))
-        edges.append((int(parent[nxt]), nxt, float(dist[nxt])))
-        cur = nxt
+    for e in order:
+        ra, rb = find(int(a[e])), find(int(b[e]))
+        if ra != rb:
+            parent[ra] = rb
+            edges.append((int(a[e]), int(b[e]), float(w[e])))
+            if len(edges) == n - 1:
+                break
     return edges
 
 
 def single_linkage(edges, n):
-    edges = sorted(edges, key=lambda e: e[2])  # stable
+    edges = sorted(edges, key=lambda e: (e[2], e[0], e[1]))
     parent = list(range(2 * n - 1))
     size = [1] * n + [0] * (n - 1)
 
@@ -153,7 +159,7 @@ def hdbscan(X, min_cluster_size, min_samples=None):
     ms = min_cluster_size if min_samples is None else min_samples
     ms = max(1, min(n - 1, ms))
     core = core_distances(X, ms)
-    rows = single_linkage(prim_mst(X, core), n)
+    rows = single_linkage(kruskal_mst(X, core), n)
     return select(condense(rows, n, min_cluster_size), n)
 
 

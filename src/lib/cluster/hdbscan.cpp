@@ -27,90 +27,40 @@ double distance(const Points &p, std::size_t a, std::size_t b)
 }
 
 struct Edge {
-    std::size_t a, b;
+    std::size_t a, b; // a < b
     double w;
 };
 
-// Prim's method over the dense mutual reachability graph: O(n^2) distances, no n^2 storage.
-// The unvisited points are kept compacted in one array of slots, so that every step is one
-// sequential pass over memory. The next point is the one of least distance, lowest index on
-// ties. Each step is too short to share among threads: handing it to the pool and back
-// costs more than it saves.
-template <std::size_t D>
+// Equal weights are common (repeated points, lattices, a core distance shared by many
+// edges), so edges are ordered by (weight, lower index, higher index). Under this total
+// order the spanning tree is unique and so is the order of its merges: the labels depend
+// on the data alone, whichever method builds the tree.
+bool before(double w, std::size_t a, std::size_t b, double w2, std::size_t a2, std::size_t b2)
+{
+    if (w != w2)
+        return w < w2;
+    return a != a2 ? a < a2 : b < b2;
+}
+
+bool before(const Edge &x, const Edge &y)
+{
+    return before(x.w, x.a, x.b, y.w, y.a, y.b);
+}
+
+Edge edge(std::size_t a, std::size_t b, double w)
+{
+    return a < b ? Edge{a, b, w} : Edge{b, a, w};
+}
+
+// Prim's method over the dense mutual reachability graph, for more columns than the k-d tree
+// serves well: O(n^2) distances, no n^2 storage.
 std::vector<Edge> primTree(const Points &p, const std::vector<double> &core)
 {
     const std::size_t n = p.rows;
-    struct Slot {
-        double x[D];
-        double core, dist;
-    };
-    std::size_t open = n - 1; // slots [0, open) hold the unvisited points
-    std::vector<Slot> slot(open);
-    std::vector<uint32_t> index(open), parent(open, 0);
-    for (std::size_t s = 0; s < open; ++s) {
-        std::copy_n(p.row(s + 1), D, slot[s].x);
-        slot[s].core = core[s + 1];
-        slot[s].dist = inf;
-        index[s] = uint32_t(s + 1);
-    }
-    std::vector<Edge> edges;
-    edges.reserve(n - 1);
-    uint32_t cur = 0;
-    double at[D];
-    std::copy_n(p.row(0), D, at);
-    while (open > 0) {
-        const double cc = core[cur];
-        double least = inf;
-        uint32_t leastIndex = std::numeric_limits<uint32_t>::max();
-        std::size_t next = 0;
-        for (std::size_t s = 0; s < open; ++s) {
-            Slot &sl = slot[s];
-            double sq = 0;
-            for (std::size_t k = 0; k < D; ++k) {
-                const double t = at[k] - sl.x[k];
-                sq += t * t;
-            }
-            const double mr = std::max(std::max(cc, sl.core), std::sqrt(sq));
-            if (mr < sl.dist) {
-                sl.dist = mr;
-                parent[s] = cur;
-            }
-            if (sl.dist <= least && (sl.dist < least || index[s] < leastIndex)) {
-                least = sl.dist;
-                leastIndex = index[s];
-                next = s;
-            }
-        }
-        edges.push_back({parent[next], index[next], slot[next].dist});
-        cur = index[next];
-        std::copy_n(slot[next].x, D, at);
-        --open;
-        slot[next] = slot[open];
-        index[next] = index[open];
-        parent[next] = parent[open];
-    }
-    return edges;
-}
-
-// Up to three columns (the window clusters two) through the compacted slots; more columns
-// run the same method over the rows in place.
-std::vector<Edge> primTreeAny(const Points &p, const std::vector<double> &core)
-{
-    switch (p.cols) {
-    case 1:
-        return primTree<1>(p, core);
-    case 2:
-        return primTree<2>(p, core);
-    case 3:
-        return primTree<3>(p, core);
-    default:
-        break;
-    }
-    const std::size_t n = p.rows;
-    std::vector<double> dist(n, inf);
-    std::vector<std::size_t> parent(n, 0);
+    std::vector<Edge> best(n, Edge{0, 0, inf});
     std::vector<char> done(n, 0);
     std::vector<Edge> edges;
+    edges.reserve(n - 1);
     std::size_t cur = 0;
     for (std::size_t step = 1; step < n; ++step) {
         done[cur] = 1;
@@ -118,18 +68,262 @@ std::vector<Edge> primTreeAny(const Points &p, const std::vector<double> &core)
         for (std::size_t j = 0; j < n; ++j) {
             if (done[j])
                 continue;
-            const double mr = std::max(std::max(core[cur], core[j]), distance(p, cur, j));
-            if (mr < dist[j]) {
-                dist[j] = mr;
-                parent[j] = cur;
-            }
-            if (next == n || dist[j] < dist[next])
+            const Edge e =
+                edge(cur, j, std::max(std::max(core[cur], core[j]), distance(p, cur, j)));
+            if (before(e, best[j]))
+                best[j] = e;
+            if (next == n || before(best[j], best[next]))
                 next = j;
         }
-        edges.push_back({parent[next], next, dist[next]});
+        edges.push_back(best[next]);
         cur = next;
     }
     return edges;
+}
+
+// Boruvka's method on a k-d tree of its own: every round, each point finds its least edge
+// to another component, the search pruned by box distance, by the least core distance below
+// a node and by nodes wholly in the point's component; each component then takes the least
+// edge of its points. About log2(n) rounds of n searches, in parallel over points.
+template <std::size_t D> class BoruvkaTree {
+public:
+    BoruvkaTree(const Points &p, const std::vector<double> &core) : m_n(p.rows)
+    {
+        m_order.resize(m_n);
+        std::iota(m_order.begin(), m_order.end(), uint32_t(0));
+        m_nodes.reserve(2 * (m_n / kLeaf + 1));
+        build(p, core, 0, m_n);
+        m_x.resize(m_n * D);
+        m_core.resize(m_n);
+        for (std::size_t s = 0; s < m_n; ++s) {
+            std::copy_n(p.row(m_order[s]), D, &m_x[s * D]);
+            m_core[s] = core[m_order[s]];
+        }
+        m_comp.resize(m_n);
+    }
+
+    std::vector<Edge> tree()
+    {
+        std::vector<uint32_t> up(m_n);
+        std::iota(up.begin(), up.end(), uint32_t(0));
+        auto find = [&](uint32_t x) {
+            while (up[x] != x) {
+                up[x] = up[up[x]];
+                x = up[x];
+            }
+            return x;
+        };
+        std::vector<Edge> edges;
+        edges.reserve(m_n - 1);
+        // A point's least edge stays its least while the other end is still in another
+        // component (merging only removes candidates), so only points whose edge closed
+        // search again, and then no further than their component's least edge so far.
+        std::vector<Edge> found(m_n, Edge{0, 0, inf}), least(m_n);
+        std::vector<uint32_t> compOf(m_n);
+        std::vector<uint32_t> again;
+        while (edges.size() + 1 < m_n) {
+            for (uint32_t i = 0; i < m_n; ++i)
+                compOf[i] = find(i);
+            for (std::size_t s = 0; s < m_n; ++s)
+                m_comp[s] = compOf[m_order[s]];
+            markComponents();
+            std::fill(least.begin(), least.end(), Edge{0, 0, inf});
+            again.clear();
+            for (std::size_t s = 0; s < m_n; ++s) {
+                const Edge &e = found[s];
+                if (e.w == inf || compOf[e.a] == compOf[e.b])
+                    again.push_back(uint32_t(s));
+                else if (before(e, least[m_comp[s]]))
+                    least[m_comp[s]] = e;
+            }
+            parallel::forChunks(again.size(), 256, [&](std::size_t begin, std::size_t end) {
+                for (std::size_t t = begin; t < end; ++t) {
+                    const uint32_t s = again[t];
+                    const double limit = least[m_comp[s]].w;
+                    found[s] = search(s, limit);
+                    // Beyond the limit the search was cut short: not this point's least.
+                    if (found[s].w > limit)
+                        found[s].w = inf;
+                }
+            });
+            for (const uint32_t s : again)
+                if (before(found[s], least[m_comp[s]]))
+                    least[m_comp[s]] = found[s];
+            // Components are visited in index order; an edge two components both chose joins
+            // them once.
+            for (std::size_t c = 0; c < m_n; ++c) {
+                if (least[c].w == inf)
+                    continue;
+                const uint32_t ra = find(uint32_t(least[c].a)), rb = find(uint32_t(least[c].b));
+                if (ra == rb)
+                    continue;
+                up[std::max(ra, rb)] = std::min(ra, rb);
+                edges.push_back(least[c]);
+            }
+        }
+        return edges;
+    }
+
+private:
+    static constexpr std::size_t kLeaf = 16;
+    static constexpr uint32_t kMixed = std::numeric_limits<uint32_t>::max();
+
+    struct Node {
+        uint32_t begin, end;  // slots of the points below
+        uint32_t left, right; // children, 0 for a leaf
+        uint32_t minIndex;    // least point index below
+        uint32_t comp;        // the one component below, or kMixed
+        double minCore;
+        double lo[D], hi[D];
+    };
+
+    // Splits at the median of the widest side; children follow their parent, so a pass
+    // from the back sees every child before its parent.
+    uint32_t build(const Points &p, const std::vector<double> &core, std::size_t begin,
+                   std::size_t end)
+    {
+        const uint32_t id = uint32_t(m_nodes.size());
+        m_nodes.push_back({});
+        Node nd{};
+        nd.begin = uint32_t(begin);
+        nd.end = uint32_t(end);
+        nd.minIndex = std::numeric_limits<uint32_t>::max();
+        nd.minCore = inf;
+        for (std::size_t k = 0; k < D; ++k) {
+            nd.lo[k] = inf;
+            nd.hi[k] = -inf;
+        }
+        for (std::size_t s = begin; s < end; ++s) {
+            const uint32_t i = m_order[s];
+            for (std::size_t k = 0; k < D; ++k) {
+                nd.lo[k] = std::min(nd.lo[k], p.at(i, k));
+                nd.hi[k] = std::max(nd.hi[k], p.at(i, k));
+            }
+            nd.minIndex = std::min(nd.minIndex, i);
+            nd.minCore = std::min(nd.minCore, core[i]);
+        }
+        if (end - begin > kLeaf) {
+            std::size_t dim = 0;
+            for (std::size_t k = 1; k < D; ++k)
+                if (nd.hi[k] - nd.lo[k] > nd.hi[dim] - nd.lo[dim])
+                    dim = k;
+            const std::size_t mid = begin + (end - begin) / 2;
+            std::nth_element(m_order.begin() + long(begin), m_order.begin() + long(mid),
+                             m_order.begin() + long(end),
+                             [&](uint32_t a, uint32_t b) { return p.at(a, dim) < p.at(b, dim); });
+            nd.left = build(p, core, begin, mid);
+            nd.right = build(p, core, mid, end);
+        }
+        m_nodes[id] = nd;
+        return id;
+    }
+
+    void markComponents()
+    {
+        for (std::size_t i = m_nodes.size(); i-- > 0;) {
+            Node &nd = m_nodes[i];
+            if (nd.left == 0) {
+                nd.comp = m_comp[nd.begin];
+                for (uint32_t s = nd.begin + 1; s < nd.end && nd.comp != kMixed; ++s)
+                    if (m_comp[s] != nd.comp)
+                        nd.comp = kMixed;
+            } else {
+                const uint32_t a = m_nodes[nd.left].comp, b = m_nodes[nd.right].comp;
+                nd.comp = a == b ? a : kMixed;
+            }
+        }
+    }
+
+    double boxSq(const double *q, const Node &nd) const
+    {
+        double s = 0;
+        for (std::size_t k = 0; k < D; ++k) {
+            const double t = std::max(std::max(nd.lo[k] - q[k], q[k] - nd.hi[k]), 0.0);
+            s += t * t;
+        }
+        return s;
+    }
+
+    // For one point q the order of its edges of equal weight is that of the other end's
+    // index, so the search keeps the least (weight, index).
+    Edge search(std::size_t s, double limit) const
+    {
+        const double *q = &m_x[s * D];
+        const double cq = m_core[s];
+        const uint32_t comp = m_comp[s];
+        double bestW = inf;
+        uint32_t bestJ = std::numeric_limits<uint32_t>::max();
+        auto prune = [&](const Node &nd, double bound) {
+            return nd.comp == comp || bound > bestW || bound > limit ||
+                   (bound == bestW && nd.minIndex > bestJ);
+        };
+        auto bound = [&](const Node &nd) {
+            return std::max(std::max(cq, nd.minCore), std::sqrt(boxSq(q, nd)));
+        };
+        struct Item {
+            uint32_t node;
+            double bound;
+        };
+        Item stack[128];
+        std::size_t top = 0;
+        stack[top++] = {0, bound(m_nodes[0])};
+        while (top > 0) {
+            const Item it = stack[--top];
+            const Node &nd = m_nodes[it.node];
+            if (prune(nd, it.bound))
+                continue;
+            if (nd.left == 0) {
+                for (uint32_t t = nd.begin; t < nd.end; ++t) {
+                    if (m_comp[t] == comp)
+                        continue;
+                    double sq = 0;
+                    for (std::size_t k = 0; k < D; ++k) {
+                        const double d = q[k] - m_x[t * D + k];
+                        sq += d * d;
+                    }
+                    const double w = std::max(std::max(cq, m_core[t]), std::sqrt(sq));
+                    const uint32_t j = m_order[t];
+                    if (w < bestW || (w == bestW && j < bestJ)) {
+                        bestW = w;
+                        bestJ = j;
+                    }
+                }
+                continue;
+            }
+            const double bl = bound(m_nodes[nd.left]), br = bound(m_nodes[nd.right]);
+            // The nearer child is searched first, so it goes on top.
+            if (bl <= br) {
+                stack[top++] = {nd.right, br};
+                stack[top++] = {nd.left, bl};
+            } else {
+                stack[top++] = {nd.left, bl};
+                stack[top++] = {nd.right, br};
+            }
+        }
+        if (bestW == inf)
+            return Edge{0, 0, inf};
+        return edge(m_order[s], bestJ, bestW);
+    }
+
+    std::size_t m_n;
+    std::vector<uint32_t> m_order; // point index at each slot
+    std::vector<Node> m_nodes;
+    std::vector<double> m_x, m_core;
+    std::vector<uint32_t> m_comp; // component of each slot
+};
+
+std::vector<Edge> spanningTree(const Points &p, const std::vector<double> &core)
+{
+    switch (p.cols) {
+    case 1:
+        return BoruvkaTree<1>(p, core).tree();
+    case 2:
+        return BoruvkaTree<2>(p, core).tree();
+    case 3:
+        return BoruvkaTree<3>(p, core).tree();
+    default:
+        return primTree(p, core);
+    }
 }
 
 struct Merge {
@@ -141,8 +335,8 @@ struct Merge {
 // The single-linkage tree: merge i creates node n + i.
 std::vector<Merge> singleLinkage(std::vector<Edge> edges, std::size_t n)
 {
-    std::stable_sort(edges.begin(), edges.end(),
-                     [](const Edge &x, const Edge &y) { return x.w < y.w; });
+    std::sort(edges.begin(), edges.end(),
+              [](const Edge &x, const Edge &y) { return before(x, y); });
     std::vector<std::size_t> up(2 * n - 1), size(2 * n - 1, 1);
     std::iota(up.begin(), up.end(), std::size_t(0));
     auto find = [&](std::size_t x) {
@@ -208,10 +402,10 @@ std::vector<Row> condense(const std::vector<Merge> &m, std::size_t n, std::size_
             out.push_back({relabel[node], next++, lambda, rs});
             continue;
         }
-        for (const auto [child, size] : {std::pair{g.left, ls}, std::pair{g.right, rs}})
+        for (const auto &[child, size] : {std::pair{g.left, ls}, std::pair{g.right, rs}})
             if (size >= minSize)
                 relabel[child] = relabel[node];
-        for (const auto [child, size] : {std::pair{g.left, ls}, std::pair{g.right, rs}}) {
+        for (const auto &[child, size] : {std::pair{g.left, ls}, std::pair{g.right, rs}}) {
             if (size >= minSize)
                 continue;
             for (std::size_t sub : subtree(m, n, child)) {
@@ -311,7 +505,7 @@ std::vector<int64_t> hdbscan(const Points &points, const HdbscanOptions &options
     }
     if (n > std::numeric_limits<uint32_t>::max())
         throw std::invalid_argument("HDBSCAN: too many points");
-    const std::vector<Merge> merges = singleLinkage(primTreeAny(points, core), n);
+    const std::vector<Merge> merges = singleLinkage(spanningTree(points, core), n);
     return selectClusters(condense(merges, n, std::size_t(options.minClusterSize)), n);
 }
 

@@ -13,9 +13,9 @@ struct HdbscanOptions {
 };
 
 // Density-based hierarchical clustering: core distances to the minSamples-th neighbour other
-// than the point itself, the minimum spanning tree of the mutual reachability distances
-// (Prim's method from point 0; ties to the lowest index, the first parent kept), the
-// single-linkage tree of its edges sorted stably, condensed with minClusterSize, and the
+// than the point itself, the minimum spanning tree of the mutual reachability distances with
+// edges ordered by (weight, lower index, higher index), so that tree and merge order are
+// unique under ties, the single-linkage tree in that order, condensed with minClusterSize, and the
 // clusters of greatest excess of mass below the root. Labels -1 mark noise; clusters are
 // numbered in the order the condensed tree creates them.
 std::vector<int64_t> hdbscan(const Points &points, const HdbscanOptions &options);

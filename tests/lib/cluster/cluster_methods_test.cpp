@@ -137,6 +137,33 @@ TEST(Hdbscan, labelsEqualTheReference)
     }
 }
 
+// Ties everywhere (points on a coarse grid, many repeated): the k-d tree's rounds for up to
+// three columns and the dense method for more must build the same tree under the same edge
+// order, on more points than the fixture holds.
+TEST(Hdbscan, treeMethodsAgreeUnderTies)
+{
+    Points grid;
+    grid.rows = 3000;
+    grid.cols = 2;
+    for (std::size_t i = 0; i < grid.rows; ++i) {
+        const std::size_t h = i * 2654435761u % 4093;
+        grid.values.insert(grid.values.end(), {double(h % 37 / 3), double(h / 37 % 23 / 2)});
+    }
+    const ValueDict p{{"min_cluster_size", 5}, {"min_samples", 4}};
+    const ClusterOutcome two = runClustering("HDBSCAN", grid, p);
+    ASSERT_TRUE(two.success) << two.message;
+    for (const std::size_t cols : {3, 4}) {
+        Points wide;
+        wide.rows = grid.rows;
+        wide.cols = cols;
+        for (std::size_t i = 0; i < grid.rows; ++i) {
+            wide.values.insert(wide.values.end(), {grid.at(i, 0), grid.at(i, 1)});
+            wide.values.resize(wide.values.size() + cols - 2, 0.0);
+        }
+        EXPECT_EQ(runClustering("HDBSCAN", wide, p).labels, two.labels) << cols << " columns";
+    }
+}
+
 // Mean shift is deterministic: the same modes, in the same order, so the labels agree as
 // they stand, for an estimated and for given bandwidths.
 TEST(MeanShift, modesAndLabelsEqualScikitLearn)
