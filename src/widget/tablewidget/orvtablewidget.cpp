@@ -1,5 +1,8 @@
 #include "widget/tablewidget/orvtablewidget.h"
 
+#include "fileio/excelfile.h"
+#include "lib/frame/csv.h"
+#include "lib/io/replacefile.h"
 #include "ui_sheetbase3.h"
 #include "utils/func.h"
 #include "widget/basewidget/asker.h"
@@ -8,17 +11,27 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QCompleter>
 #include <QCursor>
+#include <QDir>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMimeData>
 #include <QScrollBar>
+#include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QUndoStack>
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
+#include <random>
 #include <set>
 
 Q_LOGGING_CATEGORY(lcOrvtablewidget, "orvane.widget.tablewidget.orvtablewidget")
@@ -51,6 +64,8 @@ MyListview::MyListview(ORVTableWidget *window) : m_window(window)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSpacing(1);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setDragEnabled(true);
 }
 
 void MyListview::setmodel(OrvTbModel *model)
@@ -82,6 +97,59 @@ void MyListview::setselect(int64_t row)
     m_window->dataviewupdate(QString::fromStdString(names[size_t(row)]));
 }
 
+QString MyListview::dragText(const std::string &name) const
+{
+    const ValueDict &info = m_window->info;
+    auto field = [&](const char *key) {
+        const Value *v = info.find(key);
+        return v && v->isText() ? QString::fromStdString(v->text()) : QString();
+    };
+    return QStringList{field("rootitem"), field("childitem"), field("itemname"),
+                       QString::fromStdString(name)}
+        .join(',');
+}
+
+QMimeData *MyListview::sheetMime(const std::string &name) const
+{
+    auto *mime = new QMimeData;
+    mime->setText(dragText(name));
+    return mime;
+}
+
+void MyListview::startDrag(Qt::DropActions)
+{
+    const QModelIndex current = currentIndex();
+    const auto names = datalist();
+    if (!current.isValid() || size_t(current.row()) >= names.size())
+        return;
+    auto *drag = new QDrag(this);
+    drag->setMimeData(sheetMime(names[size_t(current.row())]));
+    drag->exec(Qt::MoveAction);
+}
+
+void MyListview::mouseMoveEvent(QMouseEvent *event)
+{
+    // Any movement with a button held drags the pressed sheet out.
+    if (event->buttons() != Qt::NoButton)
+        guarded(this, "Drag sheet", [&] { startDrag(Qt::MoveAction); });
+}
+
+void MyListview::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasText())
+        event->acceptProposedAction();
+}
+
+void MyListview::dragMoveEvent(QDragMoveEvent *) {}
+
+void MyListview::dropEvent(QDropEvent *event)
+{
+    // Only another window's sheet tabs drop sheets here; the drop stays unaccepted.
+    const QObject *source = event->source();
+    if (source && source != this && source->objectName() == QLatin1String("sheetlistview"))
+        emit dropsignal(event->mimeData()->text());
+}
+
 // --- HeaderViewWidget
 
 HeaderViewWidget::HeaderViewWidget(QWidget *parent) : QTableView(parent)
@@ -89,7 +157,10 @@ HeaderViewWidget::HeaderViewWidget(QWidget *parent) : QTableView(parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSelectionBehavior(QAbstractItemView::SelectColumns);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::DoubleClicked);
+    setDragDropMode(QAbstractItemView::InternalMove);
+    setDragDropOverwriteMode(false);
     verticalHeader()->setFixedWidth(50);
     horizontalHeader()->setDefaultSectionSize(kColumnWidth);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -111,6 +182,18 @@ std::vector<int64_t> HeaderViewWidget::selectedCols() const
         if (std::find(cols.begin(), cols.end(), i.column()) == cols.end())
             cols.push_back(i.column());
     return cols;
+}
+
+void HeaderViewWidget::dropEvent(QDropEvent *event)
+{
+    if (event->source() != this)
+        return;
+    std::set<int64_t> moved;
+    for (const QModelIndex &i : selectionModel()->selectedIndexes())
+        moved.insert(i.column());
+    const QModelIndex at = indexAt(event->position().toPoint());
+    emit dragdropsignal({moved.begin(), moved.end()}, at.isValid() ? at.column() : -1);
+    event->ignore(); // the window moves the columns, Qt moves nothing
 }
 
 // --- DataViewWidget
@@ -154,7 +237,14 @@ ORVTableWidget::ORVTableWidget(OrvTbModel *data, QWidget *parent)
     : QWidget(parent), data(data), ui(std::make_unique<Ui::Gridsheet>())
 {
     ui->setupUi(this);
-    setWindowIcon(QIcon(":/blue/data_sheet_blue.svg"));
+    // The style and default folder come from the main window when there is one.
+    if (parent) {
+        const QVariant style = parent->property("skinstyle");
+        if (style.isValid() && !style.toString().isEmpty())
+            skinstyle = style.toString();
+        defaultsPath = parent->property("defaultsPath").toString();
+    }
+    setWindowIcon(iconOf("data_sheet"));
 
     tabtool = new QTabWidget;
     toolbar = new TableToolBar;
@@ -168,7 +258,13 @@ ORVTableWidget::ORVTableWidget(OrvTbModel *data, QWidget *parent)
     tabtool->addTab(toolbar_eval, trWindow("Eval"));
     tabtool->addTab(toolbar_sheet, trWindow("Sheet"));
     sheetinfolabel = new QLabel;
-    tabtool->setCornerWidget(sheetinfolabel, Qt::TopRightCorner);
+    tabtoolbar = new QToolBar;
+    auto *corner = new QWidget;
+    auto *cornerLayout = new QHBoxLayout(corner);
+    cornerLayout->setContentsMargins(0, 0, 0, 0);
+    cornerLayout->addWidget(sheetinfolabel);
+    cornerLayout->addWidget(tabtoolbar);
+    tabtool->setCornerWidget(corner, Qt::TopRightCorner);
     tabtool->setMaximumHeight(90);
     ui->verticalLayout_toolbar->addWidget(tabtool);
 
@@ -218,6 +314,15 @@ ORVTableWidget::ORVTableWidget(OrvTbModel *data, QWidget *parent)
     ui->splitter->setStretchFactor(0, 3);
     ui->splitter->setStretchFactor(1, 1);
 
+    compModel = new QStandardItemModel(this);
+    for (const char *f :
+         {"sin", "cos", "exp", "log", "expm1", "log1p", "sqrt", "sinh", "cosh", "tanh", "arcsin",
+          "arccos", "arctan", "arccosh", "arcsinh", "arctanh", "abs", "arctan2", "log10"})
+        compModel->appendRow(new QStandardItem(QString::fromLatin1(f)));
+    linecompleter = new QCompleter(compModel, this);
+    linecompleter->setFilterMode(Qt::MatchContains);
+    linecompleter->setCompletionMode(QCompleter::PopupCompletion);
+
     tag.set("widgettype", Value("Table"));
     tag.set("fitenabled", Value(true));
 
@@ -262,6 +367,19 @@ ORVTableWidget::ORVTableWidget(OrvTbModel *data, QWidget *parent)
     connect(sheetlistview, &QWidget::customContextMenuRequested, this,
             [this] { guarded(this, "Menu", [&] { listviewmenu(); }); });
 
+    connect(htview, &HeaderViewWidget::dragdropsignal, this,
+            [this](const std::vector<int64_t> &sel, int aim) {
+                guarded(this, "Move columns", [&] { movecolumn(sel, aim); });
+            });
+    connect(sheetlistview, &MyListview::dropsignal, this, [this](const QString &text) {
+        guarded(this, "Add dropped sheet", [&] { dragdropsheet(text); });
+    });
+    connect(htview->horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int index, int, int size) {
+                tb->setColumnWidth(index, size);
+                htview->setColumnWidth(index, size);
+            });
+
     connectPaging(true);
     connect(horizontalScrollBar, &QScrollBar::valueChanged, htview->horizontalScrollBar(),
             &QScrollBar::setValue);
@@ -284,20 +402,22 @@ ORVTableWidget::ORVTableWidget(OrvTbModel *data, QWidget *parent)
     auto *redo = undoStack->createRedoAction(this, trWindow("Redo"));
     redo->setShortcut(QKeySequence("Ctrl+Shift+Z"));
     redo->setObjectName("actionRedo");
+    undo->setIcon(iconOf("undo"));
+    redo->setIcon(iconOf("redo"));
     auto *redobar = new QToolBar;
     redobar->setMinimumWidth(200);
     redobar->addAction(undo);
     redobar->addAction(redo);
     tabtool->setCornerWidget(redobar, Qt::TopLeftCorner);
-    actioncontainer.insert("actionUndo", undo);
-    actioncontainer.insert("actionRedo", redo);
     createtoolbaraction();
 
     const auto names = data->datalist();
     const auto at = std::find(names.begin(), names.end(), data->currentdataindex.value_or(""));
     if (at != names.end())
         sheetlistview->setselect(at - names.begin());
-    showlog();
+    // The report pane holds the report from the start and opens on request.
+    refreshlog();
+    ui->frame->setVisible(false);
 }
 
 ORVTableWidget::~ORVTableWidget()
@@ -308,39 +428,70 @@ ORVTableWidget::~ORVTableWidget()
 
 void ORVTableWidget::createtoolbaraction()
 {
+    QWidget *const self = this;
     struct Row {
         const char *obname;
         const char *text;
-        QToolBar *bar;
+        QWidget *bar; // none: reachable from the menus only
         std::function<void()> callback;
+        const char *ico;
         const char *shortcut;
     };
     const std::vector<Row> rows{
-        {"actionAscending", "Ascending", toolbar, [this] { sortbycolumn(true); }, nullptr},
-        {"actionDescending", "Descending", toolbar, [this] { sortbycolumn(false); }, nullptr},
-        {"actioninsertcol", "NewCol", toolbar, [this] { insertColumn(); }, nullptr},
-        {"actionDelCols", "DelCols", toolbar, [this] { deleteColumns(); }, nullptr},
-        {"actionDelRows", "DelRows", toolbar, [this] { deleteRows(); }, nullptr},
-        {"actionDropNanRows", "DropNanRows", toolbar, [this] { deletenanrows(); }, nullptr},
-        {"actionCopydata", "CopyData", toolbar, [this] { copydata(); }, "Ctrl+C"},
-        {"actionPastedata", "Patse", toolbar, [this] { pastedata(); }, "Ctrl+V"},
-        {"actiontranscope", "transcope", toolbar, [this] { transcope(); }, nullptr},
-        {"actionrenamecolumns", "renamecolumns", toolbar_eval, [this] { renamecolumns(); },
+        {"actionAddSheet", "NewSheet", toolbar2, [this] { addsheet(); }, "newsheet", nullptr},
+        {"actionDelSheet", "DelSheet", toolbar2, [this] { deletesheet(); }, "delete", nullptr},
+        {"actionAscending", "Ascending", toolbar, [this] { sortbycolumn(true); }, "ascending",
          nullptr},
-        {"actionRowQuery", "Row Query", toolbar_eval, [this] { rowquery(); }, nullptr},
-        {"actionValuecount", "Value Count", toolbar_eval, [this] { valuecount(); }, nullptr},
-        {"actionTop", "Top", toolbar_sheet, [this] { scrolltotop(); }, nullptr},
-        {"actionBottom", "Bottom", toolbar_sheet, [this] { scrolltobottom(); }, nullptr},
-        {"actionClearLog", "Clear Log", toolbar_sheet, [this] { clearlog(); }, nullptr},
-        {"actioncopysheet", "copy sheet", toolbar_sheet, [this] { copysheetcommand(); }, nullptr},
-        {"actionAddSheet", "NewSheet", toolbar2, [this] { addsheet(); }, nullptr},
-        {"actionDelSheet", "DelSheet", toolbar2, [this] { deletesheet(); }, nullptr},
+        {"actionDescending", "Descending", toolbar, [this] { sortbycolumn(false); }, "descending",
+         nullptr},
+        {"actioninsertcol", "NewCol", toolbar, [this] { insertColumn(); }, "insertcolumn",
+         "Ctrl+i"},
+        {"actionDelCols", "DelCols", toolbar, [this] { deleteColumns(); }, "deletecolumn", nullptr},
+        {"actionDelRows", "DelRows", toolbar, [this] { deleteRows(); }, "deleterow", nullptr},
+        {"actionDropNanRows", "DropNanRows", toolbar, [this] { deletenanrows(); }, "dropnan",
+         nullptr},
+        {"actionEval", "Eval", toolbar_eval, [this] { dataeval(); }, "eval", nullptr},
+        {"actionrowquery", "Rowquery", toolbar, [this] { rowquery(); }, "query", nullptr},
+        {"actionfindreplace", "Replace", toolbar, [this] { seekreplace(); }, "replace", nullptr},
+        {"actionAutoFill", "AutoFill", toolbar, [this] { autofill(); }, "autofill", nullptr},
+        {"actionCopydata", "CopyData", toolbar, [this] { copydata(); }, "copy", "Ctrl+C"},
+        {"actionPastedata", "Patse", self, [this] { pastedata(); }, nullptr, "Ctrl+V"},
+        {"actionsimplestatics", "Statics", toolbar_eval, [this] { simplestatics(); }, "statics",
+         nullptr},
+        {"actionstandard", "Normalization", toolbar_eval, [this] { normalization(); }, "norm",
+         nullptr},
+        {"actionCov", "Cov", toolbar_eval, [this] { evalCov(); }, "cov", nullptr},
+        {"actionCorr", "Corr", toolbar_eval, [this] { evalCorr(); }, "corr", nullptr},
+        {"actionMarkovchain", "Markovchain", toolbar_eval, [this] { markovchaingroup(); }, "chain",
+         nullptr},
+        {"actionValuecount", "Counts", toolbar_eval, [this] { valuecount(); }, "count", nullptr},
+        {"actionSplitCol", "Split", toolbar, [this] { splitColumn(); }, "split", nullptr},
+        {"actionpivot", "Pivot", toolbar_sheet, [this] { sheetpivot(); }, "pivot", nullptr},
+        {"actionunpivot", "UnPivot", toolbar_sheet, [this] { sheetunpivot(); }, "unpivot", nullptr},
+        {"actiondestribe", "Des", toolbar_eval, [this] { datadestribe(); }, "des", nullptr},
+        {"actionolsfit", "OLSFit", toolbar_eval, [this] { smOLSfit(); }, "ols", nullptr},
+        {"actionmanualaddlog", "Addlog", tabtoolbar, [this] { manualaddlog(); }, "log", "Ctrl+d"},
+        {"actionclearlog", "clearlog", tabtoolbar, [this] { clearlog(); }, "clear", nullptr},
+        {"actionshowlog", "showlog", tabtoolbar, [this] { showlog(); }, "show", nullptr},
+        {"actionexportlog", "exportlog", tabtoolbar, [this] { exportorvlog(); }, "export", nullptr},
+        {"actioncopysheet", "copy sheet", toolbar_sheet, [this] { copysheetcommand(); }, "copy",
+         nullptr},
+        {"actiontranscope", "transcope", nullptr, [this] { transcope(); }, nullptr, nullptr},
+        {"actionrenamecolumns", "renamecolumns", nullptr, [this] { renamecolumns(); }, nullptr,
+         nullptr},
+        {"actionconcat", "Concat", toolbar_sheet, [this] { stacksheets(); }, "concat", nullptr},
+        {"actionjoinsheets", "Merge", toolbar_sheet, [this] { joinsheets(); }, "merge", nullptr},
+        {"actiondatageneratorform", "DataSheet", toolbar_sheet, [this] { generatesheet(); },
+         "createDT", nullptr},
+        {"actiontimesum", "TimeSum", self, [this] { timesum(); }, nullptr, "Alt+Q"},
     };
     for (const Row &r : rows) {
         auto *action = new ORVAction(this);
         action->setObjectName(r.obname);
         action->setText(trWindow(r.text));
         action->setToolTip(trWindow(r.text));
+        if (r.ico)
+            action->setIcon(iconOf(r.ico));
         if (r.shortcut) {
             action->setShortcut(QKeySequence(r.shortcut));
             action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
@@ -348,10 +499,36 @@ void ORVTableWidget::createtoolbaraction()
         const QString what = trWindow(r.text);
         connect(action, &QAction::triggered, this,
                 [this, what, cb = r.callback] { guarded(this, what, cb); });
-        r.bar->addAction(action);
-        addAction(action);
+        if (r.bar)
+            r.bar->addAction(action);
         actioncontainer.insert(r.obname, action);
     }
+    // Jumps to the first and the last row page, beside the sheet tabs.
+    for (auto [text, go] :
+         {std::pair<const char *, void (ORVTableWidget::*)()>{"Top", &ORVTableWidget::scrolltotop},
+          {"Bottom", &ORVTableWidget::scrolltobottom}}) {
+        auto *action = new ORVAction(this);
+        action->setText(trWindow(text));
+        action->setToolTip(trWindow(text));
+        const QString what = trWindow(text);
+        connect(action, &QAction::triggered, this,
+                [this, what, go] { guarded(this, what, [&] { (this->*go)(); }); });
+        toolbar2->addAction(action);
+    }
+}
+
+QIcon ORVTableWidget::iconOf(const char *ico) const
+{
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/%1/%2_%1.svg").arg(skinstyle, QString::fromLatin1(ico)), QSize(),
+                 QIcon::Normal, QIcon::Off);
+    return icon;
+}
+
+void ORVTableWidget::noDialog(const QString &what)
+{
+    asker().message(this, QMessageBox::Information, what,
+                    trWindow("This dialog is not available in this window."), QMessageBox::Ok);
 }
 
 void ORVTableWidget::connectPaging(bool on)
@@ -550,8 +727,9 @@ void ORVTableWidget::rowquery()
 {
     const auto exper =
         asker().item(this, trWindow("Row Query"), trWindow("Query expression"), {}, 0, true);
-    if (!exper || exper->trimmed().isEmpty())
+    if (!exper || exper->isEmpty())
         return;
+    compModel->appendRow(new QStandardItem(*exper));
     pushCommand(new Rowquerycommand(this, exper->toStdString()));
 }
 
@@ -705,7 +883,17 @@ void ORVTableWidget::insertColumn()
 
 void ORVTableWidget::renamecolumns()
 {
-    pushCommand(new Renamecolumnscommand(this, "number", "newCol", ""));
+    if (!dialogs.renamecolumns)
+        return noDialog(trWindow("renamecolumns"));
+    const auto p = dialogs.renamecolumns();
+    if (!p)
+        return;
+    auto text = [&](const char *key, const char *otherwise) {
+        const Value *v = p->find(key);
+        return v && v->isText() ? v->text() : std::string(otherwise);
+    };
+    pushCommand(new Renamecolumnscommand(this, text("index", "number"), text("prefix", "newCol"),
+                                         text("suffix", "")));
 }
 
 ORVMenu *ORVTableWidget::buildGridMenu(bool headerGrid)
@@ -765,8 +953,8 @@ ORVMenu *ORVTableWidget::buildGridMenu(bool headerGrid)
             contextMenu->addMenu(menu);
         }
         addAll({"actionAscending", "actionDescending", "actioninsertcol", "actionDelCols",
-                "actionCopydata", "actionrenamecolumns", "actionDelRows", "actionDropNanRows",
-                "actionPastedata", "actiontranscope"});
+                "actionCopydata", "actionAutoFill", "actionrenamecolumns", "actionDelRows",
+                "actionDropNanRows", "actionPastedata", "actiontranscope"});
     } else {
         addAll({"actionCopydata", "actionDelRows", "actionDropNanRows", "actionPastedata",
                 "actiontranscope"});
@@ -782,6 +970,7 @@ ORVMenu *ORVTableWidget::buildSheetMenu()
     if (sheetlistview->datalist().size() > 1)
         contextMenu->addAction(actioncontainer.value("actionDelSheet"));
     contextMenu->addAction(actioncontainer.value("actioncopysheet"));
+    contextMenu->addAction(actioncontainer.value("actiondatageneratorform"));
     return contextMenu;
 }
 
@@ -795,16 +984,567 @@ void ORVTableWidget::listviewmenu()
     buildSheetMenu()->exec(QCursor::pos());
 }
 
-void ORVTableWidget::showlog()
+void ORVTableWidget::refreshlog()
 {
     preview->setMarkdown(QString::fromStdString(data->orvlog));
-    ui->frame->setVisible(true);
+}
+
+void ORVTableWidget::showlog()
+{
+    ui->frame->setVisible(!ui->frame->isVisible());
 }
 
 void ORVTableWidget::clearlog()
 {
     data->orvlog = "## <center>Analysis report</center>\n";
-    showlog();
+    refreshlog();
+    ui->frame->setVisible(true);
+}
+
+void ORVTableWidget::updatelog(const std::optional<std::string> &log,
+                               const std::optional<std::string> &info)
+{
+    SheetTable::updatelog(log, info);
+    refreshlog();
+    ui->frame->setVisible(true);
+}
+
+void ORVTableWidget::manualaddlog()
+{
+    const auto text = asker().item(this, trWindow("Customed log"), trWindow("text"), {}, 0, true);
+    if (text && !text->isEmpty())
+        updatelog(text->toStdString());
+}
+
+void ORVTableWidget::exportorvlog()
+{
+    const QString path = asker().saveFile(this, trWindow("Export ORVLog"),
+                                          QDir(defaultsPath).filePath(windowTitle() + "_log"),
+                                          trWindow("Markdown file (*.md)"));
+    if (path.isEmpty())
+        return;
+    io::ReplaceFile save(path.toStdString());
+    QFile out(QString::fromStdString(save.tempPath()));
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        out.write(QByteArray::fromStdString(data->orvlog)) != qint64(data->orvlog.size()))
+        throw std::runtime_error("cannot write " + path.toStdString());
+    out.close();
+    save.commit();
+}
+
+// --- slots with a parameter dialog or a payload
+
+std::vector<std::string>
+ORVTableWidget::mapcolindextocolname(const std::vector<int64_t> &positions) const
+{
+    const auto letters = data->columns();
+    std::vector<std::string> out;
+    for (int64_t p : positions)
+        out.push_back(letters.at(size_t(p)));
+    return out;
+}
+
+void ORVTableWidget::dataeval()
+{
+    const auto exper =
+        asker().item(this, trWindow("Data Eval"), trWindow("Expression"), {}, 0, true);
+    if (!exper || exper->isEmpty())
+        return;
+    compModel->appendRow(new QStandardItem(*exper));
+    pushCommand(new Dataevalcommand(this, exper->toStdString()));
+}
+
+void ORVTableWidget::splitColumn()
+{
+    const auto cols = htview->selectedCols();
+    if (cols.empty())
+        return;
+    const auto sep = asker().item(this, trWindow("Split Column by"), trWindow("text"), {}, 0, true);
+    if (!sep)
+        return;
+    pushCommand(new SplitColumncommand(this, cols.front(), sep->toStdString()));
+}
+
+void ORVTableWidget::movecolumn(const std::vector<int64_t> &selectedcolumn, int aimcolumn)
+{
+    if (selectedcolumn.empty() || aimcolumn == selectedcolumn.front())
+        return;
+    const int64_t n = m_tbmodel->columnCount();
+    std::vector<int64_t> rest, order;
+    for (int64_t c = 0; c < n; ++c)
+        if (std::find(selectedcolumn.begin(), selectedcolumn.end(), c) == selectedcolumn.end())
+            rest.push_back(c);
+    if (aimcolumn < 0) {
+        order = rest;
+        order.insert(order.end(), selectedcolumn.begin(), selectedcolumn.end());
+    } else {
+        const auto p = std::find(rest.begin(), rest.end(), int64_t(aimcolumn));
+        if (p == rest.end())
+            return; // dropped onto a dragged column
+        order.assign(rest.begin(), p);
+        order.insert(order.end(), selectedcolumn.begin(), selectedcolumn.end());
+        order.insert(order.end(), p, rest.end());
+    }
+    std::vector<int64_t> same(static_cast<size_t>(n));
+    std::iota(same.begin(), same.end(), 0);
+    if (order == same)
+        return; // nothing moves: no undo step
+    pushCommand(new Movecolumncommand(this, mapcolindextocolname(order)));
+}
+
+void ORVTableWidget::autofill()
+{
+    const auto cols = htview->selectedCols();
+    if (cols.empty())
+        return;
+    if (!dialogs.fillvalues)
+        return noDialog(trWindow("AutoFill"));
+    // The fill dialog runs before the command is built, as every other dialog does.
+    auto values = dialogs.fillvalues(int64_t(data->viewdf()->rowcount()), int64_t(cols.size()));
+    if (!values)
+        return;
+    pushCommand(new Autofillcommand(this, mapcolindextocolname(cols), std::move(values)));
+}
+
+void ORVTableWidget::normalization()
+{
+    if (!dialogs.normalization)
+        return noDialog(trWindow("Normalization"));
+    const auto ref = dialogs.normalization();
+    if (!ref)
+        return;
+    const auto cols = htview->selectedCols();
+    if (cols.empty())
+        return;
+    pushCommand(new StandNormcommand(this, mapcolindextocolname(cols), *ref));
+}
+
+void ORVTableWidget::markovchaingroup()
+{
+    if (!dialogs.markov)
+        return noDialog(trWindow("Markovchain"));
+    const auto [pos, cuts] = dialogs.markov(data->viewdf()->names());
+    if (!pos || !cuts || cuts->size() < 2)
+        return;
+    pushCommand(new MarkovChaincommand(this, data->columns().at(size_t(*pos)), *cuts));
+}
+
+void ORVTableWidget::smOLSfit()
+{
+    if (!dialogs.ols)
+        return noDialog(trWindow("OLSFit"));
+    const auto answer = dialogs.ols(data->viewdf()->names());
+    if (!answer)
+        return;
+    const Value *x = answer->find("x"), *y = answer->find("y");
+    if (!x || !y)
+        throw std::invalid_argument("the least-squares dialog gave no \"x\" or \"y\"");
+    pushCommand(new SMOLScommand(this, mapcolindextocolname({x->toInt(), y->toInt()})));
+}
+
+namespace {
+
+// The matrix sheet of the selected columns, named after the viewed sheet.
+void pushMatrix(ORVTableWidget *w, const std::vector<int64_t> &cols, const QString &text,
+                const std::function<NamedSheetResult(const OrvArray &)> &compute,
+                const char *suffix)
+{
+    const OrvArrayPtr sub = w->data->viewdf()->getitem(w->mapcolindextocolname(cols));
+    const NamedSheetResult r = compute(*sub);
+    if (!r.ok || !r.sheet)
+        throw std::runtime_error(r.message.empty() ? "the matrix cannot be computed" : r.message);
+    auto *command = new Covcommand(w, r.sheet, w->currentsheet() + suffix);
+    command->setText(text);
+    w->pushCommand(command);
+}
+
+} // namespace
+
+void ORVTableWidget::evalCov()
+{
+    const auto cols = htview->selectedCols();
+    if (cols.empty())
+        return;
+    pushMatrix(
+        this, cols, QStringLiteral("Covariance"), [](const OrvArray &s) { return s.covariance(); },
+        "_cov");
+}
+
+void ORVTableWidget::evalCorr()
+{
+    const auto cols = htview->selectedCols();
+    if (cols.empty())
+        return;
+    const auto method = asker().item(this, trWindow("Correlation method"), trWindow("Method:"),
+                                     {"pearson", "kendall", "spearman"}, 0, true);
+    if (!method)
+        return;
+    const std::string m = method->toStdString();
+    pushMatrix(
+        this, cols, QStringLiteral("Correlation"),
+        [m](const OrvArray &s) { return s.correlation(m); }, "_corr");
+}
+
+void ORVTableWidget::timesum()
+{
+    const auto text =
+        asker().item(this, trWindow("spit value"), trWindow("ref value"), {"0"}, 0, true);
+    if (!text)
+        return;
+    const auto value = parseFloatText(text->trimmed());
+    if (!value)
+        throw std::invalid_argument("\"" + text->toStdString() + "\" is not a number");
+    pushCommand(new TimeSumcommand(this, *value));
+}
+
+void ORVTableWidget::stacksheets()
+{
+    if (!dialogs.stack)
+        return noDialog(trWindow("Concat"));
+    if (const auto parm = dialogs.stack(sheetlistview->datalist()))
+        pushCommand(new Concatcommand(this, *parm));
+}
+
+void ORVTableWidget::joinsheets()
+{
+    if (!dialogs.join)
+        return noDialog(trWindow("Merge"));
+    ValueDict colinfo;
+    for (const std::string &name : sheetlistview->datalist()) {
+        const OrvArrayPtr &sheet = data->at(name);
+        ValueList cols, names;
+        for (const auto &c : sheet->columns())
+            cols.push_back(Value(c));
+        for (const auto &n : sheet->names())
+            names.push_back(Value(n));
+        ValueDict one;
+        one.set("cols", Value(cols));
+        one.set("names", Value(names));
+        colinfo.set(name, Value(one));
+    }
+    if (const auto parm = dialogs.join(sheetlistview->datalist(), colinfo))
+        pushCommand(new Mergecommand(this, *parm));
+}
+
+void ORVTableWidget::seekreplace()
+{
+    if (!dialogs.seekreplace)
+        return noDialog(trWindow("Replace"));
+    const auto selected = htview->selectedCols();
+    std::vector<int64_t> cols = selected;
+    if (cols.empty())
+        for (int64_t c = 0; c < int64_t(data->viewdf()->colcount()); ++c)
+            cols.push_back(c);
+    std::vector<std::string> types;
+    for (int64_t c : cols)
+        types.push_back(data->viewdf()->mapindextotype(c));
+    if (const auto parm = dialogs.seekreplace(mapcolindextocolname(cols), types))
+        pushCommand(new Seekreplacecommand(this, *parm));
+}
+
+namespace {
+
+Value dictValue(const ValueDict &d, const char *key)
+{
+    const Value *v = d.find(key);
+    return v ? *v : Value();
+}
+
+} // namespace
+
+void ORVTableWidget::sheetpivot()
+{
+    if (!dialogs.pivot)
+        return noDialog(trWindow("Pivot"));
+    if (const auto p = dialogs.pivot(data->nameinfo()))
+        pushCommand(new Pivotcommand(this, dictValue(*p, "values"), dictValue(*p, "index"),
+                                     dictValue(*p, "columns"), dictValue(*p, "aggfunc")));
+}
+
+void ORVTableWidget::sheetunpivot()
+{
+    if (!dialogs.unpivot)
+        return noDialog(trWindow("UnPivot"));
+    const auto p = dialogs.unpivot(data->nameinfo());
+    if (!p)
+        return;
+    const Value ids = dictValue(*p, "id_vars"), values = dictValue(*p, "value_vars");
+    pushCommand(new UnPivotcommand(this, ids.isNone() ? ValueList{} : ids.items(),
+                                   values.isNone() ? std::nullopt
+                                                   : std::optional<ValueList>(values.items()),
+                                   Value(), Value("value")));
+}
+
+void ORVTableWidget::generatesheet()
+{
+    if (!dialogs.datagenerator)
+        return noDialog(trWindow("DataSheet"));
+    const auto r = dialogs.datagenerator();
+    if (!r)
+        return;
+    if (r->mode == "empty")
+        pushCommand(new AddEmptysheetcommand(this, std::nullopt, r->cols, r->rows));
+    else if ((r->mode == "generation" || r->mode == "buildin") && r->data)
+        pushCommand(new AddDataSheet(this, *r->data));
+}
+
+namespace {
+
+// A pipe table: row labels first under an empty heading, numbers right-aligned.
+std::string markdownTable(const std::vector<std::string> &heads,
+                          const std::vector<std::pair<std::string, std::vector<Value>>> &rows)
+{
+    std::string out = "|    |";
+    std::string rule = "|:---|";
+    for (const auto &h : heads) {
+        out += " " + h + " |";
+        rule += "---:|";
+    }
+    out += "\n" + rule + "\n";
+    for (const auto &[label, cells] : rows) {
+        out += "| " + label + " |";
+        for (const Value &v : cells)
+            out += " " + v.str() + " |";
+        out += "\n";
+    }
+    return out;
+}
+
+} // namespace
+
+void ORVTableWidget::simplestatics()
+{
+    if (!dialogs.simplestatics)
+        return noDialog(trWindow("Statics"));
+    const auto cols = htview->selectedCols();
+    const Frame &df = data->viewdf()->data();
+    const Frame subset =
+        cols.empty() ? df : data->viewdf()->getitem(mapcolindextocolname(cols))->data();
+    const auto r = dialogs.simplestatics(subset);
+    if (!r)
+        return;
+    if (r->axis == 1 && r->perRow) {
+        pushCommand(new InsertColumncommand(this, m_tbmodel->columnCount(), r->name, *r->perRow));
+    } else if (r->axis == 0 && !r->perColumn.empty()) {
+        std::vector<std::string> heads;
+        std::vector<Value> cells;
+        for (const auto &[label, v] : r->perColumn) {
+            heads.push_back(label);
+            cells.push_back(v);
+        }
+        updatelog(markdownTable(heads, {{r->name, cells}}),
+                  "### sheetname: " + currentsheet() + ", function: " + r->name + "\n");
+    }
+}
+
+void ORVTableWidget::datadestribe()
+{
+    const Frame d = data->viewdf()->data().describe();
+    std::vector<std::string> heads;
+    for (size_t c = 0; c < d.columnCount(); ++c)
+        heads.push_back(labelText(d.columns().at(c)));
+    std::vector<std::pair<std::string, std::vector<Value>>> rows;
+    for (size_t r = 0; r < d.rowCount(); ++r) {
+        std::vector<Value> cells;
+        for (size_t c = 0; c < d.columnCount(); ++c)
+            cells.push_back(d.iat(r, c));
+        rows.push_back({labelText(d.index().at(r)), cells});
+    }
+    updatelog(markdownTable(heads, rows) + "\n",
+              "### sheetname: " + currentsheet() + ", event: descriptive statistics\n");
+}
+
+void ORVTableWidget::dragdropsheet(const QString &sheetsource)
+{
+    const QStringList fields = sheetsource.split(',');
+    if (!getpj || fields.size() != 4)
+        return; // not from a sheet of this project
+    OrvArrayPtr found;
+    try {
+        found = getpj(sheetsource);
+    } catch (const std::exception &e) {
+        qCWarning(lcOrvtablewidget) << "dropped sheet" << sheetsource << "not found:" << e.what();
+        return;
+    }
+    if (!found)
+        return;
+    // A copy: later edits in either window stay in that window.
+    pushCommand(
+        new Addsheetwithallinfocommand(this, fields.back().toStdString(), found->deepCopy()));
+}
+
+void ORVTableWidget::addcurvefitsheet(const std::optional<std::string> &newsheetname,
+                                      OrvArrayPtr newdf)
+{
+    pushCommand(new Addsheetwithallinfocommand(this, newsheetname, std::move(newdf)));
+}
+
+void ORVTableWidget::addclustersheet(
+    const std::pair<std::optional<std::string>, OrvArrayPtr> &result)
+{
+    pushCommand(new Addnewsheetfromclustercommand(this, result.first, result.second));
+}
+
+void ORVTableWidget::addsheetfromIPython(Frame frame)
+{
+    pushCommand(new AddDataSheet(this, std::move(frame)));
+}
+
+// --- plot data for figures
+
+const std::map<std::string, std::vector<std::string>> &figdatatype()
+{
+    static const std::map<std::string, std::vector<std::string>> kinds{
+        {"colData", {"1DHist"}},
+        {"meshdata",
+         {"Pcolormeshchart", "Contourchart", "Contourfillchart", "Imshow", "Framedhist", "Heatmap",
+          "Kdechart", "Violin", "Box", "Wireframe3D", "Surface3D", "Event"}},
+        {"snsdata", {"SNS_DIS", "SNS_PAIR", "SNS_Violin"}},
+    };
+    return kinds;
+}
+
+std::optional<PlotData> ORVTableWidget::getplotdata(const ValueDict &figobj) const
+{
+    const Value *type = figobj.find("figtype");
+    const std::string t = type && type->isText() ? type->text() : std::string();
+    auto in = [&](const char *kind) {
+        const auto &types = figdatatype().at(kind);
+        return std::find(types.begin(), types.end(), t) != types.end();
+    };
+    if (in("colData"))
+        return get1dData("Y");
+    if (in("meshdata"))
+        return getmeshplotdata();
+    if (in("snsdata"))
+        return getsnsplotdata();
+    return getbaseplotdata(figobj);
+}
+
+std::optional<PlotData> ORVTableWidget::getbaseplotdata(const ValueDict &figobj) const
+{
+    const auto cols = htview->selectedCols();
+    if (cols.empty())
+        return std::nullopt;
+    std::vector<std::string> roles;
+    if (const Value *labels = figobj.find("datalabel"))
+        for (const Value &r : labels->items())
+            roles.push_back(labelText(r));
+    const auto sheetRoles = data->viewdf()->xylabel();
+    std::vector<int64_t> kept;
+    for (int64_t p : cols)
+        if (std::find(roles.begin(), roles.end(), sheetRoles.at(size_t(p))) != roles.end())
+            kept.push_back(p);
+    PlotData out;
+    if (kept.empty())
+        return out;
+    // Rows with a missing value in any used column leave every column alike.
+    const OrvArrayPtr sub = data->viewdf()->getitem(mapcolindextocolname(kept));
+    sub->deletenanrows();
+    const auto subRoles = sub->xylabel();
+    const auto letters = sub->columns();
+    for (const std::string &role : roles) {
+        std::vector<OrvSeriers> columns;
+        for (size_t c = 0; c < letters.size(); ++c)
+            if (subRoles[c] == role)
+                columns.push_back(sub->getcolitem(letters[c], true, false));
+        if (!columns.empty())
+            out.roles.push_back({role, std::move(columns)});
+    }
+    return out;
+}
+
+PlotData ORVTableWidget::get1dData(const std::string &label) const
+{
+    const auto cols = htview->selectedCols();
+    if (cols.empty())
+        throw std::invalid_argument("no data selected");
+    std::vector<OrvSeriers> columns;
+    for (const std::string &letter : mapcolindextocolname(cols))
+        columns.push_back(data->viewdf()->getcolitem(letter, true, true));
+    PlotData out;
+    out.roles.push_back({label, std::move(columns)});
+    return out;
+}
+
+PlotData ORVTableWidget::getmeshplotdata() const
+{
+    const auto cols = htview->selectedCols();
+    if (cols.empty())
+        throw std::invalid_argument("no data selected");
+    PlotData out;
+    out.sheet = data->viewdf()->getitem(mapcolindextocolname(cols));
+    return out;
+}
+
+PlotData ORVTableWidget::getsnsplotdata() const
+{
+    PlotData out;
+    out.sheet = data->viewdf()->deepCopy();
+    return out;
+}
+
+// --- stand-alone readers and demo
+
+namespace {
+
+std::unique_ptr<OrvTbModel> bookOfOne(std::unique_ptr<OrvTbModel> book, Frame frame)
+{
+    const HeaderRows header = generatedHeader(frame);
+    book->addsheet(std::string("sheet1"), std::make_shared<OrvArray>(std::move(frame), header));
+    return book;
+}
+
+} // namespace
+
+std::unique_ptr<OrvTbModel> readexcel(const std::string &filename)
+{
+    std::vector<fileio::ExcelSheet> sheets;
+    if (QString::fromStdString(filename).endsWith(".xls", Qt::CaseInsensitive)) {
+        sheets = fileio::readXls(filename);
+    } else {
+        QFile f(QString::fromStdString(filename));
+        if (!f.open(QIODevice::ReadOnly))
+            throw std::runtime_error("cannot read " + filename);
+        const QByteArray bytes = f.readAll();
+        sheets = fileio::readXlsx(
+            std::span<const uint8_t>(reinterpret_cast<const uint8_t *>(bytes.data()),
+                                     size_t(bytes.size())),
+            filename);
+    }
+    auto book = std::make_unique<OrvTbModel>();
+    std::mt19937_64 gen{std::random_device{}()};
+    std::normal_distribution<double> normal;
+    for (size_t k = 0; k < sheets.size(); ++k) {
+        std::vector<std::pair<Value, Column>> cols;
+        for (const char *name : {"a", "b", "c", "d", "e"}) {
+            std::vector<double> v(10000);
+            for (double &x : v)
+                x = normal(gen);
+            cols.push_back({Value(name), Column::float64(std::move(v))});
+        }
+        Frame frame = Frame::fromColumns(std::move(cols));
+        const HeaderRows header = generatedHeader(frame);
+        book->addsheet(std::string("sheet1"), std::make_shared<OrvArray>(std::move(frame), header));
+    }
+    return book;
+}
+
+std::unique_ptr<OrvTbModel> readcsv(const std::string &filename)
+{
+    Frame frame = frame::readCsv(filename);
+    if (frame.rowCount() * frame.columnCount() == 0)
+        return nullptr;
+    return bookOfOne(std::make_unique<OrvTbModel>(), std::move(frame));
+}
+
+int demoStart(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const auto book = readexcel("test.xlsx");
+    ORVTableWidget window(book.get());
+    window.show();
+    return app.exec();
 }
 
 } // namespace orvane::gui

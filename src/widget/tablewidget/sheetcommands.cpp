@@ -16,6 +16,18 @@ using frame::Column;
 using frame::DType;
 using frame::Frame;
 
+// --- SheetTable
+
+void SheetTable::updatelog(const std::optional<std::string> &log,
+                           const std::optional<std::string> &info)
+{
+    OrvTbModel &book = *tbmodel().model;
+    if (info)
+        book.appendlog(*info);
+    if (log)
+        book.appendlog(*log);
+}
+
 // --- SheetCommand
 
 SheetCommand::SheetCommand(SheetTable *table, const QString &text) : table(table)
@@ -379,9 +391,10 @@ Seekreplacecommand::Seekreplacecommand(SheetTable *table, ValueDict parm)
 }
 
 InsertColumncommand::InsertColumncommand(SheetTable *table, int64_t column,
-                                         std::optional<std::string> name)
+                                         std::optional<std::string> name,
+                                         std::optional<Column> data)
     : SheetCopyCommand(table, QStringLiteral("Insert columns"), [=](OrvArray &s) {
-          const InsertResult r = s.insertColumn(column, name);
+          const InsertResult r = s.insertColumn(column, name, data);
           return OpResult{r.ok, r.message};
       })
 {
@@ -502,16 +515,252 @@ void Deletesheetcommand::undo()
     table->reset();
 }
 
+// --- ColumnValuesCommand
+
+ColumnValuesCommand::ColumnValuesCommand(SheetTable *table, const QString &text,
+                                         std::vector<std::string> selectedcolumn)
+    : SheetCommand(table, text), selectedcolumn(std::move(selectedcolumn))
+{
+    const OrvArray &s = sheet();
+    const Frame &df = s.data();
+    const Frame &ht = s.htinfo();
+    for (const std::string &letter : this->selectedcolumn) {
+        const auto pos = df.columns().find(Value(letter));
+        if (!pos)
+            throw std::out_of_range(letter + " is not existed!");
+        m_prevalve.push_back(df.columnAt(*pos)); // a copy of the storage
+        m_types.push_back(ht.rowCount() > 3 ? ht.iat(3, *pos) : Value());
+    }
+}
+
+void ColumnValuesCommand::putBack()
+{
+    OrvArray &s = sheet();
+    s.replacedata(selectedcolumn, m_prevalve);
+    Frame &ht = s.htinfo();
+    for (size_t i = 0; i < selectedcolumn.size(); ++i)
+        if (ht.rowCount() > 3)
+            ht.setIat(3, s.mapcoltoindex(selectedcolumn[i]), m_types[i]);
+}
+
+void ColumnValuesCommand::redo()
+{
+    select();
+    if (!guarded(
+            [&] {
+                OrvArray &s = sheet();
+                std::vector<Column> columns = values();
+                const OpResult r = s.replacedata(selectedcolumn, columns);
+                // The Type row follows the columns it describes.
+                Frame &ht = s.htinfo();
+                for (size_t i = 0; r.ok && i < selectedcolumn.size(); ++i)
+                    if (ht.rowCount() > 3)
+                        ht.setIat(3, s.mapcoltoindex(selectedcolumn[i]),
+                                  Value(columns[i].dtypeName()));
+                return r;
+            },
+            [&] { putBack(); }))
+        return;
+    flag = true;
+    table->resetview();
+    scroolback();
+}
+
+void ColumnValuesCommand::undo()
+{
+    select();
+    putBack();
+    table->resetview();
+    scroolback();
+}
+
+Autofillcommand::Autofillcommand(SheetTable *table, std::vector<std::string> selectedcolumn,
+                                 std::optional<std::vector<Column>> tempdata)
+    : ColumnValuesCommand(table, QStringLiteral("Auto fill"), std::move(selectedcolumn)),
+      tempdata(std::move(tempdata))
+{
+}
+
+std::vector<Column> Autofillcommand::values() const
+{
+    if (!tempdata)
+        throw std::invalid_argument("no fill values were given");
+    return *tempdata;
+}
+
+StandNormcommand::StandNormcommand(SheetTable *table, std::vector<std::string> selectedcolumn,
+                                   const std::pair<std::string, std::string> &ref)
+    : ColumnValuesCommand(table, QStringLiteral("Normalization"), std::move(selectedcolumn)),
+      method(ref.first), ref(ref.second)
+{
+}
+
+std::vector<Column> StandNormcommand::values() const
+{
+    return normalised(m_prevalve, method, ref);
+}
+
+std::vector<Column> StandNormcommand::normalised(const std::vector<Column> &columns,
+                                                 const std::string &method, const std::string &ref)
+{
+    std::vector<std::vector<double>> p;
+    for (const Column &c : columns) {
+        if (!frame::isNumeric(c.dtype()) && c.dtype() != DType::Bool)
+            throw std::invalid_argument("a " + c.dtypeName() + " column cannot be normalised");
+        p.push_back(c.toDoubles());
+    }
+    const bool all = ref == "all", col = ref == "col";
+    auto each = [&](auto &&f) {
+        for (auto &v : p)
+            for (double &x : v)
+                x = f(x);
+    };
+    if ((all || col) && (method == "Z-Score" || method == "Min-Max")) {
+        const bool z = method == "Z-Score";
+        auto scale = [&](std::vector<std::vector<double> *> block, bool skipNaN) {
+            double n = 0, sum = 0, lo = INFINITY, hi = -INFINITY;
+            bool nan = false;
+            for (auto *v : block)
+                for (double x : *v) {
+                    if (std::isnan(x)) {
+                        nan = true;
+                        continue;
+                    }
+                    n += 1;
+                    sum += x;
+                    lo = std::min(lo, x);
+                    hi = std::max(hi, x);
+                }
+            double centre, spread;
+            if (!skipNaN && nan) {
+                centre = spread = NAN;
+            } else if (z) {
+                centre = n > 0 ? sum / n : NAN;
+                double ss = 0;
+                for (auto *v : block)
+                    for (double x : *v)
+                        if (!std::isnan(x))
+                            ss += (x - centre) * (x - centre);
+                // pandas' per-column deviation is the sample one, numpy's block one is not
+                const double dof = skipNaN ? n - 1 : n;
+                spread = dof > 0 ? std::sqrt(ss / dof) : NAN;
+            } else {
+                centre = n > 0 ? lo : NAN;
+                spread = hi - lo;
+            }
+            for (auto *v : block)
+                for (double &x : *v)
+                    x = (x - centre) / spread;
+        };
+        if (all) {
+            std::vector<std::vector<double> *> block;
+            for (auto &v : p)
+                block.push_back(&v);
+            scale(block, false);
+        } else {
+            for (auto &v : p)
+                scale({&v}, true);
+        }
+    } else if (method == "Sigmoid") {
+        each([](double x) { return 1.0 / (1.0 + std::exp(-x)); });
+    } else {
+        throw std::invalid_argument("unknown normalisation \"" + method + "\" over \"" + ref +
+                                    "\"");
+    }
+    std::vector<Column> out;
+    for (auto &v : p)
+        out.push_back(Column::float64(std::move(v)));
+    return out;
+}
+
+// --- ColumnAddingCommand
+
+bool ColumnAddingCommand::addColumns(const std::function<OpResult()> &step)
+{
+    const size_t before = sheet().colcount();
+    return guarded(step, [&] {
+        OrvArray &s = sheet();
+        std::vector<int64_t> extra;
+        for (size_t c = before; c < s.colcount(); ++c)
+            extra.push_back(int64_t(c));
+        if (!extra.empty())
+            s.removeColumns(extra);
+    });
+}
+
+void ColumnAddingCommand::undo()
+{
+    select();
+    sheet().removeColumns(newcolumnindex);
+    table->resetview();
+    scroolback();
+}
+
+MarkovChaincommand::MarkovChaincommand(SheetTable *table, std::string colnumname,
+                                       std::vector<double> cutlist)
+    : ColumnAddingCommand(table, QStringLiteral("Markovchain")), column(std::move(colnumname)),
+      cutlist(std::move(cutlist))
+{
+}
+
+void MarkovChaincommand::redo()
+{
+    select();
+    if (!addColumns([&] {
+            std::vector<double> cuts = cutlist; // the sheet adds its edges to the list it gets
+            PositionsResult r = sheet().markovchaingroupby(column, cuts);
+            if (r.ok && r.positions)
+                newcolumnindex = *r.positions;
+            return OpResult{r.ok && r.positions, r.message};
+        }))
+        return;
+    flag = true;
+    table->resetview();
+    scroolback();
+}
+
+SMOLScommand::SMOLScommand(SheetTable *table, std::vector<std::string> colnumname)
+    : ColumnAddingCommand(table, QStringLiteral("OLS fit")), column(std::move(colnumname))
+{
+}
+
+void SMOLScommand::redo()
+{
+    select();
+    std::string log;
+    if (!addColumns([&] {
+            FitResult r = sheet().olsfit(column);
+            if (r.ok) {
+                newcolumnindex = r.positions;
+                log = r.report;
+            }
+            return OpResult{r.ok, r.message};
+        }))
+        return;
+    flag = true;
+    table->updatelog(log);
+    table->resetview();
+    scroolback();
+}
+
 // --- ResultSheetCommand
 
-ResultSheetCommand::ResultSheetCommand(SheetTable *table, const QString &text, Operation operation)
-    : SheetCommand(table, text), m_operation(std::move(operation))
+ResultSheetCommand::ResultSheetCommand(SheetTable *table, const QString &text, Operation operation,
+                                       bool fromViewed)
+    : SheetCommand(table, text), m_operation(std::move(operation)), m_fromViewed(fromViewed)
 {
+}
+
+std::optional<std::string> ResultSheetCommand::proposal() const
+{
+    if (!newsheetname.empty())
+        return newsheetname;
+    return m_firstName;
 }
 
 void ResultSheetCommand::redo()
 {
-    if (sheetindex >= 0)
+    if (m_fromViewed && sheetindex >= 0)
         select();
     if (!guarded(
             [&] {
@@ -580,8 +829,77 @@ copysheet::copysheet(SheetTable *table)
 
 AddEmptysheetcommand::AddEmptysheetcommand(SheetTable *table, std::optional<std::string> name,
                                            int64_t cols, int64_t rows)
-    : ResultSheetCommand(table, QStringLiteral("new sheet"),
-                         [=](OrvTbModel &b) { return b.addnewsheet(name, cols, rows); })
+    : ResultSheetCommand(
+          table, QStringLiteral("new sheet"),
+          [this, cols, rows](OrvTbModel &b) { return b.addnewsheet(proposal(), cols, rows); },
+          false)
+{
+    m_firstName = std::move(name);
+}
+
+AddDataSheet::AddDataSheet(SheetTable *table, Frame data, HeaderSource htinfo)
+    : ResultSheetCommand(
+          table, QStringLiteral("add data"),
+          [this, data = std::move(data), htinfo = std::move(htinfo)](OrvTbModel &b) {
+              // Built anew from copies each time: the sheet never shares the kept data.
+              HeaderSource header = htinfo;
+              if (auto *f = std::get_if<Frame>(&header))
+                  *f = f->copy(true);
+              return b.newsheetwithdata(data.copy(true), std::move(header), proposal());
+          },
+          false)
+{
+}
+
+Addsheetwithallinfocommand::Addsheetwithallinfocommand(SheetTable *table,
+                                                       std::optional<std::string> newsheetname,
+                                                       OrvArrayPtr newItem, const QString &text)
+    : ResultSheetCommand(
+          table, text, [this](OrvTbModel &b) { return b.addsheet(proposal(), this->newItem); },
+          false),
+      newItem(std::move(newItem))
+{
+    m_firstName = std::move(newsheetname);
+}
+
+Addnewsheetfromclustercommand::Addnewsheetfromclustercommand(
+    SheetTable *table, std::optional<std::string> newsheetname, OrvArrayPtr newItem)
+    : Addsheetwithallinfocommand(table, std::move(newsheetname), std::move(newItem),
+                                 QStringLiteral("add cluster sheet"))
+{
+}
+
+Addcurvefitsheetcommand::Addcurvefitsheetcommand(SheetTable *table,
+                                                 std::optional<std::string> newsheetname,
+                                                 OrvArrayPtr newdf)
+    : Addsheetwithallinfocommand(table, std::move(newsheetname), std::move(newdf),
+                                 QStringLiteral("add fit sheet"))
+{
+}
+
+Covcommand::Covcommand(SheetTable *table, OrvArrayPtr newItem, std::string newsheetname)
+    : Addsheetwithallinfocommand(table, std::move(newsheetname), std::move(newItem),
+                                 QStringLiteral("covariance"))
+{
+}
+
+Concatcommand::Concatcommand(SheetTable *table, ValueDict parm)
+    : ResultSheetCommand(
+          table, QStringLiteral("Concat"),
+          [this](OrvTbModel &b) {
+              ValueDict p = contactparm; // the stack fills in keys; the kept one stays as given
+              return b.stacksheets(p);
+          },
+          false),
+      contactparm(std::move(parm))
+{
+}
+
+Mergecommand::Mergecommand(SheetTable *table, ValueDict parm)
+    : ResultSheetCommand(
+          table, QStringLiteral("Merge"), [this](OrvTbModel &b) { return b.joinsheets(mergeparm); },
+          false),
+      mergeparm(std::move(parm))
 {
 }
 

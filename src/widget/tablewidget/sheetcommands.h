@@ -39,6 +39,9 @@ public:
     virtual void setHscrollvalue(int value) = 0;
     // A command failed and was dropped: `what` is its undo text, `why` the cause.
     virtual void commandFailed(const QString &what, const QString &why) = 0;
+    // Appends `info`, then `log`, to the workbook's report (and shows it, in a window).
+    virtual void updatelog(const std::optional<std::string> &log,
+                           const std::optional<std::string> &info = std::nullopt);
 };
 
 // The shared frame: the sheet and scroll position recorded at construction.
@@ -167,7 +170,8 @@ public:
 };
 class InsertColumncommand : public SheetCopyCommand {
 public:
-    InsertColumncommand(SheetTable *table, int64_t column, std::optional<std::string> name);
+    InsertColumncommand(SheetTable *table, int64_t column, std::optional<std::string> name,
+                        std::optional<frame::Column> data = std::nullopt);
 };
 
 class SplitColumncommand : public SheetCopyCommand {
@@ -213,17 +217,106 @@ private:
     OrvArrayPtr m_sheet;
 };
 
-// Adds a result sheet made by a workbook operation; undo deletes it.
+// Replaces the listed columns with values computed once (fill) or from the columns as they
+// were (normalisation); keeps only those columns and their header type texts for undo.
+class ColumnValuesCommand : public SheetCommand {
+public:
+    ColumnValuesCommand(SheetTable *table, const QString &text,
+                        std::vector<std::string> selectedcolumn);
+    void redo() override;
+    void undo() override;
+    std::vector<std::string> selectedcolumn;
+
+protected:
+    // The new columns, one per listed letter; throws when there are none to give.
+    virtual std::vector<frame::Column> values() const = 0;
+    std::vector<frame::Column> m_prevalve;
+
+private:
+    void putBack();
+    std::vector<Value> m_types;
+};
+
+// `tempdata`: the fill dialog's columns (one per letter, as many rows as the sheet), or none
+// when it was cancelled.
+class Autofillcommand : public ColumnValuesCommand {
+public:
+    Autofillcommand(SheetTable *table, std::vector<std::string> selectedcolumn,
+                    std::optional<std::vector<frame::Column>> tempdata);
+    std::optional<std::vector<frame::Column>> tempdata;
+
+protected:
+    std::vector<frame::Column> values() const override;
+};
+
+// `ref`: the normalisation dialog's answer, method ("Z-Score", "Min-Max", "Sigmoid") then
+// reference ("col" or "all").
+class StandNormcommand : public ColumnValuesCommand {
+public:
+    StandNormcommand(SheetTable *table, std::vector<std::string> selectedcolumn,
+                     const std::pair<std::string, std::string> &ref);
+    // Normalised `columns`. Per column: sample deviation, NaN skipped. Over all: population
+    // deviation over the block, NaN spreading to every cell. Throws for text columns and an
+    // unknown method or reference.
+    static std::vector<frame::Column> normalised(const std::vector<frame::Column> &columns,
+                                                 const std::string &method, const std::string &ref);
+    std::vector<frame::Column> getvalue() const { return values(); }
+    std::string method, ref;
+
+protected:
+    std::vector<frame::Column> values() const override;
+};
+
+// Adds columns at the end of the sheet; undo removes exactly the columns the last redo added.
+class ColumnAddingCommand : public SheetCommand {
+public:
+    using SheetCommand::SheetCommand;
+    void undo() override;
+    std::vector<int64_t> newcolumnindex;
+
+protected:
+    // Runs `step` (which sets newcolumnindex); columns added by a failing step are taken away.
+    bool addColumns(const std::function<OpResult()> &step);
+};
+
+// Cuts a numeric column at the given values into a category column of interval numbers.
+class MarkovChaincommand : public ColumnAddingCommand {
+public:
+    MarkovChaincommand(SheetTable *table, std::string colnumname, std::vector<double> cutlist);
+    void redo() override;
+    std::string column;
+    std::vector<double> cutlist; // as the user gave it; each redo cuts a copy
+};
+
+// Straight-line least squares of y on x: fitted values and the 95 % prediction bounds as three
+// columns; every redo appends the summary to the report (undo leaves the report alone).
+class SMOLScommand : public ColumnAddingCommand {
+public:
+    SMOLScommand(SheetTable *table, std::vector<std::string> colnumname);
+    void redo() override;
+    std::vector<std::string> column; // x letter, y letter
+};
+
+// Adds a result sheet made by a workbook operation; undo deletes it. A redo after an undo
+// proposes the name the sheet had, so it comes back under it while that name is free.
 class ResultSheetCommand : public SheetCommand {
 public:
     using Operation = std::function<NameResult(OrvTbModel &)>;
-    ResultSheetCommand(SheetTable *table, const QString &text, Operation operation);
+    // `fromViewed`: the result is computed from the viewed sheet, which redo shows first.
+    ResultSheetCommand(SheetTable *table, const QString &text, Operation operation,
+                       bool fromViewed = true);
     void redo() override;
     void undo() override;
     std::string newsheetname;
 
+protected:
+    // The name to propose: the one the last redo got, else the first proposal.
+    std::optional<std::string> proposal() const;
+    std::optional<std::string> m_firstName;
+
 private:
     Operation m_operation;
+    bool m_fromViewed;
 };
 
 class Rowquerycommand : public ResultSheetCommand {
@@ -254,8 +347,49 @@ public:
 };
 class AddEmptysheetcommand : public ResultSheetCommand {
 public:
-    AddEmptysheetcommand(SheetTable *table, std::optional<std::string> name, int64_t cols,
-                         int64_t rows);
+    AddEmptysheetcommand(SheetTable *table, std::optional<std::string> name = std::nullopt,
+                         int64_t cols = 2, int64_t rows = 50);
+};
+// A sheet built anew on each redo from data and, when given, a header.
+class AddDataSheet : public ResultSheetCommand {
+public:
+    AddDataSheet(SheetTable *table, frame::Frame data, HeaderSource htinfo = {});
+};
+// A ready sheet stored as it is (this very object on every redo): a fit result or a copy of
+// a sheet dropped from another window.
+class Addsheetwithallinfocommand : public ResultSheetCommand {
+public:
+    Addsheetwithallinfocommand(SheetTable *table, std::optional<std::string> newsheetname,
+                               OrvArrayPtr newItem,
+                               const QString &text = QStringLiteral("add sheet"));
+    OrvArrayPtr newItem;
+};
+class Addnewsheetfromclustercommand : public Addsheetwithallinfocommand {
+public:
+    Addnewsheetfromclustercommand(SheetTable *table, std::optional<std::string> newsheetname,
+                                  OrvArrayPtr newItem);
+};
+class Addcurvefitsheetcommand : public Addsheetwithallinfocommand {
+public:
+    Addcurvefitsheetcommand(SheetTable *table, std::optional<std::string> newsheetname,
+                            OrvArrayPtr newdf);
+};
+// A covariance or correlation sheet the window computed; the window sets the history text.
+class Covcommand : public Addsheetwithallinfocommand {
+public:
+    Covcommand(SheetTable *table, OrvArrayPtr newItem, std::string newsheetname);
+};
+// Sheets stacked (rows or side by side) into a new one, recomputed on each redo.
+class Concatcommand : public ResultSheetCommand {
+public:
+    Concatcommand(SheetTable *table, ValueDict parm);
+    ValueDict contactparm;
+};
+// Two sheets joined into a new one, recomputed on each redo.
+class Mergecommand : public ResultSheetCommand {
+public:
+    Mergecommand(SheetTable *table, ValueDict parm);
+    ValueDict mergeparm;
 };
 
 } // namespace orvane::gui

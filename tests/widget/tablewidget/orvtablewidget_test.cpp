@@ -8,9 +8,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
 #include <QUndoStack>
@@ -36,8 +40,14 @@ public:
     {
         return answer;
     }
+    QString saveFile(QWidget *, const QString &, const QString &dir, const QString &) override
+    {
+        proposed = dir;
+        return savePath;
+    }
     QStringList messages;
     std::optional<QString> answer;
+    QString proposed, savePath;
 };
 
 Frame numbers(size_t n)
@@ -85,6 +95,10 @@ private slots:
     void pagesFollowTheScrollBar();
     void copiedBlockPastesIntoAnotherSheet();
     void menusOfferTheirEntriesAndApplyTypes();
+    void dialogSlotsPushTheirCommands();
+    void sheetsAndColumnsMoveByDragText();
+    void reportPaneAppendsTogglesAndExports();
+    void plotDataFollowsRolesAndKinds();
 
 private:
     FakeAsker m_asker;
@@ -117,7 +131,7 @@ void OrvTableWidgetTest::editsRenameAndQueryUndoToTheOpenedWorkbook()
     // A query from the action, into a new sheet.
     w.setselect(0);
     m_asker.answer = "A > 1";
-    w.actioncontainer["actionRowQuery"]->trigger();
+    w.actioncontainer["actionrowquery"]->trigger();
     QCOMPARE(book->size(), size_t(3));
     QCOMPARE(w.undoStack->count(), 3);
     if (qEnvironmentVariableIsSet("ORVANE_SHOT"))
@@ -213,7 +227,8 @@ void OrvTableWidgetTest::menusOfferTheirEntriesAndApplyTypes()
             t << (a->menu() ? a->menu()->title() : a->text());
         return t;
     };
-    QCOMPARE(texts(w.buildSheetMenu()), QStringList({"NewSheet", "copy sheet"}));
+    QCOMPARE(texts(w.buildSheetMenu()), QStringList({"NewSheet", "copy sheet", "DataSheet"}));
+    QCOMPARE(w.actioncontainer.size(), 36);
     QCOMPARE(texts(w.buildGridMenu(false)),
              QStringList({"CopyData", "DelRows", "DropNanRows", "Patse", "transcope"}));
     ORVMenu *menu = w.buildGridMenu(true);
@@ -242,7 +257,7 @@ void OrvTableWidgetTest::menusOfferTheirEntriesAndApplyTypes()
     QVERIFY2(m_asker.messages.back().contains("cannot convert column B to int64"),
              qPrintable(m_asker.messages.join("; ")));
     QCOMPARE(w.undoStack->count(), 0);
-    QCOMPARE(texts(w.buildSheetMenu()), QStringList({"NewSheet", "copy sheet"}));
+    QCOMPARE(texts(w.buildSheetMenu()), QStringList({"NewSheet", "copy sheet", "DataSheet"}));
     w.htview->selectColumn(0);
     w.actioncontainer["actionValuecount"]->trigger(); // counts land in a sheet of their own
     QCOMPARE(book->size(), size_t(2));
@@ -250,7 +265,189 @@ void OrvTableWidgetTest::menusOfferTheirEntriesAndApplyTypes()
     w.undoStack->undo();
     QCOMPARE(book->size(), size_t(1));
     w.actioncontainer["actioncopysheet"]->trigger();
-    QCOMPARE(texts(w.buildSheetMenu()), QStringList({"NewSheet", "DelSheet", "copy sheet"}));
+    QCOMPARE(texts(w.buildSheetMenu()),
+             QStringList({"NewSheet", "DelSheet", "copy sheet", "DataSheet"}));
+}
+
+void OrvTableWidgetTest::dialogSlotsPushTheirCommands()
+{
+    auto book = twoSheets();
+    const auto original = twoSheets();
+    ORVTableWidget w(book.get());
+    // Without its dialog an action says so and changes nothing.
+    w.actioncontainer["actionstandard"]->trigger();
+    QCOMPARE(m_asker.messages.size(), 1);
+    m_asker.messages.clear();
+
+    w.dialogs.fillvalues = [](int64_t rows, int64_t cols) {
+        std::vector<double> v(static_cast<size_t>(rows));
+        for (size_t i = 0; i < v.size(); ++i)
+            v[i] = double(i * i);
+        return std::optional<std::vector<Column>>(
+            std::vector<Column>(size_t(cols), Column::float64(v)));
+    };
+    w.dialogs.normalization = [] {
+        return std::make_pair(std::string("Min-Max"), std::string("col"));
+    };
+    w.dialogs.markov = [](const std::vector<std::string> &) {
+        return std::make_pair(std::optional<int64_t>(0),
+                              std::optional<std::vector<double>>({0.25, 0.5}));
+    };
+    w.dialogs.ols = [](const std::vector<std::string> &) {
+        ValueDict d;
+        d.set("x", Value(int64_t(0)));
+        d.set("y", Value(int64_t(1)));
+        return std::optional<ValueDict>(d);
+    };
+    w.dialogs.stack = [](const std::vector<std::string> &sheets) {
+        ValueDict d;
+        ValueList names;
+        for (size_t i = 0; i < 2; ++i)
+            names.push_back(Value(sheets.at(i)));
+        d.set("sheetlist", Value(names));
+        d.set("colindex", Value("Header"));
+        d.set("ignore_index", Value(true));
+        d.set("axis", Value(int64_t(0)));
+        d.set("join", Value("outer"));
+        d.set("keys", Value());
+        return std::optional<ValueDict>(d);
+    };
+    w.htview->selectColumn(1);
+    w.actioncontainer["actionAutoFill"]->trigger();
+    QCOMPARE(book->viewdata().iat(3, 1), Value(9.0));
+    w.htview->selectColumn(0);
+    w.actioncontainer["actionstandard"]->trigger();
+    QCOMPARE(book->viewdata().iat(3, 0), Value(1.0));
+    w.actioncontainer["actionMarkovchain"]->trigger();
+    w.actioncontainer["actionolsfit"]->trigger();
+    QCOMPARE(book->viewdf()->names().back(), std::string("fitupper"));
+    QVERIFY(w.findChild<QFrame *>("frame")->isVisible() || !w.isVisible());
+    w.htview->selectColumn(0);
+    w.actioncontainer["actionCov"]->trigger();
+    QCOMPARE(book->datalist().back(), std::string("Sheet1_cov"));
+    QCOMPARE(w.undoStack->undoText(), QString("Covariance"));
+    w.setselect(0);
+    m_asker.answer = "0.5";
+    w.actioncontainer["actiontimesum"]->trigger(); // no event table: refused with a message
+    QCOMPARE(m_asker.messages.size(), 1);
+    w.actioncontainer["actionconcat"]->trigger();
+    QCOMPARE(book->datalist().back(), std::string("concatedSheet1_Sheet2"));
+    QCOMPARE(w.undoStack->count(), 6);
+    while (w.undoStack->canUndo())
+        w.undoStack->undo();
+    QVERIFY(sameBooks(*book, *original));
+}
+
+void OrvTableWidgetTest::sheetsAndColumnsMoveByDragText()
+{
+    auto source = twoSheets();
+    auto target = twoSheets();
+    ORVTableWidget from(source.get()), to(target.get());
+    ValueDict info;
+    info.set("rootitem", Value("Folder1"));
+    info.set("childitem", Value("Table"));
+    info.set("itemname", Value("Table1"));
+    from.setinfo(info);
+    const QString text = from.sheetlistview->dragText("Sheet2");
+    QCOMPARE(text, QString("Folder1,Table,Table1,Sheet2"));
+    std::unique_ptr<QMimeData> mime(from.sheetlistview->sheetMime("Sheet2"));
+    QCOMPARE(mime->formats(), QStringList{"text/plain"}); // the console takes plain text
+    to.getpj = [&](const QString &t) { return t == text ? source->at("Sheet2") : nullptr; };
+    to.dragdropsheet(text);
+    const std::string added = target->datalist().back();
+    QVERIFY(added != "Sheet2"); // taken in the target: the next free name
+    QVERIFY(target->at(added) != source->at("Sheet2"));
+    QVERIFY(sameFrames(target->at(added)->data(), source->at("Sheet2")->data()));
+    to.dragdropsheet("Folder1,Table,Gone,Sheet9"); // the look-up finds nothing
+    to.dragdropsheet("no,fields");
+    QCOMPARE(to.undoStack->count(), 1);
+
+    // Columns: B dropped before A; dropped on itself, nothing.
+    to.setselect(0);
+    to.movecolumn({1}, 0);
+    QCOMPARE(target->viewdf()->names(), (std::vector<std::string>{"b", "a"}));
+    to.movecolumn({1}, 1);
+    to.movecolumn({1}, -1);
+    QCOMPARE(to.undoStack->count(), 2); // past the last of two columns: no move
+    QCOMPARE(target->viewdf()->names(), (std::vector<std::string>{"b", "a"}));
+}
+
+void OrvTableWidgetTest::reportPaneAppendsTogglesAndExports()
+{
+    auto book = twoSheets();
+    ORVTableWidget w(book.get());
+    w.show();
+    auto *pane = w.findChild<QFrame *>("frame");
+    QVERIFY(!pane->isVisible());
+    w.actioncontainer["actionshowlog"]->trigger();
+    QVERIFY(pane->isVisible());
+    w.actioncontainer["actionshowlog"]->trigger();
+    QVERIFY(!pane->isVisible());
+    w.actioncontainer["actionclearlog"]->trigger();
+    QCOMPARE(book->orvlog, std::string("## <center>Analysis report</center>\n"));
+    w.updatelog(std::string("body"), std::string("### head\n"));
+    QCOMPARE(book->orvlog,
+             std::string("## <center>Analysis report</center>\n\n\n### head\n\n\nbody"));
+    w.actioncontainer["actiondestribe"]->trigger();
+    QVERIFY(book->orvlog.find("### sheetname: Sheet1, event: descriptive statistics") !=
+            std::string::npos);
+    QVERIFY(book->orvlog.find("| count |") != std::string::npos);
+
+    const QString path = QDir::temp().filePath("orvane_sheet_report_test.md");
+    w.setWindowTitle("Table1");
+    m_asker.savePath = path;
+    w.actioncontainer["actionexportlog"]->trigger();
+    QVERIFY(m_asker.proposed.endsWith("Table1_log"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll().toStdString(), book->orvlog);
+    f.remove();
+}
+
+void OrvTableWidgetTest::plotDataFollowsRolesAndKinds()
+{
+    auto book = std::make_unique<OrvTbModel>();
+    const double nan = std::nan("");
+    book->addsheet(std::string("Sheet1"),
+                   std::make_shared<OrvArray>(Frame::fromColumns(
+                       {{Value("a"), Column::float64({1, 2, 3, 4, 5})},
+                        {Value("b"), Column::float64({1, 2, 3, nan, 5})},
+                        {Value("c"), Column::float64({5, 4, 3, 2, 1})},
+                        {Value("d"), Column::float64({nan, nan, 1, 1, 1})}})));
+    book->viewdf()->setXylabel(std::vector<std::string>{"X", "Y", "Y", "None"});
+    ORVTableWidget w(book.get());
+    auto select = [&](std::vector<int> cols) {
+        w.htview->clearSelection();
+        for (int c : cols)
+            w.htview->selectionModel()->select(w.htview->model()->index(0, c),
+                                               QItemSelectionModel::Select |
+                                                   QItemSelectionModel::Columns);
+    };
+    auto fig = [](const char *type, std::vector<const char *> roles) {
+        ValueDict d;
+        d.set("figtype", Value(type));
+        ValueList r;
+        for (const char *x : roles)
+            r.push_back(Value(x));
+        d.set("datalabel", Value(r));
+        return d;
+    };
+    QVERIFY(!w.getplotdata(fig("Line", {"X", "Y"}))); // nothing selected
+    select({3, 2, 0, 1});
+    const auto lines = w.getplotdata(fig("Line", {"X", "Y"}));
+    QVERIFY(lines && lines->roles.size() == 2);
+    QCOMPARE(lines->roles[0].first, std::string("X"));
+    QCOMPARE(lines->roles[1].second.size(), size_t(2));
+    QCOMPARE(lines->roles[1].second[0].longname(), Value("c")); // selection order
+    QCOMPARE(lines->roles[0].second[0].shape(), size_t(4));      // b's missing row left out
+    const auto hist = w.getplotdata(fig("1DHist", {"Y"}));
+    QCOMPARE(hist->roles.at(0).second.size(), size_t(4));
+    QCOMPARE(hist->roles.at(0).second[0].shape(), size_t(3)); // d: only its own NaN go
+    QCOMPARE(w.getplotdata(fig("Heatmap", {}))->sheet->colcount(), size_t(4));
+    QCOMPARE(w.getplotdata(fig("SNS_PAIR", {}))->sheet->rowcount(), size_t(5));
+    select({});
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, w.getplotdata(fig("Heatmap", {})));
+    QCOMPARE(w.getplotdata(fig("SNS_PAIR", {}))->sheet->colcount(), size_t(4));
 }
 
 QTEST_MAIN(OrvTableWidgetTest)
