@@ -22,6 +22,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMimeData>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTabWidget>
@@ -198,8 +199,45 @@ void HeaderViewWidget::dropEvent(QDropEvent *event)
 
 // --- DataViewWidget
 
-DataViewWidget::DataViewWidget(QWidget *parent) : QTableView(parent)
+FloatingButtonWidget::FloatingButtonWidget(QWidget *parent, int paddingLeft, int paddingBottom)
+    : QPushButton(parent), m_paddingLeft(paddingLeft), m_paddingBottom(paddingBottom)
 {
+    setFixedSize(25, 25);
+}
+
+void FloatingButtonWidget::update_position()
+{
+    QWidget *p = parentWidget();
+    if (!p)
+        return;
+    const auto *area = qobject_cast<QAbstractScrollArea *>(p);
+    const QRect r = area ? area->viewport()->rect() : p->rect();
+    if (r.isNull())
+        return;
+    setGeometry(r.width() - width() - m_paddingLeft, r.height() - height() - m_paddingBottom,
+                width(), height());
+}
+
+void DataViewWidget::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    floating_button_down->update_position();
+    floating_button_up->update_position();
+}
+
+void DataViewWidget::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasText())
+        event->acceptProposedAction();
+}
+
+DataViewWidget::DataViewWidget(QWidget *parent)
+    : QTableView(parent), floating_button_down(new FloatingButtonWidget(this, -20)),
+      floating_button_up(new FloatingButtonWidget(this, -20, 28))
+{
+    floating_button_down->setText(QString(QChar(0x2193)));
+    floating_button_up->setText(QString(QChar(0x2191)));
+    setAcceptDrops(true);
     horizontalHeader()->hide();
     horizontalHeader()->setDefaultSectionSize(kColumnWidth);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -503,18 +541,10 @@ void ORVTableWidget::createtoolbaraction()
             r.bar->addAction(action);
         actioncontainer.insert(r.obname, action);
     }
-    // Jumps to the first and the last row page, beside the sheet tabs.
-    for (auto [text, go] :
-         {std::pair<const char *, void (ORVTableWidget::*)()>{"Top", &ORVTableWidget::scrolltotop},
-          {"Bottom", &ORVTableWidget::scrolltobottom}}) {
-        auto *action = new ORVAction(this);
-        action->setText(trWindow(text));
-        action->setToolTip(trWindow(text));
-        const QString what = trWindow(text);
-        connect(action, &QAction::triggered, this,
-                [this, what, go] { guarded(this, what, [&] { (this->*go)(); }); });
-        toolbar2->addAction(action);
-    }
+    connect(tb->floating_button_down, &QPushButton::clicked, this,
+            [this] { guarded(this, "Bottom", [&] { scrolltobottom(); }); });
+    connect(tb->floating_button_up, &QPushButton::clicked, this,
+            [this] { guarded(this, "Top", [&] { scrolltotop(); }); });
 }
 
 QIcon ORVTableWidget::iconOf(const char *ico) const

@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QListView>
 #include <QLoggingCategory>
+#include <QPushButton>
 #include <QTableView>
 #include <QToolBar>
 #include <QWidget>
@@ -94,15 +95,37 @@ protected:
     void dropEvent(QDropEvent *event) override;
 };
 
-// The data grid of one page.
+// A small button kept at its parent's lower right corner (the viewport's, for a scroll area).
+class FloatingButtonWidget : public QPushButton {
+    Q_OBJECT
+public:
+    explicit FloatingButtonWidget(QWidget *parent = nullptr, int paddingLeft = -15,
+                                  int paddingBottom = 2);
+    void update_position();
+
+private:
+    int m_paddingLeft, m_paddingBottom;
+};
+
+// The data grid of one page, with the two buttons that jump to the first and the last row.
+// Text drags are welcome over it, but dropping one changes nothing.
 class DataViewWidget : public QTableView {
     Q_OBJECT
 public:
     explicit DataViewWidget(QWidget *parent = nullptr);
+    FloatingButtonWidget *floating_button_down;
+    FloatingButtonWidget *floating_button_up;
     // Page rows that hold a selected cell, ascending.
     std::vector<int> selectedRows() const;
     // (top row, left column, bottom row, right column) of the selection; none when empty.
     std::optional<std::array<int, 4>> selectedrect() const;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *) override {}
+    void dragLeaveEvent(QDragLeaveEvent *) override {}
+    void dropEvent(QDropEvent *) override {}
 };
 
 class TableToolBar : public QToolBar {

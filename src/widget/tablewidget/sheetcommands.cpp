@@ -1,5 +1,6 @@
 #include "widget/tablewidget/sheetcommands.h"
 
+#include "utils/func.h"
 #include "widget/tablewidget/frametablemodel.h"
 
 #include <QLoggingCategory>
@@ -243,9 +244,9 @@ void Sortbycolumncommand::redo()
                 if (!(labels.isRange() && labels.start() == 0 && labels.step() == 1 &&
                       labels.name().isNone()))
                     m_labelsBefore = labels;
-                Frame sorted = df.take(std::span<const int64_t>(positions));
-                sorted.resetIndex();
-                df = std::move(sorted);
+                // In place: a long sheet is reordered without a second copy of its cells.
+                df.reorderRows(positions);
+                df.resetIndex();
                 m_order = std::move(positions);
                 return OpResult{true};
             },
@@ -263,12 +264,11 @@ void Sortbycolumncommand::undo()
     std::vector<int64_t> inverse(m_order.size());
     for (size_t i = 0; i < m_order.size(); ++i)
         inverse[size_t(m_order[i])] = int64_t(i);
-    Frame back = df.take(std::span<const int64_t>(inverse));
+    df.reorderRows(inverse);
     if (m_labelsBefore)
-        back.setIndex(*m_labelsBefore);
+        df.setIndex(*m_labelsBefore);
     else
-        back.resetIndex();
-    df = std::move(back);
+        df.resetIndex();
     table->resetview();
     table->setHscrollvalue(hscrollvalue);
 }
@@ -374,53 +374,12 @@ Dataevalcommand::Dataevalcommand(SheetTable *table, std::string exper)
 {
 }
 
-Renamecolumnscommand::Renamecolumnscommand(SheetTable *table, std::string index, std::string prefix,
-                                           std::string suffix)
-    : SheetCopyCommand(table, QStringLiteral("Reset Names"),
-                       [=](OrvArray &s) { return s.renamecolumns(index, prefix, suffix); })
-{
-}
-
 Seekreplacecommand::Seekreplacecommand(SheetTable *table, ValueDict parm)
     : SheetCopyCommand(
           table, QStringLiteral("Find and Replace"), [parm = std::move(parm)](OrvArray &s) {
               return s.seekreplace(parm) ? OpResult{true}
                                          : OpResult{false, "nothing could be replaced"};
           })
-{
-}
-
-InsertColumncommand::InsertColumncommand(SheetTable *table, int64_t column,
-                                         std::optional<std::string> name,
-                                         std::optional<Column> data)
-    : SheetCopyCommand(table, QStringLiteral("Insert columns"), [=](OrvArray &s) {
-          const InsertResult r = s.insertColumn(column, name, data);
-          return OpResult{r.ok, r.message};
-      })
-{
-}
-
-SplitColumncommand::SplitColumncommand(SheetTable *table, int64_t colindex, std::string expr)
-    : SheetCopyCommand(table, QStringLiteral("Insert columns"), [=](OrvArray &s) {
-          const PositionsResult r = s.splitcolumn(colindex, expr);
-          return OpResult{r.ok, r.message};
-      })
-{
-}
-
-Movecolumncommand::Movecolumncommand(SheetTable *table, std::vector<std::string> newcolndex)
-    : SheetCopyCommand(
-          table, QStringLiteral("Move columns"),
-          [newcolndex = std::move(newcolndex)](OrvArray &s) { return s.columndrag(newcolndex); })
-{
-}
-
-Setaslabelcommand::Setaslabelcommand(SheetTable *table, std::vector<std::string> keys,
-                                     std::string label)
-    : SheetCopyCommand(table, QStringLiteral("Update Label"), [=](OrvArray &s) {
-          s.setxylabel(keys, label);
-          return OpResult{true};
-      })
 {
 }
 
@@ -675,6 +634,19 @@ std::vector<Column> StandNormcommand::normalised(const std::vector<Column> &colu
 
 // --- ColumnAddingCommand
 
+namespace {
+
+// Takes the columns away from data and header alike; also the last column of a sheet.
+void dropColumns(OrvArray &s, const std::vector<int64_t> &positions)
+{
+    std::vector<size_t> at(positions.begin(), positions.end());
+    s.data().dropAt(at);
+    s.htinfo().dropAt(at);
+    s.resetcolumns();
+}
+
+} // namespace
+
 bool ColumnAddingCommand::addColumns(const std::function<OpResult()> &step)
 {
     const size_t before = sheet().colcount();
@@ -684,14 +656,14 @@ bool ColumnAddingCommand::addColumns(const std::function<OpResult()> &step)
         for (size_t c = before; c < s.colcount(); ++c)
             extra.push_back(int64_t(c));
         if (!extra.empty())
-            s.removeColumns(extra);
+            dropColumns(s, extra);
     });
 }
 
 void ColumnAddingCommand::undo()
 {
     select();
-    sheet().removeColumns(newcolumnindex);
+    dropColumns(sheet(), newcolumnindex);
     table->resetview();
     scroolback();
 }
@@ -741,6 +713,126 @@ void SMOLScommand::redo()
     table->updatelog(log);
     table->resetview();
     scroolback();
+}
+
+InsertColumncommand::InsertColumncommand(SheetTable *table, int64_t column,
+                                         std::optional<std::string> name,
+                                         std::optional<Column> data)
+    : ColumnAddingCommand(table, QStringLiteral("Insert columns")), m_column(column),
+      m_name(std::move(name)), m_data(std::move(data))
+{
+}
+
+void InsertColumncommand::redo()
+{
+    select();
+    if (!addColumns([&] {
+            const InsertResult r = sheet().insertColumn(m_column, m_name, m_data);
+            if (r.ok)
+                newcolumnindex = {r.position};
+            return OpResult{r.ok, r.message};
+        }))
+        return;
+    flag = true;
+    table->resetview();
+    scroolback();
+}
+
+SplitColumncommand::SplitColumncommand(SheetTable *table, int64_t colindex, std::string expr)
+    : ColumnAddingCommand(table, QStringLiteral("Insert columns")), m_colindex(colindex),
+      m_expr(std::move(expr))
+{
+}
+
+void SplitColumncommand::redo()
+{
+    select();
+    if (!addColumns([&] {
+            const PositionsResult r = sheet().splitcolumn(m_colindex, m_expr);
+            if (r.ok && r.positions)
+                newcolumnindex = *r.positions;
+            return OpResult{r.ok && r.positions, r.message};
+        }))
+        return;
+    flag = true;
+    table->resetview();
+    scroolback();
+}
+
+// --- ReverseEditCommand
+
+ReverseEditCommand::ReverseEditCommand(SheetTable *table, const QString &text, Edit forward,
+                                       std::function<void(OrvArray &)> back)
+    : SheetCommand(table, text), m_forward(std::move(forward)), m_back(std::move(back))
+{
+}
+
+void ReverseEditCommand::redo()
+{
+    select();
+    if (!guarded([&] { return m_forward(sheet()); }, {}))
+        return;
+    flag = true;
+    table->resetview();
+    scroolback();
+}
+
+void ReverseEditCommand::undo()
+{
+    select();
+    m_back(sheet());
+    table->resetview();
+    scroolback();
+}
+
+Renamecolumnscommand::Renamecolumnscommand(SheetTable *table, std::string index, std::string prefix,
+                                           std::string suffix)
+    : ReverseEditCommand(
+          table, QStringLiteral("Reset Names"),
+          [this, index, prefix, suffix](OrvArray &s) {
+              m_names = s.names();
+              return s.renamecolumns(index, prefix, suffix);
+          },
+          [this](OrvArray &s) { s.setNames(m_names); })
+{
+}
+
+Movecolumncommand::Movecolumncommand(SheetTable *table, std::vector<std::string> newcolndex)
+    : ReverseEditCommand(
+          table, QStringLiteral("Move columns"),
+          [this, newcolndex](OrvArray &s) {
+              // The letters before the move, in the order that puts the columns back.
+              const auto before = s.columns();
+              if (newcolndex.size() != before.size())
+                  return OpResult{false, "the new order names " +
+                                             std::to_string(newcolndex.size()) + " of " +
+                                             std::to_string(before.size()) + " columns"};
+              m_order.clear();
+              for (const std::string &letter : before) {
+                  const auto at = std::find(newcolndex.begin(), newcolndex.end(), letter);
+                  if (at == newcolndex.end())
+                      return OpResult{false, "column " + letter + " is missing from the order"};
+                  m_order.push_back(columnLetter(int64_t(at - newcolndex.begin())));
+              }
+              return s.columndrag(newcolndex);
+          },
+          [this](OrvArray &s) { s.columndrag(m_order); })
+{
+}
+
+Setaslabelcommand::Setaslabelcommand(SheetTable *table, std::vector<std::string> keys,
+                                     std::string label)
+    : ReverseEditCommand(
+          table, QStringLiteral("Update Label"),
+          [this, keys, label](OrvArray &s) {
+              m_labels.clear();
+              for (const std::string &key : keys)
+                  m_labels.push_back(s.xylabel().at(s.mapcoltoindex(key)));
+              s.setxylabel(keys, label);
+              return OpResult{true};
+          },
+          [this, keys](OrvArray &s) { s.setxylabel(keys, m_labels); })
+{
 }
 
 // --- ResultSheetCommand

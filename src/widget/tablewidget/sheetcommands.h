@@ -123,7 +123,7 @@ private:
 
 // Runs an in-place operation on the viewed sheet; undo installs a copy of the whole sheet
 // taken before. For operations that cannot be inverted cheaply (transpose, row and column
-// deletion, evaluation, fill, normalisation, renaming, find and replace, paste).
+// deletion, evaluation, find and replace, type changes of several columns, paste).
 class SheetCopyCommand : public SheetCommand {
 public:
     using Operation = std::function<OpResult(OrvArray &)>;
@@ -159,33 +159,9 @@ class Dataevalcommand : public SheetCopyCommand {
 public:
     Dataevalcommand(SheetTable *table, std::string exper);
 };
-class Renamecolumnscommand : public SheetCopyCommand {
-public:
-    Renamecolumnscommand(SheetTable *table, std::string index, std::string prefix,
-                         std::string suffix);
-};
 class Seekreplacecommand : public SheetCopyCommand {
 public:
     Seekreplacecommand(SheetTable *table, ValueDict parm);
-};
-class InsertColumncommand : public SheetCopyCommand {
-public:
-    InsertColumncommand(SheetTable *table, int64_t column, std::optional<std::string> name,
-                        std::optional<frame::Column> data = std::nullopt);
-};
-
-class SplitColumncommand : public SheetCopyCommand {
-public:
-    SplitColumncommand(SheetTable *table, int64_t colindex, std::string expr);
-};
-class Movecolumncommand : public SheetCopyCommand {
-public:
-    // `newcolndex`: the column letters in their new order.
-    Movecolumncommand(SheetTable *table, std::vector<std::string> newcolndex);
-};
-class Setaslabelcommand : public SheetCopyCommand {
-public:
-    Setaslabelcommand(SheetTable *table, std::vector<std::string> keys, std::string label);
 };
 
 // Converts the listed columns to one type: all of them or, when one fails, none.
@@ -295,6 +271,65 @@ public:
     SMOLScommand(SheetTable *table, std::vector<std::string> colnumname);
     void redo() override;
     std::vector<std::string> column; // x letter, y letter
+};
+
+class InsertColumncommand : public ColumnAddingCommand {
+public:
+    InsertColumncommand(SheetTable *table, int64_t column, std::optional<std::string> name,
+                        std::optional<frame::Column> data = std::nullopt);
+    void redo() override;
+
+private:
+    int64_t m_column;
+    std::optional<std::string> m_name;
+    std::optional<frame::Column> m_data;
+};
+class SplitColumncommand : public ColumnAddingCommand {
+public:
+    SplitColumncommand(SheetTable *table, int64_t colindex, std::string expr);
+    void redo() override;
+
+private:
+    int64_t m_colindex;
+    std::string m_expr;
+};
+
+// Changes the viewed sheet in place; `forward` records in the command's own state what
+// `back` needs to put the sheet as it was (names, labels, a column order), nothing more.
+class ReverseEditCommand : public SheetCommand {
+public:
+    using Edit = std::function<OpResult(OrvArray &)>;
+    ReverseEditCommand(SheetTable *table, const QString &text, Edit forward,
+                       std::function<void(OrvArray &)> back);
+    void redo() override;
+    void undo() override;
+
+private:
+    Edit m_forward;
+    std::function<void(OrvArray &)> m_back;
+};
+class Renamecolumnscommand : public ReverseEditCommand {
+public:
+    Renamecolumnscommand(SheetTable *table, std::string index, std::string prefix,
+                         std::string suffix);
+
+private:
+    std::vector<std::string> m_names; // before the rename
+};
+class Movecolumncommand : public ReverseEditCommand {
+public:
+    // `newcolndex`: the column letters in their new order.
+    Movecolumncommand(SheetTable *table, std::vector<std::string> newcolndex);
+
+private:
+    std::vector<std::string> m_order; // the letters after the move that restore the order
+};
+class Setaslabelcommand : public ReverseEditCommand {
+public:
+    Setaslabelcommand(SheetTable *table, std::vector<std::string> keys, std::string label);
+
+private:
+    std::vector<std::string> m_labels; // of `keys`, before
 };
 
 // Adds a result sheet made by a workbook operation; undo deletes it. A redo after an undo

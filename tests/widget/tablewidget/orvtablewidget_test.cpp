@@ -99,6 +99,7 @@ private slots:
     void sheetsAndColumnsMoveByDragText();
     void reportPaneAppendsTogglesAndExports();
     void plotDataFollowsRolesAndKinds();
+    void standAloneReaders();
 
 private:
     FakeAsker m_asker;
@@ -409,11 +410,11 @@ void OrvTableWidgetTest::plotDataFollowsRolesAndKinds()
     auto book = std::make_unique<OrvTbModel>();
     const double nan = std::nan("");
     book->addsheet(std::string("Sheet1"),
-                   std::make_shared<OrvArray>(Frame::fromColumns(
-                       {{Value("a"), Column::float64({1, 2, 3, 4, 5})},
-                        {Value("b"), Column::float64({1, 2, 3, nan, 5})},
-                        {Value("c"), Column::float64({5, 4, 3, 2, 1})},
-                        {Value("d"), Column::float64({nan, nan, 1, 1, 1})}})));
+                   std::make_shared<OrvArray>(
+                       Frame::fromColumns({{Value("a"), Column::float64({1, 2, 3, 4, 5})},
+                                           {Value("b"), Column::float64({1, 2, 3, nan, 5})},
+                                           {Value("c"), Column::float64({5, 4, 3, 2, 1})},
+                                           {Value("d"), Column::float64({nan, nan, 1, 1, 1})}})));
     book->viewdf()->setXylabel(std::vector<std::string>{"X", "Y", "Y", "None"});
     ORVTableWidget w(book.get());
     auto select = [&](std::vector<int> cols) {
@@ -439,7 +440,7 @@ void OrvTableWidgetTest::plotDataFollowsRolesAndKinds()
     QCOMPARE(lines->roles[0].first, std::string("X"));
     QCOMPARE(lines->roles[1].second.size(), size_t(2));
     QCOMPARE(lines->roles[1].second[0].longname(), Value("c")); // selection order
-    QCOMPARE(lines->roles[0].second[0].shape(), size_t(4));      // b's missing row left out
+    QCOMPARE(lines->roles[0].second[0].shape(), size_t(4));     // b's missing row left out
     const auto hist = w.getplotdata(fig("1DHist", {"Y"}));
     QCOMPARE(hist->roles.at(0).second.size(), size_t(4));
     QCOMPARE(hist->roles.at(0).second[0].shape(), size_t(3)); // d: only its own NaN go
@@ -448,6 +449,37 @@ void OrvTableWidgetTest::plotDataFollowsRolesAndKinds()
     select({});
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, w.getplotdata(fig("Heatmap", {})));
     QCOMPARE(w.getplotdata(fig("SNS_PAIR", {}))->sheet->colcount(), size_t(4));
+}
+
+void OrvTableWidgetTest::standAloneReaders()
+{
+    const auto book = readexcel(
+        (qEnvironmentVariable("ORVANE_TEST_DATA") + "/fileio/excel/book.xlsx").toStdString());
+    QCOMPARE(book->datalist(), (std::vector<std::string>{"sheet1", "Sheet1", "Sheet2", "Sheet3"}));
+    QCOMPARE(*book->currentdataindex, std::string("Sheet3"));
+    const OrvArray &s = *book->at("Sheet1");
+    QCOMPARE(s.shape(), std::make_pair(size_t(10000), size_t(5)));
+    QCOMPARE(s.names(), (std::vector<std::string>{"a", "b", "c", "d", "e"}));
+    QCOMPARE(s.columns(), (std::vector<std::string>{"A", "B", "C", "D", "E"}));
+    QCOMPARE(s.xylabel(), std::vector<std::string>(5, "None"));
+    QCOMPARE(s.dtypes(), std::vector<std::string>(5, "float64"));
+    QVERIFY(!sameFrames(s.data(), book->at("sheet1")->data()));
+
+    const QString csv = QDir::temp().filePath("orvane_sheet_reader_test.csv");
+    auto write = [&](const char *text) {
+        QFile f(csv);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    };
+    write("x,a_name_longer_than_twenty\n1,2\n3,4\n5,6\n");
+    const auto one = readcsv(csv.toStdString());
+    QCOMPARE(one->datalist(), std::vector<std::string>{"sheet1"});
+    QCOMPARE(one->viewdf()->names(), (std::vector<std::string>{"x", "a_name_longer_than_t"}));
+    QCOMPARE(one->viewdf()->dtypes(), (std::vector<std::string>{"int64", "int64"}));
+    QCOMPARE(one->viewdf()->rowcount(), size_t(3));
+    write("x,y\n");
+    QVERIFY(!readcsv(csv.toStdString()));
+    QFile::remove(csv);
 }
 
 QTEST_MAIN(OrvTableWidgetTest)

@@ -136,6 +136,21 @@ void SheetDerivedCommandsTest::inPlaceCommandsRoundTrip()
         }
     }
 
+    // Split keeps no copy either: undo takes its two columns away again.
+    {
+        FakeTable t(bookOf(Frame::fromColumns({{Value("p"), Column::object({"a-b", "c-d"})},
+                                               {Value("q"), Column::float64({1, 2})}})));
+        const OrvArrayPtr before = t.book->viewdf()->deepCopy();
+        QUndoStack stack;
+        stack.push(new SplitColumncommand(&t, 0, "-"));
+        QCOMPARE(t.book->viewdf()->names(), (std::vector<std::string>{"p", "p0", "p1", "q"}));
+        const OrvArrayPtr after = t.book->viewdf()->deepCopy();
+        stack.undo();
+        QVERIFY(sameSheet(*t.book->viewdf(), *before));
+        stack.redo();
+        QVERIFY(sameSheet(*t.book->viewdf(), *after));
+    }
+
     // The fill's columns and the Type row follow the values; undo gives the int column back.
     FakeTable t(bookOf(numbers()));
     QUndoStack stack;
