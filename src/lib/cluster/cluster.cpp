@@ -268,8 +268,10 @@ ClusterOutcome runOptics(const Points &points, const ValueDict &params)
     const double xi = in.real("xi", 0.05);
     if (!(xi >= 0 && xi <= 1))
         in.invalid("xi", "a float in the range [0.0, 1.0]", Value(xi));
+    int minClusterSize = o.minSamples;
     if (const Value *mcs = in.optional("min_cluster_size"))
-        countOrFraction(in, "min_cluster_size", *mcs, n, false);
+        minClusterSize = countOrFraction(in, "min_cluster_size", *mcs, n, false);
+    const bool correction = in.boolean("predecessor_correction", true);
     in.choice("algorithm", "auto", {"auto", "brute", "ball_tree", "kd_tree"});
     in.finish();
     const double cut = eps ? eps->toDouble() : o.maxEps;
@@ -279,7 +281,16 @@ ClusterOutcome runOptics(const Points &points, const ValueDict &params)
     const OpticsResult g = opticsGraph(points, o);
     ClusterOutcome out;
     out.success = true;
-    out.labels = opticsDbscanCut(g, cut);
+    if (method == "xi") {
+        OpticsXiResult x = opticsXiClusters(g, o.minSamples, minClusterSize, xi, correction);
+        out.labels = std::move(x.labels);
+        ValueList hierarchy;
+        for (const auto &c : x.clusters)
+            hierarchy.emplace_back(ValueList{Value(c[0]), Value(c[1])});
+        out.extra.set("cluster_hierarchy_", Value(std::move(hierarchy)));
+    } else {
+        out.labels = opticsDbscanCut(g, cut);
+    }
     ValueList reach, core, order, pred;
     for (std::size_t i = 0; i < n; ++i) {
         reach.emplace_back(g.reachability[i]);

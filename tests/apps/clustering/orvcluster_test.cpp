@@ -61,7 +61,8 @@ TEST(ClusteringEngine, scalesThenRunsTheChosenMethod)
     EXPECT_EQ(km.runnerparm().at("max_iter").toInt(), 300);
 }
 
-// The OPTICS labels are the cut at eps: they follow eps and ignore xi, and eps leaves fitparm.
+// The OPTICS labels are the cut at eps, not the estimator's xi extraction: they follow eps
+// and ignore xi, and eps leaves fitparm.
 TEST(ClusteringEngine, opticsCutsAtEpsAndDropsIt)
 {
     const auto &run = fixture()["cases"][0]["optics"][0];

@@ -1,4 +1,4 @@
-// Fixtures: tools/oracles/cluster_methods.py (scikit-learn 1.2.1).
+// Fixtures: tools/oracles/cluster_methods.py and cluster_optics_xi.py (scikit-learn 1.2.1).
 #include "lib/cluster/cluster.h"
 #include "lib/cluster/clustersupport.h"
 #include "support/testsupport.h"
@@ -50,7 +50,7 @@ TEST(Optics, graphAndCutsEqualScikitLearn)
                 const ClusterOutcome r = runClustering("OPTICS", pts,
                                                        {{"min_samples", number(o["min_samples"])},
                                                         {"eps", number(cut["eps"])},
-                                                        {"cluster_method", "xi"},
+                                                        {"cluster_method", "dbscan"},
                                                         {"xi", 0.05},
                                                         {"min_cluster_size", 0.05}});
                 ASSERT_TRUE(r.success) << r.message;
@@ -72,6 +72,36 @@ TEST(Optics, graphAndCutsEqualScikitLearn)
                                               1e-14));
             }
         }
+    }
+}
+
+// The steep-area extraction gives the reference's labels and nested cluster list, over
+// counts and fractions, several xi, with and without the predecessor correction.
+TEST(Optics, xiExtractionEqualsScikitLearn)
+{
+    const auto runs =
+        nlohmann::json::parse(test::readFile(test::dataPath("cluster/optics_xi.json")))["runs"];
+    for (const auto &run : runs) {
+        const nlohmann::json *set = nullptr;
+        for (const auto &c : fixture()["cases"])
+            if (c["name"] == run["set"])
+                set = &c;
+        ASSERT_NE(set, nullptr);
+        SCOPED_TRACE(run["set"].get<std::string>() + " min_samples=" + run["min_samples"].dump() +
+                     " xi=" + run["xi"].dump() +
+                     " min_cluster_size=" + run["min_cluster_size"].dump());
+        const ClusterOutcome r =
+            runClustering("OPTICS", points((*set)["scaled"]),
+                          {{"min_samples", number(run["min_samples"])},
+                           {"xi", number(run["xi"])},
+                           {"min_cluster_size", number(run["min_cluster_size"])},
+                           {"predecessor_correction", run["predecessor_correction"].get<bool>()}});
+        ASSERT_TRUE(r.success) << r.message;
+        EXPECT_EQ(r.labels, run["labels"].get<std::vector<int64_t>>());
+        std::vector<std::vector<int64_t>> hierarchy;
+        for (const Value &c : r.extra.at("cluster_hierarchy_").items())
+            hierarchy.push_back({c.items()[0].toInt(), c.items()[1].toInt()});
+        EXPECT_EQ(hierarchy, run["hierarchy"].get<std::vector<std::vector<int64_t>>>());
     }
 }
 
