@@ -53,6 +53,12 @@ OrvArray &SheetCommand::sheet() const
     return *book().viewdf();
 }
 
+void SheetCommand::shown() const
+{
+    table->resetview();
+    scroolback();
+}
+
 void SheetCommand::scroolback() const
 {
     table->setVscrollvalue(vscrollvalue);
@@ -170,8 +176,7 @@ void Edittablevaluecommand::redo()
             {}))
         return;
     table->tbmodel().currentgroup = currentgroup;
-    table->resetview();
-    scroolback();
+    shown();
     flag = true;
 }
 
@@ -190,8 +195,7 @@ void Edittablevaluecommand::undo()
         qCWarning(lcSheetcommands) << "undo of a cell edit failed:" << e.what();
     }
     table->tbmodel().currentgroup = currentgroup;
-    table->resetview();
-    scroolback();
+    shown();
 }
 
 // --- Updatesheetnamecommand
@@ -288,8 +292,7 @@ void Updatetypecommand::redo()
     if (!guarded([&] { return sheet().updatetype(column, change.newtype); }, {}))
         return;
     flag = true;
-    table->resetview();
-    scroolback();
+    shown();
 }
 
 void Updatetypecommand::undo()
@@ -297,8 +300,7 @@ void Updatetypecommand::undo()
     select();
     sheet().data().setColumnAt(size_t(change.col), m_prevalve);
     sheet().htinfo().setIat(3, size_t(change.col), Value(change.oldtype));
-    table->resetview();
-    scroolback();
+    shown();
 }
 
 // --- SheetCopyCommand
@@ -521,16 +523,14 @@ void ColumnValuesCommand::redo()
             [&] { putBack(); }))
         return;
     flag = true;
-    table->resetview();
-    scroolback();
+    shown();
 }
 
 void ColumnValuesCommand::undo()
 {
     select();
     putBack();
-    table->resetview();
-    scroolback();
+    shown();
 }
 
 Autofillcommand::Autofillcommand(SheetTable *table, std::vector<std::string> selectedcolumn,
@@ -647,116 +647,86 @@ void dropColumns(OrvArray &s, const std::vector<int64_t> &positions)
 
 } // namespace
 
-bool ColumnAddingCommand::addColumns(const std::function<OpResult()> &step)
+ColumnAddingCommand::ColumnAddingCommand(SheetTable *table, const QString &text, Add add)
+    : SheetCommand(table, text), m_add(std::move(add))
 {
+}
+
+void ColumnAddingCommand::redo()
+{
+    select();
     const size_t before = sheet().colcount();
-    return guarded(step, [&] {
-        OrvArray &s = sheet();
-        std::vector<int64_t> extra;
-        for (size_t c = before; c < s.colcount(); ++c)
-            extra.push_back(int64_t(c));
-        if (!extra.empty())
-            dropColumns(s, extra);
-    });
+    if (!guarded(
+            [&] {
+                PositionsResult r = m_add(sheet());
+                if (r.ok && r.positions)
+                    newcolumnindex = *r.positions;
+                return OpResult{r.ok && r.positions, r.message};
+            },
+            [&] {
+                // Whatever a failing step added goes again.
+                OrvArray &s = sheet();
+                std::vector<int64_t> extra;
+                for (size_t c = before; c < s.colcount(); ++c)
+                    extra.push_back(int64_t(c));
+                if (!extra.empty())
+                    dropColumns(s, extra);
+            }))
+        return;
+    flag = true;
+    added();
+    shown();
 }
 
 void ColumnAddingCommand::undo()
 {
     select();
     dropColumns(sheet(), newcolumnindex);
-    table->resetview();
-    scroolback();
+    shown();
 }
 
 MarkovChaincommand::MarkovChaincommand(SheetTable *table, std::string colnumname,
                                        std::vector<double> cutlist)
-    : ColumnAddingCommand(table, QStringLiteral("Markovchain")), column(std::move(colnumname)),
-      cutlist(std::move(cutlist))
+    : ColumnAddingCommand(table, QStringLiteral("Markovchain"),
+                          [this](OrvArray &s) {
+                              // The sheet adds its edges to the list it gets: it gets a copy.
+                              std::vector<double> cuts = this->cutlist;
+                              return s.markovchaingroupby(column, cuts);
+                          }),
+      column(std::move(colnumname)), cutlist(std::move(cutlist))
 {
-}
-
-void MarkovChaincommand::redo()
-{
-    select();
-    if (!addColumns([&] {
-            std::vector<double> cuts = cutlist; // the sheet adds its edges to the list it gets
-            PositionsResult r = sheet().markovchaingroupby(column, cuts);
-            if (r.ok && r.positions)
-                newcolumnindex = *r.positions;
-            return OpResult{r.ok && r.positions, r.message};
-        }))
-        return;
-    flag = true;
-    table->resetview();
-    scroolback();
 }
 
 SMOLScommand::SMOLScommand(SheetTable *table, std::vector<std::string> colnumname)
-    : ColumnAddingCommand(table, QStringLiteral("OLS fit")), column(std::move(colnumname))
+    : ColumnAddingCommand(table, QStringLiteral("OLS fit"),
+                          [this](OrvArray &s) {
+                              FitResult r = s.olsfit(column);
+                              m_log = r.report;
+                              return PositionsResult{r.ok, r.positions, r.message};
+                          }),
+      column(std::move(colnumname))
 {
 }
 
-void SMOLScommand::redo()
+void SMOLScommand::added()
 {
-    select();
-    std::string log;
-    if (!addColumns([&] {
-            FitResult r = sheet().olsfit(column);
-            if (r.ok) {
-                newcolumnindex = r.positions;
-                log = r.report;
-            }
-            return OpResult{r.ok, r.message};
-        }))
-        return;
-    flag = true;
-    table->updatelog(log);
-    table->resetview();
-    scroolback();
+    table->updatelog(m_log);
 }
 
 InsertColumncommand::InsertColumncommand(SheetTable *table, int64_t column,
                                          std::optional<std::string> name,
                                          std::optional<Column> data)
-    : ColumnAddingCommand(table, QStringLiteral("Insert columns")), m_column(column),
-      m_name(std::move(name)), m_data(std::move(data))
+    : ColumnAddingCommand(table, QStringLiteral("Insert columns"), [=](OrvArray &s) {
+          const InsertResult r = s.insertColumn(column, name, data);
+          return PositionsResult{r.ok, std::vector<int64_t>{r.position}, r.message};
+      })
 {
-}
-
-void InsertColumncommand::redo()
-{
-    select();
-    if (!addColumns([&] {
-            const InsertResult r = sheet().insertColumn(m_column, m_name, m_data);
-            if (r.ok)
-                newcolumnindex = {r.position};
-            return OpResult{r.ok, r.message};
-        }))
-        return;
-    flag = true;
-    table->resetview();
-    scroolback();
 }
 
 SplitColumncommand::SplitColumncommand(SheetTable *table, int64_t colindex, std::string expr)
-    : ColumnAddingCommand(table, QStringLiteral("Insert columns")), m_colindex(colindex),
-      m_expr(std::move(expr))
+    : ColumnAddingCommand(table, QStringLiteral("Insert columns"),
+                          [=](OrvArray &s) { return s.splitcolumn(colindex, expr); })
 {
-}
-
-void SplitColumncommand::redo()
-{
-    select();
-    if (!addColumns([&] {
-            const PositionsResult r = sheet().splitcolumn(m_colindex, m_expr);
-            if (r.ok && r.positions)
-                newcolumnindex = *r.positions;
-            return OpResult{r.ok && r.positions, r.message};
-        }))
-        return;
-    flag = true;
-    table->resetview();
-    scroolback();
 }
 
 // --- ReverseEditCommand
@@ -773,16 +743,14 @@ void ReverseEditCommand::redo()
     if (!guarded([&] { return m_forward(sheet()); }, {}))
         return;
     flag = true;
-    table->resetview();
-    scroolback();
+    shown();
 }
 
 void ReverseEditCommand::undo()
 {
     select();
     m_back(sheet());
-    table->resetview();
-    scroolback();
+    shown();
 }
 
 Renamecolumnscommand::Renamecolumnscommand(SheetTable *table, std::string index, std::string prefix,

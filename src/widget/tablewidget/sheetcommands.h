@@ -61,6 +61,8 @@ protected:
     OrvArray &sheet() const;
     void select() const { table->setselect(sheetindex); }
     void scroolback() const;
+    // Refreshes the grids, then puts the scroll bars back.
+    void shown() const;
     // Runs `step`; an exception or a false result fails the command: `restore` runs, the
     // command goes obsolete and the window hears why.
     bool guarded(const std::function<OpResult()> &step, const std::function<void()> &restore);
@@ -243,23 +245,28 @@ protected:
     std::vector<frame::Column> values() const override;
 };
 
-// Adds columns at the end of the sheet; undo removes exactly the columns the last redo added.
+// Adds columns; undo removes exactly the columns the last redo added (nothing else is kept).
 class ColumnAddingCommand : public SheetCommand {
 public:
-    using SheetCommand::SheetCommand;
+    // The added columns' positions, or a failure.
+    using Add = std::function<PositionsResult(OrvArray &)>;
+    ColumnAddingCommand(SheetTable *table, const QString &text, Add add);
+    void redo() override;
     void undo() override;
     std::vector<int64_t> newcolumnindex;
 
 protected:
-    // Runs `step` (which sets newcolumnindex); columns added by a failing step are taken away.
-    bool addColumns(const std::function<OpResult()> &step);
+    // After a successful redo, before the refresh.
+    virtual void added() {}
+
+private:
+    Add m_add;
 };
 
 // Cuts a numeric column at the given values into a category column of interval numbers.
 class MarkovChaincommand : public ColumnAddingCommand {
 public:
     MarkovChaincommand(SheetTable *table, std::string colnumname, std::vector<double> cutlist);
-    void redo() override;
     std::string column;
     std::vector<double> cutlist; // as the user gave it; each redo cuts a copy
 };
@@ -269,29 +276,23 @@ public:
 class SMOLScommand : public ColumnAddingCommand {
 public:
     SMOLScommand(SheetTable *table, std::vector<std::string> colnumname);
-    void redo() override;
     std::vector<std::string> column; // x letter, y letter
+
+protected:
+    void added() override;
+
+private:
+    std::string m_log;
 };
 
 class InsertColumncommand : public ColumnAddingCommand {
 public:
     InsertColumncommand(SheetTable *table, int64_t column, std::optional<std::string> name,
                         std::optional<frame::Column> data = std::nullopt);
-    void redo() override;
-
-private:
-    int64_t m_column;
-    std::optional<std::string> m_name;
-    std::optional<frame::Column> m_data;
 };
 class SplitColumncommand : public ColumnAddingCommand {
 public:
     SplitColumncommand(SheetTable *table, int64_t colindex, std::string expr);
-    void redo() override;
-
-private:
-    int64_t m_colindex;
-    std::string m_expr;
 };
 
 // Changes the viewed sheet in place; `forward` records in the command's own state what
