@@ -96,6 +96,7 @@ private slots:
     void copiedBlockPastesIntoAnotherSheet();
     void menusOfferTheirEntriesAndApplyTypes();
     void dialogSlotsPushTheirCommands();
+    void reshapeReplaceAndStatisticsSlots();
     void sheetsAndColumnsMoveByDragText();
     void reportPaneAppendsTogglesAndExports();
     void plotDataFollowsRolesAndKinds();
@@ -135,8 +136,15 @@ void OrvTableWidgetTest::editsRenameAndQueryUndoToTheOpenedWorkbook()
     w.actioncontainer["actionrowquery"]->trigger();
     QCOMPARE(book->size(), size_t(3));
     QCOMPARE(w.undoStack->count(), 3);
-    if (qEnvironmentVariableIsSet("ORVANE_SHOT"))
+    if (qEnvironmentVariableIsSet("ORVANE_SHOT")) {
         w.grab().save(qEnvironmentVariable("ORVANE_SHOT"));
+        for (int page : {1, 2}) {
+            w.tabtool->setCurrentIndex(page);
+            w.tabtool->grab().save(qEnvironmentVariable("ORVANE_SHOT") + QString::number(page) +
+                                   ".png");
+        }
+        w.tabtool->setCurrentIndex(0);
+    }
 
     while (w.undoStack->canUndo())
         w.undoStack->undo();
@@ -334,6 +342,91 @@ void OrvTableWidgetTest::dialogSlotsPushTheirCommands()
     w.actioncontainer["actionconcat"]->trigger();
     QCOMPARE(book->datalist().back(), std::string("concatedSheet1_Sheet2"));
     QCOMPARE(w.undoStack->count(), 6);
+    while (w.undoStack->canUndo())
+        w.undoStack->undo();
+    QVERIFY(sameBooks(*book, *original));
+}
+
+void OrvTableWidgetTest::reshapeReplaceAndStatisticsSlots()
+{
+    auto book = twoSheets();
+    const auto original = twoSheets();
+    ORVTableWidget w(book.get());
+    auto list = [](std::initializer_list<const char *> names) {
+        ValueList l;
+        for (const char *n : names)
+            l.push_back(Value(n));
+        return Value(l);
+    };
+    w.dialogs.pivot = [&](const std::vector<std::string> &names) {
+        ValueDict d;
+        d.set("index", list({"a"}));
+        d.set("columns", list({}));
+        d.set("values", Value(ValueList{Value(names.at(1))}));
+        d.set("aggfunc", Value("sum"));
+        return std::optional<ValueDict>(d);
+    };
+    w.dialogs.unpivot = [&](const std::vector<std::string> &) {
+        ValueDict d;
+        d.set("id_vars", list({"a"}));
+        d.set("value_vars", Value());
+        return std::optional<ValueDict>(d);
+    };
+    std::vector<std::string> offered;
+    w.dialogs.seekreplace = [&](const std::vector<std::string> &cols,
+                                const std::vector<std::string> &) {
+        offered = cols;
+        ValueDict cond;
+        cond.set("cond", Value(">"));
+        cond.set("value", Value(1.5));
+        ValueDict d;
+        d.set("cols", Value(ValueList{Value("A")}));
+        d.set("type", Value("float"));
+        d.set("cond1", Value(cond));
+        d.set("newvalue", Value(0.0));
+        return std::optional<ValueDict>(d);
+    };
+    w.dialogs.datagenerator = [] {
+        NewSheetRequest r;
+        r.mode = "empty";
+        r.cols = 3;
+        r.rows = 7;
+        return std::optional<NewSheetRequest>(r);
+    };
+    int axis = 1;
+    w.dialogs.simplestatics = [&](const Frame &d) {
+        SimpleStatistic r;
+        r.name = "mean";
+        r.axis = axis;
+        std::vector<double> rows(d.rowCount());
+        for (size_t i = 0; i < rows.size(); ++i)
+            rows[i] = (d.iat(i, 0).toDouble() + d.iat(i, 1).toDouble()) / 2;
+        r.perRow = Column::float64(rows);
+        r.perColumn = {{"A", Value(1.5)}, {"B", Value(15.0)}};
+        return std::optional<SimpleStatistic>(r);
+    };
+
+    w.actioncontainer["actionpivot"]->trigger();
+    QCOMPARE(book->datalist().back(), std::string("Sheet1_pivot"));
+    w.setselect(0);
+    w.actioncontainer["actionunpivot"]->trigger();
+    QCOMPARE(book->datalist().back(), std::string("Sheet1_unpivot"));
+    QCOMPARE(book->viewdf()->rowcount(), size_t(4));
+    w.setselect(0);
+    w.actioncontainer["actionfindreplace"]->trigger();
+    QCOMPARE(offered, (std::vector<std::string>{"A", "B"})); // nothing selected: every column
+    QCOMPARE(book->viewdata().iat(2, 0), Value(0.0));
+    w.actioncontainer["actionsimplestatics"]->trigger(); // one value per row: a new column
+    QCOMPARE(book->viewdf()->names().back(), std::string("mean"));
+    QCOMPARE(book->viewdata().iat(1, 2), Value(5.5));
+    axis = 0; // one value per column: into the report, no step
+    const int steps = w.undoStack->count();
+    w.actioncontainer["actionsimplestatics"]->trigger();
+    QCOMPARE(w.undoStack->count(), steps);
+    QVERIFY(book->orvlog.find("### sheetname: Sheet1, function: mean\n") != std::string::npos);
+    QVERIFY(book->orvlog.find("| mean | 1.5 | 15.0 |") != std::string::npos);
+    w.actioncontainer["actiondatageneratorform"]->trigger();
+    QCOMPARE(book->viewdf()->shape(), std::make_pair(size_t(7), size_t(3)));
     while (w.undoStack->canUndo())
         w.undoStack->undo();
     QVERIFY(sameBooks(*book, *original));
