@@ -4,6 +4,7 @@
 #include "sheettestsupport.h"
 #include "widget/basewidget/asker.h"
 #include "widget/basewidget/orvqtwidget.h"
+#include "widget/qtipython/richjupyterwidget.h"
 #include "widget/tablewidget/orvtablewidget.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUndoStack>
 
@@ -445,7 +447,18 @@ void OrvTableWidgetTest::sheetsAndColumnsMoveByDragText()
     const QString text = from.sheetlistview->dragText("Sheet2");
     QCOMPARE(text, QString("Folder1,Table,Table1,Sheet2"));
     std::unique_ptr<QMimeData> mime(from.sheetlistview->sheetMime("Sheet2"));
-    QCOMPARE(mime->formats(), QStringList{"text/plain"}); // the console takes plain text
+    QCOMPARE(mime->formats(), QStringList{"text/plain"});
+    // The console's text area takes the drag as text typed at its prompt.
+    struct Console : console::ConsoleTextEdit {
+        bool accepts(const QMimeData *m) const { return canInsertFromMimeData(m); }
+        void drop(const QMimeData *m) { insertFromMimeData(m); }
+    } consoleText;
+    QString inserted;
+    QObject::connect(&consoleText, &console::ConsoleTextEdit::plainTextInserted,
+                     [&](const QString &t) { inserted = t; });
+    QVERIFY(consoleText.accepts(mime.get()));
+    consoleText.drop(mime.get());
+    QCOMPARE(inserted, text);
     to.getpj = [&](const QString &t) { return t == text ? source->at("Sheet2") : nullptr; };
     to.dragdropsheet(text);
     const std::string added = target->datalist().back();
@@ -487,7 +500,8 @@ void OrvTableWidgetTest::reportPaneAppendsTogglesAndExports()
             std::string::npos);
     QVERIFY(book->orvlog.find("| count |") != std::string::npos);
 
-    const QString path = QDir::temp().filePath("orvane_sheet_report_test.md");
+    QTemporaryDir dir;
+    const QString path = dir.filePath("report.md");
     w.setWindowTitle("Table1");
     m_asker.savePath = path;
     w.actioncontainer["actionexportlog"]->trigger();
@@ -558,7 +572,8 @@ void OrvTableWidgetTest::standAloneReaders()
     QCOMPARE(s.dtypes(), std::vector<std::string>(5, "float64"));
     QVERIFY(!sameFrames(s.data(), book->at("sheet1")->data()));
 
-    const QString csv = QDir::temp().filePath("orvane_sheet_reader_test.csv");
+    QTemporaryDir dir;
+    const QString csv = dir.filePath("table.csv");
     auto write = [&](const char *text) {
         QFile f(csv);
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
