@@ -363,13 +363,6 @@ Deletenanrowscommand::Deletenanrowscommand(SheetTable *table)
 {
 }
 
-DeleteColumnscommand::DeleteColumnscommand(SheetTable *table, std::vector<int64_t> columns)
-    : SheetCopyCommand(
-          table, QStringLiteral("Delete columns"),
-          [columns = std::move(columns)](OrvArray &s) { return s.removeColumns(columns); })
-{
-}
-
 Dataevalcommand::Dataevalcommand(SheetTable *table, std::string exper)
     : SheetCopyCommand(table, QStringLiteral("Data Eval"),
                        [exper = std::move(exper)](OrvArray &s) { return s.dataeval(exper); })
@@ -751,6 +744,34 @@ void ReverseEditCommand::undo()
     select();
     m_back(sheet());
     shown();
+}
+
+DeleteColumnscommand::DeleteColumnscommand(SheetTable *table, std::vector<int64_t> columns)
+    : ReverseEditCommand(
+          table, QStringLiteral("Delete columns"),
+          [this, columns](OrvArray &s) {
+              m_deleted.clear();
+              std::vector<int64_t> at = columns;
+              std::sort(at.begin(), at.end());
+              at.erase(std::unique(at.begin(), at.end()), at.end());
+              if (at.size() == s.colcount())
+                  return OpResult{true}; // a sheet keeps its columns: nothing is removed
+              for (int64_t p : at) {
+                  if (p < 0 || size_t(p) >= s.colcount())
+                      return OpResult{false, "there is no column " + std::to_string(p)};
+                  m_deleted.push_back(
+                      {size_t(p), s.data().columnAt(size_t(p)), s.htinfo().columnAt(size_t(p))});
+              }
+              return s.removeColumns(at);
+          },
+          [this](OrvArray &s) {
+              for (Deleted &d : m_deleted) {
+                  s.data().insert(d.position, Value(), d.data, true);
+                  s.htinfo().insert(d.position, Value(), d.header, true);
+              }
+              s.resetcolumns();
+          })
+{
 }
 
 Renamecolumnscommand::Renamecolumnscommand(SheetTable *table, std::string index, std::string prefix,

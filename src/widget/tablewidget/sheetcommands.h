@@ -124,8 +124,8 @@ private:
 };
 
 // Runs an in-place operation on the viewed sheet; undo installs a copy of the whole sheet
-// taken before. For operations that cannot be inverted cheaply (transpose, row and column
-// deletion, evaluation, find and replace, type changes of several columns, paste).
+// taken before. For operations that cannot be inverted cheaply (transpose, row deletion,
+// evaluation, find and replace, type changes of several columns, paste).
 class SheetCopyCommand : public SheetCommand {
 public:
     using Operation = std::function<OpResult(OrvArray &)>;
@@ -152,10 +152,6 @@ public:
 class Deletenanrowscommand : public SheetCopyCommand {
 public:
     explicit Deletenanrowscommand(SheetTable *table);
-};
-class DeleteColumnscommand : public SheetCopyCommand {
-public:
-    DeleteColumnscommand(SheetTable *table, std::vector<int64_t> columns);
 };
 class Dataevalcommand : public SheetCopyCommand {
 public:
@@ -308,6 +304,18 @@ public:
 private:
     Edit m_forward;
     std::function<void(OrvArray &)> m_back;
+};
+// Keeps the deleted columns with their header columns and puts them back in their places.
+class DeleteColumnscommand : public ReverseEditCommand {
+public:
+    DeleteColumnscommand(SheetTable *table, std::vector<int64_t> columns);
+
+private:
+    struct Deleted {
+        size_t position;
+        frame::Column data, header;
+    };
+    std::vector<Deleted> m_deleted; // ascending positions
 };
 class Renamecolumnscommand : public ReverseEditCommand {
 public:
