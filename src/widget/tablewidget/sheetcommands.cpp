@@ -369,32 +369,6 @@ Dataevalcommand::Dataevalcommand(SheetTable *table, std::string exper)
 {
 }
 
-Seekreplacecommand::Seekreplacecommand(SheetTable *table, ValueDict parm)
-    : SheetCopyCommand(
-          table, QStringLiteral("Find and Replace"), [parm = std::move(parm)](OrvArray &s) {
-              return s.seekreplace(parm) ? OpResult{true}
-                                         : OpResult{false, "nothing could be replaced"};
-          })
-{
-}
-
-Settypeascommand::Settypeascommand(SheetTable *table, std::vector<std::string> columnname,
-                                   std::vector<int64_t> columnindex, std::string newtype)
-    : SheetCopyCommand(
-          table, QStringLiteral("Update Type"),
-          [columnname = std::move(columnname), newtype](OrvArray &s) {
-              std::string failed;
-              for (const std::string &letter : columnname)
-                  if (!s.updatetype(letter, newtype).ok)
-                      failed += (failed.empty() ? "" : ", ") + letter;
-              if (failed.empty())
-                  return OpResult{true};
-              return OpResult{false, "cannot convert column " + failed + " to " + newtype};
-          })
-{
-    (void)columnindex; // the letters name the columns; positions are kept by the caller
-}
-
 // --- Pastecommand
 
 std::string Pastecommand::refusal(const OrvArray &sheet, const Frame &block, bool combine)
@@ -469,10 +443,10 @@ void Deletesheetcommand::undo()
     table->reset();
 }
 
-// --- ColumnValuesCommand
+// --- KeptColumnsCommand
 
-ColumnValuesCommand::ColumnValuesCommand(SheetTable *table, const QString &text,
-                                         std::vector<std::string> selectedcolumn)
+KeptColumnsCommand::KeptColumnsCommand(SheetTable *table, const QString &text,
+                                       std::vector<std::string> selectedcolumn)
     : SheetCommand(table, text), selectedcolumn(std::move(selectedcolumn))
 {
     const OrvArray &s = sheet();
@@ -487,7 +461,7 @@ ColumnValuesCommand::ColumnValuesCommand(SheetTable *table, const QString &text,
     }
 }
 
-void ColumnValuesCommand::putBack()
+void KeptColumnsCommand::putBack()
 {
     OrvArray &s = sheet();
     s.replacedata(selectedcolumn, m_prevalve);
@@ -497,33 +471,75 @@ void ColumnValuesCommand::putBack()
             ht.setIat(3, s.mapcoltoindex(selectedcolumn[i]), m_types[i]);
 }
 
-void ColumnValuesCommand::redo()
+void KeptColumnsCommand::redo()
 {
     select();
-    if (!guarded(
-            [&] {
-                OrvArray &s = sheet();
-                std::vector<Column> columns = values();
-                const OpResult r = s.replacedata(selectedcolumn, columns);
-                // The Type row follows the columns it describes.
-                Frame &ht = s.htinfo();
-                for (size_t i = 0; r.ok && i < selectedcolumn.size(); ++i)
-                    if (ht.rowCount() > 3)
-                        ht.setIat(3, s.mapcoltoindex(selectedcolumn[i]),
-                                  Value(columns[i].dtypeName()));
-                return r;
-            },
-            [&] { putBack(); }))
+    if (!guarded([&] { return change(sheet()); }, [&] { putBack(); }))
         return;
     flag = true;
     shown();
 }
 
-void ColumnValuesCommand::undo()
+void KeptColumnsCommand::undo()
 {
     select();
     putBack();
     shown();
+}
+
+OpResult ColumnValuesCommand::change(OrvArray &s)
+{
+    std::vector<Column> columns = values();
+    const OpResult r = s.replacedata(selectedcolumn, columns);
+    // The Type row follows the columns it describes.
+    Frame &ht = s.htinfo();
+    for (size_t i = 0; r.ok && i < selectedcolumn.size(); ++i)
+        if (ht.rowCount() > 3)
+            ht.setIat(3, s.mapcoltoindex(selectedcolumn[i]), Value(columns[i].dtypeName()));
+    return r;
+}
+
+Settypeascommand::Settypeascommand(SheetTable *table, std::vector<std::string> columnname,
+                                   std::vector<int64_t> columnindex, std::string newtype)
+    : KeptColumnsCommand(table, QStringLiteral("Update Type"), std::move(columnname)),
+      newtype(std::move(newtype))
+{
+    (void)columnindex; // the letters name the columns; positions are kept by the caller
+}
+
+OpResult Settypeascommand::change(OrvArray &s)
+{
+    std::string failed;
+    for (const std::string &letter : selectedcolumn)
+        if (!s.updatetype(letter, newtype).ok)
+            failed += (failed.empty() ? "" : ", ") + letter;
+    if (failed.empty())
+        return OpResult{true};
+    return OpResult{false, "cannot convert column " + failed + " to " + newtype};
+}
+
+namespace {
+
+std::vector<std::string> lettersOf(const ValueDict &parm)
+{
+    std::vector<std::string> out;
+    if (const Value *cols = parm.find("cols"))
+        for (const Value &c : cols->isSequence() ? cols->items() : ValueList{*cols})
+            out.push_back(labelText(c));
+    return out;
+}
+
+} // namespace
+
+Seekreplacecommand::Seekreplacecommand(SheetTable *table, ValueDict parm)
+    : KeptColumnsCommand(table, QStringLiteral("Find and Replace"), lettersOf(parm)),
+      parm(std::move(parm))
+{
+}
+
+OpResult Seekreplacecommand::change(OrvArray &s)
+{
+    return s.seekreplace(parm) ? OpResult{true} : OpResult{false, "nothing could be replaced"};
 }
 
 Autofillcommand::Autofillcommand(SheetTable *table, std::vector<std::string> selectedcolumn,

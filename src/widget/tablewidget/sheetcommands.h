@@ -125,7 +125,7 @@ private:
 
 // Runs an in-place operation on the viewed sheet; undo installs a copy of the whole sheet
 // taken before. For operations that cannot be inverted cheaply (transpose, row deletion,
-// evaluation, find and replace, type changes of several columns, paste).
+// evaluation, paste).
 class SheetCopyCommand : public SheetCommand {
 public:
     using Operation = std::function<OpResult(OrvArray &)>;
@@ -157,18 +157,6 @@ class Dataevalcommand : public SheetCopyCommand {
 public:
     Dataevalcommand(SheetTable *table, std::string exper);
 };
-class Seekreplacecommand : public SheetCopyCommand {
-public:
-    Seekreplacecommand(SheetTable *table, ValueDict parm);
-};
-
-// Converts the listed columns to one type: all of them or, when one fails, none.
-class Settypeascommand : public SheetCopyCommand {
-public:
-    Settypeascommand(SheetTable *table, std::vector<std::string> columnname,
-                     std::vector<int64_t> columnindex, std::string newtype);
-};
-
 // Pastes a block whose row labels and column letters name the target cells. A block that
 // reaches outside the sheet without `combine`, or text into a number, bool or date column,
 // is refused before anything is written.
@@ -191,24 +179,56 @@ private:
     OrvArrayPtr m_sheet;
 };
 
-// Replaces the listed columns with values computed once (fill) or from the columns as they
-// were (normalisation); keeps only those columns and their header type texts for undo.
-class ColumnValuesCommand : public SheetCommand {
+// Changes some columns in place (fill, normalisation, type changes, find and replace); keeps
+// copies of just those columns and their Type-row texts for undo, and puts them back when the
+// change fails half-way.
+class KeptColumnsCommand : public SheetCommand {
 public:
-    ColumnValuesCommand(SheetTable *table, const QString &text,
-                        std::vector<std::string> selectedcolumn);
+    KeptColumnsCommand(SheetTable *table, const QString &text,
+                       std::vector<std::string> selectedcolumn);
     void redo() override;
     void undo() override;
     std::vector<std::string> selectedcolumn;
 
 protected:
-    // The new columns, one per listed letter; throws when there are none to give.
-    virtual std::vector<frame::Column> values() const = 0;
+    // Changes the listed columns (and nothing else) of `s`.
+    virtual OpResult change(OrvArray &s) = 0;
     std::vector<frame::Column> m_prevalve;
 
 private:
     void putBack();
     std::vector<Value> m_types;
+};
+
+class ColumnValuesCommand : public KeptColumnsCommand {
+public:
+    using KeptColumnsCommand::KeptColumnsCommand;
+
+protected:
+    // The new columns, one per listed letter; throws when there are none to give.
+    virtual std::vector<frame::Column> values() const = 0;
+    OpResult change(OrvArray &s) override;
+};
+
+// Converts the listed columns to one type: all of them or, when one fails, none.
+class Settypeascommand : public KeptColumnsCommand {
+public:
+    Settypeascommand(SheetTable *table, std::vector<std::string> columnname,
+                     std::vector<int64_t> columnindex, std::string newtype);
+    std::string newtype;
+
+protected:
+    OpResult change(OrvArray &s) override;
+};
+
+// Find and replace over the dialog's columns ("cols"), which are all it keeps.
+class Seekreplacecommand : public KeptColumnsCommand {
+public:
+    Seekreplacecommand(SheetTable *table, ValueDict parm);
+    ValueDict parm;
+
+protected:
+    OpResult change(OrvArray &s) override;
 };
 
 // `tempdata`: the fill dialog's columns (one per letter, as many rows as the sheet), or none
