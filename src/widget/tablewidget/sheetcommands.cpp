@@ -363,12 +363,6 @@ Deletenanrowscommand::Deletenanrowscommand(SheetTable *table)
 {
 }
 
-Dataevalcommand::Dataevalcommand(SheetTable *table, std::string exper)
-    : SheetCopyCommand(table, QStringLiteral("Data Eval"),
-                       [exper = std::move(exper)](OrvArray &s) { return s.dataeval(exper); })
-{
-}
-
 // --- Pastecommand
 
 std::string Pastecommand::refusal(const OrvArray &sheet, const Frame &block, bool combine)
@@ -759,6 +753,52 @@ void ReverseEditCommand::undo()
 {
     select();
     m_back(sheet());
+    shown();
+}
+
+Dataevalcommand::Dataevalcommand(SheetTable *table, std::string exper)
+    : SheetCommand(table, QStringLiteral("Data Eval")), exper(std::move(exper))
+{
+}
+
+void Dataevalcommand::redo()
+{
+    select();
+    // The assignment either appends a column or installs a new storage object in place of
+    // the old one: which one it replaced shows by its storage.
+    const Frame &df = sheet().data();
+    std::vector<std::shared_ptr<Column>> before;
+    for (size_t c = 0; c < df.columnCount(); ++c)
+        before.push_back(df.columnPtr(c));
+    std::vector<Value> types;
+    const Frame &ht = sheet().htinfo();
+    for (size_t c = 0; ht.rowCount() > 3 && c < ht.columnCount(); ++c)
+        types.push_back(ht.iat(3, c));
+    if (!guarded([&] { return sheet().dataeval(exper); }, {}))
+        return;
+    m_added = df.columnCount() > before.size();
+    m_replaced.reset();
+    for (size_t c = 0; !m_added && c < before.size(); ++c)
+        if (df.columnPtr(c) != before[c]) {
+            m_position = c;
+            m_replaced = std::move(before[c]);
+            m_type = c < types.size() ? types[c] : Value();
+        }
+    flag = true;
+    shown();
+}
+
+void Dataevalcommand::undo()
+{
+    select();
+    OrvArray &s = sheet();
+    if (m_added) {
+        dropColumns(s, {int64_t(s.colcount()) - 1});
+    } else if (m_replaced) {
+        // Handed back, not shared: a later redo keeps whatever storage it replaces then.
+        s.data().setColumnAt(m_position, std::move(m_replaced));
+        s.htinfo().setIat(3, m_position, m_type);
+    }
     shown();
 }
 

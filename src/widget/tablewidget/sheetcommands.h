@@ -125,7 +125,7 @@ private:
 
 // Runs an in-place operation on the viewed sheet; undo installs a copy of the whole sheet
 // taken before. For operations that cannot be inverted cheaply (transpose, row deletion,
-// evaluation, paste).
+// paste).
 class SheetCopyCommand : public SheetCommand {
 public:
     using Operation = std::function<OpResult(OrvArray &)>;
@@ -152,10 +152,6 @@ public:
 class Deletenanrowscommand : public SheetCopyCommand {
 public:
     explicit Deletenanrowscommand(SheetTable *table);
-};
-class Dataevalcommand : public SheetCopyCommand {
-public:
-    Dataevalcommand(SheetTable *table, std::string exper);
 };
 // Pastes a block whose row labels and column letters name the target cells. A block that
 // reaches outside the sheet without `combine`, or text into a number, bool or date column,
@@ -325,6 +321,22 @@ private:
     Edit m_forward;
     std::function<void(OrvArray &)> m_back;
 };
+// Evaluates a column assignment; keeps the column it replaced (the storage the sheet gave up)
+// with its Type-row text, or notes that it added one.
+class Dataevalcommand : public SheetCommand {
+public:
+    Dataevalcommand(SheetTable *table, std::string exper);
+    void redo() override;
+    void undo() override;
+    std::string exper;
+
+private:
+    bool m_added = false;
+    size_t m_position = 0;
+    std::shared_ptr<frame::Column> m_replaced;
+    Value m_type;
+};
+
 // Keeps the deleted columns with their header columns and puts them back in their places.
 class DeleteColumnscommand : public ReverseEditCommand {
 public:

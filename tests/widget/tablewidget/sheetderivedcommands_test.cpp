@@ -116,6 +116,9 @@ void SheetDerivedCommandsTest::inPlaceCommandsRoundTrip()
          [](SheetTable *t) {
              return new SMOLScommand(t, {"B", "A"});
          }},
+        {"evaluate in place", [](SheetTable *t) { return new Dataevalcommand(t, "A = B * 2"); }},
+        {"evaluate a new column",
+         [](SheetTable *t) { return new Dataevalcommand(t, "D = B * 2"); }},
     };
     for (const auto &[what, make] : makers) {
         FakeTable t(bookOf(numbers()));
