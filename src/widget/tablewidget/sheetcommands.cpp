@@ -1,5 +1,6 @@
 #include "widget/tablewidget/sheetcommands.h"
 
+#include "lib/parallel/pool.h"
 #include "utils/func.h"
 #include "widget/tablewidget/frametablemodel.h"
 
@@ -348,18 +349,6 @@ Transcopecommand::Transcopecommand(SheetTable *table)
               return OpResult{true};
           },
           false)
-{
-}
-
-DeleteRowscommand::DeleteRowscommand(SheetTable *table, std::vector<int64_t> rows)
-    : SheetCopyCommand(table, QStringLiteral("Delete rows"),
-                       [rows = std::move(rows)](OrvArray &s) { return s.removeRows(rows); })
-{
-}
-
-Deletenanrowscommand::Deletenanrowscommand(SheetTable *table)
-    : SheetCopyCommand(table, QStringLiteral("Drop NaN rows"),
-                       [](OrvArray &s) { return s.deletenanrows(); })
 {
 }
 
@@ -754,6 +743,94 @@ void ReverseEditCommand::undo()
     select();
     m_back(sheet());
     shown();
+}
+
+RowRemovalCommand::RowRemovalCommand(SheetTable *table, const QString &text)
+    : SheetCommand(table, text)
+{
+}
+
+void RowRemovalCommand::redo()
+{
+    select();
+    if (!guarded(
+            [&] {
+                OrvArray &s = sheet();
+                const Frame &df = s.data();
+                m_positions = rowsToRemove(s);
+                m_removed = df.take(std::span<const int64_t>(m_positions));
+                const frame::Index &labels = df.index();
+                m_labels.reset();
+                if (!(labels.isRange() && labels.start() == 0 && labels.step() == 1 &&
+                      labels.name().isNone()))
+                    m_labels = labels;
+                return remove(s);
+            },
+            {}))
+        return;
+    flag = true;
+    shown();
+}
+
+void RowRemovalCommand::undo()
+{
+    select();
+    Frame &df = sheet().data();
+    const size_t n = df.rowCount() + m_removed.rowCount();
+    // Row i of the sheet before: the kept rows in order, the removed ones at their places.
+    std::vector<int64_t> order(n);
+    const int64_t kept = int64_t(df.rowCount());
+    for (size_t i = 0, k = 0, r = 0; i < n; ++i)
+        order[i] = r < m_positions.size() && size_t(m_positions[r]) == i ? kept + int64_t(r++)
+                                                                         : int64_t(k++);
+    std::vector<Column> columns;
+    for (size_t c = 0; c < df.columnCount(); ++c) {
+        const Column *parts[] = {&df.columnAt(c), &m_removed.columnAt(c)};
+        columns.push_back(Column::concat(parts).take(order));
+    }
+    Frame back(std::move(columns), df.columns());
+    if (m_labels)
+        back.setIndex(*m_labels);
+    df = std::move(back);
+    shown();
+}
+
+DeleteRowscommand::DeleteRowscommand(SheetTable *table, std::vector<int64_t> rows)
+    : RowRemovalCommand(table, QStringLiteral("Delete rows")), rows(std::move(rows))
+{
+}
+
+std::vector<int64_t> DeleteRowscommand::rowsToRemove(const OrvArray &s) const
+{
+    std::vector<int64_t> at;
+    for (int64_t label : rows)
+        at.push_back(int64_t(s.data().index().locate(Value(label))));
+    std::sort(at.begin(), at.end());
+    at.erase(std::unique(at.begin(), at.end()), at.end());
+    return at;
+}
+
+Deletenanrowscommand::Deletenanrowscommand(SheetTable *table)
+    : RowRemovalCommand(table, QStringLiteral("Drop NaN rows"))
+{
+}
+
+std::vector<int64_t> Deletenanrowscommand::rowsToRemove(const OrvArray &s) const
+{
+    const Frame &df = s.data();
+    std::vector<uint8_t> missing(df.rowCount(), 0);
+    parallel::forChunks(df.rowCount(), 1 << 14, [&](size_t b, size_t e) {
+        for (size_t c = 0; c < df.columnCount(); ++c) {
+            const Column &col = df.columnAt(c);
+            for (size_t r = b; r < e; ++r)
+                missing[r] |= uint8_t(col.isMissing(r));
+        }
+    });
+    std::vector<int64_t> at;
+    for (size_t r = 0; r < missing.size(); ++r)
+        if (missing[r])
+            at.push_back(int64_t(r));
+    return at;
 }
 
 Dataevalcommand::Dataevalcommand(SheetTable *table, std::string exper)

@@ -124,8 +124,7 @@ private:
 };
 
 // Runs an in-place operation on the viewed sheet; undo installs a copy of the whole sheet
-// taken before. For operations that cannot be inverted cheaply (transpose, row deletion,
-// paste).
+// taken before. For operations that cannot be inverted cheaply (transpose, paste).
 class SheetCopyCommand : public SheetCommand {
 public:
     using Operation = std::function<OpResult(OrvArray &)>;
@@ -144,14 +143,6 @@ private:
 class Transcopecommand : public SheetCopyCommand {
 public:
     explicit Transcopecommand(SheetTable *table);
-};
-class DeleteRowscommand : public SheetCopyCommand {
-public:
-    DeleteRowscommand(SheetTable *table, std::vector<int64_t> rows);
-};
-class Deletenanrowscommand : public SheetCopyCommand {
-public:
-    explicit Deletenanrowscommand(SheetTable *table);
 };
 // Pastes a block whose row labels and column letters name the target cells. A block that
 // reaches outside the sheet without `combine`, or text into a number, bool or date column,
@@ -321,6 +312,42 @@ private:
     Edit m_forward;
     std::function<void(OrvArray &)> m_back;
 };
+// Removes rows; keeps just those rows (and the old row labels when they were not 0..n-1) and
+// puts them back in their places.
+class RowRemovalCommand : public SheetCommand {
+public:
+    RowRemovalCommand(SheetTable *table, const QString &text);
+    void redo() override;
+    void undo() override;
+
+protected:
+    // Positions of the rows that will go, ascending.
+    virtual std::vector<int64_t> rowsToRemove(const OrvArray &s) const = 0;
+    virtual OpResult remove(OrvArray &s) = 0;
+
+private:
+    std::vector<int64_t> m_positions;
+    frame::Frame m_removed;
+    std::optional<frame::Index> m_labels; // none for 0..n-1
+};
+class DeleteRowscommand : public RowRemovalCommand {
+public:
+    DeleteRowscommand(SheetTable *table, std::vector<int64_t> rows);
+    std::vector<int64_t> rows; // row labels
+
+protected:
+    std::vector<int64_t> rowsToRemove(const OrvArray &s) const override;
+    OpResult remove(OrvArray &s) override { return s.removeRows(rows); }
+};
+class Deletenanrowscommand : public RowRemovalCommand {
+public:
+    explicit Deletenanrowscommand(SheetTable *table);
+
+protected:
+    std::vector<int64_t> rowsToRemove(const OrvArray &s) const override;
+    OpResult remove(OrvArray &s) override { return s.deletenanrows(); }
+};
+
 // Evaluates a column assignment; keeps the column it replaced (the storage the sheet gave up)
 // with its Type-row text, or notes that it added one.
 class Dataevalcommand : public SheetCommand {

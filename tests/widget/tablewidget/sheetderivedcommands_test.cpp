@@ -139,6 +139,33 @@ void SheetDerivedCommandsTest::inPlaceCommandsRoundTrip()
         }
     }
 
+    // Row deletion keeps only the rows it removes: back in their places with the old labels,
+    // categories and all.
+    {
+        Frame f({Column::categorical(Column::object({"a", "b", "a", "c"})),
+                 Column::float64({1, kNaN, 3, 4}), Column::boolean({1, 0, 1, 0})},
+                frame::Index::texts({"k", "v", "b"}),
+                frame::Index(std::vector<int64_t>{10, 20, 30, 40}));
+        for (int kind = 0; kind < 2; ++kind) {
+            FakeTable t(bookOf(f.copy(true)));
+            t.book->viewdata().setIndex(frame::Index(std::vector<int64_t>{10, 20, 30, 40}));
+            const OrvArrayPtr before = t.book->viewdf()->deepCopy();
+            QUndoStack stack;
+            if (kind == 0)
+                stack.push(new DeleteRowscommand(&t, {40, 20}));
+            else
+                stack.push(new Deletenanrowscommand(&t));
+            QCOMPARE(t.book->viewdf()->rowcount(), size_t(kind == 0 ? 2 : 3));
+            const OrvArrayPtr after = t.book->viewdf()->deepCopy();
+            for (int round = 0; round < 2; ++round) {
+                stack.undo();
+                QVERIFY(sameSheet(*t.book->viewdf(), *before));
+                stack.redo();
+                QVERIFY(sameSheet(*t.book->viewdf(), *after));
+            }
+        }
+    }
+
     // Split keeps no copy either: undo takes its two columns away again.
     {
         FakeTable t(bookOf(Frame::fromColumns({{Value("p"), Column::object({"a-b", "c-d"})},
