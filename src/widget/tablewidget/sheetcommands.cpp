@@ -96,6 +96,14 @@ bool SheetCommand::guarded(const std::function<OpResult()> &step,
 
 namespace {
 
+// The row labels, when they are anything but the 0..n-1 a reordering or removal leaves.
+std::optional<frame::Index> unusualLabels(const frame::Index &labels)
+{
+    if (labels.isRange() && labels.start() == 0 && labels.step() == 1 && labels.name().isNone())
+        return std::nullopt;
+    return labels;
+}
+
 // Whether storing `v` can make the column change its type (pandas' upcasts), the only case
 // in which the cell edit keeps a copy of the column.
 bool mayRetype(const Column &column, const Value &v)
@@ -244,11 +252,7 @@ void Sortbycolumncommand::redo()
                 ValueList keys(by.begin(), by.end());
                 std::vector<int64_t> positions =
                     df.sortOrder(keys, std::vector<bool>(by.size(), order));
-                const frame::Index &labels = df.index();
-                m_labelsBefore.reset();
-                if (!(labels.isRange() && labels.start() == 0 && labels.step() == 1 &&
-                      labels.name().isNone()))
-                    m_labelsBefore = labels;
+                m_labelsBefore = unusualLabels(df.index());
                 // In place: a long sheet is reordered without a second copy of its cells.
                 df.reorderRows(positions);
                 df.resetIndex();
@@ -759,11 +763,7 @@ void RowRemovalCommand::redo()
                 const Frame &df = s.data();
                 m_positions = rowsToRemove(s);
                 m_removed = df.take(std::span<const int64_t>(m_positions));
-                const frame::Index &labels = df.index();
-                m_labels.reset();
-                if (!(labels.isRange() && labels.start() == 0 && labels.step() == 1 &&
-                      labels.name().isNone()))
-                    m_labels = labels;
+                m_labels = unusualLabels(df.index());
                 return remove(s);
             },
             {}))
