@@ -115,6 +115,15 @@ ICONS = {
     "theme": '<circle cx="12" cy="12" r="9" fill="none" stroke="S" stroke-width="1.6"/><path d="M12 3a9 9 0 0 1 0 18z" fill="S"/><circle cx="8" cy="9" r="1.6" fill="A"/>',
     "tbicon": '<rect x="3" y="4" width="18" height="16" rx="1.5" fill="none" stroke="S" stroke-width="1.6"/><path d="M3 8h18" stroke="S" stroke-width="1.6"/><circle cx="18" cy="6" r="1" fill="A"/><circle cx="15" cy="6" r="1" fill="A"/>',
     "language": '<circle cx="12" cy="12" r="9" fill="none" stroke="S" stroke-width="1.5"/><ellipse cx="12" cy="12" rx="4" ry="9" fill="none" stroke="S" stroke-width="1.2"/><path d="M3 12h18 M5 7h14 M5 17h14" stroke="A" stroke-width="1.1"/>',
+    # Figure window tool bar.
+    "fighome": '<path d="M3 12l9-8 9 8" fill="none" stroke="S" stroke-width="2" stroke-linejoin="round"/><path d="M6 10v10h12V10" fill="none" stroke="S" stroke-width="1.6"/><rect x="10" y="14" width="4" height="6" fill="A"/>',
+    "figbackward": '<path d="M20 12H5 M11 5l-7 7 7 7" fill="none" stroke="S" stroke-width="2.2" stroke-linejoin="round"/>',
+    "figforward": '<path d="M4 12h15 M13 5l7 7-7 7" fill="none" stroke="S" stroke-width="2.2" stroke-linejoin="round"/>',
+    "figpan": '<path d="M12 2v20 M2 12h20" stroke="S" stroke-width="1.6"/><path d="M9 5l3-3 3 3 M9 19l3 3 3-3 M5 9l-3 3 3 3 M19 9l3 3-3 3" fill="none" stroke="A" stroke-width="1.8"/>',
+    "figzoom": '<circle cx="10" cy="10" r="6.5" fill="none" stroke="S" stroke-width="2"/><path d="M15 15l6 6" stroke="S" stroke-width="2.6" stroke-linecap="round"/><rect x="7" y="7" width="6" height="6" fill="none" stroke="A" stroke-width="1.4" stroke-dasharray="2,1"/>',
+    "figsp": '<rect x="2" y="2" width="20" height="20" fill="none" stroke="S" stroke-width="1.4"/><rect x="5" y="5" width="6" height="14" fill="S" opacity="0.5"/><rect x="13" y="5" width="6" height="14" fill="S" opacity="0.5"/><path d="M12 3v18" stroke="A" stroke-width="1.6" stroke-dasharray="2,1.5"/>',
+    "figset": AXES + LINE + '<circle cx="18" cy="18" r="3.5" fill="none" stroke="A" stroke-width="2"/><path d="M18 13v1.5 M18 21.5V23 M13 18h1.5 M21.5 18H23" stroke="A" stroke-width="1.6"/>',
+    "scale": '<rect x="3" y="3" width="18" height="18" fill="none" stroke="S" stroke-width="1.4" stroke-dasharray="3,2"/><path d="M8 16l8-8 M11 8h5v5 M13 16H8v-5" fill="none" stroke="A" stroke-width="1.8"/>',
 }
 ICONS["psd"] = AXES + '<polyline points="3,5 6,8 8,7 10,12 13,11 15,16 18,15 21,19" fill="none" stroke="S" stroke-width="1.8"/>'
 

@@ -1,6 +1,7 @@
 #include "lib/cluster/cluster.h"
 
 #include "lib/cluster/dbscan.h"
+#include "lib/cluster/hdbscan.h"
 #include "lib/cluster/kdtree_p.h"
 #include "lib/cluster/kmeans.h"
 #include "lib/cluster/meanshift.h"
@@ -221,6 +222,24 @@ ClusterOutcome runDbscan(const Points &points, const ValueDict &params)
     return out;
 }
 
+// The choice of tree search changes how the spanning tree is found, not which tree it is:
+// all six give the same labels here.
+ClusterOutcome runHdbscan(const Points &points, const ValueDict &params)
+{
+    Reader in("HDBSCAN", params);
+    HdbscanOptions o;
+    o.minClusterSize = in.atLeast("min_cluster_size", 5, 2);
+    o.minSamples = in.atLeast("min_samples", o.minClusterSize, 1);
+    in.choice("algorithm", "best",
+              {"best", "generic", "prims_kdtree", "prims_balltree", "boruvka_kdtree",
+               "boruvka_balltree"});
+    in.finish();
+    ClusterOutcome out;
+    out.success = true;
+    out.labels = hdbscan(points, o);
+    return out;
+}
+
 // A count of at least 2 or a fraction of the points, as scikit-learn takes min_samples
 // (fraction in [0, 1]) and min_cluster_size (in (0, 1]); an integer 0 or 1 counts as a
 // fraction there too.
@@ -397,8 +416,9 @@ ClusterOutcome runSpectral(const Points &points, const ValueDict &params)
 const std::vector<std::string> &clusteringMethods()
 {
     static const std::vector<std::string> names{
-        "KMeans", "MiniBatchKMeans", "DBSCAN", "GaussianMixture", "BayesianGaussianMixture",
-        "OPTICS", "MeanShift"};
+        "KMeans",  "MiniBatchKMeans",    "DBSCAN",
+        "HDBSCAN", "GaussianMixture",    "BayesianGaussianMixture",
+        "OPTICS",  "SpectralClustering", "MeanShift"};
     return names;
 }
 
@@ -414,6 +434,8 @@ ClusterOutcome runClustering(std::string_view method, const Points &points, cons
             return runMiniBatchKMeans(points, params);
         if (method == "DBSCAN")
             return runDbscan(points, params);
+        if (method == "HDBSCAN")
+            return runHdbscan(points, params);
         if (method == "GaussianMixture")
             return runGaussianMixture(points, params, false);
         if (method == "BayesianGaussianMixture")

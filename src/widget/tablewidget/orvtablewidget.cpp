@@ -7,6 +7,18 @@
 #include "utils/func.h"
 #include "widget/basewidget/asker.h"
 #include "widget/basewidget/orvqtwidget.h"
+#include "widget/tablewidget/tabletool/fillvaluesdialog.h"
+#include "widget/tablewidget/tabletool/formulaengine.h"
+#include "widget/tablewidget/tabletool/joinsheetsdialog.h"
+#include "widget/tablewidget/tabletool/markdowneditor/markdownpreview.h"
+#include "widget/tablewidget/tabletool/markovdialog.h"
+#include "widget/tablewidget/tabletool/meltingdialog.h"
+#include "widget/tablewidget/tabletool/normalizedialog.h"
+#include "widget/tablewidget/tabletool/pivotingdialog.h"
+#include "widget/tablewidget/tabletool/seekreplacedialog.h"
+#include "widget/tablewidget/tabletool/sheetutilitydialogs.h"
+#include "widget/tablewidget/tabletool/stacksheetsdialog.h"
+#include "widget/tablewidget/tableui/sheettabtools.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -26,7 +38,6 @@
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTabWidget>
-#include <QTextBrowser>
 #include <QUndoStack>
 
 #include <algorithm>
@@ -51,6 +62,14 @@ QString trWindow(const char *text)
 }
 
 constexpr int kColumnWidth = 100;
+
+QStringList qtexts(const std::vector<std::string> &texts)
+{
+    QStringList out;
+    for (const auto &t : texts)
+        out << QString::fromStdString(t);
+    return out;
+}
 
 } // namespace
 
@@ -284,7 +303,7 @@ ORVTableWidget::ORVTableWidget(OrvTbModel *data, QWidget *parent)
     }
     setWindowIcon(iconOf("data_sheet"));
 
-    tabtool = new QTabWidget;
+    tabtool = new ToolTabwidget;
     toolbar = new TableToolBar;
     toolbar_eval = new TableToolBar;
     toolbar_sheet = new TableToolBar;
@@ -292,18 +311,11 @@ ORVTableWidget::ORVTableWidget(OrvTbModel *data, QWidget *parent)
         bar->setMinimumHeight(40);
         bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     }
-    tabtool->addTab(toolbar, trWindow("Data"));
-    tabtool->addTab(toolbar_eval, trWindow("Eval"));
-    tabtool->addTab(toolbar_sheet, trWindow("Sheet"));
-    sheetinfolabel = new QLabel;
-    tabtoolbar = new QToolBar;
-    auto *corner = new QWidget;
-    auto *cornerLayout = new QHBoxLayout(corner);
-    cornerLayout->setContentsMargins(0, 0, 0, 0);
-    cornerLayout->addWidget(sheetinfolabel);
-    cornerLayout->addWidget(tabtoolbar);
-    tabtool->setCornerWidget(corner, Qt::TopRightCorner);
-    tabtool->setMaximumHeight(90);
+    tabtool->addtoolbar(toolbar, trWindow("Data"));
+    tabtool->addtoolbar(toolbar_eval, trWindow("Eval"));
+    tabtool->addtoolbar(toolbar_sheet, trWindow("Sheet"));
+    sheetinfolabel = tabtool->sheetinfolabel;
+    tabtoolbar = tabtool->tabtoolbar;
     ui->verticalLayout_toolbar->addWidget(tabtool);
 
     htview = new HeaderViewWidget;
@@ -344,20 +356,20 @@ ORVTableWidget::ORVTableWidget(OrvTbModel *data, QWidget *parent)
     tb->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewvbox->addWidget(horizontalScrollBar);
 
-    // The report pane: Markdown shown as rich text; links open outside only on a click.
-    preview = new QTextBrowser;
-    preview->setOpenExternalLinks(true);
-    preview->setContextMenuPolicy(Qt::NoContextMenu);
+    preview = new Markdownpreview;
+    preview->setObjectName("reportpreview");
     ui->horizontalLayout_3->addWidget(preview);
     ui->splitter->setStretchFactor(0, 3);
     ui->splitter->setStretchFactor(1, 1);
+    // Long tool bars must not squeeze the report pane at the first show.
+    ui->splitter->setSizes({3000, 1000});
 
     compModel = new QStandardItemModel(this);
-    for (const char *f :
-         {"sin", "cos", "exp", "log", "expm1", "log1p", "sqrt", "sinh", "cosh", "tanh", "arcsin",
-          "arccos", "arctan", "arccosh", "arcsinh", "arctanh", "abs", "arctan2", "log10"})
-        compModel->appendRow(new QStandardItem(QString::fromLatin1(f)));
+    compModel->setObjectName("compModel");
+    for (const QString &name : queryfunctions())
+        compModel->appendRow(new QStandardItem(name));
     linecompleter = new QCompleter(compModel, this);
+    linecompleter->setObjectName("linecompleter");
     linecompleter->setFilterMode(Qt::MatchContains);
     linecompleter->setCompletionMode(QCompleter::PopupCompletion);
 
@@ -442,11 +454,9 @@ ORVTableWidget::ORVTableWidget(OrvTbModel *data, QWidget *parent)
     redo->setObjectName("actionRedo");
     undo->setIcon(iconOf("undo"));
     redo->setIcon(iconOf("redo"));
-    auto *redobar = new QToolBar;
-    redobar->setMinimumWidth(200);
-    redobar->addAction(undo);
-    redobar->addAction(redo);
-    tabtool->setCornerWidget(redobar, Qt::TopLeftCorner);
+    tabtool->redotolbar->setMinimumWidth(200); // room for "Undo <step>" and Redo
+    tabtool->redotolbar->addAction(undo);
+    tabtool->redotolbar->addAction(redo);
     createtoolbaraction();
 
     const auto names = data->datalist();
@@ -555,10 +565,17 @@ QIcon ORVTableWidget::iconOf(const char *ico) const
     return icon;
 }
 
-void ORVTableWidget::noDialog(const QString &what)
+std::optional<std::string> ORVTableWidget::askexpression(const char *title)
 {
-    asker().message(this, QMessageBox::Information, what,
-                    trWindow("This dialog is not available in this window."), QMessageBox::Ok);
+    QStringList letters;
+    for (const auto &c : data->columns())
+        letters << QString::fromStdString(c);
+    Rowquerydailog dialog(this, linecompleter, trWindow(title), windowIcon(), letters);
+    const auto exper = dialog.getValue();
+    if (!exper || exper->isEmpty())
+        return std::nullopt;
+    compModel->appendRow(new QStandardItem(*exper));
+    return exper->toStdString();
 }
 
 void ORVTableWidget::connectPaging(bool on)
@@ -576,7 +593,7 @@ void ORVTableWidget::resetview()
     htview->htmodel->reset();
     if (data->currentdataindex) {
         const auto [rows, cols] = data->viewdf()->shape();
-        sheetinfolabel->setText(QStringLiteral("Rows: %1, Columns:%2").arg(rows).arg(cols));
+        tabtool->updatelabel(int64_t(rows), int64_t(cols));
     }
 }
 
@@ -755,12 +772,8 @@ void ORVTableWidget::deletesheet()
 
 void ORVTableWidget::rowquery()
 {
-    const auto exper =
-        asker().item(this, trWindow("Row Query"), trWindow("Query expression"), {}, 0, true);
-    if (!exper || exper->isEmpty())
-        return;
-    compModel->appendRow(new QStandardItem(*exper));
-    pushCommand(new Rowquerycommand(this, exper->toStdString()));
+    if (const auto exper = askexpression("Data Query"))
+        pushCommand(new Rowquerycommand(this, *exper));
 }
 
 QString ORVTableWidget::textOfBlock(const OrvArray &sheet, int64_t r0, int64_t r1, int64_t c0,
@@ -913,9 +926,7 @@ void ORVTableWidget::insertColumn()
 
 void ORVTableWidget::renamecolumns()
 {
-    if (!dialogs.renamecolumns)
-        return noDialog(trWindow("renamecolumns"));
-    const auto p = dialogs.renamecolumns();
+    const auto p = dialogs.renamecolumns ? dialogs.renamecolumns() : Renamecolumns(this).getValue();
     if (!p)
         return;
     auto text = [&](const char *key, const char *otherwise) {
@@ -1016,7 +1027,7 @@ void ORVTableWidget::listviewmenu()
 
 void ORVTableWidget::refreshlog()
 {
-    preview->setMarkdown(QString::fromStdString(data->orvlog));
+    preview->setReport(data->orvlog);
 }
 
 void ORVTableWidget::showlog()
@@ -1076,12 +1087,8 @@ ORVTableWidget::mapcolindextocolname(const std::vector<int64_t> &positions) cons
 
 void ORVTableWidget::dataeval()
 {
-    const auto exper =
-        asker().item(this, trWindow("Data Eval"), trWindow("Expression"), {}, 0, true);
-    if (!exper || exper->isEmpty())
-        return;
-    compModel->appendRow(new QStandardItem(*exper));
-    pushCommand(new Dataevalcommand(this, exper->toStdString()));
+    if (const auto exper = askexpression("Data Eval"))
+        pushCommand(new Dataevalcommand(this, *exper));
 }
 
 void ORVTableWidget::splitColumn()
@@ -1127,10 +1134,16 @@ void ORVTableWidget::autofill()
     const auto cols = htview->selectedCols();
     if (cols.empty())
         return;
-    if (!dialogs.fillvalues)
-        return noDialog(trWindow("AutoFill"));
     // The fill dialog runs before the command is built, as every other dialog does.
-    auto values = dialogs.fillvalues(int64_t(data->viewdf()->rowcount()), int64_t(cols.size()));
+    const auto rows = int64_t(data->viewdf()->rowcount()), n = int64_t(cols.size());
+    std::optional<std::vector<Column>> values;
+    if (dialogs.fillvalues) {
+        values = dialogs.fillvalues(rows, n);
+    } else if (auto fill = Fillvalues(this).getValue(rows, n)) {
+        values.emplace();
+        for (auto &v : *fill)
+            values->push_back(Column::float64(std::move(v)));
+    }
     if (!values)
         return;
     pushCommand(new Autofillcommand(this, mapcolindextocolname(cols), std::move(values)));
@@ -1138,9 +1151,13 @@ void ORVTableWidget::autofill()
 
 void ORVTableWidget::normalization()
 {
-    if (!dialogs.normalization)
-        return noDialog(trWindow("Normalization"));
-    const auto ref = dialogs.normalization();
+    std::optional<std::pair<std::string, std::string>> ref;
+    if (dialogs.normalization) {
+        ref = dialogs.normalization();
+    } else if (const auto answer = DataNorm(this, windowIcon()).getValue();
+               answer && answer->size() == 2) {
+        ref.emplace((*answer)[0].toStdString(), (*answer)[1].toStdString());
+    }
     if (!ref)
         return;
     const auto cols = htview->selectedCols();
@@ -1151,9 +1168,16 @@ void ORVTableWidget::normalization()
 
 void ORVTableWidget::markovchaingroup()
 {
-    if (!dialogs.markov)
-        return noDialog(trWindow("Markovchain"));
-    const auto [pos, cuts] = dialogs.markov(data->viewdf()->names());
+    std::optional<int64_t> pos;
+    std::optional<std::vector<double>> cuts;
+    if (dialogs.markov) {
+        std::tie(pos, cuts) = dialogs.markov(data->viewdf()->names());
+    } else if (const auto answer =
+                   MarkvchainInput(this, qtexts(data->viewdf()->names())).getValue();
+               answer && answer->first >= 0) {
+        pos = answer->first;
+        cuts = answer->second;
+    }
     if (!pos || !cuts || cuts->size() < 2)
         return;
     pushCommand(new MarkovChaincommand(this, data->columns().at(size_t(*pos)), *cuts));
@@ -1161,9 +1185,8 @@ void ORVTableWidget::markovchaingroup()
 
 void ORVTableWidget::smOLSfit()
 {
-    if (!dialogs.ols)
-        return noDialog(trWindow("OLSFit"));
-    const auto answer = dialogs.ols(data->viewdf()->names());
+    const auto answer = dialogs.ols ? dialogs.ols(data->viewdf()->names())
+                                    : OLSdailog(this, qtexts(data->nameinfo())).getValue();
     if (!answer)
         return;
     const Value *x = answer->find("x"), *y = answer->find("y");
@@ -1229,17 +1252,16 @@ void ORVTableWidget::timesum()
 
 void ORVTableWidget::stacksheets()
 {
-    if (!dialogs.stack)
-        return noDialog(trWindow("Concat"));
-    if (const auto parm = dialogs.stack(sheetlistview->datalist()))
+    const auto names = sheetlistview->datalist();
+    if (const auto parm = dialogs.stack ? dialogs.stack(names)
+                                        : Stacksheets(this, qtexts(names), windowIcon()).getValue())
         pushCommand(new Concatcommand(this, *parm));
 }
 
 void ORVTableWidget::joinsheets()
 {
-    if (!dialogs.join)
-        return noDialog(trWindow("Merge"));
     ValueDict colinfo;
+    std::map<QString, Joinsheets::Labels> labels;
     for (const std::string &name : sheetlistview->datalist()) {
         const OrvArrayPtr &sheet = data->at(name);
         ValueList cols, names;
@@ -1251,15 +1273,17 @@ void ORVTableWidget::joinsheets()
         one.set("cols", Value(cols));
         one.set("names", Value(names));
         colinfo.set(name, Value(one));
+        labels[QString::fromStdString(name)] = {qtexts(sheet->columns()), qtexts(sheet->names())};
     }
-    if (const auto parm = dialogs.join(sheetlistview->datalist(), colinfo))
+    const auto names = sheetlistview->datalist();
+    if (const auto parm = dialogs.join
+                              ? dialogs.join(names, colinfo)
+                              : Joinsheets(this, qtexts(names), labels, windowIcon()).getValue())
         pushCommand(new Mergecommand(this, *parm));
 }
 
 void ORVTableWidget::seekreplace()
 {
-    if (!dialogs.seekreplace)
-        return noDialog(trWindow("Replace"));
     const auto selected = htview->selectedCols();
     std::vector<int64_t> cols = selected;
     if (cols.empty())
@@ -1268,7 +1292,11 @@ void ORVTableWidget::seekreplace()
     std::vector<std::string> types;
     for (int64_t c : cols)
         types.push_back(data->viewdf()->mapindextotype(c));
-    if (const auto parm = dialogs.seekreplace(mapcolindextocolname(cols), types))
+    const auto letters = mapcolindextocolname(cols);
+    if (const auto parm =
+            dialogs.seekreplace
+                ? dialogs.seekreplace(letters, types)
+                : SeekreplaceDialog(this, qtexts(letters), qtexts(types), windowIcon()).getValue())
         pushCommand(new Seekreplacecommand(this, *parm));
 }
 
@@ -1284,18 +1312,18 @@ Value dictValue(const ValueDict &d, const char *key)
 
 void ORVTableWidget::sheetpivot()
 {
-    if (!dialogs.pivot)
-        return noDialog(trWindow("Pivot"));
-    if (const auto p = dialogs.pivot(data->nameinfo()))
+    const auto names = data->nameinfo();
+    if (const auto p = dialogs.pivot ? dialogs.pivot(names)
+                                     : PivotDialog(this, qtexts(names), windowIcon()).getValue())
         pushCommand(new Pivotcommand(this, dictValue(*p, "values"), dictValue(*p, "index"),
                                      dictValue(*p, "columns"), dictValue(*p, "aggfunc")));
 }
 
 void ORVTableWidget::sheetunpivot()
 {
-    if (!dialogs.unpivot)
-        return noDialog(trWindow("UnPivot"));
-    const auto p = dialogs.unpivot(data->nameinfo());
+    const auto names = data->nameinfo();
+    const auto p = dialogs.unpivot ? dialogs.unpivot(names)
+                                   : UnPivotDialog(this, qtexts(names), windowIcon()).getValue();
     if (!p)
         return;
     const Value ids = dictValue(*p, "id_vars"), values = dictValue(*p, "value_vars");
@@ -1307,9 +1335,17 @@ void ORVTableWidget::sheetunpivot()
 
 void ORVTableWidget::generatesheet()
 {
-    if (!dialogs.datagenerator)
-        return noDialog(trWindow("DataSheet"));
-    const auto r = dialogs.datagenerator();
+    std::optional<NewSheetRequest> r;
+    if (dialogs.datagenerator) {
+        r = dialogs.datagenerator();
+    } else if (const auto choice = Datageneratorform(this).getValue()) {
+        r.emplace();
+        r->mode = choice->mode;
+        r->cols = choice->cols;
+        r->rows = choice->rows;
+        if (choice->data)
+            r->data = choice->data->copy(true); // the catalogue's table stays as it is
+    }
     if (!r)
         return;
     if (r->mode == "empty")
@@ -1344,13 +1380,25 @@ std::string markdownTable(const std::vector<std::string> &heads,
 
 void ORVTableWidget::simplestatics()
 {
-    if (!dialogs.simplestatics)
-        return noDialog(trWindow("Statics"));
     const auto cols = htview->selectedCols();
     const Frame &df = data->viewdf()->data();
     const Frame subset =
         cols.empty() ? df : data->viewdf()->getitem(mapcolindextocolname(cols))->data();
-    const auto r = dialogs.simplestatics(subset);
+    std::optional<SimpleStatistic> r;
+    if (dialogs.simplestatics) {
+        r = dialogs.simplestatics(subset);
+    } else if (const auto result = SimpleEval(subset, this).getvalue(); result && result->axis) {
+        r.emplace();
+        r->name = result->name;
+        r->axis = *result->axis;
+        if (r->axis == 1)
+            r->perRow = Column::float64(result->values);
+        else
+            for (size_t i = 0; i < result->values.size(); ++i)
+                r->perColumn.push_back(
+                    {i < result->labels.size() ? result->labels[i] : std::to_string(i),
+                     Value(result->values[i])});
+    }
     if (!r)
         return;
     if (r->axis == 1 && r->perRow) {

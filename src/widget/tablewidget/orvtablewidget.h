@@ -25,13 +25,13 @@ class QLabel;
 class QMimeData;
 class QStandardItemModel;
 class QScrollBar;
-class QTabWidget;
-class QTextBrowser;
 class QUndoStack;
 
 namespace orvane::gui {
 class ORVMenu;
-}
+class Markdownpreview;
+class ToolTabwidget;
+} // namespace orvane::gui
 
 namespace Ui {
 class Gridsheet;
@@ -160,8 +160,8 @@ struct NewSheetRequest {
     std::optional<frame::Frame> data;
 };
 
-// The parameter dialogs a window asks; each gives nothing on Cancel. Unset: the action
-// says the dialog is missing and does nothing.
+// Answers given in place of the parameter dialogs (tests, scripted use); each gives nothing
+// for Cancel. Unset: the window runs the dialog itself.
 struct SheetDialogs {
     std::function<std::optional<std::vector<frame::Column>>(int64_t rows, int64_t cols)> fillvalues;
     std::function<std::optional<std::pair<std::string, std::string>>()> normalization;
@@ -295,7 +295,7 @@ public:
 
     OrvTbModel *data;
     QUndoStack *undoStack;
-    QTabWidget *tabtool;
+    ToolTabwidget *tabtool;
     QLabel *sheetinfolabel;
     TableToolBar *toolbar;
     TableToolBar *toolbar_eval;
@@ -306,7 +306,7 @@ public:
     QScrollBar *verticalScrollBar;
     QScrollBar *horizontalScrollBar;
     MyListview *sheetlistview;
-    QTextBrowser *preview;
+    Markdownpreview *preview;
     QHash<QString, QAction *> actioncontainer;
     ORVMenu *contextMenu = nullptr;
     ValueDict tag;
@@ -328,8 +328,8 @@ private:
     void connectPaging(bool on);
     // The icon of base name `ico` in the window's style.
     QIcon iconOf(const char *ico) const;
-    // Tells the user that the dialog behind `what` is not available here.
-    void noDialog(const QString &what);
+    // Asks for one expression ("Data Query" / "Data Eval"); nothing when empty or cancelled.
+    std::optional<std::string> askexpression(const char *title);
 
     std::unique_ptr<Ui::Gridsheet> ui;
     std::unique_ptr<Frametablemodel> m_tbmodel;

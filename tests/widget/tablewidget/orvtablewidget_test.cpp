@@ -2,10 +2,25 @@
 // undone back to the workbook as opened; row pages follow the scroll bar; a copied block
 // pastes into another sheet and a block that does not fit is refused with a message.
 #include "sheettestsupport.h"
+#include "tabletool/modalanswer.h"
+#include "ui_joinsheets.h"
+#include "ui_markovchain.h"
+#include "ui_pivotsetup.h"
+#include "ui_rowquery.h"
 #include "widget/basewidget/asker.h"
 #include "widget/basewidget/orvqtwidget.h"
 #include "widget/qtipython/richjupyterwidget.h"
 #include "widget/tablewidget/orvtablewidget.h"
+#include "widget/tablewidget/tabletool/checkcombox.h"
+#include "widget/tablewidget/tabletool/formulaengine.h"
+#include "widget/tablewidget/tabletool/joinsheetsdialog.h"
+#include "widget/tablewidget/tabletool/markdowneditor/markdownpreview.h"
+#include "widget/tablewidget/tabletool/markovdialog.h"
+#include "widget/tablewidget/tabletool/normalizedialog.h"
+#include "widget/tablewidget/tabletool/pivotingdialog.h"
+#include "widget/tablewidget/tabletool/sheetutilitydialogs.h"
+#include "widget/tablewidget/tabletool/stacksheetsdialog.h"
+#include "widget/tablewidget/tableui/sheettabtools.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -17,6 +32,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUndoStack>
@@ -101,6 +117,8 @@ private slots:
     void reshapeReplaceAndStatisticsSlots();
     void sheetsAndColumnsMoveByDragText();
     void reportPaneAppendsTogglesAndExports();
+    void statisticsGoToTheSheetOrTheReport();
+    void dialogsHandTheirRecordsToTheCommands();
     void plotDataFollowsRolesAndKinds();
     void standAloneReaders();
 
@@ -134,10 +152,48 @@ void OrvTableWidgetTest::editsRenameAndQueryUndoToTheOpenedWorkbook()
 
     // A query from the action, into a new sheet.
     w.setselect(0);
-    m_asker.answer = "A > 1";
+    sheettest::acceptModal([](QDialog *d) {
+        auto *query = qobject_cast<Rowquerydailog *>(d);
+        QVERIFY(query);
+        QCOMPARE(query->windowTitle(), QString("Data Query"));
+        QCOMPARE(query->localvar, (QStringList{"A", "B"}));
+        query->ui->lineEdit->setText("A > 1");
+    });
     w.actioncontainer["actionrowquery"]->trigger();
     QCOMPARE(book->size(), size_t(3));
     QCOMPARE(w.undoStack->count(), 3);
+    // The accepted expression is offered again.
+    QCOMPARE(w.compModel->item(w.compModel->rowCount() - 1)->text(), QString("A > 1"));
+
+    // A pivot of Sheet1 through its dialog: index a, values b.
+    w.setselect(0);
+    sheettest::acceptModal([](QDialog *d) {
+        auto *pivot = qobject_cast<PivotDialog *>(d);
+        QVERIFY(pivot);
+        pivot->ui->pivotindex->addItem(pivot->ui->rawcol->takeItem(0));
+        pivot->ui->pivotvalue->addItem(pivot->ui->rawcol->takeItem(0));
+        pivot->ui->comboBox_aggfunc->setCurrentText("max");
+    });
+    w.actioncontainer["actionpivot"]->trigger();
+    QCOMPARE(book->size(), size_t(4));
+    QCOMPARE(book->viewdf()->shape().first, size_t(4));
+
+    // A least-squares fit of b on a through its dialog: three columns and the summary.
+    w.setselect(0);
+    sheettest::acceptModal([](QDialog *d) {
+        auto *ols = qobject_cast<OLSdailog *>(d);
+        QVERIFY(ols);
+        QCOMPARE(ols->combox_x->count(), 2);
+        ols->combox_y->setCurrentIndex(1);
+    });
+    w.actioncontainer["actionolsfit"]->trigger();
+    QCOMPARE(book->at("Sheet1")->names().at(2), std::string("olsfit_B"));
+    QVERIFY(book->orvlog.find("R-squared") != std::string::npos);
+    // Cancel pushes nothing.
+    const int steps = w.undoStack->count();
+    sheettest::rejectModal();
+    w.actioncontainer["actionpivot"]->trigger();
+    QCOMPARE(w.undoStack->count(), steps);
     if (qEnvironmentVariableIsSet("ORVANE_SHOT")) {
         w.grab().save(qEnvironmentVariable("ORVANE_SHOT"));
         for (int page : {1, 2}) {
@@ -285,10 +341,7 @@ void OrvTableWidgetTest::dialogSlotsPushTheirCommands()
     auto book = twoSheets();
     const auto original = twoSheets();
     ORVTableWidget w(book.get());
-    // Without its dialog an action says so and changes nothing.
-    w.actioncontainer["actionstandard"]->trigger();
-    QCOMPARE(m_asker.messages.size(), 1);
-    m_asker.messages.clear();
+    // Answers in place of the dialogs.
 
     w.dialogs.fillvalues = [](int64_t rows, int64_t cols) {
         std::vector<double> v(static_cast<size_t>(rows));
@@ -588,6 +641,70 @@ void OrvTableWidgetTest::standAloneReaders()
     write("x,y\n");
     QVERIFY(!readcsv(csv.toStdString()));
     QFile::remove(csv);
+}
+
+void OrvTableWidgetTest::statisticsGoToTheSheetOrTheReport()
+{
+    auto book = twoSheets();
+    const auto original = twoSheets();
+    ORVTableWidget w(book.get());
+    auto statics = [&](const char *function, int axis) {
+        sheettest::acceptModal([=](QDialog *d) {
+            auto *s = qobject_cast<SimpleEval *>(d);
+            QVERIFY(s);
+            s->formula->setCurrentText(function);
+            s->findChild<QComboBox *>("axiscombox")->setCurrentIndex(axis);
+        });
+        w.actioncontainer["actionsimplestatics"]->trigger();
+    };
+    statics("mean", 1); // one value per row: a new last column
+    const Frame &sheet = book->at("Sheet1")->data();
+    QCOMPARE(sheet.columnCount(), size_t(3));
+    QCOMPARE(sheet.iat(3, 2), Value(16.5));
+    QCOMPARE(w.undoStack->count(), 1);
+    statics("peakTopeakValue", 0); // one value per column: the report
+    QVERIFY(book->orvlog.find("### sheetname: Sheet1, function: ptp") != std::string::npos);
+    QVERIFY(w.preview->toPlainText().contains("ptp"));
+    QCOMPARE(w.undoStack->count(), 1);
+    w.undoStack->undo();
+    QVERIFY(sameBooks(*book, *original));
+}
+
+void OrvTableWidgetTest::dialogsHandTheirRecordsToTheCommands()
+{
+    auto book = twoSheets();
+    const auto original = twoSheets();
+    ORVTableWidget w(book.get());
+    sheettest::acceptModal([](QDialog *d) {
+        auto *s = qobject_cast<Stacksheets *>(d);
+        QVERIFY(s);
+        s->comboBox_sheetlist->box_list[0]->setChecked(true);
+        s->comboBox_sheetlist->box_list[1]->setChecked(true);
+    });
+    w.actioncontainer["actionconcat"]->trigger();
+    QCOMPARE(book->datalist().back(), std::string("concatedSheet1_Sheet2"));
+    w.setselect(0);
+    sheettest::acceptModal(
+        [](QDialog *d) { qobject_cast<Joinsheets *>(d)->ui->comboBox_right->setCurrentIndex(1); });
+    w.actioncontainer["actionjoinsheets"]->trigger();
+    QCOMPARE(book->datalist().back().rfind("mergeded_Sheet1_", 0), size_t(0));
+    w.setselect(0);
+    sheettest::acceptModal([](QDialog *d) {
+        auto *m = qobject_cast<MarkvchainInput *>(d);
+        m->ui->comboBox->setCurrentIndex(1);
+        m->ui->lineEdit->setText("1,5,9");
+    });
+    w.actioncontainer["actionMarkovchain"]->trigger();
+    QCOMPARE(book->at("Sheet1")->names().back(), std::string("group1"));
+    w.setselect(0);
+    w.htview->selectColumn(1);
+    sheettest::acceptModal();
+    w.actioncontainer["actionstandard"]->trigger();
+    QCOMPARE(w.undoStack->count(), 4);
+    QCOMPARE(w.undoStack->undoText(), QString("Normalization"));
+    while (w.undoStack->canUndo())
+        w.undoStack->undo();
+    QVERIFY(sameBooks(*book, *original));
 }
 
 QTEST_MAIN(OrvTableWidgetTest)

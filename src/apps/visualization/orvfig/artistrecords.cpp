@@ -1,5 +1,14 @@
 #include "apps/visualization/orvfig/artistrecords.h"
 
+#include "apps/visualization/orvfig/artist/orvfigtext.h"
+#include "apps/visualization/orvfig/artist/orvheatmap.h"
+#include "apps/visualization/orvfig/artist/orvhistpatch.h"
+#include "apps/visualization/orvfig/artist/orvinfline.h"
+#include "apps/visualization/orvfig/artist/orvinfspan.h"
+#include "apps/visualization/orvfig/artist/orvline2d.h"
+#include "apps/visualization/orvfig/artist/orvscatter.h"
+#include "apps/visualization/orvfig/artist/orvtextnote.h"
+
 #include <stdexcept>
 
 namespace orvane::visualization {
@@ -11,6 +20,31 @@ std::shared_ptr<FigArtist> ArtistKind::create() const
                                  ") is not available in this build");
     return factory();
 }
+
+namespace {
+
+template <typename W> void builtKind(std::vector<ArtistKind> &t)
+{
+    for (ArtistKind &k : t)
+        if (k.artisttype == W::kArtisttype)
+            k.factory = [] { return std::make_shared<W>(); };
+}
+
+// The kinds whose wrappers are built; the others stay empty until theirs land.
+void builtKinds(std::vector<ArtistKind> &t)
+{
+    builtKind<OrvLine2d>(t);
+    builtKind<OrvHistPatch>(t);
+    builtKind<OrvScatter>(t);
+    builtKind<OrvInfLine>(t);
+    builtKind<OrvInfSpan>(t);
+    builtKind<OrvTextNote>(t);
+    builtKind<OrvFigText>(t);
+    // The heat map, kept apart from the kinds above so that additions do not collide.
+    builtKind<OrvHeatmap>(t);
+}
+
+} // namespace
 
 std::vector<ArtistKind> &Artistobj::table()
 {
@@ -49,6 +83,7 @@ std::vector<ArtistKind> &Artistobj::table()
         std::vector<ArtistKind> t;
         for (const auto &[key, cls] : rows)
             t.push_back({key, cls, {}});
+        builtKinds(t);
         return t;
     }();
     return kinds;
@@ -70,6 +105,38 @@ const ArtistKind &Artistobj::get(const std::string &name)
 void Artistobj::provide(const std::string &name, std::function<std::shared_ptr<FigArtist>()> f)
 {
     const_cast<ArtistKind &>(get(name)).factory = std::move(f);
+}
+
+std::shared_ptr<OrvLine2d> Artistobj::createline2d(std::shared_ptr<XYData> plotdata, plot::Axes *ax,
+                                                   NamePair longnames, NamePair units,
+                                                   std::string name)
+{
+    auto w = std::make_shared<OrvLine2d>(std::move(name), std::move(plotdata), ax,
+                                         std::move(longnames), std::move(units));
+    w->create();
+    return w;
+}
+
+std::shared_ptr<OrvHistPatch> Artistobj::createhistpatch(std::shared_ptr<HistData> plotdata,
+                                                         plot::Axes *ax, std::string longname,
+                                                         std::string unit, std::string orientation,
+                                                         std::string name)
+{
+    auto w = std::make_shared<OrvHistPatch>(std::move(name), std::move(plotdata), ax,
+                                            std::move(longname), std::move(unit), Value(),
+                                            std::move(orientation));
+    w->create();
+    return w;
+}
+
+std::shared_ptr<OrvScatter> Artistobj::createscatter(std::shared_ptr<XYData> plotdata,
+                                                     plot::Axes *ax, NamePair longnames,
+                                                     NamePair units, std::string name)
+{
+    auto w = std::make_shared<OrvScatter>(std::move(name), std::move(plotdata), ax,
+                                          std::move(longnames), std::move(units));
+    w->create();
+    return w;
 }
 
 } // namespace orvane::visualization

@@ -2,12 +2,21 @@
 
 #include "apps/visualization/orvfig/base/figurestore.h"
 
+#include <optional>
+
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace orvane::visualization {
+
+class OrvLine2d;
+class OrvHistPatch;
+class OrvScatter;
+struct XYData;
+struct HistData;
+using NamePair = std::pair<std::string, std::string>;
 
 // One artist kind: its persisted key (written with the artist into the figure file), the
 // wrapper class name, and how to make an empty wrapper that then loads itself.
@@ -31,6 +40,21 @@ public:
     static const std::vector<ArtistKind> &obj();
     // Installs the wrapper factory of a listed kind; throws std::out_of_range for others.
     static void provide(const std::string &name, std::function<std::shared_ptr<FigArtist>()> f);
+
+    // Factories: build a wrapper of the kind on `ax`, let it draw itself (create()) and
+    // return it unregistered; the caller registers it under its name. Errors of the wrapper
+    // reach the caller. Factories of kinds whose wrappers are not built yet come with them.
+    static std::shared_ptr<OrvLine2d> createline2d(std::shared_ptr<XYData> plotdata, plot::Axes *ax,
+                                                   NamePair longnames, NamePair units,
+                                                   std::string name = "line0");
+    static std::shared_ptr<OrvHistPatch> createhistpatch(std::shared_ptr<HistData> plotdata,
+                                                         plot::Axes *ax, std::string longname,
+                                                         std::string unit,
+                                                         std::string orientation = "vertical",
+                                                         std::string name = "hist0");
+    static std::shared_ptr<OrvScatter> createscatter(std::shared_ptr<XYData> plotdata,
+                                                     plot::Axes *ax, NamePair longnames,
+                                                     NamePair units, std::string name = "sc0");
 
 private:
     static std::vector<ArtistKind> &table();

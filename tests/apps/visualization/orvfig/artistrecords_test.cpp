@@ -48,7 +48,11 @@ TEST(Artistrecords, createsOnlyProvidedKinds)
     } catch (const std::runtime_error &e) {
         EXPECT_NE(std::string(e.what()).find("\"pie\" (OrvPie)"), std::string::npos);
     }
-    Artistobj::provide("TextNote", [] { return std::make_shared<Probe>(); });
+    // Built kinds come with their factory; a replacement is put back afterwards.
     EXPECT_EQ(Artistobj::get("TextNote").create()->artisttype(), "TextNote");
+    const auto built = Artistobj::get("TextNote").factory;
+    Artistobj::provide("TextNote", [] { return std::make_shared<Probe>(); });
+    EXPECT_TRUE(std::dynamic_pointer_cast<Probe>(Artistobj::get("TextNote").create()));
+    Artistobj::provide("TextNote", built);
     EXPECT_THROW(Artistobj::provide("note", {}), std::out_of_range);
 }

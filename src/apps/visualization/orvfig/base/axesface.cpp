@@ -90,7 +90,12 @@ ValueDict Figurestore::get_axfaceparm(const std::string &axobname)
     const plot::Legend *lg = ax.get_legend();
     if (lg && !ax.legendHandles().empty()) {
         d.set("lengedShow", true);
-        d.set("lengedloc", lg->loc);
+        // A dragged legend's place is its lower-left corner in axes fractions, as the
+        // plotting library keeps it after a drag.
+        if (lg->dragOffset)
+            d.set("lengedloc", Value::tuple({lg->dragOffset->first, lg->dragOffset->second}));
+        else
+            d.set("lengedloc", lg->loc);
         d.set("lgframeon", axAdditional.at("frameon"));
         d.set("fontname_lg", extraOr(x, "fontname_lg", "DejaVu Sans"));
         d.set("fontstyle_lg", extraOr(x, "fontstyle_lg", "normal"));
@@ -150,7 +155,16 @@ void Figurestore::setaxfaceparm(const std::string &axobname, const ValueDict &f)
     }
 
     if (f.at("lengedShow").toBool()) {
-        plot::Legend &lg = ax.legend(int(f.at("lengedloc").toInt()));
+        const Value &loc = f.at("lengedloc");
+        plot::Legend &lg = ax.legend(loc.isSequence() ? 0 : int(loc.toInt()));
+        if (loc.isSequence()) {
+            if (loc.items().size() != 2)
+                throw std::invalid_argument("faceparm: \"lengedloc\" must be a location code "
+                                            "or a pair of axes fractions");
+            lg.dragOffset = std::pair{loc.items()[0].toDouble(), loc.items()[1].toDouble()};
+        } else {
+            lg.dragOffset.reset();
+        }
         for (const char *k : {"fontname_lg", "fontstyle_lg", "fontweight_lg"})
             a.extras.set(k, f.at(k));
         lg.fontsize = number("fontsize_lg");

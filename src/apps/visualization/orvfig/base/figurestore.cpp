@@ -115,6 +115,8 @@ Figurestore::Figurestore(plot::Figure *figure, std::function<void()> drawIdle,
       m_resizeCanvas(std::move(resizeCanvas))
 {
     figobj.set("Figure", {});
+    if (m_drawIdle)
+        m_drawToken = registerDrawIdle(fig, m_drawIdle);
 }
 
 void Figurestore::requestDraw() const
@@ -180,8 +182,9 @@ std::string Figurestore::addartist(const std::string &axobname, std::string objn
     ArtistGroup &group = figureArtists().at(axobname);
     while (group.contains(objname)) {
         objname = nextname(objname);
-        obj->name = objname;
+        obj->setName(objname);
     }
+    obj->setAxobname(axobname);
     group.set(objname, std::move(obj));
     requestDraw();
     return objname;
@@ -367,8 +370,7 @@ ValueDict Figurestore::get_axparm(const std::string &axobname, bool autoMode, bo
     if (yaxis)
         d.set("yaxisparm", get_yaxisparm(axobname));
     if (zaxis && a.axtype == "3d")
-        throw std::logic_error("the z axis settings of " + axobname +
-                               " cannot be read: 3-D axes are not available in this build");
+        d.set("zaxisparm", get_zaxisparm(axobname));
     axesparm().set(axobname, d);
     return d;
 }
@@ -391,8 +393,7 @@ void Figurestore::setaxparm(const std::string &axobname, const ValueDict &newpar
         else if (part == std::string("yaxisparm"))
             setyaxisparm(axobname, d);
         else
-            throw std::logic_error("the z axis settings of " + axobname +
-                                   " cannot be applied: 3-D axes are not available in this build");
+            setzaxisparm(axobname, d);
     }
 }
 
@@ -419,7 +420,8 @@ void Figurestore::pasteallparm(const Figurestore &source)
         ArtistGroup &to = figureArtists().at(target->first);
         auto t = to.begin();
         for (auto f = from.begin(); f != from.end() && t != to.end(); ++f, ++t)
-            if (f->second->artisttype() == t->second->artisttype())
+            if (f->second->artisttype() == t->second->artisttype() &&
+                f->second->plotparm().isDict())
                 t->second->setPlotparm(f->second->plotparm());
         if (src->second.axtype == target->second.axtype) {
             const Value &entry = source.parm.at("axesparm").dict().at(src->first);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "apps/visualization/orvfig/artist/artistbase.h"
 #include "lib/plot/figure.h"
 #include "lib/value/value.h"
 #include "utils/orvbase/orvmodel.h"
@@ -14,23 +15,6 @@
 #include <vector>
 
 namespace orvane::visualization {
-
-// What the store needs of an artist wrapper: its registered name, its kind and a way to take
-// its drawing off the axes. The wrappers themselves live with the artist kinds.
-class FigArtist {
-public:
-    virtual ~FigArtist() = default;
-    virtual std::string artisttype() const = 0;
-    // Takes the drawing off its axes; a failure leaves the wrapper registered.
-    virtual void remove() = 0;
-    // The wrapper's settings dictionary; setting it applies it to the drawing.
-    virtual ValueDict plotparm() const { return m_plotparm; }
-    virtual void setPlotparm(const ValueDict &parm) { m_plotparm = parm; }
-    std::string name;
-
-protected:
-    ValueDict m_plotparm;
-};
 
 // Insertion-ordered registry with text keys (the project tree's ordered item map).
 template <typename T> using Registry = OrderedItems<T>;
@@ -121,11 +105,18 @@ public:
     ValueDict get_axfaceparm(const std::string &axobname);
     void setaxfaceparm(const std::string &axobname, const ValueDict &faceparm);
 
-    // Axis settings of a registered axes, letter "x" or "y". Reading needs at least one
+    // Axis settings of a registered axes, letter "x", "y" or "z". Reading needs at least one
     // major tick (std::out_of_range otherwise); applying stops at the first missing key or
     // refused value, leaving the steps before it applied.
     ValueDict get_xaxisparm(const std::string &axobname) { return getAxisParm(axobname, 'x'); }
     ValueDict get_yaxisparm(const std::string &axobname) { return getAxisParm(axobname, 'y'); }
+    // The z axis of a 3-D axes (31 keys: no tick-label prefix and suffix, no tick list for
+    // fixed ticks); std::invalid_argument for other axes.
+    ValueDict get_zaxisparm(const std::string &axobname) { return getAxisParm(axobname, 'z'); }
+    void setzaxisparm(const std::string &axobname, const ValueDict &p)
+    {
+        setAxisParm(axobname, 'z', p);
+    }
     void setxaxisparm(const std::string &axobname, const ValueDict &p)
     {
         setAxisParm(axobname, 'x', p);
@@ -151,6 +142,8 @@ public:
     // Pastes the canvas settings; with grids of different shapes only size, face colour and
     // margins (a warning is logged).
     void pastecanvasparm(const Figurestore &source);
+    // Compares the grid shapes and changes nothing (nothing pastes axes alone).
+    void pasteallaxesparm(const Figurestore &source) const { (void)source; }
 
 private:
     ValueDict getAxisParm(const std::string &axobname, char letter);
@@ -160,6 +153,8 @@ private:
     void setRatios(const ValueDict &props);
 
     std::function<void()> m_drawIdle;
+    // Lets the wrappers of this figure request redraws through the same hook.
+    std::shared_ptr<void> m_drawToken;
     std::function<void(int, int)> m_resizeCanvas;
 };
 

@@ -313,8 +313,8 @@ TEST_F(StoreFixture, pastingPairsArtistsAxesAndCanvas)
     for (const std::string ax : {"ax0", "ax1"})
         source.axs.at(ax).ax->plot({0, 1}, {0, 1});
     auto l0 = std::make_shared<FakeArtist>("Line2d"), l1 = std::make_shared<FakeArtist>("Line2d");
-    l0->setPlotparm({{"color", "red"}});
-    l1->setPlotparm({{"color", "blue"}});
+    l0->setPlotparm(Value(ValueDict{{"color", "red"}}));
+    l1->setPlotparm(Value(ValueDict{{"color", "blue"}}));
     source.addartist("ax0", "a", l0);
     source.addartist("ax0", "b", l1);
     source.axs.at("ax1").ax->set_title("from source");
@@ -324,8 +324,8 @@ TEST_F(StoreFixture, pastingPairsArtistsAxesAndCanvas)
     source.getfigureparm();
 
     store.pasteallparm(source);
-    EXPECT_EQ(line->plotparm(), (ValueDict{{"color", "red"}}));
-    EXPECT_TRUE(scatter->plotparm().empty()); // paired with a line: skipped
+    EXPECT_EQ(line->plotparm(), Value(ValueDict{{"color", "red"}}));
+    EXPECT_TRUE(scatter->plotparm().isNone()); // paired with a line: skipped
     EXPECT_EQ(store.axs.at("ax1").ax->get_title(), "from source");
     EXPECT_EQ(figure.get_size_inches(), std::make_pair(10.0, 4.0));
 

@@ -1,0 +1,243 @@
+#include "apps/visualization/figureeditwidget/mpltool/figtoolbar.h"
+
+#include "apps/visualization/orvfig/base/figcanvas.h"
+#include "lib/plot/export.h"
+#include "widget/basewidget/asker.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+
+namespace orvane::visualization {
+
+FigToolbar::FigToolbar(FigureCanvas *canvas, QWidget *parent) : QToolBar(parent), m_canvas(canvas)
+{
+    setObjectName(QStringLiteral("FigToolbar"));
+    setIconSize(QSize(20, 20));
+    connect(canvas, &FigureCanvas::viewAboutToChange, this, [this] {
+        if (m_views.empty())
+            push_current();
+    });
+    connect(canvas, &FigureCanvas::viewChanged, this, [this] { push_current(); });
+}
+
+FigToolbar::View FigToolbar::currentView() const
+{
+    View v;
+    for (const auto &ax : m_canvas->figure().get_axes())
+        v.emplace_back(ax->get_xlim(), ax->get_ylim());
+    return v;
+}
+
+void FigToolbar::applyView(const View &v)
+{
+    const auto &axes = m_canvas->figure().get_axes();
+    for (size_t i = 0; i < axes.size() && i < v.size(); ++i) {
+        axes[i]->set_xlim(v[i].first.first, v[i].first.second);
+        axes[i]->set_ylim(v[i].second.first, v[i].second.second);
+    }
+    m_canvas->draw_idle();
+}
+
+void FigToolbar::push_current()
+{
+    const View v = currentView();
+    if (!m_views.empty() && m_views[m_pos] == v)
+        return;
+    // A new view drops the forward history, as a browser does.
+    if (!m_views.empty())
+        m_views.resize(m_pos + 1);
+    m_views.push_back(v);
+    m_pos = m_views.size() - 1;
+}
+
+void FigToolbar::home()
+{
+    if (m_views.empty())
+        return;
+    m_pos = 0;
+    applyView(m_views[0]);
+}
+
+void FigToolbar::back()
+{
+    if (m_views.empty() || m_pos == 0)
+        return;
+    applyView(m_views[--m_pos]);
+}
+
+void FigToolbar::forward()
+{
+    if (m_pos + 1 >= m_views.size())
+        return;
+    applyView(m_views[++m_pos]);
+}
+
+void FigToolbar::syncChecks()
+{
+    const auto mode = m_canvas->mode();
+    if (auto it = _actions.find("Pan"); it != _actions.end())
+        it->second->setChecked(mode == FigureCanvas::Mode::Pan);
+    if (auto it = _actions.find("Zoom"); it != _actions.end())
+        it->second->setChecked(mode == FigureCanvas::Mode::Zoom);
+}
+
+void FigToolbar::pan()
+{
+    m_canvas->setMode(m_canvas->mode() == FigureCanvas::Mode::Pan ? FigureCanvas::Mode::None
+                                                                  : FigureCanvas::Mode::Pan);
+    syncChecks();
+}
+
+void FigToolbar::zoom()
+{
+    m_canvas->setMode(m_canvas->mode() == FigureCanvas::Mode::Zoom ? FigureCanvas::Mode::None
+                                                                   : FigureCanvas::Mode::Zoom);
+    syncChecks();
+}
+
+void FigToolbar::configure_subplots()
+{
+    auto *dlg = new SubplotToolDialog(m_canvas, this);
+    dlg->setAttribute(Qt::WA_DeleteOnClose);
+    dlg->show();
+}
+
+void FigToolbar::save_figure()
+{
+    FigureSaveDialog dlg(m_canvas, this);
+    while (dlg.exec() == QDialog::Accepted)
+        if (dlg.save())
+            return;
+}
+
+void FigToolbar::addlocallabel()
+{
+    auto *spacer = new QWidget(this);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    addWidget(spacer);
+    locLabel = new QLabel(this);
+    locLabel->setObjectName(QStringLiteral("locLabel"));
+    locLabel->setMinimumWidth(160);
+    addWidget(locLabel);
+    connect(m_canvas, &FigureCanvas::pointerMoved, this, [this](const CanvasEvent &e) {
+        locLabel->setText(
+            e.xdata ? QStringLiteral("x=%1  y=%2").arg(*e.xdata, 0, 'g', 6).arg(*e.ydata, 0, 'g', 6)
+                    : QString());
+    });
+}
+
+SubplotToolDialog::SubplotToolDialog(FigureCanvas *canvas, QWidget *parent)
+    : QDialog(parent), m_canvas(canvas)
+{
+    setWindowTitle(QStringLiteral("Subplot Configuration"));
+    auto *form = new QFormLayout(this);
+    const plot::SubplotParams &sp = canvas->figure().subplotpars();
+    const std::pair<const char *, double> rows[] = {{"top", sp.top},       {"bottom", sp.bottom},
+                                                    {"left", sp.left},     {"right", sp.right},
+                                                    {"hspace", sp.hspace}, {"wspace", sp.wspace}};
+    for (const auto &[name, value] : rows) {
+        auto *box = new QDoubleSpinBox(this);
+        box->setObjectName(QString::fromLatin1(name));
+        box->setDecimals(3);
+        box->setSingleStep(0.01);
+        box->setRange(0, QString(name).endsWith("space") ? 1.0 : 1.0);
+        box->setValue(value);
+        form->addRow(QString::fromLatin1(name), box);
+        boxes[QString::fromLatin1(name)] = box;
+        connect(box, &QDoubleSpinBox::valueChanged, this, [this] {
+            gui::guarded(this, QStringLiteral("Subplot Configuration"), [&] {
+                auto v = [&](const char *k) { return boxes.at(QString::fromLatin1(k))->value(); };
+                // Refused (left past right) margins keep the figure as it was.
+                if (v("left") >= v("right") || v("bottom") >= v("top"))
+                    return;
+                m_canvas->figure().subplots_adjust(v("left"), v("bottom"), v("right"), v("top"),
+                                                   v("wspace"), v("hspace"));
+                m_canvas->draw_idle();
+            });
+        });
+    }
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::close);
+    form->addRow(buttons);
+}
+
+FigureSaveDialog::FigureSaveDialog(FigureCanvas *canvas, QWidget *parent)
+    : QDialog(parent), m_canvas(canvas)
+{
+    setWindowTitle(QStringLiteral("Figure Save"));
+    auto *form = new QFormLayout(this);
+    auto *row = new QHBoxLayout;
+    path = new QLineEdit(this);
+    path->setObjectName(QStringLiteral("path"));
+    path->setMinimumWidth(260);
+    auto *browse = new QPushButton(QStringLiteral("..."), this);
+    row->addWidget(path);
+    row->addWidget(browse);
+    form->addRow(QStringLiteral("File"), row);
+    format = new QComboBox(this);
+    format->setObjectName(QStringLiteral("format"));
+    format->addItems({"png", "jpg", "tif", "bmp", "pdf", "svg", "eps"});
+    form->addRow(QStringLiteral("Format"), format);
+    dpi = new QSpinBox(this);
+    dpi->setObjectName(QStringLiteral("dpi"));
+    dpi->setRange(10, 2400);
+    dpi->setValue(int(canvas->figure().get_dpi()));
+    form->addRow(QStringLiteral("DPI"), dpi);
+    transparent = new QCheckBox(QStringLiteral("Transparent background"), this);
+    transparent->setObjectName(QStringLiteral("transparent"));
+    form->addRow(transparent);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Save | QDialogButtonBox::Cancel, this);
+    form->addRow(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(browse, &QPushButton::clicked, this, [this] {
+        gui::guarded(this, QStringLiteral("Figure Save"), [&] {
+            const QString f =
+                gui::asker().saveFile(this, QStringLiteral("Figure Save"), path->text(),
+                                      QStringLiteral("Figure (*.%1)").arg(format->currentText()));
+            if (!f.isEmpty())
+                path->setText(f);
+        });
+    });
+    // A typed ending picks the format.
+    connect(path, &QLineEdit::textEdited, this, [this](const QString &t) {
+        const int i = format->findText(QFileInfo(t).suffix().toLower());
+        if (i >= 0)
+            format->setCurrentIndex(i);
+    });
+}
+
+bool FigureSaveDialog::save()
+{
+    QString file = path->text().trimmed();
+    if (file.isEmpty()) {
+        gui::asker().message(this, QMessageBox::Warning, QStringLiteral("Figure Save"),
+                             QStringLiteral("Please choose a file name."), QMessageBox::Ok);
+        return false;
+    }
+    if (QFileInfo(file).suffix().isEmpty())
+        file += "." + format->currentText();
+    plot::ExportOptions opt;
+    opt.dpi = dpi->value();
+    opt.transparent = transparent->isChecked();
+    opt.format = format->currentText().toStdString();
+    const plot::ExportResult r = plot::saveFigure(m_canvas->figure(), file.toStdString(), opt);
+    if (!r.success) {
+        gui::asker().message(this, QMessageBox::Warning, QStringLiteral("Figure Save"),
+                             QString::fromStdString(r.message), QMessageBox::Ok);
+        return false;
+    }
+    return true;
+}
+
+} // namespace orvane::visualization

@@ -1,0 +1,189 @@
+#include "apps/visualization/orvfig/artist/artistbase.h"
+
+#include "lib/h5/hdfstore.h"
+#include "lib/plot/figure.h"
+
+#include <QLoggingCategory>
+#include <QMessageBox>
+
+#include <cstdio>
+#include <map>
+#include <stdexcept>
+
+Q_LOGGING_CATEGORY(lcArtistbase, "orvane.apps.visualization.orvfig.artist.artistbase")
+
+namespace orvane::visualization {
+
+namespace {
+
+struct Hosts {
+    FigArtist::SettingsHost dialog;
+    FigArtist::PanelHost panel;
+};
+
+Hosts &hosts()
+{
+    static Hosts h;
+    return h;
+}
+
+std::map<const plot::Figure *, std::weak_ptr<std::function<void()>>> &drawHooks()
+{
+    static std::map<const plot::Figure *, std::weak_ptr<std::function<void()>>> m;
+    return m;
+}
+
+} // namespace
+
+void printMessage(const std::string &s)
+{
+    std::fprintf(stdout, "%s\n", s.c_str());
+    std::fflush(stdout);
+}
+
+std::shared_ptr<void> registerDrawIdle(const plot::Figure *fig, std::function<void()> drawIdle)
+{
+    auto hook = std::make_shared<std::function<void()>>(std::move(drawIdle));
+    drawHooks()[fig] = hook;
+    return hook;
+}
+
+void requestDrawIdle(const plot::Figure *fig)
+{
+    auto &m = drawHooks();
+    auto it = m.find(fig);
+    if (it == m.end())
+        return;
+    if (auto hook = it->second.lock()) {
+        if (*hook)
+            (*hook)();
+    } else {
+        m.erase(it);
+    }
+}
+
+void FigArtist::installSettingsHost(SettingsHost dialog, PanelHost panel)
+{
+    hosts() = {std::move(dialog), std::move(panel)};
+}
+
+void FigArtist::create()
+{
+    plot();
+    m_plotparm = parmgetter();
+}
+
+void FigArtist::plot()
+{
+    throw std::logic_error("the artist kind \"" + artisttype() + "\" cannot draw itself");
+}
+
+bool FigArtist::save(h5::HDFStore &, h5::Group &artistgroup)
+{
+    saveInfo(artistgroup);
+    return true;
+}
+
+bool FigArtist::load(plot::Axes *, h5::HDFStore &, const h5::Group &artistgroup)
+{
+    throw std::logic_error("the artist kind \"" + artisttype() + "\" cannot be read from " +
+                           artistgroup.path());
+}
+
+std::shared_ptr<FigArtist> FigArtist::copy(std::optional<std::string>, plot::Axes *)
+{
+    throw std::logic_error("the artist kind \"" + artisttype() + "\" cannot be copied");
+}
+
+void FigArtist::remove() {}
+
+void FigArtist::setPlotparm(const Value &newparm)
+{
+    if (!newparm.isDict())
+        throw std::invalid_argument("TypeError: newparm must be a dict, not " + newparm.typeName());
+    parmsetter(newparm);
+}
+
+Value FigArtist::parmgetter()
+{
+    return {};
+}
+
+void FigArtist::parmsetter(const Value &newparm)
+{
+    m_plotparm = newparm;
+}
+
+void FigArtist::applyset(const Value &parms, bool)
+{
+    if (!(parms == m_plotparm))
+        parmsetter(parms);
+}
+
+void FigArtist::setterwidget(QWidget *parent)
+{
+    if (hosts().dialog) {
+        hosts().dialog(*this, parent);
+        return;
+    }
+    QMessageBox::information(parent, QString::fromStdString(name + " Parameter Setting"),
+                             QString::fromStdString("The settings of \"" + artisttype() +
+                                                    "\" artists are not available yet."));
+}
+
+QWidget *FigArtist::getuiparmsetter(QWidget *parent)
+{
+    return hosts().panel ? hosts().panel(*this, parent) : nullptr;
+}
+
+const std::string &FigArtist::axobname() const
+{
+    if (m_axobname.empty())
+        throw std::logic_error("AttributeError: 'Axes' object has no attribute 'obname'");
+    return m_axobname;
+}
+
+void FigArtist::saveInfo(h5::Group &artistgroup) const
+{
+    ValueDict info{{"objtype", artisttype()},
+                   {"name", name},
+                   {"plotparm", m_plotparm},
+                   {"axobname", axobname()}};
+    artistgroup.setAttribute("artistinfo", Value(std::move(info)));
+    artistgroup.setAttribute("artisttype", artisttype());
+}
+
+ValueDict FigArtist::loadInfo(const h5::Group &artistgroup)
+{
+    const Value info = artistgroup.attribute("artistinfo");
+    if (!info.isDict())
+        throw std::runtime_error(artistgroup.path() + ": \"artistinfo\" is a " + info.typeName() +
+                                 ", not a dict");
+    const Value *n = info.dict().find("name");
+    if (!n || !n->isText())
+        throw std::runtime_error(artistgroup.path() + ": \"artistinfo\" has no text \"name\"");
+    return info.dict();
+}
+
+void FigArtist::applyWithFallback(const Value &newparm,
+                                  const std::function<void(const Value &)> &apply,
+                                  const QLoggingCategory &(*category)())
+{
+    try {
+        apply(newparm);
+        drawIdle();
+        m_plotparm = newparm;
+    } catch (const std::exception &e) {
+        printMessage(e.what());
+        qCCritical(category, "newparm has error, return old parm");
+        apply(m_plotparm);
+    }
+}
+
+void FigArtist::drawIdle() const
+{
+    if (m_ax)
+        requestDrawIdle(m_ax->get_figure());
+}
+
+} // namespace orvane::visualization

@@ -1,0 +1,127 @@
+#pragma once
+
+#include "lib/value/value.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+class QLoggingCategory;
+class QWidget;
+
+namespace orvane::h5 {
+class HDFStore;
+class Group;
+} // namespace orvane::h5
+
+namespace orvane::plot {
+class Axes;
+class Figure;
+} // namespace orvane::plot
+
+namespace orvane::visualization {
+
+// The artist wrapper protocol: one wrapper draws one kind of plot artist on one axes, keeps
+// its data and a settings dictionary, restyles from an edited dictionary, writes itself into
+// the figure file and reads itself back, copies itself onto another axes and removes itself.
+// The figure settings model, the figure window and the figure file drive every kind through
+// these members only. GUI thread only.
+//
+// The settings dictionary is shared, not copied: plotparm() hands out a Value holding the
+// stored dict, and a dict given to parmsetter() becomes the stored object when it applied.
+class FigArtist {
+public:
+    virtual ~FigArtist() = default;
+
+    // The persisted kind key ("Line2d", "histpatch", ...).
+    virtual std::string artisttype() const = 0;
+    // Whether the kind's data may feed curve fitting (a flag only; see fitobjdata()).
+    virtual bool fitenabled() const { return false; }
+
+    // Draws from the data and axes given at construction and captures the settings the
+    // plot layer chose.
+    virtual void create();
+    // Draws the artist (no settings captured).
+    virtual void plot();
+    // Writes the wrapper below `artistgroup` (made by the caller) and its attributes
+    // "artisttype" and "artistinfo"; store errors propagate.
+    virtual bool save(h5::HDFStore &hf, h5::Group &artistgroup);
+    // Restores a wrapper built without arguments from its group and draws it on `ax`.
+    virtual bool load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artistgroup);
+    // A new unregistered wrapper drawn on `ax` with this one's data and settings (the same
+    // objects); an empty name gives the kind's default copy name.
+    virtual std::shared_ptr<FigArtist> copy(std::optional<std::string> name, plot::Axes *ax);
+    // Takes the drawing off its axes; a failure leaves the wrapper registered. No redraw.
+    virtual void remove();
+
+    // Settings. plotparm(): the stored dict (none before the first draw of a bare wrapper).
+    Value plotparm() const { return m_plotparm; }
+    // Accepts a dict only (std::invalid_argument "TypeError: newparm ..." otherwise, nothing
+    // changes) and hands it to parmsetter().
+    void setPlotparm(const Value &newparm);
+    // Reads the drawn artist's look into a new dict; none for kinds that read nothing.
+    virtual Value parmgetter();
+    // Applies `newparm` to the drawing and keeps it; a failure is written to stdout and
+    // logged as "newparm has error, return old parm", and the previous settings stay.
+    virtual void parmsetter(const Value &newparm);
+    // The settings dialog's slot: applies `parms` when it differs by value from the stored
+    // dict. `flag` (OK or Apply) changes nothing.
+    virtual void applyset(const Value &parms, bool flag);
+    // Opens the settings dialog of this kind over `parent` and returns at once.
+    virtual void setterwidget(QWidget *parent);
+    // A settings panel for embedding, filled from the stored dict; null when the kind's
+    // panel is not available.
+    virtual QWidget *getuiparmsetter(QWidget *parent = nullptr);
+
+    // Fitting data: empty when the kind offers none (left out of the collection); a value
+    // (possibly none) when it does.
+    virtual std::optional<Value> fitobjdata() const { return std::nullopt; }
+
+    plot::Axes *ax() const { return m_ax; }
+    // Object name of the wrapper's axes, set when the figure model registers the wrapper;
+    // throws std::logic_error (the attribute error) before that.
+    const std::string &axobname() const;
+    void setAxobname(std::string name) { m_axobname = std::move(name); }
+
+    std::string name;
+    // Renames the wrapper (the figure model does on a name clash); kinds whose drawing carries
+    // the name for picking update it too.
+    virtual void setName(std::string newName) { name = std::move(newName); }
+
+    // How the settings dialog and panel of a kind are shown: installed by the window layer
+    // (the figure window's generic settings dialog until the kinds' own panels exist). Without
+    // it setterwidget() tells the user the settings are not available yet.
+    using SettingsHost = std::function<void(FigArtist &, QWidget *parent)>;
+    using PanelHost = std::function<QWidget *(FigArtist &, QWidget *parent)>;
+    static void installSettingsHost(SettingsHost dialog, PanelHost panel = {});
+
+protected:
+    // The common storage step: "artistinfo" {"objtype", "name", "plotparm", "axobname"} and
+    // "artisttype" on the group.
+    void saveInfo(h5::Group &artistgroup) const;
+    // The "artistinfo" dict of a group, refused with a message naming the group when it is
+    // absent or not a dict with a text "name".
+    static ValueDict loadInfo(const h5::Group &artistgroup);
+    // Requests a redraw of the figure holding the axes (draw_idle); no-op without a canvas.
+    void drawIdle() const;
+    // The line kinds' parmsetter: `apply` the dict, request a redraw and keep it; on failure
+    // write the error, log "newparm has error, return old parm" on `category` and `apply` the
+    // previous dict (a failure of that reaches the caller).
+    void applyWithFallback(const Value &newparm, const std::function<void(const Value &)> &apply,
+                           const QLoggingCategory &(*category)());
+
+    plot::Axes *m_ax = nullptr;
+    Value m_plotparm;
+    std::string m_axobname;
+};
+
+// Redraw requests by figure: the owner of a canvas registers its draw_idle for the figure it
+// shows; the returned token keeps the entry alive (it lapses when the token is dropped).
+std::shared_ptr<void> registerDrawIdle(const plot::Figure *fig, std::function<void()> drawIdle);
+void requestDrawIdle(const plot::Figure *fig);
+
+// The whole of `s` written to stdout on one line, as the wrappers report failures.
+void printMessage(const std::string &s);
+
+} // namespace orvane::visualization

@@ -1,0 +1,148 @@
+#include "apps/visualization/orvfig/artist/artiststyle.h"
+
+#include "apps/visualization/orvfig/base/markerpaths.h"
+#include "lib/plot/artist.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace orvane::visualization {
+
+namespace {
+
+std::string textOf(const Value &v, const char *what)
+{
+    if (!v.isText())
+        throw std::invalid_argument(std::string(what) + " must be a str, not " + v.typeName());
+    return v.text();
+}
+
+} // namespace
+
+std::string labelText(const Value &v)
+{
+    return v.isText() ? v.text() : v.str();
+}
+
+double number(const Value &v, const char *what)
+{
+    if (!v.isInt() && !v.isFloat())
+        throw std::invalid_argument(std::string(what) + " must be a number, not " + v.typeName());
+    return v.toDouble();
+}
+
+double pointSize(const Value &v, const char *what)
+{
+    const double d = number(v, what);
+    if (!std::isfinite(d) || d < 0)
+        throw std::invalid_argument(std::string(what) + " must be a finite number >= 0, not " +
+                                    v.repr());
+    return d;
+}
+
+std::string lineStyle(const Value &v)
+{
+    const std::string s = textOf(v, "linestyle");
+    static const std::pair<const char *, const char *> styles[] = {
+        {"-", "-"},       {"--", "--"},     {"-.", "-."},      {":", ":"},
+        {"None", "None"}, {" ", "None"},    {"", "None"},      {"none", "None"},
+        {"solid", "-"},   {"dashed", "--"}, {"dashdot", "-."}, {"dotted", ":"}};
+    for (const auto &[name, code] : styles)
+        if (s == name)
+            return code;
+    throw std::invalid_argument(v.repr() + " is not a valid value for ls; supported values are "
+                                           "'-', '--', '-.', ':', 'None', ' ', '', 'solid', "
+                                           "'dashed', 'dashdot', 'dotted'");
+}
+
+std::string drawStyle(const Value &v)
+{
+    const std::string s = textOf(v, "drawstyle");
+    for (const char *d : {"default", "steps-mid", "steps-pre", "steps-post", "steps"})
+        if (s == d)
+            return s;
+    throw std::invalid_argument(v.repr() + " is not a valid value for drawstyle; supported "
+                                           "values are 'default', 'steps-mid', 'steps-pre', "
+                                           "'steps-post', 'steps'");
+}
+
+std::string fillStyle(const Value &v)
+{
+    const std::string s = textOf(v, "fillstyle");
+    for (const char *f : {"full", "left", "right", "bottom", "top", "none"})
+        if (s == f)
+            return s;
+    throw std::invalid_argument(v.repr() + " is not a valid value for fillstyle; supported "
+                                           "values are 'full', 'left', 'right', 'bottom', "
+                                           "'top', 'none'");
+}
+
+std::string markerCode(const Value &v)
+{
+    if (v.isInt() && !v.isBool()) {
+        const int64_t i = v.toInt();
+        if (i >= 0 && i <= 11)
+            return std::to_string(i);
+    } else if (v.isText()) {
+        const std::string &s = v.text();
+        if (s == "None" || s == "none" || s == " " || s.empty())
+            return "None";
+        if (s.size() >= 2 && s.front() == '$' && s.back() == '$')
+            return s;
+        for (const auto &[name, code] : mplpaths())
+            if (code.isText() && code.text() == s)
+                return s;
+    }
+    throw std::invalid_argument("Unrecognized marker style " + v.repr());
+}
+
+std::string colorText(const plot::Rgba &c)
+{
+    return plot::toHex(c, c.a < 1);
+}
+
+Value reportedColor(const std::optional<plot::Rgba> &explicitColor, const plot::Rgba &line)
+{
+    const plot::Rgba c = explicitColor.value_or(line);
+    if (c.a == 0)
+        return "none";
+    return colorText(c);
+}
+
+Value readLineStyle(const plot::Line2D &l)
+{
+    return Value(ValueDict{
+        {"linelabel", l.get_label()},
+        {"linewidth", l.linewidth},
+        {"linestyle", l.linestyle},
+        {"drawstyle", l.drawstyle},
+        {"linecolor", plot::toHex(l.color, true)},
+        {"markerstyle", l.marker},
+        {"markersize", l.markersize},
+        {"markeredgewidth", l.markeredgewidth},
+        {"markeredgecolor", reportedColor(l.markeredgecolor, l.color)},
+        {"markerfacecolor", reportedColor(l.markerfacecolor, l.color)},
+        {"fillstyle", l.fillstyle},
+    });
+}
+
+void applyLineStyle(plot::Line2D &l, const Value &parm)
+{
+    if (!parm.isDict())
+        throw std::invalid_argument("TypeError: line settings must be a dict, not " +
+                                    parm.typeName());
+    const ValueDict &p = parm.dict();
+    l.set_label(labelText(p.at("linelabel")));
+    l.linewidth = pointSize(p.at("linewidth"), "linewidth");
+    l.linestyle = lineStyle(p.at("linestyle"));
+    l.drawstyle = drawStyle(p.at("drawstyle"));
+    l.color = plot::toRgba(p.at("linecolor"));
+    l.marker = markerCode(p.at("markerstyle"));
+    l.markersize = pointSize(p.at("markersize"), "markersize");
+    l.markeredgewidth = pointSize(p.at("markeredgewidth"), "markeredgewidth");
+    l.markeredgecolor = plot::toRgba(p.at("markeredgecolor"));
+    l.markerfacecolor = plot::toRgba(p.at("markerfacecolor"));
+    l.fillstyle = fillStyle(p.at("fillstyle"));
+}
+
+} // namespace orvane::visualization

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "lib/plot/color.h"
+#include "lib/value/value.h"
+
+#include <optional>
+#include <string>
+
+namespace orvane::plot {
+class Line2D;
+}
+
+namespace orvane::visualization {
+
+// The eleven line settings ("linelabel" ... "fillstyle") of a drawn Line2D, and applying them
+// in that order (throws at the first missing key or refused value, the keys before applied).
+Value readLineStyle(const plot::Line2D &l);
+void applyLineStyle(plot::Line2D &l, const Value &parm);
+
+// Checked conversions of settings values into plot-layer properties, shared by the wrappers.
+// Each throws std::invalid_argument with the plotting library's wording for a refused value.
+
+// set_label: any value, by its str().
+std::string labelText(const Value &v);
+// A non-negative number of points; `what` names the key.
+double pointSize(const Value &v, const char *what);
+// Line style codes or their long names ("solid" -> "-"); "" and " " are "None".
+std::string lineStyle(const Value &v);
+std::string drawStyle(const Value &v);
+std::string fillStyle(const Value &v);
+// A marker code of the marker table, a "$...$" text marker, or an integer code 0-11.
+std::string markerCode(const Value &v);
+// A marker colour as read back: the explicit one, or the line's when it follows the line;
+// "none" for a transparent one.
+Value reportedColor(const std::optional<plot::Rgba> &explicitColor, const plot::Rgba &line);
+// A colour as "#rrggbb", or "#rrggbbaa" when it is not opaque.
+std::string colorText(const plot::Rgba &c);
+// A number value (int or float, not bool); `what` names the key.
+double number(const Value &v, const char *what);
+
+} // namespace orvane::visualization

@@ -1,0 +1,155 @@
+#include "apps/visualization/orvfig/artist/orvfigtext.h"
+
+#include "apps/visualization/orvfig/artist/artiststyle.h"
+#include "apps/visualization/orvfig/artist/orvline2d.h"
+#include "lib/h5/hdfstore.h"
+#include "lib/plot/figure.h"
+
+#include <stdexcept>
+
+namespace orvane::visualization {
+
+namespace {
+
+const char *kOverlayTag = "orvane:figtext";
+
+std::pair<double, double> pairOf(const Value &v, const char *what)
+{
+    if (!v.isSequence() || v.items().size() != 2)
+        throw std::invalid_argument(std::string(what) + " must be a pair of numbers, not " +
+                                    v.repr());
+    return {number(v.items()[0], what), number(v.items()[1], what)};
+}
+
+} // namespace
+
+plot::Axes *figureTextAxes(plot::Figure *fig)
+{
+    for (const auto &ax : fig->get_axes())
+        if (!ax->axison() && ax->get_title("left") == kOverlayTag)
+            return ax.get();
+    plot::Axes *ax = fig->add_axes(plot::Bbox{0, 0, 1, 1});
+    ax->set_axis_off();
+    ax->set_facecolor({0, 0, 0, 0});
+    for (plot::Spine &s : ax->spines)
+        s.visible = false;
+    // The overlay is told apart by a title that is never shown (the axis is off).
+    ax->titleLeft.text = kOverlayTag;
+    ax->titleLeft.fontsize = 0;
+    ax->set_xlim(0, 1);
+    ax->set_ylim(0, 1);
+    return ax;
+}
+
+void applyTextValue(plot::Text &t, const ValueDict &value)
+{
+    const Value &text = value.at("text");
+    t.text = text.isText() ? text.text() : text.str();
+    t.color = plot::toRgba(value.at("color"));
+    const Value &font = value.at("fontdict");
+    if (!font.isDict())
+        throw std::invalid_argument("fontdict must be a dict, not " + font.typeName());
+    for (const auto &[key, v] : font.dict()) {
+        if (key == "family")
+            t.family = labelText(v);
+        else if (key == "style")
+            t.fontstyle = labelText(v);
+        else if (key == "weight")
+            t.fontweight = labelText(v);
+        else if (key == "size")
+            t.fontsize = pointSize(v, "size");
+        else
+            throw std::invalid_argument("Text.set() got an unexpected keyword argument '" + key +
+                                        "'");
+    }
+    t.rotation = number(value.at("rotation"), "rotation");
+    t.ha = labelText(value.at("ha"));
+    t.va = labelText(value.at("va"));
+}
+
+OrvFigText::OrvFigText(std::string name_, plot::Figure *fig, Value plotparm)
+{
+    m_plotparm = checkedParm(plotparm);
+    name = std::move(name_);
+    m_fig = fig;
+}
+
+void OrvFigText::plot()
+{
+    if (!m_fig)
+        throw std::logic_error(name + ": the text has no figure");
+    if (!m_plotparm.isDict())
+        throw std::logic_error(name + ": the text has no settings");
+    const Value &value = m_plotparm.dict().at("value");
+    if (!value.isDict())
+        throw std::invalid_argument(name + ": \"value\" must be a dict");
+    const auto [x, y] = pairOf(value.dict().at("xy"), "xy");
+    auto t = std::make_unique<plot::Text>();
+    t->x = x;
+    t->y = y;
+    t->coords = plot::Coords::Axes; // the overlay spans the figure: axes fractions are figure's
+    applyTextValue(*t, value.dict());
+    t->set_picker(15.0);
+    t->set_label(name);
+    t->draggable = true;
+    m_ax = figureTextAxes(m_fig);
+    m_artist = static_cast<plot::Text *>(m_ax->add_artist(std::move(t)));
+}
+
+bool OrvFigText::save(h5::HDFStore &, h5::Group &itemgroup)
+{
+    itemgroup.setAttribute(
+        "artistinfo",
+        Value(ValueDict{{"objtype", artisttype()}, {"name", name}, {"plotparm", m_plotparm}}));
+    itemgroup.setAttribute("artisttype", artisttype());
+    return true;
+}
+
+bool OrvFigText::load(plot::Axes *, h5::HDFStore &, const h5::Group &itemgroup)
+{
+    return loadOn(m_fig, itemgroup);
+}
+
+bool OrvFigText::loadOn(plot::Figure *fig, const h5::Group &itemgroup)
+{
+    m_fig = fig;
+    const ValueDict info = loadInfo(itemgroup);
+    name = info.at("name").text();
+    m_plotparm = checkedParm(info.at("plotparm"));
+    plot();
+    return true;
+}
+
+std::shared_ptr<FigArtist> OrvFigText::copy(std::optional<std::string>, plot::Axes *)
+{
+    return nullptr; // figure texts are not copied
+}
+
+void OrvFigText::remove()
+{
+    if (!m_artist)
+        throw std::logic_error(name + ": the text was never drawn");
+    m_ax->remove_artist(m_artist);
+    m_artist = nullptr;
+}
+
+bool OrvFigText::updatepos(double x, double y)
+{
+    if (!m_artist)
+        throw std::logic_error(name + ": the text was never drawn");
+    m_artist->x = x;
+    m_artist->y = y;
+    m_plotparm.dict().at("value").dict().set("xy", Value::list({x, y}));
+    return true;
+}
+
+bool OrvFigText::updatetext(const Value &newtext)
+{
+    if (!m_artist)
+        throw std::logic_error(name + ": the text was never drawn");
+    m_artist->text = newtext.isText() ? newtext.text() : newtext.str();
+    m_plotparm.dict().at("value").dict().set("text", newtext);
+    return true;
+}
+
+} // namespace orvane::visualization

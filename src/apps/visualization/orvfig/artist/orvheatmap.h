@@ -1,0 +1,49 @@
+#pragma once
+
+#include "apps/visualization/orvfig/artist/artistbase.h"
+#include "lib/frame/frame.h"
+
+#include <memory>
+#include <string>
+
+namespace orvane::plot {
+class QuadMesh;
+class Text;
+} // namespace orvane::plot
+
+namespace orvane::visualization {
+
+// The heat map of a data block: one cell per value on unit cells, the first row at the top,
+// the column labels under the cells and the row labels beside them. Data {"z": block}.
+// Settings: "cmap" (colour map name), "norm" ({"normtype", "value"}, or none for the data's
+// range), "annot" (write each value in its cell), "fmt" (the cells' format spec), "alpha".
+class OrvHeatmap : public FigArtist {
+public:
+    static constexpr const char *kArtisttype = "heatmesh";
+
+    // `data`: the block "z" (numeric columns); `plotparm` a dict or none.
+    explicit OrvHeatmap(std::string name = "qm1", std::shared_ptr<frame::Frame> data = {},
+                        plot::Axes *ax = nullptr, Value plotparm = {});
+    std::string artisttype() const override { return kArtisttype; }
+
+    void create() override;
+    void plot() override;
+    bool save(h5::HDFStore &hf, h5::Group &artistgroup) override;
+    bool load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artistgroup) override;
+    std::shared_ptr<FigArtist> copy(std::optional<std::string> name, plot::Axes *ax) override;
+    void remove() override;
+    Value parmgetter() override;
+    void parmsetter(const Value &newparm) override;
+
+    const std::shared_ptr<frame::Frame> &block() const { return m_block; }
+    plot::QuadMesh *artist() const { return m_mesh; }
+
+private:
+    void applyparm(const ValueDict &p);
+    void drawAnnotations(const ValueDict &p);
+    std::shared_ptr<frame::Frame> m_block;
+    plot::QuadMesh *m_mesh = nullptr;
+    std::vector<plot::Text *> m_annotations;
+};
+
+} // namespace orvane::visualization

@@ -1,0 +1,346 @@
+#include "apps/visualization/orvfig/artist/orvhistpatch.h"
+
+#include "apps/visualization/orvfig/artist/artiststyle.h"
+#include "apps/visualization/orvfig/artist/orvline2d.h"
+#include "lib/h5/hdfstore.h"
+#include "lib/plot/figure.h"
+#include "lib/plot/histogram.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace orvane::visualization {
+
+namespace {
+
+const char *const kKeywords[] = {"bins",      "density", "histtype",    "facecolor",  "edgecolor",
+                                 "linewidth", "rwidth",  "orientation", "hatch",      "label",
+                                 "range",     "color",   "alpha",       "cumulative", "stacked"};
+
+std::vector<double> binEdges(const std::vector<double> &y, const Value &bins, bool weighted,
+                             std::optional<std::pair<double, double>> range)
+{
+    if (bins.isText()) {
+        if (weighted)
+            throw std::invalid_argument("ValueError: Automated estimation of the number of bins "
+                                        "is not supported for weighted data");
+        return plot::histogramBinEdges(y, bins.text(), range);
+    }
+    if (bins.isInt() && !bins.isBool()) {
+        if (bins.toInt() < 1)
+            throw std::invalid_argument("ValueError: `bins` must be positive, when an integer");
+        return plot::histogramBinEdges(y, std::to_string(bins.toInt()), range);
+    }
+    if (bins.isSequence() || bins.isArray()) {
+        std::vector<double> e;
+        if (bins.isSequence())
+            for (const Value &v : bins.items())
+                e.push_back(number(v, "bins"));
+        if (e.size() < 2 || !std::is_sorted(e.begin(), e.end()))
+            throw std::invalid_argument("ValueError: `bins` must increase monotonically, when an "
+                                        "array");
+        return e;
+    }
+    throw std::invalid_argument("TypeError: bins must be an int, a rule name or a list of edges, "
+                                "not " +
+                                bins.typeName());
+}
+
+// numpy.histogram's counts with weights (last bin closed, values outside the edges ignored).
+std::vector<double> weightedCounts(const std::vector<double> &y, const std::vector<double> &w,
+                                   const std::vector<double> &edges, bool density)
+{
+    std::vector<double> counts(edges.size() - 1, 0.0);
+    for (size_t i = 0; i < y.size(); ++i) {
+        const double v = y[i];
+        if (!(v >= edges.front() && v <= edges.back()))
+            continue;
+        size_t k = size_t(std::upper_bound(edges.begin(), edges.end(), v) - edges.begin());
+        k = k == 0 ? 0 : std::min(k - 1, counts.size() - 1);
+        counts[k] += w[i];
+    }
+    if (density) {
+        double total = 0;
+        for (double c : counts)
+            total += c;
+        for (size_t k = 0; k < counts.size(); ++k)
+            counts[k] = counts[k] / (edges[k + 1] - edges[k]) / total;
+    }
+    return counts;
+}
+
+} // namespace
+
+OrvHistPatch::OrvHistPatch(std::string name_, std::shared_ptr<HistData> data, plot::Axes *ax,
+                           std::string longname, std::string unit, Value plotparm,
+                           std::string orientation, std::optional<std::string> initcolor)
+{
+    m_plotparm = checkedParm(plotparm);
+    name = std::move(name_);
+    m_data = std::move(data);
+    m_ax = ax;
+    m_longname = std::move(longname);
+    m_unit = std::move(unit);
+    m_orientation = std::move(orientation);
+    m_initcolor = initcolor.value_or("#1f77b4ff");
+}
+
+const std::vector<double> &OrvHistPatch::ydata() const
+{
+    if (!m_data)
+        throw std::logic_error(name + ": the histogram has no data");
+    return m_data->y;
+}
+
+std::optional<std::vector<double>> OrvHistPatch::weightdata() const
+{
+    if (!m_data || !m_data->weight)
+        return std::nullopt;
+    std::vector<double> w = *m_data->weight;
+    for (double &d : w)
+        d = std::fabs(d);
+    return w;
+}
+
+std::string OrvHistPatch::ylabel() const
+{
+    return axisLabel(m_longname, m_unit);
+}
+
+void OrvHistPatch::create()
+{
+    plot();
+    m_ax->set_xlabel(ylabel());
+    m_ax->set_ylabel("Density");
+}
+
+void OrvHistPatch::plot()
+{
+    if (!m_ax)
+        throw std::logic_error(name + ": the histogram has no axes to draw on");
+    const std::vector<double> &y = ydata();
+    const std::optional<std::vector<double>> w = weightdata();
+    if (w && w->size() != y.size())
+        throw std::invalid_argument("ValueError: weights should have the same shape as x");
+    if (m_plotparm.isNone()) {
+        m_plotparm = Value(ValueDict{{"bins", w ? Value(100) : Value("sqrt")},
+                                     {"density", true},
+                                     {"histtype", "barstacked"},
+                                     {"facecolor", m_initcolor},
+                                     {"edgecolor", m_initcolor},
+                                     {"linewidth", 0.2},
+                                     {"rwidth", 1},
+                                     {"orientation", m_orientation},
+                                     {"hatch", Value()},
+                                     {"label", name}});
+    }
+    ValueDict &p = m_plotparm.dict();
+    for (const auto &[key, v] : p)
+        if (std::find(std::begin(kKeywords), std::end(kKeywords), key) == std::end(kKeywords))
+            throw std::invalid_argument("AttributeError: Rectangle.set() got an unexpected "
+                                        "keyword argument '" +
+                                        key + "'");
+    auto get = [&p](const char *k) { return p.find(k); };
+    std::optional<std::pair<double, double>> range;
+    if (const Value *r = get("range"); r && !r->isNone()) {
+        if (!r->isSequence() || r->items().size() != 2)
+            throw std::invalid_argument("ValueError: range must be a pair, not " + r->repr());
+        range = std::pair{number(r->items()[0], "range"), number(r->items()[1], "range")};
+    }
+    const Value *bins = get("bins");
+    std::vector<double> edges = binEdges(y, bins ? *bins : Value(10), bool(w), range);
+    const bool density = get("density") && get("density")->toBool();
+    std::vector<double> counts =
+        w ? weightedCounts(y, *w, edges, density) : plot::histogramCounts(y, edges, density);
+    if (get("cumulative") && get("cumulative")->toBool()) {
+        double run = 0;
+        for (size_t i = 0; i < counts.size(); ++i) {
+            run += density ? counts[i] * (edges[i + 1] - edges[i]) : counts[i];
+            counts[i] = run;
+        }
+    }
+    const std::string histtype = get("histtype") ? labelText(*get("histtype")) : "bar";
+    if (histtype != "bar" && histtype != "barstacked" && histtype != "step" &&
+        histtype != "stepfilled")
+        throw std::invalid_argument("ValueError: '" + histtype +
+                                    "' is not a valid value for histtype; supported values are "
+                                    "'bar', 'barstacked', 'step', 'stepfilled'");
+    const std::string orientation =
+        get("orientation") ? labelText(*get("orientation")) : "vertical";
+    if (orientation != "vertical" && orientation != "horizontal")
+        throw std::invalid_argument("ValueError: '" + orientation +
+                                    "' is not a valid value for orientation; supported values "
+                                    "are 'horizontal', 'vertical'");
+    const bool horizontal = orientation == "horizontal";
+    double rwidth = 1;
+    if (const Value *r = get("rwidth"); r && !r->isNone())
+        rwidth = std::clamp(number(*r, "rwidth"), 0.0, 1.0);
+    plot::Rgba face = plot::toRgba(get("color") && !get("color")->isNone() ? *get("color")
+                                   : get("facecolor")                      ? *get("facecolor")
+                                                                           : Value("C0"));
+    std::optional<plot::Rgba> edge;
+    if (const Value *e = get("edgecolor"); e && !e->isNone())
+        edge = plot::toRgba(*e);
+    const double lw = get("linewidth") && !get("linewidth")->isNone()
+                          ? pointSize(*get("linewidth"), "linewidth")
+                          : 1.0;
+    std::string hatch;
+    if (const Value *h = get("hatch"); h && !h->isNone())
+        hatch = labelText(*h);
+    std::optional<double> alpha;
+    if (const Value *a = get("alpha"); a && !a->isNone())
+        alpha = number(*a, "alpha");
+    const std::string label = get("label") ? labelText(*get("label")) : "";
+
+    m_bars.clear();
+    m_stepDrawn = histtype == "step" || histtype == "stepfilled";
+    if (!m_stepDrawn) {
+        for (size_t i = 0; i < counts.size(); ++i) {
+            auto r = std::make_unique<plot::Rectangle>();
+            const double bw = edges[i + 1] - edges[i], dw = bw * rwidth;
+            const double at = edges[i] + 0.5 * (bw - dw);
+            if (horizontal) {
+                r->x = 0, r->y = at, r->width = counts[i], r->height = dw;
+                r->stickyX = {0};
+            } else {
+                r->x = at, r->y = 0, r->width = dw, r->height = counts[i];
+                r->stickyY = {0};
+            }
+            r->facecolor = face;
+            r->edgecolor = edge;
+            r->linewidth = lw;
+            r->hatch = hatch;
+            r->set_alpha(alpha);
+            r->set_label(i == 0 ? label : "_nolegend_");
+            m_bars.push_back(m_ax->add_artist(std::move(r)));
+        }
+    } else {
+        auto poly = std::make_unique<plot::Polygon>();
+        std::vector<double> along{edges.front()}, across{0};
+        for (size_t i = 0; i < counts.size(); ++i) {
+            along.insert(along.end(), {edges[i], edges[i + 1]});
+            across.insert(across.end(), {counts[i], counts[i]});
+        }
+        along.push_back(edges.back());
+        across.push_back(0);
+        poly->x = horizontal ? across : along;
+        poly->y = horizontal ? along : across;
+        poly->fill = histtype == "stepfilled";
+        poly->facecolor = face;
+        poly->edgecolor = edge.value_or(face);
+        poly->linewidth = lw;
+        poly->set_alpha(alpha);
+        poly->set_label(label);
+        (horizontal ? poly->stickyX : poly->stickyY) = {0};
+        m_bars.push_back(m_ax->add_artist(std::move(poly)));
+    }
+    std::vector<double> zero{0.0};
+    if (horizontal) {
+        m_ax->update_datalim(zero, edges);
+        m_ax->update_datalim(counts, {}, true, false);
+    } else {
+        m_ax->update_datalim(edges, zero);
+        m_ax->update_datalim({}, counts, false, true);
+    }
+    m_ax->autoscale_view();
+    m_edges = edges;
+    m_heights = counts;
+    if (!p.contains("range"))
+        p.set("range", Value::tuple({edges.front(), edges.back()}));
+    drawIdle();
+}
+
+bool OrvHistPatch::save(h5::HDFStore &hf, h5::Group &artistgroup)
+{
+    const std::string path = artistgroup.path();
+    const std::vector<double> &y = ydata();
+    hf.put(path + "/ydata", frame::Frame::fromMatrix(y, y.size(), 1));
+    if (const auto w = weightdata())
+        hf.put(path + "/weightdata", frame::Frame::fromMatrix(*w, w->size(), 1));
+    artistgroup.setAttribute("artistinfo", Value(ValueDict{{"objtype", artisttype()},
+                                                           {"name", name},
+                                                           {"plotparm", m_plotparm},
+                                                           {"initcolor", m_initcolor}}));
+    artistgroup.setAttribute("artisttype", artisttype());
+    return true;
+}
+
+namespace {
+
+std::vector<double> oneColumn(h5::HDFStore &hf, const std::string &key)
+{
+    const frame::Frame f = hf.get(key);
+    if (f.columnCount() != 1)
+        throw std::runtime_error(key + ": expected one column, found " +
+                                 std::to_string(f.columnCount()));
+    const frame::Column &c = f.columnAt(0);
+    if (c.dtype() == frame::DType::Object || c.dtype() == frame::DType::Category ||
+        c.dtype() == frame::DType::DateTime64)
+        throw std::runtime_error(key + ": the column is " + c.dtypeName() + ", not numeric");
+    return c.toDoubles();
+}
+
+} // namespace
+
+bool OrvHistPatch::load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artistgroup)
+{
+    m_ax = ax;
+    auto data = std::make_shared<HistData>();
+    data->y = oneColumn(hf, artistgroup.path() + "/ydata");
+    if (artistgroup.hasChild("weightdata"))
+        data->weight = oneColumn(hf, artistgroup.path() + "/weightdata");
+    m_data = data;
+    const ValueDict info = loadInfo(artistgroup);
+    const Value &color = info.at("initcolor");
+    if (!color.isText())
+        throw std::runtime_error(artistgroup.path() + ": \"initcolor\" is not a str");
+    m_initcolor = color.text();
+    name = info.at("name").text();
+    m_plotparm = checkedParm(info.at("plotparm"));
+    plot();
+    return true;
+}
+
+std::shared_ptr<FigArtist> OrvHistPatch::copy(std::optional<std::string> newName, plot::Axes *ax)
+{
+    auto h = std::make_shared<OrvHistPatch>(newName.value_or(name), m_data, ax, m_longname, m_unit,
+                                            m_plotparm, m_orientation, m_initcolor);
+    h->plot();
+    return h;
+}
+
+void OrvHistPatch::remove()
+{
+    for (plot::Artist *a : m_bars)
+        m_ax->remove_artist(a);
+    m_bars.clear();
+}
+
+void OrvHistPatch::parmsetter(const Value &newparm)
+{
+    if (newparm == m_plotparm)
+        return;
+    remove();
+    m_plotparm = newparm;
+    plot();
+    drawIdle();
+}
+
+std::optional<Value> OrvHistPatch::fitobjdata() const
+{
+    if (m_stepDrawn || m_bars.empty())
+        throw std::logic_error(name + ": a step histogram has no bars to fit");
+    std::vector<double> centres;
+    for (const plot::Artist *a : m_bars) {
+        const auto &r = static_cast<const plot::Rectangle &>(*a);
+        centres.push_back(r.x + r.width / 2);
+    }
+    auto entry = [](const char *n, const std::vector<double> &d) {
+        return Value(
+            ValueDict{{"name", n}, {"data", float64Array(d)}, {"unit", ""}, {"dtype", "float64"}});
+    };
+    return Value::list({entry("bins", centres), entry("density", m_heights)});
+}
+
+} // namespace orvane::visualization

@@ -1,0 +1,218 @@
+#include "apps/visualization/orvfig/artist/orvinfline.h"
+
+#include "apps/visualization/orvfig/artist/artiststyle.h"
+#include "apps/visualization/orvfig/artist/orvline2d.h"
+#include "lib/h5/hdfstore.h"
+#include "lib/plot/figure.h"
+
+#include <QLoggingCategory>
+
+#include <cmath>
+#include <stdexcept>
+
+Q_LOGGING_CATEGORY(lcOrvinfline, "orvane.apps.visualization.orvfig.artist.orvinfline")
+
+namespace orvane::visualization {
+
+namespace {
+
+std::pair<double, double> pointOf(const Value &v, const char *what)
+{
+    if (!v.isSequence() || v.items().size() != 2)
+        throw std::invalid_argument(std::string(what) + " must be a pair, not " + v.repr());
+    return {number(v.items()[0], what), number(v.items()[1], what)};
+}
+
+// How far a sloped line reaches each way: beyond any view the user will pan to.
+constexpr double kReach = 1e7;
+
+} // namespace
+
+OrvInfLine::OrvInfLine(std::string name_, plot::Axes *ax, Value plotparm)
+{
+    m_geometry = checkedParm(plotparm);
+    m_ax = ax;
+    name = std::move(name_);
+}
+
+void OrvInfLine::setName(std::string newName)
+{
+    name = std::move(newName);
+    if (m_artist)
+        m_artist->set_gid(name);
+}
+
+std::string OrvInfLine::linetype() const
+{
+    return labelText(m_geometry.dict().at("linetype"));
+}
+
+void OrvInfLine::placeSlope()
+{
+    const ValueDict &g = m_geometry.dict();
+    auto &l = static_cast<plot::Line2D &>(*m_artist);
+    const auto [x1, y1] = pointOf(g.at("xy1"), "xy1");
+    double dx = 1, dy;
+    if (labelText(g.at("by")) == "slope") {
+        dy = number(g.at("slope"), "slope");
+    } else {
+        const auto [x2, y2] = pointOf(g.at("xy2"), "xy2");
+        dx = x2 - x1, dy = y2 - y1;
+        const double n = std::hypot(dx, dy);
+        if (n == 0)
+            throw std::invalid_argument("ValueError: Cannot draw a line through two identical "
+                                        "points (x=" +
+                                        std::to_string(x1) + ", y=" + std::to_string(y1) + ")");
+        dx /= n, dy /= n;
+    }
+    l.xdata = {x1 - kReach * dx, x1 + kReach * dx};
+    l.ydata = {y1 - kReach * dy, y1 + kReach * dy};
+}
+
+void OrvInfLine::plot()
+{
+    if (!m_ax)
+        throw std::logic_error(name + ": the line has no axes to draw on");
+    if (!m_geometry.isDict())
+        throw std::logic_error(name + ": the line has no geometry");
+    const ValueDict &g = m_geometry.dict();
+    const std::string type = linetype();
+    std::unique_ptr<plot::Artist> made;
+    if (type == "VLine" || type == "HLine") {
+        auto l = std::make_unique<plot::AxLine>();
+        l->horizontal = type == "HLine";
+        l->value = number(g.at("pos"), "pos");
+        l->from = number(g.at("min"), "min");
+        l->to = number(g.at("max"), "max");
+        made = std::move(l);
+    } else if (type == "slopeline") {
+        const std::string by = labelText(g.at("by"));
+        if (by != "slope" && by != "coord")
+            return;
+        auto l = std::make_unique<plot::Line2D>();
+        if (labelText(g.at("tansform")) == "axes")
+            l->xcoords = l->ycoords = plot::Coords::Axes;
+        made = std::move(l);
+    } else {
+        return;
+    }
+    // A sloped line reaches far past the axes, so it stays clipped to the axes box.
+    made->set_clip_on(type == "slopeline");
+    made->set_picker(5.0);
+    made->set_gid(name); // the window finds a picked line's wrapper by it
+    m_artist = m_ax->add_artist(std::move(made));
+    if (type == "slopeline")
+        placeSlope();
+    m_style = plot::Line2D();
+    m_style.color = plot::toRgba("red");
+    m_style.set_label(name);
+    showStyle();
+}
+
+void OrvInfLine::showStyle()
+{
+    m_artist->set_label(m_style.get_label());
+    if (auto *a = dynamic_cast<plot::AxLine *>(m_artist)) {
+        a->color = m_style.color;
+        a->linewidth = m_style.linewidth;
+        a->linestyle = m_style.linestyle;
+    } else {
+        auto &l = static_cast<plot::Line2D &>(*m_artist);
+        const auto x = l.xdata, y = l.ydata;
+        const auto xc = l.xcoords, yc = l.ycoords;
+        const double z = l.get_zorder();
+        const auto gid = l.get_gid();
+        const bool clip = l.get_clip_on();
+        const auto pick = l.get_picker();
+        l = m_style;
+        l.xdata = x, l.ydata = y, l.xcoords = xc, l.ycoords = yc;
+        l.set_zorder(z), l.set_gid(gid), l.set_clip_on(clip), l.set_picker(pick);
+    }
+}
+
+Value OrvInfLine::parmgetter()
+{
+    if (!m_artist)
+        throw std::logic_error(name + ": the line was never drawn");
+    return readLineStyle(m_style);
+}
+
+void OrvInfLine::setline2dparm(const Value &parm)
+{
+    if (!m_artist)
+        throw std::logic_error(name + ": the line was never drawn");
+    try {
+        applyLineStyle(m_style, parm);
+    } catch (...) {
+        showStyle(); // what was applied before the failing key shows, as on a real line
+        throw;
+    }
+    showStyle();
+    m_plotparm = parm;
+}
+
+void OrvInfLine::parmsetter(const Value &newparm)
+{
+    applyWithFallback(
+        newparm, [this](const Value &p) { setline2dparm(p); }, lcOrvinfline);
+}
+
+void OrvInfLine::updatepos(const Value &newPos)
+{
+    if (!m_artist)
+        throw std::logic_error(name + ": the line was never drawn");
+    const std::string type = linetype();
+    ValueDict &g = m_geometry.dict();
+    if (type == "slopeline") {
+        pointOf(newPos, "new_pos");
+        g.set("xy1", newPos);
+        placeSlope();
+    } else if (type == "VLine" || type == "HLine") {
+        if (!newPos.isSequence() || newPos.items().empty())
+            throw std::invalid_argument("new_pos must be a sequence, not " + newPos.repr());
+        const double v = number(newPos.items()[0], "new_pos");
+        static_cast<plot::AxLine &>(*m_artist).value = v;
+        g.set("pos", v);
+    }
+}
+
+bool OrvInfLine::save(h5::HDFStore &, h5::Group &itemgroup)
+{
+    itemgroup.setAttribute("artistinfo", Value(ValueDict{{"objtype", artisttype()},
+                                                         {"name", name},
+                                                         {"plotparm", m_geometry},
+                                                         {"lineparm", m_plotparm},
+                                                         {"axobname", axobname()}}));
+    itemgroup.setAttribute("artisttype", artisttype());
+    return true;
+}
+
+bool OrvInfLine::load(plot::Axes *ax, h5::HDFStore &, const h5::Group &itemgroup)
+{
+    m_ax = ax;
+    const ValueDict info = loadInfo(itemgroup);
+    name = info.at("name").text();
+    m_geometry = checkedParm(info.at("plotparm"));
+    plot();
+    parmsetter(info.at("lineparm"));
+    return true;
+}
+
+std::shared_ptr<FigArtist> OrvInfLine::copy(std::optional<std::string> newName, plot::Axes *ax)
+{
+    // The copy gets its own geometry, so dragging one line never moves the other's record.
+    auto l = std::make_shared<OrvInfLine>(newName.value_or(name), ax, m_geometry.deepCopy());
+    l->plot();
+    l->parmsetter(m_plotparm);
+    return l;
+}
+
+void OrvInfLine::remove()
+{
+    if (!m_artist)
+        throw std::logic_error(name + ": the line was never drawn");
+    m_ax->remove_artist(m_artist);
+    m_artist = nullptr;
+}
+
+} // namespace orvane::visualization

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "apps/visualization/orvfig/artist/artistbase.h"
+#include "lib/plot/artist.h"
+
+#include <string>
+
+namespace orvane::visualization {
+
+// An infinite reference line: vertical ("VLine": "pos", "min", "max"), horizontal ("HLine"),
+// or sloped ("slopeline": "tansform" "data"/"axes", "by" "slope" with "xy1" and "slope", or
+// "coord" with "xy1" and "xy2"). The geometry dict (drawparm) follows every drag; the style
+// is the line's eleven settings. New lines are red, unclipped and pickable within 5 points.
+class OrvInfLine : public FigArtist {
+public:
+    static constexpr const char *kArtisttype = "InfLine";
+
+    explicit OrvInfLine(std::string name = "infine0", plot::Axes *ax = nullptr,
+                        Value plotparm = {});
+    std::string artisttype() const override { return kArtisttype; }
+
+    void plot() override;
+    void setName(std::string newName) override;
+    bool save(h5::HDFStore &hf, h5::Group &itemgroup) override;
+    bool load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &itemgroup) override;
+    std::shared_ptr<FigArtist> copy(std::optional<std::string> name, plot::Axes *ax) override;
+    void remove() override;
+    Value parmgetter() override;
+    void setline2dparm(const Value &parm);
+    void parmsetter(const Value &newparm) override;
+    void applyset(const Value &parms, bool) override { parmsetter(parms); }
+    // The dragged position: [x, x] for a vertical line, [y, y] for a horizontal one, a point
+    // (data or axes fractions, as "tansform" says) for a sloped one. No redraw.
+    void updatepos(const Value &newPos);
+
+    const Value &drawparm() const { return m_geometry; }
+    std::string linetype() const;
+    // The drawn element: an AxLine (vertical, horizontal) or a Line2D (sloped); null before.
+    plot::Artist *artist() const { return m_artist; }
+
+private:
+    void placeSlope();
+    Value m_geometry;
+    plot::Artist *m_artist = nullptr;
+    // The full line look; an AxLine shows its colour, width, style and label.
+    plot::Line2D m_style;
+    void showStyle();
+};
+
+} // namespace orvane::visualization

@@ -1,0 +1,167 @@
+#include "apps/visualization/orvfig/artist/orvinfspan.h"
+
+#include "apps/visualization/orvfig/artist/artiststyle.h"
+#include "apps/visualization/orvfig/artist/orvline2d.h"
+#include "lib/h5/hdfstore.h"
+#include "lib/plot/figure.h"
+
+#include <QLoggingCategory>
+
+#include <stdexcept>
+
+Q_LOGGING_CATEGORY(lcOrvinfspan, "orvane.apps.visualization.orvfig.artist.orvinfspan")
+
+namespace orvane::visualization {
+
+OrvInfSpan::OrvInfSpan(std::string name_, plot::Axes *ax, Value plotparm)
+{
+    m_geometry = checkedParm(plotparm);
+    m_ax = ax;
+    name = std::move(name_);
+}
+
+void OrvInfSpan::setName(std::string newName)
+{
+    name = std::move(newName);
+    if (m_artist)
+        m_artist->set_gid(name);
+}
+
+std::string OrvInfSpan::spantype() const
+{
+    return labelText(m_geometry.dict().at("spantype"));
+}
+
+void OrvInfSpan::plot()
+{
+    if (!m_ax)
+        throw std::logic_error(name + ": the span has no axes to draw on");
+    if (!m_geometry.isDict())
+        throw std::logic_error(name + ": the span has no geometry");
+    const ValueDict &g = m_geometry.dict();
+    const std::string type = spantype();
+    if (type != "vspan" && type != "hspan")
+        throw std::invalid_argument("ValueError: " + name +
+                                    ": \"spantype\" must be \"vspan\" "
+                                    "or \"hspan\", not " +
+                                    g.at("spantype").repr());
+    const double xmin = number(g.at("xmin"), "xmin"), xmax = number(g.at("xmax"), "xmax");
+    const double ymin = number(g.at("ymin"), "ymin"), ymax = number(g.at("ymax"), "ymax");
+    const plot::Rgba face = plot::toRgba("C0");
+    m_artist = type == "vspan" ? m_ax->axvspan(xmin, xmax, ymin, ymax, face)
+                               : m_ax->axhspan(ymin, ymax, xmin, xmax, face);
+    m_artist->set_alpha(0.5);
+    m_artist->set_clip_on(false);
+    m_artist->set_picker(5.0);
+    m_artist->set_gid(name);
+}
+
+Value OrvInfSpan::parmgetter()
+{
+    if (!m_artist)
+        throw std::logic_error(name + ": the span was never drawn");
+    plot::Rgba c = m_artist->facecolor;
+    if (m_artist->get_alpha())
+        c.a = *m_artist->get_alpha();
+    return Value(
+        ValueDict{{"fc", plot::toHex(c, true)},
+                  {"alpha", m_artist->get_alpha() ? Value(*m_artist->get_alpha()) : Value()}});
+}
+
+void OrvInfSpan::parmsetter(const Value &newparm)
+{
+    try {
+        if (!m_artist)
+            throw std::logic_error(name + ": the span was never drawn");
+        if (!newparm.isDict())
+            throw std::invalid_argument("TypeError: span settings must be a dict, not " +
+                                        newparm.typeName());
+        m_artist->facecolor = plot::toRgba(newparm.dict().at("fc"));
+        const Value &alpha = newparm.dict().at("alpha");
+        if (alpha.isNone()) {
+            m_artist->set_alpha(std::nullopt);
+        } else {
+            const double a = number(alpha, "alpha");
+            if (a < 0 || a > 1)
+                throw std::invalid_argument("ValueError: alpha (" + alpha.repr() +
+                                            ") is outside 0-1 range");
+            m_artist->set_alpha(a);
+        }
+        drawIdle();
+        m_plotparm = newparm;
+    } catch (const std::exception &e) {
+        printMessage(e.what());
+        qCCritical(lcOrvinfspan, "newparm has error, return old parm");
+    }
+}
+
+void OrvInfSpan::updatepos(const Value &newPos)
+{
+    if (!newPos.isSequence() || newPos.items().size() != 2)
+        throw std::invalid_argument("ValueError: new_pos must hold exactly two values, not " +
+                                    newPos.repr());
+    if (!m_artist)
+        throw std::logic_error(name + ": the span was never drawn");
+    const double nx = number(newPos.items()[0], "new_pos");
+    const double ny = number(newPos.items()[1], "new_pos");
+    ValueDict &g = m_geometry.dict();
+    const std::string type = spantype();
+    if (type == "vspan") {
+        const double half = (number(g.at("xmax"), "xmax") - number(g.at("xmin"), "xmin")) / 2;
+        m_artist->v0 = nx - half;
+        m_artist->v1 = nx + half;
+        g.set("xmin", nx - half);
+        g.set("xmax", nx + half);
+    } else if (type == "hspan") {
+        const double half = (number(g.at("ymax"), "ymax") - number(g.at("ymin"), "ymin")) / 2;
+        m_artist->v0 = ny - half;
+        m_artist->v1 = ny + half;
+        g.set("ymin", ny - half);
+        g.set("ymax", ny + half);
+    } else {
+        return;
+    }
+    drawIdle();
+}
+
+bool OrvInfSpan::save(h5::HDFStore &, h5::Group &itemgroup)
+{
+    itemgroup.setAttribute("artistinfo", Value(ValueDict{{"objtype", artisttype()},
+                                                         {"name", name},
+                                                         {"plotparm", m_geometry},
+                                                         {"spanparm", m_plotparm},
+                                                         {"axobname", axobname()}}));
+    itemgroup.setAttribute("artisttype", artisttype());
+    return true;
+}
+
+bool OrvInfSpan::load(plot::Axes *ax, h5::HDFStore &, const h5::Group &itemgroup)
+{
+    m_ax = ax;
+    const ValueDict info = loadInfo(itemgroup);
+    name = info.at("name").text();
+    m_geometry = checkedParm(info.at("plotparm"));
+    const Value spanparm = info.at("spanparm");
+    plot();
+    parmsetter(spanparm);
+    return true;
+}
+
+std::shared_ptr<FigArtist> OrvInfSpan::copy(std::optional<std::string> newName, plot::Axes *ax)
+{
+    // Its own geometry: dragging the copy never moves the source's record.
+    auto s = std::make_shared<OrvInfSpan>(newName.value_or(name), ax, m_geometry.deepCopy());
+    s->plot();
+    s->parmsetter(m_plotparm);
+    return s;
+}
+
+void OrvInfSpan::remove()
+{
+    if (!m_artist)
+        throw std::logic_error(name + ": the span was never drawn");
+    m_ax->remove_artist(m_artist);
+    m_artist = nullptr;
+}
+
+} // namespace orvane::visualization

@@ -1,0 +1,122 @@
+#include "apps/visualization/orvfig/artist/orvtextnote.h"
+
+#include "apps/visualization/orvfig/artist/artiststyle.h"
+#include "apps/visualization/orvfig/artist/orvfigtext.h"
+#include "apps/visualization/orvfig/artist/orvline2d.h"
+#include "lib/h5/hdfstore.h"
+#include "lib/plot/figure.h"
+
+#include <stdexcept>
+
+namespace orvane::visualization {
+
+namespace {
+
+std::pair<double, double> fraction(const Value &v, const char *what)
+{
+    if (!v.isSequence() || v.items().size() != 2)
+        throw std::invalid_argument(std::string(what) + " must be a pair, not " + v.repr());
+    return {number(v.items()[0], what), number(v.items()[1], what)};
+}
+
+} // namespace
+
+OrvTextNote::OrvTextNote(std::string name_, plot::Axes *ax, Value plotparm)
+{
+    m_plotparm = checkedParm(plotparm);
+    name = std::move(name_);
+    m_ax = ax;
+}
+
+void OrvTextNote::plot()
+{
+    if (!m_ax)
+        throw std::logic_error(name + ": the note has no axes");
+    if (!m_plotparm.isDict())
+        throw std::logic_error(name + ": the note has no settings");
+    const Value &value = m_plotparm.dict().at("value");
+    if (!value.isDict())
+        throw std::invalid_argument(name + ": \"value\" must be a dict");
+    const ValueDict &v = value.dict();
+    const auto [tx, ty] = fraction(v.at("xy"), "xy");
+    const auto [px, py] = fraction(v.at("xytext"), "xytext");
+    const Value &arrow = v.at("arrowprops");
+    if (!arrow.isDict())
+        throw std::invalid_argument("arrowprops must be a dict, not " + arrow.typeName());
+    auto t = std::make_unique<plot::Text>();
+    t->x = tx;
+    t->y = ty;
+    applyTextValue(*t, v);
+    t->xy = std::pair{px, py};
+    t->arrow = true;
+    const Value *ac = arrow.dict().find("edgecolor");
+    if (!ac)
+        ac = arrow.dict().find("facecolor");
+    if (ac)
+        t->arrowColor = plot::toRgba(*ac);
+    t->set_picker(15.0);
+    t->set_label(name);
+    t->draggable = true;
+    m_host = figureTextAxes(m_ax->get_figure());
+    m_artist = static_cast<plot::Text *>(m_host->add_artist(std::move(t)));
+}
+
+void OrvTextNote::setName(std::string newName)
+{
+    name = std::move(newName);
+    if (m_artist)
+        m_artist->set_label(name);
+}
+
+bool OrvTextNote::updatepos(const Value &pos)
+{
+    if (!m_artist)
+        throw std::logic_error(name + ": the note was never drawn");
+    const auto [x, y] = fraction(pos, "pos");
+    m_artist->x = x;
+    m_artist->y = y;
+    m_plotparm.dict().at("value").dict().set("xy", pos);
+    return true;
+}
+
+bool OrvTextNote::updatetext(const Value &newtext)
+{
+    if (!m_artist)
+        throw std::logic_error(name + ": the note was never drawn");
+    m_artist->text = newtext.isText() ? newtext.text() : newtext.str();
+    m_plotparm.dict().at("value").dict().set("text", newtext);
+    return true;
+}
+
+bool OrvTextNote::save(h5::HDFStore &, h5::Group &itemgroup)
+{
+    saveInfo(itemgroup);
+    return true;
+}
+
+bool OrvTextNote::load(plot::Axes *ax, h5::HDFStore &, const h5::Group &artistgroup)
+{
+    m_ax = ax;
+    const ValueDict info = loadInfo(artistgroup);
+    name = info.at("name").text();
+    m_plotparm = checkedParm(info.at("plotparm"));
+    plot();
+    return true;
+}
+
+std::shared_ptr<FigArtist> OrvTextNote::copy(std::optional<std::string> newName, plot::Axes *ax)
+{
+    auto n = std::make_shared<OrvTextNote>(newName.value_or(name), ax, m_plotparm);
+    n->plot();
+    return n;
+}
+
+void OrvTextNote::remove()
+{
+    if (!m_artist)
+        throw std::logic_error(name + ": the note was never drawn");
+    m_host->remove_artist(m_artist);
+    m_artist = nullptr;
+}
+
+} // namespace orvane::visualization

@@ -1,0 +1,1409 @@
+#include "apps/visualization/orvfig/base/figurecore.h"
+
+#include "apps/visualization/figureeditwidget/figpropssetter/figpropeditor.h"
+#include "apps/visualization/figureeditwidget/mpltool/figtoolbar.h"
+#include "apps/visualization/orvfig/artist/orvfigtext.h"
+#include "apps/visualization/orvfig/artist/orvinfline.h"
+#include "apps/visualization/orvfig/artist/orvinfspan.h"
+#include "apps/visualization/orvfig/artist/orvtextnote.h"
+#include "apps/visualization/orvfig/base/figcanvas.h"
+#include "apps/visualization/orvfig/base/figurefile.h"
+#include "apps/visualization/orvfig/base/unitconverter.h"
+#include "config/globalsettings.h"
+#include "config/settingsstore.h"
+#include "lib/h5/hdfstore.h"
+#include "lib/plot/export.h"
+#include "lib/value/json.h"
+#include "orvane/version.h"
+#include "ui/stylesheet/theme.h"
+#include "utils/func.h"
+#include "widget/basewidget/asker.h"
+#include "widget/basewidget/orvqtwidget.h"
+
+#include "ui_canvas.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDrag>
+#include <QFile>
+#include <QLoggingCategory>
+#include <QMimeData>
+#include <QRandomGenerator>
+#include <QScrollArea>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+#include <iostream>
+
+namespace orvane::visualization {
+
+Q_LOGGING_CATEGORY(lcFigurecore, "orvane.apps.visualization.orvfig.base.figurecore")
+
+namespace {
+
+QString trc(const char *s)
+{
+    return QCoreApplication::translate("Fig2DCore", s);
+}
+
+Value textOrNone(QTreeWidgetItem *item)
+{
+    return item ? Value(item->text(0).toStdString()) : Value();
+}
+
+ValueDict selectionOf(const QTreeWidget *tree)
+{
+    QTreeWidgetItem *cur = tree->currentItem();
+    if (!cur)
+        return {{"rootitem", Value()}, {"childitem", Value()}};
+    if (cur->childCount() > 0)
+        return {{"rootitem", textOrNone(cur)}, {"childitem", Value()}};
+    // A top-level item without children has no parent to name.
+    if (!cur->parent())
+        throw std::logic_error("the tree item \"" + cur->text(0).toStdString() +
+                               "\" has no parent to form a selection from");
+    return {{"rootitem", textOrNone(cur->parent())}, {"childitem", textOrNone(cur)}};
+}
+
+std::optional<std::string> entry(const ValueDict &rec, const char *key)
+{
+    const Value &v = rec.at(key);
+    return v.isText() ? std::optional(v.text()) : std::nullopt;
+}
+
+void flattenInto(const Value &v, ValueList &out, bool top)
+{
+    if (v.isSequence()) {
+        for (const Value &e : v.items())
+            flattenInto(e, out, false);
+    } else if (v.isDict()) {
+        for (const auto &[k, e] : v.dict())
+            out.push_back(Value(k));
+    } else if (v.isText() && top) {
+        // Iterating a text gives its characters (UTF-8 sequences kept whole).
+        const QString s = QString::fromStdString(v.text());
+        for (int i = 0; i < s.size(); ++i) {
+            const int n = s.at(i).isHighSurrogate() && i + 1 < s.size() ? 2 : 1;
+            out.push_back(Value(s.mid(i, n).toStdString()));
+            i += n - 1;
+        }
+    } else {
+        out.push_back(v);
+    }
+}
+
+} // namespace
+
+NameGenerator geneItemname(const std::string &item)
+{
+    return NameGenerator(item);
+}
+
+ValueList flatten(const Value &items)
+{
+    ValueList out;
+    flattenInto(items, out, true);
+    return out;
+}
+
+// ---- object tree ----
+
+myTreeWidget::myTreeWidget(QWidget *parent) : QTreeWidget(parent)
+{
+    setHeaderHidden(true);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setAcceptDrops(true);
+    setDragEnabled(true);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+}
+
+ValueDict myTreeWidget::getcurrentTreeSelected() const
+{
+    return selectionOf(this);
+}
+
+bool myTreeWidget::beginDrag(QString *text)
+{
+    const ValueDict rec = getcurrentTreeSelected();
+    const auto root = entry(rec, "rootitem");
+    const auto child = entry(rec, "childitem");
+    if (!root || *root == "Figure" || !child)
+        return false;
+    *text = QString::fromStdString(*root + "," + *child);
+    emit startcopyrtist(rec);
+    return true;
+}
+
+void myTreeWidget::startDrag(Qt::DropActions)
+{
+    gui::guarded(this, QStringLiteral("Figure tree drag"), [&] {
+        QString text;
+        if (!beginDrag(&text))
+            return;
+        auto *mime = new QMimeData;
+        mime->setText(text);
+        auto *drag = new QDrag(this);
+        drag->setMimeData(mime);
+        drag->exec(Qt::MoveAction);
+    });
+}
+
+void myTreeWidget::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasText())
+        event->acceptProposedAction();
+}
+
+void myTreeWidget::highlight(QTreeWidgetItem *item)
+{
+    if (!item || item->text(0) == "Figure")
+        return;
+    item->setBackground(0, QBrush(Qt::red));
+    clearSelection();
+    item->setSelected(true);
+    setCurrentItem(item);
+}
+
+void myTreeWidget::dragMoveEvent(QDragMoveEvent *event)
+{
+    gui::guarded(this, QStringLiteral("Figure tree drag"), [&] {
+        if (event->mimeData()->hasText())
+            highlight(itemAt(event->position().toPoint()));
+        // Accepted so that the drop is delivered; the target is the item highlighted last.
+        event->acceptProposedAction();
+    });
+}
+
+void myTreeWidget::dragLeaveEvent(QDragLeaveEvent *) {}
+
+void myTreeWidget::drop(QObject *source, const QString &text)
+{
+    if (!qobject_cast<QTreeWidget *>(source)) {
+        qCCritical(lcFigurecore, "not accepted drag source");
+        return;
+    }
+    const QString sourceAxes = text.section(',', 0, 0);
+    const ValueDict rec = getcurrentTreeSelected();
+    const auto root = entry(rec, "rootitem");
+    if (source == this && root && QString::fromStdString(*root) == sourceAxes) {
+        qCCritical(lcFigurecore, "reject copy to self source");
+        return;
+    }
+    emit stopcopyrtist(rec);
+}
+
+void myTreeWidget::dropEvent(QDropEvent *event)
+{
+    gui::guarded(this, QStringLiteral("Figure tree drop"),
+                 [&] { drop(event->source(), event->mimeData()->text()); });
+}
+
+// ---- shell ----
+
+FigWidget::FigWidget(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::FigCanvas>())
+{
+    ui->setupUi(this);
+    figtree = new myTreeWidget(this);
+    ui->verticalLayout_2->addWidget(figtree);
+    figtree->setMaximumWidth(150);
+    figtree->setColumnCount(1);
+    figtree->setHeaderHidden(true);
+}
+
+FigWidget::~FigWidget() = default;
+
+QTreeWidgetItem *FigWidget::creatTreeRoot(const QString &rootname)
+{
+    return new QTreeWidgetItem(figtree, {rootname});
+}
+
+QTreeWidgetItem *FigWidget::creatTreeChild(const QString &nodename)
+{
+    return new QTreeWidgetItem(QStringList{nodename});
+}
+
+void FigWidget::treeInit(const Registry<AxesArtists> &figobj)
+{
+    figtree->clear();
+    for (const auto &[key, axes] : figobj) {
+        RootItems root{creatTreeRoot(QString::fromStdString(key)), {}};
+        for (const auto &[axname, artists] : axes) {
+            AxesItems ai{creatTreeChild(QString::fromStdString(axname)), {}};
+            root.id->addChild(ai.id);
+            for (const auto &[artname, w] : artists) {
+                QTreeWidgetItem *it = creatTreeChild(QString::fromStdString(artname));
+                ai.id->addChild(it);
+                ai.artrist.emplace_back(artname, it);
+            }
+            root.axes.emplace_back(axname, std::move(ai));
+        }
+        auto old = std::find_if(treeRoot.begin(), treeRoot.end(),
+                                [&](const auto &e) { return e.first == key; });
+        if (old != treeRoot.end())
+            old->second = std::move(root);
+        else
+            treeRoot.emplace_back(key, std::move(root));
+    }
+}
+
+QTreeWidgetItem *FigWidget::mapobjtoitem(const std::optional<std::string> &ax,
+                                         const std::optional<std::string> &artist) const
+{
+    if (!ax)
+        return nullptr;
+    auto fig = std::find_if(treeRoot.begin(), treeRoot.end(),
+                            [](const auto &e) { return e.first == "Figure"; });
+    if (fig == treeRoot.end())
+        return nullptr;
+    for (const auto &[name, ai] : fig->second.axes) {
+        if (name != *ax)
+            continue;
+        if (!artist)
+            return ai.id;
+        for (const auto &[an, it] : ai.artrist)
+            if (an == *artist)
+                return it;
+    }
+    return nullptr;
+}
+
+ValueDict FigWidget::getcurrentTreeSelected() const
+{
+    return figtree->getcurrentTreeSelected();
+}
+
+// ---- the annotation wrappers (texts, notes, reference lines and spans) ----
+
+namespace {
+
+std::shared_ptr<FigArtist> makeFigText(const std::string &name, plot::Figure *fig,
+                                       const ValueDict &parm)
+{
+    auto w = std::make_shared<OrvFigText>(name, fig, Value(parm));
+    w->plot();
+    return w;
+}
+
+std::shared_ptr<FigArtist> makeNote(const std::string &name, plot::Axes *ax, const ValueDict &parm)
+{
+    auto w = std::make_shared<OrvTextNote>(name, ax, Value(parm));
+    w->plot();
+    return w;
+}
+
+std::shared_ptr<FigArtist> makeMark(bool line, const std::string &name, plot::Axes *ax,
+                                    const ValueDict &parm)
+{
+    std::shared_ptr<FigArtist> w;
+    if (line)
+        w = std::make_shared<OrvInfLine>(name, ax, Value(parm));
+    else
+        w = std::make_shared<OrvInfSpan>(name, ax, Value(parm));
+    w->create();
+    return w;
+}
+
+Value pair(std::pair<double, double> p)
+{
+    return Value::list({p.first, p.second});
+}
+
+void moveText(FigArtist &w, std::pair<double, double> pos)
+{
+    if (auto *t = dynamic_cast<OrvFigText *>(&w))
+        t->updatepos(pos.first, pos.second);
+    else if (auto *n = dynamic_cast<OrvTextNote *>(&w))
+        n->updatepos(pair(pos));
+}
+
+void retext(FigArtist &w, const std::string &text)
+{
+    if (auto *t = dynamic_cast<OrvFigText *>(&w))
+        t->updatetext(Value(text));
+    else if (auto *n = dynamic_cast<OrvTextNote *>(&w))
+        n->updatetext(Value(text));
+}
+
+// A drag step of a reference line; `axesFraction` and `data` are the pointer's positions.
+void moveLine(FigArtist &w, std::pair<double, double> axesFraction, std::pair<double, double> data)
+{
+    auto &l = dynamic_cast<OrvInfLine &>(w);
+    const std::string type = l.linetype();
+    if (type == "VLine") {
+        l.updatepos(Value::list({data.first, data.first}));
+    } else if (type == "HLine") {
+        l.updatepos(Value::list({data.second, data.second}));
+    } else {
+        const ValueDict &g = l.drawparm().dict();
+        const bool axesSlope = g.contains("by") && g.at("by") == Value("slope") &&
+                               g.contains("tansform") && g.at("tansform") == Value("axes");
+        l.updatepos(pair(axesSlope ? axesFraction : data));
+    }
+}
+
+void moveSpan(FigArtist &w, std::pair<double, double> data)
+{
+    dynamic_cast<OrvInfSpan &>(w).updatepos(pair(data));
+}
+
+// Stand-ins until the text and reference-mark dialogs are built: they say so.
+std::optional<ValueDict> notYet(QWidget *parent, const char *what)
+{
+    gui::asker().message(parent, QMessageBox::Information, QString::fromLatin1(what),
+                         QStringLiteral("The %1 dialog is not available yet.").arg(what),
+                         QMessageBox::Ok);
+    return std::nullopt;
+}
+
+} // namespace
+
+Fig2DCore::TextDialog Fig2DCore::textDialog = [](const ValueDict &, QWidget *parent) {
+    return notYet(parent, "Text Editer");
+};
+Fig2DCore::MarkDialog Fig2DCore::lineDialog = [](QWidget *parent) {
+    return notYet(parent, "Infinity Line");
+};
+Fig2DCore::MarkDialog Fig2DCore::spanDialog = [](QWidget *parent) {
+    return notYet(parent, "Infinity Span");
+};
+
+// ---- the window ----
+
+namespace {
+
+const config::ConfigSection &mplSettings()
+{
+    config::ConfigSection *s = config::baseconfig()["matplotlib"];
+    if (!s)
+        throw std::out_of_range("settings section \"matplotlib\" is missing");
+    return *s;
+}
+
+double settingNumber(const config::ConfigSection &s, const char *key)
+{
+    if (!s.contains(key))
+        throw std::out_of_range(std::string("setting matplotlib/") + key + " is missing");
+    bool ok = false;
+    const double v = QString::fromStdString(s.text(key)).toDouble(&ok);
+    if (!ok)
+        throw std::invalid_argument(std::string("setting matplotlib/") + key +
+                                    " is no number: " + s.text(key));
+    return v;
+}
+
+} // namespace
+
+void Fig2DCore::guardedSlot(const char *what, const std::function<void()> &body)
+{
+    gui::guarded(this, QString::fromLatin1(what), body);
+}
+
+Fig2DCore::Fig2DCore(QWidget *parent) : FigWidget(parent)
+{
+    figversion = get_versions();
+    const config::ConfigSection &mpl = mplSettings();
+    style = mpl.text("pltstyle", "default");
+    skinstyle = gui::orvtheme().icostyle();
+    setAttribute(Qt::WA_DeleteOnClose);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(figtree, &myTreeWidget::startcopyrtist, this, [this](const ValueDict &item) {
+        guardedSlot("Copy artist", [&] { copyartist(item); });
+    });
+    connect(figtree, &myTreeWidget::stopcopyrtist, this, [this](const ValueDict &item) {
+        guardedSlot("Paste artist", [&] { pasteartist(item); });
+    });
+    plot::useStyle(style);
+    defautrcparm();
+    const double w = settingNumber(mpl, "figwidth"), h = settingNumber(mpl, "figheight");
+    creatfig(cmtoinch({w, h}));
+    connect(figtree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *, int) {
+        guardedSlot("Figure tree double click", [&] { on_item_double_clicked(); });
+    });
+    treemenu = new QMenu(figtree);
+    addtreeaction();
+    connect(figtree, &QWidget::customContextMenuRequested, this, [this](const QPoint &) {
+        guardedSlot("Figure tree menu", [&] { figtreecustomMenu(); });
+    });
+    // Until the kinds' own settings panels exist, an artist's settings open in the generic
+    // settings dialog.
+    FigArtist::installSettingsHost([](FigArtist &w, QWidget *parent) {
+        const Value pp = w.plotparm();
+        auto *dlg = new ParmEditDialog(QString::fromStdString(w.name + " Parameter Setting"),
+                                       pp.isDict() ? pp.dict() : ValueDict{}, parent);
+        QObject::connect(dlg, &ParmEditDialog::parmSignal, dlg,
+                         [&w](const ValueDict &rec, bool ok) { w.applyset(Value(rec), ok); });
+        dlg->show();
+    });
+}
+
+Fig2DCore::~Fig2DCore() = default;
+
+std::string Fig2DCore::rootitem() const
+{
+    return info.at("rootitem").text();
+}
+
+std::string Fig2DCore::childitem() const
+{
+    return info.at("childitem").text();
+}
+
+std::string Fig2DCore::itemname() const
+{
+    return info.at("itemname").text();
+}
+
+void Fig2DCore::setItemname(const std::string &newname)
+{
+    info.set("itemname", newname);
+}
+
+std::string Fig2DCore::figtype() const
+{
+    return tag.at("figtype").text();
+}
+
+ValueDict Fig2DCore::getfigprops()
+{
+    return setupio->getfigureparm();
+}
+
+ValueDict Fig2DCore::getaxparm(const std::string &axobname, bool face, bool xaxis, bool yaxis)
+{
+    return setupio->get_axparm(axobname, false, face, xaxis, yaxis);
+}
+
+void Fig2DCore::addparm(const std::string &level, const ValueDict &parmitem)
+{
+    Value &v = parm().at(level);
+    if (!v.isDict())
+        v = ValueDict{};
+    v.dict().update(parmitem);
+}
+
+plot::Axes *Fig2DCore::getaxobject(const std::string &name) const
+{
+    return setupio->axs.at(name).ax;
+}
+
+// Exported text stays text: the plot layer's vector exports keep glyphs as text already.
+void Fig2DCore::defautrcparm() {}
+
+void Fig2DCore::reset()
+{
+    canvas->draw_idle();
+}
+
+QByteArray Fig2DCore::pickleparm() const
+{
+    return QByteArray::fromStdString(toJson(Value(setupio->parm)));
+}
+
+QAction *Fig2DCore::action(const QString &objectName) const
+{
+    for (const auto &[n, a] : actioncontainer)
+        if (n == objectName)
+            return a;
+    return nullptr;
+}
+
+void Fig2DCore::creatfig(std::pair<double, double> figsize)
+{
+    const double dpi = settingNumber(mplSettings(), "figdpi");
+    fig = std::make_shared<plot::Figure>(figsize.first, figsize.second, std::lround(dpi));
+    canvas = new FigureCanvas(fig, this);
+    toolbar = new FigToolbar(canvas, this);
+    ui->verticalLayout->addWidget(toolbar);
+    cid = canvas->mpl_connect("button_press_event", [this](const CanvasEvent &e) {
+        guardedSlot("Figure press", [&] { onclick(e); });
+    });
+    canvas->mpl_connect_pick(
+        [this](const PickEvent &e) { guardedSlot("Figure pick", [&] { on_pick_event(e); }); });
+    canvas->mpl_connect("button_release_event", [this](const CanvasEvent &e) {
+        guardedSlot("Figure release", [&] { on_release_event(e); });
+    });
+    canvas->mpl_connect("motion_notify_event", [this](const CanvasEvent &e) {
+        guardedSlot("Figure motion", [&] { on_move_event(e); });
+    });
+    canvas->mpl_connect("key_press_event", [this](const CanvasEvent &e) {
+        guardedSlot("Figure key", [&] { on_key_event(e); });
+    });
+    canvas->setFocusPolicy(Qt::ClickFocus);
+    canvas->setFocus();
+    ui->scrollArea->setWidget(canvas);
+    figmenu = new QMenu(canvas);
+    actioncontainer.clear();
+    addfigction();
+    addtoolbaraction();
+    figmenu->addAction(action("actionSetup"));
+    toolbar->addAction(action("actionrefreash"));
+    toolbar->addlocallabel();
+    // The store's hooks outlive the window when the settings clipboard holds the store, so
+    // they reach the canvas through a guarded pointer; the deleter keeps the figure alive as
+    // long as the store.
+    QPointer<FigureCanvas> cv = canvas;
+    auto figure = fig;
+    setupio = std::shared_ptr<Figurestore>(new Figurestore(
+                                               fig.get(),
+                                               [cv] {
+                                                   if (cv)
+                                                       cv->draw_idle();
+                                               },
+                                               [cv](int, int) {
+                                                   if (cv)
+                                                       cv->fitToFigure();
+                                               }),
+                                           [figure](Figurestore *s) { delete s; });
+}
+
+void Fig2DCore::addActions(const std::vector<ActionRow> &rows, bool onToolbar)
+{
+    for (const ActionRow &r : rows) {
+        auto *a = new gui::ORVAction(this);
+        const QString caption = trc(r.caption);
+        a->setObjectName(QString::fromLatin1(r.objectName));
+        a->setToolTip(caption);
+        a->setCheckable(r.checkable);
+        a->setText(caption);
+        const auto slot = r.toolbarSlot ? r.toolbarSlot : r.windowSlot;
+        if (slot) {
+            const QString what = caption;
+            connect(a, &QAction::triggered, this,
+                    [this, slot, what] { gui::guarded(this, what, slot); });
+        }
+        if (r.container)
+            r.container->addAction(a);
+        if (r.icon) {
+            QIcon icon;
+            icon.addFile(
+                QStringLiteral(":/%1/%2_%1.svg").arg(skinstyle, QString::fromLatin1(r.icon)),
+                QSize(), QIcon::Normal, QIcon::Off);
+            a->setIcon(icon);
+        }
+        actioncontainer.emplace_back(a->objectName(), a);
+        if (onToolbar)
+            toolbar->_actions[a->objectName()] = a;
+    }
+}
+
+void Fig2DCore::addfigction()
+{
+    addActions(
+        {{"actioncopytoAi", "Copy To Ai", figmenu, false, [this] { copytoAi(); }, {}, nullptr},
+         {"actioncopyasbitmap",
+          "Copy as Bitmap",
+          figmenu,
+          false,
+          [this] { copyasbitmap(); },
+          {},
+          nullptr},
+         {"actionrefreash", "refreash", figmenu, false, [this] { reset(); }, {}, "reflash"},
+         {"actioncopyallfigprops",
+          "copy all setup",
+          figmenu,
+          false,
+          [this] { copyallfigprops(); },
+          {},
+          nullptr},
+         {"actionpasteallsetup",
+          "paste all setup",
+          figmenu,
+          false,
+          [this] { pasteallfigsetup(); },
+          {},
+          nullptr},
+         {"actionexportorvfig",
+          "export fig",
+          figmenu,
+          false,
+          [this] { exportorvfig(); },
+          {},
+          nullptr},
+         {"actionaddinfline",
+          "Add infinity line",
+          figmenu,
+          false,
+          [this] { addinfline(); },
+          {},
+          nullptr},
+         {"actionaddinfspan",
+          "Add infinity span",
+          figmenu,
+          false,
+          [this] { addinfspan(); },
+          {},
+          nullptr}},
+        false);
+}
+
+void Fig2DCore::addtoolbaraction()
+{
+    FigToolbar *tb = toolbar;
+    addActions(
+        {{"Home", "Reset original view", tb, false, {}, [tb] { tb->home(); }, "fighome"},
+         {"Back", "Back to previous view", tb, false, {}, [tb] { tb->back(); }, "figbackward"},
+         {"Forward", "Forward to next view", tb, false, {}, [tb] { tb->forward(); }, "figforward"},
+         {"Pan",
+          "Left button pans, Right button zooms",
+          tb,
+          true,
+          {},
+          [tb] { tb->pan(); },
+          "figpan"},
+         {"Zoom", "Zoom to rectangl", tb, true, {}, [tb] { tb->zoom(); }, "figzoom"},
+         {"Subplots",
+          "Configure subplot",
+          tb,
+          false,
+          {},
+          [tb] { tb->configure_subplots(); },
+          "figsp"},
+         {"actionSetup", "Plot Setup", tb, false, [this] { openParmSetDialog(); }, {}, "figset"},
+         {"actionsave_figure",
+          "Figure Save",
+          tb,
+          false,
+          {},
+          [tb] { tb->save_figure(); },
+          "save-file-option"},
+         {"actionautoscale", "autoscale", tb, false, [this] { autoscale(); }, {}, "scale"}},
+        true);
+}
+
+void Fig2DCore::addtreeaction()
+{
+    addActions(
+        {{"actionExpandAall", "ExpandAall", treemenu, false, [this] { expandall(); }, {}, "expand"},
+         {"actionCollapseAll",
+          "CollapseAll",
+          treemenu,
+          false,
+          [this] { collapseAll(); },
+          {},
+          "collapse"},
+         {"actiondeleteartist",
+          "delete artist",
+          treemenu,
+          false,
+          [this] { clickdeleteartist(); },
+          {},
+          "delete"},
+         {"actiondeleteaxes",
+          "delete Axes",
+          treemenu,
+          false,
+          [this] { clickdeleteaxes(); },
+          {},
+          "delete"},
+         {"actiontwinxaxis",
+          "Add twin Xaxis",
+          treemenu,
+          false,
+          [this] { add_twinxaxis(); },
+          {},
+          "delete"},
+         {"actiontwinyaxis",
+          "Add twin Yaxis",
+          treemenu,
+          false,
+          [this] { add_twinyaxis(); },
+          {},
+          "delete"}},
+        false);
+}
+
+void Fig2DCore::figcustomMenu()
+{
+    if (action("Pan")->isChecked() || action("Zoom")->isChecked())
+        return;
+    figmenu->exec(QCursor::pos());
+}
+
+void Fig2DCore::figtreecustomMenu()
+{
+    treemenu->exec(QCursor::pos());
+}
+
+void Fig2DCore::expandall()
+{
+    figtree->expandAll();
+}
+
+void Fig2DCore::collapseAll()
+{
+    figtree->collapseAll();
+}
+
+// ---- grid, axes and artists ----
+
+void Fig2DCore::buildgridspec(int rows, int cols, bool build, std::optional<int> num,
+                              plot::GridSpec::Params options)
+{
+    setupio->gs = fig->add_gridspec(rows, cols, std::move(options));
+    if (build)
+        buildaxs(rows, cols, num);
+}
+
+void Fig2DCore::buildaxs(int rows, int cols, std::optional<int> num)
+{
+    if (!setupio->gs)
+        throw std::logic_error("buildaxs: the figure has no grid; call buildgridspec first");
+    int count = 0;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            plot::Axes *ax = fig->add_subplot(setupio->gs->cell(r, c));
+            const Value gsi =
+                ValueDict{{"row", Value::tuple({r, r})}, {"col", Value::tuple({c, c})}};
+            addaxs(ax, "ax" + std::to_string(r * cols + c), {}, gsi);
+            if (num && ++count >= *num)
+                return;
+        }
+}
+
+std::string Fig2DCore::addaxs(plot::Axes *ax, const std::string &obname,
+                              std::optional<std::string> axtype, Value gsindexing)
+{
+    const std::string name = setupio->addaxs(ax, obname, std::move(axtype), std::move(gsindexing));
+    treeInit(setupio->figobj);
+    return name;
+}
+
+void Fig2DCore::addartist(const std::string &axobname, const std::string &objname,
+                          std::shared_ptr<FigArtist> obj)
+{
+    const std::string name = setupio->addartist(axobname, objname, std::move(obj));
+    treeInit(setupio->figobj);
+    if (QTreeWidgetItem *item = mapobjtoitem(axobname, name)) {
+        item->setSelected(true);
+        figtree->setCurrentItem(item);
+    }
+}
+
+void Fig2DCore::addartist(plot::Axes *ax, const std::string &objname,
+                          std::shared_ptr<FigArtist> obj)
+{
+    addartist(axobnameOf(ax), objname, std::move(obj));
+}
+
+std::string Fig2DCore::axobnameOf(const plot::Axes *ax) const
+{
+    for (const auto &[name, a] : setupio->axs)
+        if (a.ax == ax)
+            return name;
+    throw std::out_of_range("the axes is not registered in this figure");
+}
+
+void Fig2DCore::clear()
+{
+    fig->clear();
+    setupio->clear();
+    treeInit(setupio->figobj);
+    canvas->draw_idle();
+}
+
+void Fig2DCore::autoscale()
+{
+    for (auto &[name, a] : setupio->axs) {
+        a.ax->set_autoscale_on(true);
+        a.ax->autoscale_view();
+        const auto [x0, x1] = a.ax->get_xlim();
+        const auto [y0, y1] = a.ax->get_ylim();
+        Value &rec = setupio->parm.at("axesparm").dict().at(name);
+        if (!rec.isDict())
+            continue;
+        if (Value *xp = rec.dict().find("xaxisparm"); xp && xp->isDict())
+            xp->dict().set("xlim", Value::tuple({x0, x1}));
+        if (Value *yp = rec.dict().find("yaxisparm"); yp && yp->isDict())
+            yp->dict().set("ylim", Value::tuple({y0, y1}));
+    }
+    canvas->draw_idle();
+}
+
+// ---- twin axes, copy, paste and deletion ----
+
+std::string Fig2DCore::selectedAxes() const
+{
+    const ValueDict rec = getcurrentTreeSelected();
+    const auto root = entry(rec, "rootitem");
+    if (!root)
+        return {};
+    if (*root == "Figure")
+        return entry(rec, "childitem").value_or("");
+    return *root;
+}
+
+void Fig2DCore::addTwin(const char *letter)
+{
+    std::string name;
+    try {
+        name = selectedAxes();
+    } catch (const std::logic_error &) {
+        return;
+    }
+    if (name.empty() || !setupio->axs.contains(name))
+        return;
+    if (setupio->axs.at(name).axtype != "default") {
+        gui::asker().message(this, QMessageBox::Warning, trc("Error"),
+                             trc("This type axes don't support twin axis!"), QMessageBox::Yes);
+        return;
+    }
+    if (setupio->axs.contains(name + "_twin" + letter)) {
+        gui::asker().message(this, QMessageBox::Warning, trc("Waraing"),
+                             std::string(letter) == "x"
+                                 ? trc("It seems have already a twinx exist")
+                                 : trc("It seems have already a twiny exist"),
+                             QMessageBox::Yes);
+        return;
+    }
+    const auto [ok, twin] = setupio->add_twinax(name, letter);
+    if (!ok)
+        return;
+    treeInit(setupio->figobj);
+    if (QTreeWidgetItem *item = mapobjtoitem(twin)) {
+        item->setSelected(true);
+        figtree->setCurrentItem(item);
+    }
+}
+
+void Fig2DCore::add_twinxaxis()
+{
+    addTwin("x");
+}
+
+void Fig2DCore::add_twinyaxis()
+{
+    addTwin("y");
+}
+
+void Fig2DCore::copyartist(const ValueDict &item)
+{
+    const std::string axname = item.at("rootitem").text();
+    config::copyobject().setCopyfunc(setupio->getartist(axname, item.at("childitem").text()),
+                                     setupio->axs.at(axname).axtype);
+}
+
+void Fig2DCore::pasteartist(const ValueDict &aimax)
+{
+    const auto held = config::copyobject().copyfunc();
+    // A drop without a drag from a figure tree has nothing to paste.
+    if (!held)
+        return;
+    const auto root = entry(aimax, "rootitem");
+    if (!root)
+        return;
+    const std::string target = *root == "Figure" ? entry(aimax, "childitem").value_or("") : *root;
+    if (!setupio->axs.contains(target))
+        return;
+    const FigAxes &to = setupio->axs.at(target);
+    if (to.axtype != config::copyobject().sourceAxtype()) {
+        qCCritical(lcFigurecore, "can't paste artist to different ax type'");
+        return;
+    }
+    std::shared_ptr<FigArtist> copy;
+    try {
+        copy = held->copy(std::nullopt, to.ax);
+    } catch (const std::exception &e) {
+        std::cerr << "Traceback (most recent call last):\n  paste of " << held->name << "\n"
+                  << e.what() << std::endl;
+        return;
+    }
+    if (copy) {
+        addartist(target, copy->name, copy);
+        setupio->updateaxlim(target);
+    }
+    config::copyobject().setCopyfunc(nullptr);
+}
+
+void Fig2DCore::clickdeleteartist()
+{
+    const ValueDict rec = getcurrentTreeSelected();
+    const auto root = entry(rec, "rootitem");
+    const auto child = entry(rec, "childitem");
+    if (!root || *root == "Figure" || !child)
+        return;
+    deleteartist(*root, *child);
+}
+
+void Fig2DCore::deleteartist(const std::string &axobname, const std::string &objname)
+{
+    if (!setupio->axs.contains(axobname) ||
+        !setupio->figureArtists().at(axobname).contains(objname))
+        return;
+    setupio->deleteartist(axobname, objname);
+    treeInit(setupio->figobj);
+    expandall();
+}
+
+void Fig2DCore::clickdeleteaxes()
+{
+    const std::string name = selectedAxes();
+    if (name.empty() || !setupio->axs.contains(name))
+        return;
+    try {
+        setupio->deleteaxes(name);
+    } catch (const std::invalid_argument &e) {
+        qCWarning(lcFigurecore, "%s", e.what());
+        return;
+    }
+    treeInit(setupio->figobj);
+    expandall();
+}
+
+// ---- settings dialogs ----
+
+void Fig2DCore::on_item_double_clicked()
+{
+    ValueDict rec;
+    try {
+        rec = getcurrentTreeSelected();
+    } catch (const std::logic_error &) {
+        return;
+    }
+    const auto root = entry(rec, "rootitem");
+    const auto child = entry(rec, "childitem");
+    if (!root)
+        return;
+    if (*root != "Figure" && child) {
+        setupio->getartist(*root, *child)->setterwidget(this);
+        return;
+    }
+    // An axes listing no artists stands directly below "Figure": its own settings open.
+    const std::string axname = *root != "Figure" ? *root : child.value_or("");
+    if (!axname.empty()) {
+        setupio->updateaxlim(axname);
+        const Value *stored = setupio->parm.at("axesparm").dict().find(axname);
+        if (!stored || !stored->isDict())
+            setupio->get_axparm(axname, true);
+        const ValueDict &record = setupio->parm.at("axesparm").dict().at(axname).dict();
+        axediter =
+            new ParmEditDialog(QString::fromStdString(axname + " Axes Setting"), record, this);
+        connect(axediter, &ParmEditDialog::parmSignal, this,
+                [this, axname](const ValueDict &r, bool) { setupio->axsetter(r, axname); });
+        axediter->show();
+        return;
+    }
+    const Value &fp = setupio->parm.at("figprops");
+    canvasditer = new ParmEditDialog(
+        trc("Canvas Setting"),
+        fp.isDict() && !fp.dict().empty() ? fp.dict() : setupio->getfigureparm(), this);
+    connect(canvasditer, &ParmEditDialog::parmSignal, this,
+            [this](const ValueDict &r, bool) { setupio->setFigprops(r); });
+    canvasditer->show();
+}
+
+void Fig2DCore::openParmSetDialog()
+{
+    setupio->updateallaxlim();
+    if (!parmsetdialog) {
+        parmsetdialog = new FigpropsEditer(this, setupio, setupio->isgrid());
+        parmsetdialog->setWindowTitle(trc("Figure Options"));
+    } else {
+        parmsetdialog->rebuild();
+    }
+    parmsetdialog->show();
+}
+
+void Fig2DCore::buildsetup()
+{
+    parmsetdialog = new FigpropsEditer(this, setupio, setupio->isgrid());
+}
+
+// ---- whole-figure clipboard and export ----
+
+void Fig2DCore::copyallfigprops()
+{
+    config::glfigprops().clear();
+    config::glfigprops().setSetupio(setupio);
+}
+
+void Fig2DCore::pasteallfigsetup()
+{
+    const auto source = config::glfigprops().setupio();
+    if (!source) {
+        gui::asker().message(this, QMessageBox::Information, trc("Paste Error"),
+                             trc("Not parm have in copy."), QMessageBox::Yes);
+        return;
+    }
+    setupio->pasteallparm(*source);
+}
+
+void Fig2DCore::pastefigsetup()
+{
+    const Value entryValue =
+        config::glfigprops().get_value(tag.contains("figtype") ? figtype() : "");
+    // A stored entry is a whole settings dictionary of this figure type.
+    if (entryValue.isDict())
+        setupio->parm = entryValue.dict();
+    if (parmsetdialog) {
+        setupio->updateallaxlim();
+        parmsetdialog->rebuild();
+    }
+}
+
+void Fig2DCore::copytoAi()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("figure.svg");
+    plot::ExportOptions opt;
+    opt.format = "svg";
+    const plot::ExportResult r = plot::saveFigure(*fig, path.toStdString(), opt);
+    if (!r.success)
+        throw std::runtime_error(r.message);
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error("the figure's SVG text could not be read back");
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(f.readAll()));
+}
+
+void Fig2DCore::copyasbitmap()
+{
+    const QImage image = plot::renderFigure(*fig, 600);
+    if (image.isNull())
+        throw std::runtime_error("the figure could not be rendered at 600 dpi");
+    QGuiApplication::clipboard()->setImage(image);
+}
+
+// ---- canvas editing ----
+
+bool Fig2DCore::isFigureText(const plot::Artist *a) const
+{
+    return a && a->kind() == plot::Artist::Kind::Text && !static_cast<const plot::Text *>(a)->xy &&
+           setupio->text.contains(a->get_label());
+}
+
+bool Fig2DCore::isNote(const plot::Artist *a) const
+{
+    return a && a->kind() == plot::Artist::Kind::Text && static_cast<const plot::Text *>(a)->xy;
+}
+
+bool Fig2DCore::isRefLine(const plot::Artist *a) const
+{
+    return a && !a->get_gid().empty() &&
+           (a->kind() == plot::Artist::Kind::AxLine || a->kind() == plot::Artist::Kind::Line);
+}
+
+bool Fig2DCore::isRefSpan(const plot::Artist *a) const
+{
+    return a && !a->get_gid().empty() &&
+           (a->kind() == plot::Artist::Kind::AxSpan || a->kind() == plot::Artist::Kind::Polygon);
+}
+
+std::shared_ptr<FigArtist> Fig2DCore::wrapperOf(const plot::Artist *a, const plot::Axes *ax) const
+{
+    if (isFigureText(a))
+        return setupio->text.at(a->get_label());
+    const std::string axname = axobnameOf(ax);
+    const std::string name = isNote(a) ? a->get_label() : a->get_gid();
+    const ArtistGroup &group = setupio->figureArtists().at(axname);
+    return group.contains(name) ? group.at(name) : nullptr;
+}
+
+void Fig2DCore::onclick(const CanvasEvent &event)
+{
+    if (event.dblclick && event.button == 1 && !dragged) {
+        addtextandnote(event);
+    } else if (event.dblclick && event.button == 1 && dragged) {
+        plot::Artist *a = dragged->artist;
+        if (!a || a->kind() != plot::Artist::Kind::Text)
+            return;
+        const auto *t = static_cast<const plot::Text *>(a);
+        // The box opens over the text: its left edge under the text's anchor, as far above
+        // the pointer as the pointer is above the anchor.
+        double x0 = event.x, y0 = event.y;
+        if (t->coords == plot::Coords::Figure)
+            std::tie(x0, y0) = std::pair{t->x * canvas->width(), t->y * canvas->height()};
+        else if (t->coords == plot::Coords::Data && dragged->axes)
+            std::tie(x0, y0) = canvas->dataToDisplay(dragged->axes, t->x, t->y);
+        const QPoint p = QCursor::pos();
+        auto *box = new gui::ORVTextBox(nullptr, nullptr, QString::fromStdString(t->text));
+        textbox = box;
+        box->move(int(p.x() - (event.x - x0)), int(p.y() - (event.y - y0)));
+        box->show();
+        const bool note = isNote(a);
+        const std::string label = a->get_label();
+        const std::string axname = dragged->axes && note ? axobnameOf(dragged->axes) : "";
+        connect(box, &gui::ORVTextBox::finished, this,
+                [this, note, label, axname](QObject *, const QString &text) {
+                    guardedSlot("Edit text", [&] {
+                        // The text may have been deleted while the box was open.
+                        std::shared_ptr<FigArtist> w;
+                        if (!note && setupio->text.contains(label))
+                            w = setupio->text.at(label);
+                        else if (note && setupio->axs.contains(axname) &&
+                                 setupio->figureArtists().at(axname).contains(label))
+                            w = setupio->getartist(axname, label);
+                        if (w)
+                            retext(*w, text.toStdString());
+                        dragged.reset();
+                        canvas->draw_idle();
+                        textbox = nullptr;
+                    });
+                });
+    } else if (!event.dblclick && event.button == 3) {
+        figcustomMenu();
+    }
+}
+
+void Fig2DCore::on_pick_event(const PickEvent &event)
+{
+    if (event.mouseevent.button != 1)
+        return;
+    plot::Artist *a = event.artist;
+    if (event.legend ||
+        (a && (a->kind() == plot::Artist::Kind::Text || isRefLine(a) || isRefSpan(a))))
+        dragged = Held{event.legend ? nullptr : a, event.axes, event.legend};
+}
+
+void Fig2DCore::on_move_event(const CanvasEvent &event)
+{
+    if (event.dblclick)
+        return;
+    current_axobname.reset();
+    if (event.inaxes) {
+        try {
+            current_axobname = axobnameOf(event.inaxes);
+        } catch (const std::exception &) {
+            current_axobname.reset();
+        }
+    }
+    if (!dragged || textbox)
+        return;
+    plot::Artist *a = dragged->artist;
+    if (dragged->legend) {
+        // The canvas moves a held legend itself.
+    } else if (isFigureText(a)) {
+        moveText(*setupio->text.at(a->get_label()), canvas->toFigureFraction(event.x, event.y));
+    } else if (isNote(a)) {
+        if (event.xdata && event.inaxes == dragged->axes)
+            if (auto w = wrapperOf(a, dragged->axes))
+                moveText(*w, canvas->toFigureFraction(event.x, event.y));
+    } else if (isRefLine(a)) {
+        updateinfline(event);
+    } else if (isRefSpan(a)) {
+        updateinfspan(event);
+    }
+    canvas->draw_idle();
+}
+
+void Fig2DCore::on_release_event(const CanvasEvent &)
+{
+    if (!dragged || textbox)
+        return;
+    if (dragged->legend)
+        updatelegend();
+    dragged.reset();
+    canvas->draw_idle();
+}
+
+void Fig2DCore::on_key_event(const CanvasEvent &event)
+{
+    if (event.key == "delete" && dragged && !dragged->legend) {
+        plot::Artist *a = dragged->artist;
+        if (isFigureText(a)) {
+            deletetext(a->get_label());
+        } else if (isNote(a)) {
+            deleteartist(axobnameOf(dragged->axes), a->get_label());
+        } else if ((isRefLine(a) || isRefSpan(a)) && event.inaxes) {
+            // Without an axes under the pointer nothing names the mark; it stays.
+            deleteartist(axobnameOf(event.inaxes), a->get_gid());
+        }
+    }
+    dragged.reset();
+}
+
+void Fig2DCore::addtextandnote(const CanvasEvent &event)
+{
+    const auto [fx, fy] = canvas->toFigureFraction(event.x, event.y);
+    const ValueDict settings{{"model", Value()}, {"eventsite", Value::list({fx, fy})}};
+    const std::optional<ValueDict> result = textDialog(settings, this);
+    if (result) {
+        try {
+            if (setupio->text.size() >= 101)
+                throw std::runtime_error("every text name (text0 to text100) is in use");
+            std::string name;
+            do
+                name = "text" + std::to_string(QRandomGenerator::global()->bounded(101));
+            while (setupio->text.contains(name));
+            if (result->contains("model") && result->at("model").isText() &&
+                result->at("model").text() == "text") {
+                setupio->text.set(name, makeFigText(name, fig.get(), *result));
+            } else {
+                if (!current_axobname)
+                    return;
+                plot::Axes *ax = getaxobject(*current_axobname);
+                // The note's label must follow the name the registry gives it.
+                std::string final = name;
+                const ArtistGroup &group = setupio->figureArtists().at(*current_axobname);
+                while (group.contains(final))
+                    final = nextname(final);
+                addartist(*current_axobname, final, makeNote(final, ax, *result));
+            }
+        } catch (const std::exception &e) {
+            qCCritical(lcFigurecore, "%s", e.what());
+            return;
+        }
+    }
+    canvas->draw_idle();
+}
+
+void Fig2DCore::updatetext(plot::Artist *artist, const std::string &newtext)
+{
+    if (artist && isFigureText(artist))
+        retext(*setupio->text.at(artist->get_label()), newtext);
+    else if (artist && isNote(artist) && dragged && dragged->axes)
+        if (auto w = wrapperOf(artist, dragged->axes))
+            retext(*w, newtext);
+    dragged.reset();
+    canvas->draw_idle();
+    textbox = nullptr;
+}
+
+void Fig2DCore::deletetext(const std::string &label)
+{
+    setupio->text.at(label)->remove();
+    setupio->text.erase(label);
+    canvas->draw_idle();
+}
+
+void Fig2DCore::updatelegend()
+{
+    if (!dragged || !dragged->axes)
+        return;
+    const std::string axname = axobnameOf(dragged->axes);
+    const plot::Legend *lg = dragged->axes->get_legend();
+    Value loc = 0;
+    if (lg && !dragged->axes->legendHandles().empty())
+        loc = lg->dragOffset ? Value::tuple({lg->dragOffset->first, lg->dragOffset->second})
+                             : Value(lg->loc);
+    Value &rec = setupio->parm.at("axesparm").dict().at(axname);
+    if (!rec.isDict())
+        setupio->get_axparm(axname, true);
+    Value &face = setupio->parm.at("axesparm").dict().at(axname).dict()["faceparm"];
+    if (!face.isDict())
+        face = ValueDict{};
+    face.dict().set("lengedloc", loc);
+}
+
+void Fig2DCore::addinfline()
+{
+    addMark(true);
+}
+
+void Fig2DCore::addinfspan()
+{
+    addMark(false);
+}
+
+// A reference line or span on the current axes from its dialog, under the next number of
+// its own name sequence that the axes does not use yet.
+void Fig2DCore::addMark(bool line)
+{
+    if (!current_axobname)
+        return;
+    const std::optional<ValueDict> result = line ? lineDialog(this) : spanDialog(this);
+    if (!result)
+        return;
+    NameGenerator &names = line ? nextline : nextspan;
+    std::string name = names.next();
+    const auto used = setupio->ax_artistlist(*current_axobname);
+    while (std::find(used.begin(), used.end(), name) != used.end())
+        name = names.next();
+    plot::Axes *ax = getaxobject(*current_axobname);
+    addartist(*current_axobname, name, makeMark(line, name, ax, *result));
+    canvas->draw_idle();
+}
+
+void Fig2DCore::updateinfline(const CanvasEvent &event)
+{
+    if (!dragged || !event.inaxes || event.inaxes != dragged->axes || !event.xdata)
+        return;
+    auto w = setupio->getartist(axobnameOf(event.inaxes), dragged->artist->get_gid());
+    moveLine(*w, canvas->toAxesFraction(event.inaxes, event.x, event.y),
+             {*event.xdata, *event.ydata});
+}
+
+void Fig2DCore::updateinfspan(const CanvasEvent &event)
+{
+    if (!dragged || !event.inaxes || event.inaxes != dragged->axes || !event.xdata)
+        return;
+    auto w = setupio->getartist(axobnameOf(event.inaxes), dragged->artist->get_gid());
+    moveSpan(*w, {*event.xdata, *event.ydata});
+}
+
+// ---- closing and the figure file ----
+
+void Fig2DCore::closeEvent(QCloseEvent *event)
+{
+    gui::guarded(this, QStringLiteral("Close figure"), [&] {
+        if (!closewithoutconfirm &&
+            gui::asker().message(this, QMessageBox::Information, trc("Close"),
+                                 trc("Delete the current figure!"),
+                                 QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
+            event->ignore();
+            return;
+        }
+        // The model (and with it the figure) may live on in the settings clipboard, so the
+        // figure is released, not cleared.
+        setupio.reset();
+        emit closeSignal(info, windowTitle());
+        event->accept();
+    });
+}
+
+void Fig2DCore::exportorvfig(const std::string &fname)
+{
+    std::string path = fname;
+    if (path.empty())
+        path = gui::asker()
+                   .saveFile(this, trc("Export ORV Figure"), windowTitle() + ".orvfig",
+                             QStringLiteral("Orvane Figure File (*.orvfig)"))
+                   .toStdString();
+    if (path.empty())
+        return;
+    writeOrvfig(path, ValueDict{{"version", figversion}}, windowTitle().toStdString(),
+                [this](h5::HDFStore &hf, h5::Group &group) { getsavefigIO(hf, group); });
+}
+
+void Fig2DCore::getsavefigIO(h5::HDFStore &hf, h5::Group &figgroup)
+{
+    visualization::getsavefigIO(hf, figgroup, *setupio,
+                                tag.contains("figtype") ? tag.at("figtype").text() : "",
+                                Value(info));
+}
+
+namespace {
+
+// Registers what the reader rebuilds through the window, so the tree follows.
+class WindowHost : public FigureHost {
+public:
+    explicit WindowHost(Fig2DCore &w) : m_w(w) {}
+    Figurestore &figstore() override { return *m_w.setupio; }
+    std::string addartist(plot::Axes *ax, const std::string &name,
+                          std::shared_ptr<FigArtist> artist) override
+    {
+        const std::string axname = m_w.axobnameOf(ax);
+        m_w.addartist(axname, name, artist);
+        return artist->name;
+    }
+
+private:
+    Fig2DCore &m_w;
+};
+
+} // namespace
+
+void Fig2DCore::loadfig(h5::HDFStore &hf, const h5::Group &figgroup)
+{
+    WindowHost host(*this);
+    visualization::loadfig(hf, figgroup, host);
+    treeInit(setupio->figobj);
+    canvas->draw_idle();
+}
+
+ValueDict Fig2DCore::getfittingdata()
+{
+    return visualization::getfittingdata(*setupio);
+}
+
+} // namespace orvane::visualization

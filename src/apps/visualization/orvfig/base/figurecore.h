@@ -1,0 +1,280 @@
+#pragma once
+
+#include "apps/visualization/orvfig/base/figurestore.h"
+#include "lib/value/value.h"
+#include "widget/basewidget/orvqtwidget.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPointer>
+#include <QTreeWidget>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Ui {
+class FigCanvas;
+}
+
+class QVBoxLayout;
+class QScrollArea;
+
+namespace orvane::h5 {
+class HDFStore;
+class Group;
+} // namespace orvane::h5
+
+namespace orvane::visualization {
+
+class FigureCanvas;
+class FigToolbar;
+class FigpropsEditer;
+class ParmEditDialog;
+struct CanvasEvent;
+struct PickEvent;
+
+// Endless numbered names: stem1, stem2, ... (never repeated by one generator).
+class NameGenerator {
+public:
+    explicit NameGenerator(std::string stem) : m_stem(std::move(stem)) {}
+    std::string next() { return m_stem + std::to_string(++m_n); }
+
+private:
+    std::string m_stem;
+    int m_n = 0;
+};
+NameGenerator geneItemname(const std::string &item = "vline");
+
+// The leaves of a nested value, depth first: lists and tuples are walked, a dictionary gives
+// its keys, texts and bytes are leaves (a top-level text gives its characters).
+ValueList flatten(const Value &items);
+
+// The figure object tree: "Figure", its axes, each axes' artists. Dragging an artist item
+// onto an axes of this or another figure tree copies the artist there.
+class myTreeWidget : public QTreeWidget {
+    Q_OBJECT
+public:
+    explicit myTreeWidget(QWidget *parent);
+    // {"rootitem", "childitem"} of the current item (texts or none).
+    ValueDict getcurrentTreeSelected() const;
+
+signals:
+    void startcopyrtist(const orvane::ValueDict &item);
+    void stopcopyrtist(const orvane::ValueDict &item);
+
+protected:
+    void startDrag(Qt::DropActions supportedActions) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+public:
+    // The steps of a drag, callable without a drag session (tests).
+    bool beginDrag(QString *text);
+    void highlight(QTreeWidgetItem *item);
+    void drop(QObject *source, const QString &text);
+};
+
+// The window shell: the canvas form with the object tree in its left column.
+class FigWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit FigWidget(QWidget *parent = nullptr);
+    ~FigWidget() override;
+
+    QTreeWidgetItem *creatTreeRoot(const QString &rootname);
+    QTreeWidgetItem *creatTreeChild(const QString &nodename);
+    // Rebuilds the tree from the figure registry ({"Figure": axes -> artists}).
+    void treeInit(const Registry<AxesArtists> &figobj);
+    QTreeWidgetItem *mapobjtoitem(const std::optional<std::string> &ax = {},
+                                  const std::optional<std::string> &artist = {}) const;
+    ValueDict getcurrentTreeSelected() const;
+
+    std::unique_ptr<Ui::FigCanvas> ui;
+    myTreeWidget *figtree = nullptr;
+    struct AxesItems {
+        QTreeWidgetItem *id = nullptr;
+        std::vector<std::pair<std::string, QTreeWidgetItem *>> artrist;
+    };
+    struct RootItems {
+        QTreeWidgetItem *id = nullptr;
+        std::vector<std::pair<std::string, AxesItems>> axes;
+    };
+    std::vector<std::pair<std::string, RootItems>> treeRoot;
+};
+
+// The editable figure window: tool bar, object tree and canvas, the figure's settings model
+// (`setupio`), mouse and key editing of texts, notes, legends, reference lines and spans,
+// settings dialogs, artist and settings clipboards, clipboard export and the figure file.
+// Every chart type derives from it. GUI thread only.
+class Fig2DCore : public FigWidget {
+    Q_OBJECT
+public:
+    static constexpr const char *widgettype = "figure";
+    static constexpr const char *figobjtype = "2D";
+    static constexpr const char *figbackend = "mpl";
+
+    explicit Fig2DCore(QWidget *parent = nullptr);
+    ~Fig2DCore() override;
+
+    // Window protocol. Throw std::out_of_range naming the key when it is absent.
+    std::string rootitem() const;
+    std::string childitem() const;
+    std::string itemname() const;
+    void setItemname(const std::string &newname);
+    std::string figtype() const;
+
+    // Settings.
+    ValueDict &parm() { return setupio->parm; }
+    void setParm(const ValueDict &parms) { setupio->parm = parms; }
+    ValueDict getfigprops();
+    ValueDict getaxparm(const std::string &axobname, bool face = true, bool xaxis = true,
+                        bool yaxis = true);
+    void addparm(const std::string &level, const ValueDict &parmitem);
+    plot::Axes *getaxobject(const std::string &name) const;
+    static void defautrcparm();
+    void reset();
+    QByteArray pickleparm() const;
+
+    // Grid, axes and artists.
+    void creatfig(std::pair<double, double> figsize);
+    void buildgridspec(int rows = 1, int cols = 1, bool build = false, std::optional<int> num = {},
+                       plot::GridSpec::Params options = {});
+    void buildaxs(int rows = 1, int cols = 1, std::optional<int> num = {});
+    const Registry<FigAxes> &axs() const { return setupio->axs; }
+    // Registers an axes under `obname` (made unique); returns the final name.
+    std::string addaxs(plot::Axes *ax, const std::string &obname,
+                       std::optional<std::string> axtype = {}, Value gsindexing = {});
+    void addartist(plot::Axes *ax, const std::string &objname, std::shared_ptr<FigArtist> obj);
+    void addartist(const std::string &axobname, const std::string &objname,
+                   std::shared_ptr<FigArtist> obj);
+    void clear();
+    void autoscale();
+    std::string axobnameOf(const plot::Axes *ax) const;
+
+    // Tree actions, copy, paste and deletion.
+    void add_twinxaxis();
+    void add_twinyaxis();
+    void copyartist(const ValueDict &item);
+    void pasteartist(const ValueDict &aimax);
+    void clickdeleteartist();
+    void clickdeleteaxes();
+    void deleteartist(const std::string &axobname, const std::string &objname);
+    void expandall();
+    void collapseAll();
+
+    // Settings dialogs.
+    void on_item_double_clicked();
+    void openParmSetDialog();
+    void buildsetup();
+
+    // Whole-figure clipboard and export.
+    void copyallfigprops();
+    void pasteallfigsetup();
+    void pastefigsetup();
+    void copytoAi();
+    void copyasbitmap();
+
+    // Canvas editing.
+    void onclick(const CanvasEvent &event);
+    void on_pick_event(const PickEvent &event);
+    void on_move_event(const CanvasEvent &event);
+    void on_release_event(const CanvasEvent &event);
+    void on_key_event(const CanvasEvent &event);
+    void addtextandnote(const CanvasEvent &event);
+    void updatetext(plot::Artist *artist, const std::string &newtext);
+    void deletetext(const std::string &label);
+    void updatelegend();
+    void addinfline();
+    void addinfspan();
+    void updateinfline(const CanvasEvent &event);
+    void updateinfspan(const CanvasEvent &event);
+    void figcustomMenu();
+    void figtreecustomMenu();
+
+    // Closing and the figure file.
+    void exportorvfig(const std::string &fname = {});
+    void getsavefigIO(h5::HDFStore &hf, h5::Group &figgroup);
+    void loadfig(h5::HDFStore &hf, const h5::Group &figgroup);
+    ValueDict getfittingdata();
+
+    // The dialogs of texts and reference marks; tests and the later dialogs install their
+    // own. Each returns the dialog's dictionary on OK and nothing otherwise.
+    using TextDialog = std::function<std::optional<ValueDict>(const ValueDict &, QWidget *)>;
+    using MarkDialog = std::function<std::optional<ValueDict>(QWidget *)>;
+    static TextDialog textDialog;
+    static MarkDialog lineDialog;
+    static MarkDialog spanDialog;
+    // The picked text of a press: for tests of the in-place editor.
+    gui::ORVTextBox *textboxWidget() const { return textbox; }
+
+    // Attributes the other parts of the window rely on.
+    std::string figversion;
+    std::string style;
+    QString skinstyle;
+    ValueDict tag{{"widgettype", "figure"}};
+    ValueDict info;
+    QPointer<FigpropsEditer> parmsetdialog;
+    bool closewithoutconfirm = false;
+    std::shared_ptr<plot::Figure> fig;
+    FigureCanvas *canvas = nullptr;
+    FigToolbar *toolbar = nullptr;
+    int cid = 0;
+    QMenu *figmenu = nullptr;
+    std::vector<std::pair<QString, QAction *>> actioncontainer;
+    std::shared_ptr<Figurestore> setupio;
+    // The held artist and its axes (null for a figure text).
+    struct Held {
+        plot::Artist *artist = nullptr;
+        plot::Axes *axes = nullptr;
+        bool legend = false;
+    };
+    std::optional<Held> dragged;
+    QPointer<ParmEditDialog> axediter;
+    QPointer<ParmEditDialog> canvasditer;
+    std::optional<std::string> current_axobname;
+    NameGenerator nextline{"infline"};
+    NameGenerator nextspan{"infspan"};
+    QPointer<gui::ORVTextBox> textbox;
+    QMenu *treemenu = nullptr;
+    QAction *action(const QString &objectName) const;
+
+signals:
+    void closeSignal(const orvane::ValueDict &info, const QString &title);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    struct ActionRow {
+        const char *objectName;
+        const char *caption;
+        QWidget *container;
+        bool checkable;
+        std::function<void()> windowSlot;
+        std::function<void()> toolbarSlot;
+        const char *icon;
+    };
+    void addActions(const std::vector<ActionRow> &rows, bool toolbar);
+    void addfigction();
+    void addtoolbaraction();
+    void addtreeaction();
+    std::string selectedAxes() const;
+    void addTwin(const char *letter);
+    void addMark(bool line);
+    // The wrapper behind a held plot artist (a figure text, note, line or span), or null.
+    std::shared_ptr<FigArtist> wrapperOf(const plot::Artist *artist, const plot::Axes *ax) const;
+    bool isFigureText(const plot::Artist *a) const;
+    bool isNote(const plot::Artist *a) const;
+    bool isRefLine(const plot::Artist *a) const;
+    bool isRefSpan(const plot::Artist *a) const;
+    void guardedSlot(const char *what, const std::function<void()> &body);
+    std::shared_ptr<void> m_drawToken;
+};
+
+} // namespace orvane::visualization

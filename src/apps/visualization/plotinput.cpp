@@ -1,0 +1,79 @@
+#include "apps/visualization/plotinput.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace orvane::visualization {
+
+PlotInput PlotInput::fromRoles(std::vector<std::pair<std::string, std::vector<OrvSeriers>>> r)
+{
+    PlotInput p;
+    p.kind = Kind::Roles;
+    p.roles = std::move(r);
+    return p;
+}
+
+PlotInput PlotInput::fromTable(frame::Frame t)
+{
+    PlotInput p;
+    p.kind = Kind::Table;
+    p.table = std::move(t);
+    return p;
+}
+
+PlotInput PlotInput::fromBlock(OrvArrayPtr b, Kind kind)
+{
+    PlotInput p;
+    p.kind = kind;
+    p.block = std::move(b);
+    return p;
+}
+
+bool PlotInput::hasRole(const std::string &name) const
+{
+    for (const auto &[r, cols] : roles)
+        if (r == name)
+            return true;
+    return false;
+}
+
+const std::vector<OrvSeriers> &PlotInput::role(const std::string &name) const
+{
+    if (kind != Kind::Roles)
+        throw std::invalid_argument("TypeError: 'NoneType' object is not subscriptable");
+    for (const auto &[r, cols] : roles)
+        if (r == name)
+            return cols;
+    throw std::out_of_range("KeyError: '" + name + "'");
+}
+
+std::vector<std::pair<OrvSeriers, OrvSeriers>> pairXY(const PlotInput &input)
+{
+    std::vector<OrvSeriers> xs = input.role("X");
+    const std::vector<OrvSeriers> &ys = input.role("Y");
+    if (xs.empty() || ys.empty())
+        throw std::invalid_argument("one X and Y must be selected at least!");
+    while (xs.size() < ys.size())
+        xs.push_back(xs.back());
+    std::vector<std::pair<OrvSeriers, OrvSeriers>> out;
+    for (size_t i = 0; i < ys.size(); ++i)
+        out.emplace_back(xs[i], ys[i]);
+    return out;
+}
+
+std::vector<double> numbers(const OrvSeriers &column)
+{
+    return column.data().column().toDoubles();
+}
+
+std::vector<double> tableColumn(const frame::Frame &table, const std::string &name)
+{
+    for (size_t c = 0; c < table.columnCount(); ++c) {
+        const Value label = table.columns().at(c);
+        if (label.isText() && label.text() == name)
+            return table.columnAt(c).toDoubles();
+    }
+    throw std::out_of_range("KeyError: '" + name + "'");
+}
+
+} // namespace orvane::visualization

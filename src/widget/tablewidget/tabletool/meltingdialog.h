@@ -1,0 +1,34 @@
+#pragma once
+
+// Melt parameters: the identifier columns to keep and the value columns to turn into rows.
+
+#include "lib/value/value.h"
+
+#include "widget/tablewidget/tabletool/helpdialog.h"
+
+#include <QDialog>
+#include <QIcon>
+
+#include <optional>
+
+namespace Ui {
+class Dialogmeltsetup;
+}
+
+namespace orvane::gui {
+
+class UnPivotDialog : public HelpDialog {
+    Q_OBJECT
+public:
+    UnPivotDialog(QWidget *parent = nullptr, const QStringList &col = {}, const QIcon &ico = {});
+    ~UnPivotDialog() override;
+
+    // "id_vars" (a list, maybe empty) and "value_vars" (none when empty: every other column).
+    ValueDict getparm() const;
+    std::optional<ValueDict> getValue();
+
+    std::unique_ptr<Ui::Dialogmeltsetup> ui;
+    QStringList colnames;
+};
+
+} // namespace orvane::gui

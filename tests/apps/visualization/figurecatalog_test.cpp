@@ -1,0 +1,66 @@
+#include "apps/visualization/figurecatalog.h"
+#include "apps/visualization/plotinput.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using namespace orvane;
+using namespace orvane::visualization;
+
+TEST(FigureCatalog, tablesAndLookups)
+{
+    EXPECT_EQ(fig2Dpool().size(), 39u);
+    EXPECT_EQ(fig3Dpool().size(), 5u);
+    EXPECT_EQ(figattrsnew().size(), 43u);
+    const std::set<std::string> classless{"Linexyerror1ax", "SNS_regplot", "psdplot", "Bar3D"};
+    for (const auto *pool : {&fig2Dpool(), &fig3Dpool()})
+        for (const FigureAction &a : *pool) {
+            if (classless.count(a.figtype)) {
+                try {
+                    figureClass(a.figtype);
+                    ADD_FAILURE() << a.figtype;
+                } catch (const std::out_of_range &e) {
+                    EXPECT_NE(std::string(e.what()).find(a.figtype), std::string::npos);
+                }
+            } else {
+                EXPECT_NO_THROW(figureClass(a.figtype)) << a.figtype;
+            }
+        }
+    EXPECT_EQ(figureAction("actionBarPlot")->figtype, "BarPlot1ax");
+    EXPECT_EQ(figureClass("BarPlot1ax").className, figureClass("Barhchart1ax").className);
+    EXPECT_EQ(figureAction("actionNope"), nullptr);
+    EXPECT_EQ(figureAction("action3dsurface")->figtype, "Surface3D");
+    EXPECT_EQ(figuredatasetstype("1DHist"), DataKind::ColData);
+    EXPECT_EQ(figuredatasetstype("1DHistweighted"), DataKind::Roles);
+    EXPECT_EQ(figuredatasetstype("Box"), DataKind::MeshData);
+    EXPECT_EQ(figuredatasetstype("SNS_PAIR"), DataKind::SnsData);
+    EXPECT_EQ(figuredatasetstype("3DLine"), DataKind::Roles);
+    EXPECT_NE(notBuiltMessage(figureClass("Pie")).find("Piechart"), std::string::npos);
+}
+
+TEST(FigureCatalog, xyPairingRule)
+{
+    auto col = [](double v) { return OrvSeriers({Value(v)}, {"n", "X", "", "float64"}); };
+    PlotInput none;
+    EXPECT_THROW(pairXY(none), std::invalid_argument);
+    PlotInput noX = PlotInput::fromRoles({{"Y", {col(1)}}});
+    try {
+        pairXY(noX);
+        FAIL();
+    } catch (const std::out_of_range &e) {
+        EXPECT_EQ(std::string(e.what()), "KeyError: 'X'");
+    }
+    PlotInput emptyX = PlotInput::fromRoles({{"X", {}}, {"Y", {col(1)}}});
+    try {
+        pairXY(emptyX);
+        FAIL();
+    } catch (const std::invalid_argument &e) {
+        EXPECT_EQ(std::string(e.what()), "one X and Y must be selected at least!");
+    }
+    const auto pairs =
+        pairXY(PlotInput::fromRoles({{"X", {col(1)}}, {"Y", {col(2), col(3), col(4)}}}));
+    ASSERT_EQ(pairs.size(), 3u);
+    EXPECT_EQ(numbers(pairs[2].first), std::vector<double>{1});
+    EXPECT_EQ(numbers(pairs[2].second), std::vector<double>{4});
+}

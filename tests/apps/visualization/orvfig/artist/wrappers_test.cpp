@@ -1,0 +1,231 @@
+#include "apps/visualization/orvfig/artist/orvfigtext.h"
+#include "apps/visualization/orvfig/artist/orvhistpatch.h"
+#include "apps/visualization/orvfig/artist/orvinfline.h"
+#include "apps/visualization/orvfig/artist/orvinfspan.h"
+#include "apps/visualization/orvfig/artist/orvscatter.h"
+#include "apps/visualization/orvfig/artist/orvtextnote.h"
+#include "apps/visualization/orvfig/base/figurefile.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+using namespace orvane;
+using namespace orvane::visualization;
+
+namespace {
+
+Value textValue()
+{
+    return Value(ValueDict{
+        {"text", "peak"},
+        {"xy", Value::tuple({0.3, 0.7})},
+        {"xytext", Value::tuple({0.5, 0.5})},
+        {"color", "#000000ff"},
+        {"fontdict",
+         Value(ValueDict{
+             {"family", "DejaVu Sans"}, {"style", "normal"}, {"weight", "bold"}, {"size", 12}})},
+        {"rotation", 0},
+        {"ha", "left"},
+        {"va", "center"},
+        {"arrowprops", Value(ValueDict{{"facecolor", "#000000ff"},
+                                       {"edgecolor", "#ff0000ff"},
+                                       {"arrowstyle", "->"},
+                                       {"connectionstyle", "arc3"},
+                                       {"shrinkA", 5},
+                                       {"shrinkB", 5}})}});
+}
+
+Value noteParm()
+{
+    return Value(ValueDict{
+        {"model", "annotation"}, {"eventsite", Value::list({0.3, 0.7})}, {"value", textValue()}});
+}
+
+Value vline(double pos)
+{
+    return Value(ValueDict{{"linetype", "VLine"}, {"pos", pos}, {"min", 0.25}, {"max", 0.75}});
+}
+
+Value vspan(double lo, double hi)
+{
+    return Value(
+        ValueDict{{"spantype", "vspan"}, {"xmin", lo}, {"xmax", hi}, {"ymin", 0}, {"ymax", 1}});
+}
+
+struct Fig : ::testing::Test {
+    plot::Figure figure;
+    Figurestore store{&figure, [this] { ++draws; }};
+    int draws = 0;
+    plot::Axes *ax = nullptr;
+    void SetUp() override
+    {
+        store.gs = figure.add_gridspec(1, 1);
+        ax = figure.add_subplot(store.gs->cell(0, 0));
+        store.addaxs(
+            ax, "ax0", {},
+            Value(ValueDict{{"row", Value::tuple({0, 0})}, {"col", Value::tuple({0, 0})}}));
+    }
+    template <typename W> std::shared_ptr<W> reg(std::shared_ptr<W> w)
+    {
+        store.addartist("ax0", w->name, w);
+        return w;
+    }
+};
+
+} // namespace
+
+TEST_F(Fig, histogramDefaultsWeightsAndRebuilds)
+{
+    auto data = std::make_shared<HistData>(HistData{{1, 2, 2, 3, 3, 3, 4, 4, 4, 4}, {}});
+    auto h = std::make_shared<OrvHistPatch>("hist0", data, ax, "Dwell", "ms");
+    h->create();
+    const ValueDict &p = h->plotparm().dict();
+    EXPECT_EQ(p.at("bins"), Value("sqrt"));
+    EXPECT_EQ(p.at("rwidth"), Value(1));
+    EXPECT_EQ(p.at("range"), Value::tuple({1.0, 4.0}));
+    EXPECT_EQ(ax->get_xlabel(), "Dwell/ms");
+    EXPECT_EQ(ax->get_ylabel(), "Density");
+    ASSERT_EQ(h->heights().size(), 4u); // ceil(sqrt(10)) bins
+    double area = 0;
+    for (size_t i = 0; i < h->heights().size(); ++i)
+        area += h->heights()[i] * (h->edges()[i + 1] - h->edges()[i]);
+    EXPECT_NEAR(area, 1.0, 1e-12);
+    const Value fit = *h->fitobjdata();
+    EXPECT_EQ(fit.items()[0].dict().at("name"), Value("bins"));
+    EXPECT_EQ(fit.items()[1].dict().at("dtype"), Value("float64"));
+
+    // rwidth 1 -> 1.0 is a change: the bars are rebuilt, still one per bin.
+    const size_t before = ax->artists().size();
+    Value changed = h->plotparm().deepCopy();
+    changed.dict().set("rwidth", 1.0);
+    h->parmsetter(changed);
+    EXPECT_EQ(&h->plotparm().dict(), &changed.dict());
+    EXPECT_EQ(ax->artists().size(), before);
+    const int drawsBefore = draws;
+    h->parmsetter(changed.deepCopy()); // equal: nothing happens
+    EXPECT_EQ(&h->plotparm().dict(), &changed.dict());
+    EXPECT_EQ(draws, drawsBefore);
+
+    // Weights: 100 bins by default, negative weights count by their size.
+    auto wdata = std::make_shared<HistData>(HistData{{0, 1}, std::vector<double>{-2, 2}});
+    OrvHistPatch w("hw", wdata, ax);
+    w.create();
+    EXPECT_EQ(w.plotparm().dict().at("bins"), Value(100));
+    EXPECT_NEAR(w.heights().front(), w.heights().back(), 1e-9 * w.heights().front());
+    Value bad = w.plotparm().deepCopy();
+    bad.dict().set("bins", "auto");
+    EXPECT_THROW(w.parmsetter(bad), std::invalid_argument);
+}
+
+TEST_F(Fig, scatterKeepsWhatAppliedBeforeAFailure)
+{
+    auto data = std::make_shared<XYData>(XYData{{1, 2}, {3, 4}});
+    auto s = std::make_shared<OrvScatter>("sc0", data, ax, NamePair{"Current", "Time"},
+                                          NamePair{"pA", "ms"});
+    s->create();
+    EXPECT_EQ(ax->get_xlabel(), "Current/pA");
+    EXPECT_EQ(s->plotparm().dict().size(), 7u);
+    EXPECT_EQ(s->artist()->linestyle, "None");
+    EXPECT_FALSE(s->fitobjdata());
+    const Value old = s->plotparm();
+    Value p = old.deepCopy();
+    p.dict().erase("fillstyle");
+    p.dict().set("markersize", 11.0);
+    s->parmsetter(p);
+    EXPECT_EQ(&s->plotparm().dict(), &old.dict());
+    EXPECT_EQ(s->artist()->markersize, 11.0); // not rolled back
+    EXPECT_EQ(s->copy({}, ax)->name, "sc0");
+}
+
+TEST_F(Fig, referenceLinesAndSpansFollowDrags)
+{
+    auto l = reg(std::make_shared<OrvInfLine>("infline1", ax, vline(2.5)));
+    l->create();
+    EXPECT_EQ(l->plotparm().dict().at("linecolor"), Value("#ff0000ff"));
+    EXPECT_EQ(l->plotparm().dict().at("linelabel"), Value("infline1"));
+    auto c = std::dynamic_pointer_cast<OrvInfLine>(l->copy({}, ax));
+    l->updatepos(Value::list({3.0, 3.0}));
+    EXPECT_EQ(l->drawparm().dict().at("pos"), Value(3.0));
+    EXPECT_EQ(l->drawparm().dict().at("min"), Value(0.25));
+    EXPECT_EQ(c->drawparm().dict().at("pos"), Value(2.5)); // the copy's record stays
+    c->setName("infline9");
+    EXPECT_EQ(c->artist()->get_gid(), "infline9");
+
+    Value slope(ValueDict{{"linetype", "slopeline"},
+                          {"tansform", "data"},
+                          {"by", "slope"},
+                          {"xy1", Value::tuple({1, 2})},
+                          {"slope", 0.5}});
+    OrvInfLine s("infline2", ax, slope);
+    s.create();
+    const auto &line = static_cast<plot::Line2D &>(*s.artist());
+    const double k = (line.ydata[1] - line.ydata[0]) / (line.xdata[1] - line.xdata[0]);
+    EXPECT_NEAR(k, 0.5, 1e-12);
+    EXPECT_NEAR(line.ydata[0] + (1 - line.xdata[0]) * k, 2.0, 1e-6);
+
+    auto sp = reg(std::make_shared<OrvInfSpan>("infspan1", ax, vspan(2, 4)));
+    sp->create();
+    sp->updatepos(Value::tuple({10, 123}));
+    EXPECT_EQ(sp->drawparm().dict().at("xmin"), Value(9.0));
+    EXPECT_EQ(sp->drawparm().dict().at("xmax"), Value(11.0));
+    EXPECT_EQ(sp->drawparm().dict().at("ymax"), Value(1));
+    EXPECT_EQ(sp->plotparm().dict().at("alpha"), Value(0.5));
+    const Value old = sp->plotparm();
+    sp->parmsetter(Value(ValueDict{{"fc", "#ff0000ff"}}));
+    EXPECT_EQ(&sp->plotparm().dict(), &old.dict());
+    EXPECT_EQ(sp->artist()->facecolor, plot::toRgba("red"));
+    EXPECT_THROW(OrvInfSpan("bad", ax, Value(ValueDict{{"spantype", "x"}})).plot(),
+                 std::invalid_argument);
+}
+
+TEST_F(Fig, everyKindSurvivesTheFigureFile)
+{
+    auto line = reg(std::make_shared<OrvLine2d>(
+        "line0", std::make_shared<XYData>(XYData{{0, 1, 2}, {2, 1, 0}}), ax));
+    line->create();
+    auto hist = reg(std::make_shared<OrvHistPatch>(
+        "hist0",
+        std::make_shared<HistData>(HistData{{1, 2, 2, 5}, std::vector<double>{1, 1, 2, 1}}), ax));
+    hist->create();
+    auto sc = reg(
+        std::make_shared<OrvScatter>("sc0", std::make_shared<XYData>(XYData{{0, 1}, {1, 0}}), ax));
+    sc->create();
+    auto il = reg(std::make_shared<OrvInfLine>("infline1", ax, vline(1.0)));
+    il->create();
+    auto is = reg(std::make_shared<OrvInfSpan>("infspan1", ax, vspan(0.5, 1.5)));
+    is->create();
+    auto note = reg(std::make_shared<OrvTextNote>("note0", ax, noteParm()));
+    note->create();
+    note->updatepos(Value::list({0.4, 0.6}));
+    note->updatetext("moved");
+    store.get_axparm("ax0");
+    store.getfigureparm();
+
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("all.orvfig").toStdString();
+    writeOrvfig(path, "1", "all",
+                [this](h5::HDFStore &hf, h5::Group &g) { getsavefigIO(hf, g, store, "Line", {}); });
+    h5::HDFStore hf(path, h5::HDFStore::Mode::Read);
+    plot::Figure f2;
+    Figurestore back(&f2);
+    StoreHost host(back);
+    testing::internal::CaptureStdout();
+    loadfig(hf, figureGroups(hf).at(0).second, host);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), ""); // every artist loaded
+    EXPECT_EQ(back.ax_artistlist("ax0"), store.ax_artistlist("ax0"));
+    for (const std::string &name : store.ax_artistlist("ax0")) {
+        auto a = store.getartist("ax0", name), b = back.getartist("ax0", name);
+        EXPECT_EQ(b->artisttype(), a->artisttype()) << name;
+        EXPECT_EQ(b->plotparm(), a->plotparm()) << name;
+    }
+    auto h2 = std::dynamic_pointer_cast<OrvHistPatch>(back.getartist("ax0", "hist0"));
+    EXPECT_EQ(h2->heights(), hist->heights());
+    EXPECT_EQ(*h2->data()->weight, *hist->data()->weight);
+    auto n2 = std::dynamic_pointer_cast<OrvTextNote>(back.getartist("ax0", "note0"));
+    EXPECT_EQ(n2->artist()->text, "moved");
+    EXPECT_DOUBLE_EQ(n2->artist()->x, 0.4);
+    auto s2 = std::dynamic_pointer_cast<OrvInfSpan>(back.getartist("ax0", "infspan1"));
+    EXPECT_EQ(s2->drawparm(), is->drawparm());
+    EXPECT_EQ(getfittingdata(back).keys(), (std::vector<std::string>{"ax0_line0", "ax0_hist0"}));
+}

@@ -1,0 +1,499 @@
+// The editable figure window end to end: construction, registration and the tree, dialogs
+// reached from the tree, canvas editing (texts, legends), artist copy between windows,
+// whole-figure settings paste, clipboard export, and save, close and reopen.
+#include "apps/visualization/figureeditwidget/figpropssetter/figpropeditor.h"
+#include "apps/visualization/figureeditwidget/mpltool/figtoolbar.h"
+#include "apps/visualization/orvfig/artist/orvfigtext.h"
+#include "apps/visualization/orvfig/artist/orvinfline.h"
+#include "apps/visualization/orvfig/artist/orvline2d.h"
+#include "apps/visualization/orvfig/base/figcanvas.h"
+#include "apps/visualization/orvfig/base/figurecore.h"
+#include "apps/visualization/orvfig/base/figurefile.h"
+#include "config/globalsettings.h"
+#include "lib/h5/hdfstore.h"
+#include "widget/basewidget/asker.h"
+#include "widget/basewidget/orvqtwidget.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <cmath>
+
+using namespace orvane;
+using namespace orvane::visualization;
+
+namespace {
+
+struct RecordingAsker : gui::Asker {
+    QStringList texts;
+    QMessageBox::StandardButton answer = QMessageBox::Yes;
+    QMessageBox::StandardButton message(QWidget *, QMessageBox::Icon, const QString &title,
+                                        const QString &text, QMessageBox::StandardButtons) override
+    {
+        texts << title + ": " + text;
+        return answer;
+    }
+};
+
+// A window with a 1 x 2 grid: two lines on ax0, one on ax1, settings read.
+std::unique_ptr<Fig2DCore> lineFigure()
+{
+    auto w = std::make_unique<Fig2DCore>();
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->setWindowTitle("Line1");
+    w->buildgridspec(1, 2, true);
+    std::vector<double> x(50), y(50);
+    for (int i = 0; i < 50; ++i) {
+        x[i] = i * 0.1;
+        y[i] = std::sin(x[i]);
+    }
+    auto data = std::make_shared<XYData>(XYData{x, y});
+    for (const char *axname : {"ax0", "ax0", "ax1"}) {
+        auto line = std::make_shared<OrvLine2d>("line0", data, w->getaxobject(axname),
+                                                NamePair{"Time", "Current"}, NamePair{"s", "pA"});
+        line->create();
+        w->addartist(axname, line->name, line);
+    }
+    for (const auto &[name, a] : w->axs())
+        w->setupio->get_axparm(name);
+    w->getfigprops();
+    w->canvas->draw();
+    return w;
+}
+
+void sendMouse(QWidget *w, QEvent::Type type, QPointF pos, Qt::MouseButton b, Qt::MouseButtons held)
+{
+    QMouseEvent e(type, pos, w->mapToGlobal(pos), b, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &e);
+}
+
+void drag(QWidget *w, QPointF from, QPointF to)
+{
+    sendMouse(w, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    for (int i = 1; i <= 4; ++i)
+        sendMouse(w, QEvent::MouseMove, from + (to - from) * (i / 4.0), Qt::NoButton,
+                  Qt::LeftButton);
+    sendMouse(w, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+}
+
+// A widget position where the canvas picks what `want` accepts.
+std::optional<QPointF> findPick(FigureCanvas *c,
+                                const std::function<bool(const plot::FigureView::Pick &)> &want)
+{
+    for (int y = 0; y < c->height(); y += 3)
+        for (int x = 0; x < c->width(); x += 3)
+            if (want(c->pick(QPointF(x, y))))
+                return QPointF(x, y);
+    return std::nullopt;
+}
+
+QTreeWidgetItem *item(Fig2DCore &w, const char *ax, const char *artist = nullptr)
+{
+    return w.mapobjtoitem(std::string(ax),
+                          artist ? std::optional<std::string>(artist) : std::nullopt);
+}
+
+} // namespace
+
+class FigureCoreTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init() { gui::setAsker(&asker); }
+    void cleanup()
+    {
+        gui::setAsker(nullptr);
+        asker.texts.clear();
+        asker.answer = QMessageBox::Yes;
+    }
+
+    void pasteBeforeAnyCopyTellsSo()
+    {
+        Fig2DCore w;
+        w.pasteallfigsetup();
+        QCOMPARE(asker.texts, QStringList{"Paste Error: Not parm have in copy."});
+        QVERIFY(!config::copyobject().copyfunc());
+    }
+
+    void constructionGivesMenusToolbarAndDefaults()
+    {
+        Fig2DCore w;
+        QCOMPARE(w.objectName(), QString("FigCanvas"));
+        const auto [wi, hi] = w.fig->get_size_inches();
+        QCOMPARE(wi, 12 / 2.54);
+        QCOMPARE(hi, 10 / 2.54);
+        QCOMPARE(w.fig->get_dpi(), 100.0);
+        QCOMPARE(w.actioncontainer.size(), size_t(23));
+        QStringList menu;
+        for (QAction *a : w.figmenu->actions())
+            menu << a->text();
+        QCOMPARE(menu, (QStringList{"Copy To Ai", "Copy as Bitmap", "refreash", "copy all setup",
+                                    "paste all setup", "export fig", "Add infinity line",
+                                    "Add infinity span", "Plot Setup"}));
+        QStringList bar;
+        for (QAction *a : w.toolbar->actions())
+            if (!a->text().isEmpty())
+                bar << a->text();
+        QCOMPARE(bar, (QStringList{"Reset original view", "Back to previous view",
+                                   "Forward to next view", "Left button pans, Right button zooms",
+                                   "Zoom to rectangl", "Configure subplot", "Plot Setup",
+                                   "Figure Save", "autoscale", "refreash"}));
+        QCOMPARE(w.treemenu->actions().size(), 6);
+        for (const auto &[name, a] : w.actioncontainer) {
+            QCOMPARE(a->toolTip(), a->text());
+            QCOMPARE(a->isCheckable(), name == "Pan" || name == "Zoom");
+            QCOMPARE(a->font().pointSize(), 10);
+        }
+        QCOMPARE(w.toolbar->_actions.size(), size_t(9));
+        QVERIFY(!w.action("actiontwinxaxis")->icon().isNull());
+        QCOMPARE(w.nextline.next(), std::string("infline1"));
+        QCOMPARE(w.nextline.next(), std::string("infline2"));
+        QCOMPARE(w.nextspan.next(), std::string("infspan1"));
+        QCOMPARE(QString::fromStdString(Value(w.tag).repr()), QString("{'widgettype': 'figure'}"));
+        QVERIFY_THROWS_EXCEPTION(std::out_of_range, w.figtype());
+        w.setItemname("fig1");
+        QCOMPARE(w.info.size(), size_t(1));
+        QVERIFY_THROWS_EXCEPTION(std::out_of_range, w.getaxobject("ax0"));
+    }
+
+    void gridRegistrationAndTreeRecords()
+    {
+        Fig2DCore w;
+        w.buildgridspec(2, 3, true, 4);
+        QCOMPARE(w.axs().keys(), (std::vector<std::string>{"ax0", "ax1", "ax2", "ax3"}));
+        QCOMPARE(w.axs().at("ax3").gsindexing.repr(),
+                 std::string("{'row': (1, 1), 'col': (0, 0)}"));
+        auto w2 = lineFigure();
+        // line0, line1 under ax0 (renamed on registration), line0 under ax1.
+        QCOMPARE(w2->setupio->ax_artistlist("ax0"), (std::vector<std::string>{"line0", "line1"}));
+        QCOMPARE(w2->figtree->currentItem()->text(0), QString("line0"));
+        QCOMPARE(w2->figtree->currentItem()->parent()->text(0), QString("ax1"));
+        const std::pair<QTreeWidgetItem *, const char *> cases[] = {
+            {item(*w2, "ax0", "line1"), "{'rootitem': 'ax0', 'childitem': 'line1'}"},
+            {item(*w2, "ax0"), "{'rootitem': 'ax0', 'childitem': None}"},
+            {w2->figtree->topLevelItem(0), "{'rootitem': 'Figure', 'childitem': None}"}};
+        for (const auto &[it, rec] : cases) {
+            w2->figtree->setCurrentItem(it);
+            QCOMPARE(QString::fromStdString(Value(w2->getcurrentTreeSelected()).repr()),
+                     QString(rec));
+        }
+        // Twins from the tree menu; a second one of a letter is refused.
+        w2->figtree->setCurrentItem(item(*w2, "ax0", "line0"));
+        w2->add_twinxaxis();
+        QVERIFY(w2->axs().contains("ax0_twinx"));
+        QCOMPARE(w2->figtree->currentItem()->text(0), QString("ax0_twinx"));
+        QCOMPARE(QString::fromStdString(Value(w2->getcurrentTreeSelected()).repr()),
+                 QString("{'rootitem': 'Figure', 'childitem': 'ax0_twinx'}"));
+        w2->figtree->setCurrentItem(item(*w2, "ax0"));
+        w2->add_twinxaxis();
+        QCOMPARE(asker.texts, QStringList{"Waraing: It seems have already a twinx exist"});
+        // Deleting: the artist item, then the axes; an axes item alone deletes no artist.
+        w2->figtree->setCurrentItem(item(*w2, "ax0"));
+        w2->clickdeleteartist();
+        QCOMPARE(w2->setupio->ax_artistlist("ax0").size(), size_t(2));
+        w2->figtree->setCurrentItem(item(*w2, "ax0", "line1"));
+        w2->clickdeleteartist();
+        QCOMPARE(w2->setupio->ax_artistlist("ax0"), std::vector<std::string>{"line0"});
+        w2->figtree->setCurrentItem(item(*w2, "ax1"));
+        w2->clickdeleteaxes();
+        QVERIFY(!w2->axs().contains("ax1"));
+        QCOMPARE(w2->getfittingdata().size(), size_t(1));
+        w2->clear();
+        QCOMPARE(w2->figtree->topLevelItemCount(), 1);
+        QCOMPARE(w2->figtree->topLevelItem(0)->childCount(), 0);
+    }
+
+    void dragCopiesAnArtistToAnotherWindow()
+    {
+        auto a = lineFigure();
+        auto b = lineFigure();
+        a->figtree->setCurrentItem(item(*a, "ax0", "line1"));
+        QString text;
+        QVERIFY(a->figtree->beginDrag(&text));
+        QCOMPARE(text, QString("ax0,line1"));
+        QVERIFY(config::copyobject().copyfunc() == a->setupio->getartist("ax0", "line1"));
+        // Within the source tree a drop on the source axes is refused.
+        a->figtree->highlight(item(*a, "ax0", "line0"));
+        a->figtree->drop(a->figtree, text);
+        QCOMPARE(a->setupio->ax_artistlist("ax0").size(), size_t(2));
+        // Into another window's ax1: a copy under the next free name, the clipboard emptied.
+        b->figtree->highlight(item(*b, "ax1"));
+        b->figtree->drop(a->figtree, text);
+        QCOMPARE(b->setupio->ax_artistlist("ax1"), (std::vector<std::string>{"line0", "line1"}));
+        QVERIFY(!config::copyobject().copyfunc());
+        QCOMPARE(b->figtree->currentItem()->text(0), QString("line1"));
+        QVERIFY(b->setupio->getartist("ax1", "line1")->plotparm() ==
+                a->setupio->getartist("ax0", "line1")->plotparm());
+    }
+
+    void axesTitleEditedThroughTheTree()
+    {
+        auto w = lineFigure();
+        w->figtree->setCurrentItem(item(*w, "ax0"));
+        w->on_item_double_clicked();
+        QVERIFY(w->axediter);
+        QTreeWidgetItem *title = w->axediter->editor->itemAt("faceparm/title");
+        QVERIFY(title);
+        title->setText(1, "Events");
+        w->axediter->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        QCOMPARE(w->getaxobject("ax0")->get_title(), std::string("Events"));
+        QCOMPARE(w->parm()
+                     .at("axesparm")
+                     .dict()
+                     .at("ax0")
+                     .dict()
+                     .at("faceparm")
+                     .dict()
+                     .at("title")
+                     .text(),
+                 std::string("Events"));
+        // A double click on an artist opens the generic settings of that artist.
+        w->figtree->setCurrentItem(item(*w, "ax0", "line0"));
+        w->on_item_double_clicked();
+        auto *dlg = w->findChild<ParmEditDialog *>(QString(), Qt::FindDirectChildrenOnly);
+        QVERIFY(dlg);
+        // "Plot Setup" twice is one dialog.
+        w->openParmSetDialog();
+        QPointer<FigpropsEditer> first = w->parmsetdialog;
+        QCOMPARE(first->windowTitle(), QString("Figure Options"));
+        w->openParmSetDialog();
+        QCOMPARE(w->parmsetdialog.data(), first.data());
+    }
+
+    void figureTextAddedAndEditedOnTheCanvas()
+    {
+        auto w = lineFigure();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        Fig2DCore::textDialog = [](const ValueDict &parm, QWidget *) -> std::optional<ValueDict> {
+            ValueDict r = parm;
+            r.set("model", "text");
+            r.set("value", ValueDict{{"text", "Title"},
+                                     {"xy", parm.at("eventsite")},
+                                     {"fontdict", ValueDict{{"family", "DejaVu Sans"},
+                                                            {"style", "normal"},
+                                                            {"weight", "bold"},
+                                                            {"size", 14}}},
+                                     {"color", "black"},
+                                     {"rotation", 0},
+                                     {"ha", "left"},
+                                     {"va", "bottom"}});
+            return r;
+        };
+        const QPointF at(w->canvas->width() * 0.4, 12);
+        QTest::mouseDClick(w->canvas, Qt::LeftButton, {}, at.toPoint());
+        QCOMPARE(w->setupio->text.size(), size_t(1));
+        auto figtext = std::dynamic_pointer_cast<OrvFigText>(w->setupio->text.begin()->second);
+        QVERIFY(figtext);
+        w->canvas->draw();
+        const auto onText = findPick(w->canvas, [&](const plot::FigureView::Pick &p) {
+            return p.artist == figtext->artist();
+        });
+        QVERIFY(onText);
+        // A double click on the text opens the pop-up editor; leaving it applies the text.
+        QTest::mouseDClick(w->canvas, Qt::LeftButton, {}, onText->toPoint());
+        QVERIFY(w->textboxWidget());
+        w->textboxWidget()->edit->setPlainText("Event statistics");
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(w->textboxWidget(), &leave);
+        QCOMPARE(figtext->artist()->text, std::string("Event statistics"));
+        QCOMPARE(figtext->plotparm().dict().at("value").dict().at("text").text(),
+                 std::string("Event statistics"));
+        QVERIFY(!w->dragged);
+        // Dragging moves its anchor to the pointer in figure fractions.
+        w->canvas->draw();
+        const auto grip = findPick(w->canvas, [&](const plot::FigureView::Pick &p) {
+            return p.artist == figtext->artist();
+        });
+        QVERIFY(grip);
+        const QPointF to = *grip + QPointF(30, 40);
+        drag(w->canvas, *grip, to);
+        QVERIFY(std::abs(figtext->artist()->x - to.x() / w->canvas->width()) < 1e-9);
+        QVERIFY(std::abs(figtext->artist()->y - (1 - to.y() / w->canvas->height())) < 1e-9);
+        const Value xy = figtext->plotparm().dict().at("value").dict().at("xy");
+        QVERIFY(std::abs(xy.items()[0].toDouble() - to.x() / w->canvas->width()) < 1e-9);
+        QVERIFY(!w->dragged);
+    }
+
+    void legendDragIsStored()
+    {
+        auto w = lineFigure();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        ValueDict rec = w->parm().at("axesparm").dict().at("ax0").dict();
+        ValueDict face = rec.at("faceparm").dict();
+        face.set("lengedShow", true);
+        face.set("lengedloc", 1);
+        rec.set("faceparm", face);
+        w->setupio->axsetter(rec, "ax0");
+        w->canvas->draw();
+        const auto onLegend =
+            findPick(w->canvas, [](const plot::FigureView::Pick &p) { return p.legend; });
+        QVERIFY(onLegend);
+        drag(w->canvas, *onLegend, *onLegend + QPointF(-60, 80));
+        const Value loc =
+            w->parm().at("axesparm").dict().at("ax0").dict().at("faceparm").dict().at("lengedloc");
+        QVERIFY2(loc.isTuple(), loc.repr().c_str());
+        QVERIFY(!w->dragged);
+        // The stored place is what a read of the axes gives back.
+        QCOMPARE(w->setupio->get_axfaceparm("ax0").at("lengedloc").repr(), loc.repr());
+    }
+
+    void referenceLineAddedDraggedAndDeleted()
+    {
+        auto w = lineFigure();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        Fig2DCore::lineDialog = [](QWidget *) -> std::optional<ValueDict> {
+            return ValueDict{{"linetype", "VLine"}, {"pos", 1.0}, {"min", 0.0}, {"max", 1.0}};
+        };
+        // Outside every axes the menu entry adds nothing.
+        sendMouse(w->canvas, QEvent::MouseMove, QPointF(2, 2), Qt::NoButton, Qt::NoButton);
+        QVERIFY(!w->current_axobname);
+        w->addinfline();
+        QCOMPARE(w->setupio->ax_artistlist("ax0").size(), size_t(2));
+        QCPAxisRect *rect = w->canvas->axisRectFor(w->getaxobject("ax0"));
+        sendMouse(w->canvas, QEvent::MouseMove, rect->rect().center(), Qt::NoButton, Qt::NoButton);
+        QCOMPARE(w->current_axobname.value_or(""), std::string("ax0"));
+        w->addinfline();
+        auto line = std::dynamic_pointer_cast<OrvInfLine>(w->setupio->getartist("ax0", "infline1"));
+        QVERIFY(line);
+        // Every draw builds new axis rects.
+        w->canvas->draw();
+        rect = w->canvas->axisRectFor(w->getaxobject("ax0"));
+        QCPAxis *xa = rect->axis(QCPAxis::atBottom);
+        const QPointF on(xa->coordToPixel(1.0), rect->rect().center().y());
+        const QPointF to = on + QPointF(40, 10);
+        drag(w->canvas, on, to);
+        QVERIFY(std::abs(line->drawparm().dict().at("pos").toDouble() - xa->pixelToCoord(to.x())) <
+                1e-9);
+        // Delete while held removes it; the next line takes the next number.
+        w->canvas->draw();
+        sendMouse(w->canvas, QEvent::MouseButtonPress, to, Qt::LeftButton, Qt::LeftButton);
+        QVERIFY(w->dragged);
+        QTest::keyClick(w->canvas, Qt::Key_Delete);
+        QVERIFY(!w->setupio->figureArtists().at("ax0").contains("infline1"));
+        QVERIFY(!w->dragged);
+        sendMouse(w->canvas, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+        w->addinfline();
+        QVERIFY(w->setupio->figureArtists().at("ax0").contains("infline2"));
+    }
+
+    void toolbarViewsAndModes()
+    {
+        auto w = lineFigure();
+        plot::Axes *ax = w->getaxobject("ax0");
+        const auto home = ax->get_xlim();
+        w->toolbar->push_current();
+        ax->set_xlim(1.0, 2.0);
+        w->toolbar->push_current();
+        w->toolbar->back();
+        QCOMPARE(ax->get_xlim(), home);
+        w->toolbar->forward();
+        QCOMPARE(ax->get_xlim(), (std::pair<double, double>{1.0, 2.0}));
+        w->toolbar->home();
+        QCOMPARE(ax->get_xlim(), home);
+        // The two modes exclude each other and follow their checked actions.
+        w->action("Pan")->trigger();
+        QVERIFY(w->action("Pan")->isChecked());
+        QCOMPARE(w->canvas->mode(), FigureCanvas::Mode::Pan);
+        w->action("Zoom")->trigger();
+        QVERIFY(!w->action("Pan")->isChecked() && w->action("Zoom")->isChecked());
+        QCOMPARE(w->canvas->mode(), FigureCanvas::Mode::Zoom);
+        // With a mode on the canvas opens no menu (the call returns without showing one).
+        w->figcustomMenu();
+        w->action("Zoom")->trigger();
+        QCOMPARE(w->canvas->mode(), FigureCanvas::Mode::None);
+        // The margins dialog moves the axes as its values change.
+        SubplotToolDialog dlg(w->canvas, nullptr);
+        dlg.boxes.at("left")->setValue(0.3);
+        QCOMPARE(w->fig->subplotpars().left, 0.3);
+        dlg.boxes.at("left")->setValue(0.95); // past "right": refused
+        QCOMPARE(w->fig->subplotpars().left, 0.3);
+        // The save dialog writes through the plot layer.
+        QTemporaryDir dir;
+        FigureSaveDialog save(w->canvas, nullptr);
+        save.path->setText(dir.filePath("fig"));
+        save.format->setCurrentText("svg");
+        QVERIFY(save.save());
+        QVERIFY(QFile::exists(dir.filePath("fig.svg")));
+    }
+
+    void settingsPastedBetweenWindows()
+    {
+        auto a = lineFigure();
+        auto b = lineFigure();
+        ValueDict rec = a->parm().at("axesparm").dict().at("ax1").dict();
+        ValueDict face = rec.at("faceparm").dict();
+        face.set("title", "From A");
+        rec.set("faceparm", face);
+        a->setupio->axsetter(rec, "ax1");
+        a->copyallfigprops();
+        // Copy, close the source, paste: the settings still arrive.
+        a->closewithoutconfirm = true;
+        a->close();
+        a.reset();
+        b->pasteallfigsetup();
+        QCOMPARE(b->getaxobject("ax1")->get_title(), std::string("From A"));
+        config::glfigprops().clear();
+    }
+
+    void clipboardExports()
+    {
+        auto w = lineFigure();
+        w->copytoAi();
+        const QString svg = QGuiApplication::clipboard()->text();
+        QVERIFY(svg.contains("<svg"));
+        QVERIFY(svg.trimmed().endsWith("</svg>"));
+        w->copyasbitmap();
+        const QImage img = QGuiApplication::clipboard()->image();
+        QCOMPARE(img.width(), int(std::lround(12 / 2.54 * 600)));
+    }
+
+    void closeAsksAndSaveReopensTheSameSettings()
+    {
+        auto w = lineFigure();
+        w->tag = ValueDict{{"widgettype", "figure"}, {"figtype", "line"}};
+        QSignalSpy closed(w.get(), &Fig2DCore::closeSignal);
+        asker.answer = QMessageBox::No;
+        QVERIFY(!w->close());
+        QCOMPARE(closed.count(), 0);
+        QVERIFY(w->setupio);
+        QTemporaryDir dir;
+        const std::string path = dir.filePath("Line1.orvfig").toStdString();
+        w->exportorvfig(path);
+        const ValueDict before = w->parm();
+        asker.answer = QMessageBox::Yes;
+        QVERIFY(w->close());
+        QCOMPARE(closed.count(), 1);
+        QCOMPARE(closed.at(0).at(1).toString(), QString("Line1"));
+        w.reset();
+
+        Fig2DCore again;
+        h5::HDFStore hf(path, h5::HDFStore::Mode::Read);
+        const auto groups = figureGroups(hf);
+        QCOMPARE(groups.size(), size_t(1));
+        again.loadfig(hf, groups.front().second);
+        QCOMPARE(again.setupio->ax_artistlist("ax0").size(), size_t(2));
+        QCOMPARE(Value(again.parm().at("axesparm")).repr(), Value(before.at("axesparm")).repr());
+        QCOMPARE(Value(again.parm().at("figprops")).repr(), Value(before.at("figprops")).repr());
+        QCOMPARE(again.figtree->topLevelItem(0)->childCount(), 2);
+    }
+
+private:
+    RecordingAsker asker;
+};
+
+QTEST_MAIN(FigureCoreTest)
+#include "figurecore_test.moc"

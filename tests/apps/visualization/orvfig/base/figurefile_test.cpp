@@ -1,0 +1,336 @@
+#include "apps/visualization/orvfig/artist/orvfigtext.h"
+#include "apps/visualization/orvfig/artist/orvline2d.h"
+#include "apps/visualization/orvfig/base/figurefile.h"
+
+#include "support/testsupport.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <QTemporaryDir>
+
+using namespace orvane;
+using namespace orvane::visualization;
+
+namespace {
+
+Value cell(int r, int c)
+{
+    return Value(ValueDict{{"row", Value::tuple({r, r})}, {"col", Value::tuple({c, c})}});
+}
+
+ValueDict figtextParm()
+{
+    return ValueDict{
+        {"model", "text"},
+        {"eventsite", Value::list({0.5, 0.5})},
+        {"value", Value(ValueDict{{"text", "note"},
+                                  {"xy", Value::tuple({0.2, 0.9})},
+                                  {"color", "#000000ff"},
+                                  {"fontdict", Value(ValueDict{{"family", "DejaVu Sans"},
+                                                               {"style", "normal"},
+                                                               {"weight", "normal"},
+                                                               {"size", 10}})},
+                                  {"rotation", 0},
+                                  {"ha", "left"},
+                                  {"va", "center"}})}};
+}
+
+// A 1x2 figure: "ax0" with a line, "ax/1" (a name holding "/") with a line, a twin-x of ax0
+// with a line, a free text, settings read for every axes.
+struct Built {
+    plot::Figure figure;
+    Figurestore store{&figure};
+
+    Built()
+    {
+        store.gs = figure.add_gridspec(1, 2);
+        store.addaxs(figure.add_subplot(store.gs->cell(0, 0)), "ax0", {}, cell(0, 0));
+        store.addaxs(figure.add_subplot(store.gs->cell(0, 1)), "ax/1", {}, cell(0, 1));
+        store.add_twinax("ax0", "x");
+        int k = 0;
+        for (const std::string name : {"ax0", "ax/1", "ax0_twinx"}) {
+            plot::Axes *ax = store.axs.at(name).ax;
+            auto data = std::make_shared<XYData>(XYData{{0, 1, 2, 3}, {k + 0.5, 2.0 * k, -1, 7}});
+            auto w = std::make_shared<OrvLine2d>("line0", data, ax);
+            w->create();
+            store.addartist(name, w->name, w);
+            ++k;
+        }
+        store.axs.at("ax0").ax->set_title("first");
+        for (const std::string name : {"ax0", "ax/1"})
+            store.get_axparm(name);
+        store.getfigureparm();
+        auto t = std::make_shared<OrvFigText>("text1", &figure, Value(figtextParm()));
+        t->plot();
+        store.text.set("text1", t);
+    }
+
+    void save(const std::string &path, const std::string &title = "Figure 1")
+    {
+        writeOrvfig(path, "1.0", title, [this](h5::HDFStore &hf, h5::Group &g) {
+            getsavefigIO(hf, g, store, "Line", Value(ValueDict{{"itemname", "f1"}}));
+        });
+    }
+};
+
+std::vector<double> lineY(Figurestore &s, const std::string &ax, const std::string &name)
+{
+    return std::dynamic_pointer_cast<OrvLine2d>(s.getartist(ax, name))->ydata();
+}
+
+} // namespace
+
+TEST(FigureFile, writesTheLayoutAndReadsItBack)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("a.orvfig").toStdString();
+    Built src;
+    src.save(path, "Fig/A");
+
+    h5::HDFStore hf(path, h5::HDFStore::Mode::Read);
+    const auto figs = figureGroups(hf);
+    ASSERT_EQ(figs.size(), 1u);
+    EXPECT_EQ(figs[0].first, "Fig/A");
+    const h5::Group &g = figs[0].second;
+    EXPECT_EQ(hf.root().attribute("version"), Value("1.0"));
+    EXPECT_EQ(g.attribute("figtype"), Value("Line"));
+    EXPECT_EQ(g.attribute("figbackend"), Value("mpl"));
+    EXPECT_EQ(g.attribute("figobjtype"), Value("2D"));
+    EXPECT_EQ(g.attribute("axgs"), Value::tuple({1, 2}));
+    EXPECT_EQ(g.attribute("axeslist"), Value::list({"ax0", "ax/1", "ax0_twinx"}));
+    const h5::Group twin = figfile::childGroup(g, "ax0_twinx");
+    EXPECT_EQ(twin.attribute("twinax"), Value::tuple({"ax0", "x"}));
+    EXPECT_EQ(twin.attribute("xshare"), Value("ax0"));
+    EXPECT_TRUE(twin.attribute("yshare").isNone());
+    EXPECT_TRUE(twin.attribute("axesparm").isNone());
+    EXPECT_EQ(twin.attribute("gsindexing"), cell(0, 0));
+    EXPECT_TRUE(figfile::childGroup(g, "ax0").attribute("twinax").isNone());
+    EXPECT_EQ(figfile::childGroup(g, "ax/1").attribute("artistlist"), Value::list({"line0"}));
+
+    plot::Figure figure;
+    Figurestore back(&figure);
+    StoreHost host(back);
+    loadfig(hf, g, host);
+    EXPECT_EQ(back.axs.keys(), src.store.axs.keys());
+    EXPECT_EQ(back.axs.at("ax0_twinx").twinedax,
+              std::make_pair(std::string("ax0"), std::string("x")));
+    EXPECT_EQ(back.axs.at("ax0_twinx").ax->twinOf(), back.axs.at("ax0").ax);
+    EXPECT_EQ(lineY(back, "ax/1", "line0"), lineY(src.store, "ax/1", "line0"));
+    EXPECT_EQ(lineY(back, "ax0_twinx", "line0"), lineY(src.store, "ax0_twinx", "line0"));
+    EXPECT_EQ(back.getartist("ax0", "line0")->plotparm(),
+              src.store.getartist("ax0", "line0")->plotparm());
+    EXPECT_EQ(back.axs.at("ax0").ax->get_title(), "first");
+    EXPECT_TRUE(back.parm.at("axesparm").dict().at("ax0_twinx").isNone());
+    for (const std::string name : {"ax0", "ax/1"}) {
+        const ValueDict before = src.store.get_axparm(name);
+        EXPECT_EQ(back.get_axparm(name), before) << name;
+        EXPECT_EQ(Value(back.get_axparm(name)).repr(), Value(before).repr()) << name;
+    }
+    EXPECT_EQ(back.getfigureparm(), src.store.getfigureparm());
+    ASSERT_TRUE(back.text.contains("text1"));
+    EXPECT_EQ(back.text.at("text1")->plotparm(), Value(figtextParm()));
+
+    const ValueDict fit = getfittingdata(back);
+    EXPECT_EQ(fit.keys(), (std::vector<std::string>{"ax0_line0", "ax/1_line0", "ax0_twinx_line0"}));
+}
+
+TEST(FigureFile, folderFileKeepsFigurelistOrder)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("b.orvfigz").toStdString();
+    Built a, b;
+    auto filler = [](Built &f) {
+        return [&f](h5::HDFStore &hf, h5::Group &g) { getsavefigIO(hf, g, f.store, "Line", {}); };
+    };
+    writeOrvfigz(path, "1.0", {{"zeta", filler(a)}, {"alpha", filler(b)}});
+    h5::HDFStore hf(path, h5::HDFStore::Mode::Read);
+    const auto figs = figureGroups(hf);
+    ASSERT_EQ(figs.size(), 2u);
+    EXPECT_EQ(figs[0].first, "zeta");
+    EXPECT_EQ(figs[1].first, "alpha");
+}
+
+TEST(FigureFile, damagedGroupsFailNamingTheGroupAndDrawNothing)
+{
+    QTemporaryDir dir;
+    struct Case {
+        const char *what;
+        std::function<void(h5::Group &)> damage;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"no axgs", [](h5::Group &g) { g.removeAttribute("axgs"); }, "\"axgs\" is missing"},
+        {"axgs of three",
+         [](h5::Group &g) {
+             g.setAttribute("axgs", Value::tuple({1, 2, 3}));
+         },
+         "exactly two"},
+        {"ratios short", [](h5::Group &g) { g.setAttribute("width_ratios", Value::list({1.0})); },
+         "ratios"},
+        {"figprops text", [](h5::Group &g) { g.setAttribute("figprops", "x"); }, "figprops"},
+        {"axes group gone",
+         [](h5::Group &g) {
+             g.setAttribute("axeslist", Value::list({"ax0", "nope"}));
+         },
+         "\"nope\" is missing"},
+        {"cell outside",
+         [](h5::Group &g) { figfile::childGroup(g, "ax0").setAttribute("gsindexing", cell(3, 0)); },
+         "outside"},
+        {"twin of nobody",
+         [](h5::Group &g) {
+             figfile::childGroup(g, "ax0_twinx").setAttribute("twinax", Value::tuple({"zz", "x"}));
+         },
+         "twin of \"zz\""},
+        {"artistlist number",
+         [](h5::Group &g) { figfile::childGroup(g, "ax0").setAttribute("artistlist", 3); },
+         "artistlist"},
+        {"unknown kind",
+         [](h5::Group &g) {
+             figfile::artistGroup(figfile::childGroup(g, "ax0"), "line0")
+                 .setAttribute("artisttype", "Nope");
+         },
+         "unknown artist kind"},
+    };
+    for (const Case &c : cases) {
+        const std::string path = dir.filePath(QString("d_%1.orvfig").arg(&c - cases)).toStdString();
+        Built src;
+        src.save(path);
+        h5::File f = h5::File::open(path, true);
+        h5::Group g = f.root().group("Figure 1");
+        c.damage(g);
+        f.close();
+        h5::HDFStore hf(path, h5::HDFStore::Mode::Read);
+        plot::Figure figure;
+        Figurestore back(&figure);
+        StoreHost host(back);
+        try {
+            loadfig(hf, figureGroups(hf).at(0).second, host);
+            ADD_FAILURE() << c.what << ": no error";
+        } catch (const figfile::FormatError &e) {
+            const std::string msg = e.what();
+            EXPECT_NE(msg.find("/Figure 1"), std::string::npos) << c.what << ": " << msg;
+            EXPECT_NE(msg.find(c.expected), std::string::npos) << c.what << ": " << msg;
+        }
+        if (std::string(c.what) != "unknown kind") {
+            EXPECT_TRUE(figure.get_axes().empty()) << c.what;
+        }
+    }
+}
+
+TEST(FigureFile, aFailingArtistIsSkippedAndTheRestLoads)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("c.orvfig").toStdString();
+    Built src;
+    src.save(path);
+    {
+        h5::File f = h5::File::open(path, true);
+        h5::Group ax = f.root().group("Figure 1").group("ax%2F1");
+        ax.group("line0").removeAttribute("artistinfo");
+        f.close();
+    }
+    h5::HDFStore hf(path, h5::HDFStore::Mode::Read);
+    plot::Figure figure;
+    Figurestore back(&figure);
+    StoreHost host(back);
+    testing::internal::CaptureStdout();
+    loadfig(hf, figureGroups(hf).at(0).second, host);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("artistinfo"), std::string::npos) << out;
+    EXPECT_TRUE(back.figureArtists().at("ax/1").empty());
+    EXPECT_EQ(back.figureArtists().at("ax0").size(), 1u);
+    EXPECT_EQ(back.figureArtists().at("ax0_twinx").size(), 1u);
+}
+
+TEST(FigureFile, namesEscapeAndFallBackToTheChildListing)
+{
+    for (const std::string name : {"a/b", "100%", ".", "..", "plain", "%2F"})
+        EXPECT_EQ(figfile::unescapeName(figfile::escapeName(name)), name);
+    EXPECT_EQ(figfile::escapeName("a/b"), "a%2Fb");
+
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("e.orvfig").toStdString();
+    Built src;
+    src.save(path);
+    {
+        h5::File f = h5::File::open(path, true);
+        h5::Group g = f.root().group("Figure 1");
+        g.removeAttribute("axeslist");
+        g.removeAttribute("figtext");
+        f.close();
+    }
+    h5::HDFStore hf(path, h5::HDFStore::Mode::Read);
+    plot::Figure figure;
+    Figurestore back(&figure);
+    StoreHost host(back);
+    loadfig(hf, figureGroups(hf).at(0).second, host);
+    // Name order of the child groups: "ax%2F1" < "ax0" < "ax0_twinx".
+    EXPECT_EQ(back.axs.keys(), (std::vector<std::string>{"ax/1", "ax0", "ax0_twinx"}));
+    EXPECT_TRUE(back.text.empty());
+}
+
+// pandas and PyTables read our figure file with the described attributes, and a figure file
+// they write in the same layout opens here.
+TEST(FigureFile, interop_pandas_orvfig)
+{
+    QTemporaryDir dir;
+    const std::string ours = dir.filePath("ours.orvfig").toStdString();
+    const std::string theirs = dir.filePath("theirs.orvfig").toStdString();
+    Built src;
+    src.save(ours);
+    const std::string script = ORVANE_ORVFIG_SCRIPT;
+    std::string out;
+    ASSERT_EQ(test::runCommand(test::python() + " '" + script + "' check '" + ours + "'", &out), 0)
+        << out;
+    const auto j = nlohmann::json::parse(out);
+    EXPECT_EQ(j["version"], "1.0");
+    EXPECT_EQ(j["figures"], nlohmann::json::array({"Figure 1"}));
+    EXPECT_EQ(j["figtype"], "Line");
+    EXPECT_EQ(j["figbackend"], "mpl");
+    EXPECT_EQ(j["axgs"]["seq"], "tuple");
+    EXPECT_EQ(j["axgs"]["items"], nlohmann::json::array({1, 2}));
+    EXPECT_EQ(j["axeslist"]["items"], nlohmann::json::array({"ax0", "ax/1", "ax0_twinx"}));
+    // PyTables lists attribute names sorted.
+    EXPECT_EQ(j["figattrs"],
+              nlohmann::json::array({"axeslist", "axgs", "figbackend", "figobjtype", "figprops",
+                                     "figtext", "figtype", "figurecatalog", "height_ratios",
+                                     "width_ratios"}));
+    EXPECT_EQ(j["figtext"], nlohmann::json::array({"text1"}));
+    const auto &twin = j["axes"]["ax0_twinx"];
+    EXPECT_EQ(twin["twinax"]["items"], nlohmann::json::array({"ax0", "x"}));
+    EXPECT_EQ(twin["xshare"], "ax0");
+    EXPECT_TRUE(twin["yshare"].is_null());
+    EXPECT_FALSE(twin["axesparm_is_dict"]);
+    EXPECT_TRUE(j["axes"]["ax0"]["axesparm_is_dict"]);
+    EXPECT_EQ(j["axes"]["ax0"]["gsindexing"]["dict"][0][1]["seq"], "tuple");
+    const auto &line = j["axes"]["ax/1"]["artists"]["line0"];
+    EXPECT_EQ(line["artisttype"], "Line2d");
+    EXPECT_EQ(line["infokeys"], nlohmann::json::array({"objtype", "name", "plotparm", "axobname"}));
+    EXPECT_EQ(line["columns"], nlohmann::json::array({0, 1}));
+    EXPECT_EQ(line["dtypes"], nlohmann::json::array({"float64", "float64"}));
+    EXPECT_EQ(line["y"].get<std::vector<double>>(), lineY(src.store, "ax/1", "line0"));
+    EXPECT_EQ(line["plotparmkeys"].size(), 11u);
+
+    ASSERT_EQ(test::runCommand(
+                  test::python() + " '" + script + "' write '" + ours + "' '" + theirs + "'", &out),
+              0)
+        << out;
+    h5::HDFStore hf(theirs, h5::HDFStore::Mode::Read);
+    plot::Figure figure;
+    Figurestore back(&figure);
+    StoreHost host(back);
+    testing::internal::CaptureStdout();
+    loadfig(hf, figureGroups(hf).at(0).second, host);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(back.axs.keys(), (std::vector<std::string>{"ax0", "ax1", "ax0_twinx"}));
+    EXPECT_EQ(back.ax_artistlist("ax0"), (std::vector<std::string>{"line0", "line1"}));
+    EXPECT_EQ(back.axs.at("ax0_twinx").ax->twinOf(), back.axs.at("ax0").ax);
+    EXPECT_EQ(lineY(back, "ax0", "line0"), (std::vector<double>{0, 1, 4, 9, 16}));
+    auto l1 = std::dynamic_pointer_cast<OrvLine2d>(back.getartist("ax0", "line1"));
+    EXPECT_EQ(l1->xdata(), (std::vector<double>{0, 0.5, 1, 1.5, 2}));
+    EXPECT_EQ(l1->artist()->linestyle, "--");
+    EXPECT_EQ(l1->artist()->color, plot::toRgba("#ff7f0e"));
+    EXPECT_EQ(l1->plotparm().dict().at("linewidth"), Value(2.0));
+    EXPECT_EQ(back.parm.at("figprops").dict().keys(), src.store.parm.at("figprops").dict().keys());
+}

@@ -1,0 +1,134 @@
+#include "apps/visualization/specialfig/customwidget/gridlayoutbuilder.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTimer>
+#include <QtTest>
+
+using namespace orvane::visualization;
+
+class AxesWizardTest : public QObject {
+    Q_OBJECT
+
+    template <typename T> static T *child(AxesWizard &w, const char *name)
+    {
+        T *c = w.findChild<T *>(name);
+        if (!c)
+            qFatal("no %s", name);
+        return c;
+    }
+    static QTableWidget *table(AxesWizard &w) { return child<QTableWidget>(w, "tableWidget"); }
+
+    // Selects the block and presses "Add Axes".
+    static void mark(AxesWizard &w, int r0, int c0, int r1, int c1)
+    {
+        table(w)->setRangeSelected(QTableWidgetSelectionRange(r0, c0, r1, c1), true);
+        child<QPushButton>(w, "pbt_set")->click();
+    }
+    // Closes the next message box (the free-cell check is modal).
+    static void dismissNextMessage(int *seen)
+    {
+        QTimer::singleShot(0, [seen] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible()) {
+                    ++*seen;
+                    box->accept();
+                }
+        });
+    }
+
+private slots:
+    void formAndDefaults()
+    {
+        AxesWizard w;
+        QCOMPARE(w.windowTitle(), QString("Axes Builder"));
+        QCOMPARE(w.size(), QSize(471, 406));
+        QCOMPARE(w.wizardStyle(), QWizard::ModernStyle);
+        QCOMPARE(w.page(0)->title(), QString("Asexgrid "));
+        QCOMPARE(w.page(1)->title(), QString("Add Axes"));
+        QCOMPARE(w.page(3)->title(), QString("Preview"));
+        QCOMPARE(child<QDoubleSpinBox>(w, "figwidth")->value(), 20.0);
+        QCOMPARE(child<QDoubleSpinBox>(w, "figheight")->value(), 15.0);
+        QCOMPARE(child<QDoubleSpinBox>(w, "figwidth")->maximum(), 99.99);
+        QCOMPARE(child<QSpinBox>(w, "spinBox_row")->value(), 2);
+        QCOMPARE(child<QPushButton>(w, "pbt_set")->text(), QString("Add Axes"));
+        QCOMPARE(table(w)->horizontalHeaderItem(0)->text(), QString("新建列"));
+    }
+
+    void blocksBecomeAxesInNumberOrder()
+    {
+        AxesWizard w;
+        w.show();
+        w.next(); // page 1: the grid is built
+        QCOMPARE(table(w)->rowCount(), 2);
+        child<QPushButton>(w, "pbt_set")->click(); // nothing selected: no name used up
+        mark(w, 1, 0, 1, 1);                       // bottom row first: ax0
+        mark(w, 0, 0, 0, 1);                       // top row: ax1
+        QCOMPARE(table(w)->item(1, 0)->text(), QString("ax0"));
+        w.next(); // page 2
+        QCOMPARE(int(w.comboxlist.size()), 2);
+        w.comboxlist[1]->setCurrentText("polar");
+        w.next(); // page 3: preview
+        QVERIFY(w.flag());
+        const auto l = w.layout();
+        QCOMPARE(int(l.axesinfo.size()), 2);
+        QCOMPARE(l.axesinfo[0].name, std::string("ax0"));
+        QCOMPARE(l.axesinfo[0].rows, std::make_pair(1, 2));
+        QCOMPARE(l.axesinfo[1].rows, std::make_pair(0, 1));
+        QCOMPARE(l.axesinfo[1].cols, std::make_pair(0, 2));
+        QCOMPARE(l.axtype, (std::vector<std::string>{"default", "polar"}));
+        QCOMPARE(l.gridspec, std::make_pair(2, 2));
+        QCOMPARE(l.figsize, std::make_pair(20.0, 15.0));
+        if (qEnvironmentVariableIsSet("ORVANE_SCREENSHOTS")) {
+            QTest::qWait(50); // the preview is laid out and drawn
+            w.grab().save(qEnvironmentVariable("ORVANE_SCREENSHOTS") + "/axeswizard_preview.png");
+        }
+
+        // Back to page 1 starts afresh.
+        w.back();
+        w.back();
+        QCOMPARE(table(w)->item(0, 0)->text(), QString(""));
+        mark(w, 0, 0, 1, 1);
+        QCOMPARE(table(w)->item(0, 0)->text(), QString("ax0"));
+    }
+
+    void overwrittenBlocksAreRenumberedAndFreeCellsRefused()
+    {
+        AxesWizard w;
+        child<QSpinBox>(w, "spinBox_col")->setValue(3);
+        w.show();
+        w.next();
+        mark(w, 0, 0, 1, 0); // ax0
+        mark(w, 0, 1, 1, 1); // ax1
+        mark(w, 0, 2, 1, 2); // ax2
+        mark(w, 0, 1, 1, 1); // ax3 over all of ax1
+        if (qEnvironmentVariableIsSet("ORVANE_SCREENSHOTS"))
+            w.grab().save(qEnvironmentVariable("ORVANE_SCREENSHOTS") + "/axeswizard_grid.png");
+        w.next();
+        QCOMPARE(int(w.comboxlist.size()), 3);
+        w.next();
+        const auto l = w.layout();
+        QCOMPARE(l.axesinfo[1].cols, std::make_pair(2, 3)); // the former ax2
+        QCOMPARE(l.axesinfo[2].cols, std::make_pair(1, 2)); // the former ax3
+
+        AxesWizard free;
+        free.show();
+        free.next();
+        mark(free, 0, 0, 0, 0);
+        int seen = 0;
+        dismissNextMessage(&seen);
+        free.next();
+        QCOMPARE(seen, 1);
+        QVERIFY(free.comboxlist.empty());
+        free.next();
+        QVERIFY(!free.flag());
+    }
+};
+
+QTEST_MAIN(AxesWizardTest)
+#include "axeswizard_test.moc"
