@@ -9,6 +9,7 @@
 #include "ui_rowquery.h"
 #include "widget/basewidget/asker.h"
 #include "widget/basewidget/orvqtwidget.h"
+#include "widget/qtipython/richjupyterwidget.h"
 #include "widget/tablewidget/orvtablewidget.h"
 #include "widget/tablewidget/tabletool/checkcombox.h"
 #include "widget/tablewidget/tabletool/formulaengine.h"
@@ -19,14 +20,20 @@
 #include "widget/tablewidget/tabletool/pivotingdialog.h"
 #include "widget/tablewidget/tabletool/sheetutilitydialogs.h"
 #include "widget/tablewidget/tabletool/stacksheetsdialog.h"
+#include "widget/tablewidget/tableui/sheettabtools.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QStandardItemModel>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUndoStack>
 
@@ -51,8 +58,14 @@ public:
     {
         return answer;
     }
+    QString saveFile(QWidget *, const QString &, const QString &dir, const QString &) override
+    {
+        proposed = dir;
+        return savePath;
+    }
     QStringList messages;
     std::optional<QString> answer;
+    QString proposed, savePath;
 };
 
 Frame numbers(size_t n)
@@ -100,8 +113,14 @@ private slots:
     void pagesFollowTheScrollBar();
     void copiedBlockPastesIntoAnotherSheet();
     void menusOfferTheirEntriesAndApplyTypes();
+    void dialogSlotsPushTheirCommands();
+    void reshapeReplaceAndStatisticsSlots();
+    void sheetsAndColumnsMoveByDragText();
+    void reportPaneAppendsTogglesAndExports();
     void statisticsGoToTheSheetOrTheReport();
     void dialogsHandTheirRecordsToTheCommands();
+    void plotDataFollowsRolesAndKinds();
+    void standAloneReaders();
 
 private:
     FakeAsker m_asker;
@@ -140,7 +159,7 @@ void OrvTableWidgetTest::editsRenameAndQueryUndoToTheOpenedWorkbook()
         QCOMPARE(query->localvar, (QStringList{"A", "B"}));
         query->ui->lineEdit->setText("A > 1");
     });
-    w.actioncontainer["actionRowQuery"]->trigger();
+    w.actioncontainer["actionrowquery"]->trigger();
     QCOMPARE(book->size(), size_t(3));
     QCOMPARE(w.undoStack->count(), 3);
     // The accepted expression is offered again.
@@ -159,12 +178,7 @@ void OrvTableWidgetTest::editsRenameAndQueryUndoToTheOpenedWorkbook()
     QCOMPARE(book->size(), size_t(4));
     QCOMPARE(book->viewdf()->shape().first, size_t(4));
 
-    // A least-squares fit through its dialog: the command receives [x letter, y letter].
-    std::vector<std::string> fitted;
-    w.olsfitcommand = [&](const std::vector<std::string> &xy) -> SheetCommand * {
-        fitted = xy;
-        return new Dataevalcommand(&w, "C = " + xy[1] + " * 2");
-    };
+    // A least-squares fit of b on a through its dialog: three columns and the summary.
     w.setselect(0);
     sheettest::acceptModal([](QDialog *d) {
         auto *ols = qobject_cast<OLSdailog *>(d);
@@ -173,15 +187,22 @@ void OrvTableWidgetTest::editsRenameAndQueryUndoToTheOpenedWorkbook()
         ols->combox_y->setCurrentIndex(1);
     });
     w.actioncontainer["actionolsfit"]->trigger();
-    QCOMPARE(fitted, (std::vector<std::string>{"A", "B"}));
-    QCOMPARE(book->at("Sheet1")->data().columnCount(), size_t(3));
+    QCOMPARE(book->at("Sheet1")->names().at(2), std::string("olsfit_B"));
+    QVERIFY(book->orvlog.find("R-squared") != std::string::npos);
     // Cancel pushes nothing.
     const int steps = w.undoStack->count();
     sheettest::rejectModal();
     w.actioncontainer["actionpivot"]->trigger();
     QCOMPARE(w.undoStack->count(), steps);
-    if (qEnvironmentVariableIsSet("ORVANE_SHOT"))
+    if (qEnvironmentVariableIsSet("ORVANE_SHOT")) {
         w.grab().save(qEnvironmentVariable("ORVANE_SHOT"));
+        for (int page : {1, 2}) {
+            w.tabtool->setCurrentIndex(page);
+            w.tabtool->grab().save(qEnvironmentVariable("ORVANE_SHOT") + QString::number(page) +
+                                   ".png");
+        }
+        w.tabtool->setCurrentIndex(0);
+    }
 
     while (w.undoStack->canUndo())
         w.undoStack->undo();
@@ -273,7 +294,8 @@ void OrvTableWidgetTest::menusOfferTheirEntriesAndApplyTypes()
             t << (a->menu() ? a->menu()->title() : a->text());
         return t;
     };
-    QCOMPARE(texts(w.buildSheetMenu()), QStringList({"NewSheet", "copy sheet"}));
+    QCOMPARE(texts(w.buildSheetMenu()), QStringList({"NewSheet", "copy sheet", "DataSheet"}));
+    QCOMPARE(w.actioncontainer.size(), 36);
     QCOMPARE(texts(w.buildGridMenu(false)),
              QStringList({"CopyData", "DelRows", "DropNanRows", "Patse", "transcope"}));
     ORVMenu *menu = w.buildGridMenu(true);
@@ -302,7 +324,7 @@ void OrvTableWidgetTest::menusOfferTheirEntriesAndApplyTypes()
     QVERIFY2(m_asker.messages.back().contains("cannot convert column B to int64"),
              qPrintable(m_asker.messages.join("; ")));
     QCOMPARE(w.undoStack->count(), 0);
-    QCOMPARE(texts(w.buildSheetMenu()), QStringList({"NewSheet", "copy sheet"}));
+    QCOMPARE(texts(w.buildSheetMenu()), QStringList({"NewSheet", "copy sheet", "DataSheet"}));
     w.htview->selectColumn(0);
     w.actioncontainer["actionValuecount"]->trigger(); // counts land in a sheet of their own
     QCOMPARE(book->size(), size_t(2));
@@ -310,7 +332,315 @@ void OrvTableWidgetTest::menusOfferTheirEntriesAndApplyTypes()
     w.undoStack->undo();
     QCOMPARE(book->size(), size_t(1));
     w.actioncontainer["actioncopysheet"]->trigger();
-    QCOMPARE(texts(w.buildSheetMenu()), QStringList({"NewSheet", "DelSheet", "copy sheet"}));
+    QCOMPARE(texts(w.buildSheetMenu()),
+             QStringList({"NewSheet", "DelSheet", "copy sheet", "DataSheet"}));
+}
+
+void OrvTableWidgetTest::dialogSlotsPushTheirCommands()
+{
+    auto book = twoSheets();
+    const auto original = twoSheets();
+    ORVTableWidget w(book.get());
+    // Answers in place of the dialogs.
+
+    w.dialogs.fillvalues = [](int64_t rows, int64_t cols) {
+        std::vector<double> v(static_cast<size_t>(rows));
+        for (size_t i = 0; i < v.size(); ++i)
+            v[i] = double(i * i);
+        return std::optional<std::vector<Column>>(
+            std::vector<Column>(size_t(cols), Column::float64(v)));
+    };
+    w.dialogs.normalization = [] {
+        return std::make_pair(std::string("Min-Max"), std::string("col"));
+    };
+    w.dialogs.markov = [](const std::vector<std::string> &) {
+        return std::make_pair(std::optional<int64_t>(0),
+                              std::optional<std::vector<double>>({0.25, 0.5}));
+    };
+    w.dialogs.ols = [](const std::vector<std::string> &) {
+        ValueDict d;
+        d.set("x", Value(int64_t(0)));
+        d.set("y", Value(int64_t(1)));
+        return std::optional<ValueDict>(d);
+    };
+    w.dialogs.stack = [](const std::vector<std::string> &sheets) {
+        ValueDict d;
+        ValueList names;
+        for (size_t i = 0; i < 2; ++i)
+            names.push_back(Value(sheets.at(i)));
+        d.set("sheetlist", Value(names));
+        d.set("colindex", Value("Header"));
+        d.set("ignore_index", Value(true));
+        d.set("axis", Value(int64_t(0)));
+        d.set("join", Value("outer"));
+        d.set("keys", Value());
+        return std::optional<ValueDict>(d);
+    };
+    w.htview->selectColumn(1);
+    w.actioncontainer["actionAutoFill"]->trigger();
+    QCOMPARE(book->viewdata().iat(3, 1), Value(9.0));
+    w.htview->selectColumn(0);
+    w.actioncontainer["actionstandard"]->trigger();
+    QCOMPARE(book->viewdata().iat(3, 0), Value(1.0));
+    w.actioncontainer["actionMarkovchain"]->trigger();
+    w.actioncontainer["actionolsfit"]->trigger();
+    QCOMPARE(book->viewdf()->names().back(), std::string("fitupper"));
+    QVERIFY(w.findChild<QFrame *>("frame")->isVisible() || !w.isVisible());
+    w.htview->selectColumn(0);
+    w.actioncontainer["actionCov"]->trigger();
+    QCOMPARE(book->datalist().back(), std::string("Sheet1_cov"));
+    QCOMPARE(w.undoStack->undoText(), QString("Covariance"));
+    w.setselect(0);
+    m_asker.answer = "0.5";
+    w.actioncontainer["actiontimesum"]->trigger(); // no event table: refused with a message
+    QCOMPARE(m_asker.messages.size(), 1);
+    w.actioncontainer["actionconcat"]->trigger();
+    QCOMPARE(book->datalist().back(), std::string("concatedSheet1_Sheet2"));
+    QCOMPARE(w.undoStack->count(), 6);
+    while (w.undoStack->canUndo())
+        w.undoStack->undo();
+    QVERIFY(sameBooks(*book, *original));
+}
+
+void OrvTableWidgetTest::reshapeReplaceAndStatisticsSlots()
+{
+    auto book = twoSheets();
+    const auto original = twoSheets();
+    ORVTableWidget w(book.get());
+    auto list = [](std::initializer_list<const char *> names) {
+        ValueList l;
+        for (const char *n : names)
+            l.push_back(Value(n));
+        return Value(l);
+    };
+    w.dialogs.pivot = [&](const std::vector<std::string> &names) {
+        ValueDict d;
+        d.set("index", list({"a"}));
+        d.set("columns", list({}));
+        d.set("values", Value(ValueList{Value(names.at(1))}));
+        d.set("aggfunc", Value("sum"));
+        return std::optional<ValueDict>(d);
+    };
+    w.dialogs.unpivot = [&](const std::vector<std::string> &) {
+        ValueDict d;
+        d.set("id_vars", list({"a"}));
+        d.set("value_vars", Value());
+        return std::optional<ValueDict>(d);
+    };
+    std::vector<std::string> offered;
+    w.dialogs.seekreplace = [&](const std::vector<std::string> &cols,
+                                const std::vector<std::string> &) {
+        offered = cols;
+        ValueDict cond;
+        cond.set("cond", Value(">"));
+        cond.set("value", Value(1.5));
+        ValueDict d;
+        d.set("cols", Value(ValueList{Value("A")}));
+        d.set("type", Value("float"));
+        d.set("cond1", Value(cond));
+        d.set("newvalue", Value(0.0));
+        return std::optional<ValueDict>(d);
+    };
+    w.dialogs.datagenerator = [] {
+        NewSheetRequest r;
+        r.mode = "empty";
+        r.cols = 3;
+        r.rows = 7;
+        return std::optional<NewSheetRequest>(r);
+    };
+    int axis = 1;
+    w.dialogs.simplestatics = [&](const Frame &d) {
+        SimpleStatistic r;
+        r.name = "mean";
+        r.axis = axis;
+        std::vector<double> rows(d.rowCount());
+        for (size_t i = 0; i < rows.size(); ++i)
+            rows[i] = (d.iat(i, 0).toDouble() + d.iat(i, 1).toDouble()) / 2;
+        r.perRow = Column::float64(rows);
+        r.perColumn = {{"A", Value(1.5)}, {"B", Value(15.0)}};
+        return std::optional<SimpleStatistic>(r);
+    };
+
+    w.actioncontainer["actionpivot"]->trigger();
+    QCOMPARE(book->datalist().back(), std::string("Sheet1_pivot"));
+    w.setselect(0);
+    w.actioncontainer["actionunpivot"]->trigger();
+    QCOMPARE(book->datalist().back(), std::string("Sheet1_unpivot"));
+    QCOMPARE(book->viewdf()->rowcount(), size_t(4));
+    w.setselect(0);
+    w.actioncontainer["actionfindreplace"]->trigger();
+    QCOMPARE(offered, (std::vector<std::string>{"A", "B"})); // nothing selected: every column
+    QCOMPARE(book->viewdata().iat(2, 0), Value(0.0));
+    w.actioncontainer["actionsimplestatics"]->trigger(); // one value per row: a new column
+    QCOMPARE(book->viewdf()->names().back(), std::string("mean"));
+    QCOMPARE(book->viewdata().iat(1, 2), Value(5.5));
+    axis = 0; // one value per column: into the report, no step
+    const int steps = w.undoStack->count();
+    w.actioncontainer["actionsimplestatics"]->trigger();
+    QCOMPARE(w.undoStack->count(), steps);
+    QVERIFY(book->orvlog.find("### sheetname: Sheet1, function: mean\n") != std::string::npos);
+    QVERIFY(book->orvlog.find("| mean | 1.5 | 15.0 |") != std::string::npos);
+    w.actioncontainer["actiondatageneratorform"]->trigger();
+    QCOMPARE(book->viewdf()->shape(), std::make_pair(size_t(7), size_t(3)));
+    while (w.undoStack->canUndo())
+        w.undoStack->undo();
+    QVERIFY(sameBooks(*book, *original));
+}
+
+void OrvTableWidgetTest::sheetsAndColumnsMoveByDragText()
+{
+    auto source = twoSheets();
+    auto target = twoSheets();
+    ORVTableWidget from(source.get()), to(target.get());
+    ValueDict info;
+    info.set("rootitem", Value("Folder1"));
+    info.set("childitem", Value("Table"));
+    info.set("itemname", Value("Table1"));
+    from.setinfo(info);
+    const QString text = from.sheetlistview->dragText("Sheet2");
+    QCOMPARE(text, QString("Folder1,Table,Table1,Sheet2"));
+    std::unique_ptr<QMimeData> mime(from.sheetlistview->sheetMime("Sheet2"));
+    QCOMPARE(mime->formats(), QStringList{"text/plain"});
+    // The console's text area takes the drag as text typed at its prompt.
+    struct Console : console::ConsoleTextEdit {
+        bool accepts(const QMimeData *m) const { return canInsertFromMimeData(m); }
+        void drop(const QMimeData *m) { insertFromMimeData(m); }
+    } consoleText;
+    QString inserted;
+    QObject::connect(&consoleText, &console::ConsoleTextEdit::plainTextInserted,
+                     [&](const QString &t) { inserted = t; });
+    QVERIFY(consoleText.accepts(mime.get()));
+    consoleText.drop(mime.get());
+    QCOMPARE(inserted, text);
+    to.getpj = [&](const QString &t) { return t == text ? source->at("Sheet2") : nullptr; };
+    to.dragdropsheet(text);
+    const std::string added = target->datalist().back();
+    QVERIFY(added != "Sheet2"); // taken in the target: the next free name
+    QVERIFY(target->at(added) != source->at("Sheet2"));
+    QVERIFY(sameFrames(target->at(added)->data(), source->at("Sheet2")->data()));
+    to.dragdropsheet("Folder1,Table,Gone,Sheet9"); // the look-up finds nothing
+    to.dragdropsheet("no,fields");
+    QCOMPARE(to.undoStack->count(), 1);
+
+    // Columns: B dropped before A; dropped on itself, nothing.
+    to.setselect(0);
+    to.movecolumn({1}, 0);
+    QCOMPARE(target->viewdf()->names(), (std::vector<std::string>{"b", "a"}));
+    to.movecolumn({1}, 1);
+    to.movecolumn({1}, -1);
+    QCOMPARE(to.undoStack->count(), 2); // past the last of two columns: no move
+    QCOMPARE(target->viewdf()->names(), (std::vector<std::string>{"b", "a"}));
+}
+
+void OrvTableWidgetTest::reportPaneAppendsTogglesAndExports()
+{
+    auto book = twoSheets();
+    ORVTableWidget w(book.get());
+    w.show();
+    auto *pane = w.findChild<QFrame *>("frame");
+    QVERIFY(!pane->isVisible());
+    w.actioncontainer["actionshowlog"]->trigger();
+    QVERIFY(pane->isVisible());
+    w.actioncontainer["actionshowlog"]->trigger();
+    QVERIFY(!pane->isVisible());
+    w.actioncontainer["actionclearlog"]->trigger();
+    QCOMPARE(book->orvlog, std::string("## <center>Analysis report</center>\n"));
+    w.updatelog(std::string("body"), std::string("### head\n"));
+    QCOMPARE(book->orvlog,
+             std::string("## <center>Analysis report</center>\n\n\n### head\n\n\nbody"));
+    w.actioncontainer["actiondestribe"]->trigger();
+    QVERIFY(book->orvlog.find("### sheetname: Sheet1, event: descriptive statistics") !=
+            std::string::npos);
+    QVERIFY(book->orvlog.find("| count |") != std::string::npos);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("report.md");
+    w.setWindowTitle("Table1");
+    m_asker.savePath = path;
+    w.actioncontainer["actionexportlog"]->trigger();
+    QVERIFY(m_asker.proposed.endsWith("Table1_log"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll().toStdString(), book->orvlog);
+    f.remove();
+}
+
+void OrvTableWidgetTest::plotDataFollowsRolesAndKinds()
+{
+    auto book = std::make_unique<OrvTbModel>();
+    const double nan = std::nan("");
+    book->addsheet(std::string("Sheet1"),
+                   std::make_shared<OrvArray>(
+                       Frame::fromColumns({{Value("a"), Column::float64({1, 2, 3, 4, 5})},
+                                           {Value("b"), Column::float64({1, 2, 3, nan, 5})},
+                                           {Value("c"), Column::float64({5, 4, 3, 2, 1})},
+                                           {Value("d"), Column::float64({nan, nan, 1, 1, 1})}})));
+    book->viewdf()->setXylabel(std::vector<std::string>{"X", "Y", "Y", "None"});
+    ORVTableWidget w(book.get());
+    auto select = [&](std::vector<int> cols) {
+        w.htview->clearSelection();
+        for (int c : cols)
+            w.htview->selectionModel()->select(w.htview->model()->index(0, c),
+                                               QItemSelectionModel::Select |
+                                                   QItemSelectionModel::Columns);
+    };
+    auto fig = [](const char *type, std::vector<const char *> roles) {
+        ValueDict d;
+        d.set("figtype", Value(type));
+        ValueList r;
+        for (const char *x : roles)
+            r.push_back(Value(x));
+        d.set("datalabel", Value(r));
+        return d;
+    };
+    QVERIFY(!w.getplotdata(fig("Line", {"X", "Y"}))); // nothing selected
+    select({3, 2, 0, 1});
+    const auto lines = w.getplotdata(fig("Line", {"X", "Y"}));
+    QVERIFY(lines && lines->roles.size() == 2);
+    QCOMPARE(lines->roles[0].first, std::string("X"));
+    QCOMPARE(lines->roles[1].second.size(), size_t(2));
+    QCOMPARE(lines->roles[1].second[0].longname(), Value("c")); // selection order
+    QCOMPARE(lines->roles[0].second[0].shape(), size_t(4));     // b's missing row left out
+    const auto hist = w.getplotdata(fig("1DHist", {"Y"}));
+    QCOMPARE(hist->roles.at(0).second.size(), size_t(4));
+    QCOMPARE(hist->roles.at(0).second[0].shape(), size_t(3)); // d: only its own NaN go
+    QCOMPARE(w.getplotdata(fig("Heatmap", {}))->sheet->colcount(), size_t(4));
+    QCOMPARE(w.getplotdata(fig("SNS_PAIR", {}))->sheet->rowcount(), size_t(5));
+    select({});
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, w.getplotdata(fig("Heatmap", {})));
+    QCOMPARE(w.getplotdata(fig("SNS_PAIR", {}))->sheet->colcount(), size_t(4));
+}
+
+void OrvTableWidgetTest::standAloneReaders()
+{
+    const auto book = readexcel(
+        (qEnvironmentVariable("ORVANE_TEST_DATA") + "/fileio/excel/book.xlsx").toStdString());
+    QCOMPARE(book->datalist(), (std::vector<std::string>{"sheet1", "Sheet1", "Sheet2", "Sheet3"}));
+    QCOMPARE(*book->currentdataindex, std::string("Sheet3"));
+    const OrvArray &s = *book->at("Sheet1");
+    QCOMPARE(s.shape(), std::make_pair(size_t(10000), size_t(5)));
+    QCOMPARE(s.names(), (std::vector<std::string>{"a", "b", "c", "d", "e"}));
+    QCOMPARE(s.columns(), (std::vector<std::string>{"A", "B", "C", "D", "E"}));
+    QCOMPARE(s.xylabel(), std::vector<std::string>(5, "None"));
+    QCOMPARE(s.dtypes(), std::vector<std::string>(5, "float64"));
+    QVERIFY(!sameFrames(s.data(), book->at("sheet1")->data()));
+
+    QTemporaryDir dir;
+    const QString csv = dir.filePath("table.csv");
+    auto write = [&](const char *text) {
+        QFile f(csv);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    };
+    write("x,a_name_longer_than_twenty\n1,2\n3,4\n5,6\n");
+    const auto one = readcsv(csv.toStdString());
+    QCOMPARE(one->datalist(), std::vector<std::string>{"sheet1"});
+    QCOMPARE(one->viewdf()->names(), (std::vector<std::string>{"x", "a_name_longer_than_t"}));
+    QCOMPARE(one->viewdf()->dtypes(), (std::vector<std::string>{"int64", "int64"}));
+    QCOMPARE(one->viewdf()->rowcount(), size_t(3));
+    write("x,y\n");
+    QVERIFY(!readcsv(csv.toStdString()));
+    QFile::remove(csv);
 }
 
 void OrvTableWidgetTest::statisticsGoToTheSheetOrTheReport()
@@ -343,8 +673,8 @@ void OrvTableWidgetTest::statisticsGoToTheSheetOrTheReport()
 void OrvTableWidgetTest::dialogsHandTheirRecordsToTheCommands()
 {
     auto book = twoSheets();
+    const auto original = twoSheets();
     ORVTableWidget w(book.get());
-    // Without the commands each slot says so and pushes nothing.
     sheettest::acceptModal([](QDialog *d) {
         auto *s = qobject_cast<Stacksheets *>(d);
         QVERIFY(s);
@@ -352,48 +682,29 @@ void OrvTableWidgetTest::dialogsHandTheirRecordsToTheCommands()
         s->comboBox_sheetlist->box_list[1]->setChecked(true);
     });
     w.actioncontainer["actionconcat"]->trigger();
-    QCOMPARE(m_asker.messages.size(), 1);
-    QVERIFY(m_asker.messages[0].contains("not available"));
-
-    QStringList seen;
-    auto stand_in = [&](const QString &what) -> SheetCommand * {
-        seen << what;
-        return new AddEmptysheetcommand(&w, std::nullopt, 1, 1);
-    };
-    w.concatcommand = [&](const ValueDict &p) {
-        return stand_in(QString::fromStdString(p.at("join").text()));
-    };
-    w.mergecommand = [&](const ValueDict &p) {
-        return stand_in(QString::fromStdString(p.at("right").text()));
-    };
-    w.markovcommand = [&](const std::string &letter, const std::vector<double> &cuts) {
-        return stand_in(QString::fromStdString(letter) + QString::number(cuts.size()));
-    };
-    w.normcommand = [&](const std::string &m, const std::string &r, const std::vector<int64_t> &c) {
-        return stand_in(QString::fromStdString(m + r) + QString::number(c.size()));
-    };
-    sheettest::acceptModal([](QDialog *d) {
-        auto *s = qobject_cast<Stacksheets *>(d);
-        s->comboBox_sheetlist->box_list[0]->setChecked(true);
-        s->comboBox_sheetlist->box_list[1]->setChecked(true);
-    });
-    w.actioncontainer["actionconcat"]->trigger();
+    QCOMPARE(book->datalist().back(), std::string("concatedSheet1_Sheet2"));
+    w.setselect(0);
     sheettest::acceptModal(
         [](QDialog *d) { qobject_cast<Joinsheets *>(d)->ui->comboBox_right->setCurrentIndex(1); });
     w.actioncontainer["actionjoinsheets"]->trigger();
-    w.setselect(0); // the stand-ins showed their new sheets
+    QCOMPARE(book->datalist().back().rfind("mergeded_Sheet1_", 0), size_t(0));
+    w.setselect(0);
     sheettest::acceptModal([](QDialog *d) {
         auto *m = qobject_cast<MarkvchainInput *>(d);
         m->ui->comboBox->setCurrentIndex(1);
         m->ui->lineEdit->setText("1,5,9");
     });
     w.actioncontainer["actionMarkovchain"]->trigger();
+    QCOMPARE(book->at("Sheet1")->names().back(), std::string("group1"));
     w.setselect(0);
     w.htview->selectColumn(1);
     sheettest::acceptModal();
     w.actioncontainer["actionstandard"]->trigger();
-    QCOMPARE(seen.join(","), QString("outer,Sheet2,B3,Z-Scorecol1"));
     QCOMPARE(w.undoStack->count(), 4);
+    QCOMPARE(w.undoStack->undoText(), QString("Normalization"));
+    while (w.undoStack->canUndo())
+        w.undoStack->undo();
+    QVERIFY(sameBooks(*book, *original));
 }
 
 QTEST_MAIN(OrvTableWidgetTest)
