@@ -6,6 +6,9 @@
 
 #include "lib/cluster/eigenpoints_p.h"
 
+#include <Spectra/MatOp/DenseSymMatProd.h>
+#include <Spectra/SymEigsSolver.h>
+
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -16,6 +19,27 @@ namespace orvane::cluster {
 namespace {
 
 using Matrix = Eigen::MatrixXd;
+
+// Eigenvectors of the k largest eigenvalues of the symmetric M, largest first. Small
+// matrices take the full decomposition, where a Lanczos basis would not fit.
+Matrix largestEigenvectors(const Matrix &M, int k)
+{
+    const Eigen::Index n = M.rows();
+    const Eigen::Index ncv = std::min<Eigen::Index>(n, std::max<Eigen::Index>(2 * k + 1, 20));
+    if (n <= 64 || ncv <= k) {
+        Eigen::SelfAdjointEigenSolver<Matrix> eig(M);
+        if (eig.info() != Eigen::Success)
+            throw std::invalid_argument("SpectralClustering: the eigen solver did not converge");
+        return eig.eigenvectors().rightCols(k).rowwise().reverse();
+    }
+    Spectra::DenseSymMatProd<double> op(M);
+    Spectra::SymEigsSolver<Spectra::DenseSymMatProd<double>> eig(op, k, ncv);
+    eig.init();
+    eig.compute(Spectra::SortRule::LargestAlge, 10000, 1e-12);
+    if (eig.info() != Spectra::CompInfo::Successful)
+        throw std::invalid_argument("SpectralClustering: the eigen solver did not converge");
+    return eig.eigenvectors();
+}
 
 // discretize(): the rotation of the embedding closest to an indicator matrix.
 std::vector<int64_t> discretize(Matrix v, detail::RandomState &rng)
@@ -102,12 +126,12 @@ SpectralResult spectralClustering(const Points &points, const SpectralOptions &o
     Eigen::VectorXd dd = A.colwise().sum().transpose();
     for (Eigen::Index i = 0; i < dd.size(); ++i)
         dd(i) = dd(i) == 0 ? 1.0 : std::sqrt(dd(i));
-    Matrix L = -((A.array().colwise() / dd.array()).rowwise() / dd.transpose().array()).matrix();
-    L.diagonal().setOnes();
+    // The k smallest eigenpairs of the Laplacian are the k largest of M = D^-1/2 A D^-1/2:
+    // a Lanczos solver finds them in O(n^2) per step where a full decomposition costs n^3.
+    const Matrix M =
+        ((A.array().colwise() / dd.array()).rowwise() / dd.transpose().array()).matrix();
     A.resize(0, 0);
-    Eigen::SelfAdjointEigenSolver<Matrix> eig(L);
-    if (eig.info() != Eigen::Success)
-        throw std::invalid_argument("SpectralClustering: the eigen solver did not converge");
+    const Matrix vectors = largestEigenvectors(M, k);
 
     detail::RandomState rng(o.randomState);
     // The reference draws the solver's start vector first; keep the stream in step.
@@ -116,7 +140,7 @@ SpectralResult spectralClustering(const Points &points, const SpectralOptions &o
 
     Matrix maps(Eigen::Index(n), k);
     for (int c = 0; c < k; ++c) {
-        Eigen::VectorXd v = eig.eigenvectors().col(c).array() / dd.array();
+        Eigen::VectorXd v = vectors.col(c).array() / dd.array();
         Eigen::Index at;
         v.cwiseAbs().maxCoeff(&at);
         if (v(at) < 0)
