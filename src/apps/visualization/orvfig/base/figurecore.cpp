@@ -238,8 +238,10 @@ void FigWidget::treeInit(const Registry<AxesArtists> &figobj)
             }
             root.axes.emplace_back(axname, std::move(ai));
         }
+        // clang 14 captures no structured binding: the key goes in by a plain name.
+        const std::string &rootKey = key;
         auto old = std::find_if(treeRoot.begin(), treeRoot.end(),
-                                [&](const auto &e) { return e.first == key; });
+                                [&rootKey](const auto &e) { return e.first == rootKey; });
         if (old != treeRoot.end())
             old->second = std::move(root);
         else
