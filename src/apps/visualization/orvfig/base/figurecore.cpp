@@ -398,6 +398,9 @@ double settingNumber(const config::ConfigSection &s, const char *key)
 
 void Fig2DCore::guardedSlot(const char *what, const std::function<void()> &body)
 {
+    // Between an accepted close and the window's deletion events may still arrive.
+    if (!setupio)
+        return;
     gui::guarded(this, QString::fromLatin1(what), body);
 }
 
@@ -571,8 +574,10 @@ void Fig2DCore::addActions(const std::vector<ActionRow> &rows, bool onToolbar)
         const auto slot = r.toolbarSlot ? r.toolbarSlot : r.windowSlot;
         if (slot) {
             const QString what = caption;
-            connect(a, &QAction::triggered, this,
-                    [this, slot, what] { gui::guarded(this, what, slot); });
+            connect(a, &QAction::triggered, this, [this, slot, what] {
+                if (setupio)
+                    gui::guarded(this, what, slot);
+            });
         }
         if (r.container)
             r.container->addAction(a);
