@@ -492,7 +492,7 @@ plot::Axes *Fig2DCore::getaxobject(const std::string &name) const
     return setupio->axs.at(name).ax;
 }
 
-// Exported text stays text: the plot layer's vector exports keep glyphs as text already.
+// The plot layer has no font-type settings: its exports embed fonts as they are.
 void Fig2DCore::defautrcparm() {}
 
 void Fig2DCore::reset()
