@@ -753,6 +753,7 @@ void Orvane::fileloadCallback(const fileio::LoadAnswer &result, const ValueDict 
         treeWidget_PE->setCurrentItem(e->subtree[QStringLiteral("Data")]);
     }
     statusbar->showMessage(tr("File load success!"));
+    qCInfo(lcOrvane, "File load success! (folder %s)", qPrintable(target));
     const QString part = textOf(selection, "childitem");
     orvmodel->updateviewfolder(s(target), part.isEmpty() ? std::string("Data") : s(part));
     updatesavestatus(true);
@@ -791,6 +792,7 @@ void Orvane::importResult(const QString &fnload)
             return;
         }
         orvmodel->addTableItem(answer.workbook);
+        qCInfo(lcOrvane, "Table imported from %s", qPrintable(path));
         if (!answer.notes.empty()) {
             QStringList notes;
             for (const std::string &n : answer.notes)

@@ -45,14 +45,16 @@ Points table(std::size_t n)
 
 // `base` is the run's size, which the reference script derives every job's size from.
 void job(const char *name, const char *method, const ValueDict &params, std::size_t n,
-         std::size_t base)
+         std::size_t base, bool hasReference = true)
 {
     const Points pts = table(n);
     ClusterOutcome r;
     const double ours = bench::timeBest([&] { r = runClustering(method, pts, params); }, 1);
     if (!r.success)
         std::fprintf(stderr, "%s failed: %s\n", name, r.message.c_str());
-    bench::report(name, ours, bench::referenceSeconds(kScript, name, std::to_string(base)),
+    bench::report(name, ours,
+                  hasReference ? bench::referenceSeconds(kScript, name, std::to_string(base))
+                               : std::nullopt,
                   std::to_string(n) + " points");
 }
 
@@ -65,6 +67,8 @@ int main(int argc, char **argv)
     job("kmeans", "KMeans", {{"n_clusters", 3}, {"n_init", 10}}, n, n);
     job("minibatch", "MiniBatchKMeans", {{"n_clusters", 3}, {"n_init", 3}}, n, n);
     job("dbscan", "DBSCAN", {{"eps", 0.1}, {"min_samples", 5}}, n, n);
+    // scikit-learn 1.2 has no HDBSCAN.
+    job("hdbscan", "HDBSCAN", {{"min_cluster_size", 5}, {"min_samples", 5}}, n, n, false);
     job("gmm", "GaussianMixture", {{"n_components", 3}}, n, n);
     job("bgm", "BayesianGaussianMixture", {{"n_components", 3}}, n, n);
     job("optics", "OPTICS", {{"min_samples", 5}, {"eps", 0.1}}, small, n);

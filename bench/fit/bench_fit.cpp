@@ -122,7 +122,7 @@ std::vector<double> fitAll(const std::vector<Event> &ev, const std::vector<doubl
 
 const std::string kScalarScript = std::string(ORVANE_SOURCE_DIR) + "/bench/fit/reference_scalar.py";
 
-// One Gaussian-peak fit of `n` points by a scalar method, single-threaded, against lmfit's.
+// One Gaussian-peak fit of `n` points by one method, single-threaded, against lmfit's.
 void scalarJob(const std::string &method, int n)
 {
     std::vector<double> x(static_cast<size_t>(n)), y(static_cast<size_t>(n));
@@ -194,7 +194,8 @@ int main(int argc, char **argv)
     }
     std::remove(out.c_str());
     bench::report("step_fits", ours, ref, extra);
-    for (const char *method : {"nelder", "bfgs", "cg"})
+    for (const char *method :
+         {"leastsq", "least_squares", "nelder", "bfgs", "cg", "powell", "basinhopping"})
         scalarJob(method, 10000);
     return 0;
 }

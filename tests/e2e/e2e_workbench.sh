@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# usage: e2e_workbench.sh <orvane> <gui_orvanegui_test>
+# usage: e2e_workbench.sh <orvane> <gui_orvanegui_test> <test data folder>
 set -euo pipefail
 orvane=$1
 writer=$2
+data=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export HOME="$work/home" QT_QPA_PLATFORM=offscreen
@@ -29,3 +30,20 @@ wait $pid || status=$?
 [ -f "$HOME/.Orvane/setting/ORVconfig.ini" ] || { echo "no window settings written"; exit 1; }
 grep -q "^version=" "$HOME/.Orvane/setting/ORVconfig.ini"
 echo "e2e: loaded $project, closed with status 0"
+
+# A recording and a workbook named on the command line are read and join the first folder.
+# The work is then unsaved, so a termination request would ask about it: the run is ended
+# without that question once both are in.
+rm -f "$log"
+"$orvane" "$data/fileio/abf/16d22006_kim_gapfree.abf" "$data/fileio/excel/book.xlsx" > "$work/run2.out" 2>&1 &
+pid=$!
+for _ in $(seq 200); do
+    grep -q "Table imported from" "$log" 2>/dev/null && break
+    sleep 0.1
+done
+grep -q "File load success! (folder Folder1)" "$log" || { echo "recording not loaded"; cat "$log" "$work/run2.out"; kill -KILL $pid; exit 1; }
+grep -q "Table imported from .*book.xlsx" "$log" || { echo "table not imported"; cat "$log" "$work/run2.out"; kill -KILL $pid; exit 1; }
+kill -0 $pid || { echo "the workbench ended after the imports"; cat "$work/run2.out"; exit 1; }
+kill -KILL $pid
+wait $pid 2>/dev/null || true
+echo "e2e: read a recording and a workbook given on the command line"

@@ -18,12 +18,13 @@ from fit_leastsq import enc, params_in
 warnings.simplefilter("ignore")
 np.seterr(all="ignore")
 OUT = os.path.join(os.path.dirname(__file__), "..", "..", "tests", "data", "fit")
-METHODS = ["nelder", "bfgs", "cg"]
+METHODS = ["nelder", "bfgs", "cg", "powell"]
 
 
 def result_out(res):
     return {"values": [enc(p.value) for p in res.params.values()],
-            "success": bool(res.success), "message": res.message, "nfev": int(res.nfev),
+            "success": bool(res.success), "message": str(getattr(res, "message", "")),
+            "nfev": int(res.nfev),
             "aborted": bool(res.aborted), "errorbars": bool(res.errorbars),
             "ndata": int(res.ndata), "nfree": int(res.nfree), "chisqr": enc(res.chisqr),
             "redchi": enc(res.redchi), "aic": enc(res.aic), "bic": enc(res.bic),
@@ -112,9 +113,78 @@ def main():
         mini = lmfit.Minimizer(fcn, sets["free"], fcn_args=(x, y_omit), nan_policy="omit")
         out["omit"]["fits"][method] = result_out(mini.minimize(method=method))
 
+    # least_squares on every problem: the solver's own bounds, error bars from J^T J
+    out["least_squares"] = {}
+    for name, (fcn, x, y, sets) in problems.items():
+        for label, pars in sets.items():
+            for max_nfev in (None, 25):
+                mini = lmfit.Minimizer(fcn, pars, fcn_args=(x, y))
+                res = mini.minimize(method="least_squares", max_nfev=max_nfev)
+                key = f"{name}/{label}/{max_nfev}"
+                if res.aborted:
+                    e = {"values": [enc(p.value) for p in res.params.values()],
+                         "nfev": int(res.nfev), "aborted": True, "message": res.message,
+                         "success": False, "errorbars": False}
+                else:
+                    e = result_out(res)
+                    e["stderr"] = [enc(p.stderr) for p in res.params.values()]
+                out["least_squares"][key] = e
+
+    # brute on the bounded sets (a grid needs finite bounds); an aborted grid leaves lmfit
+    # without statistics, so only its values and counts are kept
+    out["brute"] = {}
+    boxed = {"decay": [("amp", 2.0, 0.0, 8.0), ("tau", 1.0, 0.5, 4.0), ("c", 0.0, -2.0, 2.0),
+                       ("rate", "1/tau")],
+             "gauss": [("amp", 3.0, 1.0, 6.0), ("cen", 0.5, -1.0, 1.0), ("sig", 1.0, 0.2, 3.0),
+                       ("c", 0.1)]}
+    for name in ("decay", "gauss"):
+        fcn, x, y, sets = problems[name]
+        box = lmfit.Parameters()
+        for spec in boxed[name]:
+            if len(spec) == 4:
+                box.add(spec[0], value=spec[1], min=spec[2], max=spec[3])
+            elif isinstance(spec[1], str):
+                box.add(spec[0], expr=spec[1])
+            else:
+                box.add(spec[0], value=spec[1], vary=False)
+        out["brute"][name] = {"params": params_in(box), "fits": {}}
+        for ns, max_nfev in ((20, None), (7, None), (20, 1000)):
+            mini = lmfit.Minimizer(fcn, box, fcn_args=(x, y))
+            res = mini.minimize(method="brute", Ns=ns, max_nfev=max_nfev)
+            key = f"{ns}/{max_nfev}"
+            if res.aborted:
+                out["brute"][name]["fits"][key] = {"values": [enc(p.value) for p in res.params.values()],
+                                     "nfev": int(res.nfev), "aborted": True,
+                                     "message": res.message}
+            else:
+                out["brute"][name]["fits"][key] = result_out(res)
+
+    # differential_evolution on the same boxes, seeded; our stream differs from numpy's, so
+    # the tests compare the optimum, which leastsq also gives
+    for name in ("decay", "gauss"):
+        fcn, x, y, _ = problems[name]
+        box = lmfit.Parameters()
+        for p in out["brute"][name]["params"]:
+            box.add(p["name"], value=p["value"], min=float(p["min"]), max=float(p["max"]),
+                    vary=p["vary"], expr=p["expr"])
+        de = lmfit.Minimizer(fcn, box, fcn_args=(x, y)).minimize(
+            method="differential_evolution", seed=7)
+        lsq = lmfit.Minimizer(fcn, box, fcn_args=(x, y)).minimize(method="leastsq")
+        out["brute"][name]["differential_evolution"] = result_out(de)
+        out["brute"][name]["dual_annealing"] = result_out(lmfit.Minimizer(
+            fcn, box, fcn_args=(x, y)).minimize(method="dual_annealing", seed=7))
+        out["brute"][name]["leastsq"] = result_out(lsq)
+
+    # basinhopping from the free starts, seeded; compared by its optimum
+    out["basinhopping"] = {}
+    for name in ("decay", "gauss"):
+        fcn, x, y, sets = problems[name]
+        out["basinhopping"][name] = result_out(lmfit.Minimizer(
+            fcn, sets["free"], fcn_args=(x, y)).minimize(method="basinhopping", seed=7))
+
     # scipy's own minimisers on Rosenbrock's valley and on a NaN objective
     out["scipy"] = []
-    for method in ["Nelder-Mead", "BFGS", "CG"]:
+    for method in ["Nelder-Mead", "BFGS", "CG", "Powell"]:
         for problem, fun in [("rosen", scipy.optimize.rosen), ("nan", lambda v: np.nan)]:
             r = scipy.optimize.minimize(fun, [-1.2, 1.0], method=method)
             out["scipy"].append({"method": method, "problem": problem, "x": enc(r.x),

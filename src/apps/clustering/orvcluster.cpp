@@ -1,9 +1,11 @@
 #include "apps/clustering/orvcluster.h"
 
 #include "lib/cluster/cluster.h"
+#include "lib/cluster/optics.h"
 #include "lib/cluster/scaler.h"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 using orvane::Value;
@@ -57,6 +59,19 @@ std::vector<Method> methodTable()
     };
 }
 
+// The reachability graph the OPTICS run reports among its extra results.
+orvane::cluster::OpticsResult opticsGraphOf(const orvane::cluster::ClusterOutcome &r)
+{
+    orvane::cluster::OpticsResult g;
+    for (const Value &v : r.extra.at("reachability_").items())
+        g.reachability.push_back(v.toDouble());
+    for (const Value &v : r.extra.at("core_distances_").items())
+        g.coreDistances.push_back(v.toDouble());
+    for (const Value &v : r.extra.at("ordering_").items())
+        g.ordering.push_back(v.toInt());
+    return g;
+}
+
 const Value &required(const ValueDict &d, const char *key)
 {
     const Value *v = d.find(key);
@@ -108,18 +123,20 @@ std::vector<int64_t> ORVCluster::run_fit()
     const auto &built = orvane::cluster::clusteringMethods();
     if (std::find(built.begin(), built.end(), method->layer) == built.end())
         throw std::invalid_argument(m_methods + ": this clustering method is not available yet");
-    ValueDict params = m_fitparm;
+    std::optional<double> opticsEps;
     if (m_methods == "OPTICS") {
-        // The labels are the cut of the reachability at eps; the key leaves fitparm.
-        const Value eps = required(m_fitparm, "eps");
+        // The labels are the cut of the reachability at eps, whatever the estimator's own
+        // extraction gives; the key leaves fitparm.
+        opticsEps = required(m_fitparm, "eps").toDouble();
         m_fitparm.erase("eps");
-        params = m_fitparm;
-        params.set("eps", eps);
     }
+    const ValueDict &params = m_fitparm;
     orvane::cluster::ClusterOutcome r =
         orvane::cluster::runClustering(method->layer, m_fitdata, params);
     if (!r.success)
         throw std::invalid_argument(m_methods + ": " + r.message);
+    if (opticsEps)
+        r.labels = orvane::cluster::opticsDbscanCut(opticsGraphOf(r), *opticsEps);
     if (m_methods == "kmeans") {
         ValueDict used{{"algorithm", "lloyd"}, {"copy_x", true},  {"init", "k-means++"},
                        {"max_iter", 300},      {"n_clusters", 8}, {"n_init", 10},

@@ -210,6 +210,81 @@ bool pentadiagonalSolve(const SymBanded &penalty, std::span<const double> w,
     return true;
 }
 
+// The same system eliminated from both ends at once: rows 0..m-1 top down and rows n-1..m+2
+// bottom up are two independent chains of divisions, so they overlap in the pipeline; the two
+// middle rows are left as a 2x2 system, and the back substitution again runs both ways.
+bool pentadiagonalSolveBothEnds(const SymBanded &penalty, std::span<const double> w,
+                                std::span<const double> y, std::vector<double> &z)
+{
+    const size_t n = y.size();
+    const double *p = penalty.raw().data();
+    auto diag = [&](size_t i) { return p[3 * i] + w[i]; };
+    auto below1 = [&](size_t i) { return p[3 * i + 1]; }; // A[i][i-1]
+    auto below2 = [&](size_t i) { return p[3 * i + 2]; }; // A[i][i-2]
+    thread_local std::vector<double> off, inv;
+    off.resize(n);
+    inv.resize(n);
+    z.resize(n);
+    const size_t m = (n - 2) / 2, down = m, up = n - 2 - m;
+    // top chain: row k with its two lower neighbours partly eliminated
+    double fd = diag(0), fd1 = diag(1), fe = below1(1), fb = w[0] * y[0], fb1 = w[1] * y[1];
+    // bottom chain: row k with its two upper neighbours partly eliminated
+    double bd = diag(n - 1), bd1 = diag(n - 2), bg = below1(n - 1), bb = w[n - 1] * y[n - 1],
+           bb1 = w[n - 2] * y[n - 2];
+    for (size_t j = 0; j < std::max(down, up); ++j) {
+        if (j < down) {
+            const size_t k = j;
+            if (!(fd > 0))
+                return false;
+            const double r = 1.0 / fd, f = below2(k + 2);
+            const double l1 = fe * r, l2 = f * r;
+            inv[k] = r;
+            off[k] = fe;
+            z[k] = fb;
+            fd = fd1 - l1 * fe;
+            fe = below1(k + 2) - l1 * f;
+            fd1 = diag(k + 2) - l2 * f;
+            fb = fb1 - l1 * fb;
+            fb1 = w[k + 2] * y[k + 2] - l2 * z[k];
+        }
+        if (j < up) {
+            const size_t k = n - 1 - j;
+            if (!(bd > 0))
+                return false;
+            const double r = 1.0 / bd, h = below2(k);
+            const double u1 = bg * r, u2 = h * r;
+            inv[k] = r;
+            off[k] = bg;
+            z[k] = bb;
+            bd = bd1 - u1 * bg;
+            bg = below1(k - 1) - u1 * h;
+            bd1 = diag(k - 2) - u2 * h;
+            bb = bb1 - u1 * bb;
+            bb1 = w[k - 2] * y[k - 2] - u2 * z[k];
+        }
+    }
+    // both chains changed rows m and m + 1: add their changes to the original entries
+    const double dm = fd + bd1 - diag(m), dm1 = fd1 + bd - diag(m + 1);
+    const double e = fe + bg - below1(m + 1);
+    const double rm = fb + bb1 - w[m] * y[m], rm1 = fb1 + bb - w[m + 1] * y[m + 1];
+    const double det = dm * dm1 - e * e;
+    if (!(dm > 0) || !(det > 0))
+        return false;
+    z[m] = (rm * dm1 - e * rm1) / det;
+    z[m + 1] = (dm * rm1 - e * rm) / det;
+    for (size_t j = 0; j < std::max(down, up); ++j) {
+        if (j < down) {
+            const size_t k = m - 1 - j;
+            z[k] = (z[k] - off[k] * z[k + 1] - below2(k + 2) * z[k + 2]) * inv[k];
+        }
+        if (j < up) {
+            const size_t k = m + 2 + j;
+            z[k] = (z[k] - off[k] * z[k - 1] - below2(k) * z[k - 2]) * inv[k];
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 std::vector<double> whittakerSolve(const SymBanded &penalty, std::span<const double> w,
@@ -217,7 +292,9 @@ std::vector<double> whittakerSolve(const SymBanded &penalty, std::span<const dou
 {
     std::vector<double> z;
     if (penalty.bandwidth() == 2 && y.size() > 2) {
-        if (!pentadiagonalSolve(penalty, w, y, z))
+        const bool solved = y.size() >= 8 ? pentadiagonalSolveBothEnds(penalty, w, y, z)
+                                          : pentadiagonalSolve(penalty, w, y, z);
+        if (!solved)
             throw Error("the weighted penalized system is singular; check the weights and lam");
         return z;
     }

@@ -1,6 +1,7 @@
 // Morphological baselines: openings, erosions and their averages over a window, on O(n)
 // running extrema, with the window chosen by the flatness of successive openings when none is
 // given.
+#include "lib/baseline/banded_p.h"
 #include "lib/baseline/methods_p.h"
 #include "lib/baseline/params_p.h"
 #include "lib/baseline/util_p.h"
@@ -276,6 +277,70 @@ Fit amormol(std::span<const double> y, std::span<const double> x, const ValueDic
     Fit f =
         withWindow(std::vector<double>(z.begin() + ptrdiff_t(w), z.begin() + ptrdiff_t(w + n)), h);
     f.params.set("tol_history", arrayValue(history));
+    return f;
+}
+
+// Liu et al. (2015): the baseline and a denoised signal fitted by turns, the baseline drawn to
+// the (robust) opening; the baseline's penalty grows and the signal's shrinks every round.
+Fit jbcd(std::span<const double> y, std::span<const double> x, const ValueDict &kwargs)
+{
+    Params p("jbcd", kwargs);
+    checkedX("jbcd", y, x);
+    const size_t n = y.size();
+    const size_t h = morphHalfWindow(p, y);
+    const double alpha = p.nonNegative("alpha");
+    double beta = p.positive("beta"), gamma = p.positive("gamma");
+    const double betaMult = p.positive("beta_mult"), gammaMult = p.positive("gamma_mult");
+    const int64_t order = p.integer("diff_order");
+    if (order < 1)
+        p.fail("diff_order", "must be 1 or greater, not " + std::to_string(order));
+    if (n <= size_t(order))
+        throw Error("jbcd: the data need more than diff_order samples");
+    const int64_t maxIter = p.integerAtLeast("max_iter", 0);
+    const double tol = p.number("tol"), tol2 = p.number("tol_2");
+    std::vector<double> opening = grayOpening(y, h);
+    if (p.flag("robust_opening")) {
+        const std::vector<double> avg = avgOpening(y, h, &opening);
+        for (size_t i = 0; i < n; ++i)
+            opening[i] = std::min(opening[i], avg[i]);
+    }
+    const SymBanded unit = differencePenalty(n, size_t(order), 1.0);
+    auto scaled = [&](double lam) {
+        SymBanded s = unit;
+        for (double &v : s.raw())
+            v *= lam;
+        return s;
+    };
+    const std::vector<double> ones(n, 1.0), diag(n, 1 + 2 * alpha);
+    std::vector<double> baseline = opening, signal(y.begin(), y.end()), rhs(n), history;
+    for (int64_t i = 0; i <= maxIter; ++i) {
+        // signal: (I + gamma D'D) s = y - b; baseline: ((1 + 2 alpha) I + 2 beta D'D) b =
+        // y - s + 2 alpha opening
+        for (size_t k = 0; k < n; ++k)
+            rhs[k] = y[k] - baseline[k];
+        std::vector<double> nextSignal = whittakerSolve(scaled(gamma), ones, rhs);
+        for (size_t k = 0; k < n; ++k)
+            rhs[k] = (y[k] - nextSignal[k] + 2 * alpha * opening[k]) / (1 + 2 * alpha);
+        std::vector<double> next = whittakerSolve(scaled(2 * beta), diag, rhs);
+        const double d1 = relativeDifference(signal, nextSignal);
+        const double d2 = relativeDifference(baseline, next);
+        history.push_back(d1);
+        history.push_back(d2);
+        signal.swap(nextSignal);
+        baseline.swap(next);
+        if (d1 < tol && d2 < tol2)
+            break;
+        beta *= betaMult;
+        gamma *= gammaMult;
+    }
+    Fit f = withWindow(std::move(baseline), h);
+    // one row per round: the signal's change, then the baseline's
+    NdArray a;
+    a.dtype = "float64";
+    a.shape = {int64_t(history.size() / 2), 2};
+    a.bytes.assign(reinterpret_cast<const char *>(history.data()), history.size() * sizeof(double));
+    f.params.set("tol_history", Value(std::move(a)));
+    f.params.set("signal", arrayValue(signal));
     return f;
 }
 

@@ -57,6 +57,24 @@ std::vector<double> polyFitValues(std::span<const double> x, std::span<const dou
     return f.fit(y);
 }
 
+std::vector<double> originalDomainCoef(std::span<const double> x, const Eigen::VectorXd &coef)
+{
+    const double lo = x.front(), hi = x.back();
+    const double a = hi > lo ? 2 / (hi - lo) : 0.0, b = hi > lo ? -(hi + lo) / (hi - lo) : 0.0;
+    // p(t) with t = a x + b: expand by Horner over polynomials in x
+    std::vector<double> out(size_t(coef.size()), 0.0);
+    for (Eigen::Index j = coef.size(); j-- > 0;) {
+        std::vector<double> next(out.size(), 0.0);
+        for (size_t m = 0; m + 1 < out.size(); ++m) {
+            next[m] += out[m] * b;
+            next[m + 1] += out[m] * a;
+        }
+        next[0] += coef[j];
+        out.swap(next);
+    }
+    return out;
+}
+
 namespace {
 
 struct PolySetup {
@@ -99,23 +117,8 @@ Fit finish(std::vector<double> z, const PolySetup &s, const Params &p, const Eig
     f.params.set("weights", arrayValue(s.weights));
     if (history)
         f.params.set("tol_history", arrayValue(*history));
-    if (p.flag("return_coef")) {
-        // coefficients of the polynomial in the original x domain
-        const double lo = s.x.front(), hi = s.x.back();
-        const double a = hi > lo ? 2 / (hi - lo) : 0.0, b = hi > lo ? -(hi + lo) / (hi - lo) : 0.0;
-        // p(t) with t = a x + b: expand by Horner over polynomials in x
-        std::vector<double> out(size_t(coef.size()), 0.0);
-        for (Eigen::Index j = coef.size(); j-- > 0;) {
-            std::vector<double> next(out.size(), 0.0);
-            for (size_t m = 0; m + 1 < out.size(); ++m) {
-                next[m] += out[m] * b;
-                next[m + 1] += out[m] * a;
-            }
-            next[0] += coef[j];
-            out.swap(next);
-        }
-        f.params.set("coef", arrayValue(out));
-    }
+    if (p.flag("return_coef"))
+        f.params.set("coef", arrayValue(originalDomainCoef(s.x, coef)));
     return f;
 }
 
@@ -152,6 +155,31 @@ double lossCorrection(const std::string &kind, bool symmetric, double r, double 
         return -r - sign * alpha * s * s * s / (2 * r * r);
     }
     return r < s ? r * (2 * alpha - 1) : -r - alpha * s * s * s / (2 * r * r);
+}
+
+struct Cost {
+    std::string kind;
+    bool symmetric;
+    double threshold, alpha;
+};
+
+// Half-quadratic refits of z: the data corrected by the cost at the residual, refitted until
+// the fit changes by less than tol.
+void penalizedRefits(const PolyFitter &f, std::span<const double> y, const Cost &c, double tol,
+                     int64_t maxIter, std::vector<double> &z, Eigen::VectorXd &coef,
+                     std::vector<double> &history)
+{
+    std::vector<double> work(y.size());
+    for (int64_t i = 0; i < maxIter; ++i) {
+        for (size_t j = 0; j < y.size(); ++j)
+            work[j] = y[j] + lossCorrection(c.kind, c.symmetric, y[j] - z[j], c.threshold, c.alpha);
+        std::vector<double> zn = f.fit(work, &coef);
+        const double diff = relativeDifference(z, zn);
+        z.swap(zn);
+        history.push_back(diff);
+        if (diff < tol)
+            break;
+    }
 }
 
 void parseCost(const Params &p, std::string &kind, bool &symmetric)
@@ -271,16 +299,67 @@ Fit penalized_poly(std::span<const double> y, std::span<const double> x, const V
     PolyFitter f(s.x, s.order);
     f.setWeights(s.weights);
     Eigen::VectorXd coef;
-    std::vector<double> z = f.fit(y, &coef);
-    std::vector<double> work(y.size()), history;
-    for (int64_t i = 0; i < maxIter; ++i) {
+    std::vector<double> z = f.fit(y, &coef), history;
+    penalizedRefits(f, y, {kind, symmetric, threshold, alpha}, tol, maxIter, z, coef, history);
+    return finish(std::move(z), s, p, coef, &history);
+}
+
+// Goldindec (Liu et al. 2015): the penalized fit with its threshold found by a golden-section
+// search until the share of points above the baseline matches what peak_ratio implies.
+Fit goldindec(std::span<const double> y, std::span<const double> x, const ValueDict &kwargs)
+{
+    Params p("goldindec", kwargs);
+    PolySetup s = polySetup(p, y, x);
+    const double tol = p.number("tol"), tol2 = p.number("tol_2"), tol3 = p.number("tol_3");
+    const int64_t maxIter = p.integerAtLeast("max_iter", 0);
+    const int64_t maxIter2 = p.integerAtLeast("max_iter_2", 0);
+    const double alphaFactor = p.number("alpha_factor");
+    if (!(alphaFactor > 0 && alphaFactor <= 1))
+        p.fail("alpha_factor", "must be between 0 and 1");
+    const double peakRatio = p.number("peak_ratio");
+    if (!(peakRatio > 0 && peakRatio < 1))
+        p.fail("peak_ratio", "must be between 0 and 1");
+    std::string kind;
+    bool symmetric = false;
+    parseCost(p, kind, symmetric);
+    const double alpha = alphaFactor * 0.5;
+    // the paper's fit of the up/down ratio against the peak ratio
+    const double goal = 0.7679 + 11.2358 * peakRatio - 39.7064 * peakRatio * peakRatio +
+                        92.3583 * peakRatio * peakRatio * peakRatio;
+    PolyFitter f(s.x, s.order);
+    f.setWeights(s.weights);
+    Eigen::VectorXd coef;
+    const std::vector<double> initial = f.fit(y, &coef);
+    // the paper normalises y and starts at b = 1; the largest residual serves unnormalised data
+    double a = 0, b = 0;
+    for (size_t j = 0; j < y.size(); ++j)
+        b = std::max(b, y[j] - initial[j]);
+    b = std::fabs(b);
+    std::vector<double> z = initial, history;
+    // nothing lies above an exact fit: no threshold to search
+    if (!(b > 0))
+        return finish(std::move(z), s, p, coef, &history);
+    double threshold = a + 0.618 * (b - a);
+    for (int64_t i = 0; i < maxIter2; ++i) {
+        // each threshold is fitted afresh from the plain fit
+        z = initial;
+        penalizedRefits(f, y, {kind, symmetric, threshold, alpha}, tol, maxIter, z, coef, history);
+        size_t up = 0;
         for (size_t j = 0; j < y.size(); ++j)
-            work[j] = y[j] + lossCorrection(kind, symmetric, y[j] - z[j], threshold, alpha);
-        std::vector<double> zn = f.fit(work, &coef);
-        const double diff = relativeDifference(z, zn);
-        z.swap(zn);
-        history.push_back(diff);
-        if (diff < tol)
+            up += y[j] > z[j];
+        const double ratio = double(up) / double(std::max<size_t>(1, y.size() - up));
+        const double miss = ratio - goal;
+        if (miss > tol2)
+            a = threshold;
+        else if (miss < -tol2)
+            b = threshold;
+        else
+            break;
+        const double next = a + 0.618 * (b - a);
+        // the threshold stops moving well before the ratio is met on some data
+        const double change = std::fabs(next - threshold) / std::max(std::fabs(threshold), 1e-300);
+        threshold = next;
+        if (change < tol3)
             break;
     }
     return finish(std::move(z), s, p, coef, &history);

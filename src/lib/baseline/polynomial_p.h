@@ -24,6 +24,9 @@ private:
     Eigen::ColPivHouseholderQR<Eigen::MatrixXd> m_qr;
 };
 
+// Coefficients of a fit over x mapped onto [-1, 1], expressed in powers of x itself.
+std::vector<double> originalDomainCoef(std::span<const double> x, const Eigen::VectorXd &coef);
+
 std::vector<double> polyFitValues(std::span<const double> x, std::span<const double> y,
                                   std::span<const double> w, int order);
 

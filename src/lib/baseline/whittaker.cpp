@@ -33,8 +33,10 @@ void aslsWeights(std::span<const double> y, std::span<const double> z, double p,
                  std::vector<double> &w)
 {
     w.resize(y.size());
+    // a table lookup, not a branch: noise makes the comparison unpredictable
+    const double pick[2] = {1 - p, p};
     for (size_t i = 0; i < y.size(); ++i)
-        w[i] = y[i] > z[i] ? p : 1 - p;
+        w[i] = pick[y[i] > z[i]];
 }
 
 namespace {
@@ -269,7 +271,7 @@ Fit iterateWeights(const Params &p, std::vector<double> weights, const Reweighti
         std::optional<double> measure;
         if (!r.reweight(z, it, nw, measure))
             break;
-        const double diff = measure.value_or(relativeDifference(weights, nw));
+        const double diff = measure ? *measure : relativeDifference(weights, nw);
         history.push_back(diff);
         if (diff < tol)
             break;

@@ -1,6 +1,7 @@
 #include "lib/cluster/cluster.h"
 
 #include "lib/cluster/dbscan.h"
+#include "lib/cluster/hdbscan.h"
 #include "lib/cluster/kdtree_p.h"
 #include "lib/cluster/kmeans.h"
 #include "lib/cluster/meanshift.h"
@@ -221,6 +222,24 @@ ClusterOutcome runDbscan(const Points &points, const ValueDict &params)
     return out;
 }
 
+// The choice of tree search changes how the spanning tree is found, not which tree it is:
+// all six give the same labels here.
+ClusterOutcome runHdbscan(const Points &points, const ValueDict &params)
+{
+    Reader in("HDBSCAN", params);
+    HdbscanOptions o;
+    o.minClusterSize = in.atLeast("min_cluster_size", 5, 2);
+    o.minSamples = in.atLeast("min_samples", o.minClusterSize, 1);
+    in.choice("algorithm", "best",
+              {"best", "generic", "prims_kdtree", "prims_balltree", "boruvka_kdtree",
+               "boruvka_balltree"});
+    in.finish();
+    ClusterOutcome out;
+    out.success = true;
+    out.labels = hdbscan(points, o);
+    return out;
+}
+
 // A count of at least 2 or a fraction of the points, as scikit-learn takes min_samples
 // (fraction in [0, 1]) and min_cluster_size (in (0, 1]); an integer 0 or 1 counts as a
 // fraction there too.
@@ -268,8 +287,10 @@ ClusterOutcome runOptics(const Points &points, const ValueDict &params)
     const double xi = in.real("xi", 0.05);
     if (!(xi >= 0 && xi <= 1))
         in.invalid("xi", "a float in the range [0.0, 1.0]", Value(xi));
+    int minClusterSize = o.minSamples;
     if (const Value *mcs = in.optional("min_cluster_size"))
-        countOrFraction(in, "min_cluster_size", *mcs, n, false);
+        minClusterSize = countOrFraction(in, "min_cluster_size", *mcs, n, false);
+    const bool correction = in.boolean("predecessor_correction", true);
     in.choice("algorithm", "auto", {"auto", "brute", "ball_tree", "kd_tree"});
     in.finish();
     const double cut = eps ? eps->toDouble() : o.maxEps;
@@ -279,7 +300,16 @@ ClusterOutcome runOptics(const Points &points, const ValueDict &params)
     const OpticsResult g = opticsGraph(points, o);
     ClusterOutcome out;
     out.success = true;
-    out.labels = opticsDbscanCut(g, cut);
+    if (method == "xi") {
+        OpticsXiResult x = opticsXiClusters(g, o.minSamples, minClusterSize, xi, correction);
+        out.labels = std::move(x.labels);
+        ValueList hierarchy;
+        for (const auto &c : x.clusters)
+            hierarchy.emplace_back(ValueList{Value(c[0]), Value(c[1])});
+        out.extra.set("cluster_hierarchy_", Value(std::move(hierarchy)));
+    } else {
+        out.labels = opticsDbscanCut(g, cut);
+    }
     ValueList reach, core, order, pred;
     for (std::size_t i = 0; i < n; ++i) {
         reach.emplace_back(g.reachability[i]);
@@ -386,8 +416,9 @@ ClusterOutcome runSpectral(const Points &points, const ValueDict &params)
 const std::vector<std::string> &clusteringMethods()
 {
     static const std::vector<std::string> names{
-        "KMeans", "MiniBatchKMeans", "DBSCAN", "GaussianMixture", "BayesianGaussianMixture",
-        "OPTICS", "MeanShift"};
+        "KMeans",  "MiniBatchKMeans",    "DBSCAN",
+        "HDBSCAN", "GaussianMixture",    "BayesianGaussianMixture",
+        "OPTICS",  "SpectralClustering", "MeanShift"};
     return names;
 }
 
@@ -403,6 +434,8 @@ ClusterOutcome runClustering(std::string_view method, const Points &points, cons
             return runMiniBatchKMeans(points, params);
         if (method == "DBSCAN")
             return runDbscan(points, params);
+        if (method == "HDBSCAN")
+            return runHdbscan(points, params);
         if (method == "GaussianMixture")
             return runGaussianMixture(points, params, false);
         if (method == "BayesianGaussianMixture")

@@ -2,6 +2,7 @@
 
 #include "lib/cluster/points.h"
 
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -28,5 +29,17 @@ OpticsResult opticsGraph(const Points &points, const OpticsOptions &options);
 
 // The DBSCAN-like cut at eps of an OPTICS graph (cluster_optics_dbscan): -1 marks noise.
 std::vector<int64_t> opticsDbscanCut(const OpticsResult &graph, double eps);
+
+struct OpticsXiResult {
+    std::vector<int64_t> labels;                  // per point, -1 for noise
+    std::vector<std::array<int64_t, 2>> clusters; // [start, end] in reachability order, inclusive
+};
+
+// The steep-area extraction of an OPTICS graph (cluster_optics_xi), step for step as
+// scikit-learn 1.2 does it, including its corrections of the paper and its reading of a
+// point without predecessor as the last of the ordering. minSamples and minClusterSize are
+// counts; xi lies in [0, 1].
+OpticsXiResult opticsXiClusters(const OpticsResult &graph, int minSamples, int minClusterSize,
+                                double xi, bool predecessorCorrection);
 
 } // namespace orvane::cluster

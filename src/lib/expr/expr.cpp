@@ -3,6 +3,7 @@
 #include "lib/expr/program_p.h"
 #include "lib/memory/hugemap.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace orvane::expr {
@@ -189,6 +190,25 @@ Array evaluate(std::string_view expression, const NameTable &names, const Option
     ctx.names = &names;
     ctx.locals = options.locals;
     return detail::run(detail::compileStatement(st, ctx));
+}
+
+namespace {
+void collectNames(const detail::Node &n, std::vector<std::string> &out)
+{
+    if (n.type == detail::Node::Type::Name &&
+        std::find(out.begin(), out.end(), n.name) == out.end())
+        out.push_back(n.name);
+    for (const auto &k : n.kids)
+        collectNames(*k, out);
+}
+} // namespace
+
+std::vector<std::string> readNames(std::string_view expression, Dialect dialect)
+{
+    std::vector<std::string> out;
+    for (const auto &st : detail::parseStatements(expression, dialect))
+        collectNames(*st.expr, out);
+    return out;
 }
 
 } // namespace orvane::expr

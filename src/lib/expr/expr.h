@@ -129,6 +129,10 @@ private:
 // Evaluates one expression (no assignment) over equally long arrays. Throws ExprError.
 Array evaluate(std::string_view expression, const NameTable &names, const Options &options = {});
 
+// The names an expression reads, in order of first appearance; called function names are not
+// among them. Throws ExprError on a syntax error.
+std::vector<std::string> readNames(std::string_view expression, Dialect dialect = Dialect::Pandas);
+
 // Function names a dialect accepts, in the order of its reference table (numexpr's
 // expressions.functions for Numexpr; pandas' math operations for Pandas).
 const std::vector<std::string> &functionNames(Dialect dialect);

@@ -4,10 +4,10 @@
 #include <cctype>
 #include <charconv>
 #include <clocale>
-#include <locale.h>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <locale.h>
 #include <map>
 #include <numbers>
 #include <stdexcept>

@@ -1,10 +1,14 @@
 #include "lib/fit/minimizer.h"
 #include "lib/fit/bfgs.h"
+#include "lib/fit/globalopt.h"
+#include "lib/fit/powell.h"
+#include "lib/fit/trf.h"
 #include "lib/numpy/sum.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <numbers>
 #include <stdexcept>
 
 namespace orvane::fit {
@@ -83,16 +87,35 @@ MinimizerResult Minimizer::minimize(const std::string &method, const FitOptions 
 {
     // Each further method gets its entry here once it is built.
     using Run = MinimizerResult (Minimizer::*)(const FitOptions &) const;
-    static const std::pair<const char *, Run> built[] = {{"leastsq", &Minimizer::leastsq},
-                                                         {"Nelder-Mead", &Minimizer::nelder},
-                                                         {"BFGS", &Minimizer::bfgs},
-                                                         {"CG", &Minimizer::cg}};
+    static const std::pair<const char *, Run> built[] = {
+        {"leastsq", &Minimizer::leastsq},
+        {"Nelder-Mead", &Minimizer::nelder},
+        {"BFGS", &Minimizer::bfgs},
+        {"CG", &Minimizer::cg},
+        {"Powell", &Minimizer::powell},
+        {"brute", &Minimizer::brute},
+        {"least_squares", &Minimizer::leastSquares},
+        {"differential_evolution", &Minimizer::differentialEvolution},
+        {"basinhopping", &Minimizer::basinhopping},
+        {"dual_annealing", &Minimizer::dualAnnealing},
+        {"emcee", &Minimizer::emcee},
+        {"ampgo", &Minimizer::ampgo}};
+    // scipy's words: lmfit passes these no Jacobian, so scipy refuses them before any step.
+    static const std::pair<const char *, const char *> needJacobian[] = {
+        {"Newton-CG", "Jacobian is required for Newton-CG method"},
+        {"dogleg", "Jacobian is required for dogleg minimization"},
+        {"trust-ncg", "Jacobian is required for Newton-CG trust-region minimization"},
+        {"trust-exact", "Jacobian is required for trust region exact minimization."},
+        {"trust-krylov", "('Jacobian is required for trust region ', 'exact minimization.')"}};
     const std::string resolved = resolveMethod(method);
     if (resolved.empty())
         throw std::invalid_argument("unknown fitting method '" + method + "'");
     for (const auto &[name, run] : built)
         if (resolved == name)
             return (this->*run)(options);
+    for (const auto &[name, message] : needJacobian)
+        if (resolved == name)
+            throw std::invalid_argument(message);
     std::string available;
     for (const auto &entry : built)
         available += (available.empty() ? "" : ", ") + std::string(entry.first);
@@ -127,6 +150,14 @@ public:
         res.nvarys = int(varIndex.size());
         if (varIndex.empty())
             throw std::invalid_argument("no parameter varies: nothing to fit");
+    }
+
+    // Sets the varied parameters to external values `v` (the brute grid's points).
+    void applyExternal(std::span<const double> v)
+    {
+        for (size_t k = 0; k < varIndex.size(); ++k)
+            m_params[varIndex[k]].setValue(v[k]);
+        m_params.updateConstraints();
     }
 
     void apply(std::span<const double> u)
@@ -192,9 +223,12 @@ public:
 
     // The residual at `best` (internal values) and the fit statistics from it; `ndata` fixes
     // the number of residuals, as least squares needs.
-    void finish(std::span<const double> best, std::optional<int> ndata)
+    void finish(std::span<const double> best, std::optional<int> ndata, bool external = false)
     {
-        apply(best);
+        if (external)
+            applyExternal(best);
+        else
+            apply(best);
         if (ndata) {
             m_res.residual.assign(size_t(*ndata), 0.0);
             evaluate(m_res.residual);
@@ -227,6 +261,84 @@ private:
     std::vector<double> m_full;
 };
 
+// Standard errors and correlations of the varied parameters from res.covar (external,
+// already scaled), then those of the expression parameters; lmfit's
+// _calculate_uncertainties_correlations.
+void setErrorBars(MinimizerResult &res, const std::vector<size_t> &varIndex)
+{
+    Parameters &params = res.params;
+    const int nvarys = res.nvarys;
+    res.errorbars = true;
+    bool hasExpr = false;
+    for (auto &p : params) {
+        p.stdErr = 0.0;
+        p.correl.clear();
+        hasExpr = hasExpr || !p.expr().empty();
+    }
+    const auto c = [&](int a, int b) { return res.covar[size_t(a) * size_t(nvarys) + size_t(b)]; };
+    for (int a = 0; a < nvarys; ++a) {
+        Parameter &p = params[varIndex[size_t(a)]];
+        p.stdErr = std::sqrt(c(a, a));
+        res.errorbars = res.errorbars && *p.stdErr > 0.0;
+        for (int b = 0; b < nvarys; ++b)
+            if (b != a)
+                p.correl.emplace_back(res.varNames[size_t(b)],
+                                      c(a, b) / (*p.stdErr * std::sqrt(c(b, b))));
+    }
+    if (hasExpr)
+        params.propagateStderr(res.varNames, res.covar);
+}
+
+// The inverse of the n x n matrix `a` by LU with partial pivoting; false when a pivot is zero.
+bool invertMatrix(std::vector<double> a, size_t n, std::vector<double> &inv)
+{
+    inv.assign(n * n, 0.0);
+    for (size_t i = 0; i < n; ++i)
+        inv[i * n + i] = 1.0;
+    for (size_t col = 0; col < n; ++col) {
+        size_t piv = col;
+        for (size_t r = col + 1; r < n; ++r)
+            if (std::fabs(a[r * n + col]) > std::fabs(a[piv * n + col]))
+                piv = r;
+        if (a[piv * n + col] == 0.0)
+            return false;
+        if (piv != col)
+            for (size_t k = 0; k < n; ++k) {
+                std::swap(a[piv * n + k], a[col * n + k]);
+                std::swap(inv[piv * n + k], inv[col * n + k]);
+            }
+        for (size_t r = 0; r < n; ++r) {
+            if (r == col)
+                continue;
+            const double f = a[r * n + col] / a[col * n + col];
+            if (f == 0.0)
+                continue;
+            for (size_t k = 0; k < n; ++k) {
+                a[r * n + k] -= f * a[col * n + k];
+                inv[r * n + k] -= f * inv[col * n + k];
+            }
+        }
+    }
+    for (size_t r = 0; r < n; ++r) {
+        const double d = a[r * n + r];
+        for (size_t k = 0; k < n; ++k)
+            inv[r * n + k] /= d;
+    }
+    return true;
+}
+
+// lmfit's evaluation limit of the global methods, 200000 * (nvarys + 1), unless one is given.
+FitOptions withGlobalLimit(const FitOptions &o, const Parameters &params)
+{
+    FitOptions limited = o;
+    int nvarys = 0;
+    for (const auto &p : params)
+        nvarys += p.vary() && p.expr().empty();
+    if (!o.maxNfev)
+        limited.maxNfev = 200000 * (nvarys + 1);
+    return limited;
+}
+
 // Thrown by the scalar objective once the evaluation limit is passed (lmfit's
 // AbortFitException).
 struct AbortFit {};
@@ -234,7 +346,7 @@ struct AbortFit {};
 } // namespace
 
 MinimizerResult Minimizer::scalarMinimize(const std::string &method, const FitOptions &o,
-                                          const ScalarSolver &solver) const
+                                          const ScalarSolver &solver, bool external) const
 {
     MinimizerResult res;
     res.method = method;
@@ -247,7 +359,10 @@ MinimizerResult Minimizer::scalarMinimize(const std::string &method, const FitOp
     // signed residual itself to the minimiser, which then runs off to minus infinity; we keep
     // the square there too.)
     const ScalarFunction penalty = [&](std::span<const double> u) {
-        run.apply(u);
+        if (external)
+            run.applyExternal(u);
+        else
+            run.apply(u);
         ++calls;
         lastInternal.assign(u.begin(), u.end());
         if (calls > maxNfev)
@@ -259,7 +374,11 @@ MinimizerResult Minimizer::scalarMinimize(const std::string &method, const FitOp
     };
     std::vector<double> best;
     try {
-        const ScalarResult sr = solver(penalty, run.u0, maxNfev);
+        std::vector<double> start = run.u0;
+        if (external)
+            for (size_t k = 0; k < start.size(); ++k)
+                start[k] = res.params[run.varIndex[k]].value();
+        const ScalarResult sr = solver(penalty, start, maxNfev);
         best = sr.x;
         res.success = sr.success;
         res.message = sr.message;
@@ -273,7 +392,7 @@ MinimizerResult Minimizer::scalarMinimize(const std::string &method, const FitOp
     }
     // Without a numerical Hessian (lmfit's comes from numdifftools, absent from Debian's lmfit)
     // the scalar methods give no error bars, as lmfit does there.
-    run.finish(best, std::nullopt);
+    run.finish(best, std::nullopt, external);
     return res;
 }
 
@@ -381,26 +500,7 @@ MinimizerResult Minimizer::leastsq(const FitOptions &o) const
                 if (m_scaleCovar)
                     res.covar[ab] *= res.redchi;
             }
-        bool hasExpr = false;
-        for (auto &p : params) {
-            p.stdErr = 0.0;
-            p.correl.clear();
-            hasExpr = hasExpr || !p.expr().empty();
-        }
-        const auto c = [&](int a, int b) {
-            return res.covar[size_t(a) * size_t(nvarys) + size_t(b)];
-        };
-        for (int a = 0; a < nvarys; ++a) {
-            Parameter &p = params[varIndex[size_t(a)]];
-            p.stdErr = std::sqrt(c(a, a));
-            res.errorbars = res.errorbars && *p.stdErr > 0.0;
-            for (int b = 0; b < nvarys; ++b)
-                if (b != a)
-                    p.correl.emplace_back(res.varNames[size_t(b)],
-                                          c(a, b) / (*p.stdErr * std::sqrt(c(b, b))));
-        }
-        if (hasExpr)
-            params.propagateStderr(res.varNames, res.covar);
+        setErrorBars(res, varIndex);
     } else {
         res.message += " Could not estimate error-bars.";
     }
@@ -413,6 +513,346 @@ MinimizerResult Minimizer::bfgs(const FitOptions &o) const
     return scalarMinimize(
         "BFGS", o, [](const ScalarFunction &f, std::vector<double> x0, int maxNfev) {
             return fit::bfgs(f, std::move(x0), BfgsOptions{.maxiter = 2 * maxNfev});
+        });
+}
+
+MinimizerResult Minimizer::differentialEvolution(const FitOptions &o) const
+{
+    for (const auto &p : m_params)
+        if (p.vary() && p.expr().empty() && !(std::isfinite(p.min()) && std::isfinite(p.max())))
+            throw std::invalid_argument(
+                "differential_evolution requires finite bound for all varying parameters");
+    constexpr double halfPi = std::numbers::pi / 2;
+    return scalarMinimize(
+        "differential_evolution", o,
+        [&](const ScalarFunction &f, std::vector<double> x0, int maxNfev) {
+            DeOptions de;
+            de.maxiter = maxNfev;
+            de.seed = o.seed;
+            const std::vector<std::pair<double, double>> box(x0.size(), {-halfPi, halfPi});
+            // The internal variables enter through sin(), so an unbounded polish folded back
+            // into the box reaches the same values a bounded one would.
+            const LocalSolver polish = [](const ScalarFunction &g, std::vector<double> start) {
+                ScalarResult r = fit::bfgs(g, std::move(start));
+                for (double &u : r.x)
+                    u = std::asin(std::sin(u));
+                return r;
+            };
+            return fit::differentialEvolution(f, box, de, polish);
+        });
+}
+
+MinimizerResult Minimizer::basinhopping(const FitOptions &o) const
+{
+    const FitOptions limited = withGlobalLimit(o, m_params);
+    return scalarMinimize(
+        "basinhopping", limited, [&](const ScalarFunction &f, std::vector<double> x0, int) {
+            BasinHoppingOptions bh;
+            bh.seed = o.seed;
+            const LocalSolver local = [](const ScalarFunction &g, std::vector<double> start) {
+                return fit::bfgs(g, std::move(start));
+            };
+            return fit::basinHopping(f, std::move(x0), bh, local);
+        });
+}
+
+MinimizerResult Minimizer::dualAnnealing(const FitOptions &o) const
+{
+    std::vector<std::pair<double, double>> bounds;
+    for (const auto &p : m_params)
+        if (p.vary() && p.expr().empty()) {
+            if (!std::isfinite(p.min()) || !std::isfinite(p.max()))
+                throw std::invalid_argument(
+                    "dual_annealing requires finite bounds for all varying parameters");
+            bounds.emplace_back(p.min(), p.max());
+        }
+    const FitOptions limited = withGlobalLimit(o, m_params);
+    return scalarMinimize(
+        "dual_annealing", limited,
+        [&](const ScalarFunction &f, std::vector<double>, int maxNfev) {
+            DualAnnealingOptions da;
+            da.maxfun = 2LL * maxNfev;
+            da.seed = o.seed;
+            const int lsMaxiter = std::min(std::max(int(bounds.size()) * 6, 100), 1000);
+            // a bounded local search through lmfit's sine transformation of each box
+            const LocalSolver local = [&bounds, lsMaxiter](const ScalarFunction &g,
+                                                           std::vector<double> x) {
+                const size_t n = bounds.size();
+                const auto toBox = [&](std::span<const double> u) {
+                    std::vector<double> v(n);
+                    for (size_t j = 0; j < n; ++j) {
+                        const auto [lo, hi] = bounds[j];
+                        v[j] = lo + (std::sin(u[j]) + 1) * (hi - lo) / 2;
+                    }
+                    return v;
+                };
+                std::vector<double> u(n);
+                for (size_t j = 0; j < n; ++j) {
+                    const auto [lo, hi] = bounds[j];
+                    u[j] = std::asin(std::clamp(2 * (x[j] - lo) / (hi - lo) - 1, -1.0, 1.0));
+                }
+                ScalarResult r = fit::bfgs([&](std::span<const double> w) { return g(toBox(w)); },
+                                           std::move(u), BfgsOptions{.maxiter = lsMaxiter});
+                r.x = toBox(r.x);
+                return r;
+            };
+            return fit::dualAnnealing(f, bounds, da, local);
+        },
+        true);
+}
+
+MinimizerResult Minimizer::emcee(const FitOptions &o) const
+{
+    MinimizerResult res;
+    res.method = "emcee";
+    res.params = m_params;
+    FitRun run(res, m_objective, m_nanPolicy, m_ndata);
+    const size_t n = run.varIndex.size();
+    if (o.steps < 1 || o.burn < 0 || o.burn >= o.steps || o.thin < 1)
+        throw std::invalid_argument("emcee: steps " + std::to_string(o.steps) + ", burn " +
+                                    std::to_string(o.burn) + " and thin " + std::to_string(o.thin) +
+                                    " leave no samples");
+    std::vector<double> value(n), lo(n), hi(n);
+    for (size_t k = 0; k < n; ++k) {
+        const Parameter &p = res.params[run.varIndex[k]];
+        value[k] = p.value();
+        lo[k] = p.min();
+        hi[k] = p.max();
+    }
+    const LogProbability lnprob = [&](std::span<const double> theta) {
+        for (size_t k = 0; k < n; ++k)
+            if (theta[k] > hi[k] || theta[k] < lo[k])
+                return -std::numeric_limits<double>::infinity();
+        run.applyExternal(theta);
+        std::vector<double> r = run.residuals();
+        if (r.empty())
+            return -1.e100;
+        for (double &v : r)
+            v *= v;
+        return -0.5 * numpy::pairwiseSum(r);
+    };
+    Random rng(o.seed);
+    std::vector<std::vector<double>> start(size_t(std::max(0, o.nwalkers)), value);
+    for (auto &w : start)
+        for (size_t k = 0; k < n; ++k)
+            w[k] = value[k] * (1 + rng.normal() * 1.e-4);
+    EnsembleOptions eo;
+    eo.nwalkers = o.nwalkers;
+    eo.steps = o.steps;
+    const EnsembleChain ch = sampleEnsemble(lnprob, start, eo, rng);
+
+    // the kept samples, one column per varied parameter
+    const size_t nw = size_t(o.nwalkers);
+    std::vector<std::vector<double>> cols(n);
+    for (size_t step = size_t(o.burn); step < size_t(o.steps); step += size_t(o.thin))
+        for (size_t w = 0; w < nw; ++w)
+            for (size_t k = 0; k < n; ++k)
+                cols[k].push_back(ch.chain[(step * nw + w) * n + k]);
+    // numpy's percentile, linear between order statistics
+    const auto percentile = [](std::vector<double> v, double q) {
+        std::sort(v.begin(), v.end());
+        const double pos = q / 100.0 * double(v.size() - 1);
+        const size_t i = size_t(std::floor(pos));
+        const double frac = pos - double(i);
+        return i + 1 < v.size() ? v[i] + (v[i + 1] - v[i]) * frac : v[i];
+    };
+    std::vector<double> mean(n, 0.0), median(n);
+    for (size_t k = 0; k < n; ++k) {
+        Parameter &p = res.params[run.varIndex[k]];
+        const double low = percentile(cols[k], 15.87);
+        median[k] = percentile(cols[k], 50);
+        const double up = percentile(cols[k], 84.13);
+        p.setValue(median[k]);
+        p.stdErr = 0.5 * (up - low);
+        for (double v : cols[k])
+            mean[k] += v;
+        mean[k] /= double(cols[k].size());
+    }
+    for (size_t a = 0; a < n; ++a) {
+        Parameter &p = res.params[run.varIndex[a]];
+        for (size_t b = 0; b < n; ++b) {
+            if (a == b)
+                continue;
+            double sab = 0, saa = 0, sbb = 0;
+            for (size_t i = 0; i < cols[a].size(); ++i) {
+                const double da = cols[a][i] - mean[a], db = cols[b][i] - mean[b];
+                sab += da * db;
+                saa += da * da;
+                sbb += db * db;
+            }
+            p.correl.emplace_back(res.varNames[b], sab / std::sqrt(saa * sbb));
+        }
+    }
+    res.errorbars = true;
+    res.success = true;
+    res.nfev = o.nwalkers * o.steps;
+    run.finish(median, std::nullopt, true);
+    return res;
+}
+
+MinimizerResult Minimizer::ampgo(const FitOptions &o) const
+{
+    const FitOptions limited = withGlobalLimit(o, m_params);
+    MinimizerResult res = scalarMinimize(
+        "ampgo, with Powell as local solver", limited,
+        [&](const ScalarFunction &f, std::vector<double> x0, int) {
+            AmpgoOptions ao;
+            ao.seed = o.seed;
+            // lmfit's local tolerance min(1e-8, glbtol) and no iteration cap
+            const LocalSolver local = [](const ScalarFunction &g, std::vector<double> start) {
+                PowellOptions po;
+                po.xtol = po.ftol = 1e-8;
+                po.maxfev = 1000 * int(start.size());
+                return fit::powell(g, std::move(start), po);
+            };
+            return fit::ampgo(f, std::move(x0), ao, local);
+        });
+    return res;
+}
+
+MinimizerResult Minimizer::leastSquares(const FitOptions &o) const
+{
+    MinimizerResult res;
+    res.method = "least_squares";
+    res.params = m_params;
+    FitRun run(res, m_objective, m_nanPolicy, m_ndata);
+    const size_t n = run.varIndex.size();
+    // bounds go to the solver itself; the parameters move in their own units
+    std::vector<double> x0(n), lb(n), ub(n);
+    for (size_t k = 0; k < n; ++k) {
+        const Parameter &p = res.params[run.varIndex[k]];
+        x0[k] = p.value();
+        lb[k] = p.min();
+        ub[k] = p.max();
+    }
+    const int maxNfev = o.maxNfev.value_or(2000 * (res.nvarys + 1));
+    const int ndata = run.residualCount();
+    int calls = 0;
+    std::vector<double> last;
+    // lmfit counts the Jacobian's evaluations against max_nfev too
+    const ResidualVector fun = [&](std::span<const double> x, std::span<double> out) {
+        run.applyExternal(x);
+        ++calls;
+        last.assign(x.begin(), x.end());
+        if (calls > maxNfev)
+            throw AbortFit{};
+        run.evaluate(out);
+    };
+    TrfResult tr;
+    try {
+        tr = leastSquaresTrf(fun, x0, lb, ub, ndata, TrfOptions{.maxNfev = 2 * maxNfev});
+    } catch (const AbortFit &) {
+        res.aborted = true;
+        res.success = false;
+        res.message = "Fit aborted: number of function evaluations > " + std::to_string(maxNfev);
+        res.nfev = maxNfev + 1;
+        run.finish(last, ndata, true);
+        return res;
+    }
+    res.success = tr.success;
+    res.message = tr.message;
+    res.nfev = tr.nfev;
+    run.finish(tr.x, ndata, true);
+    // covariance from the last Jacobian: inv(J^T J), as numpy inverts it (refused only when
+    // exactly singular)
+    std::vector<double> hess(n * n, 0.0);
+    for (size_t a = 0; a < n; ++a)
+        for (size_t b = 0; b < n; ++b) {
+            double sum = 0;
+            for (size_t i = 0; i < size_t(ndata); ++i)
+                sum += tr.jac[i * n + a] * tr.jac[i * n + b];
+            hess[a * n + b] = sum;
+        }
+    std::vector<double> inv;
+    if (invertMatrix(hess, n, inv)) {
+        res.covar = std::move(inv);
+        if (m_scaleCovar)
+            for (double &c : res.covar)
+                c *= res.redchi;
+        setErrorBars(res, run.varIndex);
+    }
+    return res;
+}
+
+MinimizerResult Minimizer::brute(const FitOptions &o) const
+{
+    MinimizerResult res;
+    res.method = "brute";
+    res.params = m_params;
+    FitRun run(res, m_objective, m_nanPolicy, m_ndata);
+    const size_t n = run.varIndex.size();
+    if (o.ns < 1)
+        throw std::invalid_argument("brute: Ns must be at least 1, got " + std::to_string(o.ns));
+    // Each varied parameter spans its bounds in Ns points, as numpy's mgrid spaces them.
+    std::vector<double> lo(n), step(n, 0.0);
+    for (size_t k = 0; k < n; ++k) {
+        const Parameter &p = res.params[run.varIndex[k]];
+        if (!std::isfinite(p.min()) || !std::isfinite(p.max()))
+            throw std::invalid_argument(
+                "Not enough information provided for the brute force method. Please specify "
+                "bounds or at least an initial value and brute_step for parameter \"" +
+                p.name() + "\".");
+        lo[k] = p.min();
+        if (o.ns > 1)
+            step[k] = (p.max() - p.min()) / double(o.ns - 1);
+    }
+    const long long maxNfev = o.maxNfev.value_or(200000 * (res.nvarys + 1));
+    std::vector<int> index(n, 0);
+    std::vector<double> point(n), best, bestIndexPoint;
+    double bestScore = NAN;
+    long long calls = 0;
+    const auto better = [&](double score) {
+        // numpy's sort by score: NaN last, ties to the smaller grid point
+        if (best.empty())
+            return true;
+        if (std::isnan(score))
+            return std::isnan(bestScore) && point < best;
+        if (std::isnan(bestScore) || score < bestScore)
+            return true;
+        return score == bestScore && point < best;
+    };
+    while (true) {
+        for (size_t k = 0; k < n; ++k)
+            point[k] = double(index[k]) * step[k] + lo[k];
+        run.applyExternal(point);
+        if (++calls > maxNfev)
+            break;
+        std::vector<double> r = run.residuals();
+        for (double &v : r)
+            v *= v;
+        const double score = numpy::pairwiseSum(r);
+        if (better(score)) {
+            best = point;
+            bestScore = score;
+        }
+        // the last parameter runs fastest, as the grid is laid out in C order
+        size_t k = n;
+        while (k > 0 && ++index[k - 1] == o.ns)
+            index[--k] = 0;
+        if (k == 0)
+            break;
+    }
+    if (calls > maxNfev) {
+        // lmfit leaves an aborted grid search without statistics; ours are those of the last
+        // point evaluated, as for the other methods' aborts
+        res.aborted = true;
+        res.success = false;
+        res.message = "Fit aborted: number of function evaluations > " + std::to_string(maxNfev);
+        res.nfev = int(maxNfev + 1);
+        run.finish(point, std::nullopt, true);
+        return res;
+    }
+    res.success = true;
+    res.nfev = int(calls);
+    run.finish(best, std::nullopt, true);
+    return res;
+}
+
+MinimizerResult Minimizer::powell(const FitOptions &o) const
+{
+    return scalarMinimize(
+        "Powell", o, [](const ScalarFunction &f, std::vector<double> x0, int maxNfev) {
+            return fit::powell(f, std::move(x0), PowellOptions{.maxiter = 2 * maxNfev});
         });
 }
 

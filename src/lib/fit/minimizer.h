@@ -4,6 +4,7 @@
 #include "lib/fit/neldermead.h"
 #include "lib/fit/parameters.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <span>
@@ -36,6 +37,16 @@ struct FitOptions {
     double xatol = 1e-4;
     double fatol = 1e-4;
     bool adaptive = false;
+    // brute: grid points per parameter
+    int ns = 20;
+    // the seeded methods (differential_evolution); lmfit draws a fresh seed when none is given,
+    // we start from 0 so that a fit repeats
+    uint64_t seed = 0;
+    // emcee
+    int steps = 1000;
+    int nwalkers = 100;
+    int burn = 0;
+    int thin = 1;
 };
 
 // The outcome of a fit, as lmfit's MinimizerResult.
@@ -77,9 +88,11 @@ public:
               NanPolicy nanPolicy = NanPolicy::Raise, bool scaleCovar = true);
 
     // Method names as lmfit accepts them (case-insensitive, with its prefixes such as
-    // "leasts" or "nelder"); "leastsq", "nelder", "bfgs" and "cg" are available so far. Throws
-    // std::invalid_argument naming the method for one lmfit has but this build lacks, and
-    // for a name lmfit does not know (where lmfit falls back to Nelder-Mead unasked).
+    // "leasts" or "nelder"); "leastsq", "nelder", "bfgs", "cg" and "powell" are available so
+    // far. Throws std::invalid_argument naming the method for one lmfit has but this build
+    // lacks, and for a name lmfit does not know (where lmfit falls back to Nelder-Mead
+    // unasked). The methods that need a Jacobian lmfit does not hand them (Newton-CG, dogleg,
+    // trust-ncg, trust-exact, trust-krylov) throw scipy's refusal, as lmfit does.
     MinimizerResult minimize(const std::string &method = "leastsq",
                              const FitOptions &options = {}) const;
     // Levenberg-Marquardt as lmfit runs scipy's leastsq: bounded parameters through their
@@ -98,6 +111,45 @@ public:
     MinimizerResult bfgs(const FitOptions &options = {}) const;
     // scipy's conjugate gradients (CG), likewise.
     MinimizerResult cg(const FitOptions &options = {}) const;
+    // scipy's Powell (no bounds handed to it: bounded parameters move through their internal
+    // variables), likewise.
+    MinimizerResult powell(const FitOptions &options = {}) const;
+    // scipy's differential evolution ("best1bin", Latin-hypercube start, 15 members per
+    // variable, tol 0.01) as lmfit runs it: over the internal variables of the parameters, all
+    // of which need finite bounds, each in [-pi/2, pi/2]; up to maxNfev generations within
+    // lmfit's evaluation limit; polished by BFGS on the periodic internal variables (scipy
+    // polishes with L-BFGS-B inside the same box). Seeded by `seed`. No error bars.
+    MinimizerResult differentialEvolution(const FitOptions &options = {}) const;
+    // scipy's basin hopping (100 hops, T 1, step 0.5, BFGS as the local minimiser) over the
+    // internal variables, as lmfit runs it; seeded by `seed`. At most maxNfev evaluations in
+    // all (unset: 200000 * (nvarys + 1)). No error bars.
+    MinimizerResult basinhopping(const FitOptions &options = {}) const;
+    // scipy's dual annealing within the parameters' own bounds (all finite), as lmfit runs it:
+    // 1000 iterations, local searches by BFGS through the bounded-parameter transformation
+    // (scipy's by L-BFGS-B in the box); seeded by `seed`. At most maxNfev evaluations (unset:
+    // 200000 * (nvarys + 1)). No error bars.
+    MinimizerResult dualAnnealing(const FitOptions &options = {}) const;
+    // lmfit's emcee with its defaults (is_weighted: the log-probability is -chi-square / 2
+    // inside the bounds, -inf outside): the ensemble starts at the values scattered by 1e-4
+    // relative, runs `steps` steps of `nwalkers` walkers, and after `burn` steps taken every
+    // `thin`-th gives each varied parameter its median as value, half the 15.87 to 84.13
+    // percentile range as standard error, and the chain's correlations. Seeded by `seed`.
+    // nfev is nwalkers * steps; maxNfev does not apply (nor does it in lmfit).
+    MinimizerResult emcee(const FitOptions &options = {}) const;
+    // lmfit's AMPGO over the internal variables (20 global iterations, 5 tunnelling phases
+    // each, tabu list of 5, "farthest"), with Powell as the local solver (one of those lmfit
+    // accepts; its default L-BFGS-B is not built), seeded by `seed`. At most maxNfev
+    // evaluations (unset: 200000 * (nvarys + 1)). No error bars.
+    MinimizerResult ampgo(const FitOptions &options = {}) const;
+    // scipy's least_squares (trust-region reflective, bounds handled by the solver, forward-
+    // difference Jacobian) as lmfit runs it: error bars from the inverse of J^T J at the end,
+    // scaled by the reduced chi-square unless scaleCovar is off. Every evaluation, the
+    // Jacobian's too, counts against maxNfev.
+    MinimizerResult leastSquares(const FitOptions &options = {}) const;
+    // lmfit's brute: the penalty at every point of a grid of Ns points spanning each varied
+    // parameter's bounds (both must be finite), the best point kept. At most maxNfev points
+    // (unset: 200000 * (nvarys + 1)); more aborts the fit. No error bars.
+    MinimizerResult brute(const FitOptions &options = {}) const;
 
     const Parameters &params() const { return m_params; }
 
@@ -105,8 +157,10 @@ private:
     // A scalar method: minimises `f` from `x0` within lmfit's evaluation limit `maxNfev`.
     using ScalarSolver =
         std::function<ScalarResult(const ScalarFunction &f, std::vector<double> x0, int maxNfev)>;
+    // `external`: the solver moves the parameters' own values (its bounds are theirs), not
+    // their internal variables.
     MinimizerResult scalarMinimize(const std::string &method, const FitOptions &options,
-                                   const ScalarSolver &solver) const;
+                                   const ScalarSolver &solver, bool external = false) const;
 
     Objective m_objective;
     Parameters m_params;

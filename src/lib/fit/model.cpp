@@ -1,6 +1,8 @@
 #include "lib/fit/model.h"
 #include "lib/numpy/sum.h"
 
+#include <boost/math/distributions/students_t.hpp>
+
 #include <cmath>
 #include <stdexcept>
 
@@ -47,6 +49,21 @@ Model Model::operator+(const Model &other) const
                 throw std::invalid_argument("two models have parameters named '" + n +
                                             "'; give them different prefixes");
     out.m_terms.insert(out.m_terms.end(), other.m_terms.begin(), other.m_terms.end());
+    return out;
+}
+
+std::string Model::repr() const
+{
+    std::string out;
+    for (size_t i = 0; i < m_terms.size(); ++i) {
+        const Term &t = m_terms[i];
+        std::string one = "Model(" + t.name;
+        if (!t.prefix.empty())
+            one += ", prefix='" + t.prefix + "'";
+        one += ")";
+        // a sum nests to the left, as the + operator builds it
+        out = i == 0 ? one : "(" + out + " + " + one + ")";
+    }
     return out;
 }
 
@@ -253,7 +270,56 @@ ModelResult Model::fit(std::span<const double> data, const Parameters &params,
         res.rsquared = 1.0 - numpy::pairwiseSum(r2) / std::max(kTiny, numpy::pairwiseSum(d2));
     }
     res.bestFit = eval(res.params, res.x);
+    res.model = std::make_shared<const Model>(*this);
     return res;
+}
+
+std::vector<double> evalUncertainty(const ModelResult &result, double sigma)
+{
+    if (!result.model)
+        throw std::invalid_argument("eval_uncertainty needs the result of a model fit");
+    const Model &model = *result.model;
+    const size_t n = result.x.size();
+    for (const auto &p : result.params)
+        if (!p.stdErr)
+            return std::vector<double>(n, 0.0);
+    const size_t nvarys = result.varNames.size();
+    if (result.covar.size() != nvarys * nvarys)
+        return std::vector<double>(n, 0.0);
+    Parameters pars = result.params;
+    const auto index = model.resolve(pars);
+    std::vector<double> scratch, up(n), down(n);
+    std::vector<std::vector<double>> fjac(nvarys, std::vector<double>(n));
+    for (size_t i = 0; i < nvarys; ++i) {
+        Parameter &p = pars.at(result.varNames[i]);
+        const double val0 = p.value();
+        const double dval = *p.stdErr / 3.0;
+        p.setValue(val0 + dval);
+        pars.updateConstraints();
+        model.evalInto(pars, index, result.x, up, scratch);
+        p.setValue(val0 - dval);
+        pars.updateConstraints();
+        model.evalInto(pars, index, result.x, down, scratch);
+        p.setValue(val0);
+        pars.updateConstraints();
+        for (size_t k = 0; k < n; ++k)
+            fjac[i][k] = (up[k] - down[k]) / (2 * dval);
+    }
+    std::vector<double> df2(n, 0.0);
+    for (size_t i = 0; i < nvarys; ++i)
+        for (size_t j = 0; j < nvarys; ++j) {
+            const double c = result.covar[i * nvarys + j];
+            for (size_t k = 0; k < n; ++k)
+                df2[k] += fjac[i][k] * fjac[j][k] * c;
+        }
+    const double prob = sigma < 1.0 ? sigma : std::erf(sigma / std::sqrt(2.0));
+    const int dof = result.ndata - int(nvarys);
+    double scale = NAN;
+    if (dof > 0)
+        scale = boost::math::quantile(boost::math::students_t(double(dof)), (prob + 1) / 2.0);
+    for (double &v : df2)
+        v = scale * std::sqrt(v);
+    return df2;
 }
 
 } // namespace orvane::fit

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -35,8 +36,11 @@ struct ModelFitOptions {
     std::optional<NanPolicy> nanPolicy; // unset: the model's own
 };
 
+class Model;
+
 // What lmfit's ModelResult adds to the fit outcome.
 struct ModelResult : MinimizerResult {
+    std::shared_ptr<const Model> model; // the fitted model
     std::vector<double> data; // as fitted (after dropping NaN points under NanPolicy::Omit)
     std::vector<double> x;
     std::vector<double> initFit;
@@ -55,6 +59,9 @@ public:
 
     // Sum of both models; their parameter names must not collide.
     Model operator+(const Model &other) const;
+
+    // lmfit's long description: "Model(gaussian, prefix='p_')", sums as "(A + B)".
+    std::string repr() const;
 
     // Prefixed names of the function parameters, term by term.
     std::vector<std::string> paramNames() const;
@@ -75,6 +82,7 @@ public:
                     std::span<const double> x, const ModelFitOptions &options = {}) const;
 
 private:
+    friend std::vector<double> evalUncertainty(const ModelResult &result, double sigma);
     struct Term {
         std::string name;
         std::string prefix;
@@ -91,5 +99,11 @@ private:
                   std::vector<double> &scratch) const;
     std::vector<std::vector<int>> resolve(const Parameters &params) const;
 };
+
+// lmfit's eval_uncertainty at the fitted x: the 1-sigma (or `sigma`; below 1 a probability)
+// band of the model from the covariance of the varied parameters and central differences at a
+// third of each standard error, scaled by Student's t. Zeros when a parameter lacks a
+// standard error.
+std::vector<double> evalUncertainty(const ModelResult &result, double sigma = 1.0);
 
 } // namespace orvane::fit

@@ -515,7 +515,7 @@ void checkSuperblock(const ByteReader &read, uint64_t size, const std::string &w
             break;
     }
     const std::string bad = what + " has a damaged superblock";
-    char sb[64] = {};
+    char sb[96] = {}; // the largest superblock with its root entry: 28 + 6 eight-byte fields
     const size_t n = size_t(std::min<uint64_t>(sizeof sb, size - at));
     if (!read(at, n, sb) || n < 16)
         throw Error(bad);
@@ -554,6 +554,61 @@ void checkSuperblock(const ByteReader &read, uint64_t size, const std::string &w
             throw Error(bad);
         if (littleEndian(header + 4, 4) > size - base - driver - 16)
             throw Error(bad + " (its driver information runs past the end of the file)");
+    }
+    // HDF5 reads the root group's header while opening, and allocates each of its chunks at
+    // the size the header states, unchecked; every other header is checked before it is
+    // opened. So the root's chunks are followed here.
+    const size_t rootField = version <= 1 ? fields + 5 * addressBytes : fields + 3 * addressBytes;
+    if (rootField + addressBytes > n)
+        throw Error(bad);
+    const uint64_t root = littleEndian(sb + rootField, addressBytes);
+    if (root == undefined || root >= size - base)
+        return; // HDF5 reports a root it cannot find
+    const uint64_t room = size - base;
+    const std::string damaged = what + " has a damaged root group header";
+    char head[32] = {};
+    const size_t headBytes = size_t(std::min<uint64_t>(sizeof head, room - root));
+    if (!read(base + root, headBytes, head))
+        return;
+    std::vector<std::pair<uint64_t, uint64_t>> chunks; // where and how long
+    bool v2 = false;
+    if (headBytes >= 16 && head[0] == 1) {
+        chunks.emplace_back(root + 16, littleEndian(head + 8, 4));
+    } else if (headBytes >= 8 && std::memcmp(head, "OHDR", 4) == 0 && head[4] == 2) {
+        v2 = true;
+        const unsigned flags = uint8_t(head[5]);
+        const size_t pos = 6 + ((flags & 0x20) ? 16 : 0) + ((flags & 0x10) ? 4 : 0);
+        const size_t field = size_t(1) << (flags & 3);
+        if (pos + field > headBytes)
+            throw Error(damaged);
+        chunks.emplace_back(root + pos + field, littleEndian(head + pos, field));
+    } else {
+        return; // HDF5 names a header it does not know
+    }
+    const size_t messageHeader = v2 ? 4 + ((uint8_t(head[5]) & 0x04) ? 2 : 0) : 8;
+    const size_t lengthBytes = version <= 1 ? uint8_t(sb[14]) : uint8_t(sb[10]);
+    std::set<uint64_t> seen;
+    for (size_t c = 0; c < chunks.size(); ++c) {
+        const auto [chunkAt, chunkSize] = chunks[c];
+        if (chunks.size() > kMaxChunks || chunkSize > kMaxChunk || chunkAt > room ||
+            chunkSize > room - chunkAt || !seen.insert(chunkAt).second)
+            throw Error(damaged);
+        std::string chunk(size_t(chunkSize), '\0');
+        if (!read(base + chunkAt, chunk.size(), chunk.data()))
+            throw Error(damaged);
+        size_t pos = v2 && c > 0 ? 4 : 0;
+        const size_t end = chunk.size() - (v2 && c > 0 ? std::min<size_t>(4, chunk.size()) : 0);
+        while (pos + messageHeader <= end) {
+            const char *m = chunk.data() + pos;
+            const uint16_t type = v2 ? uint8_t(m[0]) : uint16_t(littleEndian(m, 2));
+            const size_t bytes = littleEndian(m + (v2 ? 1 : 2), 2);
+            if (bytes > end - pos - messageHeader)
+                break; // HDF5 names the damage itself
+            if (type == kContinuation && bytes >= addressBytes + lengthBytes)
+                chunks.emplace_back(littleEndian(m + messageHeader, addressBytes),
+                                    littleEndian(m + messageHeader + addressBytes, lengthBytes));
+            pos += messageHeader + bytes;
+        }
     }
 }
 

@@ -112,9 +112,12 @@ public:
     Kind kind() const override { return Kind::Rectangle; }
     std::unique_ptr<Artist> clone() const override { return std::make_unique<Rectangle>(*this); }
     double x = 0, y = 0, width = 0, height = 0;
+    double angle = 0; // degrees counter-clockwise about (x, y), in data space
     Rgba facecolor;
     std::optional<Rgba> edgecolor; // empty: no edge
     double linewidth = 0;
+    // matplotlib's hatch codes ("/", "\\", "|", "-", "+", "x", "o", "O", ".", "*"), each
+    // repeat adding density, drawn in the edge colour (black without one).
     std::string hatch;
 };
 
@@ -129,6 +132,19 @@ public:
     std::optional<Rgba> edgecolor;
     double linewidth = 0;
     bool fill = true;
+    std::string hatch; // as Rectangle's
+};
+
+// matplotlib's Ellipse patch: centre, full width and height, rotation in degrees. Drawn as
+// the polygon of its outline (updateOutline after a change).
+class Ellipse : public Polygon {
+public:
+    Ellipse(double cx, double cy, double width, double height, double angle = 0);
+    std::unique_ptr<Artist> clone() const override { return std::make_unique<Ellipse>(*this); }
+    void updateOutline();
+    // The extent matplotlib's data limits take (see the definition).
+    void extents(double &x0, double &x1, double &y0, double &y1) const;
+    double cx, cy, width, height, angle;
 };
 
 // Line segments (error bars, event rasters, stems).
@@ -146,6 +162,11 @@ public:
     std::vector<Segment> segments;
     Rgba color;
     double linewidth = 1.5;
+    std::string linestyle = "-";
+    // Error-bar caps: zero-length segments drawn across the bar, linewidth points long.
+    bool caps = false;
+    // The level a contour's lines are drawn at.
+    std::optional<double> level;
 };
 
 // AxesImage from imshow: rows × cols scalars through cmap/norm, or RGBA.
@@ -193,10 +214,17 @@ public:
     std::string fontweight = "normal", fontstyle = "normal", family = "sans-serif";
     std::string ha = "left", va = "baseline";
     double rotation = 0;
+    // Offset of the text from (x, y) in points (textcoords "offset points").
+    double offsetX = 0, offsetY = 0;
     // annotate(): the annotated point and the arrow drawn from the text to it.
     std::optional<std::pair<double, double>> xy;
     bool arrow = false;
     Rgba arrowColor{0, 0, 0, 1};
+    // matplotlib's arrow styles: "-", "->", "-|>", "<-", "<|-", "<->", "<|-|>", "]-", "-[",
+    // "|-|", "fancy", "simple", "wedge"; heads scale with the text's size.
+    std::string arrowstyle = "-";
+    double arrowLinewidth = 1.0;
+    double shrinkA = 2, shrinkB = 2; // points kept clear at the text and at the point
     bool draggable = false;
 };
 

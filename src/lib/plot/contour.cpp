@@ -2,8 +2,13 @@
 
 #include "lib/plot/ticker.h"
 
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <numeric>
+#include <optional>
 #include <stdexcept>
+#include <tuple>
 
 namespace orvane::plot {
 
@@ -74,7 +79,9 @@ std::vector<ContourSegment> contourSegments(const std::vector<double> &x,
             if (code == 0 || code == 15)
                 continue;
             const double xl = x[c], xr = x[c + 1], yb = y[r], yt = y[r + 1];
-            // Edges: 0 bottom, 1 right, 2 top, 3 left.
+            // Edges: 0 bottom, 1 right, 2 top, 3 left. Each crossing is worked out from the
+            // edge's left or lower node, so the two cells sharing an edge get the same point
+            // to the bit and their segments join.
             auto edge = [&](int e) {
                 switch (e) {
                 case 0:
@@ -82,9 +89,9 @@ std::vector<ContourSegment> contourSegments(const std::vector<double> &x,
                 case 1:
                     return cross(xr, yb, z1, xr, yt, z2);
                 case 2:
-                    return cross(xr, yt, z2, xl, yt, z3);
+                    return cross(xl, yt, z3, xr, yt, z2);
                 default:
-                    return cross(xl, yt, z3, xl, yb, z0);
+                    return cross(xl, yb, z0, xl, yt, z3);
                 }
             };
             auto seg = [&](int a, int b) {
@@ -133,6 +140,200 @@ std::vector<ContourSegment> contourSegments(const std::vector<double> &x,
                 break;
             }
         }
+    return out;
+}
+
+std::vector<ContourLine> joinContourSegments(const std::vector<ContourSegment> &segments)
+{
+    // Neighbouring cells compute a shared crossing from the same edge, so ends meet exactly.
+    using Point = std::pair<double, double>;
+    std::multimap<Point, size_t> ends;
+    for (size_t i = 0; i < segments.size(); ++i) {
+        ends.emplace(Point{segments[i].x0, segments[i].y0}, i);
+        ends.emplace(Point{segments[i].x1, segments[i].y1}, i);
+    }
+    std::vector<char> used(segments.size(), 0);
+    auto takeNext = [&](const Point &at) -> std::optional<Point> {
+        auto [a, b] = ends.equal_range(at);
+        for (auto it = a; it != b; ++it) {
+            const size_t k = it->second;
+            if (used[k])
+                continue;
+            used[k] = 1;
+            const ContourSegment &s = segments[k];
+            return Point{s.x0, s.y0} == at ? Point{s.x1, s.y1} : Point{s.x0, s.y0};
+        }
+        return std::nullopt;
+    };
+    std::vector<ContourLine> lines;
+    for (size_t i = 0; i < segments.size(); ++i) {
+        if (used[i])
+            continue;
+        used[i] = 1;
+        ContourLine line{{segments[i].x0, segments[i].y0}, {segments[i].x1, segments[i].y1}};
+        while (auto p = takeNext(line.back()))
+            line.push_back(*p);
+        if (line.front() != line.back()) {
+            ContourLine head;
+            while (auto p = takeNext(head.empty() ? line.front() : head.back()))
+                head.push_back(*p);
+            line.insert(line.begin(), head.rbegin(), head.rend());
+        }
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+namespace {
+
+// numpy.interp over increasing xp: the end values outside.
+double interp(double x, const std::vector<double> &xp, const std::vector<double> &fp)
+{
+    if (x <= xp.front())
+        return fp.front();
+    if (x >= xp.back())
+        return fp.back();
+    const size_t j = size_t(std::upper_bound(xp.begin(), xp.end(), x) - xp.begin());
+    const double t = (x - xp[j - 1]) / (xp[j] - xp[j - 1]);
+    return fp[j - 1] + t * (fp[j] - fp[j - 1]);
+}
+
+// numpy.interp with left/right = -1 over the vertex indices.
+double indexAt(double x, const std::vector<double> &pl)
+{
+    if (x < pl.front() || x > pl.back())
+        return -1;
+    std::vector<double> idx(pl.size());
+    std::iota(idx.begin(), idx.end(), 0.0);
+    return interp(x, pl, idx);
+}
+
+bool closedLine(const ContourLine &l)
+{
+    auto close = [](double a, double b) {
+        return std::fabs(a - b) <= 1e-13 + 1e-10 * std::fabs(b);
+    };
+    return close(l.front().first, l.back().first) && close(l.front().second, l.back().second);
+}
+
+} // namespace
+
+bool contourLabelFits(const ContourLine &line, double width)
+{
+    if (double(line.size()) > 10 * width)
+        return true;
+    double x0 = HUGE_VAL, x1 = -HUGE_VAL, y0 = HUGE_VAL, y1 = -HUGE_VAL;
+    for (const auto &[x, y] : line)
+        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+    return x1 - x0 > 1.2 * width || y1 - y0 > 1.2 * width;
+}
+
+ContourLabelPlace placeContourLabel(const ContourLine &line, double width,
+                                    const std::vector<std::pair<double, double>> &placed,
+                                    const ContourLine *dataLine, double spacing)
+{
+    // locate_label: blocks of int(width) vertices, the line cycled to fill the last one.
+    const size_t n = line.size();
+    const size_t blocks = width > 1 ? size_t(std::ceil(double(n) / width)) : 1;
+    const size_t block = blocks == 1 ? n : size_t(width);
+    auto at = [&](size_t b, size_t k) { return line[(b * block + k) % n]; };
+    std::vector<double> dist(blocks);
+    for (size_t b = 0; b < blocks; ++b) {
+        const auto [xf, yf] = at(b, 0);
+        const auto [xl, yl] = at(b, block - 1);
+        const double l = std::hypot(xl - xf, yl - yf);
+        double sum = 0;
+        for (size_t k = 0; k < block; ++k) {
+            const auto [x, y] = at(b, k);
+            sum += std::fabs((yf - y) * (xl - xf) - (xf - x) * (yl - yf)) / l;
+        }
+        dist[b] = sum;
+    }
+    std::vector<size_t> order(blocks);
+    std::iota(order.begin(), order.end(), size_t(0));
+    // NaN (a block of one repeated point) sorts last, as in numpy.
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        if (std::isnan(dist[a]) || std::isnan(dist[b]))
+            return !std::isnan(dist[a]) && std::isnan(dist[b]);
+        return dist[a] < dist[b];
+    });
+    order.push_back(order.front());
+    const size_t half = block / 2;
+    const double thresh = (1.2 * width) * (1.2 * width);
+    size_t chosen = order.front();
+    for (size_t b : order) {
+        chosen = b;
+        const auto [x, y] = at(b, half);
+        const bool tooClose = std::any_of(placed.begin(), placed.end(), [&](const auto &p) {
+            return (x - p.first) * (x - p.first) + (y - p.second) * (y - p.second) < thresh;
+        });
+        if (!tooClose)
+            break;
+    }
+    ContourLabelPlace out;
+    std::tie(out.x, out.y) = at(chosen, half);
+    size_t ind = (chosen * block + half) % n;
+    out.index = ind;
+
+    // calc_label_rot_and_inline: a closed line is turned to start at the label.
+    const double hlw = width / 2;
+    ContourLine slc = line, lc = dataLine ? *dataLine : ContourLine{};
+    const bool closed = closedLine(line);
+    auto rotate = [&](ContourLine &l) {
+        ContourLine r(l.begin() + long(ind), l.end() - 1);
+        r.insert(r.end(), l.begin(), l.begin() + long(ind) + 1);
+        l = std::move(r);
+    };
+    if (closed) {
+        rotate(slc);
+        if (!lc.empty())
+            rotate(lc);
+        ind = 0;
+    }
+    std::vector<double> pl(slc.size(), 0.0), sx(slc.size()), sy(slc.size());
+    for (size_t i = 0; i < slc.size(); ++i) {
+        sx[i] = slc[i].first, sy[i] = slc[i].second;
+        if (i > 0)
+            pl[i] = pl[i - 1] + std::hypot(sx[i] - sx[i - 1], sy[i] - sy[i - 1]);
+    }
+    const double base = pl[ind];
+    for (double &v : pl)
+        v -= base;
+    const double d0 = closed ? pl.back() : 0.0;
+    const double dx = interp(hlw, pl, sx) - interp(d0 - hlw, pl, sx);
+    const double dy = interp(hlw, pl, sy) - interp(d0 - hlw, pl, sy);
+    const double rot = std::atan2(dy, dx) * 180 / M_PI;
+    out.rotation = std::fmod(std::fmod(rot + 90, 180) + 180, 180) - 90;
+    if (!lc.empty()) {
+        const double a = d0 - hlw - spacing, b = hlw + spacing;
+        const double ia = indexAt(a, pl), ib = indexAt(b, pl);
+        const long i0 = long(std::floor(ia)), i1 = long(std::ceil(ib));
+        std::vector<double> lx(lc.size()), ly(lc.size());
+        for (size_t i = 0; i < lc.size(); ++i)
+            lx[i] = lc[i].first, ly[i] = lc[i].second;
+        const std::pair<double, double> xy1{interp(a, pl, lx), interp(a, pl, ly)};
+        const std::pair<double, double> xy2{interp(b, pl, lx), interp(b, pl, ly)};
+        if (closed) {
+            if (i0 != -1 && i1 != -1) {
+                ContourLine piece{xy2};
+                if (i1 <= i0)
+                    piece.insert(piece.end(), lc.begin() + i1, lc.begin() + i0 + 1);
+                piece.push_back(xy1);
+                out.pieces.push_back(std::move(piece));
+            }
+        } else {
+            if (i0 != -1) {
+                ContourLine piece(lc.begin(), lc.begin() + i0 + 1);
+                piece.push_back(xy1);
+                out.pieces.push_back(std::move(piece));
+            }
+            if (i1 != -1) {
+                ContourLine piece{xy2};
+                piece.insert(piece.end(), lc.begin() + i1, lc.end());
+                out.pieces.push_back(std::move(piece));
+            }
+        }
+    }
     return out;
 }
 

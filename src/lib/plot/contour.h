@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orvane::plot {
@@ -20,5 +21,26 @@ struct ContourSegment {
 std::vector<ContourSegment> contourSegments(const std::vector<double> &x,
                                             const std::vector<double> &y,
                                             const std::vector<double> &z, double level);
+
+// The segments joined end to end into lines (closed ones repeat their first point).
+using ContourLine = std::vector<std::pair<double, double>>;
+std::vector<ContourLine> joinContourSegments(const std::vector<ContourSegment> &segments);
+
+// matplotlib's contour label placement on one line in screen pixels (y up), for a label
+// `width` pixels wide. contourLabelFits is print_label: long enough for a label.
+bool contourLabelFits(const ContourLine &line, double width);
+struct ContourLabelPlace {
+    double x, y;     // pixels
+    size_t index;    // vertex the label sits on
+    double rotation; // degrees, turned right side up
+    // With inline: the line's pieces outside the label and `spacing` pixels each side, in the
+    // coordinates of `dataLine` (the same line in data coordinates).
+    std::vector<ContourLine> pieces;
+};
+// locate_label then calc_label_rot_and_inline: the middle of the straightest block of `width`
+// vertices not within 1.2 widths of an earlier label (`placed`), else the straightest.
+ContourLabelPlace placeContourLabel(const ContourLine &line, double width,
+                                    const std::vector<std::pair<double, double>> &placed,
+                                    const ContourLine *dataLine = nullptr, double spacing = 5);
 
 } // namespace orvane::plot

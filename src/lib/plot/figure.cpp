@@ -1,5 +1,6 @@
 #include "lib/plot/figure.h"
 
+#include "lib/plot/axes3d.h"
 #include "lib/plot/check_p.h"
 #include "lib/plot/contour.h"
 #include "lib/plot/histogram.h"
@@ -160,10 +161,13 @@ Axis::Axis()
 Axis::Axis(const Axis &o)
     : scale(o.scale), label(o.label), labelSize(o.labelSize), tickLabelSize(o.tickLabelSize),
       margin(o.margin), autoscaleOn(o.autoscaleOn), inverted(o.inverted), gridMajor(o.gridMajor),
-      gridMinor(o.gridMinor), tickDirection(o.tickDirection), majorTickLength(o.majorTickLength),
+      gridMinor(o.gridMinor), gridColor(o.gridColor), gridLinestyle(o.gridLinestyle),
+      gridLinewidth(o.gridLinewidth), gridAlpha(o.gridAlpha), labelColor(o.labelColor),
+      tickDirection(o.tickDirection), majorTickLength(o.majorTickLength),
       majorTickWidth(o.majorTickWidth), minorTickLength(o.minorTickLength),
       minorTickWidth(o.minorTickWidth), tickColor(o.tickColor), tickLabelColor(o.tickLabelColor),
-      tickLabelRotation(o.tickLabelRotation), tickPad(o.tickPad), categories(o.categories)
+      tickLabelRotation(o.tickLabelRotation), tickPad(o.tickPad), categories(o.categories),
+      ticksPosition(o.ticksPosition)
 {
     majorLocator = o.majorLocator->clone();
     minorLocator = o.minorLocator->clone();
@@ -174,8 +178,9 @@ Axis::Axis(const Axis &o)
 Axis &Axis::operator=(const Axis &o)
 {
     if (this != &o) {
+        // Copy first, then move in: a throwing clone leaves this axis as it was.
         Axis copy(o);
-        std::swap(*this, copy);
+        *this = std::move(copy);
     }
     return *this;
 }
@@ -226,8 +231,33 @@ Axes::Axes(Figure *figure, Bbox position) : m_figure(figure), m_position(positio
 
 Bbox Axes::get_position(bool original) const
 {
-    if (original || !m_aspect)
+    if (original)
         return m_position;
+    if (!m_aspect) {
+        if (!m_boxAspect && !m_colorbar)
+            return m_position;
+        const auto [fw, fh] = m_figure->get_size_inches();
+        Bbox pos = m_position;
+        double boxAspect = m_boxAspect.value_or(0);
+        if (m_colorbar && m_colorbar->extend != "neither") {
+            // The extensions' triangles sit inside the box the bar was given.
+            const double lower = m_colorbar->extendsLower() ? m_colorbar->extendFrac : 0;
+            const double upper = m_colorbar->extendsUpper() ? m_colorbar->extendFrac : 0;
+            const double shrink = 1 / (1 + lower + upper), offset = lower * shrink;
+            if (m_colorbar->orientation == "vertical") {
+                pos = Bbox::fromBounds(pos.x0, pos.y0 + offset * pos.height(), pos.width(),
+                                       pos.height() * shrink);
+                boxAspect = m_colorbar->aspect * shrink;
+            } else {
+                pos = Bbox::fromBounds(pos.x0 + offset * pos.width(), pos.y0, pos.width() * shrink,
+                                       pos.height());
+                boxAspect = 1 / (m_colorbar->aspect * shrink);
+            }
+        }
+        if (boxAspect <= 0)
+            return pos;
+        return pos.shrunkToAspect(boxAspect, pos, fh / fw).anchored(m_anchor, pos);
+    }
     // apply_aspect with adjustable "box".
     const auto [fw, fh] = m_figure->get_size_inches();
     const double figAspect = fh / fw;
@@ -884,6 +914,7 @@ Axes::ErrorbarResult Axes::errorbar(std::vector<double> x, std::vector<double> y
         }
     }
     caps->linewidth = capsize; // the view reads the cap length in points from here
+    caps->caps = true;
     bars->set_label("_nolegend_");
     caps->set_label("_nolegend_");
     r.bars = added(*this, std::move(bars));
@@ -1246,6 +1277,7 @@ std::vector<double> Axes::contour(const std::vector<double> &x, const std::vecto
         for (const ContourSegment &s : contourSegments(x, y, z, level))
             lc->segments.push_back({s.x0, s.y0, s.x1, s.y1});
         lc->color = cm(norm(level));
+        lc->level = level;
         lc->linewidth = m_figure->rcParams().linesLinewidth;
         lc->set_label("_nolegend_");
         // Contours are tight to their grid: no margin.
@@ -1342,13 +1374,30 @@ Axes::PieResult Axes::pie(const std::vector<double> &xs, const PieOptions &o)
         poly->set_label(o.labels.empty() ? "" : o.labels[i]);
         poly->set_clip_on(false);
         res.patches.push_back(poly.get());
-        add_artist(std::move(poly));
+        if (o.shadow) {
+            // matplotlib's Shadow: 0.3 of the face at alpha 0.5 right behind the wedge; its
+            // offset of -0.02 points is below a pixel and left out.
+            auto shade = std::make_unique<Polygon>(*poly);
+            const Rgba f = poly->facecolor;
+            shade->facecolor = {0.3 * f.r, 0.3 * f.g, 0.3 * f.b, 1};
+            shade->set_alpha(0.5);
+            shade->set_label("_nolegend_");
+            shade->set_zorder(std::nextafter(poly->get_zorder(), -HUGE_VAL));
+            add_artist(std::move(poly));
+            add_artist(std::move(shade));
+        } else {
+            add_artist(std::move(poly));
+        }
         if (o.labeldistance) {
             const double xt = cx + *o.labeldistance * o.radius * std::cos(thetam);
             const double yt = cy + *o.labeldistance * o.radius * std::sin(thetam);
             Text *t = text(xt, yt, o.labels.empty() ? "" : o.labels[i]);
             t->ha = xt > 0 ? "left" : "right";
             t->va = "center";
+            if (o.rotatelabels) {
+                t->va = yt > 0 ? "bottom" : "top";
+                t->rotation = thetam * 180 / M_PI + (xt > 0 ? 0 : 180);
+            }
             t->fontsize = m_figure->rcParams().xtickLabelsize;
             res.texts.push_back(t);
         }
@@ -1498,15 +1547,21 @@ Axes *Figure::adopt(std::unique_ptr<Axes> ax)
     return m_axes.back().get();
 }
 
-Axes *Figure::add_subplot(int nrows, int ncols, int index)
+Axes *Figure::add_subplot(int nrows, int ncols, int index, const std::string &projection)
 {
     const auto gs = GridSpec::create(nrows, ncols);
-    return add_subplot(gs->flat(index - 1));
+    return add_subplot(gs->flat(index - 1), projection);
 }
 
-Axes *Figure::add_subplot(const SubplotSpec &spec)
+Axes *Figure::add_subplot(const SubplotSpec &spec, const std::string &projection)
 {
-    auto ax = std::make_unique<Axes>(this, spec.position(m_subplotpars));
+    std::unique_ptr<Axes> ax;
+    if (projection == "3d")
+        ax = std::make_unique<Axes3D>(this, spec.position(m_subplotpars));
+    else if (projection.empty() || projection == "rectilinear")
+        ax = std::make_unique<Axes>(this, spec.position(m_subplotpars));
+    else
+        throw std::invalid_argument("Unknown projection '" + projection + "'");
     ax->m_subplotspec = spec;
     return adopt(std::move(ax));
 }

@@ -2,6 +2,7 @@
 
 #include "lib/plot/artist.h"
 #include "lib/plot/boxstats.h"
+#include "lib/plot/colorbar.h"
 #include "lib/plot/gridspec.h"
 #include "lib/plot/scale.h"
 #include "lib/plot/style.h"
@@ -43,10 +44,15 @@ struct Axis {
     double tickPad = 3.5;
     // Categories, when the axis holds strings (StrCategoryLocator/Formatter).
     std::vector<std::string> categories;
+    // Side of the ticks and label: "bottom"/"top" for x, "left"/"right" for y; empty: the
+    // first.
+    std::string ticksPosition;
 
     Axis();
     Axis(const Axis &other);
     Axis &operator=(const Axis &other);
+    Axis(Axis &&) = default;
+    Axis &operator=(Axis &&) = default;
     void resetTickers(bool minorVisible = false);
 };
 
@@ -61,10 +67,13 @@ struct Spine {
 class Axes {
 public:
     Axes(Figure *figure, Bbox position);
+    virtual ~Axes() = default;
     Figure *get_figure() const { return m_figure; }
+    // "rectilinear", or "3d" for an Axes3D.
+    virtual const char *name() const { return "rectilinear"; }
 
     // Position in figure fractions: original (as laid out) or active (after the aspect).
-    Bbox get_position(bool original = false) const;
+    virtual Bbox get_position(bool original = false) const;
     void set_position(const Bbox &pos);
     const std::optional<SubplotSpec> &get_subplotspec() const { return m_subplotspec; }
     void set_subplotspec(std::optional<SubplotSpec> spec) { m_subplotspec = std::move(spec); }
@@ -99,6 +108,12 @@ public:
     void set_aspect(double aspect);
     std::optional<double> get_aspect() const { return m_aspect; } // empty: "auto"
     void set_anchor(std::string anchor) { m_anchor = std::move(anchor); }
+    const std::string &get_anchor() const { return m_anchor; }
+    // Height over width of the box in physical units, whatever the data (empty: free).
+    void set_box_aspect(std::optional<double> aspect) { m_boxAspect = aspect; }
+    std::optional<double> get_box_aspect() const { return m_boxAspect; }
+    // The colour bar this axes draws, if it is one.
+    const Colorbar *get_colorbar() const { return m_colorbar.get(); }
     void grid(bool visible, const std::string &which = "major", const std::string &axis = "both");
     void set_axis_off() { m_axisOn = false; }
     void set_axis_on() { m_axisOn = true; }
@@ -112,7 +127,11 @@ public:
     std::string xOffsetText() const;
     std::string yOffsetText() const;
     // Axis.get_tick_space for this axes' active size.
-    int tickSpace(bool x) const;
+    virtual int tickSpace(bool x) const;
+    // The box in figure pixels (origin lower left) the axes and its tick labels, axis labels
+    // and titles cover, as tight layout measures it (the labels' and titles' lengths left
+    // out). Text extents come from matplotlib's default font metrics.
+    Bbox tightBboxForLayout() const;
 
     // Plotting calls; each returns the artist it made (owned by this axes).
     // plot(x, y, fmt): fmt as matplotlib's "[marker][line][color]" shorthand.
@@ -200,6 +219,8 @@ public:
         std::optional<double> labeldistance = 1.1;
         double startangle = 0, radius = 1;
         bool counterclock = true, frame = false, normalize = true;
+        // A darker copy under each wedge; labels turned along their wedge's middle.
+        bool shadow = false, rotatelabels = false;
         std::pair<double, double> center{0, 0};
     };
     struct Wedge {
@@ -212,6 +233,55 @@ public:
     };
     PieResult pie(const std::vector<double> &x, const PieOptions &options);
 
+    // stem: markers at (x, y), stems from `bottom`, a baseline across; formats as plot's
+    // (defaults "C0-", "C0o", "C3-"). orientation "horizontal" swaps the roles of x and y.
+    struct StemResult {
+        Line2D *markerline;
+        LineCollection *stemlines;
+        Line2D *baseline;
+    };
+    StemResult stem(const std::vector<double> &x, const std::vector<double> &y,
+                    const std::string &linefmt = "", const std::string &markerfmt = "",
+                    const std::string &basefmt = "", double bottom = 0,
+                    const std::string &orientation = "vertical");
+    // stackplot: areas stacked over baseline "zero", "sym", "wiggle" or "weighted_wiggle".
+    std::vector<Polygon *> stackplot(const std::vector<double> &x,
+                                     const std::vector<std::vector<double>> &ys,
+                                     const std::vector<std::string> &labels = {},
+                                     const std::vector<Rgba> &colors = {},
+                                     const std::string &baseline = "zero");
+    // eventplot: one row of ticks per position list, at lineoffsets (default 0, 1, 2...)
+    // with linelengths (default 1); colours default to C0.
+    std::vector<LineCollection *> eventplot(const std::vector<std::vector<double>> &positions,
+                                            const std::string &orientation = "horizontal",
+                                            std::vector<double> lineoffsets = {},
+                                            std::vector<double> linelengths = {},
+                                            const std::vector<Rgba> &colors = {});
+    // hist2d: numpy.histogram2d counts drawn as a mesh; cells below cmin or above cmax are
+    // left empty.
+    struct Hist2dResult {
+        std::vector<double> counts; // nx*ny, x-major as numpy's H
+        std::vector<double> xedges, yedges;
+        QuadMesh *mesh;
+    };
+    Hist2dResult hist2d(const std::vector<double> &x, const std::vector<double> &y, int binsX = 10,
+                        int binsY = 10, std::optional<std::array<double, 4>> range = {},
+                        bool density = false, std::optional<double> cmin = {},
+                        std::optional<double> cmax = {}, const std::string &cmap = "viridis");
+    // bar_label: a label per bar at its end ("edge", offset by padding points) or middle
+    // ("center"), from `labels` or the value through fmt (safe "%" form, else "{}" form).
+    std::vector<Text *> bar_label(const std::vector<Rectangle *> &bars,
+                                  const std::vector<std::string> &labels = {},
+                                  const std::string &fmt = "%g",
+                                  const std::string &label_type = "edge", double padding = 0,
+                                  const std::string &orientation = "vertical");
+    // add_patch: a user patch (Rectangle, Polygon, Ellipse), its extent joining the data
+    // limits (the view limits follow at the next autoscale_view, as in matplotlib).
+    Artist *add_patch(std::unique_ptr<Artist> patch);
+    // annotate with an arrow of the given style from the text to xy.
+    Text *annotate(std::string s, std::pair<double, double> xy, std::pair<double, double> xytext,
+                   const std::string &arrowstyle, std::optional<Rgba> arrowColor = {});
+
     // legend(): shows the labelled artists; loc by code 0-10.
     Legend &legend(int loc = 0);
     Legend *get_legend() { return m_legend ? &*m_legend : nullptr; }
@@ -219,6 +289,22 @@ public:
     void remove_legend() { m_legend.reset(); }
     // Artists with a label not starting with "_", in drawing order.
     std::vector<const Artist *> legendHandles() const;
+    // transData: a data point in figure pixels (origin lower left) at the active position,
+    // through the axes' scales; and back.
+    std::pair<double, double> dataToPixels(double x, double y) const;
+    std::pair<double, double> pixelsToData(double px, double py) const;
+    // clabel: labels on the contour lines of this axes as matplotlib places them (the
+    // straightest stretch of each long-enough line, clear of earlier labels), in the line's
+    // colour, turned along the line; with inline, the line is cut under the label.
+    std::vector<Text *> clabel(std::optional<double> fontsize = {}, bool inlineLabels = true,
+                               double inlineSpacing = 5);
+    // The legend's box in pixels as matplotlib sizes it (border pad, handle length, label
+    // spacing in font sizes; labels in the default font), {0, 0} without one.
+    std::pair<double, double> legendSize() const;
+    // The location code (1-10) the legend takes: its own, or for "best" (0) matplotlib's
+    // choice of the one covering the fewest line vertices, scatter points and patches, then
+    // crossed by the fewest lines, ties going to the lower code. Texts are not counted.
+    int legendLoc() const;
 
     const std::vector<std::unique_ptr<Artist>> &artists() const { return m_artists; }
     // Artists sorted by z-order (stable), as drawn.
@@ -258,7 +344,7 @@ public:
     };
     Title titleLeft, titleCenter, titleRight;
 
-private:
+protected:
     friend class Figure;
     void autoscaleAxis(bool x, bool tight);
     AxisInfo axisInfo(bool x, bool minor) const;
@@ -269,8 +355,9 @@ private:
     std::optional<SubplotSpec> m_subplotspec;
     std::optional<std::pair<double, double>> m_xlim, m_ylim;
     Rgba m_facecolor{1, 1, 1, 1};
-    std::optional<double> m_aspect;
+    std::optional<double> m_aspect, m_boxAspect;
     std::string m_anchor = "C";
+    std::shared_ptr<Colorbar> m_colorbar;
     bool m_axisOn = true;
     std::vector<std::unique_ptr<Artist>> m_artists;
     DataLim m_dataLim;
@@ -314,8 +401,10 @@ public:
                          std::optional<double> wspace = {}, std::optional<double> hspace = {});
 
     std::shared_ptr<GridSpec> add_gridspec(int nrows, int ncols, GridSpec::Params params = {});
-    Axes *add_subplot(int nrows = 1, int ncols = 1, int index = 1);
-    Axes *add_subplot(const SubplotSpec &spec);
+    // projection "rectilinear" (or empty) or "3d" (an Axes3D; cast with dynamic_cast).
+    Axes *add_subplot(int nrows = 1, int ncols = 1, int index = 1,
+                      const std::string &projection = {});
+    Axes *add_subplot(const SubplotSpec &spec, const std::string &projection = {});
     Axes *add_axes(const Bbox &rect);
     // subplots(nrows, ncols): row-major axes; sharex/sharey "none", "all", "row", "col".
     std::vector<Axes *> subplots(int nrows, int ncols, const std::string &sharex = "none",
@@ -324,6 +413,18 @@ public:
     const std::vector<std::unique_ptr<Axes>> &get_axes() const { return m_axes; }
     void delaxes(const Axes *ax);
     void clear();
+
+    // colorbar(mappable, ax): a colour bar for an image, mesh, mapped scatter or filled
+    // contour, in an axes taken from beside `ax` as matplotlib places it. Throws
+    // std::invalid_argument for an artist without a colour map or a bad keyword.
+    Colorbar &colorbar(const Artist &mappable, Axes *ax, const ColorbarOptions &options = {});
+
+    // tight_layout: subplot parameters that fit the subplots' decorations with `pad` (and
+    // h_pad/w_pad between subplots) font sizes of space, as matplotlib's tight layout
+    // chooses them. Axes added at fractions are left alone. Returns false, changing nothing,
+    // when the decorations cannot fit or the subplots' grids do not divide each other.
+    bool tight_layout(double pad = 1.08, std::optional<double> h_pad = {},
+                      std::optional<double> w_pad = {});
 
     // Pixel size at this dpi (rounded as the Agg canvas is).
     int widthPixels() const;

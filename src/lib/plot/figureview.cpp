@@ -1,12 +1,15 @@
 #include "lib/plot/figureview.h"
 
 #include "lib/plot/figureview_p.h"
+#include "lib/plot/projection3d.h"
 
 #include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
+#include <tuple>
 
 namespace orvane::plot {
 
@@ -35,6 +38,8 @@ QString displayText(const std::string &text)
     if (!s.contains('$'))
         return s;
     s.remove("\\mathdefault");
+    s.replace("\\frac{1}{2}", QString::fromUtf8("\u00bd"));
+    s.replace("\\cdot", QString::fromUtf8("\u00b7"));
     s.replace("\\times", QString::fromUtf8("\u00d7"));
     s.replace("\\mu", QString::fromUtf8("\u03bc"));
     s.replace("\\alpha", QString::fromUtf8("\u03b1"));
@@ -72,9 +77,25 @@ QString displayText(const std::string &text)
             i = braced ? j : j - 1;
             continue;
         }
-        out += c;
+        // Mathtext sets a hyphen as a minus sign.
+        out += c == '-' ? QChar(0x2212) : c;
     }
     return out;
+}
+
+bool transformedAxis(const Axis &axis)
+{
+    return axis.scale.name == "symlog" || axis.scale.name == "logit";
+}
+
+double axisCoord(const Axis &axis, double v)
+{
+    return transformedAxis(axis) ? scaleTransform(axis.scale).transform(v) : v;
+}
+
+double dataCoord(const Axis &axis, double t)
+{
+    return transformedAxis(axis) ? scaleTransform(axis.scale).inverted(t) : t;
 }
 
 namespace {
@@ -167,8 +188,9 @@ void ModelTicker::generate(const QCPRange &range, const QLocale &, QChar, int,
     AxisInfo info;
     const auto lim = m_isX ? m_axes->get_xlim() : m_axes->get_ylim();
     const bool inverted = lim.second < lim.first;
-    info.viewMin = inverted ? range.upper : range.lower;
-    info.viewMax = inverted ? range.lower : range.upper;
+    const double lower = dataCoord(a, range.lower), upper = dataCoord(a, range.upper);
+    info.viewMin = inverted ? upper : lower;
+    info.viewMax = inverted ? lower : upper;
     info.tickSpace = m_axes->tickSpace(m_isX);
     info.minpos = m_isX ? m_axes->dataLim().minposx : m_axes->dataLim().minposy;
     info.scale = a.scale.name;
@@ -183,10 +205,14 @@ void ModelTicker::generate(const QCPRange &range, const QLocale &, QChar, int,
         locs.clear(); // an axis with nothing tickable shows no ticks
     }
     std::vector<double> shown;
-    for (double v : locs)
-        if (v >= range.lower - 1e-9 * range.size() && v <= range.upper + 1e-9 * range.size())
+    for (double v : locs) {
+        const double t = axisCoord(a, v);
+        if (t >= range.lower - 1e-9 * range.size() && t <= range.upper + 1e-9 * range.size())
             shown.push_back(v);
-    ticks = QVector<double>(shown.begin(), shown.end());
+    }
+    ticks.clear();
+    for (double v : shown)
+        ticks.push_back(axisCoord(a, v));
     if (tickLabels) {
         std::unique_ptr<Formatter> f = a.majorFormatter->clone();
         f->setAxis(info);
@@ -205,10 +231,12 @@ void ModelTicker::generate(const QCPRange &range, const QLocale &, QChar, int,
         minor->setAxis(minorInfo);
         subTicks->clear();
         try {
-            for (double v : (*minor)())
-                if (v >= range.lower && v <= range.upper &&
+            for (double v : (*minor)()) {
+                const double t = axisCoord(a, v);
+                if (t >= range.lower && t <= range.upper &&
                     std::find(shown.begin(), shown.end(), v) == shown.end())
-                    subTicks->push_back(v);
+                    subTicks->push_back(t);
+            }
         } catch (const std::exception &) {
         }
     }
@@ -221,6 +249,10 @@ ArtistPlottable::ArtistPlottable(QCPAxis *keyAxis, QCPAxis *valueAxis, const Axe
     : QCPAbstractPlottable(keyAxis, valueAxis), m_axes(axes), m_artist(artist), m_ppp(ppp)
 {
     setName(QString::fromStdString(artist->get_label()));
+    if (transformedAxis(axes->xaxis))
+        m_tx = scaleTransform(axes->xaxis.scale);
+    if (transformedAxis(axes->yaxis))
+        m_ty = scaleTransform(axes->yaxis.scale);
     setAntialiased(true);
     setAntialiasedFill(true);
 }
@@ -235,9 +267,10 @@ QRect ArtistPlottable::clipRect() const
 QPointF ArtistPlottable::toPixel(double x, double y, Coords xc, Coords yc) const
 {
     const QRect r = keyAxis()->axisRect()->rect();
-    const double px = xc == Coords::Data ? keyAxis()->coordToPixel(x) : r.left() + x * r.width();
-    const double py =
-        yc == Coords::Data ? valueAxis()->coordToPixel(y) : r.bottom() + 1 - y * r.height();
+    const double px = xc == Coords::Data ? keyAxis()->coordToPixel(m_tx ? m_tx->transform(x) : x)
+                                         : r.left() + x * r.width();
+    const double py = yc == Coords::Data ? valueAxis()->coordToPixel(m_ty ? m_ty->transform(y) : y)
+                                         : r.bottom() + 1 - y * r.height();
     return {px, py};
 }
 
@@ -264,12 +297,27 @@ void ArtistPlottable::draw(QCPPainter *p)
     }
     case Artist::Kind::Rectangle: {
         const auto &r = static_cast<const Rectangle &>(*m_artist);
-        const QRectF rect(toPixel(r.x, r.y + r.height), toPixel(r.x + r.width, r.y));
         p->setPen(r.edgecolor && r.linewidth > 0
                       ? QPen(toQColor(*r.edgecolor, alpha), r.linewidth * m_ppp)
                       : QPen(Qt::NoPen));
         p->setBrush(toQColor(r.facecolor, alpha));
-        p->drawRect(rect.normalized());
+        QPainterPath outline;
+        if (r.angle == 0) {
+            outline.addRect(
+                QRectF(toPixel(r.x, r.y + r.height), toPixel(r.x + r.width, r.y)).normalized());
+        } else {
+            // Rotated about its corner in data space, as matplotlib's.
+            const double ca = std::cos(r.angle * M_PI / 180), sa = std::sin(r.angle * M_PI / 180);
+            QPolygonF poly;
+            for (const auto &[u, v] : {std::pair{0.0, 0.0}, std::pair{r.width, 0.0},
+                                       std::pair{r.width, r.height}, std::pair{0.0, r.height}})
+                poly << toPixel(r.x + u * ca - v * sa, r.y + u * sa + v * ca);
+            outline.addPolygon(poly);
+            outline.closeSubpath();
+        }
+        p->drawPath(outline);
+        if (!r.hatch.empty())
+            drawHatch(p, outline, r.hatch, r.edgecolor ? toQColor(*r.edgecolor, alpha) : Qt::black);
         break;
     }
     case Artist::Kind::Polygon: {
@@ -285,14 +333,24 @@ void ArtistPlottable::draw(QCPPainter *p)
             p->drawPolygon(poly);
         else
             p->drawPolyline(poly);
+        if (!g.hatch.empty()) {
+            QPainterPath outline;
+            outline.addPolygon(poly);
+            outline.closeSubpath();
+            drawHatch(p, outline, g.hatch, g.edgecolor ? toQColor(*g.edgecolor, alpha) : Qt::black);
+        }
         break;
     }
     case Artist::Kind::LineCollection: {
         const auto &c = static_cast<const LineCollection &>(*m_artist);
-        const bool caps = c.linewidth > 0 && !c.segments.empty() &&
-                          c.segments[0].x0 == c.segments[0].x1 &&
-                          c.segments[0].y0 == c.segments[0].y1;
-        p->setPen(QPen(toQColor(c.color, alpha), (caps ? 1.5 : c.linewidth) * m_ppp));
+        const bool caps = c.caps;
+        QPen pen(toQColor(c.color, alpha), (caps ? 1.5 : c.linewidth) * m_ppp);
+        const QVector<qreal> dash = dashPattern(c.linestyle);
+        if (!dash.isEmpty() && !caps) {
+            pen.setDashPattern(dash);
+            pen.setCapStyle(Qt::FlatCap);
+        }
+        p->setPen(pen);
         for (const auto &s : c.segments) {
             const QPointF a = toPixel(s.x0, s.y0), b = toPixel(s.x1, s.y1);
             if (caps) {
@@ -338,16 +396,22 @@ void ArtistPlottable::draw(QCPPainter *p)
     }
     case Artist::Kind::AxSpan: {
         const auto &s = static_cast<const AxSpan &>(*m_artist);
-        const QPointF a = s.horizontal ? toPixel(s.from, s.v0, Coords::Axes, Coords::Data)
-                                       : toPixel(s.v0, s.from, Coords::Data, Coords::Axes);
-        const QPointF b = s.horizontal ? toPixel(s.to, s.v1, Coords::Axes, Coords::Data)
-                                       : toPixel(s.v1, s.to, Coords::Data, Coords::Axes);
         p->setPen(Qt::NoPen);
         p->setBrush(toQColor(s.facecolor, alpha));
-        p->drawRect(QRectF(a, b).normalized());
+        p->drawRect(spanRect(s));
         break;
     }
     }
+}
+
+QRectF ArtistPlottable::spanRect(const AxSpan &s) const
+{
+    // A span runs between axes fractions across its axis and data values along it.
+    const QPointF a = s.horizontal ? toPixel(s.from, s.v0, Coords::Axes, Coords::Data)
+                                   : toPixel(s.v0, s.from, Coords::Data, Coords::Axes);
+    const QPointF b = s.horizontal ? toPixel(s.to, s.v1, Coords::Axes, Coords::Data)
+                                   : toPixel(s.v1, s.to, Coords::Data, Coords::Axes);
+    return QRectF(a, b).normalized();
 }
 
 void ArtistPlottable::drawLine(QCPPainter *p, const Line2D &l) const
@@ -375,7 +439,7 @@ void ArtistPlottable::drawLine(QCPPainter *p, const Line2D &l) const
         // Linear data axes map by one multiply-add per coordinate.
         const bool affine = l.xcoords == Coords::Data && l.ycoords == Coords::Data &&
                             keyAxis()->scaleType() == QCPAxis::stLinear &&
-                            valueAxis()->scaleType() == QCPAxis::stLinear;
+                            valueAxis()->scaleType() == QCPAxis::stLinear && !m_tx && !m_ty;
         // Offsets from the range's lower ends keep far-from-zero data exact.
         const double xl = keyAxis()->range().lower, yl = valueAxis()->range().lower;
         const double kx0 = keyAxis()->coordToPixel(xl);
@@ -609,7 +673,7 @@ void ArtistPlottable::drawMesh(QCPPainter *p, const QuadMesh &m) const
     const std::vector<QRgb> colours =
         mappedColours(m.values, *m.norm, m.cmap, m_artist->get_alpha());
     if (uniform(m.xedges) && uniform(m.yedges) && keyAxis()->scaleType() == QCPAxis::stLinear &&
-        valueAxis()->scaleType() == QCPAxis::stLinear) {
+        valueAxis()->scaleType() == QCPAxis::stLinear && !m_tx && !m_ty) {
         // Evenly spaced cells: one image stretched over the mesh, cell edges on pixel edges.
         QImage img(int(cols), int(rows), QImage::Format_ARGB32);
         for (size_t r = 0; r < rows; ++r) {
@@ -631,9 +695,9 @@ void ArtistPlottable::drawMesh(QCPPainter *p, const QuadMesh &m) const
     p->setRenderHint(QPainter::Antialiasing, false);
     std::vector<double> xs(m.xedges.size()), ys(m.yedges.size());
     for (size_t i = 0; i < xs.size(); ++i)
-        xs[i] = keyAxis()->coordToPixel(m.xedges[i]);
+        xs[i] = keyAxis()->coordToPixel(axisCoord(m_axes->xaxis, m.xedges[i]));
     for (size_t j = 0; j < ys.size(); ++j)
-        ys[j] = valueAxis()->coordToPixel(m.yedges[j]);
+        ys[j] = valueAxis()->coordToPixel(axisCoord(m_axes->yaxis, m.yedges[j]));
     for (size_t r = 0; r < rows; ++r)
         for (size_t c = 0; c < cols; ++c) {
             p->setBrush(QColor::fromRgba(colours[r * cols + c]));
@@ -676,14 +740,17 @@ void ArtistPlottable::drawFilledContour(QCPPainter *p, const FilledContour &f) c
     std::vector<double> ct(size_t(box.width()));
     std::vector<char> cok(size_t(box.width()));
     for (int px = 0; px < box.width(); ++px)
-        cok[size_t(px)] = locate(f.x, xUp, keyAxis()->pixelToCoord(box.left() + px + 0.5),
-                                 ci[size_t(px)], ct[size_t(px)]);
+        cok[size_t(px)] = locate(
+            f.x, xUp, dataCoord(m_axes->xaxis, keyAxis()->pixelToCoord(box.left() + px + 0.5)),
+            ci[size_t(px)], ct[size_t(px)]);
     QImage img(box.size(), QImage::Format_ARGB32);
     img.fill(Qt::transparent);
     for (int py = 0; py < box.height(); ++py) {
         size_t r;
         double u;
-        if (!locate(f.y, yUp, valueAxis()->pixelToCoord(box.top() + py + 0.5), r, u))
+        if (!locate(f.y, yUp,
+                    dataCoord(m_axes->yaxis, valueAxis()->pixelToCoord(box.top() + py + 0.5)), r,
+                    u))
             continue;
         auto *line = reinterpret_cast<QRgb *>(img.scanLine(py));
         for (int px = 0; px < box.width(); ++px) {
@@ -713,11 +780,10 @@ void ArtistPlottable::drawText(QCPPainter *p, const Text &t) const
     font.setItalic(t.fontstyle == "italic");
     p->setFont(font);
     const QString s = displayText(t.text);
-    const QPointF at = toPixel(t.x, t.y, t.coords, t.coords);
-    if (t.xy && t.arrow) {
-        p->setPen(QPen(toQColor(t.arrowColor), 1.0 * m_ppp));
-        p->drawLine(QLineF(at, toPixel(t.xy->first, t.xy->second)));
-    }
+    const QPointF at =
+        toPixel(t.x, t.y, t.coords, t.coords) + QPointF(t.offsetX * m_ppp, -t.offsetY * m_ppp);
+    if (t.xy && t.arrow)
+        drawArrow(p, t, textRect());
     const QFontMetricsF fm(font);
     const QRectF box = fm.boundingRect(s);
     double dx = t.ha == "center" ? -box.width() / 2 : t.ha == "right" ? -box.width() : 0;
@@ -744,13 +810,173 @@ QRectF ArtistPlottable::textRect() const
     const QFontMetricsF fm(font);
     const QString s = displayText(t.text);
     const QRectF box = fm.boundingRect(s);
-    const QPointF at = toPixel(t.x, t.y, t.coords, t.coords);
+    const QPointF at =
+        toPixel(t.x, t.y, t.coords, t.coords) + QPointF(t.offsetX * m_ppp, -t.offsetY * m_ppp);
     const double dx = t.ha == "center" ? -box.width() / 2 : t.ha == "right" ? -box.width() : 0;
     const double dy = t.va == "center"   ? fm.ascent() / 2 - fm.descent() / 2
                       : t.va == "top"    ? fm.ascent()
                       : t.va == "bottom" ? -fm.descent()
                                          : 0;
     return box.translated(at + QPointF(dx, dy));
+}
+
+void ArtistPlottable::drawHatch(QCPPainter *p, const QPainterPath &outline,
+                                const std::string &hatch, const QColor &colour) const
+{
+    // matplotlib's hatches: each repeat of a code adds 6 lines (or rows of marks) per inch,
+    // in a pattern fixed to the canvas, 1 point wide.
+    auto count = [&](const char *codes) {
+        int n = 0;
+        for (char c : hatch)
+            n += std::strchr(codes, c) != nullptr;
+        return n;
+    };
+    const double inch = 72 * m_ppp;
+    const QRectF box = outline.boundingRect();
+    p->save();
+    p->setClipPath(outline, Qt::IntersectClip);
+    p->setPen(QPen(colour, 1.0 * m_ppp));
+    p->setBrush(Qt::NoBrush);
+    auto lines = [&](int n, double dx, double dy) {
+        if (n <= 0)
+            return;
+        const double step = inch / (6.0 * n);
+        // Lines through every k*step along the edge they leave from, long enough to cross.
+        const double span = box.width() + box.height();
+        for (double k = std::floor((box.left() - span) / step); k * step <= box.right() + span;
+             ++k) {
+            const QPointF o(k * step, dy > 0 ? box.top() : box.bottom());
+            if (dx == 0)
+                p->drawLine(QLineF(k * step, box.top(), k * step, box.bottom()));
+            else
+                p->drawLine(QLineF(o, o + QPointF(dx * span, dy * span)));
+        }
+    };
+    const int slash = count("/x"), back = count("\\x"), vert = count("|+"), horiz = count("-+");
+    lines(slash, 1, -1);
+    lines(back, 1, 1);
+    lines(vert, 0, 1);
+    if (horiz > 0) {
+        const double step = inch / (6.0 * horiz);
+        for (double y = std::floor(box.top() / step) * step; y <= box.bottom(); y += step)
+            p->drawLine(QLineF(box.left(), y, box.right(), y));
+    }
+    // Marks on a grid: small circles "o", large "O", dots ".", stars "*".
+    for (const auto &[code, size, filled] :
+         {std::tuple{'o', 0.2, false}, std::tuple{'O', 0.35, false}, std::tuple{'.', 0.1, true},
+          std::tuple{'*', 1.0 / 3, true}}) {
+        const int n = int(std::count(hatch.begin(), hatch.end(), code));
+        if (n == 0)
+            continue;
+        const double step = inch / (6.0 * n), r = size * step / 2 * 2;
+        p->setBrush(filled ? QBrush(colour) : QBrush(Qt::NoBrush));
+        for (double y = std::floor(box.top() / step) * step; y <= box.bottom() + step; y += step)
+            for (double x = std::floor(box.left() / step) * step; x <= box.right() + step;
+                 x += step) {
+                if (code == '*') {
+                    QPolygonF star;
+                    for (int i = 0; i < 10; ++i) {
+                        const double rad = i % 2 ? r * 0.38 : r;
+                        const double a = -M_PI / 2 + i * M_PI / 5;
+                        star << QPointF(x + rad * std::cos(a), y + rad * std::sin(a));
+                    }
+                    p->drawPolygon(star);
+                } else {
+                    p->drawEllipse(QPointF(x, y), r, r);
+                }
+            }
+    }
+    p->restore();
+}
+
+void ArtistPlottable::drawArrow(QCPPainter *p, const Text &t, const QRectF &textBox) const
+{
+    // From the text box's centre, clipped at its edge, to the point; both ends shrunk by
+    // shrinkA/shrinkB points. Heads scale with the text size (the arrow's mutation scale).
+    const QPointF tip = toPixel(t.xy->first, t.xy->second);
+    QPointF start = textBox.center();
+    const QLineF full(start, tip);
+    if (!textBox.contains(tip) && full.length() > 0) {
+        const QLineF edges[] = {{textBox.topLeft(), textBox.topRight()},
+                                {textBox.topRight(), textBox.bottomRight()},
+                                {textBox.bottomRight(), textBox.bottomLeft()},
+                                {textBox.bottomLeft(), textBox.topLeft()}};
+        for (const QLineF &e : edges) {
+            QPointF hit;
+            if (full.intersects(e, &hit) == QLineF::BoundedIntersection)
+                start = hit;
+        }
+    }
+    QLineF line(start, tip);
+    const double len = line.length();
+    if (len <= 0)
+        return;
+    const QPointF unit = (tip - start) / len, normal(-unit.y(), unit.x());
+    const double a = std::min(t.shrinkA * m_ppp, len / 2), b = std::min(t.shrinkB * m_ppp, len / 2);
+    const QPointF pa = start + unit * a, pb = tip - unit * b;
+    const double scale = t.fontsize * m_ppp; // mutation scale in pixels
+    const QColor c = toQColor(t.arrowColor, m_artist->get_alpha());
+    QPen pen(c, t.arrowLinewidth * m_ppp);
+    pen.setJoinStyle(Qt::MiterJoin);
+    p->setPen(pen);
+    p->setBrush(Qt::NoBrush);
+    const std::string &st = t.arrowstyle;
+    if (st == "fancy" || st == "simple" || st == "wedge") {
+        // Filled shapes along the line: tail, then head at the point.
+        const double headL = (st == "fancy" ? 0.4 : 0.5) * scale;
+        const double headW = (st == "fancy" ? 0.4 : 0.5) * scale;
+        const double tailW = (st == "fancy" ? 0.4 : st == "simple" ? 0.2 : 0.3) * scale;
+        QPolygonF shape;
+        if (st == "wedge") {
+            shape << pa + normal * tailW / 2 << pb << pa - normal * tailW / 2;
+        } else {
+            const QPointF neck = pb - unit * headL;
+            shape << pa + normal * (st == "fancy" ? 0.0 : tailW / 2) << neck + normal * tailW / 2
+                  << neck + normal * headW << pb << neck - normal * headW
+                  << neck - normal * tailW / 2 << pa - normal * (st == "fancy" ? 0.0 : tailW / 2);
+        }
+        p->setBrush(c);
+        p->drawPolygon(shape);
+        return;
+    }
+    p->drawLine(QLineF(pa, pb));
+    const double headL = 0.4 * scale, headW = 0.2 * scale;
+    auto head = [&](QPointF at, QPointF dir, bool filled) {
+        const QPointF back = at - dir * headL;
+        if (filled) {
+            p->setBrush(c);
+            p->drawPolygon(QPolygonF({back + normal * headW, at, back - normal * headW}));
+            p->setBrush(Qt::NoBrush);
+        } else {
+            p->drawPolyline(QPolygonF({back + normal * headW, at, back - normal * headW}));
+        }
+    };
+    auto bar = [&](QPointF at, QPointF dir, double width, double length) {
+        const QPointF w = normal * width * scale / 2;
+        if (length > 0)
+            p->drawPolyline(QPolygonF(
+                {at + w + dir * length * scale, at + w, at - w, at - w + dir * length * scale}));
+        else
+            p->drawLine(QLineF(at + w, at - w));
+    };
+    const size_t dash = st.find('-');
+    const std::string left = st.substr(0, dash), right = st.substr(dash + 1);
+    if (left == "<")
+        head(pa, -unit, false);
+    else if (left == "<|")
+        head(pa, -unit, true);
+    else if (left == "]")
+        bar(pa, unit, 1, 0.2);
+    else if (left == "|")
+        bar(pa, unit, 1, 0);
+    if (right == ">")
+        head(pb, unit, false);
+    else if (right == "|>")
+        head(pb, unit, true);
+    else if (right == "[")
+        bar(pb, -unit, 1, 0.2);
+    else if (right == "|")
+        bar(pb, -unit, 1, 0);
 }
 
 void ArtistPlottable::drawLegendIcon(QCPPainter *p, const QRectF &rect) const
@@ -845,6 +1071,45 @@ double ArtistPlottable::selectTest(const QPointF &pos, bool onlySelectable, QVar
         take(l.horizontal ? std::fabs(pos.y() - a.y()) : std::fabs(pos.x() - a.x()));
         break;
     }
+    case Artist::Kind::Polygon: {
+        // Inside a filled polygon is a hit; otherwise the distance to its outline.
+        const auto &g = static_cast<const Polygon &>(*m_artist);
+        QPolygonF poly;
+        for (size_t i = 0; i < g.x.size(); ++i)
+            poly << toPixel(g.x[i], g.y[i]);
+        if (g.fill && poly.containsPoint(pos, Qt::OddEvenFill))
+            take(0);
+        for (qsizetype i = 0; i + 1 < poly.size() + (g.fill ? 1 : 0); ++i)
+            take(segDist(pos, poly[i], poly[(i + 1) % poly.size()]));
+        break;
+    }
+    case Artist::Kind::LineCollection: {
+        const auto &c = static_cast<const LineCollection &>(*m_artist);
+        for (const auto &sg : c.segments)
+            take(segDist(pos, toPixel(sg.x0, sg.y0), toPixel(sg.x1, sg.y1)));
+        break;
+    }
+    case Artist::Kind::Image: {
+        const auto &im = static_cast<const AxesImage &>(*m_artist);
+        const QRectF box =
+            QRectF(toPixel(im.extent[0], im.extent[3]), toPixel(im.extent[1], im.extent[2]))
+                .normalized();
+        take(box.contains(pos) ? 0.0 : -1.0);
+        break;
+    }
+    case Artist::Kind::Mesh: {
+        const auto &m = static_cast<const QuadMesh &>(*m_artist);
+        if (m.xedges.size() < 2 || m.yedges.size() < 2)
+            break;
+        const auto [x0, x1] = std::minmax_element(m.xedges.begin(), m.xedges.end());
+        const auto [y0, y1] = std::minmax_element(m.yedges.begin(), m.yedges.end());
+        const QRectF box = QRectF(toPixel(*x0, *y1), toPixel(*x1, *y0)).normalized();
+        take(box.contains(pos) ? 0.0 : -1.0);
+        break;
+    }
+    case Artist::Kind::AxSpan:
+        take(spanRect(static_cast<const AxSpan &>(*m_artist)).contains(pos) ? 0.0 : -1.0);
+        break;
     default:
         break;
     }
@@ -854,15 +1119,17 @@ double ArtistPlottable::selectTest(const QPointF &pos, bool onlySelectable, QVar
 QCPRange ArtistPlottable::getKeyRange(bool &found, QCP::SignDomain) const
 {
     const auto &d = m_axes->dataLim();
-    found = std::isfinite(d.x0) && std::isfinite(d.x1);
-    return found ? QCPRange(d.x0, d.x1) : QCPRange();
+    const double a = axisCoord(m_axes->xaxis, d.x0), b = axisCoord(m_axes->xaxis, d.x1);
+    found = std::isfinite(a) && std::isfinite(b);
+    return found ? QCPRange(a, b) : QCPRange();
 }
 
 QCPRange ArtistPlottable::getValueRange(bool &found, QCP::SignDomain, const QCPRange &) const
 {
     const auto &d = m_axes->dataLim();
-    found = std::isfinite(d.y0) && std::isfinite(d.y1);
-    return found ? QCPRange(d.y0, d.y1) : QCPRange();
+    const double a = axisCoord(m_axes->yaxis, d.y0), b = axisCoord(m_axes->yaxis, d.y1);
+    found = std::isfinite(a) && std::isfinite(b);
+    return found ? QCPRange(a, b) : QCPRange();
 }
 
 // ---- FigureView ----
@@ -872,12 +1139,19 @@ struct FigureView::Private {
     std::map<const Axes *, QCPAxisRect *> rects;
     std::map<const Axes *, QCPLegend *> legends;
     std::vector<ArtistPlottable *> plottables; // in drawing order
+    // 3-D axes drawn as flat artists, and the model artist each flat one shows (null for the
+    // box's own panes, lines and labels).
+    std::vector<Projected3D> projected;
+    std::map<const Artist *, const Artist *> flatSource;
     // The drag in progress.
     Pick drag;
     QPointF dragStart;
     double startX = 0, startY = 0;
     std::optional<std::pair<double, double>> startLegend;
     bool panning = false;
+    // A left drag on an editable 3-D axes turns its view.
+    Axes3D *rotating = nullptr;
+    double startElev = 0, startAzim = 0;
 };
 
 FigureView::FigureView(QWidget *parent) : QCustomPlot(parent), d(std::make_unique<Private>())
@@ -924,15 +1198,22 @@ FigureView::Pick FigureView::pick(const QPointF &pos, double radiusPoints) const
             const ArtistPlottable *pl = *pit;
             if (pl->axes() != ax || !pl->artist()->get_visible())
                 continue;
+            // A flat artist of a 3-D axes stands for its model artist.
+            const Artist *model = pl->artist();
+            if (const auto src = d->flatSource.find(model); src != d->flatSource.end()) {
+                if (!src->second)
+                    continue;
+                model = src->second;
+            }
             if (pl->artist()->kind() == Artist::Kind::Text) {
                 if (pl->textRect().adjusted(-radius, -radius, radius, radius).contains(pos))
-                    return {ax, pl->artist(), false};
+                    return {ax, model, false};
                 continue;
             }
             const double dist = pl->selectTest(pos, false);
             if (dist >= 0 && dist <= radius && dist < bestDist) {
                 bestDist = dist;
-                hit = pl->artist();
+                hit = model;
             }
         }
         if (hit)
@@ -951,12 +1232,25 @@ void FigureView::mousePressEvent(QMouseEvent *event)
         if (p.axes || p.artist)
             emit picked(p.axes, p.artist, p.legend);
         d->drag = {};
+        d->rotating = nullptr;
+        if (m_editable && event->button() == Qt::LeftButton && p.axes &&
+            dynamic_cast<const Axes3D *>(p.axes)) {
+            for (const auto &a : m_editable->get_axes())
+                if (a.get() == p.axes)
+                    d->rotating = dynamic_cast<Axes3D *>(a.get());
+            d->startElev = d->rotating->elev;
+            d->startAzim = d->rotating->azim;
+            d->dragStart = event->position();
+            event->accept();
+            return;
+        }
         if (m_editable && event->button() == Qt::LeftButton && p.axes) {
             const bool draggableText = p.artist && p.artist->kind() == Artist::Kind::Text &&
                                        static_cast<const Text *>(p.artist)->draggable;
             const bool line = p.artist && p.artist->kind() == Artist::Kind::AxLine;
+            const bool span = p.artist && p.artist->kind() == Artist::Kind::AxSpan;
             const Legend *lg = p.axes->get_legend();
-            if (draggableText || line || (p.legend && lg && lg->draggable)) {
+            if (draggableText || line || span || (p.legend && lg && lg->draggable)) {
                 d->drag = p;
                 d->dragStart = event->position();
                 if (draggableText) {
@@ -965,6 +1259,9 @@ void FigureView::mousePressEvent(QMouseEvent *event)
                     d->startY = t->y;
                 } else if (line) {
                     d->startX = static_cast<const AxLine *>(p.artist)->value;
+                } else if (span) {
+                    d->startX = static_cast<const AxSpan *>(p.artist)->v0;
+                    d->startY = static_cast<const AxSpan *>(p.artist)->v1;
                 } else {
                     // The legend's lower-left corner in axes fractions.
                     const QRect lr = d->legends.at(p.axes)->outerRect();
@@ -986,6 +1283,22 @@ void FigureView::mousePressEvent(QMouseEvent *event)
 void FigureView::mouseMoveEvent(QMouseEvent *event)
 {
     try {
+        if (d->rotating && m_editable) {
+            // mplot3d turns by 180 degrees per width of the box, along the rolled axes.
+            const QCPAxisRect *rect = axisRectFor(d->rotating);
+            if (!rect || rect->width() <= 0 || rect->height() <= 0)
+                return;
+            const QPointF delta = event->position() - d->dragStart;
+            const double dx = delta.x() / rect->width(), dy = -delta.y() / rect->height();
+            const double roll = d->rotating->roll * 3.141592653589793 / 180;
+            d->rotating->elev =
+                d->startElev - dy * 180 * std::cos(roll) + dx * 180 * std::sin(roll);
+            d->rotating->azim =
+                d->startAzim - dy * 180 * std::sin(roll) - dx * 180 * std::cos(roll);
+            rebuild();
+            replot(rpQueuedReplot);
+            return;
+        }
         if (!d->drag.axes || !m_editable) {
             QCustomPlot::mouseMoveEvent(event);
             if (event->buttons() & Qt::LeftButton)
@@ -1006,6 +1319,11 @@ void FigureView::mouseMoveEvent(QMouseEvent *event)
         if (!ax || !rect || (!d->drag.legend && !artist))
             return;
         const QPointF delta = event->position() - d->dragStart;
+        // A data value moved by some pixels along its axis, through the axis's scale.
+        auto moved = [](const Axis &model, QCPAxis *qa, double from, double pixels) {
+            return dataCoord(model,
+                             qa->pixelToCoord(qa->coordToPixel(axisCoord(model, from)) + pixels));
+        };
         QCPAxis *xa = rect->axis(QCPAxis::atBottom), *ya = rect->axis(QCPAxis::atLeft);
         if (d->drag.legend) {
             Legend *lg = ax->get_legend();
@@ -1015,18 +1333,26 @@ void FigureView::mouseMoveEvent(QMouseEvent *event)
         } else if (d->drag.artist->kind() == Artist::Kind::Text) {
             auto *t = static_cast<Text *>(artist);
             if (t->coords == Coords::Data) {
-                t->x = xa->pixelToCoord(xa->coordToPixel(d->startX) + delta.x());
-                t->y = ya->pixelToCoord(ya->coordToPixel(d->startY) + delta.y());
+                t->x = moved(ax->xaxis, xa, d->startX, delta.x());
+                t->y = moved(ax->yaxis, ya, d->startY, delta.y());
             } else {
                 const QRect box = t->coords == Coords::Axes ? rect->rect() : viewport();
                 t->x = d->startX + delta.x() / box.width();
                 t->y = d->startY - delta.y() / box.height();
             }
             replot(rpQueuedReplot);
+        } else if (artist->kind() == Artist::Kind::AxSpan) {
+            // A span moves whole: both edges by the pointer's travel along its axis.
+            auto *sp = static_cast<AxSpan *>(artist);
+            QCPAxis *along = sp->horizontal ? ya : xa;
+            const double travel = sp->horizontal ? delta.y() : delta.x();
+            sp->v0 = along->pixelToCoord(along->coordToPixel(d->startX) + travel);
+            sp->v1 = along->pixelToCoord(along->coordToPixel(d->startY) + travel);
+            replot(rpQueuedReplot);
         } else {
             auto *l = static_cast<AxLine *>(artist);
-            l->value = l->horizontal ? ya->pixelToCoord(ya->coordToPixel(d->startX) + delta.y())
-                                     : xa->pixelToCoord(xa->coordToPixel(d->startX) + delta.x());
+            l->value = l->horizontal ? moved(ax->yaxis, ya, d->startX, delta.y())
+                                     : moved(ax->xaxis, xa, d->startX, delta.x());
             replot(rpQueuedReplot);
         }
     } catch (const std::exception &e) {
@@ -1037,6 +1363,13 @@ void FigureView::mouseMoveEvent(QMouseEvent *event)
 void FigureView::mouseReleaseEvent(QMouseEvent *event)
 {
     try {
+        if (d->rotating) {
+            const Axes *turned = d->rotating;
+            d->rotating = nullptr;
+            replot();
+            emit limitsChanged(turned);
+            return;
+        }
         if (d->drag.axes) {
             const Pick done = d->drag;
             d->drag = {};
@@ -1059,8 +1392,10 @@ void FigureView::syncLimits()
         QCPAxisRect *rect = axisRectFor(a.get());
         if (!rect)
             continue;
-        const QCPRange xr = rect->axis(QCPAxis::atBottom)->range();
-        const QCPRange yr = rect->axis(QCPAxis::atLeft)->range();
+        const QCPRange xt = rect->axis(QCPAxis::atBottom)->range();
+        const QCPRange yt = rect->axis(QCPAxis::atLeft)->range();
+        const QCPRange xr(dataCoord(a->xaxis, xt.lower), dataCoord(a->xaxis, xt.upper));
+        const QCPRange yr(dataCoord(a->yaxis, yt.lower), dataCoord(a->yaxis, yt.upper));
         const auto [x0, x1] = a->get_xlim();
         const auto [y0, y1] = a->get_ylim();
         const bool xinv = x1 < x0, yinv = y1 < y0;
@@ -1097,6 +1432,8 @@ void FigureView::rebuild()
     d->rects.clear();
     d->legends.clear();
     d->plottables.clear();
+    d->projected.clear();
+    d->flatSource.clear();
     d->layout = nullptr;
     if (!m_figure) {
         replot();
@@ -1133,6 +1470,11 @@ void FigureView::rebuild()
         } else if (ax.isTwin() && ax.sharedY()) {
             std::swap(xa, xt);
         }
+        // Ticks and label moved to the far side (colour bars, set_ticks_position).
+        if (ax.yaxis.ticksPosition == "right" && !ax.isTwin())
+            std::swap(ya, yr);
+        if (ax.xaxis.ticksPosition == "top" && !ax.isTwin())
+            std::swap(xa, xt);
         const std::pair<const Axis *, QCPAxis *> pairs[] = {{&ax.xaxis, xa}, {&ax.yaxis, ya}};
         for (const auto &[model, qa] : pairs) {
             const bool isX = model == &ax.xaxis;
@@ -1140,7 +1482,8 @@ void FigureView::rebuild()
             qa->setScaleType(model->scale.name == "log" ? QCPAxis::stLogarithmic
                                                         : QCPAxis::stLinear);
             const auto lim = isX ? ax.get_xlim() : ax.get_ylim();
-            qa->setRange(std::min(lim.first, lim.second), std::max(lim.first, lim.second));
+            const double t0 = axisCoord(*model, lim.first), t1 = axisCoord(*model, lim.second);
+            qa->setRange(std::min(t0, t1), std::max(t0, t1));
             qa->setRangeReversed(lim.second < lim.first);
             tickFont.setPixelSize(std::max(1, int(std::lround(model->tickLabelSize * ppp))));
             labelFont.setPixelSize(std::max(1, int(std::lround(model->labelSize * ppp))));
@@ -1187,10 +1530,24 @@ void FigureView::rebuild()
             other->setRange(top ? xa->range() : ya->range());
             other->grid()->setVisible(false);
         }
-        for (const Artist *artist : ax.drawOrder()) {
-            auto *pl = new ArtistPlottable(xa, ya, &ax, artist, ppp);
-            pl->setSelectable(QCP::stWhole);
-            d->plottables.push_back(pl);
+        if (const auto *ax3 = dynamic_cast<const Axes3D *>(&ax)) {
+            // The projection is drawn into the fixed 2-D view of the box.
+            for (QCPAxis *qa : {xa, ya})
+                qa->setRange(Axes3D::viewLow, Axes3D::viewHigh);
+            d->projected.push_back(projectAxes3D(*ax3));
+            const Projected3D &flat = d->projected.back();
+            for (size_t i = 0; i < flat.artists.size(); ++i) {
+                auto *pl = new ArtistPlottable(xa, ya, &ax, flat.artists[i].get(), ppp);
+                pl->setSelectable(QCP::stWhole);
+                d->plottables.push_back(pl);
+                d->flatSource[flat.artists[i].get()] = flat.source[i];
+            }
+        } else {
+            for (const Artist *artist : ax.drawOrder()) {
+                auto *pl = new ArtistPlottable(xa, ya, &ax, artist, ppp);
+                pl->setSelectable(QCP::stWhole);
+                d->plottables.push_back(pl);
+            }
         }
         // Titles sit 6 points above the axes.
         struct T {
@@ -1221,6 +1578,9 @@ void FigureView::rebuild()
             if (!handles.empty()) {
                 auto *legend = new QCPLegend;
                 rect->insetLayout()->addElement(legend, Qt::AlignTop | Qt::AlignRight);
+                // legend.borderaxespad: half a font size between the legend and the axes.
+                const int axesPad = int(std::lround(0.5 * lg->fontsize * ppp));
+                rect->insetLayout()->setMargins(QMargins(axesPad, axesPad, axesPad, axesPad));
                 d->legends[&ax] = legend;
                 legend->setLayer("legend");
                 QFont lf("DejaVu Sans");
@@ -1234,7 +1594,7 @@ void FigureView::rebuild()
                                 : Qt::NoBrush);
                 legend->setTextColor(toQColor(fig.rcParams().textColor));
                 legend->setIconSize(int(std::lround(20 * ppp)), int(std::lround(7 * ppp)));
-                // Location codes 1-10; "best" (0) takes the upper right.
+                // Location codes 1-10; "best" (0) is resolved by the model.
                 static const Qt::Alignment locs[] = {Qt::AlignTop | Qt::AlignRight,
                                                      Qt::AlignTop | Qt::AlignRight,
                                                      Qt::AlignTop | Qt::AlignLeft,
@@ -1256,7 +1616,7 @@ void FigureView::rebuild()
                     rect->insetLayout()->setInsetRect(
                         idx, QRectF(lg->dragOffset->first, 1 - lg->dragOffset->second - h, w, h));
                 } else {
-                    rect->insetLayout()->setInsetAlignment(idx, locs[lg->loc]);
+                    rect->insetLayout()->setInsetAlignment(idx, locs[ax.legendLoc()]);
                 }
                 for (int i = 0; i < plottableCount(); ++i) {
                     auto *pl = qobject_cast<ArtistPlottable *>(plottable(i));

@@ -75,11 +75,24 @@ private:
     void drawMesh(QCPPainter *p, const QuadMesh &m) const;
     void drawText(QCPPainter *p, const Text &t) const;
     void drawFilledContour(QCPPainter *p, const FilledContour &f) const;
+    void drawHatch(QCPPainter *p, const QPainterPath &outline, const std::string &hatch,
+                   const QColor &colour) const;
+    void drawArrow(QCPPainter *p, const Text &t, const QRectF &textBox) const;
+    // A span's rectangle in widget pixels.
+    QRectF spanRect(const AxSpan &s) const;
 
     const Axes *m_axes;
     const Artist *m_artist;
     double m_ppp;
+    // The scale transforms of symlog and logit axes, looked up once per plottable.
+    std::optional<ScaleTransform> m_tx, m_ty;
 };
+
+// QCustomPlot maps linear and log axes itself; symlog and logit axes run linear in the
+// scale's transformed coordinate, and data pass through the transform on the way in and out.
+bool transformedAxis(const Axis &axis);
+double axisCoord(const Axis &axis, double value);
+double dataCoord(const Axis &axis, double coord);
 
 // matplotlib's dash pattern for a line style, in line widths (lines.scale_dashes).
 QVector<qreal> dashPattern(const std::string &linestyle);

@@ -213,6 +213,12 @@ SubplotSpec::SubplotSpec(std::shared_ptr<const GridSpec> gs, int r0, int r1, int
 {
 }
 
+SubplotSpec SubplotSpec::topmost() const
+{
+    const SubplotSpec *parent = m_gs->parentSpec();
+    return parent ? parent->topmost() : *this;
+}
+
 bool SubplotSpec::isLastRow() const
 {
     return m_r1 == m_gs->nrows();

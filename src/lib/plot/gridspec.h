@@ -67,6 +67,8 @@ public:
     SubplotSpec span(int rowStart, int rowStop, int colStart, int colStop) const;
     // gs[k] in row-major order (add_subplot(nrows, ncols, k + 1)).
     SubplotSpec flat(int index) const;
+    // The cell a nested grid fills, or null for a grid of the figure.
+    const SubplotSpec *parentSpec() const { return m_parent.get(); }
 
 private:
     GridSpec() = default;
@@ -89,6 +91,8 @@ public:
     bool isFirstCol() const { return m_c0 == 0; }
     bool isLastRow() const;
     Bbox position(const SubplotParams &figure) const;
+    // The cell of the figure's grid this one lies in (itself when not nested).
+    SubplotSpec topmost() const;
 
 private:
     std::shared_ptr<const GridSpec> m_gs;

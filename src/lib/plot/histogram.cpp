@@ -82,6 +82,32 @@ double binWidth(const std::string &rule, const std::vector<double> &x)
     throw std::invalid_argument(rule + " is not a valid estimator for `bins`");
 }
 
+// numpy's "stone" rule: the bin count from 1 to max(100, sqrt(n)) that minimises the
+// leave-one-out estimate of the integrated squared error (the first on ties).
+double stoneWidth(const std::vector<double> &x, double first, double last)
+{
+    const size_t n = x.size();
+    const double range = ptp(x);
+    if (n <= 1 || range == 0)
+        return 0.0;
+    const int64_t upper = std::max<int64_t>(100, int64_t(std::sqrt(double(n))));
+    int64_t best = 1;
+    double bestJ = HUGE_VAL;
+    for (int64_t nb = 1; nb <= upper; ++nb) {
+        const std::vector<double> counts =
+            histogramCounts(x, pymath::linspace(first, last, size_t(nb + 1)));
+        double dot = 0;
+        for (double c : counts)
+            dot += (c / double(n)) * (c / double(n));
+        const double j = (2 - double(n + 1) * dot) / (range / double(nb));
+        if (j < bestJ) {
+            bestJ = j;
+            best = nb;
+        }
+    }
+    return range / double(best);
+}
+
 } // namespace
 
 std::vector<double> histogramBinEdges(const std::vector<double> &x, const std::string &bins,
@@ -126,7 +152,8 @@ std::vector<double> histogramBinEdges(const std::vector<double> &x, const std::s
         if (kept.empty()) {
             n = 1;
         } else {
-            const double width = binWidth(bins, kept);
+            const double width =
+                bins == "stone" ? stoneWidth(kept, first, last) : binWidth(bins, kept);
             n = width ? int64_t(std::ceil((last - first) / width)) : 1;
         }
     }

@@ -8,7 +8,7 @@
 namespace orvane::plot {
 
 // numpy.histogram_bin_edges: `bins` is a count ("10") or a rule name ("auto", "fd", "doane",
-// "scott", "rice", "sturges", "sqrt"); NaN values are an error as in numpy. Throws
+// "scott", "rice", "sturges", "sqrt", "stone"); NaN values are an error as in numpy. Throws
 // std::invalid_argument naming the problem.
 std::vector<double> histogramBinEdges(const std::vector<double> &x, const std::string &bins,
                                       std::optional<std::pair<double, double>> range = {});

@@ -56,6 +56,8 @@ std::unique_ptr<Locator> defaultMajorLocator(const ScaleSpec &s)
     }
     if (s.name == "symlog")
         return std::make_unique<SymmetricalLogLocator>(s.linthresh, s.base);
+    if (s.name == "logit")
+        return std::make_unique<LogitLocator>();
     return std::make_unique<AutoLocator>();
 }
 
@@ -70,6 +72,8 @@ std::unique_ptr<Locator> defaultMinorLocator(const ScaleSpec &s, bool minorVisib
     if (s.name == "symlog")
         return std::make_unique<SymmetricalLogLocator>(s.linthresh, s.base,
                                                        s.subs.value_or(std::vector<double>{}));
+    if (s.name == "logit")
+        return std::make_unique<LogitLocator>(true);
     if (minorVisible)
         return std::make_unique<AutoMinorLocator>();
     return std::make_unique<NullLocator>();
@@ -79,6 +83,8 @@ std::unique_ptr<Formatter> defaultMajorFormatter(const ScaleSpec &s)
 {
     if (s.name == "log" || s.name == "symlog")
         return std::make_unique<LogFormatter>(LogFormatter::Style::SciNotation, s.base);
+    if (s.name == "logit")
+        return std::make_unique<LogitFormatter>();
     return std::make_unique<ScalarFormatter>();
 }
 
@@ -87,6 +93,8 @@ std::unique_ptr<Formatter> defaultMinorFormatter(const ScaleSpec &s)
     if (s.name == "log")
         return std::make_unique<LogFormatter>(LogFormatter::Style::SciNotation, s.base,
                                               s.subs.has_value());
+    if (s.name == "logit")
+        return std::make_unique<LogitFormatter>(true);
     return std::make_unique<NullFormatter>();
 }
 

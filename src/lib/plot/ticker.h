@@ -158,6 +158,25 @@ public:
     std::string name() const override { return "AutoLocator"; }
 };
 
+// LogitLocator: decades on both sides of 1/2 (10^-k, 1/2, 1-10^-k) while two or more fit,
+// subsampled to the tick space; a zoomed-in view falls back to MaxNLocator's steps
+// [1, 2, 5, 10]. The minor form gives the ticks between the ideal ones.
+class LogitLocator : public MaxNLocator {
+public:
+    explicit LogitLocator(bool minor = false, std::optional<int> nbins = {});
+    std::unique_ptr<Locator> clone() const override
+    {
+        return std::make_unique<LogitLocator>(*this);
+    }
+    std::string name() const override { return "LogitLocator"; }
+    std::vector<double> tickValues(double vmin, double vmax) const override;
+    std::pair<double, double> nonsingularRange(double v0, double v1) const override;
+    bool minor() const { return m_minor; }
+
+private:
+    bool m_minor;
+};
+
 class AutoMinorLocator : public Locator {
 public:
     explicit AutoMinorLocator(std::optional<int> n = {}) : m_ndivs(n) {}
@@ -487,6 +506,31 @@ public:
 
 private:
     std::vector<std::string> m_categories;
+};
+
+// LogitFormatter: 1/2, 10^{-k} and 1-10^{-k} at the ideal ticks, mantissas with the
+// precision the neighbouring ticks need elsewhere; the minor form labels a few well-spaced
+// ticks only when the ticks are not the ideal ones.
+class LogitFormatter : public Formatter {
+public:
+    explicit LogitFormatter(bool minor = false, bool useOverline = false,
+                            std::string oneHalf = "\\frac{1}{2}", int minorThreshold = 25,
+                            int minorNumber = 6);
+    std::unique_ptr<Formatter> clone() const override
+    {
+        return std::make_unique<LogitFormatter>(*this);
+    }
+    std::string name() const override { return "LogitFormatter"; }
+    std::string operator()(double x, std::optional<int> pos = {}) const override;
+    void setLocs(const std::vector<double> &locs) override;
+
+private:
+    std::string formatValue(double x, const std::vector<double> &locs, bool sciNotation) const;
+    std::string oneMinus(const std::string &s) const;
+    bool m_minor, m_useOverline;
+    std::string m_oneHalf;
+    int m_minorThreshold, m_minorNumber;
+    std::vector<double> m_labelled;
 };
 
 } // namespace orvane::plot

@@ -7,9 +7,6 @@
 
 namespace orvane::plot {
 
-namespace {
-// Cursors and regions share one buffered layer above the data, so dragging them replots
-// that layer alone.
 void onCursorLayer(QCPLayerable *item, QCustomPlot *plot)
 {
     if (!plot->layer("cursors")) {
@@ -18,7 +15,6 @@ void onCursorLayer(QCPLayerable *item, QCustomPlot *plot)
     }
     item->setLayer("cursors");
 }
-} // namespace
 
 TracePlottable::TracePlottable(QCPAxis *keyAxis, QCPAxis *valueAxis)
     : QCPAbstractPlottable(keyAxis, valueAxis)

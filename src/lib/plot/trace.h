@@ -11,6 +11,10 @@
 
 namespace orvane::plot {
 
+// Cursors, regions and ROIs share one buffered layer above the data, so dragging them replots
+// that layer alone.
+void onCursorLayer(QCPLayerable *item, QCustomPlot *plot);
+
 // A trace over a float32 or float64 sample span it neither copies nor owns (the recording's
 // map or array must outlive it): sample i sits at key x0 + i * dt. It draws only the visible
 // span: raw samples when a column holds few, otherwise one min/max bar per screen column from

@@ -4,17 +4,29 @@
 #include "utils/func.h"
 #include "widget/basewidget/asker.h"
 #include "widget/basewidget/orvqtwidget.h"
+#include "widget/tablewidget/tabletool/formulaengine.h"
+#include "widget/tablewidget/tabletool/joinsheetsdialog.h"
+#include "widget/tablewidget/tabletool/markdowneditor/markdownpreview.h"
+#include "widget/tablewidget/tabletool/markovdialog.h"
+#include "widget/tablewidget/tabletool/meltingdialog.h"
+#include "widget/tablewidget/tabletool/normalizedialog.h"
+#include "widget/tablewidget/tabletool/pivotingdialog.h"
+#include "widget/tablewidget/tabletool/seekreplacedialog.h"
+#include "widget/tablewidget/tabletool/sheetutilitydialogs.h"
+#include "widget/tablewidget/tabletool/stacksheetsdialog.h"
+#include "widget/tablewidget/tableui/sheettabtools.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QCompleter>
 #include <QCursor>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QScrollBar>
+#include <QStandardItemModel>
 #include <QTabWidget>
-#include <QTextBrowser>
 #include <QUndoStack>
 
 #include <algorithm>
@@ -156,7 +168,7 @@ ORVTableWidget::ORVTableWidget(OrvTbModel *data, QWidget *parent)
     ui->setupUi(this);
     setWindowIcon(QIcon(":/blue/data_sheet_blue.svg"));
 
-    tabtool = new QTabWidget;
+    tabtool = new ToolTabwidget;
     toolbar = new TableToolBar;
     toolbar_eval = new TableToolBar;
     toolbar_sheet = new TableToolBar;
@@ -164,12 +176,10 @@ ORVTableWidget::ORVTableWidget(OrvTbModel *data, QWidget *parent)
         bar->setMinimumHeight(40);
         bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     }
-    tabtool->addTab(toolbar, trWindow("Data"));
-    tabtool->addTab(toolbar_eval, trWindow("Eval"));
-    tabtool->addTab(toolbar_sheet, trWindow("Sheet"));
-    sheetinfolabel = new QLabel;
-    tabtool->setCornerWidget(sheetinfolabel, Qt::TopRightCorner);
-    tabtool->setMaximumHeight(90);
+    tabtool->addtoolbar(toolbar, trWindow("Data"));
+    tabtool->addtoolbar(toolbar_eval, trWindow("Eval"));
+    tabtool->addtoolbar(toolbar_sheet, trWindow("Sheet"));
+    sheetinfolabel = tabtool->sheetinfolabel;
     ui->verticalLayout_toolbar->addWidget(tabtool);
 
     htview = new HeaderViewWidget;
@@ -210,13 +220,13 @@ ORVTableWidget::ORVTableWidget(OrvTbModel *data, QWidget *parent)
     tb->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewvbox->addWidget(horizontalScrollBar);
 
-    // The report pane: Markdown shown as rich text; links open outside only on a click.
-    preview = new QTextBrowser;
-    preview->setOpenExternalLinks(true);
-    preview->setContextMenuPolicy(Qt::NoContextMenu);
+    preview = new Markdownpreview;
+    preview->setObjectName("reportpreview");
     ui->horizontalLayout_3->addWidget(preview);
     ui->splitter->setStretchFactor(0, 3);
     ui->splitter->setStretchFactor(1, 1);
+    // Long tool bars must not squeeze the report pane at the first show.
+    ui->splitter->setSizes({3000, 1000});
 
     tag.set("widgettype", Value("Table"));
     tag.set("fitenabled", Value(true));
@@ -284,13 +294,19 @@ ORVTableWidget::ORVTableWidget(OrvTbModel *data, QWidget *parent)
     auto *redo = undoStack->createRedoAction(this, trWindow("Redo"));
     redo->setShortcut(QKeySequence("Ctrl+Shift+Z"));
     redo->setObjectName("actionRedo");
-    auto *redobar = new QToolBar;
-    redobar->setMinimumWidth(200);
-    redobar->addAction(undo);
-    redobar->addAction(redo);
-    tabtool->setCornerWidget(redobar, Qt::TopLeftCorner);
+    tabtool->redotolbar->setMinimumWidth(200); // room for "Undo <step>" and Redo
+    tabtool->redotolbar->addAction(undo);
+    tabtool->redotolbar->addAction(redo);
     actioncontainer.insert("actionUndo", undo);
     actioncontainer.insert("actionRedo", redo);
+    compModel = new QStandardItemModel(this);
+    compModel->setObjectName("compModel");
+    for (const QString &name : queryfunctions())
+        compModel->appendRow(new QStandardItem(name));
+    linecompleter = new QCompleter(compModel, this);
+    linecompleter->setObjectName("linecompleter");
+    linecompleter->setFilterMode(Qt::MatchContains);
+    linecompleter->setCompletionMode(QCompleter::PopupCompletion);
     createtoolbaraction();
 
     const auto names = data->datalist();
@@ -335,6 +351,18 @@ void ORVTableWidget::createtoolbaraction()
         {"actioncopysheet", "copy sheet", toolbar_sheet, [this] { copysheetcommand(); }, nullptr},
         {"actionAddSheet", "NewSheet", toolbar2, [this] { addsheet(); }, nullptr},
         {"actionDelSheet", "DelSheet", toolbar2, [this] { deletesheet(); }, nullptr},
+        {"actionEval", "Eval", toolbar_eval, [this] { dataeval(); }, nullptr},
+        {"actionpivot", "Pivot", toolbar_sheet, [this] { sheetpivot(); }, nullptr},
+        {"actionunpivot", "UnPivot", toolbar_sheet, [this] { sheetunpivot(); }, nullptr},
+        {"actionolsfit", "OLSFit", toolbar_eval, [this] { smOLSfit(); }, nullptr},
+        {"actionfindreplace", "Replace", toolbar, [this] { seekreplace(); }, nullptr},
+        {"actionconcat", "Concat", toolbar_sheet, [this] { stacksheets(); }, nullptr},
+        {"actionjoinsheets", "Merge", toolbar_sheet, [this] { joinsheets(); }, nullptr},
+        {"actiondatageneratorform", "NewSheet", toolbar_sheet, [this] { generatesheet(); },
+         nullptr},
+        {"actionstandard", "Normalization", toolbar_eval, [this] { normalization(); }, nullptr},
+        {"actionsimplestatics", "Statics", toolbar_eval, [this] { simplestatics(); }, nullptr},
+        {"actionMarkovchain", "Markovchain", toolbar_eval, [this] { markovchaingroup(); }, nullptr},
     };
     for (const Row &r : rows) {
         auto *action = new ORVAction(this);
@@ -369,7 +397,7 @@ void ORVTableWidget::resetview()
     htview->htmodel->reset();
     if (data->currentdataindex) {
         const auto [rows, cols] = data->viewdf()->shape();
-        sheetinfolabel->setText(QStringLiteral("Rows: %1, Columns:%2").arg(rows).arg(cols));
+        tabtool->updatelabel(int64_t(rows), int64_t(cols));
     }
 }
 
@@ -546,13 +574,216 @@ void ORVTableWidget::deletesheet()
     pushCommand(new Deletesheetcommand(this, *data->currentdataindex));
 }
 
+std::optional<std::string> ORVTableWidget::askexpression(const char *title)
+{
+    QStringList letters;
+    for (const auto &c : data->columns())
+        letters << QString::fromStdString(c);
+    Rowquerydailog dialog(this, linecompleter, trWindow(title), windowIcon(), letters);
+    const auto exper = dialog.getValue();
+    if (!exper || exper->isEmpty())
+        return std::nullopt;
+    compModel->appendRow(new QStandardItem(*exper));
+    return exper->toStdString();
+}
+
 void ORVTableWidget::rowquery()
 {
-    const auto exper =
-        asker().item(this, trWindow("Row Query"), trWindow("Query expression"), {}, 0, true);
-    if (!exper || exper->trimmed().isEmpty())
+    if (const auto exper = askexpression("Data Query"))
+        pushCommand(new Rowquerycommand(this, *exper));
+}
+
+void ORVTableWidget::dataeval()
+{
+    if (const auto exper = askexpression("Data Eval"))
+        pushCommand(new Dataevalcommand(this, *exper));
+}
+
+static QStringList qtexts(const std::vector<std::string> &texts)
+{
+    QStringList out;
+    for (const auto &t : texts)
+        out << QString::fromStdString(t);
+    return out;
+}
+
+void ORVTableWidget::sheetpivot()
+{
+    PivotDialog dialog(this, qtexts(data->nameinfo()), windowIcon());
+    const auto parm = dialog.getValue();
+    if (!parm)
         return;
-    pushCommand(new Rowquerycommand(this, exper->toStdString()));
+    pushCommand(new Pivotcommand(this, *parm->find("values"), *parm->find("index"),
+                                 *parm->find("columns"), *parm->find("aggfunc")));
+}
+
+void ORVTableWidget::sheetunpivot()
+{
+    UnPivotDialog dialog(this, qtexts(data->nameinfo()), windowIcon());
+    const auto parm = dialog.getValue();
+    if (!parm)
+        return;
+    const Value &values = *parm->find("value_vars");
+    std::optional<ValueList> valueVars;
+    if (!values.isNone())
+        valueVars = values.items();
+    pushCommand(new UnPivotcommand(this, parm->find("id_vars")->items(), valueVars, Value(),
+                                   Value("value")));
+}
+
+void ORVTableWidget::seekreplace()
+{
+    // The selected columns in selection order, else every column of the sheet.
+    const OrvArrayPtr sheet = data->viewdf();
+    QStringList cols, dtypes;
+    const auto selected = htview->selectedCols();
+    if (!selected.empty()) {
+        for (int64_t c : selected) {
+            cols << QString::fromStdString(sheet->mapindextocol(c));
+            dtypes << QString::fromStdString(sheet->mapindextotype(c));
+        }
+    } else {
+        cols = qtexts(sheet->columns());
+        dtypes = qtexts(sheet->dtypes());
+    }
+    SeekreplaceDialog dialog(this, cols, dtypes, windowIcon());
+    const auto parm = dialog.getValue();
+    if (!parm)
+        return;
+    pushCommand(new Seekreplacecommand(this, *parm));
+}
+
+void ORVTableWidget::stacksheets()
+{
+    Stacksheets dialog(this, qtexts(data->datalist()), windowIcon());
+    const auto parm = dialog.getValue();
+    if (!parm)
+        return;
+    if (!concatcommand) {
+        commandFailed(trWindow("Concat"), trWindow("Stacking sheets is not available in this "
+                                                   "build."));
+        return;
+    }
+    pushCommand(concatcommand(*parm));
+}
+
+void ORVTableWidget::joinsheets()
+{
+    std::map<QString, Joinsheets::Labels> colinfo;
+    for (const auto &name : data->datalist()) {
+        const OrvArrayPtr sheet = data->at(name);
+        colinfo[QString::fromStdString(name)] = {qtexts(sheet->columns()), qtexts(sheet->names())};
+    }
+    Joinsheets dialog(this, qtexts(data->datalist()), colinfo, windowIcon());
+    const auto parm = dialog.getValue();
+    if (!parm)
+        return;
+    if (!mergecommand) {
+        commandFailed(trWindow("Merge"), trWindow("Joining sheets is not available in this "
+                                                  "build."));
+        return;
+    }
+    pushCommand(mergecommand(*parm));
+}
+
+void ORVTableWidget::simplestatics()
+{
+    const OrvArrayPtr sheet = data->viewdf();
+    const auto selected = htview->selectedCols();
+    Frame table = sheet->data();
+    if (!selected.empty()) {
+        std::vector<size_t> at(selected.begin(), selected.end());
+        table = table.selectColumns(at);
+    }
+    SimpleEval dialog(table, this);
+    const auto result = dialog.getvalue();
+    if (!result || !result->axis)
+        return;
+    if (*result->axis == 1) {
+        pushCommand(new InsertColumncommand(this, int64_t(sheet->data().columnCount()),
+                                            result->name, Column::float64(result->values)));
+        return;
+    }
+    // One value per column: a one-row table in the report.
+    std::string md = "### sheetname: " + data->currentdataindex.value_or("") +
+                     ", function: " + result->name + "\n\n|   |";
+    std::string rule = "|---|", row = "| " + result->name + " |";
+    for (size_t i = 0; i < result->values.size(); ++i) {
+        md += " " + result->labels[i] + " |";
+        rule += "---|";
+        row += " " + Value(result->values[i]).repr() + " |";
+    }
+    data->orvlog += md + "\n" + rule + "\n" + row + "\n\n";
+    showlog();
+}
+
+void ORVTableWidget::generatesheet()
+{
+    Datageneratorform dialog(this);
+    const auto choice = dialog.getValue();
+    if (!choice)
+        return;
+    if (choice->mode == "empty") {
+        pushCommand(new AddEmptysheetcommand(this, std::nullopt, choice->cols, choice->rows));
+        return;
+    }
+    if (!adddatasheetcommand) {
+        commandFailed(trWindow("NewSheet"), trWindow("Sheets of generated or example data are "
+                                                     "not available in this build."));
+        return;
+    }
+    // The sheet gets its own copy: the catalogue's table stays as it is.
+    pushCommand(adddatasheetcommand(*choice->data));
+}
+
+void ORVTableWidget::normalization()
+{
+    DataNorm dialog(this, windowIcon());
+    const auto parm = dialog.getValue();
+    if (!parm)
+        return;
+    const auto columns = htview->selectedCols();
+    if (columns.empty())
+        return; // only whole columns are normalised
+    if (!normcommand) {
+        commandFailed(trWindow("Normalization"), trWindow("Normalisation is not available in "
+                                                          "this build."));
+        return;
+    }
+    pushCommand(normcommand((*parm)[0].toStdString(), (*parm)[1].toStdString(), columns));
+}
+
+void ORVTableWidget::markovchaingroup()
+{
+    const OrvArrayPtr sheet = data->viewdf();
+    MarkvchainInput dialog(this, qtexts(sheet->names()));
+    const auto parm = dialog.getValue();
+    if (!parm || parm->first < 0 || parm->second.size() < 2)
+        return;
+    if (!markovcommand) {
+        commandFailed(trWindow("Markovchain"), trWindow("The Markov grouping is not available "
+                                                        "in this build."));
+        return;
+    }
+    pushCommand(markovcommand(sheet->mapindextocol(parm->first), parm->second));
+}
+
+void ORVTableWidget::smOLSfit()
+{
+    OLSdailog dialog(this, qtexts(data->nameinfo()));
+    const auto parm = dialog.getValue();
+    if (!parm)
+        return;
+    const auto letters = data->columns();
+    const int64_t x = parm->find("x")->toInt(), y = parm->find("y")->toInt();
+    if (x < 0 || y < 0 || size_t(x) >= letters.size() || size_t(y) >= letters.size())
+        throw std::invalid_argument("the sheet has no columns to fit");
+    if (!olsfitcommand) {
+        commandFailed(trWindow("OLSFit"), trWindow("The least-squares fit is not available in "
+                                                   "this build."));
+        return;
+    }
+    pushCommand(olsfitcommand({letters[size_t(x)], letters[size_t(y)]}));
 }
 
 QString ORVTableWidget::textOfBlock(const OrvArray &sheet, int64_t r0, int64_t r1, int64_t c0,
@@ -705,7 +936,13 @@ void ORVTableWidget::insertColumn()
 
 void ORVTableWidget::renamecolumns()
 {
-    pushCommand(new Renamecolumnscommand(this, "number", "newCol", ""));
+    Renamecolumns dialog(this);
+    const auto parm = dialog.getValue();
+    if (!parm)
+        return;
+    pushCommand(new Renamecolumnscommand(this, parm->find("index")->text(),
+                                         parm->find("prefix")->text(),
+                                         parm->find("suffix")->text()));
 }
 
 ORVMenu *ORVTableWidget::buildGridMenu(bool headerGrid)
@@ -797,7 +1034,7 @@ void ORVTableWidget::listviewmenu()
 
 void ORVTableWidget::showlog()
 {
-    preview->setMarkdown(QString::fromStdString(data->orvlog));
+    preview->setReport(data->orvlog);
     ui->frame->setVisible(true);
 }
 

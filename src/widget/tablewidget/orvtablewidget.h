@@ -15,17 +15,21 @@
 #include <QToolBar>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
+class QCompleter;
 class QLabel;
+class QStandardItemModel;
 class QScrollBar;
 class QTabWidget;
-class QTextBrowser;
 class QUndoStack;
 
 namespace orvane::gui {
 class ORVMenu;
-}
+class Markdownpreview;
+class ToolTabwidget;
+} // namespace orvane::gui
 
 namespace Ui {
 class Gridsheet;
@@ -124,6 +128,17 @@ public:
     void addsheet();
     void deletesheet();
     void rowquery();
+    void dataeval();
+    void sheetpivot();
+    void sheetunpivot();
+    void smOLSfit();
+    void seekreplace();
+    void stacksheets();
+    void joinsheets();
+    void simplestatics();
+    void generatesheet();
+    void normalization();
+    void markovchaingroup();
     void copydata();
     void pastedata();
     void setaslabel(const QString &label);
@@ -156,7 +171,7 @@ public:
 
     OrvTbModel *data;
     QUndoStack *undoStack;
-    QTabWidget *tabtool;
+    ToolTabwidget *tabtool;
     QLabel *sheetinfolabel;
     TableToolBar *toolbar;
     TableToolBar *toolbar_eval;
@@ -167,10 +182,31 @@ public:
     QScrollBar *verticalScrollBar;
     QScrollBar *horizontalScrollBar;
     MyListview *sheetlistview;
-    QTextBrowser *preview;
+    Markdownpreview *preview;
     QHash<QString, QAction *> actioncontainer;
     ORVMenu *contextMenu = nullptr;
     ValueDict tag;
+    // Expressions accepted by the query and eval dialogs, offered again as completions.
+    QStandardItemModel *compModel;
+    QCompleter *linecompleter;
+    // Builds the least-squares command for [x letter, y letter]; set where that command is
+    // built. Without it the fit reports that it is not available.
+    std::function<SheetCommand *(const std::vector<std::string> &)> olsfitcommand;
+    // Build the stacking and joining commands from their dialogs' records; set where those
+    // commands are built.
+    std::function<SheetCommand *(const ValueDict &)> concatcommand;
+    std::function<SheetCommand *(const ValueDict &)> mergecommand;
+    // Builds the command that adds a sheet holding `data` (a generated block or an example
+    // table), with the header made from the data.
+    std::function<SheetCommand *(const frame::Frame &data)> adddatasheetcommand;
+    // Builds the normalisation of the selected whole columns: method "Z-Score", "Min-Max" or
+    // "Sigmoid", reference "col" or "all".
+    std::function<SheetCommand *(const std::string &method, const std::string &reference,
+                                 const std::vector<int64_t> &columns)>
+        normcommand;
+    // Builds the Markov grouping of column `letter` cut at `cuts`.
+    std::function<SheetCommand *(const std::string &letter, const std::vector<double> &cuts)>
+        markovcommand;
 
 protected:
     // Tells the holder (closeSignal) with the item info and the title, then closes.
@@ -179,6 +215,8 @@ protected:
 private:
     void createtoolbaraction();
     void connectPaging(bool on);
+    // Asks for one expression ("Data Query" / "Data Eval"); nothing when empty or cancelled.
+    std::optional<std::string> askexpression(const char *title);
 
     std::unique_ptr<Ui::Gridsheet> ui;
     std::unique_ptr<Frametablemodel> m_tbmodel;

@@ -387,6 +387,15 @@ InsertColumncommand::InsertColumncommand(SheetTable *table, int64_t column,
 {
 }
 
+InsertColumncommand::InsertColumncommand(SheetTable *table, int64_t column,
+                                         std::optional<std::string> name, frame::Column data)
+    : SheetCopyCommand(table, QStringLiteral("Insert columns"), [=](OrvArray &s) {
+          const InsertResult r = s.insertColumn(column, name, data);
+          return OpResult{r.ok, r.message};
+      })
+{
+}
+
 SplitColumncommand::SplitColumncommand(SheetTable *table, int64_t colindex, std::string expr)
     : SheetCopyCommand(table, QStringLiteral("Insert columns"), [=](OrvArray &s) {
           const PositionsResult r = s.splitcolumn(colindex, expr);

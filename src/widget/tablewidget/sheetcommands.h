@@ -168,6 +168,9 @@ public:
 class InsertColumncommand : public SheetCopyCommand {
 public:
     InsertColumncommand(SheetTable *table, int64_t column, std::optional<std::string> name);
+    // A new column holding `data` (the statistics' per-row values).
+    InsertColumncommand(SheetTable *table, int64_t column, std::optional<std::string> name,
+                        frame::Column data);
 };
 
 class SplitColumncommand : public SheetCopyCommand {

@@ -61,7 +61,8 @@ TEST(ClusteringEngine, scalesThenRunsTheChosenMethod)
     EXPECT_EQ(km.runnerparm().at("max_iter").toInt(), 300);
 }
 
-// The OPTICS labels are the cut at eps: they follow eps and ignore xi, and eps leaves fitparm.
+// The OPTICS labels are the cut at eps, not the estimator's xi extraction: they follow eps
+// and ignore xi, and eps leaves fitparm.
 TEST(ClusteringEngine, opticsCutsAtEpsAndDropsIt)
 {
     const auto &run = fixture()["cases"][0]["optics"][0];
@@ -73,6 +74,17 @@ TEST(ClusteringEngine, opticsCutsAtEpsAndDropsIt)
     p.set("xi", 0.5);
     ORVCluster b(raw(), parm("OPTICS", p));
     EXPECT_EQ(b.run_fit(), run["cuts"][1]["labels"].get<std::vector<int64_t>>());
+}
+
+// Every method of the table runs through the engine; none is left "not available".
+TEST(ClusteringEngine, runsEveryMethodOfTheTable)
+{
+    for (const char *method : {"kmeans", "MiniBatchKMeans", "DBSCAN", "HDBSCAN", "GaussianMixture",
+                               "BayesianGaussianMixture", "SpectralClustering", "MeanShift"}) {
+        SCOPED_TRACE(method);
+        ORVCluster e(raw(), parm(method, {}));
+        EXPECT_EQ(e.run_fit().size(), raw().rows);
+    }
 }
 
 TEST(ClusteringEngine, namesEveryMethodAndRefusesBadRequests)
@@ -97,7 +109,7 @@ TEST(ClusteringEngine, namesEveryMethodAndRefusesBadRequests)
     };
     const std::vector<Case> cases{
         {"KMeans", {}, "unknown clustering method 'KMeans'"},
-        {"HDBSCAN", {}, "HDBSCAN: this clustering method is not available yet"},
+        {"HDBSCAN", {{"min_cluster_size", 1}}, "'min_cluster_size' must be an int in the range [2"},
         {"OPTICS", {{"min_samples", 5}}, "missing key 'eps'"},
         {"OPTICS", {{"eps", 0.5}, {"min_cluster_size", 0.0}}, "'min_cluster_size' must be"},
         {"DBSCAN", {{"algorithm", "octree"}}, "'algorithm' must be one of"},

@@ -1,5 +1,6 @@
 // The method layer's own behaviour: parameter errors name method and parameter, and the
 // extra results the dialog reads are there.
+#include "lib/baseline/banded_p.h"
 #include "lib/baseline/baseline.h"
 #include "support/testsupport.h"
 
@@ -79,6 +80,54 @@ TEST(BaselineParams, extraResultsCarryWeightsAndHistory)
 
 // beads has no reference values here: it must recover a planted baseline under sparse
 // positive peaks and a little noise.
+// The second-order system is solved from both ends at once for eight samples or more; odd and
+// even lengths split differently, and some weights are zero.
+TEST(BaselineBanded, secondOrderSolveMatchesTheGeneralFactor)
+{
+    for (size_t n : {3, 5, 8, 9, 10, 11, 64, 101}) {
+        const orvane::baseline::SymBanded penalty = orvane::baseline::differencePenalty(n, 2, 50.0);
+        std::vector<double> w(n), y(n);
+        for (size_t i = 0; i < n; ++i) {
+            w[i] = i % 7 == 3 ? 0.0 : 0.1 + double((i * 37) % 11) / 10;
+            y[i] = std::sin(0.3 * double(i)) + double(i % 5);
+        }
+        const std::vector<double> z = orvane::baseline::whittakerSolve(penalty, w, y);
+        orvane::baseline::SymBanded a = penalty;
+        a.addDiagonal(w);
+        ASSERT_TRUE(a.factor());
+        std::vector<double> expected(n);
+        for (size_t i = 0; i < n; ++i)
+            expected[i] = w[i] * y[i];
+        a.solve(expected);
+        for (size_t i = 0; i < n; ++i)
+            EXPECT_NEAR(z[i], expected[i], 1e-9 * (1 + std::fabs(expected[i]))) << n << " " << i;
+    }
+}
+
+// Tiny and flat inputs either fit or are refused with a baseline::Error; nothing crashes and no
+// fit returns values that are not finite.
+TEST(BaselineMethods, tinyAndFlatDataFitOrAreRefused)
+{
+    for (const auto &m : orvane::baseline::methods()) {
+        if (!m.fn)
+            continue;
+        for (size_t n : {1, 2, 3, 7, 40}) {
+            for (bool flat : {false, true}) {
+                std::vector<double> y(n);
+                for (size_t i = 0; i < n; ++i)
+                    y[i] = flat ? 2.0 : std::sin(double(i)) + (i == n / 2 ? 4.0 : 0.0);
+                try {
+                    const auto fit = orvane::baseline::fit(m.name, y);
+                    ASSERT_EQ(fit.baseline.size(), n) << m.name;
+                    for (double v : fit.baseline)
+                        EXPECT_TRUE(std::isfinite(v)) << m.name << " n=" << n << " flat=" << flat;
+                } catch (const orvane::baseline::Error &) {
+                }
+            }
+        }
+    }
+}
+
 TEST(BaselineBeads, recoversPlantedBaseline)
 {
     const size_t n = 2000;

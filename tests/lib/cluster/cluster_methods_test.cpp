@@ -1,4 +1,5 @@
-// Fixtures: tools/oracles/cluster_methods.py (scikit-learn 1.2.1).
+// Fixtures: tools/oracles/cluster_methods.py and cluster_optics_xi.py (scikit-learn 1.2.1),
+// cluster_hdbscan.py (our own numpy reference; scikit-learn 1.2 has no HDBSCAN).
 #include "lib/cluster/cluster.h"
 #include "lib/cluster/clustersupport.h"
 #include "support/testsupport.h"
@@ -50,7 +51,7 @@ TEST(Optics, graphAndCutsEqualScikitLearn)
                 const ClusterOutcome r = runClustering("OPTICS", pts,
                                                        {{"min_samples", number(o["min_samples"])},
                                                         {"eps", number(cut["eps"])},
-                                                        {"cluster_method", "xi"},
+                                                        {"cluster_method", "dbscan"},
                                                         {"xi", 0.05},
                                                         {"min_cluster_size", 0.05}});
                 ASSERT_TRUE(r.success) << r.message;
@@ -72,6 +73,67 @@ TEST(Optics, graphAndCutsEqualScikitLearn)
                                               1e-14));
             }
         }
+    }
+}
+
+// The steep-area extraction gives the reference's labels and nested cluster list, over
+// counts and fractions, several xi, with and without the predecessor correction.
+TEST(Optics, xiExtractionEqualsScikitLearn)
+{
+    const auto runs =
+        nlohmann::json::parse(test::readFile(test::dataPath("cluster/optics_xi.json")))["runs"];
+    for (const auto &run : runs) {
+        const nlohmann::json *set = nullptr;
+        for (const auto &c : fixture()["cases"])
+            if (c["name"] == run["set"])
+                set = &c;
+        ASSERT_NE(set, nullptr);
+        SCOPED_TRACE(run["set"].get<std::string>() + " min_samples=" + run["min_samples"].dump() +
+                     " xi=" + run["xi"].dump() +
+                     " min_cluster_size=" + run["min_cluster_size"].dump());
+        const ClusterOutcome r =
+            runClustering("OPTICS", points((*set)["scaled"]),
+                          {{"min_samples", number(run["min_samples"])},
+                           {"xi", number(run["xi"])},
+                           {"min_cluster_size", number(run["min_cluster_size"])},
+                           {"predecessor_correction", run["predecessor_correction"].get<bool>()}});
+        ASSERT_TRUE(r.success) << r.message;
+        EXPECT_EQ(r.labels, run["labels"].get<std::vector<int64_t>>());
+        std::vector<std::vector<int64_t>> hierarchy;
+        for (const Value &c : r.extra.at("cluster_hierarchy_").items())
+            hierarchy.push_back({c.items()[0].toInt(), c.items()[1].toInt()});
+        EXPECT_EQ(hierarchy, run["hierarchy"].get<std::vector<std::vector<int64_t>>>());
+    }
+}
+
+// HDBSCAN against the numpy reference, label for label: separated and overlapping groups,
+// repeated points (zero distances) and a lattice (equal distances everywhere), with
+// min_samples given, defaulted and cut to the number of other points.
+TEST(Hdbscan, labelsEqualTheReference)
+{
+    const auto ref = nlohmann::json::parse(test::readFile(test::dataPath("cluster/hdbscan.json")));
+    for (const auto &run : ref["runs"]) {
+        const std::string set = run["set"];
+        const nlohmann::json *raw = ref["points"].contains(set) ? &ref["points"][set] : nullptr;
+        for (const auto &c : fixture()["cases"])
+            if (c["name"] == set)
+                raw = &c["scaled"];
+        ASSERT_NE(raw, nullptr) << set;
+        SCOPED_TRACE(set + " min_cluster_size=" + run["min_cluster_size"].dump() +
+                     " min_samples=" + run["min_samples"].dump());
+        ValueDict p{{"min_cluster_size", number(run["min_cluster_size"])},
+                    {"min_samples", number(run["min_samples"])}};
+        const ClusterOutcome r = runClustering("HDBSCAN", points(*raw), p);
+        ASSERT_TRUE(r.success) << r.message;
+        EXPECT_EQ(r.labels, run["labels"].get<std::vector<int64_t>>());
+        // Columns of zeros change no distance: the general path for many columns agrees.
+        const Points two = points(*raw);
+        Points four;
+        four.rows = two.rows;
+        four.cols = 4;
+        for (std::size_t i = 0; i < two.rows; ++i)
+            four.values.insert(four.values.end(), {two.at(i, 0), two.at(i, 1), 0.0, 0.0});
+        EXPECT_EQ(runClustering("HDBSCAN", four, p).labels, r.labels);
     }
 }
 
@@ -203,6 +265,12 @@ TEST(Clustering, densityAndModeMethodsRefuseBadInput)
         {"OPTICS", &pts, {{"algorithm", "grid"}}, "'algorithm' must be one of"},
         {"OPTICS", &one, {}, "no greater than the number of samples (1). Got 5"},
         {"OPTICS", &withNan, {}, "NaN"},
+        {"HDBSCAN", &one, {}, "at least 2 points are needed"},
+        {"HDBSCAN", &withNan, {}, "NaN"},
+        {"HDBSCAN", &pts, {{"min_samples", 0}}, "'min_samples' must be an int in the range [1"},
+        {"HDBSCAN", &pts, {{"min_cluster_size", 2.5}}, "'min_cluster_size' must be an integer"},
+        {"HDBSCAN", &pts, {{"algorithm", "kd_tree"}}, "'algorithm' must be one of"},
+        {"HDBSCAN", &pts, {{"alpha", 1.0}}, "alpha"},
         {"MeanShift", &pts, {{"bandwidth", 0}}, "'bandwidth' must be a float in the range (0"},
         {"MeanShift", &pts, {{"max_iter", -1}}, "'max_iter' must be an int"},
         // The reference's estimate degenerates below 4 points (no neighbour to measure).

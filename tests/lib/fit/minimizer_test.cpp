@@ -2,6 +2,7 @@
 #include "fitdata.h"
 #include "lib/fit/bfgs.h"
 #include "lib/fit/model.h"
+#include "lib/fit/powell.h"
 
 #include <cmath>
 #include <numbers>
@@ -262,25 +263,32 @@ TEST(Minimizer, refusesWhatItCannotFit)
 
 // Scalar methods (Nelder-Mead, BFGS, CG) on the sum of squares, against lmfit's fits of a decay and
 // a Gaussian peak, free and bounded, run to convergence and aborted at max_nfev.
+// The residuals of fit_scalar.py's problems: a (scaled) decay or a Gaussian on a constant.
+Objective scalarProblem(const std::string &problem, const nlohmann::json &prob)
+{
+    const bool decay = problem.starts_with("decay");
+    const double scale = prob["scale"].get<double>();
+    return [decay, scale, x = jnums(prob["x"]), y = jnums(prob["y"])](const Parameters &p,
+                                                                      std::span<double> out) {
+        if (decay) {
+            for (size_t i = 0; i < x.size(); ++i)
+                out[i] =
+                    scale * (p[0].value() * std::exp(-x[i] / p[1].value()) + p[2].value() - y[i]);
+            return;
+        }
+        const double v[3] = {p[0].value(), p[1].value(), p[2].value()};
+        gaussian(x, v, out);
+        for (size_t i = 0; i < x.size(); ++i)
+            out[i] += p[3].value() - y[i];
+    };
+}
+
 TEST(Minimizer, scalarMethodsMatchLmfit)
 {
     const auto d = orvane::test::loadFit("lmfit_scalar");
     for (const auto &[problem, prob] : d["problems"].items()) {
-        const auto x = jnums(prob["x"]), y = jnums(prob["y"]);
-        const bool decay = problem.starts_with("decay");
-        const double scale = prob["scale"].get<double>();
-        const Objective objective = [&](const Parameters &p, std::span<double> out) {
-            if (decay) {
-                for (size_t i = 0; i < x.size(); ++i)
-                    out[i] = scale *
-                             (p[0].value() * std::exp(-x[i] / p[1].value()) + p[2].value() - y[i]);
-                return;
-            }
-            const double v[3] = {p[0].value(), p[1].value(), p[2].value()};
-            gaussian(x, v, out);
-            for (size_t i = 0; i < x.size(); ++i)
-                out[i] += p[3].value() - y[i];
-        };
+        const auto x = jnums(prob["x"]);
+        const Objective objective = scalarProblem(problem, prob);
         for (const auto &[label, e] : prob["fits"].items()) {
             SCOPED_TRACE(problem + " " + label);
             const std::string method = label.substr(0, label.find('/'));
@@ -291,8 +299,9 @@ TEST(Minimizer, scalarMethodsMatchLmfit)
             // free Gaussian feels it most: one line search takes 5 evaluations fewer than
             // scipy's and the fit stops 2.4e-6 apart, within CG's own gradient tolerance.
             const bool aborted = label.ends_with("/max_nfev");
-            const double rel = method == "nelder" ? 1e-9 : method == "bfgs" ? 1e-7 : 1e-5;
-            const double abs = method == "nelder" ? 1e-12 : rel;
+            const bool exact = method == "nelder" || method == "powell";
+            const double rel = exact ? 1e-9 : method == "bfgs" ? 1e-7 : 1e-5;
+            const double abs = exact ? 1e-12 : rel;
             const bool sameCount = !(problem == "gauss" && label == "cg/free");
             FitOptions o;
             if (aborted)
@@ -318,6 +327,187 @@ TEST(Minimizer, scalarMethodsMatchLmfit)
             EXPECT_TRUE(arraysClose(r.residual, jnums(e["residual"]), rel, abs));
         }
     }
+}
+
+// Trust-region reflective least squares: lmfit's values, error bars and counts, its own bounds
+// honoured (the bounded fits end on them), and the abort at max_nfev counting the Jacobian's
+// evaluations.
+TEST(Minimizer, leastSquaresMatchesLmfit)
+{
+    const auto d = orvane::test::loadFit("lmfit_scalar");
+    for (const auto &[label, e] : d["least_squares"].items()) {
+        SCOPED_TRACE(label);
+        const std::string problem = label.substr(0, label.find('/'));
+        const std::string rest = label.substr(problem.size() + 1);
+        const std::string set = rest.substr(0, rest.find('/'));
+        const auto &prob = d["problems"][problem];
+        FitOptions o;
+        if (rest.ends_with("/25"))
+            o.maxNfev = 25;
+        const Minimizer m(scalarProblem(problem, prob), paramsFrom(prob["params"][set]),
+                          int(prob["x"].size()));
+        const MinimizerResult r = m.minimize("least_squares", o);
+        EXPECT_EQ(r.nfev, e["nfev"].get<int>());
+        EXPECT_EQ(r.aborted, e["aborted"].get<bool>());
+        EXPECT_EQ(r.success, e["success"].get<bool>());
+        EXPECT_EQ(r.message, e["message"].get<std::string>());
+        EXPECT_EQ(r.errorbars, e["errorbars"].get<bool>());
+        const auto values = jnums(e["values"]);
+        for (size_t i = 0; i < values.size(); ++i)
+            EXPECT_TRUE(relClose(r.params[i].value(), values[i], 1e-7))
+                << r.params[i].name() << ": " << r.params[i].value();
+        if (r.aborted)
+            continue;
+        const auto stderrs = jnums(e["stderr"]);
+        for (size_t i = 0; i < stderrs.size(); ++i)
+            EXPECT_TRUE(relClose(r.params[i].stdErr.value_or(NAN), stderrs[i], 1e-5))
+                << r.params[i].name() << ": " << r.params[i].stdErr.value_or(NAN);
+        EXPECT_TRUE(relClose(r.chisqr, jnum(e["chisqr"]), 1e-9)) << r.chisqr;
+    }
+}
+
+// The grid search visits lmfit's points and keeps its best; an aborted one keeps the last.
+TEST(Minimizer, bruteGridMatchesLmfit)
+{
+    const auto d = orvane::test::loadFit("lmfit_scalar");
+    for (const auto &[problem, box] : d["brute"].items()) {
+        const auto &prob = d["problems"][problem];
+        const int n = int(prob["x"].size());
+        const Minimizer m(scalarProblem(problem, prob), paramsFrom(box["params"]), n);
+        for (const auto &[label, e] : box["fits"].items()) {
+            SCOPED_TRACE(problem + " " + label);
+            FitOptions o;
+            o.ns = std::stoi(label);
+            if (label.ends_with("/1000"))
+                o.maxNfev = 1000;
+            const MinimizerResult r = m.minimize("brute", o);
+            EXPECT_EQ(r.nfev, e["nfev"].get<int>());
+            EXPECT_EQ(r.aborted, e["aborted"].get<bool>());
+            EXPECT_FALSE(r.errorbars);
+            const auto values = jnums(e["values"]);
+            for (size_t i = 0; i < values.size(); ++i)
+                EXPECT_TRUE(relClose(r.params[i].value(), values[i], 1e-14))
+                    << r.params[i].name() << ": " << r.params[i].value();
+            if (r.aborted) {
+                EXPECT_EQ(r.message, e["message"].get<std::string>());
+                continue;
+            }
+            EXPECT_TRUE(relClose(r.chisqr, jnum(e["chisqr"]), 1e-12)) << r.chisqr;
+            EXPECT_TRUE(relClose(r.bic, jnum(e["bic"]), 1e-12)) << r.bic;
+        }
+    }
+    Parameters open;
+    open.add("amp", 1.0, true, 0.0, 2.0);
+    open.add("tau", 1.0);
+    const Minimizer m(scalarProblem("decay", d["problems"]["decay"]), open, 60);
+    EXPECT_THROW(m.minimize("brute"), std::invalid_argument);
+    EXPECT_THROW(m.minimize("differential_evolution"), std::invalid_argument);
+    EXPECT_THROW(m.minimize("dual_annealing"), std::invalid_argument);
+}
+
+// Differential evolution and dual annealing reach the optimum lmfit's (and leastsq) reach on
+// the same boxes, to 2e-5 of each value, with any seed; one seed repeats its run exactly.
+TEST(Minimizer, seededGlobalMethodsFindLmfitsOptimum)
+{
+    const auto d = orvane::test::loadFit("lmfit_scalar");
+    for (const auto &[problem, box] : d["brute"].items()) {
+        SCOPED_TRACE(problem);
+        const auto &prob = d["problems"][problem];
+        const Minimizer m(scalarProblem(problem, prob), paramsFrom(box["params"]),
+                          int(prob["x"].size()));
+        const auto values = jnums(box["leastsq"]["values"]);
+        for (const std::string method : {"differential_evolution", "dual_annealing"})
+            for (uint64_t seed : {0, 1, 7}) {
+                SCOPED_TRACE(method);
+                const auto &want = box[method];
+                FitOptions o;
+                o.seed = seed;
+                const MinimizerResult r = m.minimize(method, o);
+                EXPECT_TRUE(r.success);
+                const std::string message = want["message"];
+                EXPECT_TRUE(r.message == message || "['" + r.message + "']" == message)
+                    << r.message;
+                for (size_t i = 0; i < values.size(); ++i)
+                    EXPECT_TRUE(relClose(r.params[i].value(), values[i], 2e-5))
+                        << seed << " " << r.params[i].name() << ": " << r.params[i].value();
+                EXPECT_TRUE(relClose(r.chisqr, jnum(want["chisqr"]), 1e-8)) << r.chisqr;
+                if (seed == 1) {
+                    const MinimizerResult again = m.minimize(method, o);
+                    EXPECT_EQ(again.nfev, r.nfev);
+                    EXPECT_EQ(again.params[0].value(), r.params[0].value());
+                }
+            }
+    }
+}
+
+// Basin hopping from the free starts reaches lmfit's lowest minimum (to 2e-5 of each value);
+// lmfit's message is scipy's one-element list, ours its text. AMPGO reaches it too.
+TEST(Minimizer, hoppingMethodsFindLmfitsMinimum)
+{
+    const auto d = orvane::test::loadFit("lmfit_scalar");
+    for (const auto &[problem, want] : d["basinhopping"].items()) {
+        SCOPED_TRACE(problem);
+        const auto &prob = d["problems"][problem];
+        const Minimizer m(scalarProblem(problem, prob), paramsFrom(prob["params"]["free"]),
+                          int(prob["x"].size()));
+        const MinimizerResult r = m.minimize("basinhopping");
+        EXPECT_TRUE(r.success);
+        EXPECT_EQ("['" + r.message + "']", want["message"].get<std::string>());
+        const auto values = jnums(want["values"]);
+        for (size_t i = 0; i < values.size(); ++i)
+            EXPECT_TRUE(relClose(r.params[i].value(), values[i], 2e-5))
+                << r.params[i].name() << ": " << r.params[i].value();
+        EXPECT_TRUE(relClose(r.chisqr, jnum(want["chisqr"]), 1e-8)) << r.chisqr;
+        if (problem != "gauss")
+            continue; // AMPGO's tunnels step into the decay's non-finite region, where Raise stops
+        // AMPGO (no lmfit run to compare: lmfit's draws are unseeded) finds the same minimum
+        const MinimizerResult a = m.minimize("ampgo");
+        EXPECT_EQ(a.message, "Maximum number of global iterations exceeded");
+        for (size_t i = 0; i < values.size(); ++i)
+            EXPECT_TRUE(relClose(a.params[i].value(), values[i], 2e-5))
+                << "ampgo " << a.params[i].name() << ": " << a.params[i].value();
+        FitOptions few;
+        few.maxNfev = 500;
+        for (const char *method : {"basinhopping", "ampgo"}) {
+            const MinimizerResult cut = m.minimize(method, few);
+            EXPECT_TRUE(cut.aborted) << method;
+            EXPECT_EQ(cut.nfev, 501) << method;
+        }
+    }
+}
+
+// The sampler's posterior of a near-linear problem (the decay with residuals weighted by 100,
+// so chi-square / 2 is a narrow log-probability) is the Gaussian leastsq's unscaled covariance
+// describes: medians within a fifth of a standard error of the best fit, standard errors
+// within 10 %, correlations within 0.06; one seed repeats its run.
+TEST(Minimizer, emceeSamplesTheLeastSquaresPosterior)
+{
+    const auto d = orvane::test::loadFit("lmfit_scalar");
+    const auto &prob = d["problems"]["decay_scaled"];
+    const Parameters start = paramsFrom(d["problems"]["decay"]["params"]["free"]);
+    const int n = int(prob["x"].size());
+    const MinimizerResult best =
+        Minimizer(scalarProblem("decay_scaled", prob), start, n, NanPolicy::Raise, false).leastsq();
+    const Minimizer m(scalarProblem("decay_scaled", prob), best.params, n);
+    FitOptions o;
+    o.steps = 400;
+    o.nwalkers = 40;
+    o.burn = 100;
+    o.seed = 3;
+    const MinimizerResult r = m.minimize("emcee", o);
+    EXPECT_EQ(r.nfev, 400 * 40);
+    EXPECT_TRUE(r.errorbars);
+    for (size_t i = 0; i < 3; ++i) {
+        const double se = *best.params[i].stdErr;
+        EXPECT_NEAR(r.params[i].value(), best.params[i].value(), 0.2 * se) << i;
+        EXPECT_NEAR(*r.params[i].stdErr, se, 0.1 * se) << i;
+    }
+    for (size_t i = 0; i < 3; ++i)
+        for (size_t k = 0; k < 2; ++k)
+            EXPECT_NEAR(r.params[i].correl[k].second, best.params[i].correl[k].second, 0.06);
+    EXPECT_EQ(m.minimize("emcee", o).params[0].value(), r.params[0].value());
+    o.nwalkers = 5;
+    EXPECT_THROW(m.minimize("emcee", o), std::invalid_argument);
 }
 
 // Missing samples under nan_policy "omit" leave the sum of squares, as lmfit drops them.
@@ -361,6 +551,7 @@ TEST(Minimizer, scalarSolversFollowScipy)
         const std::vector<double> x0{-1.2, 1.0};
         const ScalarResult r = method == "Nelder-Mead" ? nelderMead(f, x0)
                                : method == "BFGS"      ? bfgs(f, x0)
+                               : method == "Powell"    ? powell(f, x0)
                                                        : cg(f, x0);
         EXPECT_EQ(r.nfev, e["nfev"].get<int>());
         EXPECT_EQ(r.nit, e["nit"].get<int>());
@@ -399,9 +590,9 @@ TEST(Minimizer, methodNamesDispatchAsLmfitResolvesThem)
     };
     for (const Refusal &r :
          {Refusal{"lbfgsb", "fitting method 'lbfgsb' (L-BFGS-B) is not available yet; "
-                            "available: leastsq, Nelder-Mead, BFGS, CG"},
-          Refusal{"least_squares", "fitting method 'least_squares' (least_squares) is not "
-                                   "available yet"},
+                            "available: leastsq, Nelder-Mead, BFGS, CG, Powell"},
+          Refusal{"newton", "Jacobian is required for Newton-CG method"},
+          Refusal{"shgo", "fitting method 'shgo' (shgo) is not available yet"},
           Refusal{"simplex", "unknown fitting method 'simplex'"}}) {
         SCOPED_TRACE(r.name);
         try {

@@ -587,6 +587,7 @@ TEST(HDFStoreDamage, filesThatBrokeTheReaderAreRefused)
         {"row-chunk-past-its-rows.h5", "damaged chunk layout"},
         {"driver-information-past-the-end.h5", "driver information runs past the end"},
         {"end-past-the-file.h5", "is truncated"},
+        {"huge-root-header-chunk.h5", "damaged root group header"},
     };
     for (const auto &[name, expected] : cases) {
         SCOPED_TRACE(name);

@@ -10,7 +10,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "fields_p.h"
 #include "mouse_p.h"
+#include "shown_p.h"
 
 #include <cmath>
 
@@ -28,17 +30,8 @@ std::unique_ptr<Figure> fixedFigure(Axes **ax)
     return fig;
 }
 
-// Pixel of data point (x, y) of the only axes.
-QPoint pixelOf(const Figure &fig, const Axes &ax, double x, double y)
-{
-    const Bbox b = ax.get_position();
-    const double w = fig.widthPixels(), h = fig.heightPixels();
-    const auto [x0, x1] = ax.get_xlim();
-    const auto [y0, y1] = ax.get_ylim();
-    const double px = b.x0 * w + (x - x0) / (x1 - x0) * b.width() * w;
-    const double py = (1 - b.y1) * h + (y1 - y) / (y1 - y0) * b.height() * h;
-    return QPoint(int(std::floor(px)), int(std::floor(py)));
-}
+using orvane::test::pixelOf;
+using orvane::test::Shown;
 
 bool near(QRgb a, QRgb b, int tol = 8)
 {
@@ -118,29 +111,6 @@ void drag(QWidget *w, QPoint from, QPoint to)
 {
     orvane::test::leftDrag(w, from, to);
 }
-
-// An editable 4x3 inch figure shown in a view of its own pixel size.
-struct Shown {
-    std::shared_ptr<Figure> fig = std::make_shared<Figure>(4, 3, 100);
-    Axes *ax = fig->add_subplot();
-    FigureView view;
-    Shown()
-    {
-        ax->set_xlim(0, 10);
-        ax->set_ylim(0, 10);
-    }
-    void show()
-    {
-        view.resize(fig->widthPixels(), fig->heightPixels());
-        view.setEditableFigure(fig);
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
-        view.replot();
-    }
-    QPoint at(double x, double y) const { return pixelOf(*fig, *ax, x, y); }
-    double pxX() const { return 10.0 / (ax->get_position().width() * fig->widthPixels()); }
-    double pxY() const { return 10.0 / (ax->get_position().height() * fig->heightPixels()); }
-};
 
 } // namespace
 
@@ -312,18 +282,10 @@ void FigureViewTest::writesGalleryWhenAsked()
     QVERIFY(saveFigure(stats, (shots + "/stats.png").toStdString()).success);
     Figure cont(8, 4, 100);
     const auto two = cont.subplots(1, 2);
-    std::vector<double> gx, gy, gz;
-    for (int i = 0; i < 61; ++i)
-        gx.push_back(-3 + i * 0.1);
-    for (int j = 0; j < 41; ++j)
-        gy.push_back(-2 + j * 0.1);
-    for (double yy : gy)
-        for (double xx : gx)
-            gz.push_back((1 - xx / 2 + std::pow(xx, 5) + std::pow(yy, 3)) *
-                         std::exp(-xx * xx - yy * yy));
-    two[0]->contour(gx, gy, gz);
+    const orvane::test::Field peaks = orvane::test::peaksField();
+    two[0]->contour(peaks.x, peaks.y, peaks.z);
     two[0]->set_title("contour");
-    two[1]->contourf(gx, gy, gz);
+    two[1]->contourf(peaks.x, peaks.y, peaks.z);
     two[1]->set_title("contourf");
     QVERIFY(saveFigure(cont, (shots + "/contour.png").toStdString()).success);
     for (const char *style : {"ggplot", "dark_background", "bmh"}) {

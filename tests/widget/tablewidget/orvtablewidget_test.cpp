@@ -2,9 +2,23 @@
 // undone back to the workbook as opened; row pages follow the scroll bar; a copied block
 // pastes into another sheet and a block that does not fit is refused with a message.
 #include "sheettestsupport.h"
+#include "tabletool/modalanswer.h"
+#include "ui_joinsheets.h"
+#include "ui_markovchain.h"
+#include "ui_pivotsetup.h"
+#include "ui_rowquery.h"
 #include "widget/basewidget/asker.h"
 #include "widget/basewidget/orvqtwidget.h"
 #include "widget/tablewidget/orvtablewidget.h"
+#include "widget/tablewidget/tabletool/checkcombox.h"
+#include "widget/tablewidget/tabletool/formulaengine.h"
+#include "widget/tablewidget/tabletool/joinsheetsdialog.h"
+#include "widget/tablewidget/tabletool/markdowneditor/markdownpreview.h"
+#include "widget/tablewidget/tabletool/markovdialog.h"
+#include "widget/tablewidget/tabletool/normalizedialog.h"
+#include "widget/tablewidget/tabletool/pivotingdialog.h"
+#include "widget/tablewidget/tabletool/sheetutilitydialogs.h"
+#include "widget/tablewidget/tabletool/stacksheetsdialog.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -12,6 +26,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
+#include <QStandardItemModel>
 #include <QTest>
 #include <QUndoStack>
 
@@ -85,6 +100,8 @@ private slots:
     void pagesFollowTheScrollBar();
     void copiedBlockPastesIntoAnotherSheet();
     void menusOfferTheirEntriesAndApplyTypes();
+    void statisticsGoToTheSheetOrTheReport();
+    void dialogsHandTheirRecordsToTheCommands();
 
 private:
     FakeAsker m_asker;
@@ -116,10 +133,53 @@ void OrvTableWidgetTest::editsRenameAndQueryUndoToTheOpenedWorkbook()
 
     // A query from the action, into a new sheet.
     w.setselect(0);
-    m_asker.answer = "A > 1";
+    sheettest::acceptModal([](QDialog *d) {
+        auto *query = qobject_cast<Rowquerydailog *>(d);
+        QVERIFY(query);
+        QCOMPARE(query->windowTitle(), QString("Data Query"));
+        QCOMPARE(query->localvar, (QStringList{"A", "B"}));
+        query->ui->lineEdit->setText("A > 1");
+    });
     w.actioncontainer["actionRowQuery"]->trigger();
     QCOMPARE(book->size(), size_t(3));
     QCOMPARE(w.undoStack->count(), 3);
+    // The accepted expression is offered again.
+    QCOMPARE(w.compModel->item(w.compModel->rowCount() - 1)->text(), QString("A > 1"));
+
+    // A pivot of Sheet1 through its dialog: index a, values b.
+    w.setselect(0);
+    sheettest::acceptModal([](QDialog *d) {
+        auto *pivot = qobject_cast<PivotDialog *>(d);
+        QVERIFY(pivot);
+        pivot->ui->pivotindex->addItem(pivot->ui->rawcol->takeItem(0));
+        pivot->ui->pivotvalue->addItem(pivot->ui->rawcol->takeItem(0));
+        pivot->ui->comboBox_aggfunc->setCurrentText("max");
+    });
+    w.actioncontainer["actionpivot"]->trigger();
+    QCOMPARE(book->size(), size_t(4));
+    QCOMPARE(book->viewdf()->shape().first, size_t(4));
+
+    // A least-squares fit through its dialog: the command receives [x letter, y letter].
+    std::vector<std::string> fitted;
+    w.olsfitcommand = [&](const std::vector<std::string> &xy) -> SheetCommand * {
+        fitted = xy;
+        return new Dataevalcommand(&w, "C = " + xy[1] + " * 2");
+    };
+    w.setselect(0);
+    sheettest::acceptModal([](QDialog *d) {
+        auto *ols = qobject_cast<OLSdailog *>(d);
+        QVERIFY(ols);
+        QCOMPARE(ols->combox_x->count(), 2);
+        ols->combox_y->setCurrentIndex(1);
+    });
+    w.actioncontainer["actionolsfit"]->trigger();
+    QCOMPARE(fitted, (std::vector<std::string>{"A", "B"}));
+    QCOMPARE(book->at("Sheet1")->data().columnCount(), size_t(3));
+    // Cancel pushes nothing.
+    const int steps = w.undoStack->count();
+    sheettest::rejectModal();
+    w.actioncontainer["actionpivot"]->trigger();
+    QCOMPARE(w.undoStack->count(), steps);
     if (qEnvironmentVariableIsSet("ORVANE_SHOT"))
         w.grab().save(qEnvironmentVariable("ORVANE_SHOT"));
 
@@ -251,6 +311,89 @@ void OrvTableWidgetTest::menusOfferTheirEntriesAndApplyTypes()
     QCOMPARE(book->size(), size_t(1));
     w.actioncontainer["actioncopysheet"]->trigger();
     QCOMPARE(texts(w.buildSheetMenu()), QStringList({"NewSheet", "DelSheet", "copy sheet"}));
+}
+
+void OrvTableWidgetTest::statisticsGoToTheSheetOrTheReport()
+{
+    auto book = twoSheets();
+    const auto original = twoSheets();
+    ORVTableWidget w(book.get());
+    auto statics = [&](const char *function, int axis) {
+        sheettest::acceptModal([=](QDialog *d) {
+            auto *s = qobject_cast<SimpleEval *>(d);
+            QVERIFY(s);
+            s->formula->setCurrentText(function);
+            s->findChild<QComboBox *>("axiscombox")->setCurrentIndex(axis);
+        });
+        w.actioncontainer["actionsimplestatics"]->trigger();
+    };
+    statics("mean", 1); // one value per row: a new last column
+    const Frame &sheet = book->at("Sheet1")->data();
+    QCOMPARE(sheet.columnCount(), size_t(3));
+    QCOMPARE(sheet.iat(3, 2), Value(16.5));
+    QCOMPARE(w.undoStack->count(), 1);
+    statics("peakTopeakValue", 0); // one value per column: the report
+    QVERIFY(book->orvlog.find("### sheetname: Sheet1, function: ptp") != std::string::npos);
+    QVERIFY(w.preview->toPlainText().contains("ptp"));
+    QCOMPARE(w.undoStack->count(), 1);
+    w.undoStack->undo();
+    QVERIFY(sameBooks(*book, *original));
+}
+
+void OrvTableWidgetTest::dialogsHandTheirRecordsToTheCommands()
+{
+    auto book = twoSheets();
+    ORVTableWidget w(book.get());
+    // Without the commands each slot says so and pushes nothing.
+    sheettest::acceptModal([](QDialog *d) {
+        auto *s = qobject_cast<Stacksheets *>(d);
+        QVERIFY(s);
+        s->comboBox_sheetlist->box_list[0]->setChecked(true);
+        s->comboBox_sheetlist->box_list[1]->setChecked(true);
+    });
+    w.actioncontainer["actionconcat"]->trigger();
+    QCOMPARE(m_asker.messages.size(), 1);
+    QVERIFY(m_asker.messages[0].contains("not available"));
+
+    QStringList seen;
+    auto stand_in = [&](const QString &what) -> SheetCommand * {
+        seen << what;
+        return new AddEmptysheetcommand(&w, std::nullopt, 1, 1);
+    };
+    w.concatcommand = [&](const ValueDict &p) {
+        return stand_in(QString::fromStdString(p.at("join").text()));
+    };
+    w.mergecommand = [&](const ValueDict &p) {
+        return stand_in(QString::fromStdString(p.at("right").text()));
+    };
+    w.markovcommand = [&](const std::string &letter, const std::vector<double> &cuts) {
+        return stand_in(QString::fromStdString(letter) + QString::number(cuts.size()));
+    };
+    w.normcommand = [&](const std::string &m, const std::string &r, const std::vector<int64_t> &c) {
+        return stand_in(QString::fromStdString(m + r) + QString::number(c.size()));
+    };
+    sheettest::acceptModal([](QDialog *d) {
+        auto *s = qobject_cast<Stacksheets *>(d);
+        s->comboBox_sheetlist->box_list[0]->setChecked(true);
+        s->comboBox_sheetlist->box_list[1]->setChecked(true);
+    });
+    w.actioncontainer["actionconcat"]->trigger();
+    sheettest::acceptModal(
+        [](QDialog *d) { qobject_cast<Joinsheets *>(d)->ui->comboBox_right->setCurrentIndex(1); });
+    w.actioncontainer["actionjoinsheets"]->trigger();
+    w.setselect(0); // the stand-ins showed their new sheets
+    sheettest::acceptModal([](QDialog *d) {
+        auto *m = qobject_cast<MarkvchainInput *>(d);
+        m->ui->comboBox->setCurrentIndex(1);
+        m->ui->lineEdit->setText("1,5,9");
+    });
+    w.actioncontainer["actionMarkovchain"]->trigger();
+    w.setselect(0);
+    w.htview->selectColumn(1);
+    sheettest::acceptModal();
+    w.actioncontainer["actionstandard"]->trigger();
+    QCOMPARE(seen.join(","), QString("outer,Sheet2,B3,Z-Scorecol1"));
+    QCOMPARE(w.undoStack->count(), 4);
 }
 
 QTEST_MAIN(OrvTableWidgetTest)

@@ -147,7 +147,7 @@ FitModel polynomialModel(const std::string &name, int degree, const ModelOptions
 FitModel linearModel(const ModelOptions &o)
 {
     Model m(
-        "Linear", {"slope", "intercept"},
+        "linear", {"slope", "intercept"},
         [](Span x, Span p, std::span<double> out) {
             for (size_t i = 0; i < x.size(); ++i)
                 out[i] = p[0] * x[i] + p[1];
@@ -164,7 +164,7 @@ FitModel linearModel(const ModelOptions &o)
 FitModel quadraticModel(const ModelOptions &o)
 {
     Model m(
-        "Quadratic", {"a", "b", "c"},
+        "parabolic", {"a", "b", "c"},
         [](Span x, Span p, std::span<double> out) {
             for (size_t i = 0; i < x.size(); ++i)
                 out[i] = p[0] * x[i] * x[i] + p[1] * x[i] + p[2];
@@ -181,7 +181,7 @@ FitModel quadraticModel(const ModelOptions &o)
 FitModel constantModel(const ModelOptions &o)
 {
     Model m(
-        "Constant", {"c"},
+        "constant", {"c"},
         [](Span x, Span p, std::span<double> out) {
             std::fill(out.begin(), out.begin() + x.size(), p[0]);
         },
@@ -198,7 +198,7 @@ FitModel constantModel(const ModelOptions &o)
 FitModel exponentialModel(const ModelOptions &o)
 {
     Model m(
-        "Exponential", {"amplitude", "decay"},
+        "exponential", {"amplitude", "decay"},
         [](Span x, Span p, std::span<double> out) {
             const double decay = fitfunctions::not_zero(p[1]);
             for (size_t i = 0; i < x.size(); ++i)
@@ -220,7 +220,7 @@ FitModel exponentialModel(const ModelOptions &o)
 FitModel powerLawModel(const ModelOptions &o)
 {
     Model m(
-        "PowerLaw", {"amplitude", "exponent"},
+        "powerlaw", {"amplitude", "exponent"},
         [](Span x, Span p, std::span<double> out) {
             for (size_t i = 0; i < x.size(); ++i)
                 out[i] = p[0] * std::pow(x[i], p[1]);
@@ -245,7 +245,7 @@ FitModel tabledModel(const fitfunctions::ModelDefinition &d, const ModelOptions 
 {
     const fitfunctions::Function *f = d.func;
     Model m(
-        d.displayName, f->args,
+        f->name, f->args,
         [f](Span x, Span p, std::span<double> out) {
             const fitfunctions::Samples y = f->call(x, p);
             std::copy(y.begin(), y.end(), out.begin());
@@ -317,17 +317,17 @@ const std::vector<std::pair<std::string, Constructor>> &getallmodel()
                  if (o.degree < 1 || o.degree > 7)
                      throw std::invalid_argument("Polynomial degree must be 1 to 7, not " +
                                                  std::to_string(o.degree));
-                 return polynomialModel("Polynomial", o.degree, o, polyNames(o.degree));
+                 return polynomialModel("polynomial", o.degree, o, polyNames(o.degree));
              }},
             {"Exponential", [](const ModelOptions &o) { return exponentialModel(o); }},
             {"Gaussian",
              [](const ModelOptions &o) {
-                 return peakModel("Gaussian", gaussian, 2 * std::sqrt(2 * std::log(2.0)), 1 / s2pi,
+                 return peakModel("gaussian", gaussian, 2 * std::sqrt(2 * std::log(2.0)), 1 / s2pi,
                                   1.0, o);
              }},
             {"Lorentzian",
              [](const ModelOptions &o) {
-                 return peakModel("Lorentzian", lorentzian, 2.0, 1 / std::numbers::pi, 1.25, o);
+                 return peakModel("lorentzian", lorentzian, 2.0, 1 / std::numbers::pi, 1.25, o);
              }},
             {"PowerLaw", [](const ModelOptions &o) { return powerLawModel(o); }},
         };

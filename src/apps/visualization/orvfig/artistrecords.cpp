@@ -40,6 +40,7 @@ void builtKinds(std::vector<ArtistKind> &t)
     builtKind<OrvInfSpan>(t);
     builtKind<OrvTextNote>(t);
     builtKind<OrvFigText>(t);
+    // The heat map, kept apart from the kinds above so that additions do not collide.
     builtKind<OrvHeatmap>(t);
 }
 

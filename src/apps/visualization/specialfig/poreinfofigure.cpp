@@ -41,4 +41,18 @@ void drawNanoporeStats(FigureHost &host, const frame::Frame &data)
     store.getfigureparm();
 }
 
+NanoporePlot::NanoporePlot(QWidget *parent) : OrvPlotter(parent)
+{
+    setProtocol(":/blue/line_blue.svg", "nanoporeplot", false, "nanoporeinfo");
+}
+
+void NanoporePlot::_plot(const PlotInput &input)
+{
+    if (input.kind != PlotInput::Kind::Table)
+        throw std::invalid_argument("the event statistics figure takes the event table");
+    data = input.table;
+    WindowHost host(*this);
+    drawNanoporeStats(host, data);
+}
+
 } // namespace orvane::visualization

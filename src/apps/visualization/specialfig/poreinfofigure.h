@@ -1,6 +1,7 @@
 #pragma once
 
 #include "apps/visualization/orvfig/base/figurefile.h"
+#include "apps/visualization/plotterprotocol.h"
 #include "lib/frame/frame.h"
 
 namespace orvane::visualization {
@@ -11,5 +12,15 @@ namespace orvane::visualization {
 // axes' settings and the figure's recorded. A table without "Current" or "Time" fails with
 // the missing key, after the grid and sizes are set.
 void drawNanoporeStats(FigureHost &host, const frame::Frame &data);
+
+// The event statistics figure window (type "nanoporeplot", label "nanoporeinfo").
+class NanoporePlot : public OrvPlotter {
+    Q_OBJECT
+public:
+    explicit NanoporePlot(QWidget *parent = nullptr);
+    // Takes the event table (PlotInput::fromTable).
+    void _plot(const PlotInput &data) override;
+    frame::Frame data;
+};
 
 } // namespace orvane::visualization

@@ -1,6 +1,7 @@
 #include "apps/visualization/specialfig/userlayoutfigure.h"
 
 #include "apps/visualization/orvfig/base/unitconverter.h"
+#include "apps/visualization/specialfig/customwidget/gridlayoutbuilder.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -39,6 +40,36 @@ void buildUserLayout(FigureHost &host, const std::vector<UserAxes> &axdict,
     // The plot layer has no tight layout: the margins stay as laid out.
     requestDrawIdle(fig);
     store.getfigureparm();
+}
+
+std::function<std::pair<bool, std::optional<CustomPlot::Answer>>(QWidget *)> CustomPlot::askLayout =
+    [](QWidget *) -> std::pair<bool, std::optional<CustomPlot::Answer>> {
+    AxesWizard wizard;
+    auto [flag, layout] = wizard.getValue();
+    if (!layout)
+        return {false, std::nullopt};
+    return {flag, Answer{layout->axesinfo, layout->axtype, layout->gridspec, layout->figsize}};
+};
+
+CustomPlot::CustomPlot(QWidget *parent) : OrvPlotter(parent)
+{
+    setProtocol(":/blue/line_blue.svg", "customplot", false, "customplot");
+}
+
+void CustomPlot::_plot(const PlotInput &)
+{
+    auto [flag, answer] = askLayout(this);
+    if (!flag || !answer)
+        throw std::invalid_argument("Cancel plot");
+    buildfig(answer->axdict, answer->axtype, answer->gridspec, answer->figsize);
+}
+
+void CustomPlot::buildfig(const std::vector<UserAxes> &axdict,
+                          const std::vector<std::string> &axtype, std::pair<int, int> gridspec,
+                          std::pair<double, double> figsize)
+{
+    WindowHost host(*this);
+    buildUserLayout(host, axdict, axtype, gridspec, figsize);
 }
 
 } // namespace orvane::visualization

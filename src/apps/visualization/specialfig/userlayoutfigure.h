@@ -1,6 +1,10 @@
 #pragma once
 
 #include "apps/visualization/orvfig/base/figurefile.h"
+#include "apps/visualization/plotterprotocol.h"
+
+#include <functional>
+#include <optional>
 
 #include <string>
 #include <utility>
@@ -24,5 +28,25 @@ struct UserAxes {
 void buildUserLayout(FigureHost &host, const std::vector<UserAxes> &axdict,
                      const std::vector<std::string> &axtype, std::pair<int, int> gridspec,
                      std::pair<double, double> figsize);
+
+// The user-designed grid figure window (type "customplot"): _plot asks the axes builder for
+// the layout and builds it; a cancelled or unbuildable layout throws "Cancel plot".
+class CustomPlot : public OrvPlotter {
+    Q_OBJECT
+public:
+    explicit CustomPlot(QWidget *parent = nullptr);
+    void _plot(const PlotInput &data = {}) override;
+    void buildfig(const std::vector<UserAxes> &axdict, const std::vector<std::string> &axtype,
+                  std::pair<int, int> gridspec, std::pair<double, double> figsize);
+
+    struct Answer {
+        std::vector<UserAxes> axdict;
+        std::vector<std::string> axtype;
+        std::pair<int, int> gridspec;
+        std::pair<double, double> figsize;
+    };
+    // How the layout is asked: the axes builder by default; tests put in their own.
+    static std::function<std::pair<bool, std::optional<Answer>>(QWidget *)> askLayout;
+};
 
 } // namespace orvane::visualization

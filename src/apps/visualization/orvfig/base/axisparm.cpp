@@ -1,8 +1,9 @@
 // Axis settings of one axes: the part of the figure store that reads and applies
-// "xaxisparm" and "yaxisparm".
+// "xaxisparm", "yaxisparm" and, for 3-D axes, "zaxisparm".
 #include "apps/visualization/orvfig/base/figurestore.h"
 
 #include "apps/visualization/orvfig/base/tickformatter.h"
+#include "lib/plot/axes3d.h"
 #include "lib/plot/color.h"
 
 #include <algorithm>
@@ -172,6 +173,16 @@ ValueDict formatterParams(const Formatter &fmt)
     return {};
 }
 
+// The 3-D axes behind a z-axis read or write; other axes have no z axis.
+Axes3D &axes3d(Axes &ax, const std::string &axobname)
+{
+    auto *a3 = dynamic_cast<Axes3D *>(&ax);
+    if (!a3)
+        throw std::invalid_argument("AttributeError: the axes " + axobname +
+                                    " has no attribute 'zaxis'");
+    return *a3;
+}
+
 } // namespace
 
 std::vector<std::string> Figurestore::orvlocator()
@@ -195,22 +206,26 @@ ValueDict Figurestore::getAxisParm(const std::string &axobname, char letter)
 {
     const FigAxes &a = axs.at(axobname);
     const Axes &ax = *a.ax;
-    const bool isX = letter == 'x';
-    const Axis &axis = isX ? ax.xaxis : ax.yaxis;
+    const bool isX = letter == 'x', isZ = letter == 'z';
+    const Axes3D *ax3 = isZ ? &axes3d(*a.ax, axobname) : dynamic_cast<const Axes3D *>(&ax);
+    const Axis &axis = isX ? ax.xaxis : isZ ? ax3->zaxis : ax.yaxis;
     const std::string L(1, letter);
     auto key = [&](const char *pre, const char *post = "") { return pre + L + post; };
     auto extra = [&](const std::string &k, Value fallback) {
         const Value *v = a.extras.find(k);
         return v ? *v : fallback;
     };
-    const std::vector<double> ticks = isX ? ax.get_xticks() : ax.get_yticks();
+    const std::vector<double> ticks = isX   ? ax.get_xticks()
+                                      : isZ ? ax3->get_zticks()
+                                            : ax.get_yticks();
     if (ticks.empty())
         throw std::out_of_range("the " + L + " axis of " + axobname +
                                 " has no major ticks to read its tick style from");
 
     ValueDict d;
     const std::string locName = axis.majorLocator->name();
-    if (locName == "FixedLocator") {
+    // A z axis records no tick list for fixed ticks, only the locator's nbins.
+    if (locName == "FixedLocator" && !isZ) {
         ValueList t, labels;
         for (double v : ticks)
             t.emplace_back(v);
@@ -218,7 +233,7 @@ ValueDict Figurestore::getAxisParm(const std::string &axobname, char letter)
             labels.emplace_back(s);
         d.set(L + "ticks", ValueDict{{"ticks", Value::list(t)}, {"labels", Value::list(labels)}});
     }
-    const auto [lo, hi] = isX ? ax.get_xlim() : ax.get_ylim();
+    const auto [lo, hi] = isX ? ax.get_xlim() : isZ ? ax3->get_zlim() : ax.get_ylim();
     d.set(L + "label", axis.label);
     d.set(L + "labelloc", "center");
     d.set(key("pad_", "l"), extra(key("pad_", "l"), 4.0));
@@ -229,7 +244,8 @@ ValueDict Figurestore::getAxisParm(const std::string &axobname, char letter)
     d.set(key("fontsize_", "l"), axis.labelSize);
     d.set(key("fontcolor_", "l"), hex(axis.labelColor));
     d.set(L + "lim", Value::tuple({lo, hi}));
-    d.set(L + "axisPos", extra(L + "axisPos", isX ? "bottom" : "left"));
+    // Every axis of a 3-D axes is a horizontal axis in matplotlib, ticks "bottom".
+    d.set(L + "axisPos", extra(L + "axisPos", isX || ax3 ? "bottom" : "left"));
     d.set(L + "locator", locName);
     d.set(L + "lctvalue", locatorParams(*axis.majorLocator));
     d.set(L + "mlocator", "NullLocator");
@@ -241,8 +257,10 @@ ValueDict Figurestore::getAxisParm(const std::string &axobname, char letter)
         d.set(k, extra(k, f == std::string("fontname_") ? "DejaVu Sans" : "normal"));
     }
     d.set(key("fontsize_", "tl"), axis.tickLabelSize);
-    d.set(key("prefix_", "tl"), "");
-    d.set(key("suffix_", "tl"), "");
+    if (!isZ) {
+        d.set(key("prefix_", "tl"), "");
+        d.set(key("suffix_", "tl"), "");
+    }
     d.set(key("direction_major", "t"), axis.tickDirection);
     d.set(key("length_major", "t"), axis.majorTickLength);
     d.set(key("width_major", "t"), axis.majorTickWidth);
@@ -261,8 +279,9 @@ void Figurestore::setAxisParm(const std::string &axobname, char letter, const Va
 {
     FigAxes &a = axs.at(axobname);
     Axes &ax = *a.ax;
-    const bool isX = letter == 'x';
-    Axis &axis = isX ? ax.xaxis : ax.yaxis;
+    const bool isX = letter == 'x', isZ = letter == 'z';
+    Axes3D *ax3 = isZ ? &axes3d(ax, axobname) : dynamic_cast<Axes3D *>(&ax);
+    Axis &axis = isX ? ax.xaxis : isZ ? ax3->zaxis : ax.yaxis;
     const std::string L(1, letter);
     auto key = [&](const char *pre, const char *post = "") { return pre + L + post; };
     auto keep = [&](const std::string &k) { a.extras.set(k, p.at(k)); };
@@ -274,10 +293,13 @@ void Figurestore::setAxisParm(const std::string &axobname, char letter, const Va
     const std::string label = p.at(L + "label").text();
     keep(key("pad_", "l"));
     const Rgba labelColor = toRgba(p.at(key("fontcolor_", "l")));
-    const std::string loc = p.at(L + "labelloc").text();
-    if (loc != "center" && loc != (isX ? "left" : "bottom") && loc != (isX ? "right" : "top"))
-        throw std::invalid_argument(L + "axisparm: \"" + L + "labelloc\": '" + loc +
-                                    "' is not a valid label location");
+    // set_zlabel takes no location: "zlabelloc" is not read.
+    if (!isZ) {
+        const std::string loc = p.at(L + "labelloc").text();
+        if (loc != "center" && loc != (isX ? "left" : "bottom") && loc != (isX ? "right" : "top"))
+            throw std::invalid_argument(L + "axisparm: \"" + L + "labelloc\": '" + loc +
+                                        "' is not a valid label location");
+    }
     axis.label = label;
     axis.labelSize = labelSize;
     axis.labelColor = labelColor;
@@ -289,11 +311,20 @@ void Figurestore::setAxisParm(const std::string &axobname, char letter, const Va
     const double lo = lim.items()[0].toDouble(), hi = lim.items()[1].toDouble();
     if (isX)
         ax.set_xlim(lo, hi);
+    else if (isZ)
+        ax3->set_zlim(lo, hi);
     else
         ax.set_ylim(lo, hi);
 
     // 4: scale and major locator.
-    auto setScale = [&](ScaleSpec s) { isX ? ax.set_xscale(s) : ax.set_yscale(s); };
+    auto setScale = [&](ScaleSpec s) {
+        if (isX)
+            ax.set_xscale(s);
+        else if (isZ)
+            ax3->set_zscale(s);
+        else
+            ax.set_yscale(s);
+    };
     const std::string locator = p.at(L + "locator").text();
     if (locator == "StrCategoryLocator") {
         // A category axis keeps its own scale and ticks.
@@ -364,8 +395,8 @@ void Figurestore::setAxisParm(const std::string &axobname, char letter, const Va
     // 10: side of the ticks (and, for x, of the label).
     const std::string side = p.at(L + "axisPos").text();
     const std::vector<std::string> sides =
-        isX ? std::vector<std::string>{"top", "bottom", "both", "default", "none"}
-            : std::vector<std::string>{"left", "right", "both", "default", "none"};
+        isX || ax3 ? std::vector<std::string>{"top", "bottom", "both", "default", "none"}
+                   : std::vector<std::string>{"left", "right", "both", "default", "none"};
     if (std::find(sides.begin(), sides.end(), side) == sides.end())
         throw std::invalid_argument(L + "axisparm: \"" + L + "axisPos\": '" + side +
                                     "' is not a tick position");

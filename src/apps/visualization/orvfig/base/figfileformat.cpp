@@ -1,5 +1,7 @@
 #include "apps/visualization/orvfig/base/figfileformat.h"
 
+#include "utils/orvbase/orvstorage.h"
+
 #include <cmath>
 #include <cstring>
 #include <set>
@@ -126,37 +128,15 @@ AxesRecord readAxes(const h5::Group &g, const std::string &name, int64_t rows, i
 
 } // namespace
 
+// The node names of the workbook store, and ".." besides.
 std::string escapeName(const std::string &name)
 {
-    if (name == "." || name == "..")
-        return name == "." ? "%2E" : "%2E%2E";
-    std::string out;
-    for (char c : name) {
-        if (c == '%')
-            out += "%25";
-        else if (c == '/')
-            out += "%2F";
-        else
-            out += c;
-    }
-    return out;
+    return name == ".." ? "%2E%2E" : h5NodeName(name);
 }
 
 std::string unescapeName(const std::string &groupName)
 {
-    std::string out;
-    for (size_t i = 0; i < groupName.size(); ++i) {
-        if (groupName[i] == '%' && i + 2 < groupName.size()) {
-            const std::string code = groupName.substr(i + 1, 2);
-            if (code == "25" || code == "2F" || code == "2E") {
-                out += code == "25" ? '%' : code == "2F" ? '/' : '.';
-                i += 2;
-                continue;
-            }
-        }
-        out += groupName[i];
-    }
-    return out;
+    return h5RealName(groupName);
 }
 
 std::string requireText(const Value &v, const std::string &where, const char *key)

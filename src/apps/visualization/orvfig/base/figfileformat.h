@@ -11,8 +11,7 @@
 
 // The layout of figure files (".orvfig": one figure group below the root; ".orvfigz": one per
 // figure item, in the order of the root's "figurelist"), read into plain records before
-// anything is drawn. Depends on the HDF5 and value layers only, so that the reader's checks
-// can be fuzzed without the plot layer.
+// anything is drawn. Needs no plot layer, so that the reader's checks can be fuzzed.
 namespace orvane::visualization::figfile {
 
 // A damaged or foreign figure file: the message names the group and the attribute.
@@ -21,9 +20,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Group names cannot hold "/": it is written as "%2F" and "%" as "%25"; the names "." and
-// ".." get their dots escaped. Lists inside the file ("axeslist", "artistlist",
-// "figurelist") hold the names themselves.
+// Group names cannot hold "/": it is written as "%2F" and "%" as "%25" (as the workbook
+// store names its nodes); the names "." and ".." get their dots escaped. Lists inside the file
+// ("axeslist", "artistlist", "figurelist") hold the names themselves.
 std::string escapeName(const std::string &name);
 std::string unescapeName(const std::string &groupName);
 

@@ -370,8 +370,7 @@ ValueDict Figurestore::get_axparm(const std::string &axobname, bool autoMode, bo
     if (yaxis)
         d.set("yaxisparm", get_yaxisparm(axobname));
     if (zaxis && a.axtype == "3d")
-        throw std::logic_error("the z axis settings of " + axobname +
-                               " cannot be read: 3-D axes are not available in this build");
+        d.set("zaxisparm", get_zaxisparm(axobname));
     axesparm().set(axobname, d);
     return d;
 }
@@ -394,8 +393,7 @@ void Figurestore::setaxparm(const std::string &axobname, const ValueDict &newpar
         else if (part == std::string("yaxisparm"))
             setyaxisparm(axobname, d);
         else
-            throw std::logic_error("the z axis settings of " + axobname +
-                                   " cannot be applied: 3-D axes are not available in this build");
+            setzaxisparm(axobname, d);
     }
 }
 

@@ -105,11 +105,18 @@ public:
     ValueDict get_axfaceparm(const std::string &axobname);
     void setaxfaceparm(const std::string &axobname, const ValueDict &faceparm);
 
-    // Axis settings of a registered axes, letter "x" or "y". Reading needs at least one
+    // Axis settings of a registered axes, letter "x", "y" or "z". Reading needs at least one
     // major tick (std::out_of_range otherwise); applying stops at the first missing key or
     // refused value, leaving the steps before it applied.
     ValueDict get_xaxisparm(const std::string &axobname) { return getAxisParm(axobname, 'x'); }
     ValueDict get_yaxisparm(const std::string &axobname) { return getAxisParm(axobname, 'y'); }
+    // The z axis of a 3-D axes (31 keys: no tick-label prefix and suffix, no tick list for
+    // fixed ticks); std::invalid_argument for other axes.
+    ValueDict get_zaxisparm(const std::string &axobname) { return getAxisParm(axobname, 'z'); }
+    void setzaxisparm(const std::string &axobname, const ValueDict &p)
+    {
+        setAxisParm(axobname, 'z', p);
+    }
     void setxaxisparm(const std::string &axobname, const ValueDict &p)
     {
         setAxisParm(axobname, 'x', p);

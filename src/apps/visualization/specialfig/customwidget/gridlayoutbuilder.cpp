@@ -1,6 +1,6 @@
 #include "apps/visualization/specialfig/customwidget/gridlayoutbuilder.h"
 
-#include "../../figureeditwidget/ui/customui/ui_layoutwizardform.h"
+#include "ui_layoutwizardform.h"
 #include "lib/plot/color.h"
 #include "lib/plot/figureview.h"
 

@@ -1,5 +1,6 @@
 #include "apps/visualization/orvfig/base/figurestore.h"
 #include "apps/visualization/orvfig/base/tickformatter.h"
+#include "lib/plot/axes3d.h"
 
 #include <gtest/gtest.h>
 
@@ -121,4 +122,51 @@ TEST(AxisParm, scaleFactorAndFailures)
     bad = p.store.get_xaxisparm("ax0");
     bad.set("xlctvalue", ValueDict{{"nbins", 3}});
     EXPECT_THROW(p.store.setxaxisparm("ax0", bad), std::invalid_argument);
+}
+
+// The z dictionary of a 3-D axes: 31 keys, read through get_axparm's z flag, and edited
+// settings applied to a fresh 3-D axes read back equal; other axes have no z axis.
+TEST(AxisParm, zAxisOfA3dAxesRoundTrips)
+{
+    struct Plot3 {
+        plot::Figure figure;
+        Figurestore store{&figure};
+        plot::Axes3D *ax = dynamic_cast<plot::Axes3D *>(figure.add_subplot(1, 1, 1, "3d"));
+        Plot3()
+        {
+            store.addaxs(ax, "ax0", "3d");
+            ax->plot({1, 2, 3}, {4, 5, 6}, {0.5, 2.5, 1.0});
+        }
+    };
+    Plot3 a;
+    const ValueDict rec = a.store.get_axparm("ax0", false, false, true, true, true);
+    ASSERT_TRUE(rec.contains("zaxisparm"));
+    ValueDict z = rec.at("zaxisparm").dict();
+    EXPECT_EQ(z.size(), 31u);
+    EXPECT_FALSE(z.contains("prefix_ztl"));
+    EXPECT_EQ(z.at("zaxisPos"), Value("bottom"));
+    EXPECT_EQ(z.at("zlim"), Value::tuple({0.5, 2.5}));
+    z.update({{"zlabel", "current (pA)"},
+              {"zlim", Value::tuple({0.0, 4.0})},
+              {"zlocator", "MultipleLocator"},
+              {"zlctvalue", ValueDict{{"base", 0.5}}},
+              {"zaxisPos", "top"},
+              {"zlabelloc", "nowhere"}, // not read for z
+              {"color_ztl", "#00ff00ff"}});
+    Plot3 b;
+    ValueDict parts{{"type", "3d"}, {"zaxisparm", z}};
+    b.store.setaxparm("ax0", parts, Value());
+    EXPECT_EQ(b.ax->get_zlabel(), "current (pA)");
+    EXPECT_EQ(b.ax->get_zlim(), std::make_pair(0.0, 4.0));
+    const std::vector<double> zt = b.ax->get_zticks();
+    ASSERT_GE(zt.size(), 2u);
+    EXPECT_EQ(zt[1] - zt[0], 0.5);
+    ValueDict again = b.store.get_zaxisparm("ax0");
+    z.set("zlabelloc", "center");
+    EXPECT_EQ(again, z);
+    EXPECT_EQ(Value(again).repr(), Value(z).repr());
+
+    Plot flat;
+    EXPECT_THROW(flat.store.get_zaxisparm("ax0"), std::invalid_argument);
+    EXPECT_FALSE(flat.store.get_axparm("ax0", false, true, true, true, true).contains("zaxisparm"));
 }

@@ -1,0 +1,68 @@
+#include "apps/visualization/figureentry.h"
+
+#include "apps/visualization/figurecatalog.h"
+#include "apps/visualization/plotterprotocol.h"
+#include "apps/visualization/specialfig/poreinfofigure.h"
+#include "apps/visualization/specialfig/userlayoutfigure.h"
+
+#include <cstdio>
+
+namespace orvane::visualization {
+
+void provideBuiltFigures()
+{
+    static const bool once = [] {
+        provideFigureClass("nanoporeplot",
+                           [] { return static_cast<OrvPlotter *>(new NanoporePlot); });
+        provideFigureClass("customplot", [] { return static_cast<OrvPlotter *>(new CustomPlot); });
+        return true;
+    }();
+    (void)once;
+}
+
+Visual2D::Visual2D(ValueDict info, std::string figtype)
+    : m_figtype(std::move(figtype)), m_info(std::move(info))
+{
+    provideBuiltFigures();
+    const FigureClass &c = figureClass(m_figtype);
+    if (!c.make) {
+        m_notBuilt = notBuiltMessage(c);
+        return;
+    }
+    m_figobj = c.make();
+    m_figobj->info = m_info;
+    m_figobj->tag.set("figtype", m_figtype);
+}
+
+ValueDict &Visual2D::info()
+{
+    return m_figobj ? m_figobj->info : m_info;
+}
+
+std::pair<bool, OrvPlotter *> Visual2D::draw(std::string *message)
+{
+    if (!m_figobj) {
+        if (message)
+            *message = m_notBuilt.empty() ? "the figure window is gone" : m_notBuilt;
+        return {false, nullptr};
+    }
+    try {
+        m_figobj->_plot(m_data);
+        const Value *label = m_figobj->tag.find("figlabel");
+        if (!label)
+            throw std::out_of_range("KeyError: 'figlabel'");
+        m_figobj->setWindowTitle(
+            QString::fromStdString(label->str() + std::to_string(m_figobj->figureNumber())));
+        return {true, m_figobj};
+    } catch (const std::exception &e) {
+        std::fprintf(stdout, "%s: %s\n", m_figtype.c_str(), e.what());
+        std::fflush(stdout);
+        if (message)
+            *message = e.what();
+        m_figobj->closewithoutconfirm = true;
+        m_figobj->close();
+        return {false, nullptr};
+    }
+}
+
+} // namespace orvane::visualization

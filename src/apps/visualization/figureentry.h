@@ -1,0 +1,45 @@
+#pragma once
+
+#include "apps/visualization/plotinput.h"
+#include "lib/value/value.h"
+
+#include <QPointer>
+
+#include <string>
+#include <utility>
+
+namespace orvane::visualization {
+
+class OrvPlotter;
+
+// The one road from a figure request to an open, drawn and titled figure window: the window
+// class of the figure type is made at construction, the plot input kept, and draw() draws
+// and titles it, or closes it again and gives the reason.
+class Visual2D {
+public:
+    // Throws std::out_of_range "KeyError: '<type>'" for a type without a window class.
+    Visual2D(ValueDict info, std::string figtype);
+
+    void loaddata(PlotInput data) { m_data = std::move(data); }
+    // (true, window) once drawn and titled "<figlabel><figure number>"; (false, message) when
+    // drawing failed (the window is then closed without asking) or the type's window class is
+    // not built yet.
+    std::pair<bool, OrvPlotter *> draw(std::string *message);
+
+    // The window's info (keys added here are the ones the window emits and stores).
+    ValueDict &info();
+    const std::string &figtype() const { return m_figtype; }
+    OrvPlotter *figobj() const { return m_figobj; }
+
+private:
+    std::string m_figtype;
+    QPointer<OrvPlotter> m_figobj;
+    std::string m_notBuilt;
+    ValueDict m_info;
+    PlotInput m_data;
+};
+
+// Installs the window classes built so far into the catalog (done by the entry on first use).
+void provideBuiltFigures();
+
+} // namespace orvane::visualization

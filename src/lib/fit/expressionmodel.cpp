@@ -1,0 +1,102 @@
+#include "lib/fit/expressionmodel.h"
+#include "lib/expr/expr.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <stdexcept>
+
+namespace orvane::fit {
+
+namespace {
+
+bool constantOf(const std::string &name, double &value)
+{
+    static const std::pair<const char *, double> constants[] = {
+        {"pi", std::numbers::pi},
+        {"e", std::numbers::e},
+        {"inf", std::numeric_limits<double>::infinity()},
+        {"nan", std::numeric_limits<double>::quiet_NaN()}};
+    for (const auto &[n, v] : constants)
+        if (name == n) {
+            value = v;
+            return true;
+        }
+    return false;
+}
+
+// The formula over `x` with the parameters and constants as full columns: the evaluator
+// takes no scalar names.
+void evaluateFormula(const std::string &formula, const std::vector<std::string> &names,
+                     std::span<const double> x, std::span<const double> p, std::span<double> out)
+{
+    std::vector<std::vector<double>> columns;
+    columns.reserve(names.size());
+    expr::ArrayMap table;
+    table.set("x", expr::Array::view(x));
+    size_t k = 0;
+    for (const auto &n : names) {
+        if (n == "x")
+            continue;
+        double v = 0;
+        if (!constantOf(n, v))
+            v = p[k++];
+        columns.emplace_back(x.size(), v);
+        table.set(n, expr::Array::view(std::span<const double>(columns.back())));
+    }
+    const expr::Array r =
+        expr::evaluate(formula, table, expr::Options{.dialect = expr::Dialect::Numexpr});
+    const std::vector<double> v = r.toDoubles();
+    if (r.isScalar() || v.size() == 1)
+        std::fill(out.begin(), out.end(), v.empty() ? NAN : v.front());
+    else
+        std::copy(v.begin(), v.end(), out.begin());
+}
+
+} // namespace
+
+Model expressionModel(const std::string &text, NanPolicy nanPolicy)
+{
+    std::string formula = text;
+    const auto blank = [](unsigned char c) { return std::isspace(c) != 0; };
+    while (!formula.empty() && blank(static_cast<unsigned char>(formula.back())))
+        formula.pop_back();
+    formula.erase(formula.begin(), std::find_if_not(formula.begin(), formula.end(), blank));
+
+    std::vector<std::string> names;
+    try {
+        names = expr::readNames(formula, expr::Dialect::Numexpr);
+    } catch (const expr::ExprError &e) {
+        throw std::invalid_argument("formula '" + formula + "': " + e.what());
+    }
+    if (std::find(names.begin(), names.end(), "x") == names.end())
+        throw std::invalid_argument("No independent variable found in\n " + formula);
+    const auto &functions = expr::functionNames(expr::Dialect::Numexpr);
+    std::vector<std::string> params;
+    for (const auto &n : names) {
+        double c = 0;
+        if (n == "x" || constantOf(n, c))
+            continue;
+        if (std::find(functions.begin(), functions.end(), n) != functions.end())
+            throw std::invalid_argument("formula '" + formula + "': '" + n +
+                                        "' is a function, not a parameter");
+        params.push_back(n);
+    }
+    // One trial evaluation, so that an unknown function is refused when the model is made
+    // rather than in the middle of a fit.
+    try {
+        const std::vector<double> x{1.0}, p(params.size(), 1.0);
+        std::vector<double> out(1);
+        evaluateFormula(formula, names, x, p, out);
+    } catch (const expr::ExprError &e) {
+        throw std::invalid_argument("formula '" + formula + "': " + e.what());
+    }
+    ModelFunction f = [formula, names](std::span<const double> x, std::span<const double> p,
+                                       std::span<double> out) {
+        evaluateFormula(formula, names, x, p, out);
+    };
+    // lmfit names the model after its evaluation closure.
+    return Model("_eval", std::move(params), std::move(f), {}, {}, nanPolicy);
+}
+
+} // namespace orvane::fit

@@ -1,0 +1,469 @@
+// Tight layout as matplotlib 3.6 does it (_tight_layout.py): each subplot's decorations are
+// measured outside its cell, the largest overhang per grid edge becomes the margin or the
+// spacing, and the figure's subplot parameters are set from them.
+
+#include "lib/plot/figure.h"
+#include "lib/plot/textmetrics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace orvane::plot {
+
+namespace {
+
+Bbox unite(const Bbox &a, const Bbox &b)
+{
+    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+struct ShownTick {
+    double pixel;
+    std::string label;
+};
+
+// Major ticks inside the view with their labels, at their pixel along the axis.
+std::vector<ShownTick> shownTicks(const Axes &ax, bool x, double lo, double hi)
+{
+    const Axis &a = x ? ax.xaxis : ax.yaxis;
+    const std::vector<double> locs = x ? ax.get_xticks() : ax.get_yticks();
+    const std::vector<std::string> labels = x ? ax.get_xticklabels() : ax.get_yticklabels();
+    const auto lim = x ? ax.get_xlim() : ax.get_ylim();
+    const ScaleTransform t = scaleTransform(a.scale);
+    const double t0 = t.transform(lim.first), t1 = t.transform(lim.second);
+    std::vector<ShownTick> out;
+    for (size_t i = 0; i < locs.size() && i < labels.size(); ++i) {
+        const double f = (t.transform(locs[i]) - t0) / (t1 - t0);
+        if (!(f >= -1e-10 && f <= 1 + 1e-10) || labels[i].empty())
+            continue;
+        out.push_back({lo + f * (hi - lo), labels[i]});
+    }
+    return out;
+}
+
+// Tick pad and the tick's length outside the spine, in points.
+double outsideTick(const Axis &a)
+{
+    return a.tickDirection == "out"     ? a.majorTickLength
+           : a.tickDirection == "inout" ? a.majorTickLength / 2
+                                        : 0;
+}
+
+} // namespace
+
+Bbox Axes::tightBboxForLayout() const
+{
+    const double dpi = m_figure->get_dpi();
+    const double ppt = dpi / 72.0;
+    const double W = m_figure->get_size_inches().first * dpi;
+    const double H = m_figure->get_size_inches().second * dpi;
+    const Bbox p = get_position();
+    const Bbox box{p.x0 * W, p.y0 * H, p.x1 * W, p.y1 * H};
+    Bbox bb = box;
+    if (m_axisOn) {
+        // x axis: tick labels centred on their ticks below (or above) the spine, then the
+        // label a labelpad further out, its length collapsed to one pixel.
+        {
+            const bool top = xaxis.ticksPosition == "top";
+            const double pad = (xaxis.tickPad + outsideTick(xaxis)) * ppt;
+            double edge =
+                top ? box.y1 + outsideTick(xaxis) * ppt : box.y0 - outsideTick(xaxis) * ppt;
+            for (const ShownTick &t : shownTicks(*this, true, box.x0, box.x1)) {
+                const TextExtent e = textExtent(t.label, xaxis.tickLabelSize, dpi);
+                const double y = top ? box.y1 + pad : box.y0 - pad;
+                const Bbox lb =
+                    top ? Bbox{t.pixel - e.width / 2, y, t.pixel + e.width / 2, y + e.height}
+                        : Bbox{t.pixel - e.width / 2, y - e.height, t.pixel + e.width / 2, y};
+                bb = unite(bb, lb);
+                edge = top ? std::max(edge, lb.y1) : std::min(edge, lb.y0);
+            }
+            if (!xaxis.label.empty()) {
+                const TextExtent e = textExtent(xaxis.label, xaxis.labelSize, dpi);
+                const double c = (box.x0 + box.x1) / 2;
+                const double y = top ? edge + 4 * ppt : edge - 4 * ppt;
+                bb = unite(bb, top ? Bbox{c - 0.5, y, c + 0.5, y + e.height}
+                                   : Bbox{c - 0.5, y - e.height, c + 0.5, y});
+            }
+        }
+        // y axis: labels right-aligned off the spine, centred on the tick's baseline middle;
+        // the label rotated, its length collapsed.
+        {
+            const bool right = yaxis.ticksPosition == "right";
+            const double pad = (yaxis.tickPad + outsideTick(yaxis)) * ppt;
+            double edge =
+                right ? box.x1 + outsideTick(yaxis) * ppt : box.x0 - outsideTick(yaxis) * ppt;
+            double topOfLabels = box.y1;
+            for (const ShownTick &t : shownTicks(*this, false, box.y0, box.y1)) {
+                const TextExtent e = textExtent(t.label, yaxis.tickLabelSize, dpi);
+                const double x = right ? box.x1 + pad : box.x0 - pad;
+                const double y0 = t.pixel - (e.height + e.descent) / 2;
+                const double y1 = t.pixel + (e.height - e.descent) / 2;
+                const Bbox lb = right ? Bbox{x, y0, x + e.width, y1} : Bbox{x - e.width, y0, x, y1};
+                bb = unite(bb, lb);
+                edge = right ? std::max(edge, lb.x1) : std::min(edge, lb.x0);
+                topOfLabels = std::max(topOfLabels, lb.y1);
+            }
+            if (!yaxis.label.empty()) {
+                const TextExtent e = textExtent(yaxis.label, yaxis.labelSize, dpi);
+                const double c = (box.y0 + box.y1) / 2;
+                const double x = right ? edge + 4 * ppt : edge - 4 * ppt;
+                bb = unite(bb, right ? Bbox{x, c - 0.5, x + e.height, c + 0.5}
+                                     : Bbox{x - e.height, c - 0.5, x, c + 0.5});
+            }
+            // The offset text ("1e6") sits 3 points above the labels at the axis's end.
+            const std::string off = yOffsetText();
+            if (!off.empty()) {
+                const TextExtent e = textExtent(off, yaxis.tickLabelSize, dpi);
+                const double base = topOfLabels + 3 * ppt;
+                const double x = right ? box.x1 - e.width : box.x0;
+                bb = unite(bb, {x, base - e.descent, x + e.width, base + e.height - e.descent});
+            }
+        }
+        const std::string xoff = xOffsetText();
+        if (!xoff.empty()) {
+            const TextExtent e = textExtent(xoff, xaxis.tickLabelSize, dpi);
+            const double top = std::min(bb.y0, box.y0) - 3 * ppt;
+            bb = unite(bb, {box.x1 - e.width, top - e.height, box.x1, top});
+        }
+    }
+    // Titles: baseline 6 points above the axes (or above top tick labels), lengths collapsed.
+    const double titleBase = (xaxis.ticksPosition == "top" && m_axisOn ? bb.y1 : box.y1) + 6 * ppt;
+    for (const auto &[t, fx] :
+         {std::pair{&titleLeft, 0.0}, std::pair{&titleCenter, 0.5}, std::pair{&titleRight, 1.0}}) {
+        if (t->text.empty())
+            continue;
+        const TextExtent e = textExtent(t->text, t->fontsize, dpi);
+        const double c = box.x0 + fx * (box.x1 - box.x0);
+        bb = unite(bb, {c - 0.5, titleBase - e.descent, c + 0.5, titleBase + e.height - e.descent});
+    }
+    return bb;
+}
+
+bool Figure::tight_layout(double pad, std::optional<double> hPad, std::optional<double> wPad)
+{
+    // Subplots grouped by the cell of the figure's grid they lie in (twins share one).
+    struct Group {
+        SubplotSpec spec;
+        std::vector<const Axes *> axes;
+    };
+    std::vector<Group> groups;
+    for (const auto &ax : m_axes) {
+        if (!ax->get_subplotspec())
+            continue;
+        const SubplotSpec top = ax->get_subplotspec()->topmost();
+        const GridSpec::Params &gp = top.gridspec()->params();
+        if (gp.left || gp.right || gp.bottom || gp.top || gp.wspace || gp.hspace)
+            continue; // a grid with its own parameters keeps them
+        auto it = std::find_if(groups.begin(), groups.end(), [&](const Group &g) {
+            return g.spec.gridspec() == top.gridspec() && g.spec.rowStart() == top.rowStart() &&
+                   g.spec.rowStop() == top.rowStop() && g.spec.colStart() == top.colStart() &&
+                   g.spec.colStop() == top.colStop();
+        });
+        if (it == groups.end())
+            groups.push_back({top, {ax.get()}});
+        else
+            it->axes.push_back(ax.get());
+    }
+    if (groups.empty())
+        return false;
+    int rows = 0, cols = 0;
+    for (const Group &g : groups) {
+        rows = std::max(rows, g.spec.gridspec()->nrows());
+        cols = std::max(cols, g.spec.gridspec()->ncols());
+    }
+    const double fontInch = m_rc.fontSize / 72.0;
+    const double padInch = pad * fontInch;
+    const double vpadInch = hPad ? *hPad * fontInch : padInch;
+    const double hpadInch = wPad ? *wPad * fontInch : padInch;
+    // vspaces[(rows+1) x cols], hspaces[rows x (cols+1)] in figure fractions.
+    std::vector<double> vspaces(size_t((rows + 1) * cols), 0.0);
+    std::vector<double> hspaces(size_t(rows * (cols + 1)), 0.0);
+    const double W = m_width * m_dpi, H = m_height * m_dpi;
+    for (const Group &g : groups) {
+        const int nr = g.spec.gridspec()->nrows(), nc = g.spec.gridspec()->ncols();
+        if (rows % nr || cols % nc)
+            return false; // grids whose counts do not divide each other
+        const int dr = rows / nr, dc = cols / nc;
+        const int r0 = g.spec.rowStart() * dr, r1 = g.spec.rowStop() * dr;
+        const int c0 = g.spec.colStart() * dc, c1 = g.spec.colStop() * dc;
+        const Bbox cell = g.spec.position(m_subplotpars);
+        Bbox tb{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+        for (const Axes *ax : g.axes)
+            tb = unite(tb, ax->tightBboxForLayout());
+        const Bbox tight{tb.x0 / W, tb.y0 / H, tb.x1 / W, tb.y1 / H};
+        for (int r = r0; r < r1; ++r) {
+            hspaces[size_t(r * (cols + 1) + c0)] += cell.x0 - tight.x0;
+            hspaces[size_t(r * (cols + 1) + c1)] += tight.x1 - cell.x1;
+        }
+        for (int c = c0; c < c1; ++c) {
+            vspaces[size_t(r0 * cols + c)] += tight.y1 - cell.y1;
+            vspaces[size_t(r1 * cols + c)] += cell.y0 - tight.y0;
+        }
+    }
+    auto hmax = [&](int c0, int c1) {
+        double m = -HUGE_VAL;
+        for (int r = 0; r < rows; ++r)
+            for (int c = c0; c < c1; ++c)
+                m = std::max(m, hspaces[size_t(r * (cols + 1) + c)]);
+        return m;
+    };
+    auto vmax = [&](int r0, int r1) {
+        double m = -HUGE_VAL;
+        for (int r = r0; r < r1; ++r)
+            for (int c = 0; c < cols; ++c)
+                m = std::max(m, vspaces[size_t(r * cols + c)]);
+        return m;
+    };
+    const double dpi = m_dpi;
+    auto extent = [&](const std::string &t, double size) { return textExtent(t, size, dpi); };
+    double left = std::max(hmax(0, 1), 0.0) + padInch / m_width;
+    if (!m_supylabel.empty())
+        left += extent(m_supylabel, 12).height / W + padInch / m_width;
+    const double right = std::max(hmax(cols, cols + 1), 0.0) + padInch / m_width;
+    double top = std::max(vmax(0, 1), 0.0) + padInch / m_height;
+    if (!m_suptitle.empty())
+        top += extent(m_suptitle, 12).height / H + padInch / m_height;
+    double bottom = std::max(vmax(rows, rows + 1), 0.0) + padInch / m_height;
+    if (!m_supxlabel.empty())
+        bottom += extent(m_supxlabel, 12).height / H + padInch / m_height;
+    if (left + right >= 1 || bottom + top >= 1)
+        return false;
+    std::optional<double> wspace, hspace;
+    if (cols > 1) {
+        const double hs = hmax(1, cols) + hpadInch / m_width;
+        const double axesW = (1 - right - left - hs * (cols - 1)) / cols;
+        if (axesW < 0)
+            return false;
+        wspace = hs / axesW;
+    }
+    if (rows > 1) {
+        const double vs = vmax(1, rows) + vpadInch / m_height;
+        const double axesH = (1 - top - bottom - vs * (rows - 1)) / rows;
+        if (axesH < 0)
+            return false;
+        hspace = vs / axesH;
+    }
+    subplots_adjust(left, bottom, 1 - right, 1 - top, wspace, hspace);
+    return true;
+}
+
+} // namespace orvane::plot
+
+namespace orvane::plot {
+
+std::pair<double, double> Axes::legendSize() const
+{
+    if (!m_legend)
+        return {0, 0};
+    const Legend &lg = *m_legend;
+    const double dpi = m_figure->get_dpi();
+    const double fs = lg.fontsize * dpi / 72.0;
+    const std::vector<const Artist *> handles = legendHandles();
+    if (handles.empty())
+        return {0, 0};
+    // Rows are the text's line height (the handle's 0.7 font sizes is lower); columns take
+    // entries in order, the first ones one longer.
+    const double rowH = textExtent("lp", lg.fontsize, dpi).height;
+    const int ncols = std::max(1, std::min(lg.ncols, int(handles.size())));
+    const size_t perCol = (handles.size() + size_t(ncols) - 1) / size_t(ncols);
+    double width = 0;
+    size_t rows = 0;
+    for (size_t c0 = 0; c0 < handles.size(); c0 += perCol) {
+        double textW = 0;
+        const size_t c1 = std::min(handles.size(), c0 + perCol);
+        for (size_t i = c0; i < c1; ++i)
+            textW = std::max(textW, textExtent(handles[i]->get_label(), lg.fontsize, dpi).width);
+        width += (2.0 + 0.8) * fs + textW + (c0 > 0 ? 2.0 * fs : 0);
+        rows = std::max(rows, c1 - c0);
+    }
+    double height = double(rows) * rowH + double(rows - 1) * 0.5 * fs;
+    if (!lg.title.empty()) {
+        const TextExtent t = textExtent(lg.title, lg.fontsize, dpi);
+        width = std::max(width, t.width);
+        height += t.height + 0.5 * fs;
+    }
+    return {width + 2 * 0.4 * fs, height + 2 * 0.4 * fs};
+}
+
+namespace {
+
+// matplotlib's segment_intersects_rectangle (a separating-axis test).
+bool segmentHitsBox(double x1, double y1, double x2, double y2, const Bbox &b)
+{
+    const double cx = (b.x0 + b.x1) / 2, cy = (b.y0 + b.y1) / 2;
+    const double w = b.width(), h = b.height();
+    return std::fabs(x1 + x2 - 2 * cx) < std::fabs(x1 - x2) + w &&
+           std::fabs(y1 + y2 - 2 * cy) < std::fabs(y1 - y2) + h &&
+           2 * std::fabs((x1 - cx) * (y1 - y2) - (y1 - cy) * (x1 - x2)) <
+               w * std::fabs(y1 - y2) + h * std::fabs(x1 - x2);
+}
+
+bool strictlyInside(const Bbox &b, double x, double y)
+{
+    return b.x0 < x && x < b.x1 && b.y0 < y && y < b.y1;
+}
+
+} // namespace
+
+namespace {
+
+// transData's pieces: figure pixels, the active box, the scales and the limits through them.
+struct PixelFrame {
+    double W, H;
+    Bbox box;
+    ScaleTransform tx, ty;
+    double t0, t1, u0, u1;
+};
+
+PixelFrame pixelFrame(const Axes &ax)
+{
+    const Figure &fig = *ax.get_figure();
+    const double dpi = fig.get_dpi();
+    PixelFrame f{fig.get_size_inches().first * dpi,
+                 fig.get_size_inches().second * dpi,
+                 ax.get_position(),
+                 scaleTransform(ax.xaxis.scale),
+                 scaleTransform(ax.yaxis.scale),
+                 0,
+                 0,
+                 0,
+                 0};
+    const auto [x0, x1] = ax.get_xlim();
+    const auto [y0, y1] = ax.get_ylim();
+    f.t0 = f.tx.transform(x0), f.t1 = f.tx.transform(x1);
+    f.u0 = f.ty.transform(y0), f.u1 = f.ty.transform(y1);
+    return f;
+}
+
+} // namespace
+
+std::pair<double, double> Axes::dataToPixels(double x, double y) const
+{
+    const PixelFrame f = pixelFrame(*this);
+    const double fx = (f.tx.transform(x) - f.t0) / (f.t1 - f.t0);
+    const double fy = (f.ty.transform(y) - f.u0) / (f.u1 - f.u0);
+    return {(f.box.x0 + fx * f.box.width()) * f.W, (f.box.y0 + fy * f.box.height()) * f.H};
+}
+
+std::pair<double, double> Axes::pixelsToData(double px, double py) const
+{
+    const PixelFrame f = pixelFrame(*this);
+    const double fx = (px / f.W - f.box.x0) / f.box.width();
+    const double fy = (py / f.H - f.box.y0) / f.box.height();
+    return {f.tx.inverted(f.t0 + fx * (f.t1 - f.t0)), f.ty.inverted(f.u0 + fy * (f.u1 - f.u0))};
+}
+
+int Axes::legendLoc() const
+{
+    if (!m_legend)
+        return 0;
+    if (m_legend->loc != 0)
+        return m_legend->loc;
+    const double dpi = m_figure->get_dpi();
+    const double W = m_figure->get_size_inches().first * dpi;
+    const double H = m_figure->get_size_inches().second * dpi;
+    const Bbox p = get_position();
+    const Bbox box{p.x0 * W, p.y0 * H, p.x1 * W, p.y1 * H};
+    const PixelFrame f = pixelFrame(*this);
+    auto px = [&](double x) {
+        return box.x0 + (f.tx.transform(x) - f.t0) / (f.t1 - f.t0) * box.width();
+    };
+    auto py = [&](double y) {
+        return box.y0 + (f.ty.transform(y) - f.u0) / (f.u1 - f.u0) * box.height();
+    };
+    // Lines as display paths, scatter points, patch boxes (_auto_legend_data).
+    std::vector<std::vector<std::pair<double, double>>> lines;
+    std::vector<std::pair<double, double>> offsets;
+    std::vector<Bbox> patches;
+    for (const auto &a : m_artists) {
+        switch (a->kind()) {
+        case Artist::Kind::Line: {
+            const auto &l = static_cast<const Line2D &>(*a);
+            if (l.xcoords != Coords::Data || l.ycoords != Coords::Data)
+                break;
+            auto &path = lines.emplace_back();
+            for (size_t i = 0; i < l.xdata.size() && i < l.ydata.size(); ++i)
+                path.emplace_back(px(l.xdata[i]), py(l.ydata[i]));
+            break;
+        }
+        case Artist::Kind::AxLine: {
+            const auto &l = static_cast<const AxLine &>(*a);
+            auto &path = lines.emplace_back();
+            if (l.horizontal) {
+                path.emplace_back(box.x0 + l.from * box.width(), py(l.value));
+                path.emplace_back(box.x0 + l.to * box.width(), py(l.value));
+            } else {
+                path.emplace_back(px(l.value), box.y0 + l.from * box.height());
+                path.emplace_back(px(l.value), box.y0 + l.to * box.height());
+            }
+            break;
+        }
+        case Artist::Kind::Scatter: {
+            const auto &s = static_cast<const Scatter &>(*a);
+            for (size_t i = 0; i < s.x.size() && i < s.y.size(); ++i)
+                offsets.emplace_back(px(s.x[i]), py(s.y[i]));
+            break;
+        }
+        case Artist::Kind::Rectangle: {
+            const auto &r = static_cast<const Rectangle &>(*a);
+            const double ax = px(r.x), bx = px(r.x + r.width);
+            const double ay = py(r.y), by = py(r.y + r.height);
+            patches.push_back(
+                {std::min(ax, bx), std::min(ay, by), std::max(ax, bx), std::max(ay, by)});
+            break;
+        }
+        case Artist::Kind::Polygon: {
+            const auto &g = static_cast<const Polygon &>(*a);
+            Bbox b{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+            for (size_t i = 0; i < g.x.size() && i < g.y.size(); ++i)
+                b = unite(b, {px(g.x[i]), py(g.y[i]), px(g.x[i]), py(g.y[i])});
+            if (b.x0 <= b.x1)
+                patches.push_back(b);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    const auto [w, h] = legendSize();
+    const double pad = 0.5 * m_legend->fontsize * dpi / 72.0; // borderaxespad
+    const Bbox inner{box.x0 + pad, box.y0 + pad, box.x1 - pad, box.y1 - pad};
+    // Anchor fractions of codes 1-10 (NE, NW, SW, SE, E, W, E, S, N, C).
+    static const double anchors[10][2] = {{1, 1},   {0, 1},   {0, 0},   {1, 0},   {1, 0.5},
+                                          {0, 0.5}, {1, 0.5}, {0.5, 0}, {0.5, 1}, {0.5, 0.5}};
+    int best = 1;
+    long bestBadness = -1;
+    for (int code = 1; code <= 10; ++code) {
+        const double l = inner.x0 + anchors[code - 1][0] * (inner.width() - w);
+        const double b = inner.y0 + anchors[code - 1][1] * (inner.height() - h);
+        const Bbox lb{l, b, l + w, b + h};
+        long badness = 0;
+        for (const auto &path : lines) {
+            bool crossed = false;
+            for (size_t i = 0; i < path.size(); ++i) {
+                const auto [x, y] = path[i];
+                if (!std::isfinite(x) || !std::isfinite(y))
+                    continue;
+                badness += strictlyInside(lb, x, y);
+                if (!crossed && i + 1 < path.size() && std::isfinite(path[i + 1].first) &&
+                    std::isfinite(path[i + 1].second))
+                    crossed = segmentHitsBox(x, y, path[i + 1].first, path[i + 1].second, lb);
+            }
+            badness += crossed;
+        }
+        for (const auto &[x, y] : offsets)
+            badness += strictlyInside(lb, x, y);
+        for (const Bbox &pb : patches)
+            badness += !(pb.x1 <= lb.x0 || pb.x0 >= lb.x1 || pb.y1 <= lb.y0 || pb.y0 >= lb.y1);
+        if (badness == 0)
+            return code;
+        if (bestBadness < 0 || badness < bestBadness) {
+            bestBadness = badness;
+            best = code;
+        }
+    }
+    return best;
+}
+
+} // namespace orvane::plot

@@ -1,0 +1,39 @@
+#pragma once
+
+// Parameters for stacking two or more sheets of the workbook into a new sheet.
+
+#include "lib/value/value.h"
+
+#include <QDialog>
+#include <QIcon>
+
+#include <optional>
+
+namespace Ui {
+class Stacksheets;
+}
+
+namespace orvane::gui {
+
+class CheckCombox;
+
+class Stacksheets : public QDialog {
+    Q_OBJECT
+public:
+    Stacksheets(QWidget *parent, const QStringList &sheetlist, const QIcon &ico = {});
+    ~Stacksheets() override;
+
+    // "sheetlist", "colindex", "ignore_index", "axis", "join", "keys"; none (after a warning)
+    // with fewer than two sheets ticked.
+    std::optional<ValueDict> getparm();
+    std::optional<ValueDict> getValue();
+
+    std::unique_ptr<Ui::Stacksheets> ui;
+    QStringList sheetlist;
+    CheckCombox *comboBox_sheetlist;
+
+protected:
+    bool event(QEvent *event) override;
+};
+
+} // namespace orvane::gui

@@ -1,0 +1,90 @@
+#include "apps/visualization/figureentry.h"
+#include "apps/visualization/orvfig/base/figcanvas.h"
+#include "apps/visualization/plotterprotocol.h"
+#include "apps/visualization/specialfig/userlayoutfigure.h"
+
+#include <QtTest>
+
+using namespace orvane;
+using namespace orvane::visualization;
+
+class SpecialFigTest : public QObject {
+    Q_OBJECT
+private slots:
+    void eventStatisticsThroughTheEntry()
+    {
+        Visual2D entry(ValueDict{{"rootitem", "Figure"}, {"childitem", "f"}}, "nanoporeplot");
+        entry.loaddata(PlotInput::fromTable(frame::Frame::fromColumns(
+            {{Value("Current"), frame::Column::float64({100, 120, 90, 110, 105, 98})},
+             {Value("Time"), frame::Column::float64({1, 2, 1.5, 3, 2.2, 1.1})}})));
+        std::string msg;
+        auto [ok, win] = entry.draw(&msg);
+        QVERIFY2(ok, msg.c_str());
+        QCOMPARE(win->tag.at("figtype"), Value("nanoporeplot"));
+        QVERIFY(win->windowTitle().startsWith("nanoporeinfo"));
+        QCOMPARE(win->windowTitle(), QString("nanoporeinfo%1").arg(win->figureNumber()));
+        QCOMPARE(win->setupio->ax_artistlist("ax1"), std::vector<std::string>{"hist0"});
+        QCOMPARE(win->size(), QSize(1024, 400));
+        entry.info().set("itemname", "later");
+        QCOMPARE(win->info.at("itemname"), Value("later"));
+        if (qEnvironmentVariableIsSet("ORVANE_SCREENSHOTS")) {
+            win->show();
+            QTest::qWait(100);
+            win->grab().save(qEnvironmentVariable("ORVANE_SCREENSHOTS") + "/nanoporeplot.png");
+        }
+        win->closewithoutconfirm = true;
+        win->close();
+    }
+
+    void failuresCloseTheWindowAndGiveTheReason()
+    {
+        std::string msg;
+        Visual2D noInput(ValueDict{}, "nanoporeplot");
+        QPointer<OrvPlotter> w = noInput.figobj();
+        QVERIFY(!noInput.draw(&msg).first);
+        QVERIFY(!msg.empty());
+        QTest::qWait(0);
+        QVERIFY(!w); // closed and deleted
+
+        Visual2D noTime(ValueDict{}, "nanoporeplot");
+        noTime.loaddata(PlotInput::fromTable(
+            frame::Frame::fromColumns({{Value("Current"), frame::Column::float64({1.0})}})));
+        QVERIFY(!noTime.draw(&msg).first);
+        QCOMPARE(msg, std::string("KeyError: 'Time'"));
+
+        CustomPlot::askLayout = [](QWidget *) {
+            return std::pair<bool, std::optional<CustomPlot::Answer>>{false, std::nullopt};
+        };
+        Visual2D cancelled(ValueDict{}, "customplot");
+        QVERIFY(!cancelled.draw(&msg).first);
+        QCOMPARE(msg, std::string("Cancel plot"));
+
+        Visual2D notBuilt(ValueDict{}, "Pie");
+        QVERIFY(!notBuilt.draw(&msg).first);
+        QVERIFY(msg.find("Piechart") != std::string::npos);
+        QVERIFY_THROWS_EXCEPTION(std::out_of_range, Visual2D(ValueDict{}, "psdplot"));
+    }
+
+    void userGridThroughTheEntry()
+    {
+        CustomPlot::askLayout = [](QWidget *) {
+            CustomPlot::Answer a{{{"ax0", {0, 2}, {0, 1}}, {"ax1", {0, 2}, {1, 3}}},
+                                 {"default", "default"},
+                                 {2, 3},
+                                 {25.4, 12.7}};
+            return std::pair<bool, std::optional<CustomPlot::Answer>>{true, a};
+        };
+        Visual2D entry(ValueDict{}, "customplot");
+        std::string msg;
+        auto [ok, win] = entry.draw(&msg);
+        QVERIFY2(ok, msg.c_str());
+        QCOMPARE(win->windowTitle(), QString("customplot%1").arg(win->figureNumber()));
+        QCOMPARE(win->setupio->axs.keys(), (std::vector<std::string>{"ax0", "ax1"}));
+        QCOMPARE(win->fig->get_size_inches(), std::make_pair(10.0, 5.0));
+        win->closewithoutconfirm = true;
+        win->close();
+    }
+};
+
+QTEST_MAIN(SpecialFigTest)
+#include "specialfig_window_test.moc"

@@ -1,0 +1,207 @@
+// Stems, stacked areas, event rasters, 2-D histograms, bar labels, user patches and rotated pie
+// labels against matplotlib 3.6.3 and numpy (fixture from tools/oracles/plot_artists.py): the
+// limits each call leaves, the stacked edges for every baseline, histogram2d's counts and
+// edges, bar_label's texts, anchors, alignments and offsets.
+
+#include "lib/plot/figure.h"
+
+#include "fixture_p.h"
+#include "support/testsupport.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+
+using namespace orvane::plot;
+using nlohmann::json;
+using orvane::test::arraysClose;
+
+namespace {
+
+const json &fixture()
+{
+    return orvane::test::plotFixture("artists.json");
+}
+
+std::vector<double> vec(const json &j)
+{
+    return j.get<std::vector<double>>();
+}
+
+void expectLimits(const Axes &ax, const json &c)
+{
+    const auto [x0, x1] = ax.get_xlim();
+    const auto [y0, y1] = ax.get_ylim();
+    EXPECT_TRUE(arraysClose({x0, x1}, vec(c["xlim"]), 1e-12));
+    EXPECT_TRUE(arraysClose({y0, y1}, vec(c["ylim"]), 1e-12));
+}
+
+} // namespace
+
+TEST(PlotArtists, stemAndEventLimitsAreMatplotlibs)
+{
+    for (const json &c : fixture()["stem"]) {
+        Figure fig;
+        Axes *ax = fig.add_subplot();
+        const auto r = ax->stem(vec(c["x"]), vec(c["y"]), "", "", "", c["bottom"].get<double>(),
+                                c["orientation"]);
+        expectLimits(*ax, c);
+        EXPECT_EQ(r.stemlines->segments.size(), c["x"].size());
+        EXPECT_EQ(r.markerline->linestyle, "None");
+    }
+    for (const json &c : fixture()["events"]) {
+        Figure fig;
+        Axes *ax = fig.add_subplot();
+        std::vector<double> offsets, lengths;
+        if (c["lineoffsets"].is_number())
+            offsets = {c["lineoffsets"].get<double>()};
+        if (c["linelengths"].is_number())
+            lengths = {c["linelengths"].get<double>()};
+        else if (c["linelengths"].is_array())
+            lengths = vec(c["linelengths"]);
+        const auto rows = ax->eventplot(c["positions"].get<std::vector<std::vector<double>>>(),
+                                        c["orientation"], offsets, lengths);
+        expectLimits(*ax, c);
+        ASSERT_EQ(rows.size(), c["segments"].size());
+        for (size_t i = 0; i < rows.size(); ++i)
+            for (size_t k = 0; k < rows[i]->segments.size(); ++k) {
+                const auto &s = rows[i]->segments[k];
+                EXPECT_TRUE(arraysClose({s.x0, s.y0, s.x1, s.y1}, vec(c["segments"][i][k]), 1e-15));
+            }
+    }
+}
+
+TEST(PlotArtists, stackplotEdgesForEveryBaseline)
+{
+    for (const json &c : fixture()["stack"]) {
+        SCOPED_TRACE(c["baseline"].get<std::string>());
+        Figure fig;
+        Axes *ax = fig.add_subplot();
+        const auto polys = ax->stackplot(
+            vec(c["x"]), c["ys"].get<std::vector<std::vector<double>>>(), {}, {}, c["baseline"]);
+        const size_t n = c["x"].size();
+        ASSERT_EQ(polys.size(), c["edges"].size());
+        for (size_t i = 0; i < polys.size(); ++i) {
+            // fill_between's polygon: forward along y1, back along y2.
+            const auto &y = polys[i]->y;
+            std::vector<double> y1(y.begin(), y.begin() + long(n));
+            std::vector<double> y2(y.rbegin(), y.rbegin() + long(n));
+            EXPECT_TRUE(arraysClose(y1, vec(c["edges"][i]["y1"]), 1e-12, 1e-12));
+            EXPECT_TRUE(arraysClose(y2, vec(c["edges"][i]["y2"]), 1e-12, 1e-12));
+        }
+        expectLimits(*ax, c);
+    }
+    Figure fig;
+    EXPECT_THROW(fig.add_subplot()->stackplot({0, 1}, {{1, 2}}, {}, {}, "flat"),
+                 std::invalid_argument);
+}
+
+TEST(PlotArtists, hist2dEqualsNumpysHistogram2d)
+{
+    for (const json &c : fixture()["hist2d"]) {
+        Figure fig;
+        Axes *ax = fig.add_subplot();
+        std::optional<std::array<double, 4>> range;
+        if (!c["range"].is_null())
+            range = std::array<double, 4>{c["range"][0][0], c["range"][0][1], c["range"][1][0],
+                                          c["range"][1][1]};
+        std::optional<double> cmin;
+        if (!c["cmin"].is_null())
+            cmin = c["cmin"].get<double>();
+        const auto r = ax->hist2d(vec(c["x"]), vec(c["y"]), c["bins"][0], c["bins"][1], range,
+                                  c["density"], cmin);
+        EXPECT_TRUE(arraysClose(r.xedges, vec(c["xedges"]), 1e-12));
+        EXPECT_TRUE(arraysClose(r.yedges, vec(c["yedges"]), 1e-12));
+        // Counts below cmin show as empty (NaN) cells of the mesh, as matplotlib's None.
+        const size_t nx = r.xedges.size() - 1;
+        std::vector<double> shown, expected;
+        for (size_t k = 0; k < c["counts"].size(); ++k) {
+            const size_t i = k / (r.yedges.size() - 1), j = k % (r.yedges.size() - 1);
+            const double v = r.mesh->values[j * nx + i];
+            EXPECT_EQ(std::isnan(v), c["counts"][k].is_null());
+            if (!c["counts"][k].is_null()) {
+                shown.push_back(v);
+                expected.push_back(c["counts"][k]);
+            }
+        }
+        EXPECT_TRUE(arraysClose(shown, expected, 1e-12));
+        expectLimits(*ax, c);
+    }
+}
+
+TEST(PlotArtists, barLabelsAreMatplotlibs)
+{
+    for (const json &c : fixture()["bar_label"]) {
+        SCOPED_TRACE(c["fmt"].get<std::string>());
+        Figure fig;
+        Axes *ax = fig.add_subplot();
+        const std::vector<double> vals = vec(c["values"]);
+        std::vector<double> pos;
+        for (size_t i = 0; i < vals.size(); ++i)
+            pos.push_back(double(i));
+        const double bottom = c["bottom"];
+        const bool vertical = c["orientation"] == "vertical";
+        const auto bars =
+            vertical ? ax->bar(pos, vals, 0.8, {bottom}) : ax->barh(pos, vals, 0.8, {bottom});
+        if (c["invert"].get<bool>()) {
+            const auto [y0, y1] = ax->get_ylim();
+            ax->set_ylim(y1, y0);
+        }
+        const auto texts = ax->bar_label(bars, {}, c["fmt"], c["label_type"],
+                                         c["padding"].get<double>(), c["orientation"]);
+        for (size_t i = 0; i < texts.size(); ++i) {
+            EXPECT_EQ(texts[i]->text, c["texts"][i].get<std::string>());
+            EXPECT_TRUE(arraysClose({texts[i]->x, texts[i]->y}, vec(c["xy"][i]), 1e-12));
+            EXPECT_TRUE(
+                arraysClose({texts[i]->offsetX, texts[i]->offsetY}, vec(c["offset"][i]), 1e-12));
+            EXPECT_EQ(texts[i]->ha, c["ha"][i].get<std::string>());
+            EXPECT_EQ(texts[i]->va, c["va"][i].get<std::string>());
+        }
+    }
+}
+
+TEST(PlotArtists, userPatchesJoinTheDataLimitsByTheirExactExtent)
+{
+    const json &c = fixture()["patches"];
+    Figure fig;
+    Axes *ax = fig.add_subplot();
+    ax->add_patch(std::make_unique<Ellipse>(2, 3, 4, 1, 30));
+    auto r = std::make_unique<Rectangle>();
+    r->x = 5, r->y = -1, r->width = 2, r->height = 1, r->angle = 45;
+    ax->add_patch(std::move(r));
+    auto g = std::make_unique<Polygon>();
+    g->x = {0, 1, -2};
+    g->y = {0, 4, 2};
+    ax->add_patch(std::move(g));
+    expectLimits(*ax, c["before"]);
+    const auto &d = ax->dataLim();
+    EXPECT_TRUE(arraysClose({d.x0, d.y0, d.x1, d.y1}, vec(c["datalim"]), 1e-12));
+    ax->autoscale_view();
+    expectLimits(*ax, c);
+    EXPECT_THROW(ax->add_patch(std::make_unique<Text>()), std::invalid_argument);
+}
+
+TEST(PlotArtists, rotatedPieLabelsFollowTheirWedges)
+{
+    const json &c = fixture()["pie"];
+    Figure fig;
+    Axes *ax = fig.add_subplot();
+    Axes::PieOptions o;
+    o.labels = {"a", "b", "c", "d"};
+    o.rotatelabels = true;
+    o.shadow = true;
+    o.startangle = c["startangle"];
+    const auto r = ax->pie(vec(c["x"]), o);
+    for (size_t i = 0; i < r.texts.size(); ++i) {
+        EXPECT_NEAR(std::fmod(r.texts[i]->rotation + 360, 360), c["rotation"][i].get<double>(),
+                    1e-9);
+        EXPECT_EQ(r.texts[i]->ha, c["ha"][i].get<std::string>());
+        EXPECT_EQ(r.texts[i]->va, c["va"][i].get<std::string>());
+    }
+    // One shadow per wedge, 0.3 of its face at alpha 0.5, drawn just before it.
+    size_t shadows = 0;
+    for (const auto &a : ax->artists())
+        shadows += a->get_alpha() == 0.5;
+    EXPECT_EQ(shadows, 4u);
+    EXPECT_LT(ax->drawOrder()[0]->get_zorder(), r.patches[0]->get_zorder());
+}

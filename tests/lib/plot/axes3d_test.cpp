@@ -1,0 +1,210 @@
+// 3-D axes against matplotlib 3.6.3's mplot3d (fixture from tools/oracles/plot_axes3d.py):
+// get_proj() over view angles, rolls, vertical axes, limits, box aspects, zooms and both
+// projection types; autoscaled limits and ticks after plot, scatter, surface and wireframe; the
+// square box's position; the order surface faces are drawn in.
+
+#include "lib/plot/axes3d.h"
+#include "lib/plot/projection3d.h"
+
+#include "fixture_p.h"
+#include "support/testsupport.h"
+
+#include <nlohmann/json.hpp>
+
+using namespace orvane::plot;
+using nlohmann::json;
+
+namespace {
+const json &fixture()
+{
+    return orvane::test::plotFixture("axes3d.json");
+}
+
+std::vector<double> flat(const Mat4 &m)
+{
+    std::vector<double> v;
+    for (const auto &row : m)
+        v.insert(v.end(), row.begin(), row.end());
+    return v;
+}
+
+std::vector<double> pair(std::pair<double, double> p)
+{
+    return {p.first, p.second};
+}
+
+Axes3D *axes3d(Figure &fig, const std::string &proj = "persp", std::optional<double> focal = {})
+{
+    auto *ax = dynamic_cast<Axes3D *>(fig.add_subplot(1, 1, 1, "3d"));
+    ax->set_proj_type(proj, focal);
+    if (proj == "ortho")
+        ax->set_zmargin(0.05);
+    return ax;
+}
+} // namespace
+
+TEST(PlotAxes3D, projectionMatrixEqualsMplot3ds)
+{
+    for (const json &c : fixture()["proj"]) {
+        SCOPED_TRACE(c.dump().substr(0, 160));
+        Figure fig(6.4, 4.8);
+        std::optional<double> focal;
+        if (c["focal_length"].is_number())
+            focal = c["focal_length"].get<double>();
+        Axes3D *ax = axes3d(fig, c["proj_type"], focal);
+        if (c["limits"].is_array()) {
+            const auto l = c["limits"].get<std::vector<double>>();
+            ax->set_xlim(l[0], l[1]);
+            ax->set_ylim(l[2], l[3]);
+            ax->set_zlim(l[4], l[5]);
+        }
+        std::optional<Vec3> aspect;
+        if (c["box_aspect"].is_array())
+            aspect = c["box_aspect"].get<Vec3>();
+        ax->set_box_aspect(aspect, c["zoom"].get<double>());
+        ax->view_init(c["elev"].get<double>(), c["azim"].get<double>(), c["roll"].get<double>(),
+                      c["vertical"]);
+        std::vector<double> want;
+        for (const json &row : c["M"])
+            for (const json &v : row)
+                want.push_back(v);
+        const Mat4 m = ax->get_proj();
+        EXPECT_TRUE(orvane::test::arraysClose(flat(m), want, 1e-12, 1e-13));
+        for (size_t i = 0; i < c["points"].size(); ++i) {
+            const Vec3 p = proj3d::transform(c["points"][i].get<Vec3>(), m);
+            EXPECT_TRUE(orvane::test::arraysClose(
+                {p[0], p[1], p[2]}, c["projected"][i].get<std::vector<double>>(), 1e-11, 1e-13));
+        }
+    }
+}
+
+TEST(PlotAxes3D, autoscaleAndTicksEqualMplot3ds)
+{
+    std::vector<double> t, X, Y, Z;
+    for (int i = 0; i < 50; ++i)
+        t.push_back(4 * 3.141592653589793 * i / 49);
+    for (int r = 0; r < 7; ++r)
+        for (int c = 0; c < 9; ++c) {
+            X.push_back(-2 + 0.5 * c);
+            Y.push_back(-1 + 4.0 * r / 6);
+            Z.push_back(std::sin(X.back()) * std::cos(Y.back()) * 3 + 10);
+        }
+    for (const json &c : fixture()["autoscale"]) {
+        const std::string kind = c["kind"];
+        SCOPED_TRACE(kind + " " + c["proj_type"].get<std::string>());
+        Figure fig(6.4, 4.8);
+        Axes3D *ax = axes3d(fig, c["proj_type"]);
+        if (kind == "plot") {
+            std::vector<double> x, y;
+            for (double v : t) {
+                x.push_back(std::cos(v));
+                y.push_back(std::sin(v) * 2);
+            }
+            ax->plot(x, y, t);
+        } else if (kind == "scatter") {
+            ax->scatter({1, 2, 3, 4}, {5, 3, 8, 1}, {0.1, 0.5, 0.2, 0.9});
+        } else if (kind == "surface") {
+            ax->plot_surface(7, 9, X, Y, Z, "viridis");
+        } else if (kind == "wireframe") {
+            ax->plot_wireframe(7, 9, X, Y, Z);
+        } else {
+            ax->plot({1, 1}, {2, 2}, {3, 3});
+        }
+        EXPECT_TRUE(orvane::test::arraysClose(pair(ax->get_xlim()), c["xlim"], 1e-13, 1e-15));
+        EXPECT_TRUE(orvane::test::arraysClose(pair(ax->get_ylim()), c["ylim"], 1e-13, 1e-15));
+        EXPECT_TRUE(orvane::test::arraysClose(pair(ax->get_zlim()), c["zlim"], 1e-13, 1e-15));
+        EXPECT_TRUE(orvane::test::arraysClose(ax->get_xticks(), c["xticks"], 1e-13, 1e-15));
+        EXPECT_TRUE(orvane::test::arraysClose(ax->get_zticks(), c["zticks"], 1e-13, 1e-15));
+    }
+}
+
+TEST(PlotAxes3D, boxIsSquareInTheLaidOutCell)
+{
+    for (const json &c : fixture()["position"]) {
+        Figure fig(c["figsize"][0].get<double>(), c["figsize"][1].get<double>());
+        const auto sp = c["subplot"].get<std::vector<int>>();
+        Axes *ax = fig.add_subplot(sp[0], sp[1], sp[2], "3d");
+        for (bool original : {true, false}) {
+            const Bbox b = ax->get_position(original);
+            EXPECT_TRUE(orvane::test::arraysClose({b.x0, b.y0, b.width(), b.height()},
+                                                  c[original ? "original" : "active"], 1e-14,
+                                                  1e-15));
+        }
+    }
+}
+
+TEST(PlotAxes3D, surfaceFacesAreDrawnFarthestFirst)
+{
+    std::vector<double> X, Y, Z;
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 5; ++c) {
+            X.push_back(c);
+            Y.push_back(r);
+            Z.push_back(c * 0.3 - r * r * 0.2);
+        }
+    for (const json &c : fixture()["order"]) {
+        Figure fig(6.4, 4.8);
+        Axes3D *ax = axes3d(fig);
+        Poly3DCollection *pc = ax->plot_surface(4, 5, X, Y, Z, "viridis");
+        ax->view_init(c["elev"].get<double>(), c["azim"].get<double>());
+        EXPECT_TRUE(orvane::test::arraysClose(pc->array, c["array"], 1e-14, 1e-15));
+        const std::vector<size_t> order = pc->depthOrder(ax->get_proj());
+        EXPECT_EQ(order, c["order"].get<std::vector<size_t>>());
+    }
+}
+
+TEST(PlotAxes3D, refusesBadArguments)
+{
+    Figure fig;
+    EXPECT_THROW(fig.add_subplot(1, 1, 1, "polarish"), std::invalid_argument);
+    auto *ax = dynamic_cast<Axes3D *>(fig.add_subplot(1, 1, 1, "3d"));
+    ASSERT_NE(ax, nullptr);
+    EXPECT_STREQ(ax->name(), "3d");
+    EXPECT_THROW(ax->set_proj_type("fisheye"), std::invalid_argument);
+    EXPECT_THROW(ax->set_proj_type("persp", 0.0), std::invalid_argument);
+    EXPECT_THROW(ax->set_proj_type("ortho", 2.0), std::invalid_argument);
+    EXPECT_THROW(ax->set_box_aspect({}, 0), std::invalid_argument);
+    EXPECT_THROW(ax->view_init(10, 10, 0, "w"), std::invalid_argument);
+    EXPECT_THROW(ax->set_zlim(0, HUGE_VAL), std::invalid_argument);
+    EXPECT_THROW(ax->plot({1, 2}, {1, 2}, {1}), std::invalid_argument);
+    EXPECT_THROW(ax->plot_surface(2, 2, {1, 2, 3}, {1, 2, 3, 4}, {1, 2, 3, 4}),
+                 std::invalid_argument);
+    // A face with a NaN corner keeps its other corners, as matplotlib drops the NaN vertex.
+    Poly3DCollection *pc =
+        ax->plot_surface(2, 3, {0, 1, 2, 0, 1, 2}, {0, 0, 0, 1, 1, 1}, {0, NAN, 0, 0, 0, 0});
+    ASSERT_EQ(pc->faces.size(), 2u);
+    EXPECT_EQ(pc->faces[0].size(), 3u);
+    EXPECT_EQ(normAngle(-540), 180);
+    EXPECT_EQ(normAngle(190), -170);
+}
+
+TEST(PlotAxes3D, scatterIsDrawnFarthestFirstAndFadedWithDepth)
+{
+    for (const json &c : fixture()["scatter"]) {
+        SCOPED_TRACE(c["elev"].dump() + " " + c["azim"].dump());
+        Figure fig(6.4, 4.8);
+        Axes3D *ax = axes3d(fig);
+        std::vector<double> colours;
+        if (c["c"].is_array())
+            colours = c["c"].get<std::vector<double>>();
+        Scatter3D *sc = ax->scatter(c["x"], c["y"], c["z"], {}, colours, "plasma", {},
+                                    c["depthshade"].get<bool>());
+        ax->view_init(c["elev"].get<double>(), c["azim"].get<double>());
+        const Projected3D flat = projectAxes3D(*ax);
+        const Scatter *drawn = nullptr;
+        for (size_t i = 0; i < flat.artists.size(); ++i)
+            if (flat.source[i] == sc)
+                drawn = dynamic_cast<const Scatter *>(flat.artists[i].get());
+        ASSERT_NE(drawn, nullptr);
+        ASSERT_EQ(drawn->x.size(), c["offsets"].size());
+        for (size_t i = 0; i < drawn->x.size(); ++i) {
+            EXPECT_TRUE(orvane::test::arraysClose({drawn->x[i], drawn->y[i]}, c["offsets"][i],
+                                                  1e-12, 1e-15));
+            const Rgba f = drawn->faceColor(i);
+            // Mapped colours come from the 1/65535 tables; one unshaded colour is kept once.
+            const json &want = c["facecolors"][std::min(i, c["facecolors"].size() - 1)];
+            EXPECT_TRUE(orvane::test::arraysClose({f.r, f.g, f.b, f.a}, want, 0,
+                                                  colours.empty() ? 1e-12 : 1e-5));
+        }
+    }
+}

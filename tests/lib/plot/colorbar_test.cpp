@@ -1,0 +1,102 @@
+// Colour bars against matplotlib 3.6.3 (fixture from tools/oracles/plot_colorbar.py): where
+// Figure.colorbar puts the bar and shrinks its parent, for both of matplotlib's placements
+// (a nested grid cell for subplots, a shrunk box otherwise), every location, shrink, pad,
+// aspect and extensions, and the long axis's limits, ticks and labels.
+
+#include "lib/plot/figure.h"
+
+#include "fixture_p.h"
+#include "support/testsupport.h"
+
+#include <nlohmann/json.hpp>
+
+using namespace orvane::plot;
+using nlohmann::json;
+using orvane::test::arraysClose;
+
+namespace {
+
+std::vector<double> bounds(const Bbox &b)
+{
+    return {b.x0, b.y0, b.width(), b.height()};
+}
+
+} // namespace
+
+TEST(PlotColorbar, placementTicksAndLabelsEqualMatplotlibs)
+{
+    for (const json &c : orvane::test::plotFixture("colorbar.json")["cases"]) {
+        SCOPED_TRACE(c["opts"].dump() + " " + c["kind"].get<std::string>());
+        Figure fig(c["size"][0].get<double>(), c["size"][1].get<double>());
+        Axes *ax = fig.subplots(1, 1)[0];
+        const double lo = c["vmin"], hi = c["vmax"];
+        std::vector<double> z;
+        for (int i = 0; i < 12; ++i)
+            z.push_back(lo + (hi - lo) * i / 11.0);
+        std::shared_ptr<Norm> norm;
+        if (c.value("norm", "") == "log")
+            norm = std::make_shared<LogNorm>(lo, hi);
+        else
+            norm = std::make_shared<Normalize>(lo, hi);
+        const Artist *m = c["kind"] == "image"
+                              ? static_cast<const Artist *>(ax->imshow(3, 4, z, "viridis", norm))
+                              : ax->pcolormesh({0, 1, 2, 3, 4}, {0, 1, 2, 3}, z, "viridis", norm);
+        ColorbarOptions o;
+        const json &j = c["opts"];
+        o.orientation = j.value("orientation", "");
+        o.location = j.value("location", "");
+        o.fraction = j.value("fraction", 0.15);
+        o.shrink = j.value("shrink", 1.0);
+        o.aspect = j.value("aspect", 20.0);
+        if (j.contains("pad"))
+            o.pad = j["pad"].get<double>();
+        o.extend = j.value("extend", "");
+        o.useGridspec = j.value("use_gridspec", true);
+        if (j.contains("ticks"))
+            o.ticks = j["ticks"].get<std::vector<double>>();
+        o.label = j.value("label", "");
+        const Colorbar &cb = fig.colorbar(*m, ax, o);
+        EXPECT_TRUE(arraysClose(bounds(ax->get_position(true)), c["parent"], 1e-12));
+        EXPECT_TRUE(arraysClose(bounds(ax->get_position()), c["parent_active"], 1e-12));
+        EXPECT_TRUE(arraysClose(bounds(cb.ax->get_position(true)), c["cax"], 1e-12));
+        EXPECT_TRUE(arraysClose(bounds(cb.ax->get_position()), c["cax_active"], 1e-12));
+        const bool vertical = cb.orientation == "vertical";
+        const auto lim = vertical ? cb.ax->get_ylim() : cb.ax->get_xlim();
+        EXPECT_TRUE(arraysClose({lim.first, lim.second}, c["lim"], 1e-12));
+        std::vector<double> ticks;
+        std::vector<std::string> labels;
+        const auto all = vertical ? cb.ax->get_yticks() : cb.ax->get_xticks();
+        const auto text = vertical ? cb.ax->get_yticklabels() : cb.ax->get_xticklabels();
+        for (size_t i = 0; i < all.size(); ++i)
+            if (all[i] >= std::min(lim.first, lim.second) - 1e-9 &&
+                all[i] <= std::max(lim.first, lim.second) + 1e-9) {
+                ticks.push_back(all[i]);
+                labels.push_back(text[i]);
+            }
+        EXPECT_TRUE(arraysClose(ticks, c["ticks"], 1e-12));
+        EXPECT_EQ(labels, c["labels"].get<std::vector<std::string>>());
+        const Axis &longAxis = vertical ? cb.ax->yaxis : cb.ax->xaxis;
+        EXPECT_EQ(longAxis.ticksPosition, c["ticks_position"].get<std::string>());
+        EXPECT_EQ(longAxis.label, c["label"].get<std::string>());
+    }
+}
+
+TEST(PlotColorbar, refusesWhatMatplotlibRefuses)
+{
+    Figure fig;
+    Axes *ax = fig.subplots(1, 1)[0];
+    Line2D *line = ax->plot({0, 1}, {0, 1});
+    EXPECT_THROW(fig.colorbar(*line, ax), std::invalid_argument);
+    QuadMesh *m = ax->pcolormesh({0, 1}, {0, 1}, {1});
+    auto with = [](auto set) {
+        ColorbarOptions o;
+        set(o);
+        return o;
+    };
+    for (const ColorbarOptions &o :
+         {with([](auto &o) { o.orientation = "diagonal"; }),
+          with([](auto &o) { o.location = "middle"; }),
+          with([](auto &o) { o.orientation = "horizontal", o.location = "right"; }),
+          with([](auto &o) { o.extend = "some"; }), with([](auto &o) { o.fraction = 0; })})
+        EXPECT_THROW(fig.colorbar(*m, ax, o), std::invalid_argument);
+}

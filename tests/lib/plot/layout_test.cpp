@@ -1,0 +1,132 @@
+// Tight layout against matplotlib 3.6.3 on the Agg renderer (fixture from
+// tools/oracles/plot_tightlayout.py). Heights come from the hinted height of "lp" as
+// matplotlib measures it, widths from DejaVu Sans's unhinted advances without kerning, which
+// matplotlib's hinted, kerned widths differ from by a fraction of a pixel per label (0.3 px
+// for "0.0" at 10 pt). Subplot parameters and positions are therefore compared within 1e-3
+// of the figure (0.64 pixel on a 640-pixel side; 3e-4 fails), the ticks' labels exactly.
+
+#include "lib/plot/figure.h"
+#include "lib/plot/textmetrics.h"
+
+#include "fixture_p.h"
+#include "support/testsupport.h"
+
+#include <nlohmann/json.hpp>
+
+using namespace orvane::plot;
+using nlohmann::json;
+using orvane::test::arraysClose;
+
+namespace {
+
+constexpr double kTolerance = 1e-3;
+
+std::vector<double> bounds(const Bbox &b)
+{
+    return {b.x0, b.y0, b.width(), b.height()};
+}
+
+} // namespace
+
+TEST(PlotLayout, tightLayoutEqualsMatplotlibsWithinTextMetrics)
+{
+    for (const json &c : orvane::test::plotFixture("tightlayout.json")["cases"]) {
+        SCOPED_TRACE(c["grid"].dump() + c["tight"].dump());
+        Figure fig(c["size"][0].get<double>(), c["size"][1].get<double>());
+        const auto gs = fig.add_gridspec(c["grid"][0], c["grid"][1]);
+        std::vector<Axes *> axs;
+        for (const json &a : c["axes"]) {
+            const auto s = a["span"].get<std::vector<int>>();
+            Axes *ax = fig.add_subplot(gs->span(s[0], s[1], s[2], s[3]));
+            ax->set_xlim(a["xlim"][0].get<double>(), a["xlim"][1].get<double>());
+            ax->set_ylim(a["ylim"][0].get<double>(), a["ylim"][1].get<double>());
+            ax->set_xlabel(a["xlabel"]);
+            ax->set_ylabel(a["ylabel"]);
+            ax->set_title(a["title"]);
+            axs.push_back(ax);
+        }
+        fig.suptitle(c.value("suptitle", ""));
+        fig.supxlabel(c.value("supxlabel", ""));
+        fig.supylabel(c.value("supylabel", ""));
+        for (size_t i = 0; i < axs.size(); ++i)
+            EXPECT_EQ(axs[i]->get_yticklabels(),
+                      c["yticklabels"][i].get<std::vector<std::string>>());
+        const json &t = c["tight"];
+        std::optional<double> hPad, wPad;
+        if (t.contains("h_pad"))
+            hPad = t["h_pad"].get<double>();
+        if (t.contains("w_pad"))
+            wPad = t["w_pad"].get<double>();
+        ASSERT_TRUE(fig.tight_layout(t.value("pad", 1.08), hPad, wPad));
+        const SubplotParams &sp = fig.subplotpars();
+        const json &e = c["subplotpars"];
+        EXPECT_NEAR(sp.left, e["left"].get<double>(), kTolerance);
+        EXPECT_NEAR(sp.right, e["right"].get<double>(), kTolerance);
+        EXPECT_NEAR(sp.bottom, e["bottom"].get<double>(), kTolerance);
+        EXPECT_NEAR(sp.top, e["top"].get<double>(), kTolerance);
+        // Spacing is relative to the mean axes size; compare what it gives, the positions.
+        for (size_t i = 0; i < axs.size(); ++i)
+            EXPECT_TRUE(
+                arraysClose(bounds(axs[i]->get_position()), c["positions"][i], 0, kTolerance));
+    }
+}
+
+TEST(PlotLayout, tightLayoutRefusesWhatCannotFit)
+{
+    // Labels wider than the figure: matplotlib warns and leaves the layout; so do we.
+    Figure fig(1, 1, 100);
+    Axes *ax = fig.add_subplot();
+    ax->set_ylim(0, 1e15);
+    ax->yaxis.tickLabelSize = 40;
+    const SubplotParams before = fig.subplotpars();
+    EXPECT_FALSE(fig.tight_layout());
+    EXPECT_EQ(fig.subplotpars().left, before.left);
+    // Axes added at fractions are not laid out.
+    Figure free;
+    free.add_axes({0.1, 0.1, 0.9, 0.9});
+    EXPECT_FALSE(free.tight_layout());
+}
+
+TEST(PlotLayout, textExtentsFollowTheHintedFont)
+{
+    // matplotlib's Agg metrics at 10 pt and 100 dpi: "lp" 12.75 x 14 (descent 3), "0.0"
+    // 22.125 wide, "−0.75" 42.625 wide.
+    const TextExtent lp = textExtent("lp", 10, 100);
+    EXPECT_NEAR(lp.width, 12.75, 0.3);
+    EXPECT_EQ(lp.height, 14);
+    EXPECT_EQ(lp.descent, 3);
+    EXPECT_NEAR(textExtent("0.0", 10, 100).width, 22.125, 0.3);
+    EXPECT_NEAR(textExtent("\u22120.75", 10, 100).width, 42.625, 0.3);
+    EXPECT_NEAR(textExtent("$\\mathdefault{10^{3}}$", 10, 100).width,
+                textExtent("103", 10, 100).width, 1e-12);
+}
+
+TEST(PlotLayout, bestLegendLocationIsMatplotlibs)
+{
+    for (const json &c : orvane::test::plotFixture("legendbest.json")["cases"]) {
+        SCOPED_TRACE(c["name"].get<std::string>());
+        Figure fig;
+        Axes *ax = fig.add_subplot();
+        const auto labels = c["labels"].get<std::vector<std::string>>();
+        size_t next = 0;
+        for (const json &l : c.value("lines", json::array())) {
+            Line2D *line =
+                ax->plot(l[0].get<std::vector<double>>(), l[1].get<std::vector<double>>());
+            line->set_label(next < labels.size() ? labels[next++] : "_nolegend_");
+        }
+        if (c.contains("scatter"))
+            ax->scatter(c["scatter"][0].get<std::vector<double>>(),
+                        c["scatter"][1].get<std::vector<double>>());
+        if (c.contains("bars"))
+            ax->bar(c["bars"][0].get<std::vector<double>>(),
+                    c["bars"][1].get<std::vector<double>>())[0]
+                ->set_label(labels[0]);
+        if (c.contains("ylim"))
+            ax->set_ylim(c["ylim"][0].get<double>(), c["ylim"][1].get<double>());
+        ax->legend(0);
+        const auto [w, h] = ax->legendSize();
+        EXPECT_NEAR(w, c["width"].get<double>(), 1.0);
+        EXPECT_NEAR(h, c["height"].get<double>(), 1e-9);
+        EXPECT_EQ(ax->legendLoc(), c["code"].get<int>());
+    }
+}
