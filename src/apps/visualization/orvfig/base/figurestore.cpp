@@ -463,19 +463,3 @@ void Figurestore::pastecanvasparm(const Figurestore &source)
 }
 
 } // namespace orvane::visualization
-
-namespace orvane::visualization {
-
-ValueDict Figurestore::get_zaxisparm(const std::string &axobname)
-{
-    throw std::logic_error("the z axis of " + axobname +
-                           " cannot be read: 3-D axes are not available in this build");
-}
-
-void Figurestore::setzaxisparm(const std::string &axobname, const ValueDict &)
-{
-    throw std::logic_error("the z axis of " + axobname +
-                           " cannot be applied: 3-D axes are not available in this build");
-}
-
-} // namespace orvane::visualization

@@ -144,9 +144,6 @@ public:
     void pastecanvasparm(const Figurestore &source);
     // Compares the grid shapes and changes nothing (nothing pastes axes alone).
     void pasteallaxesparm(const Figurestore &source) const { (void)source; }
-    // The z axis of 3-D axes: refused with std::logic_error until 3-D axes exist.
-    ValueDict get_zaxisparm(const std::string &axobname);
-    void setzaxisparm(const std::string &axobname, const ValueDict &zaxisparm);
 
 private:
     ValueDict getAxisParm(const std::string &axobname, char letter);
