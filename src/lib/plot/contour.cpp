@@ -263,7 +263,9 @@ ContourLabelPlace placeContourLabel(const ContourLine &line, double width,
     size_t chosen = order.front();
     for (size_t b : order) {
         chosen = b;
-        const auto [x, y] = at(b, half);
+        // Plain names: clang 14 lets no lambda capture a structured binding.
+        const auto point = at(b, half);
+        const double x = point.first, y = point.second;
         const bool tooClose = std::any_of(placed.begin(), placed.end(), [&](const auto &p) {
             return (x - p.first) * (x - p.first) + (y - p.second) * (y - p.second) < thresh;
         });
