@@ -932,8 +932,10 @@ void Fig2DCore::clickdeleteartist()
     deleteartist(*root, *child);
 }
 
-void Fig2DCore::deleteartist(const std::string &axobname, const std::string &objname)
+void Fig2DCore::deleteartist(const std::string &axRef, const std::string &nameRef)
 {
+    // The names may be held by the artist being removed.
+    const std::string axobname = axRef, objname = nameRef;
     if (!setupio->axs.contains(axobname) ||
         !setupio->figureArtists().at(axobname).contains(objname))
         return;
@@ -1207,13 +1209,15 @@ void Fig2DCore::on_key_event(const CanvasEvent &event)
 {
     if (event.key == "delete" && dragged && !dragged->legend) {
         plot::Artist *a = dragged->artist;
+        // Copies: deleting frees the plot artist that holds the label and the name.
+        const std::string label = a ? a->get_label() : "", gid = a ? a->get_gid() : "";
         if (isFigureText(a)) {
-            deletetext(a->get_label());
+            deletetext(label);
         } else if (isNote(a)) {
-            deleteartist(axobnameOf(dragged->axes), a->get_label());
+            deleteartist(axobnameOf(dragged->axes), label);
         } else if ((isRefLine(a) || isRefSpan(a)) && event.inaxes) {
             // Without an axes under the pointer nothing names the mark; it stays.
-            deleteartist(axobnameOf(event.inaxes), a->get_gid());
+            deleteartist(axobnameOf(event.inaxes), gid);
         }
     }
     dragged.reset();
@@ -1266,8 +1270,10 @@ void Fig2DCore::updatetext(plot::Artist *artist, const std::string &newtext)
     textbox = nullptr;
 }
 
-void Fig2DCore::deletetext(const std::string &label)
+void Fig2DCore::deletetext(const std::string &labelRef)
 {
+    // The label may be the removed text's own.
+    const std::string label = labelRef;
     setupio->text.at(label)->remove();
     setupio->text.erase(label);
     canvas->draw_idle();

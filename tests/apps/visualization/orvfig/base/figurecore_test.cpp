@@ -324,6 +324,13 @@ private slots:
         const Value xy = figtext->plotparm().dict().at("value").dict().at("xy");
         QVERIFY(std::abs(xy.items()[0].toDouble() - to.x() / w->canvas->width()) < 1e-9);
         QVERIFY(!w->dragged);
+        // Delete while held removes the text from the figure and the model.
+        w->canvas->redraw();
+        sendMouse(w->canvas, QEvent::MouseButtonPress, to, Qt::LeftButton, Qt::LeftButton);
+        QVERIFY(w->dragged);
+        QTest::keyClick(w->canvas, Qt::Key_Delete);
+        QVERIFY(w->setupio->text.empty());
+        sendMouse(w->canvas, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
     }
 
     void legendDragIsStored()
