@@ -39,7 +39,7 @@ double openWindow(const std::vector<std::shared_ptr<XYData>> &data)
         w->getfigprops();
         w->resize(900, 700);
         w->show();
-        w->canvas->draw();
+        w->canvas->redraw();
         (void)w->grab();
         w->closewithoutconfirm = true;
         w->close();

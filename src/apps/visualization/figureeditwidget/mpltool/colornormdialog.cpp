@@ -20,13 +20,13 @@ bool vminVmaxKind(const std::string &k)
            k == "TwoSlopeNorm";
 }
 
-// Python's float() of one field: blanks around the number allowed, nothing else.
-std::optional<double> pyFloat(QString field)
+// Python's float() of one entry: blanks around the number allowed, nothing else.
+std::optional<double> pyFloat(QString entry)
 {
-    field = field.trimmed();
-    if (field.isEmpty() || field.contains('x', Qt::CaseInsensitive))
+    entry = entry.trimmed();
+    if (entry.isEmpty() || entry.contains('x', Qt::CaseInsensitive))
         return std::nullopt;
-    const QByteArray raw = field.toUtf8();
+    const QByteArray raw = entry.toUtf8();
     char *end = nullptr;
     errno = 0;
     const double v = std::strtod(raw.constData(), &end);
@@ -153,8 +153,8 @@ std::optional<ValueDict> Uniformcolornorm::getparm()
     } else if (kind == "BoundaryNorm") {
         value.set("ncolors", ui->ncolors->value());
         ValueList bounds;
-        for (const QString &field : ui->normrange->text().split(',')) {
-            const auto v = pyFloat(field);
+        for (const QString &item : ui->normrange->text().split(',')) {
+            const auto v = pyFloat(item);
             if (!v) {
                 gui::asker().message(this, QMessageBox::Information, QStringLiteral("Alert"),
                                      QStringLiteral("Please check the normrange set"),

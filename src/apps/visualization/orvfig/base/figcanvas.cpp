@@ -54,7 +54,7 @@ FigureCanvas::FigureCanvas(std::shared_ptr<plot::Figure> figure, QWidget *parent
     m_idle.setSingleShot(true);
     m_idle.setInterval(0);
     connect(&m_idle, &QTimer::timeout, this,
-            [this] { gui::guarded(this, QStringLiteral("Figure redraw"), [&] { draw(); }); });
+            [this] { gui::guarded(this, QStringLiteral("Figure redraw"), [&] { redraw(); }); });
     setEditableFigure(m_fig);
     setMode(Mode::None);
     setMouseTracking(true);
@@ -87,7 +87,7 @@ void FigureCanvas::draw_idle()
     m_idle.start();
 }
 
-void FigureCanvas::draw()
+void FigureCanvas::redraw()
 {
     m_idle.stop();
     if (size() != QSize(m_fig->widthPixels(), m_fig->heightPixels()))

@@ -56,7 +56,7 @@ public:
     // Deferred redraw: changes of the model are drawn once, when control returns to the loop.
     void draw_idle();
     // Immediate rebuild and redraw (tests, exports).
-    void draw();
+    void redraw();
     // Resizes the widget to the figure's pixel size.
     void fitToFigure();
 

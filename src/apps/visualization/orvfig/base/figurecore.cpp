@@ -238,8 +238,10 @@ void FigWidget::treeInit(const Registry<AxesArtists> &figobj)
             }
             root.axes.emplace_back(axname, std::move(ai));
         }
+        // clang 14 captures no structured binding: the key goes in by a plain name.
+        const std::string &rootKey = key;
         auto old = std::find_if(treeRoot.begin(), treeRoot.end(),
-                                [&](const auto &e) { return e.first == key; });
+                                [&rootKey](const auto &e) { return e.first == rootKey; });
         if (old != treeRoot.end())
             old->second = std::move(root);
         else
@@ -396,6 +398,9 @@ double settingNumber(const config::ConfigSection &s, const char *key)
 
 void Fig2DCore::guardedSlot(const char *what, const std::function<void()> &body)
 {
+    // Between an accepted close and the window's deletion events may still arrive.
+    if (!setupio)
+        return;
     gui::guarded(this, QString::fromLatin1(what), body);
 }
 
@@ -487,7 +492,7 @@ plot::Axes *Fig2DCore::getaxobject(const std::string &name) const
     return setupio->axs.at(name).ax;
 }
 
-// Exported text stays text: the plot layer's vector exports keep glyphs as text already.
+// The plot layer has no font-type settings: its exports embed fonts as they are.
 void Fig2DCore::defautrcparm() {}
 
 void Fig2DCore::reset()
@@ -569,8 +574,10 @@ void Fig2DCore::addActions(const std::vector<ActionRow> &rows, bool onToolbar)
         const auto slot = r.toolbarSlot ? r.toolbarSlot : r.windowSlot;
         if (slot) {
             const QString what = caption;
-            connect(a, &QAction::triggered, this,
-                    [this, slot, what] { gui::guarded(this, what, slot); });
+            connect(a, &QAction::triggered, this, [this, slot, what] {
+                if (setupio)
+                    gui::guarded(this, what, slot);
+            });
         }
         if (r.container)
             r.container->addAction(a);
@@ -925,8 +932,10 @@ void Fig2DCore::clickdeleteartist()
     deleteartist(*root, *child);
 }
 
-void Fig2DCore::deleteartist(const std::string &axobname, const std::string &objname)
+void Fig2DCore::deleteartist(const std::string &axRef, const std::string &nameRef)
 {
+    // The names may be held by the artist being removed.
+    const std::string axobname = axRef, objname = nameRef;
     if (!setupio->axs.contains(axobname) ||
         !setupio->figureArtists().at(axobname).contains(objname))
         return;
@@ -1200,13 +1209,15 @@ void Fig2DCore::on_key_event(const CanvasEvent &event)
 {
     if (event.key == "delete" && dragged && !dragged->legend) {
         plot::Artist *a = dragged->artist;
+        // Copies: deleting frees the plot artist that holds the label and the name.
+        const std::string label = a ? a->get_label() : "", gid = a ? a->get_gid() : "";
         if (isFigureText(a)) {
-            deletetext(a->get_label());
+            deletetext(label);
         } else if (isNote(a)) {
-            deleteartist(axobnameOf(dragged->axes), a->get_label());
+            deleteartist(axobnameOf(dragged->axes), label);
         } else if ((isRefLine(a) || isRefSpan(a)) && event.inaxes) {
             // Without an axes under the pointer nothing names the mark; it stays.
-            deleteartist(axobnameOf(event.inaxes), a->get_gid());
+            deleteartist(axobnameOf(event.inaxes), gid);
         }
     }
     dragged.reset();
@@ -1259,8 +1270,10 @@ void Fig2DCore::updatetext(plot::Artist *artist, const std::string &newtext)
     textbox = nullptr;
 }
 
-void Fig2DCore::deletetext(const std::string &label)
+void Fig2DCore::deletetext(const std::string &labelRef)
 {
+    // The label may be the removed text's own.
+    const std::string label = labelRef;
     setupio->text.at(label)->remove();
     setupio->text.erase(label);
     canvas->draw_idle();

@@ -68,7 +68,7 @@ std::unique_ptr<Fig2DCore> lineFigure()
     for (const auto &[name, a] : w->axs())
         w->setupio->get_axparm(name);
     w->getfigprops();
-    w->canvas->draw();
+    w->canvas->redraw();
     return w;
 }
 
@@ -296,7 +296,7 @@ private slots:
         QCOMPARE(w->setupio->text.size(), size_t(1));
         auto figtext = std::dynamic_pointer_cast<OrvFigText>(w->setupio->text.begin()->second);
         QVERIFY(figtext);
-        w->canvas->draw();
+        w->canvas->redraw();
         const auto onText = findPick(w->canvas, [&](const plot::FigureView::Pick &p) {
             return p.artist == figtext->artist();
         });
@@ -312,7 +312,7 @@ private slots:
                  std::string("Event statistics"));
         QVERIFY(!w->dragged);
         // Dragging moves its anchor to the pointer in figure fractions.
-        w->canvas->draw();
+        w->canvas->redraw();
         const auto grip = findPick(w->canvas, [&](const plot::FigureView::Pick &p) {
             return p.artist == figtext->artist();
         });
@@ -324,6 +324,13 @@ private slots:
         const Value xy = figtext->plotparm().dict().at("value").dict().at("xy");
         QVERIFY(std::abs(xy.items()[0].toDouble() - to.x() / w->canvas->width()) < 1e-9);
         QVERIFY(!w->dragged);
+        // Delete while held removes the text from the figure and the model.
+        w->canvas->redraw();
+        sendMouse(w->canvas, QEvent::MouseButtonPress, to, Qt::LeftButton, Qt::LeftButton);
+        QVERIFY(w->dragged);
+        QTest::keyClick(w->canvas, Qt::Key_Delete);
+        QVERIFY(w->setupio->text.empty());
+        sendMouse(w->canvas, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
     }
 
     void legendDragIsStored()
@@ -337,7 +344,7 @@ private slots:
         face.set("lengedloc", 1);
         rec.set("faceparm", face);
         w->setupio->axsetter(rec, "ax0");
-        w->canvas->draw();
+        w->canvas->redraw();
         const auto onLegend =
             findPick(w->canvas, [](const plot::FigureView::Pick &p) { return p.legend; });
         QVERIFY(onLegend);
@@ -370,7 +377,7 @@ private slots:
         auto line = std::dynamic_pointer_cast<OrvInfLine>(w->setupio->getartist("ax0", "infline1"));
         QVERIFY(line);
         // Every draw builds new axis rects.
-        w->canvas->draw();
+        w->canvas->redraw();
         rect = w->canvas->axisRectFor(w->getaxobject("ax0"));
         QCPAxis *xa = rect->axis(QCPAxis::atBottom);
         const QPointF on(xa->coordToPixel(1.0), rect->rect().center().y());
@@ -379,7 +386,7 @@ private slots:
         QVERIFY(std::abs(line->drawparm().dict().at("pos").toDouble() - xa->pixelToCoord(to.x())) <
                 1e-9);
         // Delete while held removes it; the next line takes the next number.
-        w->canvas->draw();
+        w->canvas->redraw();
         sendMouse(w->canvas, QEvent::MouseButtonPress, to, Qt::LeftButton, Qt::LeftButton);
         QVERIFY(w->dragged);
         QTest::keyClick(w->canvas, Qt::Key_Delete);
