@@ -263,50 +263,66 @@ void writeBloscChunks(Dataset &dataset, size_t itemSize, const ChunkFill &fill)
     ChunkGrid grid(dims, chunk);
     const size_t chunkBytes = size_t(product(chunk)) * itemSize;
     const size_t typeSize = bloscTypeSize(itemSize);
+    const size_t cap = chunkBytes + BLOSC_MAX_OVERHEAD;
+    const int rank = grid.rank;
 
     // Batches of about 64 MiB: compression of one batch overlaps the writing of the previous.
-    const size_t batch = std::max<size_t>(codingThreads(), (size_t(64) << 20) / chunkBytes);
+    const size_t batch =
+        std::min(grid.total, std::max<size_t>(codingThreads(), (size_t(64) << 20) / chunkBytes));
+    // One buffer per batch for all its coded chunks, kept from batch to batch and never
+    // zeroed: every chunk is coded into its own slot before it is written.
     struct Coded {
-        std::vector<char> bytes;
-        size_t size = 0;
-        std::vector<hsize_t> offset;
+        std::unique_ptr<char[]> bytes;
+        std::vector<size_t> sizes;
+        std::vector<hsize_t> offsets;
     };
-    std::vector<Coded> current, writing;
-    std::future<void> writer;
-    auto writeBatch = [&dataset, what](std::vector<Coded> *coded) {
-        for (Coded &c : *coded)
-            check(H5Dwrite_chunk(dataset.id(), H5P_DEFAULT, 0, c.offset.data(), c.size,
-                                 c.bytes.data()),
+    auto makeCoded = [&] {
+        return Coded{std::make_unique_for_overwrite<char[]>(batch * cap),
+                     std::vector<size_t>(batch), std::vector<hsize_t>(batch * size_t(rank))};
+    };
+    auto writeBatch = [&dataset, what, cap, rank](const Coded *coded, size_t n) {
+        for (size_t k = 0; k < n; ++k)
+            check(H5Dwrite_chunk(dataset.id(), H5P_DEFAULT, 0, &coded->offsets[k * size_t(rank)],
+                                 coded->sizes[k], coded->bytes.get() + k * cap),
                   "write a chunk of " + what);
     };
+    Coded current = makeCoded(), writing;
+    std::future<void> writer;
     for (size_t first = 0; first < grid.total; first += batch) {
         const size_t n = std::min(batch, grid.total - first);
-        current.resize(n);
         parallel::run(
             n,
             [&](size_t k) {
-                Coded &c = current[k];
-                std::vector<hsize_t> count(grid.rank);
-                c.offset.resize(grid.rank);
-                grid.region(first + k, c.offset.data(), count.data());
-                thread_local std::vector<char> raw;
-                raw.assign(chunkBytes, 0);
-                fill(ChunkRegion{c.offset.data(), count.data(), chunk.data(), grid.rank},
-                     raw.data());
-                c.bytes.resize(chunkBytes + BLOSC_MAX_OVERHEAD);
-                int got =
-                    blosc_compress_ctx(int(kLevel), int(kShuffle), typeSize, chunkBytes, raw.data(),
-                                       c.bytes.data(), c.bytes.size(), "blosclz", 0, 1);
+                hsize_t *offset = &current.offsets[k * size_t(rank)];
+                hsize_t count[H5S_MAX_RANK];
+                grid.region(first + k, offset, count);
+                thread_local Scratch scratch;
+                char *raw = scratch.get(chunkBytes);
+                bool whole = true;
+                for (int d = 0; d < rank; ++d)
+                    whole = whole && count[d] == chunk[d];
+                if (!whole)
+                    std::memset(raw, 0, chunkBytes);
+                const char *bytes = fill(ChunkRegion{offset, count, chunk.data(), rank}, raw);
+                const int got =
+                    blosc_compress_ctx(int(kLevel), int(kShuffle), typeSize, chunkBytes, bytes,
+                                       current.bytes.get() + k * cap, cap, "blosclz", 0, 1);
                 if (got <= 0)
                     throw Error("blosc could not compress a chunk of " + what);
-                c.size = size_t(got);
+                current.sizes[k] = size_t(got);
             },
             codingThreads());
         if (writer.valid())
             writer.get();
+        if (first + n >= grid.total) {
+            writeBatch(&current, n); // the last batch: nothing left to overlap with
+            break;
+        }
         std::swap(current, writing);
+        if (!current.bytes)
+            current = makeCoded();
         // Only this writer calls HDF5 meanwhile; the caller holds the library lock.
-        writer = std::async(std::launch::async, writeBatch, &writing);
+        writer = std::async(std::launch::async, writeBatch, &writing, n);
     }
     if (writer.valid())
         writer.get();
@@ -423,10 +439,13 @@ void readChunks(const Dataset &dataset, hid_t memType, size_t itemSize, uint64_t
         unsigned(std::clamp<uint64_t>(kDecodeBudget / chunkBytes, 1, codingThreads()));
     const size_t batch =
         size_t(std::clamp<uint64_t>((uint64_t(64) << 20) / chunkBytes, workers, kMaxBatch));
+    // One batch of stored chunks: their bytes end to end in one buffer, kept from batch to
+    // batch (fresh buffers would fault in every page).
     struct Stored {
-        std::vector<char> bytes;
-        uint32_t mask = 0;
-        std::vector<hsize_t> offset, count;
+        Scratch bytes;
+        std::vector<size_t> start, size;
+        std::vector<uint32_t> mask;
+        std::vector<hsize_t> offsets, counts;
     };
     // Reading the next batch from the file overlaps decoding of the current one; only that
     // reader calls HDF5 meanwhile (the caller holds the library lock).
@@ -434,60 +453,70 @@ void readChunks(const Dataset &dataset, hid_t memType, size_t itemSize, uint64_t
     // chunk index and has written past the buffer for a damaged one.
     const RawFile source(dataset.id(), what);
     auto readBatch = [&dataset, &grid, &source, rank, fileBytes, chunkBytes,
-                      what](size_t first, size_t n, std::vector<Stored> *out) {
-        out->resize(n);
+                      what](size_t first, size_t n, Stored *out) {
+        out->start.resize(n);
+        out->size.resize(n);
+        out->mask.resize(n);
+        out->offsets.resize(n * size_t(rank));
+        out->counts.resize(n * size_t(rank));
+        std::vector<haddr_t> addresses(n);
+        size_t total = 0;
         for (size_t k = 0; k < n; ++k) {
-            Stored &s = (*out)[k];
-            s.offset.resize(rank);
-            s.count.resize(rank);
-            grid.region(first + k, s.offset.data(), s.count.data());
+            hsize_t *offset = &out->offsets[k * size_t(rank)];
+            grid.region(first + k, offset, &out->counts[k * size_t(rank)]);
             unsigned mask = 0;
             haddr_t address = HADDR_UNDEF;
             hsize_t size = 0;
-            check(H5Dget_chunk_info_by_coord(dataset.id(), s.offset.data(), &mask, &address, &size),
+            check(H5Dget_chunk_info_by_coord(dataset.id(), offset, &mask, &address, &size),
                   "locate a chunk of " + what);
             if (size > fileBytes)
                 throw Error(what + " has a chunk larger than the file");
             // Blosc never stores a chunk in more than its header beside the raw bytes.
             if (size > chunkBytes + BLOSC_MAX_OVERHEAD)
                 throw Error(what + " has a stored chunk larger than its shape");
-            s.mask = mask;
-            // Buffers are kept from batch to batch: fresh ones would fault in every page.
-            if (address == HADDR_UNDEF || size == 0) {
-                s.bytes.clear();
-            } else {
-                s.bytes.resize(size_t(size));
-                source.read(address, size_t(size), s.bytes.data(), what);
-            }
+            if (address == HADDR_UNDEF)
+                size = 0;
+            out->mask[k] = mask;
+            out->start[k] = total;
+            out->size[k] = size_t(size);
+            addresses[k] = address;
+            total += size_t(size);
         }
+        char *bytes = out->bytes.get(total);
+        for (size_t k = 0; k < n; ++k)
+            if (out->size[k] != 0)
+                source.read(addresses[k], out->size[k], bytes + out->start[k], what);
     };
-    std::vector<Stored> current, next;
+    Stored current, next;
     readBatch(0, std::min(batch, grid.total), &current);
     for (size_t first = 0; first < grid.total; first += batch) {
         std::future<void> pending;
+        const size_t n = std::min(batch, grid.total - first);
         const size_t nextFirst = first + batch;
         if (nextFirst < grid.total)
             pending = std::async(std::launch::async, readBatch, nextFirst,
                                  std::min(batch, grid.total - nextFirst), &next);
         parallel::run(
-            current.size(),
+            n,
             [&](size_t k) {
-                Stored &s = current[k];
-                ChunkRegion region{s.offset.data(), s.count.data(), chunk.data(), rank};
+                ChunkRegion region{&current.offsets[k * size_t(rank)],
+                                   &current.counts[k * size_t(rank)], chunk.data(), rank};
+                const char *stored = current.bytes.get(0) + current.start[k];
+                const size_t size = current.size[k];
                 thread_local Scratch scratch;
                 char *raw = scratch.get(size_t(chunkBytes));
-                if (s.bytes.empty()) {
+                if (size == 0) {
                     std::memset(raw, 0, size_t(chunkBytes)); // never written: HDF5's fill value
-                } else if (s.mask & 1u) {
-                    if (s.bytes.size() != chunkBytes)
+                } else if (current.mask[k] & 1u) {
+                    if (size != chunkBytes)
                         throw Error(what + " has an uncompressed chunk of the wrong size");
-                    std::memcpy(raw, s.bytes.data(), size_t(chunkBytes));
+                    std::memcpy(raw, stored, size_t(chunkBytes));
                 } else {
                     size_t outBytes = 0;
-                    if (blosc_cbuffer_validate(s.bytes.data(), s.bytes.size(), &outBytes) < 0 ||
+                    if (blosc_cbuffer_validate(stored, size, &outBytes) < 0 ||
                         outBytes != chunkBytes)
                         throw Error(what + " has a damaged compressed chunk");
-                    const int got = blosc_decompress_ctx(s.bytes.data(), raw, outBytes, 1);
+                    const int got = blosc_decompress_ctx(stored, raw, outBytes, 1);
                     if (got < 0 || size_t(got) != chunkBytes)
                         throw Error(what + " has a damaged compressed chunk");
                 }

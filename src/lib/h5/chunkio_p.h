@@ -34,8 +34,10 @@ struct ChunkRegion {
     int rank;
 };
 
-// Fills a whole zeroed chunk buffer for `region`; called from several threads at once.
-using ChunkFill = std::function<void(const ChunkRegion &region, char *chunk)>;
+// Lays out the chunk of `region` and returns its bytes: either `chunk`, whose bytes outside the
+// region are zero and inside it are the fill's to write, or the caller's own memory when that
+// already holds the whole chunk in order. Called from several threads at once.
+using ChunkFill = std::function<const char *(const ChunkRegion &region, char *chunk)>;
 // Consumes one decoded chunk; called from several threads at once, each chunk once.
 using ChunkUse = std::function<void(const ChunkRegion &region, const char *chunk)>;
 

@@ -121,7 +121,9 @@ void writeStrings(Group &g, const std::string &name, const std::vector<std::stri
         for (hsize_t i = 0; i < r.count[0]; ++i) {
             const std::string &t = texts[size_t(r.offset[0] + i)];
             std::memcpy(chunk + i * item, t.data(), t.size());
+            std::memset(chunk + i * item + t.size(), 0, item - t.size());
         }
+        return chunk;
     });
     markCArray(d);
 }
@@ -130,8 +132,12 @@ template <class T>
 void writeNumbers(Group &g, const std::string &name, hid_t type, std::span<const T> values)
 {
     Dataset d = createBloscArray(g, name, type, {hsize_t(values.size())});
-    writeBloscChunks(d, sizeof(T), [&](const ChunkRegion &r, char *chunk) {
-        std::memcpy(chunk, values.data() + r.offset[0], size_t(r.count[0]) * sizeof(T));
+    writeBloscChunks(d, sizeof(T), [&](const ChunkRegion &r, char *chunk) -> const char * {
+        const T *first = values.data() + r.offset[0];
+        if (r.count[0] == r.chunkDims[0])
+            return reinterpret_cast<const char *>(first); // coded straight from the values
+        std::memcpy(chunk, first, size_t(r.count[0]) * sizeof(T));
+        return chunk;
     });
     markCArray(d);
 }
@@ -302,14 +308,24 @@ void writeBlockValues(Group &g, const std::string &name, const Block &block,
     for (size_t p : block.positions)
         sources.push_back(bytesOf(*columns[p]));
     // The block is stored transposed, rows x columns: each row interleaves the block's cells.
-    auto interleave = [&](const ChunkRegion &r, char *chunk) {
+    auto interleave = [&](const ChunkRegion &r, char *chunk) -> const char * {
         const hsize_t rowStride = r.chunkDims[1];
+        if (r.chunkDims[1] == 1 && r.count[0] == r.chunkDims[0])
+            return sources[size_t(r.offset[1])] + r.offset[0] * item; // one column: in order
         for (hsize_t j = 0; j < r.count[1]; ++j) {
             const char *src = sources[size_t(r.offset[1] + j)] + r.offset[0] * item;
             char *dst = chunk + j * item;
-            for (hsize_t i = 0; i < r.count[0]; ++i)
-                std::memcpy(dst + i * rowStride * item, src + i * item, item);
+            switch (item) {
+            case 8:
+                for (hsize_t i = 0; i < r.count[0]; ++i)
+                    std::memcpy(dst + i * rowStride * 8, src + i * 8, 8);
+                break;
+            default:
+                for (hsize_t i = 0; i < r.count[0]; ++i)
+                    std::memcpy(dst + i * rowStride * item, src + i * item, item);
+            }
         }
+        return chunk;
     };
     const std::vector<hsize_t> dims = {hsize_t(rows), hsize_t(k)};
     if (block.dtype == DType::DateTime64) {
@@ -317,8 +333,8 @@ void writeBlockValues(Group &g, const std::string &name, const Block &block,
         Dataset d = createContiguous(g, name, H5T_STD_I64LE, dims);
         std::vector<char> all(rows * k * item);
         const hsize_t zero[2] = {0, 0};
-        interleave(ChunkRegion{zero, dims.data(), dims.data(), 2}, all.data());
-        check(H5Dwrite(d.id(), H5T_NATIVE_INT64, H5S_ALL, H5S_ALL, H5P_DEFAULT, all.data()),
+        const char *bytes = interleave(ChunkRegion{zero, dims.data(), dims.data(), 2}, all.data());
+        check(H5Dwrite(d.id(), H5T_NATIVE_INT64, H5S_ALL, H5S_ALL, H5P_DEFAULT, bytes),
               "write '" + d.path() + "'");
         markArray(d);
         d.setAttribute("transposed", Value(true));
@@ -786,7 +802,6 @@ struct Reader {
         return Frame(std::move(out), columns, rows);
     }
 };
-
 
 } // namespace
 
