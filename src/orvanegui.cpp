@@ -12,6 +12,7 @@
 #include "utils/orvbase/orvmodelview.h"
 #include "widget/basewidget/asker.h"
 #include "widget/itemwindow.h"
+#include "widget/tablewidget/orvtablewidget.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -228,11 +229,8 @@ public:
     }
     void createorvtable(const ValueDict &info) override
     {
-        // The spreadsheet window is not built yet: the workbook is in the project and
-        // listed in the item table.
         m_w.updateItemsView();
-        qCInfo(lcOrvane).noquote() << "table" << QString::fromStdString(text(info, "itemname"))
-                                   << "added from the console";
+        m_w.createorvtable(info);
     }
     ValueDict getcurrentTreeSelected() override
     {
@@ -910,9 +908,46 @@ void Orvane::createNewTable()
 {
     const QString folder = folderOfSelection();
     orvmodel->updateviewfolder(s(folder), std::string("Table"));
-    orvmodel->addnewTable();
+    const ItemLocator at = orvmodel->addnewTable();
     selectTreeNode(folder, QStringLiteral("Table"));
     updatesavestatus();
+    ValueDict info;
+    info.set("rootitem", at.rootitem);
+    info.set("childitem", at.childitem);
+    info.set("itemname", at.itemname);
+    createorvtable(info);
+}
+
+void Orvane::createorvtable(const ValueDict &info)
+{
+    const QString title = textOf(info, "itemname");
+    const TableItem book = orvmodel->getTableItem(s(textOf(info, "rootitem")), s(title));
+    // The open window of a workbook is found by the workbook it shows, so a renamed item
+    // still finds its window.
+    for (QMdiSubWindow *w : mdiMain->subWindowList()) {
+        const auto *open = qobject_cast<ORVTableWidget *>(w->widget());
+        if (open && open->data == book.get()) {
+            if (w->isMinimized())
+                w->showNormal();
+            else
+                w->show();
+            mdiMain->setActiveSubWindow(w);
+            return;
+        }
+    }
+    auto *window = new ORVTableWidget(book.get(), this);
+    window->getpj = [this](const QString &source) {
+        return m_bridges->maptosheet(s(source)).deepCopy();
+    };
+    window->setWindowTitle(title);
+    window->setinfo(info);
+    // The window holds the workbook it edits, also when the item is deleted meanwhile.
+    window->closeSignal = [book](const ValueDict &, const QString &) {};
+    QMdiSubWindow *sub = mdiMain->addSubWindow(window);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWindowIcon(window->windowIcon());
+    sub->resize(800, 600);
+    window->show();
 }
 
 void Orvane::mergeresult()
@@ -990,7 +1025,7 @@ void Orvane::alldatatableEntrance()
     if (part == QLatin1String("Data"))
         allentranceOfrawdatafig();
     else if (part == QLatin1String("Table"))
-        notBuiltYet(QStringLiteral("the spreadsheet window"));
+        createorvtable(cur);
     else if (part == QLatin1String("Figure")) {
         const FigureItem &fig =
             orvmodel->getFigureItem(s(textOf(cur, "rootitem")), s(textOf(cur, "itemname")));

@@ -105,6 +105,8 @@ public:
     void deletecheckeddata();
     void dropfitdata();
     void createNewTable();
+    // Opens the sheet window of the "Table" item at `info`, or brings the open one forward.
+    void createorvtable(const ValueDict &info);
     void mergeresult();
     void mergedata();
     void updateItemsView();

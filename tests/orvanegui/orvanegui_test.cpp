@@ -9,6 +9,7 @@
 #include "widget/basewidget/asker.h"
 #include "widget/guitestsupport.h"
 #include "widget/itemwindow.h"
+#include "widget/tablewidget/orvtablewidget.h"
 
 #include <QCloseEvent>
 #include <QMdiSubWindow>
@@ -57,6 +58,7 @@ private slots:
     void windowsFollowTheSelectedFolder_data();
     void windowsFollowTheSelectedFolder();
     void contextMenusOfEachPart();
+    void tablesOpenInOneSheetWindowEach();
     void savedProjectOpensAgain();
     void failedLoadKeepsTheOpenProject();
     void windowSettingsRoundTrip();
@@ -366,6 +368,32 @@ void OrvaneTest::contextMenusOfEachPart()
     w.treeWidget_PE->setCurrentItem(w.treeEntry("Folder1")->id);
     QCOMPARE(treeMenu(), base);
     QCOMPARE(tableMenu(), QStringList{});
+}
+
+// A new table opens in a sheet window over the stored workbook; opening the item again
+// brings that window forward instead of building a second one.
+void OrvaneTest::tablesOpenInOneSheetWindowEach()
+{
+    Orvane w(false);
+    w.createNewTable();
+    auto sheetWindows = [&] {
+        QList<ORVTableWidget *> out;
+        for (QMdiSubWindow *sub : w.mdiMain->subWindowList())
+            if (auto *t = qobject_cast<ORVTableWidget *>(sub->widget()))
+                out << t;
+        return out;
+    };
+    QCOMPARE(sheetWindows().size(), 1);
+    ORVTableWidget *window = sheetWindows().front();
+    const ValueDict at = window->info;
+    QCOMPARE(QString::fromStdString(at.at("childitem").text()), QString("Table"));
+    const std::string folder = at.at("rootitem").text(), name = at.at("itemname").text();
+    QCOMPARE(window->data, w.model().getTableItem(folder, name).get());
+    QCOMPARE(window->windowTitle(), QString::fromStdString(name));
+    w.createorvtable(at);
+    QCOMPARE(sheetWindows().size(), 1);
+    w.createNewTable();
+    QCOMPARE(sheetWindows().size(), 2);
 }
 
 void OrvaneTest::savedProjectOpensAgain()
