@@ -127,6 +127,43 @@ ICONS = {
 }
 ICONS["psd"] = AXES + '<polyline points="3,5 6,8 8,7 10,12 13,11 15,16 18,15 21,19" fill="none" stroke="S" stroke-width="1.8"/>'
 
+# The spreadsheet window: its own icon, its tool bars' actions, undo and redo.
+COLS = '<rect x="3" y="3" width="18" height="18" fill="none" stroke="S" stroke-width="1.4"/><path d="M9 3v18 M15 3v18" stroke="S" stroke-width="1.2"/>'
+ROWS = '<rect x="3" y="3" width="18" height="18" fill="none" stroke="S" stroke-width="1.4"/><path d="M3 9h18 M3 15h18" stroke="S" stroke-width="1.2"/>'
+ICONS.update({
+    "data_sheet": GRID + '<rect x="3" y="3" width="18" height="18" fill="none" stroke="A" stroke-width="1.4"/>',
+    "ascending": '<path d="M7 20V4 M3 8l4-4 4 4" fill="none" stroke="A" stroke-width="2"/>' + "".join(f'<rect x="13" y="{y}" width="{w}" height="2.5" fill="S"/>' for y, w in [(5, 3), (10, 5), (15, 8)]),
+    "descending": '<path d="M7 4v16 M3 16l4 4 4-4" fill="none" stroke="A" stroke-width="2"/>' + "".join(f'<rect x="13" y="{y}" width="{w}" height="2.5" fill="S"/>' for y, w in [(5, 8), (10, 5), (15, 3)]),
+    "insertcolumn": COLS + '<path d="M12 8v8 M8 12h8" stroke="A" stroke-width="2.2"/>',
+    "deletecolumn": COLS + '<path d="M9 9l6 6 M15 9l-6 6" stroke="A" stroke-width="2.2"/>',
+    "deleterow": ROWS + '<path d="M9 9l6 6 M15 9l-6 6" stroke="A" stroke-width="2.2"/>',
+    "dropnan": ROWS + '<text x="12" y="14.5" font-family="sans-serif" font-size="6" font-weight="bold" text-anchor="middle" fill="A">NaN</text>',
+    "eval": badge("f(x)"),
+    "query": '<circle cx="10" cy="10" r="6" fill="none" stroke="S" stroke-width="1.8"/><path d="M14.5 14.5L21 21" stroke="A" stroke-width="2.4"/>',
+    "replace": '<path d="M4 8h12 M13 4l4 4-4 4" fill="none" stroke="S" stroke-width="1.8"/><path d="M20 16H8 M11 12l-4 4 4 4" fill="none" stroke="A" stroke-width="1.8"/>',
+    "autofill": COLS + '<path d="M12 6v12 M9 15l3 3 3-3" fill="none" stroke="A" stroke-width="2"/>',
+    "copy": '<rect x="8" y="8" width="12" height="13" fill="none" stroke="S" stroke-width="1.6"/><path d="M5 16V4h11" fill="none" stroke="A" stroke-width="1.6"/>',
+    "statics": badge("\u03a3"),
+    "norm": AXES + '<path d="M4 19C9 19 9 6 12 6s3 13 8 13" fill="none" stroke="A" stroke-width="1.8"/>',
+    "cov": badge("cov"),
+    "corr": AXES + DOTS + '<path d="M4 20L20 5" stroke="A" stroke-width="1.4" stroke-dasharray="2 2"/>',
+    "chain": '<rect x="2" y="9" width="9" height="6" rx="3" fill="none" stroke="S" stroke-width="1.8"/><rect x="13" y="9" width="9" height="6" rx="3" fill="none" stroke="A" stroke-width="1.8"/><path d="M8 12h8" stroke="S" stroke-width="1.8"/>',
+    "count": badge("123"),
+    "split": COLS + '<path d="M12 3v18" stroke="A" stroke-width="2.4" stroke-dasharray="3 2"/>',
+    "pivot": GRID + '<path d="M5 19V9a4 4 0 0 1 4-4h10 M16 2l3 3-3 3" fill="none" stroke="A" stroke-width="1.8"/>',
+    "unpivot": GRID + '<path d="M19 5v10a4 4 0 0 1-4 4H5 M8 16l-3 3 3 3" fill="none" stroke="A" stroke-width="1.8"/>',
+    "des": badge("des"),
+    "ols": AXES + DOTS + '<path d="M4 19L20 6" stroke="A" stroke-width="1.8"/><path d="M4 15L20 2 M4 23L20 10" stroke="A" stroke-width="0.9" stroke-dasharray="2 2"/>',
+    "log": PAGE + '<path d="M9 11h7 M9 14h7 M9 17h5" stroke="A" stroke-width="1.4"/>',
+    "clear": '<path d="M4 20h16" stroke="S" stroke-width="1.8"/><path d="M14 4l5 5-8 8H6v-5z" fill="none" stroke="A" stroke-width="1.8" stroke-linejoin="round"/>',
+    "show": '<path d="M2 12s4-7 10-7 10 7 10 7-4 7-10 7S2 12 2 12z" fill="none" stroke="S" stroke-width="1.6"/><circle cx="12" cy="12" r="3" fill="A"/>',
+    "concat": '<rect x="4" y="3" width="16" height="7" fill="none" stroke="S" stroke-width="1.6"/><rect x="4" y="14" width="16" height="7" fill="none" stroke="A" stroke-width="1.6"/><path d="M12 10v4" stroke="S" stroke-width="1.6"/>',
+    "merge": '<rect x="2" y="5" width="9" height="14" fill="none" stroke="S" stroke-width="1.6"/><rect x="13" y="5" width="9" height="14" fill="none" stroke="A" stroke-width="1.6"/><path d="M2 12h20" stroke="S" stroke-width="1.2"/>',
+    "createDT": GRID + '<circle cx="17" cy="17" r="5" fill="A"/><path d="M17 14v6 M14 17h6" stroke="white" stroke-width="1.6"/>',
+    "undo": '<path d="M9 5L4 10l5 5" fill="none" stroke="S" stroke-width="2"/><path d="M4 10h10a6 6 0 0 1 0 12h-3" fill="none" stroke="A" stroke-width="2"/>',
+    "redo": '<path d="M15 5l5 5-5 5" fill="none" stroke="S" stroke-width="2"/><path d="M20 10H10a6 6 0 0 0 0 12h3" fill="none" stroke="A" stroke-width="2"/>',
+})
+
 # Icons fixed by path rather than by the style rule.
 EXTRA = {
     "update": '<circle cx="12" cy="12" r="9" fill="A"/><path d="M12 17V7 M8 11l4-4 4 4" fill="none" stroke="white" stroke-width="2.2"/>',

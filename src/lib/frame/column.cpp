@@ -698,6 +698,70 @@ std::vector<T> gather(const std::vector<T> &src, std::span<const int64_t> pos, T
 }
 } // namespace
 
+namespace {
+
+template <class T>
+void reorderCells(std::vector<T> &cells, std::span<const int64_t> pos, std::vector<T> &scratch)
+{
+    const size_t n = cells.size();
+    if (scratch.size() < n)
+        scratch = detail::hugeVector<T>(n);
+    const T *src = cells.data();
+    T *tmp = scratch.data();
+    parallel::forChunks(n, 1 << 16, [&](size_t b, size_t e) {
+        for (size_t i = b; i < e; ++i) {
+            if (i + kAhead < e)
+                __builtin_prefetch(&src[size_t(pos[i + kAhead])]);
+            tmp[i] = src[size_t(pos[i])];
+        }
+    });
+    T *dst = cells.data();
+    parallel::forChunks(n, 1 << 18,
+                        [&](size_t b, size_t e) { std::copy(tmp + b, tmp + e, dst + b); });
+}
+
+} // namespace
+
+void Column::reorder(std::span<const int64_t> positions, ReorderScratch &scratch)
+{
+    const size_t n = size();
+    if (positions.size() != n)
+        throw std::invalid_argument("reorder needs " + std::to_string(n) + " positions, got " +
+                                    std::to_string(positions.size()));
+    for (int64_t p : positions)
+        if (p < 0 || p >= int64_t(n))
+            throw std::out_of_range("index " + std::to_string(p) +
+                                    " is out of bounds for axis 0 with size " + std::to_string(n));
+    reorderChecked(positions, scratch);
+}
+
+void Column::reorderChecked(std::span<const int64_t> positions, ReorderScratch &scratch)
+{
+    switch (dtype()) {
+    case DType::Float64:
+        reorderCells(std::get<F64>(m_data), positions, scratch.f64);
+        break;
+    case DType::Float32:
+        reorderCells(std::get<F32>(m_data), positions, scratch.f32);
+        break;
+    case DType::Int64:
+        reorderCells(std::get<I64>(m_data), positions, scratch.i64);
+        break;
+    case DType::Bool:
+        reorderCells(std::get<B8>(m_data), positions, scratch.b8);
+        break;
+    case DType::DateTime64:
+        reorderCells(std::get<DateTimes>(m_data).ns, positions, scratch.i64);
+        break;
+    case DType::Category:
+        reorderCells(std::get<Categorical>(m_data).codes, positions, scratch.i32);
+        break;
+    case DType::Object:
+        *this = take(positions);
+        break;
+    }
+}
+
 Column Column::take(std::span<const int64_t> positions) const
 {
     size_t n = size();

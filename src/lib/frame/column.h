@@ -133,12 +133,28 @@ public:
     // Same dtype, same cells; missing equals missing (pandas' equals).
     bool equals(const Column &other) const;
 
+    // Buffers a run of reorder() calls shares, one per cell width, so that only the first
+    // column of a width touches new memory.
+    struct ReorderScratch {
+        std::vector<double> f64;
+        std::vector<float> f32;
+        std::vector<int64_t> i64;
+        std::vector<uint8_t> b8;
+        std::vector<int32_t> i32;
+    };
+    // Becomes take(positions) in place, for `positions` naming size() rows (none missing):
+    // the cells are gathered into `scratch` and copied back, so the column keeps its storage.
+    // Object columns are taken anew.
+    void reorder(std::span<const int64_t> positions, ReorderScratch &scratch);
+
 private:
     // A frame's filter prepares the mask once for all its columns, and takes each result's
     // room on its own thread (so memory comes from, and goes back to, that thread's heap
     // rather than one heap per worker) before workers fill the kept cells of `source`.
     friend class Frame;
     Column filter(const detail::RowMask &rows) const;
+    // reorder() for positions the frame has checked once for all its columns.
+    void reorderChecked(std::span<const int64_t> positions, ReorderScratch &scratch);
     Column filterStorage(const detail::RowMask &rows) const;
     void fillFiltered(const Column &source, const detail::RowMask &rows);
 

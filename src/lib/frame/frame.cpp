@@ -364,6 +364,26 @@ Frame Frame::take(std::vector<int64_t> &&positions) const
     return f;
 }
 
+void Frame::reorderRows(std::span<const int64_t> positions)
+{
+    if (positions.size() != rowCount())
+        throw std::invalid_argument("reorderRows needs " + std::to_string(rowCount()) +
+                                    " positions, got " + std::to_string(positions.size()));
+    for (int64_t p : positions)
+        if (p < 0 || size_t(p) >= rowCount())
+            throw std::out_of_range("positional indexers are out-of-bounds");
+    Index labels = m_index->take(positions);
+    // One column at a time, each gathered by every thread: one buffer serves them all.
+    Column::ReorderScratch scratch;
+    for (auto &column : m_columns) {
+        if (column.use_count() == 1)
+            column->reorderChecked(positions, scratch);
+        else
+            column = std::make_shared<Column>(column->take(positions));
+    }
+    m_index = std::make_shared<Index>(std::move(labels));
+}
+
 Frame Frame::takeColumns(std::span<const int64_t> positions) const
 {
     size_t n = rowCount();

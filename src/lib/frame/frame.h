@@ -84,6 +84,10 @@ public:
     Frame take(std::span<const int64_t> positions) const;
     // The same; a range index's new labels are written over the positions given up here.
     Frame take(std::vector<int64_t> &&positions) const;
+    // take(positions) in place for a whole reordering (rowCount() positions, each a row):
+    // columns no other frame shares keep their storage, so a sort of a long frame touches no
+    // new memory beyond one buffer per cell width. Shared columns are replaced by new ones.
+    void reorderRows(std::span<const int64_t> positions);
     Frame filter(std::span<const uint8_t> mask) const;
     Frame slice(size_t begin, size_t end) const; // iloc[begin:end]
     Frame head(size_t n = 5) const { return slice(0, std::min(n, rowCount())); }

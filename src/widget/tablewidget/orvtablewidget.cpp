@@ -1,9 +1,13 @@
 #include "widget/tablewidget/orvtablewidget.h"
 
+#include "fileio/excelfile.h"
+#include "lib/frame/csv.h"
+#include "lib/io/replacefile.h"
 #include "ui_sheetbase3.h"
 #include "utils/func.h"
 #include "widget/basewidget/asker.h"
 #include "widget/basewidget/orvqtwidget.h"
+#include "widget/tablewidget/tabletool/fillvaluesdialog.h"
 #include "widget/tablewidget/tabletool/formulaengine.h"
 #include "widget/tablewidget/tabletool/joinsheetsdialog.h"
 #include "widget/tablewidget/tabletool/markdowneditor/markdownpreview.h"
@@ -21,9 +25,16 @@
 #include <QCloseEvent>
 #include <QCompleter>
 #include <QCursor>
+#include <QDir>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMimeData>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTabWidget>
@@ -31,6 +42,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
+#include <random>
 #include <set>
 
 Q_LOGGING_CATEGORY(lcOrvtablewidget, "orvane.widget.tablewidget.orvtablewidget")
@@ -50,6 +63,26 @@ QString trWindow(const char *text)
 
 constexpr int kColumnWidth = 100;
 
+// A pipe table: row labels first under an empty heading, numbers right-aligned.
+std::string markdownTable(const std::vector<std::string> &heads,
+                          const std::vector<std::pair<std::string, std::vector<Value>>> &rows)
+{
+    std::string out = "|    |";
+    std::string rule = "|:---|";
+    for (const auto &h : heads) {
+        out += " " + h + " |";
+        rule += "---:|";
+    }
+    out += "\n" + rule + "\n";
+    for (const auto &[label, cells] : rows) {
+        out += "| " + label + " |";
+        for (const Value &v : cells)
+            out += " " + v.str() + " |";
+        out += "\n";
+    }
+    return out;
+}
+
 } // namespace
 
 // --- MyListview
@@ -63,6 +96,8 @@ MyListview::MyListview(ORVTableWidget *window) : m_window(window)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSpacing(1);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setDragEnabled(true);
 }
 
 void MyListview::setmodel(OrvTbModel *model)
@@ -94,6 +129,59 @@ void MyListview::setselect(int64_t row)
     m_window->dataviewupdate(QString::fromStdString(names[size_t(row)]));
 }
 
+QString MyListview::dragText(const std::string &name) const
+{
+    const ValueDict &info = m_window->info;
+    auto field = [&](const char *key) {
+        const Value *v = info.find(key);
+        return v && v->isText() ? QString::fromStdString(v->text()) : QString();
+    };
+    return QStringList{field("rootitem"), field("childitem"), field("itemname"),
+                       QString::fromStdString(name)}
+        .join(',');
+}
+
+QMimeData *MyListview::sheetMime(const std::string &name) const
+{
+    auto *mime = new QMimeData;
+    mime->setText(dragText(name));
+    return mime;
+}
+
+void MyListview::startDrag(Qt::DropActions)
+{
+    const QModelIndex current = currentIndex();
+    const auto names = datalist();
+    if (!current.isValid() || size_t(current.row()) >= names.size())
+        return;
+    auto *drag = new QDrag(this);
+    drag->setMimeData(sheetMime(names[size_t(current.row())]));
+    drag->exec(Qt::MoveAction);
+}
+
+void MyListview::mouseMoveEvent(QMouseEvent *event)
+{
+    // Any movement with a button held drags the pressed sheet out.
+    if (event->buttons() != Qt::NoButton)
+        guarded(this, "Drag sheet", [&] { startDrag(Qt::MoveAction); });
+}
+
+void MyListview::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasText())
+        event->acceptProposedAction();
+}
+
+void MyListview::dragMoveEvent(QDragMoveEvent *) {}
+
+void MyListview::dropEvent(QDropEvent *event)
+{
+    // Only another window's sheet tabs drop sheets here; the drop stays unaccepted.
+    const QObject *source = event->source();
+    if (source && source != this && source->objectName() == QLatin1String("sheetlistview"))
+        emit dropsignal(event->mimeData()->text());
+}
+
 // --- HeaderViewWidget
 
 HeaderViewWidget::HeaderViewWidget(QWidget *parent) : QTableView(parent)
@@ -101,7 +189,10 @@ HeaderViewWidget::HeaderViewWidget(QWidget *parent) : QTableView(parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSelectionBehavior(QAbstractItemView::SelectColumns);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::DoubleClicked);
+    setDragDropMode(QAbstractItemView::InternalMove);
+    setDragDropOverwriteMode(false);
     verticalHeader()->setFixedWidth(50);
     horizontalHeader()->setDefaultSectionSize(kColumnWidth);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -125,10 +216,59 @@ std::vector<int64_t> HeaderViewWidget::selectedCols() const
     return cols;
 }
 
+void HeaderViewWidget::dropEvent(QDropEvent *event)
+{
+    if (event->source() != this)
+        return;
+    std::set<int64_t> moved;
+    for (const QModelIndex &i : selectionModel()->selectedIndexes())
+        moved.insert(i.column());
+    const QModelIndex at = indexAt(event->position().toPoint());
+    emit dragdropsignal({moved.begin(), moved.end()}, at.isValid() ? at.column() : -1);
+    event->ignore(); // the window moves the columns, Qt moves nothing
+}
+
 // --- DataViewWidget
 
-DataViewWidget::DataViewWidget(QWidget *parent) : QTableView(parent)
+FloatingButtonWidget::FloatingButtonWidget(QWidget *parent, int paddingLeft, int paddingBottom)
+    : QPushButton(parent), m_paddingLeft(paddingLeft), m_paddingBottom(paddingBottom)
 {
+    setFixedSize(25, 25);
+}
+
+void FloatingButtonWidget::update_position()
+{
+    QWidget *p = parentWidget();
+    if (!p)
+        return;
+    const auto *area = qobject_cast<QAbstractScrollArea *>(p);
+    const QRect r = area ? area->viewport()->rect() : p->rect();
+    if (r.isNull())
+        return;
+    setGeometry(r.width() - width() - m_paddingLeft, r.height() - height() - m_paddingBottom,
+                width(), height());
+}
+
+void DataViewWidget::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    floating_button_down->update_position();
+    floating_button_up->update_position();
+}
+
+void DataViewWidget::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasText())
+        event->acceptProposedAction();
+}
+
+DataViewWidget::DataViewWidget(QWidget *parent)
+    : QTableView(parent), floating_button_down(new FloatingButtonWidget(this, -20)),
+      floating_button_up(new FloatingButtonWidget(this, -20, 28))
+{
+    floating_button_down->setText(QString(QChar(0x2193)));
+    floating_button_up->setText(QString(QChar(0x2191)));
+    setAcceptDrops(true);
     horizontalHeader()->hide();
     horizontalHeader()->setDefaultSectionSize(kColumnWidth);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -166,7 +306,14 @@ ORVTableWidget::ORVTableWidget(OrvTbModel *data, QWidget *parent)
     : QWidget(parent), data(data), ui(std::make_unique<Ui::Gridsheet>())
 {
     ui->setupUi(this);
-    setWindowIcon(QIcon(":/blue/data_sheet_blue.svg"));
+    // The style and default folder come from the main window when there is one.
+    if (parent) {
+        const QVariant style = parent->property("skinstyle");
+        if (style.isValid() && !style.toString().isEmpty())
+            skinstyle = style.toString();
+        defaultsPath = parent->property("defaultsPath").toString();
+    }
+    setWindowIcon(iconOf("data_sheet"));
 
     tabtool = new ToolTabwidget;
     toolbar = new TableToolBar;
@@ -180,6 +327,7 @@ ORVTableWidget::ORVTableWidget(OrvTbModel *data, QWidget *parent)
     tabtool->addtoolbar(toolbar_eval, trWindow("Eval"));
     tabtool->addtoolbar(toolbar_sheet, trWindow("Sheet"));
     sheetinfolabel = tabtool->sheetinfolabel;
+    tabtoolbar = tabtool->tabtoolbar;
     ui->verticalLayout_toolbar->addWidget(tabtool);
 
     htview = new HeaderViewWidget;
@@ -272,6 +420,19 @@ ORVTableWidget::ORVTableWidget(OrvTbModel *data, QWidget *parent)
     connect(sheetlistview, &QWidget::customContextMenuRequested, this,
             [this] { guarded(this, "Menu", [&] { listviewmenu(); }); });
 
+    connect(htview, &HeaderViewWidget::dragdropsignal, this,
+            [this](const std::vector<int64_t> &sel, int aim) {
+                guarded(this, "Move columns", [&] { movecolumn(sel, aim); });
+            });
+    connect(sheetlistview, &MyListview::dropsignal, this, [this](const QString &text) {
+        guarded(this, "Add dropped sheet", [&] { dragdropsheet(text); });
+    });
+    connect(htview->horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int index, int, int size) {
+                tb->setColumnWidth(index, size);
+                htview->setColumnWidth(index, size);
+            });
+
     connectPaging(true);
     connect(horizontalScrollBar, &QScrollBar::valueChanged, htview->horizontalScrollBar(),
             &QScrollBar::setValue);
@@ -294,11 +455,11 @@ ORVTableWidget::ORVTableWidget(OrvTbModel *data, QWidget *parent)
     auto *redo = undoStack->createRedoAction(this, trWindow("Redo"));
     redo->setShortcut(QKeySequence("Ctrl+Shift+Z"));
     redo->setObjectName("actionRedo");
+    undo->setIcon(iconOf("undo"));
+    redo->setIcon(iconOf("redo"));
     tabtool->redotolbar->setMinimumWidth(200); // room for "Undo <step>" and Redo
     tabtool->redotolbar->addAction(undo);
     tabtool->redotolbar->addAction(redo);
-    actioncontainer.insert("actionUndo", undo);
-    actioncontainer.insert("actionRedo", redo);
     compModel = new QStandardItemModel(this);
     compModel->setObjectName("compModel");
     for (const QString &name : queryfunctions())
@@ -313,7 +474,9 @@ ORVTableWidget::ORVTableWidget(OrvTbModel *data, QWidget *parent)
     const auto at = std::find(names.begin(), names.end(), data->currentdataindex.value_or(""));
     if (at != names.end())
         sheetlistview->setselect(at - names.begin());
-    showlog();
+    // The report pane holds the report from the start and opens on request.
+    refreshlog();
+    ui->frame->setVisible(false);
 }
 
 ORVTableWidget::~ORVTableWidget()
@@ -324,51 +487,70 @@ ORVTableWidget::~ORVTableWidget()
 
 void ORVTableWidget::createtoolbaraction()
 {
+    QWidget *const self = this;
     struct Row {
         const char *obname;
         const char *text;
-        QToolBar *bar;
+        QWidget *bar; // none: reachable from the menus only
         std::function<void()> callback;
+        const char *ico;
         const char *shortcut;
     };
     const std::vector<Row> rows{
-        {"actionAscending", "Ascending", toolbar, [this] { sortbycolumn(true); }, nullptr},
-        {"actionDescending", "Descending", toolbar, [this] { sortbycolumn(false); }, nullptr},
-        {"actioninsertcol", "NewCol", toolbar, [this] { insertColumn(); }, nullptr},
-        {"actionDelCols", "DelCols", toolbar, [this] { deleteColumns(); }, nullptr},
-        {"actionDelRows", "DelRows", toolbar, [this] { deleteRows(); }, nullptr},
-        {"actionDropNanRows", "DropNanRows", toolbar, [this] { deletenanrows(); }, nullptr},
-        {"actionCopydata", "CopyData", toolbar, [this] { copydata(); }, "Ctrl+C"},
-        {"actionPastedata", "Patse", toolbar, [this] { pastedata(); }, "Ctrl+V"},
-        {"actiontranscope", "transcope", toolbar, [this] { transcope(); }, nullptr},
-        {"actionrenamecolumns", "renamecolumns", toolbar_eval, [this] { renamecolumns(); },
+        {"actionAddSheet", "NewSheet", toolbar2, [this] { addsheet(); }, "newsheet", nullptr},
+        {"actionDelSheet", "DelSheet", toolbar2, [this] { deletesheet(); }, "delete", nullptr},
+        {"actionAscending", "Ascending", toolbar, [this] { sortbycolumn(true); }, "ascending",
          nullptr},
-        {"actionRowQuery", "Row Query", toolbar_eval, [this] { rowquery(); }, nullptr},
-        {"actionValuecount", "Value Count", toolbar_eval, [this] { valuecount(); }, nullptr},
-        {"actionTop", "Top", toolbar_sheet, [this] { scrolltotop(); }, nullptr},
-        {"actionBottom", "Bottom", toolbar_sheet, [this] { scrolltobottom(); }, nullptr},
-        {"actionClearLog", "Clear Log", toolbar_sheet, [this] { clearlog(); }, nullptr},
-        {"actioncopysheet", "copy sheet", toolbar_sheet, [this] { copysheetcommand(); }, nullptr},
-        {"actionAddSheet", "NewSheet", toolbar2, [this] { addsheet(); }, nullptr},
-        {"actionDelSheet", "DelSheet", toolbar2, [this] { deletesheet(); }, nullptr},
-        {"actionEval", "Eval", toolbar_eval, [this] { dataeval(); }, nullptr},
-        {"actionpivot", "Pivot", toolbar_sheet, [this] { sheetpivot(); }, nullptr},
-        {"actionunpivot", "UnPivot", toolbar_sheet, [this] { sheetunpivot(); }, nullptr},
-        {"actionolsfit", "OLSFit", toolbar_eval, [this] { smOLSfit(); }, nullptr},
-        {"actionfindreplace", "Replace", toolbar, [this] { seekreplace(); }, nullptr},
-        {"actionconcat", "Concat", toolbar_sheet, [this] { stacksheets(); }, nullptr},
-        {"actionjoinsheets", "Merge", toolbar_sheet, [this] { joinsheets(); }, nullptr},
-        {"actiondatageneratorform", "NewSheet", toolbar_sheet, [this] { generatesheet(); },
+        {"actionDescending", "Descending", toolbar, [this] { sortbycolumn(false); }, "descending",
          nullptr},
-        {"actionstandard", "Normalization", toolbar_eval, [this] { normalization(); }, nullptr},
-        {"actionsimplestatics", "Statics", toolbar_eval, [this] { simplestatics(); }, nullptr},
-        {"actionMarkovchain", "Markovchain", toolbar_eval, [this] { markovchaingroup(); }, nullptr},
+        {"actioninsertcol", "NewCol", toolbar, [this] { insertColumn(); }, "insertcolumn",
+         "Ctrl+i"},
+        {"actionDelCols", "DelCols", toolbar, [this] { deleteColumns(); }, "deletecolumn", nullptr},
+        {"actionDelRows", "DelRows", toolbar, [this] { deleteRows(); }, "deleterow", nullptr},
+        {"actionDropNanRows", "DropNanRows", toolbar, [this] { deletenanrows(); }, "dropnan",
+         nullptr},
+        {"actionEval", "Eval", toolbar_eval, [this] { dataeval(); }, "eval", nullptr},
+        {"actionrowquery", "Rowquery", toolbar, [this] { rowquery(); }, "query", nullptr},
+        {"actionfindreplace", "Replace", toolbar, [this] { seekreplace(); }, "replace", nullptr},
+        {"actionAutoFill", "AutoFill", toolbar, [this] { autofill(); }, "autofill", nullptr},
+        {"actionCopydata", "CopyData", toolbar, [this] { copydata(); }, "copy", "Ctrl+C"},
+        {"actionPastedata", "Patse", self, [this] { pastedata(); }, nullptr, "Ctrl+V"},
+        {"actionsimplestatics", "Statics", toolbar_eval, [this] { simplestatics(); }, "statics",
+         nullptr},
+        {"actionstandard", "Normalization", toolbar_eval, [this] { normalization(); }, "norm",
+         nullptr},
+        {"actionCov", "Cov", toolbar_eval, [this] { evalCov(); }, "cov", nullptr},
+        {"actionCorr", "Corr", toolbar_eval, [this] { evalCorr(); }, "corr", nullptr},
+        {"actionMarkovchain", "Markovchain", toolbar_eval, [this] { markovchaingroup(); }, "chain",
+         nullptr},
+        {"actionValuecount", "Counts", toolbar_eval, [this] { valuecount(); }, "count", nullptr},
+        {"actionSplitCol", "Split", toolbar, [this] { splitColumn(); }, "split", nullptr},
+        {"actionpivot", "Pivot", toolbar_sheet, [this] { sheetpivot(); }, "pivot", nullptr},
+        {"actionunpivot", "UnPivot", toolbar_sheet, [this] { sheetunpivot(); }, "unpivot", nullptr},
+        {"actiondestribe", "Des", toolbar_eval, [this] { datadestribe(); }, "des", nullptr},
+        {"actionolsfit", "OLSFit", toolbar_eval, [this] { smOLSfit(); }, "ols", nullptr},
+        {"actionmanualaddlog", "Addlog", tabtoolbar, [this] { manualaddlog(); }, "log", "Ctrl+d"},
+        {"actionclearlog", "clearlog", tabtoolbar, [this] { clearlog(); }, "clear", nullptr},
+        {"actionshowlog", "showlog", tabtoolbar, [this] { showlog(); }, "show", nullptr},
+        {"actionexportlog", "exportlog", tabtoolbar, [this] { exportorvlog(); }, "export", nullptr},
+        {"actioncopysheet", "copy sheet", toolbar_sheet, [this] { copysheetcommand(); }, "copy",
+         nullptr},
+        {"actiontranscope", "transcope", nullptr, [this] { transcope(); }, nullptr, nullptr},
+        {"actionrenamecolumns", "renamecolumns", nullptr, [this] { renamecolumns(); }, nullptr,
+         nullptr},
+        {"actionconcat", "Concat", toolbar_sheet, [this] { stacksheets(); }, "concat", nullptr},
+        {"actionjoinsheets", "Merge", toolbar_sheet, [this] { joinsheets(); }, "merge", nullptr},
+        {"actiondatageneratorform", "DataSheet", toolbar_sheet, [this] { generatesheet(); },
+         "createDT", nullptr},
+        {"actiontimesum", "TimeSum", self, [this] { timesum(); }, nullptr, "Alt+Q"},
     };
     for (const Row &r : rows) {
         auto *action = new ORVAction(this);
         action->setObjectName(r.obname);
         action->setText(trWindow(r.text));
         action->setToolTip(trWindow(r.text));
+        if (r.ico)
+            action->setIcon(iconOf(r.ico));
         if (r.shortcut) {
             action->setShortcut(QKeySequence(r.shortcut));
             action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
@@ -376,10 +558,22 @@ void ORVTableWidget::createtoolbaraction()
         const QString what = trWindow(r.text);
         connect(action, &QAction::triggered, this,
                 [this, what, cb = r.callback] { guarded(this, what, cb); });
-        r.bar->addAction(action);
-        addAction(action);
+        if (r.bar)
+            r.bar->addAction(action);
         actioncontainer.insert(r.obname, action);
     }
+    connect(tb->floating_button_down, &QPushButton::clicked, this,
+            [this] { guarded(this, "Bottom", [&] { scrolltobottom(); }); });
+    connect(tb->floating_button_up, &QPushButton::clicked, this,
+            [this] { guarded(this, "Top", [&] { scrolltotop(); }); });
+}
+
+QIcon ORVTableWidget::iconOf(const char *ico) const
+{
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/%1/%2_%1.svg").arg(skinstyle, QString::fromLatin1(ico)), QSize(),
+                 QIcon::Normal, QIcon::Off);
+    return icon;
 }
 
 void ORVTableWidget::connectPaging(bool on)
@@ -653,23 +847,13 @@ void ORVTableWidget::seekreplace()
     pushCommand(new Seekreplacecommand(this, *parm));
 }
 
-bool ORVTableWidget::commandavailable(bool available, const char *action)
-{
-    if (!available)
-        commandFailed(trWindow(action),
-                      trWindow("%1 is not available in this build.").arg(trWindow(action)));
-    return available;
-}
-
 void ORVTableWidget::stacksheets()
 {
     Stacksheets dialog(this, qtexts(data->datalist()), windowIcon());
     const auto parm = dialog.getValue();
     if (!parm)
         return;
-    if (!commandavailable(bool(concatcommand), "Concat"))
-        return;
-    pushCommand(concatcommand(*parm));
+    pushCommand(new Concatcommand(this, *parm));
 }
 
 void ORVTableWidget::joinsheets()
@@ -683,9 +867,7 @@ void ORVTableWidget::joinsheets()
     const auto parm = dialog.getValue();
     if (!parm)
         return;
-    if (!commandavailable(bool(mergecommand), "Merge"))
-        return;
-    pushCommand(mergecommand(*parm));
+    pushCommand(new Mergecommand(this, *parm));
 }
 
 void ORVTableWidget::simplestatics()
@@ -707,16 +889,9 @@ void ORVTableWidget::simplestatics()
         return;
     }
     // One value per column: a one-row table in the report.
-    std::string md = "### sheetname: " + data->currentdataindex.value_or("") +
-                     ", function: " + result->name + "\n\n|   |";
-    std::string rule = "|---|", row = "| " + result->name + " |";
-    for (size_t i = 0; i < result->values.size(); ++i) {
-        md += " " + result->labels[i] + " |";
-        rule += "---|";
-        row += " " + Value(result->values[i]).repr() + " |";
-    }
-    data->orvlog += md + "\n" + rule + "\n" + row + "\n\n";
-    showlog();
+    std::vector<Value> cells(result->values.begin(), result->values.end());
+    updatelog(markdownTable(result->labels, {{result->name, cells}}),
+              "### sheetname: " + currentsheet() + ", function: " + result->name + "\n");
 }
 
 void ORVTableWidget::generatesheet()
@@ -729,10 +904,10 @@ void ORVTableWidget::generatesheet()
         pushCommand(new AddEmptysheetcommand(this, std::nullopt, choice->cols, choice->rows));
         return;
     }
-    if (!commandavailable(bool(adddatasheetcommand), "NewSheet"))
+    if (!choice->data)
         return;
     // The sheet gets its own copy: the catalogue's table stays as it is.
-    pushCommand(adddatasheetcommand(*choice->data));
+    pushCommand(new AddDataSheet(this, choice->data->copy()));
 }
 
 void ORVTableWidget::normalization()
@@ -744,9 +919,8 @@ void ORVTableWidget::normalization()
     const auto columns = htview->selectedCols();
     if (columns.empty())
         return; // only whole columns are normalised
-    if (!commandavailable(bool(normcommand), "Normalization"))
-        return;
-    pushCommand(normcommand((*parm)[0].toStdString(), (*parm)[1].toStdString(), columns));
+    pushCommand(new StandNormcommand(this, mapcolindextocolname(columns),
+                                     {(*parm)[0].toStdString(), (*parm)[1].toStdString()}));
 }
 
 void ORVTableWidget::markovchaingroup()
@@ -756,9 +930,7 @@ void ORVTableWidget::markovchaingroup()
     const auto parm = dialog.getValue();
     if (!parm || parm->first < 0 || parm->second.size() < 2)
         return;
-    if (!commandavailable(bool(markovcommand), "Markovchain"))
-        return;
-    pushCommand(markovcommand(sheet->mapindextocol(parm->first), parm->second));
+    pushCommand(new MarkovChaincommand(this, sheet->mapindextocol(parm->first), parm->second));
 }
 
 void ORVTableWidget::smOLSfit()
@@ -771,9 +943,7 @@ void ORVTableWidget::smOLSfit()
     const int64_t x = parm->find("x")->toInt(), y = parm->find("y")->toInt();
     if (x < 0 || y < 0 || size_t(x) >= letters.size() || size_t(y) >= letters.size())
         throw std::invalid_argument("the sheet has no columns to fit");
-    if (!commandavailable(bool(olsfitcommand), "OLSFit"))
-        return;
-    pushCommand(olsfitcommand({letters[size_t(x)], letters[size_t(y)]}));
+    pushCommand(new SMOLScommand(this, {letters[size_t(x)], letters[size_t(y)]}));
 }
 
 QString ORVTableWidget::textOfBlock(const OrvArray &sheet, int64_t r0, int64_t r1, int64_t c0,
@@ -992,8 +1162,8 @@ ORVMenu *ORVTableWidget::buildGridMenu(bool headerGrid)
             contextMenu->addMenu(menu);
         }
         addAll({"actionAscending", "actionDescending", "actioninsertcol", "actionDelCols",
-                "actionCopydata", "actionrenamecolumns", "actionDelRows", "actionDropNanRows",
-                "actionPastedata", "actiontranscope"});
+                "actionCopydata", "actionAutoFill", "actionrenamecolumns", "actionDelRows",
+                "actionDropNanRows", "actionPastedata", "actiontranscope"});
     } else {
         addAll({"actionCopydata", "actionDelRows", "actionDropNanRows", "actionPastedata",
                 "actiontranscope"});
@@ -1009,6 +1179,7 @@ ORVMenu *ORVTableWidget::buildSheetMenu()
     if (sheetlistview->datalist().size() > 1)
         contextMenu->addAction(actioncontainer.value("actionDelSheet"));
     contextMenu->addAction(actioncontainer.value("actioncopysheet"));
+    contextMenu->addAction(actioncontainer.value("actiondatageneratorform"));
     return contextMenu;
 }
 
@@ -1022,16 +1193,383 @@ void ORVTableWidget::listviewmenu()
     buildSheetMenu()->exec(QCursor::pos());
 }
 
-void ORVTableWidget::showlog()
+void ORVTableWidget::refreshlog()
 {
     preview->setReport(data->orvlog);
-    ui->frame->setVisible(true);
+}
+
+void ORVTableWidget::showlog()
+{
+    ui->frame->setVisible(!ui->frame->isVisible());
 }
 
 void ORVTableWidget::clearlog()
 {
     data->orvlog = "## <center>Analysis report</center>\n";
-    showlog();
+    refreshlog();
+    ui->frame->setVisible(true);
+}
+
+void ORVTableWidget::updatelog(const std::optional<std::string> &log,
+                               const std::optional<std::string> &info)
+{
+    SheetTable::updatelog(log, info);
+    refreshlog();
+    ui->frame->setVisible(true);
+}
+
+void ORVTableWidget::manualaddlog()
+{
+    const auto text = asker().item(this, trWindow("Customed log"), trWindow("text"), {}, 0, true);
+    if (text && !text->isEmpty())
+        updatelog(text->toStdString());
+}
+
+void ORVTableWidget::exportorvlog()
+{
+    const QString path = asker().saveFile(this, trWindow("Export ORVLog"),
+                                          QDir(defaultsPath).filePath(windowTitle() + "_log"),
+                                          trWindow("Markdown file (*.md)"));
+    if (path.isEmpty())
+        return;
+    io::ReplaceFile save(path.toStdString());
+    QFile out(QString::fromStdString(save.tempPath()));
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        out.write(QByteArray::fromStdString(data->orvlog)) != qint64(data->orvlog.size()))
+        throw std::runtime_error("cannot write " + path.toStdString());
+    out.close();
+    save.commit();
+}
+
+// --- slots with a parameter dialog or a payload
+
+std::vector<std::string>
+ORVTableWidget::mapcolindextocolname(const std::vector<int64_t> &positions) const
+{
+    const auto letters = data->columns();
+    std::vector<std::string> out;
+    for (int64_t p : positions)
+        out.push_back(letters.at(size_t(p)));
+    return out;
+}
+
+void ORVTableWidget::splitColumn()
+{
+    const auto cols = htview->selectedCols();
+    if (cols.empty())
+        return;
+    const auto sep = asker().item(this, trWindow("Split Column by"), trWindow("text"), {}, 0, true);
+    if (!sep)
+        return;
+    pushCommand(new SplitColumncommand(this, cols.front(), sep->toStdString()));
+}
+
+void ORVTableWidget::movecolumn(const std::vector<int64_t> &selectedcolumn, int aimcolumn)
+{
+    if (selectedcolumn.empty() || aimcolumn == selectedcolumn.front())
+        return;
+    const int64_t n = m_tbmodel->columnCount();
+    std::vector<int64_t> rest, order;
+    for (int64_t c = 0; c < n; ++c)
+        if (std::find(selectedcolumn.begin(), selectedcolumn.end(), c) == selectedcolumn.end())
+            rest.push_back(c);
+    if (aimcolumn < 0) {
+        order = rest;
+        order.insert(order.end(), selectedcolumn.begin(), selectedcolumn.end());
+    } else {
+        const auto p = std::find(rest.begin(), rest.end(), int64_t(aimcolumn));
+        if (p == rest.end())
+            return; // dropped onto a dragged column
+        order.assign(rest.begin(), p);
+        order.insert(order.end(), selectedcolumn.begin(), selectedcolumn.end());
+        order.insert(order.end(), p, rest.end());
+    }
+    std::vector<int64_t> same(static_cast<size_t>(n));
+    std::iota(same.begin(), same.end(), 0);
+    if (order == same)
+        return; // nothing moves: no undo step
+    pushCommand(new Movecolumncommand(this, mapcolindextocolname(order)));
+}
+
+void ORVTableWidget::autofill()
+{
+    const auto cols = htview->selectedCols();
+    if (cols.empty())
+        return;
+    // The fill dialog runs before the command is built, as every other dialog does.
+    Fillvalues dialog(this);
+    const auto values = dialog.getValue(int64_t(data->viewdf()->rowcount()), int64_t(cols.size()));
+    if (!values)
+        return;
+    std::vector<Column> columns;
+    for (const auto &v : *values)
+        columns.push_back(Column::float64(v));
+    pushCommand(new Autofillcommand(this, mapcolindextocolname(cols), std::move(columns)));
+}
+
+namespace {
+
+// The matrix sheet of the selected columns, named after the viewed sheet.
+void pushMatrix(ORVTableWidget *w, const std::vector<int64_t> &cols, const QString &text,
+                const std::function<NamedSheetResult(const OrvArray &)> &compute,
+                const char *suffix)
+{
+    const OrvArrayPtr sub = w->data->viewdf()->getitem(w->mapcolindextocolname(cols));
+    const NamedSheetResult r = compute(*sub);
+    if (!r.ok || !r.sheet)
+        throw std::runtime_error(r.message.empty() ? "the matrix cannot be computed" : r.message);
+    auto *command = new Covcommand(w, r.sheet, w->currentsheet() + suffix);
+    command->setText(text);
+    w->pushCommand(command);
+}
+
+} // namespace
+
+void ORVTableWidget::evalCov()
+{
+    const auto cols = htview->selectedCols();
+    if (cols.empty())
+        return;
+    pushMatrix(
+        this, cols, QStringLiteral("Covariance"), [](const OrvArray &s) { return s.covariance(); },
+        "_cov");
+}
+
+void ORVTableWidget::evalCorr()
+{
+    const auto cols = htview->selectedCols();
+    if (cols.empty())
+        return;
+    const auto method = asker().item(this, trWindow("Correlation method"), trWindow("Method:"),
+                                     {"pearson", "kendall", "spearman"}, 0, true);
+    if (!method)
+        return;
+    const std::string m = method->toStdString();
+    pushMatrix(
+        this, cols, QStringLiteral("Correlation"),
+        [m](const OrvArray &s) { return s.correlation(m); }, "_corr");
+}
+
+void ORVTableWidget::timesum()
+{
+    const auto text =
+        asker().item(this, trWindow("spit value"), trWindow("ref value"), {"0"}, 0, true);
+    if (!text)
+        return;
+    const auto value = parseFloatText(text->trimmed());
+    if (!value)
+        throw std::invalid_argument("\"" + text->toStdString() + "\" is not a number");
+    pushCommand(new TimeSumcommand(this, *value));
+}
+
+void ORVTableWidget::datadestribe()
+{
+    const Frame d = data->viewdf()->data().describe();
+    std::vector<std::string> heads;
+    for (size_t c = 0; c < d.columnCount(); ++c)
+        heads.push_back(labelText(d.columns().at(c)));
+    std::vector<std::pair<std::string, std::vector<Value>>> rows;
+    for (size_t r = 0; r < d.rowCount(); ++r) {
+        std::vector<Value> cells;
+        for (size_t c = 0; c < d.columnCount(); ++c)
+            cells.push_back(d.iat(r, c));
+        rows.push_back({labelText(d.index().at(r)), cells});
+    }
+    updatelog(markdownTable(heads, rows) + "\n",
+              "### sheetname: " + currentsheet() + ", event: descriptive statistics\n");
+}
+
+void ORVTableWidget::dragdropsheet(const QString &sheetsource)
+{
+    const QStringList fields = sheetsource.split(',');
+    if (!getpj || fields.size() != 4)
+        return; // not from a sheet of this project
+    OrvArrayPtr found;
+    try {
+        found = getpj(sheetsource);
+    } catch (const std::exception &e) {
+        qCWarning(lcOrvtablewidget) << "dropped sheet" << sheetsource << "not found:" << e.what();
+        return;
+    }
+    if (!found)
+        return;
+    // A copy: later edits in either window stay in that window.
+    pushCommand(
+        new Addsheetwithallinfocommand(this, fields.back().toStdString(), found->deepCopy()));
+}
+
+void ORVTableWidget::addcurvefitsheet(const std::optional<std::string> &newsheetname,
+                                      OrvArrayPtr newdf)
+{
+    pushCommand(new Addsheetwithallinfocommand(this, newsheetname, std::move(newdf)));
+}
+
+void ORVTableWidget::addclustersheet(
+    const std::pair<std::optional<std::string>, OrvArrayPtr> &result)
+{
+    pushCommand(new Addnewsheetfromclustercommand(this, result.first, result.second));
+}
+
+void ORVTableWidget::addsheetfromIPython(Frame frame)
+{
+    pushCommand(new AddDataSheet(this, std::move(frame)));
+}
+
+// --- plot data for figures
+
+const std::map<std::string, std::vector<std::string>> &figdatatype()
+{
+    static const std::map<std::string, std::vector<std::string>> kinds{
+        {"colData", {"1DHist"}},
+        {"meshdata",
+         {"Pcolormeshchart", "Contourchart", "Contourfillchart", "Imshow", "Framedhist", "Heatmap",
+          "Kdechart", "Violin", "Box", "Wireframe3D", "Surface3D", "Event"}},
+        {"snsdata", {"SNS_DIS", "SNS_PAIR", "SNS_Violin"}},
+    };
+    return kinds;
+}
+
+std::optional<PlotData> ORVTableWidget::getplotdata(const ValueDict &figobj) const
+{
+    const Value *type = figobj.find("figtype");
+    const std::string t = type && type->isText() ? type->text() : std::string();
+    auto in = [&](const char *kind) {
+        const auto &types = figdatatype().at(kind);
+        return std::find(types.begin(), types.end(), t) != types.end();
+    };
+    if (in("colData"))
+        return get1dData("Y");
+    if (in("meshdata"))
+        return getmeshplotdata();
+    if (in("snsdata"))
+        return getsnsplotdata();
+    return getbaseplotdata(figobj);
+}
+
+std::optional<PlotData> ORVTableWidget::getbaseplotdata(const ValueDict &figobj) const
+{
+    const auto cols = htview->selectedCols();
+    if (cols.empty())
+        return std::nullopt;
+    std::vector<std::string> roles;
+    if (const Value *labels = figobj.find("datalabel"))
+        for (const Value &r : labels->items())
+            roles.push_back(labelText(r));
+    const auto sheetRoles = data->viewdf()->xylabel();
+    std::vector<int64_t> kept;
+    for (int64_t p : cols)
+        if (std::find(roles.begin(), roles.end(), sheetRoles.at(size_t(p))) != roles.end())
+            kept.push_back(p);
+    PlotData out;
+    if (kept.empty())
+        return out;
+    // Rows with a missing value in any used column leave every column alike.
+    const OrvArrayPtr sub = data->viewdf()->getitem(mapcolindextocolname(kept));
+    sub->deletenanrows();
+    const auto subRoles = sub->xylabel();
+    const auto letters = sub->columns();
+    for (const std::string &role : roles) {
+        std::vector<OrvSeriers> columns;
+        for (size_t c = 0; c < letters.size(); ++c)
+            if (subRoles[c] == role)
+                columns.push_back(sub->getcolitem(letters[c], true, false));
+        if (!columns.empty())
+            out.roles.push_back({role, std::move(columns)});
+    }
+    return out;
+}
+
+PlotData ORVTableWidget::get1dData(const std::string &label) const
+{
+    const auto cols = htview->selectedCols();
+    if (cols.empty())
+        throw std::invalid_argument("no data selected");
+    std::vector<OrvSeriers> columns;
+    for (const std::string &letter : mapcolindextocolname(cols))
+        columns.push_back(data->viewdf()->getcolitem(letter, true, true));
+    PlotData out;
+    out.roles.push_back({label, std::move(columns)});
+    return out;
+}
+
+PlotData ORVTableWidget::getmeshplotdata() const
+{
+    const auto cols = htview->selectedCols();
+    if (cols.empty())
+        throw std::invalid_argument("no data selected");
+    PlotData out;
+    out.sheet = data->viewdf()->getitem(mapcolindextocolname(cols));
+    return out;
+}
+
+PlotData ORVTableWidget::getsnsplotdata() const
+{
+    PlotData out;
+    out.sheet = data->viewdf()->deepCopy();
+    return out;
+}
+
+// --- stand-alone readers and demo
+
+namespace {
+
+std::unique_ptr<OrvTbModel> bookOfOne(std::unique_ptr<OrvTbModel> book, Frame frame)
+{
+    const HeaderRows header = generatedHeader(frame);
+    book->addsheet(std::string("sheet1"), std::make_shared<OrvArray>(std::move(frame), header));
+    return book;
+}
+
+} // namespace
+
+std::unique_ptr<OrvTbModel> readexcel(const std::string &filename)
+{
+    std::vector<fileio::ExcelSheet> sheets;
+    if (QString::fromStdString(filename).endsWith(".xls", Qt::CaseInsensitive)) {
+        sheets = fileio::readXls(filename);
+    } else {
+        QFile f(QString::fromStdString(filename));
+        if (!f.open(QIODevice::ReadOnly))
+            throw std::runtime_error("cannot read " + filename);
+        const QByteArray bytes = f.readAll();
+        sheets = fileio::readXlsx(
+            std::span<const uint8_t>(reinterpret_cast<const uint8_t *>(bytes.data()),
+                                     size_t(bytes.size())),
+            filename);
+    }
+    auto book = std::make_unique<OrvTbModel>();
+    std::mt19937_64 gen{std::random_device{}()};
+    std::normal_distribution<double> normal;
+    for (size_t k = 0; k < sheets.size(); ++k) {
+        std::vector<std::pair<Value, Column>> cols;
+        for (const char *name : {"a", "b", "c", "d", "e"}) {
+            std::vector<double> v(10000);
+            for (double &x : v)
+                x = normal(gen);
+            cols.push_back({Value(name), Column::float64(std::move(v))});
+        }
+        Frame frame = Frame::fromColumns(std::move(cols));
+        const HeaderRows header = generatedHeader(frame);
+        book->addsheet(std::string("sheet1"), std::make_shared<OrvArray>(std::move(frame), header));
+    }
+    return book;
+}
+
+std::unique_ptr<OrvTbModel> readcsv(const std::string &filename)
+{
+    Frame frame = frame::readCsv(filename);
+    if (frame.rowCount() * frame.columnCount() == 0)
+        return nullptr;
+    return bookOfOne(std::make_unique<OrvTbModel>(), std::move(frame));
+}
+
+int demoStart(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const auto book = readexcel("test.xlsx");
+    ORVTableWidget window(book.get());
+    window.show();
+    return app.exec();
 }
 
 } // namespace orvane::gui

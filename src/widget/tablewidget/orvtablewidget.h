@@ -11,15 +11,18 @@
 #include <QHash>
 #include <QListView>
 #include <QLoggingCategory>
+#include <QPushButton>
 #include <QTableView>
 #include <QToolBar>
 #include <QWidget>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 class QCompleter;
 class QLabel;
+class QMimeData;
 class QStandardItemModel;
 class QScrollBar;
 class QTabWidget;
@@ -50,12 +53,24 @@ public:
     std::vector<std::string> datalist() const { return listmodel->datalist(); }
     // Selects the tab at `row` and shows its sheet.
     void setselect(int64_t row);
+    // The drag text of sheet `name`: folder, item kind, item name and sheet, joined by ",".
+    QString dragText(const std::string &name) const;
+    // What a drag of sheet `name` carries: the drag text as plain text only (the sheet tabs
+    // of another window and the console both take it).
+    QMimeData *sheetMime(const std::string &name) const;
+    void startDrag(Qt::DropActions supportedActions) override;
 
     std::unique_ptr<ListModel> listmodel;
     std::unique_ptr<ListDelegate> listdelegate;
 
 signals:
     void dropsignal(const QString &text);
+
+protected:
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     ORVTableWidget *m_window;
@@ -72,23 +87,63 @@ public:
 
     std::unique_ptr<HeadeTBModel> htmodel;
     std::unique_ptr<HeaderviewDelegate> htvdelegate;
+
+signals:
+    // The selected columns (ascending) dropped on column `aim` (-1: past the last one).
+    void dragdropsignal(const std::vector<int64_t> &selected, int aim);
+
+protected:
+    void dropEvent(QDropEvent *event) override;
 };
 
-// The data grid of one page.
+// A small button kept at its parent's lower right corner (the viewport's, for a scroll area).
+class FloatingButtonWidget : public QPushButton {
+    Q_OBJECT
+public:
+    explicit FloatingButtonWidget(QWidget *parent = nullptr, int paddingLeft = -15,
+                                  int paddingBottom = 2);
+    void update_position();
+
+private:
+    int m_paddingLeft, m_paddingBottom;
+};
+
+// The data grid of one page, with the two buttons that jump to the first and the last row.
+// Text drags are welcome over it, but dropping one changes nothing.
 class DataViewWidget : public QTableView {
     Q_OBJECT
 public:
     explicit DataViewWidget(QWidget *parent = nullptr);
+    FloatingButtonWidget *floating_button_down;
+    FloatingButtonWidget *floating_button_up;
     // Page rows that hold a selected cell, ascending.
     std::vector<int> selectedRows() const;
     // (top row, left column, bottom row, right column) of the selection; none when empty.
     std::optional<std::array<int, 4>> selectedrect() const;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *) override {}
+    void dragLeaveEvent(QDragLeaveEvent *) override {}
+    void dropEvent(QDropEvent *) override {}
 };
 
 class TableToolBar : public QToolBar {
     Q_OBJECT
 public:
     explicit TableToolBar(QWidget *parent = nullptr);
+};
+
+// The figure types that take one list of columns ("colData"), a block of columns
+// ("meshdata") or the whole sheet ("snsdata"); every other type takes columns by role.
+const std::map<std::string, std::vector<std::string>> &figdatatype();
+
+// What a figure gets from the selected columns: columns by plot role, in the figure type's
+// role order (each a deep copy), or a sheet (a block of columns, or the whole viewed sheet).
+struct PlotData {
+    std::vector<std::pair<std::string, std::vector<OrvSeriers>>> roles;
+    OrvArrayPtr sheet;
 };
 
 class ORVTableWidget : public QWidget, public SheetTable, public ItemWindow {
@@ -110,6 +165,8 @@ public:
     void setVscrollvalue(int value) override;
     void setHscrollvalue(int value) override;
     void commandFailed(const QString &what, const QString &why) override;
+    void updatelog(const std::optional<std::string> &log,
+                   const std::optional<std::string> &info = std::nullopt) override;
 
     // --- slots (each behind the shared exception barrier)
     void dataviewupdate(const QString &sheetname);
@@ -147,14 +204,43 @@ public:
     void valuecount();
     void insertColumn();
     void renamecolumns();
+    void splitColumn();
+    // The selected columns moved before column `aimcolumn` (-1: after the last one).
+    void movecolumn(const std::vector<int64_t> &selectedcolumn, int aimcolumn);
+    void autofill();
+    void evalCov();
+    void evalCorr();
+    void timesum();
+    void datadestribe();
+    // Sheets arriving from outside: a sheet dropped from another window (its drag text), a
+    // curve-fit result, a clustering result, data sent from the console.
+    void dragdropsheet(const QString &sheetsource);
+    void addcurvefitsheet(const std::optional<std::string> &newsheetname, OrvArrayPtr newdf);
+    void addclustersheet(const std::pair<std::optional<std::string>, OrvArrayPtr> &result);
+    void addsheetfromIPython(frame::Frame data);
+    void manualaddlog();
+    void exportorvlog();
+    std::vector<std::string> mapcolindextocolname(const std::vector<int64_t> &positions) const;
+    std::string currentsheet() const { return data->currentdataindex.value_or(""); }
+
+    // Data for a new figure of `figobj` ("figtype", "datalabel"); none for a role figure with
+    // no whole column selected; std::invalid_argument "no data selected" for list and block
+    // figures without one.
+    std::optional<PlotData> getplotdata(const ValueDict &figobj) const;
+    std::optional<PlotData> getbaseplotdata(const ValueDict &figobj) const;
+    PlotData get1dData(const std::string &label) const;
+    PlotData getmeshplotdata() const;
+    PlotData getsnsplotdata() const;
     // The grid menu (header grid: with the label and type sub-menus) and the sheet-tab menu;
     // built anew on each request, run at the cursor by allmenu / listviewmenu.
     ORVMenu *buildGridMenu(bool headerGrid);
     ORVMenu *buildSheetMenu();
     void allmenu(bool headerGrid);
     void listviewmenu();
+    // Shows the report pane when hidden, hides it otherwise.
     void showlog();
     void clearlog();
+    void refreshlog();
 
     // The project item this window shows ("rootitem", "childitem", "itemname").
     void setinfo(const ValueDict &newinfo) { info = newinfo; }
@@ -186,27 +272,15 @@ public:
     QHash<QString, QAction *> actioncontainer;
     ORVMenu *contextMenu = nullptr;
     ValueDict tag;
+    // The strip's corner tool bar (the report actions).
+    QToolBar *tabtoolbar;
     // Expressions accepted by the query and eval dialogs, offered again as completions.
     QStandardItemModel *compModel;
     QCompleter *linecompleter;
-    // Builds the least-squares command for [x letter, y letter]; set where that command is
-    // built. Without it the fit reports that it is not available.
-    std::function<SheetCommand *(const std::vector<std::string> &)> olsfitcommand;
-    // Build the stacking and joining commands from their dialogs' records; set where those
-    // commands are built.
-    std::function<SheetCommand *(const ValueDict &)> concatcommand;
-    std::function<SheetCommand *(const ValueDict &)> mergecommand;
-    // Builds the command that adds a sheet holding `data` (a generated block or an example
-    // table), with the header made from the data.
-    std::function<SheetCommand *(const frame::Frame &data)> adddatasheetcommand;
-    // Builds the normalisation of the selected whole columns: method "Z-Score", "Min-Max" or
-    // "Sigmoid", reference "col" or "all".
-    std::function<SheetCommand *(const std::string &method, const std::string &reference,
-                                 const std::vector<int64_t> &columns)>
-        normcommand;
-    // Builds the Markov grouping of column `letter` cut at `cuts`.
-    std::function<SheetCommand *(const std::string &letter, const std::vector<double> &cuts)>
-        markovcommand;
+    // The sheet a drag text names, from any workbook of the project; set by the controller.
+    std::function<OrvArrayPtr(const QString &sheetsource)> getpj;
+    QString defaultsPath;
+    QString skinstyle = QStringLiteral("blue");
 
 protected:
     // Tells the holder (closeSignal) with the item info and the title, then closes.
@@ -217,13 +291,21 @@ private:
     void connectPaging(bool on);
     // Asks for one expression ("Data Query" / "Data Eval"); nothing when empty or cancelled.
     std::optional<std::string> askexpression(const char *title);
-    // False, with a message, while the command behind `action` is not built into the window.
-    bool commandavailable(bool available, const char *action);
+    // The icon of base name `ico` in the window's style.
+    QIcon iconOf(const char *ico) const;
 
     std::unique_ptr<Ui::Gridsheet> ui;
     std::unique_ptr<Frametablemodel> m_tbmodel;
     std::unique_ptr<EditDelegate> myDelegate;
     QMetaObject::Connection m_paging;
 };
+
+// Example workbook: one sheet of 10000 × 5 standard normal numbers (columns a to e) per sheet
+// of the Excel file, whose contents are not read; named "sheet1", then by the counter.
+std::unique_ptr<OrvTbModel> readexcel(const std::string &filename);
+// The CSV file as one sheet "sheet1"; none when it holds no cells.
+std::unique_ptr<OrvTbModel> readcsv(const std::string &filename);
+// A window on readexcel("test.xlsx") without the rest of the workbench; the loop's exit code.
+int demoStart(int argc, char **argv);
 
 } // namespace orvane::gui

@@ -1,5 +1,7 @@
 #include "widget/tablewidget/sheetcommands.h"
 
+#include "lib/parallel/pool.h"
+#include "utils/func.h"
 #include "widget/tablewidget/frametablemodel.h"
 
 #include <QLoggingCategory>
@@ -15,6 +17,18 @@ namespace orvane::gui {
 using frame::Column;
 using frame::DType;
 using frame::Frame;
+
+// --- SheetTable
+
+void SheetTable::updatelog(const std::optional<std::string> &log,
+                           const std::optional<std::string> &info)
+{
+    OrvTbModel &book = *tbmodel().model;
+    if (info)
+        book.appendlog(*info);
+    if (log)
+        book.appendlog(*log);
+}
 
 // --- SheetCommand
 
@@ -38,6 +52,12 @@ OrvTbModel &SheetCommand::book() const
 OrvArray &SheetCommand::sheet() const
 {
     return *book().viewdf();
+}
+
+void SheetCommand::shown() const
+{
+    table->resetview();
+    scroolback();
 }
 
 void SheetCommand::scroolback() const
@@ -75,6 +95,14 @@ bool SheetCommand::guarded(const std::function<OpResult()> &step,
 // --- Edittablevaluecommand
 
 namespace {
+
+// The row labels, when they are anything but the 0..n-1 a reordering or removal leaves.
+std::optional<frame::Index> unusualLabels(const frame::Index &labels)
+{
+    if (labels.isRange() && labels.start() == 0 && labels.step() == 1 && labels.name().isNone())
+        return std::nullopt;
+    return labels;
+}
 
 // Whether storing `v` can make the column change its type (pandas' upcasts), the only case
 // in which the cell edit keeps a copy of the column.
@@ -157,8 +185,7 @@ void Edittablevaluecommand::redo()
             {}))
         return;
     table->tbmodel().currentgroup = currentgroup;
-    table->resetview();
-    scroolback();
+    shown();
     flag = true;
 }
 
@@ -177,8 +204,7 @@ void Edittablevaluecommand::undo()
         qCWarning(lcSheetcommands) << "undo of a cell edit failed:" << e.what();
     }
     table->tbmodel().currentgroup = currentgroup;
-    table->resetview();
-    scroolback();
+    shown();
 }
 
 // --- Updatesheetnamecommand
@@ -226,14 +252,10 @@ void Sortbycolumncommand::redo()
                 ValueList keys(by.begin(), by.end());
                 std::vector<int64_t> positions =
                     df.sortOrder(keys, std::vector<bool>(by.size(), order));
-                const frame::Index &labels = df.index();
-                m_labelsBefore.reset();
-                if (!(labels.isRange() && labels.start() == 0 && labels.step() == 1 &&
-                      labels.name().isNone()))
-                    m_labelsBefore = labels;
-                Frame sorted = df.take(std::span<const int64_t>(positions));
-                sorted.resetIndex();
-                df = std::move(sorted);
+                m_labelsBefore = unusualLabels(df.index());
+                // In place: a long sheet is reordered without a second copy of its cells.
+                df.reorderRows(positions);
+                df.resetIndex();
                 m_order = std::move(positions);
                 return OpResult{true};
             },
@@ -251,12 +273,11 @@ void Sortbycolumncommand::undo()
     std::vector<int64_t> inverse(m_order.size());
     for (size_t i = 0; i < m_order.size(); ++i)
         inverse[size_t(m_order[i])] = int64_t(i);
-    Frame back = df.take(std::span<const int64_t>(inverse));
+    df.reorderRows(inverse);
     if (m_labelsBefore)
-        back.setIndex(*m_labelsBefore);
+        df.setIndex(*m_labelsBefore);
     else
-        back.resetIndex();
-    df = std::move(back);
+        df.resetIndex();
     table->resetview();
     table->setHscrollvalue(hscrollvalue);
 }
@@ -276,8 +297,7 @@ void Updatetypecommand::redo()
     if (!guarded([&] { return sheet().updatetype(column, change.newtype); }, {}))
         return;
     flag = true;
-    table->resetview();
-    scroolback();
+    shown();
 }
 
 void Updatetypecommand::undo()
@@ -285,8 +305,7 @@ void Updatetypecommand::undo()
     select();
     sheet().data().setColumnAt(size_t(change.col), m_prevalve);
     sheet().htinfo().setIat(3, size_t(change.col), Value(change.oldtype));
-    table->resetview();
-    scroolback();
+    shown();
 }
 
 // --- SheetCopyCommand
@@ -335,106 +354,6 @@ Transcopecommand::Transcopecommand(SheetTable *table)
           },
           false)
 {
-}
-
-DeleteRowscommand::DeleteRowscommand(SheetTable *table, std::vector<int64_t> rows)
-    : SheetCopyCommand(table, QStringLiteral("Delete rows"),
-                       [rows = std::move(rows)](OrvArray &s) { return s.removeRows(rows); })
-{
-}
-
-Deletenanrowscommand::Deletenanrowscommand(SheetTable *table)
-    : SheetCopyCommand(table, QStringLiteral("Drop NaN rows"),
-                       [](OrvArray &s) { return s.deletenanrows(); })
-{
-}
-
-DeleteColumnscommand::DeleteColumnscommand(SheetTable *table, std::vector<int64_t> columns)
-    : SheetCopyCommand(
-          table, QStringLiteral("Delete columns"),
-          [columns = std::move(columns)](OrvArray &s) { return s.removeColumns(columns); })
-{
-}
-
-Dataevalcommand::Dataevalcommand(SheetTable *table, std::string exper)
-    : SheetCopyCommand(table, QStringLiteral("Data Eval"),
-                       [exper = std::move(exper)](OrvArray &s) { return s.dataeval(exper); })
-{
-}
-
-Renamecolumnscommand::Renamecolumnscommand(SheetTable *table, std::string index, std::string prefix,
-                                           std::string suffix)
-    : SheetCopyCommand(table, QStringLiteral("Reset Names"),
-                       [=](OrvArray &s) { return s.renamecolumns(index, prefix, suffix); })
-{
-}
-
-Seekreplacecommand::Seekreplacecommand(SheetTable *table, ValueDict parm)
-    : SheetCopyCommand(
-          table, QStringLiteral("Find and Replace"), [parm = std::move(parm)](OrvArray &s) {
-              return s.seekreplace(parm) ? OpResult{true}
-                                         : OpResult{false, "nothing could be replaced"};
-          })
-{
-}
-
-InsertColumncommand::InsertColumncommand(SheetTable *table, int64_t column,
-                                         std::optional<std::string> name)
-    : SheetCopyCommand(table, QStringLiteral("Insert columns"), [=](OrvArray &s) {
-          const InsertResult r = s.insertColumn(column, name);
-          return OpResult{r.ok, r.message};
-      })
-{
-}
-
-InsertColumncommand::InsertColumncommand(SheetTable *table, int64_t column,
-                                         std::optional<std::string> name, frame::Column data)
-    : SheetCopyCommand(table, QStringLiteral("Insert columns"), [=](OrvArray &s) {
-          const InsertResult r = s.insertColumn(column, name, data);
-          return OpResult{r.ok, r.message};
-      })
-{
-}
-
-SplitColumncommand::SplitColumncommand(SheetTable *table, int64_t colindex, std::string expr)
-    : SheetCopyCommand(table, QStringLiteral("Insert columns"), [=](OrvArray &s) {
-          const PositionsResult r = s.splitcolumn(colindex, expr);
-          return OpResult{r.ok, r.message};
-      })
-{
-}
-
-Movecolumncommand::Movecolumncommand(SheetTable *table, std::vector<std::string> newcolndex)
-    : SheetCopyCommand(
-          table, QStringLiteral("Move columns"),
-          [newcolndex = std::move(newcolndex)](OrvArray &s) { return s.columndrag(newcolndex); })
-{
-}
-
-Setaslabelcommand::Setaslabelcommand(SheetTable *table, std::vector<std::string> keys,
-                                     std::string label)
-    : SheetCopyCommand(table, QStringLiteral("Update Label"), [=](OrvArray &s) {
-          s.setxylabel(keys, label);
-          return OpResult{true};
-      })
-{
-}
-
-Settypeascommand::Settypeascommand(SheetTable *table, std::vector<std::string> columnname,
-                                   std::vector<int64_t> columnindex, std::string newtype)
-    : SheetCopyCommand(
-          table, QStringLiteral("Update Type"),
-          [columnname = std::move(columnname), newtype](OrvArray &s) {
-              std::string failed;
-              for (const std::string &letter : columnname)
-                  if (!s.updatetype(letter, newtype).ok)
-                      failed += (failed.empty() ? "" : ", ") + letter;
-              if (failed.empty())
-                  return OpResult{true};
-              return OpResult{false, "cannot convert column " + failed + " to " + newtype};
-          })
-{
-    (void)columnindex; // the letters name the columns; positions are kept by the caller
 }
 
 // --- Pastecommand
@@ -511,16 +430,551 @@ void Deletesheetcommand::undo()
     table->reset();
 }
 
+// --- KeptColumnsCommand
+
+KeptColumnsCommand::KeptColumnsCommand(SheetTable *table, const QString &text,
+                                       std::vector<std::string> selectedcolumn)
+    : SheetCommand(table, text), selectedcolumn(std::move(selectedcolumn))
+{
+    const OrvArray &s = sheet();
+    const Frame &df = s.data();
+    const Frame &ht = s.htinfo();
+    for (const std::string &letter : this->selectedcolumn) {
+        const auto pos = df.columns().find(Value(letter));
+        if (!pos)
+            throw std::out_of_range(letter + " is not existed!");
+        m_prevalve.push_back(df.columnAt(*pos)); // a copy of the storage
+        m_types.push_back(ht.rowCount() > 3 ? ht.iat(3, *pos) : Value());
+    }
+}
+
+void KeptColumnsCommand::putBack()
+{
+    OrvArray &s = sheet();
+    s.replacedata(selectedcolumn, m_prevalve);
+    Frame &ht = s.htinfo();
+    for (size_t i = 0; i < selectedcolumn.size(); ++i)
+        if (ht.rowCount() > 3)
+            ht.setIat(3, s.mapcoltoindex(selectedcolumn[i]), m_types[i]);
+}
+
+void KeptColumnsCommand::redo()
+{
+    select();
+    if (!guarded([&] { return change(sheet()); }, [&] { putBack(); }))
+        return;
+    flag = true;
+    shown();
+}
+
+void KeptColumnsCommand::undo()
+{
+    select();
+    putBack();
+    shown();
+}
+
+OpResult ColumnValuesCommand::change(OrvArray &s)
+{
+    std::vector<Column> columns = values();
+    const OpResult r = s.replacedata(selectedcolumn, columns);
+    // The Type row follows the columns it describes.
+    Frame &ht = s.htinfo();
+    for (size_t i = 0; r.ok && i < selectedcolumn.size(); ++i)
+        if (ht.rowCount() > 3)
+            ht.setIat(3, s.mapcoltoindex(selectedcolumn[i]), Value(columns[i].dtypeName()));
+    return r;
+}
+
+Settypeascommand::Settypeascommand(SheetTable *table, std::vector<std::string> columnname,
+                                   std::vector<int64_t> columnindex, std::string newtype)
+    : KeptColumnsCommand(table, QStringLiteral("Update Type"), std::move(columnname)),
+      newtype(std::move(newtype))
+{
+    (void)columnindex; // the letters name the columns; positions are kept by the caller
+}
+
+OpResult Settypeascommand::change(OrvArray &s)
+{
+    std::string failed;
+    for (const std::string &letter : selectedcolumn)
+        if (!s.updatetype(letter, newtype).ok)
+            failed += (failed.empty() ? "" : ", ") + letter;
+    if (failed.empty())
+        return OpResult{true};
+    return OpResult{false, "cannot convert column " + failed + " to " + newtype};
+}
+
+namespace {
+
+std::vector<std::string> lettersOf(const ValueDict &parm)
+{
+    std::vector<std::string> out;
+    if (const Value *cols = parm.find("cols"))
+        for (const Value &c : cols->isSequence() ? cols->items() : ValueList{*cols})
+            out.push_back(labelText(c));
+    return out;
+}
+
+} // namespace
+
+Seekreplacecommand::Seekreplacecommand(SheetTable *table, ValueDict parm)
+    : KeptColumnsCommand(table, QStringLiteral("Find and Replace"), lettersOf(parm)),
+      parm(std::move(parm))
+{
+}
+
+OpResult Seekreplacecommand::change(OrvArray &s)
+{
+    return s.seekreplace(parm) ? OpResult{true} : OpResult{false, "nothing could be replaced"};
+}
+
+Autofillcommand::Autofillcommand(SheetTable *table, std::vector<std::string> selectedcolumn,
+                                 std::optional<std::vector<Column>> tempdata)
+    : ColumnValuesCommand(table, QStringLiteral("Auto fill"), std::move(selectedcolumn)),
+      tempdata(std::move(tempdata))
+{
+}
+
+std::vector<Column> Autofillcommand::values() const
+{
+    if (!tempdata)
+        throw std::invalid_argument("no fill values were given");
+    return *tempdata;
+}
+
+StandNormcommand::StandNormcommand(SheetTable *table, std::vector<std::string> selectedcolumn,
+                                   const std::pair<std::string, std::string> &ref)
+    : ColumnValuesCommand(table, QStringLiteral("Normalization"), std::move(selectedcolumn)),
+      method(ref.first), ref(ref.second)
+{
+}
+
+std::vector<Column> StandNormcommand::values() const
+{
+    return normalised(m_prevalve, method, ref);
+}
+
+std::vector<Column> StandNormcommand::normalised(const std::vector<Column> &columns,
+                                                 const std::string &method, const std::string &ref)
+{
+    std::vector<std::vector<double>> p;
+    for (const Column &c : columns) {
+        if (!frame::isNumeric(c.dtype()) && c.dtype() != DType::Bool)
+            throw std::invalid_argument("a " + c.dtypeName() + " column cannot be normalised");
+        p.push_back(c.toDoubles());
+    }
+    const bool all = ref == "all", col = ref == "col";
+    auto each = [&](auto &&f) {
+        for (auto &v : p)
+            for (double &x : v)
+                x = f(x);
+    };
+    if ((all || col) && (method == "Z-Score" || method == "Min-Max")) {
+        const bool z = method == "Z-Score";
+        auto scale = [&](std::vector<std::vector<double> *> block, bool skipNaN) {
+            double n = 0, sum = 0, lo = INFINITY, hi = -INFINITY;
+            bool nan = false;
+            for (auto *v : block)
+                for (double x : *v) {
+                    if (std::isnan(x)) {
+                        nan = true;
+                        continue;
+                    }
+                    n += 1;
+                    sum += x;
+                    lo = std::min(lo, x);
+                    hi = std::max(hi, x);
+                }
+            double centre, spread;
+            if (!skipNaN && nan) {
+                centre = spread = NAN;
+            } else if (z) {
+                centre = n > 0 ? sum / n : NAN;
+                double ss = 0;
+                for (auto *v : block)
+                    for (double x : *v)
+                        if (!std::isnan(x))
+                            ss += (x - centre) * (x - centre);
+                // pandas' per-column deviation is the sample one, numpy's block one is not
+                const double dof = skipNaN ? n - 1 : n;
+                spread = dof > 0 ? std::sqrt(ss / dof) : NAN;
+            } else {
+                centre = n > 0 ? lo : NAN;
+                spread = hi - lo;
+            }
+            for (auto *v : block)
+                for (double &x : *v)
+                    x = (x - centre) / spread;
+        };
+        if (all) {
+            std::vector<std::vector<double> *> block;
+            for (auto &v : p)
+                block.push_back(&v);
+            scale(block, false);
+        } else {
+            for (auto &v : p)
+                scale({&v}, true);
+        }
+    } else if (method == "Sigmoid") {
+        each([](double x) { return 1.0 / (1.0 + std::exp(-x)); });
+    } else {
+        throw std::invalid_argument("unknown normalisation \"" + method + "\" over \"" + ref +
+                                    "\"");
+    }
+    std::vector<Column> out;
+    for (auto &v : p)
+        out.push_back(Column::float64(std::move(v)));
+    return out;
+}
+
+// --- ColumnAddingCommand
+
+namespace {
+
+// Takes the columns away from data and header alike; also the last column of a sheet.
+void dropColumns(OrvArray &s, const std::vector<int64_t> &positions)
+{
+    std::vector<size_t> at(positions.begin(), positions.end());
+    s.data().dropAt(at);
+    s.htinfo().dropAt(at);
+    s.resetcolumns();
+}
+
+} // namespace
+
+ColumnAddingCommand::ColumnAddingCommand(SheetTable *table, const QString &text, Add add)
+    : SheetCommand(table, text), m_add(std::move(add))
+{
+}
+
+void ColumnAddingCommand::redo()
+{
+    select();
+    const size_t before = sheet().colcount();
+    if (!guarded(
+            [&] {
+                PositionsResult r = m_add(sheet());
+                if (r.ok && r.positions)
+                    newcolumnindex = *r.positions;
+                return OpResult{r.ok && r.positions, r.message};
+            },
+            [&] {
+                // Whatever a failing step added goes again.
+                OrvArray &s = sheet();
+                std::vector<int64_t> extra;
+                for (size_t c = before; c < s.colcount(); ++c)
+                    extra.push_back(int64_t(c));
+                if (!extra.empty())
+                    dropColumns(s, extra);
+            }))
+        return;
+    flag = true;
+    added();
+    shown();
+}
+
+void ColumnAddingCommand::undo()
+{
+    select();
+    dropColumns(sheet(), newcolumnindex);
+    shown();
+}
+
+MarkovChaincommand::MarkovChaincommand(SheetTable *table, std::string colnumname,
+                                       std::vector<double> cutlist)
+    : ColumnAddingCommand(table, QStringLiteral("Markovchain"),
+                          [this](OrvArray &s) {
+                              // The sheet adds its edges to the list it gets: it gets a copy.
+                              std::vector<double> cuts = this->cutlist;
+                              return s.markovchaingroupby(column, cuts);
+                          }),
+      column(std::move(colnumname)), cutlist(std::move(cutlist))
+{
+}
+
+SMOLScommand::SMOLScommand(SheetTable *table, std::vector<std::string> colnumname)
+    : ColumnAddingCommand(table, QStringLiteral("OLS fit"),
+                          [this](OrvArray &s) {
+                              FitResult r = s.olsfit(column);
+                              m_log = r.report;
+                              return PositionsResult{r.ok, r.positions, r.message};
+                          }),
+      column(std::move(colnumname))
+{
+}
+
+void SMOLScommand::added()
+{
+    table->updatelog(m_log);
+}
+
+InsertColumncommand::InsertColumncommand(SheetTable *table, int64_t column,
+                                         std::optional<std::string> name,
+                                         std::optional<Column> data)
+    : ColumnAddingCommand(table, QStringLiteral("Insert columns"), [=](OrvArray &s) {
+          const InsertResult r = s.insertColumn(column, name, data);
+          return PositionsResult{r.ok, std::vector<int64_t>{r.position}, r.message};
+      })
+{
+}
+
+SplitColumncommand::SplitColumncommand(SheetTable *table, int64_t colindex, std::string expr)
+    : ColumnAddingCommand(table, QStringLiteral("Insert columns"),
+                          [=](OrvArray &s) { return s.splitcolumn(colindex, expr); })
+{
+}
+
+// --- ReverseEditCommand
+
+ReverseEditCommand::ReverseEditCommand(SheetTable *table, const QString &text, Edit forward,
+                                       std::function<void(OrvArray &)> back)
+    : SheetCommand(table, text), m_forward(std::move(forward)), m_back(std::move(back))
+{
+}
+
+void ReverseEditCommand::redo()
+{
+    select();
+    if (!guarded([&] { return m_forward(sheet()); }, {}))
+        return;
+    flag = true;
+    shown();
+}
+
+void ReverseEditCommand::undo()
+{
+    select();
+    m_back(sheet());
+    shown();
+}
+
+RowRemovalCommand::RowRemovalCommand(SheetTable *table, const QString &text)
+    : SheetCommand(table, text)
+{
+}
+
+void RowRemovalCommand::redo()
+{
+    select();
+    if (!guarded(
+            [&] {
+                OrvArray &s = sheet();
+                const Frame &df = s.data();
+                m_positions = rowsToRemove(s);
+                m_removed = df.take(std::span<const int64_t>(m_positions));
+                m_labels = unusualLabels(df.index());
+                return remove(s);
+            },
+            {}))
+        return;
+    flag = true;
+    shown();
+}
+
+void RowRemovalCommand::undo()
+{
+    select();
+    Frame &df = sheet().data();
+    const size_t n = df.rowCount() + m_removed.rowCount();
+    // Row i of the sheet before: the kept rows in order, the removed ones at their places.
+    std::vector<int64_t> order(n);
+    const int64_t kept = int64_t(df.rowCount());
+    for (size_t i = 0, k = 0, r = 0; i < n; ++i)
+        order[i] = r < m_positions.size() && size_t(m_positions[r]) == i ? kept + int64_t(r++)
+                                                                         : int64_t(k++);
+    std::vector<Column> columns;
+    for (size_t c = 0; c < df.columnCount(); ++c) {
+        const Column *parts[] = {&df.columnAt(c), &m_removed.columnAt(c)};
+        columns.push_back(Column::concat(parts).take(order));
+    }
+    Frame back(std::move(columns), df.columns());
+    if (m_labels)
+        back.setIndex(*m_labels);
+    df = std::move(back);
+    shown();
+}
+
+DeleteRowscommand::DeleteRowscommand(SheetTable *table, std::vector<int64_t> rows)
+    : RowRemovalCommand(table, QStringLiteral("Delete rows")), rows(std::move(rows))
+{
+}
+
+std::vector<int64_t> DeleteRowscommand::rowsToRemove(const OrvArray &s) const
+{
+    std::vector<int64_t> at;
+    for (int64_t label : rows)
+        at.push_back(int64_t(s.data().index().locate(Value(label))));
+    std::sort(at.begin(), at.end());
+    at.erase(std::unique(at.begin(), at.end()), at.end());
+    return at;
+}
+
+Deletenanrowscommand::Deletenanrowscommand(SheetTable *table)
+    : RowRemovalCommand(table, QStringLiteral("Drop NaN rows"))
+{
+}
+
+std::vector<int64_t> Deletenanrowscommand::rowsToRemove(const OrvArray &s) const
+{
+    const Frame &df = s.data();
+    std::vector<uint8_t> missing(df.rowCount(), 0);
+    parallel::forChunks(df.rowCount(), 1 << 14, [&](size_t b, size_t e) {
+        for (size_t c = 0; c < df.columnCount(); ++c) {
+            const Column &col = df.columnAt(c);
+            for (size_t r = b; r < e; ++r)
+                missing[r] |= uint8_t(col.isMissing(r));
+        }
+    });
+    std::vector<int64_t> at;
+    for (size_t r = 0; r < missing.size(); ++r)
+        if (missing[r])
+            at.push_back(int64_t(r));
+    return at;
+}
+
+Dataevalcommand::Dataevalcommand(SheetTable *table, std::string exper)
+    : SheetCommand(table, QStringLiteral("Data Eval")), exper(std::move(exper))
+{
+}
+
+void Dataevalcommand::redo()
+{
+    select();
+    // The assignment either appends a column or installs a new storage object in place of
+    // the old one: which one it replaced shows by its storage.
+    const Frame &df = sheet().data();
+    std::vector<std::shared_ptr<Column>> before;
+    for (size_t c = 0; c < df.columnCount(); ++c)
+        before.push_back(df.columnPtr(c));
+    std::vector<Value> types;
+    const Frame &ht = sheet().htinfo();
+    for (size_t c = 0; ht.rowCount() > 3 && c < ht.columnCount(); ++c)
+        types.push_back(ht.iat(3, c));
+    if (!guarded([&] { return sheet().dataeval(exper); }, {}))
+        return;
+    m_added = df.columnCount() > before.size();
+    m_replaced.reset();
+    for (size_t c = 0; !m_added && c < before.size(); ++c)
+        if (df.columnPtr(c) != before[c]) {
+            m_position = c;
+            m_replaced = std::move(before[c]);
+            m_type = c < types.size() ? types[c] : Value();
+        }
+    flag = true;
+    shown();
+}
+
+void Dataevalcommand::undo()
+{
+    select();
+    OrvArray &s = sheet();
+    if (m_added) {
+        dropColumns(s, {int64_t(s.colcount()) - 1});
+    } else if (m_replaced) {
+        // Handed back, not shared: a later redo keeps whatever storage it replaces then.
+        s.data().setColumnAt(m_position, std::move(m_replaced));
+        s.htinfo().setIat(3, m_position, m_type);
+    }
+    shown();
+}
+
+DeleteColumnscommand::DeleteColumnscommand(SheetTable *table, std::vector<int64_t> columns)
+    : ReverseEditCommand(
+          table, QStringLiteral("Delete columns"),
+          [this, columns](OrvArray &s) {
+              m_deleted.clear();
+              std::vector<int64_t> at = columns;
+              std::sort(at.begin(), at.end());
+              at.erase(std::unique(at.begin(), at.end()), at.end());
+              if (at.size() == s.colcount())
+                  return OpResult{true}; // a sheet keeps its columns: nothing is removed
+              for (int64_t p : at) {
+                  if (p < 0 || size_t(p) >= s.colcount())
+                      return OpResult{false, "there is no column " + std::to_string(p)};
+                  m_deleted.push_back(
+                      {size_t(p), s.data().columnAt(size_t(p)), s.htinfo().columnAt(size_t(p))});
+              }
+              return s.removeColumns(at);
+          },
+          [this](OrvArray &s) {
+              for (Deleted &d : m_deleted) {
+                  s.data().insert(d.position, Value(), d.data, true);
+                  s.htinfo().insert(d.position, Value(), d.header, true);
+              }
+              s.resetcolumns();
+          })
+{
+}
+
+Renamecolumnscommand::Renamecolumnscommand(SheetTable *table, std::string index, std::string prefix,
+                                           std::string suffix)
+    : ReverseEditCommand(
+          table, QStringLiteral("Reset Names"),
+          [this, index, prefix, suffix](OrvArray &s) {
+              m_names = s.names();
+              return s.renamecolumns(index, prefix, suffix);
+          },
+          [this](OrvArray &s) { s.setNames(m_names); })
+{
+}
+
+Movecolumncommand::Movecolumncommand(SheetTable *table, std::vector<std::string> newcolndex)
+    : ReverseEditCommand(
+          table, QStringLiteral("Move columns"),
+          [this, newcolndex](OrvArray &s) {
+              // The letters before the move, in the order that puts the columns back.
+              const auto before = s.columns();
+              if (newcolndex.size() != before.size())
+                  return OpResult{false, "the new order names " +
+                                             std::to_string(newcolndex.size()) + " of " +
+                                             std::to_string(before.size()) + " columns"};
+              m_order.clear();
+              for (const std::string &letter : before) {
+                  const auto at = std::find(newcolndex.begin(), newcolndex.end(), letter);
+                  if (at == newcolndex.end())
+                      return OpResult{false, "column " + letter + " is missing from the order"};
+                  m_order.push_back(columnLetter(int64_t(at - newcolndex.begin())));
+              }
+              return s.columndrag(newcolndex);
+          },
+          [this](OrvArray &s) { s.columndrag(m_order); })
+{
+}
+
+Setaslabelcommand::Setaslabelcommand(SheetTable *table, std::vector<std::string> keys,
+                                     std::string label)
+    : ReverseEditCommand(
+          table, QStringLiteral("Update Label"),
+          [this, keys, label](OrvArray &s) {
+              m_labels.clear();
+              for (const std::string &key : keys)
+                  m_labels.push_back(s.xylabel().at(s.mapcoltoindex(key)));
+              s.setxylabel(keys, label);
+              return OpResult{true};
+          },
+          [this, keys](OrvArray &s) { s.setxylabel(keys, m_labels); })
+{
+}
+
 // --- ResultSheetCommand
 
-ResultSheetCommand::ResultSheetCommand(SheetTable *table, const QString &text, Operation operation)
-    : SheetCommand(table, text), m_operation(std::move(operation))
+ResultSheetCommand::ResultSheetCommand(SheetTable *table, const QString &text, Operation operation,
+                                       bool fromViewed)
+    : SheetCommand(table, text), m_operation(std::move(operation)), m_fromViewed(fromViewed)
 {
+}
+
+std::optional<std::string> ResultSheetCommand::proposal() const
+{
+    if (!newsheetname.empty())
+        return newsheetname;
+    return m_firstName;
 }
 
 void ResultSheetCommand::redo()
 {
-    if (sheetindex >= 0)
+    if (m_fromViewed && sheetindex >= 0)
         select();
     if (!guarded(
             [&] {
@@ -589,8 +1043,77 @@ copysheet::copysheet(SheetTable *table)
 
 AddEmptysheetcommand::AddEmptysheetcommand(SheetTable *table, std::optional<std::string> name,
                                            int64_t cols, int64_t rows)
-    : ResultSheetCommand(table, QStringLiteral("new sheet"),
-                         [=](OrvTbModel &b) { return b.addnewsheet(name, cols, rows); })
+    : ResultSheetCommand(
+          table, QStringLiteral("new sheet"),
+          [this, cols, rows](OrvTbModel &b) { return b.addnewsheet(proposal(), cols, rows); },
+          false)
+{
+    m_firstName = std::move(name);
+}
+
+AddDataSheet::AddDataSheet(SheetTable *table, Frame data, HeaderSource htinfo)
+    : ResultSheetCommand(
+          table, QStringLiteral("add data"),
+          [this, data = std::move(data), htinfo = std::move(htinfo)](OrvTbModel &b) {
+              // Built anew from copies each time: the sheet never shares the kept data.
+              HeaderSource header = htinfo;
+              if (auto *f = std::get_if<Frame>(&header))
+                  *f = f->copy(true);
+              return b.newsheetwithdata(data.copy(true), std::move(header), proposal());
+          },
+          false)
+{
+}
+
+Addsheetwithallinfocommand::Addsheetwithallinfocommand(SheetTable *table,
+                                                       std::optional<std::string> newsheetname,
+                                                       OrvArrayPtr newItem, const QString &text)
+    : ResultSheetCommand(
+          table, text, [this](OrvTbModel &b) { return b.addsheet(proposal(), this->newItem); },
+          false),
+      newItem(std::move(newItem))
+{
+    m_firstName = std::move(newsheetname);
+}
+
+Addnewsheetfromclustercommand::Addnewsheetfromclustercommand(
+    SheetTable *table, std::optional<std::string> newsheetname, OrvArrayPtr newItem)
+    : Addsheetwithallinfocommand(table, std::move(newsheetname), std::move(newItem),
+                                 QStringLiteral("add cluster sheet"))
+{
+}
+
+Addcurvefitsheetcommand::Addcurvefitsheetcommand(SheetTable *table,
+                                                 std::optional<std::string> newsheetname,
+                                                 OrvArrayPtr newdf)
+    : Addsheetwithallinfocommand(table, std::move(newsheetname), std::move(newdf),
+                                 QStringLiteral("add fit sheet"))
+{
+}
+
+Covcommand::Covcommand(SheetTable *table, OrvArrayPtr newItem, std::string newsheetname)
+    : Addsheetwithallinfocommand(table, std::move(newsheetname), std::move(newItem),
+                                 QStringLiteral("covariance"))
+{
+}
+
+Concatcommand::Concatcommand(SheetTable *table, ValueDict parm)
+    : ResultSheetCommand(
+          table, QStringLiteral("Concat"),
+          [this](OrvTbModel &b) {
+              ValueDict p = contactparm; // the stack fills in keys; the kept one stays as given
+              return b.stacksheets(p);
+          },
+          false),
+      contactparm(std::move(parm))
+{
+}
+
+Mergecommand::Mergecommand(SheetTable *table, ValueDict parm)
+    : ResultSheetCommand(
+          table, QStringLiteral("Merge"), [this](OrvTbModel &b) { return b.joinsheets(mergeparm); },
+          false),
+      mergeparm(std::move(parm))
 {
 }
 

@@ -39,6 +39,9 @@ public:
     virtual void setHscrollvalue(int value) = 0;
     // A command failed and was dropped: `what` is its undo text, `why` the cause.
     virtual void commandFailed(const QString &what, const QString &why) = 0;
+    // Appends `info`, then `log`, to the workbook's report (and shows it, in a window).
+    virtual void updatelog(const std::optional<std::string> &log,
+                           const std::optional<std::string> &info = std::nullopt);
 };
 
 // The shared frame: the sheet and scroll position recorded at construction.
@@ -58,6 +61,8 @@ protected:
     OrvArray &sheet() const;
     void select() const { table->setselect(sheetindex); }
     void scroolback() const;
+    // Refreshes the grids, then puts the scroll bars back.
+    void shown() const;
     // Runs `step`; an exception or a false result fails the command: `restore` runs, the
     // command goes obsolete and the window hears why.
     bool guarded(const std::function<OpResult()> &step, const std::function<void()> &restore);
@@ -119,8 +124,7 @@ private:
 };
 
 // Runs an in-place operation on the viewed sheet; undo installs a copy of the whole sheet
-// taken before. For operations that cannot be inverted cheaply (transpose, row and column
-// deletion, evaluation, fill, normalisation, renaming, find and replace, paste).
+// taken before. For operations that cannot be inverted cheaply (transpose, paste).
 class SheetCopyCommand : public SheetCommand {
 public:
     using Operation = std::function<OpResult(OrvArray &)>;
@@ -140,60 +144,6 @@ class Transcopecommand : public SheetCopyCommand {
 public:
     explicit Transcopecommand(SheetTable *table);
 };
-class DeleteRowscommand : public SheetCopyCommand {
-public:
-    DeleteRowscommand(SheetTable *table, std::vector<int64_t> rows);
-};
-class Deletenanrowscommand : public SheetCopyCommand {
-public:
-    explicit Deletenanrowscommand(SheetTable *table);
-};
-class DeleteColumnscommand : public SheetCopyCommand {
-public:
-    DeleteColumnscommand(SheetTable *table, std::vector<int64_t> columns);
-};
-class Dataevalcommand : public SheetCopyCommand {
-public:
-    Dataevalcommand(SheetTable *table, std::string exper);
-};
-class Renamecolumnscommand : public SheetCopyCommand {
-public:
-    Renamecolumnscommand(SheetTable *table, std::string index, std::string prefix,
-                         std::string suffix);
-};
-class Seekreplacecommand : public SheetCopyCommand {
-public:
-    Seekreplacecommand(SheetTable *table, ValueDict parm);
-};
-class InsertColumncommand : public SheetCopyCommand {
-public:
-    InsertColumncommand(SheetTable *table, int64_t column, std::optional<std::string> name);
-    // A new column holding `data` (the statistics' per-row values).
-    InsertColumncommand(SheetTable *table, int64_t column, std::optional<std::string> name,
-                        frame::Column data);
-};
-
-class SplitColumncommand : public SheetCopyCommand {
-public:
-    SplitColumncommand(SheetTable *table, int64_t colindex, std::string expr);
-};
-class Movecolumncommand : public SheetCopyCommand {
-public:
-    // `newcolndex`: the column letters in their new order.
-    Movecolumncommand(SheetTable *table, std::vector<std::string> newcolndex);
-};
-class Setaslabelcommand : public SheetCopyCommand {
-public:
-    Setaslabelcommand(SheetTable *table, std::vector<std::string> keys, std::string label);
-};
-
-// Converts the listed columns to one type: all of them or, when one fails, none.
-class Settypeascommand : public SheetCopyCommand {
-public:
-    Settypeascommand(SheetTable *table, std::vector<std::string> columnname,
-                     std::vector<int64_t> columnindex, std::string newtype);
-};
-
 // Pastes a block whose row labels and column letters name the target cells. A block that
 // reaches outside the sheet without `combine`, or text into a number, bool or date column,
 // is refused before anything is written.
@@ -216,17 +166,260 @@ private:
     OrvArrayPtr m_sheet;
 };
 
-// Adds a result sheet made by a workbook operation; undo deletes it.
+// Changes some columns in place (fill, normalisation, type changes, find and replace); keeps
+// copies of just those columns and their Type-row texts for undo, and puts them back when the
+// change fails half-way.
+class KeptColumnsCommand : public SheetCommand {
+public:
+    KeptColumnsCommand(SheetTable *table, const QString &text,
+                       std::vector<std::string> selectedcolumn);
+    void redo() override;
+    void undo() override;
+    std::vector<std::string> selectedcolumn;
+
+protected:
+    // Changes the listed columns (and nothing else) of `s`.
+    virtual OpResult change(OrvArray &s) = 0;
+    std::vector<frame::Column> m_prevalve;
+
+private:
+    void putBack();
+    std::vector<Value> m_types;
+};
+
+class ColumnValuesCommand : public KeptColumnsCommand {
+public:
+    using KeptColumnsCommand::KeptColumnsCommand;
+
+protected:
+    // The new columns, one per listed letter; throws when there are none to give.
+    virtual std::vector<frame::Column> values() const = 0;
+    OpResult change(OrvArray &s) override;
+};
+
+// Converts the listed columns to one type: all of them or, when one fails, none.
+class Settypeascommand : public KeptColumnsCommand {
+public:
+    Settypeascommand(SheetTable *table, std::vector<std::string> columnname,
+                     std::vector<int64_t> columnindex, std::string newtype);
+    std::string newtype;
+
+protected:
+    OpResult change(OrvArray &s) override;
+};
+
+// Find and replace over the dialog's columns ("cols"), which are all it keeps.
+class Seekreplacecommand : public KeptColumnsCommand {
+public:
+    Seekreplacecommand(SheetTable *table, ValueDict parm);
+    ValueDict parm;
+
+protected:
+    OpResult change(OrvArray &s) override;
+};
+
+// `tempdata`: the fill dialog's columns (one per letter, as many rows as the sheet), or none
+// when it was cancelled.
+class Autofillcommand : public ColumnValuesCommand {
+public:
+    Autofillcommand(SheetTable *table, std::vector<std::string> selectedcolumn,
+                    std::optional<std::vector<frame::Column>> tempdata);
+    std::optional<std::vector<frame::Column>> tempdata;
+
+protected:
+    std::vector<frame::Column> values() const override;
+};
+
+// `ref`: the normalisation dialog's answer, method ("Z-Score", "Min-Max", "Sigmoid") then
+// reference ("col" or "all").
+class StandNormcommand : public ColumnValuesCommand {
+public:
+    StandNormcommand(SheetTable *table, std::vector<std::string> selectedcolumn,
+                     const std::pair<std::string, std::string> &ref);
+    // Normalised `columns`. Per column: sample deviation, NaN skipped. Over all: population
+    // deviation over the block, NaN spreading to every cell. Throws for text columns and an
+    // unknown method or reference.
+    static std::vector<frame::Column> normalised(const std::vector<frame::Column> &columns,
+                                                 const std::string &method, const std::string &ref);
+    std::vector<frame::Column> getvalue() const { return values(); }
+    std::string method, ref;
+
+protected:
+    std::vector<frame::Column> values() const override;
+};
+
+// Adds columns; undo removes exactly the columns the last redo added (nothing else is kept).
+class ColumnAddingCommand : public SheetCommand {
+public:
+    // The added columns' positions, or a failure.
+    using Add = std::function<PositionsResult(OrvArray &)>;
+    ColumnAddingCommand(SheetTable *table, const QString &text, Add add);
+    void redo() override;
+    void undo() override;
+    std::vector<int64_t> newcolumnindex;
+
+protected:
+    // After a successful redo, before the refresh.
+    virtual void added() {}
+
+private:
+    Add m_add;
+};
+
+// Cuts a numeric column at the given values into a category column of interval numbers.
+class MarkovChaincommand : public ColumnAddingCommand {
+public:
+    MarkovChaincommand(SheetTable *table, std::string colnumname, std::vector<double> cutlist);
+    std::string column;
+    std::vector<double> cutlist; // as the user gave it; each redo cuts a copy
+};
+
+// Straight-line least squares of y on x: fitted values and the 95 % prediction bounds as three
+// columns; every redo appends the summary to the report (undo leaves the report alone).
+class SMOLScommand : public ColumnAddingCommand {
+public:
+    SMOLScommand(SheetTable *table, std::vector<std::string> colnumname);
+    std::vector<std::string> column; // x letter, y letter
+
+protected:
+    void added() override;
+
+private:
+    std::string m_log;
+};
+
+class InsertColumncommand : public ColumnAddingCommand {
+public:
+    InsertColumncommand(SheetTable *table, int64_t column, std::optional<std::string> name,
+                        std::optional<frame::Column> data = std::nullopt);
+};
+class SplitColumncommand : public ColumnAddingCommand {
+public:
+    SplitColumncommand(SheetTable *table, int64_t colindex, std::string expr);
+};
+
+// Changes the viewed sheet in place; `forward` records in the command's own state what
+// `back` needs to put the sheet as it was (names, labels, a column order), nothing more.
+class ReverseEditCommand : public SheetCommand {
+public:
+    using Edit = std::function<OpResult(OrvArray &)>;
+    ReverseEditCommand(SheetTable *table, const QString &text, Edit forward,
+                       std::function<void(OrvArray &)> back);
+    void redo() override;
+    void undo() override;
+
+private:
+    Edit m_forward;
+    std::function<void(OrvArray &)> m_back;
+};
+// Removes rows; keeps just those rows (and the old row labels when they were not 0..n-1) and
+// puts them back in their places.
+class RowRemovalCommand : public SheetCommand {
+public:
+    RowRemovalCommand(SheetTable *table, const QString &text);
+    void redo() override;
+    void undo() override;
+
+protected:
+    // Positions of the rows that will go, ascending.
+    virtual std::vector<int64_t> rowsToRemove(const OrvArray &s) const = 0;
+    virtual OpResult remove(OrvArray &s) = 0;
+
+private:
+    std::vector<int64_t> m_positions;
+    frame::Frame m_removed;
+    std::optional<frame::Index> m_labels; // none for 0..n-1
+};
+class DeleteRowscommand : public RowRemovalCommand {
+public:
+    DeleteRowscommand(SheetTable *table, std::vector<int64_t> rows);
+    std::vector<int64_t> rows; // row labels
+
+protected:
+    std::vector<int64_t> rowsToRemove(const OrvArray &s) const override;
+    OpResult remove(OrvArray &s) override { return s.removeRows(rows); }
+};
+class Deletenanrowscommand : public RowRemovalCommand {
+public:
+    explicit Deletenanrowscommand(SheetTable *table);
+
+protected:
+    std::vector<int64_t> rowsToRemove(const OrvArray &s) const override;
+    OpResult remove(OrvArray &s) override { return s.deletenanrows(); }
+};
+
+// Evaluates a column assignment; keeps the column it replaced (the storage the sheet gave up)
+// with its Type-row text, or notes that it added one.
+class Dataevalcommand : public SheetCommand {
+public:
+    Dataevalcommand(SheetTable *table, std::string exper);
+    void redo() override;
+    void undo() override;
+    std::string exper;
+
+private:
+    bool m_added = false;
+    size_t m_position = 0;
+    std::shared_ptr<frame::Column> m_replaced;
+    Value m_type;
+};
+
+// Keeps the deleted columns with their header columns and puts them back in their places.
+class DeleteColumnscommand : public ReverseEditCommand {
+public:
+    DeleteColumnscommand(SheetTable *table, std::vector<int64_t> columns);
+
+private:
+    struct Deleted {
+        size_t position;
+        frame::Column data, header;
+    };
+    std::vector<Deleted> m_deleted; // ascending positions
+};
+class Renamecolumnscommand : public ReverseEditCommand {
+public:
+    Renamecolumnscommand(SheetTable *table, std::string index, std::string prefix,
+                         std::string suffix);
+
+private:
+    std::vector<std::string> m_names; // before the rename
+};
+class Movecolumncommand : public ReverseEditCommand {
+public:
+    // `newcolndex`: the column letters in their new order.
+    Movecolumncommand(SheetTable *table, std::vector<std::string> newcolndex);
+
+private:
+    std::vector<std::string> m_order; // the letters after the move that restore the order
+};
+class Setaslabelcommand : public ReverseEditCommand {
+public:
+    Setaslabelcommand(SheetTable *table, std::vector<std::string> keys, std::string label);
+
+private:
+    std::vector<std::string> m_labels; // of `keys`, before
+};
+
+// Adds a result sheet made by a workbook operation; undo deletes it. A redo after an undo
+// proposes the name the sheet had, so it comes back under it while that name is free.
 class ResultSheetCommand : public SheetCommand {
 public:
     using Operation = std::function<NameResult(OrvTbModel &)>;
-    ResultSheetCommand(SheetTable *table, const QString &text, Operation operation);
+    // `fromViewed`: the result is computed from the viewed sheet, which redo shows first.
+    ResultSheetCommand(SheetTable *table, const QString &text, Operation operation,
+                       bool fromViewed = true);
     void redo() override;
     void undo() override;
     std::string newsheetname;
 
+protected:
+    // The name to propose: the one the last redo got, else the first proposal.
+    std::optional<std::string> proposal() const;
+    std::optional<std::string> m_firstName;
+
 private:
     Operation m_operation;
+    bool m_fromViewed;
 };
 
 class Rowquerycommand : public ResultSheetCommand {
@@ -257,8 +450,49 @@ public:
 };
 class AddEmptysheetcommand : public ResultSheetCommand {
 public:
-    AddEmptysheetcommand(SheetTable *table, std::optional<std::string> name, int64_t cols,
-                         int64_t rows);
+    AddEmptysheetcommand(SheetTable *table, std::optional<std::string> name = std::nullopt,
+                         int64_t cols = 2, int64_t rows = 50);
+};
+// A sheet built anew on each redo from data and, when given, a header.
+class AddDataSheet : public ResultSheetCommand {
+public:
+    AddDataSheet(SheetTable *table, frame::Frame data, HeaderSource htinfo = {});
+};
+// A ready sheet stored as it is (this very object on every redo): a fit result or a copy of
+// a sheet dropped from another window.
+class Addsheetwithallinfocommand : public ResultSheetCommand {
+public:
+    Addsheetwithallinfocommand(SheetTable *table, std::optional<std::string> newsheetname,
+                               OrvArrayPtr newItem,
+                               const QString &text = QStringLiteral("add sheet"));
+    OrvArrayPtr newItem;
+};
+class Addnewsheetfromclustercommand : public Addsheetwithallinfocommand {
+public:
+    Addnewsheetfromclustercommand(SheetTable *table, std::optional<std::string> newsheetname,
+                                  OrvArrayPtr newItem);
+};
+class Addcurvefitsheetcommand : public Addsheetwithallinfocommand {
+public:
+    Addcurvefitsheetcommand(SheetTable *table, std::optional<std::string> newsheetname,
+                            OrvArrayPtr newdf);
+};
+// A covariance or correlation sheet the window computed; the window sets the history text.
+class Covcommand : public Addsheetwithallinfocommand {
+public:
+    Covcommand(SheetTable *table, OrvArrayPtr newItem, std::string newsheetname);
+};
+// Sheets stacked (rows or side by side) into a new one, recomputed on each redo.
+class Concatcommand : public ResultSheetCommand {
+public:
+    Concatcommand(SheetTable *table, ValueDict parm);
+    ValueDict contactparm;
+};
+// Two sheets joined into a new one, recomputed on each redo.
+class Mergecommand : public ResultSheetCommand {
+public:
+    Mergecommand(SheetTable *table, ValueDict parm);
+    ValueDict mergeparm;
 };
 
 } // namespace orvane::gui

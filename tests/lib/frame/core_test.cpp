@@ -691,5 +691,48 @@ TEST(FrameRows, maskFilterKeepsTheRowsTakeWouldAcrossDtypesAndBlocks)
     }
 }
 
+// A sort reorders the frame in place; the cells, labels and dtypes must be those of take, for
+// every dtype, also for a column another frame shares (which must stay as it was).
+TEST(FrameRows, reorderInPlaceGivesTakesResultAndSparesSharedColumns)
+{
+    for (size_t n : {size_t(50), size_t(400000)}) {
+        std::mt19937_64 gen(n + 1);
+        std::vector<double> f64(n);
+        std::vector<float> f32(n);
+        std::vector<int64_t> i64(n), ns(n), order(n);
+        std::vector<uint8_t> b8(n);
+        std::vector<int32_t> codes(n);
+        ValueList obj(n);
+        for (size_t i = 0; i < n; ++i) {
+            const uint64_t z = gen();
+            f64[i] = z % 11 == 0 ? NAN : double(z % 1000);
+            f32[i] = float(i);
+            i64[i] = int64_t(z >> 5);
+            ns[i] = int64_t(i) * 1000;
+            b8[i] = z & 1;
+            codes[i] = int32_t(z % 3) - 1;
+            obj[i] = Value("r" + std::to_string(i));
+            order[i] = int64_t(i);
+        }
+        std::shuffle(order.begin(), order.end(), gen);
+        const Frame source({Column::float64(f64), Column::float32(f32), Column::int64(i64),
+                            Column::boolean(b8), Column::object(obj), Column::datetime64(ns),
+                            Column::category(codes, Column::object({Value("a"), Value("b")}))},
+                           Index::texts({"f", "g", "i", "b", "o", "t", "c"}),
+                           Index::range(3, 3 + 2 * int64_t(n), 2));
+        const Frame want = source.take(order);
+        Frame df = source.copy(true);
+        const Frame sharing = df.selectColumns(std::vector<size_t>{2}); // shares column i
+        const Column before = sharing.columnAt(0);
+        df.reorderRows(order);
+        EXPECT_TRUE(df.index() == want.index());
+        for (size_t c = 0; c < df.columnCount(); ++c)
+            EXPECT_TRUE(df.columnAt(c).equals(want.columnAt(c))) << c;
+        EXPECT_TRUE(sharing.columnAt(0).equals(before));
+        EXPECT_THROW(df.reorderRows(std::vector<int64_t>(n - 1, 0)), std::invalid_argument);
+        EXPECT_THROW(df.reorderRows(std::vector<int64_t>(n, int64_t(n))), std::out_of_range);
+    }
+}
+
 } // namespace
 } // namespace orvane::frame

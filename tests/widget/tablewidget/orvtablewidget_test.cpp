@@ -3,30 +3,45 @@
 // pastes into another sheet and a block that does not fit is refused with a message.
 #include "sheettestsupport.h"
 #include "tabletool/modalanswer.h"
+#include "ui_datageneratorform.h"
+#include "ui_fillvalues.h"
 #include "ui_joinsheets.h"
 #include "ui_markovchain.h"
+#include "ui_meltsetup.h"
+#include "ui_normalizeform.h"
 #include "ui_pivotsetup.h"
 #include "ui_rowquery.h"
+#include "ui_seekreplace.h"
 #include "widget/basewidget/asker.h"
 #include "widget/basewidget/orvqtwidget.h"
+#include "widget/qtipython/richjupyterwidget.h"
 #include "widget/tablewidget/orvtablewidget.h"
 #include "widget/tablewidget/tabletool/checkcombox.h"
+#include "widget/tablewidget/tabletool/fillvaluesdialog.h"
 #include "widget/tablewidget/tabletool/formulaengine.h"
 #include "widget/tablewidget/tabletool/joinsheetsdialog.h"
 #include "widget/tablewidget/tabletool/markdowneditor/markdownpreview.h"
 #include "widget/tablewidget/tabletool/markovdialog.h"
+#include "widget/tablewidget/tabletool/meltingdialog.h"
 #include "widget/tablewidget/tabletool/normalizedialog.h"
 #include "widget/tablewidget/tabletool/pivotingdialog.h"
+#include "widget/tablewidget/tabletool/seekreplacedialog.h"
 #include "widget/tablewidget/tabletool/sheetutilitydialogs.h"
 #include "widget/tablewidget/tabletool/stacksheetsdialog.h"
+#include "widget/tablewidget/tableui/sheettabtools.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QStandardItemModel>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUndoStack>
 
@@ -51,8 +66,14 @@ public:
     {
         return answer;
     }
+    QString saveFile(QWidget *, const QString &, const QString &dir, const QString &) override
+    {
+        proposed = dir;
+        return savePath;
+    }
     QStringList messages;
     std::optional<QString> answer;
+    QString proposed, savePath;
 };
 
 Frame numbers(size_t n)
@@ -102,6 +123,12 @@ private slots:
     void menusOfferTheirEntriesAndApplyTypes();
     void statisticsGoToTheSheetOrTheReport();
     void dialogsHandTheirRecordsToTheCommands();
+    void dialogSlotsPushTheirCommands();
+    void reshapeReplaceAndStatisticsSlots();
+    void sheetsAndColumnsMoveByDragText();
+    void reportPaneAppendsTogglesAndExports();
+    void plotDataFollowsRolesAndKinds();
+    void standAloneReaders();
 
 private:
     FakeAsker m_asker;
@@ -140,7 +167,7 @@ void OrvTableWidgetTest::editsRenameAndQueryUndoToTheOpenedWorkbook()
         QCOMPARE(query->localvar, (QStringList{"A", "B"}));
         query->ui->lineEdit->setText("A > 1");
     });
-    w.actioncontainer["actionRowQuery"]->trigger();
+    w.actioncontainer["actionrowquery"]->trigger();
     QCOMPARE(book->size(), size_t(3));
     QCOMPARE(w.undoStack->count(), 3);
     // The accepted expression is offered again.
@@ -159,12 +186,7 @@ void OrvTableWidgetTest::editsRenameAndQueryUndoToTheOpenedWorkbook()
     QCOMPARE(book->size(), size_t(4));
     QCOMPARE(book->viewdf()->shape().first, size_t(4));
 
-    // A least-squares fit through its dialog: the command receives [x letter, y letter].
-    std::vector<std::string> fitted;
-    w.olsfitcommand = [&](const std::vector<std::string> &xy) -> SheetCommand * {
-        fitted = xy;
-        return new Dataevalcommand(&w, "C = " + xy[1] + " * 2");
-    };
+    // A least-squares fit of B on A through its dialog: fitted values and both bounds.
     w.setselect(0);
     sheettest::acceptModal([](QDialog *d) {
         auto *ols = qobject_cast<OLSdailog *>(d);
@@ -173,15 +195,23 @@ void OrvTableWidgetTest::editsRenameAndQueryUndoToTheOpenedWorkbook()
         ols->combox_y->setCurrentIndex(1);
     });
     w.actioncontainer["actionolsfit"]->trigger();
-    QCOMPARE(fitted, (std::vector<std::string>{"A", "B"}));
-    QCOMPARE(book->at("Sheet1")->data().columnCount(), size_t(3));
+    QCOMPARE(book->at("Sheet1")->data().columnCount(), size_t(5));
+    QCOMPARE(book->at("Sheet1")->names().back(), std::string("fitupper"));
+    QVERIFY(book->orvlog.find("R-squared") != std::string::npos);
     // Cancel pushes nothing.
     const int steps = w.undoStack->count();
     sheettest::rejectModal();
     w.actioncontainer["actionpivot"]->trigger();
     QCOMPARE(w.undoStack->count(), steps);
-    if (qEnvironmentVariableIsSet("ORVANE_SHOT"))
+    if (qEnvironmentVariableIsSet("ORVANE_SHOT")) {
         w.grab().save(qEnvironmentVariable("ORVANE_SHOT"));
+        for (int page : {1, 2}) {
+            w.tabtool->setCurrentIndex(page);
+            w.tabtool->grab().save(qEnvironmentVariable("ORVANE_SHOT") + QString::number(page) +
+                                   ".png");
+        }
+        w.tabtool->setCurrentIndex(0);
+    }
 
     while (w.undoStack->canUndo())
         w.undoStack->undo();
@@ -273,7 +303,8 @@ void OrvTableWidgetTest::menusOfferTheirEntriesAndApplyTypes()
             t << (a->menu() ? a->menu()->title() : a->text());
         return t;
     };
-    QCOMPARE(texts(w.buildSheetMenu()), QStringList({"NewSheet", "copy sheet"}));
+    QCOMPARE(texts(w.buildSheetMenu()), QStringList({"NewSheet", "copy sheet", "DataSheet"}));
+    QCOMPARE(w.actioncontainer.size(), 36);
     QCOMPARE(texts(w.buildGridMenu(false)),
              QStringList({"CopyData", "DelRows", "DropNanRows", "Patse", "transcope"}));
     ORVMenu *menu = w.buildGridMenu(true);
@@ -302,7 +333,7 @@ void OrvTableWidgetTest::menusOfferTheirEntriesAndApplyTypes()
     QVERIFY2(m_asker.messages.back().contains("cannot convert column B to int64"),
              qPrintable(m_asker.messages.join("; ")));
     QCOMPARE(w.undoStack->count(), 0);
-    QCOMPARE(texts(w.buildSheetMenu()), QStringList({"NewSheet", "copy sheet"}));
+    QCOMPARE(texts(w.buildSheetMenu()), QStringList({"NewSheet", "copy sheet", "DataSheet"}));
     w.htview->selectColumn(0);
     w.actioncontainer["actionValuecount"]->trigger(); // counts land in a sheet of their own
     QCOMPARE(book->size(), size_t(2));
@@ -310,7 +341,278 @@ void OrvTableWidgetTest::menusOfferTheirEntriesAndApplyTypes()
     w.undoStack->undo();
     QCOMPARE(book->size(), size_t(1));
     w.actioncontainer["actioncopysheet"]->trigger();
-    QCOMPARE(texts(w.buildSheetMenu()), QStringList({"NewSheet", "DelSheet", "copy sheet"}));
+    QCOMPARE(texts(w.buildSheetMenu()),
+             QStringList({"NewSheet", "DelSheet", "copy sheet", "DataSheet"}));
+}
+
+void OrvTableWidgetTest::dialogSlotsPushTheirCommands()
+{
+    auto book = twoSheets();
+    const auto original = twoSheets();
+    ORVTableWidget w(book.get());
+    // A cancelled dialog pushes nothing.
+    w.htview->selectColumn(0);
+    sheettest::rejectModal();
+    w.actioncontainer["actionstandard"]->trigger();
+    QCOMPARE(w.undoStack->count(), 0);
+
+    w.htview->selectColumn(1);
+    std::vector<double> filled;
+    sheettest::acceptModal([&](QDialog *d) {
+        auto *f = qobject_cast<Fillvalues *>(d);
+        QVERIFY(f);
+        f->ui->fillstart->setValue(2);
+        f->ui->fillstep->setValue(3);
+        filled = f->getparm(4, 1).at(0);
+    });
+    w.actioncontainer["actionAutoFill"]->trigger();
+    QCOMPARE(book->viewdata().columnAt(1).toDoubles(), filled);
+    QCOMPARE(filled.size(), size_t(4));
+    w.htview->selectColumn(0);
+    sheettest::acceptModal(
+        [](QDialog *d) { qobject_cast<DataNorm *>(d)->ui->comboBox->setCurrentIndex(1); });
+    w.actioncontainer["actionstandard"]->trigger(); // Min-Max
+    QCOMPARE(book->viewdata().iat(3, 0), Value(1.0));
+    sheettest::acceptModal([](QDialog *d) {
+        auto *m = qobject_cast<MarkvchainInput *>(d);
+        m->ui->comboBox->setCurrentIndex(0);
+        m->ui->lineEdit->setText("0.25,0.5");
+    });
+    w.actioncontainer["actionMarkovchain"]->trigger();
+    QCOMPARE(book->viewdf()->names().size(), size_t(3));
+    sheettest::acceptModal(
+        [](QDialog *d) { qobject_cast<OLSdailog *>(d)->combox_y->setCurrentIndex(1); });
+    w.actioncontainer["actionolsfit"]->trigger();
+    QCOMPARE(book->viewdf()->names().back(), std::string("fitupper"));
+    QVERIFY(w.findChild<QFrame *>("frame")->isVisible() || !w.isVisible());
+    w.htview->selectColumn(0);
+    w.actioncontainer["actionCov"]->trigger();
+    QCOMPARE(book->datalist().back(), std::string("Sheet1_cov"));
+    QCOMPARE(w.undoStack->undoText(), QString("Covariance"));
+    w.setselect(0);
+    m_asker.answer = "0.5";
+    w.actioncontainer["actiontimesum"]->trigger(); // no event table: refused with a message
+    QCOMPARE(m_asker.messages.size(), 1);
+    sheettest::acceptModal([](QDialog *d) {
+        auto *s = qobject_cast<Stacksheets *>(d);
+        s->comboBox_sheetlist->box_list[0]->setChecked(true);
+        s->comboBox_sheetlist->box_list[1]->setChecked(true);
+    });
+    w.actioncontainer["actionconcat"]->trigger();
+    QCOMPARE(book->datalist().back(), std::string("concatedSheet1_Sheet2"));
+    QCOMPARE(w.undoStack->count(), 6);
+    while (w.undoStack->canUndo())
+        w.undoStack->undo();
+    QVERIFY(sameBooks(*book, *original));
+}
+
+void OrvTableWidgetTest::reshapeReplaceAndStatisticsSlots()
+{
+    auto book = twoSheets();
+    const auto original = twoSheets();
+    ORVTableWidget w(book.get());
+    sheettest::acceptModal([](QDialog *d) {
+        auto *p = qobject_cast<PivotDialog *>(d);
+        p->ui->pivotindex->addItem(p->ui->rawcol->takeItem(0));
+        p->ui->pivotvalue->addItem(p->ui->rawcol->takeItem(0));
+    });
+    w.actioncontainer["actionpivot"]->trigger();
+    QCOMPARE(book->datalist().back(), std::string("Sheet1_pivot"));
+    w.setselect(0);
+    sheettest::acceptModal([](QDialog *d) {
+        auto *m = qobject_cast<UnPivotDialog *>(d);
+        m->ui->idvars->addItem(m->ui->rawcol->takeItem(0));
+    });
+    w.actioncontainer["actionunpivot"]->trigger();
+    QCOMPARE(book->datalist().back(), std::string("Sheet1_unpivot"));
+    QCOMPARE(book->viewdf()->rowcount(), size_t(4));
+    w.setselect(0);
+    sheettest::acceptModal([](QDialog *d) {
+        auto *r = qobject_cast<SeekreplaceDialog *>(d);
+        r->ui->comboBox_datatype->setCurrentText("float");
+        r->ui->comboBox_numcond1->setCurrentText(">");
+        r->ui->lineEdit_numcond1->setText("1.5");
+        r->ui->lineEdit_replace->setText("0");
+    });
+    w.actioncontainer["actionfindreplace"]->trigger();
+    // Nothing selected: every column is searched.
+    QCOMPARE(book->viewdata().columnAt(0).toDoubles(), (std::vector<double>{0, 1, 0, 0}));
+    QCOMPARE(book->viewdata().columnAt(1).toDoubles(), (std::vector<double>{0, 0, 0, 0}));
+    sheettest::acceptModal([](QDialog *d) {
+        auto *g = qobject_cast<Datageneratorform *>(d);
+        g->ui->radioButton_empty->setChecked(true);
+        g->ui->spinBox_cols->setValue(3);
+        g->ui->spinBox_rows->setValue(7);
+    });
+    w.actioncontainer["actiondatageneratorform"]->trigger();
+    QCOMPARE(book->viewdf()->shape(), std::make_pair(size_t(7), size_t(3)));
+    sheettest::acceptModal([](QDialog *d) {
+        auto *g = qobject_cast<Datageneratorform *>(d);
+        g->ui->radioButton_line->setChecked(true);
+        g->ui->spinBox_cols->setValue(2);
+        g->ui->spinBox_rows->setValue(5);
+    });
+    w.actioncontainer["actiondatageneratorform"]->trigger();
+    QCOMPARE(book->viewdata().columnAt(1).toDoubles(), (std::vector<double>{0, 1, 2, 3, 4}));
+    while (w.undoStack->canUndo())
+        w.undoStack->undo();
+    QVERIFY(sameBooks(*book, *original));
+}
+
+void OrvTableWidgetTest::sheetsAndColumnsMoveByDragText()
+{
+    auto source = twoSheets();
+    auto target = twoSheets();
+    ORVTableWidget from(source.get()), to(target.get());
+    ValueDict info;
+    info.set("rootitem", Value("Folder1"));
+    info.set("childitem", Value("Table"));
+    info.set("itemname", Value("Table1"));
+    from.setinfo(info);
+    const QString text = from.sheetlistview->dragText("Sheet2");
+    QCOMPARE(text, QString("Folder1,Table,Table1,Sheet2"));
+    std::unique_ptr<QMimeData> mime(from.sheetlistview->sheetMime("Sheet2"));
+    QCOMPARE(mime->formats(), QStringList{"text/plain"});
+    // The console's text area takes the drag as text typed at its prompt.
+    struct Console : console::ConsoleTextEdit {
+        bool accepts(const QMimeData *m) const { return canInsertFromMimeData(m); }
+        void drop(const QMimeData *m) { insertFromMimeData(m); }
+    } consoleText;
+    QString inserted;
+    QObject::connect(&consoleText, &console::ConsoleTextEdit::plainTextInserted,
+                     [&](const QString &t) { inserted = t; });
+    QVERIFY(consoleText.accepts(mime.get()));
+    consoleText.drop(mime.get());
+    QCOMPARE(inserted, text);
+    to.getpj = [&](const QString &t) { return t == text ? source->at("Sheet2") : nullptr; };
+    to.dragdropsheet(text);
+    const std::string added = target->datalist().back();
+    QVERIFY(added != "Sheet2"); // taken in the target: the next free name
+    QVERIFY(target->at(added) != source->at("Sheet2"));
+    QVERIFY(sameFrames(target->at(added)->data(), source->at("Sheet2")->data()));
+    to.dragdropsheet("Folder1,Table,Gone,Sheet9"); // the look-up finds nothing
+    to.dragdropsheet("no,fields");
+    QCOMPARE(to.undoStack->count(), 1);
+
+    // Columns: B dropped before A; dropped on itself, nothing.
+    to.setselect(0);
+    to.movecolumn({1}, 0);
+    QCOMPARE(target->viewdf()->names(), (std::vector<std::string>{"b", "a"}));
+    to.movecolumn({1}, 1);
+    to.movecolumn({1}, -1);
+    QCOMPARE(to.undoStack->count(), 2); // past the last of two columns: no move
+    QCOMPARE(target->viewdf()->names(), (std::vector<std::string>{"b", "a"}));
+}
+
+void OrvTableWidgetTest::reportPaneAppendsTogglesAndExports()
+{
+    auto book = twoSheets();
+    ORVTableWidget w(book.get());
+    w.show();
+    auto *pane = w.findChild<QFrame *>("frame");
+    QVERIFY(!pane->isVisible());
+    w.actioncontainer["actionshowlog"]->trigger();
+    QVERIFY(pane->isVisible());
+    w.actioncontainer["actionshowlog"]->trigger();
+    QVERIFY(!pane->isVisible());
+    w.actioncontainer["actionclearlog"]->trigger();
+    QCOMPARE(book->orvlog, std::string("## <center>Analysis report</center>\n"));
+    w.updatelog(std::string("body"), std::string("### head\n"));
+    QCOMPARE(book->orvlog,
+             std::string("## <center>Analysis report</center>\n\n\n### head\n\n\nbody"));
+    w.actioncontainer["actiondestribe"]->trigger();
+    QVERIFY(book->orvlog.find("### sheetname: Sheet1, event: descriptive statistics") !=
+            std::string::npos);
+    QVERIFY(book->orvlog.find("| count |") != std::string::npos);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("report.md");
+    w.setWindowTitle("Table1");
+    m_asker.savePath = path;
+    w.actioncontainer["actionexportlog"]->trigger();
+    QVERIFY(m_asker.proposed.endsWith("Table1_log"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll().toStdString(), book->orvlog);
+    f.remove();
+}
+
+void OrvTableWidgetTest::plotDataFollowsRolesAndKinds()
+{
+    auto book = std::make_unique<OrvTbModel>();
+    const double nan = std::nan("");
+    book->addsheet(std::string("Sheet1"),
+                   std::make_shared<OrvArray>(
+                       Frame::fromColumns({{Value("a"), Column::float64({1, 2, 3, 4, 5})},
+                                           {Value("b"), Column::float64({1, 2, 3, nan, 5})},
+                                           {Value("c"), Column::float64({5, 4, 3, 2, 1})},
+                                           {Value("d"), Column::float64({nan, nan, 1, 1, 1})}})));
+    book->viewdf()->setXylabel(std::vector<std::string>{"X", "Y", "Y", "None"});
+    ORVTableWidget w(book.get());
+    auto select = [&](std::vector<int> cols) {
+        w.htview->clearSelection();
+        for (int c : cols)
+            w.htview->selectionModel()->select(w.htview->model()->index(0, c),
+                                               QItemSelectionModel::Select |
+                                                   QItemSelectionModel::Columns);
+    };
+    auto fig = [](const char *type, std::vector<const char *> roles) {
+        ValueDict d;
+        d.set("figtype", Value(type));
+        ValueList r;
+        for (const char *x : roles)
+            r.push_back(Value(x));
+        d.set("datalabel", Value(r));
+        return d;
+    };
+    QVERIFY(!w.getplotdata(fig("Line", {"X", "Y"}))); // nothing selected
+    select({3, 2, 0, 1});
+    const auto lines = w.getplotdata(fig("Line", {"X", "Y"}));
+    QVERIFY(lines && lines->roles.size() == 2);
+    QCOMPARE(lines->roles[0].first, std::string("X"));
+    QCOMPARE(lines->roles[1].second.size(), size_t(2));
+    QCOMPARE(lines->roles[1].second[0].longname(), Value("c")); // selection order
+    QCOMPARE(lines->roles[0].second[0].shape(), size_t(4));     // b's missing row left out
+    const auto hist = w.getplotdata(fig("1DHist", {"Y"}));
+    QCOMPARE(hist->roles.at(0).second.size(), size_t(4));
+    QCOMPARE(hist->roles.at(0).second[0].shape(), size_t(3)); // d: only its own NaN go
+    QCOMPARE(w.getplotdata(fig("Heatmap", {}))->sheet->colcount(), size_t(4));
+    QCOMPARE(w.getplotdata(fig("SNS_PAIR", {}))->sheet->rowcount(), size_t(5));
+    select({});
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, w.getplotdata(fig("Heatmap", {})));
+    QCOMPARE(w.getplotdata(fig("SNS_PAIR", {}))->sheet->colcount(), size_t(4));
+}
+
+void OrvTableWidgetTest::standAloneReaders()
+{
+    const auto book = readexcel(
+        (qEnvironmentVariable("ORVANE_TEST_DATA") + "/fileio/excel/book.xlsx").toStdString());
+    QCOMPARE(book->datalist(), (std::vector<std::string>{"sheet1", "Sheet1", "Sheet2", "Sheet3"}));
+    QCOMPARE(*book->currentdataindex, std::string("Sheet3"));
+    const OrvArray &s = *book->at("Sheet1");
+    QCOMPARE(s.shape(), std::make_pair(size_t(10000), size_t(5)));
+    QCOMPARE(s.names(), (std::vector<std::string>{"a", "b", "c", "d", "e"}));
+    QCOMPARE(s.columns(), (std::vector<std::string>{"A", "B", "C", "D", "E"}));
+    QCOMPARE(s.xylabel(), std::vector<std::string>(5, "None"));
+    QCOMPARE(s.dtypes(), std::vector<std::string>(5, "float64"));
+    QVERIFY(!sameFrames(s.data(), book->at("sheet1")->data()));
+
+    QTemporaryDir dir;
+    const QString csv = dir.filePath("table.csv");
+    auto write = [&](const char *text) {
+        QFile f(csv);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    };
+    write("x,a_name_longer_than_twenty\n1,2\n3,4\n5,6\n");
+    const auto one = readcsv(csv.toStdString());
+    QCOMPARE(one->datalist(), std::vector<std::string>{"sheet1"});
+    QCOMPARE(one->viewdf()->names(), (std::vector<std::string>{"x", "a_name_longer_than_t"}));
+    QCOMPARE(one->viewdf()->dtypes(), (std::vector<std::string>{"int64", "int64"}));
+    QCOMPARE(one->viewdf()->rowcount(), size_t(3));
+    write("x,y\n");
+    QVERIFY(!readcsv(csv.toStdString()));
+    QFile::remove(csv);
 }
 
 void OrvTableWidgetTest::statisticsGoToTheSheetOrTheReport()
@@ -343,8 +645,8 @@ void OrvTableWidgetTest::statisticsGoToTheSheetOrTheReport()
 void OrvTableWidgetTest::dialogsHandTheirRecordsToTheCommands()
 {
     auto book = twoSheets();
+    const auto original = twoSheets();
     ORVTableWidget w(book.get());
-    // Without the commands each slot says so and pushes nothing.
     sheettest::acceptModal([](QDialog *d) {
         auto *s = qobject_cast<Stacksheets *>(d);
         QVERIFY(s);
@@ -352,48 +654,29 @@ void OrvTableWidgetTest::dialogsHandTheirRecordsToTheCommands()
         s->comboBox_sheetlist->box_list[1]->setChecked(true);
     });
     w.actioncontainer["actionconcat"]->trigger();
-    QCOMPARE(m_asker.messages.size(), 1);
-    QVERIFY(m_asker.messages[0].contains("not available"));
-
-    QStringList seen;
-    auto stand_in = [&](const QString &what) -> SheetCommand * {
-        seen << what;
-        return new AddEmptysheetcommand(&w, std::nullopt, 1, 1);
-    };
-    w.concatcommand = [&](const ValueDict &p) {
-        return stand_in(QString::fromStdString(p.at("join").text()));
-    };
-    w.mergecommand = [&](const ValueDict &p) {
-        return stand_in(QString::fromStdString(p.at("right").text()));
-    };
-    w.markovcommand = [&](const std::string &letter, const std::vector<double> &cuts) {
-        return stand_in(QString::fromStdString(letter) + QString::number(cuts.size()));
-    };
-    w.normcommand = [&](const std::string &m, const std::string &r, const std::vector<int64_t> &c) {
-        return stand_in(QString::fromStdString(m + r) + QString::number(c.size()));
-    };
-    sheettest::acceptModal([](QDialog *d) {
-        auto *s = qobject_cast<Stacksheets *>(d);
-        s->comboBox_sheetlist->box_list[0]->setChecked(true);
-        s->comboBox_sheetlist->box_list[1]->setChecked(true);
-    });
-    w.actioncontainer["actionconcat"]->trigger();
+    QCOMPARE(book->viewdf()->rowcount(), size_t(7)); // 4 + 3 rows, outer join
     sheettest::acceptModal(
         [](QDialog *d) { qobject_cast<Joinsheets *>(d)->ui->comboBox_right->setCurrentIndex(1); });
     w.actioncontainer["actionjoinsheets"]->trigger();
-    w.setselect(0); // the stand-ins showed their new sheets
+    QCOMPARE(book->datalist().back(), std::string("mergeded_Sheet1_Sheet2"));
+    w.setselect(0);
     sheettest::acceptModal([](QDialog *d) {
         auto *m = qobject_cast<MarkvchainInput *>(d);
         m->ui->comboBox->setCurrentIndex(1);
-        m->ui->lineEdit->setText("1,5,9");
+        m->ui->lineEdit->setText("1,5,25");
     });
     w.actioncontainer["actionMarkovchain"]->trigger();
-    w.setselect(0);
+    QCOMPARE(book->at("Sheet1")->data().columnCount(), size_t(3));
+    QCOMPARE(book->at("Sheet1")->names().back(), std::string("group1"));
     w.htview->selectColumn(1);
     sheettest::acceptModal();
-    w.actioncontainer["actionstandard"]->trigger();
-    QCOMPARE(seen.join(","), QString("outer,Sheet2,B3,Z-Scorecol1"));
+    w.actioncontainer["actionstandard"]->trigger(); // Z-Score per column
+    QCOMPARE(book->at("Sheet1")->data().iat(0, 1).toDouble() < 0, true);
     QCOMPARE(w.undoStack->count(), 4);
+    QVERIFY(m_asker.messages.isEmpty());
+    while (w.undoStack->canUndo())
+        w.undoStack->undo();
+    QVERIFY(sameBooks(*book, *original));
 }
 
 QTEST_MAIN(OrvTableWidgetTest)

@@ -16,40 +16,12 @@ using namespace orvane::gui;
 using frame::Column;
 using frame::Frame;
 using sheettest::bookOf;
+using sheettest::FakeTable;
 using sheettest::sameSheet;
 
 namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-// The window as commands see it, without widgets.
-class FakeTable : public SheetTable {
-public:
-    explicit FakeTable(std::unique_ptr<OrvTbModel> b) : book(std::move(b)), model(book.get()) {}
-    Frametablemodel &tbmodel() override { return model; }
-    void setselect(int64_t i) override
-    {
-        book->updateViewsheet(book->datalist().at(size_t(i)));
-        model.currentgroup = 0;
-        v = h = 0;
-        ++selects;
-    }
-    void resetview() override { model.reset(); }
-    void reset() override { model.reset(); }
-    int vscrollvalue() const override { return v; }
-    int hscrollvalue() const override { return h; }
-    void setVscrollvalue(int value) override { v = value; }
-    void setHscrollvalue(int value) override { h = value; }
-    void commandFailed(const QString &what, const QString &why) override
-    {
-        failures << what + ": " + why;
-    }
-
-    std::unique_ptr<OrvTbModel> book;
-    Frametablemodel model;
-    int v = 0, h = 0, selects = 0;
-    QStringList failures;
-};
 
 Frame mixed()
 {
