@@ -196,6 +196,7 @@ void OrvTableWidgetTest::editsRenameAndQueryUndoToTheOpenedWorkbook()
     });
     w.actioncontainer["actionolsfit"]->trigger();
     QCOMPARE(book->at("Sheet1")->data().columnCount(), size_t(5));
+    QCOMPARE(book->at("Sheet1")->names().at(2), std::string("olsfit_B"));
     QCOMPARE(book->at("Sheet1")->names().back(), std::string("fitupper"));
     QVERIFY(book->orvlog.find("R-squared") != std::string::npos);
     // Cancel pushes nothing.
