@@ -63,11 +63,23 @@ QString trWindow(const char *text)
 
 constexpr int kColumnWidth = 100;
 
-QStringList qtexts(const std::vector<std::string> &texts)
+// A pipe table: row labels first under an empty heading, numbers right-aligned.
+std::string markdownTable(const std::vector<std::string> &heads,
+                          const std::vector<std::pair<std::string, std::vector<Value>>> &rows)
 {
-    QStringList out;
-    for (const auto &t : texts)
-        out << QString::fromStdString(t);
+    std::string out = "|    |";
+    std::string rule = "|:---|";
+    for (const auto &h : heads) {
+        out += " " + h + " |";
+        rule += "---:|";
+    }
+    out += "\n" + rule + "\n";
+    for (const auto &[label, cells] : rows) {
+        out += "| " + label + " |";
+        for (const Value &v : cells)
+            out += " " + v.str() + " |";
+        out += "\n";
+    }
     return out;
 }
 
@@ -364,15 +376,6 @@ ORVTableWidget::ORVTableWidget(OrvTbModel *data, QWidget *parent)
     // Long tool bars must not squeeze the report pane at the first show.
     ui->splitter->setSizes({3000, 1000});
 
-    compModel = new QStandardItemModel(this);
-    compModel->setObjectName("compModel");
-    for (const QString &name : queryfunctions())
-        compModel->appendRow(new QStandardItem(name));
-    linecompleter = new QCompleter(compModel, this);
-    linecompleter->setObjectName("linecompleter");
-    linecompleter->setFilterMode(Qt::MatchContains);
-    linecompleter->setCompletionMode(QCompleter::PopupCompletion);
-
     tag.set("widgettype", Value("Table"));
     tag.set("fitenabled", Value(true));
 
@@ -457,6 +460,14 @@ ORVTableWidget::ORVTableWidget(OrvTbModel *data, QWidget *parent)
     tabtool->redotolbar->setMinimumWidth(200); // room for "Undo <step>" and Redo
     tabtool->redotolbar->addAction(undo);
     tabtool->redotolbar->addAction(redo);
+    compModel = new QStandardItemModel(this);
+    compModel->setObjectName("compModel");
+    for (const QString &name : queryfunctions())
+        compModel->appendRow(new QStandardItem(name));
+    linecompleter = new QCompleter(compModel, this);
+    linecompleter->setObjectName("linecompleter");
+    linecompleter->setFilterMode(Qt::MatchContains);
+    linecompleter->setCompletionMode(QCompleter::PopupCompletion);
     createtoolbaraction();
 
     const auto names = data->datalist();
@@ -563,19 +574,6 @@ QIcon ORVTableWidget::iconOf(const char *ico) const
     icon.addFile(QStringLiteral(":/%1/%2_%1.svg").arg(skinstyle, QString::fromLatin1(ico)), QSize(),
                  QIcon::Normal, QIcon::Off);
     return icon;
-}
-
-std::optional<std::string> ORVTableWidget::askexpression(const char *title)
-{
-    QStringList letters;
-    for (const auto &c : data->columns())
-        letters << QString::fromStdString(c);
-    Rowquerydailog dialog(this, linecompleter, trWindow(title), windowIcon(), letters);
-    const auto exper = dialog.getValue();
-    if (!exper || exper->isEmpty())
-        return std::nullopt;
-    compModel->appendRow(new QStandardItem(*exper));
-    return exper->toStdString();
 }
 
 void ORVTableWidget::connectPaging(bool on)
@@ -770,10 +768,182 @@ void ORVTableWidget::deletesheet()
     pushCommand(new Deletesheetcommand(this, *data->currentdataindex));
 }
 
+std::optional<std::string> ORVTableWidget::askexpression(const char *title)
+{
+    QStringList letters;
+    for (const auto &c : data->columns())
+        letters << QString::fromStdString(c);
+    Rowquerydailog dialog(this, linecompleter, trWindow(title), windowIcon(), letters);
+    const auto exper = dialog.getValue();
+    if (!exper || exper->isEmpty())
+        return std::nullopt;
+    compModel->appendRow(new QStandardItem(*exper));
+    return exper->toStdString();
+}
+
 void ORVTableWidget::rowquery()
 {
     if (const auto exper = askexpression("Data Query"))
         pushCommand(new Rowquerycommand(this, *exper));
+}
+
+void ORVTableWidget::dataeval()
+{
+    if (const auto exper = askexpression("Data Eval"))
+        pushCommand(new Dataevalcommand(this, *exper));
+}
+
+static QStringList qtexts(const std::vector<std::string> &texts)
+{
+    QStringList out;
+    for (const auto &t : texts)
+        out << QString::fromStdString(t);
+    return out;
+}
+
+void ORVTableWidget::sheetpivot()
+{
+    PivotDialog dialog(this, qtexts(data->nameinfo()), windowIcon());
+    const auto parm = dialog.getValue();
+    if (!parm)
+        return;
+    pushCommand(new Pivotcommand(this, *parm->find("values"), *parm->find("index"),
+                                 *parm->find("columns"), *parm->find("aggfunc")));
+}
+
+void ORVTableWidget::sheetunpivot()
+{
+    UnPivotDialog dialog(this, qtexts(data->nameinfo()), windowIcon());
+    const auto parm = dialog.getValue();
+    if (!parm)
+        return;
+    const Value &values = *parm->find("value_vars");
+    std::optional<ValueList> valueVars;
+    if (!values.isNone())
+        valueVars = values.items();
+    pushCommand(new UnPivotcommand(this, parm->find("id_vars")->items(), valueVars, Value(),
+                                   Value("value")));
+}
+
+void ORVTableWidget::seekreplace()
+{
+    // The selected columns in selection order, else every column of the sheet.
+    const OrvArrayPtr sheet = data->viewdf();
+    QStringList cols, dtypes;
+    const auto selected = htview->selectedCols();
+    if (!selected.empty()) {
+        for (int64_t c : selected) {
+            cols << QString::fromStdString(sheet->mapindextocol(c));
+            dtypes << QString::fromStdString(sheet->mapindextotype(c));
+        }
+    } else {
+        cols = qtexts(sheet->columns());
+        dtypes = qtexts(sheet->dtypes());
+    }
+    SeekreplaceDialog dialog(this, cols, dtypes, windowIcon());
+    const auto parm = dialog.getValue();
+    if (!parm)
+        return;
+    pushCommand(new Seekreplacecommand(this, *parm));
+}
+
+void ORVTableWidget::stacksheets()
+{
+    Stacksheets dialog(this, qtexts(data->datalist()), windowIcon());
+    const auto parm = dialog.getValue();
+    if (!parm)
+        return;
+    pushCommand(new Concatcommand(this, *parm));
+}
+
+void ORVTableWidget::joinsheets()
+{
+    std::map<QString, Joinsheets::Labels> colinfo;
+    for (const auto &name : data->datalist()) {
+        const OrvArrayPtr sheet = data->at(name);
+        colinfo[QString::fromStdString(name)] = {qtexts(sheet->columns()), qtexts(sheet->names())};
+    }
+    Joinsheets dialog(this, qtexts(data->datalist()), colinfo, windowIcon());
+    const auto parm = dialog.getValue();
+    if (!parm)
+        return;
+    pushCommand(new Mergecommand(this, *parm));
+}
+
+void ORVTableWidget::simplestatics()
+{
+    const OrvArrayPtr sheet = data->viewdf();
+    const auto selected = htview->selectedCols();
+    Frame table = sheet->data();
+    if (!selected.empty()) {
+        std::vector<size_t> at(selected.begin(), selected.end());
+        table = table.selectColumns(at);
+    }
+    SimpleEval dialog(table, this);
+    const auto result = dialog.getvalue();
+    if (!result || !result->axis)
+        return;
+    if (*result->axis == 1) {
+        pushCommand(new InsertColumncommand(this, int64_t(sheet->data().columnCount()),
+                                            result->name, Column::float64(result->values)));
+        return;
+    }
+    // One value per column: a one-row table in the report.
+    std::vector<Value> cells(result->values.begin(), result->values.end());
+    updatelog(markdownTable(result->labels, {{result->name, cells}}),
+              "### sheetname: " + currentsheet() + ", function: " + result->name + "\n");
+}
+
+void ORVTableWidget::generatesheet()
+{
+    Datageneratorform dialog(this);
+    const auto choice = dialog.getValue();
+    if (!choice)
+        return;
+    if (choice->mode == "empty") {
+        pushCommand(new AddEmptysheetcommand(this, std::nullopt, choice->cols, choice->rows));
+        return;
+    }
+    if (!choice->data)
+        return;
+    // The sheet gets its own copy: the catalogue's table stays as it is.
+    pushCommand(new AddDataSheet(this, choice->data->copy()));
+}
+
+void ORVTableWidget::normalization()
+{
+    DataNorm dialog(this, windowIcon());
+    const auto parm = dialog.getValue();
+    if (!parm)
+        return;
+    const auto columns = htview->selectedCols();
+    if (columns.empty())
+        return; // only whole columns are normalised
+    pushCommand(new StandNormcommand(this, mapcolindextocolname(columns),
+                                     {(*parm)[0].toStdString(), (*parm)[1].toStdString()}));
+}
+
+void ORVTableWidget::markovchaingroup()
+{
+    const OrvArrayPtr sheet = data->viewdf();
+    MarkvchainInput dialog(this, qtexts(sheet->names()));
+    const auto parm = dialog.getValue();
+    if (!parm || parm->first < 0 || parm->second.size() < 2)
+        return;
+    pushCommand(new MarkovChaincommand(this, sheet->mapindextocol(parm->first), parm->second));
+}
+
+void ORVTableWidget::smOLSfit()
+{
+    OLSdailog dialog(this, qtexts(data->nameinfo()));
+    const auto parm = dialog.getValue();
+    if (!parm)
+        return;
+    const auto letters = data->columns();
+    const int64_t x = parm->find("x")->toInt(), y = parm->find("y")->toInt();
+    if (x < 0 || y < 0 || size_t(x) >= letters.size() || size_t(y) >= letters.size())
+        throw std::invalid_argument("the sheet has no columns to fit");
+    pushCommand(new SMOLScommand(this, {letters[size_t(x)], letters[size_t(y)]}));
 }
 
 QString ORVTableWidget::textOfBlock(const OrvArray &sheet, int64_t r0, int64_t r1, int64_t c0,
@@ -926,15 +1096,13 @@ void ORVTableWidget::insertColumn()
 
 void ORVTableWidget::renamecolumns()
 {
-    const auto p = dialogs.renamecolumns ? dialogs.renamecolumns() : Renamecolumns(this).getValue();
-    if (!p)
+    Renamecolumns dialog(this);
+    const auto parm = dialog.getValue();
+    if (!parm)
         return;
-    auto text = [&](const char *key, const char *otherwise) {
-        const Value *v = p->find(key);
-        return v && v->isText() ? v->text() : std::string(otherwise);
-    };
-    pushCommand(new Renamecolumnscommand(this, text("index", "number"), text("prefix", "newCol"),
-                                         text("suffix", "")));
+    pushCommand(new Renamecolumnscommand(this, parm->find("index")->text(),
+                                         parm->find("prefix")->text(),
+                                         parm->find("suffix")->text()));
 }
 
 ORVMenu *ORVTableWidget::buildGridMenu(bool headerGrid)
@@ -1085,12 +1253,6 @@ ORVTableWidget::mapcolindextocolname(const std::vector<int64_t> &positions) cons
     return out;
 }
 
-void ORVTableWidget::dataeval()
-{
-    if (const auto exper = askexpression("Data Eval"))
-        pushCommand(new Dataevalcommand(this, *exper));
-}
-
 void ORVTableWidget::splitColumn()
 {
     const auto cols = htview->selectedCols();
@@ -1135,64 +1297,14 @@ void ORVTableWidget::autofill()
     if (cols.empty())
         return;
     // The fill dialog runs before the command is built, as every other dialog does.
-    const auto rows = int64_t(data->viewdf()->rowcount()), n = int64_t(cols.size());
-    std::optional<std::vector<Column>> values;
-    if (dialogs.fillvalues) {
-        values = dialogs.fillvalues(rows, n);
-    } else if (auto fill = Fillvalues(this).getValue(rows, n)) {
-        values.emplace();
-        for (auto &v : *fill)
-            values->push_back(Column::float64(std::move(v)));
-    }
+    Fillvalues dialog(this);
+    const auto values = dialog.getValue(int64_t(data->viewdf()->rowcount()), int64_t(cols.size()));
     if (!values)
         return;
-    pushCommand(new Autofillcommand(this, mapcolindextocolname(cols), std::move(values)));
-}
-
-void ORVTableWidget::normalization()
-{
-    std::optional<std::pair<std::string, std::string>> ref;
-    if (dialogs.normalization) {
-        ref = dialogs.normalization();
-    } else if (const auto answer = DataNorm(this, windowIcon()).getValue();
-               answer && answer->size() == 2) {
-        ref.emplace((*answer)[0].toStdString(), (*answer)[1].toStdString());
-    }
-    if (!ref)
-        return;
-    const auto cols = htview->selectedCols();
-    if (cols.empty())
-        return;
-    pushCommand(new StandNormcommand(this, mapcolindextocolname(cols), *ref));
-}
-
-void ORVTableWidget::markovchaingroup()
-{
-    std::optional<int64_t> pos;
-    std::optional<std::vector<double>> cuts;
-    if (dialogs.markov) {
-        std::tie(pos, cuts) = dialogs.markov(data->viewdf()->names());
-    } else if (const auto answer =
-                   MarkvchainInput(this, qtexts(data->viewdf()->names())).getValue();
-               answer && answer->first >= 0) {
-        pos = answer->first;
-        cuts = answer->second;
-    }
-    if (!pos || !cuts || cuts->size() < 2)
-        return;
-    pushCommand(new MarkovChaincommand(this, data->columns().at(size_t(*pos)), *cuts));
-}
-
-void ORVTableWidget::smOLSfit()
-{
-    const auto answer = dialogs.ols ? dialogs.ols(data->viewdf()->names())
-                                    : OLSdailog(this, qtexts(data->nameinfo())).getValue();
-    if (!answer)
-        return;
-    const Value *x = answer->find("x"), *y = answer->find("y");
-    if (!x || !y)
-        throw std::invalid_argument("the least-squares dialog gave no \"x\" or \"y\"");
-    pushCommand(new SMOLScommand(this, mapcolindextocolname({x->toInt(), y->toInt()})));
+    std::vector<Column> columns;
+    for (const auto &v : *values)
+        columns.push_back(Column::float64(v));
+    pushCommand(new Autofillcommand(this, mapcolindextocolname(cols), std::move(columns)));
 }
 
 namespace {
@@ -1248,171 +1360,6 @@ void ORVTableWidget::timesum()
     if (!value)
         throw std::invalid_argument("\"" + text->toStdString() + "\" is not a number");
     pushCommand(new TimeSumcommand(this, *value));
-}
-
-void ORVTableWidget::stacksheets()
-{
-    const auto names = sheetlistview->datalist();
-    if (const auto parm = dialogs.stack ? dialogs.stack(names)
-                                        : Stacksheets(this, qtexts(names), windowIcon()).getValue())
-        pushCommand(new Concatcommand(this, *parm));
-}
-
-void ORVTableWidget::joinsheets()
-{
-    ValueDict colinfo;
-    std::map<QString, Joinsheets::Labels> labels;
-    for (const std::string &name : sheetlistview->datalist()) {
-        const OrvArrayPtr &sheet = data->at(name);
-        ValueList cols, names;
-        for (const auto &c : sheet->columns())
-            cols.push_back(Value(c));
-        for (const auto &n : sheet->names())
-            names.push_back(Value(n));
-        ValueDict one;
-        one.set("cols", Value(cols));
-        one.set("names", Value(names));
-        colinfo.set(name, Value(one));
-        labels[QString::fromStdString(name)] = {qtexts(sheet->columns()), qtexts(sheet->names())};
-    }
-    const auto names = sheetlistview->datalist();
-    if (const auto parm = dialogs.join
-                              ? dialogs.join(names, colinfo)
-                              : Joinsheets(this, qtexts(names), labels, windowIcon()).getValue())
-        pushCommand(new Mergecommand(this, *parm));
-}
-
-void ORVTableWidget::seekreplace()
-{
-    const auto selected = htview->selectedCols();
-    std::vector<int64_t> cols = selected;
-    if (cols.empty())
-        for (int64_t c = 0; c < int64_t(data->viewdf()->colcount()); ++c)
-            cols.push_back(c);
-    std::vector<std::string> types;
-    for (int64_t c : cols)
-        types.push_back(data->viewdf()->mapindextotype(c));
-    const auto letters = mapcolindextocolname(cols);
-    if (const auto parm =
-            dialogs.seekreplace
-                ? dialogs.seekreplace(letters, types)
-                : SeekreplaceDialog(this, qtexts(letters), qtexts(types), windowIcon()).getValue())
-        pushCommand(new Seekreplacecommand(this, *parm));
-}
-
-namespace {
-
-Value dictValue(const ValueDict &d, const char *key)
-{
-    const Value *v = d.find(key);
-    return v ? *v : Value();
-}
-
-} // namespace
-
-void ORVTableWidget::sheetpivot()
-{
-    const auto names = data->nameinfo();
-    if (const auto p = dialogs.pivot ? dialogs.pivot(names)
-                                     : PivotDialog(this, qtexts(names), windowIcon()).getValue())
-        pushCommand(new Pivotcommand(this, dictValue(*p, "values"), dictValue(*p, "index"),
-                                     dictValue(*p, "columns"), dictValue(*p, "aggfunc")));
-}
-
-void ORVTableWidget::sheetunpivot()
-{
-    const auto names = data->nameinfo();
-    const auto p = dialogs.unpivot ? dialogs.unpivot(names)
-                                   : UnPivotDialog(this, qtexts(names), windowIcon()).getValue();
-    if (!p)
-        return;
-    const Value ids = dictValue(*p, "id_vars"), values = dictValue(*p, "value_vars");
-    pushCommand(new UnPivotcommand(this, ids.isNone() ? ValueList{} : ids.items(),
-                                   values.isNone() ? std::nullopt
-                                                   : std::optional<ValueList>(values.items()),
-                                   Value(), Value("value")));
-}
-
-void ORVTableWidget::generatesheet()
-{
-    std::optional<NewSheetRequest> r;
-    if (dialogs.datagenerator) {
-        r = dialogs.datagenerator();
-    } else if (const auto choice = Datageneratorform(this).getValue()) {
-        r.emplace();
-        r->mode = choice->mode;
-        r->cols = choice->cols;
-        r->rows = choice->rows;
-        if (choice->data)
-            r->data = choice->data->copy(true); // the catalogue's table stays as it is
-    }
-    if (!r)
-        return;
-    if (r->mode == "empty")
-        pushCommand(new AddEmptysheetcommand(this, std::nullopt, r->cols, r->rows));
-    else if ((r->mode == "generation" || r->mode == "buildin") && r->data)
-        pushCommand(new AddDataSheet(this, *r->data));
-}
-
-namespace {
-
-// A pipe table: row labels first under an empty heading, numbers right-aligned.
-std::string markdownTable(const std::vector<std::string> &heads,
-                          const std::vector<std::pair<std::string, std::vector<Value>>> &rows)
-{
-    std::string out = "|    |";
-    std::string rule = "|:---|";
-    for (const auto &h : heads) {
-        out += " " + h + " |";
-        rule += "---:|";
-    }
-    out += "\n" + rule + "\n";
-    for (const auto &[label, cells] : rows) {
-        out += "| " + label + " |";
-        for (const Value &v : cells)
-            out += " " + v.str() + " |";
-        out += "\n";
-    }
-    return out;
-}
-
-} // namespace
-
-void ORVTableWidget::simplestatics()
-{
-    const auto cols = htview->selectedCols();
-    const Frame &df = data->viewdf()->data();
-    const Frame subset =
-        cols.empty() ? df : data->viewdf()->getitem(mapcolindextocolname(cols))->data();
-    std::optional<SimpleStatistic> r;
-    if (dialogs.simplestatics) {
-        r = dialogs.simplestatics(subset);
-    } else if (const auto result = SimpleEval(subset, this).getvalue(); result && result->axis) {
-        r.emplace();
-        r->name = result->name;
-        r->axis = *result->axis;
-        if (r->axis == 1)
-            r->perRow = Column::float64(result->values);
-        else
-            for (size_t i = 0; i < result->values.size(); ++i)
-                r->perColumn.push_back(
-                    {i < result->labels.size() ? result->labels[i] : std::to_string(i),
-                     Value(result->values[i])});
-    }
-    if (!r)
-        return;
-    if (r->axis == 1 && r->perRow) {
-        pushCommand(new InsertColumncommand(this, m_tbmodel->columnCount(), r->name, *r->perRow));
-    } else if (r->axis == 0 && !r->perColumn.empty()) {
-        std::vector<std::string> heads;
-        std::vector<Value> cells;
-        for (const auto &[label, v] : r->perColumn) {
-            heads.push_back(label);
-            cells.push_back(v);
-        }
-        updatelog(markdownTable(heads, {{r->name, cells}}),
-                  "### sheetname: " + currentsheet() + ", function: " + r->name + "\n");
-    }
 }
 
 void ORVTableWidget::datadestribe()

@@ -25,6 +25,7 @@ class QLabel;
 class QMimeData;
 class QStandardItemModel;
 class QScrollBar;
+class QTabWidget;
 class QUndoStack;
 
 namespace orvane::gui {
@@ -145,45 +146,6 @@ struct PlotData {
     OrvArrayPtr sheet;
 };
 
-// One row-wise or column-wise statistic of the statistics dialog.
-struct SimpleStatistic {
-    std::string name; // "mean", "percentile_90", ...
-    int axis = 0;     // 0: one value per column, 1: one value per row
-    std::optional<frame::Column> perRow;
-    std::vector<std::pair<std::string, Value>> perColumn; // (column letter, value)
-};
-
-// What the new-sheet dialog answers: an empty sheet of `cols` × `rows`, or data.
-struct NewSheetRequest {
-    std::string mode; // "empty", "generation", "buildin"
-    int64_t cols = 2, rows = 50;
-    std::optional<frame::Frame> data;
-};
-
-// Answers given in place of the parameter dialogs (tests, scripted use); each gives nothing
-// for Cancel. Unset: the window runs the dialog itself.
-struct SheetDialogs {
-    std::function<std::optional<std::vector<frame::Column>>(int64_t rows, int64_t cols)> fillvalues;
-    std::function<std::optional<std::pair<std::string, std::string>>()> normalization;
-    // (column position, cut values) of the Markov-chain cut dialog.
-    std::function<std::pair<std::optional<int64_t>, std::optional<std::vector<double>>>(
-        const std::vector<std::string> &names)>
-        markov;
-    std::function<std::optional<ValueDict>(const std::vector<std::string> &names)> ols;
-    std::function<std::optional<ValueDict>(const std::vector<std::string> &sheets)> stack;
-    std::function<std::optional<ValueDict>(const std::vector<std::string> &sheets,
-                                           const ValueDict &colinfo)>
-        join;
-    std::function<std::optional<ValueDict>(const std::vector<std::string> &cols,
-                                           const std::vector<std::string> &dtypes)>
-        seekreplace;
-    std::function<std::optional<ValueDict>(const std::vector<std::string> &names)> pivot;
-    std::function<std::optional<ValueDict>(const std::vector<std::string> &names)> unpivot;
-    std::function<std::optional<ValueDict>()> renamecolumns;
-    std::function<std::optional<NewSheetRequest>()> datagenerator;
-    std::function<std::optional<SimpleStatistic>(const frame::Frame &data)> simplestatics;
-};
-
 class ORVTableWidget : public QWidget, public SheetTable, public ItemWindow {
     Q_OBJECT
 public:
@@ -223,6 +185,17 @@ public:
     void addsheet();
     void deletesheet();
     void rowquery();
+    void dataeval();
+    void sheetpivot();
+    void sheetunpivot();
+    void smOLSfit();
+    void seekreplace();
+    void stacksheets();
+    void joinsheets();
+    void simplestatics();
+    void generatesheet();
+    void normalization();
+    void markovchaingroup();
     void copydata();
     void pastedata();
     void setaslabel(const QString &label);
@@ -231,24 +204,13 @@ public:
     void valuecount();
     void insertColumn();
     void renamecolumns();
-    void dataeval();
     void splitColumn();
     // The selected columns moved before column `aimcolumn` (-1: after the last one).
     void movecolumn(const std::vector<int64_t> &selectedcolumn, int aimcolumn);
     void autofill();
-    void normalization();
-    void markovchaingroup();
-    void smOLSfit();
     void evalCov();
     void evalCorr();
     void timesum();
-    void stacksheets();
-    void joinsheets();
-    void seekreplace();
-    void sheetpivot();
-    void sheetunpivot();
-    void generatesheet();
-    void simplestatics();
     void datadestribe();
     // Sheets arriving from outside: a sheet dropped from another window (its drag text), a
     // curve-fit result, a clustering result, data sent from the console.
@@ -310,10 +272,11 @@ public:
     QHash<QString, QAction *> actioncontainer;
     ORVMenu *contextMenu = nullptr;
     ValueDict tag;
+    // The strip's corner tool bar (the report actions).
     QToolBar *tabtoolbar;
+    // Expressions accepted by the query and eval dialogs, offered again as completions.
     QStandardItemModel *compModel;
     QCompleter *linecompleter;
-    SheetDialogs dialogs;
     // The sheet a drag text names, from any workbook of the project; set by the controller.
     std::function<OrvArrayPtr(const QString &sheetsource)> getpj;
     QString defaultsPath;
@@ -326,10 +289,10 @@ protected:
 private:
     void createtoolbaraction();
     void connectPaging(bool on);
-    // The icon of base name `ico` in the window's style.
-    QIcon iconOf(const char *ico) const;
     // Asks for one expression ("Data Query" / "Data Eval"); nothing when empty or cancelled.
     std::optional<std::string> askexpression(const char *title);
+    // The icon of base name `ico` in the window's style.
+    QIcon iconOf(const char *ico) const;
 
     std::unique_ptr<Ui::Gridsheet> ui;
     std::unique_ptr<Frametablemodel> m_tbmodel;

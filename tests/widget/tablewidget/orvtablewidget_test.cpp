@@ -3,21 +3,29 @@
 // pastes into another sheet and a block that does not fit is refused with a message.
 #include "sheettestsupport.h"
 #include "tabletool/modalanswer.h"
+#include "ui_datageneratorform.h"
+#include "ui_fillvalues.h"
 #include "ui_joinsheets.h"
 #include "ui_markovchain.h"
+#include "ui_meltsetup.h"
+#include "ui_normalizeform.h"
 #include "ui_pivotsetup.h"
 #include "ui_rowquery.h"
+#include "ui_seekreplace.h"
 #include "widget/basewidget/asker.h"
 #include "widget/basewidget/orvqtwidget.h"
 #include "widget/qtipython/richjupyterwidget.h"
 #include "widget/tablewidget/orvtablewidget.h"
 #include "widget/tablewidget/tabletool/checkcombox.h"
+#include "widget/tablewidget/tabletool/fillvaluesdialog.h"
 #include "widget/tablewidget/tabletool/formulaengine.h"
 #include "widget/tablewidget/tabletool/joinsheetsdialog.h"
 #include "widget/tablewidget/tabletool/markdowneditor/markdownpreview.h"
 #include "widget/tablewidget/tabletool/markovdialog.h"
+#include "widget/tablewidget/tabletool/meltingdialog.h"
 #include "widget/tablewidget/tabletool/normalizedialog.h"
 #include "widget/tablewidget/tabletool/pivotingdialog.h"
+#include "widget/tablewidget/tabletool/seekreplacedialog.h"
 #include "widget/tablewidget/tabletool/sheetutilitydialogs.h"
 #include "widget/tablewidget/tabletool/stacksheetsdialog.h"
 #include "widget/tablewidget/tableui/sheettabtools.h"
@@ -113,12 +121,12 @@ private slots:
     void pagesFollowTheScrollBar();
     void copiedBlockPastesIntoAnotherSheet();
     void menusOfferTheirEntriesAndApplyTypes();
+    void statisticsGoToTheSheetOrTheReport();
+    void dialogsHandTheirRecordsToTheCommands();
     void dialogSlotsPushTheirCommands();
     void reshapeReplaceAndStatisticsSlots();
     void sheetsAndColumnsMoveByDragText();
     void reportPaneAppendsTogglesAndExports();
-    void statisticsGoToTheSheetOrTheReport();
-    void dialogsHandTheirRecordsToTheCommands();
     void plotDataFollowsRolesAndKinds();
     void standAloneReaders();
 
@@ -178,7 +186,7 @@ void OrvTableWidgetTest::editsRenameAndQueryUndoToTheOpenedWorkbook()
     QCOMPARE(book->size(), size_t(4));
     QCOMPARE(book->viewdf()->shape().first, size_t(4));
 
-    // A least-squares fit of b on a through its dialog: three columns and the summary.
+    // A least-squares fit of B on A through its dialog: fitted values and both bounds.
     w.setselect(0);
     sheettest::acceptModal([](QDialog *d) {
         auto *ols = qobject_cast<OLSdailog *>(d);
@@ -187,7 +195,9 @@ void OrvTableWidgetTest::editsRenameAndQueryUndoToTheOpenedWorkbook()
         ols->combox_y->setCurrentIndex(1);
     });
     w.actioncontainer["actionolsfit"]->trigger();
+    QCOMPARE(book->at("Sheet1")->data().columnCount(), size_t(5));
     QCOMPARE(book->at("Sheet1")->names().at(2), std::string("olsfit_B"));
+    QCOMPARE(book->at("Sheet1")->names().back(), std::string("fitupper"));
     QVERIFY(book->orvlog.find("R-squared") != std::string::npos);
     // Cancel pushes nothing.
     const int steps = w.undoStack->count();
@@ -341,48 +351,38 @@ void OrvTableWidgetTest::dialogSlotsPushTheirCommands()
     auto book = twoSheets();
     const auto original = twoSheets();
     ORVTableWidget w(book.get());
-    // Answers in place of the dialogs.
-
-    w.dialogs.fillvalues = [](int64_t rows, int64_t cols) {
-        std::vector<double> v(static_cast<size_t>(rows));
-        for (size_t i = 0; i < v.size(); ++i)
-            v[i] = double(i * i);
-        return std::optional<std::vector<Column>>(
-            std::vector<Column>(size_t(cols), Column::float64(v)));
-    };
-    w.dialogs.normalization = [] {
-        return std::make_pair(std::string("Min-Max"), std::string("col"));
-    };
-    w.dialogs.markov = [](const std::vector<std::string> &) {
-        return std::make_pair(std::optional<int64_t>(0),
-                              std::optional<std::vector<double>>({0.25, 0.5}));
-    };
-    w.dialogs.ols = [](const std::vector<std::string> &) {
-        ValueDict d;
-        d.set("x", Value(int64_t(0)));
-        d.set("y", Value(int64_t(1)));
-        return std::optional<ValueDict>(d);
-    };
-    w.dialogs.stack = [](const std::vector<std::string> &sheets) {
-        ValueDict d;
-        ValueList names;
-        for (size_t i = 0; i < 2; ++i)
-            names.push_back(Value(sheets.at(i)));
-        d.set("sheetlist", Value(names));
-        d.set("colindex", Value("Header"));
-        d.set("ignore_index", Value(true));
-        d.set("axis", Value(int64_t(0)));
-        d.set("join", Value("outer"));
-        d.set("keys", Value());
-        return std::optional<ValueDict>(d);
-    };
-    w.htview->selectColumn(1);
-    w.actioncontainer["actionAutoFill"]->trigger();
-    QCOMPARE(book->viewdata().iat(3, 1), Value(9.0));
+    // A cancelled dialog pushes nothing.
     w.htview->selectColumn(0);
+    sheettest::rejectModal();
     w.actioncontainer["actionstandard"]->trigger();
+    QCOMPARE(w.undoStack->count(), 0);
+
+    w.htview->selectColumn(1);
+    std::vector<double> filled;
+    sheettest::acceptModal([&](QDialog *d) {
+        auto *f = qobject_cast<Fillvalues *>(d);
+        QVERIFY(f);
+        f->ui->fillstart->setValue(2);
+        f->ui->fillstep->setValue(3);
+        filled = f->getparm(4, 1).at(0);
+    });
+    w.actioncontainer["actionAutoFill"]->trigger();
+    QCOMPARE(book->viewdata().columnAt(1).toDoubles(), filled);
+    QCOMPARE(filled.size(), size_t(4));
+    w.htview->selectColumn(0);
+    sheettest::acceptModal(
+        [](QDialog *d) { qobject_cast<DataNorm *>(d)->ui->comboBox->setCurrentIndex(1); });
+    w.actioncontainer["actionstandard"]->trigger(); // Min-Max
     QCOMPARE(book->viewdata().iat(3, 0), Value(1.0));
+    sheettest::acceptModal([](QDialog *d) {
+        auto *m = qobject_cast<MarkvchainInput *>(d);
+        m->ui->comboBox->setCurrentIndex(0);
+        m->ui->lineEdit->setText("0.25,0.5");
+    });
     w.actioncontainer["actionMarkovchain"]->trigger();
+    QCOMPARE(book->viewdf()->names().size(), size_t(3));
+    sheettest::acceptModal(
+        [](QDialog *d) { qobject_cast<OLSdailog *>(d)->combox_y->setCurrentIndex(1); });
     w.actioncontainer["actionolsfit"]->trigger();
     QCOMPARE(book->viewdf()->names().back(), std::string("fitupper"));
     QVERIFY(w.findChild<QFrame *>("frame")->isVisible() || !w.isVisible());
@@ -394,6 +394,11 @@ void OrvTableWidgetTest::dialogSlotsPushTheirCommands()
     m_asker.answer = "0.5";
     w.actioncontainer["actiontimesum"]->trigger(); // no event table: refused with a message
     QCOMPARE(m_asker.messages.size(), 1);
+    sheettest::acceptModal([](QDialog *d) {
+        auto *s = qobject_cast<Stacksheets *>(d);
+        s->comboBox_sheetlist->box_list[0]->setChecked(true);
+        s->comboBox_sheetlist->box_list[1]->setChecked(true);
+    });
     w.actioncontainer["actionconcat"]->trigger();
     QCOMPARE(book->datalist().back(), std::string("concatedSheet1_Sheet2"));
     QCOMPARE(w.undoStack->count(), 6);
@@ -407,81 +412,49 @@ void OrvTableWidgetTest::reshapeReplaceAndStatisticsSlots()
     auto book = twoSheets();
     const auto original = twoSheets();
     ORVTableWidget w(book.get());
-    auto list = [](std::initializer_list<const char *> names) {
-        ValueList l;
-        for (const char *n : names)
-            l.push_back(Value(n));
-        return Value(l);
-    };
-    w.dialogs.pivot = [&](const std::vector<std::string> &names) {
-        ValueDict d;
-        d.set("index", list({"a"}));
-        d.set("columns", list({}));
-        d.set("values", Value(ValueList{Value(names.at(1))}));
-        d.set("aggfunc", Value("sum"));
-        return std::optional<ValueDict>(d);
-    };
-    w.dialogs.unpivot = [&](const std::vector<std::string> &) {
-        ValueDict d;
-        d.set("id_vars", list({"a"}));
-        d.set("value_vars", Value());
-        return std::optional<ValueDict>(d);
-    };
-    std::vector<std::string> offered;
-    w.dialogs.seekreplace = [&](const std::vector<std::string> &cols,
-                                const std::vector<std::string> &) {
-        offered = cols;
-        ValueDict cond;
-        cond.set("cond", Value(">"));
-        cond.set("value", Value(1.5));
-        ValueDict d;
-        d.set("cols", Value(ValueList{Value("A")}));
-        d.set("type", Value("float"));
-        d.set("cond1", Value(cond));
-        d.set("newvalue", Value(0.0));
-        return std::optional<ValueDict>(d);
-    };
-    w.dialogs.datagenerator = [] {
-        NewSheetRequest r;
-        r.mode = "empty";
-        r.cols = 3;
-        r.rows = 7;
-        return std::optional<NewSheetRequest>(r);
-    };
-    int axis = 1;
-    w.dialogs.simplestatics = [&](const Frame &d) {
-        SimpleStatistic r;
-        r.name = "mean";
-        r.axis = axis;
-        std::vector<double> rows(d.rowCount());
-        for (size_t i = 0; i < rows.size(); ++i)
-            rows[i] = (d.iat(i, 0).toDouble() + d.iat(i, 1).toDouble()) / 2;
-        r.perRow = Column::float64(rows);
-        r.perColumn = {{"A", Value(1.5)}, {"B", Value(15.0)}};
-        return std::optional<SimpleStatistic>(r);
-    };
-
+    sheettest::acceptModal([](QDialog *d) {
+        auto *p = qobject_cast<PivotDialog *>(d);
+        p->ui->pivotindex->addItem(p->ui->rawcol->takeItem(0));
+        p->ui->pivotvalue->addItem(p->ui->rawcol->takeItem(0));
+    });
     w.actioncontainer["actionpivot"]->trigger();
     QCOMPARE(book->datalist().back(), std::string("Sheet1_pivot"));
     w.setselect(0);
+    sheettest::acceptModal([](QDialog *d) {
+        auto *m = qobject_cast<UnPivotDialog *>(d);
+        m->ui->idvars->addItem(m->ui->rawcol->takeItem(0));
+    });
     w.actioncontainer["actionunpivot"]->trigger();
     QCOMPARE(book->datalist().back(), std::string("Sheet1_unpivot"));
     QCOMPARE(book->viewdf()->rowcount(), size_t(4));
     w.setselect(0);
+    sheettest::acceptModal([](QDialog *d) {
+        auto *r = qobject_cast<SeekreplaceDialog *>(d);
+        r->ui->comboBox_datatype->setCurrentText("float");
+        r->ui->comboBox_numcond1->setCurrentText(">");
+        r->ui->lineEdit_numcond1->setText("1.5");
+        r->ui->lineEdit_replace->setText("0");
+    });
     w.actioncontainer["actionfindreplace"]->trigger();
-    QCOMPARE(offered, (std::vector<std::string>{"A", "B"})); // nothing selected: every column
-    QCOMPARE(book->viewdata().iat(2, 0), Value(0.0));
-    w.actioncontainer["actionsimplestatics"]->trigger(); // one value per row: a new column
-    QCOMPARE(book->viewdf()->names().back(), std::string("mean"));
-    QCOMPARE(book->viewdata().iat(1, 2), Value(5.5));
-    axis = 0; // one value per column: into the report, no step
-    const int steps = w.undoStack->count();
-    w.actioncontainer["actionsimplestatics"]->trigger();
-    QCOMPARE(w.undoStack->count(), steps);
-    QVERIFY(book->orvlog.find("### sheetname: Sheet1, function: mean\n") != std::string::npos);
-    QVERIFY(book->orvlog.find("| mean | 1.5 | 15.0 |") != std::string::npos);
+    // Nothing selected: every column is searched.
+    QCOMPARE(book->viewdata().columnAt(0).toDoubles(), (std::vector<double>{0, 1, 0, 0}));
+    QCOMPARE(book->viewdata().columnAt(1).toDoubles(), (std::vector<double>{0, 0, 0, 0}));
+    sheettest::acceptModal([](QDialog *d) {
+        auto *g = qobject_cast<Datageneratorform *>(d);
+        g->ui->radioButton_empty->setChecked(true);
+        g->ui->spinBox_cols->setValue(3);
+        g->ui->spinBox_rows->setValue(7);
+    });
     w.actioncontainer["actiondatageneratorform"]->trigger();
     QCOMPARE(book->viewdf()->shape(), std::make_pair(size_t(7), size_t(3)));
+    sheettest::acceptModal([](QDialog *d) {
+        auto *g = qobject_cast<Datageneratorform *>(d);
+        g->ui->radioButton_line->setChecked(true);
+        g->ui->spinBox_cols->setValue(2);
+        g->ui->spinBox_rows->setValue(5);
+    });
+    w.actioncontainer["actiondatageneratorform"]->trigger();
+    QCOMPARE(book->viewdata().columnAt(1).toDoubles(), (std::vector<double>{0, 1, 2, 3, 4}));
     while (w.undoStack->canUndo())
         w.undoStack->undo();
     QVERIFY(sameBooks(*book, *original));
@@ -682,26 +655,26 @@ void OrvTableWidgetTest::dialogsHandTheirRecordsToTheCommands()
         s->comboBox_sheetlist->box_list[1]->setChecked(true);
     });
     w.actioncontainer["actionconcat"]->trigger();
-    QCOMPARE(book->datalist().back(), std::string("concatedSheet1_Sheet2"));
-    w.setselect(0);
+    QCOMPARE(book->viewdf()->rowcount(), size_t(7)); // 4 + 3 rows, outer join
     sheettest::acceptModal(
         [](QDialog *d) { qobject_cast<Joinsheets *>(d)->ui->comboBox_right->setCurrentIndex(1); });
     w.actioncontainer["actionjoinsheets"]->trigger();
-    QCOMPARE(book->datalist().back().rfind("mergeded_Sheet1_", 0), size_t(0));
+    QCOMPARE(book->datalist().back(), std::string("mergeded_Sheet1_Sheet2"));
     w.setselect(0);
     sheettest::acceptModal([](QDialog *d) {
         auto *m = qobject_cast<MarkvchainInput *>(d);
         m->ui->comboBox->setCurrentIndex(1);
-        m->ui->lineEdit->setText("1,5,9");
+        m->ui->lineEdit->setText("1,5,25");
     });
     w.actioncontainer["actionMarkovchain"]->trigger();
+    QCOMPARE(book->at("Sheet1")->data().columnCount(), size_t(3));
     QCOMPARE(book->at("Sheet1")->names().back(), std::string("group1"));
-    w.setselect(0);
     w.htview->selectColumn(1);
     sheettest::acceptModal();
-    w.actioncontainer["actionstandard"]->trigger();
+    w.actioncontainer["actionstandard"]->trigger(); // Z-Score per column
+    QCOMPARE(book->at("Sheet1")->data().iat(0, 1).toDouble() < 0, true);
     QCOMPARE(w.undoStack->count(), 4);
-    QCOMPARE(w.undoStack->undoText(), QString("Normalization"));
+    QVERIFY(m_asker.messages.isEmpty());
     while (w.undoStack->canUndo())
         w.undoStack->undo();
     QVERIFY(sameBooks(*book, *original));
