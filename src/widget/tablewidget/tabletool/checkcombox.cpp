@@ -12,8 +12,9 @@ CheckCombox::CheckCombox(const QStringList &items, QWidget *parent) : CheckCombo
     setmodel(items);
 }
 
-CheckCombox::CheckCombox(QWidget *parent) : QComboBox(parent), text(new QLineEdit)
+CheckCombox::CheckCombox(QWidget *parent) : QComboBox(parent), text(new QLineEdit(this))
 {
+    // Owned by the box from the start: a box never given items still frees its edit field.
     text->setReadOnly(true);
 }
 
