@@ -53,6 +53,29 @@ public:
         m_tree.findNeighbors(set, query, nanoflann::SearchParams(32, 0.0f, false));
     }
 
+    // Calls visit(index) for every row within distance r of `query` (inclusive), in no
+    // particular order, without collecting them.
+    template <class Visit> void forRadius(const double *query, double r, Visit &&visit) const
+    {
+        struct Set {
+            double r2;
+            Visit &visit;
+            std::size_t size() const { return 0; }
+            bool full() const { return true; }
+            bool addPoint(double dist, std::size_t index)
+            {
+                if (dist <= r2)
+                    visit(index);
+                return true;
+            }
+            double worstDist() const
+            {
+                return std::nextafter(r2, std::numeric_limits<double>::infinity());
+            }
+        } set{r * r, visit};
+        m_tree.findNeighbors(set, query, nanoflann::SearchParams(32, 0.0f, false));
+    }
+
     // The k nearest rows, nearest first, with their squared distances.
     void nearest(const double *query, std::size_t k, std::vector<std::size_t> &index,
                  std::vector<double> &sqDist) const

@@ -111,6 +111,60 @@ TEST(Dbscan, neighbourAtExactlyEpsCounts)
     EXPECT_EQ(r.labels, (std::vector<int64_t>{0, 0, 0}));
 }
 
+// Border points between clusters go to the first cluster the reference's depth-first
+// expansion reaches them from, and clusters are numbered by their first core point: checked
+// against that expansion, written plainly over all pairs, on a few thousand points in touching
+// grains, where the parallel search sees many border points and cluster joins.
+TEST(Dbscan, parallelLabellingEqualsTheDepthFirstExpansion)
+{
+    Points p;
+    p.cols = 2;
+    uint64_t z = 7;
+    auto next = [&z] {
+        z = z * 6364136223846793005ull + 1442695040888963407ull;
+        return double(z >> 11) * 0x1p-53;
+    };
+    for (int g = 0; g < 40; ++g) {
+        const double cx = 6.0 * next(), cy = 6.0 * next();
+        for (int k = 0; k < 60; ++k)
+            p.values.insert(p.values.end(), {cx + 0.4 * next(), cy + 0.4 * next()});
+    }
+    p.rows = p.values.size() / 2;
+    for (const auto &[eps, minSamples] : std::vector<std::pair<double, int>>{{0.05, 4}, {0.08, 12}, {0.15, 30}}) {
+        const std::size_t n = p.rows;
+        std::vector<std::vector<std::size_t>> near(n);
+        for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t j = 0; j < n; ++j) {
+                const double dx = p.at(i, 0) - p.at(j, 0), dy = p.at(i, 1) - p.at(j, 1);
+                if (dx * dx + dy * dy <= eps * eps)
+                    near[i].push_back(j);
+            }
+        std::vector<int64_t> want(n, -1);
+        int64_t label = 0;
+        for (std::size_t start = 0; start < n; ++start) {
+            if (want[start] != -1 || near[start].size() < std::size_t(minSamples))
+                continue;
+            std::vector<std::size_t> stack{start};
+            while (!stack.empty()) {
+                const std::size_t v = stack.back();
+                stack.pop_back();
+                if (want[v] != -1)
+                    continue;
+                want[v] = label;
+                if (near[v].size() >= std::size_t(minSamples))
+                    for (std::size_t j : near[v])
+                        if (want[j] == -1)
+                            stack.push_back(j);
+            }
+            ++label;
+        }
+        const ClusterOutcome r =
+            runClustering("DBSCAN", p, {{"eps", eps}, {"min_samples", minSamples}});
+        ASSERT_TRUE(r.success) << r.message;
+        EXPECT_EQ(r.labels, want) << "eps " << eps;
+    }
+}
+
 TEST(Clustering, reportsBadRequestsAsResults)
 {
     Points p;
