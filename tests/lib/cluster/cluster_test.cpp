@@ -130,7 +130,8 @@ TEST(Dbscan, parallelLabellingEqualsTheDepthFirstExpansion)
             p.values.insert(p.values.end(), {cx + 0.4 * next(), cy + 0.4 * next()});
     }
     p.rows = p.values.size() / 2;
-    for (const auto &[eps, minSamples] : std::vector<std::pair<double, int>>{{0.05, 4}, {0.08, 12}, {0.15, 30}}) {
+    for (const auto &[eps, minSamples] :
+         std::vector<std::pair<double, int>>{{0.05, 4}, {0.08, 12}, {0.15, 30}}) {
         const std::size_t n = p.rows;
         std::vector<std::vector<std::size_t>> near(n);
         for (std::size_t i = 0; i < n; ++i)
