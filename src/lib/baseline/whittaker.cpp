@@ -375,34 +375,35 @@ Fit iasls(std::span<const double> y, std::span<const double> x, const ValueDict 
     return iterateWeights(p, std::move(s.weights), r);
 }
 
-Fit airpls(std::span<const double> y, std::span<const double> x, const ValueDict &kwargs)
+namespace {
+
+// airpls, arpls and iarpls differ only in the reweighting rule reweightedFit picks by name.
+Fit plainReweighted(const char *method, std::span<const double> y, std::span<const double> x,
+                    const ValueDict &kwargs)
 {
-    Params p("airpls", kwargs);
-    checkedX("airpls", y, x);
+    Params p(method, kwargs);
+    checkedX(method, y, x);
     WhittakerSetup s = whittakerSetup(p, y.size());
-    return reweightedFit("airpls", y, p, s.weights, [&](const std::vector<double> &w) {
+    return reweightedFit(method, y, p, s.weights, [&](const std::vector<double> &w) {
         return whittakerSolve(s.penalty, w, y);
     });
+}
+
+} // namespace
+
+Fit airpls(std::span<const double> y, std::span<const double> x, const ValueDict &kwargs)
+{
+    return plainReweighted("airpls", y, x, kwargs);
 }
 
 Fit arpls(std::span<const double> y, std::span<const double> x, const ValueDict &kwargs)
 {
-    Params p("arpls", kwargs);
-    checkedX("arpls", y, x);
-    WhittakerSetup s = whittakerSetup(p, y.size());
-    return reweightedFit("arpls", y, p, s.weights, [&](const std::vector<double> &w) {
-        return whittakerSolve(s.penalty, w, y);
-    });
+    return plainReweighted("arpls", y, x, kwargs);
 }
 
 Fit iarpls(std::span<const double> y, std::span<const double> x, const ValueDict &kwargs)
 {
-    Params p("iarpls", kwargs);
-    checkedX("iarpls", y, x);
-    WhittakerSetup s = whittakerSetup(p, y.size());
-    return reweightedFit("iarpls", y, p, s.weights, [&](const std::vector<double> &w) {
-        return whittakerSolve(s.penalty, w, y);
-    });
+    return plainReweighted("iarpls", y, x, kwargs);
 }
 
 Fit drpls(std::span<const double> y, std::span<const double> x, const ValueDict &kwargs)
