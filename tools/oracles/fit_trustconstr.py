@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Reference fits for trust-constr in src/lib/fit: lmfit 1.1 Minimizer.minimize(method=
 "trust-constr") on scipy 1.10 (sum of squared residuals over lmfit's internal variables, no
-bounds handed to scipy), and scipy's own trust-constr on Rosenbrock's valley.
+bounds handed to scipy), and scipy's own trust-constr on Rosenbrock's valley and on NaN.
 
 Problems as in fit_scalar.py (same seed and order of draws): an exponential decay, free and
 bounded with the constraint "rate = 1/tau", and a Gaussian peak on a constant, free and bounded.
@@ -111,17 +111,21 @@ def main():
                 mini.minimize(method="trust-constr"))
         out["problems"][name] = prob
 
-    # scipy's own trust-constr: to convergence, and stopped by maxiter
-    rosen = scipy.optimize.rosen
+    # scipy's own trust-constr: to convergence, and stopped by maxiter; on an objective that is
+    # NaN everywhere or right of x = 0.5 (every step from there is refused until maxiter)
+    runs = [("default", {}), ("maxiter", {"maxiter": 12}),
+            ("loose", {"gtol": 1e-3, "xtol": 1e-3})]
+    funs = {"rosen": scipy.optimize.rosen, "nan": lambda v: np.nan,
+            "nanregion": lambda v: np.nan if v[0] > 0.5 else (v[0] - 1)**2 + v[1]**2}
     out["scipy"] = []
-    for case, opts in (("default", {}), ("maxiter", {"maxiter": 12}),
-                       ("loose", {"gtol": 1e-3, "xtol": 1e-3})):
-        for x0 in ([-1.2, 1.0], [2.0, -1.5, 0.5]):
-            r = scipy.optimize.minimize(rosen, x0, method="trust-constr", options=opts)
-            out["scipy"].append({"case": case, "x0": x0, "options": opts, "x": enc(r.x),
-                                 "fun": enc(r.fun), "nfev": int(r.nfev), "nit": int(r.nit),
-                                 "status": int(r.status), "success": bool(r.success),
-                                 "message": r.message})
+    for problem, case, opts, x0 in (
+            [("rosen", c, o, x0) for c, o in runs for x0 in ([-1.2, 1.0], [2.0, -1.5, 0.5])]
+            + [("nan", "default", {}, [-1.2, 1.0]), ("nanregion", "default", {}, [-1.2, 1.0])]):
+        r = scipy.optimize.minimize(funs[problem], x0, method="trust-constr", options=opts)
+        out["scipy"].append({"problem": problem, "case": case, "x0": x0, "options": opts,
+                             "x": enc(r.x), "fun": enc(r.fun), "nfev": int(r.nfev),
+                             "nit": int(r.nit), "status": int(r.status),
+                             "success": bool(r.success), "message": r.message})
     with open(os.path.join(OUT, "lmfit_trustconstr.json"), "w") as f:
         json.dump(out, f, indent=1)
 

@@ -105,7 +105,8 @@ TEST(TrustConstr, fitsMatchLmfit)
 
 // scipy's own trust-constr on Rosenbrock's valley in 2 and 3 dimensions: to its default
 // tolerances (one ends on xtol, one on gtol), with loose ones, and cut off by maxiter, where
-// scipy says the evaluations ran out.
+// scipy says the evaluations ran out; and on objectives that are NaN everywhere or in part,
+// where every step is refused until maxiter and the last finite point is kept.
 TEST(TrustConstr, solverFollowsScipy)
 {
     const auto d = orvane::test::loadFit("lmfit_trustconstr");
@@ -115,9 +116,16 @@ TEST(TrustConstr, solverFollowsScipy)
             s += 100.0 * std::pow(v[i + 1] - v[i] * v[i], 2.0) + std::pow(1 - v[i], 2.0);
         return s;
     };
+    const ScalarFunction nan = [](std::span<const double>) { return std::nan(""); };
+    const ScalarFunction nanRegion = [](std::span<const double> v) {
+        return v[0] > 0.5 ? std::nan("") : std::pow(v[0] - 1, 2.0) + std::pow(v[1], 2.0);
+    };
     for (const auto &e : d["scipy"]) {
         const auto x0 = jnums(e["x0"]);
-        SCOPED_TRACE(e["case"].get<std::string>() + " n=" + std::to_string(x0.size()));
+        const std::string problem = e["problem"];
+        SCOPED_TRACE(problem + " " + e["case"].get<std::string>() +
+                     " n=" + std::to_string(x0.size()));
+        const ScalarFunction &f = problem == "rosen" ? rosen : problem == "nan" ? nan : nanRegion;
         TrustConstrOptions o;
         const auto &opts = e["options"];
         if (opts.contains("maxiter"))
@@ -126,14 +134,17 @@ TEST(TrustConstr, solverFollowsScipy)
             o.gtol = opts["gtol"].get<double>();
         if (opts.contains("xtol"))
             o.xtol = opts["xtol"].get<double>();
-        const ScalarResult r = trustConstr(rosen, x0, o);
+        const ScalarResult r = trustConstr(f, x0, o);
         EXPECT_EQ(r.nfev, e["nfev"].get<int>());
         EXPECT_EQ(r.nit, e["nit"].get<int>());
         EXPECT_EQ(r.status, e["status"].get<int>());
         EXPECT_EQ(r.success, e["success"].get<bool>());
         EXPECT_EQ(r.message, e["message"].get<std::string>());
         EXPECT_TRUE(arraysClose(r.x, jnums(e["x"]), 1e-6));
-        EXPECT_TRUE(relClose(r.fun, jnum(e["fun"]), 1e-6, 1e-12)) << r.fun;
+        if (problem == "nan")
+            EXPECT_TRUE(std::isnan(r.fun));
+        else
+            EXPECT_TRUE(relClose(r.fun, jnum(e["fun"]), 1e-6, 1e-12)) << r.fun;
     }
 }
 
