@@ -114,8 +114,9 @@ public:
     // scipy's Powell (no bounds handed to it: bounded parameters move through their internal
     // variables), likewise.
     MinimizerResult powell(const FitOptions &options = {}) const;
-    // scipy's trust-constr (no bounds handed to it, so its trust-region SQP with a BFGS
-    // Hessian and 2-point gradient), likewise.
+    // scipy's trust-constr, likewise: lmfit hands it no bounds, so scipy runs its trust-region
+    // SQP with nothing to satisfy (BFGS Hessian, 2-point gradient: n + 1 evaluations at each
+    // trial point), stopping on gtol or xtol 1e-8.
     MinimizerResult trustConstr(const FitOptions &options = {}) const;
     // scipy's differential evolution ("best1bin", Latin-hypercube start, 15 members per
     // variable, tol 0.01) as lmfit runs it: over the internal variables of the parameters, all
