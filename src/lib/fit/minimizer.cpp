@@ -3,6 +3,7 @@
 #include "lib/fit/globalopt.h"
 #include "lib/fit/powell.h"
 #include "lib/fit/trf.h"
+#include "lib/fit/trustconstr.h"
 #include "lib/numpy/sum.h"
 
 #include <algorithm>
@@ -99,7 +100,8 @@ MinimizerResult Minimizer::minimize(const std::string &method, const FitOptions 
         {"basinhopping", &Minimizer::basinhopping},
         {"dual_annealing", &Minimizer::dualAnnealing},
         {"emcee", &Minimizer::emcee},
-        {"ampgo", &Minimizer::ampgo}};
+        {"ampgo", &Minimizer::ampgo},
+        {"trust-constr", &Minimizer::trustConstr}};
     // scipy's words: lmfit passes these no Jacobian, so scipy refuses them before any step.
     static const std::pair<const char *, const char *> needJacobian[] = {
         {"Newton-CG", "Jacobian is required for Newton-CG method"},
@@ -853,6 +855,14 @@ MinimizerResult Minimizer::powell(const FitOptions &o) const
     return scalarMinimize(
         "Powell", o, [](const ScalarFunction &f, std::vector<double> x0, int maxNfev) {
             return fit::powell(f, std::move(x0), PowellOptions{.maxiter = 2 * maxNfev});
+        });
+}
+
+MinimizerResult Minimizer::trustConstr(const FitOptions &o) const
+{
+    return scalarMinimize(
+        "trust-constr", o, [](const ScalarFunction &f, std::vector<double> x0, int maxNfev) {
+            return fit::trustConstr(f, std::move(x0), TrustConstrOptions{.maxiter = 2 * maxNfev});
         });
 }
 
