@@ -119,19 +119,30 @@ def main():
         out["problems"][name] = prob
 
     # scipy's TNC by itself on Rosenbrock's valley: free, held by bounds (one active at the
-    # end), with a variable fixed by equal bounds, and stopped by maxfun
-    rosen = scipy.optimize.rosen
-    cases = [("free", [-1.2, 1.0], None, {}),
-             ("bounded", [-1.2, 1.0], [(-2, 0.5), (0.3, 2)], {}),
-             ("upper", [-1.2, 1.0], [(None, 0.8), (None, None)], {}),
-             ("fixed", [0.5, 3.0], [(-2, 2), (3, 3)], {}),
-             ("maxfun", [-1.2, 1.0], None, {"maxfun": 12}),
-             ("steepest", [-1.2, 1.0], [(-2, 2), (-1, 2)], {"maxCGit": 0}),
-             ("four", [-1.2, 1.0, -0.5, 0.8], [(-2, 2)] * 4, {})]
+    # end), with a variable fixed by equal bounds, stopped by maxfun, by steepest descent
+    # (maxCGit 0), with its own scale and offset, and a thousand times steeper (f rescaled);
+    # a NaN objective, and a bowl whose minimum lies outside the box
+    funs = {"rosen": scipy.optimize.rosen,
+            "rosen_steep": lambda v: 1e6 * scipy.optimize.rosen(v),
+            "nan": lambda v: np.nan,
+            "bowl": lambda v: (v[0] - 3)**2 + (v[1] + 1)**2}
+    cases = [("free", "rosen", [-1.2, 1.0], None, {}),
+             ("bounded", "rosen", [-1.2, 1.0], [(-2, 0.5), (0.3, 2)], {}),
+             ("upper", "rosen", [-1.2, 1.0], [(None, 0.8), (None, None)], {}),
+             ("fixed", "rosen", [0.5, 3.0], [(-2, 2), (3, 3)], {}),
+             ("maxfun", "rosen", [-1.2, 1.0], None, {"maxfun": 12}),
+             ("steepest", "rosen", [-1.2, 1.0], [(-2, 2), (-1, 2)], {"maxCGit": 0}),
+             ("scaled", "rosen", [-1.2, 1.0], None, {"scale": [2, 0.5], "offset": [0.1, -0.2]}),
+             ("four", "rosen", [-1.2, 1.0, -0.5, 0.8], [(-2, 2)] * 4, {}),
+             ("steep", "rosen_steep", [-1.2, 1.0], None, {}),
+             ("nan", "nan", [-1.2, 1.0], None, {}),
+             ("boxed", "bowl", [0.0, 0.0], [(-1, 1), (0, 1)], {})]
     out["scipy"] = []
-    for label, x0, bounds, options in cases:
-        r = scipy.optimize.minimize(rosen, x0, method="TNC", bounds=bounds, options=options)
-        out["scipy"].append({"label": label, "x0": x0,
+    for label, fun, x0, bounds, options in cases:
+        opts = {k: np.array(v, dtype=float) if isinstance(v, list) else v
+                for k, v in options.items()}
+        r = scipy.optimize.minimize(funs[fun], x0, method="TNC", bounds=bounds, options=opts)
+        out["scipy"].append({"label": label, "problem": fun, "x0": x0,
                              "lower": None if bounds is None else
                              [enc(-np.inf if b[0] is None else b[0]) for b in bounds],
                              "upper": None if bounds is None else

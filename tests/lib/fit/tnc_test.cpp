@@ -122,14 +122,25 @@ TEST(Tnc, fitsMatchLmfit)
     }
 }
 
-// The solver by itself on Rosenbrock's valley as scipy runs it: free, inside bounds (ending on
-// one), with a variable fixed by equal bounds, stopped by maxfun, and with steepest descent
-// (maxCGit 0).
+// The solver by itself as scipy runs it, on Rosenbrock's valley: free, inside bounds (ending
+// on one), with a variable fixed by equal bounds, stopped by maxfun, by steepest descent
+// (maxCGit 0), with its own scale and offset, and steep enough to rescale f; on a NaN
+// objective, and on a bowl whose minimum lies outside the box.
 TEST(Tnc, solverFollowsScipy)
 {
     const auto d = orvane::test::loadFit("lmfit_tnc");
+    const ScalarFunction steep = [](std::span<const double> v) { return 1e6 * rosen(v); };
+    const ScalarFunction nan = [](std::span<const double>) { return std::nan(""); };
+    const ScalarFunction bowl = [](std::span<const double> v) {
+        return std::pow(v[0] - 3, 2.0) + std::pow(v[1] + 1, 2.0);
+    };
     for (const auto &e : d["scipy"]) {
         SCOPED_TRACE(e["label"].get<std::string>());
+        const std::string problem = e["problem"];
+        const ScalarFunction f = problem == "rosen"         ? ScalarFunction(rosen)
+                                 : problem == "rosen_steep" ? steep
+                                 : problem == "nan"         ? nan
+                                                            : bowl;
         TncOptions o;
         if (!e["lower"].is_null()) {
             o.lower = jnums(e["lower"]);
@@ -139,7 +150,11 @@ TEST(Tnc, solverFollowsScipy)
             o.maxfun = e["options"]["maxfun"].get<int>();
         if (e["options"].contains("maxCGit"))
             o.maxCGit = e["options"]["maxCGit"].get<int>();
-        const ScalarResult r = tnc(rosen, jnums(e["x0"]), o);
+        if (e["options"].contains("scale")) {
+            o.scale = jnums(e["options"]["scale"]);
+            o.offset = jnums(e["options"]["offset"]);
+        }
+        const ScalarResult r = tnc(f, jnums(e["x0"]), o);
         EXPECT_EQ(r.nfev, e["nfev"].get<int>());
         EXPECT_EQ(r.nit, e["nit"].get<int>());
         EXPECT_EQ(r.status, e["status"].get<int>());
