@@ -16,9 +16,8 @@ using Vec = std::vector<double>;
 constexpr double kEpsmch = std::numeric_limits<double>::epsilon();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-// Status codes of the solver.
+// Status codes of the solver (bounds that admit no point are refused before it runs).
 enum Rc {
-    Infeasible = -1,
     LocalMinimum = 0,
     FConverged = 1,
     XConverged = 2,
@@ -31,8 +30,6 @@ enum Rc {
 const char *rcMessage(int rc)
 {
     switch (rc) {
-    case Infeasible:
-        return "Infeasible (lower bound > upper bound)";
     case LocalMinimum:
         return "Local minimum reached (|pg| ~= 0)";
     case FConverged:
@@ -995,12 +992,9 @@ ScalarResult run(const ScalarFunction &f, Vec x, const TncOptions &o, Vec low, V
     };
     if (n == 0)
         return finish(Constant);
-    for (size_t i = 0; i < n; ++i)
-        if (low[i] > up[i])
-            return finish(Infeasible);
     if (maxfun < 1)
         return finish(MaxFun);
-    fn.evaluate(x, fx, g);
+    fn.evaluate(x, fx, g); // the solver's first evaluation, the start's again
     size_t constant = 0;
     for (size_t i = 0; i < n; ++i)
         constant += low[i] == up[i] || (!o.scale.empty() && o.scale[i] == 0.0);
