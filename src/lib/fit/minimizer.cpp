@@ -2,6 +2,7 @@
 #include "lib/fit/bfgs.h"
 #include "lib/fit/globalopt.h"
 #include "lib/fit/powell.h"
+#include "lib/fit/tnc.h"
 #include "lib/fit/trf.h"
 #include "lib/fit/trustconstr.h"
 #include "lib/numpy/sum.h"
@@ -101,6 +102,7 @@ MinimizerResult Minimizer::minimize(const std::string &method, const FitOptions 
         {"dual_annealing", &Minimizer::dualAnnealing},
         {"emcee", &Minimizer::emcee},
         {"ampgo", &Minimizer::ampgo},
+        {"TNC", &Minimizer::tnc},
         {"trust-constr", &Minimizer::trustConstr}};
     // scipy's words: lmfit passes these no Jacobian, so scipy refuses them before any step.
     static const std::pair<const char *, const char *> needJacobian[] = {
@@ -871,6 +873,17 @@ MinimizerResult Minimizer::cg(const FitOptions &o) const
     return scalarMinimize("CG", o,
                           [](const ScalarFunction &f, std::vector<double> x0, int maxNfev) {
                               return fit::cg(f, std::move(x0), BfgsOptions{.maxiter = 2 * maxNfev});
+                          });
+}
+
+MinimizerResult Minimizer::tnc(const FitOptions &o) const
+{
+    // lmfit's options={'maxiter': 2 * max_nfev}, which scipy 1.10 takes for maxfun.
+    return scalarMinimize("TNC", o,
+                          [](const ScalarFunction &f, std::vector<double> x0, int maxNfev) {
+                              TncOptions to;
+                              to.maxfun = 2 * maxNfev;
+                              return fit::tnc(f, std::move(x0), to);
                           });
 }
 

@@ -88,7 +88,7 @@ public:
               NanPolicy nanPolicy = NanPolicy::Raise, bool scaleCovar = true);
 
     // Method names as lmfit accepts them (case-insensitive, with its prefixes such as
-    // "leasts" or "nelder"). Not built yet: L-BFGS-B, TNC, COBYLA, SLSQP and shgo.
+    // "leasts" or "nelder"). Not built yet: L-BFGS-B, COBYLA, SLSQP and shgo.
     // Throws std::invalid_argument naming the method for one lmfit has but this build lacks, and
     // for a name lmfit does not know (where lmfit falls back to Nelder-Mead unasked). The methods
     // that need a Jacobian lmfit does not hand them (Newton-CG, dogleg, trust-ncg, trust-exact,
@@ -114,6 +114,10 @@ public:
     // scipy's Powell (no bounds handed to it: bounded parameters move through their internal
     // variables), likewise.
     MinimizerResult powell(const FitOptions &options = {}) const;
+    // scipy's truncated Newton (TNC) with its defaults and forward-difference gradient, as
+    // lmfit runs it: no bounds handed to it (bounded parameters move through their internal
+    // variables), at most 2 * maxNfev gradient evaluations of its own within lmfit's limit.
+    MinimizerResult tnc(const FitOptions &options = {}) const;
     // scipy's trust-constr, likewise: lmfit hands it no bounds, so scipy runs its trust-region
     // SQP with nothing to satisfy (BFGS Hessian, 2-point gradient: n + 1 evaluations at each
     // trial point), stopping on gtol or xtol 1e-8.
