@@ -1,6 +1,7 @@
 #include "lib/fit/minimizer.h"
 #include "lib/fit/bfgs.h"
 #include "lib/fit/globalopt.h"
+#include "lib/fit/lbfgsb.h"
 #include "lib/fit/powell.h"
 #include "lib/fit/trf.h"
 #include "lib/numpy/sum.h"
@@ -92,6 +93,7 @@ MinimizerResult Minimizer::minimize(const std::string &method, const FitOptions 
         {"Nelder-Mead", &Minimizer::nelder},
         {"BFGS", &Minimizer::bfgs},
         {"CG", &Minimizer::cg},
+        {"L-BFGS-B", &Minimizer::lbfgsb},
         {"Powell", &Minimizer::powell},
         {"brute", &Minimizer::brute},
         {"least_squares", &Minimizer::leastSquares},
@@ -513,6 +515,15 @@ MinimizerResult Minimizer::bfgs(const FitOptions &o) const
     return scalarMinimize(
         "BFGS", o, [](const ScalarFunction &f, std::vector<double> x0, int maxNfev) {
             return fit::bfgs(f, std::move(x0), BfgsOptions{.maxiter = 2 * maxNfev});
+        });
+}
+
+// lmfit hands scipy no bounds: bounded parameters move through their internal variables.
+MinimizerResult Minimizer::lbfgsb(const FitOptions &o) const
+{
+    return scalarMinimize(
+        "L-BFGS-B", o, [](const ScalarFunction &f, std::vector<double> x0, int maxNfev) {
+            return fit::lbfgsb(f, std::move(x0), {}, LbfgsbOptions{.maxiter = 2 * maxNfev});
         });
 }
 

@@ -88,7 +88,7 @@ public:
               NanPolicy nanPolicy = NanPolicy::Raise, bool scaleCovar = true);
 
     // Method names as lmfit accepts them (case-insensitive, with its prefixes such as
-    // "leasts" or "nelder"). Not built yet: L-BFGS-B, TNC, COBYLA, SLSQP, trust-constr and shgo.
+    // "leasts" or "nelder"). Not built yet: TNC, COBYLA, SLSQP, trust-constr and shgo.
     // Throws std::invalid_argument naming the method for one lmfit has but this build lacks, and
     // for a name lmfit does not know (where lmfit falls back to Nelder-Mead unasked). The methods
     // that need a Jacobian lmfit does not hand them (Newton-CG, dogleg, trust-ncg, trust-exact,
@@ -111,6 +111,10 @@ public:
     MinimizerResult bfgs(const FitOptions &options = {}) const;
     // scipy's conjugate gradients (CG), likewise.
     MinimizerResult cg(const FitOptions &options = {}) const;
+    // scipy's L-BFGS-B (10 corrections, factr 1e7, pgtol 1e-5, its forward-difference
+    // gradient), likewise: lmfit hands it no bounds, so it runs unconstrained over the internal
+    // variables; scipy's message ("CONVERGENCE: REL_REDUCTION_OF_F_<=_FACTR*EPSMCH", ...).
+    MinimizerResult lbfgsb(const FitOptions &options = {}) const;
     // scipy's Powell (no bounds handed to it: bounded parameters move through their internal
     // variables), likewise.
     MinimizerResult powell(const FitOptions &options = {}) const;
