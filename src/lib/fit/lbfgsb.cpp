@@ -24,51 +24,71 @@ double ddot(int n, const double *x, const double *y)
     return s;
 }
 
-// Cholesky factor R (upper, a = R^T R) of the leading n x n block of `a` in place; 0, or the
+// The factorisations and solves run as LAPACK's dpotrf and dtrtrs do (the L-BFGS-B library
+// scipy links on Debian calls them in place of LINPACK's dpofa and dtrsl), so that each sum
+// runs in their order: dpotrf's recursive halving for the small blocks here, dtrsm's column
+// sweeps, dsyrk's updates.
+
+// Upper Cholesky factor R (a = R^T R) of the leading n x n block of `a` in place; 0, or the
 // order of the first minor that is not positive definite.
-int dpofa(double *a, int lda, int n)
+int cholesky(double *a, int lda, int n)
 {
     const auto A = [&](int i, int j) -> double & { return a[(i - 1) + size_t(lda) * (j - 1)]; };
-    for (int j = 1; j <= n; ++j) {
-        double s = 0;
-        for (int k = 1; k <= j - 1; ++k) {
-            double t = A(k, j) - ddot(k - 1, &A(1, k), &A(1, j));
-            t = t / A(k, k);
-            A(k, j) = t;
-            s += t * t;
-        }
-        s = A(j, j) - s;
-        if (s <= 0)
-            return j;
-        A(j, j) = std::sqrt(s);
+    if (n <= 0)
+        return 0;
+    if (n == 1) {
+        if (A(1, 1) <= 0 || std::isnan(A(1, 1)))
+            return 1;
+        A(1, 1) = std::sqrt(A(1, 1));
+        return 0;
     }
-    return 0;
+    const int n1 = n / 2, n2 = n - n1;
+    int info = cholesky(a, lda, n1);
+    if (info != 0)
+        return info;
+    // A12 := inv(R11^T) A12
+    for (int j = 1; j <= n2; ++j)
+        for (int i = 1; i <= n1; ++i) {
+            double temp = A(i, n1 + j);
+            for (int k = 1; k <= i - 1; ++k)
+                temp -= A(k, i) * A(k, n1 + j);
+            A(i, n1 + j) = temp / A(i, i);
+        }
+    // A22 := A22 - A12^T A12 (upper triangle)
+    for (int j = 1; j <= n2; ++j)
+        for (int i = 1; i <= j; ++i) {
+            double temp = 0;
+            for (int l = 1; l <= n1; ++l)
+                temp += A(l, n1 + i) * A(l, n1 + j);
+            A(n1 + i, n1 + j) = -temp + A(n1 + i, n1 + j);
+        }
+    info = cholesky(&A(n1 + 1, n1 + 1), lda, n2);
+    return info != 0 ? info + n1 : 0;
 }
 
-// Solves with the upper triangle of `t`: job 11 trans(t) x = b, job 1 t x = b. Returns the
-// index of a zero diagonal element, else 0.
-int dtrsl(const double *t, int ldt, int n, double *b, int job)
+// Solves with the upper triangle of `t`: transposed, trans(t) x = b, or t x = b. Returns the
+// index of a zero diagonal element (b untouched), else 0.
+int triangularSolve(const double *t, int ldt, int n, double *b, bool transposed)
 {
     const auto T = [&](int i, int j) { return t[(i - 1) + size_t(ldt) * (j - 1)]; };
     const auto B = [&](int i) -> double & { return b[i - 1]; };
     for (int info = 1; info <= n; ++info)
         if (T(info, info) == 0)
             return info;
-    if (job == 1) {
-        B(n) = B(n) / T(n, n);
-        for (int jj = 2; jj <= n; ++jj) {
-            const int j = n - jj + 1;
-            const double temp = -B(j + 1);
-            for (int i = 1; i <= j; ++i)
-                B(i) += temp * T(i, j + 1);
-            B(j) = B(j) / T(j, j);
+    if (transposed) {
+        for (int i = 1; i <= n; ++i) {
+            double temp = B(i);
+            for (int k = 1; k <= i - 1; ++k)
+                temp -= T(k, i) * B(k);
+            B(i) = temp / T(i, i);
         }
     } else {
-        B(1) = B(1) / T(1, 1);
-        for (int j = 2; j <= n; ++j) {
-            B(j) = B(j) - ddot(j - 1, &t[size_t(ldt) * (j - 1)], b);
-            B(j) = B(j) / T(j, j);
-        }
+        for (int k = n; k >= 1; --k)
+            if (B(k) != 0) {
+                B(k) = B(k) / T(k, k);
+                for (int i = 1; i <= k - 1; ++i)
+                    B(i) -= B(k) * T(i, k);
+            }
     }
     return 0;
 }
@@ -519,12 +539,12 @@ int Solver::bmv(const double *vin, double *pout)
             sum += SY(i, k) * V(k) / SY(k, k);
         P(i2) = V(i2) + sum;
     }
-    int inf = dtrsl(wt.data(), m, col, &P(col + 1), 11);
+    int inf = triangularSolve(wt.data(), m, col, &P(col + 1), true);
     if (inf != 0)
         return inf;
     for (int i = 1; i <= col; ++i)
         P(i) = V(i) / std::sqrt(SY(i, i));
-    inf = dtrsl(wt.data(), m, col, &P(col + 1), 1);
+    inf = triangularSolve(wt.data(), m, col, &P(col + 1), false);
     if (inf != 0)
         return inf;
     for (int i = 1; i <= col; ++i)
@@ -919,15 +939,15 @@ int Solver::formk()
             WN(jy, is) = WN1(is1, jy);
         WN(iy, iy) += SY(iy, iy);
     }
-    if (dpofa(&WN(1, 1), m2, col) != 0)
+    if (cholesky(&WN(1, 1), m2, col) != 0)
         return -1;
     const int col2 = 2 * col;
     for (int js = col + 1; js <= col2; ++js)
-        dtrsl(&WN(1, 1), m2, col, &WN(1, js), 11);
+        triangularSolve(&WN(1, 1), m2, col, &WN(1, js), true);
     for (int is = col + 1; is <= col2; ++is)
         for (int js = is; js <= col2; ++js)
             WN(is, js) += ddot(col, &WN(1, is), &WN(1, js));
-    if (dpofa(&WN(col + 1, col + 1), m2, col) != 0)
+    if (cholesky(&WN(col + 1, col + 1), m2, col) != 0)
         return -2;
     return 0;
 }
@@ -945,7 +965,7 @@ int Solver::formt()
                 ddum += SY(i, k) * SY(j, k) / SY(k, k);
             WT(i, j) = ddum + theta * SS(i, j);
         }
-    return dpofa(wt.data(), m, col) != 0 ? -3 : 0;
+    return cholesky(wt.data(), m, col) != 0 ? -3 : 0;
 }
 
 // r = -Z'(B(xcp - x) + g) over the free variables.
@@ -996,12 +1016,12 @@ int Solver::subsm()
         pointr = next(pointr);
     }
     const int m2 = 2 * m, col2 = 2 * col;
-    int inf = dtrsl(&WN(1, 1), m2, col2, &wv[1], 11);
+    int inf = triangularSolve(&WN(1, 1), m2, col2, &wv[1], true);
     if (inf != 0)
         return inf;
     for (int i = 1; i <= col; ++i)
         wv[i] = -wv[i];
-    inf = dtrsl(&WN(1, 1), m2, col2, &wv[1], 1);
+    inf = triangularSolve(&WN(1, 1), m2, col2, &wv[1], false);
     if (inf != 0)
         return inf;
     pointr = head;

@@ -59,9 +59,10 @@ Objective problemResiduals(const std::string &problem, const nlohmann::json &pro
 double rosen(std::span<const double> v)
 {
     std::vector<double> terms;
-    for (size_t i = 0; i + 1 < v.size(); ++i)
-        terms.push_back(100.0 * (v[i + 1] - v[i] * v[i]) * (v[i + 1] - v[i] * v[i]) +
-                        (1 - v[i]) * (1 - v[i]));
+    for (size_t i = 0; i + 1 < v.size(); ++i) {
+        const double a = v[i + 1] - v[i] * v[i], b = 1 - v[i];
+        terms.push_back(100.0 * (a * a) + b * b);
+    }
     return orvane::numpy::pairwiseSum(terms);
 }
 
