@@ -199,8 +199,8 @@ struct LineSearch {
     double ginit = 0, gtest = 0, gx = 0, gy = 0, finit = 0, fx = 0, fy = 0, stx = 0, sty = 0,
            stmin = 0, stmax = 0, width = 0, width1 = 0;
 
-    void step(double f, double g, double &stp, double ftol, double gtol, double xtol,
-              double stpmin, double stpmax)
+    void step(double f, double g, double &stp, double ftol, double gtol, double xtol, double stpmin,
+              double stpmax)
     {
         if (task == Start) {
             if (stp < stpmin || stp > stpmax || g >= 0 || ftol < 0 || gtol < 0 || xtol < 0 ||
@@ -274,8 +274,7 @@ struct LineSearch {
         }
         stp = std::max(stp, stpmin);
         stp = std::min(stp, stpmax);
-        if ((brackt && (stp <= stmin || stp >= stmax)) ||
-            (brackt && stmax - stmin <= xtol * stmax))
+        if ((brackt && (stp <= stmin || stp >= stmax)) || (brackt && stmax - stmin <= xtol * stmax))
             stp = stx;
         task = Fg;
     }
