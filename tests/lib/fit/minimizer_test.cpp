@@ -589,8 +589,9 @@ TEST(Minimizer, methodNamesDispatchAsLmfitResolvesThem)
         const char *name, *message;
     };
     for (const Refusal &r :
-         {Refusal{"trust-constr", "fitting method 'trust-constr' (trust-constr) is not available "
-                                  "yet; available: leastsq, Nelder-Mead, BFGS, CG, L-BFGS-B, Powell"},
+         {Refusal{"trust-constr",
+                  "fitting method 'trust-constr' (trust-constr) is not available "
+                  "yet; available: leastsq, Nelder-Mead, BFGS, CG, L-BFGS-B, Powell"},
           Refusal{"newton", "Jacobian is required for Newton-CG method"},
           Refusal{"shgo", "fitting method 'shgo' (shgo) is not available yet"},
           Refusal{"simplex", "unknown fitting method 'simplex'"}}) {
