@@ -97,10 +97,14 @@ def main():
         ("rosen", [-1.2, 1.0], None, {"maxiter": 5}),
         ("rosen", [-1.2, 1.0], None, {"maxfun": 30}),
         ("rosen", [-1.2, 1.0], [(-2, 2), (-2, 2)], {"maxcor": 3}),
+        # a NaN objective: every line search fails, scipy gives up with the start restored
+        ("nan", [-1.2, 1.0], None, {}),
+        ("nan", [-1.2, 1.0], [(-2, 2), (-2, 2)], {}),
     ]
+    funs = {"rosen": rosen, "nan": lambda v: np.nan}
     out["scipy"] = []
     for problem, x0, bounds, options in cases:
-        r = scipy.optimize.minimize(rosen, x0, method="L-BFGS-B", bounds=bounds,
+        r = scipy.optimize.minimize(funs[problem], x0, method="L-BFGS-B", bounds=bounds,
                                     options=options)
         out["scipy"].append({
             "problem": problem, "x0": enc(np.asarray(x0, float)),

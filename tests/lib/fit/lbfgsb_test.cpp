@@ -109,7 +109,7 @@ TEST(Lbfgsb, fitsMatchLmfit)
 // The solver on its own against scipy's, on Rosenbrock's valley: free, in boxes that hold
 // the optimum out (breakpoints of the Cauchy point, gradients turned back at a bound), from a
 // start outside the box, in 12 dimensions (more steps than corrections kept), one-sided
-// bounds, and the iteration and evaluation limits.
+// bounds, the iteration and evaluation limits, and a NaN objective.
 TEST(Lbfgsb, solverFollowsScipy)
 {
     const auto d = orvane::test::loadFit("lmfit_lbfgsb");
@@ -128,14 +128,18 @@ TEST(Lbfgsb, solverFollowsScipy)
             o.maxfun = opts["maxfun"];
         if (opts.contains("maxcor"))
             o.maxcor = opts["maxcor"];
-        const ScalarResult r = lbfgsb(rosen, x0, bounds, o);
+        const ScalarFunction nan = [](std::span<const double>) { return NAN; };
+        const ScalarResult r = lbfgsb(e["problem"] == "nan" ? nan : rosen, x0, bounds, o);
         EXPECT_EQ(r.nfev, e["nfev"].get<int>());
         EXPECT_EQ(r.nit, e["nit"].get<int>());
         EXPECT_EQ(r.status, e["status"].get<int>());
         EXPECT_EQ(r.success, e["success"].get<bool>());
         EXPECT_EQ(r.message, e["message"].get<std::string>());
         EXPECT_TRUE(arraysClose(r.x, jnums(e["x"]), 1e-6, 1e-9));
-        EXPECT_TRUE(relClose(r.fun, jnum(e["fun"]), 1e-6, 1e-10)) << r.fun;
+        if (e["problem"] == "nan")
+            EXPECT_TRUE(std::isnan(r.fun));
+        else
+            EXPECT_TRUE(relClose(r.fun, jnum(e["fun"]), 1e-6, 1e-10)) << r.fun;
     }
 }
 
