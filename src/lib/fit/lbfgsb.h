@@ -22,6 +22,8 @@ struct LbfgsbOptions {
 // projected subspace step) step for step as scipy 1.10 runs it: the generalized Cauchy point,
 // the direct subspace minimisation, the Moré-Thuente line search, and the gradient by scipy's
 // forward differences (steps turned back at a bound), so evaluation counts agree with scipy's.
+// The small factorisations and triangular solves run in LAPACK's order, as in the L-BFGS-B
+// library Debian's scipy links (scipy's own build uses LINPACK's, which rounds differently).
 // `bounds` holds (lower, upper) per variable, infinite where there is none; empty means no
 // bounds. The start is clipped into the box. Throws std::invalid_argument for a lower bound
 // above its upper one or a bounds list of the wrong length; an exception thrown by `f` leaves
