@@ -1,6 +1,7 @@
 #include "lib/fit/minimizer.h"
 #include "lib/fit/bfgs.h"
 #include "lib/fit/globalopt.h"
+#include "lib/fit/lbfgsb.h"
 #include "lib/fit/powell.h"
 #include "lib/fit/tnc.h"
 #include "lib/fit/trf.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <stdexcept>
 
@@ -94,6 +96,7 @@ MinimizerResult Minimizer::minimize(const std::string &method, const FitOptions 
         {"Nelder-Mead", &Minimizer::nelder},
         {"BFGS", &Minimizer::bfgs},
         {"CG", &Minimizer::cg},
+        {"L-BFGS-B", &Minimizer::lbfgsb},
         {"Powell", &Minimizer::powell},
         {"brute", &Minimizer::brute},
         {"least_squares", &Minimizer::leastSquares},
@@ -520,6 +523,15 @@ MinimizerResult Minimizer::bfgs(const FitOptions &o) const
         });
 }
 
+// lmfit hands scipy no bounds: bounded parameters move through their internal variables.
+MinimizerResult Minimizer::lbfgsb(const FitOptions &o) const
+{
+    return scalarMinimize(
+        "L-BFGS-B", o, [](const ScalarFunction &f, std::vector<double> x0, int maxNfev) {
+            return fit::lbfgsb(f, std::move(x0), {}, LbfgsbOptions{.maxiter = 2 * maxNfev});
+        });
+}
+
 MinimizerResult Minimizer::differentialEvolution(const FitOptions &o) const
 {
     for (const auto &p : m_params)
@@ -534,13 +546,9 @@ MinimizerResult Minimizer::differentialEvolution(const FitOptions &o) const
             de.maxiter = maxNfev;
             de.seed = o.seed;
             const std::vector<std::pair<double, double>> box(x0.size(), {-halfPi, halfPi});
-            // The internal variables enter through sin(), so an unbounded polish folded back
-            // into the box reaches the same values a bounded one would.
-            const LocalSolver polish = [](const ScalarFunction &g, std::vector<double> start) {
-                ScalarResult r = fit::bfgs(g, std::move(start));
-                for (double &u : r.x)
-                    u = std::asin(std::sin(u));
-                return r;
+            // scipy polishes with L-BFGS-B inside the same box
+            const LocalSolver polish = [&box](const ScalarFunction &g, std::vector<double> start) {
+                return fit::lbfgsb(g, std::move(start), box);
             };
             return fit::differentialEvolution(f, box, de, polish);
         });
@@ -578,27 +586,10 @@ MinimizerResult Minimizer::dualAnnealing(const FitOptions &o) const
             da.maxfun = 2LL * maxNfev;
             da.seed = o.seed;
             const int lsMaxiter = std::min(std::max(int(bounds.size()) * 6, 100), 1000);
-            // a bounded local search through lmfit's sine transformation of each box
+            // scipy's local search: L-BFGS-B within the bounds, at most lsMaxiter iterations
             const LocalSolver local = [&bounds, lsMaxiter](const ScalarFunction &g,
                                                            std::vector<double> x) {
-                const size_t n = bounds.size();
-                const auto toBox = [&](std::span<const double> u) {
-                    std::vector<double> v(n);
-                    for (size_t j = 0; j < n; ++j) {
-                        const auto [lo, hi] = bounds[j];
-                        v[j] = lo + (std::sin(u[j]) + 1) * (hi - lo) / 2;
-                    }
-                    return v;
-                };
-                std::vector<double> u(n);
-                for (size_t j = 0; j < n; ++j) {
-                    const auto [lo, hi] = bounds[j];
-                    u[j] = std::asin(std::clamp(2 * (x[j] - lo) / (hi - lo) - 1, -1.0, 1.0));
-                }
-                ScalarResult r = fit::bfgs([&](std::span<const double> w) { return g(toBox(w)); },
-                                           std::move(u), BfgsOptions{.maxiter = lsMaxiter});
-                r.x = toBox(r.x);
-                return r;
+                return fit::lbfgsb(g, std::move(x), bounds, LbfgsbOptions{.maxiter = lsMaxiter});
             };
             return fit::dualAnnealing(f, bounds, da, local);
         },
@@ -698,16 +689,17 @@ MinimizerResult Minimizer::ampgo(const FitOptions &o) const
 {
     const FitOptions limited = withGlobalLimit(o, m_params);
     MinimizerResult res = scalarMinimize(
-        "ampgo, with Powell as local solver", limited,
+        "ampgo, with L-BFGS-B as local solver", limited,
         [&](const ScalarFunction &f, std::vector<double> x0, int) {
             AmpgoOptions ao;
             ao.seed = o.seed;
-            // lmfit's local tolerance min(1e-8, glbtol) and no iteration cap
+            // lmfit's default local solver, unbounded, with its tolerance min(1e-8, glbtol) as
+            // scipy's ftol and gtol and no iteration cap
             const LocalSolver local = [](const ScalarFunction &g, std::vector<double> start) {
-                PowellOptions po;
-                po.xtol = po.ftol = 1e-8;
-                po.maxfev = 1000 * int(start.size());
-                return fit::powell(g, std::move(start), po);
+                return fit::lbfgsb(g, std::move(start), {},
+                                   LbfgsbOptions{.ftol = 1e-8,
+                                                 .gtol = 1e-8,
+                                                 .maxiter = std::numeric_limits<int>::max()});
             };
             return fit::ampgo(f, std::move(x0), ao, local);
         });

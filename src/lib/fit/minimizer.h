@@ -88,7 +88,7 @@ public:
               NanPolicy nanPolicy = NanPolicy::Raise, bool scaleCovar = true);
 
     // Method names as lmfit accepts them (case-insensitive, with its prefixes such as
-    // "leasts" or "nelder"). Not built yet: L-BFGS-B, COBYLA, SLSQP and shgo.
+    // "leasts" or "nelder"). Not built yet: COBYLA, SLSQP and shgo.
     // Throws std::invalid_argument naming the method for one lmfit has but this build lacks, and
     // for a name lmfit does not know (where lmfit falls back to Nelder-Mead unasked). The methods
     // that need a Jacobian lmfit does not hand them (Newton-CG, dogleg, trust-ncg, trust-exact,
@@ -111,6 +111,10 @@ public:
     MinimizerResult bfgs(const FitOptions &options = {}) const;
     // scipy's conjugate gradients (CG), likewise.
     MinimizerResult cg(const FitOptions &options = {}) const;
+    // scipy's L-BFGS-B (10 corrections, factr 1e7, pgtol 1e-5, its forward-difference
+    // gradient), likewise: lmfit hands it no bounds, so it runs unconstrained over the internal
+    // variables; scipy's message ("CONVERGENCE: REL_REDUCTION_OF_F_<=_FACTR*EPSMCH", ...).
+    MinimizerResult lbfgsb(const FitOptions &options = {}) const;
     // scipy's Powell (no bounds handed to it: bounded parameters move through their internal
     // variables), likewise.
     MinimizerResult powell(const FitOptions &options = {}) const;
@@ -125,17 +129,17 @@ public:
     // scipy's differential evolution ("best1bin", Latin-hypercube start, 15 members per
     // variable, tol 0.01) as lmfit runs it: over the internal variables of the parameters, all
     // of which need finite bounds, each in [-pi/2, pi/2]; up to maxNfev generations within
-    // lmfit's evaluation limit; polished by BFGS on the periodic internal variables (scipy
-    // polishes with L-BFGS-B inside the same box). Seeded by `seed`. No error bars.
+    // lmfit's evaluation limit; polished, as scipy polishes, by L-BFGS-B inside the same box.
+    // Seeded by `seed`. No error bars.
     MinimizerResult differentialEvolution(const FitOptions &options = {}) const;
     // scipy's basin hopping (100 hops, T 1, step 0.5, BFGS as the local minimiser) over the
     // internal variables, as lmfit runs it; seeded by `seed`. At most maxNfev evaluations in
     // all (unset: 200000 * (nvarys + 1)). No error bars.
     MinimizerResult basinhopping(const FitOptions &options = {}) const;
     // scipy's dual annealing within the parameters' own bounds (all finite), as lmfit runs it:
-    // 1000 iterations, local searches by BFGS through the bounded-parameter transformation
-    // (scipy's by L-BFGS-B in the box); seeded by `seed`. At most maxNfev evaluations (unset:
-    // 200000 * (nvarys + 1)). No error bars.
+    // 1000 iterations, local searches by scipy's L-BFGS-B within the bounds (at most
+    // max(6 * nvarys, 100) iterations each); seeded by `seed`. At most maxNfev evaluations
+    // (unset: 200000 * (nvarys + 1)). No error bars.
     MinimizerResult dualAnnealing(const FitOptions &options = {}) const;
     // lmfit's emcee with its defaults (is_weighted: the log-probability is -chi-square / 2
     // inside the bounds, -inf outside): the ensemble starts at the values scattered by 1e-4
@@ -145,9 +149,9 @@ public:
     // nfev is nwalkers * steps; maxNfev does not apply (nor does it in lmfit).
     MinimizerResult emcee(const FitOptions &options = {}) const;
     // lmfit's AMPGO over the internal variables (20 global iterations, 5 tunnelling phases
-    // each, tabu list of 5, "farthest"), with Powell as the local solver (one of those lmfit
-    // accepts; its default L-BFGS-B is not built), seeded by `seed`. At most maxNfev
-    // evaluations (unset: 200000 * (nvarys + 1)). No error bars.
+    // each, tabu list of 5, "farthest"), with lmfit's default local solver, L-BFGS-B without
+    // bounds at ftol = gtol = 1e-8, seeded by `seed`. At most maxNfev evaluations (unset:
+    // 200000 * (nvarys + 1)). No error bars.
     MinimizerResult ampgo(const FitOptions &options = {}) const;
     // scipy's least_squares (trust-region reflective, bounds handled by the solver, forward-
     // difference Jacobian) as lmfit runs it: error bars from the inverse of J^T J at the end,

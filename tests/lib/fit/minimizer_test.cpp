@@ -589,8 +589,8 @@ TEST(Minimizer, methodNamesDispatchAsLmfitResolvesThem)
         const char *name, *message;
     };
     for (const Refusal &r :
-         {Refusal{"lbfgsb", "fitting method 'lbfgsb' (L-BFGS-B) is not available yet; "
-                            "available: leastsq, Nelder-Mead, BFGS, CG, Powell"},
+         {Refusal{"cobyla", "fitting method 'cobyla' (COBYLA) is not available yet; "
+                            "available: leastsq, Nelder-Mead, BFGS, CG, L-BFGS-B, Powell"},
           Refusal{"newton", "Jacobian is required for Newton-CG method"},
           Refusal{"shgo", "fitting method 'shgo' (shgo) is not available yet"},
           Refusal{"simplex", "unknown fitting method 'simplex'"}}) {
