@@ -1,5 +1,6 @@
 #include "lib/fit/minimizer.h"
 #include "lib/fit/bfgs.h"
+#include "lib/fit/cobyla.h"
 #include "lib/fit/globalopt.h"
 #include "lib/fit/powell.h"
 #include "lib/fit/trf.h"
@@ -93,6 +94,7 @@ MinimizerResult Minimizer::minimize(const std::string &method, const FitOptions 
         {"BFGS", &Minimizer::bfgs},
         {"CG", &Minimizer::cg},
         {"Powell", &Minimizer::powell},
+        {"COBYLA", &Minimizer::cobyla},
         {"brute", &Minimizer::brute},
         {"least_squares", &Minimizer::leastSquares},
         {"differential_evolution", &Minimizer::differentialEvolution},
@@ -862,6 +864,16 @@ MinimizerResult Minimizer::cg(const FitOptions &o) const
                           [](const ScalarFunction &f, std::vector<double> x0, int maxNfev) {
                               return fit::cg(f, std::move(x0), BfgsOptions{.maxiter = 2 * maxNfev});
                           });
+}
+
+// lmfit hands COBYLA neither bounds nor constraints and caps its evaluations at twice its own
+// limit, which decides.
+MinimizerResult Minimizer::cobyla(const FitOptions &o) const
+{
+    return scalarMinimize(
+        "COBYLA", o, [](const ScalarFunction &f, std::vector<double> x0, int maxNfev) {
+            return ScalarResult(fit::cobyla(f, {}, std::move(x0), {.maxiter = 2 * maxNfev}));
+        });
 }
 
 } // namespace orvane::fit
