@@ -135,6 +135,19 @@ def main():
         ("nan", lambda v: np.nan, [-1.2, 1.0], [], {}),
         ("sphere5", lambda v: float(np.sum((np.asarray(v) - np.arange(5)) ** 2)),
          [0.5] * 5, [lambda v: 3.0 - v[4]], {}),
+        # four constraints through the optimum in two variables, one of them twice
+        ("degenerate", lambda v: (v[0] - 2) * (v[0] - 2) + (v[1] - 2) * (v[1] - 2), [0.0, 0.0],
+         [lambda v: 1 - v[0], lambda v: 2 - 2 * v[0], lambda v: 1 - v[1],
+          lambda v: 2 - v[0] - v[1]], {}),
+        ("far_start", lambda v: v[0] * v[0] + v[1] * v[1], [0.0, 0.0],
+         [lambda v: v[0] - 3, lambda v: v[1] - 3, lambda v: 7 - v[0] - v[1]], {}),
+        ("linear_box", lambda v: -v[0] - v[1], [0.2, 0.1],
+         [lambda v: v[0], lambda v: 1 - v[0], lambda v: v[1], lambda v: 1 - v[1],
+          lambda v: 1.5 - v[0] - v[1]], {}),
+        ("flat", lambda v: 1.0, [0.0, 0.0], [lambda v: v[0] - 2, lambda v: v[1] + v[0] - 3], {}),
+        ("ellipsoid3", lambda v: v[0] * v[1] * v[2], [1.0, 1.0, 1.0],
+         [lambda v: 1 - v[0] * v[0] - 2 * (v[1] * v[1]) - 3 * (v[2] * v[2]), lambda v: v[0],
+          lambda v: v[1] + 0.5, lambda v: v[2]], {}),
     ]
     out["scipy"] = []
     for name, fun, x0, cons, opts in cases:

@@ -97,8 +97,9 @@ TEST(Cobyla, lmfitFitsMatch)
 }
 
 // scipy's COBYLA with constraints: the step routine's active set (linear constraints meeting
-// at the optimum, a disc, one bound in five variables), constraints that cannot all hold
-// (status 4 unless catol allows the violation), its evaluation limit, other radii, and NaN.
+// at the optimum, some of them dependent; a disc; an ellipsoid; a linear objective in a box; a
+// start far outside; one bound in five variables), constraints that cannot all hold (status 4
+// unless catol allows the violation), a flat objective, its evaluation limit, other radii, NaN.
 TEST(Cobyla, scipyRunsMatch)
 {
     const auto d = orvane::test::loadFit("lmfit_cobyla");
@@ -134,7 +135,39 @@ TEST(Cobyla, scipyRunsMatch)
         {"infeasible", {quad, apart}},
         {"infeasible_catol", {quad, apart}},
         {"nan", {[](std::span<const double>) { return std::nan(""); }, {}}},
-        {"sphere5", {sphere, {[](std::span<const double> v) { return 3.0 - v[4]; }}}}};
+        {"sphere5", {sphere, {[](std::span<const double> v) { return 3.0 - v[4]; }}}},
+        {"degenerate",
+         {[](std::span<const double> v) {
+              return (v[0] - 2) * (v[0] - 2) + (v[1] - 2) * (v[1] - 2);
+          },
+          {[](std::span<const double> v) { return 1 - v[0]; },
+           [](std::span<const double> v) { return 2 - 2 * v[0]; },
+           [](std::span<const double> v) { return 1 - v[1]; },
+           [](std::span<const double> v) { return 2 - v[0] - v[1]; }}}},
+        {"far_start",
+         {[](std::span<const double> v) { return v[0] * v[0] + v[1] * v[1]; },
+          {[](std::span<const double> v) { return v[0] - 3; },
+           [](std::span<const double> v) { return v[1] - 3; },
+           [](std::span<const double> v) { return 7 - v[0] - v[1]; }}}},
+        {"linear_box",
+         {[](std::span<const double> v) { return -v[0] - v[1]; },
+          {[](std::span<const double> v) { return v[0]; },
+           [](std::span<const double> v) { return 1 - v[0]; },
+           [](std::span<const double> v) { return v[1]; },
+           [](std::span<const double> v) { return 1 - v[1]; },
+           [](std::span<const double> v) { return 1.5 - v[0] - v[1]; }}}},
+        {"flat",
+         {[](std::span<const double>) { return 1.0; },
+          {[](std::span<const double> v) { return v[0] - 2; },
+           [](std::span<const double> v) { return v[1] + v[0] - 3; }}}},
+        {"ellipsoid3",
+         {[](std::span<const double> v) { return v[0] * v[1] * v[2]; },
+          {[](std::span<const double> v) {
+               return 1 - v[0] * v[0] - 2 * (v[1] * v[1]) - 3 * (v[2] * v[2]);
+           },
+           [](std::span<const double> v) { return v[0]; },
+           [](std::span<const double> v) { return v[1] + 0.5; },
+           [](std::span<const double> v) { return v[2]; }}}}};
     for (const auto &e : d["scipy"]) {
         const std::string name = e["problem"];
         SCOPED_TRACE(name);
