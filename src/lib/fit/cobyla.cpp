@@ -279,6 +279,12 @@ bool StepSolver::run(const Mat &a, const Vec<double> &b, double rho, Vec<double>
                     vmultc(k) = vsave;
                 }
                 --nact;
+                // Stage two keeps the objective active; losing it would leave no direction
+                // (the original reads outside its arrays there).
+                if (mcon > m && nact == 0) {
+                    exit = Exit::Short;
+                    break;
+                }
                 if (mcon == m) {
                     double t = 0;
                     for (int i = 1; i <= n; ++i)
