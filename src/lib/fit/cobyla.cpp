@@ -8,7 +8,8 @@
 // from 1 as in Powell's description: the active-set bookkeeping of the trust-region step
 // stores those numbers, and keeping them makes the port checkable line by line. Where the
 // original writes a single-precision literal (1.0E-6, 0.1, 0.2, 2.2E-16 in the step routine)
-// we use the same float, as it is promoted there; the tests against scipy's counts feel it.
+// we use the same float, as it is promoted there, so that a value on the edge of one of those
+// tests goes the same way.
 
 namespace orvane::fit {
 
