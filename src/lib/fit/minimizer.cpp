@@ -1,5 +1,6 @@
 #include "lib/fit/minimizer.h"
 #include "lib/fit/bfgs.h"
+#include "lib/fit/cobyla.h"
 #include "lib/fit/globalopt.h"
 #include "lib/fit/lbfgsb.h"
 #include "lib/fit/powell.h"
@@ -98,6 +99,7 @@ MinimizerResult Minimizer::minimize(const std::string &method, const FitOptions 
         {"CG", &Minimizer::cg},
         {"L-BFGS-B", &Minimizer::lbfgsb},
         {"Powell", &Minimizer::powell},
+        {"COBYLA", &Minimizer::cobyla},
         {"brute", &Minimizer::brute},
         {"least_squares", &Minimizer::leastSquares},
         {"differential_evolution", &Minimizer::differentialEvolution},
@@ -877,6 +879,16 @@ MinimizerResult Minimizer::tnc(const FitOptions &o) const
                               to.maxfun = 2 * maxNfev;
                               return fit::tnc(f, std::move(x0), to);
                           });
+}
+
+// lmfit hands COBYLA neither bounds nor constraints and caps its evaluations at twice its own
+// limit, which decides.
+MinimizerResult Minimizer::cobyla(const FitOptions &o) const
+{
+    return scalarMinimize(
+        "COBYLA", o, [](const ScalarFunction &f, std::vector<double> x0, int maxNfev) {
+            return ScalarResult(fit::cobyla(f, {}, std::move(x0), {.maxiter = 2 * maxNfev}));
+        });
 }
 
 } // namespace orvane::fit

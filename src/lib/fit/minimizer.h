@@ -88,7 +88,7 @@ public:
               NanPolicy nanPolicy = NanPolicy::Raise, bool scaleCovar = true);
 
     // Method names as lmfit accepts them (case-insensitive, with its prefixes such as
-    // "leasts" or "nelder"). Not built yet: COBYLA, SLSQP and shgo.
+    // "leasts" or "nelder"). Not built yet: SLSQP and shgo.
     // Throws std::invalid_argument naming the method for one lmfit has but this build lacks, and
     // for a name lmfit does not know (where lmfit falls back to Nelder-Mead unasked). The methods
     // that need a Jacobian lmfit does not hand them (Newton-CG, dogleg, trust-ncg, trust-exact,
@@ -126,6 +126,10 @@ public:
     // SQP with nothing to satisfy (BFGS Hessian, 2-point gradient: n + 1 evaluations at each
     // trial point), stopping on gtol or xtol 1e-8.
     MinimizerResult trustConstr(const FitOptions &options = {}) const;
+    // scipy's COBYLA (rhobeg 1, tol 1e-4) with no constraints: bounded parameters move through
+    // their internal variables, as lmfit runs it; likewise. It ends at the last point it
+    // evaluated, which may be a little off its best one.
+    MinimizerResult cobyla(const FitOptions &options = {}) const;
     // scipy's differential evolution ("best1bin", Latin-hypercube start, 15 members per
     // variable, tol 0.01) as lmfit runs it: over the internal variables of the parameters, all
     // of which need finite bounds, each in [-pi/2, pi/2]; up to maxNfev generations within

@@ -589,7 +589,7 @@ TEST(Minimizer, methodNamesDispatchAsLmfitResolvesThem)
         const char *name, *message;
     };
     for (const Refusal &r :
-         {Refusal{"cobyla", "fitting method 'cobyla' (COBYLA) is not available yet; "
+         {Refusal{"slsqp", "fitting method 'slsqp' (SLSQP) is not available yet; "
                             "available: leastsq, Nelder-Mead, BFGS, CG, L-BFGS-B, Powell"},
           Refusal{"newton", "Jacobian is required for Newton-CG method"},
           Refusal{"shgo", "fitting method 'shgo' (shgo) is not available yet"},
