@@ -2,6 +2,7 @@
 #include "lib/fit/bfgs.h"
 #include "lib/fit/globalopt.h"
 #include "lib/fit/powell.h"
+#include "lib/fit/slsqp.h"
 #include "lib/fit/trf.h"
 #include "lib/numpy/sum.h"
 
@@ -93,6 +94,7 @@ MinimizerResult Minimizer::minimize(const std::string &method, const FitOptions 
         {"BFGS", &Minimizer::bfgs},
         {"CG", &Minimizer::cg},
         {"Powell", &Minimizer::powell},
+        {"SLSQP", &Minimizer::slsqp},
         {"brute", &Minimizer::brute},
         {"least_squares", &Minimizer::leastSquares},
         {"differential_evolution", &Minimizer::differentialEvolution},
@@ -862,6 +864,15 @@ MinimizerResult Minimizer::cg(const FitOptions &o) const
                           [](const ScalarFunction &f, std::vector<double> x0, int maxNfev) {
                               return fit::cg(f, std::move(x0), BfgsOptions{.maxiter = 2 * maxNfev});
                           });
+}
+
+// lmfit caps scipy's iterations at twice its evaluation limit and passes no bounds.
+MinimizerResult Minimizer::slsqp(const FitOptions &o) const
+{
+    return scalarMinimize(
+        "SLSQP", o, [](const ScalarFunction &f, std::vector<double> x0, int maxNfev) {
+            return fit::slsqp(f, std::move(x0), {}, SlsqpOptions{.maxiter = 2 * maxNfev});
+        });
 }
 
 } // namespace orvane::fit

@@ -88,7 +88,7 @@ public:
               NanPolicy nanPolicy = NanPolicy::Raise, bool scaleCovar = true);
 
     // Method names as lmfit accepts them (case-insensitive, with its prefixes such as
-    // "leasts" or "nelder"). Not built yet: L-BFGS-B, TNC, COBYLA, SLSQP, trust-constr and shgo.
+    // "leasts" or "nelder"). Not built yet: L-BFGS-B, TNC, COBYLA, trust-constr and shgo.
     // Throws std::invalid_argument naming the method for one lmfit has but this build lacks, and
     // for a name lmfit does not know (where lmfit falls back to Nelder-Mead unasked). The methods
     // that need a Jacobian lmfit does not hand them (Newton-CG, dogleg, trust-ncg, trust-exact,
@@ -114,6 +114,9 @@ public:
     // scipy's Powell (no bounds handed to it: bounded parameters move through their internal
     // variables), likewise.
     MinimizerResult powell(const FitOptions &options = {}) const;
+    // scipy's SLSQP (ftol 1e-6, forward-difference gradient), likewise: lmfit hands it no
+    // bounds, so bounded parameters move through their internal variables.
+    MinimizerResult slsqp(const FitOptions &options = {}) const;
     // scipy's differential evolution ("best1bin", Latin-hypercube start, 15 members per
     // variable, tol 0.01) as lmfit runs it: over the internal variables of the parameters, all
     // of which need finite bounds, each in [-pi/2, pi/2]; up to maxNfev generations within
