@@ -2,6 +2,7 @@
 #include "lib/fit/bfgs.h"
 #include "lib/fit/globalopt.h"
 #include "lib/fit/powell.h"
+#include "lib/fit/shgo.h"
 #include "lib/fit/slsqp.h"
 #include "lib/fit/trf.h"
 #include "lib/numpy/sum.h"
@@ -100,6 +101,7 @@ MinimizerResult Minimizer::minimize(const std::string &method, const FitOptions 
         {"differential_evolution", &Minimizer::differentialEvolution},
         {"basinhopping", &Minimizer::basinhopping},
         {"dual_annealing", &Minimizer::dualAnnealing},
+        {"shgo", &Minimizer::shgo},
         {"emcee", &Minimizer::emcee},
         {"ampgo", &Minimizer::ampgo}};
     // scipy's words: lmfit passes these no Jacobian, so scipy refuses them before any step.
@@ -873,6 +875,23 @@ MinimizerResult Minimizer::slsqp(const FitOptions &o) const
         "SLSQP", o, [](const ScalarFunction &f, std::vector<double> x0, int maxNfev) {
             return fit::slsqp(f, std::move(x0), {}, SlsqpOptions{.maxiter = 2 * maxNfev});
         });
+}
+
+MinimizerResult Minimizer::shgo(const FitOptions &o) const
+{
+    std::vector<std::pair<double, double>> bounds;
+    for (const auto &p : m_params)
+        if (p.vary() && p.expr().empty()) {
+            if (!std::isfinite(p.min()) || !std::isfinite(p.max()))
+                throw std::invalid_argument(
+                    "shgo requires finite bounds for all varying parameters; \"" + p.name() +
+                    "\" has [" + std::to_string(p.min()) + ", " + std::to_string(p.max()) + "]");
+            bounds.emplace_back(p.min(), p.max());
+        }
+    return scalarMinimize(
+        "shgo", withGlobalLimit(o, m_params),
+        [&](const ScalarFunction &f, std::vector<double>, int) { return fit::shgo(f, bounds); },
+        true);
 }
 
 } // namespace orvane::fit

@@ -88,7 +88,7 @@ public:
               NanPolicy nanPolicy = NanPolicy::Raise, bool scaleCovar = true);
 
     // Method names as lmfit accepts them (case-insensitive, with its prefixes such as
-    // "leasts" or "nelder"). Not built yet: L-BFGS-B, TNC, COBYLA, trust-constr and shgo.
+    // "leasts" or "nelder"). Not built yet: L-BFGS-B, TNC, COBYLA and trust-constr.
     // Throws std::invalid_argument naming the method for one lmfit has but this build lacks, and
     // for a name lmfit does not know (where lmfit falls back to Nelder-Mead unasked). The methods
     // that need a Jacobian lmfit does not hand them (Newton-CG, dogleg, trust-ncg, trust-exact,
@@ -132,6 +132,12 @@ public:
     // (scipy's by L-BFGS-B in the box); seeded by `seed`. At most maxNfev evaluations (unset:
     // 200000 * (nvarys + 1)). No error bars.
     MinimizerResult dualAnnealing(const FitOptions &options = {}) const;
+    // scipy's shgo as lmfit runs it: simplicial sampling of the box spanned by the parameters'
+    // own bounds (one iteration: its corners and centre), SLSQP from each sampled minimiser
+    // within its neighbours' box, the lowest minimum kept. Every varied parameter needs finite
+    // bounds (lmfit hands the infinite ones on, which scipy turns into +-1e50). At most maxNfev
+    // evaluations (unset: 200000 * (nvarys + 1)). No error bars.
+    MinimizerResult shgo(const FitOptions &options = {}) const;
     // lmfit's emcee with its defaults (is_weighted: the log-probability is -chi-square / 2
     // inside the bounds, -inf outside): the ensemble starts at the values scattered by 1e-4
     // relative, runs `steps` steps of `nwalkers` walkers, and after `burn` steps taken every

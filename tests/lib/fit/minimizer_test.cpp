@@ -592,7 +592,7 @@ TEST(Minimizer, methodNamesDispatchAsLmfitResolvesThem)
          {Refusal{"lbfgsb", "fitting method 'lbfgsb' (L-BFGS-B) is not available yet; "
                             "available: leastsq, Nelder-Mead, BFGS, CG, Powell"},
           Refusal{"newton", "Jacobian is required for Newton-CG method"},
-          Refusal{"shgo", "fitting method 'shgo' (shgo) is not available yet"},
+          Refusal{"shgo", "shgo requires finite bounds for all varying parameters"},
           Refusal{"simplex", "unknown fitting method 'simplex'"}}) {
         SCOPED_TRACE(r.name);
         try {
