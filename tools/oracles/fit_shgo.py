@@ -54,8 +54,17 @@ def main():
         fit["nlfev"] = int(res.shgo_nlfev)
         fit["funl"] = enc(res.shgo_funl)
         lsq = lmfit.Minimizer(fcn, box, fcn_args=(x, y)).minimize(method="leastsq")
+        # cut short during the local search; lmfit leaves an aborted shgo without statistics,
+        # so only the last values and the counts are kept
+        cut = lmfit.Minimizer(fcn, box, fcn_args=(x, y)).minimize(method="shgo", max_nfev=30)
         out["problems"][name] = {"x": enc(x), "y": enc(y), "params": params_in(box),
-                                 "shgo": fit, "leastsq": result_out(lsq)}
+                                 "shgo": fit, "leastsq": result_out(lsq),
+                                 "max_nfev": {"values": [enc(p.value)
+                                                         for p in cut.params.values()],
+                                              "nfev": int(cut.nfev),
+                                              "aborted": bool(cut.aborted),
+                                              "success": bool(cut.success),
+                                              "message": cut.message}}
 
     # scipy's shgo alone: a valley whose lowest sample ties with a neighbour (no minimiser), an
     # asymmetric box over several minima, one variable, a flat function, and saddles whose

@@ -67,6 +67,19 @@ TEST(Shgo, fitsMatchLmfit)
                 << r.params[i].name() << ": " << r.params[i].value();
         EXPECT_TRUE(relClose(r.chisqr, jnum(e["chisqr"]), 1e-6)) << r.chisqr;
         EXPECT_TRUE(arraysClose(r.residual, jnums(e["residual"]), 1e-6, 1e-6));
+        // cut short by max_nfev during a local search: the last values tried
+        FitOptions o;
+        o.maxNfev = 30;
+        const MinimizerResult cut = m.minimize("shgo", o);
+        const auto &c = prob["max_nfev"];
+        EXPECT_EQ(cut.nfev, c["nfev"].get<int>());
+        EXPECT_EQ(cut.aborted, c["aborted"].get<bool>());
+        EXPECT_EQ(cut.success, c["success"].get<bool>());
+        EXPECT_EQ(cut.message, c["message"].get<std::string>());
+        std::vector<double> last;
+        for (const auto &q : cut.params)
+            last.push_back(q.value());
+        EXPECT_TRUE(arraysClose(last, jnums(c["values"]), 1e-6));
         if (problem == "decay") {
             EXPECT_TRUE(relClose(r.chisqr, jnum(prob["leastsq"]["chisqr"]), 1e-9));
         }
