@@ -211,11 +211,11 @@ int main(int argc, char **argv)
     std::remove(out.c_str());
     bench::report("step_fits", ours, ref, extra);
     for (const char *method :
-         {"leastsq", "least_squares", "nelder", "bfgs", "cg", "powell", "basinhopping"})
+         {"leastsq", "least_squares", "nelder", "bfgs", "cg", "powell", "slsqp", "basinhopping"})
         scalarJob(method, 10000);
     // the global methods that need finite bounds (brute's 20^4 grid would take minutes in
     // lmfit; emcee has no reference here)
-    for (const char *method : {"differential_evolution", "dual_annealing", "ampgo"})
+    for (const char *method : {"differential_evolution", "dual_annealing", "ampgo", "shgo"})
         scalarJob(method, 10000, true);
     return 0;
 }
