@@ -98,9 +98,22 @@ def main():
              ("lower", [(-np.inf, np.inf), (1.5, np.inf)], [-1.2, 2.0], {}),
              ("outside", [(0.0, 2.0), (0.0, 2.0)], [-1.2, 3.0], {}),
              ("maxiter", None, [-1.2, 1.0], {"maxiter": 10}),
-             ("ftol", [(-2.0, 2.0), (-2.0, 2.0)], [0.5, -0.5], {"ftol": 1e-10})]
+             ("ftol", [(-2.0, 2.0), (-2.0, 2.0)], [0.5, -0.5], {"ftol": 1e-10}),
+             ("box5", [(-1.0, 0.5), (-0.5, 2.0), (0.2, 0.9), (-2.0, 2.0), (0.5, 1.5)],
+              [0.0, 0.0, 0.5, 1.0, 1.0], {}),
+             ("tiny", [(-1e-3, 1e-3), (-1e-3, 1e-3)], [1e-4, -2e-4], {})]
+    # a bowl whose centre lies outside the box (several bounds come and go in the active set)
+    # and Styblinski-Tang in four dimensions
+    bowl_centre = np.array([2.0, -3.0, 0.5, 4.0, -1.0, 0.25])
+    funs = {"bowl": lambda v: float(np.sum((np.arange(1, 7) * (v - bowl_centre)) ** 2)
+                                    + v[0] * v[1] - v[2] * v[5]),
+            "styblinski": lambda v: 0.5 * float(np.sum(v ** 4 - 16 * v ** 2 + 5 * v))}
+    cases += [("bowl", [(-1.0, 1.0)] * 6, [0.3, -0.2, 0.1, 0.9, -0.9, 0.0], {}),
+              ("styblinski", [(-5.0, 0.0), (-1.0, 5.0), (-4.0, 4.0), (-5.0, -3.0)],
+               [-1.0, -0.5, -4.0, -4.9], {})]
     for label, bounds, x0, options in cases:
-        r = minimize(rosen, x0, method="SLSQP", bounds=bounds, options=options)
+        r = minimize(funs.get(label, rosen), x0, method="SLSQP", bounds=bounds,
+                     options=options)
         out["scipy"].append({"label": label, "x0": x0,
                              "bounds": None if bounds is None else [[enc(a), enc(b)]
                                                                     for a, b in bounds],

@@ -2,6 +2,7 @@
 #include "fitdata.h"
 #include "lib/fit/minimizer.h"
 #include "lib/fit/shgo.h"
+#include "lib/numpy/sum.h"
 
 #include <cmath>
 
@@ -114,13 +115,12 @@ TEST(Shgo, refusesUnboundedParameters)
 TEST(Shgo, followsScipy)
 {
     const auto d = orvane::test::loadFit("lmfit_shgo");
-    // as numpy evaluates it: x**4 by pow, the sum as the first term plus the rest
+    // as numpy evaluates it: x**4 by pow, x**2 as a square, added in numpy's order
     const auto stang = [](std::span<const double> v) {
-        const auto term = [](double t) { return (std::pow(t, 4.0) - 16 * (t * t)) + 5 * t; };
-        double rest = 0;
-        for (size_t i = 1; i < v.size(); ++i)
-            rest += term(v[i]);
-        return 0.5 * (term(v[0]) + rest);
+        std::vector<double> terms;
+        for (double t : v)
+            terms.push_back((std::pow(t, 4.0) - 16 * (t * t)) + 5 * t);
+        return 0.5 * orvane::numpy::pairwiseSum(terms);
     };
     const std::map<std::string, ScalarFunction> funs = {
         {"rosen",

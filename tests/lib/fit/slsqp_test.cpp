@@ -2,6 +2,7 @@
 #include "fitdata.h"
 #include "lib/fit/minimizer.h"
 #include "lib/fit/slsqp.h"
+#include "lib/numpy/sum.h"
 
 #include <cmath>
 
@@ -80,12 +81,35 @@ TEST(Slsqp, fitsMatchLmfit)
 
 // The solver alone on Rosenbrock's valley: free, in a box with the optimum on a bound,
 // one-sided bounds (the point may end a rounding past its bound, as scipy's does), a start
-// outside the box, the iteration limit and a tight ftol.
+// outside the box, the iteration limit, a tight ftol, a tiny box, and in more dimensions
+// bounds that enter and leave the active set.
 TEST(Slsqp, solverFollowsScipy)
 {
     const auto d = orvane::test::loadFit("lmfit_slsqp");
+    // rosen as scipy writes it: the sum over the valley's terms in numpy's order
     const ScalarFunction rosen = [](std::span<const double> v) {
-        return 100.0 * std::pow(v[1] - v[0] * v[0], 2.0) + std::pow(1 - v[0], 2.0);
+        std::vector<double> terms;
+        for (size_t i = 0; i + 1 < v.size(); ++i)
+            terms.push_back(100.0 * std::pow(v[i + 1] - v[i] * v[i], 2.0) +
+                            std::pow(1 - v[i], 2.0));
+        return orvane::numpy::pairwiseSum(terms);
+    };
+    const double centre[6] = {2.0, -3.0, 0.5, 4.0, -1.0, 0.25};
+    const ScalarFunction bowl = [&](std::span<const double> v) {
+        std::vector<double> terms;
+        for (size_t i = 0; i < 6; ++i) {
+            const double t = double(i + 1) * (v[i] - centre[i]);
+            terms.push_back(t * t);
+        }
+        return orvane::numpy::pairwiseSum(terms) + v[0] * v[1] - v[2] * v[5];
+    };
+    // numpy's vectorised pow differs from libm's in last bits; the forward differences carry
+    // that to about 1e-8 in x
+    const ScalarFunction styblinski = [](std::span<const double> v) {
+        std::vector<double> terms;
+        for (double t : v)
+            terms.push_back((std::pow(t, 4.0) - 16 * (t * t)) + 5 * t);
+        return 0.5 * orvane::numpy::pairwiseSum(terms);
     };
     for (const auto &e : d["scipy"]) {
         SCOPED_TRACE(e["label"].get<std::string>());
@@ -98,13 +122,17 @@ TEST(Slsqp, solverFollowsScipy)
             o.maxiter = e["options"]["maxiter"].get<int>();
         if (e["options"].contains("ftol"))
             o.ftol = e["options"]["ftol"].get<double>();
-        const ScalarResult r = slsqp(rosen, jnums(e["x0"]), bounds, o);
+        const std::string label = e["label"];
+        const ScalarResult r = slsqp(label == "bowl"         ? bowl
+                                     : label == "styblinski" ? styblinski
+                                                             : rosen,
+                                     jnums(e["x0"]), bounds, o);
         EXPECT_EQ(r.nfev, e["nfev"].get<int>());
         EXPECT_EQ(r.nit, e["nit"].get<int>());
         EXPECT_EQ(r.status, e["status"].get<int>());
         EXPECT_EQ(r.success, e["success"].get<bool>());
         EXPECT_EQ(r.message, e["message"].get<std::string>());
-        EXPECT_TRUE(arraysClose(r.x, jnums(e["x"]), 1e-9)) << r.x[0] << " " << r.x[1];
+        EXPECT_TRUE(arraysClose(r.x, jnums(e["x"]), label == "styblinski" ? 1e-7 : 1e-9));
         EXPECT_TRUE(relClose(r.fun, jnum(e["fun"]), 1e-9, 1e-15)) << r.fun;
     }
 }
