@@ -102,15 +102,20 @@ def main():
              ("box5", [(-1.0, 0.5), (-0.5, 2.0), (0.2, 0.9), (-2.0, 2.0), (0.5, 1.5)],
               [0.0, 0.0, 0.5, 1.0, 1.0], {}),
              ("tiny", [(-1e-3, 1e-3), (-1e-3, 1e-3)], [1e-4, -2e-4], {})]
-    # a bowl whose centre lies outside the box (several bounds come and go in the active set)
-    # and Styblinski-Tang in four dimensions
+    # a bowl whose centre lies outside the box (several bounds come and go in the active set),
+    # Styblinski-Tang in four dimensions, and NaN objectives
     bowl_centre = np.array([2.0, -3.0, 0.5, 4.0, -1.0, 0.25])
     funs = {"bowl": lambda v: float(np.sum((np.arange(1, 7) * (v - bowl_centre)) ** 2)
                                     + v[0] * v[1] - v[2] * v[5]),
-            "styblinski": lambda v: 0.5 * float(np.sum(v ** 4 - 16 * v ** 2 + 5 * v))}
+            "styblinski": lambda v: 0.5 * float(np.sum(v ** 4 - 16 * v ** 2 + 5 * v)),
+            "nan": lambda v: np.nan,
+            "nanwall": lambda v: np.nan if v[0] > -1.0 else (v[0] - 1) ** 2 + v[1] ** 2}
     cases += [("bowl", [(-1.0, 1.0)] * 6, [0.3, -0.2, 0.1, 0.9, -0.9, 0.0], {}),
               ("styblinski", [(-5.0, 0.0), (-1.0, 5.0), (-4.0, 4.0), (-5.0, -3.0)],
-               [-1.0, -0.5, -4.0, -4.9], {})]
+               [-1.0, -0.5, -4.0, -4.9], {}),
+              # NaN everywhere, and beyond a wall the line search has to back away from
+              ("nan", None, [-1.2, 1.0], {}),
+              ("nanwall", None, [-1.2, 1.0], {})]
     for label, bounds, x0, options in cases:
         r = minimize(funs.get(label, rosen), x0, method="SLSQP", bounds=bounds,
                      options=options)

@@ -118,7 +118,7 @@ void h12(int mode, int lpivot, int l1, int m, double *u, int iue, double &up, do
     double cl = std::abs(U(lpivot));
     if (mode != 2) {
         for (int j = l1; j <= m; ++j)
-            cl = std::max(std::abs(U(j)), cl);
+            cl = std::fmax(std::abs(U(j)), cl);
         if (cl <= 0.0)
             return;
         const double clinv = 1.0 / cl;
@@ -867,7 +867,8 @@ ScalarResult slsqp(const ScalarFunction &fun, std::vector<double> x,
             h1 = fx - t0;
             if (h1 <= h3 / 10.0 || line > 10)
                 break;
-            alpha = std::max(h3 / (2.0 * (h3 - h1)), 0.1);
+            // the Fortran's MAX passes over a NaN: a NaN value backs off to the shortest step
+            alpha = std::fmax(h3 / (2.0 * (h3 - h1)), 0.1);
         }
         if ((std::abs(fx - f0) < acc || dnrm2(n, s.data(), 1) < acc) && 0.0 < acc && !badlin)
             return finish(0);

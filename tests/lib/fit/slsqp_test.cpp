@@ -123,8 +123,14 @@ TEST(Slsqp, solverFollowsScipy)
         if (e["options"].contains("ftol"))
             o.ftol = e["options"]["ftol"].get<double>();
         const std::string label = e["label"];
+        const ScalarFunction nan = [](std::span<const double>) { return std::nan(""); };
+        const ScalarFunction nanwall = [](std::span<const double> v) {
+            return v[0] > -1.0 ? std::nan("") : std::pow(v[0] - 1, 2.0) + std::pow(v[1], 2.0);
+        };
         const ScalarResult r = slsqp(label == "bowl"         ? bowl
                                      : label == "styblinski" ? styblinski
+                                     : label == "nan"        ? nan
+                                     : label == "nanwall"    ? nanwall
                                                              : rosen,
                                      jnums(e["x0"]), bounds, o);
         EXPECT_EQ(r.nfev, e["nfev"].get<int>());
@@ -133,7 +139,10 @@ TEST(Slsqp, solverFollowsScipy)
         EXPECT_EQ(r.success, e["success"].get<bool>());
         EXPECT_EQ(r.message, e["message"].get<std::string>());
         EXPECT_TRUE(arraysClose(r.x, jnums(e["x"]), label == "styblinski" ? 1e-7 : 1e-9));
-        EXPECT_TRUE(relClose(r.fun, jnum(e["fun"]), 1e-9, 1e-15)) << r.fun;
+        if (label == "nan")
+            EXPECT_TRUE(std::isnan(r.fun) && std::isnan(r.x[0]));
+        else
+            EXPECT_TRUE(relClose(r.fun, jnum(e["fun"]), 1e-9, 1e-15)) << r.fun;
     }
 }
 
