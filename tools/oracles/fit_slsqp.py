@@ -90,6 +90,13 @@ def main():
                                                              max_nfev=max_nfev))
         out["problems"][name] = prob
 
+    # nan_policy "omit": two missing samples dropped from the sum of squares
+    fcn, x, y, sets = problems()["decay"]
+    y_omit = y.copy()
+    y_omit[[4, 31]] = np.nan
+    mini = lmfit.Minimizer(fcn, sets["free"], fcn_args=(x, y_omit), nan_policy="omit")
+    out["omit"] = {"y": enc(y_omit), "fit": result_out(mini.minimize(method="slsqp"))}
+
     # scipy's SLSQP alone: free, in a box whose optimum lies on a bound, one-sided bounds,
     # a start outside the box (clipped), and cut short by maxiter
     out["scipy"] = []

@@ -79,6 +79,25 @@ TEST(Slsqp, fitsMatchLmfit)
     }
 }
 
+// Under nan_policy "omit" the missing samples leave the sum of squares, as lmfit drops them.
+TEST(Slsqp, omitsMissingSamples)
+{
+    const auto d = orvane::test::loadFit("lmfit_slsqp");
+    nlohmann::json prob = d["problems"]["decay"];
+    prob["y"] = d["omit"]["y"];
+    const auto &e = d["omit"]["fit"];
+    const Minimizer m(problemObjective("decay", prob), paramsFrom(prob["params"]["free"]),
+                      int(prob["x"].size()), NanPolicy::Omit);
+    const MinimizerResult r = m.minimize("slsqp");
+    EXPECT_EQ(r.nfev, e["nfev"].get<int>());
+    EXPECT_EQ(r.message, e["message"].get<std::string>());
+    EXPECT_EQ(r.ndata, e["ndata"].get<int>());
+    const auto values = jnums(e["values"]);
+    for (size_t i = 0; i < values.size(); ++i)
+        EXPECT_TRUE(relClose(r.params[i].value(), values[i], 1e-6)) << r.params[i].value();
+    EXPECT_TRUE(relClose(r.chisqr, jnum(e["chisqr"]), 1e-6)) << r.chisqr;
+}
+
 // The solver alone on Rosenbrock's valley: free, in a box with the optimum on a bound,
 // one-sided bounds (the point may end a rounding past its bound, as scipy's does), a start
 // outside the box, the iteration limit, a tight ftol, a tiny box, and in more dimensions
