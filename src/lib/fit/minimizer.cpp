@@ -884,8 +884,8 @@ MinimizerResult Minimizer::shgo(const FitOptions &o) const
         if (p.vary() && p.expr().empty()) {
             if (!std::isfinite(p.min()) || !std::isfinite(p.max()))
                 throw std::invalid_argument(
-                    "shgo requires finite bounds for all varying parameters; \"" + p.name() +
-                    "\" has [" + std::to_string(p.min()) + ", " + std::to_string(p.max()) + "]");
+                    "shgo requires finite bounds for all varying parameters (\"" + p.name() +
+                    "\" is unbounded)");
             bounds.emplace_back(p.min(), p.max());
         }
     return scalarMinimize(

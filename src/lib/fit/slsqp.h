@@ -7,8 +7,9 @@
 
 namespace orvane::fit {
 
-// Options of scipy's SLSQP, with its defaults. ftol is the accuracy of the stopping test (the
-// exact line search that a negative ftol asks scipy for is not built: |ftol| is used).
+// Options of scipy's SLSQP, with its defaults. ftol is the accuracy of the stopping test. A
+// negative ftol asks scipy for an exact line search, which in scipy 1.10 stops at the start
+// point reporting success; it is not built, |ftol| is used with the usual search.
 struct SlsqpOptions {
     int maxiter = 100;
     double ftol = 1e-6;
