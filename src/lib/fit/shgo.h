@@ -32,8 +32,9 @@ struct ShgoResult : ScalarResult {
 // SLSQP search confined to the box spanned by those neighbours, the lowest start first, then
 // each time the one farthest from the last minimum found. The lowest minimum wins. Infinite
 // bounds become +-1e50, as scipy makes them. Without any such vertex the result is the lowest
-// sample, with success false and scipy's message. Throws std::invalid_argument for no bounds
-// or a lower bound above its upper one; an exception thrown by `f` leaves through this call.
+// sample, with success false and scipy's message. Throws std::invalid_argument for no bounds,
+// more than 24 variables (2^24 corners) or a lower bound above its upper one; an exception
+// thrown by `f` leaves through this call.
 ShgoResult shgo(const ScalarFunction &f, const std::vector<std::pair<double, double>> &bounds,
                 const ShgoOptions &options = {});
 

@@ -163,4 +163,20 @@ TEST(Shgo, followsScipy)
             EXPECT_TRUE(relClose(r.minima[k].fun, funl[k], 1e-9, 1e-12));
     }
     EXPECT_THROW(shgo(funs.at("flat"), {{1.0, 0.0}}), std::invalid_argument);
+    EXPECT_THROW(shgo(funs.at("flat"), std::vector<std::pair<double, double>>(25, {0.0, 1.0})),
+                 std::invalid_argument);
+    // twelve variables: 4097 samples, the bowl's one minimiser at the centre
+    const ShgoResult bowl = shgo(
+        [](std::span<const double> v) {
+            double s = 0;
+            for (size_t i = 0; i < v.size(); ++i)
+                s += (v[i] - 0.1 * double(i)) * (v[i] - 0.1 * double(i));
+            return s;
+        },
+        std::vector<std::pair<double, double>>(12, {-1.0, 2.0}));
+    EXPECT_TRUE(bowl.success);
+    EXPECT_EQ(bowl.nfev - bowl.nlfev, 4097);
+    ASSERT_EQ(bowl.minima.size(), 1u);
+    for (size_t i = 0; i < 12; ++i)
+        EXPECT_NEAR(bowl.x[i], 0.1 * double(i), 1e-6);
 }
