@@ -5,6 +5,8 @@
 #include "lib/fit/lbfgsb.h"
 #include "lib/fit/powell.h"
 #include "lib/fit/tnc.h"
+#include "lib/fit/shgo.h"
+#include "lib/fit/slsqp.h"
 #include "lib/fit/trf.h"
 #include "lib/fit/trustconstr.h"
 #include "lib/numpy/sum.h"
@@ -100,11 +102,13 @@ MinimizerResult Minimizer::minimize(const std::string &method, const FitOptions 
         {"L-BFGS-B", &Minimizer::lbfgsb},
         {"Powell", &Minimizer::powell},
         {"COBYLA", &Minimizer::cobyla},
+        {"SLSQP", &Minimizer::slsqp},
         {"brute", &Minimizer::brute},
         {"least_squares", &Minimizer::leastSquares},
         {"differential_evolution", &Minimizer::differentialEvolution},
         {"basinhopping", &Minimizer::basinhopping},
         {"dual_annealing", &Minimizer::dualAnnealing},
+        {"shgo", &Minimizer::shgo},
         {"emcee", &Minimizer::emcee},
         {"ampgo", &Minimizer::ampgo},
         {"TNC", &Minimizer::tnc},
@@ -889,6 +893,32 @@ MinimizerResult Minimizer::cobyla(const FitOptions &o) const
         "COBYLA", o, [](const ScalarFunction &f, std::vector<double> x0, int maxNfev) {
             return ScalarResult(fit::cobyla(f, {}, std::move(x0), {.maxiter = 2 * maxNfev}));
         });
+}
+
+// lmfit caps scipy's iterations at twice its evaluation limit and passes no bounds.
+MinimizerResult Minimizer::slsqp(const FitOptions &o) const
+{
+    return scalarMinimize(
+        "SLSQP", o, [](const ScalarFunction &f, std::vector<double> x0, int maxNfev) {
+            return fit::slsqp(f, std::move(x0), {}, SlsqpOptions{.maxiter = 2 * maxNfev});
+        });
+}
+
+MinimizerResult Minimizer::shgo(const FitOptions &o) const
+{
+    std::vector<std::pair<double, double>> bounds;
+    for (const auto &p : m_params)
+        if (p.vary() && p.expr().empty()) {
+            if (!std::isfinite(p.min()) || !std::isfinite(p.max()))
+                throw std::invalid_argument(
+                    "shgo requires finite bounds for all varying parameters (\"" + p.name() +
+                    "\" is unbounded)");
+            bounds.emplace_back(p.min(), p.max());
+        }
+    return scalarMinimize(
+        "shgo", withGlobalLimit(o, m_params),
+        [&](const ScalarFunction &f, std::vector<double>, int) { return fit::shgo(f, bounds); },
+        true);
 }
 
 } // namespace orvane::fit

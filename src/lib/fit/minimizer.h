@@ -88,9 +88,8 @@ public:
               NanPolicy nanPolicy = NanPolicy::Raise, bool scaleCovar = true);
 
     // Method names as lmfit accepts them (case-insensitive, with its prefixes such as
-    // "leasts" or "nelder"). Not built yet: SLSQP and shgo.
-    // Throws std::invalid_argument naming the method for one lmfit has but this build lacks, and
-    // for a name lmfit does not know (where lmfit falls back to Nelder-Mead unasked). The methods
+    // "leasts" or "nelder"). Throws std::invalid_argument for a name lmfit does not know (where
+    // lmfit falls back to Nelder-Mead unasked). The methods
     // that need a Jacobian lmfit does not hand them (Newton-CG, dogleg, trust-ncg, trust-exact,
     // trust-krylov) throw scipy's refusal, as lmfit does.
     MinimizerResult minimize(const std::string &method = "leastsq",
@@ -130,6 +129,9 @@ public:
     // their internal variables, as lmfit runs it; likewise. It ends at the last point it
     // evaluated, which may be a little off its best one.
     MinimizerResult cobyla(const FitOptions &options = {}) const;
+    // scipy's SLSQP (ftol 1e-6, forward-difference gradient), likewise: lmfit hands it no
+    // bounds, so bounded parameters move through their internal variables.
+    MinimizerResult slsqp(const FitOptions &options = {}) const;
     // scipy's differential evolution ("best1bin", Latin-hypercube start, 15 members per
     // variable, tol 0.01) as lmfit runs it: over the internal variables of the parameters, all
     // of which need finite bounds, each in [-pi/2, pi/2]; up to maxNfev generations within
@@ -145,6 +147,12 @@ public:
     // max(6 * nvarys, 100) iterations each); seeded by `seed`. At most maxNfev evaluations
     // (unset: 200000 * (nvarys + 1)). No error bars.
     MinimizerResult dualAnnealing(const FitOptions &options = {}) const;
+    // scipy's shgo as lmfit runs it: simplicial sampling of the box spanned by the parameters'
+    // own bounds (one iteration: its corners and centre), SLSQP from each sampled minimiser
+    // within its neighbours' box, the lowest minimum kept. Every varied parameter needs finite
+    // bounds (lmfit hands the infinite ones on, which scipy turns into +-1e50). At most maxNfev
+    // evaluations (unset: 200000 * (nvarys + 1)). No error bars.
+    MinimizerResult shgo(const FitOptions &options = {}) const;
     // lmfit's emcee with its defaults (is_weighted: the log-probability is -chi-square / 2
     // inside the bounds, -inf outside): the ensemble starts at the values scattered by 1e-4
     // relative, runs `steps` steps of `nwalkers` walkers, and after `burn` steps taken every

@@ -589,10 +589,8 @@ TEST(Minimizer, methodNamesDispatchAsLmfitResolvesThem)
         const char *name, *message;
     };
     for (const Refusal &r :
-         {Refusal{"slsqp", "fitting method 'slsqp' (SLSQP) is not available yet; "
-                            "available: leastsq, Nelder-Mead, BFGS, CG, L-BFGS-B, Powell"},
-          Refusal{"newton", "Jacobian is required for Newton-CG method"},
-          Refusal{"shgo", "fitting method 'shgo' (shgo) is not available yet"},
+         {Refusal{"newton", "Jacobian is required for Newton-CG method"},
+          Refusal{"shgo", "shgo requires finite bounds for all varying parameters"},
           Refusal{"simplex", "unknown fitting method 'simplex'"}}) {
         SCOPED_TRACE(r.name);
         try {
