@@ -211,8 +211,7 @@ int main(int argc, char **argv)
     std::remove(out.c_str());
     bench::report("step_fits", ours, ref, extra);
     for (const char *method : {"leastsq", "least_squares", "nelder", "bfgs", "cg", "lbfgsb",
-                               "powell", "cobyla", "tnc", "slsqp", "trust-constr",
-                               "basinhopping"})
+                               "powell", "cobyla", "tnc", "slsqp", "trust-constr", "basinhopping"})
         scalarJob(method, 10000);
     // the global methods that need finite bounds (brute's 20^4 grid would take minutes in
     // lmfit; emcee has no reference here)

@@ -561,7 +561,7 @@ TEST(Minimizer, scalarSolversFollowScipy)
     }
 }
 
-// Names resolve as lmfit resolves them; the one built runs, the others say what is missing.
+// Names resolve as lmfit resolves them; a method needing a Jacobian or an unknown name is refused.
 TEST(Minimizer, methodNamesDispatchAsLmfitResolvesThem)
 {
     struct Case {
