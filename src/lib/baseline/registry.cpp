@@ -56,7 +56,7 @@ constexpr auto kMethods = std::to_array<MethodInfo>({
     {"classification", "dietrich", dietrich},
     {"classification", "golotvin", golotvin},
     {"classification", "std_distribution", std_distribution},
-    {"classification", "fastchrom", nullptr},
+    {"classification", "fastchrom", fastchrom},
     {"classification", "cwt_br", nullptr},
     {"classification", "fabc", fabc},
     {"misc", "beads", beads},
