@@ -36,7 +36,7 @@ constexpr auto kMethods = std::to_array<MethodInfo>({
     {"morphological", "tophat", tophat},
     {"morphological", "mpspline", nullptr},
     {"morphological", "jbcd", jbcd},
-    {"spline", "mixture_model", nullptr},
+    {"spline", "mixture_model", mixture_model},
     {"spline", "irsqr", irsqr},
     {"spline", "corner_cutting", corner_cutting},
     {"spline", "pspline_asls", pspline_asls},
