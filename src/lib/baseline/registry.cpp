@@ -50,7 +50,7 @@ constexpr auto kMethods = std::to_array<MethodInfo>({
     {"spline", "pspline_derpsalsa", pspline_derpsalsa},
     {"smooth", "noise_median", noise_median},
     {"smooth", "snip", snip},
-    {"smooth", "swima", nullptr},
+    {"smooth", "swima", swima},
     {"smooth", "ipsa", nullptr},
     {"smooth", "ria", nullptr},
     {"classification", "dietrich", dietrich},

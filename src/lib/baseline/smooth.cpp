@@ -50,6 +50,57 @@ std::vector<double> trimmed(const std::vector<double> &v, size_t pad, size_t n)
     return std::vector<double>(v.begin() + ptrdiff_t(pad), v.begin() + ptrdiff_t(pad + n));
 }
 
+// The mean over `size` centred points, the data mirrored about its ends (scipy.ndimage's
+// uniform filter in "reflect" mode), as a running mean: O(n) whatever the window.
+std::vector<double> uniformFilter(std::span<const double> y, size_t size)
+{
+    const size_t n = y.size(), before = size / 2, after = size - before - 1;
+    PadOptions mirror;
+    mirror.mode = "symmetric";
+    std::vector<double> ext = padEdges(y, std::max(before, after), mirror);
+    const size_t off = std::max(before, after) - before;
+    const double m = double(size);
+    double run = 0;
+    for (size_t k = 0; k < size; ++k)
+        run += ext[off + k];
+    run /= m;
+    std::vector<double> out(n);
+    out[0] = run;
+    for (size_t i = 1; i < n; ++i) {
+        run += (ext[off + i + size - 1] - ext[off + i - 1]) / m;
+        out[i] = run;
+    }
+    return out;
+}
+
+// One pass of swima over the padded data: the running minimum against ever wider means until
+// the area taken off the data's span stops shrinking and grows again.
+bool swimaPass(std::vector<double> &z, size_t pad, size_t n, size_t maxHalf, size_t minHalf,
+               size_t &reached)
+{
+    double areaNew = -1, areaCur = -1, areaOld = -1;
+    for (size_t h = 1; h <= maxHalf; ++h) {
+        reached = h;
+        std::vector<double> next = uniformFilter(z, 2 * h + 1);
+        for (size_t i = 0; i < next.size(); ++i)
+            next[i] = std::min(next[i], z[i]);
+        if (h > minHalf) {
+            areaOld = areaCur;
+            areaCur = areaNew;
+        }
+        // trapezoidal area of what this window removes over the data's own samples
+        areaNew = 0;
+        for (size_t i = pad; i < pad + n; ++i) {
+            const double d = z[i] - next[i];
+            areaNew += i == pad || i + 1 == pad + n ? d / 2 : d;
+        }
+        if (h > minHalf + 1 && areaOld > areaCur && areaNew > areaCur)
+            return true; // the previous window was the best one
+        z.swap(next);
+    }
+    return false;
+}
+
 } // namespace
 
 namespace impl {
@@ -124,6 +175,38 @@ Fit snip(std::span<const double> y, std::span<const double> x, const ValueDict &
             b[j] = b[j] > filt[j] ? filt[j] : (sh ? prev[j] : b[j]);
     }
     return Fit{trimmed(b, m, n), {}};
+}
+
+// Schulze et al. (2012): the running minimum of the data and its moving average over windows
+// widening by one sample, stopped where the area removed per step is least; repeated on its own
+// output up to three times when the widest window is reached first.
+Fit swima(std::span<const double> y, std::span<const double> x, const ValueDict &kwargs)
+{
+    Params p("swima", kwargs);
+    checkedX("swima", y, x);
+    const size_t n = y.size();
+    const size_t maxHalf = p.isNone("max_half_window")
+                               ? std::max<size_t>(1, (n - 1) / 2)
+                               : size_t(p.integerAtLeast("max_half_window", 1));
+    const size_t minHalf = size_t(p.integerAtLeast("min_half_window", 1));
+    const int64_t sh = p.isNone("smooth_half_window") ? int64_t(std::max<size_t>(1, n / 50))
+                                                      : p.integer("smooth_half_window");
+    std::vector<double> z = padEdges(y, maxHalf, PadOptions::from("swima", p.dict("pad_kwargs")));
+    if (sh > 0)
+        z = uniformFilter(z, 2 * size_t(sh) + 1);
+    ValueList windows, converged;
+    for (int pass = 0; pass < 3; ++pass) {
+        size_t reached = 0;
+        const bool done = swimaPass(z, maxHalf, n, maxHalf, minHalf, reached);
+        windows.push_back(Value(int64_t(reached)));
+        converged.push_back(Value(done));
+        if (done)
+            break;
+    }
+    Fit f{trimmed(z, maxHalf, n), {}};
+    f.params.set("half_window", windows.size() == 1 ? windows.front() : Value(windows));
+    f.params.set("converged", converged.size() == 1 ? converged.front() : Value(converged));
+    return f;
 }
 
 } // namespace impl
