@@ -51,7 +51,7 @@ constexpr auto kMethods = std::to_array<MethodInfo>({
     {"smooth", "noise_median", noise_median},
     {"smooth", "snip", snip},
     {"smooth", "swima", swima},
-    {"smooth", "ipsa", nullptr},
+    {"smooth", "ipsa", ipsa},
     {"smooth", "ria", nullptr},
     {"classification", "dietrich", dietrich},
     {"classification", "golotvin", golotvin},

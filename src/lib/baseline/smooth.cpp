@@ -73,6 +73,41 @@ std::vector<double> uniformFilter(std::span<const double> y, size_t size)
     return out;
 }
 
+// The quadratic Savitzky-Golay smoothing weights over 2m + 1 points.
+std::vector<double> savgolQuadratic(size_t m)
+{
+    const double M = double(m);
+    const double denom = (2 * M + 3) * (2 * M + 1) * (2 * M - 1);
+    std::vector<double> c(2 * m + 1);
+    for (size_t i = 0; i < c.size(); ++i) {
+        const double k = double(i) - M;
+        c[i] = 3 * (3 * M * M + 3 * M - 1 - 5 * k * k) / denom;
+    }
+    return c;
+}
+
+// Convolution with a symmetric kernel, the ends repeated beyond the data (scipy.ndimage's
+// "nearest" mode).
+std::vector<double> convolveNearest(std::span<const double> y, std::span<const double> kernel)
+{
+    const ptrdiff_t n = ptrdiff_t(y.size()), h = ptrdiff_t(kernel.size() / 2);
+    std::vector<double> out(y.size());
+    for (ptrdiff_t i = 0; i < n; ++i) {
+        double s = 0;
+        const ptrdiff_t lo = i - h, hi = i + h;
+        if (lo >= 0 && hi < n) {
+            const double *v = y.data() + lo;
+            for (size_t k = 0; k < kernel.size(); ++k)
+                s += kernel[k] * v[k];
+        } else {
+            for (ptrdiff_t k = -h; k <= h; ++k)
+                s += kernel[size_t(k + h)] * y[size_t(std::clamp<ptrdiff_t>(i + k, 0, n - 1))];
+        }
+        out[size_t(i)] = s;
+    }
+    return out;
+}
+
 // One pass of swima over the padded data: the running minimum against ever wider means until
 // the area taken off the data's span stops shrinking and grows again.
 bool swimaPass(std::vector<double> &z, size_t pad, size_t n, size_t maxHalf, size_t minHalf,
@@ -206,6 +241,40 @@ Fit swima(std::span<const double> y, std::span<const double> x, const ValueDict 
     Fit f{trimmed(z, maxHalf, n), {}};
     f.params.set("half_window", windows.size() == 1 ? windows.front() : Value(windows));
     f.params.set("converged", converged.size() == 1 ? converged.front() : Value(converged));
+    return f;
+}
+
+// Wang et al. (2017): quadratic Savitzky-Golay smoothing of the running minimum of the data and
+// its last smoothing, until the smoothed data stops changing.
+Fit ipsa(std::span<const double> y, std::span<const double> x, const ValueDict &kwargs)
+{
+    Params p("ipsa", kwargs);
+    checkedX("ipsa", y, x);
+    const size_t n = y.size();
+    if (p.flag("original_criteria"))
+        p.fail("original_criteria", "True is not supported; the relative change criterion is");
+    const size_t h = p.isNone("half_window") ? 4 * optimizeWindow(y, "ipsa", {})
+                                             : size_t(p.integerAtLeast("half_window", 1));
+    const int64_t maxIter = p.integerAtLeast("max_iter", 0);
+    const double tol = p.isNone("tol") ? 1e-3 : p.number("tol");
+    // the data padded by a whole window
+    const size_t pad = 2 * h + 1;
+    const std::vector<double> yp = padEdges(y, pad, PadOptions::from("ipsa", p.dict("pad_kwargs")));
+    const std::vector<double> kernel = savgolQuadratic(h);
+    std::vector<double> z = yp, low(yp.size()), history;
+    for (int64_t it = 0; it <= maxIter; ++it) {
+        for (size_t i = 0; i < yp.size(); ++i)
+            low[i] = std::min(z[i], yp[i]);
+        std::vector<double> next = convolveNearest(low, kernel);
+        const double diff = relativeDifference(std::span<const double>(z).subspan(pad, n),
+                                               std::span<const double>(next).subspan(pad, n));
+        history.push_back(diff);
+        z.swap(next);
+        if (diff < tol)
+            break;
+    }
+    Fit f{trimmed(z, pad, n), {}};
+    f.params.set("tol_history", arrayValue(history));
     return f;
 }
 
