@@ -52,7 +52,7 @@ constexpr auto kMethods = std::to_array<MethodInfo>({
     {"smooth", "snip", snip},
     {"smooth", "swima", swima},
     {"smooth", "ipsa", ipsa},
-    {"smooth", "ria", nullptr},
+    {"smooth", "ria", ria},
     {"classification", "dietrich", dietrich},
     {"classification", "golotvin", golotvin},
     {"classification", "std_distribution", std_distribution},

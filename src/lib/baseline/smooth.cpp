@@ -5,7 +5,9 @@
 #include "lib/baseline/util_p.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <string>
 
 namespace orvane::baseline {
 
@@ -274,6 +276,110 @@ Fit ipsa(std::span<const double> y, std::span<const double> x, const ValueDict &
             break;
     }
     Fit f{trimmed(z, pad, n), {}};
+    f.params.set("tol_history", arrayValue(history));
+    return f;
+}
+
+// Krishna et al. (2012): the data extended at its ends by their fitted lines with a Gaussian
+// peak of known area on each extension, then moving averages of the running minimum of the
+// extended data and its last average until that peak area is removed. The lines run on as
+// far as the averages can reach, so the ends of the extension never show.
+Fit ria(std::span<const double> y, std::span<const double> x, const ValueDict &kwargs)
+{
+    Params p("ria", kwargs);
+    checkedX("ria", y, x);
+    const size_t n = y.size();
+    std::string side = p.text("side");
+    std::transform(side.begin(), side.end(), side.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    if (side != "both" && side != "left" && side != "right")
+        p.fail("side", "must be 'left', 'right' or 'both', not '" + side + "'");
+    const size_t h = p.isNone("half_window") ? optimizeWindow(y, "ria", {})
+                                             : size_t(p.integerAtLeast("half_window", 1));
+    const int64_t maxIter = p.integerAtLeast("max_iter", 0);
+    const double tol = p.number("tol");
+    const double widthScale = p.positive("width_scale");
+    const double height =
+        p.number("height_scale") * std::fabs(*std::max_element(y.begin(), y.end()));
+    const double sigma = p.positive("sigma_scale") * widthScale * double(n);
+    const size_t added = size_t(double(n) * widthScale);
+    if (added < 2)
+        p.fail("width_scale", "adds fewer than two samples to " + std::to_string(n));
+    PadOptions pad = PadOptions::from("ria", p.dict("pad_kwargs"));
+    if (pad.mode != "extrapolate")
+        p.fail("pad_kwargs", "mode must be 'extrapolate': the extension is a fitted line");
+    if (pad.extrapolateWindow < 0)
+        pad.extrapolateWindow = long(added);
+    const bool left = side != "right", right = side != "left";
+    // the peak over linspace(-added / 2, added / 2, added)
+    std::vector<double> peak(added);
+    for (size_t j = 0; j < added; ++j) {
+        const double t = -double(added) / 2 + double(j) * double(added) / double(added - 1);
+        peak[j] = height * std::exp(-0.5 * (t / sigma) * (t / sigma));
+    }
+    auto trapezoid = [](auto first, size_t count) {
+        double s = 0;
+        for (size_t j = 0; j + 1 < count; ++j)
+            s += 0.5 * (first[j] + first[j + 1]);
+        return s;
+    };
+    const double expected = trapezoid(peak.begin(), added) * double(int(left) + int(right));
+    // ext: samples on each side beyond the data; the peaks sit next to the data
+    size_t ext = 0;
+    std::vector<double> full, z;
+    auto extend = [&](size_t to) {
+        std::vector<double> f = padEdges(y, to, pad);
+        for (size_t j = 0; j < added; ++j) {
+            if (left)
+                f[to - added + j] += peak[j];
+            if (right)
+                f[to + n + j] += peak[j];
+        }
+        std::vector<double> nz = f;
+        if (!z.empty())
+            std::copy(z.begin(), z.end(), nz.begin() + ptrdiff_t(to - ext));
+        full.swap(f);
+        z.swap(nz);
+        ext = to;
+    };
+    std::vector<double> low, next, history;
+    const double m = double(2 * h + 1);
+    for (int64_t it = 0; it <= maxIter; ++it) {
+        // what the averages have touched reaches (it + 1) * h past the peaks
+        const size_t need = added + (size_t(it) + 2) * h;
+        if (ext < need)
+            extend(std::max(need, 2 * ext));
+        const size_t len = full.size();
+        low.resize(len);
+        for (size_t i = 0; i < len; ++i)
+            low[i] = std::min(z[i], full[i]);
+        next = z; // the outermost h samples are still the lines
+        double run = 0;
+        for (size_t k = 0; k < 2 * h + 1; ++k)
+            run += low[k];
+        for (size_t i = h;; ++i) {
+            next[i] = run / m;
+            if (i + h + 1 >= len)
+                break;
+            run += low[i + h + 1] - low[i - h];
+        }
+        z.swap(next);
+        std::vector<double> removed(added);
+        double area = 0;
+        for (int s = 0; s < 2; ++s) {
+            if (!(s == 0 ? left : right))
+                continue;
+            const size_t start = s == 0 ? ext - added : ext + n;
+            for (size_t j = 0; j < added; ++j)
+                removed[j] = full[start + j] - z[start + j];
+            area += trapezoid(removed.begin(), added);
+        }
+        const double diff = std::fabs(area - expected) / expected;
+        history.push_back(diff);
+        if (diff < tol)
+            break;
+    }
+    Fit f{trimmed(z, ext, n), {}};
     f.params.set("tol_history", arrayValue(history));
     return f;
 }
