@@ -35,6 +35,12 @@ TEST(BaselineParams, errorsNameMethodAndParameter)
         {"asls", {{"diff_order", Value(0)}}, "'diff_order' must be 1 or greater"},
         {"poly", {{"poly_order", Value(2.5)}}, "'poly_order' must be an integer"},
         {"poly", {{"weights", Value(orvane::ValueList{Value(1.0)})}}, "'weights' must have 200"},
+        {"ria", {{"side", Value("up")}}, "'side' must be 'left', 'right' or 'both'"},
+        {"ria", {{"width_scale", Value(0.001)}}, "'width_scale' adds fewer than two samples"},
+        {"ria",
+         {{"pad_kwargs", Value(ValueDict{{"mode", Value("reflect")}})}},
+         "'pad_kwargs' mode must be 'extrapolate'"},
+        {"ipsa", {{"original_criteria", Value(true)}}, "'original_criteria' True is not supported"},
     };
     for (const Case &c : cases) {
         try {
