@@ -1,5 +1,5 @@
-// Smoothing baselines: the smoothed running median and SNIP clipping, each on the data padded
-// at both ends.
+// Smoothing baselines: the smoothed running median, SNIP clipping and the repeated smoothings
+// of a running minimum (swima, ipsa, ria), each on the data padded or extended at both ends.
 #include "lib/baseline/methods_p.h"
 #include "lib/baseline/params_p.h"
 #include "lib/baseline/util_p.h"

@@ -1,5 +1,6 @@
-// Spline baselines: the penalized-spline versions of the Whittaker methods and spline quantile
-// regression, on a band solver over the spline coefficients.
+// Spline baselines: the penalized-spline versions of the Whittaker methods, spline quantile
+// regression and the noise-and-peaks mixture model, on a band solver over the spline
+// coefficients.
 #include "lib/baseline/methods_p.h"
 #include "lib/baseline/polynomial_p.h"
 #include "lib/baseline/pspline_p.h"
