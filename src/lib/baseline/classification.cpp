@@ -386,6 +386,7 @@ Fit fastchrom(std::span<const double> y, std::span<const double> x, const ValueD
         mask[i] = sd[i] < threshold;
     refineMask(mask, size_t(std::max<int64_t>(1, p.integer("min_length"))));
     applyWeights(p, mask);
+    const auto weights = p.array("weights", n);
     std::vector<double> z = averagedInterp(xs, y, mask, ihw);
     for (int64_t it = 0; it < maxIter; ++it) {
         bool added = false;
@@ -398,14 +399,15 @@ Fit fastchrom(std::span<const double> y, std::span<const double> x, const ValueD
             size_t b = a;
             while (b < n && !mask[b])
                 ++b;
-            size_t run = 0, longest = 0, low = a;
+            size_t run = 0, longest = 0, low = n;
             for (size_t k = a; k < b; ++k) {
                 run = z[k] > y[k] ? run + 1 : 0;
                 longest = std::max(longest, run);
-                if (y[k] - z[k] < y[low] - z[low])
+                // a sample weighted zero never becomes baseline
+                if ((!weights || (*weights)[k] != 0) && (low == n || y[k] - z[k] < y[low] - z[low]))
                     low = k;
             }
-            if (longest >= minFwhm) {
+            if (longest >= minFwhm && low < n) {
                 mask[low] = true;
                 added = true;
             }

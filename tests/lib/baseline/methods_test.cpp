@@ -5,6 +5,7 @@
 #include "support/testsupport.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -82,6 +83,35 @@ TEST(BaselineParams, extraResultsCarryWeightsAndHistory)
     ASSERT_TRUE(fit.params.contains("weights"));
     ASSERT_TRUE(fit.params.contains("tol_history"));
     EXPECT_EQ(fit.params.at("weights").array().shape, std::vector<int64_t>{300});
+}
+
+// fastchrom adds anchors where its bridge runs above the data; a sample weighted zero is a peak
+// whatever the bridge does.
+TEST(BaselineMethods, fastchromNeverAnchorsOnZeroWeights)
+{
+    const size_t n = 600;
+    std::vector<double> y(n);
+    orvane::ValueList weights;
+    for (size_t i = 0; i < n; ++i) {
+        // a broad dip the bridge over the peak beside it would cross
+        y[i] = std::sin(double(i) * 1.3) * 0.01 + (i > 250 && i < 350 ? -1.0 : 0.0) +
+               (i > 200 && i < 250 ? 3.0 : 0.0);
+        weights.push_back(Value(i > 190 && i < 360 ? 0.0 : 1.0));
+    }
+    const auto fit = orvane::baseline::fit(
+        "fastchrom", y, {}, {{"half_window", Value(10)}, {"weights", Value(weights)}});
+    const auto &mask = fit.params.at("mask").array();
+    std::vector<double> m(n);
+    std::memcpy(m.data(), mask.bytes.data(), n * sizeof(double));
+    for (size_t i = 191; i < 360; ++i)
+        EXPECT_EQ(m[i], 0.0) << i;
+    // unweighted, the dip does get anchors
+    const auto free = orvane::baseline::fit("fastchrom", y, {}, {{"half_window", Value(10)}});
+    std::memcpy(m.data(), free.params.at("mask").array().bytes.data(), n * sizeof(double));
+    double inDip = 0;
+    for (size_t i = 251; i < 350; ++i)
+        inDip += m[i];
+    EXPECT_GT(inDip, 0.0);
 }
 
 // beads has no reference values here: it must recover a planted baseline under sparse
