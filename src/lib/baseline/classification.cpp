@@ -355,5 +355,77 @@ Fit golotvin(std::span<const double> y, std::span<const double> x, const ValueDi
     return classified(p, xs, y, mask, h);
 }
 
+// Johnsen et al. (2013): baseline where the rolling standard deviation stays below a threshold
+// (by default its 15th percentile); a peak stretch whose bridge runs above the data for
+// min_fwhm consecutive samples gets its sample furthest below the bridge as a new anchor, one
+// per stretch and round, until no stretch does.
+Fit fastchrom(std::span<const double> y, std::span<const double> x, const ValueDict &kwargs)
+{
+    Params p("fastchrom", kwargs);
+    const std::vector<double> xs = checkedX("fastchrom", y, x);
+    const size_t n = y.size();
+    const size_t h = classHalfWindow(p, y);
+    const std::vector<double> sd = rollingStd(y, h, 0);
+    double threshold;
+    if (p.isNone("threshold")) {
+        std::vector<double> sorted = sd;
+        std::sort(sorted.begin(), sorted.end());
+        // numpy's linear percentile
+        const double pos = 0.15 * double(n - 1);
+        const size_t lo = size_t(pos);
+        const double frac = pos - double(lo);
+        threshold = lo + 1 < n ? sorted[lo] + frac * (sorted[lo + 1] - sorted[lo]) : sorted[lo];
+    } else {
+        threshold = p.number("threshold");
+    }
+    const size_t minFwhm = p.isNone("min_fwhm") ? 2 * h : size_t(p.integerAtLeast("min_fwhm", 1));
+    const int64_t maxIter = p.integerAtLeast("max_iter", 0);
+    const size_t ihw = size_t(p.integerAtLeast("interp_half_window", 0));
+    Mask mask(n);
+    for (size_t i = 0; i < n; ++i)
+        mask[i] = sd[i] < threshold;
+    refineMask(mask, size_t(std::max<int64_t>(1, p.integer("min_length"))));
+    applyWeights(p, mask);
+    const auto weights = p.array("weights", n);
+    std::vector<double> z = averagedInterp(xs, y, mask, ihw);
+    for (int64_t it = 0; it < maxIter; ++it) {
+        bool added = false;
+        // one new anchor per peak stretch and round: its lowest sample below the bridge
+        for (size_t a = 0; a < n;) {
+            if (mask[a]) {
+                ++a;
+                continue;
+            }
+            size_t b = a;
+            while (b < n && !mask[b])
+                ++b;
+            size_t run = 0, longest = 0, low = n;
+            for (size_t k = a; k < b; ++k) {
+                run = z[k] > y[k] ? run + 1 : 0;
+                longest = std::max(longest, run);
+                // a sample weighted zero never becomes baseline
+                if ((!weights || (*weights)[k] != 0) && (low == n || y[k] - z[k] < y[low] - z[low]))
+                    low = k;
+            }
+            if (longest >= minFwhm && low < n) {
+                mask[low] = true;
+                added = true;
+            }
+            a = b;
+        }
+        if (!added)
+            break;
+        z = averagedInterp(xs, y, mask, ihw);
+    }
+    const size_t sh =
+        p.isNone("smooth_half_window") ? h : size_t(p.integerAtLeast("smooth_half_window", 0));
+    if (sh)
+        z = movingAverage(z, sh, PadOptions::from("fastchrom", p.dict("pad_kwargs")));
+    Fit f;
+    f.baseline = std::move(z);
+    f.params.set("mask", maskValue(mask));
+    return f;
+}
+
 } // namespace impl
 } // namespace orvane::baseline

@@ -1,11 +1,13 @@
-// Smoothing baselines: the smoothed running median and SNIP clipping, each on the data padded
-// at both ends.
+// Smoothing baselines: the smoothed running median, SNIP clipping and the repeated smoothings
+// of a running minimum (swima, ipsa, ria), each on the data padded or extended at both ends.
 #include "lib/baseline/methods_p.h"
 #include "lib/baseline/params_p.h"
 #include "lib/baseline/util_p.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <string>
 
 namespace orvane::baseline {
 
@@ -48,6 +50,92 @@ namespace {
 std::vector<double> trimmed(const std::vector<double> &v, size_t pad, size_t n)
 {
     return std::vector<double>(v.begin() + ptrdiff_t(pad), v.begin() + ptrdiff_t(pad + n));
+}
+
+// The mean over `size` centred points, the data mirrored about its ends (scipy.ndimage's
+// uniform filter in "reflect" mode), as a running mean: O(n) whatever the window.
+std::vector<double> uniformFilter(std::span<const double> y, size_t size)
+{
+    const size_t n = y.size(), before = size / 2, after = size - before - 1;
+    PadOptions mirror;
+    mirror.mode = "symmetric";
+    std::vector<double> ext = padEdges(y, std::max(before, after), mirror);
+    const size_t off = std::max(before, after) - before;
+    const double m = double(size);
+    double run = 0;
+    for (size_t k = 0; k < size; ++k)
+        run += ext[off + k];
+    run /= m;
+    std::vector<double> out(n);
+    out[0] = run;
+    for (size_t i = 1; i < n; ++i) {
+        run += (ext[off + i + size - 1] - ext[off + i - 1]) / m;
+        out[i] = run;
+    }
+    return out;
+}
+
+// The quadratic Savitzky-Golay smoothing weights over 2m + 1 points.
+std::vector<double> savgolQuadratic(size_t m)
+{
+    const double M = double(m);
+    const double denom = (2 * M + 3) * (2 * M + 1) * (2 * M - 1);
+    std::vector<double> c(2 * m + 1);
+    for (size_t i = 0; i < c.size(); ++i) {
+        const double k = double(i) - M;
+        c[i] = 3 * (3 * M * M + 3 * M - 1 - 5 * k * k) / denom;
+    }
+    return c;
+}
+
+// Convolution with a symmetric kernel, the ends repeated beyond the data (scipy.ndimage's
+// "nearest" mode).
+std::vector<double> convolveNearest(std::span<const double> y, std::span<const double> kernel)
+{
+    const ptrdiff_t n = ptrdiff_t(y.size()), h = ptrdiff_t(kernel.size() / 2);
+    std::vector<double> out(y.size());
+    for (ptrdiff_t i = 0; i < n; ++i) {
+        double s = 0;
+        const ptrdiff_t lo = i - h, hi = i + h;
+        if (lo >= 0 && hi < n) {
+            const double *v = y.data() + lo;
+            for (size_t k = 0; k < kernel.size(); ++k)
+                s += kernel[k] * v[k];
+        } else {
+            for (ptrdiff_t k = -h; k <= h; ++k)
+                s += kernel[size_t(k + h)] * y[size_t(std::clamp<ptrdiff_t>(i + k, 0, n - 1))];
+        }
+        out[size_t(i)] = s;
+    }
+    return out;
+}
+
+// One pass of swima over the padded data: the running minimum against ever wider means until
+// the area taken off the data's span stops shrinking and grows again.
+bool swimaPass(std::vector<double> &z, size_t pad, size_t n, size_t maxHalf, size_t minHalf,
+               size_t &reached)
+{
+    double areaNew = -1, areaCur = -1, areaOld = -1;
+    for (size_t h = 1; h <= maxHalf; ++h) {
+        reached = h;
+        std::vector<double> next = uniformFilter(z, 2 * h + 1);
+        for (size_t i = 0; i < next.size(); ++i)
+            next[i] = std::min(next[i], z[i]);
+        if (h > minHalf) {
+            areaOld = areaCur;
+            areaCur = areaNew;
+        }
+        // trapezoidal area of what this window removes over the data's own samples
+        areaNew = 0;
+        for (size_t i = pad; i < pad + n; ++i) {
+            const double d = z[i] - next[i];
+            areaNew += i == pad || i + 1 == pad + n ? d / 2 : d;
+        }
+        if (h > minHalf + 1 && areaOld > areaCur && areaNew > areaCur)
+            return true; // the previous window was the best one
+        z.swap(next);
+    }
+    return false;
 }
 
 } // namespace
@@ -124,6 +212,176 @@ Fit snip(std::span<const double> y, std::span<const double> x, const ValueDict &
             b[j] = b[j] > filt[j] ? filt[j] : (sh ? prev[j] : b[j]);
     }
     return Fit{trimmed(b, m, n), {}};
+}
+
+// Schulze et al. (2012): the running minimum of the data and its moving average over windows
+// widening by one sample, stopped where the area removed per step is least; repeated on its own
+// output up to three times when the widest window is reached first.
+Fit swima(std::span<const double> y, std::span<const double> x, const ValueDict &kwargs)
+{
+    Params p("swima", kwargs);
+    checkedX("swima", y, x);
+    const size_t n = y.size();
+    const size_t maxHalf = p.isNone("max_half_window")
+                               ? std::max<size_t>(1, (n - 1) / 2)
+                               : size_t(p.integerAtLeast("max_half_window", 1));
+    const size_t minHalf = size_t(p.integerAtLeast("min_half_window", 1));
+    const int64_t sh = p.isNone("smooth_half_window") ? int64_t(std::max<size_t>(1, n / 50))
+                                                      : p.integer("smooth_half_window");
+    std::vector<double> z = padEdges(y, maxHalf, PadOptions::from("swima", p.dict("pad_kwargs")));
+    if (sh > 0)
+        z = uniformFilter(z, 2 * size_t(sh) + 1);
+    ValueList windows, converged;
+    for (int pass = 0; pass < 3; ++pass) {
+        size_t reached = 0;
+        const bool done = swimaPass(z, maxHalf, n, maxHalf, minHalf, reached);
+        windows.push_back(Value(int64_t(reached)));
+        converged.push_back(Value(done));
+        if (done)
+            break;
+    }
+    Fit f{trimmed(z, maxHalf, n), {}};
+    f.params.set("half_window", windows.size() == 1 ? windows.front() : Value(windows));
+    f.params.set("converged", converged.size() == 1 ? converged.front() : Value(converged));
+    return f;
+}
+
+// Wang et al. (2017): quadratic Savitzky-Golay smoothing of the running minimum of the data and
+// its last smoothing, until the smoothed data stops changing.
+Fit ipsa(std::span<const double> y, std::span<const double> x, const ValueDict &kwargs)
+{
+    Params p("ipsa", kwargs);
+    checkedX("ipsa", y, x);
+    const size_t n = y.size();
+    if (p.flag("original_criteria"))
+        p.fail("original_criteria", "True is not supported; the relative change criterion is");
+    const size_t h = p.isNone("half_window") ? 4 * optimizeWindow(y, "ipsa", {})
+                                             : size_t(p.integerAtLeast("half_window", 1));
+    const int64_t maxIter = p.integerAtLeast("max_iter", 0);
+    const double tol = p.isNone("tol") ? 1e-3 : p.number("tol");
+    // the data padded by a whole window
+    const size_t pad = 2 * h + 1;
+    const std::vector<double> yp = padEdges(y, pad, PadOptions::from("ipsa", p.dict("pad_kwargs")));
+    const std::vector<double> kernel = savgolQuadratic(h);
+    std::vector<double> z = yp, low(yp.size()), history;
+    for (int64_t it = 0; it <= maxIter; ++it) {
+        for (size_t i = 0; i < yp.size(); ++i)
+            low[i] = std::min(z[i], yp[i]);
+        std::vector<double> next = convolveNearest(low, kernel);
+        const double diff = relativeDifference(std::span<const double>(z).subspan(pad, n),
+                                               std::span<const double>(next).subspan(pad, n));
+        history.push_back(diff);
+        z.swap(next);
+        if (diff < tol)
+            break;
+    }
+    Fit f{trimmed(z, pad, n), {}};
+    f.params.set("tol_history", arrayValue(history));
+    return f;
+}
+
+// Krishna et al. (2012): the data extended at its ends by their fitted lines with a Gaussian
+// peak of known area on each extension, then moving averages of the running minimum of the
+// extended data and its last average until that peak area is removed. The lines run on as
+// far as the averages can reach, so the ends of the extension never show.
+Fit ria(std::span<const double> y, std::span<const double> x, const ValueDict &kwargs)
+{
+    Params p("ria", kwargs);
+    checkedX("ria", y, x);
+    const size_t n = y.size();
+    std::string side = p.text("side");
+    std::transform(side.begin(), side.end(), side.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    if (side != "both" && side != "left" && side != "right")
+        p.fail("side", "must be 'left', 'right' or 'both', not '" + side + "'");
+    const size_t h = p.isNone("half_window") ? optimizeWindow(y, "ria", {})
+                                             : size_t(p.integerAtLeast("half_window", 1));
+    const int64_t maxIter = p.integerAtLeast("max_iter", 0);
+    const double tol = p.number("tol");
+    const double widthScale = p.positive("width_scale");
+    const double height =
+        p.number("height_scale") * std::fabs(*std::max_element(y.begin(), y.end()));
+    const double sigma = p.positive("sigma_scale") * widthScale * double(n);
+    const size_t added = size_t(double(n) * widthScale);
+    if (added < 2)
+        p.fail("width_scale", "adds fewer than two samples to " + std::to_string(n));
+    PadOptions pad = PadOptions::from("ria", p.dict("pad_kwargs"));
+    if (pad.mode != "extrapolate")
+        p.fail("pad_kwargs", "mode must be 'extrapolate': the extension is a fitted line");
+    if (pad.extrapolateWindow < 0)
+        pad.extrapolateWindow = long(added);
+    const bool left = side != "right", right = side != "left";
+    // the peak over linspace(-added / 2, added / 2, added)
+    std::vector<double> peak(added);
+    for (size_t j = 0; j < added; ++j) {
+        const double t = -double(added) / 2 + double(j) * double(added) / double(added - 1);
+        peak[j] = height * std::exp(-0.5 * (t / sigma) * (t / sigma));
+    }
+    auto trapezoid = [](auto first, size_t count) {
+        double s = 0;
+        for (size_t j = 0; j + 1 < count; ++j)
+            s += 0.5 * (first[j] + first[j + 1]);
+        return s;
+    };
+    const double expected = trapezoid(peak.begin(), added) * double(int(left) + int(right));
+    // ext: samples on each side beyond the data; the peaks sit next to the data
+    size_t ext = 0;
+    std::vector<double> full, z;
+    auto extend = [&](size_t to) {
+        std::vector<double> f = padEdges(y, to, pad);
+        for (size_t j = 0; j < added; ++j) {
+            if (left)
+                f[to - added + j] += peak[j];
+            if (right)
+                f[to + n + j] += peak[j];
+        }
+        std::vector<double> nz = f;
+        if (!z.empty())
+            std::copy(z.begin(), z.end(), nz.begin() + ptrdiff_t(to - ext));
+        full.swap(f);
+        z.swap(nz);
+        ext = to;
+    };
+    std::vector<double> low, next, history;
+    const double m = double(2 * h + 1);
+    for (int64_t it = 0; it <= maxIter; ++it) {
+        // what the averages have touched reaches (it + 1) * h past the peaks
+        const size_t need = added + (size_t(it) + 2) * h;
+        if (ext < need)
+            extend(std::max(need, 2 * ext));
+        const size_t len = full.size();
+        low.resize(len);
+        for (size_t i = 0; i < len; ++i)
+            low[i] = std::min(z[i], full[i]);
+        next = z; // the outermost h samples are still the lines
+        double run = 0;
+        for (size_t k = 0; k < 2 * h + 1; ++k)
+            run += low[k];
+        for (size_t i = h;; ++i) {
+            next[i] = run / m;
+            if (i + h + 1 >= len)
+                break;
+            run += low[i + h + 1] - low[i - h];
+        }
+        z.swap(next);
+        std::vector<double> removed(added);
+        double area = 0;
+        for (int s = 0; s < 2; ++s) {
+            if (!(s == 0 ? left : right))
+                continue;
+            const size_t start = s == 0 ? ext - added : ext + n;
+            for (size_t j = 0; j < added; ++j)
+                removed[j] = full[start + j] - z[start + j];
+            area += trapezoid(removed.begin(), added);
+        }
+        const double diff = std::fabs(area - expected) / expected;
+        history.push_back(diff);
+        if (diff < tol)
+            break;
+    }
+    Fit f{trimmed(z, ext, n), {}};
+    f.params.set("tol_history", arrayValue(history));
+    return f;
 }
 
 } // namespace impl

@@ -1,5 +1,6 @@
-// Spline baselines: the penalized-spline versions of the Whittaker methods and spline quantile
-// regression, on a band solver over the spline coefficients.
+// Spline baselines: the penalized-spline versions of the Whittaker methods, spline quantile
+// regression and the noise-and-peaks mixture model, on a band solver over the spline
+// coefficients.
 #include "lib/baseline/methods_p.h"
 #include "lib/baseline/polynomial_p.h"
 #include "lib/baseline/pspline_p.h"
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace orvane::baseline {
@@ -355,6 +357,95 @@ Fit irsqr(std::span<const double> y, std::span<const double> x, const ValueDict 
         oldCoef = spline.coef();
         quantileWeights(y, z, q, eps, {}, w);
     }
+    return fitWithHistory(std::move(z), w, history);
+}
+
+// The residuals as a mixture: Gaussian noise about the baseline and a uniform spread of peaks
+// above it (and below it when symmetric). Expectation-maximisation gives each sample its
+// probability of being noise, which is its weight in the next P-spline fit.
+Fit mixture_model(std::span<const double> y0, std::span<const double> x, const ValueDict &kwargs)
+{
+    Params p("mixture_model", kwargs);
+    const std::vector<double> xs = checkedX("mixture_model", y0, x);
+    const size_t n = y0.size();
+    const double pv = checkedP(p);
+    const bool symmetric = p.flag("symmetric");
+    const int64_t maxIter = p.integerAtLeast("max_iter", 0);
+    const double tol = p.number("tol");
+    PSpline spline = psplineSetup(p, xs);
+    // the fit runs on y mapped onto [-1, 1]
+    const auto [lo, hi] = std::minmax_element(y0.begin(), y0.end());
+    const double ylo = *lo, scale = *hi > *lo ? 2 / (*hi - *lo) : 1.0;
+    std::vector<double> y(n);
+    for (size_t i = 0; i < n; ++i)
+        y[i] = (y0[i] - ylo) * scale - 1;
+    std::vector<double> w, z;
+    if (auto given = p.array("weights", n)) {
+        w = std::move(*given);
+        z = spline.solve(y, w);
+    } else {
+        // a plain and an asymmetric fit give the residuals a fair start
+        w.assign(n, 1.0);
+        for (int k = 0; k < 2; ++k) {
+            z = spline.solve(y, w);
+            aslsWeights(y, z, pv, w);
+        }
+    }
+    std::vector<double> r(n), nw(n), history;
+    auto residuals = [&] {
+        for (size_t i = 0; i < n; ++i)
+            r[i] = y[i] - z[i];
+    };
+    residuals();
+    // a fifth of the residuals' spread starts the noise width
+    const double rMean = mean(r);
+    double spread = 0;
+    for (double v : r)
+        spread += (v - rMean) * (v - rMean);
+    double sigma = 0.2 * std::sqrt(spread / double(n));
+    double fNoise = 0.5, fPos = symmetric ? 0.25 : 0.5, fNeg = 1 - fNoise - fPos;
+    for (int64_t it = 0; it <= maxIter && sigma > 0 && std::isfinite(sigma); ++it) {
+        // the uniforms reach from zero to the furthest residual on their side
+        double rMax = 0, rMin = 0;
+        for (double v : r) {
+            rMax = std::max(rMax, v);
+            rMin = std::min(rMin, v);
+        }
+        const double uPos = rMax > 0 ? 1 / rMax : 0, uNeg = rMin < 0 ? -1 / rMin : 0;
+        const double g = fNoise / (sigma * std::sqrt(2 * M_PI));
+        double sumNoise = 0, sumNoiseR2 = 0, sumPos = 0, sumNeg = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const double gp = g * std::exp(-r[i] * r[i] / (2 * sigma * sigma));
+            const double pp = r[i] >= 0 ? fPos * uPos : 0.0;
+            const double np = symmetric && r[i] < 0 ? fNeg * uNeg : 0.0;
+            // a floor on the total: residuals far beyond every component count as peaks
+            const double total = std::max(gp + pp + np, std::numeric_limits<double>::epsilon());
+            nw[i] = gp / total;
+            sumNoise += nw[i];
+            sumNoiseR2 += nw[i] * r[i] * r[i];
+            sumPos += pp / total;
+            sumNeg += np / total;
+        }
+        if (!(sumNoise > 0))
+            break;
+        sigma = std::sqrt(sumNoiseR2 / sumNoise);
+        fNoise = sumNoise / double(n);
+        if (symmetric) {
+            fPos = sumPos / double(n);
+            fNeg = sumNeg / double(n);
+        } else {
+            fPos = 1 - fNoise;
+        }
+        const double diff = relativeDifference(w, nw);
+        history.push_back(diff);
+        if (diff < tol)
+            break;
+        w.swap(nw);
+        z = spline.solve(y, w);
+        residuals();
+    }
+    for (double &v : z)
+        v = (v + 1) / scale + ylo;
     return fitWithHistory(std::move(z), w, history);
 }
 

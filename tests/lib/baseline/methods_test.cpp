@@ -5,6 +5,7 @@
 #include "support/testsupport.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -35,6 +36,12 @@ TEST(BaselineParams, errorsNameMethodAndParameter)
         {"asls", {{"diff_order", Value(0)}}, "'diff_order' must be 1 or greater"},
         {"poly", {{"poly_order", Value(2.5)}}, "'poly_order' must be an integer"},
         {"poly", {{"weights", Value(orvane::ValueList{Value(1.0)})}}, "'weights' must have 200"},
+        {"ria", {{"side", Value("up")}}, "'side' must be 'left', 'right' or 'both'"},
+        {"ria", {{"width_scale", Value(0.001)}}, "'width_scale' adds fewer than two samples"},
+        {"ria",
+         {{"pad_kwargs", Value(ValueDict{{"mode", Value("reflect")}})}},
+         "'pad_kwargs' mode must be 'extrapolate'"},
+        {"ipsa", {{"original_criteria", Value(true)}}, "'original_criteria' True is not supported"},
     };
     for (const Case &c : cases) {
         try {
@@ -76,6 +83,35 @@ TEST(BaselineParams, extraResultsCarryWeightsAndHistory)
     ASSERT_TRUE(fit.params.contains("weights"));
     ASSERT_TRUE(fit.params.contains("tol_history"));
     EXPECT_EQ(fit.params.at("weights").array().shape, std::vector<int64_t>{300});
+}
+
+// fastchrom adds anchors where its bridge runs above the data; a sample weighted zero is a peak
+// whatever the bridge does.
+TEST(BaselineMethods, fastchromNeverAnchorsOnZeroWeights)
+{
+    const size_t n = 600;
+    std::vector<double> y(n);
+    orvane::ValueList weights;
+    for (size_t i = 0; i < n; ++i) {
+        // a broad dip the bridge over the peak beside it would cross
+        y[i] = std::sin(double(i) * 1.3) * 0.01 + (i > 250 && i < 350 ? -1.0 : 0.0) +
+               (i > 200 && i < 250 ? 3.0 : 0.0);
+        weights.push_back(Value(i > 190 && i < 360 ? 0.0 : 1.0));
+    }
+    const auto fit = orvane::baseline::fit(
+        "fastchrom", y, {}, {{"half_window", Value(10)}, {"weights", Value(weights)}});
+    const auto &mask = fit.params.at("mask").array();
+    std::vector<double> m(n);
+    std::memcpy(m.data(), mask.bytes.data(), n * sizeof(double));
+    for (size_t i = 191; i < 360; ++i)
+        EXPECT_EQ(m[i], 0.0) << i;
+    // unweighted, the dip does get anchors
+    const auto free = orvane::baseline::fit("fastchrom", y, {}, {{"half_window", Value(10)}});
+    std::memcpy(m.data(), free.params.at("mask").array().bytes.data(), n * sizeof(double));
+    double inDip = 0;
+    for (size_t i = 251; i < 350; ++i)
+        inDip += m[i];
+    EXPECT_GT(inDip, 0.0);
 }
 
 // beads has no reference values here: it must recover a planted baseline under sparse
