@@ -2,7 +2,12 @@
 
 #include "lib/value/json.h"
 
+#include <cerrno>
+#include <cstring>
+#include <fstream>
 #include <map>
+#include <regex>
+#include <set>
 #include <stdexcept>
 
 namespace orvane::plot {
@@ -235,6 +240,111 @@ void useStyle(const std::string &name)
     RcParams next = globalRc();
     next.update(styleRc(name));
     globalRc() = next;
+}
+
+namespace {
+
+std::string trimmed(const std::string &t)
+{
+    const size_t a = t.find_first_not_of(" \t\r\n");
+    if (a == std::string::npos)
+        return {};
+    return t.substr(a, t.find_last_not_of(" \t\r\n") - a + 1);
+}
+
+// The line up to its first '#' outside double quotes, as matplotlib strips comments.
+std::string withoutComment(const std::string &line)
+{
+    bool quoted = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '"')
+            quoted = !quoted;
+        else if (line[i] == '#' && !quoted)
+            return line.substr(0, i);
+    }
+    return line;
+}
+
+// Settings files write lists and cycles as text; the keys that need them get them typed.
+Value typedValue(const std::string &key, const std::string &text)
+{
+    if (key == "figure.figsize") {
+        ValueList items;
+        size_t from = 0;
+        while (true) {
+            const size_t comma = text.find(',', from);
+            items.emplace_back(trimmed(text.substr(from, comma - from)));
+            if (comma == std::string::npos)
+                break;
+            from = comma + 1;
+        }
+        if (items.size() != 2)
+            throw std::invalid_argument("Key figure.figsize: expected two numbers, got '" + text +
+                                        "'");
+        return Value::tuple(std::move(items));
+    }
+    if (key == "axes.prop_cycle") {
+        static const std::regex form(
+            R"re(^cycler\(\s*(?:'color'\s*,|"color"\s*,|color\s*=)\s*\[(.*)\]\s*\)$)re");
+        std::smatch m;
+        if (!std::regex_match(text, m, form))
+            throw std::invalid_argument("Key axes.prop_cycle: only a colour cycle can be read, "
+                                        "got '" +
+                                        text + "'");
+        ValueList colours;
+        static const std::regex item(R"re('([^']*)'|"([^"]*)")re");
+        const std::string inner = m[1].str();
+        for (auto it = std::sregex_iterator(inner.begin(), inner.end(), item);
+             it != std::sregex_iterator(); ++it)
+            colours.emplace_back((*it)[1].matched ? (*it)[1].str() : (*it)[2].str());
+        if (colours.empty())
+            throw std::invalid_argument("Key axes.prop_cycle: the cycle names no colours");
+        return Value(ValueDict{{"color", Value(std::move(colours))}});
+    }
+    return Value(text);
+}
+
+} // namespace
+
+std::vector<std::string> rcFile(const std::string &path)
+{
+    std::ifstream in(path);
+    if (!in)
+        throw std::runtime_error("[Errno " + std::to_string(errno) + "] " + std::strerror(errno) +
+                                 ": '" + path + "'");
+    std::vector<std::string> warnings;
+    RcParams next = globalRc();
+    std::set<std::string> seen;
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        const std::string stripped = trimmed(withoutComment(line));
+        if (stripped.empty())
+            continue;
+        const std::string where =
+            "in file '" + path + "', line " + std::to_string(number) + " ('" + line + "')";
+        const size_t colon = stripped.find(':');
+        if (colon == std::string::npos) {
+            warnings.push_back("Missing colon " + where);
+            continue;
+        }
+        const std::string key = trimmed(stripped.substr(0, colon));
+        std::string value = trimmed(stripped.substr(colon + 1));
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+            value = value.substr(1, value.size() - 2);
+        if (!seen.insert(key).second)
+            warnings.push_back("Duplicate key " + where); // the later line still wins
+        try {
+            RcParams trial = next;
+            trial.update(ValueDict{{key, typedValue(key, value)}});
+            next = trial;
+        } catch (const std::invalid_argument &e) {
+            warnings.push_back("Bad value " + where + ": " + e.what());
+        }
+    }
+    globalRc() = next;
+    return warnings;
 }
 
 } // namespace orvane::plot

@@ -52,4 +52,11 @@ const RcParams &rc();
 // plt.style.use(name): "default" resets, any other style applies on top of the current set.
 void useStyle(const std::string &name);
 
+// matplotlib.rc_file(path, use_default_template=False): the settings file's "key : value"
+// lines applied on top of the current set. Lines it cannot use (no colon, a value the key
+// cannot take) are skipped, each with matplotlib's warning, returned in file order; a key given
+// twice is warned of and its later line kept. Throws std::runtime_error naming the file when it
+// cannot be read.
+std::vector<std::string> rcFile(const std::string &path);
+
 } // namespace orvane::plot

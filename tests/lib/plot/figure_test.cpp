@@ -11,6 +11,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdio>
+#include <fstream>
+
 using namespace orvane::plot;
 using nlohmann::json;
 using orvane::test::arraysClose;
@@ -209,4 +212,49 @@ TEST(PlotFigure, stylesApplyToFiguresMadeAfterThem)
     EXPECT_FALSE(styleRc("seaborn-whitegrid").empty()); // the pre-3.6 name
     EXPECT_THROW(useStyle("no-such-style"), std::invalid_argument);
     EXPECT_EQ(toHex(Figure().get_facecolor()), "#ffffff");
+}
+
+// A settings file applies on top of the current set; the lines it cannot use are skipped with
+// matplotlib's warnings and the rest still applies.
+TEST(PlotFigure, settingsFileAppliesOnTopAndSkipsWhatItCannotUse)
+{
+    const std::string path = ::testing::TempDir() + "orvane_matplotlibrc";
+    {
+        std::ofstream out(path);
+        out << "## comments and blank lines are skipped\n"
+               "\n"
+               "axes.facecolor : eeeeee   # hex without '#', as settings files write it\n"
+               "figure.figsize: 3, 2\n"
+               "axes.prop_cycle: cycler('color', ['E24A33', '348ABD'])\n"
+               "text.color: \"#ff0000\"\n"
+               "lines.linewidth: 2.5\n"
+               "this line has no colon\n"
+               "axes.linewidth: thick\n"
+               "lines.linewidth: 3\n";
+    }
+    useStyle("ggplot"); // the file goes on top, it does not start from the defaults
+    const std::vector<std::string> warnings = rcFile(path);
+    ASSERT_EQ(warnings.size(), 3u);
+    EXPECT_EQ(warnings[0],
+              "Missing colon in file '" + path + "', line 8 ('this line has no colon')");
+    EXPECT_EQ(warnings[1].rfind("Bad value in file '" + path + "', line 9", 0), 0u) << warnings[1];
+    EXPECT_NE(warnings[1].find("axes.linewidth"), std::string::npos);
+    EXPECT_EQ(warnings[2].rfind("Duplicate key in file '" + path + "', line 10", 0), 0u);
+    EXPECT_EQ(toHex(rc().axesFacecolor), "#eeeeee");
+    EXPECT_DOUBLE_EQ(rc().figureWidth, 3.0);
+    EXPECT_DOUBLE_EQ(rc().figureHeight, 2.0);
+    ASSERT_EQ(rc().cycle().size(), 2u);
+    EXPECT_EQ(toHex(rc().cycle()[1]), "#348abd");
+    EXPECT_EQ(toHex(rc().textColor), "#ff0000");
+    EXPECT_DOUBLE_EQ(rc().linesLinewidth, 3.0);
+    EXPECT_DOUBLE_EQ(rc().axesLinewidth, 1.0); // ggplot's, the bad line left it
+    EXPECT_TRUE(rc().axesGrid);                // ggplot's, untouched by the file
+    std::remove(path.c_str());
+    try {
+        rcFile(path);
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error &e) {
+        EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+    }
+    useStyle("default");
 }

@@ -419,6 +419,14 @@ Fig2DCore::Fig2DCore(QWidget *parent) : FigWidget(parent)
         guardedSlot("Paste artist", [&] { pasteartist(item); });
     });
     plot::useStyle(style);
+    // The user's plotting settings file goes on top of the style; a missing or unreadable
+    // one must not stop the window from opening.
+    try {
+        for (const std::string &warning : plot::rcFile(mpl.text("mplrcpath", "")))
+            qCWarning(lcFigurecore, "%s", warning.c_str());
+    } catch (const std::exception &e) {
+        std::cout << e.what() << std::endl;
+    }
     defautrcparm();
     const double w = settingNumber(mpl, "figwidth"), h = settingNumber(mpl, "figheight");
     creatfig(cmtoinch({w, h}));
