@@ -555,6 +555,10 @@ Fit cwt_br(std::span<const double> y, std::span<const double> x, const ValueDict
             if (!(v >= 1) || v != std::floor(v))
                 p.fail("scales",
                        "must be whole numbers of samples, 1 or more, not " + Value(v).repr());
+            // the data are padded by twice the largest scale
+            if (v > double(n))
+                p.fail("scales", "must not exceed the number of samples (" + std::to_string(n) +
+                                     "), not " + Value(v).repr());
             scales.push_back(size_t(v));
         }
         maxScale = *std::max_element(scales.begin(), scales.end());
@@ -595,7 +599,7 @@ Fit cwt_br(std::span<const double> y, std::span<const double> x, const ValueDict
     std::vector<double> coeffs(n);
     double entropyOld = -std::numeric_limits<double>::infinity(), entropy = entropyOld;
     size_t scale = scales.front();
-    // stops one scale past the first minimum of the entropy, as the published procedure does
+    // the search notices the entropy's first minimum one scale later and keeps that transform
     for (size_t s : scales) {
         scale = s;
         const std::vector<double> full =

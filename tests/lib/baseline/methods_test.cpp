@@ -48,6 +48,7 @@ TEST(BaselineParams, errorsNameMethodAndParameter)
         {"mpspline", {{"diff_order", Value(0)}}, "'diff_order' must be 1 or greater"},
         {"cwt_br", {{"scales", Value(2.5)}}, "'scales' must be whole numbers"},
         {"cwt_br", {{"scales", Value(orvane::ValueList{})}}, "'scales' must hold at least one"},
+        {"cwt_br", {{"scales", Value(int64_t(5000))}}, "'scales' must not exceed the number"},
         {"cwt_br", {{"poly_order", Value(-1)}}, "'poly_order' must be"},
         {"cwt_br", {{"num_std", Value(-1.0)}}, "'num_std' must be"},
     };
