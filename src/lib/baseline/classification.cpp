@@ -205,6 +205,108 @@ std::vector<double> haarTransform(std::span<const double> y, size_t scale, const
     return out;
 }
 
+// The Ricker (Mexican hat) wavelet of width a over `points` samples centred on the middle.
+std::vector<double> ricker(size_t points, double a)
+{
+    const double amp = 2 / (std::sqrt(3 * a) * std::pow(M_PI, 0.25));
+    std::vector<double> w(points);
+    for (size_t i = 0; i < points; ++i) {
+        const double t = double(i) - (double(points) - 1) / 2;
+        w[i] = amp * (1 - t * t / (a * a)) * std::exp(-t * t / (2 * a * a));
+    }
+    return w;
+}
+
+// Equal-width bins over [min, max], the last closed on the right, as numpy counts them.
+void histogram(std::span<const double> v, size_t bins, std::vector<double> &counts,
+               std::vector<double> &centres)
+{
+    const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
+    const double first = *lo, last = *hi > *lo ? *hi : *lo + 1;
+    std::vector<double> edges(bins + 1);
+    for (size_t i = 0; i <= bins; ++i)
+        edges[i] = first + (last - first) * double(i) / double(bins);
+    counts.assign(bins, 0.0);
+    const double norm = double(bins) / (last - first);
+    for (double x : v) {
+        auto k = ptrdiff_t((x - first) * norm);
+        k = std::clamp<ptrdiff_t>(k, 0, ptrdiff_t(bins) - 1);
+        if (x < edges[size_t(k)])
+            --k;
+        else if (k + 1 < ptrdiff_t(bins) && x >= edges[size_t(k) + 1])
+            ++k;
+        counts[size_t(std::clamp<ptrdiff_t>(k, 0, ptrdiff_t(bins) - 1))] += 1;
+    }
+    centres.resize(bins);
+    for (size_t i = 0; i < bins; ++i)
+        centres[i] = 0.5 * (edges[i] + edges[i + 1]);
+}
+
+// Least-squares fit of height * exp(-x^2 / (2 sigma^2)), sigma = 10^s so that it stays
+// positive, by Levenberg-Marquardt from (height, s).
+void fitCentredGaussian(std::span<const double> x, std::span<const double> y, double &height,
+                        double &s)
+{
+    auto cost = [&](double h, double e) {
+        const double sig = std::pow(10.0, e);
+        double c = 0;
+        for (size_t i = 0; i < x.size(); ++i) {
+            const double r = h * std::exp(-x[i] * x[i] / (2 * sig * sig)) - y[i];
+            c += r * r;
+        }
+        return c;
+    };
+    double mu = 1e-3, current = cost(height, s);
+    for (int iter = 0; iter < 500; ++iter) {
+        const double sig = std::pow(10.0, s);
+        double a11 = 0, a12 = 0, a22 = 0, g1 = 0, g2 = 0;
+        for (size_t i = 0; i < x.size(); ++i) {
+            const double q = x[i] * x[i] / (sig * sig);
+            const double g = std::exp(-q / 2);
+            const double r = height * g - y[i];
+            // d/dh = g; d/ds = h g q ln(10)
+            const double j1 = g, j2 = height * g * q * std::log(10.0);
+            a11 += j1 * j1;
+            a12 += j1 * j2;
+            a22 += j2 * j2;
+            g1 += j1 * r;
+            g2 += j2 * r;
+        }
+        bool stepped = false;
+        while (mu < 1e12) {
+            const double b11 = a11 * (1 + mu), b22 = a22 * (1 + mu);
+            const double det = b11 * b22 - a12 * a12;
+            if (!(std::fabs(det) > 0)) {
+                mu *= 10;
+                continue;
+            }
+            const double dh = -(b22 * g1 - a12 * g2) / det, ds = -(b11 * g2 - a12 * g1) / det;
+            const double next = cost(height + dh, s + ds);
+            if (next <= current) {
+                height += dh;
+                s += ds;
+                const bool small = std::fabs(dh) <= 1e-13 * (std::fabs(height) + 1e-300) &&
+                                   std::fabs(ds) <= 1e-13 * (std::fabs(s) + 1e-300);
+                current = next;
+                mu = std::max(mu / 10, 1e-12);
+                stepped = !small;
+                break;
+            }
+            mu *= 10;
+        }
+        if (!stepped)
+            break;
+    }
+}
+
+double trapezoid(std::span<const double> y, std::span<const double> x)
+{
+    double s = 0;
+    for (size_t i = 1; i < y.size(); ++i)
+        s += (x[i] - x[i - 1]) * (y[i] + y[i - 1]) / 2;
+    return s;
+}
+
 } // namespace
 
 namespace impl {
@@ -424,6 +526,197 @@ Fit fastchrom(std::span<const double> y, std::span<const double> x, const ValueD
     Fit f;
     f.baseline = std::move(z);
     f.params.set("mask", maskValue(mask));
+    return f;
+}
+
+// Bertinetto et al. (2014): the Ricker transform at the scale of least Shannon entropy of its
+// magnitude; a Gaussian fitted to the histogram of the coefficients gives the noise's width, and
+// the area outside it how many widths count as baseline. A polynomial is then fitted through the
+// baseline samples again and again, dropping those more than num_std residual deviations above
+// it and, unless symmetric, adding those that lie below it over 2 (N / 200) + 1 samples.
+Fit cwt_br(std::span<const double> y, std::span<const double> x, const ValueDict &kwargs)
+{
+    Params p("cwt_br", kwargs);
+    const std::vector<double> xs = checkedX("cwt_br", y, x);
+    const size_t n = y.size();
+    const int64_t order = p.integerAtLeast("poly_order", 0);
+    const double numStd = p.nonNegative("num_std");
+    const size_t minLength = size_t(std::max<int64_t>(1, p.integer("min_length")));
+    const int64_t maxIter = p.integerAtLeast("max_iter", 0);
+    const double tol = p.number("tol");
+    const bool symmetric = p.flag("symmetric");
+    const PadOptions pad = PadOptions::from("cwt_br", p.dict("pad_kwargs"));
+    std::vector<size_t> scales;
+    size_t maxScale = 0;
+    if (const auto given = p.numbers("scales")) {
+        if (given->empty())
+            p.fail("scales", "must hold at least one scale");
+        for (double v : *given) {
+            if (!(v >= 1) || v != std::floor(v))
+                p.fail("scales",
+                       "must be whole numbers of samples, 1 or more, not " + Value(v).repr());
+            // the data are padded by twice the largest scale
+            if (v > double(n))
+                p.fail("scales", "must not exceed the number of samples (" + std::to_string(n) +
+                                     "), not " + Value(v).repr());
+            scales.push_back(size_t(v));
+        }
+        maxScale = *std::max_element(scales.begin(), scales.end());
+    } else {
+        const size_t lo = std::max<size_t>(2, n / 500), hi = n / 4;
+        for (size_t s = lo; s < hi; ++s)
+            scales.push_back(s);
+        if (scales.empty())
+            throw Error("cwt_br: the default scales need at least 12 samples; give 'scales'");
+        // the padding follows the range's end, one past the largest scale tried
+        maxScale = hi;
+    }
+    Mask allowed(n, true);
+    if (const auto w = p.array("weights", n))
+        for (size_t i = 0; i < n; ++i)
+            allowed[i] = (*w)[i] != 0;
+    if (size_t(order) >= n)
+        p.fail("poly_order", "must be less than the number of samples");
+
+    const auto [ylo, yhi] = std::minmax_element(y.begin(), y.end());
+    const double lo = *ylo, span = *yhi - *ylo;
+    Fit f;
+    if (!(span > 0)) {
+        // nothing to classify: flat data are their own baseline
+        f.baseline.assign(y.begin(), y.end());
+        f.params.set("mask", maskValue(allowed));
+        f.params.set("tol_history", arrayValue({}));
+        f.params.set("best_scale", Value(int64_t(scales.front())));
+        return f;
+    }
+    // on [-1, 1] the residual fits are well conditioned
+    std::vector<double> ys(n);
+    for (size_t i = 0; i < n; ++i)
+        ys[i] = (y[i] - lo) * 2 / span - 1;
+
+    const size_t padding = 2 * maxScale;
+    const std::vector<double> padded = padEdges(ys, padding, pad);
+    std::vector<double> coeffs(n);
+    double entropyOld = -std::numeric_limits<double>::infinity(), entropy = entropyOld;
+    size_t scale = scales.front();
+    // the search notices the entropy's first minimum one scale later and keeps that transform
+    for (size_t s : scales) {
+        scale = s;
+        const std::vector<double> full =
+            convolveSame(padded, ricker(std::min(10 * s, padded.size()), double(s)));
+        std::copy(full.begin() + ptrdiff_t(padding), full.begin() + ptrdiff_t(padding + n),
+                  coeffs.begin());
+        double total = 0;
+        for (double c : coeffs)
+            total += std::fabs(c);
+        double next = 0;
+        for (double c : coeffs) {
+            const double q = std::fabs(c) / total;
+            next -= q * std::log(q + std::numeric_limits<double>::epsilon());
+        }
+        if (entropy < entropyOld && next > entropy)
+            break;
+        entropyOld = entropy;
+        entropy = next;
+    }
+
+    // the noise's width: a centred Gaussian over the histogram's tall bins, the bins narrowed
+    // until their count settles
+    const auto [cmin, cmax] = std::minmax_element(coeffs.begin(), coeffs.end());
+    const double ptpMultiple = 8 * std::fabs(*cmax - *cmin);
+    size_t bins = 200;
+    std::vector<double> counts, centres;
+    histogram(coeffs, bins, counts, centres);
+    double height = *std::max_element(counts.begin(), counts.end());
+    double logSigma = std::log10(0.2 * safeStd(coeffs, 0));
+    double sigma = std::pow(10.0, logSigma);
+    for (int round = 0; round < 10; ++round) {
+        const double top = *std::max_element(counts.begin(), counts.end());
+        std::vector<double> fx, fy;
+        for (size_t i = 0; i < bins; ++i) {
+            bool near = false;
+            for (size_t j = i >= 2 ? i - 2 : 0; j <= std::min(i + 2, bins - 1); ++j)
+                near = near || counts[j] > top / 5;
+            if (near) {
+                fx.push_back(centres[i]);
+                fy.push_back(counts[i]);
+            }
+        }
+        fitCentredGaussian(fx, fy, height, logSigma);
+        sigma = std::pow(10.0, logSigma);
+        const double wanted = std::ceil(ptpMultiple / sigma);
+        if (!std::isfinite(wanted) || wanted < 1 || wanted > 1e7)
+            throw Error("cwt_br: the wavelet coefficients' noise width could not be found (the "
+                        "data show no Gaussian noise)");
+        if (std::fabs(wanted - double(bins)) / double(bins) < 0.05)
+            break;
+        bins = size_t(wanted);
+        histogram(coeffs, bins, counts, centres);
+    }
+    std::vector<double> gx, gy;
+    for (size_t i = 0; i < bins; ++i)
+        if (std::fabs(centres[i]) < 3 * sigma) {
+            gx.push_back(centres[i]);
+            gy.push_back(counts[i]);
+        }
+    const double gaussArea = trapezoid(gy, gx);
+    if (!(gaussArea > 0))
+        throw Error("cwt_br: the wavelet coefficients show no noise peak around zero");
+    const double numSigma = 0.6 + 10 * ((trapezoid(counts, centres) - gaussArea) / gaussArea);
+
+    Mask mask(n);
+    for (size_t i = 0; i < n; ++i)
+        mask[i] = std::fabs(coeffs[i]) < numSigma * sigma;
+    refineMask(mask, minLength);
+    for (size_t i = 0; i < n; ++i)
+        mask[i] = mask[i] && allowed[i];
+
+    PolyFitter fitter(xs, int(order));
+    std::vector<double> w(n), old = ys, z, r(n), history;
+    const size_t check = n / 200;
+    auto refit = [&] {
+        for (size_t i = 0; i < n; ++i)
+            w[i] = mask[i];
+        if (std::count(mask.begin(), mask.end(), true) == 0)
+            throw Error("cwt_br: no baseline points are left; raise num_std or give weights");
+        fitter.setWeights(w);
+        return fitter.fit(ys);
+    };
+    for (int64_t iter = 0; iter <= maxIter; ++iter) {
+        z = refit();
+        double m = 0, v = 0;
+        for (size_t i = 0; i < n; ++i)
+            m += (r[i] = ys[i] - z[i]);
+        m /= double(n);
+        for (size_t i = 0; i < n; ++i)
+            v += (r[i] - m) * (r[i] - m);
+        const double limit = numStd * std::sqrt(v / double(n));
+        for (size_t i = 0; i < n; ++i)
+            if (r[i] > limit)
+                mask[i] = false;
+        z = refit();
+        const double diff = relativeDifference(old, z);
+        history.push_back(diff);
+        if (diff < tol)
+            break;
+        old = z;
+        if (!symmetric) {
+            // under the fit for `check` samples either side (never across the ends)
+            size_t run = 0;
+            std::vector<size_t> below(n);
+            for (size_t i = 0; i < n; ++i)
+                below[i] = run = ys[i] < z[i] ? run + 1 : 0;
+            for (size_t i = check; i + check < n; ++i)
+                if (below[i + check] >= 2 * check + 1)
+                    mask[i] = true;
+        }
+    }
+    f.baseline.resize(n);
+    for (size_t i = 0; i < n; ++i)
+        f.baseline[i] = (z[i] + 1) * span / 2 + lo;
+    f.params.set("mask", maskValue(mask));
+    f.params.set("tol_history", arrayValue(history));
+    f.params.set("best_scale", Value(int64_t(scale)));
     return f;
 }
 

@@ -4,11 +4,13 @@
 #include "lib/baseline/banded_p.h"
 #include "lib/baseline/methods_p.h"
 #include "lib/baseline/params_p.h"
+#include "lib/baseline/pspline_p.h"
 #include "lib/baseline/util_p.h"
 #include "lib/baseline/whittaker_p.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace orvane::baseline {
 
@@ -341,6 +343,69 @@ Fit jbcd(std::span<const double> y, std::span<const double> x, const ValueDict &
     a.bytes.assign(reinterpret_cast<const char *>(history.data()), history.size() * sizeof(double));
     f.params.set("tol_history", Value(std::move(a)));
     f.params.set("signal", arrayValue(signal));
+    return f;
+}
+
+// Gonzalez-Vidal et al. (2017), with anchors weighted rather than used as knots: a P-spline
+// (lam_smooth) through the samples that equal their closing over three points smooths the data
+// without following single-sample dips; where the smoothed curve equals the element-wise minimum
+// of its opening and the mean of that opening's erosion and dilation, the sample is an anchor
+// (weight 1 - p, p elsewhere), and a P-spline with penalty lam through the smoothed curve gives
+// the baseline. The window is optimised over the smoothed curve when none is given.
+Fit mpspline(std::span<const double> y, std::span<const double> x, const ValueDict &kwargs)
+{
+    Params p("mpspline", kwargs);
+    const std::vector<double> xs = checkedX("mpspline", y, x);
+    const size_t n = y.size();
+    const double pv = p.within("p", 0, 1);
+    const double lam = p.positive("lam");
+    const double lamSmooth = p.positive("lam_smooth");
+    if (!p.isNone("half_window"))
+        p.integerAtLeast("half_window", 1);
+    PSpline spline = psplineSetup(p, xs, "lam_smooth");
+    const std::optional<std::vector<double>> given = p.array("weights", n);
+
+    const std::vector<double> closing = grayClosing(y, 1);
+    std::vector<double> w(n);
+    for (size_t i = 0; i < n; ++i)
+        w[i] = y[i] == closing[i] ? 1.0 : 0.0;
+    const std::vector<double> smooth = spline.solve(y, w);
+
+    Value halfWindow;
+    if (given) {
+        w = *given;
+        if (!p.isNone("half_window"))
+            halfWindow = Value(p.integer("half_window"));
+    } else {
+        const size_t h = p.isNone("half_window")
+                             ? optimizeWindow(smooth, "mpspline", p.dict("window_kwargs"))
+                             : size_t(p.integer("half_window"));
+        halfWindow = Value(int64_t(h));
+        const size_t full = 2 * h + 1;
+        const std::vector<double> padded =
+            padEdges(smooth, full, PadOptions::from("mpspline", p.dict("pad_kwargs")));
+        const std::vector<double> opening = grayOpening(padded, h);
+        const std::vector<double> d = grayDilation(opening, h), e = grayErosion(opening, h);
+        size_t anchors = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const size_t k = i + full;
+            const double optimal = std::min(opening[k], 0.5 * (d[k] + e[k]));
+            // exact: the opening carries the smoothed values themselves where it touches
+            const bool anchor = smooth[i] == optimal;
+            anchors += anchor;
+            w[i] = anchor ? 1 - pv : pv;
+        }
+        // with p = 0 only the anchors hold the fit: fewer than diff_order leave it undetermined
+        if (pv == 0 && anchors < size_t(p.integer("diff_order")))
+            p.fail("p", "is 0 and only " + std::to_string(anchors) +
+                            " anchor points were found; give p > 0 or another half_window");
+    }
+    for (double &v : spline.penalty().raw())
+        v *= lam / lamSmooth;
+    Fit f;
+    f.baseline = spline.solve(smooth, w);
+    f.params.set("half_window", halfWindow);
+    f.params.set("weights", arrayValue(w));
     return f;
 }
 

@@ -101,7 +101,21 @@ std::string Params::text(std::string_view key) const
     return v.text();
 }
 
+std::optional<std::vector<double>> Params::numbers(std::string_view key) const
+{
+    const Value &v = get(key);
+    if (v.isNumber() && !v.isBool())
+        return std::vector<double>{v.toDouble()};
+    return array(key, 0, false);
+}
+
 std::optional<std::vector<double>> Params::array(std::string_view key, size_t n) const
+{
+    return array(key, n, true);
+}
+
+std::optional<std::vector<double>> Params::array(std::string_view key, size_t n,
+                                                 bool checkLength) const
 {
     const Value &v = get(key);
     if (v.isNone())
@@ -119,7 +133,7 @@ std::optional<std::vector<double>> Params::array(std::string_view key, size_t n)
     } else {
         fail(key, "must be a list of numbers, not " + v.repr());
     }
-    if (out.size() != n)
+    if (checkLength && out.size() != n)
         fail(key, "must have " + std::to_string(n) + " values, not " + std::to_string(out.size()));
     return out;
 }

@@ -24,6 +24,8 @@ public:
     std::string text(std::string_view key) const;
     // A list of numbers or a float64 array of length n; nullopt when none.
     std::optional<std::vector<double>> array(std::string_view key, size_t n) const;
+    // One number, or a list of numbers or a float64 array of any length; nullopt when none.
+    std::optional<std::vector<double>> numbers(std::string_view key) const;
     // A nested keyword dictionary (pad_kwargs, window_kwargs, ...), empty when none; holds the
     // undeclared keys as well for a method that takes **kwargs.
     ValueDict dict(std::string_view key) const;
@@ -38,6 +40,8 @@ public:
 
 private:
     const Value &get(std::string_view key) const;
+    std::optional<std::vector<double>> array(std::string_view key, size_t n,
+                                             bool checkLength) const;
     std::string m_method;
     ValueDict m_values;
     ValueDict m_extra;

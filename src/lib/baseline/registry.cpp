@@ -34,7 +34,7 @@ constexpr auto kMethods = std::to_array<MethodInfo>({
     {"morphological", "rolling_ball", rolling_ball},
     {"morphological", "mwmv", mwmv},
     {"morphological", "tophat", tophat},
-    {"morphological", "mpspline", nullptr},
+    {"morphological", "mpspline", mpspline},
     {"morphological", "jbcd", jbcd},
     {"spline", "mixture_model", mixture_model},
     {"spline", "irsqr", irsqr},
@@ -57,7 +57,7 @@ constexpr auto kMethods = std::to_array<MethodInfo>({
     {"classification", "golotvin", golotvin},
     {"classification", "std_distribution", std_distribution},
     {"classification", "fastchrom", fastchrom},
-    {"classification", "cwt_br", nullptr},
+    {"classification", "cwt_br", cwt_br},
     {"classification", "fabc", fabc},
     {"misc", "beads", beads},
 });

@@ -100,8 +100,11 @@ TEST(Orvbaseline, tableHasSixFamiliesInOrderAndNoMisc)
         {"dietrich", "golotvin", "std_distribution", "fastchrom", "cwt_br", "fabc"}};
     for (size_t f = 0; f < table.size(); ++f) {
         std::vector<std::string> got;
-        for (const auto &[name, m] : table[f].second)
+        for (const auto &[name, m] : table[f].second) {
             got.push_back(name);
+            // every method of the dialog's table runs
+            EXPECT_TRUE(m.available) << name;
+        }
         EXPECT_EQ(got, names[f]) << table[f].first;
     }
     const auto misc = Orvbaseline().misc_baseline();

@@ -42,6 +42,15 @@ TEST(BaselineParams, errorsNameMethodAndParameter)
          {{"pad_kwargs", Value(ValueDict{{"mode", Value("reflect")}})}},
          "'pad_kwargs' mode must be 'extrapolate'"},
         {"ipsa", {{"original_criteria", Value(true)}}, "'original_criteria' True is not supported"},
+        {"mpspline", {{"p", Value(-0.1)}}, "'p' must lie within [0.0, 1.0]"},
+        {"mpspline", {{"lam_smooth", Value(0.0)}}, "'lam_smooth' must be greater than 0"},
+        {"mpspline", {{"half_window", Value(0)}}, "'half_window' must be"},
+        {"mpspline", {{"diff_order", Value(0)}}, "'diff_order' must be 1 or greater"},
+        {"cwt_br", {{"scales", Value(2.5)}}, "'scales' must be whole numbers"},
+        {"cwt_br", {{"scales", Value(orvane::ValueList{})}}, "'scales' must hold at least one"},
+        {"cwt_br", {{"scales", Value(int64_t(5000))}}, "'scales' must not exceed the number"},
+        {"cwt_br", {{"poly_order", Value(-1)}}, "'poly_order' must be"},
+        {"cwt_br", {{"num_std", Value(-1.0)}}, "'num_std' must be"},
     };
     for (const Case &c : cases) {
         try {
@@ -161,6 +170,63 @@ TEST(BaselineMethods, tinyAndFlatDataFitOrAreRefused)
                 }
             }
         }
+    }
+}
+
+// A smooth baseline under narrow Gaussian peaks and a little uniform noise.
+struct Planted {
+    std::vector<double> y, truth;
+};
+
+Planted planted(size_t n, uint64_t seed)
+{
+    Planted p{std::vector<double>(n), std::vector<double>(n)};
+    uint64_t state = seed;
+    for (size_t i = 0; i < n; ++i) {
+        const double t = double(i) / double(n);
+        p.truth[i] = 1.0 + 0.8 * std::sin(2.0 * t) + 0.5 * t * t;
+        double peaks = 0;
+        for (double c : {0.1, 0.26, 0.45, 0.65, 0.82})
+            peaks += 3.0 * std::exp(-0.5 * std::pow((t - c) / 0.008, 2));
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        const double noise = (double(state >> 11) * 0x1p-53 - 0.5) * 0.05;
+        p.y[i] = p.truth[i] + peaks + noise;
+    }
+    return p;
+}
+
+// mpspline and cwt_br with their defaults find the planted baseline under the peaks (3 high,
+// noise 0.05 wide), the same curve at two sample densities; both report their extra results.
+TEST(BaselineMethods, anchoredMethodsRecoverAPlantedBaseline)
+{
+    struct Case {
+        const char *method;
+        size_t n;
+        double rms, worst;
+        std::vector<const char *> extras;
+    };
+    // reached: mpspline RMS 6.8e-3 / 5.9e-3, worst 1.7e-2 / 1.4e-2 (at the last sample);
+    // cwt_br RMS 1.3e-3 / 6.6e-4, worst 2.5e-3 / 1.9e-3
+    const std::vector<Case> cases = {
+        {"mpspline", 1000, 0.01, 0.03, {"half_window", "weights"}},
+        {"mpspline", 3000, 0.01, 0.03, {"half_window", "weights"}},
+        {"cwt_br", 1000, 0.003, 0.006, {"mask", "tol_history", "best_scale"}},
+        {"cwt_br", 3000, 0.003, 0.006, {"mask", "tol_history", "best_scale"}},
+    };
+    for (const Case &c : cases) {
+        const Planted p = planted(c.n, 12345 + c.n);
+        const auto fit = orvane::baseline::fit(c.method, p.y);
+        ASSERT_EQ(fit.baseline.size(), c.n) << c.method;
+        double worst = 0, sq = 0;
+        for (size_t i = 0; i < c.n; ++i) {
+            const double e = std::fabs(fit.baseline[i] - p.truth[i]);
+            worst = std::max(worst, e);
+            sq += e * e;
+        }
+        EXPECT_LT(std::sqrt(sq / double(c.n)), c.rms) << c.method << " n=" << c.n;
+        EXPECT_LT(worst, c.worst) << c.method << " n=" << c.n;
+        for (const char *key : c.extras)
+            EXPECT_TRUE(fit.params.contains(key)) << c.method << " " << key;
     }
 }
 
