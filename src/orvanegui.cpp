@@ -221,7 +221,8 @@ public:
     console::BridgeValue figureOf(const ValueDict &) override
     {
         throw std::runtime_error(
-            "figure windows are not built yet: there is no figure to hand over");
+            "handing a figure to the console is not available yet: export it as an image or "
+            "an .orvfig file instead");
     }
     ValueDict addnewTablewithdata(frame::Frame data,
                                   const std::optional<std::string> &name) override

@@ -75,6 +75,10 @@ Fig2DCore *newFigure(Orvane &w, int lines = 1)
         line->create();
         made->addartist("ax0", line->name, line);
     }
+    // The settings model records the limits the lines gave, as a plotter does after drawing.
+    made->autoscale();
+    made->setupio->get_axparm("ax0");
+    made->getfigprops();
     made->canvas->redraw();
     return made;
 }
@@ -188,6 +192,14 @@ void OrvaneFiguresTest::entriesOpenRecordAndClose()
     m_asker.answers = {QMessageBox::Yes};
     QVERIFY(first->close());
     QCOMPARE(figureNames(w, "Folder1"), std::vector<std::string>{kept});
+    // Renamed in the item table, the window carries the new name and closing removes it.
+    w.treeWidget_PE->setCurrentItem(w.treeEntry("Folder1")->subtree.at("Figure"));
+    QVERIFY(w.model().setData(w.model().index(0, 1), "Renamed", Qt::EditRole));
+    QCOMPARE(second->windowTitle(), QString("Renamed"));
+    QCOMPARE(second->info.at("itemname"), Value("Renamed"));
+    m_asker.answers = {QMessageBox::Yes};
+    QVERIFY(second->close());
+    QVERIFY(w.model().project().at("Folder1").Figure.empty());
 }
 
 void OrvaneFiguresTest::entryFromASheetNeedsABuiltFigureType()
@@ -388,7 +400,7 @@ void OrvaneFiguresTest::checkedFiguresAreExported()
 void OrvaneFiguresTest::projectKeepsItsFigures()
 {
     const QString path = m_dir.filePath("figures.orv");
-    QStringList titles;
+    QStringList titles, savedLimits, limits;
     {
         Orvane w(false);
         w.show();
@@ -398,8 +410,15 @@ void OrvaneFiguresTest::projectKeepsItsFigures()
         newFigure(w, 1);
         newFigure(w, 3);
         for (const char *f : {"Folder1", "Folder2"})
-            for (const std::string &n : figureNames(w, f))
+            for (const std::string &n : figureNames(w, f)) {
                 titles << QString::fromStdString(n);
+                auto *win =
+                    qobject_cast<Fig2DCore *>(w.model().getFigureItem(f, n).widgetID.data());
+                savedLimits << QString::fromStdString(
+                    Value::tuple({win->getaxobject("ax0")->get_ylim().first,
+                                  win->getaxobject("ax0")->get_ylim().second})
+                        .repr());
+            }
         m_asker.saveName = path;
         QVERIFY(w.saveproject());
         QVERIFY2(m_asker.asked.last().startsWith("Notice|save project finished!"),
@@ -420,11 +439,18 @@ void OrvaneFiguresTest::projectKeepsItsFigures()
             auto *win = qobject_cast<Fig2DCore *>(item.widgetID.data());
             QVERIFY(win);
             counts.push_back(artistCount(win));
+            limits << QString::fromStdString(
+                Value::tuple({win->getaxobject("ax0")->get_ylim().first,
+                              win->getaxobject("ax0")->get_ylim().second})
+                    .repr());
             QCOMPARE(win->info.at("rootitem"), Value(f));
             QCOMPARE(qobject_cast<QMdiSubWindow *>(item.formID.data())->size(), QSize(800, 600));
         }
     QCOMPARE(loaded, titles);
     QCOMPARE(counts, (std::vector<size_t>{2, 1, 3}));
+    // The view comes back as it was saved (three stacked curves reach higher than one).
+    QCOMPARE(limits, savedLimits);
+    QVERIFY(limits[2] != limits[1]);
     QVERIFY(w.isnamed && !w.unsaved);
     QVERIFY(!w.windowTitle().endsWith('*'));
     // The first folder is shown: the figures of the second are hidden.
@@ -484,7 +510,8 @@ void OrvaneFiguresTest::deletingFigureItemsAsksOnce()
     QTRY_COMPARE(figureWindows(w).size(), 0);
 }
 
-// With ORVANE_SHOTS=<folder>, writes the main window holding two figure windows there.
+// With ORVANE_SHOTS=<folder>, writes the main window holding two figure windows, the export
+// dialog and a project holding the figures there.
 void OrvaneFiguresTest::screenshotsWhenAsked()
 {
     const QString out = qEnvironmentVariable("ORVANE_SHOTS");
@@ -503,6 +530,9 @@ void OrvaneFiguresTest::screenshotsWhenAsked()
     w.grab().save(out + "/main_figures.png");
     answerExport([&](Figureexport &d) { d.grab().save(out + "/figure_export.png"); }, false);
     w.exportFigure();
+    // A project with these figures, for a look at the program opening it.
+    m_asker.saveName = out + "/figures.orv";
+    QVERIFY(w.saveproject());
 }
 
 int main(int argc, char **argv)
