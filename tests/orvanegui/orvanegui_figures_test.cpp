@@ -260,7 +260,7 @@ void OrvaneFiguresTest::figureFilesJoinTheSelectedFolder()
             artistCount(qobject_cast<Fig2DCore *>(w.model().getFigureItem("Folder2", n).widgetID)));
     QCOMPARE(counts, (std::vector<size_t>{2, 2, 1, 3}));
     // The same title twice is told apart by the model.
-    QVERIFY(all[1] != all[0]);
+    QCOMPARE(all[1], all[0] + "_0");
 
     // Without a path the dialog asks; Cancel does nothing.
     m_asker.openNames = {};
