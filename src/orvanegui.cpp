@@ -1,5 +1,10 @@
 #include "orvanegui.h"
 
+#include "apps/visualization/figurecatalog.h"
+#include "apps/visualization/figureeditwidget/mpltool/figureexport.h"
+#include "apps/visualization/figureentry.h"
+#include "apps/visualization/orvfig/base/figfileformat.h"
+#include "apps/visualization/plotterprotocol.h"
 #include "consolebridges.h"
 #include "fileio/dataloader.h"
 #include "fileio/importwizard.h"
@@ -7,6 +12,7 @@
 #include "config/defaultfiles.h"
 #include "config/settingsstore.h"
 #include "lang/translations.h"
+#include "lib/h5/hdfstore.h"
 #include "orvane/version.h"
 #include "utils/orvbase/orvmodel.h"
 #include "utils/orvbase/orvmodelview.h"
@@ -215,7 +221,8 @@ public:
     console::BridgeValue figureOf(const ValueDict &) override
     {
         throw std::runtime_error(
-            "figure windows are not built yet: there is no figure to hand over");
+            "handing a figure to the console is not available yet: export it as an image or "
+            "an .orvfig file instead");
     }
     ValueDict addnewTablewithdata(frame::Frame data,
                                   const std::optional<std::string> &name) override
@@ -349,8 +356,8 @@ Orvane::Orvane(bool frameless) : Workspacewidget(frameless)
 
 Orvane::~Orvane()
 {
-    // The model's items may name sub-windows; the windows go first.
-    mdiMain->closeAllSubWindows();
+    // The model's items may name sub-windows; the windows go first, figures without asking.
+    removeallsubwindows();
 }
 
 std::function<void(QAction *)> Orvane::slotByName(const QString &name)
@@ -377,12 +384,10 @@ std::function<void(QAction *)> Orvane::slotByName(const QString &name)
         {"_toChinese", [](Orvane *o, QAction *) { o->_toChinese(); }},
         {"_toEnglish", [](Orvane *o, QAction *) { o->_toEnglish(); }},
         {"exportResult", [](Orvane *o, QAction *a) { o->exportResult(a->objectName()); }},
-        {"allfigureentry",
-         [](Orvane *o, QAction *) { o->notBuiltYet(QStringLiteral("the figure windows")); }},
+        {"allfigureentry", [](Orvane *o, QAction *a) { o->allfigureentry(a->objectName()); }},
         {"freqfigureentry",
          [](Orvane *o, QAction *) { o->notBuiltYet(QStringLiteral("the recording viewer")); }},
-        {"all3dfigureentry",
-         [](Orvane *o, QAction *) { o->notBuiltYet(QStringLiteral("the figure windows")); }},
+        {"all3dfigureentry", [](Orvane *o, QAction *a) { o->all3dfigureentry(a->objectName()); }},
         {"loadfile", [](Orvane *o, QAction *) { o->loadfile(); }},
         {"importResult", [](Orvane *o, QAction *) { o->importResult(); }},
         {"viewfittedSignal",
@@ -545,15 +550,33 @@ void Orvane::loadproject(const QString &given)
     if (!maySetProjectAside())
         return;
     // The model reads the whole file before it drops the open project, so a damaged file
-    // leaves the work on screen as it was.
+    // leaves the work on screen as it was. Stored figures are rebuilt into windows while
+    // their container is open and become items once the project is in place.
+    struct Pending {
+        std::string folder;
+        std::unique_ptr<visualization::OrvPlotter> window;
+    };
+    std::vector<Pending> pending;
+    QStringList problems;
+    auto figureLoader = [&](const std::string &folder, h5::HDFStore &store) {
+        try {
+            const h5::Group root = store.root();
+            for (const std::string &name : visualization::figfile::figureNames(root)) {
+                const h5::Group group = visualization::figfile::childGroup(root, name);
+                QString error;
+                if (auto *w = buildStoredFigure(store, group, name, &error))
+                    pending.push_back({folder, std::unique_ptr<visualization::OrvPlotter>(w)});
+                else
+                    problems << q(folder) + QLatin1Char('/') + error;
+            }
+        } catch (const std::exception &e) {
+            // The folder keeps its data, tables and the figures read before.
+            problems << q(folder) + QStringLiteral(": ") + q(e.what());
+        }
+    };
     std::string fileVersion;
     try {
-        fileVersion =
-            orvmodel->loadproject(s(fnload), [this](const std::string &folder, h5::HDFStore &) {
-                qCDebug(lcOrvane,
-                        "figures of %s stay in the file: the figure windows are not built yet",
-                        folder.c_str());
-            });
+        fileVersion = orvmodel->loadproject(s(fnload), figureLoader);
     } catch (const std::exception &e) {
         statusbar->showMessage(QString());
         asker().message(this, QMessageBox::Warning, tr("Alert"), q(e.what()), QMessageBox::Ok);
@@ -566,6 +589,14 @@ void Orvane::loadproject(const QString &given)
             names << q(n);
         treeInit(folderTree(names));
     }
+    for (Pending &p : pending) {
+        visualization::OrvPlotter *w = p.window.release();
+        if (!w->info.contains("itemname"))
+            w->info.set("itemname", std::string("newfig"));
+        w->setWindowTitle(textOf(w->info, "itemname"));
+        orvmodel->updateviewfolder(p.folder, std::string("Figure"));
+        registerFigure(w, "2D");
+    }
     const QFileInfo info(fnload);
     defaultsPath = info.absolutePath();
     projectname = info.fileName();
@@ -576,6 +607,11 @@ void Orvane::loadproject(const QString &given)
         selectTreeNode(q(orvmodel->project().keys().front()), QString());
     qCInfo(lcOrvane, "Load project %s, File version: %s", qPrintable(fnload), fileVersion.c_str());
     statusbar->showMessage(tr("Project Load success!"));
+    if (!problems.isEmpty())
+        asker().message(this, QMessageBox::Warning, tr("Alert"),
+                        tr("Some figures of the project could not be opened:") + QLatin1Char('\n') +
+                            problems.join(QLatin1Char('\n')),
+                        QMessageBox::Ok);
 }
 
 bool Orvane::saveproject(bool saveAs)
@@ -686,11 +722,16 @@ void Orvane::dragloadfilewntrance(const QStringList &filename)
             break;
         }
         case Route::FigureFile:
-            importORVfig(path);
+        case Route::FigureFolder: {
+            const QString folder = folderOfSelection();
+            orvmodel->updateviewfolder(s(folder), std::string("Figure"));
+            if (routeFor(path) == Route::FigureFile)
+                importORVfig(path);
+            else
+                importorvfigfolder(path);
+            selectTreeNode(folder, QStringLiteral("Figure"));
             break;
-        case Route::FigureFolder:
-            importorvfigfolder(path);
-            break;
+        }
         case Route::Refused:
             asker().message(this, QMessageBox::Information, tr("Notice"),
                             tr("Unsupported file type: {}").replace(QStringLiteral("{}"), path),
@@ -803,14 +844,158 @@ void Orvane::importResult(const QString &fnload)
     updatesavestatus(true);
 }
 
-void Orvane::importORVfig(const QString &)
+// ---- Figures from files -----------------------------------------------------------------
+
+std::string Orvane::figureFolder()
 {
-    notBuiltYet(QStringLiteral("the figure windows"));
+    if (const auto folder = orvmodel->rootitem(); folder && orvmodel->project().contains(*folder))
+        return *folder;
+    const std::string folder = s(folderOfSelection());
+    orvmodel->updateviewfolder(folder, orvmodel->childitem());
+    return folder;
 }
 
-void Orvane::importorvfigfolder(const QString &)
+visualization::OrvPlotter *Orvane::buildStoredFigure(h5::HDFStore &hf, const h5::Group &figgroup,
+                                                     const std::string &shownName, QString *error)
 {
-    notBuiltYet(QStringLiteral("the figure windows"));
+    using namespace visualization;
+    std::string name = shownName;
+    OrvPlotter *window = nullptr;
+    try {
+        const std::string where = figgroup.path();
+        const std::string figtype =
+            figfile::requireText(figgroup.attribute("figtype"), where, "figtype");
+        const Value catalog = figgroup.attribute("figurecatalog");
+        if (!catalog.isDict())
+            throw figfile::FormatError(where + ": \"figurecatalog\" is a " + catalog.typeName() +
+                                       ", not a dict");
+        if (const Value *n = catalog.dict().find("itemname"); n && n->isText())
+            name = n->text();
+        provideBuiltFigures();
+        const FigureClass &kind = figureClass(figtype);
+        if (!kind.make)
+            throw std::runtime_error(notBuiltMessage(kind));
+        window = kind.make();
+        window->tag.set("figtype", figtype);
+        window->info = catalog.dict();
+        window->loadfig(hf, figgroup);
+        return window;
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s: %s\n", figgroup.path().c_str(), e.what());
+        qCCritical(lcOrvane, "figure:%s, load error!", name.c_str());
+        if (window) {
+            window->closewithoutconfirm = true;
+            delete window;
+        }
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(q(name), q(e.what()));
+        return nullptr;
+    }
+}
+
+void Orvane::registerFigure(visualization::Fig2DCore *window, const std::string &figDM)
+{
+    const std::string folder = figureFolder();
+    connect(window, &visualization::Fig2DCore::closeSignal, this,
+            [this](const ValueDict &info, const QString &title) {
+                guarded(this, tr("Close"), [&] { figcloseevent(info, title); });
+            });
+    QMdiSubWindow *sub = mdiMain->addSubWindow(window);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWindowIcon(window->windowIcon());
+    sub->resize(800, 600);
+    window->show();
+    FigureItem record;
+    record.formID = sub;
+    record.widgetID = window;
+    record.figtype = window->tag.contains("figtype") ? window->tag.at("figtype").text() : "";
+    record.figDM = figDM;
+    record.viewed = true;
+    // The window names the folder that holds its item, so that closing it removes that item
+    // and no other (a stored figure may come from another folder or project).
+    window->info.set("rootitem", folder);
+    window->info.set("childitem", std::string("Figure"));
+    orvmodel->addFigureItem(std::move(record), s(window->windowTitle()));
+}
+
+QString Orvane::loadprojectFigv2(h5::HDFStore &hf, const h5::Group &figgroup)
+{
+    QString error;
+    const std::string shown = visualization::figfile::unescapeName(
+        figgroup.path().substr(figgroup.path().rfind('/') + 1));
+    visualization::OrvPlotter *window = buildStoredFigure(hf, figgroup, shown, &error);
+    if (!window)
+        return error;
+    if (!window->info.contains("itemname"))
+        window->info.set("itemname", std::string("newfig"));
+    window->setWindowTitle(textOf(window->info, "itemname"));
+    registerFigure(window, "2D");
+    return {};
+}
+
+void Orvane::importORVfig(const QString &fnload)
+{
+    const QStringList list =
+        fnload.isEmpty()
+            ? asker().openFiles(
+                  this, tr("Open orvfigure file"), QString(),
+                  QStringLiteral("All supported File(*.orvfig);;ORV Table File(*.orvfig)"))
+            : QStringList{fnload};
+    if (list.isEmpty())
+        return;
+    figureFolder();
+    QStringList problems;
+    for (const QString &path : list) {
+        try {
+            h5::HDFStore store(s(path), h5::HDFStore::Mode::Read);
+            const h5::Group root = store.root();
+            for (const std::string &child : root.children())
+                if (root.isGroup(child))
+                    if (const QString e = loadprojectFigv2(store, root.group(child)); !e.isEmpty())
+                        problems << QStringLiteral("%1: %2").arg(path, e);
+            store.close();
+        } catch (const std::exception &e) {
+            // The file ends the import; what it and the files before gave stays.
+            problems << QStringLiteral("%1: %2").arg(path, q(e.what()));
+            break;
+        }
+    }
+    if (!problems.isEmpty())
+        asker().message(this, QMessageBox::Warning, tr("Alert"),
+                        tr("Some figures could not be opened:") + QLatin1Char('\n') +
+                            problems.join(QLatin1Char('\n')),
+                        QMessageBox::Ok);
+}
+
+void Orvane::importorvfigfolder(const QString &filename)
+{
+    const QString path =
+        filename.isEmpty()
+            ? asker().openFile(
+                  this, tr("Open orvfigure Folder"), QString(),
+                  QStringLiteral("All supported File(*.orvfigz);;ORV Table File(*.orvfigz)"))
+            : filename;
+    if (path.isEmpty())
+        return;
+    figureFolder();
+    QStringList problems;
+    try {
+        h5::HDFStore store(s(path), h5::HDFStore::Mode::Read);
+        const h5::Group root = store.root();
+        for (const std::string &name : visualization::figfile::figureNames(root)) {
+            const h5::Group group = visualization::figfile::childGroup(root, name);
+            if (const QString e = loadprojectFigv2(store, group); !e.isEmpty())
+                problems << e;
+        }
+        store.close();
+    } catch (const std::exception &e) {
+        problems << q(e.what());
+    }
+    if (!problems.isEmpty())
+        asker().message(this, QMessageBox::Warning, tr("Alert"),
+                        tr("Some figures of {} could not be opened:").replace("{}", path) +
+                            QLatin1Char('\n') + problems.join(QLatin1Char('\n')),
+                        QMessageBox::Ok);
 }
 
 void Orvane::opentestmodel()
@@ -854,6 +1039,7 @@ void Orvane::deleteFolder()
     if (!confirm(tr("Delete Folder"),
                  tr("Delete the folder {} with all its items?").replace("{}", folder)))
         return;
+    releaseFigureWindows(s(folder), orvmodel->project().at(s(folder)).Figure.keys());
     orvmodel->deletefolder(s(folder));
     qCInfo(lcOrvane, "Delete %s", qPrintable(folder));
 }
@@ -867,6 +1053,8 @@ void Orvane::deletedata()
         return;
     if (!confirm(tr("Delete"), tr("Delete the item {}?").replace("{}", textOf(cur, "itemname"))))
         return;
+    if (*part == "Figure")
+        releaseFigureWindows(*folder, {orvmodel->rowName(row)});
     orvmodel->dropitem(*folder, *part, row);
 }
 
@@ -879,6 +1067,8 @@ void Orvane::deletealldata()
     if (!confirm(tr("Delete"),
                  tr("Delete all items of {}?").replace("{}", q(*folder + "/" + *part))))
         return;
+    if (*part == "Figure")
+        releaseFigureWindows(*folder, orvmodel->vieweditemnames());
     orvmodel->dropallitenms(*folder, *part);
 }
 
@@ -891,6 +1081,8 @@ void Orvane::deletecheckeddata()
     if (!confirm(tr("Delete"),
                  tr("Delete the checked items of {}?").replace("{}", q(*folder + "/" + *part))))
         return;
+    if (*part == "Figure")
+        releaseFigureWindows(*folder, orvmodel->checkitemnames());
     orvmodel->dropcheckedItem(*folder, *part);
 }
 
@@ -997,10 +1189,10 @@ void Orvane::updateshowedwidgets(const ValueDict &node)
     if (!noFolder && !noPart && part != "Data" && part != "Table" && part != "Figure")
         return;
     for (QMdiSubWindow *w : mdiMain->subWindowList()) {
-        const auto *item = dynamic_cast<const ItemWindow *>(w->widget());
+        const auto item = itemFacts(w->widget());
         bool show = false;
-        if (item && !noFolder && item->rootitem() == folder) {
-            const QString type = item->widgettype(), itemPart = item->childitem();
+        if (item && !noFolder && item->rootitem == folder) {
+            const QString type = item->widgettype, itemPart = item->childitem;
             if (noPart)
                 show = true;
             else if (part == "Data")
@@ -1035,6 +1227,146 @@ void Orvane::alldatatableEntrance()
             mdiMain->setActiveSubWindow(sub);
         }
     }
+}
+
+// ---- Figure entries ---------------------------------------------------------------------
+
+namespace {
+
+const visualization::FigureAction *findAction(const std::vector<visualization::FigureAction> &pool,
+                                              const QString &name)
+{
+    for (const auto &a : pool)
+        if (q(a.action) == name)
+            return &a;
+    return nullptr;
+}
+
+// The sheet's selection in the form the figure type takes.
+visualization::PlotInput plotInputOf(std::optional<PlotData> data, const std::string &figtype)
+{
+    using visualization::PlotInput;
+    if (!data)
+        return {};
+    if (data->sheet && data->roles.empty())
+        return PlotInput::fromBlock(std::move(data->sheet),
+                                    visualization::figuredatasetstype(figtype) ==
+                                            visualization::DataKind::SnsData
+                                        ? PlotInput::Kind::Sheet
+                                        : PlotInput::Kind::Block);
+    return PlotInput::fromRoles(std::move(data->roles));
+}
+
+} // namespace
+
+void Orvane::allfigureentry(const QString &sender)
+{
+    const visualization::FigureAction *entry = findAction(visualization::fig2Dpool(), sender);
+    if (!entry)
+        return;
+    figureEntry(*entry, sender == QLatin1String("actioncustomplot"), "2D", false);
+}
+
+void Orvane::all3dfigureentry(const QString &sender)
+{
+    const visualization::FigureAction *entry = findAction(visualization::fig3Dpool(), sender);
+    if (!entry)
+        return;
+    // The 3-D figure windows are not part of this build: say so plainly for these actions.
+    visualization::provideBuiltFigures();
+    bool built = false;
+    for (const visualization::FigureClass &c : visualization::figattrsnew())
+        built = built || (c.figtype == entry->figtype && c.make);
+    if (!built) {
+        notBuiltYet(QStringLiteral("the 3-D figure windows"));
+        return;
+    }
+    figureEntry(*entry, false, "3D", true);
+}
+
+void Orvane::figureEntry(const visualization::FigureAction &entry, bool customplot,
+                         const std::string &figDM, bool quietWithoutWindow)
+{
+    ValueDict info;
+    visualization::PlotInput data;
+    if (!customplot) {
+        QMdiSubWindow *active = mdiMain->currentSubWindow();
+        if (!active) {
+            if (!quietWithoutWindow)
+                asker().message(this, QMessageBox::Information, tr("Error"),
+                                tr("No sheet window is active: open a table and select the "
+                                   "columns to plot."),
+                                QMessageBox::Ok);
+            return;
+        }
+        auto *sheet = qobject_cast<ORVTableWidget *>(active->widget());
+        if (!sheet || sheet->widgettype() != QLatin1String("Table"))
+            return;
+        info = sheet->info;
+        info.set("childitem", std::string("Figure"));
+        try {
+            ValueDict request;
+            request.set("figtype", entry.figtype);
+            ValueList roles;
+            for (const std::string &r : entry.datalabel)
+                roles.push_back(Value(r));
+            request.set("datalabel", Value::list(std::move(roles)));
+            request.set("axesgrid", entry.axesgrid);
+            data = plotInputOf(sheet->getplotdata(request), entry.figtype);
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "%s: %s\n", entry.action.c_str(), e.what());
+            asker().message(this, QMessageBox::Information, tr("Error"), q(e.what()),
+                            QMessageBox::Ok);
+            return;
+        }
+    } else {
+        info = getcurrentTreeSelected();
+        info.set("childitem", std::string("Figure"));
+    }
+    std::optional<visualization::Visual2D> v;
+    try {
+        v.emplace(info, entry.figtype);
+    } catch (const std::exception &e) {
+        // A figure type without any window class: nothing opens.
+        std::fprintf(stderr, "%s: %s\n", entry.figtype.c_str(), e.what());
+        return;
+    }
+    v->loaddata(std::move(data));
+    std::string message;
+    auto [ok, window] = v->draw(&message);
+    if (!ok || !window) {
+        qCCritical(lcOrvane, "Unsupported Fig!");
+        asker().message(this, QMessageBox::Information, tr("Alert"), q(message), QMessageBox::Ok);
+        return;
+    }
+    window->info.set("itemname", s(window->windowTitle()));
+    registerFigure(window, figDM);
+    updatesavestatus();
+}
+
+void Orvane::figcloseevent(const ValueDict &info, const QString &)
+{
+    const std::string folder = s(textOf(info, "rootitem"));
+    const std::string part = s(textOf(info, "childitem"));
+    const std::string name = s(textOf(info, "itemname"));
+    // A folder deleted meanwhile holds nothing to remove.
+    if (orvmodel->project().contains(folder) && part == "Figure")
+        orvmodel->dropitemwithname(folder, part, name);
+    updatesavestatus();
+    orvmodel->currentviewupdate();
+}
+
+void Orvane::releaseFigureWindows(const std::string &folder, const std::vector<std::string> &names)
+{
+    const OrvFolder *f = orvmodel->project().find(folder);
+    if (!f)
+        return;
+    for (const std::string &n : names)
+        if (const FigureItem *item = f->Figure.find(n))
+            if (auto *w = qobject_cast<visualization::Fig2DCore *>(item->widgetID.data())) {
+                w->closewithoutconfirm = true;
+                disconnect(w, &visualization::Fig2DCore::closeSignal, this, nullptr);
+            }
 }
 
 void Orvane::allentranceOfrawdatafig()
@@ -1072,7 +1404,37 @@ void Orvane::exportResult(const QString &sender)
 
 void Orvane::exportFigure()
 {
-    notBuiltYet(QStringLiteral("the figure export dialog"));
+    visualization::Figureexport dialog(defaultsPath, this);
+    const std::optional<ValueDict> parm = dialog.getValue();
+    if (!parm)
+        return;
+    const QString path = textOf(*parm, "path");
+    if (!QFileInfo(path).isDir()) {
+        asker().message(this, QMessageBox::Information, tr("Alert"), tr("Path not exist"),
+                        QMessageBox::Ok);
+        return;
+    }
+    // Only a listed "Figure" part has figures to check.
+    int count = 0;
+    if (orvmodel->childitem() == "Figure") {
+        try {
+            count = orvmodel->exportcheckedfig(*parm);
+        } catch (const std::exception &e) {
+            asker().message(this, QMessageBox::Warning, tr("Alert"),
+                            tr("Figure export failed: {}").replace("{}", q(e.what())),
+                            QMessageBox::Ok);
+            return;
+        }
+    }
+    if (count > 0) {
+        asker().message(this, QMessageBox::Information, tr("Notice"), tr("Figure Export Success!"),
+                        QMessageBox::Ok);
+        statusbar->showMessage(tr("Figure Export Success!"));
+        qCInfo(lcOrvane, "Export Figure to %s", qPrintable(path));
+    } else {
+        asker().message(this, QMessageBox::Information, tr("Notice"),
+                        tr("Please set checked the figure needed export!"), QMessageBox::Ok);
+    }
 }
 
 void Orvane::folderExport(const char *part, const char *suffix, const char *caption)

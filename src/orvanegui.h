@@ -16,6 +16,15 @@ namespace orvane {
 namespace fileio {
 struct LoadAnswer;
 }
+namespace h5 {
+class HDFStore;
+class Group;
+} // namespace h5
+namespace visualization {
+class Fig2DCore;
+class OrvPlotter;
+struct FigureAction;
+} // namespace visualization
 class ORVModel;
 class ConsoleBridges;
 class BridgeHost;
@@ -92,8 +101,13 @@ public:
     // says why it could not be read.
     void fileloadCallback(const fileio::LoadAnswer &result, const ValueDict &selection);
     void importResult(const QString &fnload = {});
+    // Each stored figure of the file(s) becomes a figure window and a "Figure" item of the
+    // viewed folder; what could not be read is named in one message, the rest stays.
     void importORVfig(const QString &fnload = {});
     void importorvfigfolder(const QString &filename = {});
+    // Rebuilds one stored figure into a window and item; the reason when it cannot (the
+    // figure is then skipped), empty on success.
+    QString loadprojectFigv2(h5::HDFStore &hf, const h5::Group &figgroup);
     void opentestmodel() override;
 
     // Folders and items.
@@ -113,6 +127,12 @@ public:
     void updateshowedwidgets(const ValueDict &node);
     void alldatatableEntrance();
     void allentranceOfrawdatafig();
+
+    // Figure entries: `sender` is the object name of the plot action.
+    void allfigureentry(const QString &sender);
+    void all3dfigureentry(const QString &sender);
+    // A figure window closed: its item goes.
+    void figcloseevent(const ValueDict &info, const QString &windowtitle);
 
     // Exports.
     void exportResult(const QString &sender);
@@ -159,6 +179,19 @@ private:
     void selectTreeNode(const QString &folder, const QString &part);
     QString folderOfSelection() const;
     void folderExport(const char *part, const char *suffix, const char *caption);
+    void figureEntry(const visualization::FigureAction &entry, bool customplot,
+                     const std::string &figDM, bool quietWithoutWindow);
+    // Builds the window of a stored figure; null (and `error`) when it cannot be rebuilt.
+    visualization::OrvPlotter *buildStoredFigure(h5::HDFStore &hf, const h5::Group &figgroup,
+                                                 const std::string &shownName, QString *error);
+    // Puts a drawn or loaded figure window into the document area and the viewed folder's
+    // "Figure" part under its title.
+    void registerFigure(visualization::Fig2DCore *window, const std::string &figDM);
+    // The viewed folder that receives figures (the selected one, or a new one).
+    std::string figureFolder();
+    // Figure windows of items about to be removed by the model close without asking and
+    // without reporting back.
+    void releaseFigureWindows(const std::string &folder, const std::vector<std::string> &names);
     std::unique_ptr<BridgeHost> m_bridgeHost;
     std::unique_ptr<ConsoleBridges> m_bridges;
 };

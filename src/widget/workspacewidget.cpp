@@ -1,5 +1,6 @@
 #include "widget/workspacewidget.h"
 
+#include "apps/visualization/orvfig/base/figurecore.h"
 #include "config/defaultfiles.h"
 #include "config/settingsstore.h"
 #include "orvanelog.h"
@@ -1118,13 +1119,28 @@ void Workspacewidget::showsubwindow(const QString &sender)
         mdiMain->tileSubWindows();
 }
 
+std::optional<ItemFacts> itemFacts(const QWidget *window)
+{
+    if (const auto *item = dynamic_cast<const ItemWindow *>(window))
+        return ItemFacts{item->widgettype(), item->rootitem(), item->childitem()};
+    if (const auto *fig = qobject_cast<const visualization::Fig2DCore *>(window)) {
+        auto text = [&](const ValueDict &d, const char *key) {
+            const Value *v = d.find(key);
+            return v && v->isText() ? QString::fromStdString(v->text()) : QString();
+        };
+        return ItemFacts{text(fig->tag, "widgettype"), text(fig->info, "rootitem"),
+                         text(fig->info, "childitem")};
+    }
+    return std::nullopt;
+}
+
 std::map<QString, std::tuple<QMdiSubWindow *, QString, QString>> Workspacewidget::allwindows() const
 {
     std::map<QString, std::tuple<QMdiSubWindow *, QString, QString>> out;
     for (QMdiSubWindow *w : mdiMain->subWindowList()) {
-        const auto *item = dynamic_cast<const ItemWindow *>(w->widget());
-        out[w->windowTitle()] = {w, item ? item->rootitem() : QString(),
-                                 item ? item->childitem() : QString()};
+        const auto facts = itemFacts(w->widget());
+        out[w->windowTitle()] = {w, facts ? facts->rootitem : QString(),
+                                 facts ? facts->childitem : QString()};
     }
     return out;
 }
@@ -1137,6 +1153,12 @@ void Workspacewidget::removeallsubwindows()
         if (auto *item = dynamic_cast<ItemWindow *>(widget);
             item && item->widgettype() == QLatin1String("figure"))
             item->closewithoutconfirm = true;
+        // The project the figures belong to is being set aside: they close without asking
+        // and without removing items (the caller replaces the whole project).
+        if (auto *fig = qobject_cast<visualization::Fig2DCore *>(widget)) {
+            fig->closewithoutconfirm = true;
+            QObject::disconnect(fig, &visualization::Fig2DCore::closeSignal, nullptr, nullptr);
+        }
         if (widget)
             widget->close();
         w->close();

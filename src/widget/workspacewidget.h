@@ -30,6 +30,13 @@ namespace orvane::gui {
 class AboutWidget;
 class Theme;
 
+// The kind and place of a window of the document area: its "widgettype" and the folder and
+// part of the item it shows (sheet window, viewers, figure windows); nothing for any other.
+struct ItemFacts {
+    QString widgettype, rootitem, childitem;
+};
+std::optional<ItemFacts> itemFacts(const QWidget *window);
+
 // One command of a window as data: object name, caption (English source text, context
 // "Workspacewidget"), menu object name, checkable flag, slot name, icon base name, shortcut.
 // A row without object name and caption is a separator of its menu.

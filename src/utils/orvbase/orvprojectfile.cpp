@@ -355,7 +355,8 @@ void ORVModel::saveonefigfolderv2(const std::string &file_obj, const std::string
         OrvFigureWindow *window = fig.window();
         if (!window)
             throw std::runtime_error("the figure \"" + name + "\" has no window to write it");
-        h5::Group g = store.ensureGroup("/" + name);
+        // Named as the figure reader looks groups up: "%" and "/" escaped, ".." spelled out.
+        h5::Group g = store.ensureGroup("/" + (name == ".." ? "%2E%2E" : h5NodeName(name)));
         window->getsavefigIO(store, g);
     }
     store.close();

@@ -1414,6 +1414,16 @@ private:
 
 } // namespace
 
+void Fig2DCore::saveImage(const std::string &path, double dpi, bool transparent)
+{
+    plot::ExportOptions opt;
+    opt.dpi = dpi;
+    opt.transparent = transparent;
+    const plot::ExportResult r = plot::saveFigure(*fig, path, opt);
+    if (!r.success)
+        throw std::runtime_error(r.message);
+}
+
 void Fig2DCore::loadfig(h5::HDFStore &hf, const h5::Group &figgroup)
 {
     WindowHost host(*this);

@@ -2,6 +2,7 @@
 
 #include "apps/visualization/orvfig/base/figurestore.h"
 #include "lib/value/value.h"
+#include "utils/orvbase/orvmodel.h"
 #include "widget/basewidget/orvqtwidget.h"
 
 #include <QAction>
@@ -111,8 +112,9 @@ public:
 // The editable figure window: tool bar, object tree and canvas, the figure's settings model
 // (`setupio`), mouse and key editing of texts, notes, legends, reference lines and spans,
 // settings dialogs, artist and settings clipboards, clipboard export and the figure file.
-// Every chart type derives from it. GUI thread only.
-class Fig2DCore : public FigWidget {
+// Every chart type derives from it; the project holds it as a figure item through
+// OrvFigureWindow. GUI thread only.
+class Fig2DCore : public FigWidget, public OrvFigureWindow {
     Q_OBJECT
 public:
     static constexpr const char *widgettype = "figure";
@@ -126,8 +128,8 @@ public:
     std::string rootitem() const;
     std::string childitem() const;
     std::string itemname() const;
-    void setItemname(const std::string &newname);
-    std::string figtype() const;
+    void setItemname(const std::string &newname) override;
+    std::string figtype() const override;
 
     // Settings.
     ValueDict &parm() { return setupio->parm; }
@@ -198,8 +200,10 @@ public:
     void figtreecustomMenu();
 
     // Closing and the figure file.
-    void exportorvfig(const std::string &fname = {});
-    void getsavefigIO(h5::HDFStore &hf, h5::Group &figgroup);
+    void exportorvfig(const std::string &fname = {}) override;
+    void getsavefigIO(h5::HDFStore &hf, h5::Group &figgroup) override;
+    // Writes the drawing as an image (type from the extension); throws naming the file.
+    void saveImage(const std::string &path, double dpi, bool transparent) override;
     void loadfig(h5::HDFStore &hf, const h5::Group &figgroup);
     ValueDict getfittingdata();
 

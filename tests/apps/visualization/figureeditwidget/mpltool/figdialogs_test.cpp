@@ -1,12 +1,14 @@
 // The figure editor's parameter dialogs: colour normalisation, heat-map and colour-mesh
 // set-up, the figure tool bar's dialogs, and the whole-figure clipboard.
 #include "apps/visualization/figureeditwidget/mpltool/colornormdialog.h"
+#include "apps/visualization/figureeditwidget/mpltool/figureexport.h"
 #include "apps/visualization/figureeditwidget/mpltool/heatmapsetdialog.h"
 #include "config/globalsettings.h"
 #include "widget/basewidget/asker.h"
 
 #include "ui_canvasbaseform.h"
 #include "ui_colornormform.h"
+#include "ui_figureexport.h"
 #include "ui_heatmapform.h"
 
 #include <QDialogButtonBox>
@@ -28,6 +30,8 @@ struct RecordingAsker : gui::Asker {
         texts << title + ": " + text;
         return QMessageBox::Ok;
     }
+    QString folderName;
+    QString folder(QWidget *, const QString &, const QString &) override { return folderName; }
 };
 
 // Presses a button of the dialog's button box once its modal run has started.
@@ -199,6 +203,53 @@ private slots:
         QCOMPARE(form.horizontalLayout->count(), 1);
         QCOMPARE(form.horizontalLayout->contentsMargins(), QMargins(0, 0, 0, 0));
         QCOMPARE(form.verticalLayout->spacing(), 0);
+    }
+
+    // The figure export form as laid out, and the dialog's record of it.
+    void figureExportFormAndValues()
+    {
+        Figureexport dlg("/data/start");
+        QCOMPARE(dlg.objectName(), QString("FigureexportForm"));
+        QCOMPARE(dlg.windowTitle(), QString("Figure Export"));
+        QCOMPARE(dlg.minimumSize(), QSize(340, 243));
+        QCOMPARE(dlg.maximumSize(), QSize(340, 246));
+        QVERIFY(dlg.ui->checkBox->isChecked());
+        QVERIFY(!dlg.ui->lineEdit->isEnabled());
+        QVERIFY(dlg.ui->path->isReadOnly());
+        QVERIFY(!dlg.ui->alpha->isChecked());
+        QCOMPARE(dlg.ui->dpi->value(), 300);
+        QCOMPARE(dlg.ui->dpi->minimum(), 72);
+        QCOMPARE(dlg.ui->dpi->maximum(), 4000);
+        QCOMPARE(dlg.ui->dpi->singleStep(), 10);
+        QCOMPARE(dlg.ui->pbt_path->text(), QString("..."));
+        QCOMPARE(Value(dlg.values()).repr(), Value(ValueDict{{"path", "/data/start"},
+                                                             {"fname", ""},
+                                                             {"format", ".png"},
+                                                             {"dpi", 300},
+                                                             {"transparent", false}})
+                                                 .repr());
+        // A click (not a programmatic change) on "UseFigName" frees the file name field.
+        dlg.ui->checkBox->setChecked(false);
+        QVERIFY(!dlg.ui->lineEdit->isEnabled());
+        dlg.ui->checkBox->setChecked(true);
+        dlg.ui->checkBox->click();
+        QVERIFY(dlg.ui->lineEdit->isEnabled());
+        dlg.ui->lineEdit->setText("all");
+        dlg.ui->figformat->setCurrentText(".orvfig");
+        dlg.ui->alpha->setChecked(true);
+        asker.folderName = "/data/out";
+        dlg.ui->pbt_path->click();
+        asker.folderName.clear();
+        dlg.ui->pbt_path->click(); // Cancel keeps the folder
+        pressLater(&dlg, QDialogButtonBox::Ok);
+        const auto v = dlg.getValue();
+        QVERIFY(v);
+        QCOMPARE(v->at("path"), Value("/data/out"));
+        QCOMPARE(v->at("fname"), Value("all"));
+        QCOMPARE(v->at("format"), Value(".orvfig"));
+        QCOMPARE(v->at("transparent"), Value(true));
+        pressLater(&dlg, QDialogButtonBox::Cancel);
+        QVERIFY(!dlg.getValue());
     }
 
     void settingsClipboardLookups()

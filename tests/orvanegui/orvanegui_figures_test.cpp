@@ -1,0 +1,543 @@
+// The controller's figure roads: the figure entries, figure files and figure folders brought
+// into the project, the export of checked figures, figures saved in the project file and
+// opened again, and a stored figure brought forward from the item table.
+#include "apps/visualization/figureeditwidget/mpltool/figureexport.h"
+#include "apps/visualization/figureentry.h"
+#include "apps/visualization/orvfig/artist/orvline2d.h"
+#include "apps/visualization/orvfig/base/figcanvas.h"
+#include "apps/visualization/orvfig/base/figurefile.h"
+#include "apps/visualization/specialfig/userlayoutfigure.h"
+#include "lib/h5/hdfstore.h"
+#include "orvanegui.h"
+#include "utils/orvbase/orvmodel.h"
+#include "widget/guitestsupport.h"
+#include "widget/tablewidget/orvtablewidget.h"
+
+#include "ui_figureexport.h"
+
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <cmath>
+
+using namespace orvane;
+using namespace orvane::gui;
+using namespace orvane::visualization;
+using orvane::test::ScriptedAsker;
+
+namespace {
+
+// The axes builder answers with one axes on a 1 x 1 grid, or is cancelled.
+void layoutAnswers(bool ok)
+{
+    CustomPlot::askLayout = [ok](QWidget *) {
+        if (!ok)
+            return std::pair<bool, std::optional<CustomPlot::Answer>>{false, std::nullopt};
+        CustomPlot::Answer a{{{"ax0", {0, 1}, {0, 1}}}, {"default"}, {1, 1}, {16.0, 12.0}};
+        return std::pair<bool, std::optional<CustomPlot::Answer>>{true, a};
+    };
+}
+
+QList<Fig2DCore *> figureWindows(Orvane &w)
+{
+    QList<Fig2DCore *> out;
+    for (QMdiSubWindow *sub : w.mdiMain->subWindowList())
+        if (auto *f = qobject_cast<Fig2DCore *>(sub->widget()))
+            out << f;
+    return out;
+}
+
+// A new custom figure through the entry, with `lines` sine curves on its axes.
+Fig2DCore *newFigure(Orvane &w, int lines = 1)
+{
+    layoutAnswers(true);
+    const auto before = figureWindows(w);
+    w.allfigureentry("actioncustomplot");
+    Fig2DCore *made = nullptr;
+    for (Fig2DCore *f : figureWindows(w))
+        if (!before.contains(f))
+            made = f;
+    if (!made)
+        return nullptr;
+    std::vector<double> x(40), y(40);
+    for (int i = 0; i < 40; ++i) {
+        x[i] = i * 0.2;
+        y[i] = std::sin(x[i]);
+    }
+    for (int n = 0; n < lines; ++n) {
+        for (double &v : y)
+            v += 0.5;
+        auto line = std::make_shared<OrvLine2d>("line0", std::make_shared<XYData>(XYData{x, y}),
+                                                made->getaxobject("ax0"),
+                                                NamePair{"Time", "Current"}, NamePair{"s", "pA"});
+        line->create();
+        made->addartist("ax0", line->name, line);
+    }
+    // The settings model records the limits the lines gave, as a plotter does after drawing.
+    made->autoscale();
+    made->setupio->get_axparm("ax0");
+    made->getfigprops();
+    made->canvas->redraw();
+    return made;
+}
+
+size_t artistCount(Fig2DCore *f)
+{
+    size_t n = 0;
+    for (const auto &[ax, artists] : f->setupio->figobj.at("Figure"))
+        n += artists.size();
+    return n;
+}
+
+std::vector<std::string> figureNames(Orvane &w, const std::string &folder)
+{
+    return w.model().project().at(folder).Figure.keys();
+}
+
+// Answers the figure export dialog once its modal run has started.
+void answerExport(std::function<void(Figureexport &)> fill, bool accept)
+{
+    QTimer::singleShot(0, [fill, accept] {
+        auto *dlg = qobject_cast<Figureexport *>(QApplication::activeModalWidget());
+        QVERIFY(dlg);
+        fill(*dlg);
+        if (accept)
+            dlg->accept();
+        else
+            dlg->reject();
+    });
+}
+
+void checkRow(Orvane &w, int row)
+{
+    w.model().setData(w.model().index(row, 0), Qt::Checked, Qt::CheckStateRole);
+}
+
+} // namespace
+
+class OrvaneFiguresTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_asker = ScriptedAsker();
+        setAsker(&m_asker);
+    }
+    void cleanup() { setAsker(nullptr); }
+
+    void entriesOpenRecordAndClose();
+    void entryFromASheetNeedsABuiltFigureType();
+    void figureFilesJoinTheSelectedFolder();
+    void damagedFigureFilesLoseNothing();
+    void checkedFiguresAreExported();
+    void projectKeepsItsFigures();
+    void storedFigureOpensFromTheItemTable();
+    void deletingFigureItemsAsksOnce();
+    void screenshotsWhenAsked();
+
+private:
+    ScriptedAsker m_asker;
+    QTemporaryDir m_dir;
+};
+
+void OrvaneFiguresTest::entriesOpenRecordAndClose()
+{
+    Orvane w(false);
+    w.show();
+    // Unknown actions do nothing; a 2-D action without a sheet says so; 3-D is not built.
+    w.allfigureentry("actionNoSuchPlot");
+    QVERIFY(m_asker.asked.isEmpty());
+    w.allfigureentry("actionLinechart");
+    QCOMPARE(m_asker.asked.size(), 1);
+    QVERIFY(m_asker.asked[0].startsWith("Error|No sheet window is active"));
+    w.all3dfigureentry("action3dLine");
+    QCOMPARE(m_asker.asked.size(), 2);
+    QVERIFY(m_asker.asked[1].startsWith("Not built yet|"));
+    QVERIFY(m_asker.asked[1].contains("3-D"));
+    QVERIFY(w.mdiMain->subWindowList().isEmpty());
+
+    // A cancelled layout opens nothing and leaves the project unchanged.
+    layoutAnswers(false);
+    w.allfigureentry("actioncustomplot");
+    QCOMPARE(m_asker.asked.last(), QString("Alert|Cancel plot"));
+    QVERIFY(w.mdiMain->subWindowList().isEmpty());
+    QVERIFY(w.model().project().at("Folder1").Figure.empty());
+
+    Fig2DCore *first = newFigure(w);
+    Fig2DCore *second = newFigure(w);
+    QVERIFY(first && second);
+    const auto names = figureNames(w, "Folder1");
+    QCOMPARE(names.size(), size_t(2));
+    for (Fig2DCore *f : {first, second}) {
+        const FigureItem &item = w.model().getFigureItem("Folder1", f->windowTitle().toStdString());
+        QCOMPARE(item.widgetID.data(), static_cast<QObject *>(f));
+        QCOMPARE(item.figtype, std::string("customplot"));
+        QCOMPARE(item.figDM, std::string("2D"));
+        QVERIFY(item.viewed);
+        auto *sub = qobject_cast<QMdiSubWindow *>(item.formID.data());
+        QVERIFY(sub && sub->widget() == f);
+        QCOMPARE(sub->size(), QSize(800, 600));
+        QCOMPARE(sub->windowTitle(), f->windowTitle());
+        QCOMPARE(f->info.at("rootitem"), Value("Folder1"));
+        QCOMPARE(f->info.at("childitem"), Value("Figure"));
+        QCOMPARE(f->info.at("itemname"), Value(f->windowTitle().toStdString()));
+    }
+    // Closing a figure asks, then removes its own item only.
+    m_asker.answers = {QMessageBox::No};
+    QVERIFY(!first->close());
+    QCOMPARE(figureNames(w, "Folder1").size(), size_t(2));
+    const std::string kept = second->windowTitle().toStdString();
+    m_asker.answers = {QMessageBox::Yes};
+    QVERIFY(first->close());
+    QCOMPARE(figureNames(w, "Folder1"), std::vector<std::string>{kept});
+    // Renamed in the item table, the window carries the new name and closing removes it.
+    w.treeWidget_PE->setCurrentItem(w.treeEntry("Folder1")->subtree.at("Figure"));
+    QVERIFY(w.model().setData(w.model().index(0, 1), "Renamed", Qt::EditRole));
+    QCOMPARE(second->windowTitle(), QString("Renamed"));
+    QCOMPARE(second->info.at("itemname"), Value("Renamed"));
+    m_asker.answers = {QMessageBox::Yes};
+    QVERIFY(second->close());
+    QVERIFY(w.model().project().at("Folder1").Figure.empty());
+}
+
+void OrvaneFiguresTest::entryFromASheetNeedsABuiltFigureType()
+{
+    // With a sheet active, a figure type whose window class is not in this build is named in
+    // the alert and nothing is recorded; a recording-viewer kind of window would be ignored.
+    Orvane w(false);
+    w.show();
+    w.createNewTable();
+    QVERIFY(qobject_cast<ORVTableWidget *>(w.mdiMain->currentSubWindow()->widget()));
+    w.allfigureentry("actionLinechart");
+    QCOMPARE(m_asker.asked.size(), 1);
+    QVERIFY2(m_asker.asked[0].startsWith("Alert|") && m_asker.asked[0].contains("Linechart"),
+             qPrintable(m_asker.asked[0]));
+    QVERIFY(w.model().project().at("Folder1").Figure.empty());
+    QCOMPARE(w.mdiMain->subWindowList().size(), 1);
+}
+
+void OrvaneFiguresTest::figureFilesJoinTheSelectedFolder()
+{
+    const QString file = m_dir.filePath("single.orvfig");
+    const QString folderFile = m_dir.filePath("three.orvfigz");
+    {
+        Orvane source(false);
+        Fig2DCore *a = newFigure(source, 2);
+        QVERIFY(a);
+        a->exportorvfig(file.toStdString());
+        newFigure(source, 1);
+        newFigure(source, 3);
+        // A name the store must escape survives.
+        source.model().updateviewfolder(std::string("Folder1"), std::string("Figure"));
+        QVERIFY(source.model().setData(source.model().index(2, 1), "c%d/e", Qt::EditRole));
+        source.model().saveonefigfolderv2(folderFile.toStdString(), "Folder1");
+    }
+    Orvane w(false);
+    w.show();
+    const QString second = w.addnewFolder();
+    w.treeWidget_PE->setCurrentItem(w.treeEntry(second)->subtree.at("Table"));
+    w.dragloadfilewntrance({file});
+    QVERIFY2(m_asker.asked.isEmpty(), qPrintable(m_asker.asked.join('\n')));
+    QCOMPARE(w.getcurrentTreeSelected().at("childitem"), Value("Figure"));
+    const auto one = figureNames(w, "Folder2");
+    QCOMPARE(one.size(), size_t(1));
+    Fig2DCore *loaded = figureWindows(w).front();
+    QCOMPARE(artistCount(loaded), size_t(2));
+    QCOMPARE(loaded->info.at("rootitem"), Value("Folder2"));
+    QCOMPARE(w.model().getFigureItem("Folder2", one[0]).figtype, std::string("customplot"));
+
+    // A figure folder: every figure, in the file's order, into the viewed folder.
+    w.importorvfigfolder(folderFile);
+    QVERIFY2(m_asker.asked.isEmpty(), qPrintable(m_asker.asked.join('\n')));
+    const auto all = figureNames(w, "Folder2");
+    QCOMPARE(all.size(), size_t(4));
+    QCOMPARE(all[3], std::string("c%d_e"));
+    std::vector<size_t> counts;
+    for (const std::string &n : all)
+        counts.push_back(
+            artistCount(qobject_cast<Fig2DCore *>(w.model().getFigureItem("Folder2", n).widgetID)));
+    QCOMPARE(counts, (std::vector<size_t>{2, 2, 1, 3}));
+    // The same title twice is told apart by the model.
+    QCOMPARE(all[1], all[0] + "_0");
+
+    // Without a path the dialog asks; Cancel does nothing.
+    m_asker.openNames = {};
+    w.importORVfig();
+    m_asker.openName = {};
+    w.importorvfigfolder();
+    QCOMPARE(figureNames(w, "Folder2").size(), size_t(4));
+    QVERIFY(m_asker.asked.isEmpty());
+}
+
+void OrvaneFiguresTest::damagedFigureFilesLoseNothing()
+{
+    const QString good = m_dir.filePath("good.orvfig");
+    const QString junk = m_dir.filePath("junk.orvfig");
+    const QString mixed = m_dir.filePath("mixed.orvfigz");
+    const QString listed = m_dir.filePath("listed.orvfigz");
+    {
+        QFile f(junk);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("no figure store");
+    }
+    {
+        Orvane source(false);
+        Fig2DCore *a = newFigure(source);
+        QVERIFY(a);
+        a->exportorvfig(good.toStdString());
+        auto fillGood = [a](h5::HDFStore &hf, h5::Group &g) { a->getsavefigIO(hf, g); };
+        auto fillUnknown = [](h5::HDFStore &, h5::Group &g) {
+            g.setAttribute("figtype", Value("nosuchtype"));
+            g.setAttribute("figurecatalog", Value(ValueDict{{"itemname", "Ghost"}}));
+        };
+        writeOrvfigz(mixed.toStdString(), Value("0.1.0"),
+                     {{"Ghost", fillUnknown}, {"Real", fillGood}});
+        // "figurelist" names a figure whose group is missing, after a good one.
+        h5::HDFStore hf(listed.toStdString(), h5::HDFStore::Mode::Write);
+        hf.root().setAttribute("figurelist", Value::list({Value("Real"), Value("Missing")}));
+        h5::Group g = hf.root().createGroup("Real");
+        a->getsavefigIO(hf, g);
+        hf.close();
+    }
+    Orvane w(false);
+    w.show();
+    w.treeWidget_PE->setCurrentItem(w.treeEntry("Folder1")->subtree.at("Figure"));
+    newFigure(w); // work already open
+    QCOMPARE(figureNames(w, "Folder1").size(), size_t(1));
+
+    // A file that is no figure store: one alert naming it; the next files are not read, the
+    // figures before it stay.
+    m_asker.openNames = {good, junk, good};
+    w.importORVfig();
+    QCOMPARE(m_asker.asked.size(), 1);
+    QVERIFY(m_asker.asked[0].startsWith("Alert|"));
+    QVERIFY(m_asker.asked[0].contains(junk));
+    QCOMPARE(figureNames(w, "Folder1").size(), size_t(2));
+
+    // An unknown figure type is skipped and named; the figure after it loads.
+    m_asker.asked.clear();
+    w.importorvfigfolder(mixed);
+    QCOMPARE(m_asker.asked.size(), 1);
+    QVERIFY(m_asker.asked[0].contains("Ghost"));
+    QVERIFY(m_asker.asked[0].contains("nosuchtype"));
+    QCOMPARE(figureNames(w, "Folder1").size(), size_t(3));
+
+    // A listed figure without its group ends the file after the figures before it.
+    m_asker.asked.clear();
+    w.importorvfigfolder(listed);
+    QCOMPARE(m_asker.asked.size(), 1);
+    QVERIFY(m_asker.asked[0].contains("Missing"));
+    QCOMPARE(figureNames(w, "Folder1").size(), size_t(4));
+    QCOMPARE(figureWindows(w).size(), 4);
+}
+
+void OrvaneFiguresTest::checkedFiguresAreExported()
+{
+    Orvane w(false);
+    w.show();
+    w.treeWidget_PE->setCurrentItem(w.treeEntry("Folder1")->subtree.at("Figure"));
+    Fig2DCore *a = newFigure(w, 2);
+    newFigure(w);
+    QVERIFY(a);
+    const QString out = m_dir.filePath("exports");
+    QVERIFY(QDir().mkpath(out));
+
+    // Cancel: nothing; a missing folder: the alert; no checked figure: the warning.
+    answerExport([](Figureexport &) {}, false);
+    w.exportFigure();
+    QVERIFY(m_asker.asked.isEmpty());
+    answerExport([&](Figureexport &d) { d.ui->path->setText(out + "/missing"); }, true);
+    w.exportFigure();
+    QCOMPARE(m_asker.asked.last(), QString("Alert|Path not exist"));
+    answerExport([&](Figureexport &d) { d.ui->path->setText(out); }, true);
+    w.exportFigure();
+    QCOMPARE(m_asker.asked.last(), QString("Notice|Please set checked the figure needed export!"));
+
+    // The checked figure as an image under its own name.
+    checkRow(w, 0);
+    answerExport(
+        [&](Figureexport &d) {
+            QCOMPARE(d.ui->path->text(), w.defaultsPath);
+            d.ui->path->setText(out);
+            d.ui->figformat->setCurrentText(".png");
+            d.ui->dpi->setValue(100);
+        },
+        true);
+    w.exportFigure();
+    QCOMPARE(m_asker.asked.last(), QString("Notice|Figure Export Success!"));
+    QCOMPARE(w.statusbar->currentMessage(), QString("Figure Export Success!"));
+    const QImage png(out + "/" + a->windowTitle() + ".png");
+    QVERIFY(!png.isNull());
+    QCOMPARE(png.width(), 630); // 16 cm at 100 dpi
+    QCOMPARE(QDir(out).entryList(QDir::Files).size(), 1);
+
+    // One file name and the figure file: it opens again with both lines.
+    answerExport(
+        [&](Figureexport &d) {
+            d.ui->path->setText(out);
+            d.ui->checkBox->click();
+            d.ui->lineEdit->setText("kept");
+            d.ui->figformat->setCurrentText(".orvfig");
+        },
+        true);
+    w.exportFigure();
+    QCOMPARE(m_asker.asked.last(), QString("Notice|Figure Export Success!"));
+    w.importORVfig(out + "/kept.orvfig");
+    QCOMPARE(figureWindows(w).size(), 3);
+    QCOMPARE(artistCount(figureWindows(w).last()), size_t(2));
+
+    // With the Table part listed there is no figure to check.
+    w.treeWidget_PE->setCurrentItem(w.treeEntry("Folder1")->subtree.at("Table"));
+    w.createNewTable();
+    checkRow(w, 0);
+    answerExport([&](Figureexport &d) { d.ui->path->setText(out); }, true);
+    w.exportFigure();
+    QCOMPARE(m_asker.asked.last(), QString("Notice|Please set checked the figure needed export!"));
+}
+
+void OrvaneFiguresTest::projectKeepsItsFigures()
+{
+    const QString path = m_dir.filePath("figures.orv");
+    QStringList titles, savedLimits, limits;
+    {
+        Orvane w(false);
+        w.show();
+        newFigure(w, 2);
+        w.addnewFolder();
+        w.treeWidget_PE->setCurrentItem(w.treeEntry("Folder2")->subtree.at("Figure"));
+        newFigure(w, 1);
+        newFigure(w, 3);
+        for (const char *f : {"Folder1", "Folder2"})
+            for (const std::string &n : figureNames(w, f)) {
+                titles << QString::fromStdString(n);
+                auto *win =
+                    qobject_cast<Fig2DCore *>(w.model().getFigureItem(f, n).widgetID.data());
+                savedLimits << QString::fromStdString(
+                    Value::tuple({win->getaxobject("ax0")->get_ylim().first,
+                                  win->getaxobject("ax0")->get_ylim().second})
+                        .repr());
+            }
+        m_asker.saveName = path;
+        QVERIFY(w.saveproject());
+        QVERIFY2(m_asker.asked.last().startsWith("Notice|save project finished!"),
+                 qPrintable(m_asker.asked.last()));
+    }
+    m_asker.asked.clear();
+    Orvane w(false);
+    w.show();
+    w.loadproject(path);
+    QVERIFY2(m_asker.asked.isEmpty(), qPrintable(m_asker.asked.join('\n')));
+    QCOMPARE(w.model().project().keys(), (std::vector<std::string>{"Folder1", "Folder2"}));
+    QStringList loaded;
+    std::vector<size_t> counts;
+    for (const char *f : {"Folder1", "Folder2"})
+        for (const std::string &n : figureNames(w, f)) {
+            loaded << QString::fromStdString(n);
+            const FigureItem &item = w.model().getFigureItem(f, n);
+            auto *win = qobject_cast<Fig2DCore *>(item.widgetID.data());
+            QVERIFY(win);
+            counts.push_back(artistCount(win));
+            limits << QString::fromStdString(
+                Value::tuple({win->getaxobject("ax0")->get_ylim().first,
+                              win->getaxobject("ax0")->get_ylim().second})
+                    .repr());
+            QCOMPARE(win->info.at("rootitem"), Value(f));
+            QCOMPARE(qobject_cast<QMdiSubWindow *>(item.formID.data())->size(), QSize(800, 600));
+        }
+    QCOMPARE(loaded, titles);
+    QCOMPARE(counts, (std::vector<size_t>{2, 1, 3}));
+    // The view comes back as it was saved (three stacked curves reach higher than one).
+    QCOMPARE(limits, savedLimits);
+    QVERIFY(limits[2] != limits[1]);
+    QVERIFY(w.isnamed && !w.unsaved);
+    QVERIFY(!w.windowTitle().endsWith('*'));
+    // The first folder is shown: the figures of the second are hidden.
+    w.treeWidget_PE->setCurrentItem(w.treeEntry("Folder1")->subtree.at("Figure"));
+    int visible = 0;
+    for (QMdiSubWindow *sub : w.mdiMain->subWindowList())
+        visible += sub->isVisible();
+    QCOMPARE(visible, 1);
+
+    // Saved again, the file opens with the same figures (nothing was dropped on the way).
+    const QString again = m_dir.filePath("again.orv");
+    m_asker.saveName = again;
+    QVERIFY(w.saveproject(true));
+    Orvane third(false);
+    third.loadproject(again);
+    QCOMPARE(figureNames(third, "Folder2").size(), size_t(2));
+}
+
+void OrvaneFiguresTest::storedFigureOpensFromTheItemTable()
+{
+    Orvane w(false);
+    w.show();
+    w.treeWidget_PE->setCurrentItem(w.treeEntry("Folder1")->subtree.at("Figure"));
+    Fig2DCore *a = newFigure(w);
+    Fig2DCore *b = newFigure(w);
+    QVERIFY(a && b);
+    auto *subA = qobject_cast<QMdiSubWindow *>(
+        w.model().getFigureItem("Folder1", a->windowTitle().toStdString()).formID.data());
+    subA->showMinimized();
+    w.mdiMain->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(
+        w.model().getFigureItem("Folder1", b->windowTitle().toStdString()).formID.data()));
+    w.tableWidget_PE->selectRow(0);
+    QCOMPARE(w.currentSelectedItem().at("itemname"), Value(a->windowTitle().toStdString()));
+    emit w.tableWidget_PE->doubleClicked(w.model().index(0, 1));
+    QCOMPARE(w.mdiMain->activeSubWindow(), subA);
+    QVERIFY(!subA->isMinimized());
+}
+
+void OrvaneFiguresTest::deletingFigureItemsAsksOnce()
+{
+    Orvane w(false);
+    w.show();
+    w.treeWidget_PE->setCurrentItem(w.treeEntry("Folder1")->subtree.at("Figure"));
+    newFigure(w);
+    newFigure(w);
+    newFigure(w);
+    w.tableWidget_PE->selectRow(0);
+    m_asker.answers = {QMessageBox::Yes};
+    w.deletedata();
+    QCOMPARE(m_asker.asked.size(), 1); // the item question only, not the figure's own
+    QCOMPARE(figureNames(w, "Folder1").size(), size_t(2));
+    QTRY_COMPARE(figureWindows(w).size(), 2);
+    m_asker.answers = {QMessageBox::Yes};
+    w.deletealldata();
+    QCOMPARE(m_asker.asked.size(), 2);
+    QVERIFY(figureNames(w, "Folder1").empty());
+    QTRY_COMPARE(figureWindows(w).size(), 0);
+}
+
+// With ORVANE_SHOTS=<folder>, writes the main window holding two figure windows, the export
+// dialog and a project holding the figures there.
+void OrvaneFiguresTest::screenshotsWhenAsked()
+{
+    const QString out = qEnvironmentVariable("ORVANE_SHOTS");
+    if (out.isEmpty())
+        QSKIP("ORVANE_SHOTS is not set");
+    Orvane w(false);
+    w.resize(1500, 950);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.treeWidget_PE->setCurrentItem(w.treeEntry("Folder1")->subtree.at("Figure"));
+    newFigure(w, 2);
+    newFigure(w, 3);
+    w.expandall();
+    w.mdiMain->tileSubWindows();
+    QTest::qWait(200);
+    w.grab().save(out + "/main_figures.png");
+    answerExport([&](Figureexport &d) { d.grab().save(out + "/figure_export.png"); }, false);
+    w.exportFigure();
+    // A project with these figures, for a look at the program opening it.
+    m_asker.saveName = out + "/figures.orv";
+    QVERIFY(w.saveproject());
+}
+
+int main(int argc, char **argv)
+{
+    return orvane::test::runInTemporaryHome<OrvaneFiguresTest>(argc, argv);
+}
+
+#include "orvanegui_figures_test.moc"
