@@ -12,17 +12,9 @@ using orvane::test::arraysClose;
 using orvane::test::jnum;
 using orvane::test::jnums;
 using orvane::test::relClose;
+using orvane::test::paramsFrom;
 
 namespace {
-
-Parameters paramsFrom(const nlohmann::json &list)
-{
-    Parameters p;
-    for (const auto &e : list)
-        p.add(e["name"], jnum(e["value"]), e["vary"], jnum(e["min"]), jnum(e["max"]),
-              e["expr"].is_null() ? std::string() : e["expr"].get<std::string>());
-    return p;
-}
 
 // The residuals of the oracle's problems: a decay, or lmfit's Gaussian on a constant.
 Objective problemResidual(const std::string &problem, const nlohmann::json &prob)

@@ -1,5 +1,6 @@
 #pragma once
 // Reading the fixtures of tools/oracles/fit_leastsq.py: NaN as null, infinities as text.
+#include "lib/fit/parameters.h"
 #include "support/testsupport.h"
 
 #include <nlohmann/json.hpp>
@@ -29,6 +30,16 @@ inline std::vector<double> jnums(const nlohmann::json &v)
     for (const auto &e : v)
         out.push_back(jnum(e));
     return out;
+}
+
+// A parameter set as the oracles write it: name, value, vary, min, max, expr per entry.
+inline fit::Parameters paramsFrom(const nlohmann::json &list)
+{
+    fit::Parameters p;
+    for (const auto &e : list)
+        p.add(e["name"], jnum(e["value"]), e["vary"], jnum(e["min"]), jnum(e["max"]),
+              e["expr"].is_null() ? std::string() : e["expr"].get<std::string>());
+    return p;
 }
 
 } // namespace orvane::test

@@ -13,17 +13,9 @@ using orvane::test::arraysClose;
 using orvane::test::jnum;
 using orvane::test::jnums;
 using orvane::test::relClose;
+using orvane::test::paramsFrom;
 
 namespace {
-
-Parameters paramsFrom(const nlohmann::json &list)
-{
-    Parameters p;
-    for (const auto &e : list)
-        p.add(e["name"], jnum(e["value"]), e["vary"], jnum(e["min"]), jnum(e["max"]),
-              e["expr"].is_null() ? std::string() : e["expr"].get<std::string>());
-    return p;
-}
 
 // lmfit's gaussian line shape, written as lmfit evaluates it.
 void gaussian(std::span<const double> x, std::span<const double> p, std::span<double> out)

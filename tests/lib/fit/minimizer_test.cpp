@@ -12,17 +12,9 @@ using orvane::test::arraysClose;
 using orvane::test::jnum;
 using orvane::test::jnums;
 using orvane::test::relClose;
+using orvane::test::paramsFrom;
 
 namespace {
-
-Parameters paramsFrom(const nlohmann::json &list)
-{
-    Parameters p;
-    for (const auto &e : list)
-        p.add(e["name"], jnum(e["value"]), e["vary"], jnum(e["min"]), jnum(e["max"]),
-              e["expr"].is_null() ? std::string() : e["expr"].get<std::string>());
-    return p;
-}
 
 // Compares a fit with lmfit's: counts and messages exactly, numbers to `rel`.
 void expectSameFit(const MinimizerResult &r, const nlohmann::json &ref, double rel)

@@ -11,17 +11,9 @@ using orvane::test::arraysClose;
 using orvane::test::jnum;
 using orvane::test::jnums;
 using orvane::test::relClose;
+using orvane::test::paramsFrom;
 
 namespace {
-
-Parameters paramsFrom(const nlohmann::json &list)
-{
-    Parameters p;
-    for (const auto &e : list)
-        p.add(e["name"], jnum(e["value"]), e["vary"], jnum(e["min"]), jnum(e["max"]),
-              e["expr"].is_null() ? std::string() : e["expr"].get<std::string>());
-    return p;
-}
 
 double gaussian(double x, double amp, double cen, double sig)
 {
