@@ -1,4 +1,5 @@
-// bench_baseline [job...]: baseline methods on 1e6 samples, and the engine's chunked fit of
+// bench_baseline [job...]: baseline methods on 1e6 samples, the ones whose cost grows faster
+// than the data's length (cwt_br, swima) on 1e5 and 1e6, and the engine's chunked fit of
 // a 1e8-sample float32 channel in segments of 1e6 on one core and on all. The reference
 // library cannot be installed here, so every job reports "reference unavailable".
 
@@ -44,6 +45,23 @@ void methodJob(const char *method, const ValueDict &kwargs)
     char extra[96];
     std::snprintf(extra, sizeof extra, "1e6 samples, one core, %.3g samples/s", double(n) / ours);
     bench::report(method, ours, std::nullopt, extra);
+}
+
+// "cwt_br_1e5" for 100000 samples.
+std::string sizedName(const char *method, size_t n)
+{
+    return std::string(method) + "_1e" + std::to_string(int(std::lround(std::log10(double(n)))));
+}
+
+// One run each: at 1e6 samples these take seconds to minutes.
+void sizedJob(const char *method, size_t n)
+{
+    const std::vector<double> y = samples<double>(n);
+    const double ours = bench::timeBest([&] { baseline::fit(method, y, {}, {}); }, 1);
+    char extra[96];
+    std::snprintf(extra, sizeof extra, "%zu samples, defaults, one core, %.3g samples/s", n,
+                  double(n) / ours);
+    bench::report(sizedName(method, n), ours, std::nullopt, extra);
 }
 
 void engineJob(size_t threads)
@@ -92,6 +110,10 @@ int main(int argc, char **argv)
     for (const auto &[m, kw] : methods)
         if (want(m))
             methodJob(m, kw);
+    for (const char *m : {"cwt_br", "swima"})
+        for (size_t n : {size_t(100000), size_t(1000000)})
+            if (want(sizedName(m, n).c_str()))
+                sizedJob(m, n);
     if (want("engine")) {
         engineJob(1);
         engineJob(0);

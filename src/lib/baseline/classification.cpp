@@ -3,6 +3,7 @@
 #include "lib/baseline/methods_p.h"
 #include "lib/baseline/params_p.h"
 #include "lib/baseline/polynomial_p.h"
+#include "lib/baseline/sameconvolution_p.h"
 #include "lib/baseline/util_p.h"
 #include "lib/baseline/whittaker_p.h"
 
@@ -597,15 +598,14 @@ Fit cwt_br(std::span<const double> y, std::span<const double> x, const ValueDict
     const size_t padding = 2 * maxScale;
     const std::vector<double> padded = padEdges(ys, padding, pad);
     std::vector<double> coeffs(n);
+    // only the data's own samples of each transform are wanted
+    SameConvolution transform(padded, padding, n);
     double entropyOld = -std::numeric_limits<double>::infinity(), entropy = entropyOld;
     size_t scale = scales.front();
     // the search notices the entropy's first minimum one scale later and keeps that transform
     for (size_t s : scales) {
         scale = s;
-        const std::vector<double> full =
-            convolveSame(padded, ricker(std::min(10 * s, padded.size()), double(s)));
-        std::copy(full.begin() + ptrdiff_t(padding), full.begin() + ptrdiff_t(padding + n),
-                  coeffs.begin());
+        transform.apply(ricker(std::min(10 * s, padded.size()), double(s)), coeffs);
         double total = 0;
         for (double c : coeffs)
             total += std::fabs(c);

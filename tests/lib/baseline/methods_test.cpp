@@ -2,6 +2,8 @@
 // extra results the dialog reads are there.
 #include "lib/baseline/banded_p.h"
 #include "lib/baseline/baseline.h"
+#include "lib/baseline/sameconvolution_p.h"
+#include "lib/baseline/util_p.h"
 #include "support/testsupport.h"
 
 #include <cmath>
@@ -151,6 +153,47 @@ TEST(BaselineBanded, secondOrderSolveMatchesTheGeneralFactor)
 
 // Tiny and flat inputs either fit or are refused with a baseline::Error; nothing crashes and no
 // fit returns values that are not finite.
+// The wavelet transform's convolution: the FFT path (its transform kept over growing kernels,
+// then rebuilt) and the direct one give np.convolve's "same" samples, at the data's ends too,
+// for odd and even kernels up to the data's length.
+TEST(BaselineConvolution, fftAndDirectMatchConvolveSame)
+{
+    struct Case {
+        size_t n, first, count;
+        std::vector<size_t> kernels;
+    };
+    const std::vector<Case> cases = {
+        {1000, 400, 200, {1, 2, 7, 20, 21, 300, 301, 800, 999, 1000, 5, 64}},
+        {1000, 0, 1000, {3, 10, 600, 1000, 11}},
+        {4001, 1000, 2001, {40, 41, 50, 60, 2500, 4001, 100}},
+        {257, 256, 1, {1, 2, 256, 257}},
+    };
+    for (const Case &c : cases) {
+        std::vector<double> a(c.n);
+        for (size_t i = 0; i < c.n; ++i)
+            a[i] = std::sin(0.37 * double(i)) + 0.002 * double(i) + (i % 97 == 0 ? 3.0 : 0.0);
+        orvane::baseline::SameConvolution conv(a, c.first, c.count);
+        std::vector<double> fft(c.count), direct(c.count);
+        for (size_t m : c.kernels) {
+            std::vector<double> k(m);
+            for (size_t j = 0; j < m; ++j)
+                k[j] = std::cos(0.11 * double(j)) / double(m) + (j == m / 3 ? 0.5 : 0.0);
+            const std::vector<double> want = orvane::baseline::convolveSame(a, k);
+            conv.applyFft(k, fft);
+            conv.applyDirect(k, direct);
+            double scale = 0, errFft = 0, errDirect = 0;
+            for (size_t o = 0; o < c.count; ++o) {
+                const double w = want[c.first + o];
+                scale = std::max(scale, std::fabs(w));
+                errFft = std::max(errFft, std::fabs(fft[o] - w));
+                errDirect = std::max(errDirect, std::fabs(direct[o] - w));
+            }
+            EXPECT_LE(errFft, 1e-13 * scale) << "n=" << c.n << " kernel " << m;
+            EXPECT_EQ(errDirect, 0.0) << "n=" << c.n << " kernel " << m;
+        }
+    }
+}
+
 TEST(BaselineMethods, tinyAndFlatDataFitOrAreRefused)
 {
     for (const auto &m : orvane::baseline::methods()) {
