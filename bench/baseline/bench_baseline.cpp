@@ -53,15 +53,27 @@ std::string sizedName(const char *method, size_t n)
     return std::string(method) + "_1e" + std::to_string(int(std::lround(std::log10(double(n)))));
 }
 
-// One run each: at 1e6 samples these take seconds to minutes.
-void sizedJob(const char *method, size_t n)
+// One run each: at 1e6 samples these take seconds to minutes. cwt_br's defaults try scales
+// from n / 500 up to the entropy's first minimum (about n / 10 on these data, ~n / 10 FFTs of
+// the padded data), so its `_scales` jobs time a fixed run of 20 scales from n / 500.
+void sizedJob(const std::string &job, const char *method, size_t n, const ValueDict &kwargs)
 {
     const std::vector<double> y = samples<double>(n);
-    const double ours = bench::timeBest([&] { baseline::fit(method, y, {}, {}); }, 1);
-    char extra[96];
-    std::snprintf(extra, sizeof extra, "%zu samples, defaults, one core, %.3g samples/s", n,
+    const double ours = bench::timeBest([&] { baseline::fit(method, y, {}, kwargs); }, 1);
+    char extra[128];
+    std::snprintf(extra, sizeof extra, "%zu samples, %s, %zu thread(s), %.3g samples/s", n,
+                  kwargs.empty() ? "defaults" : "scales n/500 + 0..19",
+                  std::string(method) == "cwt_br" ? parallel::threadCount() : size_t(1),
                   double(n) / ours);
-    bench::report(sizedName(method, n), ours, std::nullopt, extra);
+    bench::report(job, ours, std::nullopt, extra);
+}
+
+ValueDict twentyScales(size_t n)
+{
+    ValueList scales;
+    for (size_t s = n / 500; s < n / 500 + 20; ++s)
+        scales.push_back(Value(int64_t(s)));
+    return {{"scales", Value(scales)}};
 }
 
 void engineJob(size_t threads)
@@ -110,10 +122,13 @@ int main(int argc, char **argv)
     for (const auto &[m, kw] : methods)
         if (want(m))
             methodJob(m, kw);
-    for (const char *m : {"cwt_br", "swima"})
-        for (size_t n : {size_t(100000), size_t(1000000)})
+    for (size_t n : {size_t(100000), size_t(1000000)}) {
+        if (want(sizedName("cwt_br_scales", n).c_str()))
+            sizedJob(sizedName("cwt_br_scales", n), "cwt_br", n, twentyScales(n));
+        for (const char *m : {"cwt_br", "swima"})
             if (want(sizedName(m, n).c_str()))
-                sizedJob(m, n);
+                sizedJob(sizedName(m, n), m, n, {});
+    }
     if (want("engine")) {
         engineJob(1);
         engineJob(0);

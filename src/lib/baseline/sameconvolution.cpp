@@ -27,31 +27,41 @@ size_t fastSize(size_t n)
 
 } // namespace
 
-// The data's window [lo, lo + length) (every sample a kernel of up to `capacity` points reaches
-// from the wanted outputs), zero-padded to `size` >= length + capacity - 1 so that the circular
-// convolution is the linear one, and its transform.
+// Overlap-save in one block: the data's window [lo, lo + size) (zero beyond the data) with
+// size >= count + capacity - 1, so that for any kernel of up to `capacity` points the wanted
+// outputs lie in the part of the circular convolution that does not wrap.
 struct SameConvolution::Transform {
-    size_t capacity, lo, size;
+    size_t capacity, size;
+    ptrdiff_t lo;
     dsp::FftwPlan forward, backward;
-    dsp::FftwBuffer data, work, spectrum;
+    dsp::FftwBuffer data;
 
     Transform(std::span<const double> a, size_t first, size_t count, size_t cap)
-        : capacity(cap),
-          lo(first > cap / 2 ? first - cap / 2 : 0),
-          size(fastSize(std::min(a.size(), first + count + (cap - 1) / 2) - lo + cap - 1)),
-          forward(dsp::FftwPlan::Kind::R2C, size),
-          backward(dsp::FftwPlan::Kind::C2R, size),
-          data((size / 2 + 1) * sizeof(fftw_complex)),
-          work(size * sizeof(double)),
-          spectrum((size / 2 + 1) * sizeof(fftw_complex))
+        : capacity(cap), size(fastSize(count + cap - 1)), lo(ptrdiff_t(first) - ptrdiff_t(cap / 2)),
+          forward(dsp::FftwPlan::Kind::R2C, size), backward(dsp::FftwPlan::Kind::C2R, size),
+          data((size / 2 + 1) * sizeof(fftw_complex))
     {
-        const size_t hi = std::min(a.size(), first + count + (cap - 1) / 2);
-        double *w = work.real();
-        std::copy(a.begin() + ptrdiff_t(lo), a.begin() + ptrdiff_t(hi), w);
-        std::fill(w + (hi - lo), w + size, 0.0);
+        dsp::FftwBuffer window(size * sizeof(double));
+        double *w = window.real();
+        for (size_t i = 0; i < size; ++i) {
+            const ptrdiff_t j = lo + ptrdiff_t(i);
+            w[i] = j >= 0 && j < ptrdiff_t(a.size()) ? a[size_t(j)] : 0.0;
+        }
         forward.r2c(w, data.complex());
     }
 };
+
+struct SameConvolution::Scratch::Buffers {
+    size_t size;
+    dsp::FftwBuffer real, spectrum;
+    explicit Buffers(size_t n)
+        : size(n), real(n * sizeof(double)), spectrum((n / 2 + 1) * sizeof(fftw_complex))
+    {
+    }
+};
+
+SameConvolution::Scratch::Scratch() = default;
+SameConvolution::Scratch::~Scratch() = default;
 
 SameConvolution::SameConvolution(std::span<const double> a, size_t first, size_t count)
     : m_a(a), m_first(first), m_count(count)
@@ -62,15 +72,32 @@ SameConvolution::SameConvolution(std::span<const double> a, size_t first, size_t
 
 SameConvolution::~SameConvolution() = default;
 
-void SameConvolution::apply(std::span<const double> kernel, std::span<double> out)
+bool SameConvolution::usesFft(size_t m) const
 {
     // Direct: count * m multiply-adds on one dependency chain; FFT: two real transforms of
-    // about count + 2m points. The factor was measured on this machine kind.
-    const double m = double(kernel.size()), size = double(m_count) + 2 * m;
-    if (m * double(m_count) <= 1.0 * size * std::log2(size))
-        applyDirect(kernel, out);
+    // about count + m points and the kernel's samples.
+    const double size = double(m_count) + double(m);
+    return double(m) * double(m_count) > 1.0 * size * std::log2(size);
+}
+
+void SameConvolution::reserve(size_t m)
+{
+    if (m == 0 || m > m_a.size())
+        throw std::invalid_argument("SameConvolution: kernel longer than the data");
+    if (m_fft && m_fft->capacity >= m)
+        return;
+    // room for the next kernels too: a new transform costs about one kernel's
+    const size_t cap = std::min(m_a.size(), m + std::max(m, m_count) / 16);
+    m_fft.reset();
+    m_fft = std::make_unique<Transform>(m_a, m_first, m_count, cap);
+}
+
+void SameConvolution::apply(std::span<const double> kernel, std::span<double> out, Scratch &s) const
+{
+    if (usesFft(kernel.size()))
+        applyFft(kernel, out, s);
     else
-        applyFft(kernel, out);
+        applyDirect(kernel, out);
 }
 
 void SameConvolution::applyDirect(std::span<const double> kernel, std::span<double> out) const
@@ -87,23 +114,22 @@ void SameConvolution::applyDirect(std::span<const double> kernel, std::span<doub
     }
 }
 
-void SameConvolution::applyFft(std::span<const double> kernel, std::span<double> out)
+void SameConvolution::applyFft(std::span<const double> kernel, std::span<double> out,
+                               Scratch &s) const
 {
     const size_t m = kernel.size();
-    if (m == 0 || m > m_a.size())
-        throw std::invalid_argument("SameConvolution: kernel longer than the data");
-    if (!m_fft || m_fft->capacity < m) {
-        // room for the next kernels too: a new transform costs about one kernel's
-        const size_t cap = std::min(m_a.size(), m + std::max(m, m_count) / 16);
-        m_fft.reset();
-        m_fft = std::make_unique<Transform>(m_a, m_first, m_count, cap);
+    if (!m_fft || m_fft->capacity < m || m == 0)
+        throw std::logic_error("SameConvolution: reserve() the kernel's length first");
+    const Transform &t = *m_fft;
+    if (!s.m_b || s.m_b->size != t.size) {
+        s.m_b.reset();
+        s.m_b = std::make_unique<Scratch::Buffers>(t.size);
     }
-    Transform &t = *m_fft;
-    double *w = t.work.real();
+    double *w = s.m_b->real.real();
     std::copy(kernel.begin(), kernel.end(), w);
     std::fill(w + m, w + t.size, 0.0);
-    t.forward.r2c(w, t.spectrum.complex());
-    fftw_complex *k = t.spectrum.complex();
+    t.forward.r2c(w, s.m_b->spectrum.complex());
+    fftw_complex *k = s.m_b->spectrum.complex();
     const fftw_complex *d = t.data.complex();
     const double scale = 1 / double(t.size);
     for (size_t i = 0; i <= t.size / 2; ++i) {
@@ -112,9 +138,9 @@ void SameConvolution::applyFft(std::span<const double> kernel, std::span<double>
         k[i][0] = re * scale;
         k[i][1] = im * scale;
     }
-    t.backward.c2r(t.spectrum.complex(), w);
+    t.backward.c2r(k, w);
     // full convolution index m_first + o + (m - 1) / 2, shifted by the window's start
-    const size_t offset = m_first + (m - 1) / 2 - t.lo;
+    const size_t offset = size_t(ptrdiff_t(m_first + (m - 1) / 2) - t.lo);
     std::copy(w + offset, w + offset + m_count, out.begin());
 }
 

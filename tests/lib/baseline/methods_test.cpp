@@ -173,13 +173,15 @@ TEST(BaselineConvolution, fftAndDirectMatchConvolveSame)
         for (size_t i = 0; i < c.n; ++i)
             a[i] = std::sin(0.37 * double(i)) + 0.002 * double(i) + (i % 97 == 0 ? 3.0 : 0.0);
         orvane::baseline::SameConvolution conv(a, c.first, c.count);
+        orvane::baseline::SameConvolution::Scratch scratch;
         std::vector<double> fft(c.count), direct(c.count);
         for (size_t m : c.kernels) {
             std::vector<double> k(m);
             for (size_t j = 0; j < m; ++j)
                 k[j] = std::cos(0.11 * double(j)) / double(m) + (j == m / 3 ? 0.5 : 0.0);
             const std::vector<double> want = orvane::baseline::convolveSame(a, k);
-            conv.applyFft(k, fft);
+            conv.reserve(m);
+            conv.applyFft(k, fft, scratch);
             conv.applyDirect(k, direct);
             double scale = 0, errFft = 0, errDirect = 0;
             for (size_t o = 0; o < c.count; ++o) {
