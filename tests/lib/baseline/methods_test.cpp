@@ -6,6 +6,7 @@
 #include "lib/baseline/util_p.h"
 #include "support/testsupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -194,6 +195,55 @@ TEST(BaselineConvolution, fftAndDirectMatchConvolveSame)
             EXPECT_EQ(errDirect, 0.0) << "n=" << c.n << " kernel " << m;
         }
     }
+}
+
+// cwt_br tries its scales in batches on several threads; the scale it keeps is still the one
+// the serial scan keeps, one past the entropy's first minimum. On this signal that minimum lies
+// some 40 scales in, past the first batches.
+TEST(BaselineMethods, cwtBrKeepsTheSerialScansScale)
+{
+    const size_t n = 30000;
+    std::vector<double> y(n);
+    uint64_t state = 99;
+    for (size_t i = 0; i < n; ++i) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        const double noise = double(state >> 11) * 0x1p-53 - 0.5;
+        y[i] = 100 + 5 * std::sin(6.28 * double(i) / 1e6) + ((i % 20000) < 300 ? -20 : 0) + noise;
+    }
+    const auto [lo, hi] = std::minmax_element(y.begin(), y.end());
+    std::vector<double> ys(n);
+    for (size_t i = 0; i < n; ++i)
+        ys[i] = (y[i] - *lo) * 2 / (*hi - *lo) - 1;
+    const size_t first = n / 500, last = n / 4, padding = 2 * last;
+    const std::vector<double> padded =
+        orvane::baseline::padEdges(ys, padding, orvane::baseline::PadOptions{});
+    orvane::baseline::SameConvolution conv(padded, padding, n);
+    std::vector<double> c(n);
+    double entropyOld = -INFINITY, entropy = entropyOld;
+    size_t expected = first, steps = 0;
+    for (size_t s = first; s < last; ++s, ++steps) {
+        expected = s;
+        const size_t m = std::min(10 * s, padded.size());
+        std::vector<double> k(m);
+        const double a = double(s), amp = 2 / (std::sqrt(3 * a) * std::pow(M_PI, 0.25));
+        for (size_t i = 0; i < m; ++i) {
+            const double t = double(i) - (double(m) - 1) / 2;
+            k[i] = amp * (1 - t * t / (a * a)) * std::exp(-t * t / (2 * a * a));
+        }
+        conv.applyDirect(k, c);
+        double total = 0, next = 0;
+        for (double v : c)
+            total += std::fabs(v);
+        for (double v : c)
+            next -= std::fabs(v) / total * std::log(std::fabs(v) / total + 0x1p-52);
+        if (entropy < entropyOld && next > entropy)
+            break;
+        entropyOld = entropy;
+        entropy = next;
+    }
+    ASSERT_GT(steps, 32u) << "the minimum should lie past the first batches";
+    const auto fit = orvane::baseline::fit("cwt_br", y);
+    EXPECT_EQ(fit.params.find("best_scale")->toInt(), int64_t(expected));
 }
 
 TEST(BaselineMethods, tinyAndFlatDataFitOrAreRefused)
