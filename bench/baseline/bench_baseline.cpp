@@ -53,9 +53,10 @@ std::string sizedName(const char *method, size_t n)
     return std::string(method) + "_1e" + std::to_string(int(std::lround(std::log10(double(n)))));
 }
 
-// One run each: at 1e6 samples these take seconds to minutes. cwt_br's defaults try scales
-// from n / 500 up to the entropy's first minimum (about n / 10 on these data, ~n / 10 FFTs of
-// the padded data), so its `_scales` jobs time a fixed run of 20 scales from n / 500.
+// One run each. cwt_br's defaults try scales from n / 500 up to the entropy's first minimum,
+// about n / 10 on these data: some n / 10 FFTs of the padded data, seconds at 1e5 but hours
+// at 1e6, so cwt_br_1e6 runs only when named; the `_scales` jobs time a fixed run of 20
+// scales from n / 500.
 void sizedJob(const std::string &job, const char *method, size_t n, const ValueDict &kwargs)
 {
     const std::vector<double> y = samples<double>(n);
@@ -125,9 +126,11 @@ int main(int argc, char **argv)
     for (size_t n : {size_t(100000), size_t(1000000)}) {
         if (want(sizedName("cwt_br_scales", n).c_str()))
             sizedJob(sizedName("cwt_br_scales", n), "cwt_br", n, twentyScales(n));
-        for (const char *m : {"cwt_br", "swima"})
-            if (want(sizedName(m, n).c_str()))
-                sizedJob(sizedName(m, n), m, n, {});
+        for (const char *m : {"cwt_br", "swima"}) {
+            const std::string job = sizedName(m, n);
+            if (job == "cwt_br_1e6" ? jobs.count(job) > 0 : want(job.c_str()))
+                sizedJob(job, m, n, {});
+        }
     }
     if (want("engine")) {
         engineJob(1);
