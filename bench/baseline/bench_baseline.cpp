@@ -1,4 +1,5 @@
-// bench_baseline [job...]: baseline methods on 1e6 samples, and the engine's chunked fit of
+// bench_baseline [job...]: baseline methods on 1e6 samples, the ones whose cost grows faster
+// than the data's length (cwt_br, swima) on 1e5 and 1e6, and the engine's chunked fit of
 // a 1e8-sample float32 channel in segments of 1e6 on one core and on all. The reference
 // library cannot be installed here, so every job reports "reference unavailable".
 
@@ -44,6 +45,36 @@ void methodJob(const char *method, const ValueDict &kwargs)
     char extra[96];
     std::snprintf(extra, sizeof extra, "1e6 samples, one core, %.3g samples/s", double(n) / ours);
     bench::report(method, ours, std::nullopt, extra);
+}
+
+// "cwt_br_1e5" for 100000 samples.
+std::string sizedName(const char *method, size_t n)
+{
+    return std::string(method) + "_1e" + std::to_string(int(std::lround(std::log10(double(n)))));
+}
+
+// One run each. cwt_br's defaults try scales from n / 500 up to the entropy's first minimum,
+// about n / 10 on these data: some n / 10 FFTs of the padded data, seconds at 1e5 but hours
+// at 1e6, so cwt_br_1e6 runs only when named; the `_scales` jobs time a fixed run of 20
+// scales from n / 500.
+void sizedJob(const std::string &job, const char *method, size_t n, const ValueDict &kwargs)
+{
+    const std::vector<double> y = samples<double>(n);
+    const double ours = bench::timeBest([&] { baseline::fit(method, y, {}, kwargs); }, 1);
+    char extra[128];
+    std::snprintf(extra, sizeof extra, "%zu samples, %s, %zu thread(s), %.3g samples/s", n,
+                  kwargs.empty() ? "defaults" : "scales n/500 + 0..19",
+                  std::string(method) == "cwt_br" ? parallel::threadCount() : size_t(1),
+                  double(n) / ours);
+    bench::report(job, ours, std::nullopt, extra);
+}
+
+ValueDict twentyScales(size_t n)
+{
+    ValueList scales;
+    for (size_t s = n / 500; s < n / 500 + 20; ++s)
+        scales.push_back(Value(int64_t(s)));
+    return {{"scales", Value(scales)}};
 }
 
 void engineJob(size_t threads)
@@ -92,6 +123,15 @@ int main(int argc, char **argv)
     for (const auto &[m, kw] : methods)
         if (want(m))
             methodJob(m, kw);
+    for (size_t n : {size_t(100000), size_t(1000000)}) {
+        if (want(sizedName("cwt_br_scales", n).c_str()))
+            sizedJob(sizedName("cwt_br_scales", n), "cwt_br", n, twentyScales(n));
+        for (const char *m : {"cwt_br", "swima"}) {
+            const std::string job = sizedName(m, n);
+            if (job == "cwt_br_1e6" ? jobs.count(job) > 0 : want(job.c_str()))
+                sizedJob(job, m, n, {});
+        }
+    }
     if (want("engine")) {
         engineJob(1);
         engineJob(0);

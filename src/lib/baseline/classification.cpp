@@ -3,8 +3,10 @@
 #include "lib/baseline/methods_p.h"
 #include "lib/baseline/params_p.h"
 #include "lib/baseline/polynomial_p.h"
+#include "lib/baseline/sameconvolution_p.h"
 #include "lib/baseline/util_p.h"
 #include "lib/baseline/whittaker_p.h"
+#include "lib/parallel/pool.h"
 
 #include <algorithm>
 #include <cmath>
@@ -210,9 +212,10 @@ std::vector<double> ricker(size_t points, double a)
 {
     const double amp = 2 / (std::sqrt(3 * a) * std::pow(M_PI, 0.25));
     std::vector<double> w(points);
-    for (size_t i = 0; i < points; ++i) {
+    // symmetric: t of the mirrored sample is exactly -t
+    for (size_t i = 0; i < (points + 1) / 2; ++i) {
         const double t = double(i) - (double(points) - 1) / 2;
-        w[i] = amp * (1 - t * t / (a * a)) * std::exp(-t * t / (2 * a * a));
+        w[i] = w[points - 1 - i] = amp * (1 - t * t / (a * a)) * std::exp(-t * t / (2 * a * a));
     }
     return w;
 }
@@ -596,29 +599,59 @@ Fit cwt_br(std::span<const double> y, std::span<const double> x, const ValueDict
 
     const size_t padding = 2 * maxScale;
     const std::vector<double> padded = padEdges(ys, padding, pad);
-    std::vector<double> coeffs(n);
-    double entropyOld = -std::numeric_limits<double>::infinity(), entropy = entropyOld;
-    size_t scale = scales.front();
-    // the search notices the entropy's first minimum one scale later and keeps that transform
-    for (size_t s : scales) {
-        scale = s;
-        const std::vector<double> full =
-            convolveSame(padded, ricker(std::min(10 * s, padded.size()), double(s)));
-        std::copy(full.begin() + ptrdiff_t(padding), full.begin() + ptrdiff_t(padding + n),
-                  coeffs.begin());
+    // only the data's own samples of each transform are wanted
+    SameConvolution transform(padded, padding, n);
+    auto kernelLength = [&](size_t s) { return std::min(10 * s, padded.size()); };
+    auto entropyAt = [&](size_t s, std::vector<double> &coeffs, SameConvolution::Scratch &work) {
+        transform.apply(ricker(kernelLength(s), double(s)), coeffs, work);
         double total = 0;
         for (double c : coeffs)
             total += std::fabs(c);
-        double next = 0;
+        double e = 0;
         for (double c : coeffs) {
             const double q = std::fabs(c) / total;
-            next -= q * std::log(q + std::numeric_limits<double>::epsilon());
+            e -= q * std::log(q + std::numeric_limits<double>::epsilon());
         }
-        if (entropy < entropyOld && next > entropy)
-            break;
-        entropyOld = entropy;
-        entropy = next;
+        return e;
+    };
+    // The search notices the entropy's first minimum one scale later and keeps that transform.
+    // Scales are tried in batches, one run of them per thread; the minimum is then looked for
+    // in order, so the answer is the serial one, and the chosen transform is made again.
+    const size_t threads = parallel::inTask() ? 1 : parallel::threadCount();
+    const size_t batch = std::min<size_t>(2 * threads, 64);
+    double entropyOld = -std::numeric_limits<double>::infinity(), entropy = entropyOld;
+    size_t scale = scales.front();
+    std::vector<double> entropies;
+    bool found = false;
+    for (size_t b = 0; b < scales.size() && !found; b += batch) {
+        const size_t e = std::min(scales.size(), b + batch);
+        size_t longest = 0;
+        for (size_t i = b; i < e; ++i)
+            if (transform.usesFft(kernelLength(scales[i])))
+                longest = std::max(longest, kernelLength(scales[i]));
+        if (longest)
+            transform.reserve(longest);
+        entropies.assign(e - b, 0.0);
+        parallel::forThreadRanges(e - b, 1, [&](size_t lo, size_t hi) {
+            SameConvolution::Scratch work;
+            std::vector<double> c(n);
+            for (size_t i = lo; i < hi; ++i)
+                entropies[i] = entropyAt(scales[b + i], c, work);
+        });
+        for (size_t i = b; i < e; ++i) {
+            scale = scales[i];
+            const double next = entropies[i - b];
+            if (entropy < entropyOld && next > entropy) {
+                found = true;
+                break;
+            }
+            entropyOld = entropy;
+            entropy = next;
+        }
     }
+    std::vector<double> coeffs(n);
+    SameConvolution::Scratch work;
+    entropyAt(scale, coeffs, work);
 
     // the noise's width: a centred Gaussian over the histogram's tall bins, the bins narrowed
     // until their count settles

@@ -110,15 +110,52 @@ std::vector<double> convolveNearest(std::span<const double> y, std::span<const d
     return out;
 }
 
+// z's centred running mean over 2h + 1 points, z mirrored about its ends, into `mean`: the
+// same sums as uniformFilter, read in place rather than from a padded copy.
+void mirroredMean(const std::vector<double> &z, size_t h, std::vector<double> &mean)
+{
+    const ptrdiff_t len = ptrdiff_t(z.size()), period = 2 * len, ph = ptrdiff_t(h);
+    auto at = [&](ptrdiff_t i) {
+        if (i >= 0 && i < len)
+            return z[size_t(i)];
+        const ptrdiff_t r = ((i % period) + period) % period;
+        return z[size_t(r < len ? r : period - 1 - r)];
+    };
+    const double m = double(2 * h + 1);
+    double run = 0;
+    for (ptrdiff_t k = -ph; k <= ph; ++k)
+        run += at(k);
+    run /= m;
+    mean.resize(z.size());
+    mean[0] = run;
+    // the window inside the data from i = h + 1 to len - h - 1
+    const ptrdiff_t inLo = std::min(ph + 1, len), inHi = std::max(inLo, len - ph);
+    for (ptrdiff_t i = 1; i < inLo; ++i) {
+        run += (at(i + ph) - at(i - ph - 1)) / m;
+        mean[size_t(i)] = run;
+    }
+    const double *zp = z.data();
+    for (ptrdiff_t i = inLo; i < inHi; ++i) {
+        run += (zp[i + ph] - zp[i - ph - 1]) / m;
+        mean[size_t(i)] = run;
+    }
+    for (ptrdiff_t i = inHi; i < len; ++i) {
+        run += (at(i + ph) - at(i - ph - 1)) / m;
+        mean[size_t(i)] = run;
+    }
+}
+
 // One pass of swima over the padded data: the running minimum against ever wider means until
-// the area taken off the data's span stops shrinking and grows again.
+// the area taken off the data's span stops shrinking and grows again. Each mean is O(n), so
+// the pass is O(n) per window tried; the buffers are reused from window to window.
 bool swimaPass(std::vector<double> &z, size_t pad, size_t n, size_t maxHalf, size_t minHalf,
                size_t &reached)
 {
     double areaNew = -1, areaCur = -1, areaOld = -1;
+    std::vector<double> next;
     for (size_t h = 1; h <= maxHalf; ++h) {
         reached = h;
-        std::vector<double> next = uniformFilter(z, 2 * h + 1);
+        mirroredMean(z, h, next);
         for (size_t i = 0; i < next.size(); ++i)
             next[i] = std::min(next[i], z[i]);
         if (h > minHalf) {
@@ -126,11 +163,14 @@ bool swimaPass(std::vector<double> &z, size_t pad, size_t n, size_t maxHalf, siz
             areaCur = areaNew;
         }
         // trapezoidal area of what this window removes over the data's own samples
+        // (summed in sample order, the halved ends taken out of the loop)
         areaNew = 0;
-        for (size_t i = pad; i < pad + n; ++i) {
-            const double d = z[i] - next[i];
-            areaNew += i == pad || i + 1 == pad + n ? d / 2 : d;
-        }
+        if (n > 0)
+            areaNew += (z[pad] - next[pad]) / 2;
+        for (size_t i = pad + 1; i + 1 < pad + n; ++i)
+            areaNew += z[i] - next[i];
+        if (n > 1)
+            areaNew += (z[pad + n - 1] - next[pad + n - 1]) / 2;
         if (h > minHalf + 1 && areaOld > areaCur && areaNew > areaCur)
             return true; // the previous window was the best one
         z.swap(next);

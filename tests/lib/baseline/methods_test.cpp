@@ -2,8 +2,11 @@
 // extra results the dialog reads are there.
 #include "lib/baseline/banded_p.h"
 #include "lib/baseline/baseline.h"
+#include "lib/baseline/sameconvolution_p.h"
+#include "lib/baseline/util_p.h"
 #include "support/testsupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -151,6 +154,98 @@ TEST(BaselineBanded, secondOrderSolveMatchesTheGeneralFactor)
 
 // Tiny and flat inputs either fit or are refused with a baseline::Error; nothing crashes and no
 // fit returns values that are not finite.
+// The wavelet transform's convolution: the FFT path (its transform kept over growing kernels,
+// then rebuilt) and the direct one give np.convolve's "same" samples, at the data's ends too,
+// for odd and even kernels up to the data's length.
+TEST(BaselineConvolution, fftAndDirectMatchConvolveSame)
+{
+    struct Case {
+        size_t n, first, count;
+        std::vector<size_t> kernels;
+    };
+    const std::vector<Case> cases = {
+        {1000, 400, 200, {1, 2, 7, 20, 21, 300, 301, 800, 999, 1000, 5, 64}},
+        {1000, 0, 1000, {3, 10, 600, 1000, 11}},
+        {4001, 1000, 2001, {40, 41, 50, 60, 2500, 4001, 100}},
+        {257, 256, 1, {1, 2, 256, 257}},
+    };
+    for (const Case &c : cases) {
+        std::vector<double> a(c.n);
+        for (size_t i = 0; i < c.n; ++i)
+            a[i] = std::sin(0.37 * double(i)) + 0.002 * double(i) + (i % 97 == 0 ? 3.0 : 0.0);
+        orvane::baseline::SameConvolution conv(a, c.first, c.count);
+        orvane::baseline::SameConvolution::Scratch scratch;
+        std::vector<double> fft(c.count), direct(c.count);
+        for (size_t m : c.kernels) {
+            std::vector<double> k(m);
+            for (size_t j = 0; j < m; ++j)
+                k[j] = std::cos(0.11 * double(j)) / double(m) + (j == m / 3 ? 0.5 : 0.0);
+            const std::vector<double> want = orvane::baseline::convolveSame(a, k);
+            conv.reserve(m);
+            conv.applyFft(k, fft, scratch);
+            conv.applyDirect(k, direct);
+            double scale = 0, errFft = 0, errDirect = 0;
+            for (size_t o = 0; o < c.count; ++o) {
+                const double w = want[c.first + o];
+                scale = std::max(scale, std::fabs(w));
+                errFft = std::max(errFft, std::fabs(fft[o] - w));
+                errDirect = std::max(errDirect, std::fabs(direct[o] - w));
+            }
+            EXPECT_LE(errFft, 1e-13 * scale) << "n=" << c.n << " kernel " << m;
+            EXPECT_EQ(errDirect, 0.0) << "n=" << c.n << " kernel " << m;
+        }
+    }
+}
+
+// cwt_br tries its scales in batches on several threads; the scale it keeps is still the one
+// the serial scan keeps, one past the entropy's first minimum. On this signal that minimum lies
+// some 40 scales in, past the first batches.
+TEST(BaselineMethods, cwtBrKeepsTheSerialScansScale)
+{
+    const size_t n = 30000;
+    std::vector<double> y(n);
+    uint64_t state = 99;
+    for (size_t i = 0; i < n; ++i) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        const double noise = double(state >> 11) * 0x1p-53 - 0.5;
+        y[i] = 100 + 5 * std::sin(6.28 * double(i) / 1e6) + ((i % 20000) < 300 ? -20 : 0) + noise;
+    }
+    const auto [lo, hi] = std::minmax_element(y.begin(), y.end());
+    std::vector<double> ys(n);
+    for (size_t i = 0; i < n; ++i)
+        ys[i] = (y[i] - *lo) * 2 / (*hi - *lo) - 1;
+    const size_t first = n / 500, last = n / 4, padding = 2 * last;
+    const std::vector<double> padded =
+        orvane::baseline::padEdges(ys, padding, orvane::baseline::PadOptions{});
+    orvane::baseline::SameConvolution conv(padded, padding, n);
+    std::vector<double> c(n);
+    double entropyOld = -INFINITY, entropy = entropyOld;
+    size_t expected = first, steps = 0;
+    for (size_t s = first; s < last; ++s, ++steps) {
+        expected = s;
+        const size_t m = std::min(10 * s, padded.size());
+        std::vector<double> k(m);
+        const double a = double(s), amp = 2 / (std::sqrt(3 * a) * std::pow(M_PI, 0.25));
+        for (size_t i = 0; i < m; ++i) {
+            const double t = double(i) - (double(m) - 1) / 2;
+            k[i] = amp * (1 - t * t / (a * a)) * std::exp(-t * t / (2 * a * a));
+        }
+        conv.applyDirect(k, c);
+        double total = 0, next = 0;
+        for (double v : c)
+            total += std::fabs(v);
+        for (double v : c)
+            next -= std::fabs(v) / total * std::log(std::fabs(v) / total + 0x1p-52);
+        if (entropy < entropyOld && next > entropy)
+            break;
+        entropyOld = entropy;
+        entropy = next;
+    }
+    ASSERT_GT(steps, 32u) << "the minimum should lie past the first batches";
+    const auto fit = orvane::baseline::fit("cwt_br", y);
+    EXPECT_EQ(fit.params.find("best_scale")->toInt(), int64_t(expected));
+}
+
 TEST(BaselineMethods, tinyAndFlatDataFitOrAreRefused)
 {
     for (const auto &m : orvane::baseline::methods()) {
