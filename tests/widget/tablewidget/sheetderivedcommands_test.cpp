@@ -274,9 +274,9 @@ void SheetDerivedCommandsTest::leastSquaresColumnsAndReport()
     QVERIFY(nearColumn(s.data().columnAt(3), doubles(ops["lower"])));
     QVERIFY(nearColumn(s.data().columnAt(4), doubles(ops["upper"])));
     const std::string once = t.book->orvlog;
-    for (const auto &piece : sum["html_has"])
-        QVERIFY2(once.find(piece.get<std::string>()) != std::string::npos,
-                 piece.get<std::string>().c_str());
+    for (const auto &fragment : sum["html_has"])
+        QVERIFY2(once.find(fragment.get<std::string>()) != std::string::npos,
+                 fragment.get<std::string>().c_str());
     // Undo keeps the report; redo appends the summary again; a second fit is olsfit_B2.
     stack.undo();
     QCOMPARE(t.book->viewdf()->colcount(), size_t(2));
