@@ -1534,6 +1534,15 @@ ValueList Column::values() const
     return out;
 }
 
+std::vector<double> Column::releaseDoubles()
+{
+    if (dtype() != DType::Float64)
+        return toDoubles();
+    std::vector<double> out = std::move(std::get<F64>(m_data));
+    m_data = F64();
+    return out;
+}
+
 std::vector<double> Column::toDoubles() const
 {
     size_t n = size();

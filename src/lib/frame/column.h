@@ -129,6 +129,9 @@ public:
     // Cells as float64 (bool 0/1, int converted, NaT/None -> NaN); object cells must be
     // numbers or missing, else std::invalid_argument.
     std::vector<double> toDoubles() const;
+    // The same, moving a float64 column's cells out and leaving it empty (for a reader that
+    // keeps only the cells).
+    std::vector<double> releaseDoubles();
 
     // Same dtype, same cells; missing equals missing (pandas' equals).
     bool equals(const Column &other) const;

@@ -429,12 +429,6 @@ void readChunks(const Dataset &dataset, hid_t memType, size_t itemSize, uint64_t
     }
 
     ChunkGrid grid(dims, chunk);
-    const uint64_t fileBytes = [&] {
-        Handle file(H5Iget_file_id(dataset.id()), H5Fclose);
-        hsize_t s = 0;
-        check(H5Fget_filesize(file.id(), &s), "size of the file of " + what);
-        return uint64_t(s);
-    }();
     const unsigned workers =
         unsigned(std::clamp<uint64_t>(kDecodeBudget / chunkBytes, 1, codingThreads()));
     const size_t batch =
@@ -451,7 +445,8 @@ void readChunks(const Dataset &dataset, hid_t memType, size_t itemSize, uint64_t
     // reader calls HDF5 meanwhile (the caller holds the library lock).
     // Chunks are located by HDF5 and read here: its own direct read trusts sizes from the
     // chunk index and has written past the buffer for a damaged one.
-    const RawFile source(dataset.id(), what);
+    const RawFile source = RawFile::of(dataset, what);
+    const uint64_t fileBytes = source.size();
     auto readBatch = [&dataset, &grid, &source, rank, fileBytes, chunkBytes,
                       what](size_t first, size_t n, Stored *out) {
         out->start.resize(n);

@@ -128,9 +128,11 @@ Handle &Handle::operator=(Handle &&other) noexcept
 File &File::operator=(File &&other) noexcept
 {
     if (this != &other) {
+        m_facts.reset();
         m_handle.reset();
         m_save = std::move(other.m_save);
         m_handle = std::move(other.m_handle);
+        m_facts = std::move(other.m_facts);
         m_path = std::move(other.m_path);
         m_writable = other.m_writable;
     }
@@ -179,8 +181,9 @@ void Object::checkAttributesOnce() const
     if (m_attributesChecked)
         return;
     // A store being written holds only what this layer wrote.
-    if (readOnlyFile(id())) {
-        HeaderSummary header = checkAttributeMessages(id(), "'" + m_path + "'");
+    const std::shared_ptr<const FileFacts> facts = fileFacts();
+    if (facts || readOnlyFile(id())) {
+        HeaderSummary header = checkAttributeMessages(id(), "'" + m_path + "'", facts.get());
         m_attributeNamesKnown = header.allAttributesNamed;
         m_attributeNames = std::move(header.attributeNames);
     }
@@ -461,15 +464,16 @@ bool Group::hasChild(const std::string &name) const
 
 namespace {
 // Throws Error when the child's header is damaged; UNKNOWN for a soft or external link.
-H5O_type_t childType(hid_t group, const std::string &name, const std::string &path)
+H5O_type_t childType(hid_t group, const std::string &name, const std::string &path,
+                     const FileFacts *facts)
 {
     H5L_info_t link;
     if (H5Lget_info(group, name.c_str(), &link, H5P_DEFAULT) < 0 || link.type != H5L_TYPE_HARD) {
         H5Eclear2(H5E_DEFAULT);
         return H5O_TYPE_UNKNOWN;
     }
-    if (readOnlyFile(group))
-        checkObjectHeader(group, link.u.address, "'" + path + "'");
+    if (facts || readOnlyFile(group))
+        checkObjectHeader(group, link.u.address, "'" + path + "'", facts);
     H5O_info_t info;
     if (H5Oget_info_by_name2(group, name.c_str(), &info, H5O_INFO_BASIC, H5P_DEFAULT) < 0) {
         H5Eclear2(H5E_DEFAULT);
@@ -482,13 +486,15 @@ H5O_type_t childType(hid_t group, const std::string &name, const std::string &pa
 bool Group::isGroup(const std::string &name) const
 {
     std::lock_guard lock(libraryMutex());
-    return hasChild(name) && childType(id(), name, childPath(name)) == H5O_TYPE_GROUP;
+    return hasChild(name) &&
+           childType(id(), name, childPath(name), fileFacts().get()) == H5O_TYPE_GROUP;
 }
 
 bool Group::isDataset(const std::string &name) const
 {
     std::lock_guard lock(libraryMutex());
-    return hasChild(name) && childType(id(), name, childPath(name)) == H5O_TYPE_DATASET;
+    return hasChild(name) &&
+           childType(id(), name, childPath(name), fileFacts().get()) == H5O_TYPE_DATASET;
 }
 
 Group Group::group(const std::string &name) const
@@ -498,7 +504,7 @@ Group Group::group(const std::string &name) const
         throw Error("'" + childPath(name) + "' is not a group");
     Handle h(H5Gopen2(id(), name.c_str(), H5P_DEFAULT), H5Gclose);
     check(h.id(), "open group '" + childPath(name) + "'");
-    return Group(std::move(h), childPath(name));
+    return Group(std::move(h), childPath(name), m_facts);
 }
 
 Dataset Group::dataset(const std::string &name) const
@@ -508,7 +514,7 @@ Dataset Group::dataset(const std::string &name) const
         throw Error("'" + childPath(name) + "' is not an array");
     Handle h(H5Dopen2(id(), name.c_str(), H5P_DEFAULT), H5Dclose);
     check(h.id(), "open array '" + childPath(name) + "'");
-    return Dataset(std::move(h), childPath(name));
+    return Dataset(std::move(h), childPath(name), m_facts);
 }
 
 Group Group::createGroup(const std::string &name)
@@ -579,6 +585,8 @@ File File::open(const std::string &path, bool writable)
     check(f.m_handle.id(), "open HDF5 file '" + path + "'");
     f.m_path = path;
     f.m_writable = writable;
+    if (!writable)
+        f.shareFacts();
     return f;
 }
 
@@ -625,6 +633,7 @@ File File::openRange(const std::string &path, uint64_t offset, uint64_t length)
     f.m_handle = Handle(H5Fopen(path.c_str(), H5F_ACC_RDONLY, fapl.id()), H5Fclose);
     check(f.m_handle.id(), "open HDF5 file " + what);
     f.m_path = path;
+    f.shareFacts();
     return f;
 }
 
@@ -642,7 +651,19 @@ File File::openImage(const void *data, size_t size)
     f.m_handle = Handle(H5Fopen("orvane-image", H5F_ACC_RDONLY, fapl.id()), H5Fclose);
     check(f.m_handle.id(), "open HDF5 image");
     f.m_path = "<memory>";
+    f.shareFacts();
     return f;
+}
+
+void File::shareFacts()
+{
+    // Left to each node's own look-up when they cannot be read, which names the failure.
+    try {
+        m_facts =
+            std::make_shared<const FileFacts>(RawFile(m_handle.id(), "'" + m_path + "'").facts());
+    } catch (const Error &) {
+        H5Eclear2(H5E_DEFAULT);
+    }
 }
 
 Group File::root() const
@@ -650,7 +671,7 @@ Group File::root() const
     std::lock_guard lock(libraryMutex());
     Handle h(H5Gopen2(m_handle.id(), "/", H5P_DEFAULT), H5Gclose);
     check(h.id(), "open the root group of '" + m_path + "'");
-    return Group(std::move(h), "/");
+    return Group(std::move(h), "/", m_facts);
 }
 
 uint64_t File::sizeBytes() const
@@ -674,6 +695,7 @@ void File::close()
         return;
     if (m_save)
         m_save->quiet = true;
+    m_facts.reset();
     herr_t status = H5Fclose(m_handle.release());
     if (status < 0) {
         std::string stack = takeErrorStack();

@@ -18,6 +18,8 @@ using Status = int;
 using Size = unsigned long long;
 inline constexpr Id kInvalidId = -1;
 
+struct FileFacts;
+
 // Every failure of this layer: a damaged or foreign file, a refused value, an HDF5 call that
 // failed (its error stack is part of the message; nothing is printed).
 class Error : public std::runtime_error {
@@ -79,13 +81,18 @@ Handle plistHandle(Id id, const std::string &what);
 class Object {
 public:
     Object() = default;
-    Object(Handle handle, std::string path) : m_handle(std::move(handle)), m_path(std::move(path))
+    // `facts`: those of a read-only file, shared by the File that opened it.
+    Object(Handle handle, std::string path, std::weak_ptr<const FileFacts> facts = {})
+        : m_handle(std::move(handle)), m_path(std::move(path)), m_facts(std::move(facts))
     {
     }
 
     Id id() const { return m_handle.id(); }
     bool valid() const { return m_handle.valid(); }
     const std::string &path() const { return m_path; }
+    // The facts of the read-only file that holds this node while that File is open; null
+    // for a file being written or a node made without them.
+    std::shared_ptr<const FileFacts> fileFacts() const { return m_facts.lock(); }
 
     bool hasAttribute(const std::string &name) const;
     std::vector<std::string> attributeNames() const;
@@ -107,6 +114,7 @@ protected:
 
     Handle m_handle;
     std::string m_path;
+    std::weak_ptr<const FileFacts> m_facts;
     mutable bool m_attributesChecked = false;
     // Names found by that check, when it found every attribute.
     mutable bool m_attributeNamesKnown = false;
@@ -170,11 +178,17 @@ public:
     const std::string &path() const { return m_path; }
 
 private:
+    // Reads the facts of this read-only file for its nodes.
+    void shareFacts();
+
     // Failures the save driver saw, for files this store created. Declared before the handle
     // so that it outlives it: closing a file flushes it through the driver, which records
     // into this state.
     std::shared_ptr<SaveState> m_save;
     Handle m_handle;
+    // Of a file opened for reading only; dropped before the handle closes, so that no node
+    // reads through a closed descriptor.
+    std::shared_ptr<const FileFacts> m_facts;
     std::string m_path;
     bool m_writable = false;
 };

@@ -450,7 +450,7 @@ struct Reader {
     // nothing for storage this does not handle (filters other than blosc), which HDF5 reads.
     std::optional<std::string> rawRow(const Dataset &d, const std::string &what) const
     {
-        const RawFile file(d.id(), what);
+        const RawFile file = RawFile::of(d, what);
         const size_t addrBytes = file.addressBytes(), lengthBytes = file.lengthBytes();
         const size_t elementBytes = 4 + addrBytes + 4;
 

@@ -26,17 +26,20 @@ RawFile::RawFile(hid_t object, const std::string &what) : m_file(H5Iget_file_id(
     check(m_file.id(), "file of " + what);
     Handle fcpl = plistHandle(H5Fget_create_plist(m_file.id()), "creation list of the file");
     hsize_t userBlock = 0;
-    check(H5Pget_sizes(fcpl.id(), &m_addressBytes, &m_lengthBytes), "address sizes of the file");
+    check(H5Pget_sizes(fcpl.id(), &m_facts.addressBytes, &m_facts.lengthBytes),
+          "address sizes of the file");
     check(H5Pget_userblock(fcpl.id(), &userBlock), "user block of the file");
-    if (m_addressBytes < 2 || m_addressBytes > 8 || m_lengthBytes < 2 || m_lengthBytes > 8)
+    if (m_facts.addressBytes < 2 || m_facts.addressBytes > 8 || m_facts.lengthBytes < 2 ||
+        m_facts.lengthBytes > 8)
         throw Error("the file of " + what + " has address sizes this store does not read");
-    check(H5Pget_sym_k(fcpl.id(), &m_groupInternalK, &m_groupLeafK), "group sizes of the file");
-    if (m_groupInternalK == 0 || m_groupLeafK == 0)
+    check(H5Pget_sym_k(fcpl.id(), &m_facts.groupInternalK, &m_facts.groupLeafK),
+          "group sizes of the file");
+    if (m_facts.groupInternalK == 0 || m_facts.groupLeafK == 0)
         throw Error("the file of " + what + " has group sizes this store does not read");
-    m_base = userBlock;
+    m_facts.base = userBlock;
     hsize_t size = 0;
     check(H5Fget_filesize(m_file.id(), &size), "size of the file of " + what);
-    m_size = size;
+    m_facts.size = size;
     unsigned intent = 0;
     check(H5Fget_intent(m_file.id(), &intent), "access mode of the file of " + what);
     if (intent & H5F_ACC_RDWR)
@@ -46,15 +49,22 @@ RawFile::RawFile(hid_t object, const std::string &what) : m_file(H5Iget_file_id(
     void *handle = nullptr;
     check(H5Fget_vfd_handle(m_file.id(), fapl.id(), &handle), "file handle of " + what);
     if (driver == H5FD_CORE)
-        m_image = *static_cast<const unsigned char *const *>(handle);
+        m_facts.image = *static_cast<const unsigned char *const *>(handle);
     else if (driver == H5FD_SEC2)
-        m_fd = *static_cast<const int *>(handle);
+        m_facts.fd = *static_cast<const int *>(handle);
     else if (driver == windowDriver()) {
         const auto *w = static_cast<const WindowHandle *>(handle);
-        m_fd = w->fd;
-        m_fdOffset = w->offset;
+        m_facts.fd = w->fd;
+        m_facts.fdOffset = w->offset;
     } else
         throw Error(what + " is in a file opened by a driver this store does not read");
+}
+
+RawFile RawFile::of(const Object &object, const std::string &what)
+{
+    if (const std::shared_ptr<const FileFacts> facts = object.fileFacts())
+        return RawFile(*facts);
+    return RawFile(object.id(), what);
 }
 
 namespace {
@@ -81,14 +91,15 @@ std::string RawFile::read(uint64_t at, size_t n, const std::string &what) const
 
 void RawFile::read(uint64_t at, size_t n, char *out, const std::string &what) const
 {
-    if (at > m_size || m_base > m_size - at || n > m_size - m_base - at)
+    const FileFacts &f = m_facts;
+    if (at > f.size || f.base > f.size - at || n > f.size - f.base - at)
         throw Error(what + " points past the end of the file");
-    const uint64_t pos = m_base + at;
-    if (m_image) {
-        std::memcpy(out, m_image + pos, n);
+    const uint64_t pos = f.base + at;
+    if (f.image) {
+        std::memcpy(out, f.image + pos, n);
         return;
     }
-    if (!readAt(m_fd, m_fdOffset + pos, n, out))
+    if (!readAt(f.fd, f.fdOffset + pos, n, out))
         throw Error(what + " cannot be read from the file");
 }
 
@@ -399,17 +410,18 @@ bool readOnlyFile(hid_t id)
     return !(intent & H5F_ACC_RDWR);
 }
 
-HeaderSummary checkAttributeMessages(hid_t object, const std::string &what)
+HeaderSummary checkAttributeMessages(hid_t object, const std::string &what, const FileFacts *facts)
 {
     H5O_info_t info;
     check(H5Oget_info2(object, &info, H5O_INFO_BASIC), "header of " + what);
-    return checkObjectHeader(object, info.addr, what);
+    return checkObjectHeader(object, info.addr, what, facts);
 }
 
-HeaderSummary checkObjectHeader(hid_t inFile, haddr_t address, const std::string &what)
+HeaderSummary checkObjectHeader(hid_t inFile, haddr_t address, const std::string &what,
+                                const FileFacts *facts)
 {
     HeaderSummary summary;
-    const RawFile file(inFile, what);
+    const RawFile file = facts ? RawFile(*facts) : RawFile(inFile, what);
     const std::string bad = what + " has a damaged object header";
     struct Chunk {
         uint64_t at;

@@ -11,6 +11,21 @@
 
 namespace orvane::h5 {
 
+// What RawFile needs of an open file: fixed for a file opened for reading only, so File
+// reads them once and its groups and datasets share them.
+struct FileFacts {
+    size_t addressBytes = 8;
+    size_t lengthBytes = 8;
+    uint64_t base = 0;
+    uint64_t size = 0;
+    unsigned groupInternalK = 16;
+    unsigned groupLeafK = 4;
+    const unsigned char *image = nullptr;
+    int fd = -1;
+    // Where the HDF5 file starts in the file behind fd (a range opened in place).
+    uint64_t fdOffset = 0;
+};
+
 // The bytes of an open file below HDF5, for the structures HDF5 1.10 decodes unsafely from a
 // damaged file (global heaps, attribute messages): they are checked here first. Callers hold
 // the library lock.
@@ -19,31 +34,27 @@ public:
     // The file that holds `object`; throws Error when its driver is neither a plain file nor
     // a memory image.
     RawFile(hid_t object, const std::string &what);
+    // A read-only file whose facts its File read when it opened it.
+    explicit RawFile(const FileFacts &facts) : m_facts(facts) {}
+    // The file of `object`, from the facts its File shares when there are some.
+    static RawFile of(const Object &object, const std::string &what);
 
-    size_t addressBytes() const { return m_addressBytes; }
-    size_t lengthBytes() const { return m_lengthBytes; }
-    uint64_t size() const { return m_size; }
+    const FileFacts &facts() const { return m_facts; }
+    size_t addressBytes() const { return m_facts.addressBytes; }
+    size_t lengthBytes() const { return m_facts.lengthBytes; }
+    uint64_t size() const { return m_facts.size; }
     // K of the superblock for old-style groups: B-tree nodes hold 2K children, symbol nodes 2K
     // entries.
-    unsigned groupInternalK() const { return m_groupInternalK; }
-    unsigned groupLeafK() const { return m_groupLeafK; }
+    unsigned groupInternalK() const { return m_facts.groupInternalK; }
+    unsigned groupLeafK() const { return m_facts.groupLeafK; }
     // `n` bytes at file address `at`; throws Error naming `what` past the end of the file.
     std::string read(uint64_t at, size_t n, const std::string &what) const;
     // Same into `out`, which holds at least `n` bytes.
     void read(uint64_t at, size_t n, char *out, const std::string &what) const;
 
 private:
-    Handle m_file;
-    size_t m_addressBytes = 8;
-    size_t m_lengthBytes = 8;
-    uint64_t m_base = 0;
-    uint64_t m_size = 0;
-    unsigned m_groupInternalK = 16;
-    unsigned m_groupLeafK = 4;
-    const unsigned char *m_image = nullptr;
-    int m_fd = -1;
-    // Where the HDF5 file starts in the file behind m_fd (a range opened in place).
-    uint64_t m_fdOffset = 0;
+    Handle m_file; // empty when built from shared facts
+    FileFacts m_facts;
 };
 
 uint64_t littleEndian(const char *p, size_t n);
@@ -64,10 +75,13 @@ struct HeaderSummary {
 // names itself with a terminated text inside the message. An old-style group's table of names
 // (local heap, B-tree, symbol nodes) lies inside the file, its free list ends, no node holds
 // more than K allows and every name is terminated inside the heap. Throws Error naming `what`.
-HeaderSummary checkObjectHeader(hid_t inFile, haddr_t address, const std::string &what);
+// `facts`, when given, are those of that file (read-only).
+HeaderSummary checkObjectHeader(hid_t inFile, haddr_t address, const std::string &what,
+                                const FileFacts *facts = nullptr);
 
 // The same for the header of the open `object`.
-HeaderSummary checkAttributeMessages(hid_t object, const std::string &what);
+HeaderSummary checkAttributeMessages(hid_t object, const std::string &what,
+                                     const FileFacts *facts = nullptr);
 
 // Reads n bytes at `at` into out; false past the end.
 using ByteReader = std::function<bool(uint64_t at, size_t n, char *out)>;

@@ -120,6 +120,37 @@ TEST(HDFStoreRoundTrip, refusesRepeatedColumnLabels)
     EXPECT_THROW(store.put("df", f), Error);
 }
 
+// Nodes of a read-only store share what they know of its file; once the store is closed they
+// fail with Error rather than read through its closed descriptor, and a store opened anew
+// reads the same again.
+TEST(HDFStoreRead, nodesOutlivingTheirStoreFailCleanly)
+{
+    TempDir dir;
+    const std::string path = dir.file("nodes.h5");
+    {
+        HDFStore store(path, HDFStore::Mode::Write);
+        store.put("a/df", mixedFrame());
+        store.storer("a/df").setAttribute("note", Value("kept"));
+        store.close();
+    }
+    HDFStore store(path, HDFStore::Mode::Read);
+    Group a = store.group("/a");
+    Group storer = store.storer("a/df");
+    Dataset values = a.group("df").dataset("block0_values");
+    EXPECT_EQ(storer.attribute("note").text(), "kept");
+    store.close();
+    EXPECT_THROW(a.children(), Error);
+    EXPECT_THROW(a.group("df"), Error);
+    EXPECT_THROW(storer.attribute("note"), Error);
+    EXPECT_THROW(values.attributeNames(), Error);
+    HDFStore again(path, HDFStore::Mode::Read);
+    const Frame back = again.get("a/df");
+    ASSERT_EQ(back.columnCount(), mixedFrame().columnCount());
+    for (size_t c = 0; c < back.columnCount(); ++c)
+        EXPECT_TRUE(back.columnAt(c).equals(mixedFrame().columnAt(c))) << c;
+    EXPECT_EQ(again.storer("a/df").attribute("note").text(), "kept");
+}
+
 // Attributes as PyTables stores them: plain values natively, the rest pickled.
 TEST(HDFStoreAttributes, valuesComeBackOnRootGroupAndStorer)
 {

@@ -46,18 +46,21 @@ std::shared_ptr<XYData> readXYTable(h5::HDFStore &hf, const h5::Group &artistgro
                                     const std::string &key)
 {
     const std::string path = artistgroup.path() + "/" + key;
-    const frame::Frame table = hf.get(path);
+    frame::Frame table = hf.get(path);
     if (table.columnCount() != 2)
         throw std::runtime_error(path + ": expected 2 columns (x, y), found " +
                                  std::to_string(table.columnCount()));
     auto data = std::make_shared<XYData>();
     for (size_t c = 0; c < 2; ++c) {
-        const frame::Column &col = table.columnAt(c);
-        if (col.dtype() == frame::DType::Object || col.dtype() == frame::DType::Category ||
-            col.dtype() == frame::DType::DateTime64)
+        const std::shared_ptr<frame::Column> &col = table.columnPtr(c);
+        if (col->dtype() == frame::DType::Object || col->dtype() == frame::DType::Category ||
+            col->dtype() == frame::DType::DateTime64)
             throw std::runtime_error(path + ": column " + std::to_string(c) + " is " +
-                                     col.dtypeName() + ", not numeric");
-        (c == 0 ? data->x : data->y) = col.toDoubles();
+                                     col->dtypeName() + ", not numeric");
+        // The table is this reader's own: its cells move into the line's data, whose pages
+        // the store has already touched.
+        (c == 0 ? data->x : data->y) =
+            col.use_count() == 1 ? col->releaseDoubles() : col->toDoubles();
     }
     return data;
 }
@@ -67,10 +70,11 @@ void writeXYTable(h5::HDFStore &hf, const h5::Group &artistgroup, const std::str
 {
     if (data.x.size() != data.y.size())
         throw std::invalid_argument(artistgroup.path() + ": x and y differ in length");
-    std::vector<double> cols(data.x);
-    cols.insert(cols.end(), data.y.begin(), data.y.end());
-    hf.put(artistgroup.path() + "/" + key,
-           frame::Frame::fromMatrix(cols, data.x.size(), 2, /*rowMajor=*/false));
+    std::vector<frame::Column> cols;
+    cols.push_back(frame::Column::float64(data.x));
+    cols.push_back(frame::Column::float64(data.y));
+    hf.put(artistgroup.path() + "/" + key, frame::Frame(std::move(cols), frame::Index::range(2),
+                                                        frame::Index::range(data.x.size())));
 }
 
 OrvLine2d::OrvLine2d(std::string name_, std::shared_ptr<XYData> data, plot::Axes *ax,
