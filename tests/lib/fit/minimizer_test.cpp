@@ -11,8 +11,8 @@ using namespace orvane::fit;
 using orvane::test::arraysClose;
 using orvane::test::jnum;
 using orvane::test::jnums;
-using orvane::test::relClose;
 using orvane::test::paramsFrom;
+using orvane::test::relClose;
 
 namespace {
 
