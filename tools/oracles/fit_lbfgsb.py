@@ -16,6 +16,7 @@ import scipy
 import scipy.optimize
 
 from fit_leastsq import enc, params_in
+from fit_problems import decay_sets, gauss_sets
 from fit_scalar import result_out
 
 warnings.simplefilter("ignore")
@@ -36,17 +37,7 @@ def gauss_res(params, x, y):
 def main():
     rng = np.random.default_rng(20261219)
     problems = {}
-    x = np.linspace(0, 10, 60)
-    y = 5.0 * np.exp(-x / 2.2) + 1.0 + rng.normal(0, 0.05, x.size)
-    free = lmfit.Parameters()
-    free.add("amp", value=2.0)
-    free.add("tau", value=1.0)
-    free.add("c", value=0.0)
-    bounded = lmfit.Parameters()
-    bounded.add("amp", value=2.0, max=4.5)
-    bounded.add("tau", value=1.0, min=0.0)
-    bounded.add("c", value=0.0, min=-5, max=5)
-    bounded.add("rate", expr="1/tau")
+    x, y, free, bounded = decay_sets(rng)
     # the decay time held below its free optimum (about 2.2): the fit ends on the bound
     active = lmfit.Parameters()
     active.add("amp", value=2.0)

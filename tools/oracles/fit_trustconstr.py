@@ -26,6 +26,7 @@ import numpy as np
 import scipy
 
 from fit_leastsq import enc, params_in
+from fit_problems import decay_sets, gauss_sets
 
 warnings.simplefilter("ignore")
 np.seterr(all="ignore")
@@ -65,31 +66,10 @@ def main():
         peak = (amp / max(tiny, s2pi * sig)) * exp(-(1.0 * x - cen)**2 / max(tiny, 2 * sig**2))
         return peak + v["c"] - y
 
-    x = np.linspace(0, 10, 60)
-    y = 5.0 * np.exp(-x / 2.2) + 1.0 + rng.normal(0, 0.05, x.size)
-    free = lmfit.Parameters()
-    free.add("amp", value=2.0)
-    free.add("tau", value=1.0)
-    free.add("c", value=0.0)
-    bounded = lmfit.Parameters()
-    bounded.add("amp", value=2.0, max=4.5)
-    bounded.add("tau", value=1.0, min=0.0)
-    bounded.add("c", value=0.0, min=-5, max=5)
-    bounded.add("rate", expr="1/tau")
+    x, y, free, bounded = decay_sets(rng)
     problems["decay"] = (decay_res, x, y, {"free": free, "bounded": bounded})
 
-    x = np.linspace(-5, 5, 81)
-    y = lmfit.lineshapes.gaussian(x, 4.0, 0.7, 1.1) + 0.3 + rng.normal(0, 0.03, x.size)
-    free = lmfit.Parameters()
-    free.add("amp", value=3.0)
-    free.add("cen", value=0.5)
-    free.add("sig", value=1.0)
-    free.add("c", value=0.1)
-    bounded = lmfit.Parameters()
-    bounded.add("amp", value=3.0, min=0)
-    bounded.add("cen", value=0.5, min=-1, max=0.6)
-    bounded.add("sig", value=1.0, min=0.2, max=3)
-    bounded.add("c", value=0.1, vary=False)
+    x, y, free, bounded = gauss_sets(rng)
     problems["gauss"] = (gauss_res, x, y, {"free": free, "bounded": bounded})
 
     out = {"script": "tools/oracles/fit_trustconstr.py",
