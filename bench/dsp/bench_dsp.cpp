@@ -68,6 +68,7 @@ namespace orvane::bench {
 void welchJob(const std::vector<double> &x, const std::string &script, const std::string &args);
 void wavedecJob(const std::vector<double> &x, const std::string &args);
 void waverecJob(const std::vector<double> &x, const std::string &args);
+void superletJob(const std::vector<double> &x, const std::string &args);
 }
 
 int main(int argc, char **argv)
@@ -86,7 +87,8 @@ int main(int argc, char **argv)
                   {"medfilt", medfiltJob},
                   {"welch", [](const auto &v, const auto &a) { bench::welchJob(v, kScript, a); }},
                   {"wavedec", bench::wavedecJob},
-                  {"waverec", bench::waverecJob}};
+                  {"waverec", bench::waverecJob},
+                  {"superlet", bench::superletJob}};
     for (const auto &[name, job] : jobs)
         if (wanted.empty() || wanted.count(name))
             job(x, args);
