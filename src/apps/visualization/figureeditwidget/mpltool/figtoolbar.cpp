@@ -6,6 +6,8 @@
 #include "lib/plot/export.h"
 #include "widget/basewidget/asker.h"
 
+#include "ui_figuresave.h"
+
 #include <QAction>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -120,6 +122,8 @@ Figuresave *FigToolbar::save_figure()
     if (name.isEmpty())
         name = QStringLiteral("figure");
     dlg->init(name, saveFolder.isEmpty() ? QDir::homePath() : saveFolder);
+    // PNG first, as the tool bar always proposed; the list itself starts with ".bmp".
+    dlg->ui->figformat->setCurrentIndex(std::max<qsizetype>(0, dlg->format.indexOf(".png")));
     gui::connectGuarded(dlg, &Figuresave::saveSignal, this, QStringLiteral("Figure Save"),
                         [this](bool ok, const ValueDict &parm) {
                             if (ok)

@@ -34,6 +34,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 
 using namespace orvane;
 using namespace orvane::visualization;
@@ -600,6 +601,13 @@ private slots:
         QVERIFY(!dlg.getValue());
         GetboxInitParm again;
         QVERIFY(!again.ui->checkBox->isChecked() && again.ui->radioButton->isChecked());
+        // The title is translated in the dialog's own context.
+        QTranslator zh;
+        QVERIFY(zh.load(":/lang/zh-CN.qm"));
+        QCoreApplication::installTranslator(&zh);
+        const QString title = GetboxInitParm().windowTitle();
+        QCoreApplication::removeTranslator(&zh);
+        QCOMPARE(title, QString::fromUtf8("设置绘图初始参数"));
     }
 
     // A cancelled box question used to draw notched boxes with means; it now draws as OK at
@@ -759,6 +767,7 @@ private slots:
         Figuresave *dlg = w->toolbar->save_figure();
         QCOMPARE(dlg->ui->path->text(), dir.path());
         QCOMPARE(dlg->ui->fn->text(), QString("Line1"));
+        QCOMPARE(dlg->getfigformat(), QString(".png"));
         dlg->ui->figformat->setCurrentIndex(dlg->format.indexOf(".svg"));
         dlg->ui->buttonBox->button(QDialogButtonBox::Ok)->click();
         QVERIFY(QFile::exists(dir.filePath("Line1.svg")));
