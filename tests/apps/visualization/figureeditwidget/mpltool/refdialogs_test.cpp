@@ -20,6 +20,7 @@
 #include "widget/basewidget/asker.h"
 
 #include "ui_boxdefaults.h"
+#include "ui_figureexport.h"
 #include "ui_figuresave.h"
 #include "ui_psdform.h"
 #include "ui_reflineform.h"
@@ -675,6 +676,47 @@ private slots:
             QVERIFY(dlg.ui->figformat->itemText(i).endsWith("(*" + dlg.format[i] + ")"));
         QVERIFY(std::is_sorted(dlg.format.begin(), dlg.format.end()));
         QCOMPARE(dlg.format.first(), QString(".bmp"));
+    }
+
+    // The export form, already built, checked against its table cell by cell.
+    void exportFormMatchesItsTable()
+    {
+        QDialog host;
+        Ui::FigureexportForm ui;
+        ui.setupUi(&host);
+        QCOMPARE(host.objectName(), QString("FigureexportForm"));
+        QCOMPARE(host.size(), QSize(340, 246));
+        checkTable(&host, {{"label", "QLabel", h25min, h25max, "formLayout", 0, 0},
+                           {"checkBox", "QCheckBox", h25min, h25max, "formLayout", 0, 1},
+                           {"lineEdit", "QLineEdit", h25min, h25max, "formLayout", 1, 1},
+                           {"label_5", "QLabel", h25min, h25max, "formLayout", 2, 0},
+                           {"path", "QLineEdit", h25min, h25max},
+                           {"pbt_path", "QPushButton", QSize(25, 25), QSize(25, 25)},
+                           {"label_2", "QLabel", h25min, h25max, "formLayout", 3, 0},
+                           {"dpi", "QSpinBox", h25min, h25max, "formLayout", 3, 1},
+                           {"label_3", "QLabel", h25min, h25max, "formLayout", 4, 0},
+                           {"figformat", "QComboBox", h25min, h25max, "formLayout", 4, 1},
+                           {"label_4", "QLabel", none, noneMax, "formLayout", 5, 0},
+                           {"alpha", "QCheckBox", h25min, h25max, "formLayout", 5, 1},
+                           {"buttonBox", "QDialogButtonBox", none, noneMax}});
+        QVERIFY(!ui.formLayout->itemAt(1, QFormLayout::LabelRole));
+        QCOMPARE(ui.formLayout->itemAt(2, QFormLayout::FieldRole)->layout(), ui.horizontalLayout);
+        QCOMPARE(ui.horizontalLayout->itemAt(0)->widget(), ui.path);
+        QCOMPARE(ui.horizontalLayout->itemAt(1)->widget(), ui.pbt_path);
+        QCOMPARE(ui.figformat->count(), 0);
+        QVERIFY(ui.buttonBox->centerButtons());
+        const Captions captions{
+            {"", "Figure Export"},    {"label", "Filename"},      {"label_5", "Path"},
+            {"label_2", "Dpi"},       {"label_3", "Format"},      {"label_4", ""},
+            {"alpha", "Transparent"}, {"checkBox", "UseFigName"}, {"pbt_path", "..."}};
+        ui.retranslateUi(&host);
+        ui.retranslateUi(&host);
+        checkCaptions(&host, captions);
+        // Only a click on "UseFigName" switches the name field.
+        ui.checkBox->click();
+        QVERIFY(ui.lineEdit->isEnabled());
+        ui.checkBox->setChecked(true);
+        QVERIFY(ui.lineEdit->isEnabled());
     }
 
     void saveSignalCarriesTheAnswer()
