@@ -869,4 +869,11 @@
         <translation>生成数据</translation>
     </message>
 </context>
+<context>
+    <name>GetboxInitParm</name>
+    <message>
+        <source>Set Plot InitParm</source>
+        <translation>设置绘图初始参数</translation>
+    </message>
+</context>
 </TS>

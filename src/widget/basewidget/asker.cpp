@@ -1,6 +1,7 @@
 #include "widget/basewidget/asker.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLoggingCategory>
@@ -53,6 +54,11 @@ std::optional<QString> Asker::item(QWidget *parent, const QString &title, const 
     if (!ok)
         return std::nullopt;
     return s;
+}
+
+bool Asker::openUrl(QWidget *, const QUrl &url)
+{
+    return QDesktopServices::openUrl(url);
 }
 
 namespace {

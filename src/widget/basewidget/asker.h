@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <cstddef>
 #include <exception>
@@ -36,6 +37,8 @@ public:
     // An item of `items` (or a typed text when `editable`); nothing on Cancel.
     virtual std::optional<QString> item(QWidget *parent, const QString &title, const QString &label,
                                         const QStringList &items, int current, bool editable);
+    // Opens a web page in the system's browser; false when none could be started.
+    virtual bool openUrl(QWidget *parent, const QUrl &url);
 };
 
 // The asker in use; setAsker(nullptr) restores the one that shows real dialogs.

@@ -1,21 +1,21 @@
 #include "apps/visualization/figureeditwidget/mpltool/figtoolbar.h"
 
+#include "apps/visualization/figureeditwidget/mpltool/figuresaver.h"
+
 #include "apps/visualization/orvfig/base/figcanvas.h"
 #include "lib/plot/export.h"
 #include "widget/basewidget/asker.h"
 
+#include "ui_figuresave.h"
+
 #include <QAction>
-#include <QCheckBox>
-#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QSpinBox>
 
 namespace orvane::visualization {
 
@@ -114,12 +114,44 @@ void FigToolbar::configure_subplots()
     dlg->show();
 }
 
-void FigToolbar::save_figure()
+Figuresave *FigToolbar::save_figure()
 {
-    FigureSaveDialog dlg(m_canvas, this);
-    while (dlg.exec() == QDialog::Accepted)
-        if (dlg.save())
-            return;
+    auto *dlg = new Figuresave(this);
+    dlg->setAttribute(Qt::WA_DeleteOnClose);
+    QString name = window() ? window()->windowTitle() : QString();
+    if (name.isEmpty())
+        name = QStringLiteral("figure");
+    dlg->init(name, saveFolder.isEmpty() ? QDir::homePath() : saveFolder);
+    // PNG first, as the tool bar always proposed; the list itself starts with ".bmp".
+    dlg->ui->figformat->setCurrentIndex(std::max<qsizetype>(0, dlg->format.indexOf(".png")));
+    gui::connectGuarded(dlg, &Figuresave::saveSignal, this, QStringLiteral("Figure Save"),
+                        [this](bool ok, const ValueDict &parm) {
+                            if (ok)
+                                saveFigureAs(parm);
+                        });
+    dlg->show();
+    return dlg;
+}
+
+bool FigToolbar::saveFigureAs(const ValueDict &parm)
+{
+    const QString file = QString::fromStdString(parm.at("fname").text());
+    if (file.isEmpty() || QFileInfo(file).completeBaseName().isEmpty()) {
+        gui::asker().message(this, QMessageBox::Warning, QStringLiteral("Figure Save"),
+                             QStringLiteral("Please give a file name."), QMessageBox::Ok);
+        return false;
+    }
+    plot::ExportOptions opt;
+    opt.dpi = double(parm.at("dpi").toInt());
+    opt.transparent = parm.at("transparent").toBool();
+    const plot::ExportResult r = plot::saveFigure(m_canvas->figure(), file.toStdString(), opt);
+    if (!r.success) {
+        gui::asker().message(this, QMessageBox::Warning, QStringLiteral("Figure Save"),
+                             QString::fromStdString(r.message), QMessageBox::Ok);
+        return false;
+    }
+    saveFolder = QFileInfo(file).absolutePath();
+    return true;
 }
 
 void FigToolbar::addlocallabel()
@@ -174,76 +206,6 @@ SubplotToolDialog::SubplotToolDialog(FigureCanvas *canvas, QWidget *parent)
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::close);
     form->addRow(buttons);
-}
-
-FigureSaveDialog::FigureSaveDialog(FigureCanvas *canvas, QWidget *parent)
-    : QDialog(parent), m_canvas(canvas)
-{
-    setWindowTitle(QStringLiteral("Figure Save"));
-    auto *form = new QFormLayout(this);
-    auto *row = new QHBoxLayout;
-    path = new QLineEdit(this);
-    path->setObjectName(QStringLiteral("path"));
-    path->setMinimumWidth(260);
-    auto *browse = new QPushButton(QStringLiteral("..."), this);
-    row->addWidget(path);
-    row->addWidget(browse);
-    form->addRow(QStringLiteral("File"), row);
-    format = new QComboBox(this);
-    format->setObjectName(QStringLiteral("format"));
-    format->addItems({"png", "jpg", "tif", "bmp", "pdf", "svg", "eps"});
-    form->addRow(QStringLiteral("Format"), format);
-    dpi = new QSpinBox(this);
-    dpi->setObjectName(QStringLiteral("dpi"));
-    dpi->setRange(10, 2400);
-    dpi->setValue(int(canvas->figure().get_dpi()));
-    form->addRow(QStringLiteral("DPI"), dpi);
-    transparent = new QCheckBox(QStringLiteral("Transparent background"), this);
-    transparent->setObjectName(QStringLiteral("transparent"));
-    form->addRow(transparent);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Save | QDialogButtonBox::Cancel, this);
-    form->addRow(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(browse, &QPushButton::clicked, this, [this] {
-        gui::guarded(this, QStringLiteral("Figure Save"), [&] {
-            const QString f =
-                gui::asker().saveFile(this, QStringLiteral("Figure Save"), path->text(),
-                                      QStringLiteral("Figure (*.%1)").arg(format->currentText()));
-            if (!f.isEmpty())
-                path->setText(f);
-        });
-    });
-    // A typed ending picks the format.
-    gui::connectGuarded(path, &QLineEdit::textEdited, this, QStringLiteral("Figure Save"),
-                        [this](const QString &t) {
-                            const int i = format->findText(QFileInfo(t).suffix().toLower());
-                            if (i >= 0)
-                                format->setCurrentIndex(i);
-                        });
-}
-
-bool FigureSaveDialog::save()
-{
-    QString file = path->text().trimmed();
-    if (file.isEmpty()) {
-        gui::asker().message(this, QMessageBox::Warning, QStringLiteral("Figure Save"),
-                             QStringLiteral("Please choose a file name."), QMessageBox::Ok);
-        return false;
-    }
-    if (QFileInfo(file).suffix().isEmpty())
-        file += "." + format->currentText();
-    plot::ExportOptions opt;
-    opt.dpi = dpi->value();
-    opt.transparent = transparent->isChecked();
-    opt.format = format->currentText().toStdString();
-    const plot::ExportResult r = plot::saveFigure(m_canvas->figure(), file.toStdString(), opt);
-    if (!r.success) {
-        gui::asker().message(this, QMessageBox::Warning, QStringLiteral("Figure Save"),
-                             QString::fromStdString(r.message), QMessageBox::Ok);
-        return false;
-    }
-    return true;
 }
 
 } // namespace orvane::visualization

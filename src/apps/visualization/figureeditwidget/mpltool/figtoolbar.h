@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lib/value/value.h"
+
 #include <QDialog>
 #include <QToolBar>
 
@@ -8,15 +10,12 @@
 #include <vector>
 
 class QLabel;
-class QLineEdit;
-class QComboBox;
-class QSpinBox;
-class QCheckBox;
 class QDoubleSpinBox;
 
 namespace orvane::visualization {
 
 class FigureCanvas;
+class Figuresave;
 
 // The navigation tool bar of a figure canvas: a history of views (home, back, forward), the
 // pan and rubber-band zoom modes, the subplot margins and the save dialog. The window puts
@@ -33,7 +32,12 @@ public:
     void pan();
     void zoom();
     void configure_subplots();
-    void save_figure();
+    // Opens "Figure Save" (Figuresave) over the window; its OK writes the figure through
+    // saveFigureAs. Returns the dialog, which deletes itself when closed.
+    Figuresave *save_figure();
+    // Writes the figure with a save dialog's {"fname", "dpi", "transparent"}; false, with a
+    // message naming the file, when that fails or no file name was given.
+    bool saveFigureAs(const ValueDict &parm);
     // The pointer's data position at the right end of the bar.
     void addlocallabel();
 
@@ -43,6 +47,8 @@ public:
 
     std::map<QString, QAction *> _actions;
     QLabel *locLabel = nullptr;
+    // The folder the save dialog proposes: the one the figure was last saved into.
+    QString saveFolder;
 
 private:
     using View = std::vector<std::pair<std::pair<double, double>, std::pair<double, double>>>;
@@ -60,22 +66,6 @@ class SubplotToolDialog : public QDialog {
 public:
     SubplotToolDialog(FigureCanvas *canvas, QWidget *parent);
     std::map<QString, QDoubleSpinBox *> boxes;
-
-private:
-    FigureCanvas *m_canvas;
-};
-
-// "Figure Save": file, format, resolution and transparency for the plot layer's saveFigure.
-class FigureSaveDialog : public QDialog {
-    Q_OBJECT
-public:
-    FigureSaveDialog(FigureCanvas *canvas, QWidget *parent);
-    // Writes the figure with the dialog's settings; false (and a message) on failure.
-    bool save();
-    QLineEdit *path = nullptr;
-    QComboBox *format = nullptr;
-    QSpinBox *dpi = nullptr;
-    QCheckBox *transparent = nullptr;
 
 private:
     FigureCanvas *m_canvas;

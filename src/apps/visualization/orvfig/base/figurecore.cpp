@@ -2,6 +2,8 @@
 
 #include "apps/visualization/figureeditwidget/figpropssetter/figpropeditor.h"
 #include "apps/visualization/figureeditwidget/mpltool/figtoolbar.h"
+#include "apps/visualization/figureeditwidget/mpltool/reflinedialog.h"
+#include "apps/visualization/figureeditwidget/mpltool/refspandialog.h"
 #include "apps/visualization/orvfig/artist/orvfigtext.h"
 #include "apps/visualization/orvfig/artist/orvinfline.h"
 #include "apps/visualization/orvfig/artist/orvinfspan.h"
@@ -384,9 +386,9 @@ Fig2DCore::Dialogs withRealDialogs(Fig2DCore::Dialogs d)
     if (!d.text)
         d.text = [](const ValueDict &, QWidget *parent) { return notYet(parent, "Text Editer"); };
     if (!d.line)
-        d.line = [](QWidget *parent) { return notYet(parent, "Infinity Line"); };
+        d.line = [](QWidget *parent) { return InfinityLineparm(parent).getValue(); };
     if (!d.span)
-        d.span = [](QWidget *parent) { return notYet(parent, "Infinity Span"); };
+        d.span = [](QWidget *parent) { return InfinitySpanparm(parent).getValue(); };
     if (!d.artistSettings)
         d.artistSettings = genericSettings;
     return d;

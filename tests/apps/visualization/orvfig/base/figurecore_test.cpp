@@ -498,10 +498,9 @@ private slots:
         QCOMPARE(w->fig->subplotpars().left, 0.3);
         // The save dialog writes through the plot layer.
         QTemporaryDir dir;
-        FigureSaveDialog save(w->canvas, nullptr);
-        save.path->setText(dir.filePath("fig"));
-        save.format->setCurrentText("svg");
-        QVERIFY(save.save());
+        QVERIFY(w->toolbar->saveFigureAs(ValueDict{{"fname", dir.filePath("fig.svg").toStdString()},
+                                                   {"dpi", 300},
+                                                   {"transparent", false}}));
         QVERIFY(QFile::exists(dir.filePath("fig.svg")));
     }
 

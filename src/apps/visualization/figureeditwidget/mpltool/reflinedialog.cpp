@@ -1,0 +1,97 @@
+#include "apps/visualization/figureeditwidget/mpltool/reflinedialog.h"
+
+#include "widget/basewidget/asker.h"
+
+#include "ui_reflineform.h"
+
+#include <QIcon>
+#include <QTabBar>
+
+namespace orvane::visualization {
+
+InfinityLineparm::InfinityLineparm(QWidget *parent)
+    : QDialog(parent), ui(std::make_unique<Ui::ReflineForm>())
+{
+    ui->setupUi(this);
+    retranslateUi();
+    setWindowTitle(QStringLiteral("Infinity Line"));
+    setWindowIcon(QIcon(QStringLiteral(":/blue/line_blue.svg")));
+    setWindowModality(Qt::NonModal);
+    ui->tabWidget->tabBar()->hide();
+    gui::connectGuarded(ui->comboBox_linetype, &QComboBox::currentIndexChanged, this,
+                        QStringLiteral("Infinity Line"), [this] { updatetab(); });
+    gui::connectGuarded(ui->comboBox_by, &QComboBox::currentIndexChanged, this,
+                        QStringLiteral("Infinity Line"), [this] { updatelabel(); });
+    ui->label_10->hide();
+    ui->parm_y2->hide();
+}
+
+InfinityLineparm::~InfinityLineparm() = default;
+
+void InfinityLineparm::retranslateUi()
+{
+    auto tr = [](const char *s) { return QCoreApplication::translate("Dialog", s); };
+    setWindowTitle(tr("Dialog"));
+    ui->label->setText(tr("Line Type"));
+    ui->comboBox_linetype->setItemText(0, tr("VLine"));
+    ui->comboBox_linetype->setItemText(1, tr("HLine"));
+    ui->comboBox_linetype->setItemText(2, tr("slopeline"));
+    ui->label_2->setText(tr("coord"));
+    ui->label_3->setText(tr("min"));
+    ui->label_4->setText(tr("max"));
+    ui->tabWidget->setTabText(ui->tabWidget->indexOf(ui->tab), tr("Tab 1"));
+    ui->label_7->setText(tr("slope"));
+    ui->comboBox_trans->setItemText(0, tr("axes"));
+    ui->comboBox_trans->setItemText(1, tr("data"));
+    ui->label_8->setText(tr("transform"));
+    ui->label_5->setText(tr("By"));
+    ui->comboBox_by->setItemText(0, tr("slope"));
+    ui->comboBox_by->setItemText(1, tr("coord"));
+    ui->label_6->setText(tr("x1"));
+    ui->label_9->setText(tr("y1"));
+    ui->label_10->setText(tr("y2"));
+    ui->tabWidget->setTabText(ui->tabWidget->indexOf(ui->tab_2), tr("Tab 2"));
+}
+
+void InfinityLineparm::updatetab()
+{
+    ui->tabWidget->setCurrentIndex(ui->comboBox_linetype->currentIndex() == 2 ? 1 : 0);
+}
+
+void InfinityLineparm::updatelabel()
+{
+    const bool slope = ui->comboBox_by->currentIndex() == 0;
+    ui->label_7->setText(slope ? QStringLiteral("slope") : QStringLiteral("x2"));
+    ui->label_10->setVisible(!slope);
+    ui->parm_y2->setVisible(!slope);
+}
+
+ValueDict InfinityLineparm::getparm() const
+{
+    ValueDict out;
+    out.set("linetype", ui->comboBox_linetype->currentText().toStdString());
+    if (ui->comboBox_linetype->currentIndex() != 2) {
+        out.set("pos", ui->parmpos->value());
+        out.set("min", ui->parmmin->value());
+        out.set("max", ui->parmmax->value());
+        return out;
+    }
+    const std::string by = ui->comboBox_by->currentText().toStdString();
+    out.set("tansform", ui->comboBox_trans->currentText().toStdString());
+    out.set("by", by);
+    out.set("xy1", Value::tuple({ui->parm_x1->value(), ui->parm_y1->value()}));
+    if (by == "slope")
+        out.set("slope", ui->parm_x2->value());
+    else
+        out.set("xy2", Value::tuple({ui->parm_x2->value(), ui->parm_y2->value()}));
+    return out;
+}
+
+std::optional<ValueDict> InfinityLineparm::getValue()
+{
+    if (exec() == QDialog::Accepted)
+        return getparm();
+    return std::nullopt;
+}
+
+} // namespace orvane::visualization

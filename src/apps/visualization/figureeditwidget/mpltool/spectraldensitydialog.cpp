@@ -1,0 +1,150 @@
+#include "apps/visualization/figureeditwidget/mpltool/spectraldensitydialog.h"
+
+#include "widget/basewidget/asker.h"
+
+#include "ui_psdform.h"
+
+#include <QEvent>
+#include <QIcon>
+#include <QIntValidator>
+#include <QRegularExpression>
+
+#include <stdexcept>
+
+namespace orvane::visualization {
+
+namespace {
+
+// Python's int() of a decimal text: blanks around it, one optional sign, digits only.
+int64_t wholeNumber(const QString &text, const char *field)
+{
+    static const QRegularExpression whole(QStringLiteral("^\\s*[+-]?\\d+\\s*$"));
+    bool ok = whole.match(text).hasMatch();
+    const qlonglong v = ok ? text.trimmed().toLongLong(&ok) : 0;
+    if (!ok)
+        throw std::invalid_argument(std::string(field) + ": \"" + text.toStdString() +
+                                    "\" is no whole number");
+    return v;
+}
+
+} // namespace
+
+const QStringList &Spectraldensitydialog::windowNames()
+{
+    // scipy.signal.windows.__all__ of the signal library the layer follows (scipy 1.10),
+    // unfiltered: "get_window" is in that list too.
+    static const QStringList names{"boxcar",
+                                   "triang",
+                                   "parzen",
+                                   "bohman",
+                                   "blackman",
+                                   "nuttall",
+                                   "blackmanharris",
+                                   "flattop",
+                                   "bartlett",
+                                   "barthann",
+                                   "hamming",
+                                   "kaiser",
+                                   "kaiser_bessel_derived",
+                                   "gaussian",
+                                   "general_gaussian",
+                                   "general_cosine",
+                                   "general_hamming",
+                                   "chebwin",
+                                   "cosine",
+                                   "hann",
+                                   "exponential",
+                                   "tukey",
+                                   "taylor",
+                                   "get_window",
+                                   "dpss",
+                                   "lanczos"};
+    return names;
+}
+
+QUrl Spectraldensitydialog::helpUrl()
+{
+    return QUrl(
+        QStringLiteral("https://matplotlib.org/stable/api/_as_gen/matplotlib.axes.Axes.psd.html"));
+}
+
+Spectraldensitydialog::Spectraldensitydialog(QWidget *parent, int fs)
+    : QDialog(parent), ui(std::make_unique<Ui::PsdForm>())
+{
+    ui->setupUi(this);
+    retranslateUi();
+    setWindowTitle(QStringLiteral("PSD Parm"));
+    setWindowIcon(QIcon(QStringLiteral(":/blue/psd_blue.svg")));
+    setWindowModality(Qt::NonModal);
+    setWindowFlags(Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint);
+    ui->comboBox_window->addItems(windowNames());
+    // The list holds no "hanning" (the library calls it "hann"), so the first name stays.
+    if (const int i = ui->comboBox_window->findText(QStringLiteral("hanning")); i >= 0)
+        ui->comboBox_window->setCurrentIndex(i);
+    ui->lineEdit_fs->setValidator(new QIntValidator(ui->lineEdit_fs));
+    ui->lineEdit_nfft->setValidator(new QIntValidator(ui->lineEdit_nfft));
+    ui->lineEdit_fs->setText(QString::number(fs));
+}
+
+Spectraldensitydialog::~Spectraldensitydialog() = default;
+
+void Spectraldensitydialog::retranslateUi()
+{
+    auto tr = [](const char *s) { return QCoreApplication::translate("Dialog", s); };
+    setWindowTitle(tr("Dialog"));
+    ui->label->setText(tr("Sample Frequency"));
+    ui->lineEdit_fs->setText(tr("256"));
+    ui->label_2->setText(tr("Window"));
+    ui->label_3->setText(tr("nfft"));
+    ui->lineEdit_nfft->setText(tr("256"));
+    ui->label_4->setText(tr("detrend"));
+    ui->comboBox_detrend->setItemText(0, tr("none"));
+    ui->comboBox_detrend->setItemText(1, tr("default"));
+    ui->comboBox_detrend->setItemText(2, tr("mean"));
+    ui->comboBox_detrend->setItemText(3, tr("linear"));
+    ui->label_5->setText(tr("sides"));
+    ui->comboBox_side->setItemText(0, tr("default"));
+    ui->comboBox_side->setItemText(1, tr("onesided"));
+    ui->comboBox_side->setItemText(2, tr("twosided"));
+}
+
+ValueDict Spectraldensitydialog::getparm() const
+{
+    ValueDict out;
+    out.set("Fs", wholeNumber(ui->lineEdit_fs->text(), "Sample Frequency"));
+    out.set("sides", ui->comboBox_side->currentText().toStdString());
+    out.set("NFFT", wholeNumber(ui->lineEdit_nfft->text(), "nfft"));
+    out.set("detrend", ui->comboBox_detrend->currentText().toStdString());
+    out.set("window", ui->comboBox_window->currentText().toStdString());
+    return out;
+}
+
+void Spectraldensitydialog::accept()
+{
+    // Checked here, while the user can still mend the field, not after the dialog closed.
+    try {
+        getparm();
+    } catch (const std::invalid_argument &e) {
+        gui::asker().message(this, QMessageBox::Warning, windowTitle(),
+                             QString::fromStdString(e.what()), QMessageBox::Ok);
+        return;
+    }
+    QDialog::accept();
+}
+
+std::optional<ValueDict> Spectraldensitydialog::getValue()
+{
+    if (exec() == QDialog::Accepted)
+        return getparm();
+    return std::nullopt;
+}
+
+bool Spectraldensitydialog::event(QEvent *e)
+{
+    if (e->type() == QEvent::EnterWhatsThisMode)
+        gui::guarded(this, QStringLiteral("PSD Parm"),
+                     [] { gui::asker().openUrl(nullptr, helpUrl()); });
+    return QDialog::event(e);
+}
+
+} // namespace orvane::visualization
