@@ -422,7 +422,7 @@ def to_fixture(root):
                 entry["place"] = place
             props = {}
             for key, value in child.props:
-                if key in ("min", "max"):
+                if key in ("min", "max", "hint"):
                     props[key] = [int(v) for v in value.split("x")]
                 elif key == "geom":
                     props[key] = [int(v) for v in value.split(",")]
@@ -447,8 +447,19 @@ def to_fixture(root):
 
     walk(root)
     form = {"class": root.formclass, "widgetClass": root.cls,
-            "props": {k: v for k, v in root.props}}
-    return json.dumps({"form": form, "objects": objects}, ensure_ascii=False, indent=1) + "\n"
+            "props": {k: ([int(n) for n in v.split("x")] if k in ("size", "min", "max") else v)
+                      for k, v in root.props}}
+    fonts = {}
+    for fid, spec in root.fonts.items():
+        font = {}
+        for key, value in spec:
+            font[key] = int(value) if key == "size" else (value == "true" if key == "bold"
+                                                          else value)
+        fonts[fid] = font
+    # One object a line, so that a change to the table shows as a change to its lines.
+    dump = lambda v: json.dumps(v, ensure_ascii=False)
+    return ('{"form": ' + dump(form) + ',\n "fonts": ' + dump(fonts) + ',\n "objects": [\n  '
+            + ",\n  ".join(dump(o) for o in objects) + "\n]}\n")
 
 
 def write_atomic(path, text):
