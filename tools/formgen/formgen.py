@@ -348,6 +348,13 @@ def cell_attrs(node, parent):
 
 
 def emit(node, root, out, depth):
+    try:
+        emit_node(node, root, out, depth)
+    except ValueError as err:
+        raise TableError(f"line {node.lineno}: a value of '{node.name}' is malformed ({err})")
+
+
+def emit_node(node, root, out, depth):
     pad = " " * depth
     if node.cls == "spacer":
         out.append(f'{pad}<spacer name="{node.name}">')
@@ -431,37 +438,45 @@ def to_fixture(root):
 
     def walk(node):
         for child in node.children:
-            entry = {"name": child.name,
-                     "class": "QFrame" if child.cls == "Line" else
-                     ("QSpacerItem" if child.cls == "spacer" else child.cls),
-                     "parent": owner_widget(child).name}
-            place = place_of(child)
-            if place:
-                entry["place"] = place
-            props = {}
-            for key, value in child.props:
-                if key in ("min", "max", "hint"):
-                    props[key] = [int(v) for v in value.split("x")]
-                elif key == "geom":
-                    props[key] = [int(v) for v in value.split(",")]
-                elif key in ("decimals", "current", "linewidth", "spacing", "hspacing",
-                             "vspacing"):
-                    props[key] = int(value)
-                elif key in ("minimum", "maximum", "value", "step"):
-                    props[key] = int(value) if child.base in INT_SPINS else float(value)
-                elif key == "margins":
-                    props[key] = [int(v) for v in value.split(",")]
-                elif key == "items":
-                    props[key] = value.split("|")
-                else:
-                    props[key] = value
-            if child.cls == "Line":
-                props.setdefault("frame", "HLine")
-                props.setdefault("shadow", "Sunken")
-            if props:
-                entry["props"] = props
+            try:
+                entry = fixture_entry(child)
+            except ValueError as err:
+                raise TableError(f"line {child.lineno}: a value of '{child.name}' is "
+                                 f"malformed ({err})")
             objects.append(entry)
             walk(child)
+
+    def fixture_entry(child):
+        entry = {"name": child.name,
+                 "class": "QFrame" if child.cls == "Line" else
+                 ("QSpacerItem" if child.cls == "spacer" else child.cls),
+                 "parent": owner_widget(child).name}
+        place = place_of(child)
+        if place:
+            entry["place"] = place
+        props = {}
+        for key, value in child.props:
+            if key in ("min", "max", "hint"):
+                props[key] = [int(v) for v in value.split("x")]
+            elif key == "geom":
+                props[key] = [int(v) for v in value.split(",")]
+            elif key in ("decimals", "current", "linewidth", "spacing", "hspacing",
+                         "vspacing"):
+                props[key] = int(value)
+            elif key in ("minimum", "maximum", "value", "step"):
+                props[key] = int(value) if child.base in INT_SPINS else float(value)
+            elif key == "margins":
+                props[key] = [int(v) for v in value.split(",")]
+            elif key == "items":
+                props[key] = value.split("|")
+            else:
+                props[key] = value
+        if child.cls == "Line":
+            props.setdefault("frame", "HLine")
+            props.setdefault("shadow", "Sunken")
+        if props:
+            entry["props"] = props
+        return entry
 
     walk(root)
     form = {"class": root.formclass, "widgetClass": root.cls,
@@ -502,10 +517,10 @@ def main(argv):
     table, ui_path, fixture_path = argv
     try:
         root = parse(table)
+        wanted = {ui_path: to_ui(root), fixture_path: to_fixture(root)}
     except (TableError, OSError) as err:
         print(f"formgen: {table}: {err}", file=sys.stderr)
         return 2
-    wanted = {ui_path: to_ui(root), fixture_path: to_fixture(root)}
     if not check_only:
         for path, text in wanted.items():
             write_atomic(path, text)
