@@ -372,7 +372,6 @@ void AxisstylerFormTest::fixedSizesHoldWhenShown()
 {
     BuiltForm f;
     auto &ui = f.ui;
-    f.widget.resize(800, 650);
     f.widget.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f.widget));
     const QString shots = qEnvironmentVariable("ORVANE_FORM_SHOTS");
@@ -382,6 +381,8 @@ void AxisstylerFormTest::fixedSizesHoldWhenShown()
         if (!shots.isEmpty())
             f.widget.grab().save(QDir(shots).filePath(QString("axisstyler-%1.png").arg(page)));
     }
+    f.widget.resize(800, 650);
+    QCoreApplication::processEvents();
     QCOMPARE(ui.applyaxset->height(), 25);
     QCOMPARE(ui.applyaxset->width(), f.widget.width() - 5);
     ui.tabWidget->setCurrentIndex(1);

@@ -5,6 +5,7 @@
 // parent, its cell, the properties the table sets and the captions; that nothing else is
 // named; and that siblings were created in the table's order.
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QFormLayout>
@@ -19,9 +20,11 @@
 #include <QMetaEnum>
 #include <QScrollArea>
 #include <QSpacerItem>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QWidget>
 
+#include <algorithm>
 #include <map>
 
 namespace orvane::test {
@@ -95,6 +98,48 @@ inline QJsonObject placeOf(QLayout *layout, QObject *o)
 }
 
 } // namespace formfixture_detail
+
+// What the table leaves unset keeps Qt's default; the start value follows from the range.
+inline void checkStartState(const QString &name, QObject *o, const QJsonObject &props,
+                            QStringList &out)
+{
+    using formfixture_detail::textOf;
+    const auto expect = [&](const char *what, double got, double want) {
+        if (got != want)
+            out << QStringLiteral("%1: starts with %2 %3, not %4")
+                       .arg(name, what)
+                       .arg(got, 0, 'g', 17)
+                       .arg(want, 0, 'g', 17);
+    };
+    const auto given = [&props](const char *key, double fallback) {
+        return props.contains(key) ? props[key].toDouble() : fallback;
+    };
+    if (auto *spin = qobject_cast<QAbstractSpinBox *>(o)) {
+        const bool whole = qobject_cast<QSpinBox *>(o) != nullptr;
+        const double lo = given("minimum", 0), hi = given("maximum", whole ? 99 : 99.99);
+        expect("minimum", o->property("minimum").toDouble(), lo);
+        expect("maximum", o->property("maximum").toDouble(), hi);
+        expect("value", o->property("value").toDouble(), given("value", std::clamp(0.0, lo, hi)));
+        expect("step", o->property("singleStep").toDouble(), given("step", 1));
+        if (!whole && !props.contains("decimals") &&
+            QByteArray(o->metaObject()->className()) == "QDoubleSpinBox")
+            expect("decimals", o->property("decimals").toDouble(), 2);
+        if (!spin->isEnabled())
+            out << name + ": starts disabled";
+    } else if (auto *combo = qobject_cast<QComboBox *>(o)) {
+        const int items = props["items"].toArray().size();
+        expect("item count", combo->count(), items);
+        expect("current index", combo->currentIndex(), given("current", items ? 0 : -1));
+        if (combo->isEditable())
+            out << name + ": editable";
+    } else if (auto *check = qobject_cast<QCheckBox *>(o)) {
+        if (check->isChecked())
+            out << name + ": starts checked";
+    } else if (qobject_cast<QLabel *>(o) || qobject_cast<QLineEdit *>(o)) {
+        if (!props.contains("text") && !textOf(o).isEmpty())
+            out << name + ": has a text the table does not give";
+    }
+}
 
 // Every difference between the built form and its fixture, one line each ("name: what").
 inline QStringList formMismatches(QWidget *root, const QJsonObject &fixture)
@@ -189,6 +234,7 @@ inline QStringList formMismatches(QWidget *root, const QJsonObject &fixture)
                 out << name + ": cell " + QJsonDocument(got).toJson(QJsonDocument::Compact) +
                            ", table says " + QJsonDocument(place).toJson(QJsonDocument::Compact);
         }
+        checkStartState(name, o, props, out);
         for (auto it = props.begin(); it != props.end(); ++it) {
             const QString key = it.key();
             const QJsonValue want = it.value();
