@@ -3,6 +3,7 @@
 
 Run: /usr/bin/python3 tools/formgen/formgen_test.py
 """
+import json
 import os
 import subprocess
 import sys
@@ -21,7 +22,7 @@ form TForm QWidget size=100x100 windowTitle=Form
 """
 
 
-def run(table, *extra):
+def run(table, *extra, read=False):
     with tempfile.TemporaryDirectory() as tmp:
         path = os.path.join(tmp, "t.table")
         with open(path, "w", encoding="utf-8") as f:
@@ -30,6 +31,8 @@ def run(table, *extra):
         proc = subprocess.run([sys.executable, FORMGEN, *extra, path, ui, fixture],
                               capture_output=True, text=True)
         written = [p for p in (ui, fixture) if os.path.exists(p)]
+        if read:
+            written = [open(p, encoding="utf-8").read() for p in written]
         return proc.returncode, proc.stderr, written
 
 
@@ -38,6 +41,18 @@ class RefusesBadTables(unittest.TestCase):
         code, err, written = run(GOOD)
         self.assertEqual((code, err), (0, ""))
         self.assertEqual(len(written), 2)
+
+    def test_promoted_widget_keeps_its_base_types(self):
+        table = GOOD.replace("form TForm", "custom Box class=ns::Box extends=QSpinBox "
+                             "header=ns/box.h\nform TForm").replace("QSpinBox box", "Box box")
+        code, err, (ui, fixture) = run(table, read=True)
+        self.assertEqual((code, err), (0, ""))
+        self.assertIn('<widget class="ns::Box" name="box">', ui)
+        self.assertIn("<number>100</number>", ui)
+        self.assertIn("<class>ns::Box</class>", ui)
+        self.assertIn("<header>ns/box.h</header>", ui)
+        box = next(o for o in json.loads(fixture)["objects"] if o["name"] == "box")
+        self.assertEqual((box["class"], box["props"]["value"]), ("ns::Box", 100))
 
     def test_check_mode_reports_a_stale_file(self):
         code, err, written = run(GOOD, "--check")
