@@ -42,6 +42,8 @@ private slots:
     void fieldsHoldTheirRanges_data();
     void fieldsHoldTheirRanges();
     void choiceListsStartWhereThePartsSay();
+    void tabOrderFollowsCreation_data();
+    void tabOrderFollowsCreation();
     void fontsPoliciesAndSeparators();
     void captionsComeFromOneContext();
     void translatorChangesARepeatedTextEverywhere();
@@ -225,6 +227,27 @@ void AxisstylerFormTest::fieldsHoldTheirRanges()
     QCOMPARE(box->property("value").toDouble(), start);
     box->setProperty("value", set);
     QCOMPARE(box->property("value").toDouble(), holds);
+}
+
+// No explicit tab order: focus follows the order in which the fields were created.
+void AxisstylerFormTest::tabOrderFollowsCreation_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QStringList>("next");
+    QTest::newRow("x limits") << "pbt_reverseX" << QStringList{"xlimmax", "xlimmin"};
+    QTest::newRow("y limits") << "pbt_reverseY" << QStringList{"ylimmin", "ylimmax"};
+    QTest::newRow("x ticks") << "xtickstyle"
+                             << QStringList{"xtickpos", "xtickwidth", "xticklength", "xtickspad"};
+    QTest::newRow("z ticks") << "ztickpos"
+                             << QStringList{"ztickwidth", "ztickstyle", "zticklength", "ztickspad"};
+}
+
+void AxisstylerFormTest::tabOrderFollowsCreation()
+{
+    QFETCH(QString, from);
+    QFETCH(QStringList, next);
+    BuiltForm f;
+    QCOMPARE(test::tabOrderAfter(f.widget.findChild<QWidget *>(from), next.size()), next);
 }
 
 void AxisstylerFormTest::choiceListsStartWhereThePartsSay()

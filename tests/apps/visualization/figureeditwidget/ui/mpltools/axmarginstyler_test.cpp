@@ -41,6 +41,8 @@ private slots:
     void fieldsHoldTheirRanges_data();
     void fieldsHoldTheirRanges();
     void choiceListsStartWhereThePartsSay();
+    void tabOrderFollowsCreation_data();
+    void tabOrderFollowsCreation();
     void fontsPoliciesAndSeparators();
     void captionsComeFromOneContext();
     void translatorChangesARepeatedTextEverywhere();
@@ -174,6 +176,30 @@ void AxmarginstylerFormTest::fieldsHoldTheirRanges()
     QCOMPARE(box->property("value").toDouble(), start);
     box->setProperty("value", set);
     QCOMPARE(box->property("value").toDouble(), holds);
+}
+
+// No explicit tab order: focus follows the order in which the fields were created, which on
+// several rows is not the order they are read in.
+void AxmarginstylerFormTest::tabOrderFollowsCreation_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QStringList>("next");
+    QTest::newRow("x label last") << "xtldeg" << QStringList{"xlabeledit", "xlabelloc"};
+    QTest::newRow("x locator grid")
+        << "xlocatorNum" << QStringList{"xticklength", "xlocatorBase", "xtickspad"};
+    QTest::newRow("x formatter grid") << "xtlunit" << QStringList{"xtlfmt", "xtlvmax"};
+    QTest::newRow("top label") << "mxylabelloc" << QStringList{"mxylabeledit", "mxylpad"};
+    QTest::newRow("right limits") << "myxlpad" << QStringList{"myxlimmin", "myxlimmax"};
+    QTest::newRow("right grid last")
+        << "myxtldeg" << QStringList{"mygridshow", "mygridlw", "mygridls"};
+}
+
+void AxmarginstylerFormTest::tabOrderFollowsCreation()
+{
+    QFETCH(QString, from);
+    QFETCH(QStringList, next);
+    BuiltForm f;
+    QCOMPARE(test::tabOrderAfter(f.widget.findChild<QWidget *>(from), next.size()), next);
 }
 
 void AxmarginstylerFormTest::choiceListsStartWhereThePartsSay()

@@ -355,4 +355,17 @@ inline QStringList formMismatches(QWidget *root, const QJsonObject &fixture)
     return out;
 }
 
+// The next focusable named widgets after a field, in Tab order.
+inline QStringList tabOrderAfter(QWidget *from, int count)
+{
+    QStringList names;
+    for (QWidget *w = from->nextInFocusChain(); w && w != from && names.size() < count;
+         w = w->nextInFocusChain()) {
+        const QString n = w->objectName();
+        if (!n.isEmpty() && !n.startsWith("qt_") && (w->focusPolicy() & Qt::TabFocus))
+            names << n;
+    }
+    return names;
+}
+
 } // namespace orvane::test
