@@ -521,6 +521,24 @@ private slots:
         QCOMPARE(applied.count(), 1);
     }
 
+    // With ORVANE_SCREENSHOTS set to a folder, every page of the filled panel is saved there to
+    // be looked at (run under Xvfb for real fonts).
+    void screenshotsWhenAsked()
+    {
+        const QString dir = qEnvironmentVariable("ORVANE_SCREENSHOTS");
+        if (dir.isEmpty())
+            QSKIP("ORVANE_SCREENSHOTS not set");
+        AxesEdit p{Value(sample())};
+        p.writesetting();
+        p.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&p));
+        for (int i = 0; i < p.form()->tabWidget->count(); ++i) {
+            p.form()->tabWidget->setCurrentIndex(i);
+            QTest::qWait(50);
+            QVERIFY(p.grab().save(QStringLiteral("%1/axesprefs_%2.png").arg(dir).arg(i)));
+        }
+    }
+
 private:
     QuietAsker asker;
 };
