@@ -189,6 +189,9 @@ AxesEdit::AxesEdit(Value axesprefs_)
     link(ui->ymajorlocator, &AxesEdit::updateytmajor);
     link(ui->yminorlocator, &AxesEdit::updateytminor);
     link(ui->ytformatter, &AxesEdit::updateyfmt);
+    for (QComboBox *c : {ui->xmajorlocator, ui->xminorlocator, ui->xtformatter, ui->ymajorlocator,
+                         ui->yminorlocator, ui->ytformatter})
+        m_unlisted.watch(c, this);
     gui::connectGuarded(ui->applyaxset, &QPushButton::clicked, this, ui->applyaxset->text(),
                         [this] { applytoall(); });
     gui::connectGuarded(ui->pbt_reverseX, &QPushButton::clicked, this, what,
@@ -436,8 +439,11 @@ void AxesEdit::writeAxis(const ValueDict &p, const Axis &a)
     setSpin(a.tickspad, at("pad_major@t"), a.k("pad_major@t"));
 
     // Major locator. The y page leaves its combos' enabled state as it was (no step b there).
+    auto select = [&](QComboBox *c, const QString &kind) {
+        m_unlisted.selected(c, kind, selectText(c, kind));
+    };
     const QString major = str("@locator");
-    selectText(a.major, major);
+    select(a.major, major);
     if (isX)
         a.major->setEnabled(true);
     if (isOneOf(major, {"StrCategoryLocator", "FixedLocator"})) {
@@ -476,7 +482,7 @@ void AxesEdit::writeAxis(const ValueDict &p, const Axis &a)
 
     // Minor locator.
     const QString minor = str("@mlocator");
-    selectText(a.minor, minor);
+    select(a.minor, minor);
     if (isX)
         a.minor->setEnabled(true);
     if (isOneOf(minor, {"StrCategoryLocator", "FixedLocator"})) {
@@ -500,7 +506,7 @@ void AxesEdit::writeAxis(const ValueDict &p, const Axis &a)
 
     // Formatter. On the y page a category or function formatter leaves the format field as it was.
     const QString fmt = str("@fmt");
-    selectText(a.fmt, fmt);
+    select(a.fmt, fmt);
     if (isX)
         a.fmt->setEnabled(true);
     if (isOneOf(fmt, {"StrCategoryFormatter", "FuncFormatter"})) {
@@ -543,7 +549,8 @@ void AxesEdit::writeAxis(const ValueDict &p, const Axis &a)
 
 ValueDict AxesEdit::readTicks(const Axis &a) const
 {
-    const QString major = a.major->currentText();
+    // A stored kind the list lacks reads back as itself while its choice is left alone.
+    const QString major = m_unlisted.kind(a.major);
     ValueDict lct;
     if (isOneOf(major, {"AutoLocator", "NullLocator", "StrCategoryLocator", "FixedLocator"})) {
     } else if (major == QLatin1String("MaxNLocator")) {
@@ -556,7 +563,7 @@ ValueDict AxesEdit::readTicks(const Axis &a) const
     } else {
         throw std::invalid_argument(a.major->objectName().toStdString() + ": no locator chosen");
     }
-    const QString minor = a.minor->currentText();
+    const QString minor = m_unlisted.kind(a.minor);
     ValueDict mlct;
     if (isOneOf(minor, {"AutoLocator", "NullLocator", "StrCategoryLocator", "LogLocator",
                         "SymmetricalLogLocator", "FixedLocator"})) {
@@ -567,7 +574,7 @@ ValueDict AxesEdit::readTicks(const Axis &a) const
     } else {
         throw std::invalid_argument(a.minor->objectName().toStdString() + ": no locator chosen");
     }
-    const QString fmt = a.fmt->currentText();
+    const QString fmt = m_unlisted.kind(a.fmt);
     ValueDict fv;
     if (isOneOf(fmt,
                 {"NullFormatter", "ScalarFormatter", "StrCategoryFormatter", "FuncFormatter"})) {
@@ -630,7 +637,7 @@ ValueDict AxesEdit::readsetting() const
         out.set(name + "color", colorKept && storedColor ? *storedColor : common);
         out.set(name + "Vis", s.vis->isChecked());
         out.set(name + "loc",
-                Value::list({s.type->currentText().toStdString(), s.amount->value()}));
+                Value::tuple({s.type->currentText().toStdString(), s.amount->value()}));
     }
 
     out.set("lengedShow", ui->legendshow->isChecked());
@@ -674,8 +681,8 @@ void AxesEdit::readAxis(const Axis &a, ValueDict &out, const ValueDict &ticks) c
     set("pad_@l", a.lpad->value());
     font(a.lfont, "@l");
     set("fontcolor_@l", color(a.lcolor));
-    set("@lim", Value::list({parseFloat(a.limmin->text(), a.limmin->objectName()),
-                             parseFloat(a.limmax->text(), a.limmax->objectName())}));
+    set("@lim", Value::tuple({parseFloat(a.limmin->text(), a.limmin->objectName()),
+                              parseFloat(a.limmax->text(), a.limmax->objectName())}));
     set("@axisPos", a.tickpos->currentText().toStdString());
     set("@locator", ticks.at("major"));
     set("@lctvalue", ticks.at("lct"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "apps/visualization/figureeditwidget/artistsetter/panelfields_p.h"
 #include "lib/value/value.h"
 
 #include <QStringList>
@@ -112,6 +113,7 @@ private:
     ValueDict readTicks(const Axis &a) const;
 
     std::unique_ptr<Ui::AxesstylerForm> ui;
+    panelfields::UnlistedKinds m_unlisted;
     // What writesetting() showed in the common spine fields and the per-spine values it found,
     // so that an unedited common field gives each spine back its own width and colour.
     std::optional<double> m_shownSpineWidth;

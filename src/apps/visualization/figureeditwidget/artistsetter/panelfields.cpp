@@ -1,7 +1,10 @@
 #include "apps/visualization/figureeditwidget/artistsetter/panelfields_p.h"
 
+#include "widget/basewidget/asker.h"
+
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QLayout>
 #include <QLineEdit>
 #include <QSpinBox>
 
@@ -105,6 +108,71 @@ void setSpin(QDoubleSpinBox *box, const Value &value, const std::string &what)
 void setSpin(QSpinBox *box, const Value &value, const std::string &what)
 {
     box->setValue(wholeNumber(value, what));
+}
+
+ExactDoubleSpinBox::ExactDoubleSpinBox(QWidget *parent) : QDoubleSpinBox(parent)
+{
+    // The most decimals Qt takes: setValue() then rounds nothing away.
+    setDecimals(323);
+}
+
+QString ExactDoubleSpinBox::textFromValue(double value) const
+{
+    return numberText(value);
+}
+
+double ExactDoubleSpinBox::valueFromText(const QString &text) const
+{
+    try {
+        return parseFloat(text, objectName());
+    } catch (const std::exception &) {
+        return value();
+    }
+}
+
+QValidator::State ExactDoubleSpinBox::validate(QString &input, int &) const
+{
+    try {
+        const double v = parseFloat(input, objectName());
+        return v >= minimum() && v <= maximum() ? QValidator::Acceptable : QValidator::Intermediate;
+    } catch (const std::exception &) {
+        return QValidator::Intermediate;
+    }
+}
+
+void makeExact(QDoubleSpinBox *&box, QLayout *layout)
+{
+    auto *exact = new ExactDoubleSpinBox(box->parentWidget());
+    exact->setObjectName(box->objectName());
+    exact->setMinimumSize(box->minimumSize());
+    exact->setMaximumSize(box->maximumSize());
+    exact->setSizePolicy(box->sizePolicy());
+    exact->setRange(box->minimum(), box->maximum());
+    exact->setSingleStep(box->singleStep());
+    exact->setValue(box->value());
+    delete layout->replaceWidget(box, exact);
+    delete box;
+    box = exact;
+}
+
+void UnlistedKinds::watch(QComboBox *combo, QWidget *context)
+{
+    gui::connectGuarded(combo, &QComboBox::currentIndexChanged, context,
+                        QStringLiteral("Axes settings"), [this, combo] { m_kinds.erase(combo); });
+}
+
+void UnlistedKinds::selected(QComboBox *combo, const QString &kind, bool found)
+{
+    if (found)
+        m_kinds.erase(combo);
+    else
+        m_kinds[combo] = kind;
+}
+
+QString UnlistedKinds::kind(const QComboBox *combo) const
+{
+    const auto it = m_kinds.find(combo);
+    return it != m_kinds.end() ? it->second : combo->currentText();
 }
 
 } // namespace orvane::visualization::panelfields

@@ -5,7 +5,10 @@
 
 #include "lib/value/value.h"
 
+#include <QDoubleSpinBox>
 #include <QString>
+
+#include <map>
 
 #include <string>
 #include <string_view>
@@ -46,5 +49,35 @@ bool selectText(QComboBox *combo, const QString &text);
 // Sets a spin box from a stored number (a whole number for QSpinBox); Qt clamps to the range.
 void setSpin(QDoubleSpinBox *box, const Value &value, const std::string &what);
 void setSpin(QSpinBox *box, const Value &value, const std::string &what);
+
+// A number box that shows and keeps every double as Python's str shows it ("1e-05",
+// "2.5"): no rounding to a count of decimals, so small limits (currents in amperes) survive.
+class ExactDoubleSpinBox : public QDoubleSpinBox {
+public:
+    explicit ExactDoubleSpinBox(QWidget *parent = nullptr);
+    QString textFromValue(double value) const override;
+    double valueFromText(const QString &text) const override;
+    QValidator::State validate(QString &input, int &pos) const override;
+};
+
+// Puts an ExactDoubleSpinBox with the same name, range, sizes and value in the place of `box`
+// inside `layout` (searched with its nested layouts), deletes the old box and points `box`
+// at the new one.
+void makeExact(QDoubleSpinBox *&box, QLayout *layout);
+
+// Remembers, per choice, a stored kind that its list lacks, while the choice stays where the
+// writer left it: a read-back then gives the stored kind rather than the item shown.
+class UnlistedKinds {
+public:
+    // Clears the memory of `combo` whenever its current item moves.
+    void watch(QComboBox *combo, QWidget *context);
+    // After a selection by text: remembers `kind` when the combo lacks it, else forgets.
+    void selected(QComboBox *combo, const QString &kind, bool found);
+    // The kind to read back: the remembered one, else the current text.
+    QString kind(const QComboBox *combo) const;
+
+private:
+    std::map<const QComboBox *, QString> m_kinds;
+};
 
 } // namespace orvane::visualization::panelfields

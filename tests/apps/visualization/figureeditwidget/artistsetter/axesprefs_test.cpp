@@ -329,8 +329,8 @@ private slots:
         for (const char *k : {"bottomwidth", "rightwidth", "topwidth", "leftwidth", "bottomcolor",
                               "rightcolor", "topcolor", "leftcolor"})
             QVERIFY2(back.at(k) == given.at(k), k);
-        QVERIFY(back.at("xlim") == Value::list({0.0, 10.0}));
-        QVERIFY(back.at("ylim") == Value::list({1e-05, 2.5}));
+        QVERIFY(back.at("xlim") == Value::tuple({0.0, 10.0}));
+        QVERIFY(back.at("ylim") == Value::tuple({1e-05, 2.5}));
         QCOMPARE(p.form()->ylimmin->text(), QStringLiteral("1e-05"));
         QVERIFY(back.at("lengedloc") == Value(3));
         QVERIFY(back.at("gridls") == Value("-."));
@@ -367,8 +367,8 @@ private slots:
         AxesEdit p{Value(d)};
         p.writesetting();
         const ValueDict back = p.readsetting();
-        QVERIFY(back.at("rightloc") == Value::list({"data", -3.0}));
-        QVERIFY(back.at("toploc") == Value::list({"axes", 250.5}));
+        QVERIFY(back.at("rightloc") == Value::tuple({"data", -3.0}));
+        QVERIFY(back.at("toploc") == Value::tuple({"axes", 250.5}));
     }
 
     void legendLocationCodes_data()
@@ -478,6 +478,22 @@ private slots:
         QVERIFY(p.readsetting().at("yfmtvalue") == Value(ValueDict{{"xmax", 1000}}));
     }
 
+    // The minor list after a linear major lacks "FixedLocator": the choice keeps the handler's
+    // item, but the read-back gives the stored kind until the user moves the choice.
+    void unlistedStoredKindReadsBackAsItself()
+    {
+        ValueDict d = sample();
+        d.set("xmlocator", "FixedLocator");
+        d.set("xmlctvalue", ValueDict{});
+        AxesEdit p{Value(d)};
+        p.writesetting();
+        QCOMPARE(p.form()->xminorlocator->currentText(), QStringLiteral("MaxNLocator"));
+        QVERIFY(p.readsetting().at("xmlocator") == Value("FixedLocator"));
+        QVERIFY(p.readsetting().at("xmlctvalue") == Value(ValueDict{}));
+        p.form()->xminorlocator->setCurrentText("NullLocator");
+        QVERIFY(p.readsetting().at("xmlocator") == Value("NullLocator"));
+    }
+
     void limitsReverseAndRefuseText()
     {
         AxesEdit p{Value(sample())};
@@ -485,11 +501,11 @@ private slots:
         Ui::AxesstylerForm *f = p.form();
         f->xlimmin->setText("5");
         f->xlimmax->setText("-1");
-        QVERIFY(p.readsetting().at("xlim") == Value::list({5.0, -1.0}));
+        QVERIFY(p.readsetting().at("xlim") == Value::tuple({5.0, -1.0}));
         f->pbt_reverseX->click();
-        QVERIFY(p.readsetting().at("xlim") == Value::list({-1.0, 5.0}));
+        QVERIFY(p.readsetting().at("xlim") == Value::tuple({-1.0, 5.0}));
         f->pbt_reverseX->click();
-        QVERIFY(p.readsetting().at("xlim") == Value::list({5.0, -1.0}));
+        QVERIFY(p.readsetting().at("xlim") == Value::tuple({5.0, -1.0}));
 
         // "Apply to all axes" over an unreadable limit names the field and emits nothing.
         QSignalSpy applied(&p, &AxesEdit::applyall);
