@@ -6,6 +6,7 @@
 
 #include "ui_axmarginstyler.h"
 
+#include <climits>
 #include <stdexcept>
 
 namespace orvane::visualization::axesmarginalprefs {
@@ -257,6 +258,9 @@ AxesmarginalEdit::AxesmarginalEdit(Value axesprefs_)
          {ui->mxleftpossite, ui->mxrightpossite, ui->mxbottompossite, ui->mxtoppossite,
           ui->myleftpossite, ui->myrightpossite, ui->mybottompossite, ui->mytoppossite})
         box->setRange(-1e29, 1e29);
+    // A percent formatter's 100 % may stand for any count, not only up to the form's 100.
+    for (QSpinBox *box : {ui->xtlvmax, ui->ytlvmax, ui->mxytlvmax, ui->myxtlvmax})
+        box->setMaximum(INT_MAX);
 
     auto make = [](auto *field) {
         field->setFixedHeight(25);

@@ -250,26 +250,31 @@ private slots:
         Ui::AxesMarginalEditerForm *f = p.form();
         struct Page {
             QComboBox *major, *minor, *fmt;
-            QSpinBox *num, *base;
+            QSpinBox *num, *base, *mlNum;
+            QWidget *tlfmt, *tlunit, *vmax;
         };
-        for (const Page &pg : {Page{f->xmajorlocator, f->xminorlocator, f->xtformatter,
-                                    f->xlocatorNum, f->xlocatorBase},
-                               Page{f->ymajorlocator, f->yminorlocator, f->ytformatter,
-                                    f->ylocatorNum, f->ylocatorBase},
-                               Page{f->mxymajorlocator, nullptr, f->mxytformatter, f->mxylocatorNum,
-                                    f->mxylocatorBase},
-                               Page{f->myxmajorlocator, nullptr, f->myxtformatter, f->myxlocatorNum,
-                                    f->myxlocatorBase}}) {
+        for (const Page &pg :
+             {Page{f->xmajorlocator, f->xminorlocator, f->xtformatter, f->xlocatorNum,
+                   f->xlocatorBase, f->xmlNum, f->xtlfmt, f->xtlunit, f->xtlvmax},
+              Page{f->ymajorlocator, f->yminorlocator, f->ytformatter, f->ylocatorNum,
+                   f->ylocatorBase, f->ymlNum, f->ytlfmt, f->ytlunit, f->ytlvmax},
+              Page{f->mxymajorlocator, nullptr, f->mxytformatter, f->mxylocatorNum,
+                   f->mxylocatorBase, nullptr, f->mxytlfmt, f->mxytlunit, f->mxytlvmax},
+              Page{f->myxmajorlocator, nullptr, f->myxtformatter, f->myxlocatorNum,
+                   f->myxlocatorBase, nullptr, f->myxtlfmt, f->myxtlunit, f->myxtlvmax}}) {
             pg.major->setCurrentText(major);
             QCOMPARE(items(pg.fmt), log ? kLogFormatters : kFormatters);
             QCOMPARE(pg.fmt->currentText(), log ? QStringLiteral("LogFormatterSciNotation")
                                                 : QStringLiteral("ScalarFormatter"));
             QCOMPARE(pg.num->isEnabled(), numOn);
             QCOMPARE(pg.base->isEnabled(), baseOn);
+            for (QWidget *w : {pg.tlfmt, pg.tlunit, pg.vmax})
+                QVERIFY(!w->isEnabled());
             if (pg.minor) {
                 QCOMPARE(items(pg.minor), log ? kLogMinors : kLinearMinors);
                 QCOMPARE(pg.minor->currentText(), major);
                 QCOMPARE(pg.minor->isEnabled(), !log);
+                QCOMPARE(pg.mlNum->isEnabled(), !log && numOn);
             }
         }
         // Another axis's choices stay as built.
@@ -421,7 +426,7 @@ private slots:
         part(p, 1).set("ylctvalue", ValueDict{{"numticks", 6}, {"base", 2}});
         part(p, 1).set("yfmt", "LogFormatterMathtext");
         part(p, 2).set("xfmt", "PercentFormatter");
-        part(p, 2).set("xfmtvalue", ValueDict{{"xmax", 1}});
+        part(p, 2).set("xfmtvalue", ValueDict{{"xmax", 1000}});
         part(p, 0).set("xlocator", "LogLocator");
         part(p, 0).set("xlctvalue", ValueDict{{"numticks", 4}, {"base", 10}});
         part(p, 0).set("xmlocator", "LogLocator");
@@ -438,7 +443,8 @@ private slots:
         QVERIFY(!f->yminorlocator->isEnabled());
         const Value back = p.readsetting();
         QVERIFY(back.items()[1].dict().at("yfmtvalue") == Value(ValueDict{{"base", 2}}));
-        QVERIFY(back.items()[2].dict().at("xfmtvalue") == Value(ValueDict{{"xmax", 1}}));
+        // Beyond the form's 100: not clamped.
+        QVERIFY(back.items()[2].dict().at("xfmtvalue") == Value(ValueDict{{"xmax", 1000}}));
         QVERIFY(back.items()[0].dict().at("xlctvalue") ==
                 Value(ValueDict{{"numticks", 4}, {"base", 10}}));
     }
