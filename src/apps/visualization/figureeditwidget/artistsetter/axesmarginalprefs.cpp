@@ -54,8 +54,12 @@ void readFont(ValueDict &out, const Fontlayout *f, const std::string &suffix)
 
 void writeFont(const ValueDict &p, Fontlayout *f, const std::string &suffix, std::string_view where)
 {
-    f->initFont(need(p, "fontname_" + suffix, where), need(p, "fontstyle_" + suffix, where),
-                need(p, "fontweight_" + suffix, where), need(p, "fontsize_" + suffix, where));
+    const Value &family = need(p, "fontname_" + suffix, where);
+    const Value &style = need(p, "fontstyle_" + suffix, where);
+    const Value &weight = need(p, "fontweight_" + suffix, where);
+    const Value &size = need(p, "fontsize_" + suffix, where);
+    named("fontname_" + suffix + " .. fontsize_" + suffix,
+          [&] { f->initFont(family, style, weight, size); });
 }
 
 QString textAt(const ValueDict &p, const std::string &k, std::string_view where)
@@ -530,9 +534,9 @@ void AxesmarginalEdit::writeaxsetting(const Value &axesprefs_)
     const ValueDict &p = asDict(axesprefs_, where);
     auto at = [&](std::string_view k) -> const Value & { return need(p, k, where); };
 
-    axfc->_initsetcolor(at("axfc"));
+    initColor(axfc, at("axfc"), "axfc");
     setSpin(ui->spWidth, at("bottomwidth"), "bottomwidth");
-    splinecolor->_initsetcolor(at("bottomcolor"));
+    initColor(splinecolor, at("bottomcolor"), "bottomcolor");
     m_mainSpines = SpineMemo{true, ui->spWidth->value(), splinecolor->lineedit->text(), {}};
     for (const char *k :
          {"topwidth", "leftwidth", "rightwidth", "topcolor", "leftcolor", "rightcolor"})
@@ -550,12 +554,12 @@ void AxesmarginalEdit::writeaxsetting(const Value &axesprefs_)
     }
     ui->frameonShow->setChecked(at("lgframeon").toBool());
     writeFont(p, lgfont, "lg", where);
-    lgcolor->_initsetcolor(at("lgcolor"));
+    initColor(lgcolor, at("lgcolor"), "lgcolor");
     setSpin(ui->lgncol, at("lgncol"), "lgncol");
     ui->gridshow->setChecked(at("gridshow").toBool());
     setSpin(ui->gridlw, at("gridlw"), "gridlw");
     ui->gridls->setCurrentIndex(lineStyleIndex(at("gridls"), where));
-    gridcolor->_initsetcolor(at("gridlc"));
+    initColor(gridcolor, at("gridlc"), "gridlc");
     writeAxis(p, axis('x'));
     writeAxis(p, axis('y'));
 }
@@ -578,7 +582,7 @@ void AxesmarginalEdit::writeAxis(const ValueDict &p, const Axis &a)
     a.labeledit->setText(str("@label"));
     setSpin(a.lpad, at("pad_@l"), a.k("pad_@l"));
     writeFont(p, a.lfont, a.k("@l"), where);
-    a.lcolor->_initsetcolor(at("fontcolor_@l"));
+    initColor(a.lcolor, at("fontcolor_@l"), a.k("fontcolor_@l"));
     const std::string lim = a.k("@lim");
     setSpin(a.limmin, needItem(p, lim, 0, where), lim + "[0]");
     setSpin(a.limmax, needItem(p, lim, 1, where), lim + "[1]");
@@ -586,7 +590,7 @@ void AxesmarginalEdit::writeAxis(const ValueDict &p, const Axis &a)
     selectText(a.tickstyle, str("direction_major@t"));
     setSpin(a.ticklength, at("length_major@t"), a.k("length_major@t"));
     setSpin(a.tickwidth, at("width_major@t"), a.k("width_major@t"));
-    a.tcolor->_initsetcolor(at("color_major@t"));
+    initColor(a.tcolor, at("color_major@t"), a.k("color_major@t"));
     setSpin(a.tickspad, at("pad_major@t"), a.k("pad_major@t"));
 
     const QString major = str("@locator");
@@ -673,7 +677,7 @@ void AxesmarginalEdit::writeAxis(const ValueDict &p, const Axis &a)
     }
 
     writeFont(p, a.tlfont, a.k("@tl"), where);
-    a.tlcolor->_initsetcolor(at("color_@tl"));
+    initColor(a.tlcolor, at("color_@tl"), a.k("color_@tl"));
     setSpin(a.tldeg, at("@tl_deg"), a.k("@tl_deg"));
 }
 
@@ -699,7 +703,7 @@ void AxesmarginalEdit::writeMargin(const ValueDict &p, const Margin &m)
         return need(needDict(p, m.k(dict), where), name, m.k(dict));
     };
 
-    m.fc->_initsetcolor(at("axfc"));
+    initColor(m.fc, at("axfc"), "axfc");
     struct Spine {
         const char *name;
         QCheckBox *vis;
@@ -717,7 +721,7 @@ void AxesmarginalEdit::writeMargin(const ValueDict &p, const Margin &m)
         setSpin(s.amount, needItem(p, loc, 1, where), loc + "[1]");
     }
     setSpin(m.spWidth, at("leftwidth"), "leftwidth");
-    m.spline->_initsetcolor(at("leftcolor"));
+    initColor(m.spline, at("leftcolor"), "leftcolor");
     SpineMemo &memo = m.letter == 'y' ? m_mxSpines : m_mySpines;
     memo = SpineMemo{true, m.spWidth->value(), m.spline->lineedit->text(), {}};
     for (const char *k :
@@ -727,11 +731,11 @@ void AxesmarginalEdit::writeMargin(const ValueDict &p, const Margin &m)
     m.gridshow->setChecked(at("gridshow").toBool());
     setSpin(m.gridlw, at("gridlw"), "gridlw");
     m.gridls->setCurrentIndex(lineStyleIndex(at("gridls"), where));
-    m.grid->_initsetcolor(at("gridlc"));
+    initColor(m.grid, at("gridlc"), "gridlc");
     m.labeledit->setText(str("@label"));
     setSpin(m.lpad, at("pad_@l"), m.k("pad_@l"));
     writeFont(p, m.lfont, m.k("@l"), where);
-    m.lcolor->_initsetcolor(at("fontcolor_@l"));
+    initColor(m.lcolor, at("fontcolor_@l"), m.k("fontcolor_@l"));
     const std::string lim = m.k("@lim");
     setSpin(m.limmin, needItem(p, lim, 0, where), lim + "[0]");
     setSpin(m.limmax, needItem(p, lim, 1, where), lim + "[1]");
@@ -739,7 +743,7 @@ void AxesmarginalEdit::writeMargin(const ValueDict &p, const Margin &m)
     selectText(m.tickstyle, str("direction_major@t"));
     setSpin(m.ticklength, at("length_major@t"), m.k("length_major@t"));
     setSpin(m.tickwidth, at("width_major@t"), m.k("width_major@t"));
-    m.tcolor->_initsetcolor(at("color_major@t"));
+    initColor(m.tcolor, at("color_major@t"), m.k("color_major@t"));
     setSpin(m.tickspad, at("pad_major@t"), m.k("pad_major@t"));
 
     const QString major = str("@locator");
@@ -795,7 +799,7 @@ void AxesmarginalEdit::writeMargin(const ValueDict &p, const Margin &m)
         setSpin(m.vmax, param("@fmtvalue", "xmax"), fv + ".xmax");
     }
     writeFont(p, m.tlfont, m.k("@tl"), where);
-    m.tlcolor->_initsetcolor(at("color_@tl"));
+    initColor(m.tlcolor, at("color_@tl"), m.k("color_@tl"));
     setSpin(m.tldeg, at("@tl_deg"), m.k("@tl_deg"));
 }
 

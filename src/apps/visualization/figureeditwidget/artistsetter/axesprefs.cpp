@@ -342,14 +342,16 @@ void AxesEdit::writesetting()
     };
     auto font = [&](Fontlayout *f, std::string_view suffix) {
         const std::string s(suffix);
-        f->initFont(at("fontname_" + s), at("fontstyle_" + s), at("fontweight_" + s),
-                    at("fontsize_" + s));
+        const Value &family = at("fontname_" + s), &style = at("fontstyle_" + s),
+                    &weight = at("fontweight_" + s), &size = at("fontsize_" + s);
+        named("fontname_" + s + " .. fontsize_" + s,
+              [&] { f->initFont(family, style, weight, size); });
     };
 
     ui->axtitleEdit->setText(str("title"));
     font(titlefont, "tl");
-    titlecolor->_initsetcolor(at("titleColor"));
-    axfc->_initsetcolor(at("axfc"));
+    initColor(titlecolor, at("titleColor"), "titleColor");
+    initColor(axfc, at("axfc"), "axfc");
     selectText(ui->aspecttype, str("aspecttype"));
     setSpin(ui->acpectvalue, at("aspectvalue"), "aspectvalue");
     struct Spine {
@@ -370,7 +372,7 @@ void AxesEdit::writesetting()
         setSpin(s.amount, needItem(p, loc, 1, kWhere), loc + "[1]");
     }
     setSpin(ui->spWidth, at("leftwidth"), "leftwidth");
-    splinecolor->_initsetcolor(at("leftcolor"));
+    initColor(splinecolor, at("leftcolor"), "leftcolor");
     // The per-spine values the common fields stand for, given back while those are unedited.
     m_shownSpineWidth = ui->spWidth->value();
     m_shownSpineColor = splinecolor->lineedit->text();
@@ -392,7 +394,7 @@ void AxesEdit::writesetting()
     }
     ui->frameonShow->setChecked(at("lgframeon").toBool());
     font(lgfont, "lg");
-    lgcolor->_initsetcolor(at("lgcolor"));
+    initColor(lgcolor, at("lgcolor"), "lgcolor");
     setSpin(ui->lgncol, at("lgncol"), "lgncol");
     ui->gridshow->setChecked(at("gridshow").toBool());
     setSpin(ui->gridlw, at("gridlw"), "gridlw");
@@ -403,7 +405,7 @@ void AxesEdit::writesetting()
         throw std::invalid_argument(std::string(kWhere) + ", \"gridls\": " + ls.repr() +
                                     " is none of the line styles '-', '--', '-.', ':', 'None'");
     ui->gridls->setCurrentIndex(lsIndex);
-    gridcolor->_initsetcolor(at("gridlc"));
+    initColor(gridcolor, at("gridlc"), "gridlc");
 
     writeAxis(p, axis('x'));
     writeAxis(p, axis('y'));
@@ -420,14 +422,16 @@ void AxesEdit::writeAxis(const ValueDict &p, const Axis &a)
     };
     auto font = [&](Fontlayout *f, std::string_view suffix) {
         const std::string s(suffix);
-        f->initFont(at("fontname_" + s), at("fontstyle_" + s), at("fontweight_" + s),
-                    at("fontsize_" + s));
+        const Value &family = at("fontname_" + s), &style = at("fontstyle_" + s),
+                    &weight = at("fontweight_" + s), &size = at("fontsize_" + s);
+        named("fontname_" + s + " .. fontsize_" + s,
+              [&] { f->initFont(family, style, weight, size); });
     };
 
     a.labeledit->setText(str("@label"));
     setSpin(a.lpad, at("pad_@l"), a.k("pad_@l"));
     font(a.lfont, a.k("@l"));
-    a.lcolor->_initsetcolor(at("fontcolor_@l"));
+    initColor(a.lcolor, at("fontcolor_@l"), a.k("fontcolor_@l"));
     const std::string lim = a.k("@lim");
     a.limmin->setText(numberText(number(needItem(p, lim, 0, kWhere), lim + "[0]")));
     a.limmax->setText(numberText(number(needItem(p, lim, 1, kWhere), lim + "[1]")));
@@ -435,7 +439,7 @@ void AxesEdit::writeAxis(const ValueDict &p, const Axis &a)
     selectText(a.tickstyle, str("direction_major@t"));
     setSpin(a.ticklength, at("length_major@t"), a.k("length_major@t"));
     setSpin(a.tickwidth, at("width_major@t"), a.k("width_major@t"));
-    a.tcolor->_initsetcolor(at("color_major@t"));
+    initColor(a.tcolor, at("color_major@t"), a.k("color_major@t"));
     setSpin(a.tickspad, at("pad_major@t"), a.k("pad_major@t"));
 
     // Major locator. The y page leaves its combos' enabled state as it was (no step b there).
@@ -541,7 +545,7 @@ void AxesEdit::writeAxis(const ValueDict &p, const Axis &a)
     }
 
     font(a.tlfont, a.k("@tl"));
-    a.tlcolor->_initsetcolor(at("color_@tl"));
+    initColor(a.tlcolor, at("color_@tl"), a.k("color_@tl"));
     setSpin(a.tldeg, at("@tl_deg"), a.k("@tl_deg"));
 }
 

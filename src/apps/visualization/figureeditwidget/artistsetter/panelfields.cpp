@@ -1,5 +1,6 @@
 #include "apps/visualization/figureeditwidget/artistsetter/panelfields_p.h"
 
+#include "apps/visualization/figureeditwidget/mpltool/colorbutton.h"
 #include "widget/basewidget/asker.h"
 
 #include <QComboBox>
@@ -44,6 +45,11 @@ const Value &needItem(const ValueDict &dict, std::string_view key, size_t index,
         throw std::invalid_argument(std::string(where) + ", \"" + std::string(key) +
                                     "\": " + v.repr() + " has no item " + std::to_string(index));
     return v.items()[index];
+}
+
+void initColor(ColorLayout *field, const Value &color, const std::string &key)
+{
+    named(key, [&] { field->_initsetcolor(color); });
 }
 
 double number(const Value &value, const std::string &what)

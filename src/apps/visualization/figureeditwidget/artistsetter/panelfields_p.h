@@ -12,12 +12,17 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 class QComboBox;
 class QDoubleSpinBox;
 class QLineEdit;
 class QSpinBox;
 class QWidget;
+
+namespace orvane::visualization {
+class ColorLayout;
+}
 
 namespace orvane::visualization::panelfields {
 
@@ -30,6 +35,19 @@ const ValueDict &needDict(const ValueDict &dict, std::string_view key, std::stri
 // Item `index` of the sequence under `key`.
 const Value &needItem(const ValueDict &dict, std::string_view key, size_t index,
                       std::string_view where);
+
+// Runs `body`, putting `what` (the key) before the message of a value it refused.
+template <class F> void named(const std::string &what, F &&body)
+{
+    try {
+        std::forward<F>(body)();
+    } catch (const std::invalid_argument &e) {
+        throw std::invalid_argument(what + ": " + e.what());
+    }
+}
+
+// Shows a stored colour in a colour field; a value that is no colour is refused naming `key`.
+void initColor(ColorLayout *field, const Value &color, const std::string &key);
 
 // Number and whole-number forms that a spin box takes; `what` names the key in the error.
 double number(const Value &value, const std::string &what);

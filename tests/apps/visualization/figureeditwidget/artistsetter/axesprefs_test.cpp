@@ -418,6 +418,31 @@ private slots:
         QVERIFY(p.readsetting().at("gridls") == Value("None"));
     }
 
+    void unusableValuesAreRefusedByKey_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<Value>("value");
+        QTest::newRow("colour") << "gridlc" << Value();
+        QTest::newRow("font size") << "fontsize_xtl" << Value(ValueList{});
+        QTest::newRow("limit") << "ylim" << Value::list({"low", 2.5});
+        QTest::newRow("count") << "xlctvalue" << Value(ValueDict{{"nbins", "auto"}});
+        QTest::newRow("parameters") << "xmlctvalue" << Value(4);
+    }
+    void unusableValuesAreRefusedByKey()
+    {
+        QFETCH(QString, key);
+        QFETCH(Value, value);
+        ValueDict d = sample();
+        d.set(key.toStdString(), value);
+        AxesEdit p{Value(d)};
+        try {
+            p.writesetting();
+            QFAIL("no error");
+        } catch (const std::invalid_argument &e) {
+            QVERIFY2(QString(e.what()).contains(key), e.what());
+        }
+    }
+
     void missingLastKeyFailsLast()
     {
         ValueDict d = sample();
