@@ -400,6 +400,10 @@ AxesEdit::AxesEdit(const ValueDict &prefs, const QString &obname, QWidget *paren
                            ui->ytickstyle, ui->ztickpos, ui->ztickstyle, ui->comboBox_legendloc})
         // no barrier: erasing a map entry cannot throw
         connect(box, &QComboBox::activated, this, [this, box] { m_kept.erase(box); });
+    for (const AxisPage &p : m_pages)
+        for (QComboBox *box : {p.majorlocator, p.minorlocator, p.tformatter})
+            // no barrier: erasing a map entry cannot throw
+            connect(box, &QComboBox::activated, this, [this, box] { m_kept.erase(box); });
 
     gui::connectGuarded(ui->applyaxset, &QPushButton::clicked, this,
                         QStringLiteral("Apply to all axes"), [this] { applytoall(); });
@@ -445,6 +449,22 @@ Value AxesEdit::readText(const QComboBox *box) const
     if (it != m_kept.end() && it->second.shown == QVariant(box->currentIndex()))
         return it->second.stored;
     return Value(box->currentText().toStdString());
+}
+
+void AxesEdit::keepKind(QComboBox *box, const QString &name, const ValueDict &params)
+{
+    m_kept.erase(box);
+    if (box->findText(name) < 0)
+        m_kept[box] =
+            Kept{ValueDict{{"name", name.toStdString()}, {"value", params}}, box->currentIndex()};
+}
+
+const ValueDict *AxesEdit::keptKind(const QComboBox *box) const
+{
+    const auto it = m_kept.find(box);
+    if (it == m_kept.end() || it->second.shown != QVariant(box->currentIndex()))
+        return nullptr;
+    return &it->second.stored.dict();
 }
 
 void AxesEdit::setSpin(QSpinBox *box, const Value &v, const std::string &part,
@@ -600,6 +620,7 @@ void AxesEdit::writeAxis(const AxisPage &p, const ValueDict &d)
     if (p.enablesChoices)
         p.majorlocator->setEnabled(true);
     const ValueDict &lct = needDict(d, part, L + "lctvalue");
+    keepKind(p.majorlocator, major, lct);
     const std::string lctKey = L + "lctvalue";
     auto lv = [&](const char *k) -> const Value & { return need(lct, part + "." + lctKey, k); };
     if (major == "LinearLocator") {
@@ -638,6 +659,7 @@ void AxesEdit::writeAxis(const AxisPage &p, const ValueDict &d)
     if (p.enablesChoices)
         p.minorlocator->setEnabled(true);
     const ValueDict &mlct = needDict(d, part, L + "mlctvalue");
+    keepKind(p.minorlocator, minor, mlct);
     if (minor == "StrCategoryLocator" || minor == "FixedLocator") {
         p.minorlocator->setEnabled(false);
         p.mlNum->setEnabled(false);
@@ -662,6 +684,7 @@ void AxesEdit::writeAxis(const AxisPage &p, const ValueDict &d)
     p.tformatter->setCurrentText(fmt);
     p.tformatter->setEnabled(true);
     const ValueDict &fv = needDict(d, part, L + "fmtvalue");
+    keepKind(p.tformatter, fmt, fv);
     const std::string fvPart = part + "." + L + "fmtvalue";
     auto fval = [&](const char *k) -> const Value & { return need(fv, fvPart, k); };
     if (fmt == "StrCategoryFormatter" || fmt == "FixedFormatter") {
@@ -895,12 +918,21 @@ ValueDict AxesEdit::readAxis(const AxisPage &p) const
     const double hi = pyFloat(p.limmax->text(), part, p.limmax->objectName().toUtf8().constData());
     out.set(L + "lim", Value::tuple({lo, hi}));
     out.set(L + "axisPos", readText(p.tickpos));
-    out.set(L + "locator", major.toStdString());
-    out.set(L + "lctvalue", lct);
-    out.set(L + "mlocator", minor.toStdString());
-    out.set(L + "mlctvalue", mlct);
-    out.set(L + "fmt", fmt.toStdString());
-    out.set(L + "fmtvalue", fv);
+    // A stored kind the list lacked comes back with its parameters while its choice is
+    // untouched.
+    auto kind = [&](const QComboBox *box, const char *nameKey, const char *valueKey,
+                    const QString &name, const ValueDict &params) {
+        if (const ValueDict *kept = keptKind(box)) {
+            out.set(L + nameKey, kept->at("name"));
+            out.set(L + valueKey, kept->at("value").deepCopy());
+        } else {
+            out.set(L + nameKey, name.toStdString());
+            out.set(L + valueKey, params);
+        }
+    };
+    kind(p.majorlocator, "locator", "lctvalue", major, lct);
+    kind(p.minorlocator, "mlocator", "mlctvalue", minor, mlct);
+    kind(p.tformatter, "fmt", "fmtvalue", fmt, fv);
     readFont(out, p.tlfont, L + "tl");
     const Value direction = readText(p.tickstyle);
     const Value length = readSpin(p.ticklength);
@@ -998,6 +1030,9 @@ ValueDict AxesEdit::readfaceparm() const
 void AxesEdit::updateMajor(const AxisPage &p)
 {
     const QString t = p.majorlocator->currentText();
+    // The refilled choices replace whatever stored kinds they lacked.
+    m_kept.erase(p.minorlocator);
+    m_kept.erase(p.tformatter);
     p.locStack->setCurrentIndex(p.majorlocator->currentIndex());
     p.locStack->setVisible(!oneOf(t, {"AutoLocator", "StrCategoryLocator", "NullLocator"}));
     p.tformatter->clear();

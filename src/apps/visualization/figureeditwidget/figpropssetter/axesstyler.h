@@ -138,6 +138,8 @@ private:
     void selectText(QComboBox *box, const Value &text, const std::string &part,
                     const std::string &key);
     Value readText(const QComboBox *box) const;
+    void keepKind(QComboBox *box, const QString &name, const ValueDict &params);
+    const ValueDict *keptKind(const QComboBox *box) const;
     void setSpin(QSpinBox *box, const Value &v, const std::string &part, const std::string &key);
     void setSpin(QDoubleSpinBox *box, const Value &v, const std::string &part,
                  const std::string &key);

@@ -343,6 +343,53 @@ private slots:
         e.ui->aspecttype->setCurrentIndex(2);
         emit e.ui->aspecttype->activated(2);
         QVERIFY(same(e.readfaceparm().at("aspecttype"), Value("equal")));
+
+        // Tick kinds the lists lack (a logit axis, a printf-style formatter) come back with
+        // their parameters; a major choice by the user rebuilds the others.
+        ValueDict y = part(f.flat(), "yaxisparm");
+        y.update({{"ylocator", "LogitLocator"},
+                  {"ylctvalue", ValueDict{{"minor", false}}},
+                  {"ymlocator", "AutoMinorLocator"},
+                  {"ymlctvalue", ValueDict{{"n", 4}}},
+                  {"yfmt", "FormatStrFormatter"},
+                  {"yfmtvalue", ValueDict{{"fmt", "%.1f"}}}});
+        e.writeyaxisparm(y);
+        ValueDict r = e.readyaxisparm();
+        for (const char *k :
+             {"ylocator", "ylctvalue", "ymlocator", "ymlctvalue", "yfmt", "yfmtvalue"})
+            QVERIFY2(same(r.at(k), y.at(k)), k);
+        e.ui->ytformatter->setCurrentText("NullFormatter");
+        emit e.ui->ytformatter->activated(e.ui->ytformatter->currentIndex());
+        QVERIFY(same(e.readyaxisparm().at("yfmt"), Value("NullFormatter")));
+        QVERIFY(same(e.readyaxisparm().at("ymlocator"), Value("AutoMinorLocator")));
+        e.ui->ymajorlocator->setCurrentText("MaxNLocator");
+        emit e.ui->ymajorlocator->activated(e.ui->ymajorlocator->currentIndex());
+        r = e.readyaxisparm();
+        QVERIFY(same(r.at("ylocator"), Value("MaxNLocator")));
+        QVERIFY(same(r.at("ymlocator"), Value("MaxNLocator")));
+        QVERIFY(same(r.at("yfmt"), Value("ScalarFormatter")));
+    }
+
+    // The page has no minor-tick fields: the minor style comes back as given until the major
+    // field it follows is edited.
+    void minorTickStyleFollowsEditedMajorFields()
+    {
+        Figures f;
+        AxesEdit e(f.flat(), "ax0");
+        e.writesetting();
+        const ValueDict given = part(f.flat(), "xaxisparm");
+        ValueDict x = e.readxaxisparm();
+        for (const char *k :
+             {"direction_minorxt", "length_minorxt", "width_minorxt", "color_minorxt"})
+            QVERIFY2(same(x.at(k), given.at(k)), k);
+        e.ui->xtickwidth->setValue(1.5);
+        e.ui->xticklength->setValue(7.0);
+        e.ui->xtickstyle->setCurrentText("in");
+        x = e.readxaxisparm();
+        QVERIFY(same(x.at("width_minorxt"), Value(1.5)));
+        QVERIFY(same(x.at("length_minorxt"), Value(4.0)));
+        QVERIFY(same(x.at("direction_minorxt"), Value("in")));
+        QVERIFY(same(x.at("color_minorxt"), given.at("color_minorxt")));
     }
 
     // ---- axis pages: writers and readers ----
@@ -450,7 +497,9 @@ private slots:
         const ValueDict x = e.readxaxisparm();
         QVERIFY2(same(x.at("xlctvalue"), Value(ValueDict{{"numticks", "auto"}, {"base", 10}})),
                  show(x.at("xlctvalue")));
-        QVERIFY(same(x.at("xmlocator"), Value("LogLocator")));
+        // The minor list under a log major lacks the stored "NullLocator": it shows
+        // "LogLocator" but reads back what the axis has.
+        QVERIFY(same(x.at("xmlocator"), Value("NullLocator")));
         QVERIFY(x.at("xfmtvalue").dict().contains("base"));
     }
 
