@@ -853,6 +853,18 @@ private slots:
                 QTest::qWait(20);
                 QVERIFY(e.grab().save(QString("%1/axesedit_%2_page%3.png").arg(dir, kind).arg(i)));
             }
+            if (kind != std::string("3d"))
+                continue;
+            // The parameter stacks shown: without tab bars on x and y, with them on z.
+            for (const char letter : {'x', 'y', 'z'}) {
+                const Page p = pageOf(e, letter);
+                p.major->setCurrentText("MaxNLocator");
+                p.fmt->setCurrentText("EngFormatter");
+                e.ui->tabWidget->setCurrentIndex(letter == 'x' ? 1 : letter == 'y' ? 2 : 3);
+                QTest::qWait(20);
+                QVERIFY(
+                    e.grab().save(QString("%1/axesedit_3d_stacks_%2.png").arg(dir).arg(letter)));
+            }
         }
     }
 };
