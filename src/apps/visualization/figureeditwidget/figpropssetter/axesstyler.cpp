@@ -395,9 +395,10 @@ AxesEdit::AxesEdit(const ValueDict &prefs, const QString &obname, QWidget *paren
     ui->gridLayout->addWidget(allfont, 1, 0, 1, 1);
 
     // A kind the user picks replaces whatever stored kind the list lacked.
-    for (QComboBox *box : {ui->aspecttype, ui->leftpostype, ui->bottompostype, ui->rightpostype,
-                           ui->toppostype, ui->xtickpos, ui->xtickstyle, ui->ytickpos,
-                           ui->ytickstyle, ui->ztickpos, ui->ztickstyle, ui->comboBox_legendloc})
+    for (QComboBox *box :
+         {ui->aspecttype, ui->leftpostype, ui->bottompostype, ui->rightpostype, ui->toppostype,
+          ui->xtickpos, ui->xtickstyle, ui->ytickpos, ui->ytickstyle, ui->ztickpos, ui->ztickstyle,
+          ui->comboBox_legendloc, ui->xlabelloc, ui->ylabelloc, ui->zlabelloc})
         // no barrier: erasing a map entry cannot throw
         connect(box, &QComboBox::activated, this, [this, box] { m_kept.erase(box); });
     for (const AxisPage &p : m_pages)
@@ -494,7 +495,7 @@ void AxesEdit::setSpin(QDoubleSpinBox *box, const Value &v, const std::string &p
         box->setValue(d);
         // Within the range a value the box rounds to its decimals reads back as given; one
         // outside is clamped, as the box's range means.
-        if (box->value() != d && d >= box->minimum() && d <= box->maximum())
+        if (box->value() != d && !(d < box->minimum() || d > box->maximum()))
             m_kept[box] = Kept{v, box->value()};
         return;
     }
@@ -598,6 +599,10 @@ void AxesEdit::writeAxis(const AxisPage &p, const ValueDict &d)
     const std::string L(1, p.letter);
 
     p.labeledit->setText(needText(d, part, L + "label"));
+    // The label place is read back, so a stored one is shown too (a dictionary from the
+    // figure may lack it).
+    if (const Value *loc = d.find(L + "labelloc"))
+        selectText(p.labelloc, *loc, part, L + "labelloc");
     setSpin(p.lpad, at(p.key("pad_", "l")), part, p.key("pad_", "l"));
     initFont(p.lfont, d, part, L + "l");
     p.lcolor->_initsetcolor(at(p.key("fontcolor_", "l")));
@@ -910,7 +915,7 @@ ValueDict AxesEdit::readAxis(const AxisPage &p) const
     }
 
     out.set(L + "label", p.labeledit->text().toStdString());
-    out.set(L + "labelloc", p.labelloc->currentText().toStdString());
+    out.set(L + "labelloc", readText(p.labelloc));
     out.set(p.key("pad_", "l"), readSpin(p.lpad));
     readFont(out, p.lfont, L + "l");
     out.set(p.key("fontcolor_", "l"), colorOf(p.lcolor));

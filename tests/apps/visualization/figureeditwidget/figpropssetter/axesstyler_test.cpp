@@ -394,6 +394,58 @@ private slots:
 
     // ---- axis pages: writers and readers ----
 
+    // A number box shows what it can; a value it cannot hold (a fraction in a whole-number
+    // box, more decimals than it shows, a word, none) reads back as given until edited.
+    // Values outside a box's range are clamped, as the range means.
+    void numberBoxesKeepWhatTheyCannotShow_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<Value>("given");
+        QTest::addColumn<Value>("back");
+        QTest::newRow("rotation 45.5") << "xtl_deg" << Value(45.5) << Value(45.5);
+        QTest::newRow("rotation 30.0") << "xtl_deg" << Value(30.0) << Value(30);
+        QTest::newRow("pad 4.25") << "pad_xl" << Value(4.25) << Value(4.25);
+        QTest::newRow("pad 6") << "pad_xl" << Value(6) << Value(6.0);
+        QTest::newRow("pad word") << "pad_xl" << Value("auto") << Value("auto");
+        QTest::newRow("pad 500 clamped") << "pad_xl" << Value(500.0) << Value(200.0);
+        QTest::newRow("aspect 25 clamped") << "aspectvalue" << Value(25) << Value(10.0);
+        QTest::newRow("aspect 0.05 clamped") << "aspectvalue" << Value(0.05) << Value(0.1);
+        QTest::newRow("lgncol 0 clamped") << "lgncol" << Value(0) << Value(1);
+        QTest::newRow("grid width none") << "gridlw" << Value() << Value();
+    }
+    void numberBoxesKeepWhatTheyCannotShow()
+    {
+        QFETCH(QString, key);
+        QFETCH(Value, given);
+        QFETCH(Value, back);
+        Figures f;
+        const bool face = key == "aspectvalue" || key == "lgncol" || key == "gridlw";
+        const char *partName = face ? "faceparm" : "xaxisparm";
+        AxesEdit e(with(f.flat(), partName, {{key.toStdString(), given}}), "ax0");
+        e.writesetting();
+        const ValueDict r = face ? e.readfaceparm() : e.readxaxisparm();
+        QVERIFY2(same(r.at(key.toStdString()), back), show(r.at(key.toStdString())));
+        if (key == "xtl_deg" && given.isFloat() && given.toDouble() == 45.5) {
+            e.ui->xtldeg->setValue(10);
+            QVERIFY(same(e.readxaxisparm().at("xtl_deg"), Value(10)));
+        }
+    }
+
+    // The label place is read back, so a stored one is shown and comes back; one the list
+    // lacks comes back as stored.
+    void labelPlaceReadsBack()
+    {
+        Figures f;
+        AxesEdit e(with(with(f.flat(), "xaxisparm", {{"xlabelloc", "left"}}), "yaxisparm",
+                        {{"ylabelloc", "middle"}}),
+                   "ax0");
+        e.writesetting();
+        QCOMPARE(e.ui->xlabelloc->currentText(), QString("left"));
+        QVERIFY(same(e.readxaxisparm().at("xlabelloc"), Value("left")));
+        QCOMPARE(e.ui->ylabelloc->currentText(), QString("center"));
+        QVERIFY(same(e.readyaxisparm().at("ylabelloc"), Value("middle")));
+    }
+
     void limitsShowPythonNumberText_data()
     {
         QTest::addColumn<Value>("lim");
