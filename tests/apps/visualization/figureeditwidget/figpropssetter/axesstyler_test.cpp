@@ -860,6 +860,11 @@ private slots:
             f.ax->plot({1, 2}, {3, 4});
             f.ax->legend(3);
             f.ax->grid(true);
+            f.ax->xaxis.majorLocator =
+                std::make_unique<plot::FixedLocator>(std::vector<double>{1, 2, 3});
+            f.ax->xaxis.majorFormatter =
+                std::make_unique<plot::FixedFormatter>(std::vector<std::string>{"a", "b", "c"});
+            f.ax->set_title("trace");
         }
         auto read = [&] {
             return kind == "twin" ? store.get_axparm(name, true)
