@@ -1,0 +1,137 @@
+#pragma once
+
+#include "apps/visualization/figureeditwidget/artistsetter/panelfields_p.h"
+#include "lib/value/value.h"
+
+#include <QStringList>
+#include <QWidget>
+
+#include <memory>
+#include <utility>
+
+class QComboBox;
+
+namespace Ui {
+class AxesMarginalEditerForm;
+}
+
+namespace orvane::visualization {
+
+class ColorLayout;
+class Fontlayout;
+
+namespace axesmarginalprefs {
+
+// The settings panel of a marginal figure: the main axes (Frame, Xaxis, Yaxis pages), the top
+// marginal axes (its y axis, page marginX) and the right marginal axes (its x axis, page
+// marginY), shown from and read back into a list of three dictionaries (84, 50, 50 keys).
+class AxesmarginalEdit : public QWidget {
+    Q_OBJECT
+public:
+    // Keeps `axesprefs` itself (a list shares its dictionaries); checked by writesetting().
+    explicit AxesmarginalEdit(Value axesprefs);
+    ~AxesmarginalEdit() override;
+
+    // Shows the three dictionaries. A value that is no list or tuple of three dictionaries is
+    // refused before any widget changes; a missing or unusable key stops the load there,
+    // naming the key, with the earlier widgets loaded.
+    void writesetting();
+    void writeaxsetting(const Value &axesprefs);
+    void writeaxhistXsetting(const Value &axesprefs);
+    void writeaxhistYsetting(const Value &axesprefs);
+    // The list of the three dictionaries as the widgets stand.
+    Value readsetting() const;
+    ValueDict readaxsetting() const;
+    ValueDict readaxXsetting() const;
+    ValueDict readaxYsetting() const;
+    static std::pair<QStringList, QStringList> linestyle();
+    void updatextmajor();
+    void updatextminor();
+    void updatexfmt();
+    void updateytmajor();
+    void updateytminor();
+    void updateyfmt();
+    void updateaxhistXtmajor();
+    void updateaxhistXfmt();
+    void updateaxhistYmajor();
+    void updateaxhistYfmt();
+    // Emits applyall with readsetting(); a format text the plot cannot apply is refused first.
+    void applytoall();
+
+    Ui::AxesMarginalEditerForm *form() const { return ui.get(); }
+
+    Value axesprefs;
+    const QStringList locator{"AutoLocator",       "MaxNLocator",           "LinearLocator",
+                              "LogLocator",        "SymmetricalLogLocator", "NullLocator",
+                              "StrCategoryLocator"};
+    const QStringList formatter{"NullFormatter", "StrMethodFormatter", "ScalarFormatter",
+                                "EngFormatter",  "PercentFormatter",   "StrCategoryFormatter"};
+    const QStringList logformatter{"LogFormatterSciNotation", "LogFormatterMathtext",
+                                   "LogFormatterExponent"};
+
+    Fontlayout *titlefont = nullptr;
+    ColorLayout *titlecolor = nullptr;
+    ColorLayout *axfc = nullptr;
+    ColorLayout *splinecolor = nullptr;
+    Fontlayout *lgfont = nullptr;
+    ColorLayout *lgcolor = nullptr;
+    ColorLayout *gridcolor = nullptr;
+    Fontlayout *xlfont = nullptr;
+    ColorLayout *xlcolor = nullptr;
+    ColorLayout *xtcolor = nullptr;
+    Fontlayout *xtlfont = nullptr;
+    ColorLayout *xtlcolor = nullptr;
+    Fontlayout *ylfont = nullptr;
+    ColorLayout *ylcolor = nullptr;
+    ColorLayout *ytcolor = nullptr;
+    Fontlayout *ytlfont = nullptr;
+    ColorLayout *ytlcolor = nullptr;
+    ColorLayout *mxfccolor = nullptr;
+    ColorLayout *mxsplinecolor = nullptr;
+    ColorLayout *mxgridcolor = nullptr;
+    Fontlayout *mxylfont = nullptr;
+    ColorLayout *mxylcolor = nullptr;
+    ColorLayout *mxytcolor = nullptr;
+    Fontlayout *mxytlfont = nullptr;
+    ColorLayout *mxytlcolor = nullptr;
+    ColorLayout *myfccolor = nullptr;
+    ColorLayout *mysplinecolor = nullptr;
+    ColorLayout *mygridcolor = nullptr;
+    Fontlayout *myxlfont = nullptr;
+    ColorLayout *myxlcolor = nullptr;
+    ColorLayout *myxtcolor = nullptr;
+    Fontlayout *myxtlfont = nullptr;
+    ColorLayout *myxtlcolor = nullptr;
+
+signals:
+    // The list of the three dictionaries, as one value.
+    void applyall(const orvane::Value &settings);
+
+private:
+    struct Axis;
+    struct Margin;
+    Axis axis(char letter) const;
+    Margin margin(char which) const;
+    void updatemajor(const Axis &a);
+    void updateminor(const Axis &a);
+    void updatefmt(QComboBox *fmt, QWidget *tlfmt, QWidget *tlunit, QWidget *vmax);
+    void updatemarginmajor(const Margin &m);
+    void writeAxis(const ValueDict &p, const Axis &a);
+    void writeMargin(const ValueDict &p, const Margin &m);
+    void readAxis(const Axis &a, ValueDict &out) const;
+    ValueDict readMargin(const Margin &m) const;
+
+    std::unique_ptr<Ui::AxesMarginalEditerForm> ui;
+    panelfields::UnlistedKinds m_unlisted;
+    // Per-spine widths and colours behind each page's common spine fields (see the reader).
+    struct SpineMemo {
+        bool written = false;
+        double width = 0;
+        QString color;
+        ValueDict stored;
+    };
+    SpineMemo m_mainSpines, m_mxSpines, m_mySpines;
+};
+
+} // namespace axesmarginalprefs
+} // namespace orvane::visualization

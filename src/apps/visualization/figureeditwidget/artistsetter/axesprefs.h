@@ -1,0 +1,125 @@
+#pragma once
+
+#include "apps/visualization/figureeditwidget/artistsetter/panelfields_p.h"
+#include "lib/value/value.h"
+
+#include <QStringList>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+#include <utility>
+
+class QSpinBox;
+
+namespace Ui {
+class AxesstylerForm;
+}
+
+namespace orvane::visualization {
+
+class ColorLayout;
+class Fontlayout;
+
+// The flat axes settings panel: one 2-D axes (frame, x axis, y axis) kept in ONE flat
+// dictionary of 100 keys, on the axes editor's form with the tabs on the left. Its own
+// namespace keeps it apart from the axes editor of figpropssetter, also named AxesEdit.
+namespace axesprefs {
+
+class AxesEdit : public QWidget {
+    Q_OBJECT
+public:
+    // Keeps `axesprefs` itself, not a copy: a dictionary value shares its entries, so what the
+    // caller changes later is what writesetting() shows. Any value is accepted here (none
+    // too); writesetting() and readsetting() say what is wrong with it.
+    explicit AxesEdit(Value axesprefs);
+    ~AxesEdit() override;
+
+    // Swap the two limit fields of an axis.
+    void reverseXlim();
+    void reverseYlim();
+    // Shows `axesprefs` in the widgets, frame, then x, then y. Throws std::invalid_argument
+    // naming the key that is absent or unusable; the widgets before it show the new values.
+    void writesetting();
+    // The 100 keys read from the widgets into a new dictionary; throws naming the field that
+    // cannot be read, and returns nothing then.
+    ValueDict readsetting() const;
+    // Line-style codes and their captions, in the order of `gridls`.
+    static std::pair<QStringList, QStringList> linestyle();
+    // The tick handlers: each reacts to its combo's new choice.
+    void updatextmajor();
+    void updatextminor();
+    void updatexfmt();
+    void updateytmajor();
+    void updateytminor();
+    void updateyfmt();
+    // Emits applyall with readsetting(); a format text the plot cannot apply is refused first.
+    void applytoall();
+
+    Ui::AxesstylerForm *form() const { return ui.get(); }
+
+    Value axesprefs;
+    const QStringList tickpos{"in", "out", "inout"};
+    const QStringList locator{"AutoLocator",        "MaxNLocator",           "LinearLocator",
+                              "LogLocator",         "SymmetricalLogLocator", "NullLocator",
+                              "StrCategoryLocator", "FixedLocator"};
+    const QStringList formatter{"NullFormatter", "StrMethodFormatter", "ScalarFormatter",
+                                "EngFormatter",  "PercentFormatter",   "StrCategoryFormatter",
+                                "FuncFormatter"};
+    const QStringList logformatter{"LogFormatterSciNotation", "LogFormatterMathtext",
+                                   "LogFormatterExponent"};
+
+    // The colour and font fields, owned by the form's pages.
+    Fontlayout *titlefont = nullptr;
+    ColorLayout *titlecolor = nullptr;
+    ColorLayout *axfc = nullptr;
+    ColorLayout *splinecolor = nullptr;
+    Fontlayout *lgfont = nullptr;
+    ColorLayout *lgcolor = nullptr;
+    ColorLayout *gridcolor = nullptr;
+    Fontlayout *xlfont = nullptr;
+    ColorLayout *xlcolor = nullptr;
+    ColorLayout *xtcolor = nullptr;
+    Fontlayout *xtlfont = nullptr;
+    ColorLayout *xtlcolor = nullptr;
+    Fontlayout *ylfont = nullptr;
+    ColorLayout *ylcolor = nullptr;
+    ColorLayout *ytcolor = nullptr;
+    Fontlayout *ytlfont = nullptr;
+    ColorLayout *ytlcolor = nullptr;
+    Fontlayout *allfont = nullptr;
+
+    // The whole-number fields the form lacks: the major locator's count and base and the
+    // percent formatter's maximum, in the rows of the form's locator and formatter stacks.
+    QSpinBox *xlocatorNum = nullptr;
+    QSpinBox *xlocatorBase = nullptr;
+    QSpinBox *xtlvmax = nullptr;
+    QSpinBox *ylocatorNum = nullptr;
+    QSpinBox *ylocatorBase = nullptr;
+    QSpinBox *ytlvmax = nullptr;
+
+signals:
+    void applyall(const orvane::ValueDict &settings);
+
+private:
+    struct Axis;
+    Axis axis(char letter) const;
+    void placeParameterFields(char letter);
+    void updatemajor(const Axis &a);
+    void updateminor(const Axis &a);
+    void updatefmt(const Axis &a);
+    void writeAxis(const ValueDict &prefs, const Axis &a);
+    void readAxis(const Axis &a, ValueDict &out, const ValueDict &ticks) const;
+    ValueDict readTicks(const Axis &a) const;
+
+    std::unique_ptr<Ui::AxesstylerForm> ui;
+    panelfields::UnlistedKinds m_unlisted;
+    // What writesetting() showed in the common spine fields and the per-spine values it found,
+    // so that an unedited common field gives each spine back its own width and colour.
+    std::optional<double> m_shownSpineWidth;
+    QString m_shownSpineColor;
+    ValueDict m_storedSpines;
+};
+
+} // namespace axesprefs
+} // namespace orvane::visualization

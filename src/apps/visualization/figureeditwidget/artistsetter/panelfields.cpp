@@ -1,0 +1,178 @@
+#include "apps/visualization/figureeditwidget/artistsetter/panelfields_p.h"
+
+#include "widget/basewidget/asker.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLayout>
+#include <QLineEdit>
+#include <QSpinBox>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace orvane::visualization::panelfields {
+
+const ValueDict &asDict(const Value &value, std::string_view what)
+{
+    if (!value.isDict())
+        throw std::invalid_argument(std::string(what) + ": " + value.typeName() +
+                                    " in place of a dictionary");
+    return value.dict();
+}
+
+const Value &need(const ValueDict &dict, std::string_view key, std::string_view where)
+{
+    const Value *v = dict.find(key);
+    if (!v)
+        throw std::invalid_argument(std::string(where) + ": no key \"" + std::string(key) + "\"");
+    return *v;
+}
+
+const ValueDict &needDict(const ValueDict &dict, std::string_view key, std::string_view where)
+{
+    return asDict(need(dict, key, where), std::string(where) + ", \"" + std::string(key) + "\"");
+}
+
+const Value &needItem(const ValueDict &dict, std::string_view key, size_t index,
+                      std::string_view where)
+{
+    const Value &v = need(dict, key, where);
+    if (!v.isSequence() || v.items().size() <= index)
+        throw std::invalid_argument(std::string(where) + ", \"" + std::string(key) +
+                                    "\": " + v.repr() + " has no item " + std::to_string(index));
+    return v.items()[index];
+}
+
+double number(const Value &value, const std::string &what)
+{
+    if (!value.isNumber())
+        throw std::invalid_argument(what + ": " + value.repr() + " is no number");
+    return value.toDouble();
+}
+
+int wholeNumber(const Value &value, const std::string &what)
+{
+    if (value.isInt() || value.isBool())
+        return int(value.toInt());
+    if (value.isFloat() && std::floor(value.toDouble()) == value.toDouble() &&
+        std::abs(value.toDouble()) < 2147483647.0)
+        return int(value.toDouble());
+    throw std::invalid_argument(what + ": " + value.repr() + " is no whole number");
+}
+
+std::string text(const Value &value, const std::string &what)
+{
+    if (!value.isText())
+        throw std::invalid_argument(what + ": " + value.repr() + " is no text");
+    return value.text();
+}
+
+double parseFloat(const QString &entry, const QString &field)
+{
+    const QString t = entry.trimmed();
+    const QByteArray raw = t.toUtf8();
+    // Python's float() reads neither hexadecimal nor an empty text; strtod would.
+    if (!t.isEmpty() && !t.contains('x', Qt::CaseInsensitive)) {
+        char *end = nullptr;
+        errno = 0;
+        const double v = std::strtod(raw.constData(), &end);
+        if (end == raw.constData() + raw.size())
+            return v;
+    }
+    throw std::invalid_argument(field.toStdString() + ": \"" + entry.toStdString() +
+                                "\" is no number");
+}
+
+QString numberText(double value)
+{
+    return QString::fromStdString(Value(value).str());
+}
+
+bool selectText(QComboBox *combo, const QString &text)
+{
+    const int i = combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (i < 0)
+        return false;
+    combo->setCurrentIndex(i);
+    return true;
+}
+
+void setSpin(QDoubleSpinBox *box, const Value &value, const std::string &what)
+{
+    box->setValue(number(value, what));
+}
+
+void setSpin(QSpinBox *box, const Value &value, const std::string &what)
+{
+    box->setValue(wholeNumber(value, what));
+}
+
+ExactDoubleSpinBox::ExactDoubleSpinBox(QWidget *parent) : QDoubleSpinBox(parent)
+{
+    // The most decimals Qt takes: setValue() then rounds nothing away.
+    setDecimals(323);
+}
+
+QString ExactDoubleSpinBox::textFromValue(double value) const
+{
+    return numberText(value);
+}
+
+double ExactDoubleSpinBox::valueFromText(const QString &text) const
+{
+    try {
+        return parseFloat(text, objectName());
+    } catch (const std::exception &) {
+        return value();
+    }
+}
+
+QValidator::State ExactDoubleSpinBox::validate(QString &input, int &) const
+{
+    try {
+        const double v = parseFloat(input, objectName());
+        return v >= minimum() && v <= maximum() ? QValidator::Acceptable : QValidator::Intermediate;
+    } catch (const std::exception &) {
+        return QValidator::Intermediate;
+    }
+}
+
+void makeExact(QDoubleSpinBox *&box, QLayout *layout)
+{
+    auto *exact = new ExactDoubleSpinBox(box->parentWidget());
+    exact->setObjectName(box->objectName());
+    exact->setMinimumSize(box->minimumSize());
+    exact->setMaximumSize(box->maximumSize());
+    exact->setSizePolicy(box->sizePolicy());
+    exact->setRange(box->minimum(), box->maximum());
+    exact->setSingleStep(box->singleStep());
+    exact->setValue(box->value());
+    delete layout->replaceWidget(box, exact);
+    delete box;
+    box = exact;
+}
+
+void UnlistedKinds::watch(QComboBox *combo, QWidget *context)
+{
+    gui::connectGuarded(combo, &QComboBox::currentIndexChanged, context,
+                        QStringLiteral("Axes settings"), [this, combo] { m_kinds.erase(combo); });
+}
+
+void UnlistedKinds::selected(QComboBox *combo, const QString &kind, bool found)
+{
+    if (found)
+        m_kinds.erase(combo);
+    else
+        m_kinds[combo] = kind;
+}
+
+QString UnlistedKinds::kind(const QComboBox *combo) const
+{
+    const auto it = m_kinds.find(combo);
+    return it != m_kinds.end() ? it->second : combo->currentText();
+}
+
+} // namespace orvane::visualization::panelfields
