@@ -21,7 +21,7 @@
 
 using namespace orvane;
 using namespace orvane::visualization;
-using orvane::visualization::figpropssetter::AxesEdit;
+using orvane::visualization::axesstyler::AxesEdit;
 
 int main(int argc, char **argv)
 {

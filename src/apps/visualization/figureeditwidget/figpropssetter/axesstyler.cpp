@@ -16,7 +16,7 @@
 #include <limits>
 #include <stdexcept>
 
-namespace orvane::visualization::figpropssetter {
+namespace orvane::visualization::axesstyler {
 
 // The widgets of one axis page. The three pages share every rule; the x page differs from
 // the y and z pages in which choices its writer enables.
@@ -1136,4 +1136,4 @@ void AxesEdit::applytoall()
     emit applyall(objectName(), settings);
 }
 
-} // namespace orvane::visualization::figpropssetter
+} // namespace orvane::visualization::axesstyler

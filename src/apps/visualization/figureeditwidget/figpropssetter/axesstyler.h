@@ -30,7 +30,7 @@ class Fontlayout;
 
 // The figure editor's settings panel of one axes (2-D, twin or 3-D). The flat panel of the
 // artist setters has a class of the same name, hence the module's own namespace.
-namespace orvane::visualization::figpropssetter {
+namespace orvane::visualization::axesstyler {
 
 // Shows and edits one axes settings dictionary ("faceparm", "xaxisparm", "yaxisparm" and,
 // for 3-D axes, "zaxisparm") on the axes editor form. Works on a deep copy: nothing done
@@ -165,4 +165,4 @@ private:
     bool m_spinesWritten = false;
 };
 
-} // namespace orvane::visualization::figpropssetter
+} // namespace orvane::visualization::axesstyler

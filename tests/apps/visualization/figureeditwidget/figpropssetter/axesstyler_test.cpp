@@ -17,7 +17,7 @@
 
 using namespace orvane;
 using namespace orvane::visualization;
-using orvane::visualization::figpropssetter::AxesEdit;
+using orvane::visualization::axesstyler::AxesEdit;
 
 Q_DECLARE_METATYPE(orvane::Value)
 
