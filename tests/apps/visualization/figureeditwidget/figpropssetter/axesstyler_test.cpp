@@ -720,6 +720,14 @@ private slots:
         QCOMPARE(sent[0].first, QString("ax0_twinx"));
         QCOMPARE(sent[0].second.keys(), std::vector<std::string>{"yaxisparm"});
         QVERIFY(same(Value(sent[0].second), Value(sent[1].second)));
+        // Edits reach the emitted settings, never the kept copy.
+        const Value kept = Value(e.axesprefs).deepCopy();
+        e.ui->ylabeledit->setText("current (pA)");
+        e.ui->ymajorlocator->setCurrentText("MaxNLocator");
+        e.ui->applyaxset->click();
+        QCOMPARE(sent.size(), size_t(3));
+        QVERIFY(same(sent[2].second.at("yaxisparm").dict().at("ylabel"), Value("current (pA)")));
+        QVERIFY(same(Value(e.axesprefs), kept));
     }
 
     void reverseButtonsSwapTheTexts()
