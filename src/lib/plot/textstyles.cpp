@@ -19,10 +19,9 @@ struct Family {
 };
 
 // The parameters and defaults of each style class's constructor (matplotlib 3.6).
-const Params kCurve = {{"head_length", 0.4}, {"head_width", 0.2}, {"widthA", 1.0},
-                       {"widthB", 1.0},      {"lengthA", 0.2},    {"lengthB", 0.2},
-                       {"angleA", 0.0},      {"angleB", 0.0},     {"scaleA", {}},
-                       {"scaleB", {}}};
+const Params kCurve = {{"head_length", 0.4}, {"head_width", 0.2}, {"widthA", 1.0}, {"widthB", 1.0},
+                       {"lengthA", 0.2},     {"lengthB", 0.2},    {"angleA", 0.0}, {"angleB", 0.0},
+                       {"scaleA", {}},       {"scaleB", {}}};
 
 const std::vector<Family> &arrowFamilies()
 {
@@ -75,8 +74,7 @@ const std::vector<Family> &connectionFamilies()
         {"arc3", {{"rad", 0.0}}},
         {"angle3", {{"angleA", 90.0}, {"angleB", 0.0}}},
         {"angle", {{"angleA", 90.0}, {"angleB", 0.0}, {"rad", 0.0}}},
-        {"arc",
-         {{"angleA", 0.0}, {"angleB", 0.0}, {"armA", {}}, {"armB", {}}, {"rad", 0.0}}},
+        {"arc", {{"angleA", 0.0}, {"angleB", 0.0}, {"armA", {}}, {"armB", {}}, {"rad", 0.0}}},
         {"bar", {{"armA", 0.0}, {"armB", 0.0}, {"fraction", 0.3}, {"angle", {}}}},
     };
     return f;
