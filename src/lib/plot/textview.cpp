@@ -1,7 +1,7 @@
 // Drawing and picking of texts and annotations, with their arrows.
 
 #include "lib/plot/artistview.h"
-#include "lib/plot/textstyles.h"
+#include "lib/plot/textpaths_p.h"
 
 #include <QPainterPath>
 
@@ -224,7 +224,9 @@ void curveArrow(const ArrowPaint &ap, const StyleSpec &st, QPolygonF path, doubl
 {
     const size_t dash = st.name.find('-');
     const std::string left = st.name.substr(0, dash), right = st.name.substr(dash + 1);
-    const double headL = st.value("head_length") * scale, headW = st.value("head_width") * scale;
+    // The bracket-and-head styles ("]->", "<-[") take the curve's head size without naming it.
+    const double headL = st.value("head_length", 0.4) * scale;
+    const double headW = st.value("head_width", 0.2) * scale;
     const double headDist = std::hypot(headL, headW);
     const double cosT = headDist > 0 ? headL / headDist : 1,
                  sinT = headDist > 0 ? headW / headDist : 0;
@@ -554,6 +556,17 @@ protected:
 };
 
 } // namespace
+
+QPainterPath connectionPath(const StyleSpec &cs, QPointF a, QPointF b)
+{
+    return connect(cs, a, b);
+}
+
+QPainterPath boxStylePath(const StyleSpec &bs, double pad, double x0, double y0, double width,
+                          double height, double mutation)
+{
+    return kFlip.map(boxPath(bs, pad, QRectF(x0, -(y0 + height), width, height), mutation));
+}
 
 void registerTextViews(void (*add)(Artist::Kind, std::unique_ptr<ArtistKindView>))
 {
