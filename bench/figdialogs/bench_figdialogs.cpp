@@ -40,7 +40,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     bench::report("text_editor_first_paint", textEditorFirstPaint(false), std::nullopt,
                   "new item, text kind");
-    bench::report("text_editor_first_paint_annotation", textEditorFirstPaint(true),
-                  std::nullopt, "new item switched to an annotation");
+    bench::report("text_editor_first_paint_annotation", textEditorFirstPaint(true), std::nullopt,
+                  "new item switched to an annotation");
     return 0;
 }

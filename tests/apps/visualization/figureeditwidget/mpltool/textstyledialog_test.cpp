@@ -3,7 +3,10 @@
 #include "apps/visualization/figureeditwidget/mpltool/colorbutton.h"
 #include "apps/visualization/figureeditwidget/mpltool/textstyledialog.h"
 #include "apps/visualization/orvfig/artist/orvfigtext.h"
+#include "apps/visualization/orvfig/artist/orvline2d.h"
 #include "apps/visualization/orvfig/artist/orvtextnote.h"
+#include "apps/visualization/orvfig/base/figcanvas.h"
+#include "apps/visualization/orvfig/base/figurecore.h"
 #include "apps/visualization/orvfig/base/figurefile.h"
 #include "apps/visualization/orvfig/base/figurestore.h"
 #include "lib/h5/hdfstore.h"
@@ -23,6 +26,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -103,11 +107,33 @@ struct StoredFigure {
     }
 };
 
+// With ORVANE_SHOT_DIR set, saves a picture of `w` there for a look.
+void shot(QWidget *w, const char *name)
+{
+    const QByteArray dir = qgetenv("ORVANE_SHOT_DIR");
+    if (!dir.isEmpty())
+        w->grab().save(QString::fromLocal8Bit(dir) + "/" + name + ".png");
+}
+
+// Fills the editor that the figure window opens, once its modal run has started.
+void answerEditor(std::function<void(MpltextEditer &)> fill)
+{
+    QTimer::singleShot(0, [fill] {
+        auto *dlg = qobject_cast<MpltextEditer *>(QApplication::activeModalWidget());
+        if (!dlg)
+            return;
+        fill(*dlg);
+        dlg->ui->buttonBox->button(QDialogButtonBox::Ok)->click();
+    });
+}
+
 } // namespace
 
 class TextStyleDialogTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
     // ---- the form ----
 
     void formWidgetsSizesAndRanges()
@@ -700,6 +726,75 @@ private slots:
             QVERIFY(dlg.getValue());
             QCOMPARE(edit.at("value"), stored.dict().at("value"));
         }
+    }
+
+    // The figure window opens this editor on a double click: a boxed text on the figure and a
+    // boxed annotation with a fancy arrow on the axes under the pointer.
+    void figureWindowAddsTextAndBoxedAnnotation()
+    {
+        Fig2DCore w;
+        w.setAttribute(Qt::WA_DeleteOnClose, false);
+        w.buildgridspec(1, 1, true);
+        std::vector<double> x(50), y(50);
+        for (int i = 0; i < 50; ++i) {
+            x[i] = i * 0.1;
+            y[i] = std::sin(x[i]);
+        }
+        auto line = std::make_shared<OrvLine2d>("line0", std::make_shared<XYData>(XYData{x, y}),
+                                                w.getaxobject("ax0"));
+        line->create();
+        w.addartist("ax0", line->name, line);
+        w.setupio->get_axparm("ax0");
+        w.getfigprops();
+        w.resize(900, 700);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.canvas->redraw();
+
+        answerEditor([](MpltextEditer &dlg) {
+            dlg.ui->lineEdittext->setText("Event statistics");
+            dlg.ui->checkBox->click();
+            dlg.ui->comboBox_bbox->setCurrentText("round");
+            dlg.bboxfc->setColor("#ffff99ff");
+            shot(&dlg, "texteditor_text");
+        });
+        QTest::mouseDClick(w.canvas, Qt::LeftButton, {}, QPoint(int(w.canvas->width() * 0.4), 12));
+        QCOMPARE(w.setupio->text.size(), size_t(1));
+        auto figtext = std::dynamic_pointer_cast<OrvFigText>(w.setupio->text.begin()->second);
+        QVERIFY(figtext && figtext->artist()->bbox);
+        QCOMPARE(figtext->artist()->bbox->boxstyle, std::string("round"));
+
+        const QPoint inAxes(int(w.canvas->width() * 0.3), int(w.canvas->height() * 0.4));
+        QTest::mouseMove(w.canvas, inAxes);
+        answerEditor([](MpltextEditer &dlg) {
+            dlg.ui->rbnote->click();
+            dlg.ui->lineEdittext->setText("peak");
+            dlg.ui->arrowX->setValue(0.55);
+            dlg.ui->arrowY->setValue(0.45);
+            dlg.ui->arrowstyle->setCurrentText("fancy");
+            dlg.ui->arroecs->setCurrentText("arc3,rad=0.3");
+            dlg.arrowfc->setColor("#2ca02cff");
+            dlg.arrowec->setColor("#1f77b4ff");
+            dlg.ui->checkBox->click();
+            dlg.ui->comboBox_bbox->setCurrentText("sawtooth");
+            shot(&dlg, "texteditor_annotation");
+        });
+        QTest::mouseDClick(w.canvas, Qt::LeftButton, {}, inAxes);
+        std::shared_ptr<OrvTextNote> note;
+        for (const auto &[name, a] : w.setupio->figureArtists().at("ax0"))
+            if (auto n = std::dynamic_pointer_cast<OrvTextNote>(a))
+                note = n;
+        QVERIFY(note);
+        QCOMPARE(note->plotparm().dict().at("model"), Value("annotation"));
+        const plot::Text &t = *note->artist();
+        QVERIFY(t.bbox);
+        QCOMPARE(t.arrowstyle, std::string("fancy"));
+        QCOMPARE(t.connectionstyle, std::string("arc3,rad=0.3"));
+        QCOMPARE(plot::toHex(*t.arrowFacecolor, true), std::string("#2ca02cff"));
+        w.canvas->redraw();
+        shot(&w, "figurewindow_texts");
+        w.closewithoutconfirm = true;
+        w.close();
     }
 };
 
