@@ -160,6 +160,16 @@ StyleSpec parse(const char *what, const std::vector<Family> &families, const std
     return spec;
 }
 
+// Patch settings a box may carry that the drawing leaves at their defaults; kept so that a
+// figure stored with them still opens.
+bool undrawnPatchKey(const std::string &key)
+{
+    static const char *const keys[] = {
+        "alpha",       "ls", "linestyle", "fill",    "hatch",          "joinstyle",      "capstyle",
+        "antialiased", "aa", "zorder",    "visible", "mutation_scale", "mutation_aspect"};
+    return std::find(std::begin(keys), std::end(keys), key) != std::end(keys);
+}
+
 } // namespace
 
 std::optional<double> StyleSpec::get(const std::string &key) const
@@ -227,7 +237,7 @@ Text::Box textBox(const ValueDict &bbox, double fontsize)
             box.edgecolor = propertyColor(v, what);
         } else if (key == "lw" || key == "linewidth") {
             box.linewidth = propertySize(v, what);
-        } else {
+        } else if (!undrawnPatchKey(key)) {
             throw std::invalid_argument("bbox: unknown key '" + key +
                                         "' (boxstyle, pad, fc, ec, lw)");
         }

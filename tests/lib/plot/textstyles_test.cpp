@@ -137,6 +137,32 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, parseArrowStyle("=>"));
     }
 
+    void bboxDictionaryIsReadAsTextSetBboxReadsIt()
+    {
+        // Without a style: a square box 4 points clear of the text; with one, pad 0.3.
+        QCOMPARE(textBox(ValueDict{}, 8).pad, 0.5);
+        QCOMPARE(textBox(ValueDict{{"boxstyle", "round"}}, 8).pad, 0.3);
+        const Text::Box b = textBox(
+            ValueDict{{"boxstyle", "circle"}, {"facecolor", "w"}, {"linewidth", 3}, {"alpha", 0.5}},
+            10);
+        QCOMPARE(b.linewidth, 3.0);
+        QCOMPARE(toHex(b.facecolor, true), std::string("#ffffffff"));
+        QCOMPARE(textBox(textBoxValue(b), 10).boxstyle, b.boxstyle);
+        for (const auto &[key, v] : {std::pair<const char *, Value>{"colour", "k"},
+                                     {"boxstyle", "oval"},
+                                     {"lw", -1},
+                                     {"fc", "nocolour"}}) {
+            try {
+                textBox(ValueDict{{key, v}}, 10);
+                QFAIL(key);
+            } catch (const std::invalid_argument &e) {
+                QVERIFY2(QString(e.what()).contains(key) ||
+                             QString(e.what()).contains(v.str().c_str()),
+                         e.what());
+            }
+        }
+    }
+
     void connectionPathsMatchTheLibrarys()
     {
         for (const auto &c : oracle()["connections"]) {
