@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QStandardPaths>
 
+#include <cstdio>
+
 using namespace orvane;
 using namespace orvane::visualization;
 
@@ -30,6 +32,13 @@ double textEditorFirstPaint(bool annotation)
         10);
 }
 
+// The offscreen platform warns on every dialog shown; the report lines stay readable.
+void quietOffscreen(QtMsgType type, const QMessageLogContext &, const QString &msg)
+{
+    if (!msg.contains(QLatin1String("propagateSizeHints")))
+        fprintf(stderr, "%s%s\n", type == QtWarningMsg ? "warning: " : "", qPrintable(msg));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -37,6 +46,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QStandardPaths::setTestModeEnabled(true);
+    qInstallMessageHandler(quietOffscreen);
     QApplication app(argc, argv);
     bench::report("text_editor_first_paint", textEditorFirstPaint(false), std::nullopt,
                   "new item, text kind");
