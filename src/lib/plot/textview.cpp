@@ -479,32 +479,48 @@ QRectF localRect(const Text &t, const QFontMetricsF &fm)
     return box.translated(alignment(t, fm, box));
 }
 
+QFont drawnFont(const Text &t, double ppp)
+{
+    QFont font = textFont(t, ppp);
+    font.setItalic(t.fontstyle == "italic");
+    return font;
+}
+
+// The text's box in widget pixels (turned with the text); empty without one.
+QPainterPath boxOutline(const ArtistPlottable &pl, const Text &t)
+{
+    if (!t.bbox)
+        return {};
+    const double ppp = pl.pixelsPerPoint();
+    const QFontMetricsF fm(drawnFont(t, ppp));
+    const QPointF at = anchor(pl, t);
+    try {
+        // As Text.set_bbox folds it into the style: two decimals.
+        const QPainterPath local =
+            boxPath(parseBoxStyle(t.bbox->boxstyle), std::round(t.bbox->pad * 100) / 100,
+                    localRect(t, fm), t.fontsize * ppp);
+        return QTransform().translate(at.x(), at.y()).rotate(-t.rotation).map(local);
+    } catch (const std::invalid_argument &) {
+        return {}; // refused by the property table; a hand-made artist is drawn without
+    }
+}
+
 class TextView : public ArtistViewOf<Text> {
 protected:
     void paint(const ArtistPlottable &pl, QCPPainter *p, const Text &t) const override
     {
         const double ppp = pl.pixelsPerPoint();
-        QFont font = textFont(t, ppp);
-        font.setItalic(t.fontstyle == "italic");
+        const QFont font = drawnFont(t, ppp);
         p->setFont(font);
         const QString s = displayText(t.text);
         const QPointF at = anchor(pl, t);
         const QFontMetricsF fm(font);
-        const QTransform frame = QTransform().translate(at.x(), at.y()).rotate(-t.rotation);
         // As Annotation.draw: the arrow, then the box, then the text.
-        QPainterPath boxOutline;
-        if (t.bbox) {
-            try {
-                boxOutline =
-                    boxPath(parseBoxStyle(t.bbox->boxstyle), std::round(t.bbox->pad * 100) / 100,
-                            localRect(t, fm), t.fontsize * ppp);
-            } catch (const std::invalid_argument &) {
-                boxOutline = QPainterPath(); // refused by the property table; drawn without
-            }
-        }
+        const QPainterPath outline = boxOutline(pl, t);
         if (t.xy && t.arrow) {
-            if (!boxOutline.isEmpty()) {
-                drawArrow(pl, p, t, frame.map(localRect(t, fm).center()), frame.map(boxOutline));
+            if (!outline.isEmpty()) {
+                const QTransform frame = QTransform().translate(at.x(), at.y()).rotate(-t.rotation);
+                drawArrow(pl, p, t, frame.map(localRect(t, fm).center()), outline);
             } else {
                 const QRectF r = textRect(pl, t);
                 QPainterPath rp;
@@ -512,15 +528,12 @@ protected:
                 drawArrow(pl, p, t, r.center(), rp);
             }
         }
-        if (!boxOutline.isEmpty()) {
-            p->save();
-            p->setTransform(frame, true);
+        if (!outline.isEmpty()) {
             QPen pen(toQColor(t.bbox->edgecolor, t.get_alpha()), t.bbox->linewidth * ppp);
             pen.setJoinStyle(Qt::MiterJoin);
             p->setPen(t.bbox->linewidth > 0 ? pen : QPen(Qt::NoPen));
             p->setBrush(toQColor(t.bbox->facecolor, t.get_alpha()));
-            p->drawPath(boxOutline);
-            p->restore();
+            p->drawPath(outline);
         }
         const QRectF box = fm.boundingRect(s);
         p->save();
@@ -531,9 +544,11 @@ protected:
         p->restore();
     }
 
+    // A boxed text is picked and dragged anywhere on its box.
     std::optional<QRectF> box(const ArtistPlottable &pl, const Text &t) const override
     {
-        return textRect(pl, t);
+        const QPainterPath outline = boxOutline(pl, t);
+        return outline.isEmpty() ? textRect(pl, t) : outline.boundingRect().united(textRect(pl, t));
     }
     std::optional<std::pair<double, double>> startOf(const Text &t) const override
     {
