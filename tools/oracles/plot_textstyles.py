@@ -52,6 +52,10 @@ def gallery():
                                     shrinkA=5, shrinkB=5),
                     bbox=dict(boxstyle=BOXES[i % len(BOXES)], fc="#ffff00ff", ec="#ff0000ff",
                               lw=1.5, pad=0.3))
+    # A turned boxed text: the box turns with it.
+    ax.text(0.8, 0.12, "turned", rotation=30, fontsize=12, fontfamily="DejaVu Sans",
+            ha="center", va="center", transform=fig.transFigure,
+            bbox=dict(boxstyle="round4", fc="#ffff00ff", ec="#ff0000ff", lw=1.5, pad=0.3))
     return fig
 
 

@@ -278,6 +278,18 @@ private slots:
                                               {"lw", 1.5},
                                               {"pad", 0.3}}));
         }
+        // A turned boxed text: the box turns with it.
+        Text *turned = ax->text(0.8, 0.12, "turned");
+        turned->family = "DejaVu Sans";
+        turned->fontsize = 12;
+        turned->rotation = 30;
+        turned->ha = turned->va = "center";
+        setArtistProperty(*turned, "bbox",
+                          Value(ValueDict{{"boxstyle", "round4"},
+                                          {"fc", "#ffff00ff"},
+                                          {"ec", "#ff0000ff"},
+                                          {"lw", 1.5},
+                                          {"pad", 0.3}}));
         QVERIFY(renderFigure(fig, 100).save(QString::fromLocal8Bit(dir) + "/annotations_ours.png"));
     }
 };
