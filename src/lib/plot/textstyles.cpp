@@ -135,15 +135,15 @@ StyleSpec parse(const char *what, const std::vector<Family> &families, const std
                                      [&](const Family &f) { return name == f.name; });
     if (family == families.end())
         throw std::invalid_argument(std::string("Unknown ") + what + ": '" + style + "'");
-    StyleSpec spec{name, family->defaults};
+    StyleSpec parsed{name, family->defaults};
     for (size_t i = 1; i < parts.size(); ++i) {
         const std::vector<std::string> kv = split(parts[i], '=');
         if (kv.size() != 2)
             throw std::invalid_argument(std::string("Incorrect ") + what + " format: '" + style +
                                         "'");
-        auto param = std::find_if(spec.params.begin(), spec.params.end(),
+        auto param = std::find_if(parsed.params.begin(), parsed.params.end(),
                                   [&](const auto &p) { return p.first == kv[0]; });
-        if (param == spec.params.end()) {
+        if (param == parsed.params.end()) {
             std::string known;
             for (const auto &p : family->defaults)
                 known += (known.empty() ? "" : ", ") + p.first;
@@ -157,7 +157,7 @@ StyleSpec parse(const char *what, const std::vector<Family> &families, const std
                                         " must be a number, not '" + kv[1] + "'");
         param->second = *v;
     }
-    return spec;
+    return parsed;
 }
 
 // Patch settings a box may carry that the drawing leaves at their defaults; kept so that a
