@@ -1,0 +1,163 @@
+// The figure editor's choosers behind the colour and font fields: a field whose chooser is
+// left with Cancel, or with OK and nothing changed, reads back exactly what it was given,
+// type and form included; a pick reads back as the chooser gave it.
+#include "apps/visualization/figureeditwidget/mpltool/colorbutton.h"
+#include "apps/visualization/figureeditwidget/mpltool/colorchoicedialog.h"
+#include "apps/visualization/figureeditwidget/mpltool/colorlistdialog.h"
+#include "apps/visualization/figureeditwidget/mpltool/fontdialog.h"
+#include "apps/visualization/figureeditwidget/mpltool/pickers.h"
+
+#include "ui_colorlistform.h"
+#include "ui_fontform.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace orvane;
+using namespace orvane::visualization;
+
+namespace {
+
+// Once the chooser's modal run has started: `act` on it, then OK or Cancel.
+template <class D>
+void answer(QDialogButtonBox::StandardButton which, std::function<void(D &)> act = {})
+{
+    QTimer::singleShot(0, [which, act] {
+        auto *dlg = qobject_cast<D *>(QApplication::activeModalWidget());
+        if (!dlg) {
+            QFAIL("no chooser open");
+            return;
+        }
+        if (act)
+            act(*dlg);
+        dlg->template findChild<QDialogButtonBox *>("buttonBox")->button(which)->click();
+    });
+}
+
+bool strictlyEqual(const Value &a, const Value &b)
+{
+    if (a.type() != b.type())
+        return false;
+    if (a.isSequence()) {
+        if (a.items().size() != b.items().size())
+            return false;
+        for (size_t i = 0; i < a.items().size(); ++i)
+            if (!strictlyEqual(a.items()[i], b.items()[i]))
+                return false;
+        return true;
+    }
+    return a == b;
+}
+
+bool strictlyEqual(const ValueDict &a, const ValueDict &b)
+{
+    if (a.keys() != b.keys())
+        return false;
+    for (const std::string &k : a.keys())
+        if (!strictlyEqual(a.at(k), b.at(k)))
+            return false;
+    return true;
+}
+
+} // namespace
+
+class PickersTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { installFigurePickers(); }
+
+    void colourFieldUntouchedThroughTheSelector_data()
+    {
+        QTest::addColumn<int>("which");
+        QTest::newRow("cycle reference") << 0;
+        QTest::newRow("hex") << 1;
+        QTest::newRow("tuple") << 2;
+        QTest::newRow("none") << 3;
+    }
+    void colourFieldUntouchedThroughTheSelector()
+    {
+        QFETCH(int, which);
+        const Value given[] = {Value("C0"), Value("#1f77b480"), Value::tuple({0.1, 0.2, 0.3, 1.0}),
+                               Value("none")};
+        ColorLayout field;
+        field._initsetcolor(given[which]);
+        answer<ColorSelector>(QDialogButtonBox::Cancel);
+        field.pick();
+        QVERIFY(strictlyEqual(field.color(), given[which]));
+        answer<ColorSelector>(QDialogButtonBox::Ok);
+        field.pick();
+        QVERIFY(strictlyEqual(field.color(), given[which]));
+    }
+
+    void colourFieldTakesAPick()
+    {
+        ColorLayout field;
+        field._initsetcolor(Value("C0"));
+        answer<ColorSelector>(QDialogButtonBox::Ok, [](ColorSelector &d) { d.pick("tab:red"); });
+        field.pick();
+        QCOMPARE(field.color(), Value("#d62728ff"));
+        QCOMPARE(field.lineedit->text(), QString("#d62728ff"));
+    }
+
+    void colourListUntouchedThroughTheBuilder()
+    {
+        const Value given = Value::list({"C0", "#ff7f0e80", "green"});
+        ColorListLayout field;
+        field.setColor(given);
+        answer<MplListColor>(QDialogButtonBox::Cancel,
+                             [](MplListColor &d) { d.ui->radioButton_3->click(); });
+        QVERIFY(field.pickList());
+        QVERIFY(strictlyEqual(field.color(), given));
+        // OK on one opacity for all: "C0" and "green" are opaque, "#ff7f0e80" is not, so
+        // the list changes; the same list with one opacity does not.
+        const Value opaque = Value::list({"C0", "#ff7f0e", "green"});
+        field.setColor(opaque);
+        answer<MplListColor>(QDialogButtonBox::Ok);
+        QVERIFY(field.pickList());
+        QVERIFY(strictlyEqual(field.color(), opaque));
+        answer<MplListColor>(QDialogButtonBox::Ok,
+                             [](MplListColor &d) { d.ui->radioButton_3->click(); });
+        QVERIFY(field.pickList());
+        QCOMPARE(field.colorTexts(), (QStringList{"#008000ff", "#ff7f0eff", "#1f77b4ff"}));
+    }
+
+    void fontFieldUntouchedThroughTheChooser_data()
+    {
+        QTest::addColumn<QString>("weightKind");
+        QTest::newRow("named weight, int size") << "name";
+        QTest::newRow("numeric weight, size 10.5") << "number";
+    }
+    void fontFieldUntouchedThroughTheChooser()
+    {
+        QFETCH(QString, weightKind);
+        const bool number = weightKind == "number";
+        Fontlayout field;
+        const Value family("Times New Roman"), style("normal");
+        const Value weight = number ? Value(700) : Value("normal");
+        const Value size = number ? Value(10.5) : Value(10);
+        field.initFont(family, style, weight, size);
+        const ValueDict given = field.font();
+        answer<MplFont>(QDialogButtonBox::Cancel, [](MplFont &d) {
+            d.ui->listView_FW->setCurrentIndex(d.fontweightmodel->index(10, 0));
+        });
+        field.pick();
+        QVERIFY(strictlyEqual(field.font(), given));
+        answer<MplFont>(QDialogButtonBox::Ok);
+        field.pick();
+        QVERIFY(strictlyEqual(field.font(), given));
+        answer<MplFont>(QDialogButtonBox::Ok, [](MplFont &d) {
+            d.ui->listView_FSY->setCurrentIndex(d.fontstylemodel->index(1, 0));
+        });
+        field.pick();
+        QCOMPARE(field.font().at("style"), Value("italic"));
+        QVERIFY(strictlyEqual(field.font().at("weight"), weight));
+        QVERIFY(strictlyEqual(field.font().at("size"), size));
+    }
+};
+
+QTEST_MAIN(PickersTest)
+#include "pickers_test.moc"
