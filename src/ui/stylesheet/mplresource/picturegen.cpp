@@ -35,7 +35,7 @@ std::string num(double v)
 }
 
 // A strip as the colour map shows over 0..1: each entry of a short listed map as its own
-// block, any longer map sampled at 64 evenly spaced points.
+// block, any longer map sampled at 64 evenly spaced points from its start to its end.
 std::string cmapSvg(const plot::Colormap &cm)
 {
     const bool blocks = cm.isListed() && cm.N() <= 64;
@@ -44,7 +44,7 @@ std::string cmapSvg(const plot::Colormap &cm)
     s << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"150\" height=\"40\" viewBox=\"0 0 " << n
       << " 1\" preserveAspectRatio=\"none\" shape-rendering=\"crispEdges\">\n";
     for (int i = 0; i < n; ++i) {
-        const plot::Rgba c = blocks ? cm.atIndex(i) : cm((i + 0.5) / n);
+        const plot::Rgba c = blocks ? cm.atIndex(i) : cm(double(i) / (n - 1));
         // A hair wider than the step so that no seam shows between blocks.
         s << "<rect x=\"" << i << "\" width=\"" << (i + 1 < n ? "1.05" : "1")
           << "\" height=\"1\" fill=\"" << hex(c) << "\"/>\n";
