@@ -278,13 +278,27 @@ public:
     double rotation = 0;
     // Offset of the text from (x, y) in points (textcoords "offset points").
     double offsetX = 0, offsetY = 0;
+    // bbox=dict(...): the patch behind the text. `pad` (in font sizes) holds where the style
+    // text gives none, as Text.set_bbox folds it in.
+    struct Box {
+        std::string boxstyle = "square"; // a style of boxStyleNames() with its parameters
+        double pad = 0.3;
+        Rgba facecolor{0.12156862745098039, 0.4666666666666667, 0.7058823529411765, 1};
+        Rgba edgecolor{0, 0, 0, 1};
+        double linewidth = 1.0; // points
+    };
+    std::optional<Box> bbox;
     // annotate(): the annotated point and the arrow drawn from the text to it.
     std::optional<std::pair<double, double>> xy;
     bool arrow = false;
+    // The arrow's line and edges; its heads and filled styles take arrowFacecolor when set.
     Rgba arrowColor{0, 0, 0, 1};
-    // matplotlib's arrow styles: "-", "->", "-|>", "<-", "<|-", "<->", "<|-|>", "]-", "-[",
-    // "|-|", "fancy", "simple", "wedge"; heads scale with the text's size.
+    std::optional<Rgba> arrowFacecolor;
+    // A style of arrowStyleNames() ("->", "fancy,head_width=0.6"); heads scale with the
+    // text's size.
     std::string arrowstyle = "-";
+    // A style of connectionStyleNames() with its parameters, in display pixels and degrees.
+    std::string connectionstyle = "arc3,rad=0.";
     double arrowLinewidth = 1.0;
     double shrinkA = 2, shrinkB = 2; // points kept clear at the text and at the point
     bool draggable = false;

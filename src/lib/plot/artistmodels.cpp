@@ -3,6 +3,7 @@
 
 #include "lib/plot/artistkind.h"
 #include "lib/plot/figure.h"
+#include "lib/plot/textstyles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -335,10 +336,34 @@ public:
                 .text("ha", &Text::ha)
                 .text("va", &Text::va)
                 .number("rotation", &Text::rotation)
-                .choice("arrowstyle", &Text::arrowstyle,
-                        {"-", "->", "-|>", "<-", "<|-", "<->", "<|-|>", "]-", "-[", "|-|", "fancy",
-                         "simple", "wedge"})
+                .add(
+                    "arrowstyle", [](const Text &t) { return Value(t.arrowstyle); },
+                    [](Text &t, const Value &v) {
+                        const std::string s = propertyText(v, "arrowstyle");
+                        parseArrowStyle(s);
+                        t.arrowstyle = s;
+                    })
                 .color("arrowcolor", &Text::arrowColor)
+                .optionalColor("arrowfacecolor", &Text::arrowFacecolor)
+                .add(
+                    "connectionstyle", [](const Text &t) { return Value(t.connectionstyle); },
+                    [](Text &t, const Value &v) {
+                        const std::string s = propertyText(v, "connectionstyle");
+                        parseConnectionStyle(s);
+                        t.connectionstyle = s;
+                    })
+                .add(
+                    "bbox",
+                    [](const Text &t) { return t.bbox ? Value(textBoxValue(*t.bbox)) : Value(); },
+                    [](Text &t, const Value &v) {
+                        if (v.isNone())
+                            t.bbox.reset();
+                        else if (v.isDict())
+                            t.bbox = textBox(v.dict(), t.fontsize);
+                        else
+                            throw std::invalid_argument("bbox must be a dict or None, not " +
+                                                        v.typeName());
+                    })
                 .flag("draggable", &Text::draggable)
                 .withShared();
         return t;

@@ -6,6 +6,7 @@
 #include "lib/plot/figure.h"
 #include "lib/plot/histogram.h"
 #include "lib/plot/textmetrics.h"
+#include "lib/plot/textstyles.h"
 #include "lib/value/format.h"
 
 #include <algorithm>
@@ -406,10 +407,11 @@ Artist *Axes::add_patch(std::unique_ptr<Artist> patch)
 Text *Axes::annotate(std::string s, std::pair<double, double> xy, std::pair<double, double> xytext,
                      const std::string &arrowstyle, std::optional<Rgba> arrowColor)
 {
-    static const char *const styles[] = {"-",  "->", "-|>", "<-",    "<|-",    "<->",  "<|-|>",
-                                         "]-", "-[", "|-|", "fancy", "simple", "wedge"};
-    if (std::find(std::begin(styles), std::end(styles), arrowstyle) == std::end(styles))
+    try {
+        parseArrowStyle(arrowstyle);
+    } catch (const std::invalid_argument &) {
         throw std::invalid_argument("Unknown arrowstyle " + pythonTextRepr(arrowstyle));
+    }
     Text *t = annotate(std::move(s), xy, xytext, true);
     t->arrowstyle = arrowstyle;
     if (arrowColor)

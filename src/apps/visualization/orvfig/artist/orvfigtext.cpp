@@ -67,6 +67,39 @@ void applyTextValue(plot::Text &t, const ValueDict &value)
     plot::setArtistProperty(t, "rotation", Value(number(value.at("rotation"), "rotation")));
     plot::setArtistProperty(t, "ha", str(value.at("ha")));
     plot::setArtistProperty(t, "va", str(value.at("va")));
+    // The box is sized by the font, so it follows the font's keys.
+    if (const Value *bbox = value.find("bbox"))
+        plot::setArtistProperty(t, "bbox", *bbox);
+}
+
+void applyArrowprops(plot::Text &t, const Value &arrowprops)
+{
+    if (!arrowprops.isDict())
+        throw std::invalid_argument("arrowprops must be a dict, not " + arrowprops.typeName());
+    const ValueDict &a = arrowprops.dict();
+    // As FancyArrowPatch: "color" sets both, the specific keys win over it.
+    auto colorOf = [&](const char *key) -> const Value * {
+        if (const Value *v = a.find(key))
+            return v;
+        return a.find("color");
+    };
+    if (const Value *ec = colorOf("edgecolor"))
+        plot::setArtistProperty(t, "arrowcolor", *ec);
+    else if (const Value *fc = a.find("facecolor"))
+        plot::setArtistProperty(t, "arrowcolor", *fc); // one colour given: the whole arrow
+    if (const Value *fc = colorOf("facecolor"))
+        plot::setArtistProperty(t, "arrowfacecolor", *fc);
+    if (const Value *v = a.find("arrowstyle"))
+        plot::setArtistProperty(t, "arrowstyle", *v);
+    if (const Value *v = a.find("connectionstyle"))
+        plot::setArtistProperty(t, "connectionstyle", *v);
+    if (const Value *v = a.find("shrinkA"))
+        t.shrinkA = plot::propertySize(*v, "shrinkA");
+    if (const Value *v = a.find("shrinkB"))
+        t.shrinkB = plot::propertySize(*v, "shrinkB");
+    for (const char *key : {"lw", "linewidth"})
+        if (const Value *v = a.find(key))
+            t.arrowLinewidth = plot::propertySize(*v, key);
 }
 
 OrvFigText::OrvFigText(std::string name_, plot::Figure *fig, Value plotparm)

@@ -40,20 +40,13 @@ void OrvTextNote::plot()
     const ValueDict &v = value.dict();
     const auto [tx, ty] = fraction(v.at("xy"), "xy");
     const auto [px, py] = fraction(v.at("xytext"), "xytext");
-    const Value &arrow = v.at("arrowprops");
-    if (!arrow.isDict())
-        throw std::invalid_argument("arrowprops must be a dict, not " + arrow.typeName());
     auto t = std::make_unique<plot::Text>();
     t->x = tx;
     t->y = ty;
     applyTextValue(*t, v);
     t->xy = std::pair{px, py};
     t->arrow = true;
-    const Value *ac = arrow.dict().find("edgecolor");
-    if (!ac)
-        ac = arrow.dict().find("facecolor");
-    if (ac)
-        t->arrowColor = plot::toRgba(*ac);
+    applyArrowprops(*t, v.at("arrowprops"));
     t->set_picker(15.0);
     t->set_label(name);
     t->draggable = true;
