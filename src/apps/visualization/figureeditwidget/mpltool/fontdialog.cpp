@@ -209,8 +209,10 @@ void MplFont::_initView()
         // lookup does; any other value outside its list selects nothing and is kept.
         if (row < 0 && std::string_view(c.key) == "family" && c.model->rowCount() > 0)
             row = 0;
-        if (row >= 0)
+        if (row >= 0) {
             c.view->setCurrentIndex(c.model->index(row, 0));
+            c.view->scrollTo(c.model->index(row, 0), QAbstractItemView::PositionAtCenter);
+        }
         c.edit->setText(shown(current));
     }
 }

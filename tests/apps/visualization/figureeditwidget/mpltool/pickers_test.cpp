@@ -157,6 +157,32 @@ private slots:
         QVERIFY(strictlyEqual(field.font().at("weight"), weight));
         QVERIFY(strictlyEqual(field.font().at("size"), size));
     }
+
+    // Each chooser drawn as it opens (ORVANE_SHOTS=<folder> keeps the pictures to look at).
+    void choosersPaint()
+    {
+        const QString folder = qEnvironmentVariable("ORVANE_SHOTS");
+        auto shot = [&](QWidget &w, const char *name) {
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            const QImage img = w.grab().toImage();
+            QVERIFY(!img.isNull());
+            if (!folder.isEmpty())
+                img.save(folder + "/" + name + ".png");
+            w.close();
+        };
+        ColorSelector colour(Value("#1f77b480"));
+        colour.pick("tab:green");
+        shot(colour, "colorselector");
+        MplListColor list(ValueList{"#1f77b4ff", "#ff7f0eff", "#2ca02cff", "#d62728ff", "#9467bdff",
+                                    "#8c564bff"});
+        list.ui->comboBox_cmap->setCurrentText("viridis");
+        list.resize(500, 260);
+        shot(list, "colorlist");
+        MplFont font(ValueDict{
+            {"family", "DejaVu Sans"}, {"style", "italic"}, {"weight", 700}, {"size", 10.5}});
+        shot(font, "fontchooser");
+    }
 };
 
 QTEST_MAIN(PickersTest)
