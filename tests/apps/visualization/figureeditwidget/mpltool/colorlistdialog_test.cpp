@@ -214,6 +214,8 @@ private slots:
     void previewShowsOneCellPerColour()
     {
         MplListColor dlg(ValueList{"#ff0000ff", "#00ff00ff", "#0000ffff", "#000000ff"});
+        // Built once by the constructor; filling the controls redrew nothing.
+        QCOMPARE(dlg.canvas->plottablesBuilt(), size_t(1));
         QCOMPARE(dlg.ax->artists().size(), size_t(1));
         auto *im = dynamic_cast<const plot::AxesImage *>(dlg.ax->artists().front().get());
         QVERIFY(im);
@@ -222,6 +224,7 @@ private slots:
         QCOMPARE(plot::toHex(im->cellColor(1, 2), true), std::string("#0000ffff"));
         QVERIFY(!dlg.ax->axison());
         dlg.ui->comboBox_cmap->setCurrentText("tab10");
+        QCOMPARE(dlg.canvas->plottablesBuilt(), size_t(2));
         QCOMPARE(dlg.ax->artists().size(), size_t(1));
         im = dynamic_cast<const plot::AxesImage *>(dlg.ax->artists().front().get());
         QCOMPARE(plot::toHex(im->cellColor(0, 0), true), std::string("#1f77b4ff"));
