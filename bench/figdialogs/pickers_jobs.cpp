@@ -45,6 +45,20 @@ void listedColourSteps()
            "per step " + std::to_string(perStep * 1e3) + " ms (target 16 ms)");
 }
 
+void listedColourOpen()
+{
+    const ValueList colors(256, Value("#1f77b4ff"));
+    const double t = timeBest(
+        [&] {
+            visualization::MplListColor dlg(colors);
+            dlg.show();
+            (void)dlg.grab();
+        },
+        5);
+    report("listed colours: open on 256 colours to first paint", t, std::nullopt,
+           std::to_string(t * 1e3) + " ms");
+}
+
 void fontChooserOpen()
 {
     const size_t families = visualization::MplFont::fontname().size();
@@ -64,13 +78,14 @@ void fontChooserOpen()
 
 void colormapPictures()
 {
-    gui::registerPictureResources();
     const std::vector<std::string> &names = plot::colormapNames();
     QElapsedTimer clock;
     clock.start();
     for (const std::string &n : names)
-        (void)QIcon(QStringLiteral(":/cmap/%1.svg").arg(QString::fromStdString(n))).pixmap(150, 40);
+        (void)gui::pictureIcon(QStringLiteral(":/cmap/%1.svg").arg(QString::fromStdString(n)))
+            .pixmap(150, 40);
     const double t = clock.nsecsElapsed() * 1e-9;
+    // The icons are shared: every later list of colour maps draws from these.
     report("colour-map pictures: every map drawn once per process at 150x40", t, std::nullopt,
            std::to_string(names.size()) + " pictures, " + std::to_string(t * 1e3 / names.size()) +
                " ms each");
@@ -81,6 +96,7 @@ void colormapPictures()
 void runPickerJobs()
 {
     colormapPictures();
+    listedColourOpen();
     listedColourSteps();
     fontChooserOpen();
 }

@@ -86,4 +86,13 @@ TEST_F(PicturesTest, everyMarkerNameHasItsPicture)
     EXPECT_EQ(render(":/marker/x.svg", {50, 50}).pixelColor(5, 45).alpha(), 0);
 }
 
+// Lists share one icon per picture, so a drawing is read and rendered once per process.
+TEST_F(PicturesTest, iconsAreSharedPerPicture)
+{
+    const QIcon a = gui::pictureIcon(":/cmap/viridis.svg");
+    EXPECT_EQ(a.cacheKey(), gui::pictureIcon(":/cmap/viridis.svg").cacheKey());
+    EXPECT_NE(a.cacheKey(), gui::pictureIcon(":/cmap/jet.svg").cacheKey());
+    EXPECT_FALSE(a.isNull());
+}
+
 } // namespace

@@ -103,11 +103,10 @@ void MplListColor::initui()
     ui->comboBox_cmap->setStyleSheet(QStringLiteral("QAbstractItemView::item {height: 30px;}"));
     ui->comboBox_cmap->setView(new QListView(ui->comboBox_cmap));
     ui->comboBox_cmap->setMinimumHeight(25);
-    gui::registerPictureResources();
     for (size_t i = 0; i < names.size(); ++i)
         ui->comboBox_cmap->setItemIcon(
-            int(i) + 1,
-            QIcon(QStringLiteral(":/cmap/%1.svg").arg(QString::fromStdString(names[i]))));
+            int(i) + 1, gui::pictureIcon(
+                            QStringLiteral(":/cmap/%1.svg").arg(QString::fromStdString(names[i]))));
     ui->comboBox_cmap->setIconSize(QSize(150, 40));
     ui->spinBox_lut->setValue(colornum());
     ui->lineEdit->setText(QString::number(colornum()));
