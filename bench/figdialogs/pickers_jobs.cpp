@@ -41,8 +41,9 @@ void listedColourSteps()
         },
         3);
     const double perStep = total / steps;
-    report("listed colours: slider step, 256 colours, strip repainted", perStep, std::nullopt,
-           "per step " + std::to_string(perStep * 1e3) + " ms (target 16 ms)");
+    report("listed_colour_slider_step", perStep, std::nullopt,
+           "256 colours, strip repainted, " + std::to_string(perStep * 1e3) +
+               " ms per step (target 16 ms)");
 }
 
 void listedColourOpen()
@@ -55,8 +56,8 @@ void listedColourOpen()
             (void)dlg.grab();
         },
         5);
-    report("listed colours: open on 256 colours to first paint", t, std::nullopt,
-           std::to_string(t * 1e3) + " ms");
+    report("listed_colour_first_paint", t, std::nullopt,
+           "256 colours, " + std::to_string(t * 1e3) + " ms");
 }
 
 void fontChooserOpen()
@@ -71,8 +72,8 @@ void fontChooserOpen()
             (void)dlg.grab();
         },
         5);
-    report("font chooser: open with every installed family to first paint", t, std::nullopt,
-           std::to_string(families) + " families, " + std::to_string(t * 1e3) +
+    report("font_chooser_first_paint", t, std::nullopt,
+           "every installed family (" + std::to_string(families) + "), " + std::to_string(t * 1e3) +
                " ms (target 100 ms)");
 }
 
@@ -86,9 +87,9 @@ void colormapPictures()
             .pixmap(150, 40);
     const double t = clock.nsecsElapsed() * 1e-9;
     // The icons are shared: every later list of colour maps draws from these.
-    report("colour-map pictures: every map drawn once per process at 150x40", t, std::nullopt,
-           std::to_string(names.size()) + " pictures, " + std::to_string(t * 1e3 / names.size()) +
-               " ms each");
+    report("colormap_pictures_once", t, std::nullopt,
+           "every map (" + std::to_string(names.size()) + ") drawn at 150x40 once per process, " +
+               std::to_string(t * 1e3 / names.size()) + " ms each");
 }
 
 } // namespace
