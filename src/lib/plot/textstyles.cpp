@@ -19,10 +19,9 @@ struct Family {
 };
 
 // The parameters and defaults of each style class's constructor (matplotlib 3.6).
-const Params kCurve = {{"head_length", 0.4}, {"head_width", 0.2}, {"widthA", 1.0},
-                       {"widthB", 1.0},      {"lengthA", 0.2},    {"lengthB", 0.2},
-                       {"angleA", 0.0},      {"angleB", 0.0},     {"scaleA", {}},
-                       {"scaleB", {}}};
+const Params kCurve = {{"head_length", 0.4}, {"head_width", 0.2}, {"widthA", 1.0}, {"widthB", 1.0},
+                       {"lengthA", 0.2},     {"lengthB", 0.2},    {"angleA", 0.0}, {"angleB", 0.0},
+                       {"scaleA", {}},       {"scaleB", {}}};
 
 const std::vector<Family> &arrowFamilies()
 {
@@ -75,8 +74,7 @@ const std::vector<Family> &connectionFamilies()
         {"arc3", {{"rad", 0.0}}},
         {"angle3", {{"angleA", 90.0}, {"angleB", 0.0}}},
         {"angle", {{"angleA", 90.0}, {"angleB", 0.0}, {"rad", 0.0}}},
-        {"arc",
-         {{"angleA", 0.0}, {"angleB", 0.0}, {"armA", {}}, {"armB", {}}, {"rad", 0.0}}},
+        {"arc", {{"angleA", 0.0}, {"angleB", 0.0}, {"armA", {}}, {"armB", {}}, {"rad", 0.0}}},
         {"bar", {{"armA", 0.0}, {"armB", 0.0}, {"fraction", 0.3}, {"angle", {}}}},
     };
     return f;
@@ -162,6 +160,16 @@ StyleSpec parse(const char *what, const std::vector<Family> &families, const std
     return spec;
 }
 
+// Patch settings a box may carry that the drawing leaves at their defaults; kept so that a
+// figure stored with them still opens.
+bool undrawnPatchKey(const std::string &key)
+{
+    static const char *const keys[] = {
+        "alpha",       "ls", "linestyle", "fill",    "hatch",          "joinstyle",      "capstyle",
+        "antialiased", "aa", "zorder",    "visible", "mutation_scale", "mutation_aspect"};
+    return std::find(std::begin(keys), std::end(keys), key) != std::end(keys);
+}
+
 } // namespace
 
 std::optional<double> StyleSpec::get(const std::string &key) const
@@ -229,7 +237,7 @@ Text::Box textBox(const ValueDict &bbox, double fontsize)
             box.edgecolor = propertyColor(v, what);
         } else if (key == "lw" || key == "linewidth") {
             box.linewidth = propertySize(v, what);
-        } else {
+        } else if (!undrawnPatchKey(key)) {
             throw std::invalid_argument("bbox: unknown key '" + key +
                                         "' (boxstyle, pad, fc, ec, lw)");
         }

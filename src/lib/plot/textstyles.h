@@ -35,8 +35,9 @@ StyleSpec parseBoxStyle(const std::string &style);
 StyleSpec parseConnectionStyle(const std::string &style);
 
 // Text.set_bbox(): the box a bbox dictionary asks for. Keys: "boxstyle" (default "square",
-// then padded by 4 points), "pad", "fc"/"facecolor", "ec"/"edgecolor", "lw"/"linewidth".
-// Throws std::invalid_argument naming a key it does not know or a value it refuses.
+// then padded by 4 points), "pad", "fc"/"facecolor", "ec"/"edgecolor", "lw"/"linewidth";
+// other patch settings ("alpha", "linestyle", "hatch", ...) are taken and not drawn. Throws
+// std::invalid_argument naming a key it does not know or a value it refuses.
 Text::Box textBox(const ValueDict &bbox, double fontsize);
 // The box as a dictionary that textBox() takes back unchanged.
 ValueDict textBoxValue(const Text::Box &box);

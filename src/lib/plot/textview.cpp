@@ -1,7 +1,7 @@
 // Drawing and picking of texts and annotations, with their arrows.
 
 #include "lib/plot/artistview.h"
-#include "lib/plot/textstyles.h"
+#include "lib/plot/textpaths_p.h"
 
 #include <QPainterPath>
 
@@ -220,14 +220,16 @@ struct ArrowPaint {
 };
 
 // ArrowStyle's _Curve heads and brackets on a path in pixels.
-void curveArrow(const ArrowPaint &ap, const StyleSpec &st, QPolygonF path, double scale,
-                double lw)
+void curveArrow(const ArrowPaint &ap, const StyleSpec &st, QPolygonF path, double scale, double lw)
 {
     const size_t dash = st.name.find('-');
     const std::string left = st.name.substr(0, dash), right = st.name.substr(dash + 1);
-    const double headL = st.value("head_length") * scale, headW = st.value("head_width") * scale;
+    // The bracket-and-head styles ("]->", "<-[") take the curve's head size without naming it.
+    const double headL = st.value("head_length", 0.4) * scale;
+    const double headW = st.value("head_width", 0.2) * scale;
     const double headDist = std::hypot(headL, headW);
-    const double cosT = headDist > 0 ? headL / headDist : 1, sinT = headDist > 0 ? headW / headDist : 0;
+    const double cosT = headDist > 0 ? headL / headDist : 1,
+                 sinT = headDist > 0 ? headW / headDist : 0;
     // The head at `tip` pointing away from `from`; the tip moves back so that the line's
     // projecting cap does not overshoot.
     auto wedge = [&](QPointF from, QPointF tip, QPointF &shift) {
@@ -247,7 +249,11 @@ void curveArrow(const ArrowPaint &ap, const StyleSpec &st, QPolygonF path, doubl
         const QPointF n2 = end + QPointF(-u.y(), u.x()) * width;
         QPolygonF b({n1 + u * len, n1, n2, n2 + u * len});
         if (angle && *angle != 0)
-            b = QTransform().translate(end.x(), end.y()).rotate(-*angle).translate(-end.x(), -end.y()).map(b);
+            b = QTransform()
+                    .translate(end.x(), end.y())
+                    .rotate(-*angle)
+                    .translate(-end.x(), -end.y())
+                    .map(b);
         return b;
     };
     QPointF shiftA, shiftB;
@@ -262,7 +268,8 @@ void curveArrow(const ArrowPaint &ap, const StyleSpec &st, QPolygonF path, doubl
     line.front() += shiftA;
     line.back() += shiftB;
     ap.stroke(line);
-    const double scaleA = st.get("scaleA").value_or(scale), scaleB = st.get("scaleB").value_or(scale);
+    const double scaleA = st.get("scaleA").value_or(scale),
+                 scaleB = st.get("scaleB").value_or(scale);
     if (beginHead)
         left == "<|" ? ap.fill(headA) : ap.stroke(headA);
     else if (left == "]" || left == "|")
@@ -340,7 +347,8 @@ void drawArrow(const ArtistPlottable &pl, QCPPainter *p, const Text &t, QPointF 
     const double lw = t.arrowLinewidth * ppp;
     QPen pen(toQColor(t.arrowColor, t.get_alpha()), lw);
     pen.setJoinStyle(Qt::MiterJoin);
-    const ArrowPaint ap{p, pen, QBrush(toQColor(t.arrowFacecolor.value_or(t.arrowColor), t.get_alpha()))};
+    const ArrowPaint ap{p, pen,
+                        QBrush(toQColor(t.arrowFacecolor.value_or(t.arrowColor), t.get_alpha()))};
     if (st.name == "simple" || st.name == "fancy" || st.name == "wedge")
         filledArrow(ap, st, path, scale);
     else
@@ -366,9 +374,17 @@ QPainterPath boxPath(const StyleSpec &bs, double padFallback, const QRectF &r, d
         y0 -= pad;
         const double x1 = x0 + w, y1 = y0 + h, dx = (y1 - y0) / 2, dxx = dx / 2;
         x0 += pad / 1.4;
-        closed({{x0 + dxx, y0}, {x1, y0}, {x1, y0 - dxx}, {x1 + dx + dxx, y0 + dx}, {x1, y1 + dxx},
-                {x1, y1}, {x0 + dxx, y1}, {x0 + dxx, y1 + dxx}, {x0 - dx, y0 + dx},
-                {x0 + dxx, y0 - dxx}, {x0 + dxx, y0}});
+        closed({{x0 + dxx, y0},
+                {x1, y0},
+                {x1, y0 - dxx},
+                {x1 + dx + dxx, y0 + dx},
+                {x1, y1 + dxx},
+                {x1, y1},
+                {x0 + dxx, y1},
+                {x0 + dxx, y1 + dxx},
+                {x0 - dx, y0 + dx},
+                {x0 + dxx, y0 - dxx},
+                {x0 + dxx, y0}});
         return kFlip.map(path);
     }
     if (n == "sawtooth" || n == "roundtooth" || n == "round4") {
@@ -385,12 +401,19 @@ QPainterPath boxPath(const StyleSpec &bs, double padFallback, const QRectF &r, d
         path.addEllipse(QPointF(x0 + w / 2, y0 + h / 2), rr, rr);
     } else if (n == "larrow" || n == "rarrow") {
         const double dx = (y1 - y0) / 2, dxx = dx / 2, xa = x0 + pad / 1.4;
-        closed({{xa + dxx, y0}, {x1, y0}, {x1, y1}, {xa + dxx, y1}, {xa + dxx, y1 + dxx},
-                {xa - dx, y0 + dx}, {xa + dxx, y0 - dxx}, {xa + dxx, y0}});
+        closed({{xa + dxx, y0},
+                {x1, y0},
+                {x1, y1},
+                {xa + dxx, y1},
+                {xa + dxx, y1 + dxx},
+                {xa - dx, y0 + dx},
+                {xa + dxx, y0 - dxx},
+                {xa + dxx, y0}});
         if (n == "rarrow") // LArrow mirrored about the box's own middle
             path = QTransform(-1, 0, 0, 1, 2 * r.left() + r.width(), 0).map(path);
     } else if (n == "round") {
-        const double dr = bs.value("rounding_size") != 0 ? bs.value("rounding_size") * mutation : pad;
+        const double dr =
+            bs.value("rounding_size") != 0 ? bs.value("rounding_size") * mutation : pad;
         path.moveTo(x0 + dr, y0);
         path.lineTo(x1 - dr, y0);
         path.quadTo(x1, y0, x1, y0 + dr);
@@ -402,7 +425,8 @@ QPainterPath boxPath(const StyleSpec &bs, double padFallback, const QRectF &r, d
         path.quadTo(x0, y0, x0 + dr, y0);
         path.closeSubpath();
     } else if (n == "round4") {
-        const double dr = bs.value("rounding_size") != 0 ? bs.value("rounding_size") * mutation : pad / 2;
+        const double dr =
+            bs.value("rounding_size") != 0 ? bs.value("rounding_size") * mutation : pad / 2;
         const double ww = w + 2 * pad - 2 * dr, hh = h + 2 * pad - 2 * dr;
         const double a0 = x0 - pad + dr, b0 = y0 - pad + dr, a1 = a0 + ww, b1 = b0 + hh;
         path.moveTo(a0, b0);
@@ -471,9 +495,9 @@ protected:
         QPainterPath boxOutline;
         if (t.bbox) {
             try {
-                boxOutline = boxPath(parseBoxStyle(t.bbox->boxstyle),
-                                     std::round(t.bbox->pad * 100) / 100, localRect(t, fm),
-                                     t.fontsize * ppp);
+                boxOutline =
+                    boxPath(parseBoxStyle(t.bbox->boxstyle), std::round(t.bbox->pad * 100) / 100,
+                            localRect(t, fm), t.fontsize * ppp);
             } catch (const std::invalid_argument &) {
                 boxOutline = QPainterPath(); // refused by the property table; drawn without
             }
@@ -532,6 +556,17 @@ protected:
 };
 
 } // namespace
+
+QPainterPath connectionPath(const StyleSpec &cs, QPointF a, QPointF b)
+{
+    return connect(cs, a, b);
+}
+
+QPainterPath boxStylePath(const StyleSpec &bs, double pad, double x0, double y0, double width,
+                          double height, double mutation)
+{
+    return kFlip.map(boxPath(bs, pad, QRectF(x0, -(y0 + height), width, height), mutation));
+}
 
 void registerTextViews(void (*add)(Artist::Kind, std::unique_ptr<ArtistKindView>))
 {

@@ -2,6 +2,7 @@
 
 #include "apps/visualization/figureeditwidget/figpropssetter/figpropeditor.h"
 #include "apps/visualization/figureeditwidget/mpltool/figtoolbar.h"
+#include "apps/visualization/figureeditwidget/mpltool/textstyledialog.h"
 #include "apps/visualization/orvfig/artist/orvfigtext.h"
 #include "apps/visualization/orvfig/artist/orvinfline.h"
 #include "apps/visualization/orvfig/artist/orvinfspan.h"
@@ -382,7 +383,11 @@ void genericSettings(FigArtist &w, QWidget *parent)
 Fig2DCore::Dialogs withRealDialogs(Fig2DCore::Dialogs d)
 {
     if (!d.text)
-        d.text = [](const ValueDict &, QWidget *parent) { return notYet(parent, "Text Editer"); };
+        d.text = [](const ValueDict &request, QWidget *parent) {
+            ValueDict textparm = request;
+            MpltextEditer dlg(textparm, parent);
+            return dlg.getValue();
+        };
     if (!d.line)
         d.line = [](QWidget *parent) { return notYet(parent, "Infinity Line"); };
     if (!d.span)
