@@ -6,14 +6,17 @@
 #include "apps/visualization/figureeditwidget/mpltool/colorlistdialog.h"
 #include "apps/visualization/figureeditwidget/mpltool/fontdialog.h"
 #include "apps/visualization/figureeditwidget/mpltool/pickers.h"
+#include "apps/visualization/figureeditwidget/mpltool/textstyledialog.h"
 
 #include "ui_colorlistform.h"
 #include "ui_fontform.h"
+#include "ui_textnoteform.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -156,6 +159,35 @@ private slots:
         QCOMPARE(field.font().at("style"), Value("italic"));
         QVERIFY(strictlyEqual(field.font().at("weight"), weight));
         QVERIFY(strictlyEqual(field.font().at("size"), size));
+    }
+
+    // The text editor's fields open the choosers; Cancel leaves the editor's result as it
+    // was. Under a display, ORVANE_SHOTS=<folder> keeps the screen with each chooser open.
+    void textEditorFieldsOpenTheChoosers()
+    {
+        const QString folder = qEnvironmentVariable("ORVANE_SHOTS");
+        auto screen = [folder](QDialog &d, const char *name) {
+            QVERIFY(QTest::qWaitForWindowExposed(&d));
+            if (!folder.isEmpty()) {
+                QTest::qWait(100);
+                QGuiApplication::primaryScreen()->grabWindow(0).save(folder + "/" + name + ".png");
+            }
+        };
+        ValueDict request{{"model", Value()}, {"eventsite", Value::list({0.4, 0.6})}};
+        MpltextEditer editor(request);
+        editor.ui->lineEdittext->setText("boxed");
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        const Value colour = editor.textcolor->color();
+        const ValueDict font = editor.textfont->font();
+        answer<ColorSelector>(QDialogButtonBox::Cancel,
+                              [&](ColorSelector &d) { screen(d, "editor_colorselector"); });
+        editor.textcolor->pick();
+        QVERIFY(strictlyEqual(editor.textcolor->color(), colour));
+        answer<MplFont>(QDialogButtonBox::Cancel,
+                        [&](MplFont &d) { screen(d, "editor_fontchooser"); });
+        editor.textfont->pick();
+        QVERIFY(strictlyEqual(editor.textfont->font(), font));
     }
 
     // Each chooser drawn as it opens (ORVANE_SHOTS=<folder> keeps the pictures to look at).
