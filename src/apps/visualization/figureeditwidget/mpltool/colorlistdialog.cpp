@@ -28,11 +28,6 @@ std::string upper(std::string s)
     return s;
 }
 
-plot::Rgba readColor(const Value &color, std::optional<double> alpha = {})
-{
-    return plot::toRgba(color, alpha);
-}
-
 // Indices 0..n-1, reversed for "From End", the first `keep` of them.
 std::vector<int> cut(int n, bool reverse, int keep)
 {
@@ -89,7 +84,7 @@ MplListColor::~MplListColor() = default;
 void MplListColor::initui()
 {
     // Rounded, so that an untouched slider gives every byte alpha back (0x80 -> 50 -> 0x80).
-    const plot::Rgba first = readColor(listcolor.front());
+    const plot::Rgba first = plot::toRgba(listcolor.front());
     ui->slider_alpha->setValue(int(std::lround(first.a * 100)));
     ui->label_alpha->setText(QString::number(ui->slider_alpha->value()));
 
@@ -153,7 +148,7 @@ std::vector<std::string> MplListColor::updatealpha(const ValueList &colors) cons
     std::vector<std::string> out;
     out.reserve(colors.size());
     for (const Value &c : colors)
-        out.push_back(plot::toHex(readColor(c, alpha()), true));
+        out.push_back(plot::toHex(plot::toRgba(c, alpha()), true));
     return out;
 }
 
