@@ -2,6 +2,7 @@
 
 #include "apps/visualization/figurecatalog.h"
 #include "apps/visualization/figureeditwidget/mpltool/figureexport.h"
+#include "apps/visualization/figureeditwidget/mpltool/pickers.h"
 #include "apps/visualization/figureentry.h"
 #include "apps/visualization/orvfig/base/figfileformat.h"
 #include "apps/visualization/plotterprotocol.h"
@@ -316,6 +317,8 @@ Orvane::Orvane(bool frameless) : Workspacewidget(frameless)
 {
     version = QString::fromLatin1(get_versions());
     pid.reset();
+    // The colour and font fields of every figure panel open the figure editor's choosers.
+    visualization::installFigurePickers();
     lang = QStringLiteral("eng");
     try {
         readini();

@@ -3,6 +3,7 @@
 
 #include "apps/visualization/figureeditwidget/mpltool/textstyledialog.h"
 
+#include "pickers_jobs.h"
 #include "support/benchsupport.h"
 
 #include <QApplication>
@@ -52,5 +53,6 @@ int main(int argc, char **argv)
                   "new item, text kind");
     bench::report("text_editor_first_paint_annotation", textEditorFirstPaint(true), std::nullopt,
                   "new item switched to an annotation");
+    bench::runPickerJobs();
     return 0;
 }
