@@ -259,8 +259,8 @@ class Out:
             self.line("<%s>%s</%s>" % (kind, value, kind))
         self.close("property")
 
-    def sizes(self, spec):
-        lo, hi = spec
+    def sizes(self, limits):
+        lo, hi = limits
         if lo != "none":
             self.prop("minimumSize", "size", parse_size(lo))
         if hi != "none":
