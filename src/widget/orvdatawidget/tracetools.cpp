@@ -2,8 +2,23 @@
 
 #include "apps/preprocessing/baseline.h"
 #include "config/settingsstore.h"
+#include "lib/dsp/wavelet.h"
+#include "lib/expr/expr.h"
 #include "ui_baselineadjust.h"
+#include "ui_dataspan.h"
+#include "ui_denoise.h"
+#include "ui_dropspans.h"
+#include "ui_expressionform.h"
+#include "ui_filter.h"
+#include "ui_ivcurveform.h"
 #include "widget/basewidget/asker.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QCompleter>
+#include <QMenu>
+#include <QStandardItem>
+#include <QStandardItemModel>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,8 +46,369 @@ using K = BaselineParam::Kind;
 // The library's examples, opened by What's This; the settings file's "online" section may
 // name another page under "baselinehelp".
 constexpr const char *kBaselineHelp = "https://pybaselines.readthedocs.io/en/latest/examples/";
+// The evaluator's operators ("exprhelp" in the settings file's "online" section overrides).
+constexpr const char *kExprHelp =
+    "https://numexpr.readthedocs.io/en/latest/user_guide.html#supported-operators";
+
+void openHelp(QWidget *parent, const char *key, const char *fallback)
+{
+    std::string page = config::onlineSetting(key);
+    if (page.empty())
+        page = fallback;
+    gui::asker().openUrl(parent, QUrl(QString::fromStdString(page)));
+}
+
+std::string text(const QComboBox *c)
+{
+    return c->currentText().toStdString();
+}
 
 } // namespace
+
+// ---- IvCurve, DataSelect ------------------------------------------------------------------
+
+IvCurve::IvCurve(QWidget *parent, const QStringList &chns)
+    : QDialog(parent), ui(std::make_unique<Ui::DialogIV>())
+{
+    ui->setupUi(this);
+    setWindowTitle(tr("IV Curve"));
+    setWindowModality(Qt::NonModal);
+    ui->comboBox_curr->addItems(chns);
+    ui->comboBox_vols->addItems(chns);
+    ui->comboBox_curr->setCurrentIndex(0);
+    ui->comboBox_vols->setCurrentIndex(chns.size() > 1 ? 1 : 0);
+}
+
+IvCurve::~IvCurve() = default;
+
+ValueDict IvCurve::value() const
+{
+    ValueDict v;
+    v.set("vch", text(ui->comboBox_vols));
+    v.set("Ich", text(ui->comboBox_curr));
+    v.set("dataspan", ui->radioButton->isChecked());
+    return v;
+}
+
+std::optional<ValueDict> IvCurve::getValue()
+{
+    if (exec() != QDialog::Accepted)
+        return std::nullopt;
+    return value();
+}
+
+DataSelect::DataSelect(QWidget *parent)
+    : QDialog(parent), ui(std::make_unique<Ui::Dialog_dataspan>())
+{
+    ui->setupUi(this);
+    setWindowModality(Qt::NonModal);
+    setWindowTitle(tr("Concatenate sweeps"));
+}
+
+DataSelect::~DataSelect() = default;
+
+bool DataSelect::value() const
+{
+    return ui->radioButton->isChecked();
+}
+
+std::optional<bool> DataSelect::getValue()
+{
+    if (exec() != QDialog::Accepted)
+        return std::nullopt;
+    return value();
+}
+
+// ---- Denoise ------------------------------------------------------------------------------
+
+Denoise::Denoise(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::DenoiseDialog>())
+{
+    ui->setupUi(this);
+    setWindowTitle(tr("Denoise"));
+    setWindowModality(Qt::NonModal);
+    setAttribute(Qt::WA_DeleteOnClose);
+    // The denoiser decomposes by the discrete transform: the continuous wavelets of the
+    // library's list cannot be chosen.
+    for (const std::string &name : dsp::wavelist()) {
+        try {
+            dsp::Wavelet w(name);
+        } catch (const std::exception &) {
+            continue;
+        }
+        ui->comboBox_wavelet->addItem(QString::fromStdString(name));
+    }
+    ui->comboBox_wavelet->setCurrentText(QStringLiteral("db4"));
+    for (const std::string &mode : dsp::modes())
+        ui->comboBox_wavemode->addItem(QString::fromStdString(mode));
+    ui->comboBox_wavemode->setCurrentText(QStringLiteral("symmetric"));
+    // Level 1 zeroes the approximation with the details: step over it.
+    connectGuarded(ui->spinBox_wavelevel, &QSpinBox::valueChanged, this,
+                   tr("Choose the wavelet level"), [this](int level) {
+                       if (level == 1) {
+                           ui->spinBox_wavelevel->setValue(m_level < 1 ? 2 : 0);
+                           return;
+                       }
+                       m_level = level;
+                   });
+    ui->buttonBox->button(QDialogButtonBox::Ok)->setText(tr("Apply"));
+    QPushButton *preview = ui->buttonBox->button(QDialogButtonBox::Apply);
+    preview->setText(tr("Preview"));
+    connectGuarded(preview, &QPushButton::clicked, this, tr("Preview the denoising"),
+                   [this] { apply(); });
+    ui->tabWidget->tabBar()->hide();
+    ui->tabWidget->setCurrentIndex(0);
+    ui->comboBox_wavelet->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+}
+
+Denoise::~Denoise() = default;
+
+ValueDict Denoise::getValue() const
+{
+    ValueDict v;
+    const std::string method = text(ui->comboBox_method);
+    v.set("method", method);
+    v.set("index", ui->radioButton->isChecked());
+    ValueDict parm;
+    if (method == "savgol_filter") {
+        const int wl = ui->spinBox_wl->value(), poly = ui->spinBox_poly->value();
+        if (wl % 2 == 0 || poly >= wl)
+            throw std::invalid_argument(tr("window_length: %1 must be odd and above polyorder (%2)")
+                                            .arg(wl)
+                                            .arg(poly)
+                                            .toStdString());
+        if (ui->spinBox_deriv->value() > poly)
+            throw std::invalid_argument(tr("deriv: %1 is above polyorder (%2)")
+                                            .arg(ui->spinBox_deriv->value())
+                                            .arg(poly)
+                                            .toStdString());
+        parm.set("window_length", wl);
+        parm.set("polyorder", poly);
+        parm.set("deriv", ui->spinBox_deriv->value());
+        parm.set("delta", ui->spinBox_delta->value());
+        parm.set("mode", text(ui->comboBox_sfmode));
+    } else if (method == "wavelets") {
+        parm.set("wavelet", text(ui->comboBox_wavelet));
+        parm.set("mode", text(ui->comboBox_wavemode));
+        const int level = ui->spinBox_wavelevel->value();
+        if (level == 1)
+            throw std::invalid_argument(
+                tr("level: 1 would zero the whole trace; choose auto or 2 and up").toStdString());
+        parm.set("level", level == 0 ? Value() : Value(level));
+    } else if (method == "lowess") {
+        parm.set("frac", ui->lowessfrac->value() / 100.0);
+    } else if (method == "medfilt") {
+        const int k = ui->spinBox_kernelsize->value();
+        if (k % 2 == 0)
+            throw std::invalid_argument(tr("kernel_size: %1 must be odd").arg(k).toStdString());
+        parm.set("kernel_size", k);
+    } else if (method == "nlm") {
+        parm.set("block_size_sec", ui->spinBox_block_size_sec->value());
+        parm.set("clip_size", ui->spinBox_clip_size->value());
+        parm.set("whitening_pctvar", ui->spinBox_whitening_pctvar->value());
+        parm.set("denom_threshold", ui->spinBox_denom_threshold->value());
+    } else {
+        return v;
+    }
+    v.set("parm", std::move(parm));
+    return v;
+}
+
+void Denoise::accept()
+{
+    if (guarded(this, tr("Apply the denoising"), [&] { emit applysignal(1, getValue()); }))
+        QDialog::accept();
+}
+
+void Denoise::reject()
+{
+    guarded(this, tr("Cancel the denoising"), [&] { emit applysignal(0, std::nullopt); });
+    QDialog::reject();
+}
+
+void Denoise::apply()
+{
+    emit applysignal(-1, getValue());
+}
+
+// ---- DataEvalDia --------------------------------------------------------------------------
+
+const QStringList &DataEvalDia::operators()
+{
+    static const QStringList ops = {"+", "-", "*", " /", "**", "%", "<<", ">>"};
+    return ops;
+}
+
+QStringList DataEvalDia::functionNames()
+{
+    QStringList names;
+    for (const std::string &n : expr::functionNames(expr::Dialect::Numexpr))
+        names << QString::fromStdString(n);
+    return names;
+}
+
+DataEvalDia::DataEvalDia(QWidget *parent, const QIcon &ico, const QStringList &vars)
+    : QDialog(parent), ui(std::make_unique<Ui::DateEvalDialog>()), localvar(vars)
+{
+    ui->setupUi(this);
+    setWindowTitle(tr("Data Eval"));
+    ui->radioButton_incursor->setChecked(true);
+    if (!ico.isNull())
+        setWindowIcon(ico);
+    ui->lineEdit_expr->setClearButtonEnabled(true);
+    compModel = new QStandardItemModel(this);
+    for (const QString &word : functionNames() + localvar)
+        compModel->appendRow(new QStandardItem(word));
+    linecompleter = new QCompleter(compModel, this);
+    linecompleter->setFilterMode(Qt::MatchContains);
+    linecompleter->setCompletionMode(QCompleter::PopupCompletion);
+    ui->lineEdit_expr->setCompleter(linecompleter);
+    buildui();
+}
+
+DataEvalDia::~DataEvalDia() = default;
+
+void DataEvalDia::buildui()
+{
+    auto fill = [this](QMenu *menu, const QStringList &names, const QString &suffix) {
+        for (const QString &name : names) {
+            auto *ac = new QAction(name + suffix, this);
+            ac->setObjectName(name);
+            ac->setToolTip(name + suffix);
+            connectGuarded(ac, &QAction::triggered, this, tr("Insert into the expression"),
+                           [this, ac] { addfunc(ac); });
+            menu->addAction(ac);
+        }
+    };
+    funmenu = new QMenu(this);
+    fill(funmenu, functionNames(), QStringLiteral("()"));
+    ui->pbt_func->setMenu(funmenu);
+    opmenu = new QMenu(this);
+    fill(opmenu, operators(), QString());
+    ui->pbt_operate->setMenu(opmenu);
+    varmenu = new QMenu(this);
+    fill(varmenu, localvar, QString());
+    ui->pbt_localvar->setMenu(varmenu);
+}
+
+void DataEvalDia::addfunc(QAction *ac)
+{
+    ui->lineEdit_expr->insert(ac->text());
+}
+
+ValueDict DataEvalDia::value() const
+{
+    ValueDict v;
+    v.set("index", ui->radioButton_incursor->isChecked());
+    v.set("expr", ui->lineEdit_expr->text().toStdString());
+    return v;
+}
+
+std::optional<ValueDict> DataEvalDia::getValue()
+{
+    setWindowModality(Qt::ApplicationModal);
+    if (exec() != QDialog::Accepted)
+        return std::nullopt;
+    return value();
+}
+
+bool DataEvalDia::event(QEvent *e)
+{
+    if (e->type() == QEvent::EnterWhatsThisMode)
+        guarded(this, tr("Open the expression help"),
+                [&] { openHelp(this, "exprhelp", kExprHelp); });
+    return QDialog::event(e);
+}
+
+// ---- WaitDropdata -------------------------------------------------------------------------
+
+WaitDropdata::WaitDropdata(const QString &text, QWidget *parent)
+    : QDialog(parent), ui(std::make_unique<Ui::Dialog_dropdata>())
+{
+    ui->setupUi(this);
+    setWindowModality(Qt::NonModal);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(text);
+    connectGuarded(ui->pushButton, &QPushButton::clicked, this, tr("Add a data range"),
+                   [this] { adddataspan(); });
+}
+
+WaitDropdata::~WaitDropdata() = default;
+
+void WaitDropdata::adddataspan()
+{
+    emit addsignal(true);
+}
+
+void WaitDropdata::accept()
+{
+    guarded(this, tr("Drop the marked ranges"), [&] { emit applysignal(true); });
+    QDialog::accept();
+}
+
+void WaitDropdata::reject()
+{
+    guarded(this, tr("Keep the marked ranges"), [&] { emit applysignal(false); });
+    QDialog::reject();
+}
+
+// ---- DataFilter ---------------------------------------------------------------------------
+
+DataFilter::DataFilter(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::FDialog>())
+{
+    ui->setupUi(this);
+    setWindowTitle(QStringLiteral("Filter"));
+    setWindowModality(Qt::NonModal);
+    ui->buttonBox->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Apply"));
+    QPushButton *preview = ui->buttonBox->button(QDialogButtonBox::Apply);
+    preview->setText(QStringLiteral("Preview"));
+    connectGuarded(preview, &QPushButton::clicked, this, tr("Preview the filter"),
+                   [this] { apply(); });
+}
+
+DataFilter::~DataFilter() = default;
+
+ValueDict DataFilter::getValue() const
+{
+    ValueDict v;
+    v.set("filtertype", text(ui->comboBox_filtertype));
+    v.set("padmethod", text(ui->comboBox_method));
+    const std::string btype = ui->buttonGroup->checkedButton()->text().toStdString();
+    v.set("btype", btype);
+    const double low = ui->spinBox_low->value(), high = ui->spinBox_high->value();
+    // The sampling rate is the channel's: the filter checks the upper limit.
+    const bool useLow = btype != "highpass", useHigh = btype != "lowpass";
+    if (useLow && !(low > 0))
+        throw std::invalid_argument(tr("low (Hz): the cut-off must be above 0").toStdString());
+    if (useHigh && !(high > 0))
+        throw std::invalid_argument(tr("high (Hz): the cut-off must be above 0").toStdString());
+    if (useLow && useHigh && !(low < high))
+        throw std::invalid_argument(tr("high (Hz): the band needs low < high (%1 and %2 Hz)")
+                                        .arg(low)
+                                        .arg(high)
+                                        .toStdString());
+    v.set("low", low);
+    v.set("high", high);
+    v.set("order", ui->spinBox_order->value());
+    v.set("index", ui->radioButton_7->isChecked());
+    return v;
+}
+
+void DataFilter::accept()
+{
+    if (guarded(this, tr("Apply the filter"), [&] { emit applysignal(1, getValue()); }))
+        QDialog::accept();
+}
+
+void DataFilter::reject()
+{
+    guarded(this, tr("Cancel the filter"), [&] { emit applysignal(0, std::nullopt); });
+    QDialog::reject();
+}
+
+void DataFilter::apply()
+{
+    emit applysignal(-1, getValue());
+}
 
 const std::vector<BaselineParam> &Baselineadjust::paramtable()
 {
@@ -341,12 +717,8 @@ void Baselineadjust::apply()
 bool Baselineadjust::event(QEvent *e)
 {
     if (e->type() == QEvent::EnterWhatsThisMode)
-        guarded(this, tr("Open the baseline help"), [&] {
-            std::string page = config::onlineSetting("baselinehelp");
-            if (page.empty())
-                page = kBaselineHelp;
-            gui::asker().openUrl(this, QUrl(QString::fromStdString(page)));
-        });
+        guarded(this, tr("Open the baseline help"),
+                [&] { openHelp(this, "baselinehelp", kBaselineHelp); });
     return QDialog::event(e);
 }
 

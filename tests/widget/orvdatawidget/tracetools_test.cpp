@@ -2,8 +2,27 @@
 #include "widget/orvdatawidget/tracetools.h"
 
 #include "apps/preprocessing/baseline.h"
+#include "apps/signalfrequency/filter.h"
+#include "lib/dsp/wavelet.h"
+#include "lib/expr/expr.h"
 #include "ui_baselineadjust.h"
+#include "ui_dataspan.h"
+#include "ui_denoise.h"
+#include "ui_dropspans.h"
+#include "ui_expressionform.h"
+#include "ui_filter.h"
+#include "ui_ivcurveform.h"
+#include "utils/orvbase/orvdata.h"
 #include "widget/guitestsupport.h"
+#include "widget/toolwidget/formcheck.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QCompleter>
+#include <QLabel>
+#include <QMenu>
+#include <QStandardItemModel>
+#include <QTimer>
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -20,7 +39,9 @@
 #include <random>
 
 using namespace orvane;
-using orvane::orvdatawidget::Baselineadjust;
+using namespace orvane::orvdatawidget;
+using orvane::test::gridPlace;
+using orvane::test::kMax;
 
 namespace {
 
@@ -62,15 +83,13 @@ const MethodRow kMethods[] = {
     {"morphological", "jbcd",
      "half_window:N increment:i max_hits:i alpha:f beta:f gamma:f max_iter:i diff_order:i"},
     {"spline", "mixture_model", "lam:i num_knots:i spline_degree:i max_iter:i diff_order:i p:f"},
-    {"spline", "irsqr",
-     "lam:i num_knots:i spline_degree:i max_iter:i diff_order:i quantile:f"},
+    {"spline", "irsqr", "lam:i num_knots:i spline_degree:i max_iter:i diff_order:i quantile:f"},
     {"spline", "corner_cutting", "max_iter:i"},
     {"spline", "pspline_asls", "lam:i num_knots:i spline_degree:i max_iter:i diff_order:i p:f"},
     {"spline", "pspline_iasls", "lam:i num_knots:i spline_degree:i max_iter:i diff_order:i p:f"},
     {"spline", "pspline_airpls", "lam:i num_knots:i spline_degree:i max_iter:i diff_order:i"},
     {"spline", "pspline_arpls", "lam:i num_knots:i spline_degree:i max_iter:i diff_order:i"},
-    {"spline", "pspline_drpls",
-     "lam:i num_knots:i spline_degree:i max_iter:i diff_order:i eta:f"},
+    {"spline", "pspline_drpls", "lam:i num_knots:i spline_degree:i max_iter:i diff_order:i eta:f"},
     {"spline", "pspline_iarpls", "lam:i num_knots:i spline_degree:i max_iter:i diff_order:i"},
     {"spline", "pspline_aspls", "lam:i num_knots:i spline_degree:i max_iter:i diff_order:i"},
     {"spline", "pspline_psalsa", "lam:i num_knots:i spline_degree:i max_iter:i diff_order:i p:f"},
@@ -139,14 +158,34 @@ private slots:
     void baselineEdges();
     void baselineProtocol();
     void baselineSegmentRefusal();
+    void smallForms_data();
+    void smallForms();
+    void ivCurve();
+    void dataSelect();
+    void denoiseRecord();
+    void denoiseReachesDenoisers();
+    void denoiseProtocol();
+    void evalDialog();
+    void dropDialog();
+    void filterRecord();
+    void filterEngineTakesEveryChoice();
 
 private:
-    test::ScriptedAsker m_asker;
+    // Records the help pages instead of starting a browser.
+    struct Asker : test::ScriptedAsker {
+        QList<QUrl> opened;
+        bool openUrl(QWidget *, const QUrl &url) override
+        {
+            opened << url;
+            return true;
+        }
+    } m_asker;
 };
 
 void TracetoolsTest::init()
 {
-    m_asker = {};
+    m_asker.asked.clear();
+    m_asker.opened.clear();
     gui::setAsker(&m_asker);
 }
 
@@ -326,9 +365,8 @@ void TracetoolsTest::baselineSegmentRefusal()
     QPointer<Baselineadjust> d = new Baselineadjust;
     d->show();
     QList<int> flags;
-    QObject::connect(d, &Baselineadjust::applysignal, [&](int flag, const ValueDict &) {
-        flags << flag;
-    });
+    QObject::connect(d, &Baselineadjust::applysignal,
+                     [&](int flag, const ValueDict &) { flags << flag; });
     d->ui->lineEdit_segment->clear();
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, d->getValue());
     d->ui->buttonBox->button(QDialogButtonBox::Apply)->click();
@@ -341,6 +379,457 @@ void TracetoolsTest::baselineSegmentRefusal()
     d->ui->buttonBox->button(QDialogButtonBox::Cancel)->click();
     QCOMPARE(flags, QList<int>{0});
     QTRY_VERIFY(d.isNull());
+}
+
+namespace {
+
+// Presses a button of the modal dialog that opens next.
+template <class D> void pressLater(D *d, QDialogButtonBox::StandardButton b)
+{
+    QTimer::singleShot(0, d, [d, b] { d->ui->buttonBox->button(b)->click(); });
+}
+
+} // namespace
+
+void TracetoolsTest::smallForms_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("cls");
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QSize>("lo");
+    QTest::addColumn<QSize>("hi");
+    QTest::addColumn<QString>("caption");
+    const QSize h25(0, 25), none(0, 0), free(kMax, kMax), wide(kMax, 25);
+    struct Row {
+        const char *form, *name, *cls, *cell;
+        QSize lo, hi;
+        const char *caption;
+    };
+    const Row rows[] = {
+        {"iv", "label_2", "QLabel", "0,0,1,1", h25, free, "Voltage Channel"},
+        {"iv", "comboBox_vols", "QComboBox", "0,1,1,1", h25, free, ""},
+        {"iv", "label", "QLabel", "1,0,1,1", h25, free, "Curent Channel"},
+        {"iv", "comboBox_curr", "QComboBox", "1,1,1,1", h25, free, ""},
+        {"iv", "radioButton", "QRadioButton", "2,0,1,1", h25, free, "between Curose"},
+        {"iv", "radioButton_2", "QRadioButton", "2,1,1,1", h25, free, "Full Trace"},
+        {"span", "label_15", "QLabel", "0,0,1,1", none, {80, kMax}, "Data Range:"},
+        {"span", "radioButton", "QRadioButton", "0,1,1,1", h25, {120, 25}, "between curose"},
+        {"span", "radioButton_2", "QRadioButton", "0,2,1,1", h25, {120, 25}, "Full Trace"},
+        {"expr", "label_2", "QLabel", "1,0,1,1", none, free, "dataspan"},
+        {"expr", "radioButton_incursor", "QRadioButton", "1,1,1,1", h25, wide, "In cursor"},
+        {"expr", "radioButton_fulltrace", "QRadioButton", "1,2,1,1", h25, wide, "Full trace"},
+        {"expr", "label", "QLabel", "2,0,1,1", h25, wide, "expression"},
+        {"expr", "lineEdit_expr", "QLineEdit", "2,1,1,2", h25, wide, ""},
+        {"expr", "pbt_localvar", "QPushButton", "3,0,1,1", h25, {200, 25}, "local var"},
+        {"expr", "pbt_operate", "QPushButton", "3,1,1,1", h25, {200, 25}, "Operator"},
+        {"expr", "pbt_func", "QPushButton", "3,2,1,1", h25, wide, "Functions"},
+        {"drop", "pushButton", "QPushButton", "", h25, wide, "Add Data Range"},
+        {"drop", "buttonBox", "QDialogButtonBox", "", h25, wide, ""},
+    };
+    for (const Row &r : rows)
+        QTest::newRow(qPrintable(QString(r.form) + " " + r.name))
+            << r.form << r.name << r.cls << r.cell << r.lo << r.hi << r.caption;
+}
+
+void TracetoolsTest::smallForms()
+{
+    QFETCH(QString, form);
+    QFETCH(QString, name);
+    QFETCH(QString, cls);
+    QFETCH(QString, cell);
+    QFETCH(QSize, lo);
+    QFETCH(QSize, hi);
+    QFETCH(QString, caption);
+    QDialog d;
+    QString context;
+    QSize size, minSize(0, 0), maxSize(kMax, kMax);
+    Ui::DialogIV iv;
+    Ui::Dialog_dataspan span;
+    Ui::DateEvalDialog ex;
+    Ui::Dialog_dropdata drop;
+    if (form == "iv")
+        iv.setupUi(&d), context = "DialogIV", size = {321, 139};
+    else if (form == "span")
+        span.setupUi(&d), context = "Dialog_dataspan", size = {294, 101}, maxSize = {345, 110};
+    else if (form == "expr")
+        ex.setupUi(&d), context = "DateEvalDialog", size = {385, 162}, minSize = {385, 162},
+                        maxSize = {390, 170};
+    else
+        drop.setupUi(&d), context = "Dialog_dropdata", size = {200, 84}, minSize = {200, 84},
+                          maxSize = {300, 84};
+    QCOMPARE(d.objectName(), context);
+    QCOMPARE(d.windowTitle(), QString("Dialog"));
+    QCOMPARE(d.size(), size);
+    QCOMPARE(d.minimumSize(), minSize);
+    QCOMPARE(d.maximumSize(), maxSize);
+    QWidget *w = test::checkedChild(&d, name, cls.toLatin1(), lo, hi);
+    QVERIFY(w);
+    QCOMPARE(w->parentWidget(), &d);
+    if (!cell.isEmpty()) {
+        auto *grid = d.findChild<QGridLayout *>("gridLayout");
+        QCOMPARE(gridPlace(grid, w), cell);
+    }
+    if (auto *l = qobject_cast<QLabel *>(w)) {
+        QCOMPARE(l->text(), caption);
+        if (form != "iv")
+            QCOMPARE(l->alignment(), Qt::Alignment(Qt::AlignCenter));
+    } else if (auto *b = qobject_cast<QAbstractButton *>(w)) {
+        QCOMPARE(b->text(), caption);
+    }
+    auto *box = d.findChild<QDialogButtonBox *>("buttonBox");
+    QCOMPARE(box->standardButtons(), QDialogButtonBox::Cancel | QDialogButtonBox::Ok);
+    QVERIFY(box->centerButtons());
+    // The range pairs start as the forms say and exclude each other.
+    if (form == "iv") {
+        QVERIFY(iv.radioButton->isChecked() && !iv.radioButton_2->isChecked());
+        iv.radioButton_2->setChecked(true);
+        QVERIFY(!iv.radioButton->isChecked());
+        QCOMPARE(iv.comboBox_vols->count() + iv.comboBox_curr->count(), 0);
+    } else if (form == "span") {
+        QVERIFY(span.radioButton_2->isChecked() && !span.radioButton->isChecked());
+    } else if (form == "expr") {
+        QVERIFY(!ex.radioButton_incursor->isChecked() && !ex.radioButton_fulltrace->isChecked());
+    }
+    QDialog named;
+    named.setObjectName("kept");
+    Ui::DialogIV again;
+    again.setupUi(&named);
+    QCOMPARE(named.objectName(), QString("kept"));
+}
+
+void TracetoolsTest::ivCurve()
+{
+    const QStringList chns{"a", "b", "c"};
+    {
+        IvCurve d(nullptr, chns);
+        QCOMPARE(d.windowTitle(), QString("IV Curve"));
+        pressLater(&d, QDialogButtonBox::Ok);
+        const auto v = d.getValue();
+        QVERIFY(v);
+        QCOMPARE(keyTypes(*v, 0), QString("vch:s Ich:s dataspan:b"));
+        QCOMPARE(v->at("vch").text(), std::string("b"));
+        QCOMPARE(v->at("Ich").text(), std::string("a"));
+        QCOMPARE(v->at("dataspan").toBool(), true);
+    }
+    {
+        IvCurve d(nullptr, chns);
+        d.ui->radioButton_2->setChecked(true);
+        pressLater(&d, QDialogButtonBox::Ok);
+        QCOMPARE(d.getValue()->at("dataspan").toBool(), false);
+    }
+    {
+        IvCurve d(nullptr, chns);
+        pressLater(&d, QDialogButtonBox::Cancel);
+        QVERIFY(!d.getValue());
+    }
+}
+
+void TracetoolsTest::dataSelect()
+{
+    {
+        DataSelect d;
+        pressLater(&d, QDialogButtonBox::Ok);
+        QCOMPARE(d.getValue(), std::optional<bool>(false));
+    }
+    {
+        DataSelect d;
+        d.ui->radioButton->setChecked(true);
+        pressLater(&d, QDialogButtonBox::Ok);
+        QCOMPARE(d.getValue(), std::optional<bool>(true));
+    }
+    {
+        DataSelect d;
+        pressLater(&d, QDialogButtonBox::Cancel);
+        QVERIFY(!d.getValue().has_value());
+    }
+}
+
+void TracetoolsTest::denoiseRecord()
+{
+    Denoise d;
+    QCOMPARE(d.windowTitle(), QString("Denoise"));
+    QCOMPARE(d.ui->comboBox_wavelet->currentText(), QString("db4"));
+    QCOMPARE(d.ui->comboBox_wavemode->currentText(), QString("symmetric"));
+    QVERIFY(d.ui->tabWidget->tabBar()->isHidden());
+    QStringList methods;
+    for (int i = 0; i < d.ui->comboBox_method->count(); ++i)
+        methods << d.ui->comboBox_method->itemText(i);
+    QCOMPARE(methods, (QStringList{"savgol_filter", "wavelets", "lowess", "medfilt", "nlm"}));
+    // Only wavelets the discrete transform takes; the continuous ones are not offered.
+    QVERIFY(d.ui->comboBox_wavelet->count() > 50);
+    QCOMPARE(d.ui->comboBox_wavelet->findText("morl"), -1);
+    QCOMPARE(d.ui->comboBox_wavelet->findText("cmor"), -1);
+    for (int i = 0; i < d.ui->comboBox_wavelet->count(); ++i)
+        dsp::Wavelet(d.ui->comboBox_wavelet->itemText(i).toStdString());
+    QCOMPARE(d.ui->comboBox_wavemode->count(), int(dsp::modes().size()));
+
+    QCOMPARE(keyTypes(d.getValue(), 0), QString("method:s index:b parm:d"));
+    QCOMPARE(keyTypes(d.getValue().at("parm").dict(), 0),
+             QString("window_length:i polyorder:i deriv:i delta:f mode:s"));
+    d.ui->comboBox_method->setCurrentText("wavelets");
+    QCOMPARE(d.ui->tabWidget->currentIndex(), 1);
+    QCOMPARE(keyTypes(d.getValue().at("parm").dict(), 0), QString("wavelet:s mode:s level:N"));
+    // The level steps over 1 both ways; 1 cannot be typed either.
+    QSpinBox *level = d.ui->spinBox_wavelevel;
+    level->stepBy(1);
+    QCOMPARE(level->value(), 2);
+    level->stepBy(-1);
+    QCOMPARE(level->value(), 0);
+    level->setValue(3);
+    QCOMPARE(d.getValue().at("parm").dict().at("level").toInt(), 3);
+    level->setValue(1);
+    QVERIFY(level->value() != 1);
+    d.ui->comboBox_method->setCurrentText("lowess");
+    d.ui->lowessfrac->setValue(5);
+    QCOMPARE(d.getValue().at("parm").dict().at("frac").toDouble(), 0.05);
+    d.ui->lowessfrac->setValue(100);
+    QCOMPARE(d.getValue().at("parm").dict().at("frac").toDouble(), 1.0);
+    d.ui->comboBox_method->setCurrentText("medfilt");
+    QCOMPARE(keyTypes(d.getValue().at("parm").dict(), 0), QString("kernel_size:i"));
+    d.ui->comboBox_method->setCurrentText("nlm");
+    QCOMPARE(keyTypes(d.getValue().at("parm").dict(), 0),
+             QString("block_size_sec:f clip_size:i whitening_pctvar:f denom_threshold:f"));
+    d.ui->comboBox_method->addItem("other");
+    d.ui->comboBox_method->setCurrentText("other");
+    QCOMPARE(keyTypes(d.getValue(), 0), QString("method:s index:b"));
+}
+
+void TracetoolsTest::denoiseReachesDenoisers()
+{
+    // The starting values of each page are taken by the denoisers, one value per sample.
+    std::vector<double> y(512), t(512);
+    for (size_t i = 0; i < y.size(); ++i)
+        t[i] = double(i) * 1e-4, y[i] = std::sin(double(i) / 20) + 0.1 * std::cos(double(i));
+    Denoise d;
+    for (const char *m : {"savgol_filter", "wavelets", "lowess", "medfilt"}) {
+        d.ui->comboBox_method->setCurrentText(m);
+        const ValueDict p = d.getValue().at("parm").dict();
+        std::vector<double> out;
+        if (QString(m) == "savgol_filter")
+            out = savgol_filter(y, p);
+        else if (QString(m) == "wavelets")
+            out = wavelet_denoising(y, p);
+        else if (QString(m) == "lowess")
+            out = lowess(y, t, p);
+        else
+            out = medfilt(y, p);
+        QCOMPARE(out.size(), y.size());
+        double energy = 0;
+        for (double v : out)
+            energy += v * v;
+        QVERIFY2(energy > 1.0, m); // not zeroed
+    }
+}
+
+void TracetoolsTest::denoiseProtocol()
+{
+    QPointer<Denoise> d = new Denoise;
+    d->show();
+    QList<int> flags;
+    QList<std::optional<ValueDict>> sent;
+    QObject::connect(d, &Denoise::applysignal, [&](int f, const std::optional<ValueDict> &p) {
+        flags << f;
+        sent << p;
+        QVERIFY(d->isVisible());
+    });
+    d->ui->buttonBox->button(QDialogButtonBox::Apply)->click();
+    d->ui->buttonBox->button(QDialogButtonBox::Ok)->click();
+    QCOMPARE(flags, (QList<int>{-1, 1}));
+    QVERIFY(sent[0] && sent[1] && *sent[0] == *sent[1]);
+    QTRY_VERIFY(d.isNull());
+
+    // A field the method cannot take is refused by name; the dialog stays; Cancel sends none.
+    QPointer<Denoise> e = new Denoise;
+    e->show();
+    flags.clear();
+    sent.clear();
+    QObject::connect(e, &Denoise::applysignal, [&](int f, const std::optional<ValueDict> &p) {
+        flags << f;
+        sent << p;
+    });
+    e->ui->comboBox_method->setCurrentText("medfilt");
+    e->ui->spinBox_kernelsize->setValue(4);
+    e->ui->buttonBox->button(QDialogButtonBox::Ok)->click();
+    QVERIFY(flags.isEmpty() && e->isVisible());
+    QCOMPARE(m_asker.asked.size(), 1);
+    QVERIFY2(m_asker.asked[0].contains("kernel_size"), qPrintable(m_asker.asked[0]));
+    e->ui->comboBox_method->setCurrentText("savgol_filter");
+    e->ui->spinBox_wl->setValue(10);
+    e->ui->buttonBox->button(QDialogButtonBox::Apply)->click();
+    QVERIFY2(m_asker.asked.last().contains("window_length"), qPrintable(m_asker.asked.last()));
+    QTest::keyClick(e, Qt::Key_Escape);
+    QCOMPARE(flags, QList<int>{0});
+    QVERIFY(!sent[0]);
+    QTRY_VERIFY(e.isNull());
+}
+
+void TracetoolsTest::evalDialog()
+{
+    const QStringList funcs = DataEvalDia::functionNames();
+    QVERIFY(funcs.contains("sin") && funcs.contains("arctan2"));
+    QCOMPARE(funcs.size(), int(expr::functionNames(expr::Dialect::Numexpr).size()));
+    {
+        DataEvalDia d(nullptr, {}, {"I", "sin"});
+        QCOMPARE(d.windowTitle(), QString("Data Eval"));
+        QVERIFY(d.ui->radioButton_incursor->isChecked());
+        QVERIFY(d.ui->lineEdit_expr->isClearButtonEnabled());
+        QStringList words;
+        for (int i = 0; i < d.compModel->rowCount(); ++i)
+            words << d.compModel->item(i)->text();
+        QCOMPARE(words, funcs + QStringList({"I", "sin"}));
+        auto texts = [](QMenu *m) {
+            QStringList t;
+            for (QAction *a : m->actions())
+                t << a->text();
+            return t;
+        };
+        QStringList called;
+        for (const QString &f : funcs)
+            called << f + "()";
+        QCOMPARE(texts(d.funmenu), called);
+        QCOMPARE(texts(d.opmenu), (QStringList{"+", "-", "*", " /", "**", "%", "<<", ">>"}));
+        QCOMPARE(texts(d.varmenu), (QStringList{"I", "sin"}));
+        QCOMPARE(d.ui->pbt_func->menu(), d.funmenu);
+        QCOMPARE(d.linecompleter->filterMode(), Qt::MatchContains);
+        QCOMPARE(d.linecompleter->caseSensitivity(), Qt::CaseSensitive);
+        QCOMPARE(d.ui->lineEdit_expr->completer(), d.linecompleter);
+
+        // Insertion at the cursor, over a selection; division keeps its blank.
+        QLineEdit *line = d.ui->lineEdit_expr;
+        d.varmenu->actions()[0]->trigger();
+        d.opmenu->actions()[3]->trigger();
+        QCOMPARE(line->text(), QString("I /"));
+        line->setSelection(0, 1);
+        d.funmenu->actions()[funcs.indexOf("sin")]->trigger();
+        QCOMPARE(line->text(), QString("sin() /"));
+        QCOMPARE(line->cursorPosition(), 5);
+
+        d.ui->radioButton_fulltrace->setChecked(true);
+        line->clear();
+        pressLater(&d, QDialogButtonBox::Ok);
+        const auto v = d.getValue();
+        QVERIFY(v);
+        QCOMPARE(keyTypes(*v, 0), QString("index:b expr:s"));
+        QCOMPARE(v->at("index").toBool(), false);
+        QCOMPARE(v->at("expr").text(), std::string());
+    }
+    {
+        DataEvalDia d;
+        QVERIFY(d.varmenu->actions().isEmpty());
+        d.ui->lineEdit_expr->setText("a + b");
+        pressLater(&d, QDialogButtonBox::Cancel);
+        QVERIFY(!d.getValue());
+    }
+    {
+        DataEvalDia d;
+        QEvent e(QEvent::EnterWhatsThisMode);
+        QApplication::sendEvent(&d, &e);
+        QCOMPARE(m_asker.opened.size(), 1);
+        QVERIFY(m_asker.opened[0].toString().contains("numexpr"));
+        Baselineadjust b;
+        QApplication::sendEvent(&b, &e);
+        QCOMPARE(m_asker.opened.size(), 2);
+        QVERIFY(m_asker.opened[1].toString().contains("pybaselines"));
+    }
+}
+
+void TracetoolsTest::dropDialog()
+{
+    QPointer<WaitDropdata> d = new WaitDropdata("Wait Drop data");
+    QCOMPARE(d->windowTitle(), QString("Wait Drop data"));
+    QVERIFY(d->testAttribute(Qt::WA_DeleteOnClose));
+    d->show();
+    QSignalSpy add(d.data(), &WaitDropdata::addsignal);
+    QStringList order;
+    QObject::connect(d, &WaitDropdata::applysignal,
+                     [&](bool a) { order << (a ? "apply" : "drop"); });
+    QObject::connect(d, &QDialog::accepted, [&] { order << "accepted"; });
+    for (int i = 0; i < 3; ++i)
+        d->ui->pushButton->click();
+    QCOMPARE(add.count(), 3);
+    QVERIFY(add[0][0].toBool());
+    QVERIFY(d->isVisible());
+    d->ui->buttonBox->button(QDialogButtonBox::Ok)->click();
+    QCOMPARE(order, (QStringList{"apply", "accepted"}));
+    QTRY_VERIFY(d.isNull());
+
+    QPointer<WaitDropdata> e = new WaitDropdata("x");
+    e->show();
+    QSignalSpy apply(e.data(), &WaitDropdata::applysignal);
+    QTest::keyClick(e, Qt::Key_Escape);
+    QCOMPARE(apply.count(), 1);
+    QCOMPARE(apply[0][0].toBool(), false);
+    QTRY_VERIFY(e.isNull());
+}
+
+void TracetoolsTest::filterRecord()
+{
+    QPointer<DataFilter> d = new DataFilter;
+    QCOMPARE(d->windowTitle(), QString("Filter"));
+    QCOMPARE(d->ui->buttonBox->button(QDialogButtonBox::Ok)->text(), QString("Apply"));
+    QCOMPARE(d->ui->buttonBox->button(QDialogButtonBox::Apply)->text(), QString("Preview"));
+    QCOMPARE(keyTypes(d->getValue(), 0),
+             QString("filtertype:s padmethod:s btype:s low:f high:f order:i index:b"));
+    d->show();
+    QList<int> flags;
+    QList<std::optional<ValueDict>> sent;
+    QObject::connect(d, &DataFilter::applysignal, [&](int f, const std::optional<ValueDict> &p) {
+        flags << f;
+        sent << p;
+    });
+    auto *preview = d->ui->buttonBox->button(QDialogButtonBox::Apply);
+    for (int order : {2, 3, 4}) {
+        d->ui->spinBox_order->setValue(order);
+        preview->click();
+    }
+    QCOMPARE(flags, (QList<int>{-1, -1, -1}));
+    QCOMPARE(sent[0]->at("order").toInt(), 2);
+    QCOMPARE(sent[2]->at("order").toInt(), 4);
+    // A band whose edges cross is refused, naming the field.
+    d->ui->radioButton_3->setChecked(true);
+    d->ui->spinBox_low->setValue(500);
+    d->ui->spinBox_high->setValue(100);
+    preview->click();
+    QCOMPARE(flags.size(), 3);
+    QVERIFY2(m_asker.asked.value(0).contains("high"), qPrintable(m_asker.asked.value(0)));
+    d->ui->spinBox_high->setValue(900);
+    d->ui->buttonBox->button(QDialogButtonBox::Ok)->click();
+    QCOMPARE(flags.last(), 1);
+    QCOMPARE(sent.last()->at("btype").text(), std::string("bandpass"));
+    QCOMPARE(sent.last()->at("high").toDouble(), 900.0);
+    QVERIFY(!d->isVisible());
+    delete d;
+
+    DataFilter c;
+    c.show();
+    QSignalSpy spy(&c, &DataFilter::applysignal);
+    c.ui->buttonBox->button(QDialogButtonBox::Apply)->click();
+    c.ui->buttonBox->button(QDialogButtonBox::Cancel)->click();
+    QCOMPARE(spy.count(), 2);
+    QCOMPARE(spy[1][0].toInt(), 0);
+    QVERIFY(!spy[1][1].value<std::optional<ValueDict>>());
+}
+
+void TracetoolsTest::filterEngineTakesEveryChoice()
+{
+    std::vector<double> y(2000);
+    for (size_t i = 0; i < y.size(); ++i)
+        y[i] = std::sin(double(i) / 5) + std::sin(double(i) / 50);
+    const SampleArray samples = SampleArray::fromVector(y);
+    DataFilter d;
+    d.ui->spinBox_low->setValue(500);
+    d.ui->spinBox_high->setValue(2000);
+    for (int t = 0; t < d.ui->comboBox_filtertype->count(); ++t)
+        for (int m = 0; m < d.ui->comboBox_method->count(); ++m)
+            for (QAbstractButton *b : d.ui->buttonGroup->buttons()) {
+                d.ui->comboBox_filtertype->setCurrentIndex(t);
+                d.ui->comboBox_method->setCurrentIndex(m);
+                b->setChecked(true);
+                const ValueDict parm = d.getValue();
+                OrvFilter f(samples, parm, 10000.0);
+                QCOMPARE(f.run().size(), y.size());
+            }
 }
 
 QTEST_MAIN(TracetoolsTest)
