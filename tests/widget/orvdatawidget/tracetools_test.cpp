@@ -169,6 +169,7 @@ private slots:
     void dropDialog();
     void filterRecord();
     void filterEngineTakesEveryChoice();
+    void screenshots();
 
 private:
     // Records the help pages instead of starting a browser.
@@ -830,6 +831,41 @@ void TracetoolsTest::filterEngineTakesEveryChoice()
                 OrvFilter f(samples, parm, 10000.0);
                 QCOMPARE(f.run().size(), y.size());
             }
+}
+
+// Pictures of every dialog for a look by eye: ORVANE_SHOT_DIR=dir, under a real display.
+void TracetoolsTest::screenshots()
+{
+    const QString dir = qEnvironmentVariable("ORVANE_SHOT_DIR");
+    if (dir.isEmpty())
+        QSKIP("ORVANE_SHOT_DIR not set");
+    auto shoot = [&](QDialog *d, const QString &name) {
+        d->show();
+        QVERIFY(QTest::qWaitForWindowExposed(d));
+        QTest::qWait(50);
+        QVERIFY(d->grab().save(dir + "/" + name + ".png"));
+        d->hide();
+    };
+    Baselineadjust b;
+    shoot(&b, "baseline_poly");
+    choose(b, "morphological", "mpspline");
+    shoot(&b, "baseline_mpspline");
+    choose(b, "classification", "cwt_br");
+    shoot(&b, "baseline_cwt_br");
+    IvCurve iv(nullptr, {"Vm", "Im"});
+    shoot(&iv, "ivcurve");
+    DataSelect span;
+    shoot(&span, "dataspan");
+    Denoise dn;
+    shoot(&dn, "denoise_savgol");
+    dn.ui->comboBox_method->setCurrentText("wavelets");
+    shoot(&dn, "denoise_wavelets");
+    DataEvalDia ev(nullptr, {}, {"Im", "Vm"});
+    shoot(&ev, "expression");
+    WaitDropdata drop("Wait Drop data");
+    shoot(&drop, "dropdata");
+    DataFilter f;
+    shoot(&f, "filter");
 }
 
 QTEST_MAIN(TracetoolsTest)
