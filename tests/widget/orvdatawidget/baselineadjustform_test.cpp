@@ -401,6 +401,8 @@ private slots:
     void captions();
     void steps_data();
     void steps();
+    void creationOrder_data();
+    void creationOrder();
 };
 
 void BaselineadjustFormTest::fields_data()
@@ -725,6 +727,88 @@ void BaselineadjustFormTest::steps()
         d->stepBy(steps);
         QCOMPARE(d->value(), end);
     }
+}
+
+void BaselineadjustFormTest::creationOrder_data()
+{
+    // Pages whose fields are created (and so take the focus) out of row order.
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QStringList>("fields");
+    const std::pair<const char *, QStringList> rows[] = {
+        {"modpoly",
+         {"checkBox_modpoly_use_original", "spinBox_modpoly_maxiter",
+          "checkBox_modpoly_mask_initial_peaks"}},
+        {"imodpoly",
+         {"checkBox_imodpoly_mask_initial_peaks", "checkBox_imodpoly_use_original",
+          "spinBox_imodpoly_maxiter", "doubleSpinBox_imodpoly_num_std"}},
+        {"loess",
+         {"checkBox_loess_use_original", "doubleSpinBox_loess_fraction",
+          "doubleSpinBox_loess_scale"}},
+        {"goldindec",
+         {"doubleSpinBox_peak_ratio", "comboBox_goldindec_costfunction",
+          "spinBox_goldindec_maxiter"}},
+        {"asls", {"spinBox_asls_diff_order", "doubleSpinBox_asls_p"}},
+        {"psalsa", {"spinBox_psalsa_diff_order", "doubleSpinBox_psalsa_p"}},
+        {"derpsalsa",
+         {"spinBox_derpsalsa_diff_order", "doubleSpinBox_derpsalsa_p",
+          "spinBox_derpsalsa_num_smooths"}},
+        {"morphological",
+         {"spinBox_mor_increment", "spinBox_mor_half_window", "spinBox_mor_max_hits"}},
+        {"mpls",
+         {"doubleSpinBox_mpls_p", "spinBox_mpls_diff_order", "spinBox_mpls_max_iter",
+          "spinBox_mpls_lam"}},
+        {"mpspline",
+         {"spinBox_mpspline_lam", "spinBox_mpspline_half_window", "spinBox_mpspline_spline_degree",
+          "doubleSpinBox_mpspline_p", "doubleSpinBox_mpspline_lam_smooth",
+          "spinBox_mpspline_num_knots", "spinBox_mpspline_diff_order"}},
+        {"jbcd",
+         {"doubleSpinBox_jbcd_alpha", "doubleSpinBox_jbcd_gamma", "spinBox_jbcd_half_window",
+          "spinBox_jbcd_diff_order", "doubleSpinBox_jbcd_beta", "spinBox_jbcd_max_iter"}},
+        {"pspline_derpsalsa",
+         {"doubleSpinBox_pspline_derpsalsa_p", "spinBox_pspline_derpsalsa_num_smooths",
+          "spinBox_pspline_derpsalsa_smooth_half_window"}},
+        {"snip",
+         {"spinBox_snip_max_half_window", "comboBox_snip_filter_order",
+          "checkBox_snip_decreasing"}},
+        {"swima",
+         {"spinBox_swima_max_half_window", "spinBox_swima_smooth_half_window",
+          "spinBox_swima_min_half_window"}},
+        {"ria", {"comboBox_ria_side", "spinBox_ria_half_window", "doubleSpinBox_ria_width_scale"}},
+        {"dietrich",
+         {"spinBox_dietrich_interp_half_window", "spinBox_dietrich_poly_order",
+          "spinBox_dietrich_smooth_half_window", "spinBox_dietrich_num_std",
+          "spinBox_dietrich_max_iter"}},
+        {"golotvin",
+         {"spinBox_golotvin_sections", "spinBox_golotvin_half_window", "spinBox_golotvin_num_std",
+          "spinBox_golotvin_interp_half_window"}},
+        {"std_distribution",
+         {"spinBox_std_fill_half_window", "spinBox_std_interp_half_window",
+          "spinBox_std_half_window"}},
+        {"fastchrom",
+         {"spinBox_fastchrom_interp_half_window", "spinBox_fastchrom_half_window",
+          "spinBox_fastchrom_min_fwhm", "spinBox_fastchrom_max_iter"}},
+        {"cwt_br",
+         {"spinBox_cwt_br_max_iter", "spinBox_cwt_br_poly_order", "doubleSpinBox_cwt_br_num_std",
+          "checkBox_cwt_br_symmetric"}},
+        {"fabc", {"spinBox_fabc_diff_order", "spinBox_fabc_lam", "doubleSpinBox_fabc_num_std"}},
+    };
+    for (const auto &[page, fields] : rows)
+        QTest::newRow(page) << QString(page) << fields;
+}
+
+void BaselineadjustFormTest::creationOrder()
+{
+    QFETCH(QString, page);
+    QFETCH(QStringList, fields);
+    Form form;
+    auto *w = form.dialog.findChild<QWidget *>(page);
+    QVERIFY(w);
+    QStringList made;
+    for (QObject *c : w->children())
+        if (qobject_cast<QAbstractSpinBox *>(c) || qobject_cast<QCheckBox *>(c) ||
+            qobject_cast<QComboBox *>(c))
+            made << c->objectName();
+    QCOMPARE(made, fields);
 }
 
 QTEST_MAIN(BaselineadjustFormTest)

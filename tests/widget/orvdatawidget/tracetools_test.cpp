@@ -160,6 +160,8 @@ private slots:
     void baselineSegmentRefusal();
     void smallForms_data();
     void smallForms();
+    void ownForms_data();
+    void ownForms();
     void ivCurve();
     void dataSelect();
     void denoiseRecord();
@@ -497,6 +499,105 @@ void TracetoolsTest::smallForms()
     Ui::DialogIV again;
     again.setupUi(&named);
     QCOMPARE(named.objectName(), QString("kept"));
+}
+
+void TracetoolsTest::ownForms_data()
+{
+    // The denoise and filter forms: fields, ranges and starting values, lists.
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("cls");
+    QTest::addColumn<double>("lo");
+    QTest::addColumn<double>("hi");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QStringList>("items");
+    struct Row {
+        const char *form, *name, *cls;
+        double lo, hi, value;
+        QStringList items;
+    };
+    const Row rows[] = {
+        {"denoise", "spinBox_wl", "QSpinBox", 1, 1000001, 11, {}},
+        {"denoise", "spinBox_poly", "QSpinBox", 0, 50, 3, {}},
+        {"denoise", "spinBox_deriv", "QSpinBox", 0, 50, 0, {}},
+        {"denoise", "spinBox_delta", "QDoubleSpinBox", 0.001, 1e9, 1, {}},
+        {"denoise",
+         "comboBox_sfmode",
+         "QComboBox",
+         0,
+         0,
+         0,
+         {"interp", "mirror", "constant", "nearest", "wrap"}},
+        {"denoise", "spinBox_wavelevel", "QSpinBox", 0, 30, 0, {}},
+        {"denoise", "lowessfrac", "QSpinBox", 1, 100, 5, {}},
+        {"denoise", "spinBox_kernelsize", "QSpinBox", 1, 1000001, 3, {}},
+        {"denoise", "spinBox_block_size_sec", "QDoubleSpinBox", 0.001, 1e6, 0.1, {}},
+        {"denoise", "spinBox_clip_size", "QSpinBox", 1, 100000000, 100, {}},
+        {"denoise", "spinBox_whitening_pctvar", "QDoubleSpinBox", 0.01, 100, 90, {}},
+        {"denoise", "spinBox_denom_threshold", "QDoubleSpinBox", 0, 1e9, 1, {}},
+        {"filter",
+         "comboBox_filtertype",
+         "QComboBox",
+         0,
+         0,
+         0,
+         {"butter", "cheby1", "cheby2", "ellip", "bessel"}},
+        {"filter", "comboBox_method", "QComboBox", 0, 0, 0, {"odd", "even", "constant", "none"}},
+        {"filter", "spinBox_low", "QDoubleSpinBox", 0, 1e9, 1000, {}},
+        {"filter", "spinBox_high", "QDoubleSpinBox", 0, 1e9, 10000, {}},
+        {"filter", "spinBox_order", "QSpinBox", 1, 40, 4, {}},
+    };
+    for (const Row &r : rows)
+        QTest::newRow(r.name) << r.form << r.name << r.cls << r.lo << r.hi << r.value << r.items;
+}
+
+void TracetoolsTest::ownForms()
+{
+    QFETCH(QString, form);
+    QFETCH(QString, name);
+    QFETCH(QString, cls);
+    QFETCH(double, lo);
+    QFETCH(double, hi);
+    QFETCH(double, value);
+    QFETCH(QStringList, items);
+    QDialog d;
+    Ui::DenoiseDialog dn;
+    Ui::FDialog fl;
+    if (form == "denoise")
+        dn.setupUi(&d);
+    else
+        fl.setupUi(&d);
+    auto *w = d.findChild<QWidget *>(name);
+    QVERIFY(w);
+    QCOMPARE(w->metaObject()->className(), cls.toLatin1());
+    if (auto *s = qobject_cast<QSpinBox *>(w)) {
+        QCOMPARE(s->minimum(), int(lo));
+        QCOMPARE(s->maximum(), int(hi));
+        QCOMPARE(s->value(), int(value));
+    } else if (auto *s = qobject_cast<QDoubleSpinBox *>(w)) {
+        QCOMPARE(s->minimum(), lo);
+        QCOMPARE(s->maximum(), hi);
+        QCOMPARE(s->value(), value);
+    } else if (auto *c = qobject_cast<QComboBox *>(w)) {
+        QStringList t;
+        for (int i = 0; i < c->count(); ++i)
+            t << c->itemText(i);
+        QCOMPARE(t, items);
+    }
+    auto *box = d.findChild<QDialogButtonBox *>("buttonBox");
+    QCOMPARE(box->standardButtons(),
+             QDialogButtonBox::Apply | QDialogButtonBox::Cancel | QDialogButtonBox::Ok);
+    if (form == "filter") {
+        // One band button is always checked; its caption is the band type sent.
+        QStringList bands;
+        for (QAbstractButton *b : fl.buttonGroup->buttons())
+            bands << b->text();
+        QCOMPARE(bands, (QStringList{"lowpass", "highpass", "bandpass", "bandstop"}));
+        QVERIFY(fl.buttonGroup->checkedButton() && fl.buttonGroup->exclusive());
+        QVERIFY(fl.radioButton_8->isChecked() && !fl.radioButton_7->isChecked());
+    } else {
+        QVERIFY(dn.radioButton_2->isChecked() && !dn.radioButton->isChecked());
+    }
 }
 
 void TracetoolsTest::ivCurve()
