@@ -100,6 +100,7 @@ private slots:
     void everyMethodRunsOnTheWorker_data();
     void everyMethodRunsOnTheWorker();
     void recordAndApplyBuildTheResultSheet();
+    void resultSheetLaysOutAsPandasConcat();
     void breakStopsALongRun();
     void failuresAreShownAndChangeNothing();
     void theSheetIsCheckedAtFitAndRecord();
@@ -319,6 +320,47 @@ void ClusteringTest::recordAndApplyBuildTheResultSheet()
     QCOMPARE(applied.at(0).at(0).value<ValueDict>().at("rootitem").text(), std::string("Folder1"));
     // The numbering counts every press.
     QVERIFY(w.ui->textBrowser->toPlainText().contains("start fitting: 2; method: DBSCAN"));
+}
+
+// Fixture: tools/oracles/cluster_record.py (pandas 1.5.3, numpy "U20" header cells).
+void ClusteringTest::resultSheetLaysOutAsPandasConcat()
+{
+    const nlohmann::json d =
+        nlohmann::json::parse(test::readFile(test::dataPath("cluster/record_layout.json")));
+    const auto &src = d["source"];
+    std::vector<frame::Column> cols{
+        frame::Column::float64(src["columns"]["A"].get<std::vector<double>>()),
+        frame::Column::int64(src["columns"]["B"].get<std::vector<int64_t>>()),
+        frame::Column::float64(src["columns"]["C"].get<std::vector<double>>())};
+    HeaderRows header(4);
+    for (int c = 0; c < 3; ++c) {
+        header[0].emplace_back(src["names"][c].get<std::string>());
+        header[1].emplace_back("");
+        header[2].emplace_back(src["units"][c].get<std::string>());
+        header[3].emplace_back(src["dtypes"][c].get<std::string>());
+    }
+    const auto sheet = std::make_shared<OrvArray>(
+        frame::Frame(std::move(cols), frame::Index::texts({"A", "B", "C"})), HeaderSource(header));
+    Clustering w(nullptr, sheet, sourceInfo());
+    for (const auto &run : d["runs"]) {
+        w.ui->comboBox_xdata->setCurrentText(QString::fromStdString(run["x"].get<std::string>()));
+        w.ui->comboBox_ydata->setCurrentText(QString::fromStdString(run["y"].get<std::string>()));
+        w.fitresult =
+            Clustering::FitResult{false, run["labels"].get<std::vector<int64_t>>(), "kmeans"};
+        w.recordresult();
+    }
+    QVERIFY(w.record);
+    const OrvArray &r = *w.record->sheet;
+    QCOMPARE(r.columns(), d["columns"].get<std::vector<std::string>>());
+    QCOMPARE(r.dtypes(), d["dtypes"].get<std::vector<std::string>>());
+    QCOMPARE(r.names(), d["header"][0].get<std::vector<std::string>>());
+    QCOMPARE(r.xylabel(), d["header"][1].get<std::vector<std::string>>());
+    QCOMPARE(r.units(), d["header"][2].get<std::vector<std::string>>());
+    for (std::size_t c = 0; c < r.colcount(); ++c) {
+        const auto &expected = d["values"][r.columns()[c]];
+        for (std::size_t row = 0; row < r.rowcount(); ++row)
+            QCOMPARE(r.data().iat(row, c).toDouble(), expected[row].get<double>());
+    }
 }
 
 void ClusteringTest::breakStopsALongRun()
