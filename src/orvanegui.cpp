@@ -1448,9 +1448,18 @@ void Orvane::cluster()
         return b && b->contains(sheetname);
     };
     clusterobj = new Clustering(this, *data, sheetwin->info, {}, std::move(source));
-    connectGuarded(
-        clusterobj.data(), &Clustering::applysignal, this, QStringLiteral("clustering result"),
-        [this](const ValueDict &info, const ClusterRecord &record) { clusterapply(info, record); });
+    connectGuarded(clusterobj.data(), &Clustering::applysignal, this,
+                   QStringLiteral("clustering result"),
+                   [this, window = clusterobj](const ValueDict &info, const ClusterRecord &record) {
+                       try {
+                           clusterapply(info, record);
+                       } catch (...) {
+                           // Nothing is lost: the result waits in its window for another Apply.
+                           if (window)
+                               window->restoreRecord(record);
+                           throw;
+                       }
+                   });
     clusterobj->show();
 }
 

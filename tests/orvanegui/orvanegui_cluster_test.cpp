@@ -117,6 +117,15 @@ void OrvaneClusterTest::everyMethodRecordedAndApplied()
     QVERIFY(c->waitForRun());
     c->ui->pbt_record->click();
     QCOMPARE(c->record->name, std::string("cluster_kmeans_1"));
+    // With the workbook's window closed, Apply says so and the result stays recorded.
+    QPointer<QMdiSubWindow> sub = w.mdiMain->subWindowList().front();
+    sub->close();
+    QTRY_VERIFY(!sub);
+    m_asker.asked.clear();
+    c->ui->pbt_apply->click();
+    QVERIFY(c->record && c->ui->pbt_apply->isEnabled());
+    QVERIFY2(m_asker.asked.join('\n').contains("no longer open"),
+             qPrintable(m_asker.asked.join('\n')));
     m_asker.answers = {QMessageBox::Discard};
     c->close();
     QTRY_VERIFY(!c);

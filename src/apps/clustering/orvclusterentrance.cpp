@@ -383,6 +383,15 @@ void Clustering::applyfit()
     emit applysignal(info, r);
 }
 
+void Clustering::restoreRecord(const ClusterRecord &r)
+{
+    if (record)
+        return;
+    record = r;
+    ui->pbt_apply->setEnabled(true);
+    report(QStringLiteral("%1 was not added; it stays recorded.").arg(q(r.name)), true);
+}
+
 void Clustering::closeEvent(QCloseEvent *event)
 {
     guarded(this, QStringLiteral("closing the clustering window"), [&] {

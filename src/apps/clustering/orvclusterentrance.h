@@ -57,6 +57,8 @@ public:
     void breakfit();
     void recordresult();
     void applyfit();
+    // An applied result the workbook could not take stays pending, Apply enabled again.
+    void restoreRecord(const ClusterRecord &r);
     bool running() const { return m_thread != nullptr; }
     // Waits until the worker has ended and its result is taken (tests and closing).
     bool waitForRun(int timeoutMs = 30000);
