@@ -98,7 +98,6 @@ Clustering::Clustering(QWidget *parent, OrvArrayPtr data, ValueDict info_, Value
         if (m_run && m_thread && !m_run->dropped)
             ui->labelmsg->setText(QStringLiteral("running... %1%").arg(m_run->progress.load()));
     });
-    ticker->start();
     ui->pbt_apply->setEnabled(false);
     ui->pbt_break->setEnabled(false);
 }
@@ -176,6 +175,9 @@ void Clustering::setRunning(bool on)
     ui->tabWidget->setEnabled(!on);
     ui->pbt_record->setEnabled(!on && m_recordable);
     ui->labelmsg->setText(on ? QStringLiteral("running... 0%") : QStringLiteral("idle..."));
+    // The progress line ticks only while a run is on.
+    if (auto *ticker = findChild<QTimer *>(QStringLiteral("progressTicker")))
+        on ? ticker->start() : ticker->stop();
 }
 
 void Clustering::runfit()
