@@ -1,5 +1,6 @@
 #include "orvanegui.h"
 
+#include "apps/clustering/orvclusterentrance.h"
 #include "apps/visualization/figurecatalog.h"
 #include "apps/visualization/figureeditwidget/mpltool/figureexport.h"
 #include "apps/visualization/figureeditwidget/mpltool/pickers.h"
@@ -413,7 +414,7 @@ std::function<void(QAction *)> Orvane::slotByName(const QString &name)
         {"mergeresult", [](Orvane *o, QAction *) { o->mergeresult(); }},
         {"curvefitting",
          [](Orvane *o, QAction *) { o->notBuiltYet(QStringLiteral("curve fitting")); }},
-        {"cluster", [](Orvane *o, QAction *) { o->notBuiltYet(QStringLiteral("clustering")); }},
+        {"cluster", [](Orvane *o, QAction *) { o->cluster(); }},
         {"openmanualsignalanalysiswidgetV2",
          [](Orvane *o, QAction *) { o->notBuiltYet(QStringLiteral("the nanopore toolbox")); }},
         {"_toChinese", [](Orvane *o, QAction *) { o->_toChinese(); }},
@@ -1406,6 +1407,82 @@ void Orvane::figureEntry(const visualization::FigureAction &entry, bool custompl
     window->info.set("itemname", s(window->windowTitle()));
     registerFigure(window, figDM);
     updatesavestatus();
+}
+
+void Orvane::cluster()
+{
+    QMdiSubWindow *active = mdiMain->currentSubWindow();
+    if (!active)
+        return;
+    auto *sheetwin = qobject_cast<ORVTableWidget *>(active->widget());
+    if (!sheetwin || sheetwin->widgettype() != QLatin1String("Table"))
+        return;
+    const std::string name = sheetwin->currentsheet();
+    const OrvArrayPtr *data = sheetwin->data->find(name);
+    if (!data || !*data)
+        return;
+    sheetwin->info.set("sheetname", name);
+    if ((*data)->colcount() < 2) {
+        asker().message(this, QMessageBox::Information, tr("Cluster"),
+                        tr("Clustering needs two columns; the sheet \"%1\" has %2.")
+                            .arg(q(name))
+                            .arg((*data)->colcount()),
+                        QMessageBox::Ok);
+        return;
+    }
+    // The workbook is asked at Fit, Record and naming time whether it still holds the sheet.
+    std::weak_ptr<OrvTbModel> book;
+    for (const auto &[folder, items] : orvmodel->project())
+        for (const auto &[item, workbook] : items.Table)
+            if (workbook.get() == sheetwin->data)
+                book = workbook;
+    ClusterSource source;
+    source.holds = [book](const OrvArray *sheet) {
+        const auto b = book.lock();
+        if (!b)
+            return false;
+        for (const auto &[n, s] : b->items())
+            if (s.get() == sheet)
+                return true;
+        return false;
+    };
+    source.hasSheet = [book](const std::string &sheetname) {
+        const auto b = book.lock();
+        return b && b->contains(sheetname);
+    };
+    clusterobj = new Clustering(this, *data, sheetwin->info, {}, std::move(source));
+    connectGuarded(clusterobj.data(), &Clustering::applysignal, this,
+                   QStringLiteral("clustering result"),
+                   [this, window = clusterobj](const ValueDict &info, const ClusterRecord &record) {
+                       try {
+                           clusterapply(info, record);
+                       } catch (...) {
+                           // Nothing is lost: the result waits in its window for another Apply.
+                           if (window)
+                               window->restoreRecord(record);
+                           throw;
+                       }
+                   });
+    clusterobj->show();
+}
+
+void Orvane::clusterapply(const ValueDict &info, const ClusterRecord &record)
+{
+    const Value *root = info.find("rootitem");
+    const Value *item = info.find("itemname");
+    const OrvFolder *folder =
+        root && root->isText() ? orvmodel->project().find(root->text()) : nullptr;
+    const TableItem *book =
+        folder && item && item->isText() ? folder->Table.find(item->text()) : nullptr;
+    if (book && *book)
+        for (QMdiSubWindow *sub : mdiMain->subWindowList())
+            if (auto *open = qobject_cast<ORVTableWidget *>(sub->widget());
+                open && open->data == book->get()) {
+                open->addclustersheet({record.name, record.sheet});
+                return;
+            }
+    throw std::runtime_error("the clustering result \"" + record.name +
+                             "\" was not added: its workbook is no longer open");
 }
 
 void Orvane::figcloseevent(const ValueDict &info, const QString &)

@@ -2,6 +2,7 @@
 
 #include "widget/workspacewidget.h"
 
+#include <QPointer>
 #include <QSplashScreen>
 #include <QTimer>
 #include <QTranslator>
@@ -31,6 +32,9 @@ class BridgeHost;
 } // namespace orvane
 
 namespace orvane::gui {
+
+class Clustering;
+struct ClusterRecord;
 
 // The running process as the memory monitor reads it from /proc: processor use since the
 // last query, resident size, and the share of the machine's memory.
@@ -133,6 +137,12 @@ public:
     void all3dfigureentry(const QString &sender);
     // A figure window closed: its item goes.
     void figcloseevent(const ValueDict &info, const QString &windowtitle);
+
+    // The clustering window over the viewed sheet of the active sheet window, and the
+    // applied result added to that workbook as an undoable sheet.
+    void cluster();
+    void clusterapply(const ValueDict &info, const ClusterRecord &record);
+    QPointer<Clustering> clusterobj;
 
     // Exports.
     void exportResult(const QString &sender);

@@ -111,7 +111,7 @@ ValueDict ORVCluster::clusterinfo() const
     return table;
 }
 
-std::vector<int64_t> ORVCluster::run_fit()
+std::vector<int64_t> ORVCluster::run_fit(const orvane::cluster::RunControl *control)
 {
     const Method *method = nullptr;
     const std::vector<Method> table = methodTable();
@@ -132,7 +132,9 @@ std::vector<int64_t> ORVCluster::run_fit()
     }
     const ValueDict &params = m_fitparm;
     orvane::cluster::ClusterOutcome r =
-        orvane::cluster::runClustering(method->layer, m_fitdata, params);
+        orvane::cluster::runClustering(method->layer, m_fitdata, params, control);
+    if (r.cancelled)
+        throw orvane::cluster::Cancelled();
     if (!r.success)
         throw std::invalid_argument(m_methods + ": " + r.message);
     if (opticsEps)

@@ -3,6 +3,7 @@
 // standardised points, labels back.
 
 #include "lib/cluster/points.h"
+#include "lib/cluster/runcontrol.h"
 #include "lib/value/value.h"
 
 #include <cstdint>
@@ -19,7 +20,9 @@ public:
     // Runs the method on the standardised points and returns one label per point (-1 for
     // noise with DBSCAN, HDBSCAN and OPTICS). Throws std::invalid_argument naming the method
     // or parameter when the name is unknown or the method refuses its parameters or points.
-    std::vector<int64_t> run_fit();
+    // With `control`, the run polls it and reports progress; a stopped run throws
+    // orvane::cluster::Cancelled.
+    std::vector<int64_t> run_fit(const orvane::cluster::RunControl *control = nullptr);
 
     // The method table: name -> {"parm": defaults}, in menu order; a new table on every call.
     // Only names; run_fit never merges these defaults into the caller's parameters.

@@ -1,6 +1,7 @@
 #include "apps/visualization/figureentry.h"
 
 #include "apps/visualization/figurecatalog.h"
+#include "apps/visualization/orvfig/ploter/scatterlabelled.h"
 #include "apps/visualization/plotterprotocol.h"
 #include "apps/visualization/specialfig/poreinfofigure.h"
 #include "apps/visualization/specialfig/userlayoutfigure.h"
@@ -15,6 +16,8 @@ void provideBuiltFigures()
         provideFigureClass("nanoporeplot",
                            [] { return static_cast<OrvPlotter *>(new NanoporePlot); });
         provideFigureClass("customplot", [] { return static_cast<OrvPlotter *>(new CustomPlot); });
+        provideFigureClass("Scatternlabel",
+                           [] { return static_cast<OrvPlotter *>(new ScatterNlabel); });
         return true;
     }();
     (void)once;

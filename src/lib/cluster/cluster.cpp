@@ -422,32 +422,53 @@ const std::vector<std::string> &clusteringMethods()
     return names;
 }
 
-ClusterOutcome runClustering(std::string_view method, const Points &points, const ValueDict &params)
+namespace {
+
+ClusterOutcome dispatch(std::string_view method, const Points &points, const ValueDict &params)
 {
+    if (points.values.size() != points.rows * points.cols)
+        throw std::invalid_argument("points hold " + std::to_string(points.values.size()) +
+                                    " values, not rows x cols");
+    if (method == "KMeans")
+        return runKMeans(points, params);
+    if (method == "MiniBatchKMeans")
+        return runMiniBatchKMeans(points, params);
+    if (method == "DBSCAN")
+        return runDbscan(points, params);
+    if (method == "HDBSCAN")
+        return runHdbscan(points, params);
+    if (method == "GaussianMixture")
+        return runGaussianMixture(points, params, false);
+    if (method == "BayesianGaussianMixture")
+        return runGaussianMixture(points, params, true);
+    if (method == "OPTICS")
+        return runOptics(points, params);
+    if (method == "SpectralClustering")
+        return runSpectral(points, params);
+    if (method == "MeanShift")
+        return runMeanShift(points, params);
+    ClusterOutcome out;
+    out.message = "unknown clustering method '" + std::string(method) + "'";
+    return out;
+}
+
+} // namespace
+
+ClusterOutcome runClustering(std::string_view method, const Points &points, const ValueDict &params,
+                             const RunControl *control)
+{
+    detail::ControlScope scope(control);
     try {
-        if (points.values.size() != points.rows * points.cols)
-            throw std::invalid_argument("points hold " + std::to_string(points.values.size()) +
-                                        " values, not rows x cols");
-        if (method == "KMeans")
-            return runKMeans(points, params);
-        if (method == "MiniBatchKMeans")
-            return runMiniBatchKMeans(points, params);
-        if (method == "DBSCAN")
-            return runDbscan(points, params);
-        if (method == "HDBSCAN")
-            return runHdbscan(points, params);
-        if (method == "GaussianMixture")
-            return runGaussianMixture(points, params, false);
-        if (method == "BayesianGaussianMixture")
-            return runGaussianMixture(points, params, true);
-        if (method == "OPTICS")
-            return runOptics(points, params);
-        if (method == "SpectralClustering")
-            return runSpectral(points, params);
-        if (method == "MeanShift")
-            return runMeanShift(points, params);
+        detail::reportProgress(0, 1);
+        detail::checkpoint();
+        ClusterOutcome out = dispatch(method, points, params);
+        if (out.success)
+            detail::reportProgress(1, 1);
+        return out;
+    } catch (const Cancelled &e) {
         ClusterOutcome out;
-        out.message = "unknown clustering method '" + std::string(method) + "'";
+        out.cancelled = true;
+        out.message = e.what();
         return out;
     } catch (const std::exception &e) {
         ClusterOutcome out;

@@ -1,6 +1,7 @@
 #include "lib/cluster/dbscan.h"
 
 #include "lib/cluster/kdtree_p.h"
+#include "lib/cluster/runcontrol.h"
 #include "lib/parallel/pool.h"
 
 #include <algorithm>
@@ -118,13 +119,18 @@ DbscanResult dbscan(const Points &points, const DbscanOptions &options)
     // Neighbour counts, then the core points' components by a concurrent union-find whose
     // roots are each component's lowest index: nothing of the n neighbour lists is kept.
     std::vector<char> core(n, 0);
+    const RunControl *control = detail::currentControl();
     parallel::forChunks(n, 256, [&](std::size_t begin, std::size_t end) {
+        if (detail::stopRequested(control))
+            return;
         for (std::size_t i = begin; i < end; ++i) {
             std::size_t count = 0;
             forRadius(i, [&](std::size_t) { ++count; });
             core[i] = count >= std::size_t(options.minSamples);
         }
     });
+    detail::checkpoint();
+    detail::reportProgress(1, 3);
     std::vector<std::atomic<std::size_t>> parent(n);
     for (std::size_t i = 0; i < n; ++i)
         parent[i].store(i, std::memory_order_relaxed);
@@ -154,6 +160,8 @@ DbscanResult dbscan(const Points &points, const DbscanOptions &options)
         }
     };
     parallel::forChunks(n, 256, [&](std::size_t begin, std::size_t end) {
+        if (detail::stopRequested(control))
+            return;
         for (std::size_t i = begin; i < end; ++i)
             if (core[i])
                 forRadius(i, [&](std::size_t j) {
@@ -161,6 +169,8 @@ DbscanResult dbscan(const Points &points, const DbscanOptions &options)
                         unite(i, j);
                 });
     });
+    detail::checkpoint();
+    detail::reportProgress(2, 3);
     // Clusters are numbered by their lowest core point, as the depth-first expansion from
     // each unlabelled core point in index order numbers them.
     std::vector<int64_t> number(n, -1);

@@ -1,6 +1,7 @@
 #include "lib/cluster/hdbscan.h"
 
 #include "lib/cluster/kdtree_p.h"
+#include "lib/cluster/runcontrol.h"
 #include "lib/parallel/pool.h"
 
 #include <algorithm>
@@ -122,6 +123,8 @@ public:
         std::vector<uint32_t> compOf(m_n);
         std::vector<uint32_t> again;
         while (edges.size() + 1 < m_n) {
+            detail::checkpoint();
+            detail::reportProgress(double(edges.size()), double(m_n));
             for (uint32_t i = 0; i < m_n; ++i)
                 compOf[i] = find(i);
             for (std::size_t s = 0; s < m_n; ++s)
@@ -505,6 +508,7 @@ std::vector<int64_t> hdbscan(const Points &points, const HdbscanOptions &options
     }
     if (n > std::numeric_limits<uint32_t>::max())
         throw std::invalid_argument("HDBSCAN: too many points");
+    detail::checkpoint();
     const std::vector<Merge> merges = singleLinkage(spanningTree(points, core), n);
     return selectClusters(condense(merges, n, std::size_t(options.minClusterSize)), n);
 }

@@ -1,6 +1,7 @@
 #include "lib/cluster/kmeans.h"
 
 #include "lib/cluster/randomstate.h"
+#include "lib/cluster/runcontrol.h"
 
 #include <algorithm>
 #include <cmath>
@@ -270,6 +271,7 @@ KMeansResult kmeans(const Points &points, const KMeansOptions &options, RandomSt
         bool strict = false;
         int it = 0;
         for (; it < options.maxIter; ++it) {
+            detail::checkpoint();
             const double shift = lloydStep(data, centers, k, labels, next);
             centers.swap(next);
             if (labels == old) {
@@ -280,6 +282,7 @@ KMeansResult kmeans(const Points &points, const KMeansOptions &options, RandomSt
                 break;
             old = labels;
         }
+        detail::reportProgress(run + 1, options.nInit);
         if (!strict)
             assign(data, centers, k, labels);
         const double in = inertia(data, centers, labels);
@@ -373,6 +376,10 @@ KMeansResult miniBatchKMeans(const Points &points, const MiniBatchKMeansOptions 
     const std::size_t steps = std::size_t(o.maxIter) * n / batch;
     std::size_t step = 0;
     for (; step < steps; ++step) {
+        if (step % 16 == 0) {
+            detail::checkpoint();
+            detail::reportProgress(double(step), double(steps));
+        }
         const Data b = sample(draw(batch));
         labels.resize(b.n);
         assign(b, centers, k, labels);

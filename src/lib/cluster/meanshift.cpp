@@ -1,6 +1,7 @@
 #include "lib/cluster/meanshift.h"
 
 #include "lib/cluster/kdtree_p.h"
+#include "lib/cluster/runcontrol.h"
 #include "lib/parallel/pool.h"
 
 #include <algorithm>
@@ -52,7 +53,10 @@ MeanShiftResult meanShift(const Points &points, const MeanShiftOptions &options)
     std::vector<std::vector<double>> reached(n);
     std::vector<std::size_t> held(n, 0);
     std::vector<int> iterations(n, 0);
+    const RunControl *control = detail::currentControl();
     parallel::forChunks(n, 64, [&](std::size_t begin, std::size_t end) {
+        if (detail::stopRequested(control))
+            return;
         std::vector<std::size_t> within;
         for (std::size_t s = begin; s < end; ++s) {
             std::vector<double> mean(points.row(s), points.row(s) + d);
@@ -83,6 +87,8 @@ MeanShiftResult meanShift(const Points &points, const MeanShiftOptions &options)
             iterations[s] = iter;
         }
     });
+    detail::checkpoint();
+    detail::reportProgress(1, 2);
     // Mode reached from each seed, keyed by its coordinates: equal modes count once.
     std::map<std::vector<double>, std::size_t> modes;
     std::vector<std::size_t> within;

@@ -6,6 +6,7 @@
 #include "lib/cluster/kmeans.h"
 #include "lib/cluster/mixture_p.h"
 #include "lib/cluster/randomstate.h"
+#include "lib/cluster/runcontrol.h"
 
 #include <cmath>
 #include <limits>
@@ -214,6 +215,8 @@ MixtureResult gaussianMixture(const Points &points, const MixtureOptions &o)
         int iter = 0;
         Matrix logResp;
         for (iter = 1; iter <= o.maxIter; ++iter) {
+            detail::checkpoint();
+            detail::reportProgress(run * o.maxIter + iter, double(o.nInit) * o.maxIter);
             const double previous = bound;
             if (o.bayesian) {
                 bayesExpectation(X, m, type, logResp);

@@ -1,6 +1,7 @@
 #include "lib/cluster/optics.h"
 
 #include "lib/cluster/kdtree_p.h"
+#include "lib/cluster/runcontrol.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,6 +50,10 @@ OpticsResult opticsGraph(const Points &points, const OpticsOptions &options)
 
     std::vector<char> processed(n, 0);
     for (std::size_t step = 0; step < n; ++step) {
+        if (step % 64 == 0) {
+            detail::checkpoint();
+            detail::reportProgress(double(step), double(n));
+        }
         std::size_t point = n;
         for (std::size_t i = 0; i < n; ++i)
             if (!processed[i] && (point == n || out.reachability[i] < out.reachability[point]))

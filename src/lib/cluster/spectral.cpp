@@ -5,6 +5,7 @@
 #include "lib/cluster/finite_p.h"
 #include "lib/cluster/kmeans.h"
 #include "lib/cluster/randomstate.h"
+#include "lib/cluster/runcontrol.h"
 
 #include <cmath>
 #include <limits>
@@ -42,6 +43,7 @@ std::vector<int64_t> discretize(Matrix v, RandomState &rng)
         }
         double last = 0;
         for (int iter = 1;; ++iter) {
+            detail::checkpoint();
             const Matrix t = v * rotation;
             Matrix tSvd = Matrix::Zero(k, k);
             for (Eigen::Index i = 0; i < n; ++i) {

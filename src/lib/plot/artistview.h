@@ -40,6 +40,10 @@ public:
     void drawMarkers(QCPPainter *p, const std::vector<QPointF> &pts, const std::string &marker,
                      double sizePx, const std::vector<QColor> &faces, const QColor &edge,
                      double edgeWidthPx) const;
+    // drawMarkers' road for many markers of one look: blits pre-rasterised stamps; false
+    // (nothing drawn) where it does not apply.
+    bool drawMarkerStamps(QCPPainter *p, const std::vector<QPointF> &pts, const QPainterPath &path,
+                          bool filled, const std::vector<QColor> &faces, const QPen &pen) const;
     void drawHatch(QCPPainter *p, const QPainterPath &outline, const std::string &hatch,
                    const QColor &colour) const;
 

@@ -367,12 +367,63 @@ void ArtistPlottable::drawMarkers(QCPPainter *p, const std::vector<QPointF> &pts
     if (edgeWidth <= 0 || edge.alpha() == 0)
         pen = QPen(Qt::NoPen);
     p->setPen(pen);
+    if (drawMarkerStamps(p, pts, path, filled, faces, pen))
+        return;
     for (size_t i = 0; i < pts.size(); ++i) {
         if (!std::isfinite(pts[i].x()) || !std::isfinite(pts[i].y()))
             continue;
         p->setBrush(filled ? QBrush(faces[i % faces.size()]) : QBrush(Qt::NoBrush));
         p->drawPath(path.translated(pts[i]));
     }
+}
+
+bool ArtistPlottable::drawMarkerStamps(QCPPainter *p, const std::vector<QPointF> &pts,
+                                       const QPainterPath &path, bool filled,
+                                       const std::vector<QColor> &faces, const QPen &pen) const
+{
+    // Tens of thousands of markers of one look (a clustering of an event table) would each be
+    // rasterised anew; below that, and on scaled or high-density devices, every marker is
+    // filled as a path. The stamps are the same path rasterised once per quarter-pixel
+    // phase, so a marker lands within an eighth of a pixel of where the path would.
+    constexpr size_t kStampFrom = 5000;
+    constexpr int kPhases = 4;
+    if (pts.size() < kStampFrom || faces.size() > 1)
+        return false;
+    const QTransform device = p->deviceTransform();
+    if (device.type() > QTransform::TxTranslate)
+        return false;
+    const double grow = pen.style() == Qt::NoPen ? 0.0 : pen.widthF();
+    const QRectF box = path.boundingRect().adjusted(-grow - 1, -grow - 1, grow + 2, grow + 2);
+    const int left = int(std::floor(box.left())), top = int(std::floor(box.top()));
+    const QSize size(int(std::ceil(box.right())) - left + 1,
+                     int(std::ceil(box.bottom())) - top + 1);
+    if (size.width() > 256 || size.height() > 256)
+        return false;
+    const QBrush brush = filled && !faces.empty() ? QBrush(faces[0]) : QBrush(Qt::NoBrush);
+    std::vector<QImage> stamps(kPhases * kPhases);
+    auto stamp = [&](int px, int py) -> const QImage & {
+        QImage &img = stamps[size_t(py * kPhases + px)];
+        if (img.isNull()) {
+            img = QImage(size, QImage::Format_ARGB32_Premultiplied);
+            img.fill(Qt::transparent);
+            QPainter q(&img);
+            q.setRenderHints(p->renderHints());
+            q.setPen(pen);
+            q.setBrush(brush);
+            q.drawPath(path.translated(-left + (px + 0.5) / kPhases, -top + (py + 0.5) / kPhases));
+        }
+        return img;
+    };
+    for (const QPointF &pt : pts) {
+        if (!std::isfinite(pt.x()) || !std::isfinite(pt.y()))
+            continue;
+        const QPointF d = device.map(pt);
+        const double ix = std::floor(d.x()), iy = std::floor(d.y());
+        const int px = std::min(kPhases - 1, int((d.x() - ix) * kPhases));
+        const int py = std::min(kPhases - 1, int((d.y() - iy) * kPhases));
+        p->drawImage(QPointF(ix + left - device.dx(), iy + top - device.dy()), stamp(px, py));
+    }
+    return true;
 }
 
 void ArtistPlottable::drawHatch(QCPPainter *p, const QPainterPath &outline,

@@ -2,7 +2,12 @@
 
 #include "widget/basewidget/asker.h"
 
+#include <QColor>
+#include <QDockWidget>
+#include <QLabel>
+#include <QMainWindow>
 #include <QPropertyAnimation>
+#include <QRandomGenerator>
 #include <QVBoxLayout>
 
 namespace orvane::toolwidget {
@@ -86,6 +91,37 @@ void CollapsibleBox::on_pressed()
     toggle_animation->setDirection(checked ? QAbstractAnimation::Backward
                                            : QAbstractAnimation::Forward);
     toggle_animation->start();
+}
+
+std::unique_ptr<QMainWindow> collapsibleDemo()
+{
+    auto w = std::make_unique<QMainWindow>();
+    w->setCentralWidget(new QWidget);
+    auto *dock = new QDockWidget(QStringLiteral("Collapsible Demo"));
+    w->addDockWidget(Qt::LeftDockWidgetArea, dock);
+    auto *scroll = new QScrollArea;
+    dock->setWidget(scroll);
+    auto *content = new QWidget;
+    scroll->setWidget(content);
+    scroll->setWidgetResizable(true);
+    auto *vlay = new QVBoxLayout(content);
+    QRandomGenerator *random = QRandomGenerator::global();
+    for (int i = 0; i < 10; ++i) {
+        auto *box = new CollapsibleBox(QStringLiteral("Collapsible Box Header-%1").arg(i));
+        vlay->addWidget(box);
+        auto *lay = new QVBoxLayout;
+        for (int j = 0; j < 8; ++j) {
+            auto *label = new QLabel(QStringLiteral("%1").arg(j));
+            const QColor colour(random->bounded(256), random->bounded(256), random->bounded(256));
+            label->setStyleSheet(
+                QStringLiteral("background-color: %1; color : white;").arg(colour.name()));
+            label->setAlignment(Qt::AlignCenter);
+            lay->addWidget(label);
+        }
+        box->setContentLayout(lay);
+    }
+    vlay->addStretch();
+    return w;
 }
 
 } // namespace orvane::toolwidget

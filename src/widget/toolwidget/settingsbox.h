@@ -5,7 +5,10 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include <memory>
+
 class QLayout;
+class QMainWindow;
 
 namespace orvane::toolwidget {
 
@@ -26,5 +29,10 @@ public:
     QParallelAnimationGroup *toggle_animation;
     QScrollArea *content_area;
 };
+
+// The demonstration window: a left dock "Collapsible Demo" whose scroll area holds ten boxes
+// "Collapsible Box Header-0" to "-9", each of eight centred labels "0" to "7" on a random
+// background, then a stretch; the central widget is empty.
+std::unique_ptr<QMainWindow> collapsibleDemo();
 
 } // namespace orvane::toolwidget

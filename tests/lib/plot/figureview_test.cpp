@@ -119,6 +119,7 @@ class FigureViewTest : public QObject {
 private slots:
     void lineLandsOnItsRows();
     void barFillsItsExtent();
+    void manyMarkersDrawAsFewDo();
     void imageTakesTheMapsColours();
     void everyFormatIsWrittenAndReadBack();
     void failedSaveNamesTheFileAndKeepsTheOldOne();
@@ -144,6 +145,36 @@ void FigureViewTest::lineLandsOnItsRows()
     QVERIFY2(hit, "no red at the line's row");
     const QPoint off = pixelOf(*fig, *ax, 5, 7);
     QVERIFY(near(img.pixel(off), qRgb(255, 255, 255)));
+}
+
+// Tens of thousands of markers of one look are blitted from pre-rasterised stamps; they must
+// land where the marker paths would.
+void FigureViewTest::manyMarkersDrawAsFewDo()
+{
+    std::vector<double> x, y;
+    for (int i = 0; i < 6000; ++i) {
+        x.push_back(std::fmod(i * 0.6180339887, 10.0));
+        y.push_back(std::fmod(i * 0.3772839 + std::sin(i * 0.01), 10.0));
+    }
+    Axes *ax;
+    auto many = fixedFigure(&ax);
+    ax->plot(x, y, "C0o");
+    auto halves = fixedFigure(&ax);
+    const auto mid = x.begin() + 3000;
+    ax->plot(std::vector<double>(x.begin(), mid), std::vector<double>(y.begin(), y.begin() + 3000),
+             "C0o");
+    ax->plot(std::vector<double>(mid, x.end()), std::vector<double>(y.begin() + 3000, y.end()),
+             "C0o");
+    const QImage a = renderFigure(*many, 100), b = renderFigure(*halves, 100);
+    QCOMPARE(a.size(), b.size());
+    int inked = 0, apart = 0;
+    for (int r = 0; r < a.height(); ++r)
+        for (int c = 0; c < a.width(); ++c) {
+            inked += !near(b.pixel(c, r), qRgb(255, 255, 255));
+            apart += !near(a.pixel(c, r), b.pixel(c, r), 60);
+        }
+    QVERIFY(inked > 1000);
+    QVERIFY2(apart * 100 < inked, qPrintable(QStringLiteral("%1 of %2").arg(apart).arg(inked)));
 }
 
 void FigureViewTest::barFillsItsExtent()

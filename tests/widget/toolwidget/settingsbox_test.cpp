@@ -1,8 +1,11 @@
 // The collapsible section: folded at first, unfolding to its content's height and back.
 #include "widget/toolwidget/settingsbox.h"
 
+#include <QDockWidget>
 #include <QLabel>
+#include <QMainWindow>
 #include <QPropertyAnimation>
+#include <QRegularExpression>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -40,6 +43,7 @@ private slots:
     void pressUnfoldsAndFolds();
     void secondLayoutReplacesFirst();
     void pressWithoutContentDoesNothing();
+    void demonstrationWindow();
 };
 
 void SettingsboxTest::startsFolded()
@@ -143,6 +147,49 @@ void SettingsboxTest::pressWithoutContentDoesNothing()
     press(b);
     QCOMPARE(b.toggle_button->arrowType(), Qt::DownArrow);
     QCOMPARE(b.content_area->maximumHeight(), lay->sizeHint().height());
+}
+
+void SettingsboxTest::demonstrationWindow()
+{
+    const std::unique_ptr<QMainWindow> w = orvane::toolwidget::collapsibleDemo();
+    auto *dock = w->findChild<QDockWidget *>();
+    QVERIFY(dock);
+    QCOMPARE(dock->windowTitle(), QStringLiteral("Collapsible Demo"));
+    QCOMPARE(w->dockWidgetArea(dock), Qt::LeftDockWidgetArea);
+    QVERIFY(w->centralWidget() && w->centralWidget()->children().isEmpty());
+    auto *scroll = qobject_cast<QScrollArea *>(dock->widget());
+    QVERIFY(scroll && scroll->widgetResizable());
+    auto *vlay = qobject_cast<QVBoxLayout *>(scroll->widget()->layout());
+    QCOMPARE(vlay->count(), 11);
+    QVERIFY(vlay->itemAt(10)->spacerItem());
+    const QRegularExpression style(
+        QStringLiteral("^background-color: #[0-9a-f]{6}; color : white;$"));
+    for (int i = 0; i < 10; ++i) {
+        auto *box = qobject_cast<CollapsibleBox *>(vlay->itemAt(i)->widget());
+        QVERIFY(box);
+        QCOMPARE(box->toggle_button->text(), QStringLiteral("Collapsible Box Header-%1").arg(i));
+        QCOMPARE(box->content_area->maximumHeight(), 0);
+        QLayout *lay = box->content_area->layout();
+        QCOMPARE(lay->count(), 8);
+        for (int j = 0; j < 8; ++j) {
+            auto *label = qobject_cast<QLabel *>(lay->itemAt(j)->widget());
+            QCOMPARE(label->text(), QString::number(j));
+            QCOMPARE(label->alignment(), Qt::AlignCenter);
+            QVERIFY2(style.match(label->styleSheet()).hasMatch(), qPrintable(label->styleSheet()));
+        }
+    }
+    // A look at it with two sections open, when asked.
+    const QString shots = qEnvironmentVariable("ORVANE_SHOTS");
+    if (shots.isEmpty())
+        return;
+    w->resize(640, 480);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    for (int i : {1, 3})
+        QTest::mouseClick(qobject_cast<CollapsibleBox *>(vlay->itemAt(i)->widget())->toggle_button,
+                          Qt::LeftButton);
+    QTest::qWait(200);
+    w->grab().save(shots + "/settingsbox_demo.png");
 }
 
 QTEST_MAIN(SettingsboxTest)

@@ -1,0 +1,27 @@
+// bench_fitcluster [JOB...]: the curve-fitting and clustering windows end to end, against the
+// Python libraries doing the same work in the same run. With names, only those jobs run.
+
+#include "jobs.h"
+
+#include <QApplication>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    std::vector<std::string> only(argv + 1, argv + argc);
+    auto jobs = orvane::bench::windowJobs();
+    std::sort(jobs.begin(), jobs.end(),
+              [](const auto &a, const auto &b) { return a.name < b.name; });
+    for (const auto &job : jobs) {
+        if (!only.empty() && std::find(only.begin(), only.end(), job.name) == only.end())
+            continue;
+        job.run();
+        std::fflush(stdout);
+    }
+    return 0;
+}

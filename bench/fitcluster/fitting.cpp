@@ -1,0 +1,3 @@
+// Curve-fitting window jobs of bench_fitcluster.
+
+#include "jobs.h"

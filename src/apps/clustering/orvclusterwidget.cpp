@@ -1,0 +1,148 @@
+#include "apps/clustering/orvclusterwidget.h"
+
+#include "apps/visualization/orvfig/ploter/scatterlabelled.h"
+#include "widget/basewidget/asker.h"
+
+#include "ui_clusteringform.h"
+
+#include <QIcon>
+#include <QTabBar>
+
+#include <functional>
+#include <stdexcept>
+#include <utility>
+
+namespace orvane::gui {
+
+ClusterWidget::ClusterWidget(QWidget *parent, ValueDict info_)
+    : QDialog(parent), ui(std::make_unique<Ui::Clusteringform>()), info(std::move(info_))
+{
+    ui->setupUi(this);
+    setWindowIcon(QIcon(QStringLiteral(":/blue/scatter_blue.svg")));
+    resize(1024, 768);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowModality(Qt::NonModal);
+    ui->tabWidget->tabBar()->setHidden(true);
+    figwidget = new visualization::ScatterNlabel(this);
+    figwidget->info = info;
+    const Value *label = figwidget->tag.find("figlabel");
+    figwidget->setWindowTitle(QString::fromStdString((label ? label->str() : std::string()) +
+                                                     std::to_string(figwidget->figureNumber())));
+    ui->verticalLayout_5->addWidget(figwidget);
+    connectGuarded(ui->comboBox_model, &QComboBox::currentIndexChanged, this,
+                   QStringLiteral("clustering method"), [this](int index) { updateui(index); });
+}
+
+ClusterWidget::~ClusterWidget() = default;
+
+void ClusterWidget::updateui(int index)
+{
+    ui->tabWidget->setCurrentIndex(index);
+}
+
+void ClusterWidget::updateplot(const visualization::PlotInput &data)
+{
+    figwidget->clear();
+    figwidget->_plot(data);
+}
+
+ValueDict ClusterWidget::getclusterparm(const std::string &method) const
+{
+    using Reader = ValueDict (ClusterWidget::*)() const;
+    static const std::pair<const char *, Reader> readers[] = {
+        {"kmeans", &ClusterWidget::kmeansparm},
+        {"MiniBatchKMeans", &ClusterWidget::MiniBatchKMeansparm},
+        {"DBSCAN", &ClusterWidget::DBSCANparm},
+        {"HDBSCAN", &ClusterWidget::HDBSCANparm},
+        {"GaussianMixture", &ClusterWidget::GaussianMixtureparm},
+        {"BayesianGaussianMixture", &ClusterWidget::BayesianGaussianMixtureparm},
+        {"OPTICS", &ClusterWidget::OPTICSparm},
+        {"SpectralClustering", &ClusterWidget::SpectralClusteringparm},
+        {"MeanShift", &ClusterWidget::MeanShiftparm},
+    };
+    for (const auto &[name, reader] : readers)
+        if (method == name)
+            return (this->*reader)();
+    throw std::invalid_argument("the clustering window has no parameter reader '" + method +
+                                "parm'");
+}
+
+namespace {
+Value text(const QComboBox *box)
+{
+    return Value(box->currentText().toStdString());
+}
+} // namespace
+
+ValueDict ClusterWidget::kmeansparm() const
+{
+    return {{"n_clusters", ui->kmeans_ncluster->value()},
+            {"init", text(ui->kmeans_init)},
+            {"max_iter", ui->kmeans_max_iter->value()},
+            {"algorithm", text(ui->kmeans_algm)},
+            {"n_init", ui->kmeans_n_init->value()}};
+}
+
+ValueDict ClusterWidget::MiniBatchKMeansparm() const
+{
+    return {{"n_clusters", ui->MBK_ncluster->value()},
+            {"init", text(ui->MBK_init)},
+            {"max_iter", ui->MBK_max_iter->value()},
+            {"batch_size", ui->MBK_batch_size->value()}};
+}
+
+ValueDict ClusterWidget::DBSCANparm() const
+{
+    return {{"eps", ui->DBSCAN_eps->value()},
+            {"min_samples", ui->DBSCAN_min_samples->value()},
+            {"algorithm", text(ui->DBSCAN_algm)}};
+}
+
+ValueDict ClusterWidget::HDBSCANparm() const
+{
+    return {{"min_cluster_size", ui->HDBSCAN_min_cluster_size->value()},
+            {"min_samples", ui->HDBSCAN_min_samples->value()},
+            {"algorithm", text(ui->HDBSCAN_algm)}};
+}
+
+ValueDict ClusterWidget::GaussianMixtureparm() const
+{
+    return {{"n_components", ui->GMM_n_components->value()},
+            {"covariance_type", text(ui->GMM_covariance_type)},
+            {"init_params", text(ui->GMM_init_params)},
+            {"max_iter", ui->GMM_max_iter->value()}};
+}
+
+ValueDict ClusterWidget::BayesianGaussianMixtureparm() const
+{
+    return {{"n_components", ui->BGM_n_components->value()},
+            {"covariance_type", text(ui->BGM_covariance_type)},
+            {"init_params", text(ui->BGM_init_params)},
+            {"max_iter", ui->BGM_max_iter->value()}};
+}
+
+ValueDict ClusterWidget::OPTICSparm() const
+{
+    return {{"min_samples", ui->OPTICS_min_samples->value()},
+            {"cluster_method", text(ui->OPTICS_cluster_method)},
+            {"xi", ui->OPTICS_xi->value()},
+            {"eps", ui->OPTICS_eps->value()},
+            {"min_cluster_size", ui->OPTICS_min_cluster_size->value()},
+            {"algorithm", text(ui->OPTICS_algm)}};
+}
+
+ValueDict ClusterWidget::SpectralClusteringparm() const
+{
+    return {{"n_clusters", ui->SPEC_ncluster->value()},
+            {"assign_labels", text(ui->SPEC_assign_labels)},
+            {"random_state", ui->SPEC_random_state->value()}};
+}
+
+ValueDict ClusterWidget::MeanShiftparm() const
+{
+    const double bw = ui->MeanShift_bandwidth->value();
+    return {{"bandwidth", bw > 0 ? Value(bw) : Value()},
+            {"max_iter", ui->MeanShift_max_iter->value()}};
+}
+
+} // namespace orvane::gui

@@ -1,0 +1,14 @@
+// The collapsible section's demonstration, a program of its own.
+#include "widget/toolwidget/settingsbox.h"
+
+#include <QApplication>
+#include <QMainWindow>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const std::unique_ptr<QMainWindow> w = orvane::toolwidget::collapsibleDemo();
+    w->resize(640, 480);
+    w->show();
+    return app.exec();
+}

@@ -1,0 +1,167 @@
+// The scatter-by-label figure: one axes per Y column, a labelled pair split into one scatter
+// per label value without a legend, an unlabelled pair one scatter "sc<i>" with a legend, the
+// grid question above one axes, and the refusals.
+#include "apps/visualization/orvfig/ploter/scatterlabelled.h"
+
+#include "apps/visualization/figureentry.h"
+#include "apps/visualization/orvfig/artist/orvline2d.h"
+#include "lib/plot/figure.h"
+#include "widget/basewidget/asker.h"
+
+#include <QTest>
+
+using namespace orvane;
+using namespace orvane::visualization;
+
+namespace {
+
+class ColumnsAsker : public gui::Asker {
+public:
+    std::optional<QString> item(QWidget *, const QString &title, const QString &,
+                                const QStringList &, int, bool) override
+    {
+        asked << title;
+        return answer;
+    }
+    QStringList asked;
+    std::optional<QString> answer;
+};
+
+OrvSeriers numbers(const std::vector<double> &v, const char *name)
+{
+    return OrvSeriers(frame::Series(frame::Column::float64(v)),
+                      ValueList{Value(name), Value(""), Value("pA"), Value("float64")});
+}
+
+OrvSeriers labels(const std::vector<int64_t> &v)
+{
+    return OrvSeriers(frame::Series(frame::Column::int64(v)),
+                      ValueList{Value("label"), Value("label"), Value(""), Value("int64")});
+}
+
+PlotInput input(std::vector<OrvSeriers> x, std::vector<OrvSeriers> y, std::vector<OrvSeriers> l)
+{
+    return PlotInput::fromRoles(
+        {{"X", std::move(x)}, {"Y", std::move(y)}, {"label", std::move(l)}});
+}
+
+// "ax0: a b | ax1: c" — each axes' artists in drawing order.
+QString drawn(ScatterNlabel &w)
+{
+    QStringList parts;
+    for (const auto &[ax, artists] : w.setupio->figobj.at("Figure")) {
+        QStringList names;
+        for (const auto &[name, artist] : artists)
+            names << QString::fromStdString(name);
+        parts << QString::fromStdString(ax) + ": " + names.join(' ');
+    }
+    return parts.join(" | ");
+}
+
+} // namespace
+
+class ScatterlabelledTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { gui::setAsker(&m_asker); }
+    void cleanup() { gui::setAsker(nullptr); }
+    void identity();
+    void labelledAndPlainPairs();
+    void gridQuestion_data();
+    void gridQuestion();
+    void refusals();
+    void catalogOpensIt();
+
+private:
+    ColumnsAsker m_asker;
+};
+
+void ScatterlabelledTest::identity()
+{
+    ScatterNlabel w;
+    QCOMPARE(w.tag.at("figtype").text(), std::string("Scatternlabel"));
+    QCOMPARE(w.tag.at("figlabel").text(), std::string("ScatterN"));
+    QVERIFY(!w.tag.at("fitenabled").toBool());
+    QVERIFY(w.info.empty());
+}
+
+void ScatterlabelledTest::labelledAndPlainPairs()
+{
+    const OrvSeriers x = numbers({1, 2, 3, 4, 5}, "t"), y = numbers({5, 4, 3, 2, 1}, "i");
+    ScatterNlabel w;
+    // Two pairs, one label column: the first is grouped (ascending labels, noise first), the
+    // second is plain with a legend. One X serves both Y columns.
+    m_asker.answer = QStringLiteral("2");
+    w._plot(input({x}, {y, y}, {labels({2, -1, 0, 2, 0})}));
+    QCOMPARE(drawn(w), QStringLiteral("ax0: label_-1 label_0 label_2 | ax1: sc1"));
+    QVERIFY(!w.getaxobject("ax0")->get_legend());
+    QVERIFY(w.getaxobject("ax1")->get_legend());
+    // The group holds only its own points.
+    const auto &group = w.setupio->figobj.at("Figure").at("ax0");
+    const auto wrapper = std::dynamic_pointer_cast<OrvLine2d>(group.at("label_2"));
+    QVERIFY(wrapper);
+    const plot::Line2D *l2 = wrapper->artist();
+    QCOMPARE(l2->xdata, (std::vector<double>{1, 4}));
+    QCOMPARE(l2->ydata, (std::vector<double>{5, 2}));
+}
+
+void ScatterlabelledTest::gridQuestion_data()
+{
+    QTest::addColumn<int>("ys");
+    QTest::addColumn<QString>("answer"); // empty: cancelled
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("cols");
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("one axes, no question") << 1 << "3" << 1 << 1 << false;
+    QTest::newRow("three in two columns") << 3 << "2" << 2 << 2 << true;
+    QTest::newRow("cancelled: two columns") << 3 << "" << 2 << 2 << true;
+    QTest::newRow("zero: one cell") << 3 << "0" << 1 << 1 << true;
+    QTest::newRow("all in one row") << 3 << "3" << 1 << 3 << true;
+}
+
+void ScatterlabelledTest::gridQuestion()
+{
+    QFETCH(int, ys);
+    QFETCH(QString, answer);
+    QFETCH(int, rows);
+    QFETCH(int, cols);
+    QFETCH(bool, asked);
+    m_asker.asked.clear();
+    m_asker.answer = answer.isEmpty() ? std::nullopt : std::optional<QString>(answer);
+    ScatterNlabel w;
+    QCOMPARE(w.setaxesgrid(ys), std::make_pair(rows, cols));
+    QCOMPARE(!m_asker.asked.isEmpty(), asked);
+    if (asked)
+        QCOMPARE(m_asker.asked.front(), QStringLiteral("Set columns"));
+}
+
+void ScatterlabelledTest::refusals()
+{
+    const OrvSeriers x = numbers({1, 2, 3}, "t");
+    ScatterNlabel w;
+    try {
+        w._plot(input({}, {x}, {}));
+        QFAIL("an empty X was drawn");
+    } catch (const std::invalid_argument &e) {
+        QCOMPARE(QString(e.what()), QStringLiteral("one X and Y must be selected at least!"));
+    }
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, w._plot(input({x}, {x}, {labels({0, 1})})));
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range,
+                             w._plot(PlotInput::fromRoles({{"X", {x}}, {"Y", {x}}})));
+}
+
+void ScatterlabelledTest::catalogOpensIt()
+{
+    Visual2D v(ValueDict{{"rootitem", "Folder1"}}, "Scatternlabel");
+    const OrvSeriers x = numbers({1, 2, 3}, "t");
+    v.loaddata(input({x}, {x}, {labels({0, 0, 1})}));
+    std::string message;
+    auto [ok, window] = v.draw(&message);
+    QVERIFY2(ok, message.c_str());
+    std::unique_ptr<OrvPlotter> owned(window);
+    QVERIFY(window->windowTitle().startsWith("ScatterN"));
+    QCOMPARE(window->tag.at("figtype").text(), std::string("Scatternlabel"));
+}
+
+QTEST_MAIN(ScatterlabelledTest)
+#include "scatterlabelled_test.moc"
