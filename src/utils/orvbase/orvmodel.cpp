@@ -506,7 +506,12 @@ std::pair<bool, bool> ORVModel::checkmergestatus() const
     std::vector<std::pair<double, double>> ranges;
     const OrvFolder &folder = m_project.at(*m_rootitem);
     for (const std::string &n : names) {
-        const OrvArray &sheet = *folder.Table.at(n)->at("result");
+        // Only event tables merge: a checked recording, figure or plain workbook (the part on
+        // view may be another than Table) cannot.
+        const TableItem *book = folder.Table.find(n);
+        if (!book || !(*book)->contains("result"))
+            return {false, false};
+        const OrvArray &sheet = *(*book)->at("result");
         files.push_back(cellText(sheet.attrinfo().at("filename")));
         const Value &range = sheet.attrinfo().at("Range");
         if (!range.isSequence() || range.items().size() < 2)

@@ -360,6 +360,26 @@ TEST_F(Fixture, tableMergeChecksModelsRangesAndFiles)
         model.headerClick(true);
         EXPECT_EQ(model.checkmergestatus(), c.expected) << c.what;
     }
+    // Only event tables merge: checked recordings (the Data part on view) or a plain workbook
+    // are refused, not looked up as tables.
+    model.projectInit();
+    model.updateviewfolder("Folder1", "Data");
+    model.addDataItem(recording("x", {{1}}));
+    model.headerClick(true);
+    EXPECT_EQ(model.checkmergestatus(), (std::pair<bool, bool>{false, false}));
+    model.projectInit();
+    model.updateviewfolder("Folder1", "Table");
+    auto plain = std::make_shared<OrvTbModel>();
+    plain->newtable();
+    model.addTableItem(plain);
+    model.headerClick(true);
+    EXPECT_EQ(model.checkmergestatus(), (std::pair<bool, bool>{false, false}));
+
+    model.projectInit();
+    model.updateviewfolder("Folder1", "Table");
+    for (const auto &[m, range, file] : cases[std::size(cases) - 1].tables)
+        model.addTableItem(workbook(m, {1, 2}, range, file));
+    model.headerClick(true);
     model.mergeresult(false);
     const auto names = model.project().at("Folder1").Table.keys();
     ASSERT_EQ(names.size(), 2u);
