@@ -2,6 +2,7 @@
 
 #include "widget/workspacewidget.h"
 
+#include <QPointer>
 #include <QSplashScreen>
 #include <QTimer>
 #include <QTranslator>
@@ -20,6 +21,10 @@ namespace h5 {
 class HDFStore;
 class Group;
 } // namespace h5
+namespace curveFitting {
+class NonlinearFitting;
+struct ApplyResult;
+} // namespace curveFitting
 namespace visualization {
 class Fig2DCore;
 class OrvPlotter;
@@ -133,6 +138,11 @@ public:
     void all3dfigureentry(const QString &sender);
     // A figure window closed: its item goes.
     void figcloseevent(const ValueDict &info, const QString &windowtitle);
+
+    // Curve fitting on the active sheet or figure window, and its applied results.
+    void curvefitting();
+    void curvefitapply(const curveFitting::ApplyResult &result);
+    QPointer<curveFitting::NonlinearFitting> fitobj;
 
     // Exports.
     void exportResult(const QString &sender);
