@@ -382,6 +382,11 @@ OrvArrayPtr resultSheet(const FitSnapshot &s)
     return std::make_shared<OrvArray>(resultBlock(s));
 }
 
+std::string fitStatusText(bool success, const std::string &message)
+{
+    return success ? std::string("fitting success!") : "fit not converged: " + message;
+}
+
 std::string nextFitSheetName(const OrvTbModel &book, const std::string &sheet, int n)
 {
     const auto names = book.datalist();
@@ -551,14 +556,9 @@ void NonlinearFitting::buildui()
         ui->comboBox_xdata->setCurrentIndex(0);
         ui->comboBox_ydata->setCurrentIndex(1);
         // The pair is copied now; the preview comes with the constructor's initplot.
-        const bool quiet = true;
-        if (quiet) {
-            const auto names = (*sheet)->names();
-            FitData pair;
-            for (int i : {0, 1})
-                pair.push_back({names.at(size_t(i)), (*sheet)->data().columnAt(size_t(i))});
-            fitdata = std::move(pair);
-        }
+        const auto names = (*sheet)->names();
+        for (size_t i : {0, 1})
+            fitdata.push_back({names.at(i), (*sheet)->data().columnAt(i)});
     } else if (kind == "figure") {
         const auto *dict = std::get_if<ValueDict>(&data);
         if (!dict || dict->empty())

@@ -80,6 +80,9 @@ OrvArrayPtr resultSheet(const FitSnapshot &snapshot);
 // The Markdown report of a snapshot: title, the HTML result, the R-squared line, the table.
 std::string buildlogText(const FitSnapshot &snapshot);
 
+// The status after a fit: "fitting success!" only when the minimiser says it succeeded.
+std::string fitStatusText(bool success, const std::string &message);
+
 // "{sheet}_fit{n}" from `n` on, skipping names the workbook already holds.
 std::string nextFitSheetName(const OrvTbModel &book, const std::string &sheet, int n);
 
