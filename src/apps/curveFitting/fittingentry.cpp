@@ -86,6 +86,10 @@ std::vector<double> arrayDoubles(const Value &v, const std::string &what)
 
 std::vector<double> FitSeries::values() const
 {
+    if (column.dtype() == frame::DType::Float64) {
+        const auto v = column.f64();
+        return {v.begin(), v.end()};
+    }
     std::vector<double> out(column.size());
     for (size_t i = 0; i < out.size(); ++i) {
         const Value v = column.get(i);
@@ -430,6 +434,7 @@ struct NonlinearFitting::Job {
     bool cancelled = false;
     std::string error;
     FitData fitdata;
+    uint64_t generation = 0;
     std::string title;
 };
 
@@ -603,6 +608,7 @@ void NonlinearFitting::updatetabledata()
         pair.push_back({names.at(pos), sheet->data().columnAt(pos)});
     }
     fitdata = std::move(pair);
+    ++m_dataGeneration;
     invalidateApply();
     initplot();
 }
@@ -612,6 +618,7 @@ void NonlinearFitting::updatefigobjdata()
     const auto &dict = std::get<ValueDict>(data);
     const std::string name = ui->comboBox_figobj->currentText().toStdString();
     fitdata = fitDataFromFigure(name, dict.at(name));
+    ++m_dataGeneration;
     invalidateApply();
     initplot();
 }
@@ -738,12 +745,22 @@ void NonlinearFitting::cuntomedparm()
 
 void NonlinearFitting::initplot()
 {
-    figure->clear();
-    ax = figure->add_subplot(1, 1, 1);
-    ax->set_xlabel(fitdata.at(0).name);
-    ax->set_ylabel(fitdata.at(1).name);
-    ax->plot(fitdata.at(0).values(), fitdata.at(1).values());
-    figure->tight_layout();
+    // The chart already shows this pair: only the fitted curve goes, so pressing Fit does not
+    // rebuild a large preview.
+    if (m_line1 && m_plottedGeneration == m_dataGeneration) {
+        if (m_line2)
+            ax->remove_artist(m_line2);
+        m_line2 = nullptr;
+    } else {
+        figure->clear();
+        ax = figure->add_subplot(1, 1, 1);
+        ax->set_xlabel(fitdata.at(0).name);
+        ax->set_ylabel(fitdata.at(1).name);
+        m_line1 = ax->plot(fitdata.at(0).values(), fitdata.at(1).values());
+        m_line2 = nullptr;
+        m_plottedGeneration = m_dataGeneration;
+        figure->tight_layout();
+    }
     canvas->draw_idle();
     ui->labelmsg->setText(QStringLiteral("idle..."));
 }
@@ -752,12 +769,19 @@ void NonlinearFitting::resultplot()
 {
     if (!snapshot)
         return;
-    figure->clear();
-    ax = figure->add_subplot(1, 1, 1);
-    ax->set_xlabel(snapshot->fitdata.at(0).name);
-    ax->set_ylabel(snapshot->fitdata.at(1).name);
-    ax->plot(snapshot->fitdata.at(0).values(), snapshot->fitdata.at(1).values());
-    ax->plot(snapshot->result.x, snapshot->result.bestFit);
+    // The data line stays when the snapshot's pair is the one shown.
+    if (!m_line1 || m_plottedGeneration != snapshot->generation) {
+        figure->clear();
+        ax = figure->add_subplot(1, 1, 1);
+        ax->set_xlabel(snapshot->fitdata.at(0).name);
+        ax->set_ylabel(snapshot->fitdata.at(1).name);
+        m_line1 = ax->plot(snapshot->fitdata.at(0).values(), snapshot->fitdata.at(1).values());
+        m_plottedGeneration = snapshot->generation;
+    } else if (m_line2) {
+        ax->remove_artist(m_line2);
+    }
+    // The second colour of the cycle, as on a freshly cleared axes.
+    m_line2 = ax->plot(snapshot->result.x, snapshot->result.bestFit, "C1");
     figure->tight_layout();
     canvas->draw_idle();
 }
@@ -789,6 +813,7 @@ void NonlinearFitting::runfit()
     job->y = std::move(y);
     job->method = ui->comboBox_methods->currentText().toStdString();
     job->fitdata = fitdata;
+    job->generation = m_dataGeneration;
     job->title = reportTitle(datasource, ui->comboBox_figobj->currentText().toStdString(),
                              ui->comboBox_xdata->currentText().toStdString(),
                              ui->comboBox_ydata->currentText().toStdString());
@@ -863,6 +888,7 @@ void NonlinearFitting::finishFit(const std::shared_ptr<Job> &job)
     }
     FitSnapshot s;
     s.fitdata = std::move(job->fitdata);
+    s.generation = job->generation;
     s.result = std::move(*job->result);
     s.uncertainty = std::move(job->uncertainty);
     s.constantY = constantData(s.result.data);

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -71,6 +72,7 @@ struct FitSnapshot {
     std::string title;  // report title line
     frame::Frame table; // the parameter table
     std::string report; // the Markdown report
+    uint64_t generation = 0; // which selection of the window it was fitted on
 };
 
 // The result block: x, y (the selection), x_fit, y_fit, residual (the curve's uncertainty),
@@ -176,6 +178,10 @@ private:
     void invalidateApply();
     void finishFit(const std::shared_ptr<Job> &job);
     std::weak_ptr<OrvArray> m_sheet;
+    // The selection changes bump the generation; the preview remembers the one it shows.
+    uint64_t m_dataGeneration = 0, m_plottedGeneration = ~uint64_t(0);
+    plot::Artist *m_line1 = nullptr;
+    plot::Artist *m_line2 = nullptr;
     std::string m_builtKey;
     QThread *m_thread = nullptr;
     std::shared_ptr<Job> m_job;

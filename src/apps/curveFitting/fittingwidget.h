@@ -21,6 +21,7 @@ class Fittingform;
 }
 
 namespace orvane::plot {
+class Artist;
 class Axes;
 class Figure;
 } // namespace orvane::plot
