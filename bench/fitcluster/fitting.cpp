@@ -24,7 +24,8 @@ namespace {
 using namespace orvane;
 using namespace orvane::curveFitting;
 
-const std::string kScript = std::string(ORVANE_SOURCE_DIR) + "/bench/fitcluster/reference_fitting.py";
+const std::string kScript =
+    std::string(ORVANE_SOURCE_DIR) + "/bench/fitcluster/reference_fitting.py";
 
 // The reference script's data: a Gaussian with a small deterministic wobble.
 OrvArrayPtr gaussianSheet(int n)
@@ -35,12 +36,12 @@ OrvArrayPtr gaussianSheet(int n)
         double noise = std::sin(i * 12.9898) * 43758.5453;
         noise = (noise - std::floor(noise)) - 0.5;
         const double d = x[size_t(i)] - 0.3;
-        y[size_t(i)] = 2.0 / (0.9 * std::sqrt(2 * M_PI)) * std::exp(-d * d / (2 * 0.81)) +
-                       0.01 * noise;
+        y[size_t(i)] =
+            2.0 / (0.9 * std::sqrt(2 * M_PI)) * std::exp(-d * d / (2 * 0.81)) + 0.01 * noise;
     }
-    return std::make_shared<OrvArray>(frame::Frame::fromColumns(
-        {{Value(std::string("x")), frame::Column::float64(x)},
-         {Value(std::string("y")), frame::Column::float64(y)}}));
+    return std::make_shared<OrvArray>(
+        frame::Frame::fromColumns({{Value(std::string("x")), frame::Column::float64(x)},
+                                   {Value(std::string("y")), frame::Column::float64(y)}}));
 }
 
 std::unique_ptr<NonlinearFitting> window(int n)

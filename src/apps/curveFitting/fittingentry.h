@@ -69,9 +69,9 @@ struct FitSnapshot {
     std::vector<double> uncertainty;
     double rsquared = 0;
     bool constantY = false;
-    std::string title;  // report title line
-    frame::Frame table; // the parameter table
-    std::string report; // the Markdown report
+    std::string title;       // report title line
+    frame::Frame table;      // the parameter table
+    std::string report;      // the Markdown report
     uint64_t generation = 0; // which selection of the window it was fitted on
 };
 
