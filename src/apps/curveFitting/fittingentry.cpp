@@ -428,6 +428,7 @@ struct NonlinearFitting::Job {
     std::string method;
     std::atomic<bool> stop{false};
     std::atomic<int> nfev{0};
+    bool stale = false; // the selection, model or range changed while it ran (GUI thread)
     // Written by the worker, read after it has finished.
     std::optional<fit::ModelResult> result;
     std::vector<double> uncertainty;
@@ -644,6 +645,9 @@ std::string NonlinearFitting::modelKey() const
 void NonlinearFitting::invalidateApply()
 {
     ui->pbt_apply->setEnabled(false);
+    // A fit still running was started on what has just changed: its result stays unapplied.
+    if (m_job)
+        m_job->stale = true;
 }
 
 bool NonlinearFitting::buildmodel(bool askStart)
@@ -761,7 +765,9 @@ void NonlinearFitting::initplot()
         m_plottedGeneration = m_dataGeneration;
         figure->tight_layout();
     }
-    canvas->draw_idle();
+    // The view is brought up to the model at once: its plottables must not outlive the
+    // artists just removed, which a paint before a deferred redraw would read.
+    canvas->redraw();
     ui->labelmsg->setText(QStringLiteral("idle..."));
 }
 
@@ -783,7 +789,7 @@ void NonlinearFitting::resultplot()
     // The second colour of the cycle, as on a freshly cleared axes.
     m_line2 = ax->plot(snapshot->result.x, snapshot->result.bestFit, "C1");
     figure->tight_layout();
-    canvas->draw_idle();
+    canvas->redraw();
 }
 
 void NonlinearFitting::runfit()
@@ -903,7 +909,7 @@ void NonlinearFitting::finishFit(const std::shared_ptr<Job> &job)
     ui->textBrowser->append(QString::fromStdString(rsquaredLine(s.rsquared, s.constantY)));
     ui->textBrowser->append(QString::fromStdString(htmlTable(s.table)));
     snapshot = std::move(s);
-    ui->pbt_apply->setEnabled(true);
+    ui->pbt_apply->setEnabled(!job->stale);
     resultplot();
     if (snapshot->result.success)
         ui->labelmsg->setText(QStringLiteral("fitting success!"));

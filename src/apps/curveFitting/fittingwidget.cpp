@@ -229,7 +229,9 @@ void Fittingwidget::copyasbitmap()
 
 QMenu *Fittingwidget::buildFigureMenu()
 {
-    delete figmenu;
+    // The previous menu may still be running one of its actions: let the event loop drop it.
+    if (figmenu)
+        figmenu->deleteLater();
     figmenu = new QMenu(canvas);
     menucopytToAI = figmenu->addAction(tr("Copy To Ai"));
     menucopytTofig = figmenu->addAction(tr("Copy as Bitmap"));

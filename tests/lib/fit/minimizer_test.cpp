@@ -630,3 +630,22 @@ TEST(Minimizer, keepGoingWatchesAndStopsEveryMethod)
         EXPECT_EQ(last, 5);
     }
 }
+
+// Residuals that turn NaN under Propagate reach the solvers' SVD as an error, not a crash.
+TEST(Minimizer, nanJacobianIsAnErrorNotACrash)
+{
+    Parameters p;
+    p.add("a", 1.0);
+    p.add("b", 2.0);
+    const Objective turnsNan = [](const Parameters &q, std::span<double> out) {
+        for (size_t i = 0; i < out.size(); ++i)
+            out[i] = q[0].value() == 1.0 && q[1].value() == 2.0 ? double(i) : std::nan("");
+    };
+    for (const char *method : {"least_squares", "leastsq"}) {
+        SCOPED_TRACE(method);
+        try {
+            Minimizer(turnsNan, p, 5, NanPolicy::Propagate).minimize(method);
+        } catch (const std::exception &) {
+        }
+    }
+}
