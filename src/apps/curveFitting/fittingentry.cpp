@@ -93,7 +93,12 @@ std::vector<double> FitSeries::values() const
     std::vector<double> out(column.size());
     for (size_t i = 0; i < out.size(); ++i) {
         const Value v = column.get(i);
-        out[i] = v.isNone() ? std::nan("") : v.isBool() ? double(v.toBool()) : v.toDouble();
+        // Cells that hold no number (text in an object column) are gaps, as missing values are.
+        const auto t = v.type();
+        out[i] = t == Value::Type::Bool    ? double(v.toBool())
+                 : t == Value::Type::Int   ? double(v.toInt())
+                 : t == Value::Type::Float ? v.toDouble()
+                                           : std::nan("");
     }
     return out;
 }

@@ -262,6 +262,17 @@ private slots:
                                  NonlinearFitting(nullptr, ValueDict{}, sheetInfo(), figtag));
     }
 
+    // A column of text opens as gaps, not as an error, so the other columns can be chosen.
+    void textCellsAreGaps()
+    {
+        const FitSeries s{"label", frame::Column::object({Value(std::string("newCol1")), Value(2.5),
+                                                          Value(int64_t(3)), Value()})};
+        const auto v = s.values();
+        QVERIFY(std::isnan(v[0]) && std::isnan(v[3]));
+        QCOMPARE(v[1], 2.5);
+        QCOMPARE(v[2], 3.0);
+    }
+
     // Kind x model x degree -> parameter names and formula label.
     void modelBuilding_data()
     {
