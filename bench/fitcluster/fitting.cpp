@@ -2,7 +2,8 @@
 // - fit_gaussian_1e4: a 1e4-point Gaussian from Fit to the report shown (guess, fit on the
 //   worker, uncertainty, report, preview), against lmfit doing the same in reference_fitting.py;
 // - fit_long_responsive: during a 50,000-evaluation fit (basin hopping on 1e4 points), the
-//   longest repaint of the window and the time Stop takes to end the fit (ours only).
+//   longest repaint of the window, the longest pass of its event loop, and the time Stop
+//   takes to end the fit (ours only).
 
 #include "jobs.h"
 
@@ -80,15 +81,18 @@ void fitLongResponsive()
 {
     auto w = window(10000);
     w->form()->comboBox_methods->setCurrentText("basinhopping");
+    // Basin hopping runs up to the window's 50,000 evaluations; Stop comes while it runs.
     w->runfit();
     QElapsedTimer clock;
     clock.start();
-    double worstPaint = 0;
+    double worstPaint = 0, worstEvents = 0;
     int paints = 0;
-    while (clock.elapsed() < 1500 && w->fitRunning()) {
+    while (clock.elapsed() < 400 && w->fitRunning()) {
         QElapsedTimer t;
         t.start();
         QApplication::processEvents();
+        worstEvents = std::max(worstEvents, t.nsecsElapsed() * 1e-9);
+        t.restart();
         w->repaint();
         worstPaint = std::max(worstPaint, t.nsecsElapsed() * 1e-9);
         ++paints;
@@ -100,8 +104,8 @@ void fitLongResponsive()
     w->waitForFit();
     const double stopSeconds = stop.nsecsElapsed() * 1e-9;
     std::printf("fit_long_responsive: ours %.6f s (slowest of %d repaints during the fit), "
-                "reference unavailable, Stop %.6f s%s\n",
-                worstPaint, paints, stopSeconds,
+                "reference unavailable, slowest event pass %.6f s, Stop %.6f s%s\n",
+                worstPaint, paints, worstEvents, stopSeconds,
                 stillRunning ? "" : " (the fit ended before Stop)");
 }
 
