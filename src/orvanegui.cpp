@@ -1,6 +1,7 @@
 #include "orvanegui.h"
 
 #include "apps/clustering/orvclusterentrance.h"
+#include "apps/curveFitting/fittingentry.h"
 #include "apps/visualization/figurecatalog.h"
 #include "apps/visualization/figureeditwidget/mpltool/figureexport.h"
 #include "apps/visualization/figureeditwidget/mpltool/pickers.h"
@@ -412,8 +413,7 @@ std::function<void(QAction *)> Orvane::slotByName(const QString &name)
         {"alldatatableEntrance", [](Orvane *o, QAction *) { o->alldatatableEntrance(); }},
         {"allentranceOfrawdatafig", [](Orvane *o, QAction *) { o->allentranceOfrawdatafig(); }},
         {"mergeresult", [](Orvane *o, QAction *) { o->mergeresult(); }},
-        {"curvefitting",
-         [](Orvane *o, QAction *) { o->notBuiltYet(QStringLiteral("curve fitting")); }},
+        {"curvefitting", [](Orvane *o, QAction *) { o->curvefitting(); }},
         {"cluster", [](Orvane *o, QAction *) { o->cluster(); }},
         {"openmanualsignalanalysiswidgetV2",
          [](Orvane *o, QAction *) { o->notBuiltYet(QStringLiteral("the nanopore toolbox")); }},
@@ -1495,6 +1495,122 @@ void Orvane::figcloseevent(const ValueDict &info, const QString &)
         orvmodel->dropitemwithname(folder, part, name);
     updatesavestatus();
     orvmodel->currentviewupdate();
+}
+
+// ---- Curve fitting ----------------------------------------------------------------------
+
+void Orvane::curvefitting()
+{
+    QMdiSubWindow *active = mdiMain->currentSubWindow();
+    if (!active || !active->widget())
+        return;
+    QWidget *w = active->widget();
+    std::variant<OrvArrayPtr, ValueDict> source;
+    ValueDict info, tag;
+    if (auto *sheet = qobject_cast<ORVTableWidget *>(w)) {
+        const std::string name = sheet->currentsheet();
+        sheet->info.set("sheetname", name);
+        info = sheet->info;
+        tag = sheet->tag;
+        tag.set("widgettype", std::string("Table"));
+        if (!tag.contains("fitenabled"))
+            tag.set("fitenabled", true);
+        source = sheet->data->at(name);
+    } else if (auto *fig = qobject_cast<visualization::Fig2DCore *>(w)) {
+        ValueDict fitting;
+        try {
+            fitting = fig->getfittingdata();
+        } catch (const std::exception &e) {
+            std::fprintf(stdout, "%s\n", e.what());
+            fitting = {};
+        }
+        if (fitting.empty()) {
+            qCWarning(lcOrvane, "Not curve fit supported Figure");
+            return;
+        }
+        fig->info.set("figname", s(fig->windowTitle()));
+        fig->info.set("figtype",
+                      fig->tag.contains("figtype") ? fig->tag.at("figtype") : Value(std::string()));
+        info = fig->info;
+        tag = fig->tag;
+        source = std::move(fitting);
+    } else {
+        return;
+    }
+    // The window keeps its own copies of info and of the data pair; it refuses a source it
+    // cannot fit (std::invalid_argument, reported by the action's barrier).
+    auto *window = new curveFitting::NonlinearFitting(this, source, info, tag);
+    window->setWindowFlag(Qt::Window);
+    fitobj = window;
+    connect(window, &curveFitting::NonlinearFitting::applysignal, this,
+            [this](const curveFitting::ApplyResult &r) {
+                guarded(this, tr("Apply fit"), [&] { curvefitapply(r); });
+            });
+    window->show();
+}
+
+void Orvane::curvefitapply(const curveFitting::ApplyResult &result)
+{
+    const ValueDict &info = result.info;
+    if (result.datasource == "Figure") {
+        ValueDict finfo = info;
+        finfo.set("itemname", s(textOf(info, "itemname")) + "fitted");
+        std::string figtype = finfo.contains("figtype") ? finfo.at("figtype").str() : "";
+        finfo.erase("figtype");
+        if (figtype.find("Hist") != std::string::npos)
+            figtype = "Histfitline1ax";
+        std::optional<visualization::Visual2D> v;
+        std::string message;
+        visualization::OrvPlotter *window = nullptr;
+        try {
+            v.emplace(finfo, figtype);
+            v->loaddata(result.plotinput);
+            auto [ok, w] = v->draw(&message);
+            if (ok)
+                window = w;
+        } catch (const std::exception &e) {
+            message = e.what();
+        }
+        if (window) {
+            window->info.set("itemname", s(window->windowTitle()));
+            registerFigure(window, "2D");
+        } else {
+            qCCritical(lcOrvane, "Unsupported Fig!");
+            asker().message(this, QMessageBox::Information, tr("Alert"), q(message),
+                            QMessageBox::Ok);
+        }
+        orvmodel->addTableItem(result.book);
+        updatesavestatus();
+        return;
+    }
+    if (result.datasource != "Table")
+        return;
+    const std::string folder = s(textOf(info, "rootitem"));
+    const std::string item = s(textOf(info, "itemname"));
+    const OrvFolder *f = orvmodel->project().find(folder);
+    const TableItem *book = f ? f->Table.find(item) : nullptr;
+    if (!book)
+        throw std::invalid_argument("the workbook " + item +
+                                    " of the fit is no longer in the "
+                                    "project; the result was not added");
+    for (QMdiSubWindow *w : mdiMain->subWindowList())
+        if (auto *open = qobject_cast<ORVTableWidget *>(w->widget()))
+            if (open->data == book->get()) {
+                // The next free "{sheet}_fit{n}": a second window on the same sheet does not
+                // fall back to a "Sheet" name for a taken one.
+                const std::string sheet = s(textOf(info, "sheetname"));
+                std::string name = result.sheetname;
+                const std::string stem = sheet + "_fit";
+                if (name.rfind(stem, 0) == 0) {
+                    const int n = std::atoi(name.c_str() + stem.size());
+                    name = curveFitting::nextFitSheetName(*open->data, sheet, n);
+                }
+                open->addcurvefitsheet(name, result.sheet);
+                open->updatelog(result.report);
+                return;
+            }
+    throw std::invalid_argument("the workbook " + item +
+                                " has no open sheet window; the result was not added");
 }
 
 void Orvane::releaseFigureWindows(const std::string &folder, const std::vector<std::string> &names)

@@ -21,6 +21,10 @@ namespace h5 {
 class HDFStore;
 class Group;
 } // namespace h5
+namespace curveFitting {
+class NonlinearFitting;
+struct ApplyResult;
+} // namespace curveFitting
 namespace visualization {
 class Fig2DCore;
 class OrvPlotter;
@@ -143,6 +147,11 @@ public:
     void cluster();
     void clusterapply(const ValueDict &info, const ClusterRecord &record);
     QPointer<Clustering> clusterobj;
+
+    // Curve fitting on the active sheet or figure window, and its applied results.
+    void curvefitting();
+    void curvefitapply(const curveFitting::ApplyResult &result);
+    QPointer<curveFitting::NonlinearFitting> fitobj;
 
     // Exports.
     void exportResult(const QString &sender);

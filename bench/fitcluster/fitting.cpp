@@ -1,3 +1,115 @@
-// Curve-fitting window jobs of bench_fitcluster.
+// Curve-fitting window jobs of bench_fitcluster:
+// - fit_gaussian_1e4: a 1e4-point Gaussian from Fit to the report shown (guess, fit on the
+//   worker, uncertainty, report, preview), against lmfit doing the same in reference_fitting.py;
+// - fit_long_responsive: during a 50,000-evaluation fit (basin hopping on 1e4 points), the
+//   longest repaint of the window, the longest pass of its event loop, and the time Stop
+//   takes to end the fit (ours only).
 
 #include "jobs.h"
+
+#include "apps/curveFitting/fittingentry.h"
+#include "support/benchsupport.h"
+
+#include "ui_fittingform.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPushButton>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+using namespace orvane;
+using namespace orvane::curveFitting;
+
+const std::string kScript =
+    std::string(ORVANE_SOURCE_DIR) + "/bench/fitcluster/reference_fitting.py";
+
+// The reference script's data: a Gaussian with a small deterministic wobble.
+OrvArrayPtr gaussianSheet(int n)
+{
+    std::vector<double> x(static_cast<size_t>(n)), y(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        x[size_t(i)] = -5.0 + 10.0 * i / (n - 1);
+        double noise = std::sin(i * 12.9898) * 43758.5453;
+        noise = (noise - std::floor(noise)) - 0.5;
+        const double d = x[size_t(i)] - 0.3;
+        y[size_t(i)] =
+            2.0 / (0.9 * std::sqrt(2 * M_PI)) * std::exp(-d * d / (2 * 0.81)) + 0.01 * noise;
+    }
+    return std::make_shared<OrvArray>(
+        frame::Frame::fromColumns({{Value(std::string("x")), frame::Column::float64(x)},
+                                   {Value(std::string("y")), frame::Column::float64(y)}}));
+}
+
+std::unique_ptr<NonlinearFitting> window(int n)
+{
+    ValueDict info{{"rootitem", std::string("Folder1")},
+                   {"childitem", std::string("Table")},
+                   {"itemname", std::string("Book1")},
+                   {"sheetname", std::string("Sheet1")}};
+    ValueDict tag{{"widgettype", std::string("Table")}, {"fitenabled", true}};
+    auto w = std::make_unique<NonlinearFitting>(nullptr, gaussianSheet(n), info, tag);
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->show();
+    QApplication::processEvents();
+    return w;
+}
+
+void fitGaussian()
+{
+    auto w = window(10000);
+    const double ours = bench::timeBest(
+        [&] {
+            w->runfit();
+            w->waitForFit();
+            // The report pane and the preview painted.
+            w->repaint();
+        },
+        5);
+    if (w->form()->labelmsg->text() != QStringLiteral("fitting success!"))
+        std::fprintf(stderr, "fit_gaussian_1e4: %s\n",
+                     w->form()->labelmsg->text().toUtf8().constData());
+    bench::report("fit_gaussian_1e4", ours, bench::referenceSeconds(kScript, "fit_gaussian_1e4"),
+                  "10000 points");
+}
+
+void fitLongResponsive()
+{
+    auto w = window(10000);
+    w->form()->comboBox_methods->setCurrentText("basinhopping");
+    // Basin hopping runs up to the window's 50,000 evaluations; Stop comes while it runs.
+    w->runfit();
+    QElapsedTimer clock;
+    clock.start();
+    double worstPaint = 0, worstEvents = 0;
+    int paints = 0;
+    while (clock.elapsed() < 400 && w->fitRunning()) {
+        QElapsedTimer t;
+        t.start();
+        QApplication::processEvents();
+        worstEvents = std::max(worstEvents, t.nsecsElapsed() * 1e-9);
+        t.restart();
+        w->repaint();
+        worstPaint = std::max(worstPaint, t.nsecsElapsed() * 1e-9);
+        ++paints;
+    }
+    const bool stillRunning = w->fitRunning();
+    QElapsedTimer stop;
+    stop.start();
+    w->stopfit();
+    w->waitForFit();
+    const double stopSeconds = stop.nsecsElapsed() * 1e-9;
+    std::printf("fit_long_responsive: ours %.6f s (slowest of %d repaints during the fit), "
+                "reference unavailable, slowest event pass %.6f s, Stop %.6f s%s\n",
+                worstPaint, paints, worstEvents, stopSeconds,
+                stillRunning ? "" : " (the fit ended before Stop)");
+}
+
+const bench::JobRegistrar a{"fit_gaussian_1e4", fitGaussian};
+const bench::JobRegistrar b{"fit_long_responsive", fitLongResponsive};
+
+} // namespace

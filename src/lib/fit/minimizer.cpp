@@ -92,6 +92,21 @@ std::string resolveMethod(const std::string &method)
 
 MinimizerResult Minimizer::minimize(const std::string &method, const FitOptions &options) const
 {
+    if (options.keepGoing) {
+        // Every method evaluates through the objective, so watching it there stops any of them.
+        FitOptions inner = options;
+        inner.keepGoing = nullptr;
+        int count = 0;
+        const Minimizer watched(
+            [&, f = m_objective](const Parameters &p, std::span<double> out) {
+                f(p, out);
+                if (!options.keepGoing(++count))
+                    throw FitCancelled("the fit was stopped after " + std::to_string(count) +
+                                       " evaluations");
+            },
+            m_params, m_ndata, m_nanPolicy, m_scaleCovar);
+        return watched.minimize(method, inner);
+    }
     // Each further method gets its entry here once it is built.
     using Run = MinimizerResult (Minimizer::*)(const FitOptions &) const;
     static const std::pair<const char *, Run> built[] = {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,15 @@ struct FitOptions {
     int nwalkers = 100;
     int burn = 0;
     int thin = 1;
+    // Asked after every evaluation of the objective with the count so far (on the fitting
+    // thread); false stops the fit, which then throws FitCancelled. Unset: never asked.
+    std::function<bool(int nfev)> keepGoing;
+};
+
+// A fit stopped because FitOptions::keepGoing said so.
+class FitCancelled : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
 };
 
 // The outcome of a fit, as lmfit's MinimizerResult.

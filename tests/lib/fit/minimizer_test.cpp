@@ -595,3 +595,57 @@ TEST(Minimizer, methodNamesDispatchAsLmfitResolvesThem)
 }
 
 } // namespace
+
+// The stop hook sees every evaluation in order, stops any method where it says so, and leaves
+// a fit it lets run untouched.
+TEST(Minimizer, keepGoingWatchesAndStopsEveryMethod)
+{
+    Parameters p;
+    p.add("a", 1.0, true, -10, 10);
+    p.add("b", 0.5, true, -10, 10);
+    const Objective bowl = [](const Parameters &q, std::span<double> out) {
+        for (size_t i = 0; i < out.size(); ++i)
+            out[i] = (q[0].value() - 2.0) * double(i + 1) + (q[1].value() + 1.0) * double(i);
+    };
+    for (const char *method : {"leastsq", "least_squares", "nelder", "lbfgsb", "powell",
+                               "differential_evolution", "brute", "dual_annealing"}) {
+        SCOPED_TRACE(method);
+        const Minimizer m(bowl, p, 4);
+        const MinimizerResult plain = m.minimize(method);
+        FitOptions watch;
+        int seen = 0;
+        watch.keepGoing = [&](int nfev) { return nfev == ++seen; };
+        const MinimizerResult watched = m.minimize(method, watch);
+        EXPECT_EQ(watched.nfev, plain.nfev);
+        EXPECT_EQ(watched.params[0].value(), plain.params[0].value());
+        EXPECT_GE(seen, plain.nfev);
+
+        FitOptions stop;
+        int last = 0;
+        stop.keepGoing = [&](int nfev) {
+            last = nfev;
+            return nfev < 5;
+        };
+        EXPECT_THROW(m.minimize(method, stop), FitCancelled);
+        EXPECT_EQ(last, 5);
+    }
+}
+
+// Residuals that turn NaN under Propagate reach the solvers' SVD as an error, not a crash.
+TEST(Minimizer, nanJacobianIsAnErrorNotACrash)
+{
+    Parameters p;
+    p.add("a", 1.0);
+    p.add("b", 2.0);
+    const Objective turnsNan = [](const Parameters &q, std::span<double> out) {
+        for (size_t i = 0; i < out.size(); ++i)
+            out[i] = q[0].value() == 1.0 && q[1].value() == 2.0 ? double(i) : std::nan("");
+    };
+    for (const char *method : {"least_squares", "leastsq"}) {
+        SCOPED_TRACE(method);
+        try {
+            Minimizer(turnsNan, p, 5, NanPolicy::Propagate).minimize(method);
+        } catch (const std::exception &) {
+        }
+    }
+}

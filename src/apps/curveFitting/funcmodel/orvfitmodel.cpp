@@ -298,6 +298,9 @@ std::vector<double> polyfit(Span x, Span y, int degree)
         if (scale(k) != 0)
             lhs.col(k) /= scale(k);
     Eigen::VectorXd rhs = Eigen::Map<const Eigen::VectorXd>(y.data(), n);
+    // numpy's refusal; Eigen's SVD reads past its results on NaN or infinite input.
+    if (!lhs.allFinite() || !rhs.allFinite())
+        throw std::invalid_argument("SVD did not converge in Linear Least Squares");
     Eigen::VectorXd c = lhs.bdcSvd(Eigen::ComputeThinU | Eigen::ComputeThinV).solve(rhs);
     std::vector<double> out(static_cast<size_t>(cols));
     for (Eigen::Index k = 0; k < cols; ++k)

@@ -108,3 +108,30 @@ TEST(FitModels, registryNamesPrefixesAndRefusals)
     EXPECT_EQ(beta.value("w1"), 15.0);
     EXPECT_EQ(beta.at("w2").min(), 1.0);
 }
+
+// Data the least-squares solve cannot take (NaN, infinity, too few points) are refused, never
+// handed to the SVD, which crashed on NaN; every built-in guess survives such data.
+TEST(FitModels, guessesRefuseWhatTheSolveCannotTake)
+{
+    const double nan = std::nan("");
+    EXPECT_THROW(polyfit(std::vector<double>{1, 2, 3}, std::vector<double>{nan, 1, 2}, 1),
+                 std::invalid_argument);
+    EXPECT_THROW(polyfit(std::vector<double>{1, HUGE_VAL}, std::vector<double>{1, 2}, 1),
+                 std::invalid_argument);
+    const std::vector<std::vector<double>> cases[] = {{{nan, nan, nan}, {nan, nan, nan}},
+                                                      {{1}, {1}},
+                                                      {{0, 0, 0}, {0, 0, 0}},
+                                                      {{1, 2, 3, 4}, {nan, 1, nan, 2}},
+                                                      {{}, {}}};
+    for (const auto &[name, make] : getallmodel())
+        for (const auto &c : cases) {
+            SCOPED_TRACE(name);
+            ModelOptions o;
+            o.nan_policy = fit::NanPolicy::Propagate;
+            try {
+                make(o).guess(c[1], c[0]);
+            } catch (const std::exception &) {
+                // a refusal is fine; a crash is not
+            }
+        }
+}

@@ -1,0 +1,253 @@
+#include "apps/curveFitting/fittingwidget.h"
+
+#include "apps/curveFitting/fittingwidget_p.h"
+#include "apps/visualization/figureeditwidget/mpltool/figtoolbar.h"
+#include "lib/plot/color.h"
+#include "lib/plot/export.h"
+#include "lib/plot/figure.h"
+#include "widget/basewidget/asker.h"
+
+#include "ui_fittingform.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QButtonGroup>
+#include <QClipboard>
+#include <QCursor>
+#include <QMenu>
+#include <QPainter>
+#include <QSvgGenerator>
+#include <qcustomplot.h>
+
+#include <cmath>
+
+namespace orvane::curveFitting {
+
+const std::vector<std::string> &listmethods()
+{
+    static const std::vector<std::string> names{
+        "leastsq",       "least_squares", "differential_evolution",
+        "brute",         "basinhopping",  "ampgo",
+        "nelder",        "lbfgsb",        "cg",
+        "newton",        "cobyla",        "bfgs",
+        "tnc",           "trust-ncg",     "trust-exact",
+        "trust-krylov",  "trust-constr",  "dogleg",
+        "slsqp",         "emcee",         "shgo",
+        "dual_annealing"};
+    return names;
+}
+
+// ---- MathTextLabel ----
+
+MathTextLabel::MathTextLabel(QWidget *parent) : QWidget(parent)
+{
+    setAutoFillBackground(false);
+}
+
+void MathTextLabel::settext(const QString &mathText)
+{
+    // The application's default font size, not the widget's own.
+    QFont font;
+    font.setPointSizeF(QFont().pointSizeF());
+    plot::MathText typeset(mathText.toStdString(), font, this);
+    m_text.emplace(std::move(typeset));
+    m_source = mathText;
+    const QSizeF extent = m_text->size();
+    setFixedSize(int(std::ceil(extent.width())), int(std::ceil(extent.height())));
+    update();
+}
+
+void MathTextLabel::paintEvent(QPaintEvent *)
+{
+    gui::guarded(this, QStringLiteral("Formula"), [&] {
+        QPainter p(this);
+        // The palette's base colour without its transparency.
+        QColor base = palette().base().color();
+        base.setAlpha(255);
+        p.fillRect(rect(), base);
+        if (!m_text)
+            return;
+        p.setPen(palette().text().color());
+        m_text->paint(p, {0, 0});
+    });
+}
+
+// ---- FitCanvas ----
+
+FitCanvas::FitCanvas(std::shared_ptr<plot::Figure> figure, QWidget *parent)
+    : visualization::FigureCanvas(std::move(figure), parent)
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    setMinimumSize(200, 150);
+}
+
+void FitCanvas::resizeEvent(QResizeEvent *event)
+{
+    gui::guarded(this, QStringLiteral("Figure resize"), [&] {
+        // The figure follows the widget, as matplotlib's Qt canvas does.
+        const double dpi = figure().get_dpi();
+        const QSize s = event->size();
+        if (s.width() > 0 && s.height() > 0)
+            figure().set_size_inches(s.width() / dpi, s.height() / dpi);
+        QCustomPlot::resizeEvent(event);
+        draw_idle();
+    });
+}
+
+// ---- Fittingwidget ----
+
+namespace {
+
+const char *const kStartFormula = "f(x; A, \\mu, \\sigma) = \\frac{A}{\\sigma\\sqrt{2\\pi}} "
+                                  "e^{[{-{(x-\\mu)^2}/{{2\\sigma}^2}}]}";
+
+QAction *toolAction(visualization::FigToolbar *bar, const char *name, const QString &text,
+                    const char *icon, bool checkable)
+{
+    auto *a = bar->addAction(QIcon(QStringLiteral(":/blue/%1_blue.svg").arg(icon)), text);
+    a->setObjectName(QString::fromLatin1(name));
+    a->setToolTip(text);
+    a->setCheckable(checkable);
+    bar->_actions[a->objectName()] = a;
+    return a;
+}
+
+} // namespace
+
+Fittingwidget::Fittingwidget(QWidget *parent) : QDialog(parent), ui(new Ui::Fittingform)
+{
+    ui->setupUi(this);
+    setWindowIcon(QIcon(QStringLiteral(":/blue/func_blue.svg")));
+    resize(1024, 768);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowModality(Qt::NonModal);
+    ui->pbt_apply->setEnabled(false);
+    ui->checkBox->setChecked(true);
+    ui->tabWidget->tabBar()->hide();
+
+    buttonGroup = new QButtonGroup(this);
+    buttonGroup->setObjectName(QStringLiteral("buttonGroup"));
+    buttonGroup->addButton(ui->pbt1, 0);
+    buttonGroup->addButton(ui->pbt2, 1);
+    buttonGroup->addButton(ui->pbt3, 2);
+    buttonGroup->setExclusive(true);
+    gui::connectGuarded(buttonGroup, &QButtonGroup::buttonClicked, this, tr("Model kind"),
+                        [this](QAbstractButton *b) { changefitmodel(b); });
+    ui->pbt1->setChecked(true);
+    modeltype = QStringLiteral("buildinmodel");
+
+    figure = std::make_shared<plot::Figure>();
+    figure->set_facecolor(plot::toRgba("#ecf0f1"));
+    figure->subplots_adjust(0.08, {}, 0.95, 0.98);
+    ax = figure->add_subplot(1, 1, 1);
+    canvas = new FitCanvas(figure, ui->widget_3);
+    toolbar = new visualization::FigToolbar(canvas, this);
+    connect(toolAction(toolbar, "actionhome", tr("Home"), "fighome", false), &QAction::triggered,
+            this, [this] { gui::guarded(this, tr("Home"), [&] { toolbar->home(); }); });
+    connect(toolAction(toolbar, "actionpan", tr("Pan"), "figpan", true), &QAction::triggered, this,
+            [this] { gui::guarded(this, tr("Pan"), [&] { toolbar->pan(); }); });
+    connect(toolAction(toolbar, "actionzoom", tr("Zoom"), "figzoom", true), &QAction::triggered,
+            this, [this] { gui::guarded(this, tr("Zoom"), [&] { toolbar->zoom(); }); });
+    connect(toolAction(toolbar, "actionsave", tr("Save"), "save-as", false), &QAction::triggered,
+            this, [this] { gui::guarded(this, tr("Save"), [&] { toolbar->save_figure(); }); });
+    ui->verticalLayout_6->addWidget(toolbar);
+    ui->verticalLayout_6->addWidget(canvas);
+
+    mathText = new MathTextLabel();
+    mathText->settext(QString::fromLatin1(kStartFormula));
+    ui->formLayout->setWidget(2, QFormLayout::FieldRole, mathText);
+
+    canvas->setContextMenuPolicy(Qt::CustomContextMenu);
+    gui::connectGuarded(canvas, &QWidget::customContextMenuRequested, this, tr("Figure menu"),
+                        [this](const QPoint &pos) { figcustomMenu(pos); });
+
+    for (const std::string &m : listmethods())
+        ui->comboBox_methods->addItem(QString::fromStdString(m));
+    ui->comboBox_methods->setCurrentIndex(1);
+}
+
+Fittingwidget::~Fittingwidget() = default;
+
+void Fittingwidget::changefitmodel(QAbstractButton *button)
+{
+    const int id = buttonGroup->id(button);
+    ui->tabWidget->setCurrentIndex(id);
+    if (id == 0) {
+        modeltype = QStringLiteral("buildinmodel");
+    } else if (id == 1) {
+        modeltype = QStringLiteral("multimodel");
+    } else {
+        modeltype = QStringLiteral("customedmodel");
+        ui->checkBox->setChecked(false);
+    }
+    emit modeltypeChanged(modeltype);
+}
+
+QString Fittingwidget::figureSvg() const
+{
+    // Vector output at one pixel per point, as the plot layer's SVG export writes it.
+    plot::FigureView view;
+    view.setRenderDpi(72.0);
+    view.setFigure(
+        std::shared_ptr<const plot::Figure>(std::shared_ptr<const plot::Figure>(), figure.get()));
+    const int w = std::max(1, int(std::lround(figure->get_size_inches().first * 72)));
+    const int h = std::max(1, int(std::lround(figure->get_size_inches().second * 72)));
+    view.resize(w, h);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QSvgGenerator gen;
+        gen.setOutputDevice(&buffer);
+        gen.setSize(QSize(w, h));
+        gen.setViewBox(QRect(0, 0, w, h));
+        gen.setResolution(72);
+        gen.setTitle(QStringLiteral("Figure"));
+        QCPPainter painter(&gen);
+        view.toPainter(&painter, w, h);
+    }
+    return QString::fromUtf8(buffer.data());
+}
+
+QImage Fittingwidget::figureBitmap() const
+{
+    // Rendered straight at 600 dpi; no detour through an encoded file.
+    return plot::renderFigure(*figure, 600.0);
+}
+
+void Fittingwidget::copytoAi()
+{
+    QApplication::clipboard()->setText(figureSvg());
+}
+
+void Fittingwidget::copyasbitmap()
+{
+    const QImage img = figureBitmap();
+    if (img.isNull())
+        throw std::runtime_error("the figure could not be rendered at 600 dpi");
+    QApplication::clipboard()->setImage(img);
+}
+
+QMenu *Fittingwidget::buildFigureMenu()
+{
+    // The previous menu may still be running one of its actions: let the event loop drop it.
+    if (figmenu)
+        figmenu->deleteLater();
+    figmenu = new QMenu(canvas);
+    menucopytToAI = figmenu->addAction(tr("Copy To Ai"));
+    menucopytTofig = figmenu->addAction(tr("Copy as Bitmap"));
+    menucopyParm = figmenu->addAction(tr("Copy fit result parm"));
+    gui::connectGuarded(menucopytToAI, &QAction::triggered, this, tr("Copy To Ai"),
+                        [this] { copytoAi(); });
+    gui::connectGuarded(menucopytTofig, &QAction::triggered, this, tr("Copy as Bitmap"),
+                        [this] { copyasbitmap(); });
+    gui::connectGuarded(menucopyParm, &QAction::triggered, this, tr("Copy fit result parm"),
+                        [this] { copyresulttoclipboard(); });
+    return figmenu;
+}
+
+void Fittingwidget::figcustomMenu(const QPoint &)
+{
+    buildFigureMenu()->popup(QCursor::pos());
+}
+
+} // namespace orvane::curveFitting

@@ -1,0 +1,203 @@
+// Curve fitting from the main window: a Gaussian fitted to two sheet columns comes back as
+// the next "{sheet}_fit{n}" sheet with its report, undoably; a Gaussian fitted to a histogram
+// figure comes back as a histogram-with-fit figure and a new workbook. With ORVANE_SHOTS set,
+// the windows are saved there as PNGs.
+#include "apps/curveFitting/fittingentry.h"
+#include "apps/visualization/figureentry.h"
+#include "apps/visualization/orvfig/artist/orvhistpatch.h"
+#include "apps/visualization/orvfig/base/figcanvas.h"
+#include "apps/visualization/orvfig/base/figurecore.h"
+#include "apps/visualization/plotterprotocol.h"
+#include "apps/visualization/specialfig/userlayoutfigure.h"
+#include "orvanegui.h"
+#include "utils/orvbase/orvmodel.h"
+#include "utils/orvbase/orvtbdict.h"
+#include "widget/guitestsupport.h"
+#include "widget/tablewidget/orvtablewidget.h"
+#include "widget/tablewidget/tabletool/markdowneditor/markdownpreview.h"
+
+#include "ui_fittingform.h"
+
+#include <QMdiSubWindow>
+#include <QTest>
+#include <QTextBrowser>
+#include <QUndoStack>
+
+#include <cmath>
+
+using namespace orvane;
+using namespace orvane::gui;
+using orvane::test::ScriptedAsker;
+
+namespace {
+
+std::vector<double> linspace(double a, double b, int n)
+{
+    std::vector<double> x;
+    for (int i = 0; i < n; ++i)
+        x.push_back(a + (b - a) * i / (n - 1));
+    return x;
+}
+
+void shot(QWidget *w, const QString &name)
+{
+    const QString out = qEnvironmentVariable("ORVANE_SHOTS");
+    if (out.isEmpty())
+        return;
+    QTest::qWait(150);
+    w->grab().save(out + "/" + name);
+}
+
+} // namespace
+
+class OrvaneCurveFitTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_asker = ScriptedAsker();
+        setAsker(&m_asker);
+    }
+    void cleanup() { setAsker(nullptr); }
+
+    void sheetFitAppliesAsTheNextFitSheet()
+    {
+        Orvane w(false);
+        w.resize(1500, 950);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.createNewTable();
+        auto *sheet = w.mdiMain->findChild<ORVTableWidget *>();
+        QVERIFY(sheet);
+        const std::string name = sheet->currentsheet();
+        QCOMPARE(name, std::string("Sheet1"));
+        const auto x = linspace(-4, 4, 160);
+        std::vector<double> y;
+        for (double v : x)
+            y.push_back(1.5 * std::exp(-(v - 0.5) * (v - 0.5) / (2 * 0.6 * 0.6)) +
+                        0.01 * std::sin(37 * v));
+        auto data = std::make_shared<OrvArray>(frame::Frame::fromColumns(
+            {{Value(std::string("time")), frame::Column::float64(x)},
+             {Value(std::string("current")), frame::Column::float64(y)}}));
+        sheet->data->set(name, data);
+        sheet->data->setViewdf(data);
+        w.mdiMain->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(sheet->parentWidget()));
+
+        w.curvefitting();
+        QVERIFY(w.fitobj);
+        auto *fit = w.fitobj.data();
+        QCOMPARE(sheet->info.at("sheetname").str(), name);
+        QCOMPARE(fit->fitdata.at(0).name, std::string("time"));
+        QVERIFY(QTest::qWaitForWindowExposed(fit));
+        fit->runfit();
+        fit->waitForFit();
+        QCOMPARE(fit->form()->labelmsg->text(), QStringLiteral("fitting success!"));
+        shot(fit, "fit_sheet_window.png");
+
+        const int before = sheet->undoStack->count();
+        fit->applyfit();
+        QVERIFY(sheet->data->contains("Sheet1_fit0"));
+        QCOMPARE(sheet->data->at("Sheet1_fit0")->names().at(2), std::string("x_fit"));
+        QVERIFY(sheet->data->orvlog.find("## Fitting Report (col:A_B)") != std::string::npos);
+        QVERIFY(sheet->preview->isVisible());
+        QCOMPARE(sheet->undoStack->count(), before + 1);
+        shot(&w, "fit_sheet_applied.png");
+
+        // A second window on the same sheet takes the next free number, not a "Sheet" name.
+        QCOMPARE(sheet->currentsheet(), std::string("Sheet1_fit0")); // the new sheet is shown
+        QVERIFY(sheet->data->updateViewsheet("Sheet1"));
+        w.mdiMain->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(sheet->parentWidget()));
+        w.curvefitting();
+        auto *second = w.fitobj.data();
+        QVERIFY(second != fit);
+        second->runfit();
+        second->waitForFit();
+        QCOMPARE(second->form()->labelmsg->text(), QStringLiteral("fitting success!"));
+        second->applyfit();
+        QVERIFY2(sheet->data->contains("Sheet1_fit1"),
+                 qPrintable(QString::fromStdString(sheet->data->datalist().back())));
+
+        sheet->undoStack->undo();
+        QVERIFY(!sheet->data->contains("Sheet1_fit1"));
+        sheet->undoStack->undo();
+        QVERIFY(!sheet->data->contains("Sheet1_fit0"));
+        fit->close();
+        second->close();
+    }
+
+    void histogramFitOpensAFittedFigureAndAWorkbook()
+    {
+        Orvane w(false);
+        w.resize(1500, 950);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        // A histogram of normally spread values. The histogram figure types are not part of
+        // this build, so a custom figure holding a histogram stands in for one (its tag says
+        // what a histogram figure's says).
+        std::vector<double> values;
+        for (int i = 1; i < 2000; ++i) {
+            const double u = i / 2000.0;
+            // The normal quantile by a rational approximation is plenty for a histogram.
+            const double t = std::sqrt(-2 * std::log(u < 0.5 ? u : 1 - u));
+            const double z = t - (2.515517 + 0.802853 * t + 0.010328 * t * t) /
+                                     (1 + 1.432788 * t + 0.189269 * t * t + 0.001308 * t * t * t);
+            values.push_back(u < 0.5 ? -z : z);
+        }
+        visualization::CustomPlot::askLayout = [](QWidget *) {
+            visualization::CustomPlot::Answer a{
+                {{"ax0", {0, 1}, {0, 1}}}, {"default"}, {1, 1}, {16.0, 12.0}};
+            return std::pair<bool, std::optional<visualization::CustomPlot::Answer>>{true, a};
+        };
+        w.allfigureentry("actioncustomplot");
+        visualization::Fig2DCore *fig = nullptr;
+        for (QMdiSubWindow *s : w.mdiMain->subWindowList())
+            if (auto *f = qobject_cast<visualization::Fig2DCore *>(s->widget()))
+                fig = f;
+        QVERIFY(fig);
+        auto hist = std::make_shared<visualization::OrvHistPatch>(
+            "hist0", std::make_shared<visualization::HistData>(visualization::HistData{values, {}}),
+            fig->getaxobject("ax0"), "Dwell", "ms");
+        hist->create();
+        fig->addartist("ax0", hist->name, hist);
+        fig->canvas->redraw();
+        fig->tag.set("figtype", std::string("1DHist"));
+        fig->tag.set("fitenabled", true);
+        w.mdiMain->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(fig->parentWidget()));
+        const size_t tablesBefore = w.model().project().at("Folder1").Table.size();
+
+        w.curvefitting();
+        QVERIFY(w.fitobj);
+        auto *fit = w.fitobj.data();
+        QCOMPARE(fit->fitdata.at(0).name, std::string("bins"));
+        QCOMPARE(fit->fitdata.at(1).name, std::string("density"));
+        fit->runfit();
+        fit->waitForFit();
+        QCOMPARE(fit->form()->labelmsg->text(), QStringLiteral("fitting success!"));
+        QVERIFY(std::fabs(fit->parms.at("sigma").value() - 1.0) < 0.1);
+        shot(fit, "fit_hist_window.png");
+        fit->applyfit();
+        QCOMPARE(w.model().project().at("Folder1").Table.size(), tablesBefore + 1);
+        const std::string book = w.model().project().at("Folder1").Table.keys().back();
+        const auto wb = w.model().getTableItem("Folder1", book);
+        QVERIFY(wb->contains("sheet1"));
+        QCOMPARE(wb->at("sheet1")->names().at(3), std::string("y_fit"));
+        QVERIFY(wb->orvlog.find("## Fitting Report (ax0_hist0)") != std::string::npos);
+        // The fitted figure, when its type is built, joins the document area.
+        bool fitted = false;
+        for (QMdiSubWindow *s : w.mdiMain->subWindowList())
+            if (auto *f = qobject_cast<visualization::Fig2DCore *>(s->widget()))
+                fitted =
+                    fitted || f->windowTitle().contains("fitted") ||
+                    (f->tag.contains("figtype") && f->tag.at("figtype").str() == "Histfitline1ax");
+        if (!fitted)
+            QVERIFY(!m_asker.asked.isEmpty()); // "Unsupported Fig!" was shown
+        shot(&w, "fit_hist_applied.png");
+        fit->close();
+    }
+
+private:
+    ScriptedAsker m_asker;
+};
+
+QTEST_MAIN(OrvaneCurveFitTest)
+#include "orvanegui_curvefit_test.moc"
