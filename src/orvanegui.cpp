@@ -225,11 +225,60 @@ public:
             throw std::runtime_error("no sheet " + reference);
         return *sheet;
     }
-    console::BridgeValue figureOf(const ValueDict &) override
+    console::BridgeValue figureOf(const ValueDict &info) override
     {
-        throw std::runtime_error(
-            "handing a figure to the console is not available yet: export it as an image or "
-            "an .orvfig file instead");
+        const std::string folder = text(info, "rootitem"), name = text(info, "itemname");
+        OrvFigureWindow *window = nullptr;
+        try {
+            window = m_w.model().getFigureItem(folder, name).window();
+        } catch (const std::exception &) {
+            throw std::runtime_error("getfig: there is no figure " + name + " in the folder " +
+                                     folder);
+        }
+        if (!window)
+            throw std::runtime_error("getfig: the figure " + name + " has no open window");
+        // The kernel reads the file and removes it; it is removed here when writing fails.
+        const QString path = QDir(QDir::tempPath())
+                                 .filePath(QStringLiteral("orvane-getfig-%1-%2.orvfig")
+                                               .arg(QCoreApplication::applicationPid())
+                                               .arg(++m_figureFiles));
+        try {
+            window->exportorvfig(s(path));
+        } catch (const std::exception &e) {
+            QFile::remove(path);
+            throw std::runtime_error("getfig: the figure " + name +
+                                     " could not be written for the console: " + e.what());
+        }
+        ValueDict d;
+        d.set("__orvfig__", s(path));
+        return Value(std::move(d));
+    }
+    std::string addFigureFile(const std::string &path) override
+    {
+        struct Remove {
+            QString path;
+            ~Remove() { QFile::remove(path); }
+        } remove{q(path)};
+        QString error;
+        {
+            h5::HDFStore store(path, h5::HDFStore::Mode::Read);
+            const h5::Group root = store.root();
+            std::optional<h5::Group> group;
+            for (const std::string &child : root.children())
+                if (!group && root.isGroup(child))
+                    group = root.group(child);
+            if (!group)
+                throw std::runtime_error("addfig: the figure file holds no figure");
+            error = m_w.loadprojectFigv2(store, *group);
+            store.close();
+        }
+        if (!error.isEmpty())
+            throw std::runtime_error("addfig: the figure could not be opened: " + s(error));
+        m_w.updateItemsView();
+        const auto folder = m_w.model().rootitem();
+        const std::vector<std::string> names =
+            folder ? m_w.model().project().at(*folder).Figure.keys() : std::vector<std::string>{};
+        return names.empty() ? std::string() : names.back();
     }
     ValueDict addnewTablewithdata(frame::Frame data,
                                   const std::optional<std::string> &name) override
@@ -299,6 +348,7 @@ private:
         return nullptr;
     }
     Orvane &m_w;
+    int m_figureFiles = 0;
 };
 
 } // namespace
