@@ -15,6 +15,7 @@
 #include "lib/h5/hdfstore.h"
 #include "orvane/version.h"
 #include "ui/mainwindowform.h"
+#include "utils/orvbase/busywork.h"
 #include "utils/orvbase/orvmodel.h"
 #include "utils/orvbase/orvmodelview.h"
 #include "widget/basewidget/asker.h"
@@ -25,6 +26,7 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDir>
+#include <QDockWidget>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -259,6 +261,7 @@ public:
             QString path;
             ~Remove() { QFile::remove(path); }
         } remove{q(path)};
+        refuseWhileSaving();
         QString error;
         {
             h5::HDFStore store(path, h5::HDFStore::Mode::Read);
@@ -283,6 +286,7 @@ public:
     ValueDict addnewTablewithdata(frame::Frame data,
                                   const std::optional<std::string> &name) override
     {
+        refuseWhileSaving();
         ItemLocator at = m_w.model().addnewTablewithdata(std::move(data), name);
         ValueDict info;
         info.set("rootitem", at.rootitem);
@@ -301,6 +305,7 @@ public:
     }
     ValueDict getcurrentTreeSelected() override
     {
+        refuseWhileSaving(); // only addsheet asks, before it changes a workbook
         ValueDict target = m_w.getcurrentTreeSelected();
         for (const char *key : {"rootitem", "childitem"})
             if (target.at(key).isNone())
@@ -323,6 +328,7 @@ public:
     bool isViewed(const ValueDict &info) override { return sheetWindow(info) != nullptr; }
     void addsheetfromIPython(const ValueDict &info, frame::Frame data) override
     {
+        refuseWhileSaving();
         ORVTableWidget *window = sheetWindow(info);
         if (!window)
             throw std::runtime_error("the table " + text(info, "itemname") + " is not open");
@@ -346,6 +352,13 @@ private:
                 open && open->data == book)
                 return open;
         return nullptr;
+    }
+    // The console's changes wait for a running save: its worker reads the project.
+    void refuseWhileSaving() const
+    {
+        if (m_w.isSaving())
+            throw std::runtime_error("the project is being saved; run this again once the save "
+                                     "has ended");
     }
     Orvane &m_w;
     int m_figureFiles = 0;
@@ -696,8 +709,43 @@ void Orvane::loadproject(const QString &given)
                         QMessageBox::Ok);
 }
 
+QList<QPointer<QObject>> Orvane::freeze()
+{
+    QList<QPointer<QObject>> frozen;
+    for (QAction *a : findChildren<QAction *>())
+        if (a->isEnabled()) {
+            a->setEnabled(false);
+            frozen << a;
+        }
+    QList<QWidget *> areas{centralWidget()};
+    for (QDockWidget *d : findChildren<QDockWidget *>())
+        areas << d;
+    for (QWidget *w : areas)
+        if (w && w->isEnabled()) {
+            w->setEnabled(false);
+            frozen << w;
+        }
+    return frozen;
+}
+
+void Orvane::thaw(const QList<QPointer<QObject>> &frozen)
+{
+    for (const QPointer<QObject> &o : frozen) {
+        if (auto *a = qobject_cast<QAction *>(o.data()))
+            a->setEnabled(true);
+        else if (auto *w = qobject_cast<QWidget *>(o.data()))
+            w->setEnabled(true);
+    }
+}
+
 bool Orvane::saveproject(bool saveAs)
 {
+    if (m_saving) {
+        asker().message(this, QMessageBox::Information, tr("Save"),
+                        tr("The project is being saved; save again once that save has ended."),
+                        QMessageBox::Ok);
+        return false;
+    }
     QString name;
     if (isnamed && !saveAs)
         name = QDir(defaultsPath).filePath(projectname);
@@ -711,7 +759,21 @@ bool Orvane::saveproject(bool saveAs)
     const QString staging = name + QStringLiteral(".saving");
     SaveReport report;
     try {
-        report = orvmodel->saveproject(s(staging));
+        // The containers are written on a worker while the window paints; the figure
+        // windows write theirs on this thread when the worker asks (see onGuiThread).
+        m_saving = true;
+        const QList<QPointer<QObject>> frozen = freeze();
+        struct Thaw {
+            Orvane *w;
+            const QList<QPointer<QObject>> &frozen;
+            ~Thaw()
+            {
+                w->thaw(frozen);
+                w->m_saving = false;
+            }
+        } thawAfter{this, frozen};
+        runBusy(this, tr("Saving the project %1 ...").arg(QFileInfo(name).fileName()),
+                [&] { report = orvmodel->saveproject(s(staging)); });
     } catch (const std::exception &e) {
         QFile::remove(staging);
         statusbar->showMessage(QString());
@@ -1744,6 +1806,14 @@ void Orvane::_toEnglish()
 void Orvane::closeEvent(QCloseEvent *event)
 {
     guarded(this, tr("Close"), [&] {
+        if (m_saving) {
+            event->ignore();
+            asker().message(this, QMessageBox::Information, tr("Close"),
+                            tr("The project is being saved; close the window once the save "
+                               "has ended."),
+                            QMessageBox::Ok);
+            return;
+        }
         writeini();
         if (!maySetProjectAside()) {
             event->ignore();

@@ -1,0 +1,228 @@
+// Long work of the main window off the GUI thread: the busy helper keeps the thread serving
+// events and shows the busy dialog, and a project save runs on its worker with the window's
+// actions disabled, refusing a second save or a close meanwhile.
+#include "orvanegui.h"
+#include "utils/orvbase/busydialog.h"
+#include "utils/orvbase/busywork.h"
+#include "utils/orvbase/guithread.h"
+#include "utils/orvbase/orvmodel.h"
+#include "widget/basewidget/asker.h"
+#include "widget/guitestsupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+
+#include <chrono>
+#include <thread>
+
+using namespace orvane;
+using namespace orvane::gui;
+using orvane::test::ScriptedAsker;
+
+namespace {
+
+WaitDialog *shownBusyDialog()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *d = qobject_cast<WaitDialog *>(w); d && d->isVisible())
+            return d;
+    return nullptr;
+}
+
+// A figure window whose figure cannot be written; it records the thread it was asked on.
+class FailingFigure : public QObject, public OrvFigureWindow {
+public:
+    QThread *askedOn = nullptr;
+    void setItemname(const std::string &) override {}
+    std::string figtype() const override { return "line"; }
+    void getsavefigIO(h5::HDFStore &, h5::Group &) override
+    {
+        askedOn = QThread::currentThread();
+        throw std::runtime_error("the canvas is gone");
+    }
+    void exportorvfig(const std::string &) override {}
+    void saveImage(const std::string &, double, bool) override {}
+};
+
+frame::Frame bigTable(size_t rows)
+{
+    std::vector<double> v(rows * 3);
+    for (size_t i = 0; i < v.size(); ++i)
+        v[i] = double(i % 977) * 0.5;
+    return frame::Frame::fromMatrix(v, rows, 3);
+}
+
+} // namespace
+
+class OrvaneBusyTest : public QObject {
+    Q_OBJECT
+    ScriptedAsker m_asker;
+    QTemporaryDir m_dir;
+
+private slots:
+    void init()
+    {
+        setAsker(&m_asker);
+        m_asker = ScriptedAsker();
+    }
+    void cleanup() { setAsker(nullptr); }
+
+    void workRunsOffTheThreadWhichKeepsServing()
+    {
+        int ticks = 0;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+        tick.start(10);
+        QString shownText;
+        bool runningSeen = false;
+        QTimer::singleShot(450, [&] {
+            if (WaitDialog *d = shownBusyDialog())
+                shownText = d->text();
+            runningSeen = busyRunning();
+        });
+        QThread *workedOn = nullptr;
+        runBusy(nullptr, QStringLiteral("Sorting 1e6 rows ..."), [&] {
+            workedOn = QThread::currentThread();
+            std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        });
+        QVERIFY(workedOn && workedOn != QThread::currentThread());
+        QVERIFY2(ticks >= 20, qPrintable(QString::number(ticks)));
+        QCOMPARE(shownText, QStringLiteral("Sorting 1e6 rows ..."));
+        QVERIFY(runningSeen);
+        QVERIFY(!busyRunning());
+        QCoreApplication::processEvents();
+        QVERIFY(!shownBusyDialog());
+
+        // Quick work shows no dialog at all.
+        bool quickShown = false;
+        runBusy(nullptr, QStringLiteral("quick"), [] {});
+        QTimer::singleShot(0, [&] { quickShown = shownBusyDialog() != nullptr; });
+        QCoreApplication::processEvents();
+        QVERIFY(!quickShown);
+    }
+
+    void failuresAndGuiPartsCrossBack()
+    {
+        QString caught;
+        try {
+            runBusy(nullptr, QStringLiteral("x"), [] { throw std::runtime_error("disk full"); });
+        } catch (const std::exception &e) {
+            caught = QString::fromUtf8(e.what());
+        }
+        QCOMPARE(caught, QStringLiteral("disk full"));
+
+        QThread *ranOn = nullptr;
+        caught.clear();
+        runBusy(nullptr, QStringLiteral("x"), [&] {
+            onGuiThread([&] { ranOn = QThread::currentThread(); });
+            try {
+                onGuiThread([] { throw std::runtime_error("no canvas"); });
+            } catch (const std::exception &e) {
+                caught = QString::fromUtf8(e.what());
+            }
+        });
+        QCOMPARE(ranOn, qApp->thread());
+        QCOMPARE(caught, QStringLiteral("no canvas"));
+    }
+
+    void saveRunsOnAWorkerAndRefusesWhatWouldInterfere()
+    {
+        const QString path = m_dir.filePath("big.orv");
+        Orvane w(false);
+        w.show();
+        w.model().addnewTablewithdata(bigTable(1500000), std::string("big"));
+        m_asker.saveName = path;
+        QAction *saveAs = w.findChild<QAction *>(QStringLiteral("actionSaveas"));
+        QVERIFY(saveAs && saveAs->isEnabled());
+
+        bool duringSave = false, secondSave = true, actionEnabled = true, closed = true;
+        int ticks = 0;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            ++ticks;
+            if (!w.isSaving() || duringSave)
+                return;
+            duringSave = true;
+            actionEnabled = saveAs->isEnabled();
+            secondSave = w.saveproject();
+            closed = w.close();
+        });
+        tick.start(1);
+        QVERIFY(w.saveproject());
+        tick.stop();
+        QVERIFY2(duringSave, "the save ended before the window served an event");
+        QVERIFY(!secondSave);
+        QVERIFY(!closed);
+        QVERIFY(!actionEnabled);
+        QVERIFY(saveAs->isEnabled()); // given back
+        QVERIFY(w.isVisible());
+        QVERIFY(!w.isSaving());
+        QVERIFY(!w.unsaved);
+        QVERIFY2(m_asker.asked.filter(QStringLiteral("Save|The project is being saved")).size() ==
+                     1,
+                 qPrintable(m_asker.asked.join('\n')));
+        QVERIFY(m_asker.asked.filter(QStringLiteral("Close|The project is being saved")).size() ==
+                1);
+
+        // What was saved is what the project holds.
+        ORVModel back("0.1.0");
+        back.loadproject(path.toStdString(), {});
+        const std::string folder = back.project().keys().front();
+        const TableItem &book = back.getTableItem(folder, "big");
+        const TableItem &mine = w.model().getTableItem("Folder1", "big");
+        QCOMPARE(book->datalist(), mine->datalist());
+        const std::string sheet = mine->datalist().front();
+        const frame::Frame &a = book->at(sheet)->data(), &b = mine->at(sheet)->data();
+        QCOMPARE(a.columnCount(), b.columnCount());
+        for (size_t c = 0; c < a.columnCount(); ++c)
+            QVERIFY(a.columnPtr(c)->toDoubles() == b.columnPtr(c)->toDoubles());
+    }
+
+    void aFailedSaveKeepsTheOldFileAndSaysWhy()
+    {
+        const QString path = m_dir.filePath("kept.orv");
+        Orvane w(false);
+        m_asker.saveName = path;
+        QVERIFY(w.saveproject());
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray before = f.readAll();
+        f.close();
+
+        FailingFigure figure;
+        FigureItem record;
+        record.formID = &figure;
+        record.widgetID = &figure;
+        record.figtype = "line";
+        w.model().addFigureItem(std::move(record), std::string("broken"));
+        m_asker.asked.clear();
+        QVERIFY(!w.saveproject());
+        QCOMPARE(figure.askedOn, qApp->thread());
+        QVERIFY2(m_asker.asked.size() == 1 && m_asker.asked[0].startsWith("Save failed|") &&
+                     m_asker.asked[0].contains("the canvas is gone"),
+                 qPrintable(m_asker.asked.join('\n')));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+        QVERIFY(!QFile::exists(path + ".saving"));
+        QVERIFY(saveAsEnabled(w));
+    }
+
+private:
+    static bool saveAsEnabled(Orvane &w)
+    {
+        QAction *a = w.findChild<QAction *>(QStringLiteral("actionSaveas"));
+        return a && a->isEnabled();
+    }
+};
+
+int main(int argc, char **argv)
+{
+    return orvane::test::runInTemporaryHome<OrvaneBusyTest>(argc, argv);
+}
+
+#include "orvanegui_busy_test.moc"
