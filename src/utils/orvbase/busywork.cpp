@@ -1,6 +1,7 @@
 #include "utils/orvbase/busywork.h"
 
 #include "utils/orvbase/busydialog.h"
+#include "widget/basewidget/asker.h"
 
 #include <QDialogButtonBox>
 #include <QEventLoop>
@@ -39,7 +40,7 @@ void runBusy(QWidget *parent, const QString &text, const std::function<void()> &
     QPointer<WaitDialog> dialog;
     QTimer show;
     show.setSingleShot(true);
-    QObject::connect(&show, &QTimer::timeout, &loop, [&] {
+    gui::connectGuarded(&show, &QTimer::timeout, &loop, QObject::tr("Busy"), [&] {
         // The dialog only tells: the work cannot be stopped half way, so it offers no answer.
         dialog = new WaitDialog(text, parent);
         dialog->setWindowTitle(QObject::tr("Working"));
