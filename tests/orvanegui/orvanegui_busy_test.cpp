@@ -1,6 +1,8 @@
 // Long work of the main window off the GUI thread: the busy helper keeps the thread serving
 // events and shows the busy dialog, and a project save runs on its worker with the window's
 // actions disabled, refusing a second save or a close meanwhile.
+#include "fileio/importwizard.h"
+#include "fileio/textimport.h"
 #include "orvanegui.h"
 #include "utils/orvbase/busydialog.h"
 #include "utils/orvbase/busywork.h"
@@ -210,6 +212,52 @@ private slots:
         QCOMPARE(f.readAll(), before);
         QVERIFY(!QFile::exists(path + ".saving"));
         QVERIFY(saveAsEnabled(w));
+    }
+
+    void importWizardReadsOnAWorker()
+    {
+        const QString path = m_dir.filePath("long.csv");
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QByteArray text = "time,current,label\n";
+            for (int i = 0; i < 400000; ++i)
+                text += QByteArray::number(i) + "," + QByteArray::number(i * 0.25) + ",e" +
+                        QByteArray::number(i % 7) + "\n";
+            f.write(text);
+        }
+        fileio::ImportWizard w(nullptr, path);
+        bool duringRead = false, enabledDuring = true, again = true;
+        QString againError;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            if (!busyRunning() || duringRead)
+                return;
+            duringRead = true;
+            enabledDuring = w.isEnabled();
+            again = w.preview();
+            againError = w.lastError();
+        });
+        tick.start(1);
+        QVERIFY2(w.preview(), qPrintable(w.lastError()));
+        tick.stop();
+        QVERIFY2(duringRead, "the file was read before the wizard served an event");
+        QVERIFY(!enabledDuring);
+        QVERIFY(!again);
+        QCOMPARE(againError, QStringLiteral("the file is still being read"));
+        QVERIFY(w.isEnabled());
+
+        // The same table as the reader gives on this thread.
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray all = f.readAll();
+        const frame::Frame direct =
+            fileio::readDelimitedText({all.constData(), size_t(all.size())}, w.options());
+        QVERIFY(w.table());
+        QCOMPARE(w.table()->rowCount(), direct.rowCount());
+        QCOMPARE(w.table()->columnCount(), direct.columnCount());
+        for (size_t c = 0; c < direct.columnCount(); ++c)
+            QVERIFY(w.table()->columnAt(c).values() == direct.columnAt(c).values());
     }
 
 private:
