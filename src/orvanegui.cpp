@@ -1814,6 +1814,11 @@ void Orvane::closeEvent(QCloseEvent *event)
                             QMessageBox::Ok);
             return;
         }
+        // Other long work (a sheet sorting) reads windows that closing would delete.
+        if (busyRunning()) {
+            event->ignore();
+            return;
+        }
         writeini();
         if (!maySetProjectAside()) {
             event->ignore();

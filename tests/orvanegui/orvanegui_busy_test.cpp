@@ -10,6 +10,7 @@
 #include "utils/orvbase/orvmodel.h"
 #include "widget/basewidget/asker.h"
 #include "widget/guitestsupport.h"
+#include "widget/tablewidget/orvtablewidget.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QUndoStack>
 
 #include <chrono>
 #include <thread>
@@ -258,6 +260,53 @@ private slots:
         QCOMPARE(w.table()->columnCount(), direct.columnCount());
         for (size_t c = 0; c < direct.columnCount(); ++c)
             QVERIFY(w.table()->columnAt(c).values() == direct.columnAt(c).values());
+    }
+
+    void sheetSortFindsTheOrderOnAWorker()
+    {
+        const size_t rows = 1000000;
+        std::vector<double> v(rows), w2(rows);
+        for (size_t i = 0; i < rows; ++i) {
+            v[i] = double((i * 7919) % rows);
+            w2[i] = double(i);
+        }
+        std::vector<std::pair<Value, frame::Column>> columns;
+        columns.emplace_back(Value("a"), frame::Column::float64(v));
+        columns.emplace_back(Value("b"), frame::Column::float64(w2));
+        OrvTbModel book;
+        book.addsheet(std::string("Sheet1"),
+                      std::make_shared<OrvArray>(frame::Frame::fromColumns(std::move(columns))));
+        ORVTableWidget window(&book);
+        window.show();
+        window.htview->selectColumn(0);
+
+        bool during = false, enabledDuring = true, closed = true;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            if (!busyRunning() || during)
+                return;
+            during = true;
+            enabledDuring = window.isEnabled();
+            closed = window.close();
+        });
+        tick.start(1);
+        window.sortbycolumn(true);
+        tick.stop();
+        QVERIFY2(during, "the sort ended before the window served an event");
+        QVERIFY(!enabledDuring);
+        QVERIFY(!closed);
+        QVERIFY(window.isVisible() && window.isEnabled());
+
+        const frame::Frame &df = book.at("Sheet1")->data();
+        std::vector<double> sorted = v;
+        std::sort(sorted.begin(), sorted.end());
+        QVERIFY(df.columnPtr(0)->toDoubles() == sorted);
+        // The rows moved whole: b follows a.
+        const std::vector<double> b = df.columnPtr(1)->toDoubles();
+        for (size_t i : {size_t(0), rows / 2, rows - 1})
+            QCOMPARE(v[size_t(b[i])], sorted[i]);
+        window.undoStack->undo();
+        QVERIFY(book.at("Sheet1")->data().columnPtr(0)->toDoubles() == v);
     }
 
 private:

@@ -3,6 +3,7 @@
 #include "utils/orvbase/busydialog.h"
 #include "widget/basewidget/asker.h"
 
+#include <QAction>
 #include <QDialogButtonBox>
 #include <QEventLoop>
 #include <QPointer>
@@ -23,6 +24,31 @@ int g_running = 0;
 bool busyRunning()
 {
     return g_running > 0;
+}
+
+BusyFreeze::BusyFreeze(QWidget *window)
+{
+    if (!window)
+        return;
+    for (QAction *a : window->findChildren<QAction *>())
+        if (a->isEnabled()) {
+            a->setEnabled(false);
+            m_frozen << a;
+        }
+    if (window->isEnabled()) {
+        window->setEnabled(false);
+        m_frozen << window;
+    }
+}
+
+BusyFreeze::~BusyFreeze()
+{
+    for (const QPointer<QObject> &o : m_frozen) {
+        if (auto *a = qobject_cast<QAction *>(o.data()))
+            a->setEnabled(true);
+        else if (auto *w = qobject_cast<QWidget *>(o.data()))
+            w->setEnabled(true);
+    }
 }
 
 void runBusy(QWidget *parent, const QString &text, const std::function<void()> &work, int delayMs)

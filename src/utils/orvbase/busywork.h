@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -19,5 +21,18 @@ void runBusy(QWidget *parent, const QString &text, const std::function<void()> &
 
 // True while a runBusy() of this thread has not returned.
 bool busyRunning();
+
+// Disables a window and every enabled action in it (their shortcuts included) while long work
+// runs, so that nothing changes the work's data; gives back exactly what it took.
+class BusyFreeze {
+public:
+    explicit BusyFreeze(QWidget *window);
+    ~BusyFreeze();
+    BusyFreeze(const BusyFreeze &) = delete;
+    BusyFreeze &operator=(const BusyFreeze &) = delete;
+
+private:
+    QList<QPointer<QObject>> m_frozen;
+};
 
 } // namespace orvane
