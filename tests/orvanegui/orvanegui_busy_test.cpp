@@ -309,6 +309,20 @@ private slots:
         QVERIFY(book.at("Sheet1")->data().columnPtr(0)->toDoubles() == v);
     }
 
+    void screenshot()
+    {
+        const QByteArray out = qgetenv("ORVANE_SCREENSHOT_DIR");
+        if (out.isEmpty())
+            QSKIP("set ORVANE_SCREENSHOT_DIR to write the pictures");
+        QTimer::singleShot(400, [&] {
+            if (WaitDialog *d = shownBusyDialog())
+                d->grab().save(QString(out) + "/busydialog.png");
+        });
+        runBusy(nullptr, QStringLiteral("Saving the project big.orv ..."),
+                [] { std::this_thread::sleep_for(std::chrono::milliseconds(600)); });
+        QVERIFY(QFile::exists(QString(out) + "/busydialog.png"));
+    }
+
 private:
     static bool saveAsEnabled(Orvane &w)
     {
