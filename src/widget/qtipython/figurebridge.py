@@ -483,8 +483,9 @@ def _save(fig, path, name):
                         notes.append('%s: a colour image (%s)' % (an, 'x'.join(map(str,
                                                                                   z.shape))))
                         continue
-                    if im.origin == 'upper':
-                        z = z[::-1]
+                    # Row i is drawn over [i, i+1]; the axes' limits keep the image's
+                    # orientation, but not its extent.
+                    notes.append('%s: the extent of an image (drawn over its cells)' % an)
                     grp, n = group('qm1')
                     hf.put(grp._v_pathname + '/z', pd.DataFrame(z))
                     grp._v_attrs['artistinfo'] = {'objtype': 'heatmesh', 'name': n,
@@ -579,8 +580,6 @@ def _save(fig, path, name):
                                                            'eventsite': list(value['xy']),
                                                            'value': value}}
                 grp._v_attrs['artisttype'] = 'TextNote'
-            if a.get_legend() is not None:
-                notes.append('%s: the legend (turn it on in the figure window)' % an)
             aa['artistlist'] = artists
         figtext = {}
         for i, t in enumerate(fig.texts):

@@ -198,9 +198,15 @@ TEST(ConsoleFigures, crossBothWaysAndRefuseClearly)
                     "ax.set_title('drawn here'); addfig(g, 'drawn')"));
     EXPECT_NE(shown().find("these parts could not cross:"), std::string::npos) << shown();
     EXPECT_NE(shown().find("ax0: a PolyCollection"), std::string::npos) << shown();
-    EXPECT_NE(shown().find("ax0: the legend"), std::string::npos) << shown();
+    EXPECT_NE(shown().find("ax0: the extent of an image"), std::string::npos) << shown();
     EXPECT_EQ(kindsOf(window, "drawn", dir.path()),
               (std::vector<std::string>{"ax0: Line2d heatmesh histpatch", "texts: 0"}));
+
+    if (const QByteArray out = qgetenv("ORVANE_SCREENSHOT_DIR"); !out.isEmpty())
+        for (const char *name : {"all", "back", "drawn"})
+            if (auto *w = qobject_cast<QWidget *>(
+                    window.model().getFigureItem("Folder1", name).widgetID.data()))
+                w->grab().save(QString(out) + "/figure_" + name + ".png");
 
     // Refusals name what they refuse and change nothing.
     const size_t figures = window.model().project().at("Folder1").Figure.size();
