@@ -91,6 +91,7 @@ BridgeResult ConsoleBridges::loadfigtoip(const std::string &text)
     const std::vector<std::string> parts = splitReference(text);
     if (parts.size() < 2 || parts[1] != "Figure")
         return {};
+    // The figure crosses as its figure file, which the kernel rebuilds and removes.
     return {m_host.figureOf(itemInfo(parts)), {}};
 }
 
@@ -133,10 +134,30 @@ void ConsoleBridges::addDataSheetfromIpython(const frame::Frame &data,
     m_host.updatesavestatus();
 }
 
-BridgeResult ConsoleBridges::addfigfromipython()
+std::string BridgeHost::addFigureFile(const std::string &)
 {
-    return {Value(), "addfig: a figure cannot be handed from the console to the workbench yet; "
-                     "save it as an image or send its data with addtb and plot that sheet"};
+    throw std::runtime_error("addfig: this window takes no figures");
+}
+
+BridgeResult ConsoleBridges::addfigfromipython(const BridgeValue *fig)
+{
+    const Value *v = fig ? std::get_if<Value>(fig) : nullptr;
+    const Value *path = v && v->isDict() ? v->dict().find("__orvfig__") : nullptr;
+    if (!path || !path->isText())
+        return {Value(), "addfig: a figure cannot be handed from the console unless it is a "
+                         "matplotlib figure; save other plots as an image or send their data "
+                         "with addtb and plot that sheet"};
+    const std::string name = m_host.addFigureFile(path->text());
+    m_host.updatesavestatus();
+    std::string printed = "addfig: added the figure " + name;
+    if (const Value *notes = v->dict().find("notes"); notes && notes->isSequence()) {
+        std::string left;
+        for (const Value &n : notes->items())
+            left += "\n  " + (n.isText() ? n.text() : n.repr());
+        if (!left.empty())
+            printed += "; these parts could not cross:" + left;
+    }
+    return {Value(name), printed};
 }
 
 OrvArray &ConsoleBridges::maptosheet(const std::string &sheetsource)
@@ -159,7 +180,8 @@ void ConsoleBridges::bind(console::ConsoleNamespace &names)
         addDataSheetfromIpython(frameArg(call, 0, "data"), optionalText(call, 1, "tablename"));
         return BridgeResult{};
     });
-    names.setFunction("addfig", [this](const BridgeCall &) { return addfigfromipython(); });
+    names.setFunction(
+        "addfig", [this](const BridgeCall &call) { return addfigfromipython(call.arg(0, "fig")); });
 }
 
 } // namespace orvane

@@ -20,6 +20,9 @@ public:
     virtual OrvArray &sheetOf(const std::string &reference) = 0;
     // The figure of the figure window a figure item records, as the console receives it.
     virtual console::BridgeValue figureOf(const ValueDict &info) = 0;
+    // Opens the figure file the console wrote as a new figure item of the current folder;
+    // returns the item's name. Throws naming what failed; the project is then unchanged.
+    virtual std::string addFigureFile(const std::string &path);
     // A new workbook item holding one sheet built from `data` in the current folder's
     // "Table" part; returns its info.
     virtual ValueDict addnewTablewithdata(frame::Frame data,
@@ -49,14 +52,15 @@ public:
     // getpj: the sheets of a workbook (name -> table) or one sheet's table; none, with
     // "Not a ORV table" printed, for a reference that is no table.
     console::BridgeResult loadtabletoip(const std::string &text);
-    // getfig: the figure of a figure item, or none.
+    // getfig: the figure of a figure item (its figure file, rebuilt in the kernel), or none.
     console::BridgeResult loadfigtoip(const std::string &text);
     void addDataTablefromIpython(const frame::Frame &data,
                                  const std::optional<std::string> &tablename);
     void addDataSheetfromIpython(const frame::Frame &data,
                                  const std::optional<std::string> &tablename);
-    // addfig: figures cannot cross from the console yet; the answer says so in the console.
-    console::BridgeResult addfigfromipython();
+    // addfig: a figure the kernel wrote as a figure file (see kernelsupport) becomes a new
+    // figure item; anything else is refused in the console without raising.
+    console::BridgeResult addfigfromipython(const console::BridgeValue *fig);
     OrvArray &maptosheet(const std::string &sheetsource);
 
     // The five console names, bound to this object (which must outlive the console).

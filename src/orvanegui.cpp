@@ -18,6 +18,7 @@
 #include "lib/h5/hdfstore.h"
 #include "orvane/version.h"
 #include "ui/mainwindowform.h"
+#include "utils/orvbase/busywork.h"
 #include "utils/orvbase/orvmodel.h"
 #include "utils/orvbase/orvmodelview.h"
 #include "widget/basewidget/asker.h"
@@ -28,6 +29,7 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDir>
+#include <QDockWidget>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -228,15 +230,66 @@ public:
             throw std::runtime_error("no sheet " + reference);
         return *sheet;
     }
-    console::BridgeValue figureOf(const ValueDict &) override
+    console::BridgeValue figureOf(const ValueDict &info) override
     {
-        throw std::runtime_error(
-            "handing a figure to the console is not available yet: export it as an image or "
-            "an .orvfig file instead");
+        const std::string folder = text(info, "rootitem"), name = text(info, "itemname");
+        OrvFigureWindow *window = nullptr;
+        try {
+            window = m_w.model().getFigureItem(folder, name).window();
+        } catch (const std::exception &) {
+            throw std::runtime_error("getfig: there is no figure " + name + " in the folder " +
+                                     folder);
+        }
+        if (!window)
+            throw std::runtime_error("getfig: the figure " + name + " has no open window");
+        // The kernel reads the file and removes it; it is removed here when writing fails.
+        const QString path = QDir(QDir::tempPath())
+                                 .filePath(QStringLiteral("orvane-getfig-%1-%2.orvfig")
+                                               .arg(QCoreApplication::applicationPid())
+                                               .arg(++m_figureFiles));
+        try {
+            window->exportorvfig(s(path));
+        } catch (const std::exception &e) {
+            QFile::remove(path);
+            throw std::runtime_error("getfig: the figure " + name +
+                                     " could not be written for the console: " + e.what());
+        }
+        ValueDict d;
+        d.set("__orvfig__", s(path));
+        return Value(std::move(d));
+    }
+    std::string addFigureFile(const std::string &path) override
+    {
+        struct Remove {
+            QString path;
+            ~Remove() { QFile::remove(path); }
+        } remove{q(path)};
+        refuseWhileSaving();
+        QString error;
+        {
+            h5::HDFStore store(path, h5::HDFStore::Mode::Read);
+            const h5::Group root = store.root();
+            std::optional<h5::Group> group;
+            for (const std::string &child : root.children())
+                if (!group && root.isGroup(child))
+                    group = root.group(child);
+            if (!group)
+                throw std::runtime_error("addfig: the figure file holds no figure");
+            error = m_w.loadprojectFigv2(store, *group);
+            store.close();
+        }
+        if (!error.isEmpty())
+            throw std::runtime_error("addfig: the figure could not be opened: " + s(error));
+        m_w.updateItemsView();
+        const auto folder = m_w.model().rootitem();
+        const std::vector<std::string> names =
+            folder ? m_w.model().project().at(*folder).Figure.keys() : std::vector<std::string>{};
+        return names.empty() ? std::string() : names.back();
     }
     ValueDict addnewTablewithdata(frame::Frame data,
                                   const std::optional<std::string> &name) override
     {
+        refuseWhileSaving();
         ItemLocator at = m_w.model().addnewTablewithdata(std::move(data), name);
         ValueDict info;
         info.set("rootitem", at.rootitem);
@@ -255,6 +308,7 @@ public:
     }
     ValueDict getcurrentTreeSelected() override
     {
+        refuseWhileSaving(); // only addsheet asks, before it changes a workbook
         ValueDict target = m_w.getcurrentTreeSelected();
         for (const char *key : {"rootitem", "childitem"})
             if (target.at(key).isNone())
@@ -277,6 +331,7 @@ public:
     bool isViewed(const ValueDict &info) override { return sheetWindow(info) != nullptr; }
     void addsheetfromIPython(const ValueDict &info, frame::Frame data) override
     {
+        refuseWhileSaving();
         ORVTableWidget *window = sheetWindow(info);
         if (!window)
             throw std::runtime_error("the table " + text(info, "itemname") + " is not open");
@@ -301,7 +356,15 @@ private:
                 return open;
         return nullptr;
     }
+    // The console's changes wait for a running save: its worker reads the project.
+    void refuseWhileSaving() const
+    {
+        if (m_w.isSaving())
+            throw std::runtime_error("the project is being saved; run this again once the save "
+                                     "has ended");
+    }
     Orvane &m_w;
+    int m_figureFiles = 0;
 };
 
 } // namespace
@@ -650,8 +713,43 @@ void Orvane::loadproject(const QString &given)
                         QMessageBox::Ok);
 }
 
+QList<QPointer<QObject>> Orvane::freeze()
+{
+    QList<QPointer<QObject>> frozen;
+    for (QAction *a : findChildren<QAction *>())
+        if (a->isEnabled()) {
+            a->setEnabled(false);
+            frozen << a;
+        }
+    QList<QWidget *> areas{centralWidget()};
+    for (QDockWidget *d : findChildren<QDockWidget *>())
+        areas << d;
+    for (QWidget *w : areas)
+        if (w && w->isEnabled()) {
+            w->setEnabled(false);
+            frozen << w;
+        }
+    return frozen;
+}
+
+void Orvane::thaw(const QList<QPointer<QObject>> &frozen)
+{
+    for (const QPointer<QObject> &o : frozen) {
+        if (auto *a = qobject_cast<QAction *>(o.data()))
+            a->setEnabled(true);
+        else if (auto *w = qobject_cast<QWidget *>(o.data()))
+            w->setEnabled(true);
+    }
+}
+
 bool Orvane::saveproject(bool saveAs)
 {
+    if (m_saving) {
+        asker().message(this, QMessageBox::Information, tr("Save"),
+                        tr("The project is being saved; save again once that save has ended."),
+                        QMessageBox::Ok);
+        return false;
+    }
     QString name;
     if (isnamed && !saveAs)
         name = QDir(defaultsPath).filePath(projectname);
@@ -665,7 +763,21 @@ bool Orvane::saveproject(bool saveAs)
     const QString staging = name + QStringLiteral(".saving");
     SaveReport report;
     try {
-        report = orvmodel->saveproject(s(staging));
+        // The containers are written on a worker while the window paints; the figure
+        // windows write theirs on this thread when the worker asks (see onGuiThread).
+        m_saving = true;
+        const QList<QPointer<QObject>> frozen = freeze();
+        struct Thaw {
+            Orvane *w;
+            const QList<QPointer<QObject>> &frozen;
+            ~Thaw()
+            {
+                w->thaw(frozen);
+                w->m_saving = false;
+            }
+        } thawAfter{this, frozen};
+        runBusy(this, tr("Saving the project %1 ...").arg(QFileInfo(name).fileName()),
+                [&] { report = orvmodel->saveproject(s(staging)); });
     } catch (const std::exception &e) {
         QFile::remove(staging);
         statusbar->showMessage(QString());
@@ -1890,6 +2002,19 @@ void Orvane::_toEnglish()
 void Orvane::closeEvent(QCloseEvent *event)
 {
     guarded(this, tr("Close"), [&] {
+        if (m_saving) {
+            event->ignore();
+            asker().message(this, QMessageBox::Information, tr("Close"),
+                            tr("The project is being saved; close the window once the save "
+                               "has ended."),
+                            QMessageBox::Ok);
+            return;
+        }
+        // Other long work (a sheet sorting) reads windows that closing would delete.
+        if (busyRunning()) {
+            event->ignore();
+            return;
+        }
         writeini();
         if (!maySetProjectAside()) {
             event->ignore();

@@ -102,6 +102,9 @@ public:
     void loadproject(const QString &fnload = {});
     // true when the project was written; `saveAs` always asks for a name.
     bool saveproject(bool saveAs = false);
+    // True while a save runs on its worker: the window keeps painting, but what would change
+    // the project is disabled, and closing or saving again is refused.
+    bool isSaving() const { return m_saving; }
     void allfileEntrance();
     void dragloadfilewntrance(const QStringList &filename);
     void loadfile(const QString &filename = {});
@@ -213,8 +216,13 @@ private:
     void releaseFigureWindows(const std::string &folder, const std::vector<std::string> &names);
     // Sheet windows of workbooks about to be removed close: edits in them would reach no item.
     void closeSheetWindows(const std::string &folder, const std::vector<std::string> &names);
+    // Disables every enabled action, the document area and the docks; returns what it
+    // disabled, for thaw().
+    QList<QPointer<QObject>> freeze();
+    void thaw(const QList<QPointer<QObject>> &frozen);
     std::unique_ptr<BridgeHost> m_bridgeHost;
     std::unique_ptr<ConsoleBridges> m_bridges;
+    bool m_saving = false;
 };
 
 } // namespace orvane::gui

@@ -1,11 +1,13 @@
 #include "fileio/importwizard.h"
 
 #include "fileio/dataloader.h"
+#include "utils/orvbase/busywork.h"
 #include "widget/basewidget/asker.h"
 
 #include "ui_importform.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QStandardItemModel>
 
@@ -90,10 +92,30 @@ TextImportOptions ImportWizard::options() const
 
 bool ImportWizard::preview()
 {
+    if (m_parsing) {
+        m_error = tr("the file is still being read");
+        return false;
+    }
     m_table.reset();
     m_model->clear();
     try {
-        frame::Frame f = readDelimitedText(m_text, options());
+        const TextImportOptions o = options();
+        // A long file is read on a worker behind the busy dialog; the wizard waits disabled,
+        // so that its options and buttons stay as they were read.
+        std::optional<frame::Frame> parsed;
+        m_parsing = true;
+        setEnabled(false);
+        struct Done {
+            ImportWizard *w;
+            ~Done()
+            {
+                w->setEnabled(true);
+                w->m_parsing = false;
+            }
+        } done{this};
+        runBusy(this, tr("Reading %1 ...").arg(QFileInfo(m_path).fileName()),
+                [&] { parsed = readDelimitedText(m_text, o); });
+        frame::Frame f = std::move(*parsed);
         QStringList labels;
         for (size_t c = 0; c < f.columnCount(); ++c)
             labels << QString::fromStdString(f.columns().at(c).str() + "\n" +
@@ -142,7 +164,9 @@ void ImportWizard::on_pbtOK_clicked()
     guarded(this, [&] {
         if (!preview())
             throw std::runtime_error(m_path.toStdString() + ": " + m_error.toStdString());
-        accept();
+        // Closed while the file was read: the answer was Cancel.
+        if (isVisible())
+            accept();
     });
 }
 

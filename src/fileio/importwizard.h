@@ -57,6 +57,7 @@ private:
     std::optional<frame::Frame> m_table;
     QStandardItemModel *m_model = nullptr;
     QString m_error;
+    bool m_parsing = false;
 };
 
 // The table importer's question for text files: this wizard over the importing window.

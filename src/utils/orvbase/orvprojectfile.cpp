@@ -2,6 +2,7 @@
 // that bundles them, folder by folder.
 #include "lib/h5/hdfstore.h"
 #include "lib/io/replacefile.h"
+#include "utils/orvbase/guithread.h"
 #include "utils/orvbase/orvmodel.h"
 #include "utils/orvbase/orvstorage.h"
 #include "utils/orvbase/zipstore.h"
@@ -439,8 +440,10 @@ SaveReport ORVModel::saveproject(const std::string &fname) const
                   [&](const std::string &p) { savedatafolder(p, name); });
         container("Table", "Table.orvtbz", table,
                   [&](const std::string &p) { saveonetablefolder(p, name); });
+        // Figure windows are written where they live: a save on a worker waits for the GUI
+        // thread to write them.
         container("Figure", "Figure.orvfigz", figure,
-                  [&](const std::string &p) { saveonefigfolderv2(p, name); });
+                  [&](const std::string &p) { onGuiThread([&] { saveonefigfolderv2(p, name); }); });
         outer.beginMember(name + ".orvfd");
         ZipWriter inner(fd, shown + ", folder \"" + name + "\"");
         for (const auto &[member, path] : members)

@@ -18,6 +18,13 @@ BridgeValue decode(const Value &v, const QString &runtimeDir)
     if (v.isDict()) {
         if (const Value *path = v.dict().find("__frame__"); path && path->isText())
             return takeFrameFile(QString::fromStdString(path->text()), runtimeDir);
+        if (const Value *path = v.dict().find("__orvfig__"); path && path->isText()) {
+            ValueDict checked = v.dict();
+            checked.set(
+                "__orvfig__",
+                checkFigureFile(QString::fromStdString(path->text()), runtimeDir).toStdString());
+            return Value(std::move(checked));
+        }
     }
     return v;
 }

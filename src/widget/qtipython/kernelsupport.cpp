@@ -4,6 +4,8 @@
 #include "widget/qtipython/kernelmessage.h"
 #include "widget/qtipython/richjupyterwidget.h"
 
+#include "figurebridge_py.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,10 +19,12 @@ namespace {
 // The kernel side of the console. Kept apart from the user's names: everything lives in the
 // module _orvane_console; the setup function removes itself after it ran.
 const char *kSetup = R"PY(
-def _orvane_console_setup(marker, runtime):
+def _orvane_console_setup(marker, runtime, figures_source):
     import sys, types, json, os
     ip = get_ipython()
     mod = types.ModuleType('_orvane_console')
+    mod.figures = types.ModuleType('_orvane_figures')
+    exec(compile(figures_source, '_orvane_figures.py', 'exec'), mod.figures.__dict__)
     mod.init_var = dict(ip.user_ns)
     mod.runtime = runtime
     sys.modules['_orvane_console'] = mod
@@ -97,7 +101,7 @@ def _orvane_console_setup(marker, runtime):
     def newpath():
         return os.path.join(runtime, 'in-' + os.urandom(16).hex() + '.h5')
 
-    def enc(v):
+    def enc(v, figname=None):
         import pandas as pd
         import numpy as np
         if isinstance(v, pd.Series):
@@ -109,6 +113,10 @@ def _orvane_console_setup(marker, runtime):
             path = newpath()
             v.to_hdf(path, key='df', mode='w', format='fixed')
             return {'__frame__': path}
+        if type(v).__module__.startswith('matplotlib') and type(v).__name__ == 'Figure':
+            path = os.path.join(runtime, 'in-' + os.urandom(16).hex() + '.orvfig')
+            notes = mod.figures.save(v, path, figname)
+            return {'__orvfig__': path, 'notes': notes}
         if isinstance(v, np.generic):
             return v.item()
         if isinstance(v, (list, tuple)):
@@ -134,6 +142,12 @@ def _orvane_console_setup(marker, runtime):
                     return {k: pd.read_hdf(path, '/t%d' % i) for i, k in enumerate(v['names'])}
                 finally:
                     os.remove(path)
+            if '__orvfig__' in v:
+                path = v['__orvfig__']
+                try:
+                    return mod.figures.load(path)
+                finally:
+                    os.remove(path)
             if '__png__' in v:
                 from IPython.display import Image
                 with open(v['__png__'], 'rb') as f:
@@ -147,7 +161,14 @@ def _orvane_console_setup(marker, runtime):
 
     def bridge(name):
         def call(*args, **kwargs):
-            request = json.dumps({'name': name, 'args': [enc(a) for a in args],
+            # addfig's figure is written under the name the call gives it.
+            figname = None
+            if name == 'addfig':
+                figname = args[1] if len(args) > 1 else kwargs.pop('figname', None)
+                args = args[:1]
+                if figname is not None and not isinstance(figname, str):
+                    raise TypeError('addfig: figname must be a text')
+            request = json.dumps({'name': name, 'args': [enc(a, figname) for a in args],
                                   'kwargs': {k: enc(x) for k, x in kwargs.items()}})
             reply = ip.kernel.raw_input(marker + request)
             if not reply:
@@ -186,7 +207,8 @@ QString kernelSetupCode(const QString &runtimeDir)
 {
     return QString::fromUtf8(kSetup) + "_orvane_console_setup(" +
            QString::fromStdString(Value(RichJupyterWidget::bridgeMarker().toStdString()).repr()) +
-           ", " + QString::fromStdString(Value(runtimeDir.toStdString()).repr()) +
+           ", " + QString::fromStdString(Value(runtimeDir.toStdString()).repr()) + ", " +
+           QString::fromStdString(Value(std::string(kFigureBridge)).repr()) +
            ")\ndel _orvane_console_setup\n";
 }
 
@@ -209,12 +231,28 @@ QString writeFramesFile(const NamedFrames &frames, const QString &runtimeDir)
     return path;
 }
 
-frame::Frame takeFrameFile(const QString &path, const QString &runtimeDir)
+namespace {
+
+bool inRuntimeDir(const QString &path, const QString &runtimeDir)
 {
     const QFileInfo info(path);
     const QString dir = QFileInfo(runtimeDir).canonicalFilePath();
-    if (runtimeDir.isEmpty() || !info.exists() || !info.isFile() || info.isSymLink() ||
-        info.canonicalPath() != dir || !info.fileName().startsWith("in-"))
+    return !runtimeDir.isEmpty() && info.exists() && info.isFile() && !info.isSymLink() &&
+           info.canonicalPath() == dir && info.fileName().startsWith("in-");
+}
+
+} // namespace
+
+QString checkFigureFile(const QString &path, const QString &runtimeDir)
+{
+    if (!inRuntimeDir(path, runtimeDir))
+        throw std::runtime_error("the console handed over a figure file outside its own folder");
+    return QFileInfo(path).canonicalFilePath();
+}
+
+frame::Frame takeFrameFile(const QString &path, const QString &runtimeDir)
+{
+    if (!inRuntimeDir(path, runtimeDir))
         throw std::runtime_error("the console handed over a table file outside its own folder");
     struct Remove {
         QString path;

@@ -25,5 +25,8 @@ QString writeFramesFile(const NamedFrames &frames, const QString &runtimeDir);
 // Reads a table file the kernel wrote into `runtimeDir`, then removes it. A path outside
 // that folder, or anything but a regular file directly in it, is refused.
 frame::Frame takeFrameFile(const QString &path, const QString &runtimeDir);
+// Checks that a figure file the kernel wrote lies in `runtimeDir` as takeFrameFile does, and
+// returns its path; the taker removes it once read.
+QString checkFigureFile(const QString &path, const QString &runtimeDir);
 
 } // namespace orvane::console

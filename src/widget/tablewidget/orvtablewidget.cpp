@@ -5,6 +5,7 @@
 #include "lib/io/replacefile.h"
 #include "ui_sheetbase3.h"
 #include "utils/func.h"
+#include "utils/orvbase/busywork.h"
 #include "widget/basewidget/asker.h"
 #include "widget/basewidget/orvqtwidget.h"
 #include "widget/tablewidget/tabletool/fillvaluesdialog.h"
@@ -1052,8 +1053,24 @@ void ORVTableWidget::pastedata()
     pushCommand(new Pastecommand(this, blockFromText(text, row, col), false));
 }
 
+void ORVTableWidget::runLong(const QString &text, const std::function<void()> &work)
+{
+    m_longWork = true;
+    struct Done {
+        bool &flag;
+        ~Done() { flag = false; }
+    } done{m_longWork};
+    BusyFreeze freeze(window());
+    runBusy(this, text, work);
+}
+
 void ORVTableWidget::closeEvent(QCloseEvent *event)
 {
+    // The running step reads this window's sheet: the window stays until it has ended.
+    if (m_longWork) {
+        event->ignore();
+        return;
+    }
     guarded(this, "Close sheet window", [&] {
         if (closeSignal)
             closeSignal(info, windowTitle());

@@ -165,6 +165,7 @@ public:
     void setVscrollvalue(int value) override;
     void setHscrollvalue(int value) override;
     void commandFailed(const QString &what, const QString &why) override;
+    void runLong(const QString &text, const std::function<void()> &work) override;
     void updatelog(const std::optional<std::string> &log,
                    const std::optional<std::string> &info = std::nullopt) override;
 
@@ -296,6 +297,7 @@ private:
 
     std::unique_ptr<Ui::Gridsheet> ui;
     std::unique_ptr<Frametablemodel> m_tbmodel;
+    bool m_longWork = false; // a runLong() step reads the sheet
     std::unique_ptr<EditDelegate> myDelegate;
     QMetaObject::Connection m_paging;
 };

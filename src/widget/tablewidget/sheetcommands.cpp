@@ -250,8 +250,11 @@ void Sortbycolumncommand::redo()
             [&] {
                 Frame &df = sheet().data();
                 ValueList keys(by.begin(), by.end());
-                std::vector<int64_t> positions =
-                    df.sortOrder(keys, std::vector<bool>(by.size(), order));
+                // The order is found off the GUI thread; the rows move here, in one step.
+                std::vector<int64_t> positions;
+                table->runLong(QObject::tr("Sorting %1 rows ...").arg(df.rowCount()), [&] {
+                    positions = df.sortOrder(keys, std::vector<bool>(by.size(), order));
+                });
                 m_labelsBefore = unusualLabels(df.index());
                 // In place: a long sheet is reordered without a second copy of its cells.
                 df.reorderRows(positions);

@@ -42,6 +42,9 @@ public:
     // Appends `info`, then `log`, to the workbook's report (and shows it, in a window).
     virtual void updatelog(const std::optional<std::string> &log,
                            const std::optional<std::string> &info = std::nullopt);
+    // Runs a long step that only reads the sheet; a window runs it off its GUI thread behind
+    // the busy dialog, with itself disabled. Here it simply runs.
+    virtual void runLong(const QString &, const std::function<void()> &work) { work(); }
 };
 
 // The shared frame: the sheet and scroll position recorded at construction.

@@ -1,0 +1,95 @@
+#include "utils/orvbase/busywork.h"
+
+#include "utils/orvbase/busydialog.h"
+#include "widget/basewidget/asker.h"
+
+#include <QAction>
+#include <QDialogButtonBox>
+#include <QEventLoop>
+#include <QPointer>
+#include <QThread>
+#include <QTimer>
+
+#include <exception>
+#include <memory>
+
+namespace orvane {
+
+namespace {
+
+int g_running = 0;
+
+} // namespace
+
+bool busyRunning()
+{
+    return g_running > 0;
+}
+
+BusyFreeze::BusyFreeze(QWidget *window)
+{
+    if (!window)
+        return;
+    for (QAction *a : window->findChildren<QAction *>())
+        if (a->isEnabled()) {
+            a->setEnabled(false);
+            m_frozen << a;
+        }
+    if (window->isEnabled()) {
+        window->setEnabled(false);
+        m_frozen << window;
+    }
+}
+
+BusyFreeze::~BusyFreeze()
+{
+    for (const QPointer<QObject> &o : m_frozen) {
+        if (auto *a = qobject_cast<QAction *>(o.data()))
+            a->setEnabled(true);
+        else if (auto *w = qobject_cast<QWidget *>(o.data()))
+            w->setEnabled(true);
+    }
+}
+
+void runBusy(QWidget *parent, const QString &text, const std::function<void()> &work, int delayMs)
+{
+    std::exception_ptr error;
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        try {
+            work();
+        } catch (...) {
+            error = std::current_exception();
+        }
+    }));
+    QEventLoop loop;
+    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    QPointer<WaitDialog> dialog;
+    QTimer show;
+    show.setSingleShot(true);
+    gui::connectGuarded(&show, &QTimer::timeout, &loop, QObject::tr("Busy"), [&] {
+        // The dialog only tells: the work cannot be stopped half way, so it offers no answer.
+        dialog = new WaitDialog(text, parent);
+        dialog->setWindowTitle(QObject::tr("Working"));
+        if (auto *buttons = dialog->findChild<QDialogButtonBox *>())
+            buttons->hide();
+        dialog->show();
+    });
+    ++g_running;
+    struct Leave {
+        ~Leave() { --g_running; }
+    } leave;
+    worker->start();
+    show.start(delayMs);
+    // Events that arrived before the start still reach the loop; the loop ends only with the
+    // thread, so a quick piece of work never leaves it running.
+    if (!worker->isFinished())
+        loop.exec(QEventLoop::AllEvents);
+    worker->wait();
+    show.stop();
+    if (dialog)
+        dialog->close();
+    if (error)
+        std::rethrow_exception(error);
+}
+
+} // namespace orvane

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace orvane {
+
+// Runs `work` on a worker thread while the calling (GUI) thread keeps serving its events, so
+// that the windows go on painting; once the work has taken longer than `delayMs` the busy
+// dialog shows `text` until it ends. Returns when the work has ended; an exception the work
+// threw is rethrown here, on the calling thread. The caller applies the result afterwards in
+// one step and keeps whatever would change the work's data disabled meanwhile: input events
+// still arrive while this runs.
+void runBusy(QWidget *parent, const QString &text, const std::function<void()> &work,
+             int delayMs = 250);
+
+// True while a runBusy() of this thread has not returned.
+bool busyRunning();
+
+// Disables a window and every enabled action in it (their shortcuts included) while long work
+// runs, so that nothing changes the work's data; gives back exactly what it took.
+class BusyFreeze {
+public:
+    explicit BusyFreeze(QWidget *window);
+    ~BusyFreeze();
+    BusyFreeze(const BusyFreeze &) = delete;
+    BusyFreeze &operator=(const BusyFreeze &) = delete;
+
+private:
+    QList<QPointer<QObject>> m_frozen;
+};
+
+} // namespace orvane

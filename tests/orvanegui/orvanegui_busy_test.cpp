@@ -1,0 +1,339 @@
+// Long work of the main window off the GUI thread: the busy helper keeps the thread serving
+// events and shows the busy dialog, and a project save runs on its worker with the window's
+// actions disabled, refusing a second save or a close meanwhile.
+#include "fileio/importwizard.h"
+#include "fileio/textimport.h"
+#include "orvanegui.h"
+#include "utils/orvbase/busydialog.h"
+#include "utils/orvbase/busywork.h"
+#include "utils/orvbase/guithread.h"
+#include "utils/orvbase/orvmodel.h"
+#include "widget/basewidget/asker.h"
+#include "widget/guitestsupport.h"
+#include "widget/tablewidget/orvtablewidget.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <QUndoStack>
+
+#include <chrono>
+#include <thread>
+
+using namespace orvane;
+using namespace orvane::gui;
+using orvane::test::ScriptedAsker;
+
+namespace {
+
+WaitDialog *shownBusyDialog()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *d = qobject_cast<WaitDialog *>(w); d && d->isVisible())
+            return d;
+    return nullptr;
+}
+
+// A figure window whose figure cannot be written; it records the thread it was asked on.
+class FailingFigure : public QObject, public OrvFigureWindow {
+public:
+    QThread *askedOn = nullptr;
+    void setItemname(const std::string &) override {}
+    std::string figtype() const override { return "line"; }
+    void getsavefigIO(h5::HDFStore &, h5::Group &) override
+    {
+        askedOn = QThread::currentThread();
+        throw std::runtime_error("the canvas is gone");
+    }
+    void exportorvfig(const std::string &) override {}
+    void saveImage(const std::string &, double, bool) override {}
+};
+
+frame::Frame bigTable(size_t rows)
+{
+    std::vector<double> v(rows * 3);
+    for (size_t i = 0; i < v.size(); ++i)
+        v[i] = double(i % 977) * 0.5;
+    return frame::Frame::fromMatrix(v, rows, 3);
+}
+
+} // namespace
+
+class OrvaneBusyTest : public QObject {
+    Q_OBJECT
+    ScriptedAsker m_asker;
+    QTemporaryDir m_dir;
+
+private slots:
+    void init()
+    {
+        setAsker(&m_asker);
+        m_asker = ScriptedAsker();
+    }
+    void cleanup() { setAsker(nullptr); }
+
+    void workRunsOffTheThreadWhichKeepsServing()
+    {
+        int ticks = 0;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+        tick.start(10);
+        QString shownText;
+        bool runningSeen = false;
+        QTimer::singleShot(450, [&] {
+            if (WaitDialog *d = shownBusyDialog())
+                shownText = d->text();
+            runningSeen = busyRunning();
+        });
+        QThread *workedOn = nullptr;
+        runBusy(nullptr, QStringLiteral("Sorting 1e6 rows ..."), [&] {
+            workedOn = QThread::currentThread();
+            std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        });
+        QVERIFY(workedOn && workedOn != QThread::currentThread());
+        QVERIFY2(ticks >= 20, qPrintable(QString::number(ticks)));
+        QCOMPARE(shownText, QStringLiteral("Sorting 1e6 rows ..."));
+        QVERIFY(runningSeen);
+        QVERIFY(!busyRunning());
+        QCoreApplication::processEvents();
+        QVERIFY(!shownBusyDialog());
+
+        // Quick work shows no dialog at all.
+        bool quickShown = false;
+        runBusy(nullptr, QStringLiteral("quick"), [] {});
+        QTimer::singleShot(0, [&] { quickShown = shownBusyDialog() != nullptr; });
+        QCoreApplication::processEvents();
+        QVERIFY(!quickShown);
+    }
+
+    void failuresAndGuiPartsCrossBack()
+    {
+        QString caught;
+        try {
+            runBusy(nullptr, QStringLiteral("x"), [] { throw std::runtime_error("disk full"); });
+        } catch (const std::exception &e) {
+            caught = QString::fromUtf8(e.what());
+        }
+        QCOMPARE(caught, QStringLiteral("disk full"));
+
+        QThread *ranOn = nullptr;
+        caught.clear();
+        runBusy(nullptr, QStringLiteral("x"), [&] {
+            onGuiThread([&] { ranOn = QThread::currentThread(); });
+            try {
+                onGuiThread([] { throw std::runtime_error("no canvas"); });
+            } catch (const std::exception &e) {
+                caught = QString::fromUtf8(e.what());
+            }
+        });
+        QCOMPARE(ranOn, qApp->thread());
+        QCOMPARE(caught, QStringLiteral("no canvas"));
+    }
+
+    void saveRunsOnAWorkerAndRefusesWhatWouldInterfere()
+    {
+        const QString path = m_dir.filePath("big.orv");
+        Orvane w(false);
+        w.show();
+        w.model().addnewTablewithdata(bigTable(1500000), std::string("big"));
+        m_asker.saveName = path;
+        QAction *saveAs = w.findChild<QAction *>(QStringLiteral("actionSaveas"));
+        QVERIFY(saveAs && saveAs->isEnabled());
+
+        bool duringSave = false, secondSave = true, actionEnabled = true, closed = true;
+        int ticks = 0;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            ++ticks;
+            if (!w.isSaving() || duringSave)
+                return;
+            duringSave = true;
+            actionEnabled = saveAs->isEnabled();
+            secondSave = w.saveproject();
+            closed = w.close();
+        });
+        tick.start(1);
+        QVERIFY(w.saveproject());
+        tick.stop();
+        QVERIFY2(duringSave, "the save ended before the window served an event");
+        QVERIFY(!secondSave);
+        QVERIFY(!closed);
+        QVERIFY(!actionEnabled);
+        QVERIFY(saveAs->isEnabled()); // given back
+        QVERIFY(w.isVisible());
+        QVERIFY(!w.isSaving());
+        QVERIFY(!w.unsaved);
+        QVERIFY2(m_asker.asked.filter(QStringLiteral("Save|The project is being saved")).size() ==
+                     1,
+                 qPrintable(m_asker.asked.join('\n')));
+        QVERIFY(m_asker.asked.filter(QStringLiteral("Close|The project is being saved")).size() ==
+                1);
+
+        // What was saved is what the project holds.
+        ORVModel back("0.1.0");
+        back.loadproject(path.toStdString(), {});
+        const std::string folder = back.project().keys().front();
+        const TableItem &book = back.getTableItem(folder, "big");
+        const TableItem &mine = w.model().getTableItem("Folder1", "big");
+        QCOMPARE(book->datalist(), mine->datalist());
+        const std::string sheet = mine->datalist().front();
+        const frame::Frame &a = book->at(sheet)->data(), &b = mine->at(sheet)->data();
+        QCOMPARE(a.columnCount(), b.columnCount());
+        for (size_t c = 0; c < a.columnCount(); ++c)
+            QVERIFY(a.columnPtr(c)->toDoubles() == b.columnPtr(c)->toDoubles());
+    }
+
+    void aFailedSaveKeepsTheOldFileAndSaysWhy()
+    {
+        const QString path = m_dir.filePath("kept.orv");
+        Orvane w(false);
+        m_asker.saveName = path;
+        QVERIFY(w.saveproject());
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray before = f.readAll();
+        f.close();
+
+        FailingFigure figure;
+        FigureItem record;
+        record.formID = &figure;
+        record.widgetID = &figure;
+        record.figtype = "line";
+        w.model().addFigureItem(std::move(record), std::string("broken"));
+        m_asker.asked.clear();
+        QVERIFY(!w.saveproject());
+        QCOMPARE(figure.askedOn, qApp->thread());
+        QVERIFY2(m_asker.asked.size() == 1 && m_asker.asked[0].startsWith("Save failed|") &&
+                     m_asker.asked[0].contains("the canvas is gone"),
+                 qPrintable(m_asker.asked.join('\n')));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+        QVERIFY(!QFile::exists(path + ".saving"));
+        QVERIFY(saveAsEnabled(w));
+    }
+
+    void importWizardReadsOnAWorker()
+    {
+        const QString path = m_dir.filePath("long.csv");
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QByteArray text = "time,current,label\n";
+            for (int i = 0; i < 400000; ++i)
+                text += QByteArray::number(i) + "," + QByteArray::number(i * 0.25) + ",e" +
+                        QByteArray::number(i % 7) + "\n";
+            f.write(text);
+        }
+        fileio::ImportWizard w(nullptr, path);
+        bool duringRead = false, enabledDuring = true, again = true;
+        QString againError;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            if (!busyRunning() || duringRead)
+                return;
+            duringRead = true;
+            enabledDuring = w.isEnabled();
+            again = w.preview();
+            againError = w.lastError();
+        });
+        tick.start(1);
+        QVERIFY2(w.preview(), qPrintable(w.lastError()));
+        tick.stop();
+        QVERIFY2(duringRead, "the file was read before the wizard served an event");
+        QVERIFY(!enabledDuring);
+        QVERIFY(!again);
+        QCOMPARE(againError, QStringLiteral("the file is still being read"));
+        QVERIFY(w.isEnabled());
+
+        // The same table as the reader gives on this thread.
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray all = f.readAll();
+        const frame::Frame direct =
+            fileio::readDelimitedText({all.constData(), size_t(all.size())}, w.options());
+        QVERIFY(w.table());
+        QCOMPARE(w.table()->rowCount(), direct.rowCount());
+        QCOMPARE(w.table()->columnCount(), direct.columnCount());
+        for (size_t c = 0; c < direct.columnCount(); ++c)
+            QVERIFY(w.table()->columnAt(c).values() == direct.columnAt(c).values());
+    }
+
+    void sheetSortFindsTheOrderOnAWorker()
+    {
+        const size_t rows = 1000000;
+        std::vector<double> v(rows), w2(rows);
+        for (size_t i = 0; i < rows; ++i) {
+            v[i] = double((i * 7919) % rows);
+            w2[i] = double(i);
+        }
+        std::vector<std::pair<Value, frame::Column>> columns;
+        columns.emplace_back(Value("a"), frame::Column::float64(v));
+        columns.emplace_back(Value("b"), frame::Column::float64(w2));
+        OrvTbModel book;
+        book.addsheet(std::string("Sheet1"),
+                      std::make_shared<OrvArray>(frame::Frame::fromColumns(std::move(columns))));
+        ORVTableWidget window(&book);
+        window.show();
+        window.htview->selectColumn(0);
+
+        bool during = false, enabledDuring = true, closed = true;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            if (!busyRunning() || during)
+                return;
+            during = true;
+            enabledDuring = window.isEnabled();
+            closed = window.close();
+        });
+        tick.start(1);
+        window.sortbycolumn(true);
+        tick.stop();
+        QVERIFY2(during, "the sort ended before the window served an event");
+        QVERIFY(!enabledDuring);
+        QVERIFY(!closed);
+        QVERIFY(window.isVisible() && window.isEnabled());
+
+        const frame::Frame &df = book.at("Sheet1")->data();
+        std::vector<double> sorted = v;
+        std::sort(sorted.begin(), sorted.end());
+        QVERIFY(df.columnPtr(0)->toDoubles() == sorted);
+        // The rows moved whole: b follows a.
+        const std::vector<double> b = df.columnPtr(1)->toDoubles();
+        for (size_t i : {size_t(0), rows / 2, rows - 1})
+            QCOMPARE(v[size_t(b[i])], sorted[i]);
+        window.undoStack->undo();
+        QVERIFY(book.at("Sheet1")->data().columnPtr(0)->toDoubles() == v);
+    }
+
+    void screenshot()
+    {
+        const QByteArray out = qgetenv("ORVANE_SCREENSHOT_DIR");
+        if (out.isEmpty())
+            QSKIP("set ORVANE_SCREENSHOT_DIR to write the pictures");
+        QTimer::singleShot(400, [&] {
+            if (WaitDialog *d = shownBusyDialog())
+                d->grab().save(QString(out) + "/busydialog.png");
+        });
+        runBusy(nullptr, QStringLiteral("Saving the project big.orv ..."),
+                [] { std::this_thread::sleep_for(std::chrono::milliseconds(600)); });
+        QVERIFY(QFile::exists(QString(out) + "/busydialog.png"));
+    }
+
+private:
+    static bool saveAsEnabled(Orvane &w)
+    {
+        QAction *a = w.findChild<QAction *>(QStringLiteral("actionSaveas"));
+        return a && a->isEnabled();
+    }
+};
+
+int main(int argc, char **argv)
+{
+    return orvane::test::runInTemporaryHome<OrvaneBusyTest>(argc, argv);
+}
+
+#include "orvanegui_busy_test.moc"
