@@ -2,6 +2,7 @@
 
 #include "ui_traceviewer.h"
 #include "widget/basewidget/asker.h"
+#include "widget/workspacewidget.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -155,9 +156,10 @@ void TraceLine::draw(QCPPainter *painter)
         painter->setPen(m_labelColor);
         const QFontMetricsF fm(painter->font());
         const double w = fm.horizontalAdvance(m_label);
-        const QPointF pt =
-            vertical ? QPointF(at.x() + 3, at.y())
-                     : QPointF(std::clamp(at.x() - w / 2, r.left(), r.right() - w), at.y() - 3);
+        const double below = m_labelBelow ? fm.ascent() + 6 : 0;
+        const QPointF pt = vertical ? QPointF(at.x() + 3, at.y())
+                                    : QPointF(std::clamp(at.x() - w / 2, r.left(), r.right() - w),
+                                              at.y() - 3 + below);
         painter->drawText(pt, m_label);
     }
 }
@@ -220,7 +222,10 @@ Tracewindow::Tracewindow(QWidget *parent, OrvSamDataPtr) : QMainWindow(parent)
     resize(600, 420);
     // The icon set follows the main window's theme; anything else gets the blue set.
     skinstyle = QStringLiteral("blue");
-    if (parent) {
+    if (const auto *main = qobject_cast<const Workspacewidget *>(parent)) {
+        if (!main->skinstyle().isEmpty())
+            skinstyle = main->skinstyle();
+    } else if (parent) {
         const QVariant style = parent->property("skinstyle");
         if (style.isValid() && !style.toString().isEmpty())
             skinstyle = style.toString();
@@ -239,7 +244,8 @@ Tracewindow::Tracewindow(QWidget *parent, OrvSamDataPtr) : QMainWindow(parent)
     createtoolbaraction();
 
     pw = new QCustomPlot();
-    pw->setBackground(Qt::NoBrush);
+    // Drawn over the window's own background colour, so the plot sits in the window's theme.
+    pw->setBackground(palette().window());
     pw->setAntialiasedElements(QCP::aeAll);
     pw->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
     vb = pw->axisRect();
@@ -828,6 +834,17 @@ void Tracewindow::guessbaselineandsignal()
     levelcurose->setBounds(blo, bhi);
     baselinecurose->setValue(baseline);
     levelcurose->setValue(signal);
+    placeLevelLabels();
+}
+
+void Tracewindow::placeLevelLabels()
+{
+    // The two labels sit at the same spot along the lines; the lower line carries its label
+    // below itself, so close lines keep both readable.
+    if (baselinecurose && levelcurose) {
+        baselinecurose->setLabelBelow(baselinecurose->value() < levelcurose->value());
+        levelcurose->setLabelBelow(levelcurose->value() <= baselinecurose->value());
+    }
 }
 
 void Tracewindow::addlevelline(double baseline, double signalstep)
@@ -853,12 +870,14 @@ void Tracewindow::addlevelline(double baseline, double signalstep)
     for (TraceLine *l : {baselinecurose, levelcurose})
         connectGuarded(l, &plot::InfiniteLine::positionChanged, this,
                        QStringLiteral("move a level line"), [this, l] { updatelevelline(l); });
+    placeLevelLabels();
 }
 
 void Tracewindow::updatelevelline(TraceLine *ev)
 {
     if (!ev || !model)
         return;
+    placeLevelLabels();
     const QString unit = q(model->viewdata().unit());
     if (ev->name() == QLatin1String("baseline") && baselinecurose)
         baselinecurose->setLabelPlain(QStringLiteral("baseline ") +

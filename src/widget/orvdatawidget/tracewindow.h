@@ -86,6 +86,8 @@ public:
     void setLabelPosition(double fraction) { m_labelPos = fraction; }
     void setLabelTextWidth(double px) { m_textWidth = px; }
     void setLabelColor(const QColor &c) { m_labelColor = c; }
+    // A horizontal line's plain label below the line instead of above it.
+    void setLabelBelow(bool below) { m_labelBelow = below; }
     // A "v" triangle of `size` pixels at `fraction` along the line (0: left/bottom end).
     void addMarker(double fraction, double size);
     bool hasMarker() const { return m_markerSize > 0; }
@@ -97,6 +99,7 @@ private:
     QString m_name;
     QString m_label;
     bool m_html = false;
+    bool m_labelBelow = false;
     double m_labelPos = 0.5;
     double m_textWidth = 0;
     QColor m_labelColor{Qt::black};
@@ -280,6 +283,7 @@ private:
     void clearEmpty();
     // Keeps the x range inside the first and last sample time.
     void clampXRange();
+    void placeLevelLabels();
     // The samples the trace plottable reads: a handle keeps them alive while drawn.
     SampleArray m_drawn;
     std::optional<std::pair<double, double>> m_xlimits;
