@@ -122,17 +122,25 @@ int main(int argc, char **argv)
     // Open to the first frame: construction, binding (backup, tree, pyramid, level guesses,
     // cursors) and the first paint.
     std::unique_ptr<gui::Tracewindow> w;
+    double construct = 0, bind = 0, paint = 0;
     double open = bench::timeBest(
         [&] {
+            QElapsedTimer clock;
+            clock.start();
             w = std::make_unique<gui::Tracewindow>();
             w->setAttribute(Qt::WA_DeleteOnClose, false);
             w->resize(1920, 1080);
+            construct = double(clock.nsecsElapsed()) * 1e-9;
             w->setmodel(mappedRecording(path, n, fs));
+            bind = double(clock.nsecsElapsed()) * 1e-9 - construct;
             w->show();
             w->pw->replot(QCustomPlot::rpImmediateRefresh);
+            paint = double(clock.nsecsElapsed()) * 1e-9 - construct - bind;
         },
         3);
-    bench::report("viewer_open_first_frame", open, std::nullopt, what);
+    bench::report("viewer_open_first_frame", open, std::nullopt,
+                  what + " (last run: window " + ms(construct) + ", bind " + ms(bind) +
+                      ", first paint " + ms(paint) + ")");
 
     // Frames: each step changes the range and repaints at once.
     auto frames = [&](const std::function<void(int)> &step, int count) {

@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -246,7 +247,11 @@ Tracewindow::Tracewindow(QWidget *parent, OrvSamDataPtr) : QMainWindow(parent)
     pw = new QCustomPlot();
     // Drawn over the window's own background colour, so the plot sits in the window's theme.
     pw->setBackground(palette().window());
+    // Lines, labels and text antialiased; the trace itself is a min/max polyline of one or
+    // two points per pixel column, where antialiasing costs a quarter of the frame and shows
+    // nothing.
     pw->setAntialiasedElements(QCP::aeAll);
+    pw->setNotAntialiasedElements(QCP::aePlottables);
     pw->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
     vb = pw->axisRect();
     plotDataitem = new plot::TracePlottable(pw->xAxis, pw->yAxis);
@@ -312,9 +317,12 @@ QToolBar *Tracewindow::addnewtoolbar(const QString &obname, Qt::ToolBarArea area
 
 void Tracewindow::setIcon(QAction *item, const QString &ico)
 {
+    // A path the style resources do not hold leaves the item without an image.
+    const QString path = QStringLiteral(":/%1/%2_%1.svg").arg(skinstyle, ico);
+    if (!QFile::exists(path))
+        return;
     QIcon icon;
-    icon.addFile(QStringLiteral(":/%1/%2_%1.svg").arg(skinstyle, ico), QSize(), QIcon::Normal,
-                 QIcon::Off);
+    icon.addFile(path, QSize(), QIcon::Normal, QIcon::Off);
     item->setIcon(icon);
 }
 
