@@ -151,6 +151,10 @@ void TraceLine::draw(QCPPainter *painter)
         y = std::clamp(y, r.top(), std::max(r.top(), r.bottom() - size.height()));
         painter->save();
         painter->translate(x, y);
+        // A light backing keeps the text readable where it crosses its own thick line.
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(QColor(255, 255, 255, 190));
+        painter->drawRoundedRect(QRectF(QPointF(0, 0), size).adjusted(8, 4, -8, -4), 3, 3);
         doc.drawContents(painter);
         painter->restore();
     } else {
