@@ -2,7 +2,8 @@
 // default; --samples N for another length): open to the first frame at 1920 x 1080 with the
 // file in the page cache, then the frame times of pans and zooms (p50 and p99 of repaints).
 // Ours only: no reference library opens this window. The file is written once into a
-// temporary folder (ORVANE_BENCH_DIR, else the system's) and removed at the end.
+// temporary folder (ORVANE_BENCH_DIR, else the system's) and removed at the end; --huge
+// makes it 1e10 samples (40 GB).
 
 #include "utils/orvbase/orvdata.h"
 #include "widget/orvdatawidget/tracewindow.h"
@@ -104,9 +105,13 @@ int main(int argc, char **argv)
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
     size_t n = 1000000000;
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "--samples") == 0)
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--samples") == 0 && i + 1 < argc)
             n = size_t(std::stod(argv[i + 1]));
+        // 1e10 samples (40 GB): more than this machine's memory; not run in CI.
+        if (std::strcmp(argv[i], "--huge") == 0)
+            n = 10000000000ull;
+    }
     const double fs = 250000;
 
     const QString base = qEnvironmentVariable("ORVANE_BENCH_DIR", QDir::tempPath());
