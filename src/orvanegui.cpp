@@ -23,6 +23,7 @@
 #include "utils/orvbase/orvmodelview.h"
 #include "widget/basewidget/asker.h"
 #include "widget/itemwindow.h"
+#include "widget/orvdatawidget/tracewindow.h"
 #include "widget/tablewidget/orvtablewidget.h"
 
 #include <QApplication>
@@ -1760,9 +1761,31 @@ void Orvane::allentranceOfrawdatafig()
         return;
     const DataItem &item =
         orvmodel->getDataItem(s(textOf(cur, "rootitem")), s(textOf(cur, "itemname")));
-    notBuiltYet(std::holds_alternative<OrvSamDataPtr>(item)
-                    ? QStringLiteral("the recording viewer")
-                    : QStringLiteral("the spectrum viewer"));
+    const auto *rec = std::get_if<OrvSamDataPtr>(&item);
+    if (!rec) {
+        notBuiltYet(QStringLiteral("the spectrum viewer"));
+        return;
+    }
+    // One window per recording: an open one is brought forward.
+    for (QMdiSubWindow *w : mdiMain->subWindowList()) {
+        const auto *open = qobject_cast<Tracewindow *>(w->widget());
+        if (open && open->model && open->model->model == *rec) {
+            if (w->isMinimized())
+                w->showNormal();
+            mdiMain->setActiveSubWindow(w);
+            return;
+        }
+    }
+    // The recording viewer's base window until the viewer itself is built on it.
+    auto *window = new Tracewindow(this);
+    window->info = cur;
+    window->setWindowTitle(textOf(cur, "itemname"));
+    QMdiSubWindow *sub = mdiMain->addSubWindow(window);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWindowIcon(window->windowIcon());
+    sub->resize(800, 600);
+    window->setmodel(*rec);
+    window->show();
 }
 
 // ---- Exports ----------------------------------------------------------------------------

@@ -1,0 +1,184 @@
+// bench_viewer: the recording window on a mapped float32 recording (1e9 samples, 4 GB, by
+// default; --samples N for another length): open to the first frame at 1920 x 1080 with the
+// file in the page cache, then the frame times of pans and zooms (p50 and p99 of repaints).
+// Ours only: no reference library opens this window. The file is written once into a
+// temporary folder (ORVANE_BENCH_DIR, else the system's) and removed at the end; --huge
+// makes it 1e10 samples (40 GB).
+
+#include "utils/orvbase/orvdata.h"
+#include "widget/orvdatawidget/tracewindow.h"
+
+#include "support/benchsupport.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <qcustomplot.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace orvane;
+
+namespace {
+
+// A nanopore-like trace: a -100 pA baseline with noise and rectangular blockades.
+bool writeTrace(const QString &path, size_t n)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    std::mt19937 rng(7);
+    std::normal_distribution<float> noise(0.f, 3.f);
+    std::vector<float> block(1 << 22);
+    size_t written = 0;
+    while (written < n) {
+        const size_t m = std::min(block.size(), n - written);
+        for (size_t i = 0; i < m; ++i) {
+            const size_t k = written + i;
+            const bool event = (k % 50000) < 800;
+            block[i] = (event ? -60.f : -100.f) + noise(rng);
+        }
+        if (f.write(reinterpret_cast<const char *>(block.data()), qint64(m * sizeof(float))) !=
+            qint64(m * sizeof(float)))
+            return false;
+        written += m;
+    }
+    return true;
+}
+
+void warmPageCache(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return;
+    std::vector<char> buf(1 << 24);
+    while (f.read(buf.data(), qint64(buf.size())) > 0) {
+    }
+}
+
+OrvSamDataPtr mappedRecording(const QString &path, size_t n, double fs)
+{
+    ValueDict info;
+    info.set("channelname", Value(std::string("Current")));
+    info.set("unit", Value(std::string("pA")));
+    info.set("offset", Value(0.0));
+    info.set("fs", Value(fs));
+    auto ch = std::make_shared<OrvChannel>(
+        SampleArray::mapFile(path.toStdString(), 0, n, SampleType::Float32), info);
+    ChannelDict chs;
+    chs.set("Current", ch);
+    auto rec = std::make_shared<OrvSamData>();
+    rec->fileinfo().set("filename", Value(path.toStdString()));
+    rec->set("sweep0", std::make_shared<OrvDataSweep>(chs, "sweep0"));
+    return rec;
+}
+
+double percentile(std::vector<double> v, double p)
+{
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
+}
+
+std::string ms(double s)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.2f ms", s * 1e3);
+    return buf;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    size_t n = 1000000000;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--samples") == 0 && i + 1 < argc)
+            n = size_t(std::stod(argv[i + 1]));
+        // 1e10 samples (40 GB): more than this machine's memory; not run in CI.
+        if (std::strcmp(argv[i], "--huge") == 0)
+            n = 10000000000ull;
+    }
+    const double fs = 250000;
+
+    const QString base = qEnvironmentVariable("ORVANE_BENCH_DIR", QDir::tempPath());
+    QTemporaryDir dir(base + "/orvane-viewer-XXXXXX");
+    const QString path = dir.path() + "/trace.f32";
+    if (!writeTrace(path, n)) {
+        std::fprintf(stderr, "bench_viewer: cannot write %s\n", qPrintable(path));
+        return 1;
+    }
+    warmPageCache(path);
+    const std::string what = std::to_string(n) + " float32 samples mapped, 1920x1080";
+
+    // Open to the first frame: construction, binding (backup, tree, pyramid, level guesses,
+    // cursors) and the first paint.
+    std::unique_ptr<gui::Tracewindow> w;
+    double construct = 0, bind = 0, paint = 0;
+    double open = bench::timeBest(
+        [&] {
+            QElapsedTimer clock;
+            clock.start();
+            w = std::make_unique<gui::Tracewindow>();
+            w->setAttribute(Qt::WA_DeleteOnClose, false);
+            w->resize(1920, 1080);
+            construct = double(clock.nsecsElapsed()) * 1e-9;
+            w->setmodel(mappedRecording(path, n, fs));
+            bind = double(clock.nsecsElapsed()) * 1e-9 - construct;
+            w->show();
+            w->pw->replot(QCustomPlot::rpImmediateRefresh);
+            paint = double(clock.nsecsElapsed()) * 1e-9 - construct - bind;
+        },
+        3);
+    bench::report("viewer_open_first_frame", open, std::nullopt,
+                  what + " (last run: window " + ms(construct) + ", bind " + ms(bind) +
+                      ", first paint " + ms(paint) + ")");
+
+    // Frames: each step changes the range and repaints at once.
+    auto frames = [&](const std::function<void(int)> &step, int count) {
+        std::vector<double> t;
+        QElapsedTimer clock;
+        for (int i = 0; i < count; ++i) {
+            clock.start();
+            step(i);
+            w->pw->replot(QCustomPlot::rpImmediateRefresh);
+            t.push_back(double(clock.nsecsElapsed()) * 1e-9);
+        }
+        return t;
+    };
+    const double total = double(n - 1) / fs;
+    w->pw->xAxis->setRange(0, total);
+    const auto zoom = frames(
+        [&](int i) {
+            const double f = std::pow(0.8, i % 40);
+            const double c = total * 0.37;
+            w->pw->xAxis->setRange(c - total * f / 2, c + total * f / 2);
+        },
+        200);
+    bench::report("viewer_zoom_frame_p99", percentile(zoom, 0.99), std::nullopt,
+                  what + ", p50 " + ms(percentile(zoom, 0.5)));
+    w->pw->xAxis->setRange(0, total / 10);
+    const auto pan = frames([&](int) { w->pw->xAxis->moveRange(total / 97); }, 200);
+    bench::report("viewer_pan_frame_p99", percentile(pan, 0.99), std::nullopt,
+                  what + ", p50 " + ms(percentile(pan, 0.5)));
+    w->pw->xAxis->setRange(0, 2);
+    const auto play = frames([&](int) { w->update_view_range(); }, 200);
+    bench::report("viewer_playback_frame_p99", percentile(play, 0.99), std::nullopt,
+                  what + ", 2 s view, p50 " + ms(percentile(play, 0.5)));
+    std::printf("viewer_peak_rss: %.0f MiB\n", bench::peakRssMiB());
+    w.reset();
+    return 0;
+}
