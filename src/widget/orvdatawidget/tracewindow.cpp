@@ -1,0 +1,930 @@
+#include "widget/orvdatawidget/tracewindow.h"
+
+#include "ui_traceviewer.h"
+#include "widget/basewidget/asker.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSlider>
+#include <QTextDocument>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <qcustomplot.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+#include <limits>
+#include <stdexcept>
+
+Q_LOGGING_CATEGORY(lcTracewindow, "orvane.widget.orvdatawidget.tracewindow")
+
+namespace orvane::gui {
+
+namespace {
+
+QString fixed2(double v)
+{
+    return QString::number(v, 'f', 2);
+}
+
+QString q(const std::string &s)
+{
+    return QString::fromStdString(s);
+}
+
+} // namespace
+
+// ---- DataStatusbar, PgviewToolBar ----
+
+DataStatusbar::DataStatusbar(QWidget *parent) : QStatusBar(parent)
+{
+    setMinimumHeight(25);
+    corwidget = new QWidget(this);
+    hbox = new QHBoxLayout(corwidget);
+    hbox->setContentsMargins(0, 0, 0, 0);
+    valuelabe = new QLabel(corwidget);
+    valuelabe->setText(QString());
+    hbox->addWidget(valuelabe);
+    progressbar = new QProgressBar(corwidget);
+    progressbar->setMaximumHeight(25);
+    progressbar->setMinimumHeight(25);
+    progressbar->setValue(0);
+    hbox->addWidget(progressbar);
+    addPermanentWidget(corwidget);
+}
+
+void DataStatusbar::updateprogress(int value)
+{
+    progressbar->setValue(value);
+}
+
+PgviewToolBar::PgviewToolBar(QWidget *parent) : QToolBar(parent)
+{
+    setAllowedAreas(Qt::TopToolBarArea | Qt::BottomToolBarArea);
+}
+
+// ---- TraceLine ----
+
+TraceLine::TraceLine(QCustomPlot *plot, QCPAxisRect *rect, Orientation orientation, double pos,
+                     QString name)
+    : plot::InfiniteLine(plot, rect, orientation, pos), m_name(std::move(name))
+{
+}
+
+void TraceLine::setLabelHtml(const QString &html)
+{
+    m_label = html;
+    m_html = true;
+    if (mParentPlot)
+        mParentPlot->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void TraceLine::setLabelPlain(const QString &text)
+{
+    m_label = text;
+    m_html = false;
+    if (mParentPlot)
+        mParentPlot->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void TraceLine::addMarker(double fraction, double size)
+{
+    m_markerPos = fraction;
+    m_markerSize = size;
+}
+
+void TraceLine::draw(QCPPainter *painter)
+{
+    plot::InfiniteLine::draw(painter);
+    QCPAxisRect *rect = clipAxisRect();
+    if (!rect)
+        return;
+    const bool vertical = orientation() == Orientation::Vertical;
+    QCPAxis *a = vertical ? rect->axis(QCPAxis::atBottom) : rect->axis(QCPAxis::atLeft);
+    if (!a)
+        return;
+    const QRectF r = rect->rect();
+    const double p = a->coordToPixel(value());
+    // Fractions run from the lower end of a vertical line and the left end of a horizontal one.
+    auto along = [&](double f) {
+        return vertical ? QPointF(p, r.bottom() - f * r.height())
+                        : QPointF(r.left() + f * r.width(), p);
+    };
+    if (m_markerSize > 0) {
+        const QPointF tip = along(m_markerPos);
+        const double s = m_markerSize / 2;
+        // "v": a downward triangle whose point sits on the line.
+        const QPointF c = vertical ? QPointF(tip.x(), std::max(tip.y(), r.top() + s))
+                                   : QPointF(std::max(tip.x(), r.left() + s), tip.y());
+        QPolygonF tri{QPointF(c.x() - s, c.y() - s), QPointF(c.x() + s, c.y() - s),
+                      QPointF(c.x(), c.y() + s)};
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(QColor(0xDA, 0xA5, 0x20));
+        painter->drawPolygon(tri);
+        painter->setBrush(Qt::NoBrush);
+    }
+    if (m_label.isEmpty())
+        return;
+    const QPointF at = along(m_labelPos);
+    if (m_html) {
+        QTextDocument doc;
+        doc.setDefaultFont(painter->font());
+        doc.setHtml(
+            QStringLiteral("<div style=\"color:%1\">%2</div>").arg(m_labelColor.name(), m_label));
+        if (m_textWidth > 0)
+            doc.setTextWidth(m_textWidth);
+        const QSizeF size = doc.size();
+        double x = vertical ? at.x() - size.width() / 2 : at.x();
+        double y = vertical ? at.y() : at.y() - size.height();
+        x = std::clamp(x, r.left(), std::max(r.left(), r.right() - size.width()));
+        y = std::clamp(y, r.top(), std::max(r.top(), r.bottom() - size.height()));
+        painter->save();
+        painter->translate(x, y);
+        doc.drawContents(painter);
+        painter->restore();
+    } else {
+        painter->setPen(m_labelColor);
+        const QFontMetricsF fm(painter->font());
+        const double w = fm.horizontalAdvance(m_label);
+        const QPointF pt =
+            vertical ? QPointF(at.x() + 3, at.y())
+                     : QPointF(std::clamp(at.x() - w / 2, r.left(), r.right() - w), at.y() - 3);
+        painter->drawText(pt, m_label);
+    }
+}
+
+// ---- Tracewindow: construction ----
+
+const std::vector<Tracewindow::ActionRow> &Tracewindow::actionTable()
+{
+    using T = Tracewindow;
+    static const std::vector<ActionRow> rows = {
+        {"actionreset", "Reset", 0, false, "reset", &T::reset, "reset", nullptr},
+        {"actionPSD", "PSD", 0, false, "signalpsd", &T::signalpsd, "psd", nullptr},
+        {"actiontranstotb", "to Table", 0, false, "transtotable", &T::transtotable, "export",
+         nullptr},
+        {"actiontomat", "ToMatFile", 0, false, "exportdata", &T::exportdata, "E-matlab", nullptr},
+        {"actionDetrend", "Detrend", 0, false, "datadetrend", &T::datadetrend, "detrend", nullptr},
+        {"actionreverse", "Reverse", 0, false, "signalreverse", &T::signalreverse, "reverse",
+         nullptr},
+        {"actionallhist", "Hist", 0, false, "allpointhist", &T::allpointhist, "histogram", nullptr},
+        {"actionIVcurve", "I-V", 0, false, "ivcurve", &T::ivcurve, "iv", nullptr},
+        {"actiondropdata", "dropdata", 0, false, "dropdatamultirange", &T::dropdatamultirange,
+         "dropdate", nullptr},
+        {"actionconcat", "concat", 0, false, "concatsweep", &T::concatsweep, "concat", nullptr},
+        {"actionextendcursors", "extend Cursors", 0, false, "extendcursor", &T::extendcursor,
+         "arrowsbirection", nullptr},
+        {"actionbringcursors", "Bring Cursors", 0, false, "bringcursors", &T::bringcursors,
+         "cursor", "Ctrl+L"},
+        {"actionbringcursor1", "Bring Cursor1", 0, false, "bringcursor1", &T::bringcursor1,
+         "cursor1", nullptr},
+        {"actionbringcursor2", "Bring Cursor2", 0, false, "bringcursor2", &T::bringcursor2,
+         "cursor2", nullptr},
+        {"actionautoscale", "autoscale", 0, false, "autoscale", &T::autoscale, "scale", nullptr},
+        {"actionnanoporeanalysis", "Nanopore", 1, false, "openParmDialog", &T::openParmDialog,
+         "extract", nullptr},
+        {"actiondenoise", "denoise", 1, false, "denoise", &T::denoise, "denoise", nullptr},
+        {"actiondfilter", "Filter", 1, false, "filter", &T::filter, "fillter", nullptr},
+        {"actionfitbaseline", "Baseline", 1, false, "fitbaseline", &T::fitbaseline, "baseline",
+         nullptr},
+        {"actioneval", "eval", 1, false, "dataeval", &T::dataeval, "eval", nullptr},
+        {"actionsuperfreq", "superlets", 1, false, "superlesTimeFreq", &T::superlesTimeFreq,
+         "splets", nullptr},
+        {"actiontomanul", "divizadeduvovur ", 1, false, "transtomanual", &T::transtomanual,
+         "nanopore", nullptr},
+        {"actiontomusic", "ToMusic ", 1, false, "tomusic", &T::tomusic, "music", nullptr},
+    };
+    return rows;
+}
+
+Tracewindow::Tracewindow(QWidget *parent, OrvSamDataPtr) : QMainWindow(parent)
+{
+    ui = std::make_unique<Ui::Traceviewer>();
+    ui->setupUi(this);
+    centralwidget = ui->centralwidget;
+    treeWidget = ui->treeWidget;
+    verticalLayout_3 = ui->verticalLayout_3;
+    toolBar = ui->toolBar;
+
+    setWindowIcon(QIcon(QStringLiteral(":/blue/line_blue.svg")));
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(600, 420);
+    // The icon set follows the main window's theme; anything else gets the blue set.
+    skinstyle = QStringLiteral("blue");
+    if (parent) {
+        const QVariant style = parent->property("skinstyle");
+        if (style.isValid() && !style.toString().isEmpty())
+            skinstyle = style.toString();
+    }
+    translate = [](const char *context, const char *text) {
+        return QCoreApplication::translate(context, text);
+    };
+    tag.set("widgettype", Value(std::string("RawDataFigure")));
+
+    statusbar = new DataStatusbar(this);
+    statusbar->setObjectName(QStringLiteral("statusbar"));
+    setStatusBar(statusbar);
+    statusbar->progressbar->hide();
+
+    toolBarAnalysis = addnewtoolbar(QStringLiteral("Analysis"), Qt::RightToolBarArea);
+    createtoolbaraction();
+
+    pw = new QCustomPlot();
+    pw->setBackground(Qt::NoBrush);
+    pw->setAntialiasedElements(QCP::aeAll);
+    pw->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
+    vb = pw->axisRect();
+    plotDataitem = new plot::TracePlottable(pw->xAxis, pw->yAxis);
+    plotDataitem->setPen(QPen(QColor(0x1f, 0x77, 0xb4, 0xff)));
+    pw->xAxis->setLabel(QStringLiteral("Time (s)"));
+    verticalLayout_3->addWidget(pw, 1);
+    connectGuarded(pw->xAxis, qOverload<const QCPRange &>(&QCPAxis::rangeChanged), this,
+                   QStringLiteral("trace view range"), [this] { clampXRange(); });
+
+    connectGuarded(treeWidget, &QTreeWidget::itemSelectionChanged, this,
+                   QStringLiteral("select a channel"), [this] { updateview(); });
+    currentview = {std::nullopt, std::nullopt};
+
+    btn_start = new QPushButton(QStringLiteral("Play"));
+    btn_start->setFixedHeight(30);
+    btn_start->setFixedWidth(60);
+    btn_pause = new QPushButton(QStringLiteral("Stop"));
+    btn_pause->setFixedHeight(30);
+    btn_pause->setFixedWidth(60);
+    s_label = new QLabel(QStringLiteral("speed"));
+    s_label->setFixedHeight(30);
+    speed_Combox = new QComboBox();
+    speed_Combox->setFixedWidth(100);
+    speed_Combox->setFixedHeight(30);
+    speed_Combox->addItems({"0.1x", "0.2x", "0.5x", "1x", "2x"});
+    speed_Combox->setCurrentIndex(3);
+    slider = new QSlider(Qt::Horizontal);
+    hLayout_view = new QHBoxLayout();
+    hLayout_view->addWidget(btn_start);
+    hLayout_view->addWidget(btn_pause);
+    hLayout_view->addWidget(s_label);
+    hLayout_view->addWidget(speed_Combox);
+    hLayout_view->addWidget(slider);
+    verticalLayout_3->addLayout(hLayout_view);
+
+    timer = new QTimer(this);
+    connectGuarded(timer, &QTimer::timeout, this, QStringLiteral("playback"),
+                   [this] { update_view_range(); });
+    ptr = 0;
+    connectGuarded(btn_start, &QPushButton::clicked, this, QStringLiteral("Play"),
+                   [this] { viewstart(); });
+    connectGuarded(btn_pause, &QPushButton::clicked, this, QStringLiteral("Stop"),
+                   [this] { viewpause(); });
+    connectGuarded(slider, &QSlider::sliderMoved, this, QStringLiteral("playback slider"),
+                   [this](int v) { slider_changed(v); });
+}
+
+Tracewindow::~Tracewindow()
+{
+    if (timer)
+        timer->stop();
+}
+
+QToolBar *Tracewindow::addnewtoolbar(const QString &obname, Qt::ToolBarArea area)
+{
+    auto *bar = new QToolBar(this);
+    bar->setObjectName(obname);
+    bar->setWindowTitle(obname);
+    bar->setMinimumSize(40, 40);
+    addToolBar(area, bar);
+    return bar;
+}
+
+void Tracewindow::setIcon(QAction *item, const QString &ico)
+{
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/%1/%2_%1.svg").arg(skinstyle, ico), QSize(), QIcon::Normal,
+                 QIcon::Off);
+    item->setIcon(icon);
+}
+
+void Tracewindow::createtoolbaraction()
+{
+    actioncontainer.clear();
+    for (const ActionRow &row : actionTable()) {
+        auto *a = new QAction(this);
+        const QString text = translate("Tracewindow", row.caption);
+        a->setObjectName(QString::fromLatin1(row.objectName));
+        a->setToolTip(text);
+        a->setCheckable(row.checkable);
+        a->setText(text);
+        // Through the member pointer the call reaches the concrete window's override.
+        const auto method = row.method;
+        connectGuarded(a, &QAction::triggered, this, text.trimmed(),
+                       [this, method] { (this->*method)(); });
+        (row.toolbar == 0 ? toolBar : toolBarAnalysis)->addAction(a);
+        if (row.icon)
+            setIcon(a, QString::fromLatin1(row.icon));
+        if (row.shortcut)
+            a->setShortcut(QKeySequence(QString::fromLatin1(row.shortcut)));
+        addAction(a);
+        actioncontainer.emplace_back(a->objectName(), a);
+    }
+}
+
+QAction *Tracewindow::action(const QString &objectName) const
+{
+    for (const auto &[name, a] : actioncontainer)
+        if (name == objectName)
+            return a;
+    return nullptr;
+}
+
+void Tracewindow::notAvailable(const char *slot)
+{
+    qCInfo(lcTracewindow) << slot << "is not available in this window";
+    asker().message(this, QMessageBox::Information, tr("Notice"),
+                    tr("\"%1\" is not available in this window.").arg(QString::fromLatin1(slot)),
+                    QMessageBox::Ok);
+}
+
+void Tracewindow::signalpsd()
+{
+    notAvailable("signalpsd");
+}
+void Tracewindow::transtotable()
+{
+    notAvailable("transtotable");
+}
+void Tracewindow::exportdata()
+{
+    notAvailable("exportdata");
+}
+void Tracewindow::datadetrend()
+{
+    notAvailable("datadetrend");
+}
+void Tracewindow::signalreverse()
+{
+    notAvailable("signalreverse");
+}
+void Tracewindow::allpointhist()
+{
+    notAvailable("allpointhist");
+}
+void Tracewindow::ivcurve()
+{
+    notAvailable("ivcurve");
+}
+void Tracewindow::dropdatamultirange()
+{
+    notAvailable("dropdatamultirange");
+}
+void Tracewindow::concatsweep()
+{
+    notAvailable("concatsweep");
+}
+void Tracewindow::openParmDialog()
+{
+    notAvailable("openParmDialog");
+}
+void Tracewindow::denoise()
+{
+    notAvailable("denoise");
+}
+void Tracewindow::filter()
+{
+    notAvailable("filter");
+}
+void Tracewindow::fitbaseline()
+{
+    notAvailable("fitbaseline");
+}
+void Tracewindow::dataeval()
+{
+    notAvailable("dataeval");
+}
+void Tracewindow::superlesTimeFreq()
+{
+    notAvailable("superlesTimeFreq");
+}
+void Tracewindow::transtomanual()
+{
+    notAvailable("transtomanual");
+}
+void Tracewindow::tomusic()
+{
+    notAvailable("tomusic");
+}
+
+// ---- item properties and view range ----
+
+namespace {
+QString textEntry(const ValueDict &d, const char *key)
+{
+    const Value *v = d.find(key);
+    if (!v)
+        throw std::out_of_range(std::string("KeyError: '") + key + "'");
+    return v->isText() ? q(v->text()) : q(v->str());
+}
+} // namespace
+
+QString Tracewindow::widgettype() const
+{
+    return textEntry(tag, "widgettype");
+}
+QString Tracewindow::rootitem() const
+{
+    return textEntry(info, "rootitem");
+}
+QString Tracewindow::childitem() const
+{
+    return textEntry(info, "childitem");
+}
+QString Tracewindow::itemname() const
+{
+    return textEntry(info, "itemname");
+}
+
+std::pair<double, double> Tracewindow::xaxisrange() const
+{
+    const QCPRange r = pw->xAxis->range();
+    return {r.lower, r.lower + r.size()};
+}
+
+std::pair<double, double> Tracewindow::yaxisrange() const
+{
+    const QCPRange r = pw->yAxis->range();
+    return {r.lower, r.lower + r.size()};
+}
+
+double Tracewindow::viewdx() const
+{
+    return pw->xAxis->range().size();
+}
+double Tracewindow::viewdy() const
+{
+    return pw->yAxis->range().size();
+}
+
+void Tracewindow::clampXRange()
+{
+    if (!m_xlimits || m_xlimits->second <= m_xlimits->first)
+        return;
+    const auto [lo, hi] = *m_xlimits;
+    const QCPRange r = pw->xAxis->range();
+    QCPRange want = r;
+    if (r.size() >= hi - lo)
+        want = QCPRange(lo, hi);
+    else if (r.lower < lo)
+        want = QCPRange(lo, lo + r.size());
+    else if (r.upper > hi)
+        want = QCPRange(hi - r.size(), hi);
+    if (want.lower != r.lower || want.upper != r.upper)
+        pw->xAxis->setRange(want);
+}
+
+// ---- binding, tree, drawing ----
+
+void Tracewindow::showEmpty(const QString &text)
+{
+    m_emptyText = text;
+    if (!m_emptyNotice) {
+        m_emptyNotice = new QLabel(centralwidget);
+        m_emptyNotice->setAlignment(Qt::AlignCenter);
+        m_emptyNotice->setWordWrap(true);
+        verticalLayout_3->insertWidget(0, m_emptyNotice);
+    }
+    m_emptyNotice->setText(text);
+    m_emptyNotice->show();
+    statusbar->showMessage(text);
+}
+
+void Tracewindow::clearEmpty()
+{
+    m_emptyText.clear();
+    if (m_emptyNotice)
+        m_emptyNotice->hide();
+}
+
+void Tracewindow::setmodel(OrvSamDataPtr datas)
+{
+    if (!datas)
+        throw std::invalid_argument("no recording given to the recording window");
+    backupdata = datas->deepCopy();
+    model = std::make_unique<Tracemodel>(datas);
+    currentview = {std::nullopt, std::nullopt};
+    buildtree();
+    if (!model->currentviewchannel || model->viewdata().size() == 0)
+        return;
+    addcurose();
+    const double last = double(model->viewdata().size() - 1) / model->fs();
+    slider->setRange(0, int(last));
+    ptr = 0;
+}
+
+void Tracewindow::buildtree()
+{
+    treedict.clear();
+    treenode.clear();
+    const OrvSamData &rec = *model->model;
+    for (const std::string &sweep : rec.sweeps())
+        treedict.emplace_back(sweep, rec.at(sweep)->channels());
+    treeWidget->header()->setVisible(false);
+    treeWidget->setToolTip(q(model->fileinfo_totext()));
+    treeWidget->setColumnCount(1);
+    treeWidget->clear();
+    for (const auto &[sweep, channels] : treedict) {
+        auto *item = new QTreeWidgetItem(treeWidget);
+        item->setText(0, q(sweep));
+        TreeNode node{item, {}};
+        const OrvDataSweep &sw = *rec.at(sweep);
+        for (const std::string &ch : channels) {
+            auto *child = new QTreeWidgetItem();
+            child->setToolTip(0, q(sw[ch].info_totext()));
+            child->setText(0, q(ch));
+            item->addChild(child);
+            node.subtree.emplace_back(ch, child);
+        }
+        treenode.emplace_back(sweep, std::move(node));
+    }
+    treeWidget->expandAll();
+    if (treenode.empty()) {
+        showEmpty(tr("This recording holds no sweeps."));
+        return;
+    }
+    if (treenode.front().second.subtree.empty()) {
+        showEmpty(tr("Sweep %1 holds no channels.").arg(q(treenode.front().first)));
+        return;
+    }
+    treeWidget->setCurrentItem(treenode.front().second.subtree.front().second);
+}
+
+std::pair<std::optional<std::string>, std::optional<std::string>>
+Tracewindow::getcurrentTreeSelected() const
+{
+    const QTreeWidgetItem *item = treeWidget->currentItem();
+    if (!item)
+        return {std::nullopt, std::nullopt};
+    // A top-level item is a sweep even when it has no channels.
+    if (!item->parent())
+        return {item->text(0).toStdString(), std::nullopt};
+    return {item->parent()->text(0).toStdString(), item->text(0).toStdString()};
+}
+
+void Tracewindow::updateview()
+{
+    if (!model)
+        return;
+    const auto [sweep, channel] = getcurrentTreeSelected();
+    if (!channel)
+        return;
+    if (sweep == currentview.first && channel == currentview.second)
+        return;
+    model->updateview(*sweep, *channel);
+    updateplot();
+    currentview = {sweep, channel};
+    // A first channel without samples left the window without cursors: add them now.
+    if (!cv1 && model->viewdata().size() > 0) {
+        addcurose();
+        slider->setRange(0, int(double(model->viewdata().size() - 1) / model->fs()));
+        ptr = 0;
+    }
+}
+
+void Tracewindow::updateplot(bool autoscaleView)
+{
+    OrvChannel &ch = model->viewdata();
+    const double fs = ch.fs();
+    if (!(fs > 0) || !std::isfinite(fs))
+        throw std::invalid_argument("channel " + ch.chname() + ": sampling rate \"fs\" is " +
+                                    std::to_string(fs) + ", not a positive number");
+    if (ch.size() == 0) {
+        plotDataitem->setSamples(std::span<const double>(), 0, 1 / fs);
+        m_drawn = SampleArray();
+        m_xlimits.reset();
+        showEmpty(tr("Channel %1 of sweep %2 holds no samples.")
+                      .arg(q(*model->currentviewchannel), q(*model->currentviewsweep)));
+        for (TraceLine *l : {baselinecurose, levelcurose})
+            if (l)
+                l->setVisible(false);
+        pw->replot(QCustomPlot::rpQueuedReplot);
+        return;
+    }
+    clearEmpty();
+    // The plottable reads the channel's samples in place; the handle keeps them alive.
+    m_drawn = ch.data();
+    m_drawn.visit([&](auto span) { plotDataitem->setSamples(span, 0, 1 / fs); });
+    m_xlimits = std::pair(0.0, double(ch.size() - 1) / fs);
+    pw->yAxis->setLabel(q(ch.chname() + " (" + ch.unit() + ")"));
+    pw->xAxis->setLabel(QStringLiteral("Time (s)"));
+    for (TraceLine *l : {baselinecurose, levelcurose})
+        if (l)
+            l->setVisible(true);
+    guessbaselineandsignal();
+    if (autoscaleView)
+        autoscale();
+    else
+        clampXRange();
+    statusbar->showMessage(QStringLiteral("idle"));
+    if (cv1)
+        updatecurose(cv1);
+    pw->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void Tracewindow::autoscale()
+{
+    if (!m_xlimits) {
+        pw->replot(QCustomPlot::rpQueuedReplot);
+        return;
+    }
+    const auto [lo, hi] = *m_xlimits;
+    pw->xAxis->setRange(lo, hi > lo ? hi : lo + 1);
+    bool found = false;
+    QCPRange y = plotDataitem->getValueRange(found);
+    if (found) {
+        const double pad = y.size() > 0 ? y.size() * 0.02 : std::max(std::fabs(y.lower) * 0.1, 1.0);
+        pw->yAxis->setRange(y.lower - pad, y.upper + pad);
+    }
+    pw->replot(QCustomPlot::rpQueuedReplot);
+}
+
+// ---- reset and close ----
+
+void Tracewindow::reset()
+{
+    if (!model || !backupdata)
+        throw std::logic_error("no recording is bound to this window: nothing to reset");
+    // The bound record is restored in place, so the project (which holds that record) sees
+    // the restored samples and saves them.
+    OrvSamDataPtr fresh = backupdata->deepCopy();
+    *model->model = std::move(*fresh);
+    buildtree();
+    if (model->currentviewchannel)
+        updateplot();
+}
+
+void Tracewindow::closeEvent(QCloseEvent *event)
+{
+    guarded(this, QStringLiteral("close the recording window"), [&] {
+        viewpause();
+        pw->clearPlottables();
+        pw->clearItems();
+        plotDataitem = nullptr;
+        tempplotDataitem = nullptr;
+        cv1 = cv2 = baselinecurose = levelcurose = nullptr;
+        m_drawn = SampleArray();
+        emit closeSignal(info, windowTitle());
+    });
+    event->accept();
+}
+
+// ---- cursors ----
+
+QString Tracewindow::cursortext(const QString &name, const QString &pos)
+{
+    return QStringLiteral("<p style=\"text-align:center\">%1<br>%2</p>").arg(name, pos);
+}
+
+QString Tracewindow::distancetext(double d)
+{
+    if (d <= 1)
+        return fixed2(d * 1000) + QStringLiteral(" ms");
+    return fixed2(d) + QStringLiteral(" s");
+}
+
+void Tracewindow::addcurose()
+{
+    const QPen pen(QColor(QStringLiteral("#DAA520")), 3);
+    const auto [left, right] = xaxisrange();
+    const double w = viewdx();
+    const OrvChannel &ch = model->viewdata();
+    const double hi = double(ch.size() - 1) / ch.fs();
+
+    cv1 = new TraceLine(pw, vb, plot::InfiniteLine::Orientation::Vertical, left + w / 3,
+                        QStringLiteral("cv1"));
+    cv1->setPen(pen);
+    cv1->setLabelTextWidth(80);
+    cv1->setLabelColor(pen.color());
+    cv1->setLabelHtml(cursortext(QStringLiteral("tag1"), fixed2(cv1->value())));
+    cv1->setLabelPosition(0.97);
+    cv1->setBounds(0.0, hi);
+    cv1->addMarker(1, 15);
+
+    cv2 = new TraceLine(pw, vb, plot::InfiniteLine::Orientation::Vertical, left + (w / 3) * 2,
+                        QStringLiteral("cv2"));
+    cv2->setPen(pen);
+    cv2->setLabelTextWidth(80);
+    cv2->setLabelColor(pen.color());
+    cv2->addMarker(1, 15);
+    cv2->setLabelHtml(cursortext(QStringLiteral("tag2"),
+                                 QStringLiteral("&Delta; ") + fixed2(cv2->value() - cv1->value())));
+    cv2->setLabelPosition(0.97);
+    cv2->setBounds(0.0, hi);
+    m_cursorBounds = {0.0, hi};
+
+    model->updatemask(cv1->value(), cv2->value());
+    for (TraceLine *c : {cv1, cv2})
+        connectGuarded(c, &plot::InfiniteLine::positionChanged, this,
+                       QStringLiteral("move a cursor"), [this, c] { updatecurose(c); });
+    pw->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void Tracewindow::updatecurosebound()
+{
+    if (!cv1 || !cv2)
+        return;
+    const OrvChannel &ch = model->viewdata();
+    if (ch.size() == 0)
+        return;
+    const double hi = double(ch.size() - 1) / ch.fs();
+    m_cursorBounds = {0.0, hi};
+    cv1->setBounds(0.0, hi);
+    cv2->setBounds(0.0, hi);
+}
+
+QString Tracewindow::readoutAt(int64_t index) const
+{
+    QStringList parts;
+    const OrvDataSweep &sweep = model->viewsweep();
+    for (const auto &[name, ch] : sweep.channelDict()) {
+        if (index >= 0 && index < int64_t(ch->size()))
+            parts << q(ch->valuestr(index));
+        else
+            parts << q(ch->chname()) + tr(": beyond the end");
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+void Tracewindow::updatecurose(TraceLine *ev)
+{
+    if (!cv1 || !cv2 || !ev)
+        return;
+    const double d = cv2->value() - cv1->value();
+    const QString dist = QStringLiteral("&Delta; ") + distancetext(d);
+    if (ev->name() == QLatin1String("cv1")) {
+        cv1->setLabelHtml(cursortext(QStringLiteral("tag1"), fixed2(cv1->value())));
+        cv2->setLabelHtml(cursortext(QStringLiteral("tag2"), dist));
+        statusbar->valuelabe->setText(
+            readoutAt(Tracemodel::timeToIndex(cv1->value(), model->fs())));
+    } else if (ev->name() == QLatin1String("cv2")) {
+        cv2->setLabelHtml(cursortext(QStringLiteral("tag2"), dist));
+    }
+    model->updatemask(cv1->value(), cv2->value());
+}
+
+void Tracewindow::bringcursors()
+{
+    if (!cv1 || !cv2)
+        return;
+    const double left = xaxisrange().first, w = viewdx();
+    cv1->setValue(left + w / 3);
+    cv2->setValue(left + (w / 3) * 2);
+}
+
+void Tracewindow::extendcursor()
+{
+    if (!cv1 || !cv2)
+        return;
+    const auto [left, right] = xaxisrange();
+    cv1->setValue(left);
+    cv2->setValue(right);
+}
+
+void Tracewindow::bringcursor1()
+{
+    if (cv1)
+        cv1->setValue(xaxisrange().first + viewdx() / 2);
+}
+
+void Tracewindow::bringcursor2()
+{
+    if (cv2)
+        cv2->setValue(xaxisrange().first + viewdx() / 2);
+}
+
+// ---- level lines ----
+
+void Tracewindow::guessbaselineandsignal()
+{
+    const OrvChannel &ch = model->viewdata();
+    double baseline = ch.mean();
+    const auto [lo, hi] = plotDataitem->extent(-std::numeric_limits<double>::infinity(),
+                                               std::numeric_limits<double>::infinity());
+    // A NaN sample makes the mean NaN; the lines then start at the middle of the finite range.
+    if (!std::isfinite(baseline))
+        baseline = std::isfinite(lo) && std::isfinite(hi) ? (lo + hi) / 2 : 0.0;
+    const double signal = baseline - baseline / 3;
+    if (!baselinecurose) {
+        addlevelline(baseline, signal);
+        return;
+    }
+    const double blo = std::isfinite(lo) ? lo : baseline, bhi = std::isfinite(hi) ? hi : baseline;
+    baselinecurose->setBounds(blo, bhi);
+    levelcurose->setBounds(blo, bhi);
+    baselinecurose->setValue(baseline);
+    levelcurose->setValue(signal);
+}
+
+void Tracewindow::addlevelline(double baseline, double signalstep)
+{
+    const QPen pen(QColor(QStringLiteral("red")), 1);
+    const QString unit = q(model->viewdata().unit());
+    const auto [lo0, hi0] = plotDataitem->extent(-std::numeric_limits<double>::infinity(),
+                                                 std::numeric_limits<double>::infinity());
+    const double lo = std::isfinite(lo0) ? lo0 : baseline, hi = std::isfinite(hi0) ? hi0 : baseline;
+    const QColor labelColor(QStringLiteral("#DAA520"));
+    auto make = [&](double pos, const QString &name) {
+        auto *l = new TraceLine(pw, vb, plot::InfiniteLine::Orientation::Horizontal, pos, name);
+        l->setPen(pen);
+        l->setLabelColor(labelColor);
+        l->setLabelPlain(name + QLatin1Char(' ') + fixed2(pos) + unit);
+        l->setLabelPosition(0.5);
+        l->setBounds(lo, hi);
+        l->addMarker(0, 15);
+        return l;
+    };
+    baselinecurose = make(baseline, QStringLiteral("baseline"));
+    levelcurose = make(signalstep, QStringLiteral("threshold"));
+    for (TraceLine *l : {baselinecurose, levelcurose})
+        connectGuarded(l, &plot::InfiniteLine::positionChanged, this,
+                       QStringLiteral("move a level line"), [this, l] { updatelevelline(l); });
+}
+
+void Tracewindow::updatelevelline(TraceLine *ev)
+{
+    if (!ev || !model)
+        return;
+    const QString unit = q(model->viewdata().unit());
+    if (ev->name() == QLatin1String("baseline") && baselinecurose)
+        baselinecurose->setLabelPlain(QStringLiteral("baseline ") +
+                                      fixed2(baselinecurose->value()) + QLatin1Char(' ') + unit);
+    else if (ev->name() == QLatin1String("threshold") && levelcurose)
+        levelcurose->setLabelPlain(QStringLiteral("threshold ") + fixed2(levelcurose->value()) +
+                                   QLatin1Char(' ') + unit);
+}
+
+// ---- playback ----
+
+int Tracewindow::playbackInterval(int index) const
+{
+    const size_t i = size_t(std::clamp(index, 0, int(speed_base.size()) - 1));
+    return int(speed_base[i] * 100);
+}
+
+void Tracewindow::viewstart()
+{
+    timer->start(playbackInterval(speed_Combox->currentIndex()));
+    btn_start->setEnabled(false);
+}
+
+void Tracewindow::viewpause()
+{
+    timer->stop();
+    btn_start->setEnabled(true);
+}
+
+void Tracewindow::update_view_range()
+{
+    // Nothing bound (or the window is closing): there is no trace to move.
+    if (!cv1 || !m_cursorBounds) {
+        viewpause();
+        return;
+    }
+    const double step = viewdx() / 10;
+    const double x = xaxisrange().first + step;
+    if (x > m_cursorBounds->second) {
+        std::cout << "exceed the data range!" << std::endl;
+        qCInfo(lcTracewindow) << "exceed the data range!";
+        viewpause();
+        return;
+    }
+    ptr = x;
+    slider->setValue(int(x));
+    pw->xAxis->moveRange(step);
+    pw->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void Tracewindow::slider_changed(int)
+{
+    if (!cv1 || !m_cursorBounds)
+        return;
+    ptr = slider->value();
+    const double dx = viewdx();
+    const double x = ptr + dx / 10;
+    const double y = x + dx;
+    if (x > m_cursorBounds->second) {
+        std::cout << "exceed the data range!" << std::endl;
+        qCInfo(lcTracewindow) << "exceed the data range!";
+        viewpause();
+        return;
+    }
+    pw->xAxis->setRange(x, y);
+    pw->replot(QCustomPlot::rpQueuedReplot);
+}
+
+} // namespace orvane::gui
