@@ -1,0 +1,249 @@
+// The recording viewer's editing and export slots on a small two-sweep recording: reversal,
+// dropping ranges (cursor range and the delete mode), MAT and sound export, sweep
+// concatenation; each refusal says why and changes nothing.
+
+#include "widget/orvdatawidget/traceviewer.h"
+
+#include "lib/plot/trace.h"
+#include "widget/guitestsupport.h"
+#include "widget/toolwidget/musicplayer.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace orvane;
+using orvane::gui::Traceviewer;
+
+namespace {
+
+struct CountingAsker : test::ScriptedAsker {
+    int saves = 0;
+    QString lastProposed;
+    QString saveFile(QWidget *, const QString &, const QString &dir, const QString &) override
+    {
+        ++saves;
+        lastProposed = dir;
+        return saveName;
+    }
+};
+
+OrvChannelPtr channel(std::vector<double> v, const char *name, double fs)
+{
+    return std::make_shared<OrvChannel>(SampleArray::fromVector(std::move(v)),
+                                        ValueDict{{"channelname", Value(name)},
+                                                  {"unit", Value("pA")},
+                                                  {"offset", Value(0.0)},
+                                                  {"fs", Value(fs)}});
+}
+
+// Two sweeps of two channels, `n` samples at `fs`: I = i, V = 1000 + i.
+OrvSamDataPtr recording(size_t n = 100, double fs = 100, int sweeps = 2)
+{
+    auto rec = std::make_shared<OrvSamData>();
+    for (int s = 0; s < sweeps; ++s) {
+        std::vector<double> a(n), b(n);
+        for (size_t i = 0; i < n; ++i) {
+            a[i] = double(i);
+            b[i] = 1000.0 + double(i);
+        }
+        ChannelDict chs;
+        chs.set("I", channel(a, "I", fs));
+        chs.set("V", channel(b, "V", fs));
+        const std::string name = "Sweep" + std::to_string(s + 1);
+        rec->set(name, std::make_shared<OrvDataSweep>(chs, name));
+    }
+    return rec;
+}
+
+std::vector<double> samples(const OrvChannel &ch)
+{
+    return ch.data().toDoubles();
+}
+
+} // namespace
+
+class TraceviewerTest : public QObject {
+    Q_OBJECT
+    CountingAsker m_asker;
+    std::unique_ptr<Traceviewer> m_win;
+    OrvSamDataPtr m_rec;
+
+    void open(OrvSamDataPtr rec)
+    {
+        m_rec = rec;
+        m_win = std::make_unique<Traceviewer>();
+        m_win->setAttribute(Qt::WA_DeleteOnClose, false);
+        m_win->setmodel(m_rec);
+    }
+    void setCursors(double a, double b)
+    {
+        m_win->cv1->setValue(a);
+        m_win->cv2->setValue(b);
+        m_win->model->updatemask(a, b);
+    }
+    OrvChannel &ch(const char *sweep, const char *name) { return (*m_rec->at(sweep))[name]; }
+
+private slots:
+    void init()
+    {
+        m_asker = CountingAsker();
+        gui::setAsker(&m_asker);
+    }
+    void cleanup()
+    {
+        m_win.reset();
+        gui::setAsker(nullptr);
+    }
+
+    void freshViewerState()
+    {
+        open(recording());
+        QVERIFY(!m_win->tempparm);
+        QVERIFY(!m_win->deleting_mode);
+        QVERIFY(m_win->delete_regions.empty());
+    }
+
+    void reverseTwiceRestoresOnlyTheShownChannel()
+    {
+        open(recording());
+        const auto before = samples(ch("Sweep1", "I"));
+        m_win->action("actionreverse")->trigger();
+        QCOMPARE(samples(ch("Sweep1", "I"))[5], -5.0);
+        QCOMPARE(samples(ch("Sweep1", "V"))[5], 1005.0);
+        QCOMPARE(samples(ch("Sweep2", "I"))[5], 5.0);
+        m_win->signalreverse();
+        QCOMPARE(samples(ch("Sweep1", "I")), before);
+        // Reset restores the bound record from the backup, which the reversal never touched.
+        m_win->signalreverse();
+        m_win->reset();
+        QCOMPARE(samples((*m_win->model->model->at("Sweep1"))["I"]), before);
+    }
+
+    void dropInRangeRemovesTheCursorSpanOfEveryChannel_data()
+    {
+        QTest::addColumn<double>("a");
+        QTest::addColumn<double>("b");
+        QTest::addColumn<int>("left");
+        QTest::addColumn<double>("firstAfter");
+        QTest::newRow("inside") << 0.1 << 0.3 << 80 << 30.0;
+        QTest::newRow("reversed cursors") << 0.3 << 0.1 << 100 << 10.0;
+    }
+    void dropInRangeRemovesTheCursorSpanOfEveryChannel()
+    {
+        QFETCH(double, a);
+        QFETCH(double, b);
+        QFETCH(int, left);
+        QFETCH(double, firstAfter);
+        open(recording());
+        setCursors(a, b);
+        m_win->dropdatainrange();
+        QCOMPARE(int(ch("Sweep1", "I").size()), left);
+        QCOMPARE(int(ch("Sweep1", "V").size()), left);
+        QCOMPARE(samples(ch("Sweep1", "I"))[10], firstAfter);
+        QCOMPARE(int(ch("Sweep2", "I").size()), 100);
+    }
+
+    void deleteModeRemovesTheUnionOfItsRegions()
+    {
+        open(recording(1000, 100));
+        m_win->dropdatamultirange();
+        QVERIFY(m_win->deleting_mode);
+        QPointer<QDialog> dia = m_win->waitdia;
+        QVERIFY(dia);
+        // A second start raises the open dialog: its regions are kept.
+        m_win->add_delete_region();
+        m_win->dropdatamultirange();
+        QCOMPARE(m_win->waitdia.data(), dia.data());
+        QCOMPARE(m_win->delete_regions.size(), size_t(1));
+        m_win->add_delete_region();
+        m_win->add_delete_region();
+        m_win->delete_regions[0]->setRegion(2.5, 1.0);  // edges dragged past each other
+        m_win->delete_regions[1]->setRegion(2.0, 3.0);  // overlaps the first
+        m_win->delete_regions[2]->setRegion(8.0, 20.0); // past the end: the last sample stays
+        dia->accept();
+        QVERIFY(!m_win->deleting_mode);
+        QVERIFY(m_win->delete_regions.empty());
+        const auto s = samples(ch("Sweep1", "I"));
+        // [100, 300) and [800, 999) gone: 1000 - 200 - 199 samples.
+        QCOMPARE(int(s.size()), 601);
+        QCOMPARE(s[100], 300.0);
+        QCOMPARE(s.back(), 999.0);
+        QCOMPARE(int(ch("Sweep2", "I").size()), 1000);
+    }
+
+    void deleteModeCancelChangesNothing()
+    {
+        open(recording());
+        m_win->dropdatamultirange();
+        m_win->add_delete_region();
+        m_win->waitdia->reject();
+        QVERIFY(!m_win->deleting_mode);
+        QVERIFY(m_win->delete_regions.empty());
+        QCOMPARE(int(ch("Sweep1", "I").size()), 100);
+        m_win->add_delete_region(); // outside the mode: nothing drawn
+        QVERIFY(m_win->delete_regions.empty());
+    }
+
+    void matExportWritesTheRangeOrSaysWhyNot()
+    {
+        QTemporaryDir dir;
+        open(recording());
+        setCursors(0.1, 0.2);
+        m_asker.saveName = dir.filePath("range");
+        m_win->exportdata();
+        QVERIFY(QFile::exists(dir.filePath("range.mat")));
+        QVERIFY(m_asker.asked.isEmpty());
+
+        m_asker.saveName.clear(); // cancelled: nothing written, nothing said
+        m_win->exportdata();
+        QVERIFY(m_asker.asked.isEmpty());
+
+        m_asker.saveName = dir.filePath("no/such/folder/x.mat");
+        m_win->exportdata();
+        QCOMPARE(m_asker.asked.size(), 1);
+        QVERIFY2(m_asker.asked[0].contains("x.mat"), qPrintable(m_asker.asked[0]));
+    }
+
+    void soundExportRefusesSilentRangesBeforeAskingForAName()
+    {
+        QTemporaryDir dir;
+        auto rec = recording(1000, 1000);
+        (*rec->at("Sweep1"))["I"].setData(SampleArray::zeros(SampleType::Float64, 1000));
+        open(rec);
+        setCursors(0.1, 0.5);
+        m_win->tomusic();
+        QCOMPARE(m_asker.saves, 0);
+        QCOMPARE(m_asker.asked.size(), 1);
+        QVERIFY2(m_asker.asked[0].contains("silent"), qPrintable(m_asker.asked[0]));
+
+        m_win->model->updateview("Sweep1", "V");
+        m_win->setWindowTitle("rec1");
+        m_asker.saveName = dir.filePath("rec1.wav");
+        m_win->tomusic();
+        QCOMPARE(m_asker.lastProposed, QStringLiteral("rec1.wav"));
+        QVERIFY(QFile::exists(dir.filePath("rec1.wav")));
+        QVERIFY(m_win->musicplayer);
+    }
+
+    void concatenatingOneSweepIsRefused()
+    {
+        open(recording(100, 100, 1));
+        m_win->concatsweep();
+        QCOMPARE(m_asker.asked.size(), 1);
+        QCOMPARE(m_rec->sweepcounts(), size_t(1));
+    }
+
+    void contextMenuCarriesTheTableAfterTheCall()
+    {
+        open(recording());
+        const int before = int(m_win->pw->actions().size());
+        m_win->custommenuaction();
+        QCOMPARE(int(m_win->pw->actions().size()) - before, 23);
+    }
+};
+
+QTEST_MAIN(TraceviewerTest)
+#include "traceviewer_test.moc"
