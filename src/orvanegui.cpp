@@ -19,6 +19,7 @@
 #include "utils/orvbase/orvmodelview.h"
 #include "widget/basewidget/asker.h"
 #include "widget/itemwindow.h"
+#include "widget/orvdatawidget/traceviewer.h"
 #include "widget/tablewidget/orvtablewidget.h"
 
 #include <QApplication>
@@ -1452,9 +1453,31 @@ void Orvane::allentranceOfrawdatafig()
         return;
     const DataItem &item =
         orvmodel->getDataItem(s(textOf(cur, "rootitem")), s(textOf(cur, "itemname")));
-    notBuiltYet(std::holds_alternative<OrvSamDataPtr>(item)
-                    ? QStringLiteral("the recording viewer")
-                    : QStringLiteral("the spectrum viewer"));
+    if (!std::holds_alternative<OrvSamDataPtr>(item)) {
+        notBuiltYet(QStringLiteral("the spectrum viewer"));
+        return;
+    }
+    const OrvSamDataPtr rec = std::get<OrvSamDataPtr>(item);
+    // One viewer per recording: a second open brings the first forward.
+    for (QMdiSubWindow *w : mdiMain->subWindowList()) {
+        const auto *open = qobject_cast<gui::Traceviewer *>(w->widget());
+        if (open && open->model && open->model->model == rec) {
+            w->showNormal();
+            mdiMain->setActiveSubWindow(w);
+            return;
+        }
+    }
+    auto *window = new gui::Traceviewer(this);
+    window->info = ValueDict{{"rootitem", Value(s(textOf(cur, "rootitem")))},
+                             {"childitem", Value("Data")},
+                             {"itemname", Value(s(textOf(cur, "itemname")))}};
+    window->setWindowTitle(textOf(cur, "itemname"));
+    window->setmodel(rec);
+    QMdiSubWindow *sub = mdiMain->addSubWindow(window);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWindowIcon(window->windowIcon());
+    sub->resize(900, 600);
+    window->show();
 }
 
 // ---- Exports ----------------------------------------------------------------------------

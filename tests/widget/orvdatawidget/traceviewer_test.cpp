@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
+
 using namespace orvane;
 using orvane::gui::Traceviewer;
 
@@ -242,6 +244,43 @@ private slots:
         const int before = int(m_win->pw->actions().size());
         m_win->custommenuaction();
         QCOMPARE(int(m_win->pw->actions().size()) - before, 23);
+    }
+
+    // Pictures for a look by eye (ORVANE_SHOT_DIR=dir, under a real display): the trace, then
+    // the delete mode with two regions, then the trace after they were dropped and reversed.
+    void screenshots()
+    {
+        const QString dir = qEnvironmentVariable("ORVANE_SHOT_DIR");
+        if (dir.isEmpty())
+            QSKIP("ORVANE_SHOT_DIR not set");
+        auto rec = std::make_shared<OrvSamData>();
+        std::vector<double> a(20000);
+        for (size_t i = 0; i < a.size(); ++i)
+            a[i] = 100 + 10 * std::sin(double(i) / 300) + (i > 8000 && i < 9000 ? -60 : 0);
+        ChannelDict chs;
+        chs.set("I", channel(a, "I", 10000));
+        rec->set("Sweep1", std::make_shared<OrvDataSweep>(chs, "Sweep1"));
+        open(rec);
+        m_win->setWindowTitle("rec1");
+        m_win->resize(900, 560);
+        m_win->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_win.get()));
+        auto shoot = [&](QWidget *w, const char *name) {
+            m_win->pw->replot();
+            QTest::qWait(100);
+            QVERIFY(w->grab().save(dir + "/" + name + ".png"));
+        };
+        shoot(m_win.get(), "traceviewer");
+        m_win->dropdatamultirange();
+        m_win->add_delete_region();
+        m_win->add_delete_region();
+        m_win->delete_regions[1]->setRegion(0.1, 0.3);
+        m_win->pw->replot();
+        shoot(m_win.get(), "traceviewer_deletemode");
+        shoot(m_win->waitdia, "traceviewer_waitdropdata");
+        m_win->waitdia->accept();
+        m_win->signalreverse();
+        shoot(m_win.get(), "traceviewer_dropped_reversed");
     }
 };
 
