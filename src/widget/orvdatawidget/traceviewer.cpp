@@ -10,6 +10,7 @@
 #include <qcustomplot.h>
 
 #include <QFileInfo>
+#include <QThread>
 
 #include <cmath>
 
@@ -38,7 +39,14 @@ std::vector<double> toDoubles(const SampleArray &a)
 
 Traceviewer::Traceviewer(QWidget *parent) : Tracewindow(parent) {}
 
-Traceviewer::~Traceviewer() = default;
+Traceviewer::~Traceviewer()
+{
+    // The worker touches only its snapshot; it is waited for so that no thread outlives us.
+    if (m_worker) {
+        m_closing = true;
+        m_worker->wait();
+    }
+}
 
 std::pair<size_t, size_t> Traceviewer::cursorRange() const
 {
@@ -64,6 +72,7 @@ void Traceviewer::signalreverse()
             dst[i] = -src[i];
     });
     ch.setData(std::move(neg));
+    touchShownChannel();
     updateplot();
 }
 
@@ -72,8 +81,10 @@ void Traceviewer::dropdatainrange()
     if (!model)
         return;
     const auto [first, last] = cursorRange();
-    if (first < last)
+    if (first < last) {
         model->viewsweep().dropdata(int64_t(first), int64_t(last));
+        touchShownChannel();
+    }
     updateplot();
     updatecurosebound();
 }
@@ -130,6 +141,7 @@ void Traceviewer::apply_deletion()
             spans.push_back(RangePair{s.first, s.last});
         }
         model->viewsweep().dropspans(spans);
+        touchShownChannel();
     }
     exit_delete_mode();
 }
@@ -231,6 +243,7 @@ void Traceviewer::dataeval()
     } else {
         ch.setData(r.data);
     }
+    touchShownChannel();
     updateplot();
     autoscale();
 }

@@ -6,10 +6,14 @@
 // sound, channel expressions and sweep concatenation. Results are checked against the channel
 // they are written into; every refusal or failure is said in a message.
 
+#include "widget/orvdatawidget/traceviewerops.h"
 #include "widget/orvdatawidget/tracewindow.h"
 
 #include <QPointer>
 
+class QThread;
+
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -35,6 +39,16 @@ public:
     void tomusic() override;
     void dataeval() override;
     void concatsweep() override;
+    void denoise() override;
+    void filter() override;
+
+    // --- preview protocol of the denoise and filter dialogs: -1 preview, 0 cancel, else apply.
+    // Computations run on a worker over a snapshot of the shown channel; the result is shown or
+    // written only if that channel, its range and its data are still the ones it came from.
+    void applydenoise(int flag, const std::optional<ValueDict> &parm);
+    void applyfilter(int flag, const std::optional<ValueDict> &parm);
+    // True while a worker computes; the channel's actions are disabled meanwhile.
+    bool busy() const { return m_worker != nullptr; }
 
     // --- dropping (the delete mode's dialog drives the last three)
     void dropdatainrange();
@@ -53,8 +67,43 @@ public:
     // The open delete-mode dialog; a second start raises it instead of opening another.
     QPointer<QDialog> waitdia;
     QPointer<toolwidget::Musicplayer> musicplayer;
+    QPointer<QDialog> denoiseparm;
+    QPointer<QDialog> filerparm;
+    // The last successful preview: its record, its samples and where they belong.
+    struct Preview {
+        ValueDict parm;
+        SampleArray result;
+        traceviewer::WriteTarget target;
+    };
+    std::optional<Preview> tempdenoiseobj;
+    std::optional<Preview> tempfilteobj;
+
+signals:
+    // A worker's result was handled (shown, written or refused).
+    void workFinished();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
 
 private:
+    enum class Op { Denoise, Filter };
+    void openProcessing(Op op);
+    void handleProcessing(Op op, int flag, const std::optional<ValueDict> &parm);
+    void startWorker(Op op, bool apply, const ValueDict &parm);
+    void finishWorker(Op op, bool apply, const ValueDict &parm,
+                      const traceviewer::WriteTarget &target, const SampleArray &result,
+                      const std::string &error);
+    void writeResult(const traceviewer::WriteTarget &target, const ValueDict &parm,
+                     const SampleArray &result);
+    void removePreviewCurve();
+    traceviewer::WriteTarget currentTarget(bool inCursor) const;
+    void setChannelActionsEnabled(bool enabled);
+    // Counts the viewer's writes to each channel, so a result computed before one is refused.
+    void touchShownChannel();
+    std::map<std::string, uint64_t> m_versions;
+    QThread *m_worker = nullptr;
+    bool m_closing = false;
+
     // Mask range of the shown channel, clipped to it.
     std::pair<size_t, size_t> cursorRange() const;
     void refuse(const QString &what, const std::string &why);

@@ -6,7 +6,10 @@
 
 #include "lib/plot/trace.h"
 #include "widget/guitestsupport.h"
+#include "widget/orvdatawidget/tracetools.h"
 #include "widget/toolwidget/musicplayer.h"
+
+#include <qcustomplot.h>
 
 #include <QAction>
 #include <QDialog>
@@ -87,6 +90,20 @@ class TraceviewerTest : public QObject {
         m_win->model->updatemask(a, b);
     }
     OrvChannel &ch(const char *sweep, const char *name) { return (*m_rec->at(sweep))[name]; }
+
+    // The filter dialog's own defaults, as the user would send them.
+    ValueDict filterParm(bool inCursor)
+    {
+        orvane::orvdatawidget::DataFilter d;
+        ValueDict p = d.getValue();
+        p.set("index", Value(inCursor));
+        return p;
+    }
+    bool waitIdle()
+    {
+        QTest::qWaitFor([&] { return !m_win->busy(); }, 20000);
+        return !m_win->busy();
+    }
 
 private slots:
     void init()
@@ -244,6 +261,101 @@ private slots:
         const int before = int(m_win->pw->actions().size());
         m_win->custommenuaction();
         QCOMPARE(int(m_win->pw->actions().size()) - before, 23);
+    }
+
+    void previewThenCancelLeavesTheChannel()
+    {
+        open(recording(4000, 10000));
+        const auto before = samples(ch("Sweep1", "I"));
+        m_win->filter();
+        QVERIFY(m_win->tempplotDataitem);
+        m_win->applyfilter(-1, filterParm(false));
+        QVERIFY(m_win->busy());
+        QVERIFY(!m_win->action("actiondfilter")->isEnabled());
+        QVERIFY(m_win->action("actionautoscale")->isEnabled());
+        QVERIFY(waitIdle());
+        QVERIFY(m_win->action("actiondfilter")->isEnabled());
+        QVERIFY2(m_asker.asked.isEmpty(), qPrintable(m_asker.asked.join("; ")));
+        QVERIFY(m_win->tempfilteobj);
+        auto *curve = qobject_cast<QCPGraph *>(m_win->tempplotDataitem);
+        QVERIFY(curve);
+        QCOMPARE(curve->dataCount(), 4000);
+        m_win->applyfilter(0, std::nullopt);
+        QVERIFY(!m_win->tempplotDataitem);
+        QCOMPARE(samples(ch("Sweep1", "I")), before);
+    }
+
+    void applyReusesAnUnchangedPreviewAndWritesOnlyTheRange()
+    {
+        open(recording(4000, 10000));
+        setCursors(0.1, 0.2);
+        const auto before = samples(ch("Sweep1", "I"));
+        m_win->filter();
+        const ValueDict parm = filterParm(true);
+        m_win->applyfilter(-1, parm);
+        QVERIFY(waitIdle());
+        const auto preview = m_win->tempfilteobj->result.toDoubles();
+        QCOMPARE(int(preview.size()), 1000);
+        // Same record: written at once from the cache, no worker started.
+        m_win->applyfilter(1, parm);
+        QVERIFY(!m_win->busy());
+        const auto after = samples(ch("Sweep1", "I"));
+        QCOMPARE(int(after.size()), 4000);
+        QCOMPARE(after[999], before[999]);
+        QCOMPARE(after[1000], preview[0]);
+        QCOMPARE(after[1999], preview[999]);
+        QCOMPARE(after[2000], before[2000]);
+        QCOMPARE(samples(ch("Sweep1", "V"))[1500], 2500.0);
+    }
+
+    // A result computed for one channel never lands in another, nor after an edit.
+    void resultsForAChannelThatChangedAreRefused_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::newRow("other channel shown") << 0;
+        QTest::newRow("samples edited") << 1;
+        QTest::newRow("range moved") << 2;
+    }
+    void resultsForAChannelThatChangedAreRefused()
+    {
+        QFETCH(int, change);
+        open(recording(4000, 10000));
+        setCursors(0.1, 0.2);
+        const auto beforeV = samples(ch("Sweep1", "V"));
+        m_win->filter();
+        m_win->applyfilter(1, filterParm(true));
+        // The worker's answer needs the event loop, so this happens before it arrives.
+        if (change == 0)
+            m_win->model->updateview("Sweep1", "V");
+        else if (change == 1)
+            m_win->signalreverse();
+        else
+            setCursors(0.15, 0.25);
+        // A second start while the first runs is refused.
+        m_win->applyfilter(-1, filterParm(true));
+        QVERIFY(waitIdle());
+        QCOMPARE(m_asker.asked.size(), 2);
+        QVERIFY2(m_asker.asked[0].contains("still running"), qPrintable(m_asker.asked[0]));
+        QVERIFY2(m_asker.asked[1].contains("not written"), qPrintable(m_asker.asked[1]));
+        QCOMPARE(samples(ch("Sweep1", "V")), beforeV);
+        if (change == 1)
+            QCOMPARE(samples(ch("Sweep1", "I"))[1500], -1500.0);
+    }
+
+    void secondDialogRaisesTheOpenOneAndClosingDropsTheWorker()
+    {
+        open(recording(4000, 10000));
+        m_win->filter();
+        QPointer<QDialog> first = m_win->filerparm;
+        m_win->filter();
+        m_win->denoise();
+        QCOMPARE(m_win->filerparm.data(), first.data());
+        QVERIFY(!m_win->denoiseparm);
+        m_win->applyfilter(-1, filterParm(false));
+        m_win->close();
+        QTRY_VERIFY(!first);
+        m_win.reset(); // waits for the worker; its result goes nowhere
+        QVERIFY(m_asker.asked.isEmpty());
     }
 
     // Pictures for a look by eye (ORVANE_SHOT_DIR=dir, under a real display): the trace, then
