@@ -1,5 +1,7 @@
 #include "widget/orvdatawidget/traceviewer.h"
 
+#include "utils/orvbase/orvarray.h"
+#include "utils/orvbase/orvtbdict.h"
 #include "widget/basewidget/asker.h"
 #include "widget/orvdatawidget/tracetools.h"
 #include "widget/orvdatawidget/traceviewerops.h"
@@ -156,6 +158,33 @@ void Traceviewer::exit_delete_mode()
         return;
     updateplot();
     updatecurosebound();
+}
+
+void Traceviewer::transtotable()
+{
+    if (!model)
+        return;
+    const auto data = toDoubles(model->maskdata());
+    const auto time = model->masktime();
+    std::vector<double> cells(2 * data.size()); // row-major: time, sample
+    for (size_t i = 0; i < data.size(); ++i) {
+        cells[2 * i] = time[i];
+        cells[2 * i + 1] = data[i];
+    }
+    // Header texts are numpy "U20": cut to 20 characters.
+    auto cut = [](std::string t) { return Value(t.size() > 20 ? t.substr(0, 20) : std::move(t)); };
+    const HeaderRows header{{cut("Time"), cut("Current")},
+                            {cut("X"), cut("Y")},
+                            {cut("s"), cut(model->viewdata().unit())},
+                            {cut("float64"), cut("float64")}};
+    auto sheet = OrvArray::fromMatrix(cells, data.size(), 2, header);
+    sheet->setAttrinfo(ValueDict{{"model", Value("customized")},
+                                 {"filename", Value("")},
+                                 {"comments", Value("")},
+                                 {"range", Value(int64_t(0))}});
+    auto book = std::make_shared<OrvTbModel>();
+    book->addsheet(std::string("result"), sheet);
+    emit transdatasignal(ValueDict(info), book);
 }
 
 void Traceviewer::exportdata()

@@ -35,6 +35,7 @@ public:
     // --- slots of the action table
     void signalreverse() override;
     void dropdatamultirange() override;
+    void transtotable() override;
     void exportdata() override;
     void tomusic() override;
     void dataeval() override;

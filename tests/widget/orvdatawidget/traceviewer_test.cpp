@@ -5,6 +5,8 @@
 #include "widget/orvdatawidget/traceviewer.h"
 
 #include "lib/plot/trace.h"
+#include "utils/orvbase/orvarray.h"
+#include "utils/orvbase/orvtbdict.h"
 #include "widget/guitestsupport.h"
 #include "widget/orvdatawidget/tracetools.h"
 #include "widget/toolwidget/musicplayer.h"
@@ -224,6 +226,35 @@ private slots:
         m_win->exportdata();
         QCOMPARE(m_asker.asked.size(), 1);
         QVERIFY2(m_asker.asked[0].contains("x.mat"), qPrintable(m_asker.asked[0]));
+    }
+
+    void cursorRangeAsATable()
+    {
+        auto rec = recording(100, 100);
+        (*rec->at("Sweep1"))["I"].info().set("unit", Value("picoampere per second x"));
+        open(rec);
+        m_win->info = ValueDict{{"rootitem", Value("F")}, {"itemname", Value("rec")}};
+        setCursors(0.1, 0.2);
+        std::shared_ptr<OrvTbModel> book;
+        ValueDict sent;
+        connect(m_win.get(), &Traceviewer::transdatasignal, this,
+                [&](const ValueDict &i, std::shared_ptr<OrvTbModel> b) {
+                    sent = i;
+                    book = b;
+                });
+        m_win->transtotable();
+        QVERIFY(book);
+        QCOMPARE(book->datalist(), std::vector<std::string>{"result"});
+        const auto &sheet = *book->at("result");
+        QCOMPARE(sheet.names(), (std::vector<std::string>{"Time", "Current"}));
+        QCOMPARE(sheet.units(), (std::vector<std::string>{"s", "picoampere per secon"}));
+        const auto a = sheet.getcolitem("A").values();
+        QCOMPARE(int(a.size()), 10);
+        QCOMPARE(a[0].toDouble(), 0.1); // counted from the channel's start, not zero
+        QCOMPARE(sheet.getcolitem("B").values()[0].toDouble(), 10.0);
+        QCOMPARE(sheet.attrinfo().at("model").text(), std::string("customized"));
+        sent.set("itemname", Value("changed"));
+        QCOMPARE(m_win->info.at("itemname").text(), std::string("rec"));
     }
 
     void soundExportRefusesSilentRangesBeforeAskingForAName()
