@@ -235,10 +235,15 @@ void Traceviewer::dataeval()
         vars << q(c);
     DataEvalDia dia(this, windowIcon(), vars);
     const auto parm = dia.getValue();
-    if (!parm)
-        return;
-    const bool inCursor = parm->at("index").toBool();
-    const std::string expr = parm->at("expr").text();
+    if (parm)
+        evaluateexpression(*parm);
+}
+
+void Traceviewer::evaluateexpression(const ValueDict &parm)
+{
+    OrvDataSweep &sweep = model->viewsweep();
+    const bool inCursor = parm.at("index").toBool();
+    const std::string expr = parm.at("expr").text();
     OrvChannel &ch = model->viewdata();
     const auto [first, last] = cursorRange();
     std::optional<RangePair> index;

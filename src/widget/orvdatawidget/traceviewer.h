@@ -57,6 +57,10 @@ public:
     void apply_deletion();
     void exit_delete_mode();
 
+    // Evaluates {"index", "expr"} of the expression dialog over the shown sweep and stores the
+    // result into the shown channel, or says why it was not stored.
+    void evaluateexpression(const ValueDict &parm);
+
     // Appends every action of the table to the plot's context menu.
     void custommenuaction();
 

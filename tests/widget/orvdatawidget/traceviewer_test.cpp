@@ -208,6 +208,53 @@ private slots:
         QVERIFY(m_win->delete_regions.empty());
     }
 
+    void expressionsWriteOnlyWhatFits_data()
+    {
+        QTest::addColumn<bool>("inCursor");
+        QTest::addColumn<QString>("expr");
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<double>("at15"); // sample 15 of I afterwards
+        QTest::addColumn<double>("at5");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("range from another channel")
+            << true << "V * 2" << true << 2030.0 << 5.0 << "";
+        QTest::newRow("scalar fills the range") << true << "3 + 4" << true << 7.0 << 5.0 << "";
+        QTest::newRow("whole trace") << false << "I - V" << true << -1000.0 << -1000.0 << "";
+        QTest::newRow("scalar over the whole trace")
+            << false << "3 + 4" << false << 15.0 << 5.0 << "single value";
+        QTest::newRow("shorter channel") << false << "S" << false << 15.0 << 5.0 << "samples";
+        QTest::newRow("syntax error") << false << "I +* 2" << false << 15.0 << 5.0 << "Alert";
+        QTest::newRow("unknown name") << true << "nosuch * 2" << false << 15.0 << 5.0 << "Alert";
+    }
+    void expressionsWriteOnlyWhatFits()
+    {
+        QFETCH(bool, inCursor);
+        QFETCH(QString, expr);
+        QFETCH(bool, stored);
+        QFETCH(double, at15);
+        QFETCH(double, at5);
+        QFETCH(QString, says);
+        auto rec = recording(100, 100, 1);
+        // A third channel shorter than the others.
+        ChannelDict chs = rec->at("Sweep1")->channelDict();
+        chs.set("S", channel(std::vector<double>(60, 1.0), "S", 100));
+        rec->set("Sweep1", std::make_shared<OrvDataSweep>(chs, "Sweep1"));
+        open(rec);
+        setCursors(0.1, 0.2);
+        const auto beforeV = samples(ch("Sweep1", "V"));
+        m_win->evaluateexpression(
+            ValueDict{{"index", Value(inCursor)}, {"expr", Value(expr.toStdString())}});
+        const auto s = samples(ch("Sweep1", "I"));
+        QCOMPARE(int(s.size()), 100);
+        QCOMPARE(s[15], at15);
+        QCOMPARE(s[5], at5);
+        QCOMPARE(s[25], stored && !inCursor ? -1000.0 : 25.0);
+        QCOMPARE(samples(ch("Sweep1", "V")), beforeV);
+        QCOMPARE(m_asker.asked.isEmpty(), says.isEmpty());
+        if (!says.isEmpty())
+            QVERIFY2(m_asker.asked[0].contains(says), qPrintable(m_asker.asked[0]));
+    }
+
     void matExportWritesTheRangeOrSaysWhyNot()
     {
         QTemporaryDir dir;
