@@ -23,7 +23,7 @@
 #include "utils/orvbase/orvmodelview.h"
 #include "widget/basewidget/asker.h"
 #include "widget/itemwindow.h"
-#include "widget/orvdatawidget/tracewindow.h"
+#include "widget/orvdatawidget/traceviewer.h"
 #include "widget/tablewidget/orvtablewidget.h"
 
 #include <QApplication>
@@ -1761,30 +1761,30 @@ void Orvane::allentranceOfrawdatafig()
         return;
     const DataItem &item =
         orvmodel->getDataItem(s(textOf(cur, "rootitem")), s(textOf(cur, "itemname")));
-    const auto *rec = std::get_if<OrvSamDataPtr>(&item);
-    if (!rec) {
+    if (!std::holds_alternative<OrvSamDataPtr>(item)) {
         notBuiltYet(QStringLiteral("the spectrum viewer"));
         return;
     }
-    // One window per recording: an open one is brought forward.
+    const OrvSamDataPtr rec = std::get<OrvSamDataPtr>(item);
+    // One viewer per recording: a second open brings the first forward.
     for (QMdiSubWindow *w : mdiMain->subWindowList()) {
-        const auto *open = qobject_cast<Tracewindow *>(w->widget());
-        if (open && open->model && open->model->model == *rec) {
-            if (w->isMinimized())
-                w->showNormal();
+        const auto *open = qobject_cast<gui::Traceviewer *>(w->widget());
+        if (open && open->model && open->model->model == rec) {
+            w->showNormal();
             mdiMain->setActiveSubWindow(w);
             return;
         }
     }
-    // The recording viewer's base window until the viewer itself is built on it.
-    auto *window = new Tracewindow(this);
-    window->info = cur;
+    auto *window = new gui::Traceviewer(this);
+    window->info = ValueDict{{"rootitem", Value(s(textOf(cur, "rootitem")))},
+                             {"childitem", Value("Data")},
+                             {"itemname", Value(s(textOf(cur, "itemname")))}};
     window->setWindowTitle(textOf(cur, "itemname"));
+    window->setmodel(rec);
     QMdiSubWindow *sub = mdiMain->addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowIcon(window->windowIcon());
-    sub->resize(800, 600);
-    window->setmodel(*rec);
+    sub->resize(900, 600);
     window->show();
 }
 

@@ -10,6 +10,7 @@
 #include "widget/basewidget/asker.h"
 #include "widget/divizadeduvovur/consolepanel.h"
 #include "widget/itemwindow.h"
+#include "widget/orvdatawidget/tracewindow.h"
 
 #include <QActionGroup>
 #include <QCoreApplication>
@@ -1172,6 +1173,13 @@ std::optional<ItemFacts> itemFacts(const QWidget *window)
 {
     if (const auto *item = dynamic_cast<const ItemWindow *>(window))
         return ItemFacts{item->widgettype(), item->rootitem(), item->childitem()};
+    if (const auto *trace = qobject_cast<const gui::Tracewindow *>(window)) {
+        auto text = [&](const char *key) {
+            const Value *v = trace->info.find(key);
+            return v && v->isText() ? QString::fromStdString(v->text()) : QString();
+        };
+        return ItemFacts{trace->widgettype(), text("rootitem"), text("childitem")};
+    }
     if (const auto *fig = qobject_cast<const visualization::Fig2DCore *>(window)) {
         auto text = [&](const ValueDict &d, const char *key) {
             const Value *v = d.find(key);

@@ -1,0 +1,314 @@
+#include "widget/orvdatawidget/traceviewer.h"
+
+#include "utils/orvbase/orvarray.h"
+#include "utils/orvbase/orvtbdict.h"
+#include "widget/basewidget/asker.h"
+#include "widget/orvdatawidget/tracetools.h"
+#include "widget/orvdatawidget/traceviewerops.h"
+#include "widget/toolwidget/musicplayer.h"
+
+#include "lib/plot/trace.h"
+
+#include <qcustomplot.h>
+
+#include <QFileInfo>
+#include <QThread>
+
+#include <cmath>
+
+namespace orvane::gui {
+
+using orvdatawidget::DataEvalDia;
+using orvdatawidget::DataSelect;
+using orvdatawidget::WaitDropdata;
+using toolwidget::Musicplayer;
+
+namespace {
+
+QString q(const std::string &s)
+{
+    return QString::fromStdString(s);
+}
+
+std::vector<double> toDoubles(const SampleArray &a)
+{
+    std::vector<double> v(a.size());
+    a.visit([&](auto s) { std::copy(s.begin(), s.end(), v.begin()); });
+    return v;
+}
+
+} // namespace
+
+Traceviewer::Traceviewer(QWidget *parent) : Tracewindow(parent) {}
+
+Traceviewer::~Traceviewer()
+{
+    // The worker touches only its snapshot; it is waited for so that no thread outlives us.
+    if (m_worker) {
+        m_closing = true;
+        m_worker->wait();
+    }
+}
+
+std::pair<size_t, size_t> Traceviewer::cursorRange() const
+{
+    return model->maskrange();
+}
+
+void Traceviewer::refuse(const QString &what, const std::string &why)
+{
+    reportRefusal(this, what, q(why));
+}
+
+void Traceviewer::signalreverse()
+{
+    if (!model)
+        return;
+    OrvChannel &ch = model->viewdata();
+    // A new array: the reset backup and any snapshot keep the samples they had.
+    SampleArray neg = SampleArray::uninitialized(ch.data().dtype(), ch.size());
+    ch.data().visit([&](auto src) {
+        using T = std::remove_const_t<typename decltype(src)::element_type>;
+        auto dst = neg.template mutableView<T>();
+        for (size_t i = 0; i < src.size(); ++i)
+            dst[i] = -src[i];
+    });
+    ch.setData(std::move(neg));
+    touchShownChannel();
+    updateplot();
+}
+
+void Traceviewer::dropdatainrange()
+{
+    if (!model)
+        return;
+    const auto [first, last] = cursorRange();
+    if (first < last) {
+        model->viewsweep().dropdata(int64_t(first), int64_t(last));
+        touchShownChannel();
+    }
+    updateplot();
+    updatecurosebound();
+}
+
+void Traceviewer::dropdatamultirange()
+{
+    if (!model)
+        return;
+    if (waitdia) {
+        // One delete mode at a time: its regions would be lost to a second one.
+        waitdia->raise();
+        waitdia->activateWindow();
+        return;
+    }
+    deleting_mode = true;
+    delete_regions.clear();
+    auto *dia = new WaitDropdata(QStringLiteral("Wait Drop data"), this);
+    waitdia = dia;
+    connectGuarded(dia, &QDialog::accepted, this, tr("Drop the marked ranges"),
+                   [this] { apply_deletion(); });
+    connectGuarded(dia, &QDialog::rejected, this, tr("Leave the delete mode"),
+                   [this] { exit_delete_mode(); });
+    connectGuarded(dia, &WaitDropdata::addsignal, this, tr("Add a drop range"),
+                   [this] { add_delete_region(); });
+    dia->show();
+}
+
+void Traceviewer::add_delete_region()
+{
+    if (!deleting_mode || !model)
+        return;
+    const double x0 = xaxisrange().first, dx = viewdx();
+    const OrvChannel &ch = model->viewdata();
+    const double lo = 0, hi = ch.size() > 0 ? double(ch.size() - 1) / ch.fs() : 0;
+    const double a = std::clamp(x0 + dx / 5 * 2, lo, hi);
+    const double b = std::clamp(x0 + dx / 5 * 4, lo, hi);
+    auto *region = new plot::LinearRegion(pw, vb, plot::InfiniteLine::Orientation::Vertical, a, b);
+    region->setBrush(QColor(0x2c, 0xa0, 0x2c, 60));
+    delete_regions.push_back(region);
+    pw->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void Traceviewer::apply_deletion()
+{
+    if (model && !delete_regions.empty()) {
+        const OrvChannel &ch = model->viewdata();
+        SpanList spans;
+        // Regions are bounded to the channel's time axis, as when they were drawn.
+        const double hi = ch.size() > 0 ? double(ch.size() - 1) / ch.fs() : 0;
+        for (const plot::LinearRegion *r : delete_regions) {
+            const double from = std::clamp(r->region().first, 0.0, hi);
+            const double to = std::clamp(r->region().second, 0.0, hi);
+            const auto s = traceviewer::regionSpan(from, to, ch.fs(), ch.size());
+            spans.push_back(RangePair{s.first, s.last});
+        }
+        model->viewsweep().dropspans(spans);
+        touchShownChannel();
+    }
+    exit_delete_mode();
+}
+
+void Traceviewer::exit_delete_mode()
+{
+    deleting_mode = false;
+    for (plot::LinearRegion *r : delete_regions)
+        pw->removeItem(r);
+    delete_regions.clear();
+    if (!model)
+        return;
+    updateplot();
+    updatecurosebound();
+}
+
+void Traceviewer::transtotable()
+{
+    if (!model)
+        return;
+    const auto data = toDoubles(model->maskdata());
+    const auto time = model->masktime();
+    std::vector<double> cells(2 * data.size()); // row-major: time, sample
+    for (size_t i = 0; i < data.size(); ++i) {
+        cells[2 * i] = time[i];
+        cells[2 * i + 1] = data[i];
+    }
+    // Header texts are numpy "U20": cut to 20 characters.
+    auto cut = [](std::string t) { return Value(t.size() > 20 ? t.substr(0, 20) : std::move(t)); };
+    const HeaderRows header{{cut("Time"), cut("Current")},
+                            {cut("X"), cut("Y")},
+                            {cut("s"), cut(model->viewdata().unit())},
+                            {cut("float64"), cut("float64")}};
+    auto sheet = OrvArray::fromMatrix(cells, data.size(), 2, header);
+    sheet->setAttrinfo(ValueDict{{"model", Value("customized")},
+                                 {"filename", Value("")},
+                                 {"comments", Value("")},
+                                 {"range", Value(int64_t(0))}});
+    auto book = std::make_shared<OrvTbModel>();
+    book->addsheet(std::string("result"), sheet);
+    emit transdatasignal(ValueDict(info), book);
+}
+
+void Traceviewer::exportdata()
+{
+    if (!model)
+        return;
+    const QString name = asker().saveFile(this, translate("Traceviewer", "Export data in curose"),
+                                          QString(), QStringLiteral("matlab v7.0 File (*.mat)"));
+    if (name.isEmpty())
+        return;
+    const auto data = toDoubles(model->maskdata());
+    const auto time = model->masktime();
+    const auto r = traceviewer::writeMat(name.toStdString(), time, data);
+    if (!r.success)
+        return reportFailure(this, tr("Export the cursor range"), q(r.message));
+    statusbar->showMessage(tr("Saved %1").arg(q(r.value)));
+}
+
+void Traceviewer::tomusic()
+{
+    if (!model)
+        return;
+    const auto samples = toDoubles(model->maskdata());
+    // Refused before the save dialog, so no empty file is left behind.
+    const auto pcm = traceviewer::audioSamples(samples, model->fs());
+    if (!pcm.success)
+        return refuse(tr("Play the cursor range as sound"), pcm.message);
+    const QString name =
+        asker().saveFile(this, translate("Traceviewer", "Save music file"),
+                         windowTitle() + QStringLiteral(".wav"), QStringLiteral("wav file(*.wav)"));
+    if (name.isEmpty())
+        return;
+    const auto w = traceviewer::writeWav(name.toStdString(), pcm.value);
+    if (!w.success)
+        return reportFailure(this, tr("Play the cursor range as sound"), q(w.message));
+    auto *player = new Musicplayer(name, this);
+    musicplayer = player;
+    player->show();
+}
+
+void Traceviewer::dataeval()
+{
+    if (!model)
+        return;
+    OrvDataSweep &sweep = model->viewsweep();
+    QStringList vars;
+    for (const auto &c : sweep.channels())
+        vars << q(c);
+    DataEvalDia dia(this, windowIcon(), vars);
+    const auto parm = dia.getValue();
+    if (parm)
+        evaluateexpression(*parm);
+}
+
+void Traceviewer::evaluateexpression(const ValueDict &parm)
+{
+    OrvDataSweep &sweep = model->viewsweep();
+    const bool inCursor = parm.at("index").toBool();
+    const std::string expr = parm.at("expr").text();
+    OrvChannel &ch = model->viewdata();
+    const auto [first, last] = cursorRange();
+    std::optional<RangePair> index;
+    if (inCursor)
+        index = RangePair{int64_t(first), int64_t(last)};
+    const EvalResult r = sweep.rundataeval(index, expr);
+    if (!r.ok) {
+        asker().message(this, QMessageBox::Information, translate("Traceviewer", "Alert"),
+                        q(r.message), QMessageBox::Ok);
+        return;
+    }
+    const size_t expected = inCursor ? last - first : ch.size();
+    const std::string why =
+        traceviewer::checkExpressionResult(r.data.size(), inCursor, expected, ch.chname());
+    if (!why.empty())
+        return refuse(tr("Evaluate the expression"), why);
+    if (inCursor) {
+        const auto values = toDoubles(r.data);
+        // Written into a copy: the backup and other holders keep the old samples.
+        std::vector<double> all = toDoubles(ch.data());
+        for (size_t i = first; i < last; ++i)
+            all[i] = values.size() == 1 ? values[0] : values[i - first];
+        SampleArray out = SampleArray::uninitialized(ch.data().dtype(), all.size());
+        ch.data().visit([&](auto src) {
+            using T = std::remove_const_t<typename decltype(src)::element_type>;
+            auto dst = out.template mutableView<T>();
+            for (size_t i = 0; i < all.size(); ++i)
+                dst[i] = T(all[i]);
+        });
+        ch.setData(std::move(out));
+    } else {
+        ch.setData(r.data);
+    }
+    touchShownChannel();
+    updateplot();
+    autoscale();
+}
+
+void Traceviewer::concatsweep()
+{
+    if (!model)
+        return;
+    if (model->model->sweepcounts() < 2)
+        return refuse(tr("Concatenate sweeps"),
+                      "the recording has one sweep; there is nothing to concatenate");
+    DataSelect dia(this);
+    const auto between = dia.getValue();
+    if (!between)
+        return;
+    std::optional<RangePair> index;
+    if (*between) {
+        const auto [first, last] = cursorRange();
+        index = RangePair{int64_t(first), int64_t(last)};
+    }
+    if (!model->model->concatsweep(index))
+        return refuse(tr("Concatenate sweeps"), "the sweeps could not be concatenated");
+    buildtree();
+}
+
+void Traceviewer::custommenuaction()
+{
+    // The plot has no context menu of its own here; the window's menu carries the actions.
+    for (const auto &[name, action] : actioncontainer)
+        pw->addAction(action);
+    pw->setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+} // namespace orvane::gui

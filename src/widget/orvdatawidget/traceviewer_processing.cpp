@@ -1,0 +1,277 @@
+// Denoising and filtering with live preview. The channel operation runs on a worker thread
+// over a snapshot of the shown channel (its sample handle and a copy of its info), so the
+// interface stays responsive; the result returns to the interface thread, where it is shown or
+// written only if the target it was computed for is still the shown one.
+
+#include "widget/orvdatawidget/traceviewer.h"
+
+#include "widget/basewidget/asker.h"
+#include "widget/orvdatawidget/tracetools.h"
+
+#include <qcustomplot.h>
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QThread>
+
+namespace orvane::gui {
+
+using orvdatawidget::DataFilter;
+using orvdatawidget::Denoise;
+
+namespace {
+
+const char *opName(bool filter)
+{
+    return filter ? "Filter" : "Denoise";
+}
+
+bool inCursorOf(const ValueDict &parm)
+{
+    const Value *v = parm.find("index");
+    return v && v->toBool();
+}
+
+} // namespace
+
+void Traceviewer::denoise()
+{
+    openProcessing(Op::Denoise);
+}
+
+void Traceviewer::filter()
+{
+    openProcessing(Op::Filter);
+}
+
+void Traceviewer::applydenoise(int flag, const std::optional<ValueDict> &parm)
+{
+    handleProcessing(Op::Denoise, flag, parm);
+}
+
+void Traceviewer::applyfilter(int flag, const std::optional<ValueDict> &parm)
+{
+    handleProcessing(Op::Filter, flag, parm);
+}
+
+void Traceviewer::openProcessing(Op op)
+{
+    if (!model)
+        return;
+    QPointer<QDialog> &slot = op == Op::Filter ? filerparm : denoiseparm;
+    if (slot || denoiseparm || filerparm) {
+        // One preview dialog at a time: both share the preview curve.
+        QDialog *open = slot ? slot.data() : (filerparm ? filerparm.data() : denoiseparm.data());
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    (op == Op::Filter ? tempfilteobj : tempdenoiseobj).reset();
+    QDialog *dia = nullptr;
+    if (op == Op::Filter) {
+        auto *d = new DataFilter(this);
+        connectGuarded(
+            d, &DataFilter::applysignal, this, tr("Filter the channel"),
+            [this](int flag, const std::optional<ValueDict> &p) { applyfilter(flag, p); });
+        dia = d;
+    } else {
+        auto *d = new Denoise(this);
+        connectGuarded(
+            d, &Denoise::applysignal, this, tr("Denoise the channel"),
+            [this](int flag, const std::optional<ValueDict> &p) { applydenoise(flag, p); });
+        dia = d;
+    }
+    dia->setAttribute(Qt::WA_DeleteOnClose);
+    dia->setWindowIcon(windowIcon());
+    slot = dia;
+    dia->show();
+    removePreviewCurve();
+    auto *curve = new QCPGraph(pw->xAxis, pw->yAxis);
+    curve->setPen(QPen(QColor("red"), 1));
+    tempplotDataitem = curve;
+}
+
+void Traceviewer::removePreviewCurve()
+{
+    if (tempplotDataitem) {
+        pw->removePlottable(tempplotDataitem);
+        tempplotDataitem = nullptr;
+        pw->replot(QCustomPlot::rpQueuedReplot);
+    }
+}
+
+traceviewer::WriteTarget Traceviewer::currentTarget(bool inCursor) const
+{
+    const OrvChannel &ch = model->viewdata();
+    traceviewer::WriteTarget t;
+    t.sweep = model->currentviewsweep.value_or("");
+    t.channel = model->currentviewchannel.value_or("");
+    t.channelLength = ch.size();
+    if (inCursor) {
+        const auto [first, last] = model->maskrange();
+        t.span = {int64_t(first), int64_t(last)};
+    } else {
+        t.span = {0, int64_t(ch.size())};
+    }
+    const auto it = m_versions.find(t.sweep + '\n' + t.channel);
+    t.version = it == m_versions.end() ? 0 : it->second;
+    return t;
+}
+
+void Traceviewer::touchShownChannel()
+{
+    if (model && model->currentviewsweep && model->currentviewchannel)
+        ++m_versions[*model->currentviewsweep + '\n' + *model->currentviewchannel];
+}
+
+void Traceviewer::setChannelActionsEnabled(bool enabled)
+{
+    // Everything that reads or writes the samples waits for the worker; the cursor and view
+    // actions stay usable.
+    static const char *const keep[] = {"actionextendcursors", "actionbringcursors",
+                                       "actionbringcursor1", "actionbringcursor2",
+                                       "actionautoscale"};
+    for (const auto &[name, action] : actioncontainer) {
+        if (std::find(std::begin(keep), std::end(keep), name.toStdString()) != std::end(keep))
+            continue;
+        action->setEnabled(enabled);
+    }
+    if (treeWidget)
+        treeWidget->setEnabled(enabled);
+}
+
+void Traceviewer::handleProcessing(Op op, int flag, const std::optional<ValueDict> &parm)
+{
+    if (!model)
+        return;
+    if (flag == 0) {
+        removePreviewCurve();
+        return;
+    }
+    if (!parm)
+        return refuse(tr(opName(op == Op::Filter)), "the dialog sent no parameters");
+    const bool apply = flag != -1;
+    if (m_worker)
+        return refuse(tr(opName(op == Op::Filter)),
+                      "a computation on this channel is still running; try again when it ends");
+    if (apply) {
+        removePreviewCurve();
+        const auto &cache = op == Op::Filter ? tempfilteobj : tempdenoiseobj;
+        const auto target = currentTarget(inCursorOf(*parm));
+        if (cache && cache->parm == *parm &&
+            traceviewer::checkWriteTarget(cache->target, target, cache->result.size()).empty()) {
+            writeResult(target, *parm, cache->result);
+            return;
+        }
+    }
+    startWorker(op, apply, *parm);
+}
+
+void Traceviewer::startWorker(Op op, bool apply, const ValueDict &parm)
+{
+    const OrvChannel &ch = model->viewdata();
+    const bool inCursor = inCursorOf(parm);
+    const auto target = currentTarget(inCursor);
+    // The snapshot shares the samples (edits make new arrays) and copies the info.
+    auto snapshot = std::make_shared<OrvChannel>(ch.data(), ValueDict(ch.info()));
+    const auto [first, last] = model->maskrange();
+    const RangePair mask{int64_t(first), int64_t(last)};
+    auto result = std::make_shared<SampleArray>();
+    auto error = std::make_shared<std::string>();
+    const bool filter = op == Op::Filter;
+    m_worker = QThread::create([snapshot, parm, mask, result, error, filter] {
+        try {
+            *result = filter ? snapshot->runfilter(parm, mask) : snapshot->rundenoise(parm, mask);
+        } catch (const std::exception &e) {
+            *error = e.what();
+        } catch (...) {
+            *error = "unknown error";
+        }
+    });
+    setChannelActionsEnabled(false);
+    statusbar->showMessage(tr("In progress ..."));
+    QPointer<Traceviewer> self(this);
+    QThread *worker = m_worker;
+    connect(worker, &QThread::finished, this, [=, this] {
+        worker->deleteLater();
+        guarded(this, tr(opName(filter)), [&] {
+            m_worker = nullptr;
+            setChannelActionsEnabled(true);
+            if (m_closing)
+                return;
+            finishWorker(op, apply, parm, target, *result, *error);
+        });
+        emit workFinished();
+    });
+    worker->start();
+}
+
+void Traceviewer::finishWorker(Op op, bool apply, const ValueDict &parm,
+                               const traceviewer::WriteTarget &target, const SampleArray &result,
+                               const std::string &error)
+{
+    const QString what = tr(opName(op == Op::Filter));
+    statusbar->showMessage(tr("..Idle.."));
+    if (!error.empty())
+        return reportFailure(this, what, QString::fromStdString(error));
+    const std::string why =
+        traceviewer::checkWriteTarget(target, currentTarget(inCursorOf(parm)), result.size());
+    if (!why.empty())
+        return refuse(what, why);
+    if (apply) {
+        writeResult(target, parm, result);
+        return;
+    }
+    (op == Op::Filter ? tempfilteobj : tempdenoiseobj) = Preview{parm, result, target};
+    if (auto *curve = qobject_cast<QCPGraph *>(tempplotDataitem)) {
+        const double fs = model->viewdata().fs();
+        const auto y = result.toDoubles();
+        QVector<double> xs(qsizetype(y.size())), ys(qsizetype(y.size()));
+        for (size_t i = 0; i < y.size(); ++i) {
+            xs[qsizetype(i)] = double(target.span.first + int64_t(i)) / fs;
+            ys[qsizetype(i)] = y[i];
+        }
+        curve->setData(xs, ys, true);
+        pw->replot(QCustomPlot::rpQueuedReplot);
+    }
+}
+
+void Traceviewer::writeResult(const traceviewer::WriteTarget &target, const ValueDict &parm,
+                              const SampleArray &result)
+{
+    OrvChannel &ch = model->viewdata();
+    if (inCursorOf(parm)) {
+        // A new array holding the result in the range: the reset backup and running
+        // snapshots keep the samples they have.
+        SampleArray out = SampleArray::uninitialized(ch.data().dtype(), ch.size());
+        const auto values = result.toDoubles();
+        ch.data().visit([&](auto src) {
+            using T = std::remove_const_t<typename decltype(src)::element_type>;
+            auto dst = out.template mutableView<T>();
+            std::copy(src.begin(), src.end(), dst.begin());
+            for (size_t i = 0; i < values.size(); ++i)
+                dst[size_t(target.span.first) + i] = T(values[i]);
+        });
+        ch.setData(std::move(out));
+    } else {
+        ch.setData(result);
+    }
+    touchShownChannel();
+    tempfilteobj.reset();
+    tempdenoiseobj.reset();
+    updateplot(false);
+}
+
+void Traceviewer::closeEvent(QCloseEvent *event)
+{
+    // A running worker's result is dropped; it holds only its snapshot.
+    guarded(this, tr("Close the recording viewer"), [&] {
+        m_closing = true;
+        for (QDialog *d : {denoiseparm.data(), filerparm.data(), waitdia.data()})
+            if (d)
+                d->close();
+    });
+    Tracewindow::closeEvent(event);
+}
+
+} // namespace orvane::gui

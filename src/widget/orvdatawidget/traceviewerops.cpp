@@ -1,0 +1,274 @@
+#include "widget/orvdatawidget/traceviewerops.h"
+
+#include "lib/dsp/resample.h"
+#include "lib/io/replacefile.h"
+
+#include <Eigen/Dense>
+#include <matio.h>
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+namespace orvane::traceviewer {
+
+namespace {
+
+// int(t * fs) as Python truncates it, clipped to [0, n]; NaN counts as 0.
+int64_t clippedIndex(double t, double fs, size_t n)
+{
+    const double v = std::trunc(t * fs);
+    if (!(v > 0))
+        return 0;
+    if (v >= double(n))
+        return int64_t(n);
+    return int64_t(v);
+}
+
+std::string spanText(const SampleSpan &s)
+{
+    return "[" + std::to_string(s.first) + ", " + std::to_string(s.last) + ")";
+}
+
+bool endsWith(const std::string &s, const std::string &tail)
+{
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+} // namespace
+
+SampleSpan cursorSpan(double cv1, double cv2, double fs, size_t n)
+{
+    return {clippedIndex(cv1, fs, n), clippedIndex(cv2, fs, n)};
+}
+
+SampleSpan regionSpan(double edgeA, double edgeB, double fs, size_t n)
+{
+    return cursorSpan(std::min(edgeA, edgeB), std::max(edgeA, edgeB), fs, n);
+}
+
+std::string checkWriteTarget(const WriteTarget &origin, const WriteTarget &now, size_t result)
+{
+    if (origin.sweep != now.sweep || origin.channel != now.channel)
+        return "the result was computed for channel \"" + origin.channel + "\" of sweep \"" +
+               origin.sweep + "\", but \"" + now.channel + "\" of \"" + now.sweep +
+               "\" is shown now; it was not written";
+    if (origin.version != now.version || origin.channelLength != now.channelLength)
+        return "channel \"" + now.channel +
+               "\" changed while the result was computed; it was not written";
+    if (origin.span != now.span)
+        return "the range moved from " + spanText(origin.span) + " to " + spanText(now.span) +
+               " while the result was computed; it was not written";
+    if (result != size_t(origin.span.count()))
+        return "the result has " + std::to_string(result) + " samples for a range of " +
+               std::to_string(origin.span.count()) + "; it was not written";
+    return {};
+}
+
+std::string checkExpressionResult(size_t resultLength, bool inCursor, size_t expected,
+                                  const std::string &channel)
+{
+    if (resultLength == expected)
+        return {};
+    if (inCursor && resultLength == 1)
+        return {}; // one value fills the range
+    if (!inCursor && resultLength == 1)
+        return "the expression gives a single value, not a trace; channel \"" + channel +
+               "\" was not changed";
+    return "the expression gives " + std::to_string(resultLength) + " samples where channel \"" +
+           channel + "\" needs " + std::to_string(expected) + "; it was not changed";
+}
+
+ViewerResult<Histogram> allPointHistogram(std::span<const double> x, int bins)
+{
+    using R = ViewerResult<Histogram>;
+    if (bins < 1)
+        return R::fail("histogram: bins must be at least 1, not " + std::to_string(bins));
+    if (x.empty())
+        return R::fail("histogram: the cursor range holds no samples");
+    double lo = x[0], hi = x[0];
+    for (double v : x) {
+        if (!std::isfinite(v))
+            return R::fail("histogram: the cursor range holds NaN or infinite samples");
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+    }
+    if (lo == hi) {
+        lo -= 0.5;
+        hi += 0.5;
+    }
+    // numpy.linspace, then numpy's uniform-bin search with its two correction steps.
+    std::vector<double> edges(size_t(bins) + 1);
+    const double step = (hi - lo) / double(bins);
+    for (int i = 0; i < bins; ++i)
+        edges[size_t(i)] = double(i) * step + lo;
+    edges.back() = hi;
+    std::vector<double> counts(size_t(bins), 0.0);
+    const double denom = hi - lo;
+    for (double v : x) {
+        auto k = int64_t((v - lo) / denom * double(bins));
+        if (k == bins)
+            --k;
+        if (v < edges[size_t(k)])
+            --k;
+        if (k != bins - 1 && v >= edges[size_t(k) + 1])
+            ++k;
+        counts[size_t(k)] += 1;
+    }
+    Histogram h;
+    h.width = step;
+    h.upperEdges.assign(edges.begin() + 1, edges.end());
+    h.density.resize(size_t(bins));
+    const double total = double(x.size());
+    for (size_t i = 0; i < size_t(bins); ++i)
+        h.density[i] = counts[i] / (edges[i + 1] - edges[i]) / total;
+    return R::ok(std::move(h));
+}
+
+int64_t audioSampleCount(size_t n, double fs)
+{
+    const double v = double(n) / (fs / double(audioRate));
+    if (!std::isfinite(v) || v <= 0)
+        return 0;
+    return int64_t(v);
+}
+
+ViewerResult<std::vector<int16_t>> audioSamples(std::span<const double> x, double fs)
+{
+    using R = ViewerResult<std::vector<int16_t>>;
+    if (!(fs > 0) || !std::isfinite(fs))
+        return R::fail("sound: the channel's sampling rate fs = " + std::to_string(fs) +
+                       " is not a positive number");
+    if (x.empty())
+        return R::fail("sound: the cursor range holds no samples");
+    if (std::any_of(x.begin(), x.end(), [](double v) { return !std::isfinite(v); }))
+        return R::fail("sound: the cursor range holds NaN or infinite samples");
+    const int64_t num = audioSampleCount(x.size(), fs);
+    if (num < 1)
+        return R::fail("sound: " + std::to_string(x.size()) +
+                       " samples are too short for one audio sample at 44100 Hz");
+    const std::vector<double> y = dsp::resample(x, long(num));
+    double peak = 0;
+    for (double v : y)
+        peak = std::max(peak, std::abs(v));
+    if (!(peak > 0))
+        return R::fail("sound: the cursor range is silent (every sample is zero)");
+    std::vector<int16_t> out(y.size());
+    for (size_t i = 0; i < y.size(); ++i)
+        out[i] = int16_t(std::trunc(y[i] / peak * 32767.0));
+    return R::ok(std::move(out));
+}
+
+ViewerResult<std::string> writeWav(const std::string &path, std::span<const int16_t> samples)
+{
+    using R = ViewerResult<std::string>;
+    try {
+        io::ReplaceFile file(path);
+        SF_INFO info{};
+        info.samplerate = audioRate;
+        info.channels = 1;
+        info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+        SNDFILE *sf = sf_open(file.tempPath().c_str(), SFM_WRITE, &info);
+        if (!sf)
+            return R::fail("cannot write the sound file " + path + ": " + sf_strerror(nullptr));
+        const auto want = sf_count_t(samples.size());
+        const sf_count_t wrote = sf_write_short(sf, samples.data(), want);
+        const std::string err = sf_strerror(sf);
+        if (sf_close(sf) != 0 || wrote != want)
+            return R::fail("cannot write the sound file " + path + ": " + err);
+        file.commit();
+        return R::ok(path);
+    } catch (const std::exception &e) {
+        return R::fail("cannot write the sound file " + path + ": " + e.what());
+    }
+}
+
+ViewerResult<std::string> writeMat(const std::string &path, std::span<const double> time,
+                                   std::span<const double> data)
+{
+    using R = ViewerResult<std::string>;
+    const std::string target = endsWith(path, ".mat") ? path : path + ".mat";
+    if (time.size() != data.size())
+        return R::fail("MAT export: " + std::to_string(time.size()) + " times for " +
+                       std::to_string(data.size()) + " samples");
+    const size_t rows = data.size();
+    std::vector<double> cols(2 * rows); // column-major, as MATLAB stores matrices
+    std::copy(time.begin(), time.end(), cols.begin());
+    std::copy(data.begin(), data.end(), cols.begin() + std::ptrdiff_t(rows));
+    try {
+        io::ReplaceFile file(target);
+        mat_t *mat = Mat_CreateVer(file.tempPath().c_str(), nullptr, MAT_FT_MAT5);
+        if (!mat)
+            return R::fail("cannot create the MAT file " + target);
+        size_t dims[2] = {rows, 2};
+        matvar_t *var = Mat_VarCreate("d0", MAT_C_DOUBLE, MAT_T_DOUBLE, 2, dims, cols.data(),
+                                      MAT_F_DONT_COPY_DATA);
+        const bool ok = var && Mat_VarWrite(mat, var, MAT_COMPRESSION_NONE) == 0;
+        if (var)
+            Mat_VarFree(var);
+        if (Mat_Close(mat) != 0 || !ok)
+            return R::fail("cannot write the variable d0 to " + target);
+        file.commit();
+        return R::ok(target);
+    } catch (const std::exception &e) {
+        return R::fail("cannot write the MAT file " + target + ": " + e.what());
+    }
+}
+
+std::pair<double, double> lineEquation(std::span<const std::pair<double, double>> points)
+{
+    const auto n = Eigen::Index(points.size());
+    Eigen::MatrixXd a(n, 2);
+    Eigen::VectorXd b(n);
+    for (Eigen::Index i = 0; i < n; ++i) {
+        a(i, 0) = points[size_t(i)].first;
+        a(i, 1) = 1.0;
+        b(i) = points[size_t(i)].second;
+    }
+    // rcond -1 of numpy.linalg.lstsq: singular values below machine precision relative to
+    // the largest are dropped, which gives the minimum-norm line for equal x.
+    Eigen::JacobiSVD<Eigen::MatrixXd> svd(a, Eigen::ComputeThinU | Eigen::ComputeThinV);
+    svd.setThreshold(std::numeric_limits<double>::epsilon());
+    const Eigen::VectorXd s = svd.solve(b);
+    return {s(0), s(1)};
+}
+
+ViewerResult<std::vector<double>> trendOfVertices(std::vector<std::pair<double, double>> vertices,
+                                                  std::span<const double> t)
+{
+    using R = ViewerResult<std::vector<double>>;
+    if (vertices.size() < 2)
+        return R::fail("detrend: the trend line needs at least two vertices, it has " +
+                       std::to_string(vertices.size()));
+    if (t.empty())
+        return R::fail("detrend: the channel holds no samples");
+    vertices.front().first = t.front();
+    vertices.back().first = t.back();
+    for (size_t k = 1; k < vertices.size(); ++k)
+        if (!(vertices[k].first >= vertices[k - 1].first))
+            return R::fail("detrend: vertex " + std::to_string(k + 1) + " of the trend line (" +
+                           std::to_string(vertices[k].first) + " s) lies before vertex " +
+                           std::to_string(k) + " (" + std::to_string(vertices[k - 1].first) +
+                           " s); the vertices must follow the time axis");
+    std::vector<double> trend;
+    trend.reserve(t.size());
+    for (size_t k = 0; k + 1 < vertices.size(); ++k) {
+        const double x1 = vertices[k].first, x2 = vertices[k + 1].first;
+        const std::pair<double, double> seg[2] = {vertices[k], vertices[k + 1]};
+        const auto [m, c] = lineEquation(seg);
+        // t ascends, so each segment's selection is one contiguous run.
+        const auto b = k == 0 ? std::lower_bound(t.begin(), t.end(), x1)
+                              : std::upper_bound(t.begin(), t.end(), x1);
+        const auto e = std::upper_bound(t.begin(), t.end(), x2);
+        for (auto it = b; it < e; ++it)
+            trend.push_back(m * *it + c);
+    }
+    if (trend.size() != t.size())
+        return R::fail("detrend: the trend line covers " + std::to_string(trend.size()) + " of " +
+                       std::to_string(t.size()) + " samples");
+    return R::ok(std::move(trend));
+}
+
+} // namespace orvane::traceviewer

@@ -1,0 +1,478 @@
+// The recording viewer's editing and export slots on a small two-sweep recording: reversal,
+// dropping ranges (cursor range and the delete mode), MAT and sound export, sweep
+// concatenation; each refusal says why and changes nothing.
+
+#include "widget/orvdatawidget/traceviewer.h"
+
+#include "lib/plot/trace.h"
+#include "utils/orvbase/orvarray.h"
+#include "utils/orvbase/orvtbdict.h"
+#include "widget/guitestsupport.h"
+#include "widget/orvdatawidget/tracetools.h"
+#include "widget/toolwidget/musicplayer.h"
+
+#include <qcustomplot.h>
+
+#include <QAction>
+#include <QDialog>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+
+using namespace orvane;
+using orvane::gui::Traceviewer;
+
+namespace {
+
+struct CountingAsker : test::ScriptedAsker {
+    int saves = 0;
+    QString lastProposed;
+    QString saveFile(QWidget *, const QString &, const QString &dir, const QString &) override
+    {
+        ++saves;
+        lastProposed = dir;
+        return saveName;
+    }
+};
+
+OrvChannelPtr channel(std::vector<double> v, const char *name, double fs)
+{
+    return std::make_shared<OrvChannel>(SampleArray::fromVector(std::move(v)),
+                                        ValueDict{{"channelname", Value(name)},
+                                                  {"unit", Value("pA")},
+                                                  {"offset", Value(0.0)},
+                                                  {"fs", Value(fs)}});
+}
+
+// Two sweeps of two channels, `n` samples at `fs`: I = i, V = 1000 + i.
+OrvSamDataPtr recording(size_t n = 100, double fs = 100, int sweeps = 2)
+{
+    auto rec = std::make_shared<OrvSamData>();
+    for (int s = 0; s < sweeps; ++s) {
+        std::vector<double> a(n), b(n);
+        for (size_t i = 0; i < n; ++i) {
+            a[i] = double(i);
+            b[i] = 1000.0 + double(i);
+        }
+        ChannelDict chs;
+        chs.set("I", channel(a, "I", fs));
+        chs.set("V", channel(b, "V", fs));
+        const std::string name = "Sweep" + std::to_string(s + 1);
+        rec->set(name, std::make_shared<OrvDataSweep>(chs, name));
+    }
+    return rec;
+}
+
+std::vector<double> samples(const OrvChannel &ch)
+{
+    return ch.data().toDoubles();
+}
+
+} // namespace
+
+class TraceviewerTest : public QObject {
+    Q_OBJECT
+    CountingAsker m_asker;
+    std::unique_ptr<Traceviewer> m_win;
+    OrvSamDataPtr m_rec;
+
+    void open(OrvSamDataPtr rec)
+    {
+        m_rec = rec;
+        m_win = std::make_unique<Traceviewer>();
+        m_win->setAttribute(Qt::WA_DeleteOnClose, false);
+        m_win->setmodel(m_rec);
+    }
+    void setCursors(double a, double b)
+    {
+        m_win->cv1->setValue(a);
+        m_win->cv2->setValue(b);
+        m_win->model->updatemask(a, b);
+    }
+    OrvChannel &ch(const char *sweep, const char *name) { return (*m_rec->at(sweep))[name]; }
+
+    // The filter dialog's own defaults, as the user would send them.
+    ValueDict filterParm(bool inCursor)
+    {
+        orvane::orvdatawidget::DataFilter d;
+        ValueDict p = d.getValue();
+        p.set("index", Value(inCursor));
+        return p;
+    }
+    bool waitIdle()
+    {
+        QTest::qWaitFor([&] { return !m_win->busy(); }, 20000);
+        return !m_win->busy();
+    }
+
+private slots:
+    void init()
+    {
+        m_asker = CountingAsker();
+        gui::setAsker(&m_asker);
+    }
+    void cleanup()
+    {
+        m_win.reset();
+        gui::setAsker(nullptr);
+    }
+
+    void freshViewerState()
+    {
+        open(recording());
+        QVERIFY(!m_win->tempparm);
+        QVERIFY(!m_win->deleting_mode);
+        QVERIFY(m_win->delete_regions.empty());
+    }
+
+    void reverseTwiceRestoresOnlyTheShownChannel()
+    {
+        open(recording());
+        const auto before = samples(ch("Sweep1", "I"));
+        m_win->action("actionreverse")->trigger();
+        QCOMPARE(samples(ch("Sweep1", "I"))[5], -5.0);
+        QCOMPARE(samples(ch("Sweep1", "V"))[5], 1005.0);
+        QCOMPARE(samples(ch("Sweep2", "I"))[5], 5.0);
+        m_win->signalreverse();
+        QCOMPARE(samples(ch("Sweep1", "I")), before);
+        // Reset restores the bound record from the backup, which the reversal never touched.
+        m_win->signalreverse();
+        m_win->reset();
+        QCOMPARE(samples((*m_win->model->model->at("Sweep1"))["I"]), before);
+    }
+
+    void dropInRangeRemovesTheCursorSpanOfEveryChannel_data()
+    {
+        QTest::addColumn<double>("a");
+        QTest::addColumn<double>("b");
+        QTest::addColumn<int>("left");
+        QTest::addColumn<double>("firstAfter");
+        QTest::newRow("inside") << 0.1 << 0.3 << 80 << 30.0;
+        QTest::newRow("reversed cursors") << 0.3 << 0.1 << 100 << 10.0;
+    }
+    void dropInRangeRemovesTheCursorSpanOfEveryChannel()
+    {
+        QFETCH(double, a);
+        QFETCH(double, b);
+        QFETCH(int, left);
+        QFETCH(double, firstAfter);
+        open(recording());
+        setCursors(a, b);
+        m_win->dropdatainrange();
+        QCOMPARE(int(ch("Sweep1", "I").size()), left);
+        QCOMPARE(int(ch("Sweep1", "V").size()), left);
+        QCOMPARE(samples(ch("Sweep1", "I"))[10], firstAfter);
+        QCOMPARE(int(ch("Sweep2", "I").size()), 100);
+    }
+
+    void deleteModeRemovesTheUnionOfItsRegions()
+    {
+        open(recording(1000, 100));
+        m_win->dropdatamultirange();
+        QVERIFY(m_win->deleting_mode);
+        QPointer<QDialog> dia = m_win->waitdia;
+        QVERIFY(dia);
+        // A second start raises the open dialog: its regions are kept.
+        m_win->add_delete_region();
+        m_win->dropdatamultirange();
+        QCOMPARE(m_win->waitdia.data(), dia.data());
+        QCOMPARE(m_win->delete_regions.size(), size_t(1));
+        m_win->add_delete_region();
+        m_win->add_delete_region();
+        m_win->delete_regions[0]->setRegion(2.5, 1.0);  // edges dragged past each other
+        m_win->delete_regions[1]->setRegion(2.0, 3.0);  // overlaps the first
+        m_win->delete_regions[2]->setRegion(8.0, 20.0); // past the end: the last sample stays
+        dia->accept();
+        QVERIFY(!m_win->deleting_mode);
+        QVERIFY(m_win->delete_regions.empty());
+        const auto s = samples(ch("Sweep1", "I"));
+        // [100, 300) and [800, 999) gone: 1000 - 200 - 199 samples.
+        QCOMPARE(int(s.size()), 601);
+        QCOMPARE(s[100], 300.0);
+        QCOMPARE(s.back(), 999.0);
+        QCOMPARE(int(ch("Sweep2", "I").size()), 1000);
+    }
+
+    void deleteModeCancelChangesNothing()
+    {
+        open(recording());
+        m_win->dropdatamultirange();
+        m_win->add_delete_region();
+        m_win->waitdia->reject();
+        QVERIFY(!m_win->deleting_mode);
+        QVERIFY(m_win->delete_regions.empty());
+        QCOMPARE(int(ch("Sweep1", "I").size()), 100);
+        m_win->add_delete_region(); // outside the mode: nothing drawn
+        QVERIFY(m_win->delete_regions.empty());
+    }
+
+    void expressionsWriteOnlyWhatFits_data()
+    {
+        QTest::addColumn<bool>("inCursor");
+        QTest::addColumn<QString>("expr");
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<double>("at15"); // sample 15 of I afterwards
+        QTest::addColumn<double>("at5");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("range from another channel")
+            << true << "V * 2" << true << 2030.0 << 5.0 << "";
+        QTest::newRow("scalar fills the range") << true << "3 + 4" << true << 7.0 << 5.0 << "";
+        QTest::newRow("whole trace") << false << "I - V" << true << -1000.0 << -1000.0 << "";
+        QTest::newRow("scalar over the whole trace")
+            << false << "3 + 4" << false << 15.0 << 5.0 << "single value";
+        QTest::newRow("shorter channel") << false << "S" << false << 15.0 << 5.0 << "samples";
+        QTest::newRow("syntax error") << false << "I +* 2" << false << 15.0 << 5.0 << "Alert";
+        QTest::newRow("unknown name") << true << "nosuch * 2" << false << 15.0 << 5.0 << "Alert";
+    }
+    void expressionsWriteOnlyWhatFits()
+    {
+        QFETCH(bool, inCursor);
+        QFETCH(QString, expr);
+        QFETCH(bool, stored);
+        QFETCH(double, at15);
+        QFETCH(double, at5);
+        QFETCH(QString, says);
+        auto rec = recording(100, 100, 1);
+        // A third channel shorter than the others.
+        ChannelDict chs = rec->at("Sweep1")->channelDict();
+        chs.set("S", channel(std::vector<double>(60, 1.0), "S", 100));
+        rec->set("Sweep1", std::make_shared<OrvDataSweep>(chs, "Sweep1"));
+        open(rec);
+        setCursors(0.1, 0.2);
+        const auto beforeV = samples(ch("Sweep1", "V"));
+        m_win->evaluateexpression(
+            ValueDict{{"index", Value(inCursor)}, {"expr", Value(expr.toStdString())}});
+        const auto s = samples(ch("Sweep1", "I"));
+        QCOMPARE(int(s.size()), 100);
+        QCOMPARE(s[15], at15);
+        QCOMPARE(s[5], at5);
+        QCOMPARE(s[25], stored && !inCursor ? -1000.0 : 25.0);
+        QCOMPARE(samples(ch("Sweep1", "V")), beforeV);
+        QCOMPARE(m_asker.asked.isEmpty(), says.isEmpty());
+        if (!says.isEmpty())
+            QVERIFY2(m_asker.asked[0].contains(says), qPrintable(m_asker.asked[0]));
+    }
+
+    void matExportWritesTheRangeOrSaysWhyNot()
+    {
+        QTemporaryDir dir;
+        open(recording());
+        setCursors(0.1, 0.2);
+        m_asker.saveName = dir.filePath("range");
+        m_win->exportdata();
+        QVERIFY(QFile::exists(dir.filePath("range.mat")));
+        QVERIFY(m_asker.asked.isEmpty());
+
+        m_asker.saveName.clear(); // cancelled: nothing written, nothing said
+        m_win->exportdata();
+        QVERIFY(m_asker.asked.isEmpty());
+
+        m_asker.saveName = dir.filePath("no/such/folder/x.mat");
+        m_win->exportdata();
+        QCOMPARE(m_asker.asked.size(), 1);
+        QVERIFY2(m_asker.asked[0].contains("x.mat"), qPrintable(m_asker.asked[0]));
+    }
+
+    void cursorRangeAsATable()
+    {
+        auto rec = recording(100, 100);
+        (*rec->at("Sweep1"))["I"].info().set("unit", Value("picoampere per second x"));
+        open(rec);
+        m_win->info = ValueDict{{"rootitem", Value("F")}, {"itemname", Value("rec")}};
+        setCursors(0.1, 0.2);
+        std::shared_ptr<OrvTbModel> book;
+        ValueDict sent;
+        connect(m_win.get(), &Traceviewer::transdatasignal, this,
+                [&](const ValueDict &i, std::shared_ptr<OrvTbModel> b) {
+                    sent = i;
+                    book = b;
+                });
+        m_win->transtotable();
+        QVERIFY(book);
+        QCOMPARE(book->datalist(), std::vector<std::string>{"result"});
+        const auto &sheet = *book->at("result");
+        QCOMPARE(sheet.names(), (std::vector<std::string>{"Time", "Current"}));
+        QCOMPARE(sheet.units(), (std::vector<std::string>{"s", "picoampere per secon"}));
+        const auto a = sheet.getcolitem("A").values();
+        QCOMPARE(int(a.size()), 10);
+        QCOMPARE(a[0].toDouble(), 0.1); // counted from the channel's start, not zero
+        QCOMPARE(sheet.getcolitem("B").values()[0].toDouble(), 10.0);
+        QCOMPARE(sheet.attrinfo().at("model").text(), std::string("customized"));
+        sent.set("itemname", Value("changed"));
+        QCOMPARE(m_win->info.at("itemname").text(), std::string("rec"));
+    }
+
+    void soundExportRefusesSilentRangesBeforeAskingForAName()
+    {
+        QTemporaryDir dir;
+        auto rec = recording(1000, 1000);
+        (*rec->at("Sweep1"))["I"].setData(SampleArray::zeros(SampleType::Float64, 1000));
+        open(rec);
+        setCursors(0.1, 0.5);
+        m_win->tomusic();
+        QCOMPARE(m_asker.saves, 0);
+        QCOMPARE(m_asker.asked.size(), 1);
+        QVERIFY2(m_asker.asked[0].contains("silent"), qPrintable(m_asker.asked[0]));
+
+        m_win->model->updateview("Sweep1", "V");
+        m_win->setWindowTitle("rec1");
+        m_asker.saveName = dir.filePath("rec1.wav");
+        m_win->tomusic();
+        QCOMPARE(m_asker.lastProposed, QStringLiteral("rec1.wav"));
+        QVERIFY(QFile::exists(dir.filePath("rec1.wav")));
+        QVERIFY(m_win->musicplayer);
+    }
+
+    void concatenatingOneSweepIsRefused()
+    {
+        open(recording(100, 100, 1));
+        m_win->concatsweep();
+        QCOMPARE(m_asker.asked.size(), 1);
+        QCOMPARE(m_rec->sweepcounts(), size_t(1));
+    }
+
+    void contextMenuCarriesTheTableAfterTheCall()
+    {
+        open(recording());
+        const int before = int(m_win->pw->actions().size());
+        m_win->custommenuaction();
+        QCOMPARE(int(m_win->pw->actions().size()) - before, 23);
+    }
+
+    void previewThenCancelLeavesTheChannel()
+    {
+        open(recording(4000, 10000));
+        const auto before = samples(ch("Sweep1", "I"));
+        m_win->filter();
+        QVERIFY(m_win->tempplotDataitem);
+        m_win->applyfilter(-1, filterParm(false));
+        QVERIFY(m_win->busy());
+        QVERIFY(!m_win->action("actiondfilter")->isEnabled());
+        QVERIFY(m_win->action("actionautoscale")->isEnabled());
+        QVERIFY(waitIdle());
+        QVERIFY(m_win->action("actiondfilter")->isEnabled());
+        QVERIFY2(m_asker.asked.isEmpty(), qPrintable(m_asker.asked.join("; ")));
+        QVERIFY(m_win->tempfilteobj);
+        auto *curve = qobject_cast<QCPGraph *>(m_win->tempplotDataitem);
+        QVERIFY(curve);
+        QCOMPARE(curve->dataCount(), 4000);
+        m_win->applyfilter(0, std::nullopt);
+        QVERIFY(!m_win->tempplotDataitem);
+        QCOMPARE(samples(ch("Sweep1", "I")), before);
+    }
+
+    void applyReusesAnUnchangedPreviewAndWritesOnlyTheRange()
+    {
+        open(recording(4000, 10000));
+        setCursors(0.1, 0.2);
+        const auto before = samples(ch("Sweep1", "I"));
+        m_win->filter();
+        const ValueDict parm = filterParm(true);
+        m_win->applyfilter(-1, parm);
+        QVERIFY(waitIdle());
+        const auto preview = m_win->tempfilteobj->result.toDoubles();
+        QCOMPARE(int(preview.size()), 1000);
+        // Same record: written at once from the cache, no worker started.
+        m_win->applyfilter(1, parm);
+        QVERIFY(!m_win->busy());
+        const auto after = samples(ch("Sweep1", "I"));
+        QCOMPARE(int(after.size()), 4000);
+        QCOMPARE(after[999], before[999]);
+        QCOMPARE(after[1000], preview[0]);
+        QCOMPARE(after[1999], preview[999]);
+        QCOMPARE(after[2000], before[2000]);
+        QCOMPARE(samples(ch("Sweep1", "V"))[1500], 2500.0);
+    }
+
+    // A result computed for one channel never lands in another, nor after an edit.
+    void resultsForAChannelThatChangedAreRefused_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::newRow("other channel shown") << 0;
+        QTest::newRow("samples edited") << 1;
+        QTest::newRow("range moved") << 2;
+    }
+    void resultsForAChannelThatChangedAreRefused()
+    {
+        QFETCH(int, change);
+        open(recording(4000, 10000));
+        setCursors(0.1, 0.2);
+        const auto beforeV = samples(ch("Sweep1", "V"));
+        m_win->filter();
+        m_win->applyfilter(1, filterParm(true));
+        // The worker's answer needs the event loop, so this happens before it arrives.
+        if (change == 0)
+            m_win->model->updateview("Sweep1", "V");
+        else if (change == 1)
+            m_win->signalreverse();
+        else
+            setCursors(0.15, 0.25);
+        // A second start while the first runs is refused.
+        m_win->applyfilter(-1, filterParm(true));
+        QVERIFY(waitIdle());
+        QCOMPARE(m_asker.asked.size(), 2);
+        QVERIFY2(m_asker.asked[0].contains("still running"), qPrintable(m_asker.asked[0]));
+        QVERIFY2(m_asker.asked[1].contains("not written"), qPrintable(m_asker.asked[1]));
+        QCOMPARE(samples(ch("Sweep1", "V")), beforeV);
+        if (change == 1)
+            QCOMPARE(samples(ch("Sweep1", "I"))[1500], -1500.0);
+    }
+
+    void secondDialogRaisesTheOpenOneAndClosingDropsTheWorker()
+    {
+        open(recording(4000, 10000));
+        m_win->filter();
+        QPointer<QDialog> first = m_win->filerparm;
+        m_win->filter();
+        m_win->denoise();
+        QCOMPARE(m_win->filerparm.data(), first.data());
+        QVERIFY(!m_win->denoiseparm);
+        m_win->applyfilter(-1, filterParm(false));
+        m_win->close();
+        QTRY_VERIFY(!first);
+        m_win.reset(); // waits for the worker; its result goes nowhere
+        QVERIFY(m_asker.asked.isEmpty());
+    }
+
+    // Pictures for a look by eye (ORVANE_SHOT_DIR=dir, under a real display): the trace, then
+    // the delete mode with two regions, then the trace after they were dropped and reversed.
+    void screenshots()
+    {
+        const QString dir = qEnvironmentVariable("ORVANE_SHOT_DIR");
+        if (dir.isEmpty())
+            QSKIP("ORVANE_SHOT_DIR not set");
+        auto rec = std::make_shared<OrvSamData>();
+        std::vector<double> a(20000);
+        for (size_t i = 0; i < a.size(); ++i)
+            a[i] = 100 + 10 * std::sin(double(i) / 300) + (i > 8000 && i < 9000 ? -60 : 0);
+        ChannelDict chs;
+        chs.set("I", channel(a, "I", 10000));
+        rec->set("Sweep1", std::make_shared<OrvDataSweep>(chs, "Sweep1"));
+        open(rec);
+        m_win->setWindowTitle("rec1");
+        m_win->resize(900, 560);
+        m_win->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_win.get()));
+        auto shoot = [&](QWidget *w, const char *name) {
+            m_win->pw->replot();
+            QTest::qWait(100);
+            QVERIFY(w->grab().save(dir + "/" + name + ".png"));
+        };
+        shoot(m_win.get(), "traceviewer");
+        m_win->dropdatamultirange();
+        m_win->add_delete_region();
+        m_win->add_delete_region();
+        m_win->delete_regions[1]->setRegion(0.1, 0.3);
+        m_win->pw->replot();
+        shoot(m_win.get(), "traceviewer_deletemode");
+        shoot(m_win->waitdia, "traceviewer_waitdropdata");
+        m_win->waitdia->accept();
+        m_win->signalreverse();
+        shoot(m_win.get(), "traceviewer_dropped_reversed");
+    }
+};
+
+QTEST_MAIN(TraceviewerTest)
+#include "traceviewer_test.moc"
