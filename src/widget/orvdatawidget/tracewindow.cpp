@@ -539,7 +539,9 @@ void Tracewindow::setmodel(OrvSamDataPtr datas)
     buildtree();
     if (!model->currentviewchannel || model->viewdata().size() == 0)
         return;
-    addcurose();
+    // Selecting the first channel in the tree has drawn it and placed the cursors already.
+    if (!cv1)
+        addcurose();
     const double last = double(model->viewdata().size() - 1) / model->fs();
     slider->setRange(0, int(last));
     ptr = 0;

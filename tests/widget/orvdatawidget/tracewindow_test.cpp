@@ -457,6 +457,14 @@ private slots:
     {
         auto rec = twoSweeps();
         auto w = openWindow(rec);
+        // Two cursors and two level lines, once each, however the window got there.
+        const auto lines = [&] {
+            int n = 0;
+            for (int i = 0; i < w->pw->itemCount(); ++i)
+                n += qobject_cast<TraceLine *>(w->pw->item(i)) != nullptr;
+            return n;
+        };
+        QCOMPARE(lines(), 4);
         w->treeWidget->setCurrentItem(w->treeWidget->topLevelItem(0)->child(1));
         w->model->viewdata().data().mutableView<float>()[0] = 42;
         w->pw->xAxis->setRange(1, 2);
@@ -470,6 +478,7 @@ private slots:
         rec->at("S1")->operator[]("A").data().mutableView<float>()[3] = 7;
         w->reset();
         QCOMPARE(rec->at("S1")->operator[]("A").data().at(3), double(ramp(100, -120, -80)[3]));
+        QCOMPARE(lines(), 4);
         Tracewindow unbound;
         QVERIFY_THROWS_EXCEPTION(std::logic_error, unbound.reset());
     }
