@@ -34,7 +34,8 @@ namespace orvane::visualization {
 class FigureCanvas;
 class FigToolbar;
 class FigpropsEditer;
-class ParmEditDialog;
+class AxesParmSetter;
+class CanvasParmSetter;
 struct CanvasEvent;
 struct PickEvent;
 
@@ -247,8 +248,8 @@ public:
         bool legend = false;
     };
     std::optional<Held> dragged;
-    QPointer<ParmEditDialog> axediter;
-    QPointer<ParmEditDialog> canvasditer;
+    QPointer<AxesParmSetter> axediter;
+    QPointer<CanvasParmSetter> canvasditer;
     std::optional<std::string> current_axobname;
     NameGenerator nextline{"infline"};
     NameGenerator nextspan{"infspan"};
