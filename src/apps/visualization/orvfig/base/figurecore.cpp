@@ -1,8 +1,8 @@
 #include "apps/visualization/orvfig/base/figurecore.h"
 
 #include "apps/visualization/figureeditwidget/figpropssetter/artisteditlookup.h"
-#include "apps/visualization/figureeditwidget/figpropssetter/figpropeditor.h"
 #include "apps/visualization/figureeditwidget/figpropssetter/propertysetters.h"
+#include "apps/visualization/figureeditwidget/mplpropeditor/figpropeditor.h"
 #include "apps/visualization/figureeditwidget/mpltool/figtoolbar.h"
 #include "apps/visualization/figureeditwidget/mpltool/reflinedialog.h"
 #include "apps/visualization/figureeditwidget/mpltool/refspandialog.h"
@@ -1074,8 +1074,7 @@ void Fig2DCore::openParmSetDialog()
 {
     setupio->updateallaxlim();
     if (!parmsetdialog) {
-        parmsetdialog = new FigpropsEditer(this, setupio, setupio->isgrid());
-        parmsetdialog->setWindowTitle(trc("Figure Options"));
+        buildsetup();
     } else {
         parmsetdialog->rebuild();
     }
@@ -1085,6 +1084,43 @@ void Fig2DCore::openParmSetDialog()
 void Fig2DCore::buildsetup()
 {
     parmsetdialog = new FigpropsEditer(this, setupio, setupio->isgrid());
+    parmsetdialog->setWindowTitle(trc("Figure Options"));
+    connect(parmsetdialog, &FigpropsEditer::parmSignal, this,
+            [this, dlg = parmsetdialog](const ValueDict &parm) {
+                gui::guarded(dlg, dlg->windowTitle(), [&] { applyFigureOptions(parm); });
+            });
+}
+
+void Fig2DCore::applyFigureOptions(const ValueDict &parm)
+{
+    // Every part is looked up before anything changes, so settings that name an axes or an
+    // artist the figure no longer has change nothing.
+    const ValueDict &figprops = parm.at("figprops").dict();
+    std::vector<std::pair<std::string, const ValueDict *>> axes;
+    for (const auto &[axname, entry] : parm.at("axesparm").dict()) {
+        const Value *stored = setupio->parm.at("axesparm").dict().find(axname);
+        if (!stored)
+            throw std::invalid_argument("Figure Options: the figure has no axes \"" + axname +
+                                        "\"");
+        if (!(*stored == entry))
+            axes.emplace_back(axname, &entry.dict());
+    }
+    std::vector<std::pair<std::shared_ptr<FigArtist>, const Value *>> artists;
+    if (const Value *records = parm.find("artristparm"))
+        for (const auto &[key, rec] : records->dict()) {
+            const std::string axname = rec.dict().at("axname").text();
+            auto w = setupio->getartist(axname, key.substr(axname.size() + 1));
+            const Value &pp = rec.dict().at("parm");
+            if (!(pp == w->plotparm()))
+                artists.emplace_back(std::move(w), &pp);
+        }
+    if (!(Value(figprops) == setupio->parm.at("figprops")))
+        setupio->setFigprops(figprops);
+    for (const auto &[axname, entry] : axes)
+        setupio->axsetter(*entry, axname);
+    for (const auto &[w, pp] : artists)
+        w->applyset(*pp, true);
+    setupio->requestDraw();
 }
 
 // ---- whole-figure clipboard and export ----

@@ -188,6 +188,9 @@ public:
 
     // Settings dialogs.
     void on_item_double_clicked();
+    // Applies what "Figure Options" sends: the canvas, each changed axes entry and each
+    // changed artist record.
+    void applyFigureOptions(const ValueDict &parm);
     void openParmSetDialog();
     void buildsetup();
 
