@@ -260,6 +260,38 @@ private slots:
         QVERIFY(d.isVisible());
         QVERIFY(same(Value(artistParm(*w, "ax0", "line0")), before));
     }
+
+    // With ORVANE_SHOT_DIR set, saves "Figure Options" on each page kind and the three hosts.
+    void screenshots()
+    {
+        const QString dir = qEnvironmentVariable("ORVANE_SHOT_DIR");
+        if (dir.isEmpty())
+            QSKIP("ORVANE_SHOT_DIR not set");
+        auto w = gridFigure();
+        w->show();
+        w->openParmSetDialog();
+        FigpropsEditer &d = *w->parmsetdialog;
+        for (const char *key : {"Figure", "ax1", "ax0/line0", "ax3/sc0"}) {
+            d.ui->treeWidget->setCurrentItem(nullptr);
+            d.showNode(key);
+            QTest::qWait(50);
+            QVERIFY(d.grab().save(dir + "/figoptions_" + QString(key).replace('/', '_') + ".png"));
+        }
+        d.hide();
+        for (const char *key : {"ax1", "Figure"}) {
+            w->figtree->setCurrentItem(w->mapobjtoitem(std::string(key), std::nullopt));
+            w->on_item_double_clicked();
+        }
+        w->figtree->setCurrentItem(w->mapobjtoitem(std::string("ax0"), std::string("line0")));
+        w->on_item_double_clicked();
+        int i = 0;
+        for (QDialog *h : w->findChildren<QDialog *>(QString(), Qt::FindDirectChildrenOnly))
+            if (h->isVisible() && h != &d) {
+                QTest::qWait(50);
+                QVERIFY(h->grab().save(dir + QString("/host_%1.png").arg(i++)));
+                h->close();
+            }
+    }
 };
 
 QTEST_MAIN(FigpropseditorTest)
