@@ -8,6 +8,7 @@
 
 #include "ui_parmtableform.h"
 
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -84,10 +85,23 @@ FigpropsEditer::FigpropsEditer(QWidget *parent, std::shared_ptr<Figurestore> sto
     gui::connectGuarded(ui->bt_ok, &QPushButton::clicked, this, kTitle, [this] { accept(); });
     gui::connectGuarded(ui->bt_apply, &QPushButton::clicked, this, kTitle, [this] { apply(); });
     gui::connectGuarded(ui->bt_cancel, &QPushButton::clicked, this, kTitle, [this] { reject(); });
+    installEventFilter(this);
     rebuild();
 }
 
 FigpropsEditer::~FigpropsEditer() = default;
+
+bool FigpropsEditer::eventFilter(QObject *obj, QEvent *event)
+{
+    bool consumed = false;
+    gui::guarded(this, kTitle, [&] {
+        if (obj == this && event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            consumed = key == Qt::Key_Return || key == Qt::Key_Escape || key == Qt::Key_Enter;
+        }
+    });
+    return consumed || QDialog::eventFilter(obj, event);
+}
 
 FigpropsEditer::Node *FigpropsEditer::find(const std::string &key)
 {

@@ -46,6 +46,11 @@ public:
 signals:
     void parmSignal(const orvane::ValueDict &parm);
 
+protected:
+    // Return, Enter and Escape neither accept nor close the dialog: a stray key in a field
+    // would otherwise apply, or drop, every page's edits.
+    bool eventFilter(QObject *obj, QEvent *event) override;
+
 private:
     enum class Kind { Canvas, Axes, Artist };
     struct Node {

@@ -244,6 +244,24 @@ private slots:
         QVERIFY(asker.texts.isEmpty());
     }
 
+    // Return, Enter and Escape neither emit nor close; a field's own Return still works.
+    void keysNeitherAcceptNorClose()
+    {
+        auto w = gridFigure();
+        w->openParmSetDialog();
+        FigpropsEditer &d = *w->parmsetdialog;
+        int emits = 0;
+        connect(&d, &FigpropsEditer::parmSignal, this, [&] { ++emits; });
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+            QTest::keyClick(&d, key);
+            QTest::keyClick(&d, key, Qt::ShiftModifier);
+        }
+        QVERIFY(d.isVisible());
+        QCOMPARE(emits, 0);
+        d.ui->bt_apply->click();
+        QCOMPARE(emits, 1);
+    }
+
     // A page that does not read back: reported naming the page and field, nothing applied,
     // the dialog still open.
     void unreadablePageKeepsTheDialogOpen()
