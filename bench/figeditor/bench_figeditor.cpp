@@ -3,25 +3,60 @@
 // - axesedit_open: build the axes editor on a 3-D axes settings dictionary, write it and show
 //   it (all five pages, about 600 widgets), warm;
 // - axesedit_read: read the whole dictionary back;
-// - axesedit_major_locator: one major-locator choice with the handlers it sets off.
+// - axesedit_major_locator: one major-locator choice with the handlers it sets off;
+// - figoptions_open: "Figure Options" of a 4 x 10 grid with one line per axes, up to shown;
+// - figoptions_axes_page: first view of one axes page there;
+// - figoptions_ok: OK with the canvas and one axes edited, applied up to the redraw request;
+// - axeshost_open: the axes settings host of one axes of that grid, up to shown.
 
+#include "apps/visualization/figureeditwidget/figpropssetter/artisteditlookup.h"
 #include "apps/visualization/figureeditwidget/figpropssetter/axesstyler.h"
+#include "apps/visualization/figureeditwidget/figpropssetter/figpropeditor.h"
+#include "apps/visualization/figureeditwidget/figpropssetter/propertysetters.h"
+#include "apps/visualization/figureeditwidget/mplpropeditor/figpropeditor.h"
+#include "apps/visualization/orvfig/artist/orvline2d.h"
+#include "apps/visualization/orvfig/base/figurecore.h"
 #include "apps/visualization/orvfig/base/figurestore.h"
 #include "lib/plot/axes3d.h"
 
 #include "support/benchsupport.h"
 
 #include "ui_axisstyler.h"
+#include "ui_parmtableform.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QStandardPaths>
 
+#include <algorithm>
+#include <chrono>
+#include <functional>
 #include <memory>
 
 using namespace orvane;
 using namespace orvane::visualization;
 using orvane::visualization::axesstyler::AxesEdit;
+
+namespace {
+
+double seconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The best of `n` runs of a job that times its own part.
+double bestOf(const std::function<double()> &job, int n)
+{
+    double best = job();
+    for (int i = 1; i < n; ++i)
+        best = std::min(best, job());
+    return best;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -63,5 +98,64 @@ int main(int argc, char **argv)
     });
     bench::report("axesedit_major_locator", change / changes, std::nullopt,
                   "one major-locator choice with its handlers");
+
+    // A 4 x 10 grid, one line on each of its 40 axes, settings read.
+    auto w = std::make_unique<Fig2DCore>(nullptr);
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->buildgridspec(4, 10, true);
+    auto data = std::make_shared<XYData>(XYData{{0, 1, 2, 3}, {1, 3, 2, 4}});
+    for (const auto &[name, a] : w->axs()) {
+        auto line = std::make_shared<OrvLine2d>("line0", data, w->getaxobject(name));
+        line->create();
+        w->addartist(name, line->name, line);
+    }
+    for (const auto &[name, a] : w->axs())
+        w->setupio->get_axparm(name);
+    w->getfigprops();
+    auto openOptions = [&] {
+        delete w->parmsetdialog.data();
+        w->openParmSetDialog();
+        QCoreApplication::processEvents();
+    };
+    openOptions();
+    bench::report("figoptions_open", bench::timeBest(openOptions, 5), std::nullopt,
+                  "40 axes with a line each, up to shown");
+    const double page = bestOf(
+        [&] {
+            openOptions();
+            const double t0 = seconds();
+            w->parmsetdialog->showNode("ax7");
+            QCoreApplication::processEvents();
+            return seconds() - t0;
+        },
+        5);
+    bench::report("figoptions_axes_page", page, std::nullopt, "first view of one axes page");
+    int round = 0;
+    const double ok = bestOf(
+        [&] {
+            openOptions();
+            FigpropsEditer &d = *w->parmsetdialog;
+            d.showNode("Figure");
+            auto *canvas = qobject_cast<FallbackPanel *>(d.page("Figure"));
+            canvas->editor->itemAt("figsize/0")->setText(1, round++ % 2 ? "30.0" : "31.0");
+            d.showNode("ax7");
+            d.page("ax7")->findChild<QLineEdit *>("axtitleEdit")->setText(QString::number(round));
+            const double t0 = seconds();
+            d.ui->bt_ok->click();
+            return seconds() - t0;
+        },
+        5);
+    bench::report("figoptions_ok", ok, std::nullopt, "canvas and one axes edited, applied");
+    const ValueDict &ax7 = w->parm().at("axesparm").dict().at("ax7").dict();
+    const double host = bench::timeBest(
+        [&] {
+            auto *h = new AxesParmSetter(ax7, "ax7", w.get());
+            h->writesetting();
+            h->show();
+            QCoreApplication::processEvents();
+            delete h;
+        },
+        5);
+    bench::report("axeshost_open", host, std::nullopt, "one axes of the grid, up to shown");
     return 0;
 }

@@ -1,6 +1,8 @@
 #include "apps/visualization/orvfig/base/figurecore.h"
 
-#include "apps/visualization/figureeditwidget/figpropssetter/figpropeditor.h"
+#include "apps/visualization/figureeditwidget/figpropssetter/artisteditlookup.h"
+#include "apps/visualization/figureeditwidget/figpropssetter/propertysetters.h"
+#include "apps/visualization/figureeditwidget/mplpropeditor/figpropeditor.h"
 #include "apps/visualization/figureeditwidget/mpltool/figtoolbar.h"
 #include "apps/visualization/figureeditwidget/mpltool/reflinedialog.h"
 #include "apps/visualization/figureeditwidget/mpltool/refspandialog.h"
@@ -367,19 +369,46 @@ std::optional<ValueDict> notYet(QWidget *parent, const char *what)
 
 namespace {
 
-// Until the kinds' own settings panels exist, an artist's settings open in the generic
-// settings dialog.
-void genericSettings(FigArtist &w, QWidget *parent)
+// The kind whose panel edits an artist: the reference marks borrow the line and polygon
+// panels; null for a kind without one.
+const PanelKind *settingsKind(const FigArtist &w)
 {
+    const std::string &kind = w.artisttype();
+    if (kind == "InfLine")
+        return findPanelKind("Line2d");
+    if (kind == "InfSpan")
+        return findPanelKind("polygon");
+    return findPanelKind(kind);
+}
+
+// Loads a host before it is shown; one that does not load is never shown half-filled.
+template <class Host> Host *loaded(Host *host)
+{
+    try {
+        host->writesetting();
+    } catch (...) {
+        delete host;
+        throw;
+    }
+    return host;
+}
+
+// An artist's settings in its kind's panel, applied through the wrapper.
+void artistSettingsHost(FigArtist &w, QWidget *parent)
+{
+    const PanelKind *kind = settingsKind(w);
+    if (!kind)
+        throw std::invalid_argument("artist \"" + w.name + "\" of kind \"" + w.artisttype() +
+                                    "\" has no settings panel");
     const Value pp = w.plotparm();
-    auto *dlg = new ParmEditDialog(QString::fromStdString(w.name + " Parameter Setting"),
-                                   pp.isDict() ? pp.dict() : ValueDict{}, parent);
+    auto *dlg = new ArtistParmSetter(pp.isDict() ? pp.dict() : ValueDict{}, kind->kind, parent);
+    dlg->setWindowTitle(QString::fromStdString(w.name + " Parameter Setting"));
     QObject::connect(
-        dlg, &ParmEditDialog::parmSignal, dlg, [&w, dlg](const ValueDict &rec, bool ok) {
+        dlg, &ArtistParmSetter::parmSignal, dlg, [&w, dlg](const ValueDict &rec, bool ok) {
             if (!gui::guarded(dlg, dlg->windowTitle(), [&] { w.applyset(Value(rec), ok); }))
                 dlg->refuse();
         });
-    dlg->show();
+    loaded(dlg)->show();
 }
 
 Fig2DCore::Dialogs withRealDialogs(Fig2DCore::Dialogs d)
@@ -395,7 +424,7 @@ Fig2DCore::Dialogs withRealDialogs(Fig2DCore::Dialogs d)
     if (!d.span)
         d.span = [](QWidget *parent) { return InfinitySpanparm(parent).getValue(); };
     if (!d.artistSettings)
-        d.artistSettings = genericSettings;
+        d.artistSettings = artistSettingsHost;
     return d;
 }
 
@@ -1017,26 +1046,27 @@ void Fig2DCore::on_item_double_clicked()
         if (!stored || !stored->isDict())
             setupio->get_axparm(axname, true);
         const ValueDict &record = setupio->parm.at("axesparm").dict().at(axname).dict();
-        axediter =
-            new ParmEditDialog(QString::fromStdString(axname + " Axes Setting"), record, this);
-        connect(
-            axediter, &ParmEditDialog::parmSignal, this,
-            [this, axname, dlg = axediter](const ValueDict &r, bool) {
-                if (!gui::guarded(dlg, dlg->windowTitle(), [&] { setupio->axsetter(r, axname); }))
-                    dlg->refuse();
-            });
+        auto *dlg = loaded(new AxesParmSetter(record, axname, this));
+        dlg->setWindowTitle(QString::fromStdString(axname + " Axes Setting"));
+        connect(dlg, &AxesParmSetter::parmSignal, this,
+                [this, dlg](const ValueDict &r, const std::string &name) {
+                    if (!gui::guarded(dlg, dlg->windowTitle(), [&] { setupio->axsetter(r, name); }))
+                        dlg->refuse();
+                });
+        axediter = dlg;
         axediter->show();
         return;
     }
     const Value &fp = setupio->parm.at("figprops");
-    canvasditer = new ParmEditDialog(
-        trc("Canvas Setting"),
-        fp.isDict() && !fp.dict().empty() ? fp.dict() : setupio->getfigureparm(), this);
-    connect(canvasditer, &ParmEditDialog::parmSignal, this,
-            [this, dlg = canvasditer](const ValueDict &r, bool) {
-                if (!gui::guarded(dlg, dlg->windowTitle(), [&] { setupio->setFigprops(r); }))
-                    dlg->refuse();
-            });
+    auto *dlg = loaded(new CanvasParmSetter(
+        fp.isDict() && !fp.dict().empty() ? fp.dict() : setupio->getfigureparm(), setupio->isgrid(),
+        this));
+    dlg->setWindowTitle(trc("Canvas Setting"));
+    connect(dlg, &CanvasParmSetter::parmSignal, this, [this, dlg](const ValueDict &r) {
+        if (!gui::guarded(dlg, dlg->windowTitle(), [&] { setupio->setFigprops(r); }))
+            dlg->refuse();
+    });
+    canvasditer = dlg;
     canvasditer->show();
 }
 
@@ -1044,8 +1074,7 @@ void Fig2DCore::openParmSetDialog()
 {
     setupio->updateallaxlim();
     if (!parmsetdialog) {
-        parmsetdialog = new FigpropsEditer(this, setupio, setupio->isgrid());
-        parmsetdialog->setWindowTitle(trc("Figure Options"));
+        buildsetup();
     } else {
         parmsetdialog->rebuild();
     }
@@ -1055,6 +1084,43 @@ void Fig2DCore::openParmSetDialog()
 void Fig2DCore::buildsetup()
 {
     parmsetdialog = new FigpropsEditer(this, setupio, setupio->isgrid());
+    parmsetdialog->setWindowTitle(trc("Figure Options"));
+    connect(parmsetdialog, &FigpropsEditer::parmSignal, this,
+            [this, dlg = parmsetdialog](const ValueDict &parm) {
+                gui::guarded(dlg, dlg->windowTitle(), [&] { applyFigureOptions(parm); });
+            });
+}
+
+void Fig2DCore::applyFigureOptions(const ValueDict &parm)
+{
+    // Every part is looked up before anything changes, so settings that name an axes or an
+    // artist the figure no longer has change nothing.
+    const ValueDict &figprops = parm.at("figprops").dict();
+    std::vector<std::pair<std::string, const ValueDict *>> axes;
+    for (const auto &[axname, entry] : parm.at("axesparm").dict()) {
+        const Value *stored = setupio->parm.at("axesparm").dict().find(axname);
+        if (!stored)
+            throw std::invalid_argument("Figure Options: the figure has no axes \"" + axname +
+                                        "\"");
+        if (!(*stored == entry))
+            axes.emplace_back(axname, &entry.dict());
+    }
+    std::vector<std::pair<std::shared_ptr<FigArtist>, const Value *>> artists;
+    if (const Value *records = parm.find("artristparm"))
+        for (const auto &[key, rec] : records->dict()) {
+            const std::string axname = rec.dict().at("axname").text();
+            auto w = setupio->getartist(axname, key.substr(axname.size() + 1));
+            const Value &pp = rec.dict().at("parm");
+            if (!(pp == w->plotparm()))
+                artists.emplace_back(std::move(w), &pp);
+        }
+    if (!(Value(figprops) == setupio->parm.at("figprops")))
+        setupio->setFigprops(figprops);
+    for (const auto &[axname, entry] : axes)
+        setupio->axsetter(*entry, axname);
+    for (const auto &[w, pp] : artists)
+        w->applyset(*pp, true);
+    setupio->requestDraw();
 }
 
 // ---- whole-figure clipboard and export ----

@@ -34,7 +34,8 @@ namespace orvane::visualization {
 class FigureCanvas;
 class FigToolbar;
 class FigpropsEditer;
-class ParmEditDialog;
+class AxesParmSetter;
+class CanvasParmSetter;
 struct CanvasEvent;
 struct PickEvent;
 
@@ -187,6 +188,9 @@ public:
 
     // Settings dialogs.
     void on_item_double_clicked();
+    // Applies what "Figure Options" sends: the canvas, each changed axes entry and each
+    // changed artist record.
+    void applyFigureOptions(const ValueDict &parm);
     void openParmSetDialog();
     void buildsetup();
 
@@ -247,8 +251,8 @@ public:
         bool legend = false;
     };
     std::optional<Held> dragged;
-    QPointer<ParmEditDialog> axediter;
-    QPointer<ParmEditDialog> canvasditer;
+    QPointer<AxesParmSetter> axediter;
+    QPointer<CanvasParmSetter> canvasditer;
     std::optional<std::string> current_axobname;
     NameGenerator nextline{"infline"};
     NameGenerator nextspan{"infspan"};

@@ -1,7 +1,10 @@
 // The editable figure window end to end: construction, registration and the tree, dialogs
 // reached from the tree, canvas editing (texts, legends), artist copy between windows,
 // whole-figure settings paste, clipboard export, and save, close and reopen.
-#include "apps/visualization/figureeditwidget/figpropssetter/figpropeditor.h"
+#include "apps/visualization/figureeditwidget/figpropssetter/artisteditlookup.h"
+#include "apps/visualization/figureeditwidget/figpropssetter/axesstyler.h"
+#include "apps/visualization/figureeditwidget/figpropssetter/propertysetters.h"
+#include "apps/visualization/figureeditwidget/mplpropeditor/figpropeditor.h"
 #include "apps/visualization/figureeditwidget/mpltool/figtoolbar.h"
 #include "apps/visualization/orvfig/artist/orvfigtext.h"
 #include "apps/visualization/orvfig/artist/orvinfline.h"
@@ -273,7 +276,7 @@ private slots:
         auto plain = lineFigure();
         plain->figtree->setCurrentItem(item(*plain, "ax0", "line0"));
         plain->on_item_double_clicked();
-        QVERIFY(plain->findChild<ParmEditDialog *>(QString(), Qt::FindDirectChildrenOnly));
+        QVERIFY(plain->findChild<ArtistParmSetter *>(QString(), Qt::FindDirectChildrenOnly));
         QCOMPARE(seenA.settings.size() + seenB.settings.size(), size_t(2));
     }
 
@@ -283,10 +286,10 @@ private slots:
         w->figtree->setCurrentItem(item(*w, "ax0"));
         w->on_item_double_clicked();
         QVERIFY(w->axediter);
-        QTreeWidgetItem *title = w->axediter->editor->itemAt("faceparm/title");
+        auto *title = w->axediter->findChild<QLineEdit *>("axtitleEdit");
         QVERIFY(title);
-        title->setText(1, "Events");
-        w->axediter->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        title->setText("Events");
+        w->axediter->findChild<QPushButton *>("bt_ok")->click();
         QCOMPARE(w->getaxobject("ax0")->get_title(), std::string("Events"));
         QCOMPARE(w->parm()
                      .at("axesparm")
@@ -298,11 +301,12 @@ private slots:
                      .at("title")
                      .text(),
                  std::string("Events"));
-        // A double click on an artist opens the generic settings of that artist.
+        // A double click on an artist opens the settings panel of that artist.
         w->figtree->setCurrentItem(item(*w, "ax0", "line0"));
         w->on_item_double_clicked();
-        auto *dlg = w->findChild<ParmEditDialog *>(QString(), Qt::FindDirectChildrenOnly);
+        auto *dlg = w->findChild<ArtistParmSetter *>(QString(), Qt::FindDirectChildrenOnly);
         QVERIFY(dlg);
+        QCOMPARE(dlg->windowTitle(), QString("line0 Parameter Setting"));
         // "Plot Setup" twice is one dialog.
         w->openParmSetDialog();
         QPointer<FigpropsEditer> first = w->parmsetdialog;
@@ -318,20 +322,21 @@ private slots:
         auto w = lineFigure();
         w->figtree->setCurrentItem(item(*w, "ax0"));
         w->on_item_double_clicked();
-        QPointer<ParmEditDialog> dlg = w->axediter;
+        QPointer<AxesParmSetter> dlg = w->axediter;
         QVERIFY(dlg && dlg->isVisible());
-        QTreeWidgetItem *loc = dlg->editor->itemAt("xaxisparm/xlabelloc");
+        auto *loc = dlg->setwidget->findChild<QComboBox *>("xlabelloc");
         QVERIFY(loc);
-        loc->setText(1, "sideways");
-        QPushButton *ok = dlg->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+        loc->setEditable(true);
+        loc->setEditText("sideways");
+        QPushButton *ok = dlg->findChild<QPushButton *>("bt_ok");
         ok->click();
         QCOMPARE(asker.texts.size(), 1);
         QVERIFY2(asker.texts[0].startsWith("Error: ax0 Axes Setting failed:") &&
                      asker.texts[0].contains("'sideways' is not a valid label location"),
                  qPrintable(asker.texts[0]));
         QVERIFY(dlg->isVisible());
-        QCOMPARE(dlg->editor->itemAt("xaxisparm/xlabelloc")->text(1), QString("sideways"));
-        dlg->editor->itemAt("xaxisparm/xlabelloc")->setText(1, "left");
+        QCOMPARE(loc->currentText(), QString("sideways"));
+        loc->setEditText("left");
         ok->click();
         QCOMPARE(asker.texts.size(), 1);
         QTRY_VERIFY(!dlg || !dlg->isVisible());

@@ -1,0 +1,110 @@
+#include "apps/visualization/figureeditwidget/figpropssetter/artisteditlookup.h"
+
+#include "apps/visualization/figureeditwidget/figpropssetter/figpropeditor.h"
+
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace orvane::visualization {
+
+namespace {
+
+SettingPanel *fallback(const ValueDict &settingparm, QWidget *parent)
+{
+    return new FallbackPanel(settingparm, parent);
+}
+
+std::vector<PanelKind> table()
+{
+    struct Row {
+        const char *kind;
+        const char *panelClass;
+        bool needsHost;
+    };
+    // Order is part of the registry: "Figure Options" and the tests walk it as listed.
+    static const Row rows[] = {
+        {"SNS_DIS", "SNSDISEditer", true},
+        {"Line2d_fill", "Linefillstyler", false},
+        {"Hist2d", "Hist2dstyler", false},
+        {"Line2d", "Linestyler", false},
+        {"histpatch", "Histstyler", false},
+        {"Framedhist", "FrameHiststyler", false},
+        {"polygon", "Polygonstyler", false},
+        {"polygonv2", "Polygonstyler2", false},
+        {"kdePolygon", "KDEPolygonEditer", false},
+        {"stackpolygon", "KDEPolygonEditer", false},
+        {"histmesh", "FrameHiststyler", false},
+        {"scatterkde", "SCEditer", false},
+        {"scatterkde2", "SCEditer2", false},
+        {"scatter", "Scatterstyler", false},
+        {"barpatch", "Barpatchstyler", false},
+        {"errorbar", "Errorbarstyler", false},
+        {"barpatchsets", "BarPatchSetsEditer", false},
+        {"quadmesh", "Pcmstyler", false},
+        {"colormesh", "Pcmstyler", false},
+        {"heatmesh", "Pcmstyler", false},
+        {"QuadContourSet", "ContourEditer", false},
+        {"QuadContourSetfill", "ContourEditer", false},
+        {"violin", "Violinstyler", false},
+        {"box", "Boxstyler", false},
+        {"ellipse", "Ellipsestyler", true},
+        {"ev", "EventEditer", false},
+        {"stem", "Stemstyler", false},
+        {"pie", "Piestyler", false},
+        {"scatter3d", "Scatterstyler", false},
+        {"line3d", "Linestyler", false},
+        {"surface3d", "Pcmstyler", false},
+    };
+    std::vector<PanelKind> out;
+    out.reserve(std::size(rows));
+    for (const Row &r : rows)
+        out.push_back({r.kind, r.panelClass, fallback, r.needsHost});
+    return out;
+}
+
+} // namespace
+
+const std::vector<PanelKind> &artristparmEditer()
+{
+    static const std::vector<PanelKind> registry = table();
+    return registry;
+}
+
+const PanelKind *findPanelKind(const std::string &kind)
+{
+    for (const PanelKind &k : artristparmEditer())
+        if (k.kind == kind)
+            return &k;
+    return nullptr;
+}
+
+const PanelKind &panelKind(const std::string &kind)
+{
+    if (const PanelKind *k = findPanelKind(kind))
+        return *k;
+    throw std::out_of_range("artist kind \"" + kind + "\" has no settings panel");
+}
+
+FallbackPanel::FallbackPanel(const ValueDict &settingparm, QWidget *parent)
+    : SettingPanel(settingparm, parent)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    editor = new ValueTreeEditor(this);
+    layout->addWidget(editor);
+}
+
+void FallbackPanel::writesetting()
+{
+    editor->setRecord(settingparm);
+    m_loaded = true;
+}
+
+ValueDict FallbackPanel::readsetting() const
+{
+    // Never loaded: the tree is empty, and reading it would drop every setting.
+    return m_loaded ? editor->record() : settingparm;
+}
+
+} // namespace orvane::visualization

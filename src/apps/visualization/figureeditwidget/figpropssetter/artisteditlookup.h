@@ -1,0 +1,52 @@
+#pragma once
+
+#include "apps/visualization/figureeditwidget/artistsetter/settingpanel.h"
+#include "lib/value/value.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class QTreeWidgetItem;
+
+namespace orvane::visualization {
+
+class ValueTreeEditor;
+
+// Builds the settings panel of one artist kind over an artist settings dictionary.
+using PanelFactory = std::function<SettingPanel *(const ValueDict &settingparm, QWidget *parent)>;
+
+// One row of the settings-panel registry.
+struct PanelKind {
+    std::string kind;       // the artist kind, as artists carry it
+    std::string panelClass; // the panel class; kinds sharing a panel share the name
+    PanelFactory make;
+    // The panel cannot stand without its host (a dialog of its own, or a panel that needs
+    // its parent): the artist host gives it one, "Figure Options" shows no page for it.
+    bool needsHost = false;
+};
+
+// The registry: the 31 artist kinds with a settings panel, in their fixed order. A kind whose
+// own panel is not built yet makes a FallbackPanel.
+const std::vector<PanelKind> &artristparmEditer();
+
+// Exact lookup: throws std::out_of_range naming the kind when it has no panel.
+const PanelKind &panelKind(const std::string &kind);
+// Tolerant lookup: null for a kind without a panel.
+const PanelKind *findPanelKind(const std::string &kind);
+
+// The settings of an artist kind whose panel is not built yet, as an editable tree behind the
+// panel face.
+class FallbackPanel : public SettingPanel {
+    Q_OBJECT
+public:
+    explicit FallbackPanel(const ValueDict &settingparm, QWidget *parent = nullptr);
+    void writesetting() override;
+    ValueDict readsetting() const override;
+    ValueTreeEditor *editor = nullptr;
+
+private:
+    bool m_loaded = false;
+};
+
+} // namespace orvane::visualization

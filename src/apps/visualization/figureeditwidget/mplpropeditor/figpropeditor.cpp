@@ -1,0 +1,357 @@
+#include "apps/visualization/figureeditwidget/mplpropeditor/figpropeditor.h"
+
+#include "apps/visualization/figureeditwidget/artistsetter/settingpanel.h"
+#include "apps/visualization/figureeditwidget/figpropssetter/artisteditlookup.h"
+#include "apps/visualization/figureeditwidget/figpropssetter/axesstyler.h"
+#include "apps/visualization/orvfig/base/figurestore.h"
+#include "widget/basewidget/asker.h"
+
+#include "ui_parmtableform.h"
+
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace orvane::visualization {
+
+namespace {
+
+using axesstyler::AxesEdit;
+
+const QString kTitle = QStringLiteral("Figure Options");
+
+// Texts that name one object: a copy from a sibling keeps the receiver's own.
+bool isIdentity(const std::string &part, const std::string &key)
+{
+    return (part == "faceparm" && key == "title") || (part == "xaxisparm" && key == "xlabel") ||
+           (part == "yaxisparm" && key == "ylabel") || (part == "zaxisparm" && key == "zlabel") ||
+           (part.empty() && key == "linelabel");
+}
+
+// `into` with the top-level entries of `parts`, each identity text kept from `into`.
+ValueDict merged(const ValueDict &into, const ValueDict &parts)
+{
+    ValueDict out = Value(into).deepCopy().dict();
+    for (const auto &[k, v] : parts) {
+        if (isIdentity("", k) && into.contains(k))
+            continue;
+        const Value *own = into.find(k);
+        if (v.isDict() && own && own->isDict()) {
+            ValueDict part = Value(v).deepCopy().dict();
+            for (const auto &[k2, v2] : own->dict())
+                if (isIdentity(k, k2))
+                    part.set(k2, v2);
+            out.set(k, Value(std::move(part)));
+        } else {
+            out.set(k, Value(v).deepCopy());
+        }
+    }
+    return out;
+}
+
+// The axes editor reads some untouched numbers back as another number type (1 as 1.0): a
+// value equal to the stored one keeps the stored one, so OK without edits changes nothing.
+ValueDict keepStoredNumbers(ValueDict read, const ValueDict &stored)
+{
+    for (auto &[k, v] : read) {
+        const Value *was = stored.find(k);
+        if (!was)
+            continue;
+        if (v.isDict() && was->isDict())
+            v = keepStoredNumbers(v.dict(), was->dict());
+        else if (v.isNumber() && was->isNumber() && !v.isBool() && !was->isBool() &&
+                 v.toDouble() == was->toDouble())
+            v = *was;
+    }
+    return read;
+}
+
+} // namespace
+
+FigpropsEditer::FigpropsEditer(QWidget *parent, std::shared_ptr<Figurestore> store, bool isgrid)
+    : QDialog(parent), ui(std::make_unique<Ui::figpropeditor>()), m_store(std::move(store)),
+      m_isgrid(isgrid)
+{
+    ui->setupUi(this);
+    setWindowTitle(kTitle);
+    gui::connectGuarded(ui->treeWidget, &QTreeWidget::currentItemChanged, this, kTitle,
+                        [this](QTreeWidgetItem *item) {
+                            if (item)
+                                showNode(item->data(0, Qt::UserRole).toString().toStdString());
+                        });
+    gui::connectGuarded(ui->bt_ok, &QPushButton::clicked, this, kTitle, [this] { accept(); });
+    gui::connectGuarded(ui->bt_apply, &QPushButton::clicked, this, kTitle, [this] { apply(); });
+    gui::connectGuarded(ui->bt_cancel, &QPushButton::clicked, this, kTitle, [this] { reject(); });
+    installEventFilter(this);
+    rebuild();
+}
+
+FigpropsEditer::~FigpropsEditer() = default;
+
+bool FigpropsEditer::eventFilter(QObject *obj, QEvent *event)
+{
+    bool consumed = false;
+    gui::guarded(this, kTitle, [&] {
+        if (obj == this && event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            consumed = key == Qt::Key_Return || key == Qt::Key_Escape || key == Qt::Key_Enter;
+        }
+    });
+    return consumed || QDialog::eventFilter(obj, event);
+}
+
+FigpropsEditer::Node *FigpropsEditer::find(const std::string &key)
+{
+    for (Node &n : m_nodes)
+        if (n.key == key)
+            return &n;
+    return nullptr;
+}
+
+const FigpropsEditer::Node *FigpropsEditer::find(const std::string &key) const
+{
+    return const_cast<FigpropsEditer *>(this)->find(key);
+}
+
+QWidget *FigpropsEditer::page(const std::string &key) const
+{
+    const Node *n = find(key);
+    return n ? n->page : nullptr;
+}
+
+void FigpropsEditer::rebuild()
+{
+    const QTreeWidgetItem *cur = ui->treeWidget->currentItem();
+    const std::string keep =
+        cur ? cur->data(0, Qt::UserRole).toString().toStdString() : std::string("Figure");
+    // Settings first, so that a figure that cannot be read leaves the dialog as it was.
+    std::vector<Node> nodes;
+    const Value &fp = m_store->parm.at("figprops");
+    nodes.push_back({Kind::Canvas,
+                     "Figure",
+                     {},
+                     fp.isDict() && !fp.dict().empty() ? fp.dict() : m_store->getfigureparm()});
+    const ValueDict &axesparm = m_store->parm.at("axesparm").dict();
+    for (const auto &[axname, entry] : axesparm) {
+        nodes.push_back({Kind::Axes,
+                         axname,
+                         {},
+                         entry.isDict() ? entry.dict() : m_store->get_axparm(axname, true)});
+        const auto &groups = m_store->figureArtists();
+        if (!groups.contains(axname))
+            continue;
+        for (const auto &[artname, w] : groups.at(axname)) {
+            const PanelKind *kind = findPanelKind(w->artisttype());
+            // Kinds without a panel, or whose panel needs a host of its own, get no page.
+            if (!kind || kind->needsHost)
+                continue;
+            const Value pp = w->plotparm();
+            nodes.push_back({Kind::Artist, axname + "/" + artname, kind->kind,
+                             pp.isDict() ? pp.dict() : ValueDict{}});
+        }
+    }
+    // Built pages of nodes that remain are reloaded from the current settings.
+    for (Node &n : nodes)
+        if (Node *old = find(n.key); old && old->page && old->artisttype == n.artisttype) {
+            n.page = std::exchange(old->page, nullptr);
+        }
+    for (Node &old : m_nodes)
+        delete old.page;
+    m_nodes = std::move(nodes);
+
+    QSignalBlocker block(ui->treeWidget);
+    ui->treeWidget->clear();
+    QTreeWidgetItem *axesItem = nullptr;
+    for (Node &n : m_nodes) {
+        QTreeWidgetItem *parent = n.kind == Kind::Artist ? axesItem : nullptr;
+        const auto slash = n.key.find('/');
+        const QString text =
+            QString::fromStdString(n.kind == Kind::Artist ? n.key.substr(slash + 1) : n.key);
+        const QString type = n.kind == Kind::Canvas ? QStringLiteral("canvas")
+                             : n.kind == Kind::Axes ? QStringLiteral("axes")
+                                                    : QString::fromStdString(n.artisttype);
+        n.item = parent ? new QTreeWidgetItem(parent, {text, type})
+                        : new QTreeWidgetItem(ui->treeWidget, {text, type});
+        n.item->setData(0, Qt::UserRole, QString::fromStdString(n.key));
+        if (n.kind == Kind::Axes)
+            axesItem = n.item;
+        if (n.page)
+            load(n);
+    }
+    ui->treeWidget->expandAll();
+    const Node *shown = find(keep) ? find(keep) : &m_nodes.front();
+    ui->treeWidget->setCurrentItem(shown->item);
+    showNode(shown->key);
+}
+
+void FigpropsEditer::build(Node &n)
+{
+    switch (n.kind) {
+    case Kind::Canvas:
+        n.page = new FallbackPanel(n.stored);
+        break;
+    case Kind::Axes: {
+        auto *e = new AxesEdit(n.stored, QString::fromStdString(n.key));
+        gui::connectGuarded(e, &AxesEdit::applyall, this, kTitle,
+                            [this](const QString &from, const ValueDict &parts) {
+                                receiveAll(from.toStdString(), parts);
+                            });
+        n.page = e;
+        break;
+    }
+    case Kind::Artist: {
+        SettingPanel *p = panelKind(n.artisttype).make(n.stored, nullptr);
+        p->setObjectName(QString::fromStdString(n.key));
+        gui::connectGuarded(p, &SettingPanel::applyall, this, kTitle,
+                            [this](const QString &from, const ValueDict &parts) {
+                                receiveAll(from.toStdString(), parts);
+                            });
+        n.page = p;
+        break;
+    }
+    }
+    try {
+        load(n);
+    } catch (...) {
+        delete std::exchange(n.page, nullptr);
+        throw;
+    }
+}
+
+void FigpropsEditer::load(Node &n)
+{
+    if (auto *e = qobject_cast<AxesEdit *>(n.page)) {
+        e->axesprefs = n.stored;
+        e->writesetting();
+    } else if (auto *p = qobject_cast<SettingPanel *>(n.page)) {
+        p->settingparm = n.stored;
+        p->writesetting();
+    }
+}
+
+ValueDict FigpropsEditer::read(const Node &n) const
+{
+    if (!n.page)
+        return n.stored;
+    try {
+        if (auto *e = qobject_cast<AxesEdit *>(n.page)) {
+            // The editor reads its parts only; the entry keeps the rest ("type", "twinedax").
+            ValueDict out = n.stored;
+            // Keys the editor does not read (tick label prefixes) keep their stored values.
+            for (const auto &[k, v] : keepStoredNumbers(e->readsetting(), n.stored)) {
+                const Value *was = n.stored.find(k);
+                if (!v.isDict() || !was || !was->isDict()) {
+                    out.set(k, v);
+                    continue;
+                }
+                ValueDict part = was->dict();
+                for (const auto &[k2, v2] : v.dict())
+                    part.set(k2, v2);
+                out.set(k, Value(std::move(part)));
+            }
+            return out;
+        }
+        return static_cast<SettingPanel *>(n.page)->readsetting();
+    } catch (const std::exception &e) {
+        throw std::invalid_argument(n.key + ": " + e.what());
+    }
+}
+
+void FigpropsEditer::showNode(const std::string &key)
+{
+    Node *n = find(key);
+    if (!n)
+        throw std::out_of_range("Figure Options has no page \"" + key + "\"");
+    if (!n->page)
+        build(*n);
+    ui->label_4->setText(QString::fromStdString(key));
+    // One page at a time in the stack: the selected node's.
+    QWidget *contents = ui->scrollAreaWidgetContents;
+    if (!contents->layout())
+        new QVBoxLayout(contents);
+    for (const Node &other : m_nodes)
+        if (other.page && other.page != n->page) {
+            contents->layout()->removeWidget(other.page);
+            other.page->hide();
+            other.page->setParent(nullptr);
+        }
+    if (n->page->parentWidget() != contents) {
+        n->page->setParent(contents);
+        contents->layout()->addWidget(n->page);
+    }
+    n->page->show();
+    ui->tabWidget->setTabText(0, n->kind == Kind::Canvas ? QStringLiteral("Canvas")
+                                 : n->kind == Kind::Axes ? QStringLiteral("Axes")
+                                                         : QStringLiteral("Artist"));
+}
+
+void FigpropsEditer::receiveAll(const std::string &from, const ValueDict &parts)
+{
+    const Node *sender = find(from);
+    if (!sender)
+        return;
+    const Kind kind = sender->kind;
+    const std::string panelClass =
+        kind == Kind::Artist ? panelKind(sender->artisttype).panelClass : std::string();
+    for (Node &n : m_nodes) {
+        if (n.key == from || n.kind != kind)
+            continue;
+        if (kind == Kind::Artist && panelKind(n.artisttype).panelClass != panelClass)
+            continue;
+        // A built page keeps its unsaved edits in the parts that did not arrive.
+        n.stored = merged(read(n), parts);
+        if (n.page)
+            load(n);
+    }
+}
+
+ValueDict FigpropsEditer::readsetting() const
+{
+    ValueDict out = Value(m_store->parm).deepCopy().dict();
+    ValueDict axesparm = out.at("axesparm").dict();
+    ValueDict artists;
+    for (const Node &n : m_nodes) {
+        switch (n.kind) {
+        case Kind::Canvas:
+            out.set("figprops", read(n));
+            break;
+        case Kind::Axes:
+            axesparm.set(n.key, read(n));
+            break;
+        case Kind::Artist: {
+            const auto slash = n.key.find('/');
+            artists.set(n.key, ValueDict{{"artristtype", n.artisttype},
+                                         {"axname", n.key.substr(0, slash)},
+                                         {"parm", read(n)}});
+            break;
+        }
+        }
+    }
+    out.set("axesparm", std::move(axesparm));
+    out.set("artristparm", std::move(artists));
+    return out;
+}
+
+bool FigpropsEditer::send()
+{
+    emit parmSignal(readsetting());
+    return true;
+}
+
+void FigpropsEditer::accept()
+{
+    bool sent = false;
+    gui::guarded(this, kTitle, [&] { sent = send(); });
+    if (sent)
+        QDialog::accept();
+}
+
+void FigpropsEditer::apply()
+{
+    gui::guarded(this, kTitle, [&] { send(); });
+}
+
+} // namespace orvane::visualization
