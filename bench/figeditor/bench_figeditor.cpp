@@ -3,9 +3,12 @@
 // - axesedit_open: build the axes editor on a 3-D axes settings dictionary, write it and show
 //   it (all five pages, about 600 widgets), warm;
 // - axesedit_read: read the whole dictionary back;
-// - axesedit_major_locator: one major-locator choice with the handlers it sets off.
+// - axesedit_major_locator: one major-locator choice with the handlers it sets off;
+// - canvasedit_open: build the canvas editor on a 2 x 2 grid's canvas settings with a
+//   super-title, write it and show it, warm.
 
 #include "apps/visualization/figureeditwidget/figpropssetter/axesstyler.h"
+#include "apps/visualization/figureeditwidget/figpropssetter/canvasstyler.h"
 #include "apps/visualization/orvfig/base/figurestore.h"
 #include "lib/plot/axes3d.h"
 
@@ -63,5 +66,24 @@ int main(int argc, char **argv)
     });
     bench::report("axesedit_major_locator", change / changes, std::nullopt,
                   "one major-locator choice with its handlers");
+
+    plot::Figure gridFigure;
+    Figurestore gridStore(&gridFigure);
+    gridStore.gs = gridFigure.add_gridspec(2, 2);
+    for (int k = 0; k < 4; ++k)
+        gridStore.addaxs(gridFigure.add_subplot(gridStore.gs->flat(k)), "ax0");
+    gridFigure.suptitle("Events");
+    const ValueDict canvas = gridStore.getfigureparm();
+    auto openCanvas = [&] {
+        auto e = std::make_unique<CanvasParmEditer>(canvas, true);
+        e->writesetting();
+        e->show();
+        QCoreApplication::processEvents();
+        return e;
+    };
+    openCanvas();
+    const double canvasOpened = bench::timeBest([&] { openCanvas(); }, 10);
+    bench::report("canvasedit_open", canvasOpened, std::nullopt,
+                  "canvas editor of a 2 x 2 grid, written and shown");
     return 0;
 }
