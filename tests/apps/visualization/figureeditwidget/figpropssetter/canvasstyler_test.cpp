@@ -1,7 +1,7 @@
 // The figure parameter form and the canvas settings editor on it: the form's structure and
 // captions, loading and reading back a canvas dictionary (ratio tables, super-texts, flags,
 // sizes the boxes cannot show), the canvases the plot would refuse, and the ratio cells'
-// editor.
+// editor. With ORVANE_SHOTS=<folder>, writes the editor on a grid and on one axes there.
 #include "apps/visualization/figureeditwidget/figpropssetter/canvasstyler.h"
 #include "apps/visualization/figureeditwidget/mpltool/colorbutton.h"
 
@@ -68,6 +68,16 @@ QStringList rowTexts(const QTableWidget *t)
     return out;
 }
 
+void shot(QWidget *w, const QString &name)
+{
+    const QString out = qEnvironmentVariable("ORVANE_SHOTS");
+    if (out.isEmpty())
+        return;
+    w->show();
+    QTest::qWait(150);
+    w->grab().save(out + "/" + name);
+}
+
 } // namespace
 
 class CanvasstylerTest : public QObject {
@@ -87,6 +97,7 @@ private slots:
     void refusedCanvas();
     void editedRead();
     void delegate();
+    void shots();
 };
 
 void CanvasstylerTest::formStructure()
@@ -433,6 +444,24 @@ void CanvasstylerTest::delegate()
     QCOMPARE(item->text(), QStringLiteral("99.99"));
     QCOMPARE(item->data(Qt::UserRole).toDouble(), 150.0);
     table.setItemDelegate(nullptr);
+}
+
+void CanvasstylerTest::shots()
+{
+    ValueDict props = gridProps();
+    props.set("supxlabel", ValueDict{{"label", "Time (s)"},
+                                     {"font", font()},
+                                     {"ha", "center"},
+                                     {"va", "bottom"},
+                                     {"pos", Value::tuple({0.5, 0.01})},
+                                     {"color", "#000000ff"}});
+    CanvasParmEditer grid(props, true);
+    grid.writesetting();
+    shot(&grid, "canvas_grid.png");
+    CanvasParmEditer one(oneProps(), false);
+    one.writesetting();
+    shot(&one, "canvas_one_axes.png");
+    QVERIFY(!grid.ui->widget->isHidden() && one.ui->widget->isHidden());
 }
 
 QTEST_MAIN(CanvasstylerTest)
