@@ -7,10 +7,13 @@
 // - figoptions_open: "Figure Options" of a 4 x 10 grid with one line per axes, up to shown;
 // - figoptions_axes_page: first view of one axes page there;
 // - figoptions_ok: OK with the canvas and one axes edited, applied up to the redraw request;
-// - axeshost_open: the axes settings host of one axes of that grid, up to shown.
+// - axeshost_open: the axes settings host of one axes of that grid, up to shown;
+// - canvasedit_open: build the canvas editor on a 2 x 2 grid's canvas settings with a
+//   super-title, write it and show it, warm.
 
 #include "apps/visualization/figureeditwidget/figpropssetter/artisteditlookup.h"
 #include "apps/visualization/figureeditwidget/figpropssetter/axesstyler.h"
+#include "apps/visualization/figureeditwidget/figpropssetter/canvasstyler.h"
 #include "apps/visualization/figureeditwidget/figpropssetter/figpropeditor.h"
 #include "apps/visualization/figureeditwidget/figpropssetter/propertysetters.h"
 #include "apps/visualization/figureeditwidget/mplpropeditor/figpropeditor.h"
@@ -157,5 +160,24 @@ int main(int argc, char **argv)
         },
         5);
     bench::report("axeshost_open", host, std::nullopt, "one axes of the grid, up to shown");
+
+    plot::Figure gridFigure;
+    Figurestore gridStore(&gridFigure);
+    gridStore.gs = gridFigure.add_gridspec(2, 2);
+    for (int k = 0; k < 4; ++k)
+        gridStore.addaxs(gridFigure.add_subplot(gridStore.gs->flat(k)), "ax0");
+    gridFigure.suptitle("Events");
+    const ValueDict canvas = gridStore.getfigureparm();
+    auto openCanvas = [&] {
+        auto e = std::make_unique<CanvasParmEditer>(canvas, true);
+        e->writesetting();
+        e->show();
+        QCoreApplication::processEvents();
+        return e;
+    };
+    openCanvas();
+    const double canvasOpened = bench::timeBest([&] { openCanvas(); }, 10);
+    bench::report("canvasedit_open", canvasOpened, std::nullopt,
+                  "canvas editor of a 2 x 2 grid, written and shown");
     return 0;
 }

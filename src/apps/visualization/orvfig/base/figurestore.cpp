@@ -322,8 +322,77 @@ void Figurestore::setRatios(const ValueDict &props)
     fig->relayout();
 }
 
+void Figurestore::checkFigprops(const ValueDict &p) const
+{
+    auto need = [&](const char *key) -> const Value & {
+        const Value *v = p.find(key);
+        if (!v)
+            throw std::invalid_argument(std::string("figprops: missing key \"") + key + "\"");
+        return *v;
+    };
+    const auto [w, h] = toPair(need("figsize"), "figsize");
+    if (!(std::isfinite(w) && w > 0) || !(std::isfinite(h) && h > 0))
+        throw std::invalid_argument("figprops: \"figsize\" must hold a width and a height above 0, "
+                                    "not " +
+                                    need("figsize").repr());
+    try {
+        plot::toRgba(need("facecolor"));
+    } catch (const std::invalid_argument &e) {
+        throw std::invalid_argument(std::string("figprops: \"facecolor\": ") + e.what());
+    }
+    if (isgrid()) {
+        const std::pair<const char *, int> ratioKeys[] = {{"height_ratios", gs->nrows()},
+                                                          {"width_ratios", gs->ncols()}};
+        for (const auto &[key, count] : ratioKeys) {
+            const std::vector<double> r = toNumbers(need(key), key);
+            if (!r.empty() && int(r.size()) != count)
+                throw std::invalid_argument(std::string("figprops: \"") + key + "\" holds " +
+                                            std::to_string(r.size()) + " entries, the grid has " +
+                                            std::to_string(count));
+            for (double d : r)
+                if (!(std::isfinite(d) && d > 0))
+                    throw std::invalid_argument(std::string("figprops: \"") + key +
+                                                "\" must hold ratios above 0, not " +
+                                                need(key).repr());
+        }
+    }
+    for (const SuperText &t : superTexts) {
+        const Value *v = p.find(t.key);
+        if (!v || v->isNone())
+            continue;
+        try {
+            const ValueDict &d = v->dict();
+            d.at("label").text();
+            toPair(d.at("pos"), "pos");
+            d.at("ha").text();
+            d.at("va").text();
+            plot::toRgba(d.at("color"));
+            d.at("font").dict();
+        } catch (const std::exception &e) {
+            throw std::invalid_argument(std::string("figprops: \"") + t.key + "\": " + e.what());
+        }
+    }
+    if (!need("autolayout").toBool()) {
+        auto num = [&](const char *key) {
+            const Value &v = need(key);
+            if (!v.isNumber())
+                throw std::invalid_argument(std::string("figprops: \"") + key +
+                                            "\" must be a number, not " + v.repr());
+            return v.toDouble();
+        };
+        for (const char *key : {"hspace", "wspace"})
+            num(key);
+        if (!(num("left") < num("right")))
+            throw std::invalid_argument("figprops: \"left\" must be below \"right\"");
+        if (!(num("bottom") < num("top")))
+            throw std::invalid_argument("figprops: \"bottom\" must be below \"top\"");
+    }
+}
+
 void Figurestore::setFigprops(const ValueDict &newFigprops)
 {
+    // Everything the plot could refuse is checked first, so a refused canvas changes nothing.
+    checkFigprops(newFigprops);
     const auto [wIn, hIn] = cmtoinch(toPair(newFigprops.at("figsize"), "figsize"));
     fig->set_size_inches(wIn, hIn);
     if (m_resizeCanvas)

@@ -139,6 +139,8 @@ public:
     // one once every step succeeded).
     ValueDict getfigureparm();
     ValueDict subplotsparm() const;
+    // Throws std::invalid_argument naming the key of what setFigprops would refuse.
+    void checkFigprops(const ValueDict &newFigprops) const;
     void setFigprops(const ValueDict &newFigprops);
 
     // Pastes another figure's settings: artists of the same kind paired by position, axes of

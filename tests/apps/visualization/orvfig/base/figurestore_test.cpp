@@ -251,6 +251,79 @@ TEST_F(StoreFixture, setFigpropsAppliesSizeMergesAndFailsOnMissingKeys)
     }
 }
 
+TEST_F(StoreFixture, refusedCanvasChangesNothingAndNamesTheKey)
+{
+    grid(store, figure, 1, 2);
+    figure.suptitle("Before");
+    const ValueDict stored = store.getfigureparm();
+    const auto size = figure.get_size_inches();
+    const auto face = figure.get_facecolor();
+    const auto ratios = store.gs->widthRatios();
+    const double left = figure.subplotpars().left;
+    struct Case {
+        const char *what;
+        const char *key;
+        std::function<void(ValueDict &)> edit;
+    };
+    const Case cases[] = {
+        {"width 0", "figsize",
+         [](ValueDict &d) {
+             d.set("figsize", Value::tuple({0.0, 8.0}));
+         }},
+        {"height 0", "figsize",
+         [](ValueDict &d) {
+             d.set("figsize", Value::tuple({8.0, 0.0}));
+         }},
+        {"left >= right", "left",
+         [](ValueDict &d) {
+             d.set("left", 0.9);
+             d.set("right", 0.9);
+         }},
+        {"bottom >= top", "bottom", [](ValueDict &d) { d.set("bottom", 0.95); }},
+        {"ratio 0", "width_ratios",
+         [](ValueDict &d) {
+             d.set("width_ratios", Value::list({1.0, 0.0}));
+         }},
+        {"ratio below 0", "height_ratios",
+         [](ValueDict &d) { d.set("height_ratios", Value::list({-1.0})); }},
+        {"super-text colour", "supxlabel",
+         [](ValueDict &d) {
+             ValueDict t = d.at("suptitle").dict();
+             t.set("color", "not a colour");
+             d.set("supxlabel", t);
+         }},
+    };
+    for (const Case &c : cases) {
+        ValueDict bad = stored;
+        bad.set("facecolor", "#ff0000ff");
+        bad.set("autolayout", false);
+        bad.set("width_ratios", Value::list({1.0, 3.0}));
+        bad.set("suptitle", ValueDict{{"label", "After"},
+                                      {"font", stored.at("suptitle").dict().at("font")},
+                                      {"ha", "center"},
+                                      {"va", "top"},
+                                      {"pos", Value::tuple({0.5, 0.98})},
+                                      {"color", "#000000ff"}});
+        c.edit(bad);
+        const int before = draws;
+        try {
+            store.setFigprops(bad);
+            ADD_FAILURE() << c.what << ": accepted";
+        } catch (const std::invalid_argument &e) {
+            EXPECT_NE(std::string(e.what()).find(std::string("\"") + c.key + "\""),
+                      std::string::npos)
+                << c.what << ": " << e.what();
+        }
+        EXPECT_EQ(draws, before) << c.what;
+        EXPECT_EQ(figure.get_size_inches(), size) << c.what;
+        EXPECT_EQ(figure.get_facecolor(), face) << c.what;
+        EXPECT_EQ(store.gs->widthRatios(), ratios) << c.what;
+        EXPECT_EQ(figure.get_suptitle(), "Before") << c.what;
+        EXPECT_EQ(figure.subplotpars().left, left) << c.what;
+        EXPECT_EQ(store.parm.at("figprops").dict(), stored) << c.what;
+    }
+}
+
 TEST_F(StoreFixture, axesSettingsFollowTwinsAndApplyOnlyChanges)
 {
     plot::Axes *base = figure.add_subplot();
