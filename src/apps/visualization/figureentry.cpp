@@ -1,6 +1,8 @@
 #include "apps/visualization/figureentry.h"
 
+#include "apps/visualization/dialogdrawasker.h"
 #include "apps/visualization/figurecatalog.h"
+#include "apps/visualization/orvfig/ploter/plotters.h"
 #include "apps/visualization/plotterprotocol.h"
 #include "apps/visualization/specialfig/poreinfofigure.h"
 #include "apps/visualization/specialfig/userlayoutfigure.h"
@@ -15,6 +17,9 @@ void provideBuiltFigures()
         provideFigureClass("nanoporeplot",
                            [] { return static_cast<OrvPlotter *>(new NanoporePlot); });
         provideFigureClass("customplot", [] { return static_cast<OrvPlotter *>(new CustomPlot); });
+        provideLineFigures();
+        provideDistFigures();
+        installDialogDrawAsker();
         return true;
     }();
     (void)once;
