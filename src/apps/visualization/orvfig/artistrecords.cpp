@@ -7,6 +7,7 @@
 #include "apps/visualization/orvfig/artist/orvinfspan.h"
 #include "apps/visualization/orvfig/artist/orvline2d.h"
 #include "apps/visualization/orvfig/artist/orvscatter.h"
+#include "apps/visualization/orvfig/artist/orvstem.h"
 #include "apps/visualization/orvfig/artist/orvtextnote.h"
 
 #include <stdexcept>
@@ -42,6 +43,8 @@ void builtKinds(std::vector<ArtistKind> &t)
     builtKind<OrvFigText>(t);
     // The heat map, kept apart from the kinds above so that additions do not collide.
     builtKind<OrvHeatmap>(t);
+    // The line family.
+    builtKind<OrvStem>(t);
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 // grid, axes and artist names, labels, messages, and the caller's input left as given.
 #include "apps/visualization/figureentry.h"
 #include "apps/visualization/orvfig/artist/orvline2d.h"
+#include "apps/visualization/orvfig/artist/orvstem.h"
 #include "apps/visualization/orvfig/base/drawasker.h"
+#include "apps/visualization/orvfig/base/figcanvas.h"
 #include "apps/visualization/plotterprotocol.h"
 #include "lib/plot/figure.h"
 
@@ -109,7 +111,34 @@ private slots:
         }
     }
 
-    void linechartLooksLikeMatplotlibs()
+    void stemchartFormatsByPosition()
+    {
+        const PlotInput input =
+            PlotInput::fromRoles({{"X", {column("t", "s", {0, 1, 2})}},
+                                  {"Y",
+                                   {column("a", "pA", {1, 2, 3}), column("b", "pA", {3, 2, 1}),
+                                    column("c", "nA", {0, 1, 0})}}});
+        Drawn d;
+        draw(d, "Stemchart1ax", input);
+        QVERIFY2(d.ok, d.message.c_str());
+        QCOMPARE(input.role("X").size(), size_t(1));
+        Figurestore &s = *d.win->setupio;
+        QCOMPARE(s.ax_artistlist("ax0"), (std::vector<std::string>{"stem0", "stem1", "stem2"}));
+        for (int i = 0; i < 3; ++i) {
+            auto stem =
+                std::dynamic_pointer_cast<OrvStem>(s.getartist("ax0", "stem" + std::to_string(i)));
+            QVERIFY(stem);
+            QCOMPARE(stem->linefmt(), "C" + std::to_string(i) + "-");
+        }
+        QCOMPARE(s.axs.at("ax0").ax->get_ylabel(), std::string("c/nA"));
+        QCOMPARE(d.win->tag.at("figlabel"), Value("Stemchart"));
+        Drawn empty;
+        draw(empty, "Stemchart1ax",
+             PlotInput::fromRoles({{"X", {column("t", "s", {0})}}, {"Y", {}}}));
+        QCOMPARE(empty.message, std::string("one X and Y must be selected at least!"));
+    }
+
+    void screenshotsBesideMatplotlib()
     {
         if (!qEnvironmentVariableIsSet("ORVANE_SCREENSHOTS"))
             QSKIP("set ORVANE_SCREENSHOTS to a folder to write the screenshot");
@@ -119,15 +148,25 @@ private slots:
             a.push_back(std::sin(i * 0.05));
             b.push_back(std::cos(i * 0.05) * 0.5);
         }
-        Drawn d;
-        draw(d, "Linechart1ax",
-             PlotInput::fromRoles({{"X", {column("Time", "s", x)}},
-                                   {"Y", {column("Current", "pA", a), column("Cos", "pA", b)}}}));
-        QVERIFY2(d.ok, d.message.c_str());
-        d.win->resize(800, 600);
-        d.win->show();
-        QTest::qWait(200);
-        d.win->grab().save(qEnvironmentVariable("ORVANE_SCREENSHOTS") + "/Linechart1ax.png");
+        for (const char *type : {"Linechart1ax", "Stemchart1ax"}) {
+            Drawn d;
+            const bool stem = std::string(type) == "Stemchart1ax";
+            const size_t n = stem ? 20 : x.size();
+            auto head = [n](const std::vector<double> &v) {
+                return std::vector<double>(v.begin(), v.begin() + long(n));
+            };
+            draw(d, type,
+                 PlotInput::fromRoles(
+                     {{"X", {column("Time", "s", head(x))}},
+                      {"Y", {column("Current", "pA", head(a)), column("Cos", "pA", head(b))}}}));
+            QVERIFY2(d.ok, d.message.c_str());
+            d.win->resize(800, 600);
+            d.win->show();
+            QTest::qWait(200);
+            d.win->canvas->redraw();
+            d.win->canvas->grab().save(qEnvironmentVariable("ORVANE_SCREENSHOTS") + "/" + type +
+                                       ".png");
+        }
     }
 };
 

@@ -1,6 +1,7 @@
 #include "apps/visualization/figurecatalog.h"
 #include "apps/visualization/orvfig/ploter/linechart.h"
 #include "apps/visualization/orvfig/ploter/plotters.h"
+#include "apps/visualization/orvfig/ploter/stemchart.h"
 
 namespace orvane::visualization {
 
@@ -16,6 +17,7 @@ template <class T> void provide(const char *figtype)
 void provideLineFigures()
 {
     provide<Linechart>("Linechart1ax");
+    provide<Stemchart>("Stemchart1ax");
 }
 
 } // namespace orvane::visualization

@@ -1,0 +1,66 @@
+"""Geometry and first-draw settings of the line family's plot calls, from matplotlib.
+
+Writes tests/data/figure/linefamily.json: for stem plots of small data sets and line
+formats, the marker line's points, the stem segments, the base line's points and the
+settings the stem artist reads (marker, sizes, colours as to_hex(keep_alpha=True), widths,
+styles). Run with Debian's /usr/bin/python3 (python3-matplotlib).
+"""
+import json
+import pathlib
+
+import matplotlib
+
+matplotlib.use("Agg")
+import matplotlib.colors as mcolors  # noqa: E402
+import matplotlib.pyplot as plt  # noqa: E402
+import numpy as np  # noqa: E402
+
+
+def hexa(c):
+    return mcolors.to_hex(c, keep_alpha=True)
+
+
+def stem_case(x, y, linefmt):
+    fig, ax = plt.subplots()
+    c = ax.stem(x, y, linefmt=linefmt)
+    m, s, b = c
+    segs = [[list(map(float, p)) for p in seg] for seg in s.get_segments()]
+    out = {
+        "x": list(map(float, x)),
+        "y": list(map(float, y)),
+        "linefmt": linefmt,
+        "marker_xy": [list(map(float, m.get_xdata())), list(map(float, m.get_ydata()))],
+        "segments": segs,
+        "baseline_xy": [list(map(float, b.get_xdata())), list(map(float, b.get_ydata()))],
+        "settings": {
+            "markerparm": {
+                "markerstyle": m.get_marker(),
+                "markersize": float(m.get_markersize()),
+                "markeredgewidth": float(m.get_markeredgewidth()),
+                "markeredgecolor": hexa(m.get_markeredgecolor()),
+                "markerfacecolor": hexa(m.get_markerfacecolor()),
+                "fillstyle": m.get_fillstyle(),
+            },
+            "stemlineparm": {
+                "linewidth": float(s.get_linewidth()[0]),
+                "linecolor": hexa(s.get_color()[0]),
+            },
+            "hlineparm": {
+                "linewidth": float(b.get_linewidth()),
+                "linestyle": b.get_linestyle(),
+                "linecolor": hexa(b.get_color()),
+            },
+        },
+    }
+    plt.close(fig)
+    return out
+
+
+cases = [
+    stem_case([0, 1, 2, 3], [1.0, -2.0, 0.5, 3.0], "C0-"),
+    stem_case([0.5, 2.5, 4.0], [2.0, 1.0, -1.0], "C1-"),
+    stem_case(np.arange(5), np.linspace(-1, 1, 5), "C9-"),
+]
+out = pathlib.Path(__file__).resolve().parents[2] / "tests/data/figure/linefamily.json"
+out.parent.mkdir(parents=True, exist_ok=True)
+out.write_text(json.dumps({"stem": cases}, indent=1) + "\n")
