@@ -1,6 +1,8 @@
 #include "figures_support.h"
 
 #include "apps/visualization/orvfig/ploter/linechart.h"
+#include "apps/visualization/orvfig/ploter/stackchart.h"
+#include "apps/visualization/orvfig/ploter/stemchart.h"
 
 namespace orvane::bench {
 

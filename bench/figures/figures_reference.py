@@ -28,7 +28,24 @@ def linechart(c):
     return fig
 
 
-JOBS = {"Linechart1ax": linechart}
+def stemchart(c):
+    fig, ax = plt.subplots(figsize=(8, 6), dpi=100)
+    for k in (1, 2, 3):
+        ax.stem(c[0], c[k], linefmt="C%d-" % (k - 1))
+    ax.set_xlabel("c0/pA")
+    ax.set_ylabel("c3/pA")
+    return fig
+
+
+def stackchart(c):
+    fig, ax = plt.subplots(figsize=(8, 6), dpi=100)
+    ax.stackplot(c[0], [c[1], c[2], c[3]], labels=["c1", "c2", "c3"], alpha=0.8)
+    ax.set_xlabel("c0/pA")
+    ax.set_ylabel("c1/pA")
+    return fig
+
+
+JOBS = {"Linechart1ax": linechart, "Stemchart1ax": stemchart, "Stackchart": stackchart}
 
 
 def main():

@@ -61,6 +61,31 @@ cases = [
     stem_case([0.5, 2.5, 4.0], [2.0, 1.0, -1.0], "C1-"),
     stem_case(np.arange(5), np.linspace(-1, 1, 5), "C9-"),
 ]
+
+
+def stack_case(x, ys, labels):
+    fig, ax = plt.subplots()
+    polys = ax.stackplot(x, ys, labels=labels, alpha=0.8)
+    out = {"x": list(map(float, x)), "ys": [list(map(float, y)) for y in ys], "labels": labels,
+           "polygons": []}
+    for p in polys:
+        v = p.get_paths()[0].vertices
+        out["polygons"].append({
+            # The distinct corner points, sorted: the drawn outline without its closing point.
+            "points": sorted({(float(a), float(b)) for a, b in v}),
+            "fc": hexa(p.get_facecolor()[0]),
+            "label": p.get_label(),
+            "edgewidth": float(p.get_linewidth()[0]),
+        })
+    plt.close(fig)
+    return out
+
+
+stacks = [
+    stack_case([0, 1, 2, 3], [[1, 2, 1, 0.5], [0.5, 0.5, 2, 1], [1, 0, 1, 2]], ["a", "b", "c"]),
+    stack_case([0.0, 2.0, 5.0], [[3, 1, 2], [1, 1, 1]], ["low", "high"]),
+]
+
 out = pathlib.Path(__file__).resolve().parents[2] / "tests/data/figure/linefamily.json"
 out.parent.mkdir(parents=True, exist_ok=True)
-out.write_text(json.dumps({"stem": cases}, indent=1) + "\n")
+out.write_text(json.dumps({"stem": cases, "stack": stacks}, indent=1) + "\n")

@@ -7,6 +7,7 @@
 #include "apps/visualization/orvfig/artist/orvinfspan.h"
 #include "apps/visualization/orvfig/artist/orvline2d.h"
 #include "apps/visualization/orvfig/artist/orvscatter.h"
+#include "apps/visualization/orvfig/artist/orvstackpg.h"
 #include "apps/visualization/orvfig/artist/orvstem.h"
 #include "apps/visualization/orvfig/artist/orvtextnote.h"
 
@@ -45,6 +46,7 @@ void builtKinds(std::vector<ArtistKind> &t)
     builtKind<OrvHeatmap>(t);
     // The line family.
     builtKind<OrvStem>(t);
+    builtKind<OrvStackPg>(t);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // grid, axes and artist names, labels, messages, and the caller's input left as given.
 #include "apps/visualization/figureentry.h"
 #include "apps/visualization/orvfig/artist/orvline2d.h"
+#include "apps/visualization/orvfig/artist/orvstackpg.h"
 #include "apps/visualization/orvfig/artist/orvstem.h"
 #include "apps/visualization/orvfig/base/drawasker.h"
 #include "apps/visualization/orvfig/base/figcanvas.h"
@@ -138,6 +139,52 @@ private slots:
         QCOMPARE(empty.message, std::string("one X and Y must be selected at least!"));
     }
 
+    void stackchartChecksAndStacks_data()
+    {
+        QTest::addColumn<int>("nx");
+        QTest::addColumn<int>("ny");
+        QTest::addColumn<QString>("message"); // empty: drawn
+        const QString few = "one X and more than two Y column must be selected at least!";
+        QTest::newRow("1 X, 2 Y") << 1 << 2 << QString();
+        QTest::newRow("1 X, 3 Y") << 1 << 3 << QString();
+        QTest::newRow("1 X, 1 Y") << 1 << 1 << few;
+        QTest::newRow("0 X, 3 Y") << 0 << 3 << few;
+        QTest::newRow("2 X, 1 Y") << 2 << 1 << few;
+        QTest::newRow("2 X, 2 Y") << 2 << 2
+                                  << QString("Only one X column is supported for this plot!");
+    }
+
+    void stackchartChecksAndStacks()
+    {
+        QFETCH(int, nx);
+        QFETCH(int, ny);
+        QFETCH(QString, message);
+        std::vector<OrvSeriers> xs, ys;
+        for (int i = 0; i < nx; ++i)
+            xs.push_back(column("t" + std::to_string(i), "s", {0, 1, 2}));
+        for (int i = 0; i < ny; ++i)
+            ys.push_back(column(std::string(1, char('A' + i)), "pA", {1, 2, 1.0 + i}));
+        Drawn d;
+        draw(d, "Stackchart", PlotInput::fromRoles({{"X", xs}, {"Y", ys}}));
+        if (!message.isEmpty()) {
+            QVERIFY(!d.ok);
+            QCOMPARE(QString::fromStdString(d.message), message);
+            return;
+        }
+        QVERIFY2(d.ok, d.message.c_str());
+        Figurestore &s = *d.win->setupio;
+        QCOMPARE(s.ax_artistlist("ax0"), std::vector<std::string>{"stack0"});
+        auto stack = std::dynamic_pointer_cast<OrvStackPg>(s.getartist("ax0", "stack0"));
+        QVERIFY(stack);
+        QCOMPARE(stack->artist().size(), size_t(ny));
+        QCOMPARE(stack->artist()[0]->get_label(), std::string("A"));
+        QCOMPARE(stack->artist().back()->get_label(), std::string(1, char('A' + ny - 1)));
+        plot::Axes *ax = s.axs.at("ax0").ax;
+        QCOMPARE(ax->get_xlabel(), std::string("t0/s"));
+        QCOMPARE(ax->get_ylabel(), std::string("A/pA"));
+        QCOMPARE(d.win->tag.at("fitenabled"), Value(true));
+    }
+
     void screenshotsBesideMatplotlib()
     {
         if (!qEnvironmentVariableIsSet("ORVANE_SCREENSHOTS"))
@@ -148,9 +195,9 @@ private slots:
             a.push_back(std::sin(i * 0.05));
             b.push_back(std::cos(i * 0.05) * 0.5);
         }
-        for (const char *type : {"Linechart1ax", "Stemchart1ax"}) {
+        for (const char *type : {"Linechart1ax", "Stemchart1ax", "Stackchart"}) {
             Drawn d;
-            const bool stem = std::string(type) == "Stemchart1ax";
+            const bool stem = std::string(type) != "Linechart1ax";
             const size_t n = stem ? 20 : x.size();
             auto head = [n](const std::vector<double> &v) {
                 return std::vector<double>(v.begin(), v.begin() + long(n));

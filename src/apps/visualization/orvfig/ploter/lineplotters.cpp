@@ -1,6 +1,7 @@
 #include "apps/visualization/figurecatalog.h"
 #include "apps/visualization/orvfig/ploter/linechart.h"
 #include "apps/visualization/orvfig/ploter/plotters.h"
+#include "apps/visualization/orvfig/ploter/stackchart.h"
 #include "apps/visualization/orvfig/ploter/stemchart.h"
 
 namespace orvane::visualization {
@@ -18,6 +19,7 @@ void provideLineFigures()
 {
     provide<Linechart>("Linechart1ax");
     provide<Stemchart>("Stemchart1ax");
+    provide<Stackchart>("Stackchart");
 }
 
 } // namespace orvane::visualization
