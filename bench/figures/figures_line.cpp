@@ -1,6 +1,7 @@
 #include "figures_support.h"
 
 #include "apps/visualization/orvfig/ploter/linechart.h"
+#include "apps/visualization/orvfig/ploter/lineoffsetstack.h"
 #include "apps/visualization/orvfig/ploter/stackchart.h"
 #include "apps/visualization/orvfig/ploter/stemchart.h"
 

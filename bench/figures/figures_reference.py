@@ -45,7 +45,19 @@ def stackchart(c):
     return fig
 
 
-JOBS = {"Linechart1ax": linechart, "Stemchart1ax": stemchart, "Stackchart": stackchart}
+def lineyoffset(c):
+    fig, ax = plt.subplots(figsize=(8, 6), dpi=100)
+    scaled = [(c[k] - c[k].min()) / (c[k].max() - c[k].min()) for k in (1, 2, 3)]
+    step = 2 * max(s.max() - s.min() for s in scaled)
+    for i, s in enumerate(scaled):
+        ax.plot(c[0], s + i * step)
+    ax.margins(0, 0.05)
+    ax.set_yticks([s.mean() + i * step for i, s in enumerate(scaled)])
+    ax.set_yticklabels(["c1", "c2", "c3"])
+    return fig
+
+
+JOBS = {"LineYoffset": lineyoffset, "Linechart1ax": linechart, "Stemchart1ax": stemchart, "Stackchart": stackchart}
 
 
 def main():

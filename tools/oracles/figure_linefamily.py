@@ -86,6 +86,30 @@ stacks = [
     stack_case([0.0, 2.0, 5.0], [[3, 1, 2], [1, 1, 1]], ["low", "high"]),
 ]
 
+
+def offset_case(ys, ours=False):
+    """Offset traces: numpy min-max scaling, step twice the largest range. Cases marked
+    "ours" take the largest finite range (a constant column scales to NaN and is passed by),
+    where the original step became NaN."""
+    with np.errstate(invalid="ignore", divide="ignore"):
+        scaled = [(np.asarray(y, float) - np.min(y)) / (np.max(y) - np.min(y)) for y in ys]
+    ranges = [np.max(s) - np.min(s) for s in scaled]
+    finite = [r for r in ranges if np.isfinite(r)]
+    m = max(finite) if finite and max(finite) > 0 else 1.0
+    step = m + m * 1
+    traces = [(s + i * step).tolist() for i, s in enumerate(scaled)]
+    ticks = [float(np.mean(s) + i * step) for i, s in enumerate(scaled)]
+    nan_to_none = lambda v: [None if not np.isfinite(a) else a for a in v]  # noqa: E731
+    return {"ys": ys, "ours": ours, "step": step, "traces": [nan_to_none(t) for t in traces],
+            "ticks": nan_to_none(ticks)}
+
+
+offsets = [
+    offset_case([[1.0, 3.0, 2.0, 5.0]]),
+    offset_case([[1.0, 3.0, 2.0, 5.0], [0.0, -1.0, 4.0, 2.0], [10.0, 10.5, 11.0, 10.25]]),
+    offset_case([[2.0, 2.0, 2.0, 2.0], [0.0, 1.0, 3.0, 2.0]], ours=True),
+]
+
 out = pathlib.Path(__file__).resolve().parents[2] / "tests/data/figure/linefamily.json"
 out.parent.mkdir(parents=True, exist_ok=True)
-out.write_text(json.dumps({"stem": cases, "stack": stacks}, indent=1) + "\n")
+out.write_text(json.dumps({"stem": cases, "stack": stacks, "offset": offsets}, indent=1) + "\n")

@@ -8,6 +8,11 @@
 #include "apps/visualization/orvfig/base/figcanvas.h"
 #include "apps/visualization/plotterprotocol.h"
 #include "lib/plot/figure.h"
+#include "support/testsupport.h"
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
 
 #include <QtTest>
 
@@ -185,6 +190,44 @@ private slots:
         QCOMPARE(d.win->tag.at("fitenabled"), Value(true));
     }
 
+    // Offsets and ticks against numpy (tools/oracles/figure_linefamily.py); the constant
+    // column's case is ours: the step comes from the finite ranges.
+    void offsetTracesEqualNumpys()
+    {
+        std::ifstream in(test::dataPath("figure/linefamily.json"));
+        const nlohmann::json all = nlohmann::json::parse(in)["offset"];
+        auto close = [](double a, const nlohmann::json &b) {
+            return b.is_null() ? std::isnan(a) : std::abs(a - b.get<double>()) < 1e-12;
+        };
+        for (const nlohmann::json &c : all) {
+            std::vector<OrvSeriers> ys;
+            for (size_t i = 0; i < c["ys"].size(); ++i)
+                ys.push_back(
+                    column("y" + std::to_string(i), "pA", c["ys"][i].get<std::vector<double>>()));
+            const PlotInput input =
+                PlotInput::fromRoles({{"X", {column("t", "s", {0, 1, 2, 3})}}, {"Y", ys}});
+            Drawn d;
+            draw(d, "LineYoffset", input);
+            QVERIFY2(d.ok, d.message.c_str());
+            QCOMPARE(input.role("X").size(), size_t(1));
+            Figurestore &s = *d.win->setupio;
+            plot::Axes *ax = s.axs.at("ax0").ax;
+            for (size_t i = 0; i < ys.size(); ++i) {
+                auto line = std::dynamic_pointer_cast<OrvLine2d>(
+                    s.getartist("ax0", "line" + std::to_string(i)));
+                QVERIFY(line);
+                for (size_t k = 0; k < 4; ++k)
+                    QVERIFY2(close(line->ydata()[k], c["traces"][i][k]), c.dump().c_str());
+            }
+            const std::vector<double> ticks = ax->get_yticks();
+            QCOMPARE(ticks.size(), ys.size());
+            for (size_t i = 0; i < ticks.size(); ++i)
+                QVERIFY(close(ticks[i], c["ticks"][i]));
+            QCOMPARE(ax->get_yticklabels().front(), std::string("y0"));
+            QCOMPARE(d.win->tag.at("fitenabled"), Value(false));
+        }
+    }
+
     void screenshotsBesideMatplotlib()
     {
         if (!qEnvironmentVariableIsSet("ORVANE_SCREENSHOTS"))
@@ -195,9 +238,10 @@ private slots:
             a.push_back(std::sin(i * 0.05));
             b.push_back(std::cos(i * 0.05) * 0.5);
         }
-        for (const char *type : {"Linechart1ax", "Stemchart1ax", "Stackchart"}) {
+        for (const char *type : {"Linechart1ax", "Stemchart1ax", "Stackchart", "LineYoffset"}) {
             Drawn d;
-            const bool stem = std::string(type) != "Linechart1ax";
+            const bool stem =
+                std::string(type) == "Stemchart1ax" || std::string(type) == "Stackchart";
             const size_t n = stem ? 20 : x.size();
             auto head = [n](const std::vector<double> &v) {
                 return std::vector<double>(v.begin(), v.begin() + long(n));

@@ -1,5 +1,6 @@
 #include "apps/visualization/figurecatalog.h"
 #include "apps/visualization/orvfig/ploter/linechart.h"
+#include "apps/visualization/orvfig/ploter/lineoffsetstack.h"
 #include "apps/visualization/orvfig/ploter/plotters.h"
 #include "apps/visualization/orvfig/ploter/stackchart.h"
 #include "apps/visualization/orvfig/ploter/stemchart.h"
@@ -20,6 +21,7 @@ void provideLineFigures()
     provide<Linechart>("Linechart1ax");
     provide<Stemchart>("Stemchart1ax");
     provide<Stackchart>("Stackchart");
+    provide<LineYoffsetplot>("LineYoffset");
 }
 
 } // namespace orvane::visualization
