@@ -1,5 +1,6 @@
 #include "apps/visualization/orvfig/artistrecords.h"
 
+#include "apps/visualization/orvfig/artist/orvevplot.h"
 #include "apps/visualization/orvfig/artist/orvfigtext.h"
 #include "apps/visualization/orvfig/artist/orvheatmap.h"
 #include "apps/visualization/orvfig/artist/orvhistpatch.h"
@@ -47,6 +48,7 @@ void builtKinds(std::vector<ArtistKind> &t)
     // The line family.
     builtKind<OrvStem>(t);
     builtKind<OrvStackPg>(t);
+    builtKind<OrvEvent>(t);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The line-family figure windows, drawn through the figure entry from role dictionaries:
 // grid, axes and artist names, labels, messages, and the caller's input left as given.
 #include "apps/visualization/figureentry.h"
+#include "apps/visualization/orvfig/artist/orvevplot.h"
 #include "apps/visualization/orvfig/artist/orvline2d.h"
 #include "apps/visualization/orvfig/artist/orvstackpg.h"
 #include "apps/visualization/orvfig/artist/orvstem.h"
@@ -228,6 +229,61 @@ private slots:
         }
     }
 
+    void eventRasterAsksOrientationOnce_data()
+    {
+        QTest::addColumn<QString>("answer"); // empty: Cancel
+        QTest::addColumn<QString>("xlabel");
+        QTest::newRow("cancel") << QString() << "Values";
+        QTest::newRow("vertical") << "vertical"
+                                  << "Items";
+    }
+
+    void eventRasterAsksOrientationOnce()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QString, xlabel);
+        ScriptedDrawAsker asker;
+        asker.choices.push_back(answer.isEmpty() ? std::nullopt
+                                                 : std::optional(answer.toStdString()));
+        DrawAskerScope scope(asker);
+        const std::vector<double> cells = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+        Drawn d;
+        draw(d, "Event", PlotInput::fromBlock(OrvArray::fromMatrix(cells, 3, 3)));
+        QVERIFY2(d.ok, d.message.c_str());
+        QCOMPARE(asker.asked, std::vector<std::string>{"Set Plot orientation|orientation:"});
+        Figurestore &s = *d.win->setupio;
+        auto ev = std::dynamic_pointer_cast<OrvEvent>(s.getartist("ax0", "ev1"));
+        QVERIFY(ev);
+        QCOMPARE(QString::fromStdString(s.axs.at("ax0").ax->get_xlabel()), xlabel);
+        const ValueDict p = ev->plotparm().dict();
+        QCOMPARE(p.keys(), (std::vector<std::string>{"linestyles", "colors", "lineoffsets",
+                                                     "linelengths", "linewidths"}));
+        QCOMPARE(p.at("lineoffsets"), Value::list({2, 4, 6}));
+        QCOMPARE(p.at("colors").items()[1], Value("#ff7f0eff"));
+        QCOMPARE(ev->artist().size(), size_t(3));
+        QCOMPARE(d.win->tag.at("fitenabled"), Value(false));
+
+        // A short list is refused whole: no row changes, the settings stay.
+        const Value before = ev->plotparm();
+        ValueDict bad = before.deepCopy().dict();
+        bad.set("linelengths", Value::list({3, 3}));
+        bad.set("linewidths", 4.0);
+        ev->setPlotparm(Value(bad));
+        QCOMPARE(&ev->plotparm().dict(), &before.dict());
+        for (const plot::LineCollection *c : ev->artist())
+            QCOMPARE(c->linewidth, 1.5);
+
+        // A copy asks nothing and shares no settings with its source.
+        plot::Figure other;
+        auto copy =
+            std::dynamic_pointer_cast<OrvEvent>(ev->copy(std::nullopt, other.add_subplot()));
+        QCOMPARE(asker.asked.size(), size_t(1));
+        QCOMPARE(copy->orientation(), ev->orientation());
+        QVERIFY(&copy->plotparm().dict().at("colors").items() !=
+                &ev->plotparm().dict().at("colors").items());
+        QCOMPARE(copy->data(), ev->data());
+    }
+
     void screenshotsBesideMatplotlib()
     {
         if (!qEnvironmentVariableIsSet("ORVANE_SCREENSHOTS"))
@@ -258,6 +314,20 @@ private slots:
             d.win->canvas->grab().save(qEnvironmentVariable("ORVANE_SCREENSHOTS") + "/" + type +
                                        ".png");
         }
+        std::vector<double> cells;
+        for (int r = 0; r < 12; ++r)
+            for (int c = 0; c < 3; ++c)
+                cells.push_back(std::fmod(r * 0.37 * (c + 1), 5.0));
+        ScriptedDrawAsker horizontal; // answers Cancel: horizontal rows
+        DrawAskerScope scope(horizontal);
+        Drawn ev;
+        draw(ev, "Event", PlotInput::fromBlock(OrvArray::fromMatrix(cells, 12, 3)));
+        QVERIFY2(ev.ok, ev.message.c_str());
+        ev.win->resize(800, 600);
+        ev.win->show();
+        QTest::qWait(200);
+        ev.win->canvas->redraw();
+        ev.win->canvas->grab().save(qEnvironmentVariable("ORVANE_SCREENSHOTS") + "/Event.png");
     }
 };
 

@@ -1,4 +1,5 @@
 #include "apps/visualization/figurecatalog.h"
+#include "apps/visualization/orvfig/ploter/eventchart.h"
 #include "apps/visualization/orvfig/ploter/linechart.h"
 #include "apps/visualization/orvfig/ploter/lineoffsetstack.h"
 #include "apps/visualization/orvfig/ploter/plotters.h"
@@ -22,6 +23,7 @@ void provideLineFigures()
     provide<Stemchart>("Stemchart1ax");
     provide<Stackchart>("Stackchart");
     provide<LineYoffsetplot>("LineYoffset");
+    provide<Eventchart>("Event");
 }
 
 } // namespace orvane::visualization
