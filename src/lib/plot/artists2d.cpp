@@ -97,7 +97,9 @@ Axes::StemResult Axes::stem(const std::vector<double> &locs, const std::vector<d
                                     std::to_string(heads.size()));
     const bool vertical = orientation == "vertical";
     const PlotFormat lf = parsePlotFormat(linefmt.empty() ? "C0-" : linefmt);
-    const std::string mfmt = markerfmt.empty() ? "C0o" : markerfmt;
+    // Markers without a colour of their own take the stems' (drawn without using the cycle).
+    const std::string mfmt = markerfmt.empty() ? "o" : markerfmt;
+    const bool markerColored = parsePlotFormat(mfmt).color.has_value();
     const std::string bfmt = basefmt.empty() ? "C3-" : basefmt;
     auto stems = std::make_unique<LineCollection>();
     for (size_t i = 0; i < locs.size(); ++i)
@@ -115,7 +117,10 @@ Axes::StemResult Axes::stem(const std::vector<double> &locs, const std::vector<d
         update_datalim(locs, ends);
     else
         update_datalim(ends, locs);
-    Line2D *marker = vertical ? plot(locs, heads, mfmt) : plot(heads, locs, mfmt);
+    const std::string drawnMfmt = markerColored ? mfmt : "C0" + mfmt;
+    Line2D *marker = vertical ? plot(locs, heads, drawnMfmt) : plot(heads, locs, drawnMfmt);
+    if (!markerColored)
+        marker->color = stemlines->color;
     marker->set_label("_nolegend_");
     const std::vector<double> span{minOf(locs), maxOf(locs)}, at{bottom, bottom};
     Line2D *base = vertical ? plot(span, at, bfmt) : plot(at, span, bfmt);

@@ -1,5 +1,6 @@
 #include "apps/visualization/orvfig/artistrecords.h"
 
+#include "apps/visualization/orvfig/artist/orvevplot.h"
 #include "apps/visualization/orvfig/artist/orvfigtext.h"
 #include "apps/visualization/orvfig/artist/orvheatmap.h"
 #include "apps/visualization/orvfig/artist/orvhistpatch.h"
@@ -7,6 +8,8 @@
 #include "apps/visualization/orvfig/artist/orvinfspan.h"
 #include "apps/visualization/orvfig/artist/orvline2d.h"
 #include "apps/visualization/orvfig/artist/orvscatter.h"
+#include "apps/visualization/orvfig/artist/orvstackpg.h"
+#include "apps/visualization/orvfig/artist/orvstem.h"
 #include "apps/visualization/orvfig/artist/orvtextnote.h"
 
 #include <stdexcept>
@@ -42,6 +45,10 @@ void builtKinds(std::vector<ArtistKind> &t)
     builtKind<OrvFigText>(t);
     // The heat map, kept apart from the kinds above so that additions do not collide.
     builtKind<OrvHeatmap>(t);
+    // The line family.
+    builtKind<OrvStem>(t);
+    builtKind<OrvStackPg>(t);
+    builtKind<OrvEvent>(t);
 }
 
 } // namespace

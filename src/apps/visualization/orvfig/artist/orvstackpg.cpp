@@ -1,0 +1,220 @@
+#include "apps/visualization/orvfig/artist/orvstackpg.h"
+
+#include "apps/visualization/orvfig/artist/artiststyle.h"
+#include "apps/visualization/orvfig/artist/orvline2d.h"
+#include "lib/h5/hdfstore.h"
+#include "lib/plot/color.h"
+#include "lib/plot/figure.h"
+
+#include <QLoggingCategory>
+
+#include <cmath>
+#include <stdexcept>
+
+Q_LOGGING_CATEGORY(lcOrvstackpg, "orvane.apps.visualization.orvfig.artist.orvstackpg")
+
+namespace orvane::visualization {
+
+namespace {
+
+constexpr double kAlpha = 0.8;
+
+const ValueList &listOf(const ValueDict &d, const char *key, size_t k)
+{
+    const Value *v = d.find(key);
+    if (!v)
+        throw std::out_of_range("stack settings: KeyError: '" + std::string(key) + "'");
+    if (!v->isSequence())
+        throw std::invalid_argument("stack settings: \"" + std::string(key) +
+                                    "\" must be a list, not " + v->typeName());
+    if (v->items().size() < k)
+        throw std::invalid_argument("stack settings: \"" + std::string(key) + "\" holds " +
+                                    std::to_string(v->items().size()) + " entries for " +
+                                    std::to_string(k) + " areas");
+    return v->items();
+}
+
+plot::Rgba colorAt(const ValueList &l, size_t i, const char *key)
+{
+    try {
+        return plot::toRgba(checkedColor(l[i]).text());
+    } catch (const std::exception &e) {
+        throw std::invalid_argument("stack settings: \"" + std::string(key) + "\"[" +
+                                    std::to_string(i) + "]: " + e.what());
+    }
+}
+
+double numberOf(const ValueDict &d, const char *key, double lo, double hi)
+{
+    const Value *v = d.find(key);
+    if (!v)
+        throw std::out_of_range("stack settings: KeyError: '" + std::string(key) + "'");
+    const double x = number(*v, key);
+    if (!(x >= lo && x <= hi))
+        throw std::invalid_argument("stack settings: \"" + std::string(key) + "\" must lie in " +
+                                    "[" + pythonFloatRepr(lo) + ", " + pythonFloatRepr(hi) + "]");
+    return x;
+}
+
+} // namespace
+
+OrvStackPg::OrvStackPg(std::string name_, std::shared_ptr<StackData> data, plot::Axes *ax,
+                       std::vector<std::string> longnames, std::vector<std::string> units,
+                       Value plotparm)
+{
+    Value parm = checkedParm(plotparm);
+    m_ax = ax;
+    m_data = std::move(data);
+    m_plotparm = std::move(parm);
+    name = std::move(name_);
+    m_longnames = std::move(longnames);
+    m_units = std::move(units);
+}
+
+void OrvStackPg::create()
+{
+    plot();
+    m_plotparm = parmgetter();
+}
+
+void OrvStackPg::plot()
+{
+    if (!m_ax)
+        throw std::logic_error(name + ": the stacked areas have no axes to draw on");
+    if (!m_data)
+        throw std::logic_error(name + ": the stacked areas have no data");
+    for (size_t j = 0; j < m_data->y.size(); ++j)
+        if (m_data->y[j].size() != m_data->x.size())
+            throw std::invalid_argument("ValueError: series " + std::to_string(j) + " holds " +
+                                        std::to_string(m_data->y[j].size()) + " values for " +
+                                        std::to_string(m_data->x.size()) + " x values");
+    std::vector<std::string> labels = m_longnames;
+    labels.resize(m_data->y.size());
+    m_polygons = m_ax->stackplot(m_data->x, m_data->y, labels);
+    for (plot::Polygon *p : m_polygons)
+        p->set_alpha(kAlpha);
+}
+
+bool OrvStackPg::save(h5::HDFStore &hf, h5::Group &artistgroup)
+{
+    std::vector<frame::Column> x;
+    x.push_back(frame::Column::float64(m_data->x));
+    hf.put(artistgroup.path() + "/xdata", frame::Frame(std::move(x), frame::Index::range(1),
+                                                       frame::Index::range(m_data->x.size())));
+    std::vector<frame::Column> ys;
+    for (const auto &s : m_data->y)
+        ys.push_back(frame::Column::float64(s));
+    hf.put(artistgroup.path() + "/ydata",
+           frame::Frame(std::move(ys), frame::Index::range(m_data->y.size()),
+                        frame::Index::range(m_data->x.size())));
+    saveInfo(artistgroup);
+    ValueDict info = artistgroup.attribute("artistinfo").dict();
+    ValueList names;
+    for (const std::string &n : m_longnames)
+        names.emplace_back(n);
+    info.set("longnames", Value::list(names));
+    artistgroup.setAttribute("artistinfo", Value(info));
+    artistgroup.setAttribute("artisttype", kArtisttype);
+    return true;
+}
+
+bool OrvStackPg::load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artistgroup)
+{
+    m_ax = ax;
+    const ValueDict info = loadInfo(artistgroup);
+    name = info.at("name").text();
+    auto data = std::make_shared<StackData>();
+    const frame::Frame x = hf.get(artistgroup.path() + "/xdata");
+    if (x.columnCount() != 1)
+        throw std::runtime_error(artistgroup.path() + "/xdata: expected one column of x values");
+    data->x = x.columnAt(0).toDoubles();
+    const frame::Frame y = hf.get(artistgroup.path() + "/ydata");
+    for (size_t c = 0; c < y.columnCount(); ++c)
+        data->y.push_back(y.columnAt(c).toDoubles());
+    m_data = std::move(data);
+    m_longnames.clear();
+    if (const Value *n = info.find("longnames"); n && n->isSequence())
+        for (const Value &v : n->items())
+            m_longnames.push_back(labelText(v));
+    plot();
+    // Bad stored settings keep the drawn look (parmsetter logs why), not the artist.
+    m_plotparm = parmgetter();
+    parmsetter(info.at("plotparm"));
+    return true;
+}
+
+std::shared_ptr<FigArtist> OrvStackPg::copy(std::optional<std::string> newName, plot::Axes *ax)
+{
+    auto s = std::make_shared<OrvStackPg>(newName.value_or(name), m_data, ax, m_longnames, m_units);
+    s->plot();
+    s->m_plotparm = s->parmgetter();
+    // The copy gets its own settings dictionary: editing it leaves this one as it is.
+    if (m_plotparm.isDict())
+        s->parmsetter(m_plotparm.deepCopy());
+    return s;
+}
+
+void OrvStackPg::remove()
+{
+    for (plot::Polygon *p : m_polygons)
+        m_ax->remove_artist(p);
+    m_polygons.clear();
+}
+
+Value OrvStackPg::parmgetter()
+{
+    ValueList fc, ec, label;
+    double width = 0;
+    for (const plot::Polygon *p : m_polygons) {
+        label.emplace_back(p->get_label());
+        // The opacity of the polygon overrides the colours' own, as the renderer draws them.
+        auto withAlpha = [p](plot::Rgba c) {
+            if (const auto a = p->get_alpha())
+                c.a = *a;
+            return c;
+        };
+        const std::string face = plot::toHex(withAlpha(p->facecolor), true);
+        fc.emplace_back(face);
+        ec.emplace_back(p->edgecolor ? plot::toHex(withAlpha(*p->edgecolor), true) : face);
+        width = p->linewidth;
+    }
+    return Value(ValueDict{{"fc", Value::list(fc)},
+                           {"ec", Value::list(ec)},
+                           {"label", Value::list(label)},
+                           {"edgewidth", width},
+                           {"alpha", kAlpha}});
+}
+
+void OrvStackPg::setstackparm(const Value &newparm)
+{
+    if (!newparm.isDict())
+        throw std::invalid_argument("stack settings must be a dictionary, not " +
+                                    newparm.typeName());
+    const ValueDict &d = newparm.dict();
+    const size_t k = m_polygons.size();
+    const ValueList &fcs = listOf(d, "fc", k), &ecs = listOf(d, "ec", k),
+                    &labels = listOf(d, "label", k);
+    const double width = numberOf(d, "edgewidth", 0, HUGE_VAL);
+    const double alpha = numberOf(d, "alpha", 0, 1);
+    std::vector<plot::Rgba> faces, edges;
+    for (size_t i = 0; i < k; ++i) {
+        faces.push_back(colorAt(fcs, i, "fc"));
+        edges.push_back(colorAt(ecs, i, "ec"));
+    }
+    for (size_t i = 0; i < k; ++i) {
+        plot::Polygon &p = *m_polygons[i];
+        p.set_label(labelText(labels[i]));
+        p.facecolor = faces[i];
+        p.set_alpha(alpha);
+        p.linewidth = width;
+        p.edgecolor = edges[i];
+    }
+}
+
+void OrvStackPg::parmsetter(const Value &newparm)
+{
+    applyWithFallback(
+        newparm, [this](const Value &p) { setstackparm(p); }, lcOrvstackpg);
+}
+
+} // namespace orvane::visualization

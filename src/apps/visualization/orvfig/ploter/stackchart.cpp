@@ -1,0 +1,38 @@
+#include "apps/visualization/orvfig/ploter/stackchart.h"
+
+#include "apps/visualization/orvfig/artist/orvstackpg.h"
+#include "lib/plot/figure.h"
+
+namespace orvane::visualization {
+
+Stackchart::Stackchart(QWidget *parent) : Linechart(parent)
+{
+    setProtocol(":/blue/stackchart_blue.svg", "Stackchart", true, "Stackchart");
+}
+
+void Stackchart::_plot(const PlotInput &data)
+{
+    const std::vector<OrvSeriers> &xs = data.role("X");
+    const std::vector<OrvSeriers> &ys = data.role("Y");
+    if (xs.empty() || ys.size() < 2)
+        throw std::invalid_argument("one X and more than two Y column must be selected at least!");
+    if (xs.size() > 1)
+        throw std::invalid_argument("Only one X column is supported for this plot!");
+    auto plotdata = std::make_shared<StackData>();
+    plotdata->x = numbers(xs[0]);
+    std::vector<std::string> ynames;
+    for (const OrvSeriers &y : ys) {
+        plotdata->y.push_back(numbers(y));
+        ynames.push_back(pairNames(xs[0], y).second);
+    }
+    plot::Axes *ax = creatax();
+    auto stack = std::make_shared<OrvStackPg>("stack0", plotdata, ax, ynames);
+    stack->create();
+    addartist(ax, stack->name, stack);
+    ax->set_xlabel(xs[0].label());
+    ax->set_ylabel(ys[0].label());
+    setupio->get_axparm(axobnameOf(ax));
+    getfigprops();
+}
+
+} // namespace orvane::visualization

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "apps/visualization/orvfig/ploter/linechart.h"
+
+namespace orvane::visualization {
+
+// The stacked area chart ("Stackchart"): one X column and two or more Y columns stacked as
+// "stack0" on "ax0", the first Y column at the bottom.
+class Stackchart : public Linechart {
+    Q_OBJECT
+public:
+    explicit Stackchart(QWidget *parent = nullptr);
+    void _plot(const PlotInput &data) override;
+};
+
+} // namespace orvane::visualization

@@ -1,0 +1,335 @@
+// The line-family figure windows, drawn through the figure entry from role dictionaries:
+// grid, axes and artist names, labels, messages, and the caller's input left as given.
+#include "apps/visualization/figureentry.h"
+#include "apps/visualization/orvfig/artist/orvevplot.h"
+#include "apps/visualization/orvfig/artist/orvline2d.h"
+#include "apps/visualization/orvfig/artist/orvstackpg.h"
+#include "apps/visualization/orvfig/artist/orvstem.h"
+#include "apps/visualization/orvfig/base/drawasker.h"
+#include "apps/visualization/orvfig/base/figcanvas.h"
+#include "apps/visualization/plotterprotocol.h"
+#include "lib/plot/figure.h"
+#include "support/testsupport.h"
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+
+#include <QtTest>
+
+using namespace orvane;
+using namespace orvane::visualization;
+
+namespace {
+
+OrvSeriers column(const std::string &name, const std::string &unit, std::vector<double> v)
+{
+    return OrvSeriers(frame::Series(frame::Column::float64(std::move(v)), Value(name)),
+                      ValueList{Value(name), Value("X"), Value(unit), Value("float64")});
+}
+
+struct Drawn {
+    bool ok = false;
+    std::string message;
+    QPointer<OrvPlotter> win;
+    ~Drawn()
+    {
+        if (win) {
+            win->closewithoutconfirm = true;
+            win->close();
+        }
+    }
+};
+
+void draw(Drawn &d, const std::string &figtype, const PlotInput &input)
+{
+    Visual2D entry(ValueDict{{"rootitem", "Figure"}, {"childitem", "f"}}, figtype);
+    entry.loaddata(input);
+    auto [ok, win] = entry.draw(&d.message);
+    d.ok = ok;
+    d.win = win;
+}
+
+} // namespace
+
+class LinePlottersTest : public QObject {
+    Q_OBJECT
+private slots:
+    void linechartPairsAndLabels_data()
+    {
+        QTest::addColumn<int>("nx");
+        QTest::addColumn<int>("ny");
+        QTest::addColumn<QStringList>("xOfLine"); // X long name of each line
+        QTest::newRow("one X, three Y") << 1 << 3 << QStringList{"X0", "X0", "X0"};
+        QTest::newRow("two X, three Y") << 2 << 3 << QStringList{"X0", "X1", "X1"};
+        QTest::newRow("three X, two Y") << 3 << 2 << QStringList{"X0", "X1"};
+    }
+
+    void linechartPairsAndLabels()
+    {
+        QFETCH(int, nx);
+        QFETCH(int, ny);
+        QFETCH(QStringList, xOfLine);
+        std::vector<OrvSeriers> xs, ys;
+        for (int i = 0; i < nx; ++i)
+            xs.push_back(column("X" + std::to_string(i), i == 0 ? "" : "s", {0, 1, 2}));
+        for (int i = 0; i < ny; ++i)
+            ys.push_back(column("Current" + std::to_string(i), "pA", {1.0 * i, 2, 3}));
+        const PlotInput input = PlotInput::fromRoles({{"X", xs}, {"Y", ys}});
+        Drawn d;
+        draw(d, "Linechart1ax", input);
+        QVERIFY2(d.ok, d.message.c_str());
+        QCOMPARE(input.role("X").size(), size_t(nx)); // the caller's X list is not padded
+        Figurestore &s = *d.win->setupio;
+        QCOMPARE(s.axs.keys(), std::vector<std::string>{"ax0"});
+        QCOMPARE(s.axs.at("ax0").gsindexing,
+                 Value(ValueDict{{"row", Value::tuple({0, 0})}, {"col", Value::tuple({0, 0})}}));
+        std::vector<std::string> names;
+        for (int i = 0; i < xOfLine.size(); ++i)
+            names.push_back("line" + std::to_string(i));
+        QCOMPARE(s.ax_artistlist("ax0"), names);
+        for (int i = 0; i < xOfLine.size(); ++i) {
+            auto line = std::dynamic_pointer_cast<OrvLine2d>(s.getartist("ax0", names[size_t(i)]));
+            QVERIFY(line);
+            QCOMPARE(QString::fromStdString(line->xname()), xOfLine[i]);
+        }
+        plot::Axes *ax = s.axs.at("ax0").ax;
+        const std::string lastX = xOfLine.last().toStdString();
+        QCOMPARE(ax->get_xlabel(), lastX == "X0" ? std::string("X0") : lastX + "/s");
+        QCOMPARE(ax->get_ylabel(), "Current" + std::to_string(xOfLine.size() - 1) + "/pA");
+        QVERIFY(s.parm.at("axesparm").dict().at("ax0").isDict());
+        QCOMPARE(d.win->tag.at("figlabel"), Value("Linechart"));
+        QCOMPARE(d.win->tag.at("fitenabled"), Value(true));
+        QVERIFY(d.win->windowTitle().startsWith("Linechart"));
+    }
+
+    void linechartRefusesBeforeAnyAxes()
+    {
+        const PlotInput inputs[] = {
+            PlotInput::fromRoles({{"X", {column("t", "s", {1})}}}),
+            PlotInput::fromRoles({{"X", {}}, {"Y", {column("c", "pA", {1})}}}),
+        };
+        const std::string messages[] = {"KeyError: 'Y'", "one X and Y must be selected at least!"};
+        for (size_t i = 0; i < 2; ++i) {
+            Drawn d;
+            draw(d, "Linechart1ax", inputs[i]);
+            QVERIFY(!d.ok);
+            QCOMPARE(d.message, messages[i]);
+        }
+    }
+
+    void stemchartFormatsByPosition()
+    {
+        const PlotInput input =
+            PlotInput::fromRoles({{"X", {column("t", "s", {0, 1, 2})}},
+                                  {"Y",
+                                   {column("a", "pA", {1, 2, 3}), column("b", "pA", {3, 2, 1}),
+                                    column("c", "nA", {0, 1, 0})}}});
+        Drawn d;
+        draw(d, "Stemchart1ax", input);
+        QVERIFY2(d.ok, d.message.c_str());
+        QCOMPARE(input.role("X").size(), size_t(1));
+        Figurestore &s = *d.win->setupio;
+        QCOMPARE(s.ax_artistlist("ax0"), (std::vector<std::string>{"stem0", "stem1", "stem2"}));
+        for (int i = 0; i < 3; ++i) {
+            auto stem =
+                std::dynamic_pointer_cast<OrvStem>(s.getartist("ax0", "stem" + std::to_string(i)));
+            QVERIFY(stem);
+            QCOMPARE(stem->linefmt(), "C" + std::to_string(i) + "-");
+        }
+        QCOMPARE(s.axs.at("ax0").ax->get_ylabel(), std::string("c/nA"));
+        QCOMPARE(d.win->tag.at("figlabel"), Value("Stemchart"));
+        Drawn empty;
+        draw(empty, "Stemchart1ax",
+             PlotInput::fromRoles({{"X", {column("t", "s", {0})}}, {"Y", {}}}));
+        QCOMPARE(empty.message, std::string("one X and Y must be selected at least!"));
+    }
+
+    void stackchartChecksAndStacks_data()
+    {
+        QTest::addColumn<int>("nx");
+        QTest::addColumn<int>("ny");
+        QTest::addColumn<QString>("message"); // empty: drawn
+        const QString few = "one X and more than two Y column must be selected at least!";
+        QTest::newRow("1 X, 2 Y") << 1 << 2 << QString();
+        QTest::newRow("1 X, 3 Y") << 1 << 3 << QString();
+        QTest::newRow("1 X, 1 Y") << 1 << 1 << few;
+        QTest::newRow("0 X, 3 Y") << 0 << 3 << few;
+        QTest::newRow("2 X, 1 Y") << 2 << 1 << few;
+        QTest::newRow("2 X, 2 Y") << 2 << 2
+                                  << QString("Only one X column is supported for this plot!");
+    }
+
+    void stackchartChecksAndStacks()
+    {
+        QFETCH(int, nx);
+        QFETCH(int, ny);
+        QFETCH(QString, message);
+        std::vector<OrvSeriers> xs, ys;
+        for (int i = 0; i < nx; ++i)
+            xs.push_back(column("t" + std::to_string(i), "s", {0, 1, 2}));
+        for (int i = 0; i < ny; ++i)
+            ys.push_back(column(std::string(1, char('A' + i)), "pA", {1, 2, 1.0 + i}));
+        Drawn d;
+        draw(d, "Stackchart", PlotInput::fromRoles({{"X", xs}, {"Y", ys}}));
+        if (!message.isEmpty()) {
+            QVERIFY(!d.ok);
+            QCOMPARE(QString::fromStdString(d.message), message);
+            return;
+        }
+        QVERIFY2(d.ok, d.message.c_str());
+        Figurestore &s = *d.win->setupio;
+        QCOMPARE(s.ax_artistlist("ax0"), std::vector<std::string>{"stack0"});
+        auto stack = std::dynamic_pointer_cast<OrvStackPg>(s.getartist("ax0", "stack0"));
+        QVERIFY(stack);
+        QCOMPARE(stack->artist().size(), size_t(ny));
+        QCOMPARE(stack->artist()[0]->get_label(), std::string("A"));
+        QCOMPARE(stack->artist().back()->get_label(), std::string(1, char('A' + ny - 1)));
+        plot::Axes *ax = s.axs.at("ax0").ax;
+        QCOMPARE(ax->get_xlabel(), std::string("t0/s"));
+        QCOMPARE(ax->get_ylabel(), std::string("A/pA"));
+        QCOMPARE(d.win->tag.at("fitenabled"), Value(true));
+    }
+
+    // Offsets and ticks against numpy (tools/oracles/figure_linefamily.py); the constant
+    // column's case is ours: the step comes from the finite ranges.
+    void offsetTracesEqualNumpys()
+    {
+        std::ifstream in(test::dataPath("figure/linefamily.json"));
+        const nlohmann::json all = nlohmann::json::parse(in)["offset"];
+        auto close = [](double a, const nlohmann::json &b) {
+            return b.is_null() ? std::isnan(a) : std::abs(a - b.get<double>()) < 1e-12;
+        };
+        for (const nlohmann::json &c : all) {
+            std::vector<OrvSeriers> ys;
+            for (size_t i = 0; i < c["ys"].size(); ++i)
+                ys.push_back(
+                    column("y" + std::to_string(i), "pA", c["ys"][i].get<std::vector<double>>()));
+            const PlotInput input =
+                PlotInput::fromRoles({{"X", {column("t", "s", {0, 1, 2, 3})}}, {"Y", ys}});
+            Drawn d;
+            draw(d, "LineYoffset", input);
+            QVERIFY2(d.ok, d.message.c_str());
+            QCOMPARE(input.role("X").size(), size_t(1));
+            Figurestore &s = *d.win->setupio;
+            plot::Axes *ax = s.axs.at("ax0").ax;
+            for (size_t i = 0; i < ys.size(); ++i) {
+                auto line = std::dynamic_pointer_cast<OrvLine2d>(
+                    s.getartist("ax0", "line" + std::to_string(i)));
+                QVERIFY(line);
+                for (size_t k = 0; k < 4; ++k)
+                    QVERIFY2(close(line->ydata()[k], c["traces"][i][k]), c.dump().c_str());
+            }
+            const std::vector<double> ticks = ax->get_yticks();
+            QCOMPARE(ticks.size(), ys.size());
+            for (size_t i = 0; i < ticks.size(); ++i)
+                QVERIFY(close(ticks[i], c["ticks"][i]));
+            QCOMPARE(ax->get_yticklabels().front(), std::string("y0"));
+            QCOMPARE(d.win->tag.at("fitenabled"), Value(false));
+        }
+    }
+
+    void eventRasterAsksOrientationOnce_data()
+    {
+        QTest::addColumn<QString>("answer"); // empty: Cancel
+        QTest::addColumn<QString>("xlabel");
+        QTest::newRow("cancel") << QString() << "Values";
+        QTest::newRow("vertical") << "vertical"
+                                  << "Items";
+    }
+
+    void eventRasterAsksOrientationOnce()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QString, xlabel);
+        ScriptedDrawAsker asker;
+        asker.choices.push_back(answer.isEmpty() ? std::nullopt
+                                                 : std::optional(answer.toStdString()));
+        DrawAskerScope scope(asker);
+        const std::vector<double> cells = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+        Drawn d;
+        draw(d, "Event", PlotInput::fromBlock(OrvArray::fromMatrix(cells, 3, 3)));
+        QVERIFY2(d.ok, d.message.c_str());
+        QCOMPARE(asker.asked, std::vector<std::string>{"Set Plot orientation|orientation:"});
+        Figurestore &s = *d.win->setupio;
+        auto ev = std::dynamic_pointer_cast<OrvEvent>(s.getartist("ax0", "ev1"));
+        QVERIFY(ev);
+        QCOMPARE(QString::fromStdString(s.axs.at("ax0").ax->get_xlabel()), xlabel);
+        const ValueDict p = ev->plotparm().dict();
+        QCOMPARE(p.keys(), (std::vector<std::string>{"linestyles", "colors", "lineoffsets",
+                                                     "linelengths", "linewidths"}));
+        QCOMPARE(p.at("lineoffsets"), Value::list({2, 4, 6}));
+        QCOMPARE(p.at("colors").items()[1], Value("#ff7f0eff"));
+        QCOMPARE(ev->artist().size(), size_t(3));
+        QCOMPARE(d.win->tag.at("fitenabled"), Value(false));
+
+        // A short list is refused whole: no row changes, the settings stay.
+        const Value before = ev->plotparm();
+        ValueDict bad = before.deepCopy().dict();
+        bad.set("linelengths", Value::list({3, 3}));
+        bad.set("linewidths", 4.0);
+        ev->setPlotparm(Value(bad));
+        QCOMPARE(&ev->plotparm().dict(), &before.dict());
+        for (const plot::LineCollection *c : ev->artist())
+            QCOMPARE(c->linewidth, 1.5);
+
+        // A copy asks nothing and shares no settings with its source.
+        plot::Figure other;
+        auto copy =
+            std::dynamic_pointer_cast<OrvEvent>(ev->copy(std::nullopt, other.add_subplot()));
+        QCOMPARE(asker.asked.size(), size_t(1));
+        QCOMPARE(copy->orientation(), ev->orientation());
+        QVERIFY(&copy->plotparm().dict().at("colors").items() !=
+                &ev->plotparm().dict().at("colors").items());
+        QCOMPARE(copy->data(), ev->data());
+    }
+
+    void screenshotsBesideMatplotlib()
+    {
+        if (!qEnvironmentVariableIsSet("ORVANE_SCREENSHOTS"))
+            QSKIP("set ORVANE_SCREENSHOTS to a folder to write the screenshot");
+        std::vector<double> x, a, b;
+        for (int i = 0; i < 200; ++i) {
+            x.push_back(i * 0.05);
+            a.push_back(std::sin(i * 0.05));
+            b.push_back(std::cos(i * 0.05) * 0.5);
+        }
+        for (const char *type : {"Linechart1ax", "Stemchart1ax", "Stackchart", "LineYoffset"}) {
+            Drawn d;
+            const bool stem =
+                std::string(type) == "Stemchart1ax" || std::string(type) == "Stackchart";
+            const size_t n = stem ? 20 : x.size();
+            auto head = [n](const std::vector<double> &v) {
+                return std::vector<double>(v.begin(), v.begin() + long(n));
+            };
+            draw(d, type,
+                 PlotInput::fromRoles(
+                     {{"X", {column("Time", "s", head(x))}},
+                      {"Y", {column("Current", "pA", head(a)), column("Cos", "pA", head(b))}}}));
+            QVERIFY2(d.ok, d.message.c_str());
+            d.win->resize(800, 600);
+            d.win->show();
+            QTest::qWait(200);
+            d.win->canvas->redraw();
+            d.win->canvas->grab().save(qEnvironmentVariable("ORVANE_SCREENSHOTS") + "/" + type +
+                                       ".png");
+        }
+        std::vector<double> cells;
+        for (int r = 0; r < 12; ++r)
+            for (int c = 0; c < 3; ++c)
+                cells.push_back(std::fmod(r * 0.37 * (c + 1), 5.0));
+        ScriptedDrawAsker horizontal; // answers Cancel: horizontal rows
+        DrawAskerScope scope(horizontal);
+        Drawn ev;
+        draw(ev, "Event", PlotInput::fromBlock(OrvArray::fromMatrix(cells, 12, 3)));
+        QVERIFY2(ev.ok, ev.message.c_str());
+        ev.win->resize(800, 600);
+        ev.win->show();
+        QTest::qWait(200);
+        ev.win->canvas->redraw();
+        ev.win->canvas->grab().save(qEnvironmentVariable("ORVANE_SCREENSHOTS") + "/Event.png");
+    }
+};
+
+QTEST_MAIN(LinePlottersTest)
+#include "lineplotters_test.moc"
