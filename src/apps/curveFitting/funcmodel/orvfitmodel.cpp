@@ -1,6 +1,7 @@
 #include "apps/curveFitting/funcmodel/orvfitmodel.h"
 
 #include "apps/curveFitting/funcmodel/fitfunctions.h"
+#include "lib/fit/vecmath.h"
 
 #include <Eigen/Dense>
 
@@ -81,10 +82,10 @@ std::string fmt7(double v)
     return buf;
 }
 
-FitModel peakModel(const char *name, double (*f)(double, Span), double fwhmFactor,
-                   double heightFactor, double ampscale, const ModelOptions &o)
+FitModel peakModel(const char *name, ModelFunction f, double fwhmFactor, double heightFactor,
+                   double ampscale, const ModelOptions &o)
 {
-    Model m(name, {"amplitude", "center", "sigma"}, elementwise(f), o.prefix, {1.0, 0.0, 1.0},
+    Model m(name, {"amplitude", "center", "sigma"}, std::move(f), o.prefix, {1.0, 0.0, 1.0},
             o.nan_policy);
     m.setParamHint({"sigma", {}, 0.0, {}, {}, {}});
     m.setParamHint({"fwhm", {}, {}, {}, {}, fmt7(fwhmFactor) + "*" + o.prefix + "sigma"});
@@ -101,11 +102,18 @@ FitModel peakModel(const char *name, double (*f)(double, Span), double fwhmFacto
     });
 }
 
-double gaussian(double x, Span p)
+// The whole array at once: the exponent, one vector exp, the scale (each value as the scalar
+// formula orders it).
+void gaussian(Span x, Span p, std::span<double> out)
 {
     const double a = p[0], c = p[1], s = p[2];
-    return (a / std::max(tiny, s2pi * s)) *
-           std::exp(-(1.0 * x - c) * (1.0 * x - c) / std::max(tiny, 2 * s * s));
+    const double scale = a / std::max(tiny, s2pi * s), den = std::max(tiny, 2 * s * s);
+    const std::span<double> v = out.first(x.size());
+    for (size_t i = 0; i < v.size(); ++i)
+        v[i] = -(1.0 * x[i] - c) * (1.0 * x[i] - c) / den;
+    fit::expInPlace(v);
+    for (double &e : v)
+        e = scale * e;
 }
 
 double lorentzian(double x, Span p)
@@ -330,7 +338,8 @@ const std::vector<std::pair<std::string, Constructor>> &getallmodel()
              }},
             {"Lorentzian",
              [](const ModelOptions &o) {
-                 return peakModel("lorentzian", lorentzian, 2.0, 1 / std::numbers::pi, 1.25, o);
+                 return peakModel("lorentzian", elementwise(lorentzian), 2.0, 1 / std::numbers::pi,
+                                  1.25, o);
              }},
             {"PowerLaw", [](const ModelOptions &o) { return powerLawModel(o); }},
         };
