@@ -1,6 +1,8 @@
 #include "apps/visualization/figureentry.h"
 
+#include "apps/visualization/dialogdrawasker.h"
 #include "apps/visualization/figurecatalog.h"
+#include "apps/visualization/orvfig/ploter/plotters.h"
 #include "apps/visualization/orvfig/ploter/scatterlabelled.h"
 #include "apps/visualization/plotterprotocol.h"
 #include "apps/visualization/specialfig/poreinfofigure.h"
@@ -18,6 +20,9 @@ void provideBuiltFigures()
         provideFigureClass("customplot", [] { return static_cast<OrvPlotter *>(new CustomPlot); });
         provideFigureClass("Scatternlabel",
                            [] { return static_cast<OrvPlotter *>(new ScatterNlabel); });
+        provideLineFigures();
+        provideDistFigures();
+        installDialogDrawAsker();
         return true;
     }();
     (void)once;

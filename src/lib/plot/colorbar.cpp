@@ -89,6 +89,16 @@ void Colorbar::set_label(const std::string &label)
     (orientation == "vertical" ? ax->yaxis : ax->xaxis).label = label;
 }
 
+Axis &Colorbar::longAxis()
+{
+    return orientation == "vertical" ? ax->yaxis : ax->xaxis;
+}
+
+const Axis &Colorbar::longAxis() const
+{
+    return orientation == "vertical" ? ax->yaxis : ax->xaxis;
+}
+
 void Colorbar::set_ticks(const std::vector<double> &ticks)
 {
     (orientation == "vertical" ? ax->yaxis : ax->xaxis).majorLocator =
@@ -184,6 +194,8 @@ Colorbar &Figure::colorbar(const Artist &mappable, Axes *parent, const ColorbarO
     cb->orientation = p.orientation;
     cb->location = p.location;
     cb->aspect = o.aspect;
+    cb->pad = pad;
+    cb->fraction = o.fraction;
     cb->extend = o.extend.empty() ? "neither" : o.extend;
     if (cb->extend != "neither" && cb->extend != "min" && cb->extend != "max" &&
         cb->extend != "both")

@@ -12,6 +12,7 @@ namespace orvane::plot {
 
 class Axes;
 class Artist;
+struct Axis;
 
 // Figure.colorbar's keywords, with matplotlib's defaults. Orientation and location may be
 // given alone (the other follows) or both when they agree.
@@ -38,6 +39,20 @@ struct Colorbar {
     std::vector<double> boundaries; // inside the extensions
     double extendFrac = 0.05;
     double aspect = 20;
+    // The placement it was made with (Figure.colorbar's pad and fraction).
+    double pad = 0.05, fraction = 0.15;
+    // Font description of the label and tick labels as the settings name them; kept with the
+    // bar for its settings (the renderer draws one family).
+    std::string labelFontname = "DejaVu Sans", labelFontstyle = "normal",
+                labelFontweight = "normal";
+    std::string tickFontname = "DejaVu Sans", tickFontstyle = "normal", tickFontweight = "normal";
+    // Label position along the bar ("center", "bottom"/"top" or "left"/"right") and its gap.
+    std::string labelLoc = "center";
+    double labelPad = 4;
+
+    // The long axis: y of a vertical bar, x of a horizontal one.
+    Axis &longAxis();
+    const Axis &longAxis() const;
 
     void set_label(const std::string &label);
     // Fixed ticks on the long axis.

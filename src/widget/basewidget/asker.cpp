@@ -56,6 +56,16 @@ std::optional<QString> Asker::item(QWidget *parent, const QString &title, const 
     return s;
 }
 
+std::optional<int> Asker::integer(QWidget *parent, const QString &title, const QString &label,
+                                  int value, int minimum, int maximum)
+{
+    bool ok = false;
+    const int v = QInputDialog::getInt(parent, title, label, value, minimum, maximum, 1, &ok);
+    if (!ok)
+        return std::nullopt;
+    return v;
+}
+
 bool Asker::openUrl(QWidget *, const QUrl &url)
 {
     return QDesktopServices::openUrl(url);

@@ -37,6 +37,9 @@ public:
     // An item of `items` (or a typed text when `editable`); nothing on Cancel.
     virtual std::optional<QString> item(QWidget *parent, const QString &title, const QString &label,
                                         const QStringList &items, int current, bool editable);
+    // A whole number from `minimum` to `maximum`, `value` preset; nothing on Cancel.
+    virtual std::optional<int> integer(QWidget *parent, const QString &title, const QString &label,
+                                       int value, int minimum, int maximum);
     // Opens a web page in the system's browser; false when none could be started.
     virtual bool openUrl(QWidget *parent, const QUrl &url);
 };

@@ -2,6 +2,7 @@
 // "xaxisparm", "yaxisparm" and, for 3-D axes, "zaxisparm".
 #include "apps/visualization/orvfig/base/figurestore.h"
 
+#include "apps/visualization/orvfig/base/tickerparm.h"
 #include "apps/visualization/orvfig/base/tickformatter.h"
 #include "lib/plot/axes3d.h"
 #include "lib/plot/color.h"
@@ -44,6 +45,8 @@ std::optional<int> kwOptInt(const ValueDict &kw, const char *k)
         return std::nullopt;
     return int(v->toInt());
 }
+
+} // namespace
 
 std::unique_ptr<Locator> makeLocator(const std::string &name, const ValueDict &kw)
 {
@@ -172,6 +175,8 @@ ValueDict formatterParams(const Formatter &fmt)
         return {{"func", Value()}};
     return {};
 }
+
+namespace {
 
 // The 3-D axes behind a z-axis read or write; other axes have no z axis.
 Axes3D &axes3d(Axes &ax, const std::string &axobname)

@@ -1,0 +1,60 @@
+#include "figures_support.h"
+
+#include "apps/visualization/orvfig/base/drawasker.h"
+#include "apps/visualization/orvfig/base/figcanvas.h"
+#include "apps/visualization/plotterprotocol.h"
+#include "support/benchsupport.h"
+
+#include <cmath>
+#include <memory>
+
+namespace orvane::bench {
+
+EventTable eventTable(size_t rows)
+{
+    EventTable t;
+    t.columns.resize(17);
+    for (size_t k = 0; k < 17; ++k) {
+        std::vector<double> &c = t.columns[k];
+        c.resize(rows);
+        for (size_t i = 0; i < rows; ++i)
+            c[i] = k == 0 ? double(i) * 1e-4
+                          : std::sin(double(i) * 1e-3 * double(k)) * double(k) +
+                                std::fmod(double(i) * 0.618 * double(k), 1.0);
+    }
+    return t;
+}
+
+std::vector<OrvSeriers> records(const EventTable &t, const std::vector<int> &columns)
+{
+    std::vector<OrvSeriers> out;
+    for (int k : columns) {
+        const std::string name = "c" + std::to_string(k);
+        out.emplace_back(frame::Series(frame::Column::float64(t.columns[size_t(k)]), Value(name)),
+                         ValueList{Value(name), Value("Y"), Value("pA"), Value("float64")});
+    }
+    return out;
+}
+
+double timeJob(const FigureJob &job, const EventTable &t, int repeats)
+{
+    // Questions asked while drawing take their defaults.
+    visualization::DrawAsker defaults;
+    visualization::DrawAskerScope scope(defaults);
+    const visualization::PlotInput input = job.input(t);
+    return timeBest(
+        [&] {
+            std::unique_ptr<visualization::OrvPlotter> w(job.make());
+            w->setAttribute(Qt::WA_DeleteOnClose, false);
+            w->_plot(input);
+            w->resize(800, 600);
+            w->show();
+            w->canvas->redraw();
+            (void)w->grab();
+            w->closewithoutconfirm = true;
+            w->close();
+        },
+        repeats);
+}
+
+} // namespace orvane::bench

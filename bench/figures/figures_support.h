@@ -1,0 +1,42 @@
+#pragma once
+
+#include "apps/visualization/plotinput.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace orvane::visualization {
+class OrvPlotter;
+}
+
+namespace orvane::bench {
+
+// The event table every figure job draws from: `rows` x 17 float64 columns c0 .. c16, made
+// by the same formula as figures_reference.py so that both sides draw the same figure.
+struct EventTable {
+    std::vector<std::vector<double>> columns;
+    size_t rows() const { return columns.empty() ? 0 : columns[0].size(); }
+};
+EventTable eventTable(size_t rows);
+
+// Column records of the given columns, named "c<k>", as the sheet hands them to a plotter.
+std::vector<OrvSeriers> records(const EventTable &t, const std::vector<int> &columns);
+
+// One figure job: its name (also the reference script's job), and how to open the window and
+// give it its plot input. The timing covers window, artists and the first off-screen frame at
+// 100 dpi.
+struct FigureJob {
+    std::string name;
+    std::function<visualization::OrvPlotter *()> make;
+    std::function<visualization::PlotInput(const EventTable &)> input;
+};
+
+// The jobs of each family (figures_line.cpp, figures_dist.cpp).
+std::vector<FigureJob> lineJobs();
+std::vector<FigureJob> distJobs();
+
+// Seconds (best of `repeats`) to open, draw and paint one job's window on `t`.
+double timeJob(const FigureJob &job, const EventTable &t, int repeats = 3);
+
+} // namespace orvane::bench

@@ -1,0 +1,84 @@
+#include "apps/visualization/dialogdrawasker.h"
+
+#include "widget/basewidget/asker.h"
+
+#include <QWidget>
+
+#include <typeinfo>
+
+namespace orvane::visualization {
+
+namespace {
+
+QWidget *widgetOf(QObject *parent)
+{
+    for (QObject *o = parent; o; o = o->parent())
+        if (auto *w = qobject_cast<QWidget *>(o))
+            return w;
+    return nullptr;
+}
+
+SettingsDialog &pieDialog()
+{
+    static SettingsDialog d;
+    return d;
+}
+
+SettingsDialog &boxDialog()
+{
+    static SettingsDialog d;
+    return d;
+}
+
+} // namespace
+
+std::optional<int> DialogDrawAsker::integer(QObject *parent, const std::string &title,
+                                            const std::string &label, int value, int minimum,
+                                            int maximum)
+{
+    return gui::asker().integer(widgetOf(parent), QString::fromStdString(title),
+                                QString::fromStdString(label), value, minimum, maximum);
+}
+
+std::optional<std::string> DialogDrawAsker::choice(QObject *parent, const DrawChoice &q)
+{
+    QStringList items;
+    for (const std::string &s : q.items)
+        items << QString::fromStdString(s);
+    const std::optional<QString> a =
+        gui::asker().item(widgetOf(parent), QString::fromStdString(q.title),
+                          QString::fromStdString(q.label), items, q.current, q.editable);
+    if (!a)
+        return std::nullopt;
+    return a->toStdString();
+}
+
+std::optional<ValueDict> DialogDrawAsker::pieParams(QObject *parent)
+{
+    return pieDialog() ? pieDialog()(widgetOf(parent)) : std::nullopt;
+}
+
+std::optional<ValueDict> DialogDrawAsker::boxParams(QObject *parent)
+{
+    return boxDialog() ? boxDialog()(widgetOf(parent)) : std::nullopt;
+}
+
+void providePieDialog(SettingsDialog dialog)
+{
+    pieDialog() = std::move(dialog);
+}
+
+void provideBoxDialog(SettingsDialog dialog)
+{
+    boxDialog() = std::move(dialog);
+}
+
+void installDialogDrawAsker()
+{
+    static DialogDrawAsker asker;
+    // An asker a test installed stays.
+    if (typeid(drawAsker()) == typeid(DrawAsker))
+        setDrawAsker(&asker);
+}
+
+} // namespace orvane::visualization

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "lib/value/value.h"
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+class QObject;
+
+namespace orvane::visualization {
+
+// An item choice asked while drawing: the dialog's title and label, the items and the one
+// preselected, and whether a typed text is accepted.
+struct DrawChoice {
+    std::string title, label;
+    std::vector<std::string> items;
+    int current = 0;
+    bool editable = false;
+};
+
+// The questions plotters and artist wrappers ask while drawing (grid column count, twin
+// axis, raster orientation, pie and box settings), through one face so that tests answer
+// them. Every answer may be empty: the user cancelled. `parent` is the window asking, or null.
+// The base class answers as a cancelled dialog would (no window shows); the workbench
+// installs the one that shows the real dialogs.
+class DrawAsker {
+public:
+    virtual ~DrawAsker() = default;
+    virtual std::optional<int> integer(QObject *parent, const std::string &title,
+                                       const std::string &label, int value, int minimum,
+                                       int maximum);
+    virtual std::optional<std::string> choice(QObject *parent, const DrawChoice &question);
+    // The first-draw settings of a pie chart, or of a box plot.
+    virtual std::optional<ValueDict> pieParams(QObject *parent);
+    virtual std::optional<ValueDict> boxParams(QObject *parent);
+};
+
+// The asker in use; setDrawAsker(nullptr) restores the base one.
+DrawAsker &drawAsker();
+void setDrawAsker(DrawAsker *replacement);
+
+// The questions themselves, asked through drawAsker() and checked.
+// The rows and columns of a grid of `nums` plots: one plot or none asks nothing ((1, 1) or
+// (0, 1)); otherwise the column count is asked ("Set columns", preset 2, at most `nums`,
+// Cancel gives 2); 0 overlays every plot on one axes (1, 1); rows are nums / columns rounded
+// up. A negative count throws std::invalid_argument naming it.
+std::pair<int, int> askColumnGrid(QObject *parent, int nums);
+// "x" or "y" ("Set twin x or y"; Cancel gives "x"); any other answer throws
+// std::invalid_argument naming it.
+std::string askTwinAxis(QObject *parent);
+// "horizontal" or "vertical" ("Set Plot orientation"; Cancel gives "horizontal"); any other
+// answer throws std::invalid_argument naming it.
+std::string askRasterOrientation(QObject *parent);
+
+// A test double: answers from queues (an empty queue answers as Cancel) and records every
+// question as "title|label".
+class ScriptedDrawAsker : public DrawAsker {
+public:
+    std::deque<std::optional<int>> integers;
+    std::deque<std::optional<std::string>> choices;
+    std::deque<std::optional<ValueDict>> pies, boxes;
+    std::vector<std::string> asked;
+
+    std::optional<int> integer(QObject *, const std::string &title, const std::string &label, int,
+                               int, int) override;
+    std::optional<std::string> choice(QObject *, const DrawChoice &q) override;
+    std::optional<ValueDict> pieParams(QObject *) override;
+    std::optional<ValueDict> boxParams(QObject *) override;
+};
+
+// Installs a scripted asker for the scope of a test and restores the previous one.
+class DrawAskerScope {
+public:
+    explicit DrawAskerScope(DrawAsker &a);
+    ~DrawAskerScope();
+    DrawAskerScope(const DrawAskerScope &) = delete;
+    DrawAskerScope &operator=(const DrawAskerScope &) = delete;
+
+private:
+    DrawAsker *m_previous;
+};
+
+} // namespace orvane::visualization

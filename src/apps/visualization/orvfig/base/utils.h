@@ -1,0 +1,35 @@
+#pragma once
+
+#include "lib/value/value.h"
+
+#include <string>
+#include <vector>
+
+namespace orvane::plot {
+class Artist;
+struct Colorbar;
+} // namespace orvane::plot
+
+namespace orvane::visualization {
+
+// The colour-bar settings keys the colour-mapped wrappers keep, in the order the readers
+// write them: placement ("barvis", "location", "pad", "fraction", "aspect"), the label and its
+// font, the major ticks, the tick labels' font, then locator and formatter with their
+// keyword dictionaries.
+const std::vector<std::string> &colorbarKeys();
+// The look keys setcolorbarparm applies (colorbarKeys() without the placement).
+const std::vector<std::string> &colorbarLookKeys();
+
+// The colour-bar keys read from a drawn bar; none of them is left out.
+ValueDict getcolorbarparm(const plot::Colorbar &colorbar);
+// The bar's keys, then "legend" (the mapped artist's label) and "clim" (its colour limits,
+// a tuple low, high), for a mapped artist and its bar.
+ValueDict getframedhistparm(const plot::Artist &mapped, const plot::Colorbar &colorbar);
+
+// Applies the look keys of `settings` to `colorbar`. Every key is read and checked before
+// the bar changes: a missing key, a value of the wrong type, an unknown colour, locator or
+// formatter throws (std::out_of_range or std::invalid_argument naming the key) and leaves the
+// bar as it was.
+void setcolorbarparm(plot::Colorbar &colorbar, const ValueDict &settings);
+
+} // namespace orvane::visualization

@@ -1,0 +1,67 @@
+#include "apps/visualization/orvfig/ploter/linechart.h"
+
+#include "apps/visualization/orvfig/artist/orvline2d.h"
+
+namespace orvane::visualization {
+
+namespace {
+
+std::string textOf(const Value &v)
+{
+    return v.isText() ? v.text() : v.isNone() ? std::string() : v.repr();
+}
+
+} // namespace
+
+NamePair pairNames(const OrvSeriers &x, const OrvSeriers &y)
+{
+    return {textOf(x.longname()), textOf(y.longname())};
+}
+
+NamePair pairUnits(const OrvSeriers &x, const OrvSeriers &y)
+{
+    return {textOf(x.unit()), textOf(y.unit())};
+}
+
+Value cellIndex(int row, int col)
+{
+    return Value(ValueDict{{"row", Value::tuple({row, row})}, {"col", Value::tuple({col, col})}});
+}
+
+Linechart::Linechart(QWidget *parent) : OrvPlotter(parent)
+{
+    setProtocol(":/blue/line_blue.svg", "Linechart1ax", true, "Linechart");
+}
+
+plot::Axes *Linechart::creatax(int rows, int cols, bool build)
+{
+    buildgridspec(rows, cols, build);
+    plot::Axes *ax = setupio->fig->add_subplot(setupio->gs->cell(0, 0));
+    addaxs(ax, "ax0", std::nullopt, cellIndex(0, 0));
+    return ax;
+}
+
+void Linechart::_plot(const PlotInput &data)
+{
+    // The pairs are made from a copy of the X list: the caller's input stays as given.
+    const auto pairs = pairXY(data);
+    plot::Axes *ax = creatax();
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        const auto &[x, y] = pairs[i];
+        creatartist("line" + std::to_string(i),
+                    std::make_shared<XYData>(XYData{numbers(x), numbers(y)}), ax, pairNames(x, y),
+                    pairUnits(x, y));
+    }
+    setupio->get_axparm(axobnameOf(ax));
+    getfigprops();
+}
+
+void Linechart::creatartist(const std::string &name, std::shared_ptr<XYData> plotdata,
+                            plot::Axes *ax, NamePair longnames, NamePair units)
+{
+    auto line = Artistobj::createline2d(std::move(plotdata), ax, std::move(longnames),
+                                        std::move(units), name);
+    addartist(ax, line->name, line);
+}
+
+} // namespace orvane::visualization

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "apps/visualization/orvfig/artistrecords.h"
+#include "apps/visualization/plotterprotocol.h"
+
+#include <memory>
+#include <string>
+
+namespace orvane::visualization {
+
+struct XYData;
+
+// The line chart ("Linechart1ax"): every Y column a line over its paired X column, all on
+// the one axes "ax0" of a 1 x 1 grid; lines "line0", "line1", ... in pair order.
+class Linechart : public OrvPlotter {
+    Q_OBJECT
+public:
+    explicit Linechart(QWidget *parent = nullptr);
+    void _plot(const PlotInput &data) override;
+    void creatartist(const std::string &name, std::shared_ptr<XYData> plotdata, plot::Axes *ax,
+                     NamePair longnames, NamePair units);
+
+protected:
+    // The single axes "ax0" in cell (0, 0) of a new rows x cols grid.
+    plot::Axes *creatax(int rows = 1, int cols = 1, bool build = false);
+};
+
+// The long names and units of an X/Y pair of column records, as the line wrappers take them.
+NamePair pairNames(const OrvSeriers &x, const OrvSeriers &y);
+NamePair pairUnits(const OrvSeriers &x, const OrvSeriers &y);
+// The one-cell grid-spec index {"row": (r, r), "col": (c, c)}.
+Value cellIndex(int row, int col);
+
+} // namespace orvane::visualization

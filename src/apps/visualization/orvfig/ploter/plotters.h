@@ -1,0 +1,10 @@
+#pragma once
+
+namespace orvane::visualization {
+
+// Install the window classes of the built figure types into the catalog, one family each
+// (the figure entry calls them once).
+void provideLineFigures();
+void provideDistFigures();
+
+} // namespace orvane::visualization
