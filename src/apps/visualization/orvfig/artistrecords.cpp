@@ -5,6 +5,7 @@
 #include "apps/visualization/orvfig/artist/orvhistpatch.h"
 #include "apps/visualization/orvfig/artist/orvinfline.h"
 #include "apps/visualization/orvfig/artist/orvinfspan.h"
+#include "apps/visualization/orvfig/artist/orvkdepolygon.h"
 #include "apps/visualization/orvfig/artist/orvline2d.h"
 #include "apps/visualization/orvfig/artist/orvscatter.h"
 #include "apps/visualization/orvfig/artist/orvtextnote.h"
@@ -42,6 +43,8 @@ void builtKinds(std::vector<ArtistKind> &t)
     builtKind<OrvFigText>(t);
     // The heat map, kept apart from the kinds above so that additions do not collide.
     builtKind<OrvHeatmap>(t);
+    // The distribution family.
+    builtKind<OrvKdePolygon>(t);
 }
 
 } // namespace
