@@ -71,6 +71,23 @@ private slots:
         QCOMPARE(d.win->tag.at("fitenabled"), Value(false));
     }
 
+    // With ORVANE_SHOTS=<folder>, writes the density chart's window (kdechart.png) for a look
+    // beside the reference render of tools/oracles/figure_dist_shots.py.
+    void screenshotsWhenAsked()
+    {
+        const QString out = qEnvironmentVariable("ORVANE_SHOTS");
+        if (out.isEmpty())
+            QSKIP("ORVANE_SHOTS is not set");
+        Drawn d;
+        draw(d, "Kdechart", PlotInput::fromBlock(block()));
+        QVERIFY2(d.ok, d.message.c_str());
+        d.win->resize(640, 480);
+        d.win->show();
+        QVERIFY(QTest::qWaitForWindowExposed(d.win));
+        QTest::qWait(200);
+        d.win->grab().save(out + "/kdechart.png");
+    }
+
     void kdechartRefusesInputThatIsNoBlock()
     {
         Drawn d;
