@@ -30,6 +30,10 @@ def linechart(c):
 
 JOBS = {"Linechart1ax": linechart}
 
+from figures_reference_dist import JOBS as DIST_JOBS  # noqa: E402
+
+JOBS.update(DIST_JOBS)
+
 
 def main():
     rows = int(sys.argv[1]) if len(sys.argv) > 1 else 100_000
