@@ -7,9 +7,9 @@
 
 #include <QLoggingCategory>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
-#include <set>
 #include <stdexcept>
 
 Q_LOGGING_CATEGORY(lcOrvkde, "orvane.apps.visualization.orvfig.artist.orvkdepolygon")
@@ -90,15 +90,21 @@ std::vector<std::vector<double>> OrvKdePolygon::estimate(const frame::Frame &z, 
     for (size_t j = 0; j < z.columnCount(); ++j) {
         // Missing cells are dropped per column; a column without two distinct values has no
         // density and is left out, saying so.
-        std::vector<double> x = stats::finiteValues(z.columnAt(j).toDoubles());
-        const std::set<double> distinct(x.begin(), x.end());
-        if (distinct.size() < 2) {
+        std::vector<double> x;
+        try {
+            x = stats::finiteValues(z.columnAt(j).toDoubles());
+        } catch (const std::invalid_argument &e) {
+            throw std::invalid_argument("kde: column " + std::to_string(j) + " (" +
+                                        z.columns().at(j).str() + "): " + e.what());
+        }
+        const auto [mn, mx] = std::minmax_element(x.begin(), x.end());
+        if (x.empty() || *mn == *mx) {
             skipped.push_back("column " + std::to_string(j) + ": fewer than two distinct values");
             out.emplace_back(num, kNan);
             out.emplace_back(num, kNan);
             continue;
         }
-        const double lo = *distinct.begin(), hi = *distinct.rbegin();
+        const double lo = *mn, hi = *mx;
         std::vector<double> grid = stats::linspace(lo, hi, num);
         std::vector<double> density = stats::GaussianKde(std::move(x), rule, factor).evaluate(grid);
         out.push_back(std::move(grid));

@@ -105,6 +105,21 @@ TEST_F(Kde, densitiesPerColumnSkippingWhatHasNone)
     EXPECT_EQ(p.at("num"), Value(200));
 }
 
+TEST_F(Kde, textColumnIsRefusedNamingIt)
+{
+    auto text = std::make_shared<const frame::Frame>(frame::Frame::fromColumns(
+        {{Value("a"), frame::Column::float64({1.0, 2.0})},
+         {Value("note"), frame::Column::fromValues({Value("x"), Value("y")})}}));
+    OrvKdePolygon k("kde2", text, ax, {"A", "N"}, {"", ""});
+    try {
+        k.create();
+        ADD_FAILURE() << "a text column was accepted";
+    } catch (const std::invalid_argument &e) {
+        EXPECT_NE(std::string(e.what()).find("column 1 (note)"), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(k.artist().empty()); // nothing drawn
+}
+
 TEST_F(Kde, settingsAppliedOrRefusedWhole)
 {
     const Value before = kde->plotparm();
