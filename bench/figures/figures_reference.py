@@ -59,6 +59,10 @@ def lineyoffset(c):
 
 JOBS = {"LineYoffset": lineyoffset, "Linechart1ax": linechart, "Stemchart1ax": stemchart, "Stackchart": stackchart}
 
+from figures_reference_dist import JOBS as DIST_JOBS  # noqa: E402
+
+JOBS.update(DIST_JOBS)
+
 
 def main():
     rows = int(sys.argv[1]) if len(sys.argv) > 1 else 100_000

@@ -80,44 +80,6 @@ BoxStats boxplotStats(const std::vector<double> &x, double whis,
     return s;
 }
 
-GaussianKde::GaussianKde(std::vector<double> data, const std::string &bw,
-                         std::optional<double> factor)
-    : m_data(std::move(data))
-{
-    const double n = double(m_data.size());
-    if (m_data.size() < 2)
-        throw std::invalid_argument("`dataset` input should have multiple elements.");
-    if (factor)
-        m_factor = *factor;
-    else if (bw == "scott")
-        m_factor = std::pow(n, -1.0 / 5);
-    else if (bw == "silverman")
-        m_factor = std::pow(n * 3 / 4.0, -1.0 / 5);
-    else
-        throw std::invalid_argument("`bw_method` should be 'scott', 'silverman', a scalar or a "
-                                    "callable");
-    const double m = mean(m_data);
-    double ss = 0;
-    for (double v : m_data)
-        ss += (v - m) * (v - m);
-    m_variance = ss / (n - 1) * m_factor * m_factor;
-    m_norm = std::sqrt(2 * M_PI * m_variance) * n;
-}
-
-std::vector<double> GaussianKde::evaluate(const std::vector<double> &points) const
-{
-    std::vector<double> out(points.size(), 0.0);
-    for (size_t i = 0; i < points.size(); ++i) {
-        double s = 0;
-        for (double v : m_data) {
-            const double d = v - points[i];
-            s += std::exp(-d * d / m_variance / 2.0);
-        }
-        out[i] = s / m_norm;
-    }
-    return out;
-}
-
 ViolinStats violinStats(const std::vector<double> &x, const std::string &bw,
                         std::optional<double> factor, int points)
 {

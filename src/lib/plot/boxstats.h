@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lib/stats/gaussiankde.h"
+
 #include <optional>
 #include <string>
 #include <utility>
@@ -19,19 +21,8 @@ BoxStats boxplotStats(const std::vector<double> &x, double whis = 1.5,
                       std::optional<std::pair<double, double>> whisPercentiles = {},
                       bool autorange = false);
 
-// matplotlib's GaussianKDE in one dimension: bandwidth "scott", "silverman" or a factor.
-class GaussianKde {
-public:
-    // Throws std::invalid_argument for fewer than two points or an unknown rule.
-    GaussianKde(std::vector<double> data, const std::string &bwMethod = "scott",
-                std::optional<double> factor = {});
-    double factor() const { return m_factor; }
-    std::vector<double> evaluate(const std::vector<double> &points) const;
-
-private:
-    std::vector<double> m_data;
-    double m_factor, m_variance, m_norm;
-};
+// matplotlib's GaussianKDE is scipy's in one dimension: one estimator serves both.
+using GaussianKde = orvane::stats::GaussianKde;
 
 // cbook.violin_stats for one dataset: the KDE over `points` evenly spaced values from the
 // minimum to the maximum.

@@ -6,6 +6,7 @@
 #include "apps/visualization/orvfig/artist/orvhistpatch.h"
 #include "apps/visualization/orvfig/artist/orvinfline.h"
 #include "apps/visualization/orvfig/artist/orvinfspan.h"
+#include "apps/visualization/orvfig/artist/orvkdepolygon.h"
 #include "apps/visualization/orvfig/artist/orvline2d.h"
 #include "apps/visualization/orvfig/artist/orvscatter.h"
 #include "apps/visualization/orvfig/artist/orvstackpg.h"
@@ -49,6 +50,8 @@ void builtKinds(std::vector<ArtistKind> &t)
     builtKind<OrvStem>(t);
     builtKind<OrvStackPg>(t);
     builtKind<OrvEvent>(t);
+    // The distribution family.
+    builtKind<OrvKdePolygon>(t);
 }
 
 } // namespace

@@ -1,8 +1,22 @@
+#include "apps/visualization/figurecatalog.h"
+#include "apps/visualization/orvfig/ploter/kdechart.h"
 #include "apps/visualization/orvfig/ploter/plotters.h"
 
 namespace orvane::visualization {
 
+namespace {
+
+template <class T> void provide(const char *figtype)
+{
+    provideFigureClass(figtype, [] { return static_cast<OrvPlotter *>(new T); });
+}
+
+} // namespace
+
 // The distribution family's window classes, provided as they are built.
-void provideDistFigures() {}
+void provideDistFigures()
+{
+    provide<Kdechart>("Kdechart");
+}
 
 } // namespace orvane::visualization

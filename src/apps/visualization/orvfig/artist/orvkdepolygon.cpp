@@ -1,0 +1,359 @@
+#include "apps/visualization/orvfig/artist/orvkdepolygon.h"
+
+#include "apps/visualization/orvfig/artist/artiststyle.h"
+#include "lib/h5/hdfstore.h"
+#include "lib/plot/figure.h"
+#include "lib/stats/gaussiankde.h"
+
+#include <QLoggingCategory>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+Q_LOGGING_CATEGORY(lcOrvkde, "orvane.apps.visualization.orvfig.artist.orvkdepolygon")
+
+namespace orvane::visualization {
+
+namespace {
+
+constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
+
+ValueDict defaults()
+{
+    return ValueDict{{"num", 200}, {"bw_method", "scott"}, {"alpha", 0.5}};
+}
+
+// The bandwidth rule of a settings value: a rule name or a positive factor.
+std::pair<std::string, std::optional<double>> bwRule(const Value &bw)
+{
+    if (bw.isText() && (bw.text() == "scott" || bw.text() == "silverman"))
+        return {bw.text(), std::nullopt};
+    if ((bw.isInt() || bw.isFloat()) && !bw.isBool()) {
+        const double f = bw.toDouble();
+        if (std::isfinite(f) && f > 0)
+            return {"scott", f};
+    }
+    throw std::invalid_argument("kde settings: \"bw_method\" must be 'scott', 'silverman' or a "
+                                "positive number, not " +
+                                bw.repr());
+}
+
+size_t gridCount(const Value &num)
+{
+    if (!num.isInt() || num.isBool() || num.toInt() < 2 || num.toInt() > 100000)
+        throw std::invalid_argument(
+            "kde settings: \"num\" must be an integer from 2 to 100000, not " + num.repr());
+    return size_t(num.toInt());
+}
+
+std::vector<std::string> texts(const Value &v)
+{
+    std::vector<std::string> out;
+    if (v.isSequence())
+        for (const Value &e : v.items())
+            out.push_back(e.isText() ? e.text() : e.str());
+    return out;
+}
+
+Value textList(const std::vector<std::string> &v)
+{
+    ValueList l;
+    for (const std::string &s : v)
+        l.push_back(s);
+    return Value(std::move(l));
+}
+
+} // namespace
+
+OrvKdePolygon::OrvKdePolygon(std::string name_, std::shared_ptr<const frame::Frame> z,
+                             plot::Axes *ax, std::vector<std::string> longnames,
+                             std::vector<std::string> units, Value plotparm)
+    : m_z(std::move(z)), m_longnames(std::move(longnames)), m_units(std::move(units))
+{
+    if (!plotparm.isNone() && !plotparm.isDict())
+        throw std::invalid_argument("TypeError: plotparm must be a dict or None, not " +
+                                    plotparm.typeName());
+    name = std::move(name_);
+    m_ax = ax;
+    m_plotparm = plotparm.isNone() ? Value(defaults()) : std::move(plotparm);
+}
+
+std::vector<std::vector<double>> OrvKdePolygon::estimate(const frame::Frame &z, const Value &bw,
+                                                         size_t num,
+                                                         std::vector<std::string> &skipped)
+{
+    const auto [rule, factor] = bwRule(bw);
+    std::vector<std::vector<double>> out;
+    skipped.clear();
+    for (size_t j = 0; j < z.columnCount(); ++j) {
+        // Missing cells are dropped per column; a column without two distinct values has no
+        // density and is left out, saying so.
+        std::vector<double> x;
+        try {
+            x = stats::finiteValues(z.columnAt(j).toDoubles());
+        } catch (const std::invalid_argument &e) {
+            throw std::invalid_argument("kde: column " + std::to_string(j) + " (" +
+                                        z.columns().at(j).str() + "): " + e.what());
+        }
+        const auto [mn, mx] = std::minmax_element(x.begin(), x.end());
+        if (x.empty() || *mn == *mx) {
+            skipped.push_back("column " + std::to_string(j) + ": fewer than two distinct values");
+            out.emplace_back(num, kNan);
+            out.emplace_back(num, kNan);
+            continue;
+        }
+        const double lo = *mn, hi = *mx;
+        std::vector<double> grid = stats::linspace(lo, hi, num);
+        std::vector<double> density = stats::GaussianKde(std::move(x), rule, factor).evaluate(grid);
+        out.push_back(std::move(grid));
+        out.push_back(std::move(density));
+    }
+    return out;
+}
+
+void OrvKdePolygon::create()
+{
+    if (!m_z)
+        throw std::invalid_argument(name + ": the density curves have no data block \"z\"");
+    ValueDict p = defaults();
+    p.update(m_plotparm.dict());
+    m_kde = estimate(*m_z, p.at("bw_method"), gridCount(p.at("num")), m_skipped);
+    for (const std::string &s : m_skipped) {
+        printMessage(name + ": no density for " + s);
+        qCWarning(lcOrvkde, "%s: no density for %s", name.c_str(), s.c_str());
+    }
+    plot();
+    m_ax->set_xlabel("values");
+    m_ax->set_ylabel("Density");
+    const Value bw = p.at("bw_method"), num = p.at("num"), alpha = p.at("alpha");
+    Value got = parmgetter();
+    got.dict().set("bw_method", bw);
+    got.dict().set("num", num);
+    got.dict().set("alpha", alpha);
+    m_plotparm = got;
+}
+
+void OrvKdePolygon::plot()
+{
+    if (!m_ax)
+        throw std::logic_error(name + ": the density curves have no axes to draw on");
+    if (!m_z)
+        throw std::logic_error(name + ": the density curves have no data block \"z\"");
+    m_artist.clear();
+    m_order.clear();
+    const ValueDict &p = m_plotparm.dict();
+    const std::optional<double> alpha =
+        p.contains("alpha") ? std::optional<double>(p.at("alpha").toDouble()) : 0.5;
+    for (size_t j = 0; 2 * j + 1 < m_kde.size(); ++j) {
+        if (m_kde[2 * j].empty() || std::isnan(m_kde[2 * j].front()))
+            continue;
+        plot::Polygon *poly = m_ax->fill_between(m_kde[2 * j], m_kde[2 * j + 1]);
+        poly->set_alpha(alpha);
+        poly->linewidth = 1.0;
+        poly->set_label(j < m_longnames.size() ? m_longnames[j] : "");
+        const std::string key = "kde" + std::to_string(j);
+        poly->set_gid(name);
+        m_artist[key] = poly;
+        m_order.push_back(key);
+    }
+}
+
+Value OrvKdePolygon::parmgetter()
+{
+    // One entry per data column; a skipped column keeps its label and "none" colours.
+    ValueList fc, ec, label;
+    double edgewidth = 1.0;
+    const size_t columns = m_kde.size() / 2;
+    for (size_t j = 0; j < columns; ++j) {
+        const auto it = m_artist.find("kde" + std::to_string(j));
+        if (it == m_artist.end()) {
+            label.push_back(j < m_longnames.size() ? m_longnames[j] : "");
+            fc.push_back("none");
+            ec.push_back("none");
+            continue;
+        }
+        const plot::Polygon *poly = it->second;
+        label.push_back(poly->get_label());
+        plot::Rgba face = poly->facecolor;
+        if (poly->get_alpha())
+            face.a = *poly->get_alpha();
+        const std::string faceHex = plot::toHex(face, true);
+        fc.push_back(faceHex);
+        if (poly->edgecolor) {
+            plot::Rgba edge = *poly->edgecolor;
+            if (poly->get_alpha())
+                edge.a = *poly->get_alpha();
+            ec.push_back(plot::toHex(edge, true));
+        } else {
+            ec.push_back(faceHex);
+        }
+        edgewidth = poly->linewidth;
+    }
+    const ValueDict cur = m_plotparm.isDict() ? m_plotparm.dict() : ValueDict();
+    ValueDict out{{"fc", Value(std::move(fc))},
+                  {"ec", Value(std::move(ec))},
+                  {"label", Value(std::move(label))},
+                  {"edgewidth", edgewidth}};
+    // The values in use, so that handing the dict back changes nothing.
+    for (const auto &[k, v] : defaults())
+        out.set(k, cur.contains(k) ? cur.at(k) : v);
+    return Value(std::move(out));
+}
+
+void OrvKdePolygon::restyle(const ValueDict &p)
+{
+    const ValueList &fc = p.at("fc").items(), &ec = p.at("ec").items(),
+                    &label = p.at("label").items();
+    const double alpha = p.at("alpha").toDouble(), width = p.at("edgewidth").toDouble();
+    for (size_t i = 0; i < m_order.size(); ++i) {
+        plot::Polygon *poly = m_artist.at(m_order[i]);
+        const size_t j = std::stoul(m_order[i].substr(3));
+        poly->set_label(labelText(label.at(j)));
+        poly->facecolor = plot::toRgba(fc.at(j));
+        poly->set_alpha(alpha);
+        poly->linewidth = width;
+        poly->edgecolor = plot::toRgba(ec.at(j));
+        poly->touch();
+    }
+}
+
+void OrvKdePolygon::parmsetter(const Value &newparm)
+{
+    if (!newparm.isDict())
+        throw std::invalid_argument("TypeError: newparm must be a dict, not " + newparm.typeName());
+    const ValueDict &p = newparm.dict();
+    // Every key is checked before anything changes.
+    for (const char *key : {"fc", "ec", "label", "edgewidth", "bw_method", "num", "alpha"})
+        if (!p.contains(key))
+            throw std::invalid_argument("kde settings: the key \"" + std::string(key) +
+                                        "\" is missing");
+    const size_t columns = m_z ? m_z->columnCount() : 0;
+    for (const char *key : {"fc", "ec", "label"}) {
+        const Value &v = p.at(key);
+        if (!v.isSequence() || v.items().size() < columns)
+            throw std::invalid_argument("kde settings: \"" + std::string(key) +
+                                        "\" must be a list of one entry per column (" +
+                                        std::to_string(columns) + "), not " + v.repr());
+    }
+    for (const char *key : {"fc", "ec"})
+        for (const Value &c : p.at(key).items()) {
+            try {
+                plot::toRgba(c);
+            } catch (const std::exception &e) {
+                throw std::invalid_argument("kde settings: \"" + std::string(key) +
+                                            "\": " + e.what());
+            }
+        }
+    const double alpha = number(p.at("alpha"), "alpha");
+    if (!(alpha >= 0 && alpha <= 1))
+        throw std::invalid_argument("kde settings: \"alpha\" must be from 0 to 1, not " +
+                                    p.at("alpha").repr());
+    const double width = number(p.at("edgewidth"), "edgewidth");
+    if (!(width >= 0) || !std::isfinite(width))
+        throw std::invalid_argument("kde settings: \"edgewidth\" must be a number of at least 0");
+    const size_t num = gridCount(p.at("num"));
+    bwRule(p.at("bw_method"));
+
+    const ValueDict old = m_plotparm.isDict() ? m_plotparm.dict() : ValueDict();
+    const bool recompute = !old.contains("num") || !old.contains("bw_method") ||
+                           old.at("num").repr() != p.at("num").repr() ||
+                           old.at("bw_method").repr() != p.at("bw_method").repr();
+    if (recompute && m_z) {
+        std::vector<std::string> skipped;
+        std::vector<std::vector<double>> table = estimate(*m_z, p.at("bw_method"), num, skipped);
+        if (!m_artist.empty())
+            remove();
+        m_kde = std::move(table);
+        m_skipped = std::move(skipped);
+        m_plotparm = newparm.deepCopy();
+        plot();
+    }
+    // The wrapper's own dict: later edits of the caller's never reach it.
+    m_plotparm = newparm.deepCopy();
+    restyle(m_plotparm.dict());
+    drawIdle();
+}
+
+bool OrvKdePolygon::save(h5::HDFStore &hf, h5::Group &artistgroup)
+{
+    if (!m_z)
+        throw std::logic_error(name + ": the density curves have no data block to save");
+    ValueDict info{{"objtype", artisttype()},
+                   {"name", name},
+                   {"plotparm", m_plotparm},
+                   {"axobname", axobname()},
+                   {"longnames", textList(m_longnames)},
+                   {"units", textList(m_units)}};
+    std::vector<std::pair<Value, frame::Column>> zcols;
+    for (size_t j = 0; j < m_z->columnCount(); ++j)
+        zcols.emplace_back(Value(int64_t(j)), m_z->columnAt(j));
+    hf.put(artistgroup.path() + "/zdata", frame::Frame::fromColumns(std::move(zcols)));
+    std::vector<std::pair<Value, frame::Column>> kcols;
+    for (size_t j = 0; j < m_kde.size(); ++j)
+        kcols.emplace_back(Value(int64_t(j)), frame::Column::float64(m_kde[j]));
+    hf.put(artistgroup.path() + "/kdedata", frame::Frame::fromColumns(std::move(kcols)));
+    artistgroup.setAttribute("artistinfo", Value(std::move(info)));
+    artistgroup.setAttribute("artisttype", artisttype());
+    return true;
+}
+
+bool OrvKdePolygon::load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artistgroup)
+{
+    m_ax = ax;
+    const ValueDict info = loadInfo(artistgroup);
+    for (const char *key : {"longnames", "units", "plotparm"})
+        if (!info.contains(key))
+            throw std::invalid_argument(artistgroup.path() + ": \"artistinfo\" lacks \"" +
+                                        std::string(key) + "\"");
+    name = info.at("name").text();
+    m_longnames = texts(info.at("longnames"));
+    m_units = texts(info.at("units"));
+    m_z = std::make_shared<const frame::Frame>(hf.get(artistgroup.path() + "/zdata"));
+    const frame::Frame k = hf.get(artistgroup.path() + "/kdedata");
+    m_kde.clear();
+    for (size_t j = 0; j < k.columnCount(); ++j)
+        m_kde.push_back(k.columnAt(j).toDoubles());
+    if (m_kde.size() != 2 * m_z->columnCount())
+        throw std::invalid_argument(artistgroup.path() +
+                                    "/kdedata: " + std::to_string(m_kde.size()) + " columns for " +
+                                    std::to_string(m_z->columnCount()) + " data columns");
+    const Value stored = info.at("plotparm");
+    m_plotparm = stored.isDict() ? stored.deepCopy() : Value(defaults());
+    plot();
+    try {
+        parmsetter(m_plotparm);
+    } catch (const std::exception &e) {
+        // The curves stay with their drawing defaults; the file's settings are reported.
+        m_plotparm = Value(defaults());
+        m_plotparm = parmgetter();
+        printMessage(std::string(e.what()));
+        qCWarning(lcOrvkde, "%s: stored settings refused, defaults kept: %s", name.c_str(),
+                  e.what());
+    }
+    return true;
+}
+
+std::shared_ptr<FigArtist> OrvKdePolygon::copy(std::optional<std::string> newName, plot::Axes *ax)
+{
+    // The block is never changed in place and is shared; the settings are the copy's own.
+    auto w = std::make_shared<OrvKdePolygon>(newName.value_or(name), m_z, ax, m_longnames, m_units,
+                                             m_plotparm.deepCopy());
+    w->m_kde = m_kde;
+    w->m_skipped = m_skipped;
+    w->plot();
+    w->parmsetter(w->m_plotparm);
+    return w;
+}
+
+void OrvKdePolygon::remove()
+{
+    for (const std::string &key : m_order)
+        m_ax->remove_artist(m_artist.at(key));
+    m_artist.clear();
+    m_order.clear();
+    drawIdle();
+}
+
+} // namespace orvane::visualization

@@ -1,0 +1,31 @@
+#include "apps/visualization/orvfig/ploter/kdechart.h"
+
+#include "apps/visualization/orvfig/artist/orvkdepolygon.h"
+#include "apps/visualization/orvfig/ploter/linechart.h"
+
+#include <stdexcept>
+
+namespace orvane::visualization {
+
+Kdechart::Kdechart(QWidget *parent) : OrvPlotter(parent)
+{
+    setProtocol(":/blue/histogram_blue.svg", "Kdechart", false, "kdechart");
+}
+
+void Kdechart::_plot(const PlotInput &data)
+{
+    if (data.kind != PlotInput::Kind::Block || !data.block)
+        throw std::invalid_argument("Kdechart: select the block of columns to draw");
+    auto block = std::make_shared<const frame::Frame>(data.block->data());
+    buildgridspec(1, 1, false);
+    plot::Axes *ax = setupio->fig->add_subplot(setupio->gs->cell(0, 0));
+    addaxs(ax, "ax0", std::nullopt, cellIndex(0, 0));
+    auto kde = std::make_shared<OrvKdePolygon>("kde1", block, ax, data.block->names(),
+                                               data.block->units());
+    kde->create();
+    addartist(ax, kde->name, kde);
+    setupio->get_axparm(axobnameOf(ax));
+    getfigprops();
+}
+
+} // namespace orvane::visualization

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "apps/visualization/plotterprotocol.h"
+
+namespace orvane::visualization {
+
+// The density chart ("Kdechart"): one filled kernel-density curve per column of the selected
+// block, all on the one axes "ax0" of a 1 x 1 grid, in the artist "kde1".
+class Kdechart : public OrvPlotter {
+    Q_OBJECT
+public:
+    explicit Kdechart(QWidget *parent = nullptr);
+    // Refuses input that is not a data block before any axes is made.
+    void _plot(const PlotInput &data) override;
+};
+
+} // namespace orvane::visualization

@@ -1,0 +1,105 @@
+#include "lib/stats/gaussiankde.h"
+
+#include "lib/parallel/pool.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace orvane::stats {
+
+namespace {
+
+double sum(const std::vector<double> &x)
+{
+    double s = 0;
+    for (double v : x)
+        s += v;
+    return s;
+}
+
+} // namespace
+
+GaussianKde::GaussianKde(std::vector<double> data, const std::string &bw,
+                         std::optional<double> factor)
+    : m_data(std::move(data))
+{
+    if (m_data.size() < 2)
+        throw std::invalid_argument("`dataset` input should have multiple elements.");
+    for (double v : m_data)
+        if (!std::isfinite(v))
+            throw std::invalid_argument("`dataset` input should hold finite values only.");
+    const double n = double(m_data.size());
+    if (factor) {
+        if (!std::isfinite(*factor) || *factor <= 0)
+            throw std::invalid_argument("`bw_method` as a scalar should be finite and positive.");
+        m_factor = *factor;
+    } else if (bw == "scott") {
+        m_factor = std::pow(n, -1.0 / 5);
+    } else if (bw == "silverman") {
+        m_factor = std::pow(n * (1 + 2) / 4.0, -1.0 / (1 + 4));
+    } else {
+        throw std::invalid_argument("`bw_method` should be 'scott', 'silverman', a scalar or a "
+                                    "callable, not '" +
+                                    bw + "'.");
+    }
+    const double m = sum(m_data) / n;
+    double ss = 0;
+    for (double v : m_data)
+        ss += (v - m) * (v - m);
+    m_variance = ss / (n - 1) * m_factor * m_factor;
+    m_std = std::sqrt(ss / (n - 1));
+    if (!(m_std > 0))
+        throw std::invalid_argument("`dataset` input should hold at least two distinct values.");
+}
+
+std::vector<double> GaussianKde::evaluate(std::span<const double> points) const
+{
+    // The kernel variance and normalisation in scipy's order of operations.
+    const double var = m_variance;
+    const double norm = std::sqrt(2 * M_PI * var) * double(m_data.size());
+    std::vector<double> out(points.size(), 0.0);
+    // Split over the points; each point's sum runs in data order, so the result does not
+    // depend on the number of threads.
+    const size_t work = points.size() * m_data.size();
+    const size_t minChunk = work > (1u << 20) ? 1 : points.size() + 1;
+    parallel::forChunks(points.size(), minChunk, [&](size_t b, size_t e) {
+        for (size_t i = b; i < e; ++i) {
+            const double p = points[i];
+            double s = 0;
+            for (double v : m_data) {
+                const double d = v - p;
+                s += std::exp(-d * d / var / 2.0);
+            }
+            out[i] = s / norm;
+        }
+    });
+    return out;
+}
+
+std::vector<double> finiteValues(std::span<const double> x)
+{
+    std::vector<double> out;
+    out.reserve(x.size());
+    for (double v : x)
+        if (std::isfinite(v))
+            out.push_back(v);
+    return out;
+}
+
+std::vector<double> linspace(double lo, double hi, size_t n)
+{
+    std::vector<double> out(n);
+    if (n == 0)
+        return out;
+    if (n == 1) {
+        out[0] = lo;
+        return out;
+    }
+    const double step = (hi - lo) / double(n - 1);
+    for (size_t i = 0; i < n; ++i)
+        out[i] = lo + double(i) * step;
+    out[n - 1] = hi;
+    return out;
+}
+
+} // namespace orvane::stats

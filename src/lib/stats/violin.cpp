@@ -1,0 +1,153 @@
+#include "lib/stats/violin.h"
+
+#include "lib/stats/gaussiankde.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace orvane::stats {
+
+namespace {
+
+// numpy.percentile, linear interpolation, over sorted data.
+double percentile(const std::vector<double> &sorted, double q)
+{
+    const double pos = q / 100.0 * double(sorted.size() - 1);
+    const size_t lo = size_t(std::floor(pos));
+    const size_t hi = std::min(lo + 1, sorted.size() - 1);
+    const double frac = pos - double(lo);
+    // numpy's _lerp: from the far end when t >= 0.5.
+    const double a = sorted[lo], b = sorted[hi];
+    return frac >= 0.5 ? b - (b - a) * (1 - frac) : a + (b - a) * frac;
+}
+
+// colorsys.rgb_to_hls / hls_to_rgb.
+void rgbToHls(const Rgb &c, double &h, double &l, double &s)
+{
+    const double maxc = std::max({c[0], c[1], c[2]}), minc = std::min({c[0], c[1], c[2]});
+    const double sumc = maxc + minc, rangec = maxc - minc;
+    l = sumc / 2.0;
+    if (minc == maxc) {
+        h = s = 0;
+        return;
+    }
+    s = l <= 0.5 ? rangec / sumc : rangec / (2.0 - maxc - minc);
+    const double rc = (maxc - c[0]) / rangec, gc = (maxc - c[1]) / rangec,
+                 bc = (maxc - c[2]) / rangec;
+    if (c[0] == maxc)
+        h = bc - gc;
+    else if (c[1] == maxc)
+        h = 2.0 + rc - bc;
+    else
+        h = 4.0 + gc - rc;
+    h = h / 6.0;
+    h = h - std::floor(h); // Python's (h / 6.0) % 1.0
+}
+
+double hlsValue(double m1, double m2, double hue)
+{
+    hue = hue - std::floor(hue);
+    if (hue < 1.0 / 6.0)
+        return m1 + (m2 - m1) * hue * 6.0;
+    if (hue < 0.5)
+        return m2;
+    if (hue < 2.0 / 3.0)
+        return m1 + (m2 - m1) * (2.0 / 3.0 - hue) * 6.0;
+    return m1;
+}
+
+Rgb hlsToRgb(double h, double l, double s)
+{
+    if (s == 0)
+        return {l, l, l};
+    const double m2 = l <= 0.5 ? l * (1.0 + s) : l + s - (l * s);
+    const double m1 = 2.0 * l - m2;
+    return {hlsValue(m1, m2, h + 1.0 / 3.0), hlsValue(m1, m2, h), hlsValue(m1, m2, h - 1.0 / 3.0)};
+}
+
+} // namespace
+
+ViolinBox violinBox(std::span<const double> x)
+{
+    std::vector<double> s = finiteValues(x);
+    if (s.empty())
+        throw std::invalid_argument("violin box: no finite value");
+    std::sort(s.begin(), s.end());
+    ViolinBox b;
+    b.q25 = percentile(s, 25);
+    b.q50 = percentile(s, 50);
+    b.q75 = percentile(s, 75);
+    const double lim = 1.5 * (b.q75 - b.q25);
+    b.whislo = *std::lower_bound(s.begin(), s.end(), b.q25 - lim);
+    b.whishi = *(std::upper_bound(s.begin(), s.end(), b.q75 + lim) - 1);
+    return b;
+}
+
+std::vector<ViolinGroup> seabornViolins(const std::vector<std::vector<double>> &groups,
+                                        const ViolinOptions &o)
+{
+    if (!o.bwFactor && o.bw != "scott" && o.bw != "silverman")
+        throw std::invalid_argument("violin option 'bw': '" + o.bw +
+                                    "' is neither 'scott', 'silverman' nor a number");
+    if (!(o.cut >= 0) || !std::isfinite(o.cut))
+        throw std::invalid_argument("violin option 'cut' must be finite and at least 0");
+    if (o.gridsize < 2)
+        throw std::invalid_argument("violin option 'gridsize' must be at least 2");
+    std::vector<ViolinGroup> out(groups.size());
+    double maxDensity = 0;
+    for (size_t i = 0; i < groups.size(); ++i) {
+        std::vector<double> x = finiteValues(groups[i]);
+        ViolinGroup &g = out[i];
+        g.count = x.size();
+        if (x.empty()) {
+            g.density = {1.0};
+            continue;
+        }
+        g.box = violinBox(x);
+        const auto [mn, mx] = std::minmax_element(x.begin(), x.end());
+        if (*mn == *mx) {
+            g.shape = ViolinShape::Single;
+            g.support = {*mn};
+            g.density = {1.0};
+            continue;
+        }
+        const double lo = *mn, hi = *mx;
+        GaussianKde kde(std::move(x), o.bw, o.bwFactor);
+        g.shape = ViolinShape::Kde;
+        g.bandwidth = kde.bandwidth();
+        g.support =
+            linspace(lo - g.bandwidth * o.cut, hi + g.bandwidth * o.cut, size_t(o.gridsize));
+        g.density = kde.evaluate(g.support);
+        maxDensity = std::max(maxDensity, *std::max_element(g.density.begin(), g.density.end()));
+    }
+    // "area": each density keeps its integral; the highest peak of all reaches 1.
+    for (ViolinGroup &g : out)
+        if (g.density.size() > 1)
+            for (double &d : g.density)
+                d /= maxDensity;
+    return out;
+}
+
+Rgb desaturate(const Rgb &rgb, double prop)
+{
+    double h, l, s;
+    rgbToHls(rgb, h, l, s);
+    return hlsToRgb(h, l, s * prop);
+}
+
+Rgb violinGray(const std::vector<Rgb> &fills)
+{
+    double lum = 1;
+    for (const Rgb &c : fills) {
+        double h, l, s;
+        rgbToHls(c, h, l, s);
+        lum = std::min(lum, l);
+    }
+    lum *= 0.6;
+    // rgb2hex rounds each channel to 8 bits; the colour read back from the hex string.
+    const double v = std::round(lum * 255) / 255;
+    return {v, v, v};
+}
+
+} // namespace orvane::stats

@@ -1,0 +1,163 @@
+// Kernel densities against scipy 1.10 gaussian_kde and the categorical violins against
+// seaborn 0.12.2 (fixture from tools/oracles/stats_kde.py): rules and factors, ties, two
+// points, missing values, single-value and empty groups, the area scaling across groups,
+// the inner box and the desaturated palette.
+
+#include "lib/stats/gaussiankde.h"
+#include "lib/stats/violin.h"
+
+#include "support/testsupport.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+using namespace orvane::stats;
+using nlohmann::json;
+using orvane::test::arraysClose;
+
+namespace {
+
+const json &fixture()
+{
+    static const json j =
+        json::parse(orvane::test::readFile(orvane::test::dataPath("stats/kde.json")));
+    return j;
+}
+
+std::vector<double> values(const json &a)
+{
+    std::vector<double> v;
+    for (const json &e : a)
+        v.push_back(e.is_null() ? std::numeric_limits<double>::quiet_NaN() : e.get<double>());
+    return v;
+}
+
+GaussianKde kdeOf(const json &c)
+{
+    if (c["bw"].is_number())
+        return GaussianKde(values(c["x"]), "scott", c["bw"].get<double>());
+    return GaussianKde(values(c["x"]), c["bw"].get<std::string>());
+}
+
+} // namespace
+
+TEST(StatsGaussianKde, densitiesOnTheGridsEqualScipys)
+{
+    ASSERT_FALSE(fixture()["kde"].empty());
+    for (const json &c : fixture()["kde"]) {
+        SCOPED_TRACE(c["data"].get<std::string>() + " " + c["bw"].dump());
+        const GaussianKde k = kdeOf(c);
+        EXPECT_NEAR(k.factor(), c["factor"].get<double>(), 1e-15);
+        const std::vector<double> grid = values(c["grid"]);
+        const std::vector<double> x = values(c["x"]);
+        const auto [mn, mx] = std::minmax_element(x.begin(), x.end());
+        EXPECT_TRUE(arraysClose(linspace(*mn, *mx, 200), grid, 1e-15, 1e-15));
+        EXPECT_TRUE(arraysClose(k.evaluate(grid), values(c["density"]), 1e-12, 1e-300));
+    }
+}
+
+TEST(StatsGaussianKde, refusesWhatHasNoDensity)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char *what;
+        std::vector<double> x;
+        std::string bw;
+        std::optional<double> factor;
+    };
+    const Case cases[] = {
+        {"one point", {1.0}, "scott", {}},
+        {"constant", {2.0, 2.0, 2.0}, "scott", {}},
+        {"NaN in data", {1.0, nan, 3.0}, "scott", {}},
+        {"unknown rule", {1.0, 2.0}, "wide", {}},
+        {"zero factor", {1.0, 2.0}, "scott", 0.0},
+        {"NaN factor", {1.0, 2.0}, "scott", nan},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_THROW(GaussianKde(c.x, c.bw, c.factor), std::invalid_argument);
+    }
+    EXPECT_EQ(finiteValues(std::vector<double>{nan, 1.0, HUGE_VAL, -2.0}),
+              (std::vector<double>{1.0, -2.0}));
+}
+
+TEST(StatsViolin, seabornViolinsEqualSeaborns)
+{
+    ASSERT_FALSE(fixture()["violins"].empty());
+    for (const json &c : fixture()["violins"]) {
+        SCOPED_TRACE(c["data"].get<std::string>() + " " + c["bw"].dump());
+        std::vector<std::vector<double>> groups;
+        for (const json &g : c["groups"])
+            groups.push_back(values(g));
+        ViolinOptions o;
+        if (c["bw"].is_number())
+            o.bwFactor = c["bw"].get<double>();
+        const std::vector<ViolinGroup> v = seabornViolins(groups, o);
+        ASSERT_EQ(v.size(), groups.size());
+        // seaborn draws per group: Kde → whisker line, box line, median point; Single → one
+        // line across; Empty → nothing.
+        size_t line = 0, median = 0;
+        for (size_t i = 0; i < v.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_TRUE(arraysClose(v[i].support, values(c["support"][i]), 1e-13, 1e-14));
+            EXPECT_TRUE(arraysClose(v[i].density, values(c["density"][i]), 1e-12, 1e-300));
+            const double center = double(i);
+            if (v[i].shape == ViolinShape::Single) {
+                const double dw = v[i].density[0] * o.width / 2;
+                EXPECT_EQ(values(c["lines_x"][line]),
+                          (std::vector<double>{center - dw, center + dw}));
+                EXPECT_EQ(values(c["lines_y"][line++]), (std::vector<double>(2, v[i].support[0])));
+            } else if (v[i].shape == ViolinShape::Kde) {
+                ASSERT_TRUE(v[i].box);
+                const ViolinBox &b = *v[i].box;
+                EXPECT_EQ(values(c["lines_y"][line++]), (std::vector<double>{b.whislo, b.whishi}));
+                EXPECT_EQ(values(c["lines_y"][line++]), (std::vector<double>{b.q25, b.q75}));
+                EXPECT_EQ(values(c["medians"][median++]), (std::vector<double>{center, b.q50}));
+            } else {
+                EXPECT_EQ(v[i].count, 0u);
+                EXPECT_TRUE(v[i].support.empty());
+            }
+        }
+        EXPECT_EQ(line, c["lines_y"].size());
+        EXPECT_EQ(median, c["medians"].size());
+
+        // The default cycle desaturated to 0.75, and the grey drawn from it.
+        const std::vector<Rgb> tab10 = {{0x1f / 255.0, 0x77 / 255.0, 0xb4 / 255.0},
+                                        {0xff / 255.0, 0x7f / 255.0, 0x0e / 255.0},
+                                        {0x2c / 255.0, 0xa0 / 255.0, 0x2c / 255.0},
+                                        {0xd6 / 255.0, 0x27 / 255.0, 0x28 / 255.0}};
+        std::vector<Rgb> fills;
+        for (size_t i = 0; i < v.size(); ++i) {
+            fills.push_back(desaturate(tab10[i], 0.75));
+            const std::vector<double> want = c["colors"][i].get<std::vector<double>>();
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(fills.back()[k], want[k], 1e-15);
+        }
+        const Rgb gray = violinGray(fills);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(gray[k], c["gray"][k].get<double>());
+    }
+}
+
+TEST(StatsViolin, refusesBadOptionsNamingThem)
+{
+    const std::vector<std::vector<double>> g = {{1.0, 2.0, 3.0}};
+    ViolinOptions badBw, badCut, badGrid;
+    badBw.bw = "wide";
+    badCut.cut = -1;
+    badGrid.gridsize = 1;
+    const std::pair<ViolinOptions, const char *> cases[] = {
+        {badBw, "'bw'"}, {badCut, "'cut'"}, {badGrid, "'gridsize'"}};
+    for (const auto &[o, name] : cases) {
+        SCOPED_TRACE(name);
+        try {
+            seabornViolins(g, o);
+            ADD_FAILURE() << "accepted";
+        } catch (const std::invalid_argument &e) {
+            EXPECT_NE(std::string(e.what()).find(name), std::string::npos) << e.what();
+        }
+    }
+}
