@@ -240,11 +240,14 @@ void Clustering::runfit()
     });
     thread->setObjectName(QStringLiteral("clustering worker"));
     m_thread = thread;
-    connectGuarded(thread, &QThread::finished, this, QStringLiteral("clustering result"),
-                   [this, thread] {
-                       if (m_thread == thread)
-                           finishRun();
-                   });
+    // A lambda without arguments: QThread::finished carries a private tag that must not be
+    // bound by the barrier's forwarding wrapper.
+    connect(thread, &QThread::finished, this, [this, thread] {
+        gui::guarded(this, QStringLiteral("clustering result"), [&] {
+            if (m_thread == thread)
+                finishRun();
+        });
+    });
     setRunning(true);
     thread->start();
 }

@@ -54,9 +54,10 @@ bool flag(const ValueDict &o, const char *key, bool fallback)
 
 SuperletsResult superletsrun(std::span<const double> data, const ValueDict &options)
 {
-    for (const auto &[key, value] : options) {
+    for (const auto &entry : options) {
+        const std::string &key = entry.first;
         if (std::find_if(std::begin(kKnown), std::end(kKnown),
-                         [&](const char *k) { return key == k; }) == std::end(kKnown))
+                         [&key](const char *k) { return key == k; }) == std::end(kKnown))
             refuse("unknown option \"" + key + "\"");
     }
     if (!options.contains("f"))

@@ -47,6 +47,9 @@ Traceviewer::~Traceviewer()
     if (m_worker) {
         m_closing = true;
         m_worker->wait();
+        // Its finished handler would have deleted it, but that call is ours and goes with us.
+        delete m_worker;
+        m_worker = nullptr;
     }
 }
 

@@ -117,7 +117,7 @@ private slots:
     void rootCoversItsRadicand()
     {
         const MathText m("\\sqrt{xyz}", font12());
-        const auto &body = find(glyphs(m), "x");
+        const auto body = find(glyphs(m), "x");
         QVERIFY(body.x > 0);
         QCOMPARE(rules(m), 1);
         const auto &sign = std::get<MathText::Rule>(m.items().front());

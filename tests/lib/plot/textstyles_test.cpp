@@ -11,6 +11,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 
@@ -86,15 +87,25 @@ std::vector<QPointF> sampleOurs(const QPainterPath &path)
     return out;
 }
 
-// The larger of the two one-sided distances between the point sets, in pixels.
+// The larger of the two one-sided distances between the sampled outlines, in pixels: each
+// sample's distance to the nearest segment of the other polyline, so that the spacing of the
+// samples does not count as a difference.
 double hausdorff(const std::vector<QPointF> &a, const std::vector<QPointF> &b)
 {
-    auto oneSided = [](const std::vector<QPointF> &p, const std::vector<QPointF> &q) {
+    auto toSegment = [](QPointF x, QPointF p, QPointF q) {
+        const QPointF d = q - p;
+        const double len2 = d.x() * d.x() + d.y() * d.y();
+        double t = len2 > 0 ? ((x.x() - p.x()) * d.x() + (x.y() - p.y()) * d.y()) / len2 : 0;
+        t = std::clamp(t, 0.0, 1.0);
+        const QPointF c = p + d * t;
+        return std::hypot(x.x() - c.x(), x.y() - c.y());
+    };
+    auto oneSided = [&](const std::vector<QPointF> &p, const std::vector<QPointF> &q) {
         double worst = 0;
         for (const QPointF &x : p) {
-            double best = HUGE_VAL;
-            for (const QPointF &y : q)
-                best = std::min(best, std::hypot(x.x() - y.x(), x.y() - y.y()));
+            double best = q.size() == 1 ? std::hypot(x.x() - q[0].x(), x.y() - q[0].y()) : HUGE_VAL;
+            for (size_t j = 0; j + 1 < q.size(); ++j)
+                best = std::min(best, toSegment(x, q[j], q[j + 1]));
             worst = std::max(worst, best);
         }
         return worst;
@@ -165,7 +176,8 @@ private slots:
 
     void connectionPathsMatchTheLibrarys()
     {
-        for (const auto &c : oracle()["connections"]) {
+        const auto fx = oracle();
+        for (const auto &c : fx["connections"]) {
             const std::string style = c["style"];
             const QPainterPath ours =
                 connectionPath(parseConnectionStyle(style), QPointF(c["posA"][0], c["posA"][1]),
@@ -177,7 +189,8 @@ private slots:
 
     void boxOutlinesMatchTheLibrarys()
     {
-        for (const auto &b : oracle()["boxes"]) {
+        const auto fx = oracle();
+        for (const auto &b : fx["boxes"]) {
             const std::string style = b["style"];
             const QPainterPath ours = boxStylePath(parseBoxStyle(style), 0.3, b["x0"], b["y0"],
                                                    b["width"], b["height"], b["mutation"]);

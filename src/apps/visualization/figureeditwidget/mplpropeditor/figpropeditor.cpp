@@ -276,7 +276,9 @@ void FigpropsEditer::showNode(const std::string &key)
         if (other.page && other.page != n->page) {
             contents->layout()->removeWidget(other.page);
             other.page->hide();
-            other.page->setParent(nullptr);
+            // Kept, hidden, by the dialog: a page without a parent would outlive it.
+            other.page->setParent(this);
+            other.page->hide();
         }
     if (n->page->parentWidget() != contents) {
         n->page->setParent(contents);

@@ -46,7 +46,8 @@ struct StemFixture : ::testing::Test {
 
 TEST_F(StemFixture, geometryAndSettingsEqualMatplotlibs)
 {
-    for (const json &c : fixture()["stem"]) {
+    const json fx = fixture();
+    for (const json &c : fx["stem"]) {
         SCOPED_TRACE(c["linefmt"].get<std::string>());
         plot::Figure fig;
         plot::Axes *a = fig.add_subplot();
