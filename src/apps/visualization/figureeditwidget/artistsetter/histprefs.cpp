@@ -1,6 +1,7 @@
 #include "apps/visualization/figureeditwidget/artistsetter/histprefs.h"
 
 #include "apps/visualization/figureeditwidget/artistsetter/panelfields_p.h"
+#include "apps/visualization/figureeditwidget/artistsetter/styletables.h"
 #include "apps/visualization/figureeditwidget/mpltool/colorbutton.h"
 #include "widget/basewidget/asker.h"
 
@@ -36,17 +37,22 @@ Histstyler::Histstyler(const ValueDict &histprefs, QWidget *parent)
     // of small currents on an untouched OK, so the boxes keep every digit they are given.
     makeExact(ui->binmin, ui->gridLayout_2);
     makeExact(ui->binmax, ui->gridLayout_2);
+    // The width of such bins is as small: six decimals would show it as 0.
+    makeExact(ui->binwidth, ui->gridLayout_3);
+    ui->binwidth->setReadOnly(true);
+    ui->binwidth->setButtonSymbols(QAbstractSpinBox::NoButtons);
     // The new boxes keep the form's focus order: upper bound, then lower bound.
     setTabOrder(ui->binstg, ui->binmax);
     setTabOrder(ui->binmax, ui->binmin);
     setTabOrder(ui->binmin, ui->edgewidth);
+    setTabOrder(ui->binnum, ui->binwidth);
+    setTabOrder(ui->binwidth, ui->comboBox);
     egcolor = new ColorLayout(this);
     fccolor = new ColorLayout(this);
     ui->formLayout->setWidget(6, QFormLayout::FieldRole, egcolor);
     ui->formLayout->setWidget(7, QFormLayout::FieldRole, fccolor);
     const QString what = QStringLiteral("Histogram settings");
-    gui::connectGuarded(ui->pbt_applytoall, &QPushButton::clicked, this, what,
-                        [this] { applytoall(); });
+    offerApplyToAll(ui->pbt_applytoall);
     const auto refresh = [this] { updatebinwidth(); };
     gui::connectGuarded(ui->binnum, &QSpinBox::valueChanged, this, what, refresh);
     gui::connectGuarded(ui->binmax, &QDoubleSpinBox::valueChanged, this, what, refresh);
@@ -59,8 +65,7 @@ Histstyler::~Histstyler() = default;
 
 QStringList Histstyler::hatchstyle()
 {
-    return {"",   "/",   "\\", "|",   "-",  "+",  "x",  "o",  "O",  ".", "*",
-            "/o", "\\|", "|*", "-\\", "+o", "x*", "o-", "O|", "O.", "*-"};
+    return styletables::hatchstyle();
 }
 
 void Histstyler::updatebinwidth()
@@ -94,10 +99,10 @@ void Histstyler::writesetting()
     initColor(fccolor, need(p, "facecolor", kWhere), "facecolor");
     ui->density->setChecked(need(p, "density", kWhere).toBool());
     const Value &hatch = need(p, "hatch", kWhere);
-    if (hatch.isNone())
-        ui->comboBox->setCurrentIndex(0);
-    else
-        selectStored(ui->comboBox, hatch, "hatch");
+    if (!hatch.isNone() && !hatch.isText())
+        throw std::invalid_argument("hatch: " + hatch.repr() + " is no hatch pattern");
+    if (const int i = styletables::hatchIndex(hatch); i >= 0)
+        ui->comboBox->setCurrentIndex(i);
     selectStored(ui->histtype, need(p, "histtype", kWhere), "histtype");
     selectStored(ui->comboBox_fs, need(p, "orientation", kWhere), "orientation");
     updatebinwidth();

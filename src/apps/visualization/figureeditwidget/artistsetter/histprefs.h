@@ -26,7 +26,6 @@ public:
     void writesetting() override;
     // The twelve keys the histogram draws with, "stacked" always false.
     ValueDict readsetting() const override;
-    bool offersApplyToAll() const override { return true; }
 
     // (upper - lower) / count, or -1 while a bin rule decides the bins.
     void updatebinwidth();

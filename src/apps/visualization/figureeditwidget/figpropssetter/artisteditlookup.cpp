@@ -1,5 +1,9 @@
 #include "apps/visualization/figureeditwidget/figpropssetter/artisteditlookup.h"
 
+#include "apps/visualization/figureeditwidget/artistsetter/boxprefs.h"
+#include "apps/visualization/figureeditwidget/artistsetter/histprefs.h"
+#include "apps/visualization/figureeditwidget/artistsetter/polygonprefs.h"
+#include "apps/visualization/figureeditwidget/artistsetter/violinprefs.h"
 #include "apps/visualization/figureeditwidget/figpropssetter/figpropeditor.h"
 
 #include <QVBoxLayout>
@@ -15,12 +19,18 @@ SettingPanel *fallback(const ValueDict &settingparm, QWidget *parent)
     return new FallbackPanel(settingparm, parent);
 }
 
+template <class Panel> SettingPanel *make(const ValueDict &settingparm, QWidget *parent)
+{
+    return new Panel(settingparm, parent);
+}
+
 std::vector<PanelKind> table()
 {
     struct Row {
         const char *kind;
         const char *panelClass;
         bool needsHost;
+        SettingPanel *(*make)(const ValueDict &, QWidget *) = nullptr;
     };
     // Order is part of the registry: "Figure Options" and the tests walk it as listed.
     static const Row rows[] = {
@@ -28,12 +38,12 @@ std::vector<PanelKind> table()
         {"Line2d_fill", "Linefillstyler", false},
         {"Hist2d", "Hist2dstyler", false},
         {"Line2d", "Linestyler", false},
-        {"histpatch", "Histstyler", false},
+        {"histpatch", "Histstyler", false, make<Histstyler>},
         {"Framedhist", "FrameHiststyler", false},
-        {"polygon", "Polygonstyler", false},
-        {"polygonv2", "Polygonstyler2", false},
-        {"kdePolygon", "KDEPolygonEditer", false},
-        {"stackpolygon", "KDEPolygonEditer", false},
+        {"polygon", "Polygonstyler", false, make<Polygonstyler>},
+        {"polygonv2", "Polygonstyler2", false, make<Polygonstyler2>},
+        {"kdePolygon", "KDEPolygonEditer", false, make<KDEPolygonstyler>},
+        {"stackpolygon", "KDEPolygonEditer", false, make<KDEPolygonstyler>},
         {"histmesh", "FrameHiststyler", false},
         {"scatterkde", "SCEditer", false},
         {"scatterkde2", "SCEditer2", false},
@@ -46,8 +56,8 @@ std::vector<PanelKind> table()
         {"heatmesh", "Pcmstyler", false},
         {"QuadContourSet", "ContourEditer", false},
         {"QuadContourSetfill", "ContourEditer", false},
-        {"violin", "Violinstyler", false},
-        {"box", "Boxstyler", false},
+        {"violin", "Violinstyler", false, make<Violinstyler>},
+        {"box", "Boxstyler", false, make<Boxstyler>},
         {"ellipse", "Ellipsestyler", true},
         {"ev", "EventEditer", false},
         {"stem", "Stemstyler", false},
@@ -59,7 +69,7 @@ std::vector<PanelKind> table()
     std::vector<PanelKind> out;
     out.reserve(std::size(rows));
     for (const Row &r : rows)
-        out.push_back({r.kind, r.panelClass, fallback, r.needsHost});
+        out.push_back({r.kind, r.panelClass, r.make ? r.make : fallback, r.needsHost});
     return out;
 }
 
