@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QTabWidget>
 
+#include <cmath>
 #include <stdexcept>
 
 namespace orvane::visualization {
@@ -28,6 +29,20 @@ double alphaOf(const Value &color, const std::string &what)
     } catch (const std::exception &e) {
         throw std::invalid_argument(what + ": " + e.what());
     }
+}
+
+// The opacity to give back with `color`: the colour's own, except that a stored opacity the
+// colour's alpha byte stands for is kept, so that an untouched panel hands back 0.5 rather
+// than 128/255 and the artist draws as before.
+double opacityFor(const Value &color, const ValueDict &stored, const std::string &what)
+{
+    const double own = alphaOf(color, what);
+    if (const Value *given = stored.find("alpha"); given && given->isNumber()) {
+        const double a = given->toDouble();
+        if (a >= 0 && a <= 1 && std::lround(a * 255) == std::lround(own * 255))
+            return a;
+    }
+    return own;
 }
 
 void setColors(ColorListLayout *field, const Value &colors, const std::string &key)
@@ -139,7 +154,7 @@ ValueDict KDEPolygonstyler::readsetting() const
     const Value first = fc.isSequence() ? (fc.items().empty() ? Value() : fc.items().front()) : fc;
     if (first.isNone())
         throw std::invalid_argument("fc: no face colour to take the opacity from");
-    d.set("alpha", alphaOf(first, "fc"));
+    d.set("alpha", opacityFor(first, settingparm, "fc"));
     if (settingparm.contains("bw_method")) {
         d.set("bw_method", ui->comboBox_method->currentText().toStdString());
         d.set("num", ui->spinBox_evnum->value());
@@ -232,7 +247,7 @@ void Polygonstyler::writesetting()
 ValueDict Polygonstyler::readsetting() const
 {
     const Value fc = pgfc->color();
-    return ValueDict{{"fc", fc}, {"alpha", alphaOf(fc, "fc")}};
+    return ValueDict{{"fc", fc}, {"alpha", opacityFor(fc, settingparm, "fc")}};
 }
 
 } // namespace orvane::visualization

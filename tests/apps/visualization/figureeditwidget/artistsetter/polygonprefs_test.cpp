@@ -116,6 +116,9 @@ void PolygonprefsTest::stackedAreaMode()
     QVERIFY(p.form()->label_14->isHidden());
     const ValueDict back = p.readsetting();
     QCOMPARE(back.keys(), (std::vector<std::string>{"label", "fc", "edgewidth", "ec", "alpha"}));
+    // The stored opacity that the colour's alpha byte stands for is kept.
+    p.settingparm.set("alpha", 0.5);
+    QCOMPARE(p.readsetting().at("alpha"), Value(0.5));
     // A first face colour without alpha is opaque; the other colours do not count.
     p.settingparm.set("fc", Value::list({"#1f77b4", "#ff7f0e10"}));
     p.writesetting();
