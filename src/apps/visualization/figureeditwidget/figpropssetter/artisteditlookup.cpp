@@ -1,5 +1,6 @@
 #include "apps/visualization/figureeditwidget/figpropssetter/artisteditlookup.h"
 
+#include "apps/visualization/figureeditwidget/artistsetter/barprefs.h"
 #include "apps/visualization/figureeditwidget/artistsetter/boxprefs.h"
 #include "apps/visualization/figureeditwidget/artistsetter/histprefs.h"
 #include "apps/visualization/figureeditwidget/artistsetter/polygonprefs.h"
@@ -48,7 +49,7 @@ std::vector<PanelKind> table()
         {"scatterkde", "SCEditer", false},
         {"scatterkde2", "SCEditer2", false},
         {"scatter", "Scatterstyler", false},
-        {"barpatch", "Barpatchstyler", false},
+        {"barpatch", "Barpatchstyler", false, make<Barpatchstyler>},
         {"errorbar", "Errorbarstyler", false},
         {"barpatchsets", "BarPatchSetsEditer", false},
         {"quadmesh", "Pcmstyler", false},
