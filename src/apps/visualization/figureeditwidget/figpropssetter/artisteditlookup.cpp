@@ -3,6 +3,7 @@
 #include "apps/visualization/figureeditwidget/artistsetter/barprefs.h"
 #include "apps/visualization/figureeditwidget/artistsetter/boxprefs.h"
 #include "apps/visualization/figureeditwidget/artistsetter/histprefs.h"
+#include "apps/visualization/figureeditwidget/artistsetter/pieprefs.h"
 #include "apps/visualization/figureeditwidget/artistsetter/polygonprefs.h"
 #include "apps/visualization/figureeditwidget/artistsetter/violinprefs.h"
 #include "apps/visualization/figureeditwidget/figpropssetter/figpropeditor.h"
@@ -62,7 +63,7 @@ std::vector<PanelKind> table()
         {"ellipse", "Ellipsestyler", true},
         {"ev", "EventEditer", false},
         {"stem", "Stemstyler", false},
-        {"pie", "Piestyler", false},
+        {"pie", "Piestyler", false, make<Piestyler>},
         {"scatter3d", "Scatterstyler", false},
         {"line3d", "Linestyler", false},
         {"surface3d", "Pcmstyler", false},
