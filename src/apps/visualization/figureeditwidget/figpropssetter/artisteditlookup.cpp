@@ -2,6 +2,7 @@
 
 #include "apps/visualization/figureeditwidget/artistsetter/barprefs.h"
 #include "apps/visualization/figureeditwidget/artistsetter/boxprefs.h"
+#include "apps/visualization/figureeditwidget/artistsetter/ellipseprefs.h"
 #include "apps/visualization/figureeditwidget/artistsetter/histprefs.h"
 #include "apps/visualization/figureeditwidget/artistsetter/pieprefs.h"
 #include "apps/visualization/figureeditwidget/artistsetter/polygonprefs.h"
@@ -60,7 +61,7 @@ std::vector<PanelKind> table()
         {"QuadContourSetfill", "ContourEditer", false},
         {"violin", "Violinstyler", false, make<Violinstyler>},
         {"box", "Boxstyler", false, make<Boxstyler>},
-        {"ellipse", "Ellipsestyler", true},
+        {"ellipse", "Ellipsestyler", true, make<Ellipsestyler>},
         {"ev", "EventEditer", false},
         {"stem", "Stemstyler", false},
         {"pie", "Piestyler", false, make<Piestyler>},
