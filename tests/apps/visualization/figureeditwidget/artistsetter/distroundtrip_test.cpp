@@ -22,6 +22,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -106,6 +107,7 @@ private slots:
     void throughTheArtist();
     void registryBuildsEachKind();
     void applyToAllAsTheHostDoes();
+    void screenshots();
 };
 
 void DistRoundTripTest::throughTheArtist_data()
@@ -203,6 +205,94 @@ void DistRoundTripTest::applyToAllAsTheHostDoes()
         QCOMPARE(back.at("label"), Value("all events"));
         QCOMPARE(back.at("bins"), Value(7));
         QCOMPARE(strict(back), strict(source->readsetting()));
+    }
+}
+
+// With ORVANE_SHOT_DIR set, saves each panel loaded from a real artist's settings (or the
+// kind's own dictionary) as <kind>.png there, to be looked at against the forms.
+void DistRoundTripTest::screenshots()
+{
+    const QByteArray dir = qgetenv("ORVANE_SHOT_DIR");
+    if (dir.isEmpty())
+        QSKIP("ORVANE_SHOT_DIR not set");
+    Scene s;
+    std::vector<std::pair<std::string, ValueDict>> shots;
+    for (const char *k : {"histpatch", "kdePolygon", "stackpolygon"})
+        shots.emplace_back(k, drawn(k, s)->plotparm().dict());
+    shots.emplace_back("polygon", drawn("infspan", s)->plotparm().dict());
+    const ValueList colors{"#1f77b4ff", "#ff7f0eff", "#2ca02cff"};
+    shots.emplace_back(
+        "box",
+        ValueDict{{"box", ValueDict{{"linewidth", 1.5}, {"ec", "#000000ff"}, {"fc", colors}}},
+                  {"caps", ValueDict{{"linewidth", 1.0}, {"lc", "#000000ff"}}},
+                  {"means", ValueDict{{"marker", "^"},
+                                      {"markersize", 6.0},
+                                      {"ew", 0.5},
+                                      {"ec", "#000000ff"},
+                                      {"fc", "#2ca02cff"}}},
+                  {"medians", ValueDict{{"lw", 2.0}, {"lc", "#ff7f0eff"}}},
+                  {"whiskers", ValueDict{{"lw", 1.0}, {"lc", "#000000ff"}}}});
+    shots.emplace_back("violin", ValueDict{{"pygonfc", colors},
+                                           {"edgewidth", 1.0},
+                                           {"edgecolor", "#000000ff"},
+                                           {"qlinewidth", 1.0},
+                                           {"qlinecolor", "#333333ff"},
+                                           {"clinewidth", 1.5},
+                                           {"clinecolor", "#d62728ff"},
+                                           {"centercolor", "#ffffffff"},
+                                           {"centersize", 4.0}});
+    shots.emplace_back("polygonv2", ValueDict{{"label", "pore"},
+                                              {"pygonfc", "#2ca02c80"},
+                                              {"edgewidth", 1.0},
+                                              {"edgecolor", "#000000ff"}});
+    const ValueDict font{
+        {"family", "DejaVu Sans"}, {"style", "normal"}, {"weight", "bold"}, {"size", 9}};
+    shots.emplace_back("barpatch", ValueDict{{"barparm", ValueDict{{"label", "events"},
+                                                                   {"linewidth", 1.0},
+                                                                   {"linestyle", "--"},
+                                                                   {"egcolor", "#000000ff"},
+                                                                   {"fccolor", "#1f77b4ff"},
+                                                                   {"hatch", "x*"},
+                                                                   {"fill", true},
+                                                                   {"width", 0.8}}},
+                                             {"barlabelparm", ValueDict{{"exist", true},
+                                                                        {"label_type", "center"},
+                                                                        {"padding", 3.0},
+                                                                        {"fontdict", font},
+                                                                        {"color", "#000000ff"},
+                                                                        {"fmt", "%.2f"}}}});
+    const auto texts = [](const char *c) {
+        return ValueDict{{"color", c},
+                         {"fontname", "DejaVu Sans"},
+                         {"fontstyle", "normal"},
+                         {"fontweight", "normal"},
+                         {"fontsize", 10}};
+    };
+    shots.emplace_back("pie", ValueDict{{"wedges", ValueDict{{"color", colors}}},
+                                        {"texts", texts("#000000ff")},
+                                        {"autotexts", texts("#ffffffff")}});
+    shots.emplace_back("ellipse", ValueDict{{"linelabel", "pore A"},
+                                            {"markerstyle", "o"},
+                                            {"markersize", 6.0},
+                                            {"markeredgewidth", 0.5},
+                                            {"markeredgecolor", "#1f77b4ff"},
+                                            {"markerfacecolor", "#1f77b480"},
+                                            {"fillstyle", "full"},
+                                            {"linewidth", 1.5},
+                                            {"linestyle", "--"},
+                                            {"ec", "#d62728ff"},
+                                            {"fc", "none"},
+                                            {"nstd", 2.0}});
+    for (const auto &[kind, parm] : shots) {
+        QWidget host;
+        auto *layout = new QVBoxLayout(&host);
+        SettingPanel *p = panelKind(kind).make(parm, &host);
+        layout->addWidget(p);
+        p->writesetting();
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QVERIFY(
+            host.grab().save(QString::fromUtf8(dir) + "/" + QString::fromStdString(kind) + ".png"));
     }
 }
 
