@@ -1,9 +1,13 @@
 // The histogram, box-plot, violin, kernel-density and polygon forms: each built tree against a
 // table of its objects (class, cell, sizes, captions), the number fields' ranges, the choice
 // items, the focus order, a given object name kept and the captions' translation context.
+#include "ui_barpatchstyler.h"
 #include "ui_boxstyler.h"
+#include "ui_ellipsestyler.h"
+#include "ui_histfitlinestyler.h"
 #include "ui_histstyler.h"
 #include "ui_kdepgstyler.h"
+#include "ui_piestyler.h"
 #include "ui_polygonstyler.h"
 #include "ui_polygonstyler2.h"
 #include "ui_violinstyler.h"
@@ -20,6 +24,7 @@
 #include <QTest>
 #include <QTranslator>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -37,6 +42,7 @@ struct Obj {
     QSize min;
     QSize max;
     const char *text = nullptr;
+    const char *layout = "formLayout"; // the form layout the cell belongs to
 };
 
 const QSize h25min{0, 25}, h25max{kMax, 25}, none{-1, -1};
@@ -242,6 +248,166 @@ std::vector<Form> forms()
                    {},
                    "PolygonstylerForm",
                    builder<Ui::PolygonstylerForm>()});
+    // Bars: a container with the rows over the button.
+    const auto blab = [](const char *n, int r, const char *t) {
+        return Obj{n, "QLabel", r, 'L', h25min, h25max, t, "formLayout_2"};
+    };
+    const auto bfld = [](const char *n, const char *cls, int r) {
+        return Obj{n, cls, r, 'F', h25min, h25max, nullptr, "formLayout_2"};
+    };
+    const auto bgrid = [](const char *n, const char *cls, int r, QSize mn, QSize mx,
+                          const char *t = nullptr) {
+        return Obj{n, cls, r, 'g', mn, mx, t, "formLayout_2"};
+    };
+    out.push_back(
+        {"barpatchstyler",
+         "barpatchstylerForm",
+         {400, 384},
+         {{"barwidget", "QWidget", 0, 'v', {0, 0}, {kMax, kMax}},
+          blab("label_21", 0, "Label"),
+          bfld("barlabel", "QLineEdit", 0),
+          blab("label_4", 1, "linewidth"),
+          bfld("barlw", "QDoubleSpinBox", 1),
+          blab("label_12", 2, "linestyle"),
+          bfld("barls", "QComboBox", 2),
+          blab("label_14", 3, "edgecolor"),
+          blab("label_13", 4, "facecolor"),
+          blab("label_2", 5, "Barwidth"),
+          bfld("barwidth", "QDoubleSpinBox", 5),
+          blab("label_15", 6, "Hatch"),
+          bgrid("checkBox", "QCheckBox", 6, h25min, h25max, "barfill"),
+          bgrid("barhatch", "QComboBox", 6, {200, 25}, {200, 25}),
+          blab("label_16", 7, "BarLabel"),
+          bgrid("label", "QLabel", 7, h25min, h25max, "fmt"),
+          bgrid("blshow", "QCheckBox", 7, {50, 25}, {50, 25}, "Show"),
+          bgrid("fmt", "QLineEdit", 7, h25min, h25max),
+          bgrid("label_17", "QLabel", 8, {30, 25}, {40, 25}, "Type"),
+          bgrid("bltype", "QComboBox", 8, {30, 25}, h25max),
+          bgrid("label_18", "QLabel", 8, {30, 25}, {30, 25}, "pad"),
+          bgrid("blpad", "QDoubleSpinBox", 8, {30, 25}, h25max),
+          blab("label_19", 9, "BarlablFont"),
+          blab("label_20", 10, "BarlablColor"),
+          {"pbt_applytoall", "QPushButton", 0, 'v', h25min, h25max, "Applied to all hist"}},
+         {{"barlw", 0, 99.99, 2, 0}, {"barwidth", 0, 1, 2, 0.8}, {"blpad", 0, 50, 2, 0}},
+         {{"barls", {}}, {"barhatch", {}}, {"bltype", {"edge", "center"}}},
+         {"barlabel", "barlw", "barls", "barwidth", "checkBox", "barhatch", "blshow", "fmt",
+          "bltype", "blpad", "pbt_applytoall"},
+         "barpatchstylerForm",
+         builder<Ui::barpatchstylerForm>()});
+    // Pie.
+    out.push_back(
+        {"piestyler",
+         "piestylerForm",
+         {400, 232},
+         {lab("splinesLabel_5", 0, "wedgescolor"),
+          lab("label_14", 1, "lablefont"),
+          lab("label_15", 2, "lablecolor"),
+          lab("label_17", 3, "pctfont"),
+          lab("label_16", 4, "pctcolor"),
+          {"pbt_applytoall", "QPushButton", 5, 'S', {0, 0}, {kMax, kMax}, "Applied to all"}},
+         {},
+         {},
+         {"pbt_applytoall"},
+         "piestylerForm",
+         builder<Ui::piestylerForm>()});
+    // Ellipse: its button in the field column, under the size of the ellipse.
+    out.push_back({"ellipsestyler",
+                   "ellipsestylerForm",
+                   {400, 579},
+                   {lab("label", 0, "Label"),
+                    {"linelabeledit", "QLineEdit", 0, 'F', h25min, h25max},
+                    lab("splinesLabel_5", 2, "Marker"),
+                    lab("label_6", 3, "style"),
+                    {"comboBox_markerstyle", "QComboBox", 3, 'F', h25min, h25max},
+                    lab("label_7", 5, "size"),
+                    dsb("markersize", 5),
+                    lab("label_8", 7, "edgewidth"),
+                    dsb("markeredgewidth", 7),
+                    lab("label_9", 9, "edgecolor"),
+                    lab("label_10", 10, "facecolor"),
+                    lab("label_11", 11, "fillstyle"),
+                    {"comboBox_fs", "QComboBox", 11, 'F', h25min, h25max},
+                    {"splinesLabel_6", "QLabel", 13, 'S', h25min, h25max, "ellipse"},
+                    lab("label_3", 14, "linewidth"),
+                    dsb("linewidth", 14),
+                    lab("label_2", 16, "linestyle"),
+                    {"comboBox_linestyle", "QComboBox", 16, 'F', h25min, h25max},
+                    lab("label_13", 18, "edgecolor"),
+                    lab("label_12", 19, "facecolor"),
+                    {"pbt_applytoall",
+                     "QPushButton",
+                     21,
+                     'F',
+                     {0, 0},
+                     {kMax, kMax},
+                     "Applied to all scatter"},
+                    {"label_5", "QLabel", 20, 'L', {0, 0}, {kMax, kMax}, "n_std"},
+                    dsb("nstd", 20)},
+                   {{"markersize", 0, 99.99, 2, 0},
+                    {"markeredgewidth", 0, 99.99, 2, 0},
+                    {"linewidth", 0, 99.99, 2, 0}},
+                   {{"comboBox_markerstyle", {}}, {"comboBox_fs", {}}, {"comboBox_linestyle", {}}},
+                   {"linelabeledit", "comboBox_markerstyle", "markersize", "markeredgewidth",
+                    "comboBox_fs", "linewidth", "comboBox_linestyle", "pbt_applytoall", "nstd"},
+                   "ellipsestylerForm",
+                   builder<Ui::ellipsestylerForm>()});
+    // Histogram with its fitted line: the bar block, then the line and marker block.
+    const auto llab = [](const char *n, int r, const char *t) {
+        return Obj{n, "QLabel", r, 'L', h25min, h25max, t};
+    };
+    const auto lfld = [](const char *n, const char *cls, int r) {
+        return Obj{n, cls, r, 'F', h25min, h25max};
+    };
+    out.push_back(
+        {"histfitlinestyler",
+         "histfitlinestylerForm",
+         {400, 671},
+         {{"barwidget", "QWidget", 0, 'v', {0, 0}, {kMax, kMax}},
+          blab("label", 0, "BarPatch     "),
+          blab("label_21", 1, "barLabel"),
+          bfld("barlabel", "QLineEdit", 1),
+          blab("label_4", 2, "linewidth"),
+          bfld("barlw", "QDoubleSpinBox", 2),
+          blab("label_12", 3, "linestyle"),
+          bfld("barls", "QComboBox", 3),
+          blab("label_14", 4, "edgecolor"),
+          blab("label_13", 5, "facecolor"),
+          blab("label_15", 6, "Hatch"),
+          bgrid("checkBox", "QCheckBox", 6, h25min, h25max, "barfill"),
+          bgrid("barhatch", "QComboBox", 6, {200, 25}, {200, 25}),
+          {"errlinewidget", "QWidget", 0, 'v', {0, 0}, {kMax, kMax}},
+          llab("label_2", 0, "lineLabel"),
+          lfld("linelabeledit", "QLineEdit", 0),
+          llab("splinesLabel_4", 1, "Line"),
+          llab("label_3", 2, "linewidth"),
+          lfld("linewidth", "QDoubleSpinBox", 2),
+          llab("label_8", 3, "linestyle"),
+          lfld("comboBox_linestyle", "QComboBox", 3),
+          llab("label_17", 4, "drawstyle"),
+          lfld("comboBox_drawstyle", "QComboBox", 4),
+          llab("label_5", 5, "color"),
+          llab("splinesLabel_5", 6, "Marker        "),
+          llab("label_6", 7, "style"),
+          lfld("comboBox_markerstyle", "QComboBox", 7),
+          llab("label_7", 8, "size"),
+          lfld("markersize", "QDoubleSpinBox", 8),
+          llab("label_16", 9, "edgewidth"),
+          lfld("markeredgewidth", "QDoubleSpinBox", 9),
+          llab("label_9", 10, "edgecolor"),
+          llab("label_10", 11, "facecolor"),
+          llab("label_11", 12, "fillstyle"),
+          lfld("comboBox_fs", "QComboBox", 12),
+          {"pbt_applytoall", "QPushButton", 0, 'v', h25min, h25max, "Applied to all hist"}},
+         {{"barlw", 0, 99.99, 2, 0},
+          {"linewidth", 0, 99.99, 2, 0},
+          {"markersize", 0, 99.99, 2, 0},
+          {"markeredgewidth", 0, 99.99, 2, 0}},
+         {{"barls", {}}, {"barhatch", {}}, {"comboBox_drawstyle", {}}},
+         {"barlabel", "barlw", "barls", "checkBox", "barhatch", "linelabeledit", "linewidth",
+          "comboBox_linestyle", "comboBox_drawstyle", "comboBox_markerstyle", "markersize",
+          "markeredgewidth", "comboBox_fs", "pbt_applytoall"},
+         "histfitlinestylerForm",
+         builder<Ui::histfitlinestylerForm>()});
     return out;
 }
 
@@ -302,8 +468,9 @@ private slots:
 void DistFormsTest::formMatchesItsTable_data()
 {
     QTest::addColumn<QString>("file");
-    for (const char *f : {"histstyler", "boxstyler", "violinstyler", "kdepgstyler",
-                          "polygonstyler2", "polygonstyler"})
+    for (const char *f :
+         {"histstyler", "boxstyler", "violinstyler", "kdepgstyler", "polygonstyler2",
+          "polygonstyler", "barpatchstyler", "piestyler", "ellipsestyler", "histfitlinestyler"})
         QTest::newRow(f) << QString(f);
 }
 
@@ -316,37 +483,43 @@ void DistFormsTest::formMatchesItsTable()
     QCOMPARE(w.objectName(), spec.objectName);
     QCOMPARE(w.size(), spec.size);
     QCOMPARE(w.windowTitle(), QString("Form"));
-    auto *form = w.findChild<QFormLayout *>("formLayout");
-    QVERIFY(form);
-    QCOMPARE(w.layout(), form);
+    QVERIFY(w.layout());
+    auto *form = qobject_cast<QFormLayout *>(w.layout());
 
     // Every object of the table, and nothing else named.
     int named = 0;
-    for (QWidget *c : w.findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        named += !c->objectName().isEmpty();
+    for (QWidget *c : w.findChildren<QWidget *>())
+        named += !c->objectName().isEmpty() && !c->objectName().startsWith("qt_");
     QCOMPARE(named, int(spec.objects.size()));
     for (const Obj &o : spec.objects) {
         const QString name = o.name;
         auto *c = w.findChild<QWidget *>(name);
         QVERIFY2(c, qPrintable(name));
         QCOMPARE(QString(c->metaObject()->className()), QString(o.cls));
-        QCOMPARE(c->parentWidget(), &w);
         QCOMPARE(c->minimumSize(), o.min);
         QCOMPARE(c->maximumSize(), o.max);
         if (o.text)
             QCOMPARE(captionOf(c), QString::fromUtf8(o.text));
+        if (o.role == 'v') { // an item of the top box layout
+            QCOMPARE(c->parentWidget(), &w);
+            QVERIFY(w.layout()->indexOf(c) >= 0);
+            continue;
+        }
+        auto *cells = w.findChild<QFormLayout *>(o.layout);
+        QVERIFY2(cells, o.layout);
+        QCOMPARE(c->parentWidget(), cells->parentWidget());
         if (o.role == 'g') {
-            QVERIFY2(inGrid(form, o.row, c), qPrintable(name));
+            QVERIFY2(inGrid(cells, o.row, c), qPrintable(name));
             continue;
         }
         const QFormLayout::ItemRole role = o.role == 'L'   ? QFormLayout::LabelRole
                                            : o.role == 'F' ? QFormLayout::FieldRole
                                                            : QFormLayout::SpanningRole;
-        QLayoutItem *item = form->itemAt(o.row, role);
+        QLayoutItem *item = cells->itemAt(o.row, role);
         QVERIFY2(item && item->widget() == c, qPrintable(name));
     }
     // The colour rows stay empty for the panel.
-    for (int row = 0; row < form->rowCount(); ++row)
+    for (int row = 0; form && row < form->rowCount(); ++row)
         if (!form->itemAt(row, QFormLayout::FieldRole) && form->itemAt(row, QFormLayout::LabelRole))
             QVERIFY(!form->itemAt(row, QFormLayout::SpanningRole));
 
@@ -382,12 +555,14 @@ void DistFormsTest::formMatchesItsTable()
         chain << at->objectName();
         do
             at = at->nextInFocusChain();
-        while (at != &w && (at->parentWidget() != &w || !(at->focusPolicy() & Qt::TabFocus)));
+        while (at != &w && (at->objectName().isEmpty() || at->objectName().startsWith("qt_") ||
+                            !(at->focusPolicy() & Qt::TabFocus)));
     }
     QCOMPARE(chain, spec.focus);
 
     // Captions come through the form's own context.
-    const Obj &first = spec.objects.front();
+    const Obj &first = *std::find_if(spec.objects.begin(), spec.objects.end(),
+                                     [](const Obj &o) { return o.text != nullptr; });
     OneWord word(spec.context, first.text);
     QCoreApplication::installTranslator(&word);
     QWidget again;
