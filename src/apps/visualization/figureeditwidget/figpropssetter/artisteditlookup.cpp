@@ -1,5 +1,6 @@
 #include "apps/visualization/figureeditwidget/figpropssetter/artisteditlookup.h"
 
+#include "apps/visualization/figureeditwidget/artistsetter/barpatchstyler.h"
 #include "apps/visualization/figureeditwidget/artistsetter/barprefs.h"
 #include "apps/visualization/figureeditwidget/artistsetter/boxprefs.h"
 #include "apps/visualization/figureeditwidget/artistsetter/ellipseprefs.h"
@@ -53,7 +54,7 @@ std::vector<PanelKind> table()
         {"scatter", "Scatterstyler", false},
         {"barpatch", "Barpatchstyler", false, make<Barpatchstyler>},
         {"errorbar", "Errorbarstyler", false},
-        {"barpatchsets", "BarPatchSetsEditer", false},
+        {"barpatchsets", "BarPatchSetsEditer", false, make<BarPatchSetsEditer>},
         {"quadmesh", "Pcmstyler", false},
         {"colormesh", "Pcmstyler", false},
         {"heatmesh", "Pcmstyler", false},

@@ -156,7 +156,11 @@ void DistRoundTripTest::registryBuildsEachKind()
         {"kdePolygon", "orvane::visualization::KDEPolygonstyler"},
         {"stackpolygon", "orvane::visualization::KDEPolygonstyler"},
         {"polygonv2", "orvane::visualization::Polygonstyler2"},
-        {"polygon", "orvane::visualization::Polygonstyler"}};
+        {"polygon", "orvane::visualization::Polygonstyler"},
+        {"barpatch", "orvane::visualization::Barpatchstyler"},
+        {"barpatchsets", "orvane::visualization::BarPatchSetsEditer"},
+        {"pie", "orvane::visualization::Piestyler"},
+        {"ellipse", "orvane::visualization::Ellipsestyler"}};
     QWidget host;
     for (const auto &[kind, cls] : kinds) {
         std::unique_ptr<SettingPanel> p(panelKind(kind).make(ValueDict{}, &host));
