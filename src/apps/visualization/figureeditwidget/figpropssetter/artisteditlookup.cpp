@@ -34,7 +34,7 @@ std::vector<PanelKind> table()
         const char *kind;
         const char *panelClass;
         bool needsHost;
-        SettingPanel *(*make)(const ValueDict &, QWidget *) = nullptr;
+        SettingPanel *(*make)(const ValueDict &, QWidget *) = nullptr; // none: fallback
     };
     // Order is part of the registry: "Figure Options" and the tests walk it as listed.
     static const Row rows[] = {

@@ -4,6 +4,7 @@
 // order, and the drawing unchanged when nothing was edited. Then apply-to-all as
 // "Figure Options" does it over five panels of a kind.
 #include "apps/visualization/figureeditwidget/artistsetter/boxprefs.h"
+#include "apps/visualization/figureeditwidget/artistsetter/histlinefitprefs.h"
 #include "apps/visualization/figureeditwidget/artistsetter/histprefs.h"
 #include "apps/visualization/figureeditwidget/artistsetter/polygonprefs.h"
 #include "apps/visualization/figureeditwidget/artistsetter/violinprefs.h"
@@ -287,10 +288,55 @@ void DistRoundTripTest::screenshots()
                                             {"ec", "#d62728ff"},
                                             {"fc", "none"},
                                             {"nstd", 2.0}});
+    const ValueDict barGroup{
+        {"barparm", ValueDict{{"label", "open"},
+                              {"linewidth", 0.5},
+                              {"linestyle", "solid"},
+                              {"fccolor", "#1f77b4ff"},
+                              {"egcolor", "#000000ff"},
+                              {"hatch", Value()},
+                              {"fill", true},
+                              {"width", 0.8}}},
+        {"barlabelparm", ValueDict{{"exist", true},
+                                   {"fontdict", font},
+                                   {"label_type", "center"},
+                                   {"padding", 2},
+                                   {"color", "#000000ff"},
+                                   {"fmt", "%g"}}},
+        {"errorparm", ValueDict{{"errorline", ValueDict{{"linewidth", Value::list({1.5})},
+                                                        {"linestyle", "-"},
+                                                        {"linecolor", "#000000ff"}}},
+                                {"errormarker", ValueDict{{"markerstyle", "_"},
+                                                          {"markersize", 6.0},
+                                                          {"markeredgewidth", 1.0},
+                                                          {"markeredgecolor", "#000000ff"},
+                                                          {"markerfacecolor", "#000000ff"},
+                                                          {"fillstyle", "full"}}}}}};
+    shots.emplace_back("barpatchsets", ValueDict{{"rect0", barGroup}, {"rect1", barGroup}});
+    shots.emplace_back("histfitline",
+                       ValueDict{{"barparm", ValueDict{{"label", "dwell"},
+                                                       {"linewidth", 0.5},
+                                                       {"linestyle", "-"},
+                                                       {"fccolor", "#1f77b480"},
+                                                       {"egcolor", "#000000ff"},
+                                                       {"hatch", "/o"},
+                                                       {"fill", true}}},
+                                 {"lineparm", ValueDict{{"linelabel", "exponential fit"},
+                                                        {"linewidth", 2.0},
+                                                        {"linestyle", "--"},
+                                                        {"drawstyle", "default"},
+                                                        {"linecolor", "#d62728ff"},
+                                                        {"markerstyle", "o"},
+                                                        {"markersize", 4.5},
+                                                        {"markeredgewidth", 1.0},
+                                                        {"markeredgecolor", "#d62728ff"},
+                                                        {"markerfacecolor", "#ffffffff"},
+                                                        {"fillstyle", "full"}}}});
     for (const auto &[kind, parm] : shots) {
         QWidget host;
         auto *layout = new QVBoxLayout(&host);
-        SettingPanel *p = panelKind(kind).make(parm, &host);
+        SettingPanel *p = kind == "histfitline" ? new Histfitlinestyler(parm, &host)
+                                                : panelKind(kind).make(parm, &host);
         layout->addWidget(p);
         p->writesetting();
         host.show();
