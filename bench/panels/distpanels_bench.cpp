@@ -1,7 +1,8 @@
-// bench_panels, the distribution family: one job per artist kind, each building the kind's
-// settings panel on a real artist's settings (or the kind's own dictionary where no artist
-// carries it), loading it and reading it back, warm. Ours only: no reference library has
-// these panels.
+// The distribution family's jobs of the panels benchmark: one job per artist kind, each
+// building the kind's settings panel on a real artist's settings (or the kind's own dictionary
+// where no artist carries it), loading it and reading it back, warm, best of 20. Ours only: no
+// reference library has these panels. Run by bench_distpanels (distpanels_main.cpp); a
+// panels program may call distpanelJobs() among its own.
 // - <kind>_panel: construction + writesetting + readsetting;
 // - marker_pictures_first: the first panel with a marker choice in the process, which draws
 //   the 38 marker pictures (later panels share them).
@@ -15,10 +16,10 @@
 #include "lib/frame/frame.h"
 #include "lib/plot/figure.h"
 
+#include "distpanels_bench.h"
 #include "support/benchsupport.h"
 
-#include <QApplication>
-#include <QStandardPaths>
+#include <QWidget>
 
 #include <chrono>
 #include <memory>
@@ -154,19 +155,20 @@ void distpanelJobs()
                                            {"ec", "#d62728ff"},
                                            {"fc", "none"},
                                            {"nstd", 2.0}});
+    ValueDict barGroup = jobs[7].second; // the bar panel's groups, as the bar artist reads them
+    barGroup.set("errorparm", ValueDict{{"errorline", ValueDict{{"linewidth", Value::list({1.5})},
+                                                                {"linestyle", "-"},
+                                                                {"linecolor", "#000000ff"}}},
+                                        {"errormarker", ValueDict{{"markerstyle", "_"},
+                                                                  {"markersize", 6.0},
+                                                                  {"markeredgewidth", 1.0},
+                                                                  {"markeredgecolor", "#000000ff"},
+                                                                  {"markerfacecolor", "#000000ff"},
+                                                                  {"fillstyle", "full"}}}});
+    jobs.emplace_back("barpatchsets", ValueDict{{"rect0", barGroup}, {"rect1", barGroup}});
     for (const auto &[kind, parm] : jobs) {
         openPanel(kind, parm, &host); // warm
         const double t = bench::timeBest([&] { openPanel(kind, parm, &host); }, 20);
         bench::report(kind + "_panel", t, std::nullopt, "(target 0.005 s)");
     }
-}
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
-    distpanelJobs();
-    return 0;
 }
