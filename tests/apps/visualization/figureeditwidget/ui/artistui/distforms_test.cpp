@@ -477,11 +477,11 @@ void DistFormsTest::formMatchesItsTable_data()
 void DistFormsTest::formMatchesItsTable()
 {
     QFETCH(QString, file);
-    const Form &spec = formNamed(file);
+    const Form &table = formNamed(file);
     QWidget w;
-    spec.setup(&w);
-    QCOMPARE(w.objectName(), spec.objectName);
-    QCOMPARE(w.size(), spec.size);
+    table.setup(&w);
+    QCOMPARE(w.objectName(), table.objectName);
+    QCOMPARE(w.size(), table.size);
     QCOMPARE(w.windowTitle(), QString("Form"));
     QVERIFY(w.layout());
     auto *form = qobject_cast<QFormLayout *>(w.layout());
@@ -490,8 +490,8 @@ void DistFormsTest::formMatchesItsTable()
     int named = 0;
     for (QWidget *c : w.findChildren<QWidget *>())
         named += !c->objectName().isEmpty() && !c->objectName().startsWith("qt_");
-    QCOMPARE(named, int(spec.objects.size()));
-    for (const Obj &o : spec.objects) {
+    QCOMPARE(named, int(table.objects.size()));
+    for (const Obj &o : table.objects) {
         const QString name = o.name;
         auto *c = w.findChild<QWidget *>(name);
         QVERIFY2(c, qPrintable(name));
@@ -523,7 +523,7 @@ void DistFormsTest::formMatchesItsTable()
         if (!form->itemAt(row, QFormLayout::FieldRole) && form->itemAt(row, QFormLayout::LabelRole))
             QVERIFY(!form->itemAt(row, QFormLayout::SpanningRole));
 
-    for (const Range &r : spec.ranges) {
+    for (const Range &r : table.ranges) {
         if (r.decimals < 0) {
             auto *box = w.findChild<QSpinBox *>(r.name);
             QVERIFY2(box, r.name);
@@ -540,7 +540,7 @@ void DistFormsTest::formMatchesItsTable()
             QCOMPARE(box->singleStep(), 1.0);
         }
     }
-    for (const auto &[name, items] : spec.items) {
+    for (const auto &[name, items] : table.items) {
         auto *combo = w.findChild<QComboBox *>(name);
         QStringList shown;
         for (int i = 0; i < combo->count(); ++i)
@@ -550,23 +550,23 @@ void DistFormsTest::formMatchesItsTable()
     }
     // Focus moves in creation order.
     QStringList chain;
-    QWidget *at = spec.focus.isEmpty() ? nullptr : w.findChild<QWidget *>(spec.focus.front());
-    for (int i = 0; at && i < spec.focus.size(); ++i) {
+    QWidget *at = table.focus.isEmpty() ? nullptr : w.findChild<QWidget *>(table.focus.front());
+    for (int i = 0; at && i < table.focus.size(); ++i) {
         chain << at->objectName();
         do
             at = at->nextInFocusChain();
         while (at != &w && (at->objectName().isEmpty() || at->objectName().startsWith("qt_") ||
                             !(at->focusPolicy() & Qt::TabFocus)));
     }
-    QCOMPARE(chain, spec.focus);
+    QCOMPARE(chain, table.focus);
 
     // Captions come through the form's own context.
-    const Obj &first = *std::find_if(spec.objects.begin(), spec.objects.end(),
+    const Obj &first = *std::find_if(table.objects.begin(), table.objects.end(),
                                      [](const Obj &o) { return o.text != nullptr; });
-    OneWord word(spec.context, first.text);
+    OneWord word(table.context, first.text);
     QCoreApplication::installTranslator(&word);
     QWidget again;
-    spec.setup(&again);
+    table.setup(&again);
     QCOMPARE(captionOf(again.findChild<QWidget *>(first.name)),
              QStringLiteral("<%1>").arg(first.text));
     QCoreApplication::removeTranslator(&word);
