@@ -9,6 +9,7 @@
 #include "apps/visualization/figureeditwidget/artistsetter/polygonprefs.h"
 #include "apps/visualization/figureeditwidget/artistsetter/violinprefs.h"
 #include "apps/visualization/figureeditwidget/figpropssetter/artisteditlookup.h"
+#include "apps/visualization/figureeditwidget/figpropssetter/propertysetters.h"
 #include "apps/visualization/orvfig/artist/orvhistpatch.h"
 #include "apps/visualization/orvfig/artist/orvinfspan.h"
 #include "apps/visualization/orvfig/artist/orvkdepolygon.h"
@@ -22,6 +23,8 @@
 
 #include <QImage>
 #include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -108,6 +111,7 @@ private slots:
     void throughTheArtist();
     void registryBuildsEachKind();
     void applyToAllAsTheHostDoes();
+    void singleArtistHostAppliesTheRead();
     void screenshots();
 };
 
@@ -211,6 +215,32 @@ void DistRoundTripTest::applyToAllAsTheHostDoes()
         QCOMPARE(back.at("bins"), Value(7));
         QCOMPARE(strict(back), strict(source->readsetting()));
     }
+}
+
+// The single-artist dialog: the panel of the kind inside it, loaded, and OK hands the artist
+// what the untouched panel reads, which draws the same bars.
+void DistRoundTripTest::singleArtistHostAppliesTheRead()
+{
+    Scene s;
+    std::shared_ptr<FigArtist> hist = drawn("histpatch", s);
+    const QImage before = s.image();
+    QWidget window;
+    window.show();
+    QPointer<ArtistParmSetter> host =
+        new ArtistParmSetter(hist->plotparm().dict(), "histpatch", &window);
+    QCOMPARE(host->setwidget->metaObject()->className(), "orvane::visualization::Histstyler");
+    QCOMPARE(host->setwidget->parentWidget(), host.data());
+    std::vector<ValueDict> sent;
+    connect(host, &ArtistParmSetter::parmSignal, this,
+            [&](const ValueDict &p, bool) { sent.push_back(p); });
+    host->writesetting();
+    host->show();
+    host->findChild<QPushButton *>("bt_ok")->click();
+    QCOMPARE(sent.size(), size_t(1));
+    QCOMPARE(sent[0].size(), size_t(12));
+    hist->applyset(Value(sent[0]), false);
+    QCOMPARE(s.image(), before);
+    QTRY_VERIFY(!host);
 }
 
 // With ORVANE_SHOT_DIR set, saves each panel loaded from a real artist's settings (or the
