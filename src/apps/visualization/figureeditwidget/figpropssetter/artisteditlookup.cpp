@@ -1,5 +1,13 @@
 #include "apps/visualization/figureeditwidget/figpropssetter/artisteditlookup.h"
 
+#include "apps/visualization/figureeditwidget/artistsetter/barpatchstyler.h"
+#include "apps/visualization/figureeditwidget/artistsetter/barprefs.h"
+#include "apps/visualization/figureeditwidget/artistsetter/boxprefs.h"
+#include "apps/visualization/figureeditwidget/artistsetter/ellipseprefs.h"
+#include "apps/visualization/figureeditwidget/artistsetter/histprefs.h"
+#include "apps/visualization/figureeditwidget/artistsetter/pieprefs.h"
+#include "apps/visualization/figureeditwidget/artistsetter/polygonprefs.h"
+#include "apps/visualization/figureeditwidget/artistsetter/violinprefs.h"
 #include "apps/visualization/figureeditwidget/figpropssetter/figpropeditor.h"
 
 #include <QVBoxLayout>
@@ -15,12 +23,18 @@ SettingPanel *fallback(const ValueDict &settingparm, QWidget *parent)
     return new FallbackPanel(settingparm, parent);
 }
 
+template <class Panel> SettingPanel *make(const ValueDict &settingparm, QWidget *parent)
+{
+    return new Panel(settingparm, parent);
+}
+
 std::vector<PanelKind> table()
 {
     struct Row {
         const char *kind;
         const char *panelClass;
         bool needsHost;
+        SettingPanel *(*make)(const ValueDict &, QWidget *) = nullptr; // none: fallback
     };
     // Order is part of the registry: "Figure Options" and the tests walk it as listed.
     static const Row rows[] = {
@@ -28,30 +42,30 @@ std::vector<PanelKind> table()
         {"Line2d_fill", "Linefillstyler", false},
         {"Hist2d", "Hist2dstyler", false},
         {"Line2d", "Linestyler", false},
-        {"histpatch", "Histstyler", false},
+        {"histpatch", "Histstyler", false, make<Histstyler>},
         {"Framedhist", "FrameHiststyler", false},
-        {"polygon", "Polygonstyler", false},
-        {"polygonv2", "Polygonstyler2", false},
-        {"kdePolygon", "KDEPolygonEditer", false},
-        {"stackpolygon", "KDEPolygonEditer", false},
+        {"polygon", "Polygonstyler", false, make<Polygonstyler>},
+        {"polygonv2", "Polygonstyler2", false, make<Polygonstyler2>},
+        {"kdePolygon", "KDEPolygonEditer", false, make<KDEPolygonstyler>},
+        {"stackpolygon", "KDEPolygonEditer", false, make<KDEPolygonstyler>},
         {"histmesh", "FrameHiststyler", false},
         {"scatterkde", "SCEditer", false},
         {"scatterkde2", "SCEditer2", false},
         {"scatter", "Scatterstyler", false},
-        {"barpatch", "Barpatchstyler", false},
+        {"barpatch", "Barpatchstyler", false, make<Barpatchstyler>},
         {"errorbar", "Errorbarstyler", false},
-        {"barpatchsets", "BarPatchSetsEditer", false},
+        {"barpatchsets", "BarPatchSetsEditer", false, make<BarPatchSetsEditer>},
         {"quadmesh", "Pcmstyler", false},
         {"colormesh", "Pcmstyler", false},
         {"heatmesh", "Pcmstyler", false},
         {"QuadContourSet", "ContourEditer", false},
         {"QuadContourSetfill", "ContourEditer", false},
-        {"violin", "Violinstyler", false},
-        {"box", "Boxstyler", false},
-        {"ellipse", "Ellipsestyler", true},
+        {"violin", "Violinstyler", false, make<Violinstyler>},
+        {"box", "Boxstyler", false, make<Boxstyler>},
+        {"ellipse", "Ellipsestyler", true, make<Ellipsestyler>},
         {"ev", "EventEditer", false},
         {"stem", "Stemstyler", false},
-        {"pie", "Piestyler", false},
+        {"pie", "Piestyler", false, make<Piestyler>},
         {"scatter3d", "Scatterstyler", false},
         {"line3d", "Linestyler", false},
         {"surface3d", "Pcmstyler", false},
@@ -59,7 +73,7 @@ std::vector<PanelKind> table()
     std::vector<PanelKind> out;
     out.reserve(std::size(rows));
     for (const Row &r : rows)
-        out.push_back({r.kind, r.panelClass, fallback, r.needsHost});
+        out.push_back({r.kind, r.panelClass, r.make ? r.make : fallback, r.needsHost});
     return out;
 }
 

@@ -1,0 +1,174 @@
+// The distribution family's jobs of the panels benchmark: one job per artist kind, each
+// building the kind's settings panel on a real artist's settings (or the kind's own dictionary
+// where no artist carries it), loading it and reading it back, warm, best of 20. Ours only: no
+// reference library has these panels. Run by bench_distpanels (distpanels_main.cpp); a
+// panels program may call distpanelJobs() among its own.
+// - <kind>_panel: construction + writesetting + readsetting;
+// - marker_pictures_first: the first panel with a marker choice in the process, which draws
+//   the 38 marker pictures (later panels share them).
+
+#include "apps/visualization/figureeditwidget/figpropssetter/artisteditlookup.h"
+#include "apps/visualization/orvfig/artist/orvhistpatch.h"
+#include "apps/visualization/orvfig/artist/orvinfspan.h"
+#include "apps/visualization/orvfig/artist/orvkdepolygon.h"
+#include "apps/visualization/orvfig/artist/orvstackpg.h"
+#include "apps/visualization/orvfig/base/figurestore.h"
+#include "lib/frame/frame.h"
+#include "lib/plot/figure.h"
+
+#include "distpanels_bench.h"
+#include "support/benchsupport.h"
+
+#include <QWidget>
+
+#include <chrono>
+#include <memory>
+
+using namespace orvane;
+using namespace orvane::visualization;
+
+namespace {
+
+double seconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+ValueDict font()
+{
+    return ValueDict{
+        {"family", "DejaVu Sans"}, {"style", "normal"}, {"weight", "bold"}, {"size", 9}};
+}
+
+ValueDict textGroup(const char *color)
+{
+    return ValueDict{{"color", color},
+                     {"fontname", "DejaVu Sans"},
+                     {"fontstyle", "normal"},
+                     {"fontweight", "normal"},
+                     {"fontsize", 10}};
+}
+
+// The panel of `kind` built on `parm`, loaded and read back.
+void openPanel(const std::string &kind, const ValueDict &parm, QWidget *host)
+{
+    std::unique_ptr<SettingPanel> p(panelKind(kind).make(parm, host));
+    p->writesetting();
+    (void)p->readsetting();
+}
+
+} // namespace
+
+void distpanelJobs()
+{
+    plot::Figure figure;
+    Figurestore store(&figure);
+    store.gs = figure.add_gridspec(1, 1);
+    plot::Axes *ax = figure.add_subplot(store.gs->cell(0, 0));
+    store.addaxs(ax, "ax0", {},
+                 Value(ValueDict{{"row", Value::tuple({0, 0})}, {"col", Value::tuple({0, 0})}}));
+    std::vector<double> blockade;
+    for (int i = 0; i < 5000; ++i)
+        blockade.push_back(0.1 + 0.8 * double((i * 7919) % 1000) / 1000.0);
+
+    QWidget host;
+    const ValueList boxColors{"#1f77b4ff", "#ff7f0eff", "#2ca02cff"};
+    const ValueDict box{
+        {"box", ValueDict{{"linewidth", 1.5}, {"ec", "#000000ff"}, {"fc", boxColors}}},
+        {"caps", ValueDict{{"linewidth", 1.0}, {"lc", "#000000ff"}}},
+        {"means", ValueDict{{"marker", "o"},
+                            {"markersize", 6.0},
+                            {"ew", 0.5},
+                            {"ec", "#000000ff"},
+                            {"fc", "#ffffffff"}}},
+        {"medians", ValueDict{{"lw", 2.0}, {"lc", "#ff7f0eff"}}},
+        {"whiskers", ValueDict{{"lw", 1.0}, {"lc", "#000000ff"}}}};
+    const double first = seconds();
+    openPanel("box", box, &host);
+    bench::report("marker_pictures_first", seconds() - first, std::nullopt,
+                  "(box panel, 38 pictures drawn once)");
+
+    std::vector<std::pair<std::string, ValueDict>> jobs;
+    auto hist = std::make_shared<OrvHistPatch>(
+        "hist0", std::make_shared<HistData>(HistData{blockade, {}}), ax, "blockade");
+    hist->create();
+    jobs.emplace_back("histpatch", hist->plotparm().dict());
+    jobs.emplace_back("box", box);
+    jobs.emplace_back("violin", ValueDict{{"pygonfc", boxColors},
+                                          {"edgewidth", 1.0},
+                                          {"edgecolor", "#000000ff"},
+                                          {"qlinewidth", 1.0},
+                                          {"qlinecolor", "#333333ff"},
+                                          {"clinewidth", 1.0},
+                                          {"clinecolor", "#333333ff"},
+                                          {"centercolor", "#ffffffff"},
+                                          {"centersize", 4.0}});
+    auto kde = std::make_shared<OrvKdePolygon>(
+        "kde0",
+        std::make_shared<const frame::Frame>(
+            frame::Frame::fromColumns({{Value("blockade"), frame::Column::float64(blockade)}})),
+        ax, std::vector<std::string>{"blockade"}, std::vector<std::string>{""});
+    kde->create();
+    jobs.emplace_back("kdePolygon", kde->plotparm().dict());
+    auto stack = std::make_shared<OrvStackPg>(
+        "pg0", std::make_shared<StackData>(StackData{{0, 1, 2, 3}, {{1, 2, 1, 3}, {2, 1, 2, 1}}}),
+        ax);
+    stack->create();
+    jobs.emplace_back("stackpolygon", stack->plotparm().dict());
+    auto span = std::make_shared<OrvInfSpan>(
+        "infspan0", ax,
+        Value(ValueDict{
+            {"spantype", "vspan"}, {"xmin", 0.2}, {"xmax", 0.4}, {"ymin", 0}, {"ymax", 1}}));
+    span->create();
+    jobs.emplace_back("polygon", span->plotparm().dict());
+    jobs.emplace_back("polygonv2", ValueDict{{"label", "pore"},
+                                             {"pygonfc", "#2ca02cff"},
+                                             {"edgewidth", 1.0},
+                                             {"edgecolor", "#000000ff"}});
+    jobs.emplace_back("barpatch", ValueDict{{"barparm", ValueDict{{"label", "events"},
+                                                                  {"linewidth", 1.0},
+                                                                  {"linestyle", "-"},
+                                                                  {"egcolor", "#000000ff"},
+                                                                  {"fccolor", "#1f77b4ff"},
+                                                                  {"hatch", Value()},
+                                                                  {"fill", true},
+                                                                  {"width", 0.8}}},
+                                            {"barlabelparm", ValueDict{{"exist", true},
+                                                                       {"label_type", "edge"},
+                                                                       {"padding", 3.0},
+                                                                       {"fontdict", font()},
+                                                                       {"color", "#000000ff"},
+                                                                       {"fmt", "%g"}}}});
+    jobs.emplace_back("pie", ValueDict{{"wedges", ValueDict{{"color", boxColors}}},
+                                       {"texts", textGroup("#000000ff")},
+                                       {"autotexts", textGroup("#ffffffff")}});
+    jobs.emplace_back("ellipse", ValueDict{{"linelabel", "pore A"},
+                                           {"markerstyle", "o"},
+                                           {"markersize", 6.0},
+                                           {"markeredgewidth", 0.5},
+                                           {"markeredgecolor", "#1f77b4ff"},
+                                           {"markerfacecolor", "#1f77b4ff"},
+                                           {"fillstyle", "full"},
+                                           {"linewidth", 1.5},
+                                           {"linestyle", "--"},
+                                           {"ec", "#d62728ff"},
+                                           {"fc", "none"},
+                                           {"nstd", 2.0}});
+    ValueDict barGroup = jobs[7].second; // the bar panel's groups, as the bar artist reads them
+    barGroup.set("errorparm", ValueDict{{"errorline", ValueDict{{"linewidth", Value::list({1.5})},
+                                                                {"linestyle", "-"},
+                                                                {"linecolor", "#000000ff"}}},
+                                        {"errormarker", ValueDict{{"markerstyle", "_"},
+                                                                  {"markersize", 6.0},
+                                                                  {"markeredgewidth", 1.0},
+                                                                  {"markeredgecolor", "#000000ff"},
+                                                                  {"markerfacecolor", "#000000ff"},
+                                                                  {"fillstyle", "full"}}}});
+    jobs.emplace_back("barpatchsets", ValueDict{{"rect0", barGroup}, {"rect1", barGroup}});
+    for (const auto &[kind, parm] : jobs) {
+        openPanel(kind, parm, &host); // warm
+        const double t = bench::timeBest([&] { openPanel(kind, parm, &host); }, 20);
+        bench::report(kind + "_panel", t, std::nullopt, "(target 0.005 s)");
+    }
+}

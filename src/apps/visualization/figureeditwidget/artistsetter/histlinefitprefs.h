@@ -1,0 +1,42 @@
+#pragma once
+
+#include "apps/visualization/figureeditwidget/artistsetter/settingpanel.h"
+
+#include <memory>
+#include <vector>
+
+namespace Ui {
+class histfitlinestylerForm;
+}
+
+namespace orvane::visualization {
+
+class ColorLayout;
+
+// The settings panel of a histogram drawn with its fitted line: the bars under "barparm"
+// (label, edge width and style, colours, hatch, fill) and the line with its markers under
+// "lineparm". No artist kind opens it yet.
+class Histfitlinestyler : public SettingPanel {
+    Q_OBJECT
+public:
+    explicit Histfitlinestyler(const ValueDict &histfitlineprefs, QWidget *parent = nullptr);
+    ~Histfitlinestyler() override;
+
+    void writesetting() override;
+    ValueDict readsetting() const override;
+
+    Ui::histfitlinestylerForm *form() const { return ui.get(); }
+    ColorLayout *barec = nullptr;
+    ColorLayout *barfc = nullptr;
+    ColorLayout *linecolor = nullptr;
+    ColorLayout *eccolor = nullptr;
+    ColorLayout *fccolor = nullptr;
+
+private:
+    void _initcontrol();
+
+    std::unique_ptr<Ui::histfitlinestylerForm> ui;
+    std::vector<Value> m_linestyles, m_markers;
+};
+
+} // namespace orvane::visualization
