@@ -1,5 +1,6 @@
 #include "apps/visualization/figureeditwidget/figpropssetter/artisteditlookup.h"
 
+#include "apps/visualization/figureeditwidget/artistsetter/pcmprefs.h"
 #include "apps/visualization/figureeditwidget/figpropssetter/figpropeditor.h"
 
 #include <QVBoxLayout>
@@ -15,12 +16,18 @@ SettingPanel *fallback(const ValueDict &settingparm, QWidget *parent)
     return new FallbackPanel(settingparm, parent);
 }
 
+template <class Panel> SettingPanel *make(const ValueDict &settingparm, QWidget *parent)
+{
+    return new Panel(settingparm, parent);
+}
+
 std::vector<PanelKind> table()
 {
     struct Row {
         const char *kind;
         const char *panelClass;
         bool needsHost;
+        SettingPanel *(*factory)(const ValueDict &, QWidget *) = nullptr;
     };
     // Order is part of the registry: "Figure Options" and the tests walk it as listed.
     static const Row rows[] = {
@@ -41,9 +48,9 @@ std::vector<PanelKind> table()
         {"barpatch", "Barpatchstyler", false},
         {"errorbar", "Errorbarstyler", false},
         {"barpatchsets", "BarPatchSetsEditer", false},
-        {"quadmesh", "Pcmstyler", false},
-        {"colormesh", "Pcmstyler", false},
-        {"heatmesh", "Pcmstyler", false},
+        {"quadmesh", "Pcmstyler", false, make<Pcmstyler>},
+        {"colormesh", "Pcmstyler", false, make<Pcmstyler>},
+        {"heatmesh", "Pcmstyler", false, make<Pcmstyler>},
         {"QuadContourSet", "ContourEditer", false},
         {"QuadContourSetfill", "ContourEditer", false},
         {"violin", "Violinstyler", false},
@@ -54,12 +61,12 @@ std::vector<PanelKind> table()
         {"pie", "Piestyler", false},
         {"scatter3d", "Scatterstyler", false},
         {"line3d", "Linestyler", false},
-        {"surface3d", "Pcmstyler", false},
+        {"surface3d", "Pcmstyler", false, make<Pcmstyler>},
     };
     std::vector<PanelKind> out;
     out.reserve(std::size(rows));
     for (const Row &r : rows)
-        out.push_back({r.kind, r.panelClass, fallback, r.needsHost});
+        out.push_back({r.kind, r.panelClass, r.factory ? r.factory : fallback, r.needsHost});
     return out;
 }
 
