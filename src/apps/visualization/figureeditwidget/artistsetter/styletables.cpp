@@ -1,0 +1,177 @@
+#include "apps/visualization/figureeditwidget/artistsetter/styletables.h"
+
+#include "ui/stylesheet/mplresource/pictures.h"
+
+#include <QComboBox>
+#include <QListView>
+
+#include <stdexcept>
+
+namespace orvane::visualization::styletables {
+
+CodeTable linestyle()
+{
+    return {{"-", "--", "-.", ":", "None"}, {"Solid", "dashed", "Dash_dot", "Dotted", "None"}};
+}
+
+QStringList drawstyle()
+{
+    return {"default", "steps-mid", "steps-pre", "steps-post", "steps"};
+}
+
+CodeTable markerstyle()
+{
+    static const std::pair<Value, const char *> table[] = {
+        {".", "point"},
+        {",", "pixel"},
+        {"o", "circle"},
+        {"v", "triangle_down"},
+        {"^", "triangle_up"},
+        {"<", "triangle_left"},
+        {">", "triangle_right"},
+        {"1", "tri_down"},
+        {"2", "tri_up"},
+        {"3", "tri_left"},
+        {"4", "tri_right"},
+        {"8", "octagon"},
+        {"s", "square"},
+        {"p", "pentagon"},
+        {"*", "star"},
+        {"h", "hexagon1"},
+        {"H", "hexagon2"},
+        {"+", "plus"},
+        {"x", "x"},
+        {"D", "diamond"},
+        {"d", "thin_diamond"},
+        {"|", "vline"},
+        {"_", "hline"},
+        {"P", "plus_filled"},
+        {"X", "x_filled"},
+        {0, "tickleft"},
+        {1, "tickright"},
+        {2, "tickup"},
+        {3, "tickdown"},
+        {4, "caretleft"},
+        {5, "caretright"},
+        {6, "caretup"},
+        {7, "caretdown"},
+        {8, "caretleftbase"},
+        {9, "caretrightbase"},
+        {10, "caretupbase"},
+        {11, "caretdownbase"},
+        // The plot layer also knows "none", " " and "" as no marker; the panels offer one.
+        {"None", "nothing"},
+    };
+    CodeTable out;
+    out.codes.reserve(std::size(table));
+    for (const auto &[code, caption] : table) {
+        out.codes.push_back(code);
+        out.captions << QString::fromLatin1(caption);
+    }
+    return out;
+}
+
+QStringList fillstyle()
+{
+    return {"full", "left", "right", "bottom", "top", "none"};
+}
+
+QStringList hatchstyle()
+{
+    return {"",   "/",   "\\", "|",   "-",  "+",  "x",  "o",  "O",  ".", "*",
+            "/o", "\\|", "|*", "-\\", "+o", "x*", "o-", "O|", "O.", "*-"};
+}
+
+int hatchIndex(const Value &hatch)
+{
+    if (hatch.isNone())
+        return 0;
+    return hatch.isText() ? int(hatchstyle().indexOf(QString::fromStdString(hatch.text()))) : -1;
+}
+
+int codeIndex(const std::vector<Value> &codes, const Value &code)
+{
+    for (size_t i = 0; i < codes.size(); ++i) {
+        const Value &c = codes[i];
+        if (c.isText() ? code.isText() && code.text() == c.text()
+                       : code.isNumber() && code.equalsNumerically(c))
+            return int(i);
+    }
+    return -1;
+}
+
+namespace {
+
+[[noreturn]] void notListed(const Value &code, const std::string &key)
+{
+    throw std::invalid_argument(key + ": " + code.repr() + " is not among its choices");
+}
+
+} // namespace
+
+int needCode(const std::vector<Value> &codes, const Value &code, const std::string &key)
+{
+    const int i = codeIndex(codes, code);
+    if (i < 0)
+        notListed(code, key);
+    return i;
+}
+
+int needEntry(const QStringList &entries, const Value &code, const std::string &key)
+{
+    const int i = code.isText() ? int(entries.indexOf(QString::fromStdString(code.text()))) : -1;
+    if (i < 0)
+        notListed(code, key);
+    return i;
+}
+
+void fillChoices(QComboBox *combo, const QStringList &captions)
+{
+    combo->addItems(captions);
+}
+
+void fillMarkerChoices(QComboBox *combo)
+{
+    const QStringList captions = markerstyle().captions;
+    combo->addItems(captions);
+    combo->setStyleSheet(QStringLiteral("QAbstractItemView::item {height: 30px}"));
+    combo->setView(new QListView(combo));
+    for (int i = 0; i < captions.size(); ++i)
+        combo->setItemIcon(i, gui::pictureIcon(QStringLiteral(":/marker/%1.svg").arg(captions[i])));
+}
+
+void selectCode(QComboBox *combo, const std::vector<Value> &codes, const Value &code,
+                const std::string &key)
+{
+    combo->setCurrentIndex(needCode(codes, code, key));
+}
+
+void selectEntry(QComboBox *combo, const QStringList &entries, const Value &code,
+                 const std::string &key)
+{
+    combo->setCurrentIndex(needEntry(entries, code, key));
+}
+
+void selectText(QComboBox *combo, const Value &code)
+{
+    if (!code.isText())
+        return;
+    const int i = combo->findText(QString::fromStdString(code.text()),
+                                  Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (i >= 0)
+        combo->setCurrentIndex(i);
+}
+
+Value codeAt(const QComboBox *combo, const std::vector<Value> &codes)
+{
+    const int i = combo->currentIndex();
+    return codes.at(i < 0 ? 0 : size_t(i));
+}
+
+QString entryAt(const QComboBox *combo, const QStringList &entries)
+{
+    const int i = combo->currentIndex();
+    return entries.at(i < 0 ? 0 : i);
+}
+
+} // namespace orvane::visualization::styletables
