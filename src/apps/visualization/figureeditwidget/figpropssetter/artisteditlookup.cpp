@@ -1,5 +1,7 @@
 #include "apps/visualization/figureeditwidget/figpropssetter/artisteditlookup.h"
 
+#include "apps/visualization/figureeditwidget/artistsetter/framedhistprefs.h"
+#include "apps/visualization/figureeditwidget/artistsetter/hist2dprefs.h"
 #include "apps/visualization/figureeditwidget/artistsetter/pcmprefs.h"
 #include "apps/visualization/figureeditwidget/figpropssetter/figpropeditor.h"
 
@@ -33,15 +35,15 @@ std::vector<PanelKind> table()
     static const Row rows[] = {
         {"SNS_DIS", "SNSDISEditer", true},
         {"Line2d_fill", "Linefillstyler", false},
-        {"Hist2d", "Hist2dstyler", false},
+        {"Hist2d", "Hist2dstyler", false, make<Hist2dstyler>},
         {"Line2d", "Linestyler", false},
         {"histpatch", "Histstyler", false},
-        {"Framedhist", "FrameHiststyler", false},
+        {"Framedhist", "FrameHiststyler", false, make<Framedhiststyler>},
         {"polygon", "Polygonstyler", false},
         {"polygonv2", "Polygonstyler2", false},
         {"kdePolygon", "KDEPolygonEditer", false},
         {"stackpolygon", "KDEPolygonEditer", false},
-        {"histmesh", "FrameHiststyler", false},
+        {"histmesh", "FrameHiststyler", false, make<Framedhiststyler>},
         {"scatterkde", "SCEditer", false},
         {"scatterkde2", "SCEditer2", false},
         {"scatter", "Scatterstyler", false},
