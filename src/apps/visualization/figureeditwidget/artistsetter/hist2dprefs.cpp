@@ -33,10 +33,9 @@ Hist2dstyler::Hist2dstyler(ValueDict settings, QWidget *parent, bool oneAxis)
     makeExact(ui->yrangemin, ui->formLayout);
     makeExact(ui->yrangemax, ui->formLayout);
     if (oneAxis) {
-        for (QWidget *w : std::initializer_list<QWidget *>{ui->label_18, ui->label_19,
-                                                           ui->yrangemin, ui->yrangemax,
-                                                           ui->ybins, ui->label_21, ui->label_22,
-                                                           ui->pbt_applytoall})
+        for (QWidget *w : std::initializer_list<QWidget *>{
+                 ui->label_18, ui->label_19, ui->yrangemin, ui->yrangemax, ui->ybins, ui->label_21,
+                 ui->label_22, ui->pbt_applytoall})
             w->hide();
         ui->label_16->setText(tr("Min"));
         ui->label_17->setText(tr("Max"));
@@ -93,8 +92,9 @@ ValueDict Hist2dstyler::readsetting() const
         out.set("range", Value::list({ui->xrangemin->value(), ui->xrangemax->value()}));
     } else {
         out.set("bins", Value::list({ui->xbins->value(), ui->ybins->value()}));
-        out.set("range", Value::list({Value::list({ui->xrangemin->value(), ui->xrangemax->value()}),
-                                      Value::list({ui->yrangemin->value(), ui->yrangemax->value()})}));
+        out.set("range",
+                Value::list({Value::list({ui->xrangemin->value(), ui->xrangemax->value()}),
+                             Value::list({ui->yrangemin->value(), ui->yrangemax->value()})}));
     }
     out.set("density", ui->checkBox_density->isChecked());
     m_block->readBar(out);

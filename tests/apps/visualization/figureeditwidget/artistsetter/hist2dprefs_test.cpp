@@ -105,8 +105,8 @@ void Hist2dprefsTest::pairsRoundTrip()
     QCOMPARE(p.form()->ybins->value(), 60);
     const ValueDict r = p.readsetting();
     QCOMPARE(r.size(), size_t(34));
-    const std::vector<std::string> head{"legend", "cmap", "clim", "alpha", "bins", "range",
-                                        "density", "ylocator"};
+    const std::vector<std::string> head{"legend", "cmap",  "clim",    "alpha",
+                                        "bins",   "range", "density", "ylocator"};
     const std::vector<std::string> keys = r.keys();
     QCOMPARE(std::vector<std::string>(keys.begin(), keys.begin() + 8), head);
     QCOMPARE(r.keys().back(), std::string("norm"));
@@ -186,7 +186,8 @@ void Hist2dprefsTest::framedFormIsTrimmedToOneAxis()
     QCOMPARE(p.form()->label_17->text(), QString("Max"));
     QVERIFY(!p.offersApplyToAll());
     QCOMPARE(p.form()->formLayout->itemAt(17, QFormLayout::FieldRole)->widget(), p.block()->ylfont);
-    QCOMPARE(p.form()->formLayout->itemAt(18, QFormLayout::FieldRole)->widget(), p.block()->ylcolor);
+    QCOMPARE(p.form()->formLayout->itemAt(18, QFormLayout::FieldRole)->widget(),
+             p.block()->ylcolor);
     p.writesetting();
     const ValueDict r = p.readsetting();
     QCOMPARE(r.size(), size_t(34));

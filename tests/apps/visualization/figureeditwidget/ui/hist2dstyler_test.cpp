@@ -43,8 +43,7 @@ void Hist2dstylerFormTest::frameAndRows()
     QCOMPARE(f.ui.formLayout->rowCount(), 20);
     for (int row : {17, 18})
         QVERIFY(!f.ui.formLayout->itemAt(row, QFormLayout::FieldRole));
-    QCOMPARE(f.ui.formLayout->itemAt(19, QFormLayout::SpanningRole)->widget(),
-             f.ui.pbt_applytoall);
+    QCOMPARE(f.ui.formLayout->itemAt(19, QFormLayout::SpanningRole)->widget(), f.ui.pbt_applytoall);
     QVERIFY(!f.ui.checkBox_density->isChecked());
     QCOMPARE(f.ui.xbins->value(), 1);
     QCOMPARE(f.ui.xbins->maximum(), 999999999);
@@ -53,8 +52,8 @@ void Hist2dstylerFormTest::frameAndRows()
 void Hist2dstylerFormTest::focusEndsOnTheLastGrids()
 {
     BuiltForm f;
-    const QStringList tail{"pbt_applytoall", "barpos", "barvis", "barfraction", "barspacing",
-                           "baraspect"};
+    const QStringList tail{"pbt_applytoall", "barpos",     "barvis",
+                           "barfraction",    "barspacing", "baraspect"};
     QWidget *w = f.ui.pbt_applytoall;
     for (int i = 1; i < tail.size(); ++i) {
         do
