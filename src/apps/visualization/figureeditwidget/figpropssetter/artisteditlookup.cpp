@@ -1,5 +1,6 @@
 #include "apps/visualization/figureeditwidget/figpropssetter/artisteditlookup.h"
 
+#include "apps/visualization/figureeditwidget/artistsetter/contourprefs.h"
 #include "apps/visualization/figureeditwidget/artistsetter/framedhistprefs.h"
 #include "apps/visualization/figureeditwidget/artistsetter/hist2dprefs.h"
 #include "apps/visualization/figureeditwidget/artistsetter/pcmprefs.h"
@@ -53,8 +54,8 @@ std::vector<PanelKind> table()
         {"quadmesh", "Pcmstyler", false, make<Pcmstyler>},
         {"colormesh", "Pcmstyler", false, make<Pcmstyler>},
         {"heatmesh", "Pcmstyler", false, make<Pcmstyler>},
-        {"QuadContourSet", "ContourEditer", false},
-        {"QuadContourSetfill", "ContourEditer", false},
+        {"QuadContourSet", "ContourEditer", false, make<ContourEditer>},
+        {"QuadContourSetfill", "ContourEditer", false, make<ContourEditer>},
         {"violin", "Violinstyler", false},
         {"box", "Boxstyler", false},
         {"ellipse", "Ellipsestyler", true},
