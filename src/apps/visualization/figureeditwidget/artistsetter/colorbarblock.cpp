@@ -69,7 +69,9 @@ void readFont(ValueDict &out, const Fontlayout *field, const std::string &suffix
 
 } // namespace
 
-ColorbarBlock::ColorbarBlock(QWidget *panel, int labelFontRow) : QObject(panel), m_panel(panel)
+ColorbarBlock::ColorbarBlock(QWidget *panel, int labelFontRow, const char *tickGrid,
+                             const char *tickLabelGrid)
+    : QObject(panel), m_panel(panel)
 {
     comboBox_cmap = widget<QComboBox>(panel, "comboBox_cmap");
     lut = widget<QSpinBox>(panel, "lut");
@@ -97,8 +99,8 @@ ColorbarBlock::ColorbarBlock(QWidget *panel, int labelFontRow) : QObject(panel),
     barlabelpos = widget<QComboBox>(panel, "barlabelpos");
     barlabelpad = widget<QDoubleSpinBox>(panel, "barlabelpad");
     auto *form = widget<QFormLayout>(panel, "formLayout");
-    auto *tickGrid = widget<QGridLayout>(panel, "gridLayout_33");
-    auto *tickLabelGrid = widget<QGridLayout>(panel, "gridLayout_8");
+    auto *ticks = widget<QGridLayout>(panel, tickGrid);
+    auto *tickLabels = widget<QGridLayout>(panel, tickLabelGrid);
 
     comboBox_cmap->setMaxVisibleItems(10);
     // Limits hold currents in amperes and densities: a box rounding to four decimals would
@@ -112,13 +114,13 @@ ColorbarBlock::ColorbarBlock(QWidget *panel, int labelFontRow) : QObject(panel),
     };
     bartickcolor = new ColorLayout(panel);
     fixed(bartickcolor);
-    tickGrid->addWidget(bartickcolor, 0, 1, 1, 1);
+    ticks->addWidget(bartickcolor, 0, 1, 1, 1);
     ytcolor = new ColorLayout(panel);
     fixed(ytcolor);
     ytfont = new Fontlayout;
     fixed(ytfont);
-    tickLabelGrid->addWidget(ytfont, 0, 1, 1, 1);
-    tickLabelGrid->addWidget(ytcolor, 1, 1, 1, 1);
+    tickLabels->addWidget(ytfont, 0, 1, 1, 1);
+    tickLabels->addWidget(ytcolor, 1, 1, 1, 1);
     ylcolor = new ColorLayout(panel);
     fixed(ylcolor);
     ylfont = new Fontlayout;

@@ -32,10 +32,12 @@ class ColorbarBlock : public QObject {
     Q_OBJECT
 public:
     // Finds the block's widgets among the children of `panel` (std::logic_error naming the
-    // first one missing), places the colour and font rows (the label's font and colour as the
-    // fields of rows `labelFontRow` and `labelFontRow` + 1 of the form's `formLayout`), fills
-    // the choosers, and only then connects the two rules.
-    ColorbarBlock(QWidget *panel, int labelFontRow);
+    // first one missing), places the colour and font rows (the tick colour at (0, 1) of
+    // `tickGrid`, the tick labels' font and colour at (0, 1) and (1, 1) of `tickLabelGrid`,
+    // the label's font and colour as the fields of rows `labelFontRow` and `labelFontRow` + 1
+    // of the form's `formLayout`), fills the choosers, and only then connects the two rules.
+    ColorbarBlock(QWidget *panel, int labelFontRow, const char *tickGrid = "gridLayout_33",
+                  const char *tickLabelGrid = "gridLayout_8");
 
     // The block's keys, in the order a panel's read-back holds them (30 entries).
     static const std::vector<std::string> &keys();

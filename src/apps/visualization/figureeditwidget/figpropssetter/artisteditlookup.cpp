@@ -4,6 +4,8 @@
 #include "apps/visualization/figureeditwidget/artistsetter/framedhistprefs.h"
 #include "apps/visualization/figureeditwidget/artistsetter/hist2dprefs.h"
 #include "apps/visualization/figureeditwidget/artistsetter/pcmprefs.h"
+#include "apps/visualization/figureeditwidget/artistsetter/scatterprefs.h"
+#include "apps/visualization/figureeditwidget/artistsetter/sckdeprefs.h"
 #include "apps/visualization/figureeditwidget/figpropssetter/figpropeditor.h"
 
 #include <QVBoxLayout>
@@ -45,9 +47,9 @@ std::vector<PanelKind> table()
         {"kdePolygon", "KDEPolygonEditer", false},
         {"stackpolygon", "KDEPolygonEditer", false},
         {"histmesh", "FrameHiststyler", false, make<Framedhiststyler>},
-        {"scatterkde", "SCEditer", false},
-        {"scatterkde2", "SCEditer2", false},
-        {"scatter", "Scatterstyler", false},
+        {"scatterkde", "SCEditer", false, make<SCEditer>},
+        {"scatterkde2", "SCEditer2", false, make<SCEditer2>},
+        {"scatter", "Scatterstyler", false, make<Scatterstyler>},
         {"barpatch", "Barpatchstyler", false},
         {"errorbar", "Errorbarstyler", false},
         {"barpatchsets", "BarPatchSetsEditer", false},
@@ -62,7 +64,7 @@ std::vector<PanelKind> table()
         {"ev", "EventEditer", false},
         {"stem", "Stemstyler", false},
         {"pie", "Piestyler", false},
-        {"scatter3d", "Scatterstyler", false},
+        {"scatter3d", "Scatterstyler", false, make<Scatterstyler>},
         {"line3d", "Linestyler", false},
         {"surface3d", "Pcmstyler", false, make<Pcmstyler>},
     };
