@@ -8,6 +8,8 @@
 #include "cmappanels_jobs.h"
 #include "support/benchsupport.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QElapsedTimer>
 
 #include <memory>
@@ -44,7 +46,8 @@ void showOnce(SettingPanel &p)
 void runCmapPanelJobs()
 {
     const ValueDict parm = heatmapSettings();
-    // The first panel of the process draws the colour-map pictures; only one run is first.
+    // The first panel of the process: Qt's first widgets, the colour-map list, and the
+    // pictures it shows (each is read on its first paint); only one run is first.
     QElapsedTimer t;
     t.start();
     {
@@ -52,7 +55,19 @@ void runCmapPanelJobs()
         showOnce(p);
     }
     report("cmap_panel_first", double(t.nsecsElapsed()) * 1e-9, std::nullopt,
-           "Pcmstyler on a heat map, pictures made (target 0.060 s)");
+           "Pcmstyler on a heat map, its pictures read (target 0.060 s)");
+    // The colour-map list opened once: the ten pictures it shows are read then.
+    t.restart();
+    {
+        Pcmstyler p(parm);
+        showOnce(p);
+        auto *maps = p.findChild<QComboBox *>(QStringLiteral("comboBox_cmap"));
+        maps->showPopup();
+        (void)maps->view()->grab();
+        maps->hidePopup();
+    }
+    report("cmap_list_first_open", double(t.nsecsElapsed()) * 1e-9, std::nullopt,
+           "a panel with its colour-map list opened the first time");
     report("cmap_panel_next",
            timeBest(
                [&] {

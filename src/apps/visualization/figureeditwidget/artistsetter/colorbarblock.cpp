@@ -12,6 +12,7 @@
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QIconEngine>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -66,6 +67,41 @@ void readFont(ValueDict &out, const Fontlayout *field, const std::string &suffix
     out.set("fontweight_" + suffix, font.at("weight"));
     out.set("fontsize_" + suffix, font.at("size"));
 }
+
+// A colour-map picture read on its first paint: a list shows ten of some 170 maps at a time,
+// and reading every drawing up front took most of the first panel's construction. The
+// drawing itself is shared by every list of the process (gui::pictureIcon).
+class LazyPicture : public QIconEngine {
+public:
+    explicit LazyPicture(QString path) : m_path(std::move(path)) {}
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().pixmap(size, mode, state);
+    }
+    // A drawing scales to any size, as its own engine answers; asked for every row when a
+    // list lays out, so it reads nothing.
+    QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override { return size; }
+    QIconEngine *clone() const override { return new LazyPicture(m_path); }
+    QString key() const override { return QStringLiteral("orvane.lazypicture"); }
+    bool isNull() override { return false; }
+
+private:
+    const QIcon &icon()
+    {
+        if (!m_loaded) {
+            m_icon = gui::pictureIcon(m_path);
+            m_loaded = true;
+        }
+        return m_icon;
+    }
+    QString m_path;
+    QIcon m_icon;
+    bool m_loaded = false;
+};
 
 } // namespace
 
@@ -175,8 +211,8 @@ void ColorbarBlock::initcontrol()
     comboBox_cmap->setView(new QListView(comboBox_cmap));
     comboBox_cmap->setMinimumHeight(25);
     for (int i = 0; i < names.size(); ++i)
-        comboBox_cmap->setItemIcon(i,
-                                   gui::pictureIcon(QStringLiteral(":/cmap/%1.svg").arg(names[i])));
+        comboBox_cmap->setItemIcon(
+            i, QIcon(new LazyPicture(QStringLiteral(":/cmap/%1.svg").arg(names[i]))));
     comboBox_cmap->setIconSize(QSize(150, 40));
     barlocator->addItems(locator.mid(0, 6));
     barformatter->addItems(formatter + logformatter);
