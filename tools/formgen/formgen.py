@@ -283,6 +283,12 @@ def widget_props(node, root):
             out.append(prop("lineWidth", f"<number>{int(value)}</number>"))
         elif key == "resizable":
             out.append(prop("widgetResizable", f"<bool>{value}</bool>"))
+        elif key == "readonly":
+            out.append(prop("readOnly", f"<bool>{value}</bool>"))
+        elif key == "checked":
+            out.append(prop("checked", f"<bool>{value}</bool>"))
+        elif key == "maxvisible":
+            out.append(prop("maxVisibleItems", f"<number>{int(value)}</number>"))
         elif key == "current":
             out.append(prop("currentIndex", f"<number>{int(value)}</number>"))
         elif key in ("items", "title"):
@@ -363,6 +369,8 @@ def emit_node(node, root, out, depth):
                 out.append(f"{pad} " + prop("orientation", f"<enum>Qt::{value}</enum>"))
             elif key == "hint":
                 out.append(f"{pad} " + prop("sizeHint", size_xml(value, node.lineno), False))
+            elif key == "type":
+                out.append(f"{pad} " + prop("sizeType", f"<enum>QSizePolicy::{value}</enum>"))
             else:
                 raise TableError(f"line {node.lineno}: unknown spacer property '{key}'")
         out.append(f"{pad}</spacer>")
@@ -461,7 +469,7 @@ def to_fixture(root):
             elif key == "geom":
                 props[key] = [int(v) for v in value.split(",")]
             elif key in ("decimals", "current", "linewidth", "spacing", "hspacing",
-                         "vspacing"):
+                         "vspacing", "maxvisible"):
                 props[key] = int(value)
             elif key in ("minimum", "maximum", "value", "step"):
                 props[key] = int(value) if child.base in INT_SPINS else float(value)

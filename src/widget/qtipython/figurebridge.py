@@ -96,9 +96,17 @@ def _draw_artist(ax, hf, group, kind, info, skipped):
                 edgecolor=p.get('edgecolor'), linewidth=p.get('linewidth'), **kw)
     elif kind == 'heatmesh':
         z = hf.get(path + '/z')
-        mesh = ax.pcolormesh(z.to_numpy(dtype=float), cmap=p.get('cmap') or 'viridis',
-                             alpha=p.get('alpha'))
-        mesh.set_label(name)
+        # The colour map is a bare name in older files, {"name", "lut"} since the settings
+        # panel edits it; the colour limits, when kept, win over the data's range.
+        cmap = p.get('cmap') or 'viridis'
+        if isinstance(cmap, dict):
+            cmap = cmap.get('name') or 'viridis'
+        clim = p.get('clim')
+        vmin, vmax = (clim[0], clim[1]) if isinstance(clim, (list, tuple)) and len(clim) == 2 \
+            else (None, None)
+        mesh = ax.pcolormesh(z.to_numpy(dtype=float), cmap=cmap, alpha=p.get('alpha'),
+                             vmin=vmin, vmax=vmax)
+        mesh.set_label(p.get('legend') or name)
     elif kind == 'InfLine':
         lp = dict(info.get('lineparm') or {})
         lp.pop('marker', None)

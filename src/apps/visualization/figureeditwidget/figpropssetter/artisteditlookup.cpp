@@ -3,10 +3,16 @@
 #include "apps/visualization/figureeditwidget/artistsetter/barpatchstyler.h"
 #include "apps/visualization/figureeditwidget/artistsetter/barprefs.h"
 #include "apps/visualization/figureeditwidget/artistsetter/boxprefs.h"
+#include "apps/visualization/figureeditwidget/artistsetter/contourprefs.h"
 #include "apps/visualization/figureeditwidget/artistsetter/ellipseprefs.h"
+#include "apps/visualization/figureeditwidget/artistsetter/framedhistprefs.h"
+#include "apps/visualization/figureeditwidget/artistsetter/hist2dprefs.h"
 #include "apps/visualization/figureeditwidget/artistsetter/histprefs.h"
+#include "apps/visualization/figureeditwidget/artistsetter/pcmprefs.h"
 #include "apps/visualization/figureeditwidget/artistsetter/pieprefs.h"
 #include "apps/visualization/figureeditwidget/artistsetter/polygonprefs.h"
+#include "apps/visualization/figureeditwidget/artistsetter/scatterprefs.h"
+#include "apps/visualization/figureeditwidget/artistsetter/sckdeprefs.h"
 #include "apps/visualization/figureeditwidget/artistsetter/violinprefs.h"
 #include "apps/visualization/figureeditwidget/figpropssetter/figpropeditor.h"
 
@@ -40,35 +46,35 @@ std::vector<PanelKind> table()
     static const Row rows[] = {
         {"SNS_DIS", "SNSDISEditer", true},
         {"Line2d_fill", "Linefillstyler", false},
-        {"Hist2d", "Hist2dstyler", false},
+        {"Hist2d", "Hist2dstyler", false, make<Hist2dstyler>},
         {"Line2d", "Linestyler", false},
         {"histpatch", "Histstyler", false, make<Histstyler>},
-        {"Framedhist", "FrameHiststyler", false},
+        {"Framedhist", "FrameHiststyler", false, make<Framedhiststyler>},
         {"polygon", "Polygonstyler", false, make<Polygonstyler>},
         {"polygonv2", "Polygonstyler2", false, make<Polygonstyler2>},
         {"kdePolygon", "KDEPolygonEditer", false, make<KDEPolygonstyler>},
         {"stackpolygon", "KDEPolygonEditer", false, make<KDEPolygonstyler>},
-        {"histmesh", "FrameHiststyler", false},
-        {"scatterkde", "SCEditer", false},
-        {"scatterkde2", "SCEditer2", false},
-        {"scatter", "Scatterstyler", false},
+        {"histmesh", "FrameHiststyler", false, make<Framedhiststyler>},
+        {"scatterkde", "SCEditer", false, make<SCEditer>},
+        {"scatterkde2", "SCEditer2", false, make<SCEditer2>},
+        {"scatter", "Scatterstyler", false, make<Scatterstyler>},
         {"barpatch", "Barpatchstyler", false, make<Barpatchstyler>},
         {"errorbar", "Errorbarstyler", false},
         {"barpatchsets", "BarPatchSetsEditer", false, make<BarPatchSetsEditer>},
-        {"quadmesh", "Pcmstyler", false},
-        {"colormesh", "Pcmstyler", false},
-        {"heatmesh", "Pcmstyler", false},
-        {"QuadContourSet", "ContourEditer", false},
-        {"QuadContourSetfill", "ContourEditer", false},
+        {"quadmesh", "Pcmstyler", false, make<Pcmstyler>},
+        {"colormesh", "Pcmstyler", false, make<Pcmstyler>},
+        {"heatmesh", "Pcmstyler", false, make<Pcmstyler>},
+        {"QuadContourSet", "ContourEditer", false, make<ContourEditer>},
+        {"QuadContourSetfill", "ContourEditer", false, make<ContourEditer>},
         {"violin", "Violinstyler", false, make<Violinstyler>},
         {"box", "Boxstyler", false, make<Boxstyler>},
         {"ellipse", "Ellipsestyler", true, make<Ellipsestyler>},
         {"ev", "EventEditer", false},
         {"stem", "Stemstyler", false},
         {"pie", "Piestyler", false, make<Piestyler>},
-        {"scatter3d", "Scatterstyler", false},
+        {"scatter3d", "Scatterstyler", false, make<Scatterstyler>},
         {"line3d", "Linestyler", false},
-        {"surface3d", "Pcmstyler", false},
+        {"surface3d", "Pcmstyler", false, make<Pcmstyler>},
     };
     std::vector<PanelKind> out;
     out.reserve(std::size(rows));

@@ -13,6 +13,39 @@ namespace orvane::visualization {
 
 namespace {
 
+// The colour-bar keys the heat map carries for its settings panel, with the bar's
+// defaults. The heat map draws no bar, so they default to a hidden one.
+const ValueDict &barDefaults()
+{
+    static const ValueDict d{{"ylocator", "AutoLocator"},
+                             {"ylctvalue", ValueDict{}},
+                             {"color_yt", "#000000ff"},
+                             {"length_yt", 3.5},
+                             {"width_yt", 0.8},
+                             {"pad_yt", 3.5},
+                             {"yfmt", "ScalarFormatter"},
+                             {"yfmtvalue", ValueDict{}},
+                             {"fontname_ytl", "DejaVu Sans"},
+                             {"fontstyle_ytl", "normal"},
+                             {"fontweight_ytl", "normal"},
+                             {"fontsize_ytl", 10.0},
+                             {"color_ytl", "#000000ff"},
+                             {"barvis", false},
+                             {"location", "right"},
+                             {"pad", 0.05},
+                             {"fraction", 0.15},
+                             {"aspect", 20.0},
+                             {"ylabel", ""},
+                             {"blloc", "center"},
+                             {"fontname_yl", "DejaVu Sans"},
+                             {"fontstyle_yl", "normal"},
+                             {"fontweight_yl", "normal"},
+                             {"fontsize_yl", 10.0},
+                             {"fontcolor_yl", "#000000ff"},
+                             {"pad_yl", 4.0}};
+    return d;
+}
+
 ValueDict defaults()
 {
     return ValueDict{{"cmap", "viridis"},
@@ -20,6 +53,23 @@ ValueDict defaults()
                      {"annot", false},
                      {"fmt", ".2g"},
                      {"alpha", Value()}};
+}
+
+// The colour-map name of a "cmap" setting: a bare name (files of older versions) or the
+// panel's {"name", "lut"}.
+std::string cmapName(const Value &cmap, const std::string &who)
+{
+    if (cmap.isText())
+        return cmap.text();
+    if (cmap.isDict()) {
+        const Value *n = cmap.dict().find("name");
+        if (n && n->isText())
+            return n->text();
+    }
+    throw std::invalid_argument(who +
+                                ": \"cmap\" must be a colour-map name or {\"name\", \"lut\"}, "
+                                "not " +
+                                cmap.repr());
 }
 
 std::string labelText(const Value &v)
@@ -97,16 +147,40 @@ void OrvHeatmap::plot()
 
 Value OrvHeatmap::parmgetter()
 {
-    ValueDict p = defaults();
-    if (m_mesh) {
-        p.set("cmap", m_mesh->cmap);
-        if (m_mesh->get_alpha())
-            p.set("alpha", *m_mesh->get_alpha());
+    const ValueDict stored = m_plotparm.isDict() ? m_plotparm.dict() : ValueDict{};
+    auto kept = [&](const char *key, Value fallback) {
+        const Value *v = stored.find(key);
+        return v ? *v : fallback;
+    };
+    ValueDict p;
+    p.set("legend", kept("legend", name));
+    int lut = 256;
+    if (const Value *c = stored.find("cmap"); c && c->isDict())
+        if (const Value *l = c->dict().find("lut"); l && l->isInt())
+            lut = int(l->toInt());
+    const std::string cmap = m_mesh ? m_mesh->cmap : cmapName(kept("cmap", "viridis"), name);
+    p.set("cmap", ValueDict{{"name", cmap}, {"lut", lut}});
+    std::optional<double> vmin, vmax;
+    if (m_mesh && m_mesh->norm) {
+        vmin = m_mesh->norm->vmin();
+        vmax = m_mesh->norm->vmax();
     }
-    if (m_plotparm.isDict())
-        for (const char *k : {"norm", "annot", "fmt"})
-            if (m_plotparm.dict().contains(k))
-                p.set(k, m_plotparm.dict().at(k));
+    p.set("clim", vmin && vmax ? Value::tuple({*vmin, *vmax}) : kept("clim", Value()));
+    const std::optional<double> alpha = m_mesh ? m_mesh->get_alpha() : std::nullopt;
+    p.set("alpha", alpha ? Value(*alpha) : Value(1.0));
+    for (const auto &[key, value] : barDefaults())
+        p.set(key, kept(key.c_str(), value));
+    // Without a norm of its own the mesh spans the data: the panel edits that as the plain
+    // norm over the same range, which draws the same.
+    const Value norm = kept("norm", Value());
+    p.set("norm", norm.isDict()
+                      ? norm
+                      : Value(ValueDict{{"normtype", "Normalize"},
+                                        {"value", ValueDict{{"vmin", vmin ? Value(*vmin) : Value()},
+                                                            {"vmax", vmax ? Value(*vmax) : Value()},
+                                                            {"clip", false}}}}));
+    p.set("annot", kept("annot", false));
+    p.set("fmt", kept("fmt", ".2g"));
     return p;
 }
 
@@ -116,12 +190,21 @@ void OrvHeatmap::applyparm(const ValueDict &p)
         return;
     ValueDict full = defaults();
     full.update(p);
-    m_mesh->cmap = full.at("cmap").text();
+    m_mesh->cmap = cmapName(full.at("cmap"), name);
+    if (const Value *legend = full.find("legend"); legend && legend->isText())
+        m_mesh->set_label(legend->text());
     const Value &norm = full.at("norm");
     // Without settings the norm spans the data, as a fresh mesh's does; unset limits of a set
     // norm are taken from the data the same way.
     m_mesh->norm = norm.isDict() ? std::shared_ptr<plot::Norm>(makeNorm(norm.dict()))
                                  : std::make_shared<plot::Normalize>();
+    // The colour limits win over the norm's own, as set_clim does after the norm.
+    if (const Value *clim = full.find("clim");
+        clim && clim->isSequence() && clim->items().size() == 2 && clim->items()[0].isNumber() &&
+        clim->items()[1].isNumber()) {
+        m_mesh->norm->setVmin(clim->items()[0].toDouble());
+        m_mesh->norm->setVmax(clim->items()[1].toDouble());
+    }
     (*m_mesh->norm)(m_mesh->values);
     const Value &alpha = full.at("alpha");
     m_mesh->set_alpha(alpha.isNone() ? std::nullopt : std::optional(alpha.toDouble()));
@@ -161,14 +244,21 @@ void OrvHeatmap::parmsetter(const Value &newparm)
 {
     if (!newparm.isDict())
         throw std::invalid_argument("TypeError: newparm must be a dict, not " + newparm.typeName());
-    // Checked on a copy first, so a refused value leaves the drawing and settings as they were.
+    // A settings panel's result carries the colour-bar keys only: what it lacks ("annot",
+    // "fmt") stays as it was. Checked on a copy first, so a refused value leaves the drawing
+    // and settings as they were.
+    ValueDict merged = m_plotparm.isDict() ? m_plotparm.dict() : ValueDict{};
+    merged.update(newparm.dict());
     ValueDict full = defaults();
-    full.update(newparm.dict());
-    if (!full.at("cmap").isText() || !full.at("fmt").isText())
-        throw std::invalid_argument(name + ": \"cmap\" and \"fmt\" must be texts");
+    full.update(merged);
+    cmapName(full.at("cmap"), name);
+    if (!full.at("fmt").isText())
+        throw std::invalid_argument(name + ": \"fmt\" must be a text");
     formatValue(Value(1.0), full.at("fmt").text());
-    applyparm(newparm.dict());
-    m_plotparm = newparm;
+    if (full.at("norm").isDict())
+        makeNorm(full.at("norm").dict());
+    applyparm(merged);
+    m_plotparm = Value(std::move(merged));
     drawIdle();
 }
 

@@ -15,8 +15,10 @@ namespace orvane::visualization {
 
 // The heat map of a data block: one cell per value on unit cells, the first row at the top,
 // the column labels under the cells and the row labels beside them. Data {"z": block}.
-// Settings: "cmap" (colour map name), "norm" ({"normtype", "value"}, or none for the data's
-// range), "annot" (write each value in its cell), "fmt" (the cells' format spec), "alpha".
+// Settings: the colour-mapped panel's keys ("legend", "cmap" {"name", "lut"}, "clim",
+// "alpha", the colour-bar keys, "norm" {"normtype", "value"}), then "annot" (write each value
+// in its cell) and "fmt" (the cells' format spec). A bare colour-map name and a none norm
+// (the data's range) of older files are taken as well; new settings merge into the old ones.
 class OrvHeatmap : public FigArtist {
 public:
     static constexpr const char *kArtisttype = "heatmesh";

@@ -48,8 +48,18 @@ TEST(OrvHeatmap, drawsTheBlockWithItsLabels)
     EXPECT_EQ(ax->get_xticklabels(), (std::vector<std::string>{"a", "b", "c"}));
     EXPECT_EQ(ax->get_yticklabels(), (std::vector<std::string>{"r0", "r1"}));
     EXPECT_EQ(ax->get_ylim(), (std::pair<double, double>{2, 0})); // first row on top
-    EXPECT_EQ(Value(w.plotparm()).repr(),
-              "{'cmap': 'viridis', 'norm': None, 'annot': False, 'fmt': '.2g', 'alpha': None}");
+    // The colour-mapped panel's keys (the colour-bar block's 30 and the label), then the
+    // heat map's own two.
+    const ValueDict p = w.plotparm().dict();
+    EXPECT_EQ(p.size(), size_t(33));
+    EXPECT_EQ(p.at("legend"), Value("qm1"));
+    EXPECT_EQ(p.at("cmap").repr(), "{'name': 'viridis', 'lut': 256}");
+    EXPECT_EQ(p.at("clim").repr(), "(1.0, 5.0)");
+    EXPECT_EQ(p.at("norm").repr(),
+              "{'normtype': 'Normalize', 'value': {'vmin': 1.0, 'vmax': 5.0, 'clip': False}}");
+    EXPECT_EQ(p.at("annot"), Value(false));
+    EXPECT_EQ(p.at("fmt"), Value(".2g"));
+    EXPECT_EQ(p.keys().back(), "fmt");
     EXPECT_EQ(Artistobj::get("heatmesh").create()->artisttype(), "heatmesh");
     EXPECT_THROW(OrvHeatmap("qm1", nullptr, ax).create(), std::invalid_argument);
 }

@@ -99,6 +99,16 @@ inline QJsonObject placeOf(QLayout *layout, QObject *o)
 
 } // namespace formfixture_detail
 
+// The directions a spacer of the table grows in: its orientation (uic's default is
+// horizontal) when its size type expands (uic's default does).
+inline Qt::Orientations spacerGrows(const QJsonObject &props)
+{
+    const QString type = props["type"].toString();
+    if (!type.isEmpty() && type != "Expanding" && type != "MinimumExpanding")
+        return {};
+    return props["orient"].toString() == "Vertical" ? Qt::Vertical : Qt::Horizontal;
+}
+
 // What the table leaves unset keeps Qt's default; the start value follows from the range.
 inline void checkStartState(const QString &name, QObject *o, const QJsonObject &props,
                             QStringList &out)
@@ -133,8 +143,8 @@ inline void checkStartState(const QString &name, QObject *o, const QJsonObject &
         if (combo->isEditable())
             out << name + ": editable";
     } else if (auto *check = qobject_cast<QCheckBox *>(o)) {
-        if (check->isChecked())
-            out << name + ": starts checked";
+        if (check->isChecked() != (props["checked"].toString() == "true"))
+            out << name + ": starts " + (check->isChecked() ? "checked" : "unchecked");
     } else if (qobject_cast<QLabel *>(o) || qobject_cast<QLineEdit *>(o)) {
         if (!props.contains("text") && !textOf(o).isEmpty())
             out << name + ": has a text the table does not give";
@@ -189,7 +199,7 @@ inline QStringList formMismatches(QWidget *root, const QJsonObject &fixture)
             if (!spacer)
                 out << name + ": no spacer in its cell";
             else if (spacer->sizeHint() != sizeOf(props["hint"]) ||
-                     spacer->expandingDirections() != Qt::Vertical)
+                     spacer->expandingDirections() != spacerGrows(props))
                 out << name + QStringLiteral(": spacer %1x%2 expanding %3")
                                   .arg(spacer->sizeHint().width())
                                   .arg(spacer->sizeHint().height())
@@ -257,7 +267,8 @@ inline QStringList formMismatches(QWidget *root, const QJsonObject &fixture)
             } else if (key == "font") {
                 const QJsonObject spec = fonts[want.toString()].toObject();
                 const QFont f = w->font();
-                if (f.families() != QStringList{spec["family"].toString()} ||
+                if ((spec.contains("family") &&
+                     f.families() != QStringList{spec["family"].toString()}) ||
                     f.bold() != spec["bold"].toBool() ||
                     (spec.contains("size") && f.pointSize() != spec["size"].toInt()))
                     bad(name, "font", f.toString(), want);
@@ -310,10 +321,25 @@ inline QStringList formMismatches(QWidget *root, const QJsonObject &fixture)
                 auto *area = qobject_cast<QScrollArea *>(o);
                 if (!area || area->widgetResizable() != (want.toString() == "true"))
                     out << name + ": widget resizable";
+            } else if (key == "readonly") {
+                auto *edit = qobject_cast<QLineEdit *>(o);
+                if (!edit || edit->isReadOnly() != (want.toString() == "true"))
+                    out << name + ": read-only";
+            } else if (key == "checked") {
+                continue; // checked with the start state
+            } else if (key == "maxvisible") {
+                auto *combo = qobject_cast<QComboBox *>(o);
+                if (!combo || combo->maxVisibleItems() != want.toInt())
+                    bad(name, "visible items", combo ? combo->maxVisibleItems() : -1, want.toInt());
             } else if (key == "spacing" || key == "hspacing" || key == "vspacing") {
                 auto *grid = qobject_cast<QGridLayout *>(l);
-                const int got = key == "hspacing"   ? (grid ? grid->horizontalSpacing() : -2)
-                                : key == "vspacing" ? (grid ? grid->verticalSpacing() : -2)
+                auto *form = qobject_cast<QFormLayout *>(l);
+                const int got = key == "hspacing"   ? (grid   ? grid->horizontalSpacing()
+                                                       : form ? form->horizontalSpacing()
+                                                              : -2)
+                                : key == "vspacing" ? (grid   ? grid->verticalSpacing()
+                                                       : form ? form->verticalSpacing()
+                                                              : -2)
                                                     : l->spacing();
                 if (got != want.toInt())
                     bad(name, key, got, want.toInt());

@@ -1,0 +1,1 @@
+#include "apps/visualization/figureeditwidget/artistsetter/framedhistprefs.h"

@@ -1,0 +1,40 @@
+#include "apps/visualization/figureeditwidget/artistsetter/pcmprefs.h"
+
+#include "apps/visualization/figureeditwidget/artistsetter/colorbarblock.h"
+#include "apps/visualization/figureeditwidget/artistsetter/panelfields_p.h"
+
+#include "ui_pcmstyler.h"
+
+namespace orvane::visualization {
+
+using namespace panelfields;
+
+Pcmstyler::Pcmstyler(ValueDict pcmprefs, QWidget *parent)
+    : SettingPanel(std::move(pcmprefs), parent), ui(std::make_unique<Ui::pcmedit>())
+{
+    ui->setupUi(this);
+    m_block = new ColorbarBlock(this, 14);
+}
+
+Pcmstyler::~Pcmstyler() = default;
+
+void Pcmstyler::writesetting()
+{
+    ui->pcmlabeledit->setText(QString::fromStdString(
+        text(need(settingparm, "legend", "colour-mesh settings"), "legend")));
+    m_block->writeMapping(settingparm);
+    m_block->writeBar(settingparm);
+    m_block->finishWrite(settingparm);
+}
+
+ValueDict Pcmstyler::readsetting() const
+{
+    ValueDict out;
+    out.set("legend", ui->pcmlabeledit->text().toStdString());
+    m_block->readMapping(out);
+    m_block->readBar(out);
+    m_block->readNorm(out);
+    return out;
+}
+
+} // namespace orvane::visualization

@@ -1,0 +1,77 @@
+#include "apps/visualization/figureeditwidget/artistsetter/scatterlabelprefs.h"
+
+#include "apps/visualization/figureeditwidget/artistsetter/scatterprefs.h"
+#include "widget/basewidget/asker.h"
+
+#include "ui_scatterlabelstyler.h"
+
+#include "ui_scatterstyler.h"
+
+#include <QPushButton>
+
+#include <stdexcept>
+
+namespace orvane::visualization {
+
+namespace {
+
+const ValueList &groups(const Value &v)
+{
+    if (!v.isSequence())
+        throw std::invalid_argument("labelled scatter settings: " + v.typeName() +
+                                    " in place of a list of dictionaries");
+    for (size_t i = 0; i < v.items().size(); ++i)
+        if (!v.items()[i].isDict())
+            throw std::invalid_argument("labelled scatter settings, label" + std::to_string(i) +
+                                        ": " + v.items()[i].typeName() +
+                                        " in place of a dictionary");
+    return v.items();
+}
+
+} // namespace
+
+Scatterlabelstyler::Scatterlabelstyler(Value scatterlabelprefs, QWidget *parent)
+    : QWidget(parent), settingparm(std::move(scatterlabelprefs)),
+      ui(std::make_unique<Ui::ScatterlabelstylerForm>())
+{
+    const ValueList &entries = groups(settingparm);
+    ui->setupUi(this);
+    gui::connectGuarded(ui->pbt_applytoall, &QPushButton::clicked, this, ui->pbt_applytoall->text(),
+                        [this] { applytoall(); });
+    for (size_t i = 0; i < entries.size(); ++i) {
+        auto *panel = new Scatterstyler(entries[i].dict());
+        panel->form()->pbt_applytoall->hide();
+        sclabelEditer.push_back(panel);
+        ui->tabWidget->addTab(panel, QStringLiteral("label%1").arg(i));
+    }
+}
+
+Scatterlabelstyler::~Scatterlabelstyler() = default;
+
+void Scatterlabelstyler::writesetting()
+{
+    const ValueList &entries = groups(settingparm);
+    for (size_t i = 0; i < sclabelEditer.size() && i < entries.size(); ++i) {
+        sclabelEditer[i]->settingparm = entries[i].dict();
+        try {
+            sclabelEditer[i]->writesetting();
+        } catch (const std::invalid_argument &e) {
+            throw std::invalid_argument("label" + std::to_string(i) + ": " + e.what());
+        }
+    }
+}
+
+Value Scatterlabelstyler::readsetting() const
+{
+    ValueList out;
+    for (const Scatterstyler *panel : sclabelEditer)
+        out.push_back(panel->readsetting());
+    return Value::list(std::move(out));
+}
+
+void Scatterlabelstyler::applytoall()
+{
+    emit applyall(objectName(), readsetting());
+}
+
+} // namespace orvane::visualization

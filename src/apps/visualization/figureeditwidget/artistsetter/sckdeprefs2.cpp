@@ -1,0 +1,94 @@
+#include "apps/visualization/figureeditwidget/artistsetter/sckdeprefs2.h"
+
+#include "apps/visualization/figureeditwidget/artistsetter/colorbarblock.h"
+#include "apps/visualization/figureeditwidget/artistsetter/panelfields_p.h"
+#include "apps/visualization/figureeditwidget/artistsetter/styletables.h"
+
+#include "ui_sckdestyler.h"
+
+#include <QListView>
+
+namespace orvane::visualization {
+
+using namespace panelfields;
+
+namespace {
+
+constexpr std::string_view kWhere = "density-scatter settings";
+
+// The plotting library names these codes "nothing" as well; they select the "None" entry.
+bool isNothing(const Value &code)
+{
+    return code.isText() && (code.text() == "none" || code.text() == " " || code.text().empty());
+}
+
+} // namespace
+
+SCEditer2::SCEditer2(ValueDict sckdeprefs, QWidget *parent)
+    : SCEditer2(std::move(sckdeprefs), parent, false)
+{
+}
+
+SCEditer2::SCEditer2(ValueDict settings, QWidget *parent, bool sizePair)
+    : SettingPanel(std::move(settings), parent), ui(std::make_unique<Ui::sckdeedit>()),
+      m_sizePair(sizePair)
+{
+    ui->setupUi(this);
+    m_block = new ColorbarBlock(this, 16, "gridLayout_35", "gridLayout_11");
+    ui->comboBox_cmap->view()->setFixedWidth(250);
+    styletables::fillMarkerChoices(ui->mkstyle);
+    offerApplyToAll(ui->pbt_applytoall);
+}
+
+SCEditer2::~SCEditer2() = default;
+
+void SCEditer2::writesetting()
+{
+    const ValueDict &p = settingparm;
+    ui->sclabeledit->setText(QString::fromStdString(text(need(p, "legend", kWhere), "legend")));
+    m_block->writeMapping(p);
+    if (m_sizePair) {
+        const Value &size = needItem(p, "s", 0, kWhere);
+        const Value &scale = needItem(p, "s", 1, kWhere);
+        if (number(scale, "s") == 0)
+            setSpin(ui->mksize, size, "s");
+        else
+            ui->mksize->setValue(1.0);
+    } else {
+        setSpin(ui->mksize, need(p, "s", kWhere), "s");
+    }
+    const Value &marker = need(p, "marker", kWhere);
+    styletables::selectCode(ui->mkstyle, styletables::markerstyle().codes,
+                            isNothing(marker) ? Value("None") : marker, "marker");
+    m_block->writeBar(p);
+}
+
+ValueDict SCEditer2::readsetting() const
+{
+    ValueDict mapping;
+    m_block->readMapping(mapping);
+    ValueDict out;
+    out.set("legend", ui->sclabeledit->text().toStdString());
+    m_block->readNorm(out);
+    out.set("alpha", mapping.at("alpha"));
+    out.set("cmap", mapping.at("cmap"));
+    out.set("clim", mapping.at("clim"));
+    const double size = ui->mksize->value();
+    if (m_sizePair) {
+        // Computed from the stored scale; neither the field nor the stored pair changes, so
+        // reading twice gives the same.
+        const Value *s = settingparm.find("s");
+        const double scale =
+            s && s->isSequence() && s->items().size() > 1 && s->items()[1].isNumber()
+                ? s->items()[1].toDouble()
+                : 0.0;
+        out.set("s", Value::list({size, scale * size}));
+    } else {
+        out.set("s", size);
+    }
+    out.set("marker", styletables::codeAt(ui->mkstyle, styletables::markerstyle().codes));
+    m_block->readBar(out);
+    return out;
+}
+
+} // namespace orvane::visualization

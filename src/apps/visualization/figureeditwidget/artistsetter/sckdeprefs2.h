@@ -1,0 +1,45 @@
+#pragma once
+
+#include "apps/visualization/figureeditwidget/artistsetter/settingpanel.h"
+#include "lib/value/value.h"
+
+#include <memory>
+
+namespace Ui {
+class sckdeedit;
+}
+
+namespace orvane::visualization {
+
+class ColorbarBlock;
+
+// The settings panel of a density-coloured scatter ("scatterkde2"): label, marker size and
+// style, and the colour-bar block; it offers its settings to its siblings. The marker size
+// "s" is one number.
+class SCEditer2 : public SettingPanel {
+    Q_OBJECT
+public:
+    explicit SCEditer2(ValueDict sckdeprefs, QWidget *parent = nullptr);
+    ~SCEditer2() override;
+
+    // "legend" .. "alpha", "s", "marker", "norm", then the bar's keys; throws
+    // std::invalid_argument naming the first key missing or unreadable.
+    void writesetting() override;
+    // 33 keys: "legend", "norm", "alpha", "cmap", "clim", "s", "marker", then the bar's.
+    // Reading changes neither the fields nor `settingparm`.
+    ValueDict readsetting() const override;
+
+    Ui::sckdeedit *form() const { return ui.get(); }
+    ColorbarBlock *block() const { return m_block; }
+
+protected:
+    // For the twin whose "s" is a pair (size, scale).
+    SCEditer2(ValueDict settings, QWidget *parent, bool sizePair);
+
+private:
+    std::unique_ptr<Ui::sckdeedit> ui;
+    ColorbarBlock *m_block = nullptr;
+    bool m_sizePair = false;
+};
+
+} // namespace orvane::visualization
