@@ -1,5 +1,10 @@
 #include "apps/visualization/figureeditwidget/figpropssetter/artisteditlookup.h"
 
+#include "apps/visualization/figureeditwidget/artistsetter/errorbarprefs.h"
+#include "apps/visualization/figureeditwidget/artistsetter/eventprefs.h"
+#include "apps/visualization/figureeditwidget/artistsetter/linefillprefs.h"
+#include "apps/visualization/figureeditwidget/artistsetter/lineprefs.h"
+#include "apps/visualization/figureeditwidget/artistsetter/stemprefs.h"
 #include "apps/visualization/figureeditwidget/figpropssetter/figpropeditor.h"
 
 #include <QVBoxLayout>
@@ -15,19 +20,25 @@ SettingPanel *fallback(const ValueDict &settingparm, QWidget *parent)
     return new FallbackPanel(settingparm, parent);
 }
 
+template <class Panel> SettingPanel *make(const ValueDict &settingparm, QWidget *parent)
+{
+    return new Panel(settingparm, parent);
+}
+
 std::vector<PanelKind> table()
 {
     struct Row {
         const char *kind;
         const char *panelClass;
         bool needsHost;
+        SettingPanel *(*make)(const ValueDict &, QWidget *) = nullptr; // none: fallback
     };
     // Order is part of the registry: "Figure Options" and the tests walk it as listed.
     static const Row rows[] = {
         {"SNS_DIS", "SNSDISEditer", true},
-        {"Line2d_fill", "Linefillstyler", false},
+        {"Line2d_fill", "Linefillstyler", false, make<Linefillstyler>},
         {"Hist2d", "Hist2dstyler", false},
-        {"Line2d", "Linestyler", false},
+        {"Line2d", "Linestyler", false, make<Linestyler>},
         {"histpatch", "Histstyler", false},
         {"Framedhist", "FrameHiststyler", false},
         {"polygon", "Polygonstyler", false},
@@ -39,7 +50,7 @@ std::vector<PanelKind> table()
         {"scatterkde2", "SCEditer2", false},
         {"scatter", "Scatterstyler", false},
         {"barpatch", "Barpatchstyler", false},
-        {"errorbar", "Errorbarstyler", false},
+        {"errorbar", "Errorbarstyler", false, make<Errorbarstyler>},
         {"barpatchsets", "BarPatchSetsEditer", false},
         {"quadmesh", "Pcmstyler", false},
         {"colormesh", "Pcmstyler", false},
@@ -49,17 +60,17 @@ std::vector<PanelKind> table()
         {"violin", "Violinstyler", false},
         {"box", "Boxstyler", false},
         {"ellipse", "Ellipsestyler", true},
-        {"ev", "EventEditer", false},
-        {"stem", "Stemstyler", false},
+        {"ev", "EventEditer", false, make<EventEditer>},
+        {"stem", "Stemstyler", false, make<Stemstyler>},
         {"pie", "Piestyler", false},
         {"scatter3d", "Scatterstyler", false},
-        {"line3d", "Linestyler", false},
+        {"line3d", "Linestyler", false, make<Linestyler>},
         {"surface3d", "Pcmstyler", false},
     };
     std::vector<PanelKind> out;
     out.reserve(std::size(rows));
     for (const Row &r : rows)
-        out.push_back({r.kind, r.panelClass, fallback, r.needsHost});
+        out.push_back({r.kind, r.panelClass, r.make ? r.make : fallback, r.needsHost});
     return out;
 }
 
