@@ -61,6 +61,8 @@ NumberRowEditor::NumberRowEditor(QWidget *parent) : QWidget(parent)
     htb = new QTableWidget(1, 0, this);
     htb->horizontalHeader()->hide();
     htb->verticalHeader()->hide();
+    // The one row fills the table's height rather than leaving a blank band below it.
+    htb->verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     htb->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     htb->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     htb->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -40,8 +40,8 @@ public:
     static QStringList fillstyle() { return styletables::fillstyle(); }
 
     Ui::LinestylerForm *form() const { return ui.get(); }
-    // The caller's dictionary as given; the dialog never changes it.
-    const ValueDict settingparm;
+    // The caller's dictionary as given; the dialog only reads it (writesetting).
+    ValueDict settingparm;
     ColorLayout *linecolor = nullptr;
     ColorLayout *eccolor = nullptr;
     ColorLayout *fccolor = nullptr;
