@@ -6,6 +6,7 @@
 #include "apps/visualization/figureeditwidget/artistsetter/stemprefs.h"
 #include "apps/visualization/figureeditwidget/mpltool/colorbutton.h"
 #include "lib/value/qvariant.h"
+#include "widget/basewidget/asker.h"
 
 #include "ui_linefillstyler.h"
 #include "ui_stemstyler.h"
@@ -23,6 +24,16 @@ using namespace orvane;
 using namespace orvane::visualization;
 
 namespace {
+
+struct RecordingAsker : gui::Asker {
+    QStringList texts;
+    QMessageBox::StandardButton message(QWidget *, QMessageBox::Icon, const QString &title,
+                                        const QString &text, QMessageBox::StandardButtons) override
+    {
+        texts << title + ": " + text;
+        return QMessageBox::Ok;
+    }
+};
 
 bool same(const Value &a, const Value &b)
 {
@@ -102,6 +113,7 @@ private slots:
     void stemStopsAtAMissingKey();
     void stemGroupsAreIndependent();
     void applyToAllEmitsOnce();
+    void applyButtonFailsInsideTheBarrier();
 };
 
 void BandStemPanelsTest::bandAlphaComesFromTheColour_data()
@@ -316,6 +328,23 @@ void BandStemPanelsTest::applyToAllEmitsOnce()
     QCOMPARE(bandSpy.count(), 1);
     QCOMPARE(bandSpy[0][0].toString(), QString("LinefillstylerForm"));
     QVERIFY(same(Value(bandSpy[0][1].value<ValueDict>()), Value(band(true, "#1f77b433"))));
+}
+
+// A read-back that fails under the button is shown over the panel and emits nothing.
+void BandStemPanelsTest::applyButtonFailsInsideTheBarrier()
+{
+    RecordingAsker asker;
+    gui::setAsker(&asker);
+    Linefillstyler p(band(true, "#1f77b433"));
+    p.writesetting();
+    p.pgfc->lineedit->setText("greenish");
+    QSignalSpy spy(&p, &SettingPanel::applyall);
+    p.form()->pbt_applytoall->click();
+    gui::setAsker(nullptr);
+    QCOMPARE(spy.count(), 0);
+    QCOMPARE(asker.texts.size(), 1);
+    QVERIFY2(asker.texts[0].contains("Applied to all Lines") && asker.texts[0].contains("fc"),
+             qPrintable(asker.texts[0]));
 }
 
 QTEST_MAIN(BandStemPanelsTest)
