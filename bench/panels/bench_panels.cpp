@@ -1,6 +1,8 @@
 // bench_panels: the artists' settings panels, timed offscreen. Ours only.
 
 #include "cmappanels_jobs.h"
+#include "distpanels_bench.h"
+#include "linepanels_jobs.h"
 
 #include <QApplication>
 #include <QStandardPaths>
@@ -25,6 +27,8 @@ int main(int argc, char **argv)
     QStandardPaths::setTestModeEnabled(true);
     qInstallMessageHandler(quietOffscreen);
     QApplication app(argc, argv);
+    orvane::bench::runLinePanelJobs();
+    distpanelJobs();
     orvane::bench::runCmapPanelJobs();
     return 0;
 }

@@ -291,6 +291,8 @@ def widget_props(node, root):
             out.append(prop("maxVisibleItems", f"<number>{int(value)}</number>"))
         elif key == "current":
             out.append(prop("currentIndex", f"<number>{int(value)}</number>"))
+        elif key == "tabpos":
+            out.append(prop("tabPosition", f"<enum>QTabWidget::{value}</enum>"))
         elif key in ("items", "title"):
             pass  # written as <item> / <attribute>
         else:

@@ -5,14 +5,19 @@
 #include "apps/visualization/figureeditwidget/artistsetter/boxprefs.h"
 #include "apps/visualization/figureeditwidget/artistsetter/contourprefs.h"
 #include "apps/visualization/figureeditwidget/artistsetter/ellipseprefs.h"
+#include "apps/visualization/figureeditwidget/artistsetter/errorbarprefs.h"
+#include "apps/visualization/figureeditwidget/artistsetter/eventprefs.h"
 #include "apps/visualization/figureeditwidget/artistsetter/framedhistprefs.h"
 #include "apps/visualization/figureeditwidget/artistsetter/hist2dprefs.h"
 #include "apps/visualization/figureeditwidget/artistsetter/histprefs.h"
+#include "apps/visualization/figureeditwidget/artistsetter/linefillprefs.h"
+#include "apps/visualization/figureeditwidget/artistsetter/lineprefs.h"
 #include "apps/visualization/figureeditwidget/artistsetter/pcmprefs.h"
 #include "apps/visualization/figureeditwidget/artistsetter/pieprefs.h"
 #include "apps/visualization/figureeditwidget/artistsetter/polygonprefs.h"
 #include "apps/visualization/figureeditwidget/artistsetter/scatterprefs.h"
 #include "apps/visualization/figureeditwidget/artistsetter/sckdeprefs.h"
+#include "apps/visualization/figureeditwidget/artistsetter/stemprefs.h"
 #include "apps/visualization/figureeditwidget/artistsetter/violinprefs.h"
 #include "apps/visualization/figureeditwidget/figpropssetter/figpropeditor.h"
 
@@ -45,9 +50,9 @@ std::vector<PanelKind> table()
     // Order is part of the registry: "Figure Options" and the tests walk it as listed.
     static const Row rows[] = {
         {"SNS_DIS", "SNSDISEditer", true},
-        {"Line2d_fill", "Linefillstyler", false},
+        {"Line2d_fill", "Linefillstyler", false, make<Linefillstyler>},
         {"Hist2d", "Hist2dstyler", false, make<Hist2dstyler>},
-        {"Line2d", "Linestyler", false},
+        {"Line2d", "Linestyler", false, make<Linestyler>},
         {"histpatch", "Histstyler", false, make<Histstyler>},
         {"Framedhist", "FrameHiststyler", false, make<Framedhiststyler>},
         {"polygon", "Polygonstyler", false, make<Polygonstyler>},
@@ -59,7 +64,7 @@ std::vector<PanelKind> table()
         {"scatterkde2", "SCEditer2", false, make<SCEditer2>},
         {"scatter", "Scatterstyler", false, make<Scatterstyler>},
         {"barpatch", "Barpatchstyler", false, make<Barpatchstyler>},
-        {"errorbar", "Errorbarstyler", false},
+        {"errorbar", "Errorbarstyler", false, make<Errorbarstyler>},
         {"barpatchsets", "BarPatchSetsEditer", false, make<BarPatchSetsEditer>},
         {"quadmesh", "Pcmstyler", false, make<Pcmstyler>},
         {"colormesh", "Pcmstyler", false, make<Pcmstyler>},
@@ -69,11 +74,11 @@ std::vector<PanelKind> table()
         {"violin", "Violinstyler", false, make<Violinstyler>},
         {"box", "Boxstyler", false, make<Boxstyler>},
         {"ellipse", "Ellipsestyler", true, make<Ellipsestyler>},
-        {"ev", "EventEditer", false},
-        {"stem", "Stemstyler", false},
+        {"ev", "EventEditer", false, make<EventEditer>},
+        {"stem", "Stemstyler", false, make<Stemstyler>},
         {"pie", "Piestyler", false, make<Piestyler>},
         {"scatter3d", "Scatterstyler", false, make<Scatterstyler>},
-        {"line3d", "Linestyler", false},
+        {"line3d", "Linestyler", false, make<Linestyler>},
         {"surface3d", "Pcmstyler", false, make<Pcmstyler>},
     };
     std::vector<PanelKind> out;

@@ -1,15 +1,21 @@
 // The settings-panel registry and the three settings hosts: the registry's kinds, order and
 // shared panels; what OK, Apply, Cancel, the close button and Escape emit; a panel that does
 // not read back or a receiver that refuses leaves the host open.
+#include "apps/visualization/figureeditwidget/artistsetter/linefillprefs.h"
+#include "apps/visualization/figureeditwidget/artistsetter/lineprefs.h"
 #include "apps/visualization/figureeditwidget/figpropssetter/artisteditlookup.h"
 #include "apps/visualization/figureeditwidget/figpropssetter/axesstyler.h"
 #include "apps/visualization/figureeditwidget/figpropssetter/figpropeditor.h"
 #include "apps/visualization/figureeditwidget/figpropssetter/propertysetters.h"
+#include "apps/visualization/figureeditwidget/mpltool/colorbutton.h"
 #include "apps/visualization/orvfig/base/figurestore.h"
 #include "lib/plot/figure.h"
 #include "widget/basewidget/asker.h"
 
 #include "ui_artistcore.h"
+
+#include <QDoubleSpinBox>
+#include <QLineEdit>
 
 #include <QPointer>
 #include <QPushButton>
@@ -36,6 +42,31 @@ struct RecordingAsker : gui::Asker {
 ValueDict lineSettings()
 {
     return ValueDict{{"linelabel", "trace"}, {"linewidth", 1.5}, {"markersize", 6}};
+}
+
+// The eleven keys the line panel loads.
+ValueDict fullLineSettings()
+{
+    return ValueDict{{"linelabel", "trace"},
+                     {"linewidth", 1.5},
+                     {"linestyle", "-"},
+                     {"drawstyle", "default"},
+                     {"linecolor", "#1f77b4ff"},
+                     {"markerstyle", "None"},
+                     {"markersize", 6.0},
+                     {"markeredgewidth", 1.0},
+                     {"markeredgecolor", "#1f77b4ff"},
+                     {"markerfacecolor", "#1f77b4ff"},
+                     {"fillstyle", "full"}};
+}
+
+// A band line whose band colour field holds `color`, as a user may leave it typed.
+ValueDict bandSettings()
+{
+    return ValueDict{
+        {"lineparm", fullLineSettings()},
+        {"fillparm",
+         ValueDict{{"exist", true}, {"pgparm", ValueDict{{"fc", "#1f77b433"}, {"alpha", 0.2}}}}}};
 }
 
 struct Emits {
@@ -160,7 +191,8 @@ private slots:
         QFETCH(bool, ok);
         QFETCH(bool, stays);
         window.show();
-        QPointer<ArtistParmSetter> host = new ArtistParmSetter(lineSettings(), "Line2d", &window);
+        QPointer<ArtistParmSetter> host =
+            new ArtistParmSetter(fullLineSettings(), "Line2d", &window);
         QCOMPARE(host->windowModality(), Qt::WindowModal);
         QVERIFY(host->testAttribute(Qt::WA_DeleteOnClose));
         QCOMPARE(host->windowTitle(), QString("Form"));
@@ -172,8 +204,9 @@ private slots:
         });
         host->writesetting();
         host->show();
-        auto *panel = static_cast<FallbackPanel *>(host->setwidget);
-        panel->editor->itemAt("linelabel")->setText(1, "edited");
+        auto *panel = qobject_cast<Linestyler *>(host->setwidget);
+        QVERIFY(panel);
+        panel->findChild<QLineEdit *>("linelabeledit")->setText("edited");
         if (press == "close")
             host->close();
         else if (press == "escape")
@@ -184,7 +217,9 @@ private slots:
         if (emits) {
             QCOMPARE(seen.oks[0], ok);
             QCOMPARE(seen.parms[0].at("linelabel"), Value("edited"));
-            QCOMPARE(seen.parms[0].at("markersize").repr(), std::string("6"));
+            // The panel's read-back, passed on unchanged.
+            QCOMPARE(seen.parms[0].at("markersize").repr(), std::string("6.0"));
+            QVERIFY(seen.parms[0] == panel->readsetting());
         }
         if (stays) {
             QVERIFY(host && host->isVisible());
@@ -200,7 +235,8 @@ private slots:
     void failuresKeepTheHostOpen()
     {
         window.show();
-        QPointer<ArtistParmSetter> host = new ArtistParmSetter(lineSettings(), "Line2d", &window);
+        QPointer<ArtistParmSetter> host =
+            new ArtistParmSetter(bandSettings(), "Line2d_fill", &window);
         host->setWindowTitle("line0 Parameter Setting");
         int emits = 0;
         bool refuse = false;
@@ -211,14 +247,16 @@ private slots:
         });
         host->writesetting();
         host->show();
-        auto *panel = static_cast<FallbackPanel *>(host->setwidget);
-        panel->editor->itemAt("linewidth")->setText(1, "wide");
+        auto *panel = qobject_cast<Linefillstyler *>(host->setwidget);
+        QVERIFY(panel);
+        // A band colour that is no colour does not read back.
+        panel->pgfc->lineedit->setText("wide");
         host->ui->bt_ok->click();
         QCOMPARE(emits, 0);
         QCOMPARE(asker.texts.size(), 1);
-        QVERIFY2(asker.texts[0].contains("linewidth"), qPrintable(asker.texts[0]));
+        QVERIFY2(asker.texts[0].contains("fc"), qPrintable(asker.texts[0]));
         QVERIFY(host && host->isVisible());
-        panel->editor->itemAt("linewidth")->setText(1, "2");
+        panel->pgfc->lineedit->setText("#ff000080");
         refuse = true;
         host->ui->bt_ok->click();
         QCOMPARE(emits, 1);

@@ -1,6 +1,7 @@
 // "Figure Options" on a 2 x 2 grid of lines and a scatter: the tree, pages built on their first
 // selection, what OK applies through the window (and that OK without edits changes nothing),
 // apply-to-all keeping the receivers' unsaved edits and identity texts, and rebuild.
+#include "apps/visualization/figureeditwidget/artistsetter/lineprefs.h"
 #include "apps/visualization/figureeditwidget/figpropssetter/artisteditlookup.h"
 #include "apps/visualization/figureeditwidget/figpropssetter/axesstyler.h"
 #include "apps/visualization/figureeditwidget/figpropssetter/figpropeditor.h"
@@ -12,6 +13,8 @@
 #include "widget/basewidget/asker.h"
 
 #include "ui_parmtableform.h"
+
+#include <QDoubleSpinBox>
 
 #include <QLineEdit>
 #include <QPointer>
@@ -75,6 +78,12 @@ FallbackPanel *fallback(FigpropsEditer &d, const std::string &key)
 {
     d.showNode(key);
     return qobject_cast<FallbackPanel *>(d.page(key));
+}
+
+Linestyler *linePage(FigpropsEditer &d, const std::string &key)
+{
+    d.showNode(key);
+    return qobject_cast<Linestyler *>(d.page(key));
 }
 
 AxesEdit *axesPage(FigpropsEditer &d, const std::string &key)
@@ -169,8 +178,8 @@ private slots:
         canvas->editor->itemAt("figsize/0")->setText(1, "14.0");
         AxesEdit *ax1 = axesPage(d, "ax1");
         ax1->findChild<QLineEdit *>("axtitleEdit")->setText("Second");
-        FallbackPanel *line = fallback(d, "ax2/line0");
-        line->editor->itemAt("linewidth")->setText(1, "3.5");
+        Linestyler *line = linePage(d, "ax2/line0");
+        line->findChild<QDoubleSpinBox *>("linewidth")->setValue(3.5);
         d.ui->bt_ok->click();
         QVERIFY(asker.texts.isEmpty());
         QCOMPARE(w->getaxobject("ax1")->get_title(), std::string("Second"));
@@ -191,7 +200,7 @@ private slots:
         w->openParmSetDialog();
         FigpropsEditer &d = *w->parmsetdialog;
         axesPage(d, "ax0");
-        fallback(d, "ax0/line0");
+        linePage(d, "ax0/line0");
         d.ui->bt_cancel->click();
         ValueDict ax0 = w->parm().at("axesparm").dict().at("ax0").dict();
         ValueDict face = ax0.at("faceparm").dict();
@@ -220,11 +229,11 @@ private slots:
         ax0->findChild<QLineEdit *>("axtitleEdit")->setText("Sender");
         ax0->applytoall();
         QCOMPARE(ax1->findChild<QLineEdit *>("axtitleEdit")->text(), QString("Mine"));
-        FallbackPanel *l1 = fallback(d, "ax1/line0");
-        l1->editor->itemAt("linelabel")->setText(1, "own legend");
-        FallbackPanel *l0 = fallback(d, "ax0/line0");
-        l0->editor->itemAt("linewidth")->setText(1, "2.75");
-        l0->editor->itemAt("linelabel")->setText(1, "sender legend");
+        Linestyler *l1 = linePage(d, "ax1/line0");
+        l1->findChild<QLineEdit *>("linelabeledit")->setText("own legend");
+        Linestyler *l0 = linePage(d, "ax0/line0");
+        l0->findChild<QDoubleSpinBox *>("linewidth")->setValue(2.75);
+        l0->findChild<QLineEdit *>("linelabeledit")->setText("sender legend");
         l0->applytoall();
         QCOMPARE(l1->readsetting().at("linewidth"), Value(2.75));
         QCOMPARE(l1->readsetting().at("linelabel"), Value("own legend"));
@@ -270,13 +279,18 @@ private slots:
         w->openParmSetDialog();
         FigpropsEditer &d = *w->parmsetdialog;
         const Value before = Value(artistParm(*w, "ax0", "line0")).deepCopy();
-        fallback(d, "ax0/line0")->editor->itemAt("linewidth")->setText(1, "thick");
+        const Value figprops = Value(w->parm().at("figprops")).deepCopy();
+        // The line panel edits through its fields, which read back always; the canvas page
+        // still takes typed values.
+        linePage(d, "ax0/line0")->findChild<QDoubleSpinBox *>("linewidth")->setValue(3.0);
+        fallback(d, "Figure")->editor->itemAt("figsize/0")->setText(1, "thick");
         d.ui->bt_ok->click();
         QCOMPARE(asker.texts.size(), 1);
-        QVERIFY2(asker.texts[0].contains("ax0/line0") && asker.texts[0].contains("linewidth"),
+        QVERIFY2(asker.texts[0].contains("Figure") && asker.texts[0].contains("figsize"),
                  qPrintable(asker.texts[0]));
         QVERIFY(d.isVisible());
         QVERIFY(same(Value(artistParm(*w, "ax0", "line0")), before));
+        QVERIFY(same(w->parm().at("figprops"), figprops));
     }
 
     // With ORVANE_SHOT_DIR set, saves "Figure Options" on each page kind and the three hosts.

@@ -267,6 +267,7 @@ inline QStringList formMismatches(QWidget *root, const QJsonObject &fixture)
             } else if (key == "font") {
                 const QJsonObject spec = fonts[want.toString()].toObject();
                 const QFont f = w->font();
+                // A font without a family takes the form's own.
                 if ((spec.contains("family") &&
                      f.families() != QStringList{spec["family"].toString()}) ||
                     f.bold() != spec["bold"].toBool() ||
@@ -317,6 +318,11 @@ inline QStringList formMismatches(QWidget *root, const QJsonObject &fixture)
                                                   : enumValue<QFrame::Shadow>(want.toString());
                 if (got != wanted)
                     bad(name, key, got, want);
+            } else if (key == "tabpos") {
+                auto *tabs = qobject_cast<QTabWidget *>(o);
+                if (!tabs ||
+                    tabs->tabPosition() != enumValue<QTabWidget::TabPosition>(want.toString()))
+                    bad(name, key, tabs ? int(tabs->tabPosition()) : -1, want);
             } else if (key == "resizable") {
                 auto *area = qobject_cast<QScrollArea *>(o);
                 if (!area || area->widgetResizable() != (want.toString() == "true"))

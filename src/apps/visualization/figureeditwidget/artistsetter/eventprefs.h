@@ -1,0 +1,64 @@
+#pragma once
+
+#include "apps/visualization/figureeditwidget/artistsetter/settingpanel.h"
+
+class QComboBox;
+class QDoubleSpinBox;
+class QFormLayout;
+class QTableWidget;
+
+namespace orvane::visualization {
+
+class ColorListLayout;
+
+// A list of numbers edited as one row of cells. It holds the very list it is given (a list
+// value shares its items); an edit replaces it by a copy with the edited element, so the list
+// given is never changed. A cell is edited as a number, shown as Python's str shows it.
+class NumberRowEditor : public QWidget {
+    Q_OBJECT
+public:
+    explicit NumberRowEditor(QWidget *parent = nullptr);
+
+    // The list held: the one last given, or the copy the last edit made; empty at first.
+    Value datalist() const { return m_list; }
+    // Holds `list` (a list or tuple) and shows one cell per element; throws
+    // std::invalid_argument naming `what` for any other value, the row unchanged.
+    void setDatalist(const Value &list, const std::string &what = "datalist");
+
+    QTableWidget *htb = nullptr;
+
+private:
+    void rebuild();
+    void edited(int column);
+
+    Value m_list = Value(ValueList{});
+};
+
+// The settings panel of an event raster ("ev"): one line style and one width for every row,
+// a colour, an offset and a tick length per row. No form: the panel lays its five rows out
+// itself. Keys, in order: "linestyles", "linewidths", "colors", "lineoffsets", "linelengths".
+class EventEditer : public SettingPanel {
+    Q_OBJECT
+public:
+    explicit EventEditer(const ValueDict &settings, QWidget *parent = nullptr);
+
+    // Loads the five keys in order; a missing key or a value its field refuses stops it,
+    // naming the key, the fields before it loaded. A style text not listed leaves the style
+    // choice as it was.
+    void writesetting() override;
+    // The five keys, in order, read from the fields; other stored keys are left out.
+    ValueDict readsetting() const override;
+
+    // The style texts the style choice offers: the four names, then the four short codes;
+    // each is stored as it is chosen.
+    static QStringList linestyles();
+
+    QFormLayout *formLayout = nullptr;
+    QComboBox *ls = nullptr;
+    QDoubleSpinBox *lw = nullptr;
+    ColorListLayout *coloredit = nullptr;
+    NumberRowEditor *lineoffsetsedit = nullptr;
+    NumberRowEditor *linelengthsedit = nullptr;
+};
+
+} // namespace orvane::visualization

@@ -1,0 +1,64 @@
+#include "apps/visualization/figureeditwidget/artistsetter/lineyoffsetprefs.h"
+
+#include "apps/visualization/figureeditwidget/artistsetter/linefields_p.h"
+#include "apps/visualization/figureeditwidget/artistsetter/panelfields_p.h"
+
+#include "ui_lineyoffsetstyler.h"
+
+namespace orvane::visualization {
+
+namespace {
+
+constexpr const char *kWhere = "offset line settings";
+
+LineFields fieldsOf(const Ui::LineyoffsetstylerForm &f, ColorLayout *line, ColorLayout *edge,
+                    ColorLayout *face)
+{
+    return {f.linelabeledit,
+            f.linewidth,
+            f.comboBox_linestyle,
+            f.comboBox_drawstyle,
+            line,
+            f.comboBox_markerstyle,
+            f.markersize,
+            f.markeredgewidth,
+            edge,
+            face,
+            f.comboBox_fs};
+}
+
+} // namespace
+
+Lineyoffsetstyler::Lineyoffsetstyler(const ValueDict &lineprefs)
+    : SettingPanel(lineprefs), ui(std::make_unique<Ui::LineyoffsetstylerForm>())
+{
+    ui->setupUi(this);
+    // The offset is a data value (a current can be 1e-10): shown and kept with every digit,
+    // where two decimals would round it to nothing.
+    panelfields::makeExact(ui->yoffset, ui->formLayout);
+    LineFields fields = fieldsOf(*ui, nullptr, nullptr, nullptr);
+    fields.placeColors(this, ui->formLayout);
+    linecolor = fields.linecolor;
+    eccolor = fields.eccolor;
+    fccolor = fields.fccolor;
+    offerApplyToAll(ui->pbt_applytoall);
+    fields.fillChoices();
+}
+
+Lineyoffsetstyler::~Lineyoffsetstyler() = default;
+
+void Lineyoffsetstyler::writesetting()
+{
+    fieldsOf(*ui, linecolor, eccolor, fccolor).write(settingparm, kWhere);
+    panelfields::setSpin(ui->yoffset, panelfields::need(settingparm, "yoffset", kWhere),
+                         std::string(kWhere) + ", yoffset");
+}
+
+ValueDict Lineyoffsetstyler::readsetting() const
+{
+    ValueDict out = fieldsOf(*ui, linecolor, eccolor, fccolor).read();
+    out.set("yoffset", ui->yoffset->value());
+    return out;
+}
+
+} // namespace orvane::visualization
