@@ -467,6 +467,7 @@ void RunBatch::runidms()
             auto fit = std::make_shared<std::vector<double>>(*snap.rawdata);
             const size_t n = snap.entries.size();
             std::vector<EventTable> tables(n);
+            std::vector<std::vector<double>> fits(n);
             std::vector<char> done(n, 0);
             size_t next = 0;
             std::mutex lock;
@@ -491,7 +492,7 @@ void RunBatch::runidms()
                         table->setColumns(frame::Index::texts(poresignalmodel::idmsStageColumns));
                         tables[i] = table;
                         if (t.fit.size() == size_t(end - first))
-                            std::copy(t.fit.begin(), t.fit.end(), fit->begin() + first);
+                            fits[i].assign(t.fit.begin(), t.fit.end());
                     } catch (const std::exception &e) {
                         addFailure(sig.key, e.what());
                     }
@@ -503,6 +504,15 @@ void RunBatch::runidms()
                     }
                 },
                 m_maxThreads);
+            // Windows of neighbours may overlap: written in signal order, the later wins,
+            // as in a one-thread run.
+            for (size_t i = 0; i < n; ++i) {
+                if (fits[i].empty())
+                    continue;
+                const auto [first, end] =
+                    snap.window(snap.entries[i].startindex, snap.entries[i].stopindex);
+                std::copy(fits[i].begin(), fits[i].end(), fit->begin() + first);
+            }
             updateprogress(100);
             change.htinfo = idmsHeader(snap.unit);
             change.fitdata = fit;

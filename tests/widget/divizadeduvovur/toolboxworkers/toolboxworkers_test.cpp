@@ -137,6 +137,7 @@ private slots:
     void splitByLabel();
     void cuttingWithoutParameter();
     void applySkipsDeletedSignals();
+    void multistepOverAllSignals();
 };
 
 void ToolboxWorkersTest::selection_data()
@@ -424,6 +425,46 @@ void ToolboxWorkersTest::applySkipsDeletedSignals()
     QCOMPARE(model->htinfo->rowCount(), size_t(4));
     QCOMPARE(progressOf(29, 100), 28);
     QCOMPARE(progressOf(2, 3), 66);
+}
+
+void ToolboxWorkersTest::multistepOverAllSignals()
+{
+    auto model = fourSignals();
+    // Signal 1 gets clear steps; the others stay wavy.
+    auto raw = std::make_shared<std::vector<double>>(*model->rawdata());
+    for (int64_t i = 850; i < 1550; ++i)
+        (*raw)[size_t(i)] = i < 1000 ? 100 : i < 1200 ? 60 : i < 1400 ? 30 : 100;
+    model->setRawdata(raw);
+    ValueDict prepare;
+    for (const char *k : {"waveletChecked", "filterChecked", "savgolfilterchecked"})
+        prepare.set(k, Value(false));
+    prepare.set("filterNum", Value(0));
+    prepare.set("window_length", Value(21));
+    prepare.set("polyorder", Value(3));
+    ValueDict p;
+    p.set("prepareParm", Value(prepare));
+    p.set("fluctuation", Value(5.0));
+    RunBatch w(model.get(), p);
+    int outcomes = 0;
+    connect(&w, &RunBatch::nanoporetriger, [&] { ++outcomes; });
+    const Outcome o = runAndWait(w, &RunBatch::runidms, true);
+    QCOMPARE(outcomes, 0);
+    QCOMPARE(o.progress, (QList<int>{0, 25, 50, 75, 100}));
+    QCOMPARE(model->fitmode(), std::string("IDMS"));
+    QCOMPARE(model->htinfo->columnCount(), size_t(10));
+    QVERIFY(!model->resulttable);
+    QVERIFY(model->fitdata() != model->rawdata());
+    // Each failed signal is listed and keeps the raw samples in its window of the fit.
+    for (const QString &f : o.failed) {
+        const std::string key = f.section(':', 0, 0).toStdString();
+        QVERIFY2(!model->at(key).signal() || key == "signal1" || key == "signal2", qPrintable(f));
+        const auto [first, end] = model->window(model->at(key).startindex(),
+                                                model->at(key).stopindex());
+        for (int64_t i = first; i < end; ++i)
+            QCOMPARE((*model->fitdata())[size_t(i)], (*raw)[size_t(i)]);
+    }
+    QVERIFY(model->at("signal1").signal());
+    QCOMPARE(model->at("signal1").signal()->columnCount(), size_t(10));
 }
 
 QTEST_MAIN(ToolboxWorkersTest)
