@@ -162,6 +162,22 @@ void colourbar(plot::Figure &fig, const plot::Artist &mappable, plot::Axes *ax,
 
 } // namespace
 
+std::shared_ptr<plot::Figure> stftFigure(std::span<const double> data, double fs,
+                                         const std::vector<double> &t, const std::vector<double> &f,
+                                         const std::vector<double> &amp)
+{
+    plot::Axes *lower = nullptr;
+    auto fig = twoPanel(data, fs, &lower);
+    auto *mesh = lower->pcolormesh(edgesOf(t), edgesOf(f), amp, "jet",
+                                   std::make_shared<plot::Normalize>(0.0));
+    lower->set_ylim(0, 5000);
+    lower->set_ylabel("Frequency (Hz)");
+    lower->set_xlabel("Time (sec)");
+    colourbar(*fig, *mesh, lower, "STFT Magnitude");
+    fig->tight_layout();
+    return fig;
+}
+
 // ---- snapshot ----
 
 std::shared_ptr<const BatchSnapshot> BatchSnapshot::of(const SignalModel &model)
@@ -638,14 +654,7 @@ void RunBatch::processSignal(Kind kind, const SnapshotSignal &sig)
         std::vector<double> amp(r.Zxx.size());
         for (size_t i = 0; i < amp.size(); ++i)
             amp[i] = 10 * std::log(std::abs(r.Zxx[i]));
-        auto fig = twoPanel(data, fs, &lower);
-        auto *mesh = lower->pcolormesh(edgesOf(r.t), edgesOf(r.f), amp, "jet",
-                                       std::make_shared<plot::Normalize>(0.0));
-        lower->set_ylim(0, 5000);
-        lower->set_ylabel("Frequency (Hz)");
-        lower->set_xlabel("Time (sec)");
-        colourbar(*fig, *mesh, lower, "STFT Magnitude");
-        saveFigure(fig, sig.key, "_stft");
+        saveFigure(stftFigure(data, fs, r.t, r.f, amp), sig.key, "_stft");
         if (tofile && suffix == ".mat")
             detail::writeMat(dataPath, {named(rowVector(r.t), "t"),
                                         named(rowVector(r.f), "f"),

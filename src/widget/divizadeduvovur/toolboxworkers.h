@@ -82,6 +82,12 @@ std::shared_ptr<frame::Frame> idmsHeader(const std::string &unit);
 // progress value of signal `index` of `size`: index / size * 100, truncated.
 int progressOf(size_t index, size_t size);
 
+// The short-time Fourier figure: the samples against i / fs above, the map 10 ln |Zxx|
+// (f rows by t columns) below on 0 to 5000 Hz with its colour bar on top.
+std::shared_ptr<plot::Figure> stftFigure(std::span<const double> data, double fs,
+                                         const std::vector<double> &t, const std::vector<double> &f,
+                                         const std::vector<double> &amp);
+
 // Saves a figure; the default goes through the plot layer on the GUI thread.
 using FigureSaver = std::function<void(const plot::Figure &, const std::string &path)>;
 
