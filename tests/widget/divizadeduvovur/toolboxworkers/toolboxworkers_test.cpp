@@ -458,8 +458,8 @@ void ToolboxWorkersTest::multistepOverAllSignals()
     for (const QString &f : o.failed) {
         const std::string key = f.section(':', 0, 0).toStdString();
         QVERIFY2(!model->at(key).signal() || key == "signal1" || key == "signal2", qPrintable(f));
-        const auto [first, end] = model->window(model->at(key).startindex(),
-                                                model->at(key).stopindex());
+        const auto [first, end] =
+            model->window(model->at(key).startindex(), model->at(key).stopindex());
         for (int64_t i = first; i < end; ++i)
             QCOMPARE((*model->fitdata())[size_t(i)], (*raw)[size_t(i)]);
     }
