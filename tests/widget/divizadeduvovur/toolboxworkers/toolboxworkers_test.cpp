@@ -5,7 +5,12 @@
 
 #include "../signaltestutil.h"
 
+#include "lib/io/npy.h"
 #include "lib/plot/figure.h"
+#include "support/testsupport.h"
+#include "widget/divizadeduvovur/poresignalmodel/exportfiles.h"
+
+#include <nlohmann/json.hpp>
 
 #include <QDir>
 #include <QFile>
@@ -138,6 +143,7 @@ private slots:
     void cuttingWithoutParameter();
     void applySkipsDeletedSignals();
     void multistepOverAllSignals();
+    void filesAgainstReference();
 };
 
 void ToolboxWorkersTest::selection_data()
@@ -465,6 +471,44 @@ void ToolboxWorkersTest::multistepOverAllSignals()
     }
     QVERIFY(model->at("signal1").signal());
     QCOMPARE(model->at("signal1").signal()->columnCount(), size_t(10));
+}
+
+void ToolboxWorkersTest::filesAgainstReference()
+{
+    const std::string dir = test::scratchDir("tbw_ref");
+    auto model = fourSignals();
+    for (const char *sub : {"psd", "stft", "rc"})
+        QDir().mkpath(QString::fromStdString(dir + "/" + sub));
+    RunBatch psd(model.get(), psdParm(1, dir + "/psd", ".npy"));
+    runAndWait(psd, &RunBatch::runpsd, true);
+    ValueDict sp;
+    sp.set("window", Value("hann"));
+    sp.set("nperseg", Value(64));
+    sp.set("detrend", Value(false));
+    RunBatch stft(model.get(), analysisParm("stftparm", sp, 1, dir + "/stft", ".mat"));
+    FakeSaver s1;
+    stft.setFigureSaver(s1.saver());
+    runAndWait(stft, &RunBatch::runstft, true);
+    ValueDict rp;
+    rp.set("pixel", Value("96"));
+    RunBatch rc(model.get(), analysisParm("plotparm", rp, 1, dir + "/rc", ".npy"));
+    FakeSaver s2;
+    rc.setFigureSaver(s2.saver());
+    runAndWait(rc, &RunBatch::runRecurrencePlot, true);
+
+    const std::vector<double> &trace = *model->rawdata();
+    io::writeNpy(dir + "/trace.npy", detail::npyOf(trace, {trace.size()}));
+    std::string cmd = test::python() + " '" + ORVANE_BATCH_CHECK_SCRIPT + "' '" + dir + "' '" +
+                      dir + "/trace.npy' 10000 " + std::to_string(model->baseindex);
+    for (const auto &[key, sig] : model->items())
+        cmd += " " + key + ":" + std::to_string(sig.startindex()) + ":" +
+               std::to_string(sig.stopindex());
+    std::string out;
+    QVERIFY2(test::runCommand(cmd, &out) == 0, out.c_str());
+    const auto got = nlohmann::json::parse(out);
+    QCOMPARE(int(got.size()), 12);
+    for (const auto &[name, ok] : got.items())
+        QVERIFY2(ok.get<bool>(), name.c_str());
 }
 
 QTEST_MAIN(ToolboxWorkersTest)
