@@ -612,6 +612,8 @@ void RunBatch::processSignal(Kind kind, const SnapshotSignal &sig)
     const auto [first, end] = snap.window(sig.startindex, sig.stopindex);
     const std::vector<double> data(snap.rawdata->begin() + first, snap.rawdata->begin() + end);
     const bool tofile = parm.at("tofile").toBool();
+    // The dialog's "Figure" choice is honoured: a data-only batch draws nothing.
+    const bool tofigure = parm.at("tofigure").toBool();
     const std::string &folder = textOf(parm, "folder");
     const std::string &suffix = textOf(parm, "suffix");
     const std::string dataPath = detail::joinPath(folder, sig.key + suffix);
@@ -638,7 +640,7 @@ void RunBatch::processSignal(Kind kind, const SnapshotSignal &sig)
             SignalModel::savedata(suffix, cells, sp.f.size(), 2, dataPath,
                                   {"Frequenct(Hz)", "PSD(['Hz', '" + specUnit + "'])"});
         }
-        if (parm.at("tofigure").toBool()) {
+        if (tofigure) {
             const std::span<const double> time =
                 snap.rawtime && snap.rawtime->size() == snap.datasize()
                     ? std::span<const double>(snap.rawtime->data() + first, size_t(end - first))
@@ -654,7 +656,8 @@ void RunBatch::processSignal(Kind kind, const SnapshotSignal &sig)
         std::vector<double> amp(r.Zxx.size());
         for (size_t i = 0; i < amp.size(); ++i)
             amp[i] = 10 * std::log(std::abs(r.Zxx[i]));
-        saveFigure(stftFigure(data, fs, r.t, r.f, amp), sig.key, "_stft");
+        if (tofigure)
+            saveFigure(stftFigure(data, fs, r.t, r.f, amp), sig.key, "_stft");
         if (tofile && suffix == ".mat")
             detail::writeMat(dataPath, {named(rowVector(r.t), "t"),
                                         named(rowVector(r.f), "f"),
@@ -674,13 +677,15 @@ void RunBatch::processSignal(Kind kind, const SnapshotSignal &sig)
         for (const auto &[key, v] : innerDict(parm, "superletsparm"))
             options.set(key, v);
         const signalfrequency::SuperletsResult r = signalfrequency::superletsrun(data, options);
-        auto fig = twoPanel(data, fs, &lower);
-        auto *img =
-            lower->imshow(int(r.rows), int(r.cols), r.ampls, "jet", {}, "lower", r.extent, "auto");
-        lower->set_ylabel("frequency (Hz)");
-        lower->set_xlabel("time (s)");
-        colourbar(*fig, *img, lower, "Amp (a.u.)");
-        saveFigure(fig, sig.key, "_superlets");
+        if (tofigure) {
+            auto fig = twoPanel(data, fs, &lower);
+            auto *img = lower->imshow(int(r.rows), int(r.cols), r.ampls, "jet", {}, "lower",
+                                      r.extent, "auto");
+            lower->set_ylabel("frequency (Hz)");
+            lower->set_xlabel("time (s)");
+            colourbar(*fig, *img, lower, "Amp (a.u.)");
+            saveFigure(fig, sig.key, "_superlets");
+        }
         const std::vector<double> extent(r.extent.begin(), r.extent.end());
         if (tofile && suffix == ".mat")
             detail::writeMat(dataPath, {named(rowVector(extent), "extent"),
@@ -725,12 +730,14 @@ void RunBatch::processSignal(Kind kind, const SnapshotSignal &sig)
         z[i] = (data[i] - mean) / sd;
     const size_t edge = pixel ? size_t(pixel) : n;
     const std::vector<uint8_t> img = recurrencePlot(z, edge);
-    auto fig = twoPanel(data, fs, &lower);
-    lower->imshow(int(edge), int(edge), std::vector<double>(img.begin(), img.end()), "binary", {},
-                  "lower");
-    lower->set_xlabel("time index");
-    lower->set_ylabel("time index");
-    saveFigure(fig, sig.key, "_replot");
+    if (tofigure) {
+        auto fig = twoPanel(data, fs, &lower);
+        lower->imshow(int(edge), int(edge), std::vector<double>(img.begin(), img.end()), "binary",
+                      {}, "lower");
+        lower->set_xlabel("time index");
+        lower->set_ylabel("time index");
+        saveFigure(fig, sig.key, "_replot");
+    }
     if (tofile && suffix == ".mat")
         detail::writeMat(dataPath, {{"img", edge, edge, {}, img}});
     else if (tofile && suffix == ".npy")
