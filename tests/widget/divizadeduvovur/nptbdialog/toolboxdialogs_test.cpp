@@ -91,6 +91,7 @@ private slots:
     void rawChoosers();
 
     void queryCompleterAndColumns();
+    void screenshots();
 
 private:
     test::ScriptedAsker asker;
@@ -497,6 +498,25 @@ void ToolboxDialogsTest::queryCompleterAndColumns()
     QCOMPARE(d.ui->lineEdit->text(), QStringLiteral("Current"));
     d.funmenu->actions().at(0)->trigger();
     QCOMPARE(d.ui->lineEdit->text(), QStringLiteral("Currentsin()"));
+}
+
+// With ORVANE_SCREENSHOT_DIR set, each dialog as it opens, to look at.
+void ToolboxDialogsTest::screenshots()
+{
+    const QString out = QString::fromLocal8Bit(qgetenv("ORVANE_SCREENSHOT_DIR"));
+    if (out.isEmpty())
+        QSKIP("no ORVANE_SCREENSHOT_DIR");
+    std::vector<std::pair<QString, std::unique_ptr<QDialog>>> dialogs;
+    for (const QString kind : {"psd", "stft", "superlets", "rcplot"})
+        dialogs.emplace_back(kind, makeAnalysis(kind, "/home/u/work"));
+    dialogs.emplace_back("table", std::make_unique<ExportTableDialog>(nullptr, "/home/u/work"));
+    dialogs.emplace_back("raw", std::make_unique<ExportRawdataDialog>(nullptr, "/home/u/work"));
+    dialogs.emplace_back("query", std::make_unique<Rowquerydailog>(nullptr, "Data Query"));
+    for (auto &[name, d] : dialogs) {
+        d->show();
+        QVERIFY(QTest::qWaitForWindowExposed(d.get()));
+        d->grab().save(out + "/dialog_" + name + ".png");
+    }
 }
 
 QTEST_MAIN(ToolboxDialogsTest)

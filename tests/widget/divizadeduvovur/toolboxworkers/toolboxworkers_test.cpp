@@ -144,6 +144,7 @@ private slots:
     void applySkipsDeletedSignals();
     void multistepOverAllSignals();
     void filesAgainstReference();
+    void figuresToLookAt();
 };
 
 void ToolboxWorkersTest::selection_data()
@@ -509,6 +510,33 @@ void ToolboxWorkersTest::filesAgainstReference()
     QCOMPARE(int(got.size()), 12);
     for (const auto &[name, ok] : got.items())
         QVERIFY2(ok.get<bool>(), name.c_str());
+}
+
+// With ORVANE_SCREENSHOT_DIR set, the batch figures through the plot layer, to look at.
+void ToolboxWorkersTest::figuresToLookAt()
+{
+    const QString out = QString::fromLocal8Bit(qgetenv("ORVANE_SCREENSHOT_DIR"));
+    if (out.isEmpty())
+        QSKIP("no ORVANE_SCREENSHOT_DIR");
+    auto model = fourSignals();
+    ValueDict rp;
+    rp.set("pixel", Value("0"));
+    RunBatch rc(model.get(), analysisParm("plotparm", rp, 3, out.toStdString()));
+    const Outcome a = runAndWait(rc, &RunBatch::runRecurrencePlot, true);
+    ValueDict sl;
+    sl.set("ds", Value(5));
+    sl.set("endfs", Value(2000));
+    sl.set("basenorm", Value(true));
+    sl.set("adaptive", Value(true));
+    sl.set("order_max", Value(10));
+    sl.set("order_min", Value(1));
+    sl.set("c_1", Value(3));
+    RunBatch su(model.get(), analysisParm("superletsparm", sl, 3, out.toStdString()));
+    const Outcome b = runAndWait(su, &RunBatch::runsuperlets, true);
+    QVERIFY2(a.failed.isEmpty() && b.failed.isEmpty(),
+             qPrintable((a.failed + b.failed).join("; ")));
+    QVERIFY(QFile::exists(out + "/signal2_replot.tif") &&
+            QFile::exists(out + "/signal2_superlets.svg"));
 }
 
 QTEST_MAIN(ToolboxWorkersTest)
