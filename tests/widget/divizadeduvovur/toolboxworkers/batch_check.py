@@ -16,8 +16,8 @@ from PIL import Image
 folder, trace_path, fs, base = sys.argv[1], sys.argv[2], float(sys.argv[3]), int(sys.argv[4])
 trace = np.load(trace_path)
 checks = {}
-for spec in sys.argv[5:]:
-    key, start, stop = spec.split(":")
+for entry in sys.argv[5:]:
+    key, start, stop = entry.split(":")
     first = max(int(start) - base, 0)
     end = min(int(stop) + base, len(trace))
     x = trace[first:end]
