@@ -1,0 +1,154 @@
+#pragma once
+
+// The toolbox's batch worker. A run works on a snapshot of the signal model taken on the GUI
+// thread when the worker is made (the trace shared read-only, the signal list and event
+// tables copied), so the window may redraw while it runs. Runs that change the model
+// (extraction, cutting, the multi-step analysis) compute the change off the GUI thread and
+// apply it there, before they report their outcome. Per-signal batches run a task per signal
+// on the shared pool, at most one per core in flight, with the files and progress values of
+// a one-thread run. Every run ends with exactly one `finished`, delivered on the GUI thread
+// after every file it wrote exists.
+
+#include "widget/divizadeduvovur/poresignalmodel.h"
+
+#include <QLoggingCategory>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+Q_DECLARE_LOGGING_CATEGORY(lcToolboxWorkers)
+
+namespace orvane::plot {
+class Figure;
+}
+
+namespace orvane::toolboxworkers {
+
+struct SnapshotSignal {
+    std::string key;
+    int64_t startindex = 0;
+    int64_t stopindex = 0;
+    int64_t name = 0;
+    EventTable signal; // a copy the window cannot change meanwhile
+};
+
+// What a run reads of the model.
+struct BatchSnapshot {
+    std::optional<double> fs;
+    std::string unit;
+    int64_t baseindex = 0;
+    Samples rawdata; // shared with the model, never written
+    Samples rawtime;
+    std::vector<SnapshotSignal> entries;
+
+    static std::shared_ptr<const BatchSnapshot> of(const SignalModel &model);
+    size_t datasize() const { return rawdata ? rawdata->size() : 0; }
+    // [first, end) of the samples around [s, e): `baseindex` each side, cut at the trace.
+    std::array<int64_t, 2> window(int64_t s, int64_t e) const;
+};
+
+// Whether "input" (1 all, 2 analysed, 3 with a marked event) picks the signal.
+bool chosen(const SnapshotSignal &sig, int64_t input);
+
+// A change of the model computed by a run, applied on the GUI thread.
+struct ModelChange {
+    bool replaceSignals = false; // the signals below replace every signal
+    std::vector<std::pair<std::string, SignalRecord>> records;
+    bool setResult = false;
+    EventTable resulttable;
+    Samples fitdata;                      // new fit trace, or none to keep it
+    std::optional<std::string> fitmode;   // new fit mode
+    bool baseHeader = false;              // htinfo becomes the model's base header
+    std::shared_ptr<frame::Frame> htinfo; // else, when set, the new header
+    std::vector<std::pair<std::string, EventTable>> tables; // per-signal event tables
+};
+// Signals named in `tables` that the window deleted meanwhile are skipped.
+void applyModelChange(SignalModel &model, const ModelChange &change);
+
+// Splits an extraction's event table into signals: one per row for the single-step and
+// k-means models, one per "signalLabel" for the multi-step models; start and stop from
+// "InitialTime" and "Time" (ms) truncated toward zero. Other models give none.
+std::vector<std::pair<std::string, SignalRecord>> splitResult(const frame::Frame &table,
+                                                              const std::string &model, double fs);
+
+// The ten-column header of the multi-step analysis.
+std::shared_ptr<frame::Frame> idmsHeader(const std::string &unit);
+
+// progress value of signal `index` of `size`: index / size * 100, truncated.
+int progressOf(size_t index, size_t size);
+
+// The short-time Fourier figure: the samples against i / fs above, the map 10 ln |Zxx|
+// (f rows by t columns) below on 0 to 5000 Hz with its colour bar on top.
+std::shared_ptr<plot::Figure> stftFigure(std::span<const double> data, double fs,
+                                         const std::vector<double> &t, const std::vector<double> &f,
+                                         const std::vector<double> &amp);
+
+// Saves a figure; the default goes through the plot layer on the GUI thread.
+using FigureSaver = std::function<void(const plot::Figure &, const std::string &path)>;
+
+class RunBatch : public QObject {
+    Q_OBJECT
+public:
+    // Takes the snapshot of `signalmodel` (may be null: every run then reports that there is
+    // no model). Construct on the GUI thread; `parm` is copied.
+    explicit RunBatch(SignalModel *signalmodel = nullptr, ValueDict parm = {},
+                      QObject *parent = nullptr);
+    ~RunBatch() override;
+
+    SignalModel *signalmodel = nullptr;
+    ValueDict parm;
+    // Set by the window to stop a per-signal batch before its next signal.
+    std::atomic<bool> stopsignal{false};
+
+    // Per-signal failures of the last run, "key: what", in signal order.
+    QStringList failures() const;
+    // Threads a batch may use (0: every core); 1 gives the one-thread run.
+    void setMaxThreads(size_t n) { m_maxThreads = n; }
+    // Replaces how figures are saved (tests, benchmarks without figures).
+    void setFigureSaver(FigureSaver saver) { m_saver = std::move(saver); }
+
+public slots:
+    void updateprogress(int progress);
+    void runnanoporeanalysis();
+    void runcutsignal();
+    void runidms();
+    void runstft();
+    void runsuperlets();
+    void runRecurrencePlot();
+    void runpsd();
+
+signals:
+    void resultsignal(bool ok, const QString &text);
+    void _trigger(int progress);
+    void finished(bool done);
+    void nanoporetriger(bool ok, const QString &text);
+    // Listed failures of a batch, before `finished`; not emitted when all went well.
+    void failed(const QStringList &failures);
+
+private:
+    enum class Kind { Stft, Superlets, Recurrence, Psd };
+    void perSignal(Kind kind);
+    void processSignal(Kind kind, const SnapshotSignal &sig);
+    void changeRun(const std::function<std::pair<bool, QString>(ModelChange &)> &body,
+                   bool outcome);
+    // Runs `fn` on the GUI thread after everything posted before it.
+    void post(std::function<void()> fn);
+    void saveFigure(std::shared_ptr<plot::Figure> figure, const std::string &key,
+                    const std::string &ending);
+    void addFailure(const std::string &key, const std::string &what);
+    void endRun();
+
+    std::shared_ptr<const BatchSnapshot> m_snapshot;
+    std::unique_ptr<QObject> m_gui; // lives on the constructing thread
+    size_t m_maxThreads = 0;
+    FigureSaver m_saver;
+    mutable std::mutex m_mutex;
+    std::vector<std::pair<size_t, QString>> m_failures;
+};
+
+} // namespace orvane::toolboxworkers
