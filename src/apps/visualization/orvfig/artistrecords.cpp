@@ -1,9 +1,11 @@
 #include "apps/visualization/orvfig/artistrecords.h"
 
+#include "apps/visualization/orvfig/artist/orvcontour.h"
 #include "apps/visualization/orvfig/artist/orvevplot.h"
 #include "apps/visualization/orvfig/artist/orvfigtext.h"
 #include "apps/visualization/orvfig/artist/orvheatmap.h"
 #include "apps/visualization/orvfig/artist/orvhistpatch.h"
+#include "apps/visualization/orvfig/artist/orvimshow.h"
 #include "apps/visualization/orvfig/artist/orvinfline.h"
 #include "apps/visualization/orvfig/artist/orvinfspan.h"
 #include "apps/visualization/orvfig/artist/orvkdepolygon.h"
@@ -52,6 +54,10 @@ void builtKinds(std::vector<ArtistKind> &t)
     builtKind<OrvEvent>(t);
     // The distribution family.
     builtKind<OrvKdePolygon>(t);
+    // The field family.
+    builtKind<OrvImshow>(t);
+    builtKind<OrvContour>(t);
+    builtKind<OrvContourfill>(t);
 }
 
 } // namespace

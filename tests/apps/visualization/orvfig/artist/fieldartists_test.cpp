@@ -1,0 +1,285 @@
+// The field wrappers (image, contour lines, filled contours): first drawing and settings,
+// settings refused whole, the colour bar's lifecycle, the contour label cases, and the round
+// trip through the figure file and a copy.
+#include "apps/visualization/orvfig/artist/orvcontour.h"
+#include "apps/visualization/orvfig/artist/orvimshow.h"
+#include "apps/visualization/orvfig/artistrecords.h"
+#include "lib/h5/hdfstore.h"
+#include "lib/plot/figure.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <functional>
+
+using namespace orvane;
+using namespace orvane::visualization;
+
+namespace {
+
+// A saddle-free bump on 6 x 5 cells with one missing cell.
+std::shared_ptr<ZData> field()
+{
+    auto z = std::make_shared<ZData>();
+    z->rows = 5;
+    z->cols = 6;
+    for (size_t r = 0; r < z->rows; ++r)
+        for (size_t c = 0; c < z->cols; ++c)
+            z->values.push_back(std::exp(-((c - 2.5) * (c - 2.5) + (r - 2.0) * (r - 2.0)) / 4));
+    z->values[3] = NAN;
+    return z;
+}
+
+using Maker = std::function<std::shared_ptr<ColorMappedArtist>(plot::Axes *)>;
+
+struct Kind {
+    const char *name;
+    Maker make;
+};
+
+std::vector<Kind> kinds()
+{
+    return {
+        {"quadmesh",
+         [](plot::Axes *ax) { return std::make_shared<OrvImshow>("image1", field(), ax); }},
+        {"QuadContourSet",
+         [](plot::Axes *ax) { return std::make_shared<OrvContour>("qcs1", field(), ax); }},
+        {"QuadContourSetfill",
+         [](plot::Axes *ax) { return std::make_shared<OrvContourfill>("qscf1", field(), ax); }},
+    };
+}
+
+ValueDict with(ValueDict d, const std::string &key, Value v)
+{
+    d.set(key, std::move(v));
+    return d;
+}
+
+ValueDict without(ValueDict d, const std::string &key)
+{
+    d.erase(key);
+    return d;
+}
+
+} // namespace
+
+TEST(FieldArtists, firstDrawingRecordsFiniteLimitsAndOneColorbar)
+{
+    for (const Kind &k : kinds()) {
+        SCOPED_TRACE(k.name);
+        plot::Figure fig;
+        plot::Axes *ax = fig.add_subplot();
+        auto w = k.make(ax);
+        w->create();
+        EXPECT_EQ(w->artisttype(), k.name);
+        EXPECT_EQ(Artistobj::get(k.name).create()->artisttype(), k.name);
+        const ValueDict &p = w->plotparm().dict();
+        const std::vector<std::string> keys = p.keys();
+        ASSERT_GE(keys.size(), size_t(7));
+        EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.begin() + 3),
+                  (std::vector<std::string>{"cmap", "norm", "alpha"}));
+        EXPECT_EQ(p.at("cmap"), Value(ValueDict{{"name", "jet"}, {"lut", 256}}));
+        // The missing cell does not make the limits NaN.
+        const ValueDict &lim = p.at("norm").dict().at("value").dict();
+        EXPECT_EQ(lim.keys(), (std::vector<std::string>{"vmax", "vmin"}));
+        EXPECT_DOUBLE_EQ(lim.at("vmax").toDouble(), std::exp(-0.0625));
+        EXPECT_TRUE(std::isfinite(lim.at("vmin").toDouble()));
+        EXPECT_EQ(p.at("barvis"), Value(true));
+        EXPECT_EQ(p.at("location"), Value("right"));
+        ASSERT_TRUE(w->colorbar());
+        EXPECT_EQ(w->colorbar()->longAxis().label, "Value");
+        EXPECT_EQ(fig.get_axes().size(), size_t(2));
+    }
+}
+
+TEST(FieldArtists, badSettingsAreRefusedWhole)
+{
+    for (const Kind &k : kinds()) {
+        SCOPED_TRACE(k.name);
+        plot::Figure fig;
+        plot::Axes *ax = fig.add_subplot();
+        auto w = k.make(ax);
+        w->create();
+        const Value before = w->plotparm();
+        const ValueDict good = before.dict();
+        const plot::Colorbar *bar = w->colorbar();
+        const plot::Bbox box = ax->get_position(true);
+        const std::vector<std::pair<const char *, ValueDict>> bad = {
+            {"no barvis", without(good, "barvis")},
+            {"no norm", without(good, "norm")},
+            {"unknown norm",
+             with(good, "norm", ValueDict{{"normtype", "Nope"}, {"value", ValueDict{}}})},
+            {"norm value None",
+             with(good, "norm", ValueDict{{"normtype", "Normalize"}, {"value", Value()}})},
+            {"unknown cmap", with(good, "cmap", ValueDict{{"name", "nope"}, {"lut", 256}})},
+            {"alpha above 1", with(good, "alpha", 2.0)},
+            {"alpha text", with(good, "alpha", "1")},
+            {"bad location", with(good, "location", "middle")},
+            {"fraction 0", with(good, "fraction", 0.0)},
+            {"bad label colour", with(good, "fontcolor_yl", "notacolour")},
+            {"bad locator", with(good, "ylocator", "NoLocator")},
+            {"barvis text", with(good, "barvis", "yes")},
+            {"bad label format", with(good, "clabelparm", ValueDict{{"fmt", "%q"}})},
+        };
+        for (const auto &[why, d] : bad) {
+            SCOPED_TRACE(why);
+            if (std::string(why) == "bad label format" && std::string(k.name) == "quadmesh")
+                continue;
+            w->parmsetter(Value(d));
+            EXPECT_TRUE(w->plotparm() == before);
+            EXPECT_EQ(w->colorbar(), bar); // the shown bar was not taken off
+            EXPECT_EQ(fig.get_axes().size(), size_t(2));
+            EXPECT_EQ(ax->get_position(true).x1, box.x1);
+        }
+        if (std::string(k.name) == "QuadContourSet") {
+            w->parmsetter(Value(without(good, "clineparm")));
+            EXPECT_TRUE(w->plotparm() == before);
+        }
+    }
+}
+
+TEST(FieldArtists, colorbarFollowsBarvisAndGivesItsSpaceBack)
+{
+    for (const Kind &k : kinds()) {
+        SCOPED_TRACE(k.name);
+        plot::Figure fig;
+        plot::Axes *ax = fig.add_subplot();
+        const plot::Bbox full = ax->get_position(true);
+        auto w = k.make(ax);
+        w->create();
+        const plot::Bbox narrowed = ax->get_position(true);
+        EXPECT_LT(narrowed.x1, full.x1);
+        ValueDict p = w->plotparm().dict();
+        p.set("barvis", false);
+        w->parmsetter(Value(p));
+        EXPECT_FALSE(w->colorbar());
+        EXPECT_EQ(fig.get_axes().size(), size_t(1));
+        EXPECT_DOUBLE_EQ(ax->get_position(true).x1, full.x1);
+        p.set("barvis", true);
+        p.set("ylabel", "Current");
+        w->parmsetter(Value(p));
+        w->parmsetter(Value(p));
+        ASSERT_TRUE(w->colorbar());
+        EXPECT_EQ(fig.get_axes().size(), size_t(2)); // exactly one bar
+        EXPECT_EQ(w->colorbar()->longAxis().label, "Current");
+        EXPECT_DOUBLE_EQ(ax->get_position(true).x1, narrowed.x1);
+        // A log norm with its limits reaches the drawing.
+        p.set("norm", ValueDict{{"normtype", "LogNorm"},
+                                {"value", ValueDict{{"vmin", 0.01}, {"vmax", 1.0}}}});
+        w->parmsetter(Value(p));
+        EXPECT_EQ(w->plotparm().dict().at("norm").dict().at("normtype"), Value("LogNorm"));
+        w->remove();
+        EXPECT_EQ(ax->artists().size(), size_t(0));
+        EXPECT_EQ(fig.get_axes().size(), size_t(1));
+    }
+}
+
+TEST(FieldArtists, contourLabelCases)
+{
+    for (bool filled : {false, true}) {
+        SCOPED_TRACE(filled ? "filled" : "lines");
+        plot::Figure fig;
+        plot::Axes *ax = fig.add_subplot();
+        std::shared_ptr<OrvContour> w;
+        if (filled)
+            w = std::make_shared<OrvContourfill>("qscf1", field(), ax);
+        else
+            w = std::make_shared<OrvContour>("qcs1", field(), ax);
+        w->create();
+        ASSERT_TRUE(w->hasLabels());
+        ASSERT_FALSE(w->labels().empty());
+        EXPECT_EQ(w->labels().front()->fontsize, 10.0);
+        EXPECT_EQ(w->labels().front()->color, (plot::Rgba{0, 0, 0, 1}));
+        const ValueDict first = w->plotparm().dict();
+        ASSERT_TRUE(first.at("clabelparm").isDict());
+        // Labels shown, settings without labels: the labels go.
+        w->parmsetter(Value(with(first, "clabelparm", Value())));
+        EXPECT_FALSE(w->hasLabels());
+        EXPECT_TRUE(w->labels().empty());
+        // No labels, settings with labels: made in the given format and font.
+        ValueDict labels{{"fmt", "%.1f"},
+                         {"font", ValueDict{{"family", "DejaVu Sans"}, {"size", 12.0}}}};
+        w->parmsetter(Value(with(first, "clabelparm", labels)));
+        ASSERT_TRUE(w->hasLabels());
+        const size_t count = w->labels().size();
+        EXPECT_EQ(w->labels().front()->fontsize, 12.0);
+        const std::string oneDecimal = w->labels().front()->text;
+        EXPECT_EQ(oneDecimal.size() - oneDecimal.find('.'), size_t(2)) << oneDecimal;
+        // Labels shown, a new format: re-texted in place, as many as before.
+        labels.set("fmt", "%.3f V");
+        w->parmsetter(Value(with(first, "clabelparm", labels)));
+        EXPECT_EQ(w->labels().size(), count);
+        EXPECT_NE(w->labels().front()->text.find(" V"), std::string::npos);
+        // A format with a conversion the safe formatter does not know is refused whole.
+        const Value kept = w->plotparm();
+        labels.set("fmt", "%s%n");
+        w->parmsetter(Value(with(first, "clabelparm", labels)));
+        EXPECT_TRUE(w->plotparm() == kept);
+        EXPECT_EQ(w->labels().size(), count);
+    }
+}
+
+TEST(FieldArtists, savesLoadsAndCopies)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("f.orvfig").toStdString();
+    for (const Kind &k : kinds()) {
+        SCOPED_TRACE(k.name);
+        plot::Figure fig;
+        plot::Axes *ax = fig.add_subplot();
+        std::shared_ptr<ColorMappedArtist> w;
+        if (std::string(k.name) == "quadmesh")
+            w = std::make_shared<OrvImshow>("image1", field(), ax, Value(),
+                                            OrvImshow::Extent{0, 10, 100, 200});
+        else
+            w = k.make(ax);
+        w->create();
+        w->setAxobname("ax0");
+        ValueDict p = w->plotparm().dict();
+        p.set("cmap", ValueDict{{"name", "viridis"}, {"lut", 256}});
+        p.set("alpha", 0.5);
+        w->parmsetter(Value(p));
+        ASSERT_EQ(w->plotparm().dict().at("alpha"), Value(0.5));
+        {
+            h5::HDFStore hf(path, h5::HDFStore::Mode::Write);
+            h5::Group g = hf.ensureGroup("/fig/ax0/a");
+            EXPECT_TRUE(w->save(hf, g));
+            hf.close();
+        }
+        h5::HDFStore hf(path, h5::HDFStore::Mode::Read);
+        const h5::Group g = hf.group("/fig/ax0/a");
+        EXPECT_EQ(g.attribute("artisttype"), Value(k.name));
+        plot::Figure fresh;
+        plot::Axes *ax2 = fresh.add_subplot();
+        auto loaded = Artistobj::get(k.name).create();
+        ASSERT_TRUE(loaded->load(ax2, hf, g));
+        // Settings equal type-strict (repr keeps 1 apart from 1.0, tuples from lists).
+        EXPECT_EQ(loaded->plotparm().repr(), w->plotparm().repr());
+        EXPECT_EQ(fresh.get_axes().size(), size_t(2));
+        if (auto img = std::dynamic_pointer_cast<OrvImshow>(loaded)) {
+            ASSERT_TRUE(img->extent());
+            EXPECT_EQ(*img->extent(), (OrvImshow::Extent{0, 10, 100, 200}));
+            EXPECT_EQ(img->zdata()->rows, size_t(5));
+            EXPECT_TRUE(std::isnan(img->zdata()->values[3]));
+            EXPECT_EQ(img->artist()->get_alpha(), std::optional<double>(0.5));
+        }
+        if (auto c = std::dynamic_pointer_cast<OrvContour>(loaded)) {
+            auto src = std::dynamic_pointer_cast<OrvContour>(w);
+            EXPECT_EQ(c->levels(), src->levels());
+            EXPECT_EQ(c->labels().size(), src->labels().size());
+        }
+        // A copy draws the same look on other axes and stays apart from its source.
+        plot::Axes *ax3 = fresh.add_subplot(2, 1, 2);
+        auto copy = std::dynamic_pointer_cast<ColorMappedArtist>(w->copy(std::nullopt, ax3));
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(copy->name, w->name);
+        EXPECT_EQ(copy->plotparm().repr(), w->plotparm().repr());
+        ValueDict q = copy->plotparm().dict();
+        q.set("barvis", false);
+        copy->parmsetter(Value(q));
+        EXPECT_TRUE(w->colorbar());
+        EXPECT_EQ(w->plotparm().dict().at("barvis"), Value(true));
+    }
+}
