@@ -1,5 +1,6 @@
 #include "apps/visualization/orvfig/artistrecords.h"
 
+#include "apps/visualization/orvfig/artist/orvcolormesh.h"
 #include "apps/visualization/orvfig/artist/orvcontour.h"
 #include "apps/visualization/orvfig/artist/orvevplot.h"
 #include "apps/visualization/orvfig/artist/orvfigtext.h"
@@ -58,6 +59,7 @@ void builtKinds(std::vector<ArtistKind> &t)
     builtKind<OrvImshow>(t);
     builtKind<OrvContour>(t);
     builtKind<OrvContourfill>(t);
+    builtKind<OrvColormesh>(t);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // the scatter figure, the label groups of the scatter-by-label figure, and the axes, artist,
 // labels and margins of each field figure.
 #include "apps/visualization/figureentry.h"
+#include "apps/visualization/orvfig/artist/orvcolormesh.h"
 #include "apps/visualization/orvfig/artist/orvcontour.h"
 #include "apps/visualization/orvfig/artist/orvimshow.h"
 #include "apps/visualization/orvfig/artist/orvline2d.h"
@@ -185,6 +186,49 @@ private slots:
         // The recorded axes settings hold the labels made before recording.
         const ValueDict &rec = s.parm.at("axesparm").dict().at("ax0").dict();
         QVERIFY(Value(rec).repr().find("'" + xlabel.toStdString() + "'") != std::string::npos);
+    }
+
+    // The colour mesh asks its questions through the asker; Cancel opens no figure.
+    void colormeshAsksItsInitialisation()
+    {
+        ScriptedDrawAsker asker;
+        DrawAskerScope scope(asker);
+        asker.meshes.push_back(ValueDict{{"xlabel", "Header"},
+                                         {"ylabel", "RowIndex"},
+                                         {"annot", false},
+                                         {"fmt", ".2g"},
+                                         {"trs", false}});
+        asker.meshes.push_back(std::nullopt);
+        {
+            Drawn d;
+            draw(d, "Pcolormeshchart", PlotInput::fromBlock(block()));
+            QVERIFY2(d.ok, d.message.c_str());
+            QCOMPARE(d.win->windowTitle(), QString("colormesh%1").arg(d.win->figureNumber()));
+            Figurestore &s = *d.win->setupio;
+            QCOMPARE(s.ax_artistlist("ax0"), std::vector<std::string>{"mesh1"});
+            plot::Axes *ax = s.axs.at("ax0").ax;
+            QCOMPARE(ax->get_xlabel(), std::string("column"));
+            QCOMPARE(ax->get_ylabel(), std::string("row index"));
+            QCOMPARE(ax->get_xticklabels().front(), std::string("A"));
+            auto mesh = std::dynamic_pointer_cast<OrvColormesh>(s.getartist("ax0", "mesh1"));
+            QCOMPARE(mesh->artist()->xedges.size(), size_t(7));
+        }
+        Drawn cancelled;
+        draw(cancelled, "Pcolormeshchart", PlotInput::fromBlock(block()));
+        QVERIFY(!cancelled.ok);
+        QVERIFY2(cancelled.message.find("Cancel plot") != std::string::npos,
+                 cancelled.message.c_str());
+        QVERIFY(!cancelled.win);
+        QCOMPARE(asker.asked, (std::vector<std::string>{"colormesh", "colormesh"}));
+    }
+
+    void heatmapSharesTheMeshLabel()
+    {
+        Drawn d;
+        draw(d, "Heatmap", PlotInput::fromBlock(block()));
+        QVERIFY2(d.ok, d.message.c_str());
+        QCOMPARE(d.win->windowTitle(), QString("colormesh%1").arg(d.win->figureNumber()));
+        QCOMPARE(d.win->setupio->ax_artistlist("ax0"), std::vector<std::string>{"qm1"});
     }
 
     void fieldFiguresRefuseTextColumns()

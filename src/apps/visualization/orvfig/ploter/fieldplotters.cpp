@@ -1,7 +1,9 @@
 #include "apps/visualization/figurecatalog.h"
 #include "apps/visualization/orvfig/ploter/contourchart.h"
 #include "apps/visualization/orvfig/ploter/contourfillchart.h"
+#include "apps/visualization/orvfig/ploter/heatmapchart.h"
 #include "apps/visualization/orvfig/ploter/imshowchart.h"
+#include "apps/visualization/orvfig/ploter/pcolormeshchart.h"
 #include "apps/visualization/orvfig/ploter/plotters.h"
 #include "apps/visualization/orvfig/ploter/scatterchart.h"
 
@@ -23,6 +25,8 @@ void provideFieldFigures()
     provide<Contourchart>("Contourchart");
     provide<Contourfillchart>("Contourfillchart");
     provide<Imshowchart>("Imshow");
+    provide<Pcolormeshchart>("Pcolormeshchart");
+    provide<Heatmapchart>("Heatmap");
 }
 
 } // namespace orvane::visualization

@@ -1,6 +1,7 @@
 // The field wrappers (image, contour lines, filled contours): first drawing and settings,
 // settings refused whole, the colour bar's lifecycle, the contour label cases, and the round
 // trip through the figure file and a copy.
+#include "apps/visualization/orvfig/artist/orvcolormesh.h"
 #include "apps/visualization/orvfig/artist/orvcontour.h"
 #include "apps/visualization/orvfig/artist/orvimshow.h"
 #include "apps/visualization/orvfig/artistrecords.h"
@@ -32,6 +33,12 @@ std::shared_ptr<ZData> field()
     return z;
 }
 
+OrvArrayPtr sheet()
+{
+    const auto z = field();
+    return OrvArray::fromMatrix(z->values, z->rows, z->cols);
+}
+
 using Maker = std::function<std::shared_ptr<ColorMappedArtist>(plot::Axes *)>;
 
 struct Kind {
@@ -48,6 +55,16 @@ std::vector<Kind> kinds()
          [](plot::Axes *ax) { return std::make_shared<OrvContour>("qcs1", field(), ax); }},
         {"QuadContourSetfill",
          [](plot::Axes *ax) { return std::make_shared<OrvContourfill>("qscf1", field(), ax); }},
+        {"colormesh",
+         [](plot::Axes *ax) {
+             auto w = std::make_shared<OrvColormesh>("mesh1", sheet(), ax);
+             w->setInitparm(ValueDict{{"xlabel", "None"},
+                                      {"ylabel", "RowIndex"},
+                                      {"annot", false},
+                                      {"fmt", ".2g"},
+                                      {"trs", true}});
+             return w;
+         }},
     };
 }
 
@@ -125,7 +142,9 @@ TEST(FieldArtists, badSettingsAreRefusedWhole)
         };
         for (const auto &[why, d] : bad) {
             SCOPED_TRACE(why);
-            if (std::string(why) == "bad label format" && std::string(k.name) == "quadmesh")
+            const std::string kind = k.name;
+            if (std::string(why) == "bad label format" && kind != "QuadContourSet" &&
+                kind != "QuadContourSetfill")
                 continue;
             w->parmsetter(Value(d));
             EXPECT_TRUE(w->plotparm() == before);
@@ -265,6 +284,12 @@ TEST(FieldArtists, savesLoadsAndCopies)
             EXPECT_TRUE(std::isnan(img->zdata()->values[3]));
             EXPECT_EQ(img->artist()->get_alpha(), std::optional<double>(0.5));
         }
+        if (auto m = std::dynamic_pointer_cast<OrvColormesh>(loaded)) {
+            // The answers come back with the block, so the mesh is drawn transposed again.
+            EXPECT_EQ(m->initparm()->at("trs"), Value(true));
+            EXPECT_EQ(m->artist()->xedges.size(), size_t(6)); // five sheet rows along x
+            EXPECT_EQ(m->meshdata()->x.size(), size_t(6));
+        }
         if (auto c = std::dynamic_pointer_cast<OrvContour>(loaded)) {
             auto src = std::dynamic_pointer_cast<OrvContour>(w);
             EXPECT_EQ(c->levels(), src->levels());
@@ -282,4 +307,34 @@ TEST(FieldArtists, savesLoadsAndCopies)
         EXPECT_TRUE(w->colorbar());
         EXPECT_EQ(w->plotparm().dict().at("barvis"), Value(true));
     }
+}
+
+TEST(FieldArtists, colormeshPreparationTakesLabelsOutOfTheBlock)
+{
+    // A 3 x 3 sheet: rows (1, 2, 3), (4, 5, 6), (7, 8, 9) in columns A, B, C.
+    const auto s = OrvArray::fromMatrix(std::vector<double>{1, 2, 3, 4, 5, 6, 7, 8, 9}, 3, 3);
+    struct Case {
+        const char *xlabel, *ylabel;
+        ValueList x, y;
+        std::vector<double> z;
+    };
+    const std::vector<Case> cases = {
+        {"None", "RowIndex", {0, 1, 2}, {0, 1, 2}, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        {"First Row", "RowIndex", {1.0, 2.0, 3.0}, {1, 2}, {4, 5, 6, 7, 8, 9}},
+        {"First Row", "First Column", {2.0, 3.0}, {4.0, 7.0}, {5, 6, 8, 9}},
+        {"Header", "First Column", {"A", "B"}, {1.0, 4.0, 7.0}, {2, 3, 5, 6, 8, 9}},
+        {"Header", "RowIndex", {"A", "B", "C"}, {0, 1, 2}, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        {"Name", "First Column", {"col1", "col2"}, {1.0, 4.0, 7.0}, {2, 3, 5, 6, 8, 9}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.xlabel) + " / " + c.ylabel);
+        const MeshData m = preparemesh(*s, ValueDict{{"xlabel", c.xlabel}, {"ylabel", c.ylabel}});
+        EXPECT_EQ(Value(m.x).repr(), Value(c.x).repr());
+        EXPECT_EQ(Value(m.y).repr(), Value(c.y).repr());
+        EXPECT_EQ(m.z->values, c.z);
+        EXPECT_EQ(m.z->cols, c.x.size());
+    }
+    EXPECT_EQ(s->shape(), (std::pair<size_t, size_t>{3, 3})); // the sheet is unchanged
+    EXPECT_THROW(preparemesh(*s, ValueDict{{"xlabel", "Row"}, {"ylabel", "RowIndex"}}),
+                 std::invalid_argument);
 }
