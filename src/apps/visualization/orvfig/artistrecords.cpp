@@ -12,6 +12,7 @@
 #include "apps/visualization/orvfig/artist/orvkdepolygon.h"
 #include "apps/visualization/orvfig/artist/orvline2d.h"
 #include "apps/visualization/orvfig/artist/orvscatter.h"
+#include "apps/visualization/orvfig/artist/orvscatterkde.h"
 #include "apps/visualization/orvfig/artist/orvstackpg.h"
 #include "apps/visualization/orvfig/artist/orvstem.h"
 #include "apps/visualization/orvfig/artist/orvtextnote.h"
@@ -60,6 +61,7 @@ void builtKinds(std::vector<ArtistKind> &t)
     builtKind<OrvContour>(t);
     builtKind<OrvContourfill>(t);
     builtKind<OrvColormesh>(t);
+    builtKind<OrvScatterKDE>(t);
 }
 
 } // namespace

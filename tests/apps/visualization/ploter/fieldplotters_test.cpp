@@ -6,6 +6,7 @@
 #include "apps/visualization/orvfig/artist/orvcontour.h"
 #include "apps/visualization/orvfig/artist/orvimshow.h"
 #include "apps/visualization/orvfig/artist/orvline2d.h"
+#include "apps/visualization/orvfig/artist/orvscatterkde.h"
 #include "apps/visualization/orvfig/base/drawasker.h"
 #include "apps/visualization/plotterprotocol.h"
 #include "lib/plot/figure.h"
@@ -137,6 +138,53 @@ private slots:
                  (std::vector<std::string>{"label_1", "label_2", "label_nan"}));
         auto none = std::dynamic_pointer_cast<OrvLine2d>(s.getartist("ax0", "label_nan"));
         QCOMPARE(none->xdata(), (std::vector<double>{2, 5}));
+    }
+
+    void densityScatterGrid_data()
+    {
+        QTest::addColumn<int>("pairs");
+        QTest::addColumn<QVariant>("answer"); // invalid: cancelled
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("cols");
+        QTest::newRow("one pair, nothing asked") << 1 << QVariant() << 1 << 1;
+        QTest::newRow("five pairs, 2") << 5 << QVariant(2) << 3 << 2;
+        QTest::newRow("five pairs, cancelled") << 5 << QVariant() << 3 << 2;
+        QTest::newRow("five pairs, 5") << 5 << QVariant(5) << 1 << 5;
+    }
+
+    void densityScatterGrid()
+    {
+        QFETCH(int, pairs);
+        QFETCH(QVariant, answer);
+        QFETCH(int, rows);
+        QFETCH(int, cols);
+        ScriptedDrawAsker asker;
+        DrawAskerScope scope(asker);
+        asker.integers.push_back(answer.isValid() ? std::optional<int>(answer.toInt())
+                                                  : std::nullopt);
+        std::vector<OrvSeriers> ys;
+        for (int i = 0; i < pairs; ++i)
+            ys.push_back(column("Y" + std::to_string(i), "", {1, 3.0 + i, 2, 5, 4, 7}));
+        // The second pair is coloured by its colour column, the others by density.
+        const PlotInput input = PlotInput::fromRoles(
+            {{"X", {column("X", "s", {0, 1, 2, 3, 4, 6})}},
+             {"Y", ys},
+             {"color",
+              {column("c0", "", {1, 1, 1, 1, 1, 2}), column("c1", "", {6, 5, 4, 3, 2, 1})}}});
+        Drawn d;
+        draw(d, "Scatteringkde", input);
+        QVERIFY2(d.ok, d.message.c_str());
+        QCOMPARE(asker.asked.size(), size_t(pairs > 1 ? 1 : 0));
+        Figurestore &s = *d.win->setupio;
+        QCOMPARE(s.axgs(), (std::pair<int, int>{rows, cols}));
+        QCOMPARE(int(s.axs.size()), pairs);
+        for (const std::string &a : s.axs.keys())
+            QCOMPARE(s.ax_artistlist(a), std::vector<std::string>{"sckde0"});
+        if (pairs > 1) {
+            auto second = std::dynamic_pointer_cast<OrvScatterKDE>(s.getartist("ax1", "sckde0"));
+            QCOMPARE(second->data()->color, (std::vector<double>{6, 5, 4, 3, 2, 1}));
+        }
+        QCOMPARE(int(input.role("X").size()), 1);
     }
 
     void fieldFigures_data()

@@ -6,6 +6,7 @@
 #include "apps/visualization/orvfig/ploter/pcolormeshchart.h"
 #include "apps/visualization/orvfig/ploter/plotters.h"
 #include "apps/visualization/orvfig/ploter/scatterchart.h"
+#include "apps/visualization/orvfig/ploter/scatterchartkde.h"
 
 namespace orvane::visualization {
 
@@ -22,6 +23,7 @@ template <class T> void provide(const char *figtype)
 void provideFieldFigures()
 {
     provide<Scattering>("2DScattering1ax");
+    provide<Scatteringkde>("Scatteringkde");
     provide<Contourchart>("Contourchart");
     provide<Contourfillchart>("Contourfillchart");
     provide<Imshowchart>("Imshow");

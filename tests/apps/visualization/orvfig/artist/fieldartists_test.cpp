@@ -4,6 +4,7 @@
 #include "apps/visualization/orvfig/artist/orvcolormesh.h"
 #include "apps/visualization/orvfig/artist/orvcontour.h"
 #include "apps/visualization/orvfig/artist/orvimshow.h"
+#include "apps/visualization/orvfig/artist/orvscatterkde.h"
 #include "apps/visualization/orvfig/artistrecords.h"
 #include "lib/h5/hdfstore.h"
 #include "lib/plot/figure.h"
@@ -33,6 +34,18 @@ std::shared_ptr<ZData> field()
     return z;
 }
 
+std::shared_ptr<KdeScatterData> cloud(bool sizes = false)
+{
+    auto d = std::make_shared<KdeScatterData>();
+    for (int i = 0; i < 60; ++i) {
+        d->x.push_back(std::sin(i * 1.7) * (1 + i % 5));
+        d->y.push_back(std::cos(i * 0.9) + 0.1 * i);
+        if (sizes)
+            d->size.push_back(i % 2 ? -double(i % 4 + 1) : double(i % 4 + 1));
+    }
+    return d;
+}
+
 OrvArrayPtr sheet()
 {
     const auto z = field();
@@ -55,6 +68,8 @@ std::vector<Kind> kinds()
          [](plot::Axes *ax) { return std::make_shared<OrvContour>("qcs1", field(), ax); }},
         {"QuadContourSetfill",
          [](plot::Axes *ax) { return std::make_shared<OrvContourfill>("qscf1", field(), ax); }},
+        {"scatterkde2",
+         [](plot::Axes *ax) { return std::make_shared<OrvScatterKDE>("sckde0", cloud(true), ax); }},
         {"colormesh",
          [](plot::Axes *ax) {
              auto w = std::make_shared<OrvColormesh>("mesh1", sheet(), ax);
@@ -95,18 +110,22 @@ TEST(FieldArtists, firstDrawingRecordsFiniteLimitsAndOneColorbar)
         const ValueDict &p = w->plotparm().dict();
         const std::vector<std::string> keys = p.keys();
         ASSERT_GE(keys.size(), size_t(7));
-        EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.begin() + 3),
-                  (std::vector<std::string>{"cmap", "norm", "alpha"}));
-        EXPECT_EQ(p.at("cmap"), Value(ValueDict{{"name", "jet"}, {"lut", 256}}));
+        if (std::string(k.name) != "scatterkde2") {
+            EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.begin() + 3),
+                      (std::vector<std::string>{"cmap", "norm", "alpha"}));
+            EXPECT_EQ(p.at("cmap"), Value(ValueDict{{"name", "jet"}, {"lut", 256}}));
+        }
         // The missing cell does not make the limits NaN.
         const ValueDict &lim = p.at("norm").dict().at("value").dict();
         EXPECT_EQ(lim.keys(), (std::vector<std::string>{"vmax", "vmin"}));
-        EXPECT_DOUBLE_EQ(lim.at("vmax").toDouble(), std::exp(-0.0625));
         EXPECT_TRUE(std::isfinite(lim.at("vmin").toDouble()));
+        if (std::string(k.name) != "scatterkde2")
+            EXPECT_DOUBLE_EQ(lim.at("vmax").toDouble(), std::exp(-0.0625));
         EXPECT_EQ(p.at("barvis"), Value(true));
         EXPECT_EQ(p.at("location"), Value("right"));
         ASSERT_TRUE(w->colorbar());
-        EXPECT_EQ(w->colorbar()->longAxis().label, "Value");
+        if (std::string(k.name) != "scatterkde2")
+            EXPECT_EQ(w->colorbar()->longAxis().label, "Value");
         EXPECT_EQ(fig.get_axes().size(), size_t(2));
     }
 }
@@ -284,6 +303,12 @@ TEST(FieldArtists, savesLoadsAndCopies)
             EXPECT_TRUE(std::isnan(img->zdata()->values[3]));
             EXPECT_EQ(img->artist()->get_alpha(), std::optional<double>(0.5));
         }
+        if (auto sc = std::dynamic_pointer_cast<OrvScatterKDE>(loaded)) {
+            auto src = std::dynamic_pointer_cast<OrvScatterKDE>(w);
+            // The areas drawn are the areas applied: reopening changes no marker.
+            EXPECT_EQ(sc->artist()->sizes, src->artist()->sizes);
+            EXPECT_EQ(sc->data()->color, src->data()->color);
+        }
         if (auto m = std::dynamic_pointer_cast<OrvColormesh>(loaded)) {
             // The answers come back with the block, so the mesh is drawn transposed again.
             EXPECT_EQ(m->initparm()->at("trs"), Value(true));
@@ -337,4 +362,53 @@ TEST(FieldArtists, colormeshPreparationTakesLabelsOutOfTheBlock)
     EXPECT_EQ(s->shape(), (std::pair<size_t, size_t>{3, 3})); // the sheet is unchanged
     EXPECT_THROW(preparemesh(*s, ValueDict{{"xlabel", "Row"}, {"ylabel", "RowIndex"}}),
                  std::invalid_argument);
+}
+
+TEST(FieldArtists, densityScatterColoursSortsAndSizes)
+{
+    plot::Figure fig;
+    plot::Axes *ax = fig.add_subplot();
+    auto d = cloud(true);
+    const std::vector<double> x0 = d->x;
+    OrvScatterKDE w("sckde0", d, ax, {"Current", "Dwell"}, {"pA", ""});
+    w.create();
+    EXPECT_FALSE(w.flat());
+    EXPECT_EQ(ax->get_xlabel(), "Current/pA");
+    EXPECT_EQ(ax->get_ylabel(), "Dwell");
+    // Sorted by density: the densest last, scaled 0..1; the points moved as wholes.
+    EXPECT_EQ(d->color.front(), 0.0);
+    EXPECT_EQ(d->color.back(), 1.0);
+    EXPECT_TRUE(std::is_sorted(d->color.begin(), d->color.end()));
+    EXPECT_TRUE(std::is_permutation(d->x.begin(), d->x.end(), x0.begin()));
+    // One size rule: "s" times the absolute size, when drawn and when applied.
+    const std::vector<double> drawn = w.artist()->sizes;
+    for (size_t i = 0; i < drawn.size(); ++i)
+        EXPECT_EQ(drawn[i], std::abs(d->size[i]));
+    ValueDict p = w.plotparm().dict();
+    EXPECT_EQ(p.at("s"), Value(1));
+    w.parmsetter(Value(p));
+    EXPECT_EQ(w.artist()->sizes, drawn);
+    p.set("s", 2);
+    p.set("marker", "^");
+    w.parmsetter(Value(p));
+    EXPECT_EQ(w.artist()->sizes[0], 2 * std::abs(d->size[0]));
+    EXPECT_EQ(w.artist()->marker, "^");
+    const Value kept = w.plotparm();
+    w.parmsetter(Value(with(p, "marker", "no-such-marker")));
+    EXPECT_TRUE(w.plotparm() == kept);
+    EXPECT_EQ(w.artist()->marker, "^");
+}
+
+TEST(FieldArtists, densityScatterOfALineIsOneColour)
+{
+    plot::Figure fig;
+    plot::Axes *ax = fig.add_subplot();
+    auto d = std::make_shared<KdeScatterData>();
+    d->x = {0, 1, 2, 3};
+    d->y = {1, 3, 5, 7};
+    OrvScatterKDE w("sckde0", d, ax);
+    w.create();
+    EXPECT_TRUE(w.flat());
+    EXPECT_EQ(d->color, (std::vector<double>{1, 1, 1, 1}));
+    EXPECT_EQ(w.artist()->sizes, (std::vector<double>{3}));
 }
