@@ -5,6 +5,7 @@
 #include "apps/visualization/orvfig/artist/orvevplot.h"
 #include "apps/visualization/orvfig/artist/orvfigtext.h"
 #include "apps/visualization/orvfig/artist/orvheatmap.h"
+#include "apps/visualization/orvfig/artist/orvhist2d.h"
 #include "apps/visualization/orvfig/artist/orvhistpatch.h"
 #include "apps/visualization/orvfig/artist/orvimshow.h"
 #include "apps/visualization/orvfig/artist/orvinfline.h"
@@ -62,6 +63,7 @@ void builtKinds(std::vector<ArtistKind> &t)
     builtKind<OrvContourfill>(t);
     builtKind<OrvColormesh>(t);
     builtKind<OrvScatterKDE>(t);
+    builtKind<OrvHist2d>(t);
 }
 
 } // namespace

@@ -3,13 +3,17 @@
 // trip through the figure file and a copy.
 #include "apps/visualization/orvfig/artist/orvcolormesh.h"
 #include "apps/visualization/orvfig/artist/orvcontour.h"
+#include "apps/visualization/orvfig/artist/orvhist2d.h"
 #include "apps/visualization/orvfig/artist/orvimshow.h"
+#include "apps/visualization/orvfig/artist/orvline2d.h"
 #include "apps/visualization/orvfig/artist/orvscatterkde.h"
 #include "apps/visualization/orvfig/artistrecords.h"
 #include "lib/h5/hdfstore.h"
 #include "lib/plot/figure.h"
+#include "support/testsupport.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <QTemporaryDir>
 
@@ -70,6 +74,12 @@ std::vector<Kind> kinds()
          [](plot::Axes *ax) { return std::make_shared<OrvContourfill>("qscf1", field(), ax); }},
         {"scatterkde2",
          [](plot::Axes *ax) { return std::make_shared<OrvScatterKDE>("sckde0", cloud(true), ax); }},
+        {"Hist2d",
+         [](plot::Axes *ax) {
+             const auto c = cloud();
+             return std::make_shared<OrvHist2d>("histmesh0",
+                                                std::make_shared<XYData>(XYData{c->x, c->y}), ax);
+         }},
         {"colormesh",
          [](plot::Axes *ax) {
              auto w = std::make_shared<OrvColormesh>("mesh1", sheet(), ax);
@@ -110,7 +120,7 @@ TEST(FieldArtists, firstDrawingRecordsFiniteLimitsAndOneColorbar)
         const ValueDict &p = w->plotparm().dict();
         const std::vector<std::string> keys = p.keys();
         ASSERT_GE(keys.size(), size_t(7));
-        if (std::string(k.name) != "scatterkde2") {
+        if (std::string(k.name) != "scatterkde2" && std::string(k.name) != "Hist2d") {
             EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.begin() + 3),
                       (std::vector<std::string>{"cmap", "norm", "alpha"}));
             EXPECT_EQ(p.at("cmap"), Value(ValueDict{{"name", "jet"}, {"lut", 256}}));
@@ -119,13 +129,14 @@ TEST(FieldArtists, firstDrawingRecordsFiniteLimitsAndOneColorbar)
         const ValueDict &lim = p.at("norm").dict().at("value").dict();
         EXPECT_EQ(lim.keys(), (std::vector<std::string>{"vmax", "vmin"}));
         EXPECT_TRUE(std::isfinite(lim.at("vmin").toDouble()));
-        if (std::string(k.name) != "scatterkde2")
+        if (std::string(k.name) != "scatterkde2" && std::string(k.name) != "Hist2d")
             EXPECT_DOUBLE_EQ(lim.at("vmax").toDouble(), std::exp(-0.0625));
         EXPECT_EQ(p.at("barvis"), Value(true));
         EXPECT_EQ(p.at("location"), Value("right"));
         ASSERT_TRUE(w->colorbar());
         if (std::string(k.name) != "scatterkde2")
-            EXPECT_EQ(w->colorbar()->longAxis().label, "Value");
+            EXPECT_EQ(w->colorbar()->longAxis().label,
+                      std::string(k.name) == "Hist2d" ? "Density" : "Value");
         EXPECT_EQ(fig.get_axes().size(), size_t(2));
     }
 }
@@ -411,4 +422,49 @@ TEST(FieldArtists, densityScatterOfALineIsOneColour)
     EXPECT_TRUE(w.flat());
     EXPECT_EQ(d->color, (std::vector<double>{1, 1, 1, 1}));
     EXPECT_EQ(w.artist()->sizes, (std::vector<double>{3}));
+}
+
+// Counts and edges as numpy.histogram2d gives them (tools/oracles/stats_kde2d.py), and the
+// re-binning rule: the new mesh keeps the label; a change of "density" rescales the colours.
+TEST(FieldArtists, hist2dBinsAsNumpyAndRebins)
+{
+    const nlohmann::json j = nlohmann::json::parse(
+        orvane::test::readFile(orvane::test::dataPath("stats/kde2d.json")))["histogram2d"];
+    const auto x = j[0]["x"].get<std::vector<double>>(), y = j[0]["y"].get<std::vector<double>>();
+    plot::Figure fig;
+    plot::Axes *ax = fig.add_subplot();
+    OrvHist2d w("histmesh0", std::make_shared<XYData>(XYData{x, y}), ax, Value(),
+                {"Current", "Dwell"});
+    w.create();
+    EXPECT_EQ(ax->get_xlabel(), "Current");
+    const ValueDict first = w.plotparm().dict();
+    EXPECT_EQ(first.at("bins"), Value(Value::list({100, 100})));
+    for (const auto &c : j) {
+        SCOPED_TRACE(c["bins"].dump());
+        ValueDict p = first;
+        const auto bins = c["bins"].get<std::vector<int>>();
+        p.set("bins", Value::list({bins[0], bins[1]}));
+        const std::vector<double> xe = c["xedges"].get<std::vector<double>>(),
+                                  ye = c["yedges"].get<std::vector<double>>();
+        p.set("range", Value::list({Value::list({xe.front(), xe.back()}),
+                                    Value::list({ye.front(), ye.back()})}));
+        p.set("density", c["density"].get<bool>());
+        w.parmsetter(Value(p));
+        ASSERT_TRUE(w.plotparm().dict().at("bins") == p.at("bins"));
+        EXPECT_EQ(w.artist()->get_label(), "histmesh0");
+        const std::vector<double> ref = c["counts"].get<std::vector<double>>();
+        ASSERT_EQ(w.counts().size(), ref.size());
+        for (size_t i = 0; i < ref.size(); ++i)
+            EXPECT_NEAR(w.counts()[i], ref[i], 1e-12 * std::max(1.0, std::abs(ref[i]))) << i;
+        for (size_t i = 0; i < xe.size(); ++i)
+            EXPECT_NEAR(w.artist()->xedges[i], xe[i], 1e-12) << i;
+    }
+    // From densities back to counts: the colour limits are measured again.
+    ValueDict counts = w.plotparm().dict();
+    counts.set("density", false);
+    w.parmsetter(Value(counts));
+    const double vmax =
+        w.plotparm().dict().at("norm").dict().at("value").dict().at("vmax").toDouble();
+    EXPECT_EQ(vmax, *std::max_element(w.counts().begin(), w.counts().end()));
+    EXPECT_GE(vmax, 1.0);
 }
