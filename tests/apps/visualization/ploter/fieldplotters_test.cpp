@@ -1,6 +1,7 @@
 // The scatter and field figure windows, drawn through the figure entry: pairing and names of
 // the scatter figure, the label groups of the scatter-by-label figure, and the axes, artist,
 // labels and margins of each field figure.
+#include "apps/visualization/figurecatalog.h"
 #include "apps/visualization/figureentry.h"
 #include "apps/visualization/orvfig/artist/orvcolormesh.h"
 #include "apps/visualization/orvfig/artist/orvcontour.h"
@@ -8,7 +9,10 @@
 #include "apps/visualization/orvfig/artist/orvline2d.h"
 #include "apps/visualization/orvfig/artist/orvscatterkde.h"
 #include "apps/visualization/orvfig/base/drawasker.h"
+#include "apps/visualization/orvfig/base/figurefile.h"
 #include "apps/visualization/plotterprotocol.h"
+#include "lib/h5/hdfstore.h"
+#include "lib/plot/export.h"
 #include "lib/plot/figure.h"
 
 #include <QtTest>
@@ -277,6 +281,68 @@ private slots:
         QVERIFY2(d.ok, d.message.c_str());
         QCOMPARE(d.win->windowTitle(), QString("colormesh%1").arg(d.win->figureNumber()));
         QCOMPARE(d.win->setupio->ax_artistlist("ax0"), std::vector<std::string>{"qm1"});
+    }
+
+    // Save, reopen: the same artists with settings equal type-strict, and the same pixels;
+    // reopening asks nothing.
+    void savedFiguresReopenAsDrawn_data()
+    {
+        QTest::addColumn<QString>("figtype");
+        for (const char *t : {"2DScattering1ax", "Scatteringkde", "Contourchart",
+                              "Contourfillchart", "Imshow", "Pcolormeshchart", "Heatmap"})
+            QTest::newRow(t) << t;
+    }
+
+    void savedFiguresReopenAsDrawn()
+    {
+        QFETCH(QString, figtype);
+        const std::string type = figtype.toStdString();
+        ScriptedDrawAsker asker;
+        DrawAskerScope scope(asker);
+        asker.meshes.push_back(ValueDict{{"xlabel", "None"},
+                                         {"ylabel", "RowIndex"},
+                                         {"annot", false},
+                                         {"fmt", ".2g"},
+                                         {"trs", true}});
+        const bool roles = type == "2DScattering1ax" || type == "Scatteringkde";
+        std::vector<double> xs, ys;
+        for (int i = 0; i < 80; ++i) {
+            xs.push_back(std::sin(i * 0.37) * (1 + i % 7));
+            ys.push_back(std::cos(i * 0.23) + 0.05 * i);
+        }
+        const PlotInput input = roles ? PlotInput::fromRoles({{"X", {column("X", "s", xs)}},
+                                                              {"Y", {column("Y", "pA", ys)}}})
+                                      : PlotInput::fromBlock(block());
+        Drawn d;
+        draw(d, type, input);
+        QVERIFY2(d.ok, d.message.c_str());
+        QTemporaryDir dir;
+        const std::string path = dir.filePath("f.orvfig").toStdString();
+        d.win->exportorvfig(path);
+        const size_t askedBefore = asker.asked.size();
+
+        std::unique_ptr<OrvPlotter> again(figureClass(type).make());
+        {
+            h5::HDFStore hf(path, h5::HDFStore::Mode::Read);
+            const auto groups = figureGroups(hf);
+            QCOMPARE(groups.size(), size_t(1));
+            again->loadfig(hf, groups.front().second);
+        }
+        QCOMPARE(asker.asked.size(), askedBefore);
+        Figurestore &a = *d.win->setupio, &b = *again->setupio;
+        QCOMPARE(b.axs.keys(), a.axs.keys());
+        for (const std::string &ax : a.axs.keys()) {
+            QCOMPARE(b.ax_artistlist(ax), a.ax_artistlist(ax));
+            for (const std::string &n : a.ax_artistlist(ax))
+                QCOMPARE(b.getartist(ax, n)->plotparm().repr(),
+                         a.getartist(ax, n)->plotparm().repr());
+        }
+        QCOMPARE(d.win->setupio->fig->get_axes().size(), again->setupio->fig->get_axes().size());
+        const QImage before = plot::renderFigure(*a.fig, 60),
+                     after = plot::renderFigure(*b.fig, 60);
+        QCOMPARE(after.size(), before.size());
+        QVERIFY2(after == before, "the reopened figure draws other pixels");
+        again->closewithoutconfirm = true;
     }
 
     void fieldFiguresRefuseTextColumns()
