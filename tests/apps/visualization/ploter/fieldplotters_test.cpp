@@ -361,9 +361,29 @@ private slots:
         const QString out = qEnvironmentVariable("ORVANE_SHOTS");
         if (out.isEmpty())
             QSKIP("ORVANE_SHOTS is not set");
-        for (const char *t : {"Contourchart", "Contourfillchart", "Imshow"}) {
+        ScriptedDrawAsker asker;
+        DrawAskerScope scope(asker);
+        asker.meshes.push_back(ValueDict{{"xlabel", "None"},
+                                         {"ylabel", "RowIndex"},
+                                         {"annot", false},
+                                         {"fmt", ".2g"},
+                                         {"trs", false}});
+        // The same cloud as tools/oracles/figure_field_shots.py.
+        std::vector<double> xs, ys;
+        for (int i = 0; i < 400; ++i) {
+            xs.push_back(std::sin(i * 0.37) * (1 + i % 7));
+            ys.push_back(std::cos(i * 0.23) + 0.05 * (i % 50));
+        }
+        const PlotInput cloud =
+            PlotInput::fromRoles({{"X", {column("X", "s", xs)}}, {"Y", {column("Y", "pA", ys)}}});
+        for (const char *t : {"2DScattering1ax", "Scatteringkde", "Contourchart",
+                              "Contourfillchart", "Imshow", "Pcolormeshchart", "Heatmap"}) {
+            const std::string type = t;
             Drawn d;
-            draw(d, t, PlotInput::fromBlock(block()));
+            draw(d, t,
+                 type == "2DScattering1ax" || type == "Scatteringkde"
+                     ? cloud
+                     : PlotInput::fromBlock(block()));
             QVERIFY2(d.ok, d.message.c_str());
             d.win->resize(640, 480);
             d.win->show();

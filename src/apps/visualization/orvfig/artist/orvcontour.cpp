@@ -118,8 +118,11 @@ void OrvContour::plot()
         throw std::logic_error(name + ": the contour has no axes to draw on");
     if (!m_data || m_data->rows < 2 || m_data->cols < 2)
         throw std::invalid_argument(name + ": contours need a block \"z\" of at least 2 x 2 cells");
-    const auto [lo, hi] = finiteLimits(m_data->values, name + ": \"z\"");
+    finiteLimits(m_data->values, name + ": \"z\"");
     m_levels = drawSet();
+    // A contour set's norm spans its outer levels (matplotlib's default), whatever lies
+    // between the cells: lines on a band boundary take the colour between the bands.
+    const double lo = m_levels.front(), hi = m_levels.back();
     m_proxy = std::make_unique<plot::Scatter>();
     m_proxy->array = m_levels;
     m_proxy->cmap = "jet";

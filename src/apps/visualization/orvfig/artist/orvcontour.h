@@ -12,7 +12,8 @@ class Text;
 namespace orvane::visualization {
 
 // Contour lines of a 2-D block ("QuadContourSet"): matplotlib's levels over the finite cells,
-// x the column index and y the row index, coloured through "jet", labelled in opaque black
+// x the column index and y the row index, coloured through "jet" with a norm over the outer
+// levels (recorded as the first "norm" limits), labelled in opaque black
 // at size 10 (not inline) and with a colour bar "Value" on the right.
 //
 // Settings: the colour-mapped dictionary (colormapped.h) plus
