@@ -8,6 +8,7 @@
 #include "apps/visualization/orvfig/artist/orvline2d.h"
 #include "apps/visualization/orvfig/artist/orvscatterkde.h"
 #include "apps/visualization/orvfig/artistrecords.h"
+#include "apps/visualization/orvfig/base/figurestore.h"
 #include "lib/h5/hdfstore.h"
 #include "lib/plot/figure.h"
 #include "support/testsupport.h"
@@ -469,4 +470,20 @@ TEST(FieldArtists, hist2dBinsAsNumpyAndRebins)
         w.plotparm().dict().at("norm").dict().at("value").dict().at("vmax").toDouble();
     EXPECT_EQ(vmax, *std::max_element(w.counts().begin(), w.counts().end()));
     EXPECT_GE(vmax, 1.0);
+}
+
+// Deleting an axes takes its artists' colour bars with it (they are axes of their own).
+TEST(FieldArtists, deletedAxesLeaveNoColorbarBehind)
+{
+    plot::Figure fig;
+    Figurestore store(&fig);
+    plot::Axes *a0 = fig.add_subplot(1, 2, 1), *a1 = fig.add_subplot(1, 2, 2);
+    store.addaxs(a0, "ax0");
+    store.addaxs(a1, "ax1");
+    auto w = std::make_shared<OrvImshow>("image1", field(), a1);
+    w->create();
+    store.addartist("ax1", w->name, w);
+    ASSERT_EQ(fig.get_axes().size(), size_t(3));
+    store.deleteaxes("ax1");
+    EXPECT_EQ(fig.get_axes().size(), size_t(1));
 }
