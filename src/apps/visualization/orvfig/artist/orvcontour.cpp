@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 Q_LOGGING_CATEGORY(lcOrvcontour, "orvane.apps.visualization.orvfig.artist.orvcontour")
@@ -55,21 +56,65 @@ std::string labelFor(const std::string &fmt, double level)
     return percentFormat(fmt, Value(level));
 }
 
-void checkFont(const Value &font)
+// matplotlib's named font sizes at the default 10 points.
+std::optional<double> namedSize(const std::string &s)
+{
+    static const std::vector<std::pair<std::string, double>> sizes = {
+        {"xx-small", 5.79}, {"x-small", 6.94}, {"small", 8.33},    {"medium", 10.0},
+        {"large", 12.0},    {"x-large", 14.4}, {"xx-large", 17.28}};
+    for (const auto &[name, v] : sizes)
+        if (name == s)
+            return v;
+    return std::nullopt;
+}
+
+// The label font as the settings panel's font chooser gives it: "family" a text or a list of
+// texts (the first is used), "style" a text, "weight" a text or a number, "size" a number or
+// a named size. Throws naming the entry; returns the checked font.
+struct LabelFont {
+    std::optional<std::string> family, style, weight;
+    std::optional<double> size;
+};
+
+LabelFont readFont(const Value &font)
 {
     if (!font.isDict())
         throw std::invalid_argument("\"clabelparm\": \"font\" must be a dict, not " + font.repr());
+    LabelFont f;
     for (const auto &[k, v] : font.dict()) {
         if (k == "size") {
-            if (!v.isNumber() || v.isBool() || !(v.toDouble() > 0))
-                throw std::invalid_argument("\"clabelparm\": font \"size\" must be positive");
-        } else if (k == "family" || k == "style" || k == "weight") {
+            if (v.isNumber() && !v.isBool() && v.toDouble() > 0)
+                f.size = v.toDouble();
+            else if (v.isText() && namedSize(v.text()))
+                f.size = namedSize(v.text());
+            else
+                throw std::invalid_argument("\"clabelparm\": font \"size\" " + v.repr() +
+                                            " is neither a positive number nor a named size");
+        } else if (k == "family") {
+            if (v.isText())
+                f.family = v.text();
+            else if (v.isSequence() && !v.items().empty() && v.items()[0].isText())
+                f.family = v.items()[0].text();
+            else
+                throw std::invalid_argument("\"clabelparm\": font \"family\" " + v.repr() +
+                                            " is neither a text nor a list of texts");
+        } else if (k == "style") {
             if (!v.isText())
-                throw std::invalid_argument("\"clabelparm\": font \"" + k + "\" must be a text");
+                throw std::invalid_argument("\"clabelparm\": font \"style\" must be a text");
+            f.style = v.text();
+        } else if (k == "weight") {
+            if (v.isText())
+                f.weight = v.text();
+            else if (v.isNumber() && !v.isBool())
+                f.weight = v.toDouble() >= 600 ? "bold" : "normal";
+            else
+                throw std::invalid_argument("\"clabelparm\": font \"weight\" " + v.repr() +
+                                            " is neither a text nor a number");
         } else {
             throw std::invalid_argument("\"clabelparm\": the font has no key \"" + k + "\"");
         }
     }
+    return f;
 }
 
 } // namespace
@@ -171,19 +216,19 @@ void OrvContour::makeLabels(const ValueDict &c)
 void OrvContour::styleLabels(const ValueDict &c)
 {
     const std::string fmt = c.at("fmt").text();
-    const ValueDict font = c.contains("font") ? c.at("font").dict() : ValueDict{};
+    const LabelFont font = c.contains("font") ? readFont(c.at("font")) : LabelFont{};
     const Value *color = c.find("color");
     for (size_t i = 0; i < m_labels.size(); ++i) {
         plot::Text *t = m_labels[i];
         t->text = labelFor(fmt, m_labelLevels[i]);
-        if (const Value *v = font.find("family"))
-            t->family = v->text();
-        if (const Value *v = font.find("style"))
-            t->fontstyle = v->text();
-        if (const Value *v = font.find("weight"))
-            t->fontweight = v->text();
-        if (const Value *v = font.find("size"))
-            t->fontsize = v->toDouble();
+        if (font.family)
+            t->family = *font.family;
+        if (font.style)
+            t->fontstyle = *font.style;
+        if (font.weight)
+            t->fontweight = *font.weight;
+        if (font.size)
+            t->fontsize = *font.size;
         if (color && color->isText())
             t->color = plot::toRgba(color->text());
         t->touch();
@@ -229,7 +274,7 @@ void OrvContour::checkExtra(const ValueDict &p, const MappedLook &) const
                                     e.what());
     }
     if (const Value *font = c->dict().find("font"))
-        checkFont(*font);
+        readFont(*font);
     if (const Value *color = c->dict().find("color"); color && !color->isNone()) {
         if (!color->isText())
             throw std::invalid_argument("\"clabelparm\": \"color\" must be a colour text");

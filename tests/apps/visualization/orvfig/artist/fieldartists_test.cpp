@@ -259,11 +259,18 @@ TEST(FieldArtists, contourLabelCases)
         EXPECT_EQ(w->labels().front()->fontsize, 12.0);
         const std::string oneDecimal = w->labels().front()->text;
         EXPECT_EQ(oneDecimal.size() - oneDecimal.find('.'), size_t(2)) << oneDecimal;
-        // Labels shown, a new format: re-texted in place, as many as before.
+        // Labels shown, a new format: re-texted in place, as many as before; the font as the
+        // panel's chooser gives it (a family list, a numeric weight, a named size).
         labels.set("fmt", "%.3f V");
+        labels.set("font", ValueDict{{"family", Value::list({"DejaVu Sans", "sans-serif"})},
+                                     {"style", "italic"},
+                                     {"weight", 700},
+                                     {"size", "large"}});
         w->parmsetter(Value(with(first, "clabelparm", labels)));
         EXPECT_EQ(w->labels().size(), count);
         EXPECT_NE(w->labels().front()->text.find(" V"), std::string::npos);
+        EXPECT_EQ(w->labels().front()->fontsize, 12.0);
+        EXPECT_EQ(w->labels().front()->fontweight, "bold");
         // A format with a conversion the safe formatter does not know is refused whole.
         const Value kept = w->plotparm();
         labels.set("fmt", "%s%n");
