@@ -23,16 +23,36 @@ int main(int argc, char **argv)
     std::vector<bench::FigureJob> jobs = bench::lineJobs();
     for (bench::FigureJob &j : bench::distJobs())
         jobs.push_back(std::move(j));
+    for (bench::FigureJob &j : bench::fieldJobs())
+        jobs.push_back(std::move(j));
     for (size_t rows : {size_t(100000), size_t(1000000)}) {
         const bench::EventTable t = bench::eventTable(rows);
         for (const bench::FigureJob &job : jobs) {
             if (!only.empty() && job.name != only)
                 continue;
             const double ours = bench::timeJob(job, t);
-            const auto ref =
-                bench::referenceSeconds(ORVANE_FIGURES_REFERENCE, job.name, std::to_string(rows));
-            bench::report(job.name + "_" + std::to_string(rows), ours, ref);
+            // The scatter family's references run alone: the density one takes seconds.
+            const bool alone = job.name == "2DScattering1ax" || job.name == "Scatteringkde";
+            const auto ref = bench::referenceSeconds(ORVANE_FIGURES_REFERENCE, job.name,
+                                                     std::to_string(rows) +
+                                                         (alone ? " " + job.name : std::string()));
+            std::string line = job.name + "_" + std::to_string(rows);
+            if (job.name == "Scatteringkde" && rows > bench::kReferenceKdeRows)
+                line += " (reference at " + std::to_string(bench::kReferenceKdeRows) + " rows)";
+            bench::report(line, ours, ref);
         }
+    }
+    // The fields draw a block of their own, the same for every table size.
+    const bench::EventTable none;
+    for (const bench::FigureJob &job : bench::fieldBlockJobs()) {
+        if (!only.empty() && job.name != only)
+            continue;
+        const double ours = bench::timeJob(job, none);
+        const auto ref =
+            bench::referenceSeconds(ORVANE_FIGURES_REFERENCE, job.name, "0 " + job.name);
+        bench::report(job.name + "_" + std::to_string(bench::kFieldSide) + "x" +
+                          std::to_string(bench::kFieldSide),
+                      ours, ref);
     }
     return 0;
 }

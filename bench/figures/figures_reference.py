@@ -63,6 +63,10 @@ from figures_reference_dist import JOBS as DIST_JOBS  # noqa: E402
 
 JOBS.update(DIST_JOBS)
 
+from figures_reference_field import JOBS as FIELD_JOBS  # noqa: E402
+
+JOBS.update(FIELD_JOBS)
+
 
 def main():
     rows = int(sys.argv[1]) if len(sys.argv) > 1 else 100_000
@@ -72,13 +76,17 @@ def main():
         if name not in JOBS:
             continue
         best = None
-        for _ in range(3):
-            t0 = time.perf_counter()
-            fig = JOBS[name](c)
-            fig.canvas.draw()
-            plt.close(fig)
-            dt = time.perf_counter() - t0
-            best = dt if best is None else min(best, dt)
+        try:
+            for _ in range(3):
+                t0 = time.perf_counter()
+                fig = JOBS[name](c)
+                fig.canvas.draw()
+                plt.close(fig)
+                dt = time.perf_counter() - t0
+                best = dt if best is None else min(best, dt)
+        except Exception as e:  # one job failing leaves the others measured
+            print("#", name, "failed:", e, file=sys.stderr)
+            continue
         print(name, best)
         sys.stdout.flush()
 

@@ -32,9 +32,15 @@ struct FigureJob {
     std::function<visualization::PlotInput(const EventTable &)> input;
 };
 
-// The jobs of each family (figures_line.cpp, figures_dist.cpp).
+// The jobs of each family (figures_line.cpp, figures_dist.cpp, figures_field.cpp).
 std::vector<FigureJob> lineJobs();
 std::vector<FigureJob> distJobs();
+std::vector<FigureJob> fieldJobs();
+// The field figures on a kFieldSide x kFieldSide block (the table is not read), run once.
+inline constexpr size_t kFieldSide = 1000;
+std::vector<FigureJob> fieldBlockJobs();
+// The largest cloud the reference density scatter draws (scipy's density is quadratic).
+inline constexpr size_t kReferenceKdeRows = 20000;
 
 // Seconds (best of `repeats`) to open, draw and paint one job's window on `t`.
 double timeJob(const FigureJob &job, const EventTable &t, int repeats = 3);

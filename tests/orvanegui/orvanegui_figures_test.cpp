@@ -210,9 +210,10 @@ void OrvaneFiguresTest::entryFromASheetNeedsABuiltFigureType()
     w.show();
     w.createNewTable();
     QVERIFY(qobject_cast<ORVTableWidget *>(w.mdiMain->currentSubWindow()->widget()));
-    w.allfigureentry("actionScattering");
+    w.allfigureentry("actionConfidenceellipsechart");
     QCOMPARE(m_asker.asked.size(), 1);
-    QVERIFY2(m_asker.asked[0].startsWith("Alert|") && m_asker.asked[0].contains("Scattering"),
+    QVERIFY2(m_asker.asked[0].startsWith("Alert|") &&
+                 m_asker.asked[0].contains("Confidenceellipsechart"),
              qPrintable(m_asker.asked[0]));
     QVERIFY(w.model().project().at("Folder1").Figure.empty());
     QCOMPARE(w.mdiMain->subWindowList().size(), 1);

@@ -1,5 +1,7 @@
 #include "apps/visualization/dialogdrawasker.h"
 
+#include "apps/visualization/figureeditwidget/mpltool/heatmapsetdialog.h"
+
 #include "widget/basewidget/asker.h"
 
 #include <QWidget>
@@ -56,6 +58,12 @@ std::optional<std::string> DialogDrawAsker::choice(QObject *parent, const DrawCh
 std::optional<ValueDict> DialogDrawAsker::pieParams(QObject *parent)
 {
     return pieDialog() ? pieDialog()(widgetOf(parent)) : std::nullopt;
+}
+
+std::optional<ValueDict> DialogDrawAsker::colormeshParams(QObject *parent)
+{
+    Coloemeshparm dialog(widgetOf(parent));
+    return dialog.getValue();
 }
 
 std::optional<ValueDict> DialogDrawAsker::boxParams(QObject *parent)

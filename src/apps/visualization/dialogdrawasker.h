@@ -19,6 +19,8 @@ public:
     std::optional<std::string> choice(QObject *parent, const DrawChoice &question) override;
     std::optional<ValueDict> pieParams(QObject *parent) override;
     std::optional<ValueDict> boxParams(QObject *parent) override;
+    // The "Colormesh Init" dialog, run modally over the asking window.
+    std::optional<ValueDict> colormeshParams(QObject *parent) override;
 };
 
 using SettingsDialog = std::function<std::optional<ValueDict>(QWidget *parent)>;

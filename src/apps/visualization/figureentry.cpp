@@ -22,6 +22,7 @@ void provideBuiltFigures()
                            [] { return static_cast<OrvPlotter *>(new ScatterNlabel); });
         provideLineFigures();
         provideDistFigures();
+        provideFieldFigures();
         installDialogDrawAsker();
         return true;
     }();

@@ -429,14 +429,17 @@ Text *Axes::annotate(std::string s, std::pair<double, double> xy, std::pair<doub
 namespace orvane::plot {
 
 std::vector<Text *> Axes::clabel(std::optional<double> fontsize, bool inlineLabels,
-                                 double inlineSpacing)
+                                 double inlineSpacing, const ClabelExtra &extra)
 {
     std::vector<LineCollection *> sets;
     std::vector<double> levels;
     for (const auto &a : m_artists)
         if (a->kind() == Artist::Kind::LineCollection) {
             auto *lc = static_cast<LineCollection *>(a.get());
-            if (lc->level) {
+            const bool chosen =
+                extra.sets.empty() ||
+                std::find(extra.sets.begin(), extra.sets.end(), lc) != extra.sets.end();
+            if (lc->level && chosen) {
                 sets.push_back(lc);
                 levels.push_back(*lc->level);
             }
@@ -445,6 +448,8 @@ std::vector<Text *> Axes::clabel(std::optional<double> fontsize, bool inlineLabe
     const double dpi = m_figure->get_dpi();
     // ScalarFormatter(useOffset=False) over every level, then this one.
     auto labelText = [&](double level) {
+        if (extra.format)
+            return extra.format(level);
         ScalarFormatter f(false);
         std::vector<double> locs = levels;
         locs.push_back(level);
@@ -484,6 +489,8 @@ std::vector<Text *> Axes::clabel(std::optional<double> fontsize, bool inlineLabe
             t->set_zorder(2 + lc->get_zorder());
             t->set_clip_on(true);
             out.push_back(t);
+            if (extra.levels)
+                extra.levels->push_back(*lc->level);
             if (inlineLabels)
                 for (const ContourLine &stretch : at.stretches)
                     keep(stretch);

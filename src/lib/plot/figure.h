@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -61,6 +62,13 @@ struct Spine {
     bool visible = true;
     Rgba color{0, 0, 0, 1};
     double linewidth = 0.8;
+};
+
+// Options of Axes::clabel beyond matplotlib's keywords.
+struct ClabelExtra {
+    std::vector<const LineCollection *> sets; // empty: every contour line set
+    std::function<std::string(double)> format;
+    std::vector<double> *levels = nullptr;
 };
 
 // An Axes in matplotlib's terms. Created by its Figure, which owns it.
@@ -296,8 +304,11 @@ public:
     // clabel: labels on the contour lines of this axes as matplotlib places them (the
     // straightest stretch of each long-enough line, clear of earlier labels), in the line's
     // colour, turned along the line; with inline, the line is cut under the label.
+    // `extra` narrows the labelling to some line sets, gives the label texts, and collects
+    // the level of every label made, in order.
+    using ClabelExtra = plot::ClabelExtra;
     std::vector<Text *> clabel(std::optional<double> fontsize = {}, bool inlineLabels = true,
-                               double inlineSpacing = 5);
+                               double inlineSpacing = 5, const ClabelExtra &extra = {});
     // The legend's box in pixels as matplotlib sizes it (border pad, handle length, label
     // spacing in font sizes; labels in the default font), {0, 0} without one.
     std::pair<double, double> legendSize() const;

@@ -1,14 +1,19 @@
 #include "apps/visualization/orvfig/artistrecords.h"
 
+#include "apps/visualization/orvfig/artist/orvcolormesh.h"
+#include "apps/visualization/orvfig/artist/orvcontour.h"
 #include "apps/visualization/orvfig/artist/orvevplot.h"
 #include "apps/visualization/orvfig/artist/orvfigtext.h"
 #include "apps/visualization/orvfig/artist/orvheatmap.h"
+#include "apps/visualization/orvfig/artist/orvhist2d.h"
 #include "apps/visualization/orvfig/artist/orvhistpatch.h"
+#include "apps/visualization/orvfig/artist/orvimshow.h"
 #include "apps/visualization/orvfig/artist/orvinfline.h"
 #include "apps/visualization/orvfig/artist/orvinfspan.h"
 #include "apps/visualization/orvfig/artist/orvkdepolygon.h"
 #include "apps/visualization/orvfig/artist/orvline2d.h"
 #include "apps/visualization/orvfig/artist/orvscatter.h"
+#include "apps/visualization/orvfig/artist/orvscatterkde.h"
 #include "apps/visualization/orvfig/artist/orvstackpg.h"
 #include "apps/visualization/orvfig/artist/orvstem.h"
 #include "apps/visualization/orvfig/artist/orvtextnote.h"
@@ -52,6 +57,13 @@ void builtKinds(std::vector<ArtistKind> &t)
     builtKind<OrvEvent>(t);
     // The distribution family.
     builtKind<OrvKdePolygon>(t);
+    // The field family.
+    builtKind<OrvImshow>(t);
+    builtKind<OrvContour>(t);
+    builtKind<OrvContourfill>(t);
+    builtKind<OrvColormesh>(t);
+    builtKind<OrvScatterKDE>(t);
+    builtKind<OrvHist2d>(t);
 }
 
 } // namespace

@@ -59,6 +59,11 @@ std::optional<ValueDict> DrawAsker::pieParams(QObject *)
     return std::nullopt;
 }
 
+std::optional<ValueDict> DrawAsker::colormeshParams(QObject *)
+{
+    return std::nullopt;
+}
+
 std::optional<ValueDict> DrawAsker::boxParams(QObject *)
 {
     return std::nullopt;
@@ -118,6 +123,12 @@ std::optional<ValueDict> ScriptedDrawAsker::pieParams(QObject *)
 {
     asked.push_back("pie");
     return takeFront(pies);
+}
+
+std::optional<ValueDict> ScriptedDrawAsker::colormeshParams(QObject *)
+{
+    asked.push_back("colormesh");
+    return takeFront(meshes);
 }
 
 std::optional<ValueDict> ScriptedDrawAsker::boxParams(QObject *)

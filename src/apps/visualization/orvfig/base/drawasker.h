@@ -36,6 +36,9 @@ public:
     // The first-draw settings of a pie chart, or of a box plot.
     virtual std::optional<ValueDict> pieParams(QObject *parent);
     virtual std::optional<ValueDict> boxParams(QObject *parent);
+    // The "Colormesh Init" answers of a colour mesh: {"xlabel", "ylabel", "annot", "fmt",
+    // "trs"}.
+    virtual std::optional<ValueDict> colormeshParams(QObject *parent);
 };
 
 // The asker in use; setDrawAsker(nullptr) restores the base one.
@@ -61,7 +64,7 @@ class ScriptedDrawAsker : public DrawAsker {
 public:
     std::deque<std::optional<int>> integers;
     std::deque<std::optional<std::string>> choices;
-    std::deque<std::optional<ValueDict>> pies, boxes;
+    std::deque<std::optional<ValueDict>> pies, boxes, meshes;
     std::vector<std::string> asked;
 
     std::optional<int> integer(QObject *, const std::string &title, const std::string &label, int,
@@ -69,6 +72,7 @@ public:
     std::optional<std::string> choice(QObject *, const DrawChoice &q) override;
     std::optional<ValueDict> pieParams(QObject *) override;
     std::optional<ValueDict> boxParams(QObject *) override;
+    std::optional<ValueDict> colormeshParams(QObject *) override;
 };
 
 // Installs a scripted asker for the scope of a test and restores the previous one.

@@ -208,6 +208,15 @@ void Figurestore::deleteaxes(const std::string &axobname)
     if (axs.size() <= 1)
         throw std::invalid_argument("Only one ax exists, you could delete this figure directly!");
     const FigAxes a = axs.at(axobname);
+    // Wrappers take off what they drew beside the axes too (a colour bar is an axes of its
+    // own), so nothing of theirs stays behind.
+    for (const auto &[name, artist] : figureArtists().at(axobname)) {
+        try {
+            artist->remove();
+        } catch (const std::exception &e) {
+            printMessage(e.what());
+        }
+    }
     fig->delaxes(a.ax);
     axs.erase(axobname);
     figureArtists().erase(axobname);

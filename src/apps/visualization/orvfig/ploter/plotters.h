@@ -6,5 +6,6 @@ namespace orvane::visualization {
 // (the figure entry calls them once).
 void provideLineFigures();
 void provideDistFigures();
+void provideFieldFigures();
 
 } // namespace orvane::visualization

@@ -99,12 +99,15 @@ void ScatterNlabel::_plot(const PlotInput &data)
                     "the label column holds " + std::to_string(values.size()) + " values for " +
                     std::to_string(std::min(x.size(), y.size())) + " points");
             std::map<Value, std::vector<std::size_t>, LabelOrder> groups;
+            // Points without a label are one group of their own, drawn after the others, so
+            // that no point of the pair is lost.
+            std::vector<std::size_t> unlabelled;
             for (std::size_t r = 0; r < values.size(); ++r) {
                 const Value &v = values[r];
-                // A missing label matches no point.
                 if (v.isNone() || (v.isFloat() && std::isnan(v.toDouble())))
-                    continue;
-                groups[v].push_back(r);
+                    unlabelled.push_back(r);
+                else
+                    groups[v].push_back(r);
             }
             for (const auto &[value, rowsOf] : groups) {
                 std::vector<double> px, py;
@@ -115,6 +118,14 @@ void ScatterNlabel::_plot(const PlotInput &data)
                     py.push_back(y[r]);
                 }
                 addScatter(std::move(px), std::move(py), "label_" + labelText(value));
+            }
+            if (!unlabelled.empty()) {
+                std::vector<double> px, py;
+                for (std::size_t r : unlabelled) {
+                    px.push_back(x[r]);
+                    py.push_back(y[r]);
+                }
+                addScatter(std::move(px), std::move(py), "label_nan");
             }
         } else {
             addScatter(x, y, "sc" + std::to_string(i));

@@ -12,7 +12,8 @@ namespace orvane::visualization {
 
 // The scatter-by-label figure (type "Scatternlabel", label "ScatterN"): one axes per Y column;
 // a pair with a label column is split into one scatter per distinct label ("label_3",
-// "label_-1", ...), a pair without one is the scatter "sc<i>" with a legend. The clustering
+// "label_-1", ...; missing labels together as "label_nan"), a pair without one is the
+// scatter "sc<i>" with a legend. The clustering
 // window embeds one as its live plot.
 class ScatterNlabel : public OrvPlotter {
     Q_OBJECT

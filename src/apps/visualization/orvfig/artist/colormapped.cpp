@@ -1,0 +1,222 @@
+#include "apps/visualization/orvfig/artist/colormapped.h"
+
+#include "apps/visualization/figureeditwidget/mpltool/colornorm.h"
+#include "apps/visualization/orvfig/base/utils.h"
+#include "lib/plot/colormap.h"
+#include "lib/plot/figure.h"
+
+#include <QLoggingCategory>
+
+#include <cmath>
+#include <stdexcept>
+
+namespace orvane::visualization {
+
+std::pair<double, double> finiteLimits(const std::vector<double> &v, const std::string &what)
+{
+    double lo = HUGE_VAL, hi = -HUGE_VAL;
+    for (double x : v)
+        if (std::isfinite(x)) {
+            lo = std::min(lo, x);
+            hi = std::max(hi, x);
+        }
+    if (lo > hi)
+        throw std::invalid_argument(what + " has no finite values to colour");
+    return {lo, hi};
+}
+
+namespace {
+
+const Value &need(const ValueDict &d, const char *key)
+{
+    const Value *v = d.find(key);
+    if (!v)
+        throw std::out_of_range(std::string("KeyError: '") + key + "'");
+    return *v;
+}
+
+double needNumber(const ValueDict &d, const char *key)
+{
+    const Value &v = need(d, key);
+    if (!v.isNumber() || v.isBool() || !std::isfinite(v.toDouble()))
+        throw std::invalid_argument(std::string("\"") + key + "\" must be a finite number, not " +
+                                    v.repr());
+    return v.toDouble();
+}
+
+plot::ColorbarOptions placementOptions(const ValueDict &p)
+{
+    plot::ColorbarOptions o;
+    const Value &loc = need(p, "location");
+    if (!loc.isText())
+        throw std::invalid_argument("\"location\" must be a text, not " + loc.repr());
+    o.location = loc.text();
+    o.pad = needNumber(p, "pad");
+    o.fraction = needNumber(p, "fraction");
+    o.aspect = needNumber(p, "aspect");
+    return o;
+}
+
+// The settings as setcolorbarparm takes them: a filled contour's bar ticks its levels
+// (FixedLocator), which the settings keep by name only; the bar keeps the ticks it has.
+ValueDict barLook(const ValueDict &p)
+{
+    const Value *loc = p.find("ylocator");
+    if (!loc || !(*loc == Value("FixedLocator")))
+        return p;
+    ValueDict q = p;
+    q.set("ylocator", "StrCategoryLocator");
+    return q;
+}
+
+} // namespace
+
+void WrapperColorbar::draw(const plot::Artist &mappable, plot::Axes *ax, const ValueDict &placement,
+                           const std::string &label)
+{
+    if (!ax)
+        throw std::logic_error("the colour bar has no axes to take its space from");
+    plot::ColorbarOptions o = placementOptions(placement);
+    o.label = label;
+    remove();
+    m_parent = ax;
+    m_parentSpec = ax->get_subplotspec();
+    m_parentPosition = ax->get_position(true);
+    m_parentAnchor = ax->get_anchor();
+    m_bar = &ax->get_figure()->colorbar(mappable, ax, o);
+}
+
+void WrapperColorbar::remove()
+{
+    if (!m_bar)
+        return;
+    plot::Figure *fig = m_parent->get_figure();
+    fig->delaxes(m_bar->ax);
+    // The parent takes back the cell and box the bar was cut from.
+    m_parent->set_position(m_parentPosition);
+    m_parent->set_subplotspec(m_parentSpec);
+    m_parent->set_anchor(m_parentAnchor);
+    fig->touch();
+    m_bar = nullptr;
+    m_parent = nullptr;
+}
+
+MappedLook checkMappedLook(const ValueDict &p)
+{
+    MappedLook look;
+    const Value &cmap = need(p, "cmap");
+    if (!cmap.isDict())
+        throw std::invalid_argument("\"cmap\" must be a dict {\"name\", \"lut\"}, not " +
+                                    cmap.repr());
+    const Value &cname = need(cmap.dict(), "name");
+    if (!cname.isText() || !plot::hasColormap(cname.text()))
+        throw std::invalid_argument("\"cmap\": " + cname.repr() + " is not a colour map name");
+    look.cmap = cname.text();
+    if (const Value *lut = cmap.dict().find("lut")) {
+        if (!lut->isInt() || lut->toInt() < 1)
+            throw std::invalid_argument("\"cmap\": \"lut\" must be a positive integer, not " +
+                                        lut->repr());
+        look.lut = int(lut->toInt());
+    }
+    const Value &norm = need(p, "norm");
+    if (!norm.isDict())
+        throw std::invalid_argument("\"norm\" must be a dict {\"normtype\", \"value\"}, not " +
+                                    norm.repr());
+    if (!need(norm.dict(), "value").isDict())
+        throw std::invalid_argument("\"norm\": \"value\" must be a dict of keywords");
+    look.norm = makeNorm(norm.dict());
+    const double alpha = needNumber(p, "alpha");
+    if (alpha < 0 || alpha > 1)
+        throw std::invalid_argument("\"alpha\" must lie in 0..1, not " + Value(alpha).repr());
+    look.alpha = alpha;
+    if (const Value *legend = p.find("legend"); legend && legend->isText())
+        look.legend = legend->text();
+    const Value &barvis = need(p, "barvis");
+    if (!barvis.isBool())
+        throw std::invalid_argument("\"barvis\" must be True or False, not " + barvis.repr());
+    look.barvis = barvis.toBool();
+    if (look.barvis) {
+        // A dry run on a scratch figure: placement and look are refused here, not after the
+        // shown bar is gone.
+        plot::Figure scratch(4, 3);
+        plot::Axes *ax = scratch.add_subplot();
+        plot::QuadMesh *mesh = ax->pcolormesh({0, 1}, {0, 1}, {0.5}, look.cmap,
+                                              std::shared_ptr<plot::Norm>(look.norm->clone()));
+        (*mesh->norm)(std::vector<double>{0.0, 1.0});
+        plot::Colorbar &cb = scratch.colorbar(*mesh, ax, placementOptions(p));
+        setcolorbarparm(cb, barLook(p));
+    }
+    return look;
+}
+
+ValueDict firstMappedSettings(const std::string &cmap, double vmin, double vmax)
+{
+    return ValueDict{{"cmap", ValueDict{{"name", cmap}, {"lut", 256}}},
+                     {"norm", ValueDict{{"normtype", "Normalize"},
+                                        {"value", ValueDict{{"vmax", vmax}, {"vmin", vmin}}}}},
+                     {"alpha", 1}};
+}
+
+ValueDict defaultPlacement()
+{
+    return ValueDict{{"location", "right"}, {"pad", 0.05}, {"fraction", 0.1}, {"aspect", 20}};
+}
+
+void ColorMappedArtist::checkPlotparmArg(const Value &plotparm)
+{
+    if (!plotparm.isNone() && !plotparm.isDict())
+        throw std::invalid_argument("TypeError: plotparm must be a dict or None, not " +
+                                    plotparm.typeName());
+}
+
+void ColorMappedArtist::checkExtra(const ValueDict &, const MappedLook &) const {}
+
+void ColorMappedArtist::parmsetter(const Value &newparm)
+{
+    try {
+        if (!newparm.isDict())
+            throw std::invalid_argument("TypeError: newparm must be a dict, not " +
+                                        newparm.typeName());
+        if (!mappable())
+            throw std::logic_error(name + ": nothing is drawn to take the settings");
+        const MappedLook look = checkMappedLook(newparm.dict());
+        checkExtra(newparm.dict(), look);
+        restyle(newparm.dict(), look);
+        drawIdle();
+        m_plotparm = newparm;
+    } catch (const std::exception &e) {
+        printMessage(e.what());
+        const QLoggingCategory &lc = category();
+        qCCritical(lc, "newparm has error, return old parm");
+    }
+}
+
+void ColorMappedArtist::placeColorbar(const ValueDict &p, const MappedLook &look)
+{
+    m_colorbar.remove();
+    if (!look.barvis)
+        return;
+    m_colorbar.draw(*mappable(), m_ax, p);
+    setcolorbarparm(*m_colorbar.bar(), barLook(p));
+}
+
+ValueDict ColorMappedArtist::firstColorbar(const std::string &label, const plot::Artist &mapped)
+{
+    const ValueDict placement = defaultPlacement();
+    m_colorbar.draw(mapped, m_ax, placement, label);
+    ValueDict d = placement;
+    d.update(getframedhistparm(mapped, *m_colorbar.bar()));
+    return d;
+}
+
+void ColorMappedArtist::remove()
+{
+    try {
+        removeDrawn();
+    } catch (const std::exception &e) {
+        printMessage(e.what());
+    }
+    m_colorbar.remove();
+}
+
+} // namespace orvane::visualization

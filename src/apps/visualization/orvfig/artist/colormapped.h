@@ -1,0 +1,112 @@
+#pragma once
+
+#include "apps/visualization/orvfig/artist/artistbase.h"
+#include "lib/plot/gridspec.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QLoggingCategory;
+
+namespace orvane::plot {
+class Artist;
+class Norm;
+struct Colorbar;
+} // namespace orvane::plot
+
+namespace orvane::visualization {
+
+// A two-dimensional block of values, row-major (rows along y, columns along x), as the field
+// wrappers keep their "z". Shared between a wrapper and its copies.
+struct ZData {
+    size_t rows = 0, cols = 0;
+    std::vector<double> values;
+    double at(size_t r, size_t c) const { return values[r * cols + c]; }
+};
+
+// The smallest and largest finite values; throws std::invalid_argument naming `what` when
+// there is none (an empty or all-missing field has no colour limits).
+std::pair<double, double> finiteLimits(const std::vector<double> &v, const std::string &what);
+
+// A colour bar drawn by a wrapper, with what it took from its parent axes: taking it off
+// gives the parent its cell and box back, so bars never accumulate on repeated restyling.
+class WrapperColorbar {
+public:
+    WrapperColorbar() = default;
+    WrapperColorbar(const WrapperColorbar &) = delete;
+    WrapperColorbar &operator=(const WrapperColorbar &) = delete;
+    ~WrapperColorbar() = default;
+
+    // A bar for `mappable` beside `ax` with the placement keys "location", "pad",
+    // "fraction", "aspect" of `placement` and the label; replaces a bar already shown.
+    void draw(const plot::Artist &mappable, plot::Axes *ax, const ValueDict &placement,
+              const std::string &label = {});
+    // Takes the bar off its figure (nothing when none is shown). Never throws.
+    void remove();
+    plot::Colorbar *bar() const { return m_bar; }
+    explicit operator bool() const { return m_bar != nullptr; }
+
+private:
+    plot::Colorbar *m_bar = nullptr;
+    plot::Axes *m_parent = nullptr;
+    std::optional<plot::SubplotSpec> m_parentSpec;
+    plot::Bbox m_parentPosition;
+    std::string m_parentAnchor;
+};
+
+// The settings of the colour-mapped wrappers: "cmap" {"name", "lut"}, "norm" {"normtype",
+// "value"}, "alpha", the colour-bar placement and look, "legend". Checked whole before
+// anything is applied.
+struct MappedLook {
+    std::string cmap;
+    int lut = 256;
+    std::shared_ptr<plot::Norm> norm;
+    std::optional<double> alpha;
+    std::optional<std::string> legend;
+    bool barvis = true;
+};
+// Reads and checks `p`; a missing key or a refused value throws naming the key. With
+// "barvis" true the colour-bar keys are tried on a scratch bar, so that applying them later
+// cannot fail half-way.
+MappedLook checkMappedLook(const ValueDict &p);
+
+// The first-draw settings: "cmap" {"name": cmap, "lut": 256}, "norm" Normalize over
+// [vmin, vmax] ("vmax" first), "alpha" 1.
+ValueDict firstMappedSettings(const std::string &cmap, double vmin, double vmax);
+// "location" "right", "pad" 0.05, "fraction" 0.1, "aspect" 20.
+ValueDict defaultPlacement();
+
+// The base of the field wrappers (image, colour mesh, 2-D histogram, contours): a mapped
+// artist with an optional colour bar, restyled from one settings dictionary. parmsetter()
+// checks the whole dictionary first and changes nothing when it is refused; a failure is
+// written to stdout and logged as "newparm has error, return old parm".
+class ColorMappedArtist : public FigArtist {
+public:
+    void parmsetter(const Value &newparm) override;
+    void remove() override;
+    plot::Colorbar *colorbar() const { return m_colorbar.bar(); }
+
+protected:
+    // Checks `p` beyond the common keys (kind-specific keys); throws naming the key.
+    virtual void checkExtra(const ValueDict &p, const MappedLook &look) const;
+    // Applies a checked look to the drawing (norm, map, opacity, label and the kind's own
+    // keys), then the colour bar follows "barvis". Must not fail once checked.
+    virtual void restyle(const ValueDict &p, const MappedLook &look) = 0;
+    // The artist the colour bar maps (null before drawing).
+    virtual const plot::Artist *mappable() const = 0;
+    // Takes the drawn artists off the axes (the colour bar is removed by the base).
+    virtual void removeDrawn() = 0;
+    virtual const QLoggingCategory &category() const = 0;
+    // Shows or hides the bar as "barvis" says, styled from `p`.
+    void placeColorbar(const ValueDict &p, const MappedLook &look);
+    // The bar of the first drawing, labelled `label`, and the settings read back from it.
+    ValueDict firstColorbar(const std::string &label, const plot::Artist &mapped);
+    // Refuses a name, data or settings of the wrong type (the constructor's checks).
+    static void checkPlotparmArg(const Value &plotparm);
+
+    WrapperColorbar m_colorbar;
+};
+
+} // namespace orvane::visualization

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "apps/visualization/orvfig/artist/colormapped.h"
+#include "utils/orvbase/orvarray.h"
+
+namespace orvane::plot {
+class QuadMesh;
+}
+
+namespace orvane::visualization {
+
+// A sheet block turned into a field with one x value per column and one y value per row, as
+// the "Colormesh Init" answers choose ("xlabel": "Header", "Name", "First Row" or "None";
+// "ylabel": "RowIndex" or "First Column"; a label row or column leaves the block). The sheet
+// is not changed. Throws std::invalid_argument naming the key for an answer it does not know.
+struct MeshData {
+    std::shared_ptr<ZData> z;
+    ValueList x, y;
+};
+MeshData preparemesh(const OrvArray &sheet, const ValueDict &initparm);
+
+// The colour mesh of a sheet block ("colormesh"): cells centred on the x and y values (texts
+// as categories 0, 1, ...), drawn transposed when "trs" is true, through "jet" and a linear
+// norm over the finite cells, with a colour bar "Value". The first drawing asks the
+// "Colormesh Init" questions through the drawing asker ("Cancel plot" when cancelled); the
+// figure file keeps the block, x, y and the answers, so reopening asks nothing.
+class OrvColormesh : public ColorMappedArtist {
+public:
+    static constexpr const char *kArtisttype = "colormesh";
+
+    explicit OrvColormesh(std::string name = "mesh1", OrvArrayPtr sheet = {},
+                          plot::Axes *ax = nullptr, Value plotparm = {});
+    std::string artisttype() const override { return kArtisttype; }
+
+    // preparedata(), then plot().
+    void create() override;
+    // Asks for the answers when there are none and prepares the field from the sheet.
+    void preparedata();
+    void plot() override;
+    bool save(h5::HDFStore &hf, h5::Group &artistgroup) override;
+    bool load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artistgroup) override;
+    std::shared_ptr<FigArtist> copy(std::optional<std::string> name, plot::Axes *ax) override;
+    Value parmgetter() override { return {}; }
+
+    const std::optional<ValueDict> &initparm() const { return m_initparm; }
+    void setInitparm(std::optional<ValueDict> p) { m_initparm = std::move(p); }
+    const std::shared_ptr<const MeshData> &meshdata() const { return m_mesh; }
+    plot::QuadMesh *artist() const { return m_quad; }
+
+protected:
+    void restyle(const ValueDict &p, const MappedLook &look) override;
+    const plot::Artist *mappable() const override;
+    void removeDrawn() override;
+    const QLoggingCategory &category() const override;
+
+private:
+    OrvArrayPtr m_sheet;
+    std::optional<ValueDict> m_initparm;
+    std::shared_ptr<const MeshData> m_mesh;
+    plot::QuadMesh *m_quad = nullptr;
+};
+
+} // namespace orvane::visualization

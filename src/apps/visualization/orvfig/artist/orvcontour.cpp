@@ -1,0 +1,433 @@
+#include "apps/visualization/orvfig/artist/orvcontour.h"
+
+#include "apps/visualization/orvfig/artist/orvimshow.h"
+#include "lib/h5/hdfstore.h"
+#include "lib/plot/color.h"
+#include "lib/plot/colormap.h"
+#include "lib/plot/figure.h"
+#include "lib/value/format.h"
+
+#include <QLoggingCategory>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <stdexcept>
+
+Q_LOGGING_CATEGORY(lcOrvcontour, "orvane.apps.visualization.orvfig.artist.orvcontour")
+
+namespace orvane::visualization {
+
+namespace {
+
+const char *const kDefaultFmt = "%1.3f";
+
+ValueDict defaultFont()
+{
+    return ValueDict{
+        {"family", "DejaVu Sans"}, {"style", "normal"}, {"weight", "normal"}, {"size", 10.0}};
+}
+
+bool isLineStyle(const std::string &s)
+{
+    static const std::vector<std::string> ok = {
+        "-", "--", "-.", ":", "None", "solid", "dashed", "dashdot", "dotted", "none", " ", ""};
+    return std::find(ok.begin(), ok.end(), s) != ok.end();
+}
+
+std::string canonicalStyle(const std::string &s)
+{
+    if (s == "solid")
+        return "-";
+    if (s == "dashed")
+        return "--";
+    if (s == "dashdot")
+        return "-.";
+    if (s == "dotted")
+        return ":";
+    if (s == "none" || s == " " || s.empty())
+        return "None";
+    return s;
+}
+
+// A label format is interpreted by the safe formatter, never handed to printf.
+std::string labelFor(const std::string &fmt, double level)
+{
+    return percentFormat(fmt, Value(level));
+}
+
+// matplotlib's named font sizes at the default 10 points.
+std::optional<double> namedSize(const std::string &s)
+{
+    static const std::vector<std::pair<std::string, double>> sizes = {
+        {"xx-small", 5.79}, {"x-small", 6.94}, {"small", 8.33},    {"medium", 10.0},
+        {"large", 12.0},    {"x-large", 14.4}, {"xx-large", 17.28}};
+    for (const auto &[name, v] : sizes)
+        if (name == s)
+            return v;
+    return std::nullopt;
+}
+
+// The label font as the settings panel's font chooser gives it: "family" a text or a list of
+// texts (the first is used), "style" a text, "weight" a text or a number, "size" a number or
+// a named size. Throws naming the entry; returns the checked font.
+struct LabelFont {
+    std::optional<std::string> family, style, weight;
+    std::optional<double> size;
+};
+
+LabelFont readFont(const Value &font)
+{
+    if (!font.isDict())
+        throw std::invalid_argument("\"clabelparm\": \"font\" must be a dict, not " + font.repr());
+    LabelFont f;
+    for (const auto &[k, v] : font.dict()) {
+        if (k == "size") {
+            if (v.isNumber() && !v.isBool() && v.toDouble() > 0)
+                f.size = v.toDouble();
+            else if (v.isText() && namedSize(v.text()))
+                f.size = namedSize(v.text());
+            else
+                throw std::invalid_argument("\"clabelparm\": font \"size\" " + v.repr() +
+                                            " is neither a positive number nor a named size");
+        } else if (k == "family") {
+            if (v.isText())
+                f.family = v.text();
+            else if (v.isSequence() && !v.items().empty() && v.items()[0].isText())
+                f.family = v.items()[0].text();
+            else
+                throw std::invalid_argument("\"clabelparm\": font \"family\" " + v.repr() +
+                                            " is neither a text nor a list of texts");
+        } else if (k == "style") {
+            if (!v.isText())
+                throw std::invalid_argument("\"clabelparm\": font \"style\" must be a text");
+            f.style = v.text();
+        } else if (k == "weight") {
+            if (v.isText())
+                f.weight = v.text();
+            else if (v.isNumber() && !v.isBool())
+                f.weight = v.toDouble() >= 600 ? "bold" : "normal";
+            else
+                throw std::invalid_argument("\"clabelparm\": font \"weight\" " + v.repr() +
+                                            " is neither a text nor a number");
+        } else {
+            throw std::invalid_argument("\"clabelparm\": the font has no key \"" + k + "\"");
+        }
+    }
+    return f;
+}
+
+} // namespace
+
+OrvContour::OrvContour(std::string name_, std::shared_ptr<const ZData> data, plot::Axes *ax,
+                       Value plotparm)
+    : m_data(std::move(data))
+{
+    checkPlotparmArg(plotparm);
+    name = std::move(name_);
+    m_ax = ax;
+    m_plotparm = std::move(plotparm);
+}
+
+OrvContour::~OrvContour() = default;
+
+const QLoggingCategory &OrvContour::category() const
+{
+    return lcOrvcontour();
+}
+
+const plot::Artist *OrvContour::mappable() const
+{
+    return m_proxy.get();
+}
+
+std::vector<double> OrvContour::drawSet()
+{
+    std::vector<double> x(m_data->cols), y(m_data->rows);
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] = double(i);
+    for (size_t i = 0; i < y.size(); ++i)
+        y[i] = double(i);
+    const size_t before = m_ax->artists().size();
+    std::vector<double> levels = m_ax->contour(x, y, m_data->values, 7, "jet");
+    m_lines.clear();
+    for (size_t i = before; i < m_ax->artists().size(); ++i)
+        if (m_ax->artists()[i]->kind() == plot::Artist::Kind::LineCollection)
+            m_lines.push_back(static_cast<plot::LineCollection *>(m_ax->artists()[i].get()));
+    return levels;
+}
+
+void OrvContour::plot()
+{
+    if (!m_ax)
+        throw std::logic_error(name + ": the contour has no axes to draw on");
+    if (!m_data || m_data->rows < 2 || m_data->cols < 2)
+        throw std::invalid_argument(name + ": contours need a block \"z\" of at least 2 x 2 cells");
+    finiteLimits(m_data->values, name + ": \"z\"");
+    m_levels = drawSet();
+    // A contour set's norm spans its outer levels (matplotlib's default), whatever lies
+    // between the cells: lines on a band boundary take the colour between the bands.
+    const double lo = m_levels.front(), hi = m_levels.back();
+    m_proxy = std::make_unique<plot::Scatter>();
+    m_proxy->array = m_levels;
+    m_proxy->cmap = "jet";
+    m_proxy->norm = std::make_shared<plot::Normalize>();
+    m_proxy->set_label(name);
+    m_labelled = false;
+    m_labels.clear();
+    m_labelLevels.clear();
+    ValueDict p = firstMappedSettings("jet", lo, hi);
+    // The first look is applied as stored, so that a reopened figure draws what this one
+    // shows (the norm of the settings, not the levels' own range); the bar follows it.
+    {
+        ValueDict bare = p;
+        bare.set("barvis", false);
+        recolor(checkMappedLook(bare));
+    }
+    p.update(firstColorbar("Value", *mappable()));
+    const plot::LineCollection *first = m_lines.empty() ? nullptr : m_lines.front();
+    if (!filled())
+        p.set("clineparm", ValueDict{{"linewidth", first ? first->linewidth : 1.5},
+                                     {"linestyle", first ? first->linestyle : std::string("-")}});
+    ValueDict clabel{{"fmt", kDefaultFmt}, {"font", defaultFont()}};
+    if (filled())
+        clabel.set("color", "#000000ff");
+    p.set("clabelparm", clabel);
+    ValueDict firstLabels = clabel;
+    firstLabels.set("color", "#000000ff");
+    makeLabels(firstLabels);
+    m_plotparm = Value(std::move(p));
+}
+
+void OrvContour::makeLabels(const ValueDict &c)
+{
+    const std::string fmt = c.at("fmt").text();
+    plot::Axes::ClabelExtra extra;
+    for (const plot::LineCollection *lc : m_lines)
+        extra.sets.push_back(lc);
+    extra.format = [fmt](double level) { return labelFor(fmt, level); };
+    m_labelLevels.clear();
+    extra.levels = &m_labelLevels;
+    m_labels = m_ax->clabel(10.0, false, 5, extra);
+    m_labelled = true;
+    styleLabels(c);
+}
+
+void OrvContour::styleLabels(const ValueDict &c)
+{
+    const std::string fmt = c.at("fmt").text();
+    const LabelFont font = c.contains("font") ? readFont(c.at("font")) : LabelFont{};
+    const Value *color = c.find("color");
+    for (size_t i = 0; i < m_labels.size(); ++i) {
+        plot::Text *t = m_labels[i];
+        t->text = labelFor(fmt, m_labelLevels[i]);
+        if (font.family)
+            t->family = *font.family;
+        if (font.style)
+            t->fontstyle = *font.style;
+        if (font.weight)
+            t->fontweight = *font.weight;
+        if (font.size)
+            t->fontsize = *font.size;
+        if (color && color->isText())
+            t->color = plot::toRgba(color->text());
+        t->touch();
+    }
+}
+
+void OrvContour::dropLabels()
+{
+    for (plot::Text *t : m_labels)
+        m_ax->remove_artist(t);
+    m_labels.clear();
+    m_labelLevels.clear();
+    m_labelled = false;
+}
+
+void OrvContour::checkExtra(const ValueDict &p, const MappedLook &) const
+{
+    if (!filled()) {
+        const Value *cl = p.find("clineparm");
+        if (!cl || !cl->isDict())
+            throw std::invalid_argument(
+                "\"clineparm\" must be a dict {\"linewidth\", \"linestyle\"}");
+        const Value *lw = cl->dict().find("linewidth");
+        if (!lw || !lw->isNumber() || lw->isBool() || !(lw->toDouble() >= 0))
+            throw std::invalid_argument("\"clineparm\": \"linewidth\" must be a number >= 0");
+        const Value *ls = cl->dict().find("linestyle");
+        if (!ls || !ls->isText() || !isLineStyle(ls->text()))
+            throw std::invalid_argument("\"clineparm\": \"linestyle\" must be a line style, not " +
+                                        (ls ? ls->repr() : std::string("missing")));
+    }
+    const Value *c = p.find("clabelparm");
+    if (!c || c->isNone())
+        return;
+    if (!c->isDict())
+        throw std::invalid_argument("\"clabelparm\" must be None or a dict, not " + c->repr());
+    const Value *fmt = c->dict().find("fmt");
+    if (!fmt || !fmt->isText())
+        throw std::invalid_argument("\"clabelparm\": \"fmt\" must be a text");
+    try {
+        labelFor(fmt->text(), 1.5);
+    } catch (const std::exception &e) {
+        throw std::invalid_argument("\"clabelparm\": \"fmt\" " + Value(fmt->text()).repr() + ": " +
+                                    e.what());
+    }
+    if (const Value *font = c->dict().find("font"))
+        readFont(*font);
+    if (const Value *color = c->dict().find("color"); color && !color->isNone()) {
+        if (!color->isText())
+            throw std::invalid_argument("\"clabelparm\": \"color\" must be a colour text");
+        plot::toRgba(color->text());
+    }
+}
+
+void OrvContour::recolor(const MappedLook &look)
+{
+    m_proxy->cmap = look.cmap;
+    m_proxy->norm = std::shared_ptr<plot::Norm>(look.norm->clone());
+    m_proxy->norm->autoscaleNone(m_levels);
+    const plot::Colormap &cm = plot::colormap(look.cmap);
+    for (plot::LineCollection *lc : m_lines) {
+        plot::Rgba c = cm((*m_proxy->norm)(*lc->level));
+        lc->color = c;
+        lc->set_alpha(look.alpha);
+        lc->touch();
+    }
+}
+
+void OrvContour::restyle(const ValueDict &p, const MappedLook &look)
+{
+    const Value *c = p.find("clabelparm");
+    const bool wanted = c && c->isDict();
+    if (m_labelled && !wanted)
+        dropLabels();
+    else if (!m_labelled && wanted)
+        makeLabels(c->dict());
+    else if (wanted)
+        styleLabels(c->dict());
+    recolor(look);
+    if (look.legend)
+        m_proxy->set_label(*look.legend);
+    if (!filled()) {
+        const ValueDict &cl = p.at("clineparm").dict();
+        for (plot::LineCollection *lc : m_lines) {
+            lc->linewidth = cl.at("linewidth").toDouble();
+            lc->linestyle = canonicalStyle(cl.at("linestyle").text());
+            lc->touch();
+        }
+    }
+    placeColorbar(p, look);
+}
+
+void OrvContour::removeDrawn()
+{
+    if (!m_ax)
+        return;
+    for (plot::Text *t : m_labels)
+        m_ax->remove_artist(t);
+    m_labels.clear();
+    for (plot::LineCollection *lc : m_lines)
+        m_ax->remove_artist(lc);
+    m_lines.clear();
+    m_proxy.reset();
+}
+
+bool OrvContour::save(h5::HDFStore &hf, h5::Group &artistgroup)
+{
+    putZData(hf, artistgroup.path() + "/zdata", *m_data);
+    saveInfo(artistgroup);
+    return true;
+}
+
+bool OrvContour::load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artistgroup)
+{
+    m_ax = ax;
+    const ValueDict info = loadInfo(artistgroup);
+    name = info.at("name").text();
+    m_data = getZData(hf, artistgroup.path() + "/zdata");
+    plot();
+    if (const Value *p = info.find("plotparm"); p && p->isDict())
+        parmsetter(*p);
+    return true;
+}
+
+std::shared_ptr<OrvContour> OrvContour::blank(std::string n, plot::Axes *ax) const
+{
+    return std::make_shared<OrvContour>(std::move(n), m_data, ax, m_plotparm);
+}
+
+std::shared_ptr<FigArtist> OrvContour::copy(std::optional<std::string> newName, plot::Axes *ax)
+{
+    auto w = blank(newName.value_or(name), ax);
+    w->plot();
+    w->parmsetter(m_plotparm);
+    return w;
+}
+
+// Filled contours.
+
+OrvContourfill::OrvContourfill(std::string name_, std::shared_ptr<const ZData> data, plot::Axes *ax,
+                               Value plotparm)
+    : OrvContour(std::move(name_), std::move(data), ax, std::move(plotparm))
+{
+}
+
+std::vector<double> OrvContourfill::drawSet()
+{
+    std::vector<double> x(m_data->cols), y(m_data->rows);
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] = double(i);
+    for (size_t i = 0; i < y.size(); ++i)
+        y[i] = double(i);
+    m_bands = m_ax->contourf(x, y, m_data->values, 7, "jet");
+    // The band boundaries as hidden lines: the labels sit on them.
+    const size_t before = m_ax->artists().size();
+    m_ax->contour(x, y, m_data->values, 7, "jet", m_bands->levels);
+    m_lines.clear();
+    for (size_t i = before; i < m_ax->artists().size(); ++i)
+        if (m_ax->artists()[i]->kind() == plot::Artist::Kind::LineCollection) {
+            auto *lc = static_cast<plot::LineCollection *>(m_ax->artists()[i].get());
+            lc->set_visible(false);
+            m_lines.push_back(lc);
+        }
+    return m_bands->levels;
+}
+
+const plot::Artist *OrvContourfill::mappable() const
+{
+    return m_bands;
+}
+
+void OrvContourfill::recolor(const MappedLook &look)
+{
+    OrvContour::recolor(look);
+    std::vector<double> layers;
+    for (size_t i = 0; i + 1 < m_levels.size(); ++i)
+        layers.push_back(0.5 * (m_levels[i] + m_levels[i + 1]));
+    std::shared_ptr<plot::Norm> norm(look.norm->clone());
+    norm->autoscaleNone(layers);
+    const plot::Colormap &cm = plot::colormap(look.cmap);
+    m_bands->colors.clear();
+    for (double v : layers)
+        m_bands->colors.push_back(cm((*norm)(v)));
+    m_bands->set_alpha(look.alpha);
+    if (look.legend)
+        m_bands->set_label(*look.legend);
+    m_bands->touch();
+}
+
+void OrvContourfill::removeDrawn()
+{
+    if (m_bands && m_ax)
+        m_ax->remove_artist(m_bands);
+    m_bands = nullptr;
+    OrvContour::removeDrawn();
+}
+
+std::shared_ptr<OrvContour> OrvContourfill::blank(std::string n, plot::Axes *ax) const
+{
+    return std::make_shared<OrvContourfill>(std::move(n), m_data, ax, m_plotparm);
+}
+
+} // namespace orvane::visualization

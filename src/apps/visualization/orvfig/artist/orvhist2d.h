@@ -1,0 +1,63 @@
+#pragma once
+
+#include "apps/visualization/orvfig/artist/colormapped.h"
+#include "apps/visualization/orvfig/artistrecords.h"
+
+namespace orvane::plot {
+class QuadMesh;
+}
+
+namespace orvane::visualization {
+
+// The 2-D histogram of two columns ("Hist2d"): numpy.histogram2d drawn as a mesh through
+// "jet", a colour bar "Density". Settings: the colour-mapped dictionary (colormapped.h) plus
+// "bins" [x bins, y bins], "range" [[x low, x high], [y low, y high]] and "density". A change
+// of any of the three re-bins: the new mesh keeps the artist's label, and when "density"
+// changes the colour limits follow the new histogram (a count scale does not suit densities).
+class OrvHist2d : public ColorMappedArtist {
+public:
+    static constexpr const char *kArtisttype = "Hist2d";
+
+    explicit OrvHist2d(std::string name = "histmesh1", std::shared_ptr<const XYData> data = {},
+                       plot::Axes *ax = nullptr, Value plotparm = {},
+                       NamePair longnames = {"X", "Y"});
+    std::string artisttype() const override { return kArtisttype; }
+
+    // plot(), the colour-bar keys read back, the axes labelled with the long names, margins 0.
+    void create() override;
+    void plot() override;
+    void parmsetter(const Value &newparm) override;
+    bool save(h5::HDFStore &hf, h5::Group &artistgroup) override;
+    bool load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artistgroup) override;
+    std::shared_ptr<FigArtist> copy(std::optional<std::string> name, plot::Axes *ax) override;
+
+    plot::QuadMesh *artist() const { return m_mesh; }
+    const std::shared_ptr<const XYData> &data() const { return m_data; }
+    const std::vector<double> &counts() const { return m_counts; }
+
+protected:
+    void checkExtra(const ValueDict &p, const MappedLook &look) const override;
+    void restyle(const ValueDict &p, const MappedLook &look) override;
+    const plot::Artist *mappable() const override;
+    void removeDrawn() override;
+    const QLoggingCategory &category() const override;
+
+private:
+    struct Binning {
+        int bx, by;
+        std::array<double, 4> range;
+        bool density;
+    };
+    static Binning binningOf(const ValueDict &p);
+    void draw(const Binning &b, const std::string &cmap, std::shared_ptr<plot::Norm> norm);
+
+    std::shared_ptr<const XYData> m_data;
+    NamePair m_longnames;
+    plot::QuadMesh *m_mesh = nullptr;
+    std::vector<double> m_counts;
+    std::array<double, 4> m_lastRange{};
+    // The colour limits the last re-binning measured, when "density" changed.
+    std::optional<std::pair<double, double>> m_rescaled;
+};
+
+} // namespace orvane::visualization

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "apps/visualization/orvfig/artist/colormapped.h"
+#include "apps/visualization/orvfig/artistrecords.h"
+
+namespace orvane::plot {
+class Scatter;
+}
+
+namespace orvane::visualization {
+
+// The points of a density-coloured scatter, one entry per point, in drawing order.
+struct KdeScatterData {
+    std::vector<double> x, y;
+    std::vector<double> color; // empty until prepared (or a caller's colour column)
+    std::vector<double> size;  // empty without a size column
+};
+
+// The density-coloured scatter ("scatterkde2"): without a colour column each point is
+// coloured by the 2-D Gaussian kernel density of the cloud at it (exact up to
+// stats::kKde2dExactLimit points, binned above), min-max scaled, densest drawn last; through
+// "jet_r" with a colour bar. Identical or collinear points have no density: they are drawn
+// in one colour and a message says so.
+//
+// Settings: the colour-mapped dictionary (colormapped.h) plus "s" (marker area in points²;
+// with a size column the area of a point is "s" times its absolute size; drawing and applying
+// use the same rule, so loading and copying keep the areas), "marker" (a marker code of
+// mplpaths()) and "ishc" (carried along).
+class OrvScatterKDE : public ColorMappedArtist {
+public:
+    static constexpr const char *kArtisttype = "scatterkde2";
+
+    explicit OrvScatterKDE(std::string name = "sckde1", std::shared_ptr<KdeScatterData> data = {},
+                           plot::Axes *ax = nullptr, NamePair longnames = {"X", "Y"},
+                           NamePair units = {"", ""}, Value plotparm = {});
+    std::string artisttype() const override { return kArtisttype; }
+
+    // preparedata(), plot(), then the axes labelled from the names and units, zero margins.
+    void create() override;
+    // Colours by density (and sorts the points) when there is no colour column.
+    void preparedata();
+    void plot() override;
+    bool save(h5::HDFStore &hf, h5::Group &artistgroup) override;
+    bool load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artistgroup) override;
+    std::shared_ptr<FigArtist> copy(std::optional<std::string> name, plot::Axes *ax) override;
+    Value parmgetter() override;
+
+    const std::shared_ptr<KdeScatterData> &data() const { return m_data; }
+    plot::Scatter *artist() const { return m_scatter; }
+    std::string xlabel() const;
+    std::string ylabel() const;
+    // Whether the colours are one, because the cloud had no two-dimensional density.
+    bool flat() const { return m_flat; }
+
+protected:
+    void checkExtra(const ValueDict &p, const MappedLook &look) const override;
+    void restyle(const ValueDict &p, const MappedLook &look) override;
+    const plot::Artist *mappable() const override;
+    void removeDrawn() override;
+    const QLoggingCategory &category() const override;
+
+private:
+    std::vector<double> areas(double s) const;
+    std::shared_ptr<KdeScatterData> m_data;
+    NamePair m_longnames, m_units;
+    plot::Scatter *m_scatter = nullptr;
+    bool m_flat = false;
+};
+
+} // namespace orvane::visualization

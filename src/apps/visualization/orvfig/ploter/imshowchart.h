@@ -1,0 +1,21 @@
+#pragma once
+
+#include "apps/visualization/orvfig/artist/colormapped.h"
+#include "apps/visualization/orvfig/ploter/linechart.h"
+
+namespace orvane::visualization {
+
+// The block's cells as a row-major 2-D field (one row per sheet row). Text, category and
+// date columns are refused naming the column; input that is no block is refused.
+std::shared_ptr<ZData> blockField(const PlotInput &data, const std::string &figure);
+
+// The image figure ("Imshow", label "imageshow"): the selected block as one image "image1"
+// on the axes "ax0"; its wrapper labels the axes and sets the margins.
+class Imshowchart : public Linechart {
+    Q_OBJECT
+public:
+    explicit Imshowchart(QWidget *parent = nullptr);
+    void _plot(const PlotInput &data) override;
+};
+
+} // namespace orvane::visualization

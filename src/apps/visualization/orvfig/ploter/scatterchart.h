@@ -1,0 +1,19 @@
+#pragma once
+
+#include "apps/visualization/orvfig/ploter/linechart.h"
+
+namespace orvane::visualization {
+
+// The scatter figure ("2DScattering1ax", label "Scatter"): every X/Y pair a marker scatter,
+// all on the one axes "ax0" of a 1 x 1 grid, named "sc0", "sc1", ... in pair order. The
+// pairs come from a copy of the X list (the caller's input is left as given).
+class Scattering : public Linechart {
+    Q_OBJECT
+public:
+    explicit Scattering(QWidget *parent = nullptr);
+    // Throws std::invalid_argument "one X and Y must be selected at least!" before any axes
+    // exists when X or Y is empty.
+    void _plot(const PlotInput &data) override;
+};
+
+} // namespace orvane::visualization

@@ -1,0 +1,398 @@
+// The scatter and field figure windows, drawn through the figure entry: pairing and names of
+// the scatter figure, the label groups of the scatter-by-label figure, and the axes, artist,
+// labels and margins of each field figure.
+#include "apps/visualization/figurecatalog.h"
+#include "apps/visualization/figureentry.h"
+#include "apps/visualization/orvfig/artist/orvcolormesh.h"
+#include "apps/visualization/orvfig/artist/orvcontour.h"
+#include "apps/visualization/orvfig/artist/orvimshow.h"
+#include "apps/visualization/orvfig/artist/orvline2d.h"
+#include "apps/visualization/orvfig/artist/orvscatterkde.h"
+#include "apps/visualization/orvfig/base/drawasker.h"
+#include "apps/visualization/orvfig/base/figurefile.h"
+#include "apps/visualization/plotterprotocol.h"
+#include "lib/h5/hdfstore.h"
+#include "lib/plot/export.h"
+#include "lib/plot/figure.h"
+
+#include <QtTest>
+
+#include <cmath>
+
+using namespace orvane;
+using namespace orvane::visualization;
+
+namespace {
+
+OrvSeriers column(const std::string &name, const std::string &unit, std::vector<double> v)
+{
+    return OrvSeriers(frame::Series(frame::Column::float64(std::move(v)), Value(name)),
+                      ValueList{Value(name), Value("X"), Value(unit), Value("float64")});
+}
+
+OrvSeriers labels(ValueList v)
+{
+    return OrvSeriers(frame::Series(frame::Column::object(std::move(v)), Value("label")),
+                      ValueList{Value("label"), Value("X"), Value(""), Value("object")});
+}
+
+struct Drawn {
+    bool ok = false;
+    std::string message;
+    QPointer<OrvPlotter> win;
+    ~Drawn()
+    {
+        if (win) {
+            win->closewithoutconfirm = true;
+            win->close();
+        }
+    }
+};
+
+void draw(Drawn &d, const std::string &figtype, const PlotInput &input)
+{
+    Visual2D entry(ValueDict{{"rootitem", "Figure"}, {"childitem", "f"}}, figtype);
+    entry.loaddata(input);
+    auto [ok, win] = entry.draw(&d.message);
+    d.ok = ok;
+    d.win = win;
+}
+
+OrvArrayPtr block()
+{
+    std::vector<double> cells;
+    for (int r = 0; r < 8; ++r)
+        for (int c = 0; c < 6; ++c)
+            cells.push_back(std::sin(0.6 * c) * std::cos(0.5 * r));
+    return OrvArray::fromMatrix(cells, 8, 6);
+}
+
+} // namespace
+
+class FieldPlottersTest : public QObject {
+    Q_OBJECT
+private slots:
+    void scatterPairsOnOneAxes_data()
+    {
+        QTest::addColumn<int>("nx");
+        QTest::addColumn<int>("ny");
+        QTest::addColumn<QStringList>("xOfPair");
+        QTest::newRow("one X, three Y") << 1 << 3 << QStringList{"X0", "X0", "X0"};
+        QTest::newRow("three X, one Y") << 3 << 1 << QStringList{"X0"};
+        QTest::newRow("two X, three Y") << 2 << 3 << QStringList{"X0", "X1", "X1"};
+    }
+
+    void scatterPairsOnOneAxes()
+    {
+        QFETCH(int, nx);
+        QFETCH(int, ny);
+        QFETCH(QStringList, xOfPair);
+        std::vector<OrvSeriers> xs, ys;
+        for (int i = 0; i < nx; ++i)
+            xs.push_back(column("X" + std::to_string(i), "s", {0, 1, 2.0 + i}));
+        for (int i = 0; i < ny; ++i)
+            ys.push_back(column("Y" + std::to_string(i), i == ny - 1 ? "" : "pA", {1, 2, 3}));
+        const PlotInput input = PlotInput::fromRoles({{"X", xs}, {"Y", ys}});
+        Drawn d;
+        draw(d, "2DScattering1ax", input);
+        QVERIFY2(d.ok, d.message.c_str());
+        QCOMPARE(d.win->windowTitle(), QString("Scatter%1").arg(d.win->figureNumber()));
+        Figurestore &s = *d.win->setupio;
+        QCOMPARE(s.axs.keys(), std::vector<std::string>{"ax0"});
+        std::vector<std::string> names;
+        for (int i = 0; i < ny; ++i)
+            names.push_back("sc" + std::to_string(i));
+        QCOMPARE(s.ax_artistlist("ax0"), names);
+        for (int i = 0; i < ny; ++i) {
+            auto sc = std::dynamic_pointer_cast<OrvLine2d>(s.getartist("ax0", names[i]));
+            QVERIFY(sc);
+            QCOMPARE(QString::fromStdString(sc->xname()), xOfPair[i]);
+            QCOMPARE(sc->artist()->marker, std::string("o"));
+        }
+        // The labels are the last pair's; the caller's X list is left as it was.
+        plot::Axes *ax = s.axs.at("ax0").ax;
+        QCOMPARE(ax->get_ylabel(), "Y" + std::to_string(ny - 1));
+        QCOMPARE(ax->get_xlabel(), xOfPair.last().toStdString() + "/s");
+        QCOMPARE(int(input.role("X").size()), nx);
+        QVERIFY(s.parm.at("axesparm").dict().contains("ax0"));
+    }
+
+    void scatterRefusesAnEmptySide()
+    {
+        Drawn d;
+        draw(d, "2DScattering1ax",
+             PlotInput::fromRoles({{"X", {column("X", "", {1, 2})}}, {"Y", {}}}));
+        QVERIFY(!d.ok);
+        QCOMPARE(d.message, std::string("one X and Y must be selected at least!"));
+        QVERIFY(!d.win);
+    }
+
+    // Missing labels are one group of their own: no point of the pair is lost.
+    void scatterByLabelKeepsUnlabelledPoints()
+    {
+        const PlotInput input = PlotInput::fromRoles(
+            {{"X", {column("X", "", {1, 2, 3, 4, 5})}},
+             {"Y", {column("Y", "", {5, 4, 3, 2, 1})}},
+             {"label", {labels({Value(2), Value(), Value(1), Value(2), Value()})}}});
+        Drawn d;
+        draw(d, "Scatternlabel", input);
+        QVERIFY2(d.ok, d.message.c_str());
+        Figurestore &s = *d.win->setupio;
+        QCOMPARE(s.ax_artistlist("ax0"),
+                 (std::vector<std::string>{"label_1", "label_2", "label_nan"}));
+        auto none = std::dynamic_pointer_cast<OrvLine2d>(s.getartist("ax0", "label_nan"));
+        QCOMPARE(none->xdata(), (std::vector<double>{2, 5}));
+    }
+
+    void densityScatterGrid_data()
+    {
+        QTest::addColumn<int>("pairs");
+        QTest::addColumn<QVariant>("answer"); // invalid: cancelled
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("cols");
+        QTest::newRow("one pair, nothing asked") << 1 << QVariant() << 1 << 1;
+        QTest::newRow("five pairs, 2") << 5 << QVariant(2) << 3 << 2;
+        QTest::newRow("five pairs, cancelled") << 5 << QVariant() << 3 << 2;
+        QTest::newRow("five pairs, 5") << 5 << QVariant(5) << 1 << 5;
+    }
+
+    void densityScatterGrid()
+    {
+        QFETCH(int, pairs);
+        QFETCH(QVariant, answer);
+        QFETCH(int, rows);
+        QFETCH(int, cols);
+        ScriptedDrawAsker asker;
+        DrawAskerScope scope(asker);
+        asker.integers.push_back(answer.isValid() ? std::optional<int>(answer.toInt())
+                                                  : std::nullopt);
+        std::vector<OrvSeriers> ys;
+        for (int i = 0; i < pairs; ++i)
+            ys.push_back(column("Y" + std::to_string(i), "", {1, 3.0 + i, 2, 5, 4, 7}));
+        // The second pair is coloured by its colour column, the others by density.
+        const PlotInput input = PlotInput::fromRoles(
+            {{"X", {column("X", "s", {0, 1, 2, 3, 4, 6})}},
+             {"Y", ys},
+             {"color",
+              {column("c0", "", {1, 1, 1, 1, 1, 2}), column("c1", "", {6, 5, 4, 3, 2, 1})}}});
+        Drawn d;
+        draw(d, "Scatteringkde", input);
+        QVERIFY2(d.ok, d.message.c_str());
+        QCOMPARE(asker.asked.size(), size_t(pairs > 1 ? 1 : 0));
+        Figurestore &s = *d.win->setupio;
+        QCOMPARE(s.axgs(), (std::pair<int, int>{rows, cols}));
+        QCOMPARE(int(s.axs.size()), pairs);
+        for (const std::string &a : s.axs.keys())
+            QCOMPARE(s.ax_artistlist(a), std::vector<std::string>{"sckde0"});
+        if (pairs > 1) {
+            auto second = std::dynamic_pointer_cast<OrvScatterKDE>(s.getartist("ax1", "sckde0"));
+            QCOMPARE(second->data()->color, (std::vector<double>{6, 5, 4, 3, 2, 1}));
+        }
+        QCOMPARE(int(input.role("X").size()), 1);
+    }
+
+    void fieldFigures_data()
+    {
+        QTest::addColumn<QString>("figtype");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("artist");
+        QTest::addColumn<QString>("xlabel");
+        QTest::addColumn<QString>("ylabel");
+        QTest::newRow("contour") << "Contourchart"
+                                 << "contour"
+                                 << "qcs1"
+                                 << "X"
+                                 << "Y";
+        QTest::newRow("contourf") << "Contourfillchart"
+                                  << "contourf"
+                                  << "qscf1"
+                                  << "X"
+                                  << "Y";
+        QTest::newRow("image") << "Imshow"
+                               << "imageshow"
+                               << "image1"
+                               << "xpixel"
+                               << "ypixel";
+    }
+
+    void fieldFigures()
+    {
+        QFETCH(QString, figtype);
+        QFETCH(QString, title);
+        QFETCH(QString, artist);
+        QFETCH(QString, xlabel);
+        QFETCH(QString, ylabel);
+        Drawn d;
+        draw(d, figtype.toStdString(), PlotInput::fromBlock(block()));
+        QVERIFY2(d.ok, d.message.c_str());
+        QCOMPARE(d.win->windowTitle(), title + QString::number(d.win->figureNumber()));
+        QCOMPARE(d.win->tag.at("figtype"), Value(figtype.toStdString()));
+        Figurestore &s = *d.win->setupio;
+        QCOMPARE(s.axs.keys(), std::vector<std::string>{"ax0"});
+        QCOMPARE(s.ax_artistlist("ax0"), std::vector<std::string>{artist.toStdString()});
+        plot::Axes *ax = s.axs.at("ax0").ax;
+        QCOMPARE(QString::fromStdString(ax->get_xlabel()), xlabel);
+        QCOMPARE(QString::fromStdString(ax->get_ylabel()), ylabel);
+        QCOMPARE(ax->xaxis.margin, 0.0);
+        QCOMPARE(ax->yaxis.margin, 0.0);
+        // The recorded axes settings hold the labels made before recording.
+        const ValueDict &rec = s.parm.at("axesparm").dict().at("ax0").dict();
+        QVERIFY(Value(rec).repr().find("'" + xlabel.toStdString() + "'") != std::string::npos);
+    }
+
+    // The colour mesh asks its questions through the asker; Cancel opens no figure.
+    void colormeshAsksItsInitialisation()
+    {
+        ScriptedDrawAsker asker;
+        DrawAskerScope scope(asker);
+        asker.meshes.push_back(ValueDict{{"xlabel", "Header"},
+                                         {"ylabel", "RowIndex"},
+                                         {"annot", false},
+                                         {"fmt", ".2g"},
+                                         {"trs", false}});
+        asker.meshes.push_back(std::nullopt);
+        {
+            Drawn d;
+            draw(d, "Pcolormeshchart", PlotInput::fromBlock(block()));
+            QVERIFY2(d.ok, d.message.c_str());
+            QCOMPARE(d.win->windowTitle(), QString("colormesh%1").arg(d.win->figureNumber()));
+            Figurestore &s = *d.win->setupio;
+            QCOMPARE(s.ax_artistlist("ax0"), std::vector<std::string>{"mesh1"});
+            plot::Axes *ax = s.axs.at("ax0").ax;
+            QCOMPARE(ax->get_xlabel(), std::string("column"));
+            QCOMPARE(ax->get_ylabel(), std::string("row index"));
+            QCOMPARE(ax->get_xticklabels().front(), std::string("A"));
+            auto mesh = std::dynamic_pointer_cast<OrvColormesh>(s.getartist("ax0", "mesh1"));
+            QCOMPARE(mesh->artist()->xedges.size(), size_t(7));
+        }
+        Drawn cancelled;
+        draw(cancelled, "Pcolormeshchart", PlotInput::fromBlock(block()));
+        QVERIFY(!cancelled.ok);
+        QVERIFY2(cancelled.message.find("Cancel plot") != std::string::npos,
+                 cancelled.message.c_str());
+        QVERIFY(!cancelled.win);
+        QCOMPARE(asker.asked, (std::vector<std::string>{"colormesh", "colormesh"}));
+    }
+
+    void heatmapSharesTheMeshLabel()
+    {
+        Drawn d;
+        draw(d, "Heatmap", PlotInput::fromBlock(block()));
+        QVERIFY2(d.ok, d.message.c_str());
+        QCOMPARE(d.win->windowTitle(), QString("colormesh%1").arg(d.win->figureNumber()));
+        QCOMPARE(d.win->setupio->ax_artistlist("ax0"), std::vector<std::string>{"qm1"});
+    }
+
+    // Save, reopen: the same artists with settings equal type-strict, and the same pixels;
+    // reopening asks nothing.
+    void savedFiguresReopenAsDrawn_data()
+    {
+        QTest::addColumn<QString>("figtype");
+        for (const char *t : {"2DScattering1ax", "Scatteringkde", "Contourchart",
+                              "Contourfillchart", "Imshow", "Pcolormeshchart", "Heatmap"})
+            QTest::newRow(t) << t;
+    }
+
+    void savedFiguresReopenAsDrawn()
+    {
+        QFETCH(QString, figtype);
+        const std::string type = figtype.toStdString();
+        ScriptedDrawAsker asker;
+        DrawAskerScope scope(asker);
+        asker.meshes.push_back(ValueDict{{"xlabel", "None"},
+                                         {"ylabel", "RowIndex"},
+                                         {"annot", false},
+                                         {"fmt", ".2g"},
+                                         {"trs", true}});
+        const bool roles = type == "2DScattering1ax" || type == "Scatteringkde";
+        std::vector<double> xs, ys;
+        for (int i = 0; i < 80; ++i) {
+            xs.push_back(std::sin(i * 0.37) * (1 + i % 7));
+            ys.push_back(std::cos(i * 0.23) + 0.05 * i);
+        }
+        const PlotInput input = roles ? PlotInput::fromRoles({{"X", {column("X", "s", xs)}},
+                                                              {"Y", {column("Y", "pA", ys)}}})
+                                      : PlotInput::fromBlock(block());
+        Drawn d;
+        draw(d, type, input);
+        QVERIFY2(d.ok, d.message.c_str());
+        QTemporaryDir dir;
+        const std::string path = dir.filePath("f.orvfig").toStdString();
+        d.win->exportorvfig(path);
+        const size_t askedBefore = asker.asked.size();
+
+        std::unique_ptr<OrvPlotter> again(figureClass(type).make());
+        {
+            h5::HDFStore hf(path, h5::HDFStore::Mode::Read);
+            const auto groups = figureGroups(hf);
+            QCOMPARE(groups.size(), size_t(1));
+            again->loadfig(hf, groups.front().second);
+        }
+        QCOMPARE(asker.asked.size(), askedBefore);
+        Figurestore &a = *d.win->setupio, &b = *again->setupio;
+        QCOMPARE(b.axs.keys(), a.axs.keys());
+        for (const std::string &ax : a.axs.keys()) {
+            QCOMPARE(b.ax_artistlist(ax), a.ax_artistlist(ax));
+            for (const std::string &n : a.ax_artistlist(ax))
+                QCOMPARE(b.getartist(ax, n)->plotparm().repr(),
+                         a.getartist(ax, n)->plotparm().repr());
+        }
+        QCOMPARE(d.win->setupio->fig->get_axes().size(), again->setupio->fig->get_axes().size());
+        const QImage before = plot::renderFigure(*a.fig, 60),
+                     after = plot::renderFigure(*b.fig, 60);
+        QCOMPARE(after.size(), before.size());
+        QVERIFY2(after == before, "the reopened figure draws other pixels");
+        again->closewithoutconfirm = true;
+    }
+
+    void fieldFiguresRefuseTextColumns()
+    {
+        auto b = OrvArray::fromRows({{Value(1.0), Value("a")}, {Value(2.0), Value("b")}});
+        Drawn d;
+        draw(d, "Contourchart", PlotInput::fromBlock(b));
+        QVERIFY(!d.ok);
+        QVERIFY2(d.message.find("not numeric") != std::string::npos, d.message.c_str());
+    }
+
+    // With ORVANE_SHOTS=<folder>, writes each field figure's window for a look beside the
+    // reference renders of tools/oracles/figure_field_shots.py.
+    void screenshotsWhenAsked()
+    {
+        const QString out = qEnvironmentVariable("ORVANE_SHOTS");
+        if (out.isEmpty())
+            QSKIP("ORVANE_SHOTS is not set");
+        ScriptedDrawAsker asker;
+        DrawAskerScope scope(asker);
+        asker.meshes.push_back(ValueDict{{"xlabel", "None"},
+                                         {"ylabel", "RowIndex"},
+                                         {"annot", false},
+                                         {"fmt", ".2g"},
+                                         {"trs", false}});
+        // The same cloud as tools/oracles/figure_field_shots.py.
+        std::vector<double> xs, ys;
+        for (int i = 0; i < 400; ++i) {
+            xs.push_back(std::sin(i * 0.37) * (1 + i % 7));
+            ys.push_back(std::cos(i * 0.23) + 0.05 * (i % 50));
+        }
+        const PlotInput cloud =
+            PlotInput::fromRoles({{"X", {column("X", "s", xs)}}, {"Y", {column("Y", "pA", ys)}}});
+        for (const char *t : {"2DScattering1ax", "Scatteringkde", "Contourchart",
+                              "Contourfillchart", "Imshow", "Pcolormeshchart", "Heatmap"}) {
+            const std::string type = t;
+            Drawn d;
+            draw(d, t,
+                 type == "2DScattering1ax" || type == "Scatteringkde"
+                     ? cloud
+                     : PlotInput::fromBlock(block()));
+            QVERIFY2(d.ok, d.message.c_str());
+            d.win->resize(640, 480);
+            d.win->show();
+            QVERIFY(QTest::qWaitForWindowExposed(d.win));
+            QTest::qWait(200);
+            d.win->grab().save(out + "/" + t + ".png");
+        }
+    }
+};
+
+QTEST_MAIN(FieldPlottersTest)
+#include "fieldplotters_test.moc"
