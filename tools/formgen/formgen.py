@@ -30,6 +30,8 @@ from xml.sax.saxutils import escape
 
 LAYOUTS = {"QVBoxLayout", "QHBoxLayout", "QGridLayout", "QFormLayout"}
 INT_SPINS = {"QSpinBox"}
+# Widgets whose range and value are whole numbers although they are no spin box.
+INT_VALUED = INT_SPINS | {"QSlider"}
 ROLES = {"label": (0, 1), "field": (1, 1), "span": (0, 2)}
 
 
@@ -226,7 +228,7 @@ def font_xml(spec, lineno):
 
 
 def number_xml(node, value):
-    if node.base in INT_SPINS or node.base == "QComboBox":
+    if node.base in INT_VALUED or node.base == "QComboBox":
         return f"<number>{int(value)}</number>"
     return f"<double>{float(value)!r}</double>"
 
@@ -293,6 +295,20 @@ def widget_props(node, root):
             out.append(prop("currentIndex", f"<number>{int(value)}</number>"))
         elif key == "tabpos":
             out.append(prop("tabPosition", f"<enum>QTabWidget::{value}</enum>"))
+        elif key == "buttons":
+            out.append(prop("buttonSymbols", f"<enum>QAbstractSpinBox::{value}</enum>"))
+        elif key == "orient":
+            out.append(prop("orientation", f"<enum>Qt::{value}</enum>"))
+        elif key in ("pagestep", "sliderpos", "tickinterval"):
+            name = {"pagestep": "pageStep", "sliderpos": "sliderPosition",
+                    "tickinterval": "tickInterval"}[key]
+            out.append(prop(name, f"<number>{int(value)}</number>"))
+        elif key in ("tracking", "invappearance", "invcontrols"):
+            name = {"tracking": "tracking", "invappearance": "invertedAppearance",
+                    "invcontrols": "invertedControls"}[key]
+            out.append(prop(name, f"<bool>{value}</bool>"))
+        elif key == "ticks":
+            out.append(prop("tickPosition", f"<enum>QSlider::{value}</enum>"))
         elif key in ("items", "title"):
             pass  # written as <item> / <attribute>
         else:
@@ -471,10 +487,10 @@ def to_fixture(root):
             elif key == "geom":
                 props[key] = [int(v) for v in value.split(",")]
             elif key in ("decimals", "current", "linewidth", "spacing", "hspacing",
-                         "vspacing", "maxvisible"):
+                         "vspacing", "maxvisible", "pagestep", "sliderpos", "tickinterval"):
                 props[key] = int(value)
             elif key in ("minimum", "maximum", "value", "step"):
-                props[key] = int(value) if child.base in INT_SPINS else float(value)
+                props[key] = int(value) if child.base in INT_VALUED else float(value)
             elif key == "margins":
                 props[key] = [int(v) for v in value.split(",")]
             elif key == "items":

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMetaEnum>
 #include <QScrollArea>
+#include <QSlider>
 #include <QSpacerItem>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -328,9 +329,37 @@ inline QStringList formMismatches(QWidget *root, const QJsonObject &fixture)
                 if (!area || area->widgetResizable() != (want.toString() == "true"))
                     out << name + ": widget resizable";
             } else if (key == "readonly") {
-                auto *edit = qobject_cast<QLineEdit *>(o);
-                if (!edit || edit->isReadOnly() != (want.toString() == "true"))
+                const QVariant got = o->property("readOnly");
+                if (!got.isValid() || got.toBool() != (want.toString() == "true"))
                     out << name + ": read-only";
+            } else if (key == "buttons") {
+                auto *spin = qobject_cast<QAbstractSpinBox *>(o);
+                if (!spin || spin->buttonSymbols() !=
+                                 enumValue<QAbstractSpinBox::ButtonSymbols>(want.toString()))
+                    bad(name, key, spin ? int(spin->buttonSymbols()) : -1, want);
+            } else if (key == "orient") {
+                auto *slider = qobject_cast<QAbstractSlider *>(o);
+                if (!slider || slider->orientation() != enumValue<Qt::Orientation>(want.toString()))
+                    bad(name, key, slider ? int(slider->orientation()) : -1, want);
+            } else if (key == "ticks") {
+                auto *slider = qobject_cast<QSlider *>(o);
+                if (!slider ||
+                    slider->tickPosition() != enumValue<QSlider::TickPosition>(want.toString()))
+                    bad(name, key, slider ? int(slider->tickPosition()) : -1, want);
+            } else if (key == "pagestep" || key == "sliderpos" || key == "tickinterval" ||
+                       key == "tracking" || key == "invappearance" || key == "invcontrols") {
+                static const std::map<QString, const char *> qtName{
+                    {"pagestep", "pageStep"},
+                    {"sliderpos", "sliderPosition"},
+                    {"tickinterval", "tickInterval"},
+                    {"tracking", "tracking"},
+                    {"invappearance", "invertedAppearance"},
+                    {"invcontrols", "invertedControls"}};
+                const QVariant got = o->property(qtName.at(key));
+                const QVariant wanted =
+                    want.isString() ? QVariant(want.toString() == "true") : QVariant(want.toInt());
+                if (!got.isValid() || got.toInt() != wanted.toInt())
+                    bad(name, key, got, wanted);
             } else if (key == "checked") {
                 continue; // checked with the start state
             } else if (key == "maxvisible") {
