@@ -3,19 +3,25 @@
 // apply-to-all keeping the receivers' unsaved edits and identity texts, and rebuild.
 #include "apps/visualization/figureeditwidget/figpropssetter/artisteditlookup.h"
 #include "apps/visualization/figureeditwidget/figpropssetter/axesstyler.h"
+#include "apps/visualization/figureeditwidget/figpropssetter/canvasstyler.h"
 #include "apps/visualization/figureeditwidget/figpropssetter/figpropeditor.h"
+#include "apps/visualization/figureeditwidget/figpropssetter/propertysetters.h"
 #include "apps/visualization/figureeditwidget/mplpropeditor/figpropeditor.h"
 #include "apps/visualization/orvfig/artist/orvline2d.h"
 #include "apps/visualization/orvfig/artist/orvscatter.h"
 #include "apps/visualization/orvfig/base/figurecore.h"
+#include "apps/visualization/orvfig/base/figurefile.h"
 #include "apps/visualization/orvfig/base/figurestore.h"
 #include "widget/basewidget/asker.h"
 
+#include "ui_artistcore.h"
+#include "ui_figprops.h"
 #include "ui_parmtableform.h"
 
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -76,6 +82,13 @@ FallbackPanel *fallback(FigpropsEditer &d, const std::string &key)
     d.showNode(key);
     return qobject_cast<FallbackPanel *>(d.page(key));
 }
+
+// A line of another kind sharing the line panel ("line3d").
+class Line3dKind : public OrvLine2d {
+public:
+    using OrvLine2d::OrvLine2d;
+    std::string artisttype() const override { return "line3d"; }
+};
 
 AxesEdit *axesPage(FigpropsEditer &d, const std::string &key)
 {
@@ -165,8 +178,10 @@ private slots:
         auto w = gridFigure();
         w->openParmSetDialog();
         FigpropsEditer &d = *w->parmsetdialog;
-        FallbackPanel *canvas = fallback(d, "Figure");
-        canvas->editor->itemAt("figsize/0")->setText(1, "14.0");
+        d.showNode("Figure");
+        auto *canvas = qobject_cast<CanvasParmEditer *>(d.page("Figure"));
+        QVERIFY(canvas);
+        canvas->ui->figwidth->setValue(14.0);
         AxesEdit *ax1 = axesPage(d, "ax1");
         ax1->findChild<QLineEdit *>("axtitleEdit")->setText("Second");
         FallbackPanel *line = fallback(d, "ax2/line0");
@@ -241,6 +256,156 @@ private slots:
         QCOMPARE(w->getaxobject("ax0")->get_title(), std::string("Sender"));
         QCOMPARE(w->getaxobject("ax1")->get_title(), std::string("Mine"));
         QCOMPARE(artistParm(*w, "ax3", "line0").at("linewidth"), Value(2.75));
+        QVERIFY(asker.texts.isEmpty());
+    }
+
+    // Apply to all reaches only pages that can take what arrives: a 2-D axes sends its frame
+    // and axes to a 3-D one, which keeps its own z axis; a 3-D axes sends its z axis to no 2-D
+    // one; a 2-D line's settings reach the other 2-D lines, not a 3-D line of the same panel.
+    void applyToAllBetweenKinds()
+    {
+        auto w = std::make_unique<Fig2DCore>(nullptr);
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->buildgridspec(1, 2, true);
+        plot::Axes *solid = w->setupio->fig->add_subplot(w->setupio->gs->cell(0, 1), "3d");
+        w->addaxs(solid, "ax2", std::string("3d"),
+                  Value(ValueDict{{"row", Value::tuple({0, 0})}, {"col", Value::tuple({1, 1})}}));
+        auto data = std::make_shared<XYData>(XYData{{0, 1, 2}, {1, 0, 1}});
+        auto add = [&](std::shared_ptr<OrvLine2d> line, const char *axname) {
+            line->create();
+            w->addartist(axname, line->name, line);
+        };
+        for (const char *axname : {"ax0", "ax1"})
+            add(std::make_shared<OrvLine2d>("line0", data, w->getaxobject(axname),
+                                            NamePair{"t", "I"}, NamePair{"s", "pA"}),
+                axname);
+        add(std::make_shared<Line3dKind>("line1", data, w->getaxobject("ax0"), NamePair{"t", "I"},
+                                         NamePair{"s", "pA"}),
+            "ax0");
+        for (const auto &[name, a] : w->axs())
+            w->setupio->get_axparm(name, true, true, true, true, true);
+        w->getfigprops();
+        w->openParmSetDialog();
+        FigpropsEditer &d = *w->parmsetdialog;
+        AxesEdit *solidPage = axesPage(d, "ax2");
+        QVERIFY(solidPage && solidPage->haszaxis);
+        solidPage->findChild<QLineEdit *>("zlabeledit")->setText("depth, unsaved");
+        AxesEdit *flat = axesPage(d, "ax0");
+        flat->findChild<QLineEdit *>("xlimmax")->setText("7.5");
+        flat->applytoall();
+        QCOMPARE(solidPage->findChild<QLineEdit *>("xlimmax")->text(), QString("7.5"));
+        QCOMPARE(solidPage->findChild<QLineEdit *>("zlabeledit")->text(),
+                 QString("depth, unsaved"));
+        solidPage->applytoall();
+        ValueDict read = d.readsetting();
+        for (const char *axname : {"ax0", "ax1"})
+            QVERIFY2(!read.at("axesparm").dict().at(axname).dict().contains("zaxisparm"), axname);
+
+        const Value solidLine = d.readsetting().at("artristparm").dict().at("ax0/line1");
+        FallbackPanel *sender = fallback(d, "ax0/line0");
+        sender->editor->itemAt("linewidth")->setText(1, "2.75");
+        sender->applytoall();
+        read = d.readsetting();
+        const ValueDict &arts = read.at("artristparm").dict();
+        QCOMPARE(arts.at("ax1/line0").dict().at("parm").dict().at("linewidth"), Value(2.75));
+        QVERIFY(same(arts.at("ax0/line1"), solidLine));
+
+        d.ui->bt_ok->click();
+        QVERIFY2(asker.texts.isEmpty(), qPrintable(asker.texts.join('\n')));
+        QCOMPARE(w->getaxobject("ax1")->get_xlim().second, 7.5);
+    }
+
+    // End to end: the canvas, one axes and one line edited in their own dialogs, then in
+    // "Figure Options" with apply-to-all; the figure saved and reopened; in the reopened
+    // figure every editor reads back, through the figure's settings, what it read before.
+    void editedFigureSavesAndReopensAsEdited()
+    {
+        auto w = gridFigure();
+        w->show();
+        auto open = [&](std::optional<std::string> ax, std::optional<std::string> artist) {
+            w->figtree->setCurrentItem(ax ? w->mapobjtoitem(ax, artist)
+                                          : w->figtree->topLevelItem(0));
+            w->on_item_double_clicked();
+        };
+        open(std::nullopt, std::nullopt);
+        QVERIFY2(w->canvasditer, qPrintable(asker.texts.join('\n')));
+        w->canvasditer->setwidget->ui->figwidth->setValue(15.0);
+        w->canvasditer->ui->bt_ok->click();
+        open(std::string("ax1"), std::nullopt);
+        QVERIFY(w->axediter);
+        w->axediter->setwidget->findChild<QLineEdit *>("axtitleEdit")->setText("Second");
+        w->axediter->ui->bt_ok->click();
+        open(std::string("ax0"), std::string("line0"));
+        auto *lineHost = w->findChild<ArtistParmSetter *>();
+        QVERIFY(lineHost);
+        static_cast<FallbackPanel *>(lineHost->setwidget)
+            ->editor->itemAt("linewidth")
+            ->setText(1, "3.25");
+        lineHost->ui->bt_ok->click();
+        QVERIFY2(asker.texts.isEmpty(), qPrintable(asker.texts.join('\n')));
+        QCOMPARE(w->setupio->fig->get_size_inches().first, 15.0 / 2.54);
+        QCOMPARE(w->getaxobject("ax1")->get_title(), std::string("Second"));
+        QCOMPARE(artistParm(*w, "ax0", "line0").at("linewidth"), Value(3.25));
+
+        w->openParmSetDialog();
+        FigpropsEditer &d = *w->parmsetdialog;
+        AxesEdit *ax0 = axesPage(d, "ax0");
+        ax0->findChild<QLineEdit *>("ylimmax")->setText("1.5");
+        ax0->applytoall();
+        fallback(d, "ax0/line0")->applytoall();
+        d.ui->bt_ok->click();
+        QVERIFY2(asker.texts.isEmpty(), qPrintable(asker.texts.join('\n')));
+        for (const char *axname : {"ax0", "ax1", "ax2", "ax3"}) {
+            QCOMPARE(w->getaxobject(axname)->get_ylim().second, 1.5);
+            QCOMPARE(artistParm(*w, axname, "line0").at("linewidth"), Value(3.25));
+        }
+        QCOMPARE(w->getaxobject("ax1")->get_title(), std::string("Second"));
+
+        QTemporaryDir dir;
+        const std::string path = dir.filePath("edited.orvfig").toStdString();
+        w->exportorvfig(path);
+        h5::HDFStore hf(path, h5::HDFStore::Mode::Read);
+        auto back = std::make_unique<Fig2DCore>(nullptr);
+        back->setAttribute(Qt::WA_DeleteOnClose, false);
+        back->loadfig(hf, figureGroups(hf).front().second);
+        Figurestore &s = *back->setupio;
+        QCOMPARE(s.fig->get_size_inches().first, 15.0 / 2.54);
+        QCOMPARE(back->getaxobject("ax1")->get_title(), std::string("Second"));
+        QCOMPARE(back->getaxobject("ax3")->get_ylim().second, 1.5);
+        QCOMPARE(artistParm(*back, "ax2", "line0").at("linewidth"), Value(3.25));
+
+        // editor -> figure -> editor, for every editor of the reopened figure.
+        auto canvasRead = [&] {
+            CanvasParmEditer e(back->getfigprops(), s.isgrid());
+            e.writesetting();
+            return e.readForFigure();
+        };
+        const ValueDict canvas = canvasRead();
+        s.setFigprops(canvas);
+        QVERIFY2(same(Value(canvasRead()), Value(canvas)), Value(canvas).repr().c_str());
+        for (const std::string &axname : s.axs.keys()) {
+            auto axesRead = [&] {
+                AxesEdit e(s.get_axparm(axname, true), QString::fromStdString(axname));
+                e.writesetting();
+                return e.readsetting();
+            };
+            const ValueDict first = axesRead();
+            s.axsetter(first, axname);
+            QVERIFY2(same(Value(axesRead()), Value(first)), axname.c_str());
+            for (const std::string &artname : s.ax_artistlist(axname)) {
+                const auto artist = s.getartist(axname, artname);
+                auto artistRead = [&] {
+                    std::unique_ptr<SettingPanel> p(
+                        panelKind(artist->artisttype()).make(artist->plotparm().dict(), nullptr));
+                    p->writesetting();
+                    return p->readsetting();
+                };
+                const ValueDict firstParm = artistRead();
+                artist->applyset(Value(firstParm), true);
+                QVERIFY2(same(Value(artistRead()), Value(firstParm)),
+                         (axname + "/" + artname).c_str());
+            }
+        }
         QVERIFY(asker.texts.isEmpty());
     }
 
