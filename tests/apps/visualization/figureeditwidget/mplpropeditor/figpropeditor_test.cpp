@@ -9,6 +9,7 @@
 #include "apps/visualization/figureeditwidget/mplpropeditor/figpropeditor.h"
 #include "apps/visualization/orvfig/artist/orvline2d.h"
 #include "apps/visualization/orvfig/artist/orvscatter.h"
+#include "apps/visualization/orvfig/base/figcanvas.h"
 #include "apps/visualization/orvfig/base/figurecore.h"
 #include "apps/visualization/orvfig/base/figurefile.h"
 #include "apps/visualization/orvfig/base/figurestore.h"
@@ -462,7 +463,10 @@ private slots:
         }
         d.hide();
         for (const char *key : {"ax1", "Figure"}) {
-            w->figtree->setCurrentItem(w->mapobjtoitem(std::string(key), std::nullopt));
+            // The canvas is the tree's top item; mapobjtoitem finds axes and artists only.
+            w->figtree->setCurrentItem(key == std::string("Figure")
+                                           ? w->figtree->topLevelItem(0)
+                                           : w->mapobjtoitem(std::string(key), std::nullopt));
             w->on_item_double_clicked();
         }
         w->figtree->setCurrentItem(w->mapobjtoitem(std::string("ax0"), std::string("line0")));
@@ -474,6 +478,26 @@ private slots:
                 QVERIFY(h->grab().save(dir + QString("/host_%1.png").arg(i++)));
                 h->close();
             }
+        // The figure before and after its labels are aligned: tick labels of different widths
+        // in the first column.
+        w->getaxobject("ax2")->set_ylim(0, 250000);
+        for (const char *axname : {"ax0", "ax1", "ax2", "ax3"}) {
+            w->getaxobject(axname)->set_ylabel("Current (pA)");
+            w->getaxobject(axname)->set_xlabel("Time (s)");
+        }
+        ValueDict props = w->getfigprops();
+        w->setupio->setFigprops(props);
+        w->setupio->fig->tight_layout();
+        w->setupio->requestDraw();
+        QTest::qWait(100);
+        QVERIFY(w->canvas->grab().save(dir + "/labels_free.png"));
+        props.set("alignedx", true);
+        props.set("alignedy", true);
+        w->setupio->setFigprops(props);
+        w->setupio->fig->tight_layout();
+        w->setupio->requestDraw();
+        QTest::qWait(100);
+        QVERIFY(w->canvas->grab().save(dir + "/labels_aligned.png"));
     }
 };
 
