@@ -85,15 +85,10 @@ OrvPlotter *openStoredFigure(h5::HDFStore &hf, const h5::Group &figgroup)
         throw figfile::FormatError(where + ": \"figurecatalog\" is a " + catalog.typeName() +
                                    ", not a dict");
     provideBuiltFigures();
-    const FigureClass *kind = nullptr;
-    try {
-        kind = &figureClass(figtype);
-    } catch (const std::out_of_range &) {
-        kind = &figureClass("customplot");
-    }
-    if (!kind->make)
-        throw std::runtime_error(notBuiltMessage(*kind));
-    std::unique_ptr<OrvPlotter> window(kind->make());
+    const FigureClass &kind = figureClass(figtype);
+    if (!kind.make)
+        throw std::runtime_error(notBuiltMessage(kind));
+    std::unique_ptr<OrvPlotter> window(kind.make());
     window->closewithoutconfirm = true;
     window->tag.set("figtype", figtype);
     window->info = catalog.dict();

@@ -49,10 +49,9 @@ void provideBuiltFigures();
 
 // The window of a stored figure (a group of a figure or project file), loaded: made by the
 // window class of its "figtype", tagged with that type and given the stored "figurecatalog"
-// as info. A type the catalog lacks (written by another program or an older build) opens in
-// the user-layout window, which builds nothing of its own, and keeps its type for the next
-// save. Throws naming the group and the attribute or part that does not load, or the type
-// whose window is not built; no window is left behind then.
+// as info. Throws naming the group and the attribute or part that does not load, the type
+// the catalog lacks ("KeyError: '<type>'") or the one whose window is not built; no window is
+// left behind then.
 OrvPlotter *openStoredFigure(h5::HDFStore &hf, const h5::Group &figgroup);
 
 } // namespace orvane::visualization

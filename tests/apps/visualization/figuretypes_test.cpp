@@ -1,6 +1,6 @@
 // Every figure type the catalog can make: drawn through the figure entry, saved as a figure
 // file, reopened by the loader the main window uses, with its type, axes, artists and canvas
-// as they were; and a stored type the catalog lacks still opens.
+// as they were; a stored type the catalog lacks is refused by name.
 #include "apps/visualization/figurecatalog.h"
 #include "apps/visualization/figureentry.h"
 #include "apps/visualization/orvfig/base/drawasker.h"
@@ -10,6 +10,7 @@
 #include "lib/h5/hdfstore.h"
 #include "widget/basewidget/asker.h"
 
+#include <QApplication>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -204,9 +205,8 @@ private slots:
         QVERIFY2(shape(*third.win) == before, differences(before, shape(*third.win)));
     }
 
-    // A stored type no window class has (another program's, an older build's) opens with its
-    // figure, and keeps its type when saved again.
-    void unknownStoredTypeOpens()
+    // A stored type no window class has is refused naming it, leaving no window behind.
+    void unknownStoredTypeIsNamed()
     {
         Visual2D entry(ValueDict{{"rootitem", "Figure"}, {"childitem", "f"}}, "Linechart1ax");
         entry.loaddata(xy());
@@ -217,17 +217,25 @@ private slots:
         made.win->tag.set("figtype", "Line");
         const std::string path = dir.filePath("Line.orvfig").toStdString();
         made.win->exportorvfig(path);
-        Closing back{reopen(path)};
-        QCOMPARE(back.win->tag.at("figtype"), Value("Line"));
-        QCOMPARE(shape(*back.win), shape(*made.win));
+        const int windows = int(QApplication::topLevelWidgets().size());
+        try {
+            reopen(path);
+            QFAIL("a figure of an unknown type opened");
+        } catch (const std::out_of_range &e) {
+            QCOMPARE(QString(e.what()), QString("KeyError: 'Line'"));
+        }
+        QCOMPARE(int(QApplication::topLevelWidgets().size()), windows);
     }
 
-    // The seed file the GUI monkey opens was stored with such a type.
-    void seedFigureFileOpens()
+    // The seed figure files (the GUI monkey opens one) carry a type the catalog makes.
+    void seedFigureFilesOpen()
     {
-        Closing back{reopen(std::string(ORVANE_TEST_DATA_DIR) + "/figure/seeds/ours.orvfig")};
-        QCOMPARE(back.win->tag.at("figtype"), Value("Line"));
-        QVERIFY(!back.win->setupio->axs.keys().empty());
+        for (const char *name : {"ours", "pandas"}) {
+            Closing back{
+                reopen(std::string(ORVANE_TEST_DATA_DIR) + "/figure/seeds/" + name + ".orvfig")};
+            QCOMPARE(back.win->tag.at("figtype"), Value("Linechart1ax"));
+            QVERIFY(!back.win->setupio->axs.keys().empty());
+        }
     }
 };
 
