@@ -1033,23 +1033,13 @@ visualization::OrvPlotter *Orvane::buildStoredFigure(h5::HDFStore &hf, const h5:
     std::string name = shownName;
     OrvPlotter *window = nullptr;
     try {
-        const std::string &where = figgroup.path();
-        const std::string figtype =
-            figfile::requireText(figgroup.attribute("figtype"), where, "figtype");
-        const Value catalog = figgroup.attribute("figurecatalog");
-        if (!catalog.isDict())
-            throw figfile::FormatError(where + ": \"figurecatalog\" is a " + catalog.typeName() +
-                                       ", not a dict");
-        if (const Value *n = catalog.dict().find("itemname"); n && n->isText())
-            name = n->text();
-        provideBuiltFigures();
-        const FigureClass &kind = figureClass(figtype);
-        if (!kind.make)
-            throw std::runtime_error(notBuiltMessage(kind));
-        window = kind.make();
-        window->tag.set("figtype", figtype);
-        window->info = catalog.dict();
-        window->loadfig(hf, figgroup);
+        // A failure names the stored item once its type and catalog read.
+        if (figgroup.hasAttribute("figtype") && figgroup.attribute("figtype").isText() &&
+            figgroup.hasAttribute("figurecatalog"))
+            if (const Value catalog = figgroup.attribute("figurecatalog"); catalog.isDict())
+                if (const Value *n = catalog.dict().find("itemname"); n && n->isText())
+                    name = n->text();
+        window = openStoredFigure(hf, figgroup);
         return window;
     } catch (const std::exception &e) {
         std::fprintf(stderr, "%s: %s\n", figgroup.path().c_str(), e.what());

@@ -25,6 +25,7 @@
 #include "support/benchsupport.h"
 
 #include "ui_axisstyler.h"
+#include "ui_figprops.h"
 #include "ui_parmtableform.h"
 
 #include <QApplication>
@@ -139,8 +140,8 @@ int main(int argc, char **argv)
             openOptions();
             FigpropsEditer &d = *w->parmsetdialog;
             d.showNode("Figure");
-            auto *canvas = qobject_cast<FallbackPanel *>(d.page("Figure"));
-            canvas->editor->itemAt("figsize/0")->setText(1, round++ % 2 ? "30.0" : "31.0");
+            auto *canvas = qobject_cast<CanvasParmEditer *>(d.page("Figure"));
+            canvas->ui->figwidth->setValue(round++ % 2 ? 30.0 : 31.0);
             d.showNode("ax7");
             d.page("ax7")->findChild<QLineEdit *>("axtitleEdit")->setText(QString::number(round));
             const double t0 = seconds();

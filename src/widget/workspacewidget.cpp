@@ -3,6 +3,7 @@
 #include "apps/visualization/orvfig/base/figurecore.h"
 #include "config/defaultfiles.h"
 #include "config/settingsstore.h"
+#include "lib/plot/style.h"
 #include "orvanelog.h"
 #include "ui/mainwindowform.h"
 #include "ui/stylesheet/theme.h"
@@ -953,6 +954,15 @@ void Workspacewidget::setpltstyle()
                                      QStringLiteral("Style:"), styles, 0, true);
     if (!chosen || chosen->isEmpty())
         return;
+    // A typed name must be a style the figures know: stored, it would stop every figure
+    // window from opening.
+    try {
+        (void)plot::styleRc(chosen->toStdString());
+    } catch (const std::invalid_argument &e) {
+        asker().message(this, QMessageBox::Warning, QStringLiteral("Set Plot Style"),
+                        QString::fromStdString(e.what()), QMessageBox::Ok);
+        return;
+    }
     pltstyle = *chosen;
     if (config::ConfigSection *mpl = config::baseconfig()["matplotlib"])
         mpl->set("pltstyle", Value(ValueList{Value(chosen->toStdString())}));

@@ -436,6 +436,15 @@ void WorkspaceTest::windowStyleIsStoredForTheNextStart()
     QVERIFY(!w.isFrameless());
     w.actionContainer.value("actionSetpltstyle")->trigger();
     QCOMPARE(w.pltstyle, QString("ggplot"));
+    // A typed name no figure knows is refused, naming it; the stored style stays.
+    const Value stored = *config::baseconfig()["matplotlib"]->get("pltstyle");
+    m_asker.itemName = "x26";
+    w.actionContainer.value("actionSetpltstyle")->trigger();
+    m_asker.itemName = "ggplot";
+    QCOMPARE(w.pltstyle, QString("ggplot"));
+    QVERIFY(*config::baseconfig()["matplotlib"]->get("pltstyle") == stored);
+    QVERIFY2(!m_asker.asked.isEmpty() && m_asker.asked.last().contains("'x26'"),
+             qPrintable(m_asker.asked.join('\n')));
 }
 
 void WorkspaceTest::baseChoice_data()

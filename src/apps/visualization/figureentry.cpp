@@ -2,6 +2,7 @@
 
 #include "apps/visualization/dialogdrawasker.h"
 #include "apps/visualization/figurecatalog.h"
+#include "apps/visualization/orvfig/base/figfileformat.h"
 #include "apps/visualization/orvfig/ploter/plotters.h"
 #include "apps/visualization/orvfig/ploter/scatterlabelled.h"
 #include "apps/visualization/plotterprotocol.h"
@@ -9,6 +10,7 @@
 #include "apps/visualization/specialfig/userlayoutfigure.h"
 
 #include <cstdio>
+#include <memory>
 
 namespace orvane::visualization {
 
@@ -72,6 +74,28 @@ std::pair<bool, OrvPlotter *> Visual2D::draw(std::string *message)
         m_figobj->close();
         return {false, nullptr};
     }
+}
+
+OrvPlotter *openStoredFigure(h5::HDFStore &hf, const h5::Group &figgroup)
+{
+    const std::string &where = figgroup.path();
+    const std::string figtype =
+        figfile::requireText(figgroup.attribute("figtype"), where, "figtype");
+    const Value catalog = figgroup.attribute("figurecatalog");
+    if (!catalog.isDict())
+        throw figfile::FormatError(where + ": \"figurecatalog\" is a " + catalog.typeName() +
+                                   ", not a dict");
+    provideBuiltFigures();
+    const FigureClass &kind = figureClass(figtype);
+    if (!kind.make)
+        throw std::runtime_error(notBuiltMessage(kind));
+    std::unique_ptr<OrvPlotter> window(kind.make());
+    window->closewithoutconfirm = true;
+    window->tag.set("figtype", figtype);
+    window->info = catalog.dict();
+    window->loadfig(hf, figgroup);
+    window->closewithoutconfirm = false;
+    return window.release();
 }
 
 } // namespace orvane::visualization

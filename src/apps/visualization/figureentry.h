@@ -8,6 +8,11 @@
 #include <string>
 #include <utility>
 
+namespace orvane::h5 {
+class Group;
+class HDFStore;
+} // namespace orvane::h5
+
 namespace orvane::visualization {
 
 class OrvPlotter;
@@ -41,5 +46,12 @@ private:
 
 // Installs the window classes built so far into the catalog (done by the entry on first use).
 void provideBuiltFigures();
+
+// The window of a stored figure (a group of a figure or project file), loaded: made by the
+// window class of its "figtype", tagged with that type and given the stored "figurecatalog"
+// as info. Throws naming the group and the attribute or part that does not load, the type
+// the catalog lacks ("KeyError: '<type>'") or the one whose window is not built; no window is
+// left behind then.
+OrvPlotter *openStoredFigure(h5::HDFStore &hf, const h5::Group &figgroup);
 
 } // namespace orvane::visualization

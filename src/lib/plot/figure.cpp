@@ -1558,6 +1558,8 @@ void Figure::delaxes(const Axes *ax)
         if (a->m_twinOf == ax)
             a->m_twinOf = nullptr;
     }
+    for (auto &groups : m_labelGroups)
+        groups.erase(ax);
     m_axes.erase(
         std::remove_if(m_axes.begin(), m_axes.end(), [&](const auto &p) { return p.get() == ax; }),
         m_axes.end());
@@ -1566,6 +1568,8 @@ void Figure::delaxes(const Axes *ax)
 
 void Figure::clear()
 {
+    for (auto &groups : m_labelGroups)
+        groups.clear();
     m_axes.clear();
     touch();
     m_suptitle.clear();

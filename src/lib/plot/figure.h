@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -140,6 +141,13 @@ public:
     // and titles cover, as tight layout measures it (the labels' and titles' lengths left
     // out). Text extents come from matplotlib's default font metrics.
     Bbox tightBboxForLayout() const;
+    // Pixels from the x (or y) spine to the outer edge of its tick labels (the ticks' reach
+    // when no label shows), measured as tight layout measures them.
+    double tickLabelReach(bool x) const;
+    // Where the axis label starts, in pixels beyond the spine before its pad: the largest
+    // tick-label reach among the axes whose labels line up with this one's
+    // (Figure::align_xlabels, align_ylabels), this axes' own otherwise.
+    double labelReach(bool x) const;
 
     // Plotting calls; each returns the artist it made (owned by this axes).
     // plot(x, y, fmt): fmt as matplotlib's "[marker][line][color]" shorthand.
@@ -432,6 +440,16 @@ public:
     void delaxes(const Axes *ax);
     void clear();
 
+    // align_xlabels: the x labels of the given subplots (every subplot when empty) that end
+    // on the same grid row with their labels below (or start on it, labels above) line up
+    // beyond the outermost tick labels of them all; align_ylabels does the same for y labels
+    // by column. As in matplotlib the groups only grow, and axes without a grid cell, or a
+    // twin on the axis it shares, take no part.
+    void align_xlabels(const std::vector<const Axes *> &axs = {});
+    void align_ylabels(const std::vector<const Axes *> &axs = {});
+    // The axes whose x (or y) labels line up with those of `ax`, itself included.
+    std::vector<const Axes *> alignedLabelGroup(const Axes *ax, bool x) const;
+
     // colorbar(mappable, ax): a colour bar for an image, mesh, mapped scatter or filled
     // contour, in an axes taken from beside `ax` as matplotlib places it. Throws
     // std::invalid_argument for an artist without a colour map or a bad keyword.
@@ -460,6 +478,10 @@ private:
     SubplotParams m_subplotpars;
     std::vector<std::unique_ptr<Axes>> m_axes;
     Revision m_revision;
+    // Label alignment groups, x then y: axes to group number.
+    void alignLabels(const std::vector<const Axes *> &axs, bool x);
+    std::map<const Axes *, int> m_labelGroups[2];
+    int m_nextLabelGroup = 0;
 };
 
 // matplotlib's plot format shorthand: marker, line style and colour ("r--o", "C2.", "k").

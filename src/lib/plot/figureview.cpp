@@ -998,7 +998,12 @@ void FigureView::rebuild()
             qa->setLabelFont(labelFont);
             qa->setLabel(displayText(model->label));
             qa->setTickLabelPadding(int(std::lround(model->tickPad * ppp)));
-            qa->setLabelPadding(int(std::lround(4 * ppp)));
+            // Aligned labels (Figure::align_xlabels) sit beyond the group's outermost tick
+            // labels rather than this axis' own.
+            double alignPad = 0;
+            if (!dynamic_cast<const Axes3D *>(&ax) && !model->label.empty())
+                alignPad = (ax.labelReach(isX) - ax.tickLabelReach(isX)) * 72.0 / fig.get_dpi();
+            qa->setLabelPadding(int(std::lround((4 + alignPad) * ppp)));
             qa->setTickLabelRotation(model->tickLabelRotation);
             const bool in = model->tickDirection == "in";
             const int major = int(std::lround(model->majorTickLength * ppp));

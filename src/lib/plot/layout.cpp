@@ -25,8 +25,10 @@ struct ShownTick {
     std::string label;
 };
 
-// Major ticks inside the view with their labels, at their pixel along the axis.
-std::vector<ShownTick> shownTicks(const Axes &ax, bool x, double lo, double hi)
+// Major ticks inside the view with their labels, at their pixel along the axis; those with
+// an empty label too when `withEmpty`.
+std::vector<ShownTick> shownTicks(const Axes &ax, bool x, double lo, double hi,
+                                  bool withEmpty = false)
 {
     const Axis &a = x ? ax.xaxis : ax.yaxis;
     const std::vector<double> locs = x ? ax.get_xticks() : ax.get_yticks();
@@ -37,7 +39,7 @@ std::vector<ShownTick> shownTicks(const Axes &ax, bool x, double lo, double hi)
     std::vector<ShownTick> out;
     for (size_t i = 0; i < locs.size() && i < labels.size(); ++i) {
         const double f = (t.transform(locs[i]) - t0) / (t1 - t0);
-        if (!(f >= -1e-10 && f <= 1 + 1e-10) || labels[i].empty())
+        if (!(f >= -1e-10 && f <= 1 + 1e-10) || (labels[i].empty() && !withEmpty))
             continue;
         out.push_back({lo + f * (hi - lo), labels[i]});
     }
@@ -83,6 +85,8 @@ Bbox Axes::tightBboxForLayout() const
             if (!xaxis.label.empty()) {
                 const TextExtent e = textExtent(xaxis.label, xaxis.labelSize, dpi);
                 const double c = (box.x0 + box.x1) / 2;
+                const double reach = labelReach(true);
+                edge = top ? std::max(edge, box.y1 + reach) : std::min(edge, box.y0 - reach);
                 const double y = top ? edge + 4 * ppt : edge - 4 * ppt;
                 bb = unite(bb, top ? Bbox{c - 0.5, y, c + 0.5, y + e.height}
                                    : Bbox{c - 0.5, y - e.height, c + 0.5, y});
@@ -109,6 +113,8 @@ Bbox Axes::tightBboxForLayout() const
             if (!yaxis.label.empty()) {
                 const TextExtent e = textExtent(yaxis.label, yaxis.labelSize, dpi);
                 const double c = (box.y0 + box.y1) / 2;
+                const double reach = labelReach(false);
+                edge = right ? std::max(edge, box.x1 + reach) : std::min(edge, box.x0 - reach);
                 const double x = right ? edge + 4 * ppt : edge - 4 * ppt;
                 bb = unite(bb, right ? Bbox{x, c - 0.5, x + e.height, c + 0.5}
                                      : Bbox{x - e.height, c - 0.5, x, c + 0.5});
@@ -140,6 +146,118 @@ Bbox Axes::tightBboxForLayout() const
         bb = unite(bb, {c - 0.5, titleBase - e.descent, c + 0.5, titleBase + e.height - e.descent});
     }
     return bb;
+}
+
+double Axes::tickLabelReach(bool x) const
+{
+    const Axis &a = x ? xaxis : yaxis;
+    const double dpi = m_figure->get_dpi();
+    const double ppt = dpi / 72.0;
+    double reach = outsideTick(a) * ppt;
+    if (!m_axisOn)
+        return reach;
+    const double pad = (a.tickPad + outsideTick(a)) * ppt;
+    // Only which labels show matters here, not where along the axis. An empty label still
+    // stands a pad off its tick, as matplotlib places the axis label below it.
+    for (const ShownTick &t : shownTicks(*this, x, 0, 1, true)) {
+        const TextExtent e =
+            t.label.empty() ? TextExtent{} : textExtent(t.label, a.tickLabelSize, dpi);
+        reach = std::max(reach, pad + (x ? e.height : e.width));
+    }
+    return reach;
+}
+
+double Axes::labelReach(bool x) const
+{
+    double reach = tickLabelReach(x);
+    for (const Axes *other : m_figure->alignedLabelGroup(this, x))
+        if (other != this)
+            reach = std::max(reach, other->tickLabelReach(x));
+    return reach;
+}
+
+namespace {
+
+// The side an axis label sits on: x labels "bottom" or "top", y labels "left" or "right".
+bool farSide(const Axes &ax, bool x)
+{
+    // A twin draws its own axis on the far side.
+    return x ? ax.xaxis.ticksPosition == "top" || (ax.isTwin() && ax.sharedY())
+             : ax.yaxis.ticksPosition == "right" || (ax.isTwin() && ax.sharedX());
+}
+
+} // namespace
+
+void Figure::align_xlabels(const std::vector<const Axes *> &axs)
+{
+    alignLabels(axs, true);
+}
+
+void Figure::align_ylabels(const std::vector<const Axes *> &axs)
+{
+    alignLabels(axs, false);
+}
+
+void Figure::alignLabels(const std::vector<const Axes *> &given, bool x)
+{
+    std::vector<const Axes *> axs;
+    auto takesPart = [x](const Axes *ax) {
+        return ax->get_subplotspec() && !(ax->isTwin() && (x ? ax->sharedX() : ax->sharedY()));
+    };
+    if (given.empty()) {
+        for (const auto &ax : m_axes)
+            if (takesPart(ax.get()))
+                axs.push_back(ax.get());
+    } else {
+        for (const Axes *ax : given)
+            if (ax && takesPart(ax))
+                axs.push_back(ax);
+    }
+    std::map<const Axes *, int> &groups = m_labelGroups[x ? 0 : 1];
+    auto join = [&](const Axes *a, const Axes *b) {
+        auto ia = groups.find(a), ib = groups.find(b);
+        if (ia == groups.end())
+            ia = groups.emplace(a, ib != groups.end() ? ib->second : m_nextLabelGroup++).first;
+        if (ib == groups.end()) {
+            groups.emplace(b, ia->second);
+            return;
+        }
+        const int from = ib->second, to = ia->second;
+        if (from != to)
+            for (auto &[ax, g] : groups)
+                if (g == from)
+                    g = to;
+    };
+    for (const Axes *a : axs) {
+        const SubplotSpec &sa = *a->get_subplotspec();
+        const bool far = farSide(*a, x);
+        for (const Axes *b : axs) {
+            if (farSide(*b, x) != far)
+                continue;
+            const SubplotSpec &sb = *b->get_subplotspec();
+            // Labels below (left) line up along the last row (first column) the axes cover;
+            // labels above (right) along the first row (last column).
+            const bool line =
+                x ? (far ? sa.rowStart() == sb.rowStart() : sa.rowStop() == sb.rowStop())
+                  : (far ? sa.colStop() == sb.colStop() : sa.colStart() == sb.colStart());
+            if (line)
+                join(a, b);
+        }
+    }
+    touch();
+}
+
+std::vector<const Axes *> Figure::alignedLabelGroup(const Axes *ax, bool x) const
+{
+    const std::map<const Axes *, int> &groups = m_labelGroups[x ? 0 : 1];
+    const auto it = groups.find(ax);
+    if (it == groups.end())
+        return {ax};
+    std::vector<const Axes *> out;
+    for (const auto &other : m_axes)
+        if (const auto o = groups.find(other.get()); o != groups.end() && o->second == it->second)
+            out.push_back(other.get());
+    return out;
 }
 
 bool Figure::tight_layout(double pad, std::optional<double> hPad, std::optional<double> wPad)

@@ -64,7 +64,8 @@ namespace {
 
 // Seeds run by default; a seed that once found a fault stays here (2, 5 and 33 found the
 // item table showing another part than the tree, and 33 a folder menu failing on it; 104
-// "Export Results" over checked recordings).
+// "Export Results" over checked recordings; 1 the seed figure file, of a type no window class
+// has, refused on opening).
 const QList<quint64> defaultSeeds{1, 2, 3, 4, 5, 6, 33, 104};
 
 // Actions the monkey must not reach: their signals are blocked for the run.
@@ -879,6 +880,16 @@ private:
 public:
     void watchFailures()
     {
+        // Every figure file of the run is one the program reads (a fixture, or one it saved):
+        // a figure that does not load is a fault, though the program only reports it.
+        s_loadErrors = &m_failures;
+        s_previousHandler = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext &context, const QString &text) {
+                if (type == QtCriticalMsg && s_loadErrors && text.endsWith("load error!"))
+                    *s_loadErrors << QStringLiteral("a figure did not load: ") + text;
+                if (s_previousHandler)
+                    s_previousHandler(type, context, text);
+            });
         setFailureHook([this](const QString &what, const QString &detail, bool refusal) {
             if (refusal) {
                 // Bad input the monkey typed, named and refused: the program's answer to it.
@@ -909,6 +920,19 @@ private:
     QHash<QDialog *, int> m_dialogVisits;
     QStringList m_events;
     QStringList m_failures;
+
+public:
+    // Ends watchFailures' watch of the log, before the monkey goes.
+    static void unwatchLog()
+    {
+        qInstallMessageHandler(s_previousHandler);
+        s_previousHandler = nullptr;
+        s_loadErrors = nullptr;
+    }
+
+private:
+    static inline QStringList *s_loadErrors = nullptr;
+    static inline QtMessageHandler s_previousHandler = nullptr;
     QString m_stallFailure;
     int m_sent = 0;
     int m_index = 0;
@@ -1040,6 +1064,7 @@ void MonkeyTest::randomUse()
     const bool ok = monkey.run(events, m_clock, deadline);
     watchdog.stop();
     setFailureHook(nullptr);
+    Monkey::unwatchLog();
     m_totalEvents += monkey.eventsSent();
     ++m_seedsRun;
     std::fprintf(stderr, "monkey: seed %llu sent %d events\n", (unsigned long long)seed,

@@ -130,3 +130,70 @@ TEST(PlotLayout, bestLegendLocationIsMatplotlibs)
         EXPECT_EQ(ax->legendLoc(), c["code"].get<int>());
     }
 }
+
+// Label alignment against matplotlib 3.6.3 (fixture from tools/oracles/plot_alignlabels.py):
+// the pixels from each spine to its axis label, before and after align_xlabels and
+// align_ylabels, within the tick labels' text metrics (widths a fraction of a pixel apart).
+TEST(PlotLayout, alignedLabelsLineUpAsMatplotlibs)
+{
+    for (const json &c : orvane::test::plotFixture("alignlabels.json")["cases"]) {
+        SCOPED_TRACE(c["grid"].dump() + c["align"].get<std::string>());
+        Figure fig(c["size"][0].get<double>(), c["size"][1].get<double>(), c["dpi"].get<double>());
+        const auto gs = fig.add_gridspec(c["grid"][0], c["grid"][1]);
+        std::vector<Axes *> axs;
+        for (const json &a : c["axes"]) {
+            const auto s = a["span"].get<std::vector<int>>();
+            Axes *ax = fig.add_subplot(gs->span(s[0], s[1], s[2], s[3]));
+            ax->set_xlim(a["xlim"][0].get<double>(), a["xlim"][1].get<double>());
+            ax->set_ylim(a["ylim"][0].get<double>(), a["ylim"][1].get<double>());
+            ax->set_xlabel("x label");
+            ax->set_ylabel("y label");
+            if (a.value("noxticks", false))
+                ax->xaxis.majorFormatter = std::make_unique<NullFormatter>();
+            axs.push_back(ax);
+        }
+        const double pad = 4 * fig.get_dpi() / 72;
+        auto check = [&](const json &want) {
+            for (size_t i = 0; i < axs.size(); ++i) {
+                SCOPED_TRACE(i);
+                EXPECT_NEAR(axs[i]->labelReach(true) + pad, want[i]["x"].get<double>(), 1.0);
+                EXPECT_NEAR(axs[i]->labelReach(false) + pad, want[i]["y"].get<double>(), 1.0);
+            }
+        };
+        check(c["before"]);
+        const std::string align = c["align"];
+        if (align.find('x') != std::string::npos)
+            fig.align_xlabels();
+        if (align.find('y') != std::string::npos)
+            fig.align_ylabels();
+        check(c["after"]);
+    }
+}
+
+TEST(PlotLayout, alignmentGroupsFollowTheGridAndForgetRemovedAxes)
+{
+    Figure fig;
+    const auto gs = fig.add_gridspec(2, 2);
+    Axes *a = fig.add_subplot(gs->cell(0, 0));
+    Axes *b = fig.add_subplot(gs->cell(1, 0));
+    Axes *c = fig.add_subplot(gs->cell(1, 1));
+    Axes *free = fig.add_axes({0.1, 0.1, 0.2, 0.2});
+    Axes *twin = c->twinx();
+    using Group = std::vector<const Axes *>;
+    fig.align_ylabels();
+    EXPECT_EQ(fig.alignedLabelGroup(a, false), (Group{a, b}));
+    // The twin's y axis is on the right: its labels line up with no left one.
+    EXPECT_EQ(fig.alignedLabelGroup(c, false), (Group{c}));
+    EXPECT_EQ(fig.alignedLabelGroup(twin, false), (Group{twin}));
+    EXPECT_EQ(fig.alignedLabelGroup(free, false), (Group{free}));
+    // Only the given axes take part; groups grow.
+    fig.align_xlabels({b});
+    EXPECT_EQ(fig.alignedLabelGroup(c, true), (Group{c}));
+    fig.align_xlabels({b, c});
+    EXPECT_EQ(fig.alignedLabelGroup(b, true), (Group{b, c}));
+    fig.align_xlabels({a});
+    EXPECT_EQ(fig.alignedLabelGroup(b, true), (Group{b, c}));
+    fig.delaxes(b);
+    EXPECT_EQ(fig.alignedLabelGroup(a, false), (Group{a}));
+    EXPECT_EQ(fig.alignedLabelGroup(c, true), (Group{c}));
+}

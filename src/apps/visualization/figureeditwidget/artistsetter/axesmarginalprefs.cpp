@@ -17,23 +17,6 @@ namespace {
 
 constexpr std::string_view kWhere = "marginal axes settings";
 
-std::string key(char letter, std::string_view pattern)
-{
-    std::string k(pattern);
-    for (char &c : k)
-        if (c == '@')
-            c = letter;
-    return k;
-}
-
-bool isOneOf(const QString &s, std::initializer_list<const char *> names)
-{
-    for (const char *n : names)
-        if (s == QLatin1String(n))
-            return true;
-    return false;
-}
-
 const QStringList kLogMinors{"LogLocator", "SymmetricalLogLocator"};
 const QStringList kLinearMinors{"AutoLocator", "MaxNLocator", "LinearLocator", "NullLocator",
                                 "StrCategoryLocator"};
@@ -535,7 +518,7 @@ void AxesmarginalEdit::writeaxsetting(const Value &axesprefs_)
     auto at = [&](std::string_view k) -> const Value & { return need(p, k, where); };
 
     initColor(axfc, at("axfc"), "axfc");
-    setSpin(ui->spWidth, at("bottomwidth"), "bottomwidth");
+    m_numbers.setSpin(ui->spWidth, at("bottomwidth"), "bottomwidth");
     initColor(splinecolor, at("bottomcolor"), "bottomcolor");
     m_mainSpines = SpineMemo{true, ui->spWidth->value(), splinecolor->lineedit->text(), {}};
     for (const char *k :
@@ -555,9 +538,9 @@ void AxesmarginalEdit::writeaxsetting(const Value &axesprefs_)
     ui->frameonShow->setChecked(at("lgframeon").toBool());
     writeFont(p, lgfont, "lg", where);
     initColor(lgcolor, at("lgcolor"), "lgcolor");
-    setSpin(ui->lgncol, at("lgncol"), "lgncol");
+    m_numbers.setSpin(ui->lgncol, at("lgncol"), "lgncol");
     ui->gridshow->setChecked(at("gridshow").toBool());
-    setSpin(ui->gridlw, at("gridlw"), "gridlw");
+    m_numbers.setSpin(ui->gridlw, at("gridlw"), "gridlw");
     ui->gridls->setCurrentIndex(lineStyleIndex(at("gridls"), where));
     initColor(gridcolor, at("gridlc"), "gridlc");
     writeAxis(p, axis('x'));
@@ -580,18 +563,18 @@ void AxesmarginalEdit::writeAxis(const ValueDict &p, const Axis &a)
     };
 
     a.labeledit->setText(str("@label"));
-    setSpin(a.lpad, at("pad_@l"), a.k("pad_@l"));
+    m_numbers.setSpin(a.lpad, at("pad_@l"), a.k("pad_@l"));
     writeFont(p, a.lfont, a.k("@l"), where);
     initColor(a.lcolor, at("fontcolor_@l"), a.k("fontcolor_@l"));
     const std::string lim = a.k("@lim");
-    setSpin(a.limmin, needItem(p, lim, 0, where), lim + "[0]");
-    setSpin(a.limmax, needItem(p, lim, 1, where), lim + "[1]");
+    m_numbers.setSpin(a.limmin, needItem(p, lim, 0, where), lim + "[0]");
+    m_numbers.setSpin(a.limmax, needItem(p, lim, 1, where), lim + "[1]");
     selectText(a.tickpos, str("@axisPos"));
     selectText(a.tickstyle, str("direction_major@t"));
-    setSpin(a.ticklength, at("length_major@t"), a.k("length_major@t"));
-    setSpin(a.tickwidth, at("width_major@t"), a.k("width_major@t"));
+    m_numbers.setSpin(a.ticklength, at("length_major@t"), a.k("length_major@t"));
+    m_numbers.setSpin(a.tickwidth, at("width_major@t"), a.k("width_major@t"));
     initColor(a.tcolor, at("color_major@t"), a.k("color_major@t"));
-    setSpin(a.tickspad, at("pad_major@t"), a.k("pad_major@t"));
+    m_numbers.setSpin(a.tickspad, at("pad_major@t"), a.k("pad_major@t"));
 
     const QString major = str("@locator");
     select(a.major, major);
@@ -607,19 +590,19 @@ void AxesmarginalEdit::writeAxis(const ValueDict &p, const Axis &a)
         a.locBase->setEnabled(false);
     } else if (major == QLatin1String("MaxNLocator")) {
         a.locNum->setEnabled(true);
-        setSpin(a.locNum, param("@lctvalue", "nbins"), lct + ".nbins");
+        m_numbers.setSpin(a.locNum, param("@lctvalue", "nbins"), lct + ".nbins");
         a.locBase->setEnabled(false);
     } else if (major == QLatin1String("LinearLocator")) {
         a.locNum->setEnabled(true);
-        setSpin(a.locNum, param("@lctvalue", "numticks"), lct + ".numticks");
+        m_numbers.setSpin(a.locNum, param("@lctvalue", "numticks"), lct + ".numticks");
         a.locBase->setEnabled(false);
     } else if (isOneOf(major, {"LogLocator", "SymmetricalLogLocator"})) {
         selectText(a.minor, major);
         a.minor->setEnabled(false);
         a.locNum->setEnabled(true);
-        setSpin(a.locNum, param("@lctvalue", "numticks"), lct + ".numticks");
+        m_numbers.setSpin(a.locNum, param("@lctvalue", "numticks"), lct + ".numticks");
         a.locBase->setEnabled(true);
-        setSpin(a.locBase, param("@lctvalue", "base"), lct + ".base");
+        m_numbers.setSpin(a.locBase, param("@lctvalue", "base"), lct + ".base");
     }
 
     const QString minor = str("@mlocator");
@@ -637,11 +620,11 @@ void AxesmarginalEdit::writeAxis(const ValueDict &p, const Axis &a)
         a.mlBase->setEnabled(false);
     } else if (minor == QLatin1String("MaxNLocator")) {
         a.mlNum->setEnabled(true);
-        setSpin(a.mlNum, param("@mlctvalue", "nbins"), mlct + ".nbins");
+        m_numbers.setSpin(a.mlNum, param("@mlctvalue", "nbins"), mlct + ".nbins");
         a.mlBase->setEnabled(false);
     } else if (minor == QLatin1String("LinearLocator")) {
         a.mlNum->setEnabled(true);
-        setSpin(a.mlNum, param("@mlctvalue", "numticks"), mlct + ".numticks");
+        m_numbers.setSpin(a.mlNum, param("@mlctvalue", "numticks"), mlct + ".numticks");
         a.mlBase->setEnabled(false);
     }
 
@@ -673,12 +656,12 @@ void AxesmarginalEdit::writeAxis(const ValueDict &p, const Axis &a)
         a.tlfmt->setEnabled(false);
         a.tlunit->setEnabled(false);
         a.vmax->setEnabled(true);
-        setSpin(a.vmax, param("@fmtvalue", "xmax"), fv + ".xmax");
+        m_numbers.setSpin(a.vmax, param("@fmtvalue", "xmax"), fv + ".xmax");
     }
 
     writeFont(p, a.tlfont, a.k("@tl"), where);
     initColor(a.tlcolor, at("color_@tl"), a.k("color_@tl"));
-    setSpin(a.tldeg, at("@tl_deg"), a.k("@tl_deg"));
+    m_numbers.setSpin(a.tldeg, at("@tl_deg"), a.k("@tl_deg"));
 }
 
 void AxesmarginalEdit::writeaxhistXsetting(const Value &axesprefs_)
@@ -718,9 +701,9 @@ void AxesmarginalEdit::writeMargin(const ValueDict &p, const Margin &m)
         s.vis->setChecked(at(name + "Vis").toBool());
         const std::string loc = name + "loc";
         selectText(s.type, QString::fromStdString(text(needItem(p, loc, 0, where), loc + "[0]")));
-        setSpin(s.amount, needItem(p, loc, 1, where), loc + "[1]");
+        m_numbers.setSpin(s.amount, needItem(p, loc, 1, where), loc + "[1]");
     }
-    setSpin(m.spWidth, at("leftwidth"), "leftwidth");
+    m_numbers.setSpin(m.spWidth, at("leftwidth"), "leftwidth");
     initColor(m.spline, at("leftcolor"), "leftcolor");
     SpineMemo &memo = m.letter == 'y' ? m_mxSpines : m_mySpines;
     memo = SpineMemo{true, m.spWidth->value(), m.spline->lineedit->text(), {}};
@@ -729,22 +712,22 @@ void AxesmarginalEdit::writeMargin(const ValueDict &p, const Margin &m)
         if (const Value *v = p.find(k))
             memo.stored.set(k, *v);
     m.gridshow->setChecked(at("gridshow").toBool());
-    setSpin(m.gridlw, at("gridlw"), "gridlw");
+    m_numbers.setSpin(m.gridlw, at("gridlw"), "gridlw");
     m.gridls->setCurrentIndex(lineStyleIndex(at("gridls"), where));
     initColor(m.grid, at("gridlc"), "gridlc");
     m.labeledit->setText(str("@label"));
-    setSpin(m.lpad, at("pad_@l"), m.k("pad_@l"));
+    m_numbers.setSpin(m.lpad, at("pad_@l"), m.k("pad_@l"));
     writeFont(p, m.lfont, m.k("@l"), where);
     initColor(m.lcolor, at("fontcolor_@l"), m.k("fontcolor_@l"));
     const std::string lim = m.k("@lim");
-    setSpin(m.limmin, needItem(p, lim, 0, where), lim + "[0]");
-    setSpin(m.limmax, needItem(p, lim, 1, where), lim + "[1]");
+    m_numbers.setSpin(m.limmin, needItem(p, lim, 0, where), lim + "[0]");
+    m_numbers.setSpin(m.limmax, needItem(p, lim, 1, where), lim + "[1]");
     selectText(m.tickpos, str("@axisPos"));
     selectText(m.tickstyle, str("direction_major@t"));
-    setSpin(m.ticklength, at("length_major@t"), m.k("length_major@t"));
-    setSpin(m.tickwidth, at("width_major@t"), m.k("width_major@t"));
+    m_numbers.setSpin(m.ticklength, at("length_major@t"), m.k("length_major@t"));
+    m_numbers.setSpin(m.tickwidth, at("width_major@t"), m.k("width_major@t"));
     initColor(m.tcolor, at("color_major@t"), m.k("color_major@t"));
-    setSpin(m.tickspad, at("pad_major@t"), m.k("pad_major@t"));
+    m_numbers.setSpin(m.tickspad, at("pad_major@t"), m.k("pad_major@t"));
 
     const QString major = str("@locator");
     m_unlisted.selected(m.major, major, selectText(m.major, major));
@@ -758,17 +741,17 @@ void AxesmarginalEdit::writeMargin(const ValueDict &p, const Margin &m)
         m.locBase->setEnabled(false);
     } else if (major == QLatin1String("MaxNLocator")) {
         m.locNum->setEnabled(true);
-        setSpin(m.locNum, param("@lctvalue", "nbins"), lct + ".nbins");
+        m_numbers.setSpin(m.locNum, param("@lctvalue", "nbins"), lct + ".nbins");
         m.locBase->setEnabled(false);
     } else if (major == QLatin1String("LinearLocator")) {
         m.locNum->setEnabled(true);
-        setSpin(m.locNum, param("@lctvalue", "numticks"), lct + ".numticks");
+        m_numbers.setSpin(m.locNum, param("@lctvalue", "numticks"), lct + ".numticks");
         m.locBase->setEnabled(false);
     } else if (isOneOf(major, {"LogLocator", "SymmetricalLogLocator"})) {
         m.locNum->setEnabled(true);
-        setSpin(m.locNum, param("@lctvalue", "numticks"), lct + ".numticks");
+        m_numbers.setSpin(m.locNum, param("@lctvalue", "numticks"), lct + ".numticks");
         m.locBase->setEnabled(true);
-        setSpin(m.locBase, param("@lctvalue", "base"), lct + ".base");
+        m_numbers.setSpin(m.locBase, param("@lctvalue", "base"), lct + ".base");
     }
 
     const QString fmt = str("@fmt");
@@ -796,11 +779,11 @@ void AxesmarginalEdit::writeMargin(const ValueDict &p, const Margin &m)
         m.tlfmt->setEnabled(false);
         m.tlunit->setEnabled(false);
         m.vmax->setEnabled(true);
-        setSpin(m.vmax, param("@fmtvalue", "xmax"), fv + ".xmax");
+        m_numbers.setSpin(m.vmax, param("@fmtvalue", "xmax"), fv + ".xmax");
     }
     writeFont(p, m.tlfont, m.k("@tl"), where);
     initColor(m.tlcolor, at("color_@tl"), m.k("color_@tl"));
-    setSpin(m.tldeg, at("@tl_deg"), m.k("@tl_deg"));
+    m_numbers.setSpin(m.tldeg, at("@tl_deg"), m.k("@tl_deg"));
 }
 
 // ---- reading ----
@@ -808,22 +791,22 @@ void AxesmarginalEdit::writeMargin(const ValueDict &p, const Margin &m)
 namespace {
 
 ValueDict locatorParameters(const QString &kind, const QComboBox *combo, const QSpinBox *num,
-                            const QSpinBox *base)
+                            const QSpinBox *base, const StoredNumbers &numbers)
 {
     if (isOneOf(kind, {"AutoLocator", "NullLocator", "StrCategoryLocator", "FixedLocator"}))
         return {};
     if (kind == QLatin1String("MaxNLocator"))
-        return {{"nbins", num->value()}};
+        return {{"nbins", numbers.read(num)}};
     if (kind == QLatin1String("LinearLocator"))
-        return {{"numticks", num->value()}};
+        return {{"numticks", numbers.read(num)}};
     if (isOneOf(kind, {"LogLocator", "SymmetricalLogLocator"}))
-        return {{"numticks", num->value()}, {"base", base->value()}};
+        return {{"numticks", numbers.read(num)}, {"base", numbers.read(base)}};
     throw std::invalid_argument(combo->objectName().toStdString() + ": no locator chosen");
 }
 
 ValueDict formatterParameters(const QString &kind, const QComboBox *combo, const QLineEdit *fmt,
                               const QLineEdit *unit, const QSpinBox *vmax, const QSpinBox *base,
-                              const QStringList &logformatter)
+                              const QStringList &logformatter, const StoredNumbers &numbers)
 {
     if (isOneOf(kind,
                 {"NullFormatter", "ScalarFormatter", "StrCategoryFormatter", "FuncFormatter"}))
@@ -833,9 +816,9 @@ ValueDict formatterParameters(const QString &kind, const QComboBox *combo, const
     if (kind == QLatin1String("EngFormatter"))
         return {{"unit", unit->text().toStdString()}};
     if (kind == QLatin1String("PercentFormatter"))
-        return {{"xmax", vmax->value()}};
+        return {{"xmax", numbers.read(vmax)}};
     if (logformatter.contains(kind))
-        return {{"base", base->value()}};
+        return {{"base", numbers.read(base)}};
     throw std::invalid_argument(combo->objectName().toStdString() + ": no formatter chosen");
 }
 
@@ -869,7 +852,7 @@ ValueDict AxesmarginalEdit::readaxsetting() const
         const std::string name = s;
         const Value *w = m_mainSpines.stored.find(name + "width");
         const Value *c = m_mainSpines.stored.find(name + "color");
-        out.set(name + "width", widthKept && w ? *w : Value(width));
+        out.set(name + "width", widthKept && w ? *w : m_numbers.read(ui->spWidth));
         out.set(name + "color", colorKept && c ? *c : common);
     }
     out.set("lengedShow", ui->legendshow->isChecked());
@@ -887,9 +870,9 @@ ValueDict AxesmarginalEdit::readaxsetting() const
     out.set("lgframeon", ui->frameonShow->isChecked());
     readFont(out, lgfont, "lg");
     out.set("lgcolor", colorOf(lgcolor));
-    out.set("lgncol", ui->lgncol->value());
+    out.set("lgncol", m_numbers.read(ui->lgncol));
     out.set("gridshow", ui->gridshow->isChecked());
-    out.set("gridlw", ui->gridlw->value());
+    out.set("gridlw", m_numbers.read(ui->gridlw));
     out.set("gridls", gridCode(ui->gridls));
     out.set("gridlc", colorOf(gridcolor));
     readAxis(axis('x'), out);
@@ -903,21 +886,21 @@ void AxesmarginalEdit::readAxis(const Axis &a, ValueDict &out) const
     const QString major = m_unlisted.kind(a.major);
     const QString minor = m_unlisted.kind(a.minor);
     const QString fmt = m_unlisted.kind(a.fmt);
-    ValueDict lct = locatorParameters(major, a.major, a.locNum, a.locBase);
+    ValueDict lct = locatorParameters(major, a.major, a.locNum, a.locBase, m_numbers);
     ValueDict mlct;
     if (isOneOf(minor, {"MaxNLocator"}))
-        mlct = {{"nbins", a.mlNum->value()}};
+        mlct = {{"nbins", m_numbers.read(a.mlNum)}};
     else if (isOneOf(minor, {"LinearLocator"}))
-        mlct = {{"numticks", a.mlNum->value()}};
+        mlct = {{"numticks", m_numbers.read(a.mlNum)}};
     else if (!isOneOf(minor, {"AutoLocator", "NullLocator", "StrCategoryLocator", "LogLocator",
                               "SymmetricalLogLocator", "FixedLocator"}))
         throw std::invalid_argument(a.minor->objectName().toStdString() + ": no locator chosen");
-    ValueDict fv =
-        formatterParameters(fmt, a.fmt, a.tlfmt, a.tlunit, a.vmax, a.locBase, logformatter);
+    ValueDict fv = formatterParameters(fmt, a.fmt, a.tlfmt, a.tlunit, a.vmax, a.locBase,
+                                       logformatter, m_numbers);
 
     set("@label", a.labeledit->text().toStdString());
     set("@labelloc", a.labelloc->currentText().toStdString());
-    set("pad_@l", a.lpad->value());
+    set("pad_@l", m_numbers.read(a.lpad));
     readFont(out, a.lfont, a.k("@l"));
     set("fontcolor_@l", colorOf(a.lcolor));
     set("@lim", Value::tuple({a.limmin->value(), a.limmax->value()}));
@@ -931,16 +914,16 @@ void AxesmarginalEdit::readAxis(const Axis &a, ValueDict &out) const
     readFont(out, a.tlfont, a.k("@tl"));
     const std::string direction = a.tickstyle->currentText().toStdString();
     set("direction_major@t", direction);
-    set("length_major@t", a.ticklength->value());
-    set("width_major@t", a.tickwidth->value());
+    set("length_major@t", m_numbers.read(a.ticklength));
+    set("width_major@t", m_numbers.read(a.tickwidth));
     set("color_major@t", colorOf(a.tcolor));
-    set("pad_major@t", a.tickspad->value());
+    set("pad_major@t", m_numbers.read(a.tickspad));
     // No minor tick fields: they follow the major ticks, shorter by matplotlib's ratio 2 : 3.5.
     set("direction_minor@t", direction);
     set("length_minor@t", a.ticklength->value() * 2 / 3.5);
     set("width_minor@t", a.tickwidth->value());
     set("color_minor@t", colorOf(a.tcolor));
-    set("@tl_deg", a.tldeg->value());
+    set("@tl_deg", m_numbers.read(a.tldeg));
     set("color_@tl", colorOf(a.tlcolor));
 }
 
@@ -959,9 +942,9 @@ ValueDict AxesmarginalEdit::readMargin(const Margin &m) const
     const SpineMemo &memo = m.letter == 'y' ? m_mxSpines : m_mySpines;
     const QString major = m_unlisted.kind(m.major);
     const QString fmt = m_unlisted.kind(m.fmt);
-    ValueDict lct = locatorParameters(major, m.major, m.locNum, m.locBase);
-    ValueDict fv =
-        formatterParameters(fmt, m.fmt, m.tlfmt, m.tlunit, m.vmax, m.locBase, logformatter);
+    ValueDict lct = locatorParameters(major, m.major, m.locNum, m.locBase, m_numbers);
+    ValueDict fv = formatterParameters(fmt, m.fmt, m.tlfmt, m.tlunit, m.vmax, m.locBase,
+                                       logformatter, m_numbers);
 
     ValueDict out;
     auto set = [&](std::string_view pattern, Value v) { out.set(m.k(pattern), std::move(v)); };
@@ -983,19 +966,19 @@ ValueDict AxesmarginalEdit::readMargin(const Margin &m) const
         const std::string name = s.name;
         const Value *w = memo.stored.find(name + "width");
         const Value *c = memo.stored.find(name + "color");
-        out.set(name + "width", widthKept && w ? *w : Value(width));
+        out.set(name + "width", widthKept && w ? *w : m_numbers.read(m.spWidth));
         out.set(name + "color", colorKept && c ? *c : common);
         out.set(name + "Vis", s.vis->isChecked());
         out.set(name + "loc",
-                Value::tuple({s.type->currentText().toStdString(), s.amount->value()}));
+                Value::tuple({s.type->currentText().toStdString(), m_numbers.read(s.amount)}));
     }
     out.set("gridshow", m.gridshow->isChecked());
-    out.set("gridlw", m.gridlw->value());
+    out.set("gridlw", m_numbers.read(m.gridlw));
     out.set("gridls", gridCode(m.gridls));
     out.set("gridlc", colorOf(m.grid));
     set("@label", m.labeledit->text().toStdString());
     set("@labelloc", m.labelloc->currentText().toStdString());
-    set("pad_@l", m.lpad->value());
+    set("pad_@l", m_numbers.read(m.lpad));
     readFont(out, m.lfont, m.k("@l"));
     set("fontcolor_@l", colorOf(m.lcolor));
     set("@lim", Value::tuple({m.limmin->value(), m.limmax->value()}));
@@ -1007,15 +990,15 @@ ValueDict AxesmarginalEdit::readMargin(const Margin &m) const
     readFont(out, m.tlfont, m.k("@tl"));
     const std::string direction = m.tickstyle->currentText().toStdString();
     set("direction_major@t", direction);
-    set("length_major@t", m.ticklength->value());
-    set("width_major@t", m.tickwidth->value());
+    set("length_major@t", m_numbers.read(m.ticklength));
+    set("width_major@t", m_numbers.read(m.tickwidth));
     set("color_major@t", colorOf(m.tcolor));
-    set("pad_major@t", m.tickspad->value());
+    set("pad_major@t", m_numbers.read(m.tickspad));
     set("direction_minor@t", direction);
     set("length_minor@t", m.ticklength->value() * 2 / 3.5);
     set("width_minor@t", m.tickwidth->value());
     set("color_minor@t", colorOf(m.tcolor));
-    set("@tl_deg", m.tldeg->value());
+    set("@tl_deg", m_numbers.read(m.tldeg));
     set("color_@tl", colorOf(m.tlcolor));
     return out;
 }

@@ -123,6 +123,7 @@ private:
 
     std::unique_ptr<Ui::AxesMarginalEditerForm> ui;
     panelfields::UnlistedKinds m_unlisted;
+    panelfields::StoredNumbers m_numbers;
     // Per-spine widths and colours behind each page's common spine fields (see the reader).
     struct SpineMemo {
         bool written = false;

@@ -25,24 +25,6 @@ namespace {
 
 constexpr std::string_view kWhere = "flat axes settings";
 
-// The key of axis `letter` for a pattern whose '@' stands for the axis letter.
-std::string key(char letter, std::string_view pattern)
-{
-    std::string k(pattern);
-    for (char &c : k)
-        if (c == '@')
-            c = letter;
-    return k;
-}
-
-bool isOneOf(const QString &s, std::initializer_list<const char *> names)
-{
-    for (const char *n : names)
-        if (s == QLatin1String(n))
-            return true;
-    return false;
-}
-
 const QStringList kLogMinors{"LogLocator", "SymmetricalLogLocator"};
 const QStringList kLinearMinors{"AutoLocator", "MaxNLocator", "LinearLocator", "NullLocator",
                                 "StrCategoryLocator"};
@@ -353,7 +335,7 @@ void AxesEdit::writesetting()
     initColor(titlecolor, at("titleColor"), "titleColor");
     initColor(axfc, at("axfc"), "axfc");
     selectText(ui->aspecttype, str("aspecttype"));
-    setSpin(ui->acpectvalue, at("aspectvalue"), "aspectvalue");
+    m_numbers.setSpin(ui->acpectvalue, at("aspectvalue"), "aspectvalue");
     struct Spine {
         const char *name;
         QCheckBox *vis;
@@ -369,9 +351,9 @@ void AxesEdit::writesetting()
         s.vis->setChecked(at(name + "Vis").toBool());
         const std::string loc = name + "loc";
         selectText(s.type, QString::fromStdString(text(needItem(p, loc, 0, kWhere), loc + "[0]")));
-        setSpin(s.amount, needItem(p, loc, 1, kWhere), loc + "[1]");
+        m_numbers.setSpin(s.amount, needItem(p, loc, 1, kWhere), loc + "[1]");
     }
-    setSpin(ui->spWidth, at("leftwidth"), "leftwidth");
+    m_numbers.setSpin(ui->spWidth, at("leftwidth"), "leftwidth");
     initColor(splinecolor, at("leftcolor"), "leftcolor");
     // The per-spine values the common fields stand for, given back while those are unedited.
     m_shownSpineWidth = ui->spWidth->value();
@@ -395,9 +377,9 @@ void AxesEdit::writesetting()
     ui->frameonShow->setChecked(at("lgframeon").toBool());
     font(lgfont, "lg");
     initColor(lgcolor, at("lgcolor"), "lgcolor");
-    setSpin(ui->lgncol, at("lgncol"), "lgncol");
+    m_numbers.setSpin(ui->lgncol, at("lgncol"), "lgncol");
     ui->gridshow->setChecked(at("gridshow").toBool());
-    setSpin(ui->gridlw, at("gridlw"), "gridlw");
+    m_numbers.setSpin(ui->gridlw, at("gridlw"), "gridlw");
     const Value &ls = at("gridls");
     const int lsIndex =
         ls.isText() ? int(linestyle().first.indexOf(QString::fromStdString(ls.text()))) : -1;
@@ -429,7 +411,7 @@ void AxesEdit::writeAxis(const ValueDict &p, const Axis &a)
     };
 
     a.labeledit->setText(str("@label"));
-    setSpin(a.lpad, at("pad_@l"), a.k("pad_@l"));
+    m_numbers.setSpin(a.lpad, at("pad_@l"), a.k("pad_@l"));
     font(a.lfont, a.k("@l"));
     initColor(a.lcolor, at("fontcolor_@l"), a.k("fontcolor_@l"));
     const std::string lim = a.k("@lim");
@@ -437,10 +419,10 @@ void AxesEdit::writeAxis(const ValueDict &p, const Axis &a)
     a.limmax->setText(numberText(number(needItem(p, lim, 1, kWhere), lim + "[1]")));
     selectText(a.tickpos, str("@axisPos"));
     selectText(a.tickstyle, str("direction_major@t"));
-    setSpin(a.ticklength, at("length_major@t"), a.k("length_major@t"));
-    setSpin(a.tickwidth, at("width_major@t"), a.k("width_major@t"));
+    m_numbers.setSpin(a.ticklength, at("length_major@t"), a.k("length_major@t"));
+    m_numbers.setSpin(a.tickwidth, at("width_major@t"), a.k("width_major@t"));
     initColor(a.tcolor, at("color_major@t"), a.k("color_major@t"));
-    setSpin(a.tickspad, at("pad_major@t"), a.k("pad_major@t"));
+    m_numbers.setSpin(a.tickspad, at("pad_major@t"), a.k("pad_major@t"));
 
     // Major locator. The y page leaves its combos' enabled state as it was (no step b there).
     auto select = [&](QComboBox *c, const QString &kind) {
@@ -461,11 +443,12 @@ void AxesEdit::writeAxis(const ValueDict &p, const Axis &a)
         a.locBase->setEnabled(false);
     } else if (major == QLatin1String("MaxNLocator")) {
         a.locNum->setEnabled(true);
-        setSpin(a.locNum, need(needDict(p, lct, kWhere), "nbins", lct), lct + ".nbins");
+        m_numbers.setSpin(a.locNum, need(needDict(p, lct, kWhere), "nbins", lct), lct + ".nbins");
         a.locBase->setEnabled(false);
     } else if (major == QLatin1String("LinearLocator")) {
         a.locNum->setEnabled(true);
-        setSpin(a.locNum, need(needDict(p, lct, kWhere), "numticks", lct), lct + ".numticks");
+        m_numbers.setSpin(a.locNum, need(needDict(p, lct, kWhere), "numticks", lct),
+                          lct + ".numticks");
         a.locBase->setEnabled(false);
     } else if (isOneOf(major, {"LogLocator", "SymmetricalLogLocator"})) {
         selectText(a.minor, major);
@@ -478,8 +461,8 @@ void AxesEdit::writeAxis(const ValueDict &p, const Axis &a)
             if (isX)
                 a.locBase->setEnabled(true);
             const ValueDict &v = needDict(p, lct, kWhere);
-            setSpin(a.locNum, need(v, "numticks", lct), lct + ".numticks");
-            setSpin(a.locBase, need(v, "base", lct), lct + ".base");
+            m_numbers.setSpin(a.locNum, need(v, "numticks", lct), lct + ".numticks");
+            m_numbers.setSpin(a.locBase, need(v, "base", lct), lct + ".base");
         } catch (const std::exception &) {
         }
     }
@@ -500,11 +483,12 @@ void AxesEdit::writeAxis(const ValueDict &p, const Axis &a)
         a.mlBase->setEnabled(false);
     } else if (minor == QLatin1String("MaxNLocator")) {
         a.mlNum->setEnabled(true);
-        setSpin(a.mlNum, need(needDict(p, mlct, kWhere), "nbins", mlct), mlct + ".nbins");
+        m_numbers.setSpin(a.mlNum, need(needDict(p, mlct, kWhere), "nbins", mlct), mlct + ".nbins");
         a.mlBase->setEnabled(false);
     } else if (minor == QLatin1String("LinearLocator")) {
         a.mlNum->setEnabled(true);
-        setSpin(a.mlNum, need(needDict(p, mlct, kWhere), "numticks", mlct), mlct + ".numticks");
+        m_numbers.setSpin(a.mlNum, need(needDict(p, mlct, kWhere), "numticks", mlct),
+                          mlct + ".numticks");
         a.mlBase->setEnabled(false);
     }
 
@@ -541,12 +525,12 @@ void AxesEdit::writeAxis(const ValueDict &p, const Axis &a)
         a.tlfmt->setEnabled(false);
         a.tlunit->setEnabled(false);
         a.vmax->setEnabled(true);
-        setSpin(a.vmax, need(needDict(p, fv, kWhere), "xmax", fv), fv + ".xmax");
+        m_numbers.setSpin(a.vmax, need(needDict(p, fv, kWhere), "xmax", fv), fv + ".xmax");
     }
 
     font(a.tlfont, a.k("@tl"));
     initColor(a.tlcolor, at("color_@tl"), a.k("color_@tl"));
-    setSpin(a.tldeg, at("@tl_deg"), a.k("@tl_deg"));
+    m_numbers.setSpin(a.tldeg, at("@tl_deg"), a.k("@tl_deg"));
 }
 
 // ---- reading ----
@@ -558,12 +542,12 @@ ValueDict AxesEdit::readTicks(const Axis &a) const
     ValueDict lct;
     if (isOneOf(major, {"AutoLocator", "NullLocator", "StrCategoryLocator", "FixedLocator"})) {
     } else if (major == QLatin1String("MaxNLocator")) {
-        lct.set("nbins", a.locNum->value());
+        lct.set("nbins", m_numbers.read(a.locNum));
     } else if (major == QLatin1String("LinearLocator")) {
-        lct.set("numticks", a.locNum->value());
+        lct.set("numticks", m_numbers.read(a.locNum));
     } else if (isOneOf(major, {"LogLocator", "SymmetricalLogLocator"})) {
-        lct.set("numticks", a.locNum->value());
-        lct.set("base", a.locBase->value());
+        lct.set("numticks", m_numbers.read(a.locNum));
+        lct.set("base", m_numbers.read(a.locBase));
     } else {
         throw std::invalid_argument(a.major->objectName().toStdString() + ": no locator chosen");
     }
@@ -572,9 +556,9 @@ ValueDict AxesEdit::readTicks(const Axis &a) const
     if (isOneOf(minor, {"AutoLocator", "NullLocator", "StrCategoryLocator", "LogLocator",
                         "SymmetricalLogLocator", "FixedLocator"})) {
     } else if (minor == QLatin1String("MaxNLocator")) {
-        mlct.set("nbins", a.mlNum->value());
+        mlct.set("nbins", m_numbers.read(a.mlNum));
     } else if (minor == QLatin1String("LinearLocator")) {
-        mlct.set("numticks", a.mlNum->value());
+        mlct.set("numticks", m_numbers.read(a.mlNum));
     } else {
         throw std::invalid_argument(a.minor->objectName().toStdString() + ": no locator chosen");
     }
@@ -587,9 +571,9 @@ ValueDict AxesEdit::readTicks(const Axis &a) const
     } else if (fmt == QLatin1String("EngFormatter")) {
         fv.set("unit", a.tlunit->text().toStdString());
     } else if (fmt == QLatin1String("PercentFormatter")) {
-        fv.set("xmax", a.vmax->value());
+        fv.set("xmax", m_numbers.read(a.vmax));
     } else if (logformatter.contains(fmt)) {
-        fv.set("base", a.locBase->value());
+        fv.set("base", m_numbers.read(a.locBase));
     } else {
         throw std::invalid_argument(a.fmt->objectName().toStdString() + ": no formatter chosen");
     }
@@ -617,7 +601,7 @@ ValueDict AxesEdit::readsetting() const
     font(titlefont, "tl");
     out.set("axfc", color(axfc));
     out.set("aspecttype", ui->aspecttype->currentText().toStdString());
-    out.set("aspectvalue", ui->acpectvalue->value());
+    out.set("aspectvalue", m_numbers.read(ui->acpectvalue));
 
     const double width = ui->spWidth->value();
     const Value common = color(splinecolor);
@@ -637,11 +621,12 @@ ValueDict AxesEdit::readsetting() const
         const std::string name = s.name;
         const Value *storedWidth = m_storedSpines.find(name + "width");
         const Value *storedColor = m_storedSpines.find(name + "color");
-        out.set(name + "width", widthKept && storedWidth ? *storedWidth : Value(width));
+        out.set(name + "width",
+                widthKept && storedWidth ? *storedWidth : m_numbers.read(ui->spWidth));
         out.set(name + "color", colorKept && storedColor ? *storedColor : common);
         out.set(name + "Vis", s.vis->isChecked());
         out.set(name + "loc",
-                Value::tuple({s.type->currentText().toStdString(), s.amount->value()}));
+                Value::tuple({s.type->currentText().toStdString(), m_numbers.read(s.amount)}));
     }
 
     out.set("lengedShow", ui->legendshow->isChecked());
@@ -655,9 +640,9 @@ ValueDict AxesEdit::readsetting() const
     out.set("lgframeon", ui->frameonShow->isChecked());
     font(lgfont, "lg");
     out.set("lgcolor", color(lgcolor));
-    out.set("lgncol", ui->lgncol->value());
+    out.set("lgncol", m_numbers.read(ui->lgncol));
     out.set("gridshow", ui->gridshow->isChecked());
-    out.set("gridlw", ui->gridlw->value());
+    out.set("gridlw", m_numbers.read(ui->gridlw));
     const int ls = ui->gridls->currentIndex();
     if (ls < 0 || ls >= linestyle().first.size())
         throw std::invalid_argument("gridls: no line style chosen");
@@ -682,7 +667,7 @@ void AxesEdit::readAxis(const Axis &a, ValueDict &out, const ValueDict &ticks) c
     };
     set("@label", a.labeledit->text().toStdString());
     set("@labelloc", a.labelloc->currentText().toStdString());
-    set("pad_@l", a.lpad->value());
+    set("pad_@l", m_numbers.read(a.lpad));
     font(a.lfont, "@l");
     set("fontcolor_@l", color(a.lcolor));
     set("@lim", Value::tuple({parseFloat(a.limmin->text(), a.limmin->objectName()),
@@ -697,16 +682,16 @@ void AxesEdit::readAxis(const Axis &a, ValueDict &out, const ValueDict &ticks) c
     font(a.tlfont, "@tl");
     const std::string direction = a.tickstyle->currentText().toStdString();
     set("direction_major@t", direction);
-    set("length_major@t", a.ticklength->value());
-    set("width_major@t", a.tickwidth->value());
+    set("length_major@t", m_numbers.read(a.ticklength));
+    set("width_major@t", m_numbers.read(a.tickwidth));
     set("color_major@t", color(a.tcolor));
-    set("pad_major@t", a.tickspad->value());
+    set("pad_major@t", m_numbers.read(a.tickspad));
     // No minor tick fields: they follow the major ticks, shorter by matplotlib's ratio 2 : 3.5.
     set("direction_minor@t", direction);
     set("length_minor@t", a.ticklength->value() * 2 / 3.5);
     set("width_minor@t", a.tickwidth->value());
     set("color_minor@t", color(a.tcolor));
-    set("@tl_deg", a.tldeg->value());
+    set("@tl_deg", m_numbers.read(a.tldeg));
     set("color_@tl", color(a.tlcolor));
 }
 

@@ -114,6 +114,7 @@ private:
 
     std::unique_ptr<Ui::AxesstylerForm> ui;
     panelfields::UnlistedKinds m_unlisted;
+    panelfields::StoredNumbers m_numbers;
     // What writesetting() showed in the common spine fields and the per-spine values it found,
     // so that an unedited common field gives each spine back its own width and colour.
     std::optional<double> m_shownSpineWidth;

@@ -16,6 +16,23 @@
 
 namespace orvane::visualization::panelfields {
 
+std::string key(char letter, std::string_view pattern)
+{
+    std::string k(pattern);
+    for (char &c : k)
+        if (c == '@')
+            c = letter;
+    return k;
+}
+
+bool isOneOf(const QString &s, std::initializer_list<const char *> names)
+{
+    for (const char *n : names)
+        if (s == QLatin1String(n))
+            return true;
+    return false;
+}
+
 const ValueDict &asDict(const Value &value, std::string_view what)
 {
     if (!value.isDict())
@@ -114,6 +131,40 @@ void setSpin(QDoubleSpinBox *box, const Value &value, const std::string &what)
 void setSpin(QSpinBox *box, const Value &value, const std::string &what)
 {
     box->setValue(wholeNumber(value, what));
+}
+
+void StoredNumbers::setSpin(QDoubleSpinBox *box, const Value &value, const std::string &what)
+{
+    m_kept.erase(box);
+    panelfields::setSpin(box, value, what);
+    const double d = value.toDouble();
+    if (d >= box->minimum() && d <= box->maximum())
+        m_kept[box] = Kept{value, box->value()};
+}
+
+void StoredNumbers::setSpin(QSpinBox *box, const Value &value, const std::string &what)
+{
+    m_kept.erase(box);
+    panelfields::setSpin(box, value, what);
+    const double d = value.toDouble();
+    if (d >= box->minimum() && d <= box->maximum())
+        m_kept[box] = Kept{value, double(box->value())};
+}
+
+Value StoredNumbers::read(const QDoubleSpinBox *box) const
+{
+    const auto it = m_kept.find(box);
+    if (it != m_kept.end() && it->second.shown == box->value())
+        return it->second.stored;
+    return Value(box->value());
+}
+
+Value StoredNumbers::read(const QSpinBox *box) const
+{
+    const auto it = m_kept.find(box);
+    if (it != m_kept.end() && it->second.shown == double(box->value()))
+        return it->second.stored;
+    return Value(box->value());
 }
 
 ExactDoubleSpinBox::ExactDoubleSpinBox(QWidget *parent) : QDoubleSpinBox(parent)

@@ -8,12 +8,13 @@
 #include <QDoubleSpinBox>
 #include <QString>
 
+#include <initializer_list>
 #include <map>
-
 #include <string>
 #include <string_view>
 #include <utility>
 
+class QAbstractSpinBox;
 class QComboBox;
 class QDoubleSpinBox;
 class QLineEdit;
@@ -25,6 +26,10 @@ class ColorLayout;
 }
 
 namespace orvane::visualization::panelfields {
+
+// The key of axis `letter` for a pattern whose '@' stands for the axis letter ("pad_@l").
+std::string key(char letter, std::string_view pattern);
+bool isOneOf(const QString &s, std::initializer_list<const char *> names);
 
 // The dictionary a settings value holds; `what` names it in the error.
 const ValueDict &asDict(const Value &value, std::string_view what);
@@ -82,6 +87,25 @@ public:
 // inside `layout` (searched with its nested layouts), deletes the old box and points `box`
 // at the new one.
 void makeExact(QDoubleSpinBox *&box, QLayout *layout);
+
+// Remembers the number each box was given while the box still shows what it was set to: an
+// untouched box reads back the stored value with its type (1 stays 1, 0.0 stays 0.0). A value
+// outside the box's range is clamped, as the range means, and reads back clamped.
+class StoredNumbers {
+public:
+    // As panelfields::setSpin, remembering the value.
+    void setSpin(QDoubleSpinBox *box, const Value &value, const std::string &what);
+    void setSpin(QSpinBox *box, const Value &value, const std::string &what);
+    Value read(const QDoubleSpinBox *box) const;
+    Value read(const QSpinBox *box) const;
+
+private:
+    struct Kept {
+        Value stored;
+        double shown;
+    };
+    std::map<const QAbstractSpinBox *, Kept> m_kept;
+};
 
 // Remembers, per choice, a stored kind that its list lacks, while the choice stays where the
 // writer left it: a read-back then gives the stored kind rather than the item shown.

@@ -476,8 +476,9 @@ void AxesEdit::setSpin(QSpinBox *box, const Value &v, const std::string &part,
         const double d = v.toDouble();
         if (std::isfinite(d) && std::abs(d) < 2e9) {
             box->setValue(int(std::lround(d)));
-            // A fraction shows rounded; untouched, it reads back as given.
-            if (d != std::round(d))
+            // A fraction shows rounded and 0.0 as 0; untouched, either reads back as given.
+            // One outside the range is clamped, as the range means.
+            if (d != std::round(d) || (d >= box->minimum() && d <= box->maximum()))
                 m_kept[box] = Kept{v, box->value()};
             return;
         }
@@ -493,9 +494,10 @@ void AxesEdit::setSpin(QDoubleSpinBox *box, const Value &v, const std::string &p
     if (v.isNumber() && !v.isBool()) {
         const double d = v.toDouble();
         box->setValue(d);
-        // Within the range a value the box rounds to its decimals reads back as given; one
-        // outside is clamped, as the box's range means.
-        if (box->value() != d && !(d < box->minimum() || d > box->maximum()))
+        // Within the range a value reads back as given, whole numbers as whole numbers and
+        // what the box rounds to its decimals unrounded; one outside is clamped, as the box's
+        // range means.
+        if (!(d < box->minimum() || d > box->maximum()))
             m_kept[box] = Kept{v, box->value()};
         return;
     }
@@ -723,6 +725,10 @@ void AxesEdit::writeAxis(const AxisPage &p, const ValueDict &d)
     for (const char *k : {"direction_minor", "length_minor", "width_minor", "color_minor"})
         if (const Value *v = d.find(p.key(k, "t")))
             minorTicks.stored.set(k, *v);
+    // The tick-label prefix and suffix have no fields the panel reads; they come back as given.
+    for (const char *k : {"prefix_", "suffix_"})
+        if (const Value *v = d.find(p.key(k, "tl")))
+            minorTicks.affixes.set(p.key(k, "tl"), *v);
     minorTicks.direction = p.tickstyle->currentIndex();
     minorTicks.length = p.ticklength->value();
     minorTicks.width = p.tickwidth->value();
@@ -939,6 +945,10 @@ ValueDict AxesEdit::readAxis(const AxisPage &p) const
     kind(p.minorlocator, "mlocator", "mlctvalue", minor, mlct);
     kind(p.tformatter, "fmt", "fmtvalue", fmt, fv);
     readFont(out, p.tlfont, L + "tl");
+    const auto mk = m_minor.find(p.letter);
+    if (mk != m_minor.end())
+        for (const auto &[k, v] : mk->second.affixes)
+            out.set(k, v);
     const Value direction = readText(p.tickstyle);
     const Value length = readSpin(p.ticklength);
     const Value width = readSpin(p.tickwidth);
@@ -950,7 +960,6 @@ ValueDict AxesEdit::readAxis(const AxisPage &p) const
     out.set(p.key("pad_major", "t"), readSpin(p.tickspad));
     // The minor ticks follow the major fields; while a field is untouched, the minor value
     // it was given comes back.
-    const auto mk = m_minor.find(p.letter);
     auto minorTick = [&](const char *k, bool untouched, const Value &derived) {
         const Value *kept = mk != m_minor.end() && untouched ? mk->second.stored.find(k) : nullptr;
         out.set(p.key(k, "t"), kept ? *kept : derived);

@@ -150,6 +150,8 @@ private:
     // the page has no minor fields, so an untouched major field gives the minor value back.
     struct MinorTicks {
         ValueDict stored;
+        // The tick-label prefix and suffix as given, which no field shows.
+        ValueDict affixes;
         int direction = -1;
         double length = 0, width = 0;
         QString color;

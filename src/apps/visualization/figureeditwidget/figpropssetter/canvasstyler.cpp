@@ -1,8 +1,11 @@
 #include "apps/visualization/figureeditwidget/figpropssetter/canvasstyler.h"
 
 #include "apps/visualization/figureeditwidget/mpltool/colorbutton.h"
+#include "widget/basewidget/asker.h"
+
 #include "ui_figprops.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
@@ -92,6 +95,10 @@ CanvasParmEditer::CanvasParmEditer(const ValueDict &figprops, bool grid, QWidget
     ui->gridLayout_12->addWidget(suptitlefont, 0, 0);
     ui->gridLayout_12->addWidget(supxfont, 0, 1);
     ui->gridLayout_12->addWidget(supyfont, 0, 2);
+    for (int i = 0; i < 2; ++i)
+        gui::connectGuarded(i ? ui->checkBox_y : ui->checkBox_x, &QCheckBox::toggled, this,
+                            QStringLiteral("Canvas Setting"),
+                            [this, i] { m_alignToggled[i] = true; });
 }
 
 CanvasParmEditer::~CanvasParmEditer() = default;
@@ -297,6 +304,16 @@ ValueDict CanvasParmEditer::readsetting() const
         t.set("color", c.color->color());
         d.set(c.key, t);
     }
+    return d;
+}
+
+ValueDict CanvasParmEditer::readForFigure() const
+{
+    ValueDict d = readsetting();
+    const char *keys[] = {"alignedx", "alignedy"};
+    for (int i = 0; i < 2; ++i)
+        if (!settingparm.contains(keys[i]) && !m_alignToggled[i])
+            d.erase(keys[i]);
     return d;
 }
 

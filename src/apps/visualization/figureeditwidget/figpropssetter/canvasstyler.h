@@ -48,6 +48,10 @@ public:
     // field when the plot would refuse it: a width or height of 0, left not below right,
     // bottom not below top, a ratio that is not above 0 or not a number.
     ValueDict readsetting() const;
+    // What a host applies to the figure: readsetting() without an alignment flag that the
+    // stored settings lack while its box, untouched, still shows the form's checked state
+    // (applied, it would align labels the user never asked to align).
+    ValueDict readForFigure() const;
 
     // Read, then emit; a refused read emits nothing and throws.
     void apply();
@@ -85,6 +89,8 @@ private:
         std::vector<QString> shown;
     };
     std::map<const QTableWidget *, KeptRatios> m_ratios;
+    // Whether the user toggled the x and y alignment boxes.
+    bool m_alignToggled[2] = {false, false};
 };
 
 } // namespace orvane::visualization

@@ -2,6 +2,7 @@
 
 #include "apps/visualization/figureeditwidget/figpropssetter/artisteditlookup.h"
 #include "apps/visualization/figureeditwidget/figpropssetter/axesstyler.h"
+#include "apps/visualization/figureeditwidget/figpropssetter/canvasstyler.h"
 #include "widget/basewidget/asker.h"
 
 #include "ui_artistcore.h"
@@ -101,10 +102,7 @@ bool AxesParmSetter::send(bool)
 CanvasParmSetter::CanvasParmSetter(const ValueDict &settingparm, bool isgrid, QWidget *parent)
     : SettingsHost(parent)
 {
-    // The canvas form's editor takes the grid flag; the tree editor shows whatever the
-    // settings hold, ratios included.
-    (void)isgrid;
-    setwidget = new FallbackPanel(settingparm, this);
+    setwidget = new CanvasParmEditer(settingparm, isgrid, this);
     place(setwidget);
 }
 
@@ -115,7 +113,7 @@ void CanvasParmSetter::writesetting()
 
 ValueDict CanvasParmSetter::readsetting() const
 {
-    return setwidget->readsetting();
+    return setwidget->readForFigure();
 }
 
 bool CanvasParmSetter::send(bool)

@@ -13,6 +13,7 @@ class ArtistcoreForm;
 
 namespace orvane::visualization {
 
+class CanvasParmEditer;
 class SettingPanel;
 namespace axesstyler {
 class AxesEdit;
@@ -94,7 +95,7 @@ public:
     CanvasParmSetter(const ValueDict &settingparm, bool isgrid, QWidget *parent = nullptr);
     void writesetting();
     ValueDict readsetting() const;
-    SettingPanel *setwidget = nullptr;
+    CanvasParmEditer *setwidget = nullptr;
 
 signals:
     void parmSignal(const orvane::ValueDict &parm);

@@ -3,6 +3,7 @@
 #include "apps/visualization/figureeditwidget/artistsetter/settingpanel.h"
 #include "apps/visualization/figureeditwidget/figpropssetter/artisteditlookup.h"
 #include "apps/visualization/figureeditwidget/figpropssetter/axesstyler.h"
+#include "apps/visualization/figureeditwidget/figpropssetter/canvasstyler.h"
 #include "apps/visualization/orvfig/base/figurestore.h"
 #include "widget/basewidget/asker.h"
 
@@ -52,21 +53,10 @@ ValueDict merged(const ValueDict &into, const ValueDict &parts)
     return out;
 }
 
-// The axes editor reads some untouched numbers back as another number type (1 as 1.0): a
-// value equal to the stored one keeps the stored one, so OK without edits changes nothing.
-ValueDict keepStoredNumbers(ValueDict read, const ValueDict &stored)
+bool is3d(const ValueDict &axesEntry)
 {
-    for (auto &[k, v] : read) {
-        const Value *was = stored.find(k);
-        if (!was)
-            continue;
-        if (v.isDict() && was->isDict())
-            v = keepStoredNumbers(v.dict(), was->dict());
-        else if (v.isNumber() && was->isNumber() && !v.isBool() && !was->isBool() &&
-                 v.toDouble() == was->toDouble())
-            v = *was;
-    }
-    return read;
+    const Value *type = axesEntry.find("type");
+    return type && type->isText() && type->text() == "3d";
 }
 
 } // namespace
@@ -191,7 +181,7 @@ void FigpropsEditer::build(Node &n)
 {
     switch (n.kind) {
     case Kind::Canvas:
-        n.page = new FallbackPanel(n.stored);
+        // load() builds the canvas form: it loads only into a fresh one.
         break;
     case Kind::Axes: {
         auto *e = new AxesEdit(n.stored, QString::fromStdString(n.key));
@@ -223,6 +213,25 @@ void FigpropsEditer::build(Node &n)
 
 void FigpropsEditer::load(Node &n)
 {
+    if (n.kind == Kind::Canvas) {
+        // A fresh form, loaded before it replaces the shown one: a canvas that does not
+        // load leaves the page as it was.
+        auto fresh = std::make_unique<CanvasParmEditer>(n.stored, m_isgrid);
+        fresh->writesetting();
+        if (QWidget *old = n.page) {
+            if (QWidget *holder = old->parentWidget(); holder && holder->layout()) {
+                fresh->setParent(holder);
+                delete holder->layout()->replaceWidget(old, fresh.get());
+                fresh->setVisible(old->isVisible());
+            } else {
+                fresh->setParent(this);
+                fresh->hide();
+            }
+            delete old;
+        }
+        n.page = fresh.release();
+        return;
+    }
     if (auto *e = qobject_cast<AxesEdit *>(n.page)) {
         e->axesprefs = n.stored;
         e->writesetting();
@@ -240,8 +249,8 @@ ValueDict FigpropsEditer::read(const Node &n) const
         if (auto *e = qobject_cast<AxesEdit *>(n.page)) {
             // The editor reads its parts only; the entry keeps the rest ("type", "twinedax").
             ValueDict out = n.stored;
-            // Keys the editor does not read (tick label prefixes) keep their stored values.
-            for (const auto &[k, v] : keepStoredNumbers(e->readsetting(), n.stored)) {
+            // Keys of a part the editor does not read keep their stored values.
+            for (const auto &[k, v] : e->readsetting()) {
                 const Value *was = n.stored.find(k);
                 if (!v.isDict() || !was || !was->isDict()) {
                     out.set(k, v);
@@ -254,6 +263,8 @@ ValueDict FigpropsEditer::read(const Node &n) const
             }
             return out;
         }
+        if (auto *c = qobject_cast<CanvasParmEditer *>(n.page))
+            return c->readForFigure();
         return static_cast<SettingPanel *>(n.page)->readsetting();
     } catch (const std::exception &e) {
         throw std::invalid_argument(n.key + ": " + e.what());
@@ -296,15 +307,39 @@ void FigpropsEditer::receiveAll(const std::string &from, const ValueDict &parts)
     if (!sender)
         return;
     const Kind kind = sender->kind;
-    const std::string panelClass =
-        kind == Kind::Artist ? panelKind(sender->artisttype).panelClass : std::string();
+    const std::string artisttype = sender->artisttype;
     for (Node &n : m_nodes) {
         if (n.key == from || n.kind != kind)
             continue;
-        if (kind == Kind::Artist && panelKind(n.artisttype).panelClass != panelClass)
+        // By artist kind, not panel class: a 2-D line's settings do not reach a 3-D line.
+        if (kind == Kind::Artist && n.artisttype != artisttype)
             continue;
+        ValueDict arrived = parts;
+        const ValueDict own = read(n);
+        if (kind == Kind::Axes) {
+            // An axes takes only the parts it has: a 2-D axes no z axis from a 3-D one, a
+            // twin not the frame or the axis it shares.
+            for (const std::string &part : parts.keys())
+                if (const Value *mine = n.stored.find(part); !mine || mine->isNone())
+                    arrived.erase(part);
+            // Between a 3-D axes and a flat one the tick sides mean different things (every
+            // axis of a 3-D box is a horizontal one): each keeps its own.
+            if (is3d(sender->stored) != is3d(n.stored))
+                for (const char letter : {'x', 'y', 'z'}) {
+                    const std::string part = std::string(1, letter) + "axisparm";
+                    const std::string key = std::string(1, letter) + "axisPos";
+                    const Value *theirs = arrived.find(part);
+                    const Value *mine = own.find(part);
+                    if (!theirs || !theirs->isDict() || !mine || !mine->isDict() ||
+                        !mine->dict().contains(key))
+                        continue;
+                    ValueDict p = theirs->dict();
+                    p.set(key, mine->dict().at(key));
+                    arrived.set(part, Value(std::move(p)));
+                }
+        }
         // A built page keeps its unsaved edits in the parts that did not arrive.
-        n.stored = merged(read(n), parts);
+        n.stored = merged(own, arrived);
         if (n.page)
             load(n);
     }

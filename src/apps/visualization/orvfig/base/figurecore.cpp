@@ -479,7 +479,15 @@ Fig2DCore::Fig2DCore(QWidget *parent, Dialogs dialogs)
     connect(figtree, &myTreeWidget::stopcopyrtist, this, [this](const ValueDict &item) {
         guardedSlot("Paste artist", [&] { pasteartist(item); });
     });
-    plot::useStyle(style);
+    // A stored style the figures do not know (an older settings file) must not stop the
+    // window from opening either: the default style stands in.
+    try {
+        plot::useStyle(style);
+    } catch (const std::invalid_argument &e) {
+        qCWarning(lcFigurecore, "pltstyle: %s; the default style is used", e.what());
+        style = "default";
+        plot::useStyle(style);
+    }
     // The user's plotting settings file goes on top of the style; a missing or unreadable
     // one must not stop the window from opening.
     try {

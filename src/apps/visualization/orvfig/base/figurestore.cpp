@@ -414,8 +414,12 @@ void Figurestore::setFigprops(const ValueDict &newFigprops)
         if (v && !v->isNone())
             applySuperText(*fig, t.key, v->dict());
     }
-    // Label alignment ("alignedx", "alignedy") has no counterpart in the plot layer, which
-    // lays axis labels out per axes; the keys are kept in the stored dictionary.
+    // Label alignment only ever joins labels, as the plot's does: false leaves them as they are.
+    for (const char *k : {"alignedx", "alignedy"}) {
+        const Value *v = newFigprops.find(k);
+        if (v && v->toBool())
+            k == std::string("alignedx") ? fig->align_xlabels() : fig->align_ylabels();
+    }
     if (!newFigprops.at("autolayout").toBool()) {
         auto num = [&](const char *k) { return newFigprops.at(k).toDouble(); };
         fig->subplots_adjust(num("left"), num("bottom"), num("right"), num("top"), num("wspace"),

@@ -102,6 +102,57 @@ void compareStrict(const ValueDict &got, const ValueDict &want)
                  (k + ": " + got.at(k).repr() + " != " + v.repr()).c_str());
 }
 
+// The same settings with every number's type turned over: 1 becomes 1.0, 2.0 becomes 2, inside
+// pairs and parameter dictionaries too (fractions stay).
+Value flipped(const Value &v)
+{
+    if (v.isInt() && !v.isBool())
+        return Value(double(v.toInt()));
+    if (v.isFloat() && v.toDouble() == double(int64_t(v.toDouble())))
+        return Value(int64_t(v.toDouble()));
+    if (v.isDict()) {
+        ValueDict out;
+        for (const auto &[k, item] : v.dict())
+            out.set(k, flipped(item));
+        return Value(out);
+    }
+    if (v.isTuple() || v.isList()) {
+        ValueList items;
+        for (const Value &item : v.items())
+            items.push_back(flipped(item));
+        return v.isTuple() ? Value::tuple(items) : Value::list(items);
+    }
+    return v;
+}
+
+// Equal with the number types, a pair's items alike whether a list or a tuple holds them.
+bool sameNumbers(const Value &a, const Value &b)
+{
+    if (a.isSequence() && b.isSequence()) {
+        if (a.items().size() != b.items().size())
+            return false;
+        for (size_t i = 0; i < a.items().size(); ++i)
+            if (!sameNumbers(a.items()[i], b.items()[i]))
+                return false;
+        return true;
+    }
+    return a == b && a.repr() == b.repr();
+}
+
+// Every entry of `given` but the limits (read as a pair of floats) comes back as it was.
+QByteArray changedEntries(const ValueDict &given, const ValueDict &back)
+{
+    std::string out;
+    for (const auto &[k, v] : given) {
+        if (k == "xlim" || k == "ylim")
+            continue;
+        const Value *b = back.find(k);
+        if (!b || !sameNumbers(*b, v))
+            out += k + ": " + v.repr() + " -> " + (b ? b->repr() : "-") + "; ";
+    }
+    return QByteArray::fromStdString(out);
+}
+
 struct QuietAsker : gui::Asker {
     QStringList texts;
     QMessageBox::StandardButton message(QWidget *, QMessageBox::Icon, const QString &,
@@ -344,6 +395,18 @@ private slots:
         AxesEdit again{Value(back)};
         again.writesetting();
         compareStrict(again.readsetting(), back);
+    }
+
+    // Untouched number boxes give back the stored number, whole or not as it was stored.
+    void untouchedNumbersKeepTheirType()
+    {
+        for (const ValueDict &given : {sample(), flipped(Value(sample())).dict()}) {
+            AxesEdit p{Value(given)};
+            p.writesetting();
+            const ValueDict back = p.readsetting();
+            const QByteArray changed = changedEntries(given, back);
+            QVERIFY2(changed.isEmpty(), changed);
+        }
     }
 
     void editedCommonSpineFieldsGoToEverySpine()

@@ -29,6 +29,19 @@ bool same(const Value &a, const Value &b)
     return a == b && a.repr() == b.repr();
 }
 
+// Every entry of `given` is in `back` as it was, dictionaries entry by entry.
+bool containedIn(const Value &given, const Value &back)
+{
+    if (!given.isDict() || !back.isDict())
+        return same(given, back);
+    for (const auto &[k, v] : given.dict()) {
+        const Value *b = back.dict().find(k);
+        if (!b || !containedIn(v, *b))
+            return false;
+    }
+    return true;
+}
+
 QByteArray show(const Value &v)
 {
     return QByteArray::fromStdString(v.repr());
@@ -394,8 +407,9 @@ private slots:
 
     // ---- axis pages: writers and readers ----
 
-    // A number box shows what it can; a value it cannot hold (a fraction in a whole-number
-    // box, more decimals than it shows, a word, none) reads back as given until edited.
+    // A number box shows what it can; untouched, what it was given reads back as given (a
+    // whole number as one, a fraction in a whole-number box, more decimals than it shows, a
+    // word, none) until edited.
     // Values outside a box's range are clamped, as the range means.
     void numberBoxesKeepWhatTheyCannotShow_data()
     {
@@ -403,9 +417,11 @@ private slots:
         QTest::addColumn<Value>("given");
         QTest::addColumn<Value>("back");
         QTest::newRow("rotation 45.5") << "xtl_deg" << Value(45.5) << Value(45.5);
-        QTest::newRow("rotation 30.0") << "xtl_deg" << Value(30.0) << Value(30);
+        QTest::newRow("rotation 30.0") << "xtl_deg" << Value(30.0) << Value(30.0);
+        QTest::newRow("rotation 0") << "xtl_deg" << Value(0) << Value(0);
         QTest::newRow("pad 4.25") << "pad_xl" << Value(4.25) << Value(4.25);
-        QTest::newRow("pad 6") << "pad_xl" << Value(6) << Value(6.0);
+        QTest::newRow("pad 6") << "pad_xl" << Value(6) << Value(6);
+        QTest::newRow("aspect 1") << "aspectvalue" << Value(1) << Value(1);
         QTest::newRow("pad word") << "pad_xl" << Value("auto") << Value("auto");
         QTest::newRow("pad 500 clamped") << "pad_xl" << Value(500.0) << Value(200.0);
         QTest::newRow("aspect 25 clamped") << "aspectvalue" << Value(25) << Value(10.0);
@@ -543,11 +559,12 @@ private slots:
             QVERIFY(!p.mlBase->isEnabled());
             QCOMPARE(p.fmt->currentText(), QString("LogFormatterSciNotation"));
         }
-        // numticks "auto" leaves the box as it was and reads back as "auto"; the base is
-        // read from its whole-number box.
+        // numticks "auto" leaves the box as it was and reads back as "auto"; the base, shown
+        // in its whole-number box, reads back as the axis gave it.
         QVERIFY(same(part(d, "xaxisparm").at("xlctvalue").dict().at("numticks"), Value("auto")));
+        const Value base = part(d, "xaxisparm").at("xlctvalue").dict().at("base");
         const ValueDict x = e.readxaxisparm();
-        QVERIFY2(same(x.at("xlctvalue"), Value(ValueDict{{"numticks", "auto"}, {"base", 10}})),
+        QVERIFY2(same(x.at("xlctvalue"), Value(ValueDict{{"numticks", "auto"}, {"base", base}})),
                  show(x.at("xlctvalue")));
         // The minor list under a log major lacks the stored "NullLocator": it shows
         // "LogLocator" but reads back what the axis has.
@@ -572,7 +589,7 @@ private slots:
                                    << Value(ValueDict{{"func", Value()}});
         QTest::newRow("percent") << "PercentFormatter"
                                  << Value(ValueDict{{"xmax", 50.0}, {"decimals", Value()}})
-                                 << Value(ValueDict{{"xmax", 50}, {"decimals", Value()}});
+                                 << Value(ValueDict{{"xmax", 50.0}, {"decimals", Value()}});
         QTest::newRow("str method")
             << "StrMethodFormatter" << Value(ValueDict{{"fmt", "{x:.2f} pA"}})
             << Value(ValueDict{{"fmt", "{x:.2f} pA"}});
@@ -886,6 +903,15 @@ private slots:
         const ValueDict first = read();
         const ValueDict back1 = panelRead(first);
         QVERIFY(!back1.contains("type"));
+        // Untouched, every part reads back what it was given, types included (the reader
+        // may add entries: the label place, a log formatter's base).
+        for (const auto &[partName, given] : first) {
+            if (!given.isDict())
+                continue;
+            QVERIFY2(back1.contains(partName), partName.c_str());
+            QVERIFY2(containedIn(given, back1.at(partName)),
+                     differences(given.dict(), back1.at(partName).dict()));
+        }
         store.axsetter(back1, name);
         const ValueDict second = read();
         const ValueDict back2 = panelRead(second);

@@ -291,9 +291,8 @@ private slots:
         axes->ui->bt_ok->click();
         QCOMPARE(axesSeen.size(), size_t(2));
 
-        const ValueDict figprops{{"figsize", ValueList{Value(12.0), Value(8.0)}},
-                                 {"facecolor", "#ffffffff"},
-                                 {"autolayout", true}};
+        ValueDict figprops = store.getfigureparm();
+        figprops.set("figsize", ValueList{Value(12.0), Value(8.0)});
         QPointer<CanvasParmSetter> canvas = new CanvasParmSetter(figprops, false, &window);
         std::vector<ValueDict> canvasSeen;
         connect(canvas, &CanvasParmSetter::parmSignal, this,

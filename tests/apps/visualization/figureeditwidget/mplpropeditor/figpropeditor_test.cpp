@@ -4,14 +4,20 @@
 #include "apps/visualization/figureeditwidget/artistsetter/lineprefs.h"
 #include "apps/visualization/figureeditwidget/figpropssetter/artisteditlookup.h"
 #include "apps/visualization/figureeditwidget/figpropssetter/axesstyler.h"
+#include "apps/visualization/figureeditwidget/figpropssetter/canvasstyler.h"
 #include "apps/visualization/figureeditwidget/figpropssetter/figpropeditor.h"
+#include "apps/visualization/figureeditwidget/figpropssetter/propertysetters.h"
 #include "apps/visualization/figureeditwidget/mplpropeditor/figpropeditor.h"
 #include "apps/visualization/orvfig/artist/orvline2d.h"
 #include "apps/visualization/orvfig/artist/orvscatter.h"
+#include "apps/visualization/orvfig/base/figcanvas.h"
 #include "apps/visualization/orvfig/base/figurecore.h"
+#include "apps/visualization/orvfig/base/figurefile.h"
 #include "apps/visualization/orvfig/base/figurestore.h"
 #include "widget/basewidget/asker.h"
 
+#include "ui_artistcore.h"
+#include "ui_figprops.h"
 #include "ui_parmtableform.h"
 
 #include <QDoubleSpinBox>
@@ -19,6 +25,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -74,17 +81,18 @@ bool same(const Value &a, const Value &b)
     return a == b && a.repr() == b.repr();
 }
 
-FallbackPanel *fallback(FigpropsEditer &d, const std::string &key)
-{
-    d.showNode(key);
-    return qobject_cast<FallbackPanel *>(d.page(key));
-}
-
 Linestyler *linePage(FigpropsEditer &d, const std::string &key)
 {
     d.showNode(key);
     return qobject_cast<Linestyler *>(d.page(key));
 }
+
+// A line of another kind sharing the line panel ("line3d").
+class Line3dKind : public OrvLine2d {
+public:
+    using OrvLine2d::OrvLine2d;
+    std::string artisttype() const override { return "line3d"; }
+};
 
 AxesEdit *axesPage(FigpropsEditer &d, const std::string &key)
 {
@@ -174,8 +182,10 @@ private slots:
         auto w = gridFigure();
         w->openParmSetDialog();
         FigpropsEditer &d = *w->parmsetdialog;
-        FallbackPanel *canvas = fallback(d, "Figure");
-        canvas->editor->itemAt("figsize/0")->setText(1, "14.0");
+        d.showNode("Figure");
+        auto *canvas = qobject_cast<CanvasParmEditer *>(d.page("Figure"));
+        QVERIFY(canvas);
+        canvas->ui->figwidth->setValue(14.0);
         AxesEdit *ax1 = axesPage(d, "ax1");
         ax1->findChild<QLineEdit *>("axtitleEdit")->setText("Second");
         Linestyler *line = linePage(d, "ax2/line0");
@@ -253,6 +263,154 @@ private slots:
         QVERIFY(asker.texts.isEmpty());
     }
 
+    // Apply to all reaches only pages that can take what arrives: a 2-D axes sends its frame
+    // and axes to a 3-D one, which keeps its own z axis; a 3-D axes sends its z axis to no 2-D
+    // one; a 2-D line's settings reach the other 2-D lines, not a 3-D line of the same panel.
+    void applyToAllBetweenKinds()
+    {
+        auto w = std::make_unique<Fig2DCore>(nullptr);
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->buildgridspec(1, 2, true);
+        plot::Axes *solid = w->setupio->fig->add_subplot(w->setupio->gs->cell(0, 1), "3d");
+        w->addaxs(solid, "ax2", std::string("3d"),
+                  Value(ValueDict{{"row", Value::tuple({0, 0})}, {"col", Value::tuple({1, 1})}}));
+        auto data = std::make_shared<XYData>(XYData{{0, 1, 2}, {1, 0, 1}});
+        auto add = [&](std::shared_ptr<OrvLine2d> line, const char *axname) {
+            line->create();
+            w->addartist(axname, line->name, line);
+        };
+        for (const char *axname : {"ax0", "ax1"})
+            add(std::make_shared<OrvLine2d>("line0", data, w->getaxobject(axname),
+                                            NamePair{"t", "I"}, NamePair{"s", "pA"}),
+                axname);
+        add(std::make_shared<Line3dKind>("line1", data, w->getaxobject("ax0"), NamePair{"t", "I"},
+                                         NamePair{"s", "pA"}),
+            "ax0");
+        for (const auto &[name, a] : w->axs())
+            w->setupio->get_axparm(name, true, true, true, true, true);
+        w->getfigprops();
+        w->openParmSetDialog();
+        FigpropsEditer &d = *w->parmsetdialog;
+        AxesEdit *solidPage = axesPage(d, "ax2");
+        QVERIFY(solidPage && solidPage->haszaxis);
+        solidPage->findChild<QLineEdit *>("zlabeledit")->setText("depth, unsaved");
+        AxesEdit *flat = axesPage(d, "ax0");
+        flat->findChild<QLineEdit *>("xlimmax")->setText("7.5");
+        flat->applytoall();
+        QCOMPARE(solidPage->findChild<QLineEdit *>("xlimmax")->text(), QString("7.5"));
+        QCOMPARE(solidPage->findChild<QLineEdit *>("zlabeledit")->text(),
+                 QString("depth, unsaved"));
+        solidPage->applytoall();
+        ValueDict read = d.readsetting();
+        for (const char *axname : {"ax0", "ax1"})
+            QVERIFY2(!read.at("axesparm").dict().at(axname).dict().contains("zaxisparm"), axname);
+
+        const Value solidLine = d.readsetting().at("artristparm").dict().at("ax0/line1");
+        Linestyler *sender = linePage(d, "ax0/line0");
+        sender->findChild<QDoubleSpinBox *>("linewidth")->setValue(2.75);
+        sender->applytoall();
+        read = d.readsetting();
+        const ValueDict &arts = read.at("artristparm").dict();
+        QCOMPARE(arts.at("ax1/line0").dict().at("parm").dict().at("linewidth"), Value(2.75));
+        QVERIFY(same(arts.at("ax0/line1"), solidLine));
+
+        d.ui->bt_ok->click();
+        QVERIFY2(asker.texts.isEmpty(), qPrintable(asker.texts.join('\n')));
+        QCOMPARE(w->getaxobject("ax1")->get_xlim().second, 7.5);
+    }
+
+    // End to end: the canvas, one axes and one line edited in their own dialogs, then in
+    // "Figure Options" with apply-to-all; the figure saved and reopened; in the reopened
+    // figure every editor reads back, through the figure's settings, what it read before.
+    void editedFigureSavesAndReopensAsEdited()
+    {
+        auto w = gridFigure();
+        w->show();
+        auto open = [&](std::optional<std::string> ax, std::optional<std::string> artist) {
+            w->figtree->setCurrentItem(ax ? w->mapobjtoitem(ax, artist)
+                                          : w->figtree->topLevelItem(0));
+            w->on_item_double_clicked();
+        };
+        open(std::nullopt, std::nullopt);
+        QVERIFY2(w->canvasditer, qPrintable(asker.texts.join('\n')));
+        w->canvasditer->setwidget->ui->figwidth->setValue(15.0);
+        w->canvasditer->ui->bt_ok->click();
+        open(std::string("ax1"), std::nullopt);
+        QVERIFY(w->axediter);
+        w->axediter->setwidget->findChild<QLineEdit *>("axtitleEdit")->setText("Second");
+        w->axediter->ui->bt_ok->click();
+        open(std::string("ax0"), std::string("line0"));
+        auto *lineHost = w->findChild<ArtistParmSetter *>();
+        QVERIFY(lineHost);
+        lineHost->setwidget->findChild<QDoubleSpinBox *>("linewidth")->setValue(3.25);
+        lineHost->ui->bt_ok->click();
+        QVERIFY2(asker.texts.isEmpty(), qPrintable(asker.texts.join('\n')));
+        QCOMPARE(w->setupio->fig->get_size_inches().first, 15.0 / 2.54);
+        QCOMPARE(w->getaxobject("ax1")->get_title(), std::string("Second"));
+        QCOMPARE(artistParm(*w, "ax0", "line0").at("linewidth"), Value(3.25));
+
+        w->openParmSetDialog();
+        FigpropsEditer &d = *w->parmsetdialog;
+        AxesEdit *ax0 = axesPage(d, "ax0");
+        ax0->findChild<QLineEdit *>("ylimmax")->setText("1.5");
+        ax0->applytoall();
+        linePage(d, "ax0/line0")->applytoall();
+        d.ui->bt_ok->click();
+        QVERIFY2(asker.texts.isEmpty(), qPrintable(asker.texts.join('\n')));
+        for (const char *axname : {"ax0", "ax1", "ax2", "ax3"}) {
+            QCOMPARE(w->getaxobject(axname)->get_ylim().second, 1.5);
+            QCOMPARE(artistParm(*w, axname, "line0").at("linewidth"), Value(3.25));
+        }
+        QCOMPARE(w->getaxobject("ax1")->get_title(), std::string("Second"));
+
+        QTemporaryDir dir;
+        const std::string path = dir.filePath("edited.orvfig").toStdString();
+        w->exportorvfig(path);
+        h5::HDFStore hf(path, h5::HDFStore::Mode::Read);
+        auto back = std::make_unique<Fig2DCore>(nullptr);
+        back->setAttribute(Qt::WA_DeleteOnClose, false);
+        back->loadfig(hf, figureGroups(hf).front().second);
+        Figurestore &s = *back->setupio;
+        QCOMPARE(s.fig->get_size_inches().first, 15.0 / 2.54);
+        QCOMPARE(back->getaxobject("ax1")->get_title(), std::string("Second"));
+        QCOMPARE(back->getaxobject("ax3")->get_ylim().second, 1.5);
+        QCOMPARE(artistParm(*back, "ax2", "line0").at("linewidth"), Value(3.25));
+
+        // editor -> figure -> editor, for every editor of the reopened figure.
+        auto canvasRead = [&] {
+            CanvasParmEditer e(back->getfigprops(), s.isgrid());
+            e.writesetting();
+            return e.readForFigure();
+        };
+        const ValueDict canvas = canvasRead();
+        s.setFigprops(canvas);
+        QVERIFY2(same(Value(canvasRead()), Value(canvas)), Value(canvas).repr().c_str());
+        for (const std::string &axname : s.axs.keys()) {
+            auto axesRead = [&] {
+                AxesEdit e(s.get_axparm(axname, true), QString::fromStdString(axname));
+                e.writesetting();
+                return e.readsetting();
+            };
+            const ValueDict first = axesRead();
+            s.axsetter(first, axname);
+            QVERIFY2(same(Value(axesRead()), Value(first)), axname.c_str());
+            for (const std::string &artname : s.ax_artistlist(axname)) {
+                const auto artist = s.getartist(axname, artname);
+                auto artistRead = [&] {
+                    std::unique_ptr<SettingPanel> p(
+                        panelKind(artist->artisttype()).make(artist->plotparm().dict(), nullptr));
+                    p->writesetting();
+                    return p->readsetting();
+                };
+                const ValueDict firstParm = artistRead();
+                artist->applyset(Value(firstParm), true);
+                QVERIFY2(same(Value(artistRead()), Value(firstParm)),
+                         (axname + "/" + artname).c_str());
+            }
+        }
+        QVERIFY(asker.texts.isEmpty());
+    }
+
     // Return, Enter and Escape neither emit nor close; a field's own Return still works.
     void keysNeitherAcceptNorClose()
     {
@@ -280,13 +438,13 @@ private slots:
         FigpropsEditer &d = *w->parmsetdialog;
         const Value before = Value(artistParm(*w, "ax0", "line0")).deepCopy();
         const Value figprops = Value(w->parm().at("figprops")).deepCopy();
-        // The line panel edits through its fields, which read back always; the canvas page
-        // still takes typed values.
+        // The line and canvas panels edit through fields that always read back; an axes
+        // limit still takes typed text.
         linePage(d, "ax0/line0")->findChild<QDoubleSpinBox *>("linewidth")->setValue(3.0);
-        fallback(d, "Figure")->editor->itemAt("figsize/0")->setText(1, "thick");
+        axesPage(d, "ax1")->findChild<QLineEdit *>("xlimmax")->setText("thick");
         d.ui->bt_ok->click();
         QCOMPARE(asker.texts.size(), 1);
-        QVERIFY2(asker.texts[0].contains("Figure") && asker.texts[0].contains("figsize"),
+        QVERIFY2(asker.texts[0].contains("ax1") && asker.texts[0].contains("xlim"),
                  qPrintable(asker.texts[0]));
         QVERIFY(d.isVisible());
         QVERIFY(same(Value(artistParm(*w, "ax0", "line0")), before));
@@ -311,7 +469,10 @@ private slots:
         }
         d.hide();
         for (const char *key : {"ax1", "Figure"}) {
-            w->figtree->setCurrentItem(w->mapobjtoitem(std::string(key), std::nullopt));
+            // The canvas is the tree's top item; mapobjtoitem finds axes and artists only.
+            w->figtree->setCurrentItem(key == std::string("Figure")
+                                           ? w->figtree->topLevelItem(0)
+                                           : w->mapobjtoitem(std::string(key), std::nullopt));
             w->on_item_double_clicked();
         }
         w->figtree->setCurrentItem(w->mapobjtoitem(std::string("ax0"), std::string("line0")));
@@ -323,6 +484,26 @@ private slots:
                 QVERIFY(h->grab().save(dir + QString("/host_%1.png").arg(i++)));
                 h->close();
             }
+        // The figure before and after its labels are aligned: tick labels of different widths
+        // in the first column.
+        w->getaxobject("ax2")->set_ylim(0, 250000);
+        for (const char *axname : {"ax0", "ax1", "ax2", "ax3"}) {
+            w->getaxobject(axname)->set_ylabel("Current (pA)");
+            w->getaxobject(axname)->set_xlabel("Time (s)");
+        }
+        ValueDict props = w->getfigprops();
+        w->setupio->setFigprops(props);
+        w->setupio->fig->tight_layout();
+        w->setupio->requestDraw();
+        QTest::qWait(100);
+        QVERIFY(w->canvas->grab().save(dir + "/labels_free.png"));
+        props.set("alignedx", true);
+        props.set("alignedy", true);
+        w->setupio->setFigprops(props);
+        w->setupio->fig->tight_layout();
+        w->setupio->requestDraw();
+        QTest::qWait(100);
+        QVERIFY(w->canvas->grab().save(dir + "/labels_aligned.png"));
     }
 };
 

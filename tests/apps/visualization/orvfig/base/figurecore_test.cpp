@@ -13,6 +13,7 @@
 #include "apps/visualization/orvfig/base/figurecore.h"
 #include "apps/visualization/orvfig/base/figurefile.h"
 #include "config/globalsettings.h"
+#include "config/settingsstore.h"
 #include "lib/h5/hdfstore.h"
 #include "widget/basewidget/asker.h"
 #include "widget/basewidget/orvqtwidget.h"
@@ -127,6 +128,25 @@ private slots:
         w.pasteallfigsetup();
         QCOMPARE(asker.texts, QStringList{"Paste Error: Not parm have in copy."});
         QVERIFY(!config::copyobject().copyfunc());
+    }
+
+    // A stored plot style the figures do not know opens the window in the default style.
+    void unknownStoredStyleFallsBackToTheDefault()
+    {
+        config::ConfigSection *mpl = config::baseconfig()["matplotlib"];
+        QVERIFY(mpl);
+        const Value before = *mpl->get("pltstyle");
+        mpl->set("pltstyle", Value(ValueList{Value("x26")}));
+        std::unique_ptr<Fig2DCore> w;
+        try {
+            w = std::make_unique<Fig2DCore>();
+        } catch (const std::exception &e) {
+            mpl->set("pltstyle", before);
+            QFAIL(e.what());
+        }
+        mpl->set("pltstyle", before);
+        QCOMPARE(w->style, std::string("default"));
+        QVERIFY(w->fig);
     }
 
     void constructionGivesMenusToolbarAndDefaults()

@@ -203,6 +203,42 @@ TEST_F(StoreFixture, figpropsRoundTripIsTypeStrict)
     EXPECT_GT(copy.axs.at("ax0").ax->get_position(true).width(), leftWidth);
 }
 
+// "alignedx"/"alignedy" true line the labels of a grid row (column) up; false and absent leave
+// them where each axes' own tick labels put them.
+TEST_F(StoreFixture, labelAlignmentFollowsTheFlags)
+{
+    grid(store, figure, 2, 2);
+    const plot::Axes *narrow = store.axs.at("ax0").ax, *wide = store.axs.at("ax2").ax;
+    store.axs.at("ax2").ax->set_ylim(0, 250000);
+    store.axs.at("ax1").ax->xaxis.majorFormatter = std::make_unique<plot::NullFormatter>();
+    const plot::Axes *bare = store.axs.at("ax1").ax, *beside = store.axs.at("ax0").ax;
+    for (const auto &ax : figure.get_axes()) {
+        ax->set_xlabel("x");
+        ax->set_ylabel("y");
+    }
+    ValueDict props = store.getfigureparm();
+    const double narrowReach = narrow->labelReach(false);
+    ASSERT_LT(narrowReach, wide->labelReach(false));
+    for (const Value &flag : {Value(), Value(false)}) {
+        ValueDict p = props;
+        if (!flag.isNone()) {
+            p.set("alignedx", flag);
+            p.set("alignedy", flag);
+        }
+        store.setFigprops(p);
+        EXPECT_EQ(narrow->labelReach(false), narrowReach) << flag.repr();
+        EXPECT_LT(bare->labelReach(true), beside->labelReach(true)) << flag.repr();
+    }
+    props.set("alignedy", true);
+    store.setFigprops(props);
+    // The first column lines up; the top row's x labels do not.
+    EXPECT_EQ(narrow->labelReach(false), wide->labelReach(false));
+    EXPECT_LT(bare->labelReach(true), beside->labelReach(true));
+    props.set("alignedx", true);
+    store.setFigprops(props);
+    EXPECT_EQ(bare->labelReach(true), beside->labelReach(true));
+}
+
 TEST_F(StoreFixture, setFigpropsAppliesSizeMergesAndFailsOnMissingKeys)
 {
     grid(store, figure, 1, 2);
