@@ -1,9 +1,11 @@
 #include "apps/visualization/dialogdrawasker.h"
 
+#include "apps/visualization/figureeditwidget/artistsetter/snsdispprefs.h"
 #include "widget/basewidget/asker.h"
 
 #include <QWidget>
 
+#include <map>
 #include <typeinfo>
 
 namespace orvane::visualization {
@@ -27,6 +29,15 @@ SettingsDialog &pieDialog()
 SettingsDialog &boxDialog()
 {
     static SettingsDialog d;
+    return d;
+}
+
+std::map<std::string, DrawParmDialog> &drawParmDialogs()
+{
+    static std::map<std::string, DrawParmDialog> d{
+        {"SNS_DIS", [](QWidget *parent, const ValueDict &setting) {
+             return SNSDISEditer(setting, parent).getValue();
+         }}};
     return d;
 }
 
@@ -61,6 +72,23 @@ std::optional<ValueDict> DialogDrawAsker::pieParams(QObject *parent)
 std::optional<ValueDict> DialogDrawAsker::boxParams(QObject *parent)
 {
     return boxDialog() ? boxDialog()(widgetOf(parent)) : std::nullopt;
+}
+
+std::optional<ValueDict> DialogDrawAsker::drawparm(QObject *parent, const std::string &kind,
+                                                   const ValueDict &setting)
+{
+    const auto it = drawParmDialogs().find(kind);
+    if (it == drawParmDialogs().end() || !it->second)
+        return std::nullopt;
+    return it->second(widgetOf(parent), setting);
+}
+
+void provideDrawParmDialog(const std::string &kind, DrawParmDialog dialog)
+{
+    if (dialog)
+        drawParmDialogs()[kind] = std::move(dialog);
+    else
+        drawParmDialogs().erase(kind);
 }
 
 void providePieDialog(SettingsDialog dialog)

@@ -3,6 +3,7 @@
 #include "apps/visualization/orvfig/base/drawasker.h"
 
 #include <functional>
+#include <string>
 
 class QWidget;
 
@@ -19,12 +20,22 @@ public:
     std::optional<std::string> choice(QObject *parent, const DrawChoice &question) override;
     std::optional<ValueDict> pieParams(QObject *parent) override;
     std::optional<ValueDict> boxParams(QObject *parent) override;
+    // The statistical dialogs: "SNS_DIS" the distribution dialog; other kinds answer as
+    // Cancel until their dialog is provided.
+    std::optional<ValueDict> drawparm(QObject *parent, const std::string &kind,
+                                      const ValueDict &setting) override;
 };
 
 using SettingsDialog = std::function<std::optional<ValueDict>(QWidget *parent)>;
 // Installs the dialog that answers the pie (or box) settings question; empty removes it.
 void providePieDialog(SettingsDialog dialog);
 void provideBoxDialog(SettingsDialog dialog);
+
+using DrawParmDialog =
+    std::function<std::optional<ValueDict>(QWidget *parent, const ValueDict &setting)>;
+// Installs the dialog that answers the drawing keywords of statistical kind `kind`; empty
+// removes it.
+void provideDrawParmDialog(const std::string &kind, DrawParmDialog dialog);
 
 // Makes the dialog asker the one in use (done once by the figure entry and the main window).
 void installDialogDrawAsker();

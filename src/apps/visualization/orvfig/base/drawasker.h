@@ -36,6 +36,10 @@ public:
     // The first-draw settings of a pie chart, or of a box plot.
     virtual std::optional<ValueDict> pieParams(QObject *parent);
     virtual std::optional<ValueDict> boxParams(QObject *parent);
+    // The drawing keywords (`drawparm`) of a statistical figure of kind `kind` ("SNS_DIS",
+    // "SNS_PAIR", "SNS_VIOLIN"), asked with its settings {"baseparm", "datalist"}.
+    virtual std::optional<ValueDict> drawparm(QObject *parent, const std::string &kind,
+                                              const ValueDict &setting);
 };
 
 // The asker in use; setDrawAsker(nullptr) restores the base one.
@@ -61,7 +65,7 @@ class ScriptedDrawAsker : public DrawAsker {
 public:
     std::deque<std::optional<int>> integers;
     std::deque<std::optional<std::string>> choices;
-    std::deque<std::optional<ValueDict>> pies, boxes;
+    std::deque<std::optional<ValueDict>> pies, boxes, drawparms;
     std::vector<std::string> asked;
 
     std::optional<int> integer(QObject *, const std::string &title, const std::string &label, int,
@@ -69,6 +73,8 @@ public:
     std::optional<std::string> choice(QObject *, const DrawChoice &q) override;
     std::optional<ValueDict> pieParams(QObject *) override;
     std::optional<ValueDict> boxParams(QObject *) override;
+    std::optional<ValueDict> drawparm(QObject *, const std::string &kind,
+                                      const ValueDict &setting) override;
 };
 
 // Installs a scripted asker for the scope of a test and restores the previous one.
