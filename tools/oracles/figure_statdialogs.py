@@ -1,8 +1,9 @@
 #!/usr/bin/python3
-"""Draws each keyword dictionary of the distribution dialog with seaborn's displot on a small
-event frame, as the distribution figure does, and prints one line per dictionary: "ok" or the
-error. Dictionaries come one per line as Python literals; "hue_norm" is the norm setting
-{"normtype", "value"} and becomes the norm here.
+"""Draws each keyword dictionary of the statistical dialogs with seaborn on a small event
+frame, as the statistical figures do, and prints one line per dictionary: "ok" or the error.
+Dictionaries come one per line as Python literals, each after its function's name and a tab
+("displot", "violinplot", "pairplot"); "hue_norm" is the norm setting {"normtype", "value"}
+and becomes the norm here.
 
 Usage: figure_statdialogs.py FILE
 """
@@ -38,13 +39,22 @@ def main():
         line = line.strip()
         if not line:
             continue
-        kw = ast.literal_eval(line)
+        func, literal = line.split("\t", 1)
+        kw = ast.literal_eval(literal)
         norm = kw.get("hue_norm")
         if norm is not None:
             kw["hue_norm"] = getattr(mcolors, norm["normtype"])(**(norm.get("value") or {}))
         try:
-            grid = sns.displot(data=data, height=2, **kw)
-            plt.close(grid.figure)
+            if func == "violinplot":
+                fig, ax = plt.subplots(figsize=(3, 2))
+                sns.violinplot(data=data, ax=ax, **kw)
+                plt.close(fig)
+            elif func == "pairplot":
+                grid = sns.pairplot(data=data, height=1.5, **kw)
+                plt.close(grid.figure)
+            else:
+                grid = sns.displot(data=data, height=2, **kw)
+                plt.close(grid.figure)
             print("ok")
         except Exception as e:  # the test shows which dictionary failed and why
             print("error: %s: %s" % (type(e).__name__, e))

@@ -1,11 +1,13 @@
 #include "apps/visualization/dialogdrawasker.h"
 
 #include "apps/visualization/figureeditwidget/artistsetter/snsdispprefs.h"
+#include "apps/visualization/figureeditwidget/artistsetter/snsviolinprefs.h"
 #include "widget/basewidget/asker.h"
 
 #include <QWidget>
 
 #include <map>
+#include <stdexcept>
 #include <typeinfo>
 
 namespace orvane::visualization {
@@ -35,8 +37,15 @@ SettingsDialog &boxDialog()
 std::map<std::string, DrawParmDialog> &drawParmDialogs()
 {
     static std::map<std::string, DrawParmDialog> d{
-        {"SNS_DIS", [](QWidget *parent, const ValueDict &setting) {
+        {"SNS_DIS",
+         [](QWidget *parent, const ValueDict &setting) {
              return SNSDISEditer(setting, parent).getValue();
+         }},
+        {"SNS_VIOLIN", [](QWidget *parent, const ValueDict &setting) {
+             const Value *columns = setting.find("datalist");
+             if (!columns)
+                 throw std::invalid_argument("violin settings: no \"datalist\"");
+             return Snsviolinstyler(*columns, parent).getValue();
          }}};
     return d;
 }

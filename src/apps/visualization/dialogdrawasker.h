@@ -20,8 +20,9 @@ public:
     std::optional<std::string> choice(QObject *parent, const DrawChoice &question) override;
     std::optional<ValueDict> pieParams(QObject *parent) override;
     std::optional<ValueDict> boxParams(QObject *parent) override;
-    // The statistical dialogs: "SNS_DIS" the distribution dialog; other kinds answer as
-    // Cancel until their dialog is provided.
+    // The statistical dialogs: "SNS_DIS" the distribution dialog on {"baseparm", "datalist"},
+    // "SNS_VIOLIN" the violin dialog on {"datalist"}; other kinds answer as Cancel until
+    // their dialog is provided.
     std::optional<ValueDict> drawparm(QObject *parent, const std::string &kind,
                                       const ValueDict &setting) override;
 };

@@ -317,16 +317,18 @@ void SnsdispprefsTest::oracleDrawsEveryDictionary()
                                      {"value", ValueDict{{"vmin", 0.0}, {"vmax", 5.0}}}}}})};
     for (const ValueDict &s : starts) {
         SNSDISEditer d(ValueDict{{"baseparm", s}, {"datalist", events()}});
-        out.write((Value(d.readsetting()).repr() + "\n").c_str());
+        out.write(("displot\t" + Value(d.readsetting()).repr() + "\n").c_str());
     }
     out.close();
     QProcess py;
     py.start("/usr/bin/python3", {QStringLiteral(ORVANE_STATDIALOGS_SCRIPT), out.fileName()});
     QVERIFY(py.waitForFinished(120000));
     const QString text = QString::fromUtf8(py.readAllStandardOutput()).trimmed();
-    if (py.exitCode() != 0 && text.isEmpty())
-        QSKIP(qPrintable("seaborn oracle unavailable: " +
-                         QString::fromUtf8(py.readAllStandardError())));
+    const QString err = QString::fromUtf8(py.readAllStandardError());
+    // Only a missing seaborn skips; any other failure of the script fails the test.
+    if (err.contains("No module named"))
+        QSKIP(qPrintable("seaborn oracle unavailable: " + err));
+    QVERIFY2(py.exitCode() == 0, qPrintable(err));
     QCOMPARE(text.split('\n'), QStringList(int(starts.size()), "ok"));
 }
 
