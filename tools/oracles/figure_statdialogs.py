@@ -50,7 +50,7 @@ def main():
                 sns.violinplot(data=data, ax=ax, **kw)
                 plt.close(fig)
             elif func == "pairplot":
-                grid = sns.pairplot(data=data, height=1.5, **kw)
+                grid = sns.pairplot(data=data, **kw)
                 plt.close(grid.figure)
             else:
                 grid = sns.displot(data=data, height=2, **kw)

@@ -1,6 +1,7 @@
 #include "apps/visualization/dialogdrawasker.h"
 
 #include "apps/visualization/figureeditwidget/artistsetter/snsdispprefs.h"
+#include "apps/visualization/figureeditwidget/artistsetter/snspairprefs.h"
 #include "apps/visualization/figureeditwidget/artistsetter/snsviolinprefs.h"
 #include "widget/basewidget/asker.h"
 
@@ -40,6 +41,10 @@ std::map<std::string, DrawParmDialog> &drawParmDialogs()
         {"SNS_DIS",
          [](QWidget *parent, const ValueDict &setting) {
              return SNSDISEditer(setting, parent).getValue();
+         }},
+        {"SNS_PAIR",
+         [](QWidget *parent, const ValueDict &setting) {
+             return Snspairstyler(setting, parent).getValue();
          }},
         {"SNS_VIOLIN", [](QWidget *parent, const ValueDict &setting) {
              const Value *columns = setting.find("datalist");

@@ -21,7 +21,8 @@ public:
     std::optional<ValueDict> pieParams(QObject *parent) override;
     std::optional<ValueDict> boxParams(QObject *parent) override;
     // The statistical dialogs: "SNS_DIS" the distribution dialog on {"baseparm", "datalist"},
-    // "SNS_VIOLIN" the violin dialog on {"datalist"}; other kinds answer as Cancel until
+    // "SNS_PAIR" the pair dialog on {"baseparm", "datalist"}, "SNS_VIOLIN" the violin dialog
+    // on {"datalist"}; other kinds answer as Cancel until
     // their dialog is provided.
     std::optional<ValueDict> drawparm(QObject *parent, const std::string &kind,
                                       const ValueDict &setting) override;
