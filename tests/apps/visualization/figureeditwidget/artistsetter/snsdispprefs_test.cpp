@@ -3,6 +3,7 @@
 // modal run through the drawing asker.
 #include "apps/visualization/dialogdrawasker.h"
 #include "apps/visualization/figureeditwidget/artistsetter/snsdispprefs.h"
+#include "apps/visualization/figureeditwidget/figpropssetter/artisteditlookup.h"
 #include "apps/visualization/figureeditwidget/mpltool/colorbutton.h"
 #include "widget/basewidget/asker.h"
 
@@ -443,6 +444,17 @@ void SnsdispprefsTest::modalRunThroughTheDrawingAsker()
             QCOMPARE(got->at("bins"), Value(30));
     }
     QVERIFY(!ask.drawparm(nullptr, "SNS_OTHER", setting()).has_value());
+    // The registry's row asks through the same dialog.
+    const PanelKind &row = panelKind("SNS_DIS");
+    QVERIFY(row.ask);
+    QTimer::singleShot(0, [] {
+        qobject_cast<SNSDISEditer *>(QApplication::activeModalWidget())
+            ->form()
+            ->buttonBox->button(QDialogButtonBox::Ok)
+            ->click();
+    });
+    const std::optional<ValueDict> got = row.ask(setting({{"kind", "ecdf"}}), nullptr);
+    QVERIFY(got && got->size() == 11);
 }
 
 QTEST_MAIN(SnsdispprefsTest)
