@@ -1,11 +1,16 @@
 #include "apps/visualization/dialogdrawasker.h"
 
+#include "apps/visualization/figureeditwidget/artistsetter/snsdispprefs.h"
+#include "apps/visualization/figureeditwidget/artistsetter/snspairprefs.h"
+#include "apps/visualization/figureeditwidget/artistsetter/snsviolinprefs.h"
 #include "apps/visualization/figureeditwidget/mpltool/heatmapsetdialog.h"
 
 #include "widget/basewidget/asker.h"
 
 #include <QWidget>
 
+#include <map>
+#include <stdexcept>
 #include <typeinfo>
 
 namespace orvane::visualization {
@@ -29,6 +34,26 @@ SettingsDialog &pieDialog()
 SettingsDialog &boxDialog()
 {
     static SettingsDialog d;
+    return d;
+}
+
+std::map<std::string, DrawParmDialog> &drawParmDialogs()
+{
+    static std::map<std::string, DrawParmDialog> d{
+        {"SNS_DIS",
+         [](QWidget *parent, const ValueDict &setting) {
+             return SNSDISEditer(setting, parent).getValue();
+         }},
+        {"SNS_PAIR",
+         [](QWidget *parent, const ValueDict &setting) {
+             return Snspairstyler(setting, parent).getValue();
+         }},
+        {"SNS_VIOLIN", [](QWidget *parent, const ValueDict &setting) {
+             const Value *columns = setting.find("datalist");
+             if (!columns)
+                 throw std::invalid_argument("violin settings: no \"datalist\"");
+             return Snsviolinstyler(*columns, parent).getValue();
+         }}};
     return d;
 }
 
@@ -69,6 +94,23 @@ std::optional<ValueDict> DialogDrawAsker::colormeshParams(QObject *parent)
 std::optional<ValueDict> DialogDrawAsker::boxParams(QObject *parent)
 {
     return boxDialog() ? boxDialog()(widgetOf(parent)) : std::nullopt;
+}
+
+std::optional<ValueDict> DialogDrawAsker::drawparm(QObject *parent, const std::string &kind,
+                                                   const ValueDict &setting)
+{
+    const auto it = drawParmDialogs().find(kind);
+    if (it == drawParmDialogs().end() || !it->second)
+        return std::nullopt;
+    return it->second(widgetOf(parent), setting);
+}
+
+void provideDrawParmDialog(const std::string &kind, DrawParmDialog dialog)
+{
+    if (dialog)
+        drawParmDialogs()[kind] = std::move(dialog);
+    else
+        drawParmDialogs().erase(kind);
 }
 
 void providePieDialog(SettingsDialog dialog)

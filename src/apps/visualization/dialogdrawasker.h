@@ -3,6 +3,7 @@
 #include "apps/visualization/orvfig/base/drawasker.h"
 
 #include <functional>
+#include <string>
 
 class QWidget;
 
@@ -21,12 +22,24 @@ public:
     std::optional<ValueDict> boxParams(QObject *parent) override;
     // The "Colormesh Init" dialog, run modally over the asking window.
     std::optional<ValueDict> colormeshParams(QObject *parent) override;
+    // The statistical dialogs: "SNS_DIS" the distribution dialog on {"baseparm", "datalist"},
+    // "SNS_PAIR" the pair dialog on {"baseparm", "datalist"}, "SNS_VIOLIN" the violin dialog
+    // on {"datalist"}; other kinds answer as Cancel until
+    // their dialog is provided.
+    std::optional<ValueDict> drawparm(QObject *parent, const std::string &kind,
+                                      const ValueDict &setting) override;
 };
 
 using SettingsDialog = std::function<std::optional<ValueDict>(QWidget *parent)>;
 // Installs the dialog that answers the pie (or box) settings question; empty removes it.
 void providePieDialog(SettingsDialog dialog);
 void provideBoxDialog(SettingsDialog dialog);
+
+using DrawParmDialog =
+    std::function<std::optional<ValueDict>(QWidget *parent, const ValueDict &setting)>;
+// Installs the dialog that answers the drawing keywords of statistical kind `kind`; empty
+// removes it.
+void provideDrawParmDialog(const std::string &kind, DrawParmDialog dialog);
 
 // Makes the dialog asker the one in use (done once by the figure entry and the main window).
 void installDialogDrawAsker();

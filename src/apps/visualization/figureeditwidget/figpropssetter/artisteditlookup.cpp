@@ -17,6 +17,7 @@
 #include "apps/visualization/figureeditwidget/artistsetter/polygonprefs.h"
 #include "apps/visualization/figureeditwidget/artistsetter/scatterprefs.h"
 #include "apps/visualization/figureeditwidget/artistsetter/sckdeprefs.h"
+#include "apps/visualization/figureeditwidget/artistsetter/snsdispprefs.h"
 #include "apps/visualization/figureeditwidget/artistsetter/stemprefs.h"
 #include "apps/visualization/figureeditwidget/artistsetter/violinprefs.h"
 #include "apps/visualization/figureeditwidget/figpropssetter/figpropeditor.h"
@@ -34,6 +35,11 @@ SettingPanel *fallback(const ValueDict &settingparm, QWidget *parent)
     return new FallbackPanel(settingparm, parent);
 }
 
+std::optional<ValueDict> askDistribution(const ValueDict &setting, QWidget *parent)
+{
+    return SNSDISEditer(setting, parent).getValue();
+}
+
 template <class Panel> SettingPanel *make(const ValueDict &settingparm, QWidget *parent)
 {
     return new Panel(settingparm, parent);
@@ -46,10 +52,11 @@ std::vector<PanelKind> table()
         const char *panelClass;
         bool needsHost;
         SettingPanel *(*make)(const ValueDict &, QWidget *) = nullptr; // none: fallback
+        std::optional<ValueDict> (*ask)(const ValueDict &, QWidget *) = nullptr;
     };
     // Order is part of the registry: "Figure Options" and the tests walk it as listed.
     static const Row rows[] = {
-        {"SNS_DIS", "SNSDISEditer", true},
+        {"SNS_DIS", "SNSDISEditer", true, nullptr, askDistribution},
         {"Line2d_fill", "Linefillstyler", false, make<Linefillstyler>},
         {"Hist2d", "Hist2dstyler", false, make<Hist2dstyler>},
         {"Line2d", "Linestyler", false, make<Linestyler>},
@@ -84,7 +91,8 @@ std::vector<PanelKind> table()
     std::vector<PanelKind> out;
     out.reserve(std::size(rows));
     for (const Row &r : rows)
-        out.push_back({r.kind, r.panelClass, r.make ? r.make : fallback, r.needsHost});
+        out.push_back({r.kind, r.panelClass, r.make ? r.make : fallback, r.needsHost,
+                       r.ask ? PanelKind::Ask(r.ask) : PanelKind::Ask()});
     return out;
 }
 

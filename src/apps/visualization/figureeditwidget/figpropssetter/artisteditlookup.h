@@ -4,6 +4,7 @@
 #include "lib/value/value.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,10 @@ struct PanelKind {
     // The panel cannot stand without its host (a dialog of its own, or a panel that needs
     // its parent): the artist host gives it one, "Figure Options" shows no page for it.
     bool needsHost = false;
+    // A kind set up by a dialog of its own before it is drawn: asks for the drawing keywords
+    // on the figure's settings {"baseparm", "datalist"}; nothing on Cancel. Empty otherwise.
+    using Ask = std::function<std::optional<ValueDict>(const ValueDict &setting, QWidget *parent)>;
+    Ask ask;
 };
 
 // The registry: the 31 artist kinds with a settings panel, in their fixed order. A kind whose

@@ -69,6 +69,11 @@ std::optional<ValueDict> DrawAsker::boxParams(QObject *)
     return std::nullopt;
 }
 
+std::optional<ValueDict> DrawAsker::drawparm(QObject *, const std::string &, const ValueDict &)
+{
+    return std::nullopt;
+}
+
 DrawAsker &drawAsker()
 {
     return *current();
@@ -135,6 +140,13 @@ std::optional<ValueDict> ScriptedDrawAsker::boxParams(QObject *)
 {
     asked.push_back("box");
     return takeFront(boxes);
+}
+
+std::optional<ValueDict> ScriptedDrawAsker::drawparm(QObject *, const std::string &kind,
+                                                     const ValueDict &)
+{
+    asked.push_back("drawparm|" + kind);
+    return takeFront(drawparms);
 }
 
 DrawAskerScope::DrawAskerScope(DrawAsker &a) : m_previous(&drawAsker())

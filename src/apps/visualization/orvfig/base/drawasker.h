@@ -39,6 +39,10 @@ public:
     // The "Colormesh Init" answers of a colour mesh: {"xlabel", "ylabel", "annot", "fmt",
     // "trs"}.
     virtual std::optional<ValueDict> colormeshParams(QObject *parent);
+    // The drawing keywords (`drawparm`) of a statistical figure of kind `kind` ("SNS_DIS",
+    // "SNS_PAIR", "SNS_VIOLIN"), asked with its settings {"baseparm", "datalist"}.
+    virtual std::optional<ValueDict> drawparm(QObject *parent, const std::string &kind,
+                                              const ValueDict &setting);
 };
 
 // The asker in use; setDrawAsker(nullptr) restores the base one.
@@ -64,7 +68,7 @@ class ScriptedDrawAsker : public DrawAsker {
 public:
     std::deque<std::optional<int>> integers;
     std::deque<std::optional<std::string>> choices;
-    std::deque<std::optional<ValueDict>> pies, boxes, meshes;
+    std::deque<std::optional<ValueDict>> pies, boxes, meshes, drawparms;
     std::vector<std::string> asked;
 
     std::optional<int> integer(QObject *, const std::string &title, const std::string &label, int,
@@ -73,6 +77,8 @@ public:
     std::optional<ValueDict> pieParams(QObject *) override;
     std::optional<ValueDict> boxParams(QObject *) override;
     std::optional<ValueDict> colormeshParams(QObject *) override;
+    std::optional<ValueDict> drawparm(QObject *, const std::string &kind,
+                                      const ValueDict &setting) override;
 };
 
 // Installs a scripted asker for the scope of a test and restores the previous one.
