@@ -1,5 +1,6 @@
 #include "apps/visualization/orvfig/artistrecords.h"
 
+#include "apps/visualization/orvfig/artist/orvbox.h"
 #include "apps/visualization/orvfig/artist/orvevplot.h"
 #include "apps/visualization/orvfig/artist/orvfigtext.h"
 #include "apps/visualization/orvfig/artist/orvheatmap.h"
@@ -12,6 +13,7 @@
 #include "apps/visualization/orvfig/artist/orvstackpg.h"
 #include "apps/visualization/orvfig/artist/orvstem.h"
 #include "apps/visualization/orvfig/artist/orvtextnote.h"
+#include "apps/visualization/orvfig/artist/orvviolin.h"
 
 #include <stdexcept>
 
@@ -52,6 +54,8 @@ void builtKinds(std::vector<ArtistKind> &t)
     builtKind<OrvEvent>(t);
     // The distribution family.
     builtKind<OrvKdePolygon>(t);
+    builtKind<OrvBoxPatch>(t);
+    builtKind<OrvViolin>(t);
 }
 
 } // namespace

@@ -1,7 +1,12 @@
-// The distribution-family figure windows, drawn through the figure entry: the density chart
-// from a block with missing cells and a constant column, and its refusal of other input.
+// The distribution-family figure windows, drawn through the figure entry: the histogram
+// grids and colours by column count, the weighted pairing, the block figures (density, box,
+// violin) from a block with missing cells, and their refusals of unusable input.
 #include "apps/visualization/figureentry.h"
+#include "apps/visualization/orvfig/artist/orvbox.h"
+#include "apps/visualization/orvfig/artist/orvhistpatch.h"
 #include "apps/visualization/orvfig/artist/orvkdepolygon.h"
+#include "apps/visualization/orvfig/artist/orvviolin.h"
+#include "apps/visualization/orvfig/base/drawasker.h"
 #include "apps/visualization/plotterprotocol.h"
 #include "lib/plot/figure.h"
 
@@ -45,11 +50,182 @@ OrvArrayPtr block()
     return OrvArray::fromMatrix(cells, 6, 3);
 }
 
+OrvSeriers column(const std::string &name, const std::string &unit, std::vector<double> v)
+{
+    return OrvSeriers(frame::Series(frame::Column::float64(std::move(v)), Value(name)),
+                      ValueList{Value(name), Value("Y"), Value(unit), Value("float64")});
+}
+
+std::vector<OrvSeriers> columns(int n, const std::string &prefix = "c")
+{
+    std::vector<OrvSeriers> out;
+    for (int i = 0; i < n; ++i)
+        out.push_back(column(prefix + std::to_string(i), i % 2 ? "pA" : "", {1.0 + i, 2, 2, 3, 5}));
+    return out;
+}
+
+std::vector<std::string> axesNames(int n)
+{
+    std::vector<std::string> out;
+    for (int i = 0; i < n; ++i)
+        out.push_back("ax" + std::to_string(i));
+    return out;
+}
+
 } // namespace
 
 class DistPlottersTest : public QObject {
     Q_OBJECT
 private slots:
+    void histchartGridAndColours_data()
+    {
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<QVariant>("answer"); // the column count typed, or none (Cancel)
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("cols");
+        QTest::addColumn<int>("axes");
+        QTest::addColumn<QStringList>("colours"); // face colour of hist0, hist1, ...
+        const QString opaque = "#1f77b4ff";
+        QTest::newRow("one column, no prompt")
+            << 1 << QVariant() << 1 << 1 << 1 << QStringList{"#1f77b47d"};
+        QTest::newRow("three, preset 2")
+            << 3 << QVariant(2) << 2 << 2 << 3 << QStringList{opaque, opaque, opaque};
+        QTest::newRow("three, cancelled")
+            << 3 << QVariant() << 2 << 2 << 3 << QStringList{opaque, opaque, opaque};
+        QTest::newRow("three overlaid") << 3 << QVariant(0) << 1 << 1 << 1
+                                        << QStringList{"#1f77b47d", "#ff7f0e7d", "#2ca02c7d"};
+        QTest::newRow("three in a column")
+            << 3 << QVariant(1) << 3 << 1 << 3 << QStringList{opaque, opaque, opaque};
+        QTest::newRow("four over three columns")
+            << 4 << QVariant(3) << 2 << 3 << 4 << QStringList{opaque, opaque, opaque, opaque};
+        QStringList eleven;
+        for (const char *c : {"#1f77b4", "#ff7f0e", "#2ca02c", "#d62728", "#9467bd", "#8c564b",
+                              "#e377c2", "#7f7f7f", "#bcbd22", "#17becf", "#1f77b4"})
+            eleven << QString(c) + "7d";
+        QTest::newRow("eleven overlaid wrap") << 11 << QVariant(0) << 1 << 1 << 1 << eleven;
+    }
+
+    void histchartGridAndColours()
+    {
+        QFETCH(int, columns);
+        QFETCH(QVariant, answer);
+        QFETCH(int, rows);
+        QFETCH(int, cols);
+        QFETCH(int, axes);
+        QFETCH(QStringList, colours);
+        ScriptedDrawAsker asker;
+        if (answer.isValid())
+            asker.integers.push_back(answer.toInt());
+        DrawAskerScope scope(asker);
+        Drawn d;
+        draw(d, "1DHist", PlotInput::fromRoles({{"Y", ::columns(columns)}}));
+        QVERIFY2(d.ok, d.message.c_str());
+        QCOMPARE(asker.asked.size(), size_t(columns > 1 ? 1 : 0));
+        Figurestore &s = *d.win->setupio;
+        QCOMPARE(s.axgs(), std::make_pair(rows, cols));
+        QCOMPARE(s.axs.keys(), axesNames(axes));
+        for (int i = 0; i < columns; ++i) {
+            const std::string ax = "ax" + std::to_string(std::min(i, axes - 1));
+            auto h = std::dynamic_pointer_cast<OrvHistPatch>(
+                s.getartist(ax, "hist" + std::to_string(i)));
+            QVERIFY2(h, ax.c_str());
+            QCOMPARE(QString::fromStdString(h->initcolor()), colours[i]);
+            QVERIFY(s.parm.at("axesparm").dict().at(ax).isDict());
+        }
+        auto h0 = std::dynamic_pointer_cast<OrvHistPatch>(s.getartist("ax0", "hist0"));
+        QCOMPARE(s.axs.at("ax0").ax->get_ylabel(), std::string("Density"));
+        QCOMPARE(d.win->tag.at("figlabel"), Value("Hist"));
+        QVERIFY(d.win->windowTitle().startsWith("Hist"));
+        QVERIFY(h0->fitenabled());
+    }
+
+    void histchartRefusals()
+    {
+        ScriptedDrawAsker asker;
+        asker.integers.push_back(-1);
+        DrawAskerScope scope(asker);
+        const std::pair<PlotInput, std::string> cases[] = {
+            {PlotInput::fromRoles({{"X", columns(1)}}), "KeyError: 'Y'"},
+            {PlotInput::fromRoles({{"Y", columns(3)}}), "negative"},
+        };
+        for (const auto &[input, message] : cases) {
+            Drawn d;
+            draw(d, "1DHist", input);
+            QVERIFY(!d.ok);
+            QVERIFY2(d.message.find(message) != std::string::npos, d.message.c_str());
+        }
+    }
+
+    void weightedHistogramsPairByPosition()
+    {
+        ScriptedDrawAsker asker; // Cancel: two columns
+        DrawAskerScope scope(asker);
+        std::vector<OrvSeriers> w{column("w0", "", {1, -2, 1, 1, 1})};
+        Drawn d;
+        draw(d, "1DHistweighted", PlotInput::fromRoles({{"Y", columns(3)}, {"weights", w}}));
+        QVERIFY2(d.ok, d.message.c_str());
+        Figurestore &s = *d.win->setupio;
+        QCOMPARE(s.axs.keys(), axesNames(3));
+        for (int i = 0; i < 3; ++i) {
+            auto h = std::dynamic_pointer_cast<OrvHistPatch>(
+                s.getartist("ax" + std::to_string(i), "histmesh" + std::to_string(i)));
+            QVERIFY(h);
+            QCOMPARE(h->initcolor(), std::string("#1f77b4ff"));
+            QCOMPARE(h->weightdata().has_value(), i == 0);
+        }
+        QCOMPARE(std::dynamic_pointer_cast<OrvHistPatch>(s.getartist("ax0", "histmesh0"))
+                     ->weightdata()
+                     ->at(1),
+                 2.0); // absolute weights
+
+        // Without the weights role nothing is asked and no axes is made.
+        Drawn none;
+        draw(none, "1DHistweighted", PlotInput::fromRoles({{"Y", columns(3)}}));
+        QVERIFY(!none.ok);
+        QCOMPARE(none.message, std::string("KeyError: 'weights'"));
+        QCOMPARE(asker.asked.size(), size_t(1));
+    }
+
+    void boxAndViolinFromABlock()
+    {
+        ScriptedDrawAsker asker;
+        asker.boxes.push_back(ValueDict{{"notch", false}, {"showmeans", false}, {"vert", false}});
+        DrawAskerScope scope(asker);
+        Drawn box;
+        draw(box, "Box", PlotInput::fromBlock(block()));
+        QVERIFY2(box.ok, box.message.c_str());
+        Figurestore &s = *box.win->setupio;
+        QCOMPARE(s.ax_artistlist("ax0"), std::vector<std::string>{"box1"});
+        auto b = std::dynamic_pointer_cast<OrvBoxPatch>(s.getartist("ax0", "box1"));
+        QVERIFY(b);
+        QCOMPARE(b->artist().boxes.size(), size_t(3));
+        QCOMPARE(s.axs.at("ax0").ax->get_ylabel(), std::string("Items"));
+        QCOMPARE(s.axs.at("ax0").ax->get_yticklabels(),
+                 (std::vector<std::string>{"col0", "col1", "col2"}));
+        QCOMPARE(box.win->tag.at("figlabel"), Value("Box"));
+        QCOMPARE(box.win->tag.at("fitenabled"), Value(false));
+
+        Drawn violin;
+        draw(violin, "Violin", PlotInput::fromBlock(block()));
+        QVERIFY2(violin.ok, violin.message.c_str());
+        Figurestore &v = *violin.win->setupio;
+        QCOMPARE(v.ax_artistlist("ax0"), std::vector<std::string>{"violin0"});
+        auto vi = std::dynamic_pointer_cast<OrvViolin>(v.getartist("ax0", "violin0"));
+        QVERIFY(vi);
+        QCOMPARE(vi->artist().size(), size_t(3));
+        QVERIFY(vi->artist()[1].pygon == nullptr); // the constant column: a line across
+        QVERIFY(vi->artist()[1].qline != nullptr);
+        QVERIFY(vi->artist()[0].pygon != nullptr);
+        QCOMPARE(violin.win->windowTitle().left(6), QString("Violin"));
+
+        for (const char *figtype : {"Box", "Violin"}) {
+            Drawn d;
+            draw(d, figtype, PlotInput{});
+            QVERIFY(!d.ok);
+            QVERIFY2(d.message.find("block") != std::string::npos, d.message.c_str());
+        }
+    }
+
     void kdechartDrawsOneCurvePerUsableColumn()
     {
         const PlotInput input = PlotInput::fromBlock(block());
@@ -71,21 +247,34 @@ private slots:
         QCOMPARE(d.win->tag.at("fitenabled"), Value(false));
     }
 
-    // With ORVANE_SHOTS=<folder>, writes the density chart's window (kdechart.png) for a look
-    // beside the reference render of tools/oracles/figure_dist_shots.py.
+    // With ORVANE_SHOTS=<folder>, writes each block figure's window (kdechart.png, box.png,
+    // violin.png) and the overlaid histograms (hist.png) for a look beside the reference
+    // renders of tools/oracles/figure_dist_shots.py.
     void screenshotsWhenAsked()
     {
         const QString out = qEnvironmentVariable("ORVANE_SHOTS");
         if (out.isEmpty())
             QSKIP("ORVANE_SHOTS is not set");
-        Drawn d;
-        draw(d, "Kdechart", PlotInput::fromBlock(block()));
-        QVERIFY2(d.ok, d.message.c_str());
-        d.win->resize(640, 480);
-        d.win->show();
-        QVERIFY(QTest::qWaitForWindowExposed(d.win));
-        QTest::qWait(200);
-        d.win->grab().save(out + "/kdechart.png");
+        ScriptedDrawAsker asker;
+        asker.integers.push_back(0);
+        DrawAskerScope scope(asker);
+        const std::pair<const char *, PlotInput> figures[] = {
+            {"Kdechart", PlotInput::fromBlock(block())},
+            {"Box", PlotInput::fromBlock(block())},
+            {"Violin", PlotInput::fromBlock(block())},
+            {"1DHist", PlotInput::fromRoles({{"Y", columns(3)}})},
+        };
+        for (const auto &[figtype, input] : figures) {
+            Drawn d;
+            draw(d, figtype, input);
+            QVERIFY2(d.ok, d.message.c_str());
+            d.win->resize(640, 480);
+            d.win->show();
+            QVERIFY(QTest::qWaitForWindowExposed(d.win));
+            QTest::qWait(200);
+            const QString file = QString(figtype) == "1DHist" ? "hist" : QString(figtype).toLower();
+            d.win->grab().save(out + "/" + file + ".png");
+        }
     }
 
     void kdechartRefusesInputThatIsNoBlock()

@@ -1,4 +1,6 @@
 #include "apps/visualization/figurecatalog.h"
+#include "apps/visualization/orvfig/ploter/boxchart.h"
+#include "apps/visualization/orvfig/ploter/histchart.h"
 #include "apps/visualization/orvfig/ploter/kdechart.h"
 #include "apps/visualization/orvfig/ploter/plotters.h"
 
@@ -16,7 +18,11 @@ template <class T> void provide(const char *figtype)
 // The distribution family's window classes, provided as they are built.
 void provideDistFigures()
 {
+    provide<Histchart>("1DHist");
+    provide<Histchartweighted>("1DHistweighted");
     provide<Kdechart>("Kdechart");
+    provide<Violinchart>("Violin");
+    provide<Boxchart>("Box");
 }
 
 } // namespace orvane::visualization

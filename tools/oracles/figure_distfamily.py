@@ -1,0 +1,119 @@
+"""Geometry and first-draw settings of the box and violin figures, from matplotlib and seaborn.
+
+Writes tests/data/figure/distfamily.json for one block of three columns (missing cells
+dropped per column; one column with fliers):
+- "box": per option set (notch, showmeans, vert), Axes.boxplot(patch_artist=True) with the
+  column names as labels: each box's outline, whiskers, caps, medians, means and fliers as
+  drawn (x, y), the axis limits, and the colours and widths the box settings read
+  (to_hex(keep_alpha=True)).
+- "violin": seaborn 0.12 violinplot(inner="box") on a data frame of the block: each
+  violin's body outline, the two inner-box lines, the median marker, the fill and outline
+  colours, widths and the axis limits.
+Run with Debian's /usr/bin/python3 (python3-matplotlib, python3-seaborn).
+"""
+import json
+import pathlib
+
+import matplotlib
+
+matplotlib.use("Agg")
+import matplotlib.colors as mcolors  # noqa: E402
+import matplotlib.pyplot as plt  # noqa: E402
+import numpy as np  # noqa: E402
+import pandas as pd  # noqa: E402
+import seaborn as sns  # noqa: E402
+
+nan = np.nan
+COLUMNS = {
+    "Current": [1.0, 2.5, nan, 4.0, 4.5, 7.0, 3.0, 3.5],
+    "Dwell": [0.2, 0.1, 0.4, 0.35, 0.3, 2.5, nan, 0.25],
+    "Blockade": [-1.0, 0.0, 2.0, 0.5, 0.25, 9.0, -6.0, 0.75],
+}
+
+
+def hexa(c):
+    return mcolors.to_hex(c, keep_alpha=True)
+
+
+def pts(a):
+    return [[float(v) for v in p] for p in np.asarray(a)]
+
+
+def xy(line):
+    return [list(map(float, line.get_xdata())), list(map(float, line.get_ydata()))]
+
+
+def box_case(notch, showmeans, vert):
+    fig, ax = plt.subplots()
+    data = [np.array(v)[~np.isnan(v)] for v in COLUMNS.values()]
+    b = ax.boxplot(data, patch_artist=True, labels=list(COLUMNS), notch=notch,
+                   showmeans=showmeans, vert=vert)
+    out = {
+        "notch": notch, "showmeans": showmeans, "vert": vert,
+        "boxes": [pts(p.get_path().vertices) for p in b["boxes"]],
+        "whiskers": [xy(x) for x in b["whiskers"]],
+        "caps": [xy(x) for x in b["caps"]],
+        "medians": [xy(x) for x in b["medians"]],
+        "means": [xy(x) for x in b["means"]],
+        "fliers": [xy(x) for x in b["fliers"]],
+        "xlim": list(map(float, ax.get_xlim())),
+        "ylim": list(map(float, ax.get_ylim())),
+        "box": {"linewidth": b["boxes"][0].get_linewidth(),
+                "fc": [hexa(p.get_facecolor()) for p in b["boxes"]],
+                "ec": hexa(b["boxes"][0].get_ec())},
+        "caps_style": {"linewidth": b["caps"][0].get_linewidth(),
+                       "lc": hexa(b["caps"][0].get_color())},
+        "medians_style": {"lw": b["medians"][0].get_linewidth(),
+                          "lc": hexa(b["medians"][0].get_color())},
+        "whiskers_style": {"lw": b["whiskers"][0].get_linewidth(),
+                           "lc": hexa(b["whiskers"][0].get_color())},
+    }
+    if showmeans:
+        m = b["means"][0]
+        out["means_style"] = {"marker": m.get_marker(), "markersize": m.get_markersize(),
+                              "ec": hexa(m.get_markeredgecolor()),
+                              "fc": hexa(m.get_markerfacecolor()),
+                              "ew": m.get_markeredgewidth()}
+    plt.close(fig)
+    return out
+
+
+def violin_case():
+    fig, ax = plt.subplots()
+    frame = pd.DataFrame(COLUMNS)
+    before = len(ax.get_children())
+    sns.violinplot(data=frame, inner="box", ax=ax)
+    kids = ax._children
+    n = len(COLUMNS)
+    pieces = kids[-4 * n:]
+    out = {"bodies": [], "qline": [], "cline": [], "cpoint": [], "fc": []}
+    for i in range(n):
+        body, q, c, p = pieces[4 * i: 4 * i + 4]
+        out["bodies"].append(pts(body.get_paths()[0].vertices))
+        out["fc"].append(hexa(body.get_facecolor()[0]))
+        out["qline"].append(xy(q))
+        out["cline"].append(xy(c))
+        out["cpoint"].append(pts(p.get_offsets()))
+    body = pieces[0]
+    out["edgecolor"] = hexa(body.get_edgecolor()[0])
+    out["edgewidth"] = float(body.get_linewidth()[0])
+    out["qlinewidth"] = pieces[1].get_linewidth()
+    out["clinewidth"] = pieces[2].get_linewidth()
+    out["qlinecolor"] = hexa(pieces[1].get_color())
+    out["centersize"] = float(np.sqrt(pieces[3].get_sizes()[0]))
+    out["xlim"] = list(map(float, ax.get_xlim()))
+    out["ylim"] = list(map(float, ax.get_ylim()))
+    out["children_added"] = len(ax.get_children()) - before
+    plt.close(fig)
+    return out
+
+
+result = {
+    "columns": [[k, [None if np.isnan(v) else v for v in vs]] for k, vs in COLUMNS.items()],
+    "box": [box_case(n, m, v) for n, m, v in
+            [(True, True, True), (False, False, True), (False, True, False)]],
+    "violin": violin_case(),
+}
+path = pathlib.Path(__file__).resolve().parents[2] / "tests/data/figure/distfamily.json"
+path.write_text(json.dumps(result, indent=1) + "\n")
+print(path)
