@@ -9,6 +9,7 @@
 #include "apps/visualization/orvfig/artist/orvinfspan.h"
 #include "apps/visualization/orvfig/artist/orvkdepolygon.h"
 #include "apps/visualization/orvfig/artist/orvline2d.h"
+#include "apps/visualization/orvfig/artist/orvlinewithfill.h"
 #include "apps/visualization/orvfig/artist/orvscatter.h"
 #include "apps/visualization/orvfig/artist/orvstackpg.h"
 #include "apps/visualization/orvfig/artist/orvstem.h"
@@ -52,6 +53,7 @@ void builtKinds(std::vector<ArtistKind> &t)
     builtKind<OrvStem>(t);
     builtKind<OrvStackPg>(t);
     builtKind<OrvEvent>(t);
+    builtKind<OrvLine2dfill>(t);
     // The distribution family.
     builtKind<OrvKdePolygon>(t);
     builtKind<OrvBoxPatch>(t);
