@@ -6,6 +6,11 @@ dropped per column; one column with fliers):
   column names as labels: each box's outline, whiskers, caps, medians, means and fliers as
   drawn (x, y), the axis limits, and the colours and widths the box settings read
   (to_hex(keep_alpha=True)).
+- "bars": bar rectangles (x, y, width, height per series) from Axes.bar / Axes.barh at the
+  bar-set positions: categories centred on 0 .. n-1 with 0.8 shared by the series (two
+  decimals), numeric x spaced by its smallest gap between distinct values, stacked series on
+  the running base. Cases whose spacing differs from the first-two-values rule, and the
+  single position (0.8), are marked "ours".
 - "violin": seaborn 0.12 violinplot(inner="box") on a data frame of the block: each
   violin's body outline, the two inner-box lines, the median marker, the fill and outline
   colours, widths and the axis limits.
@@ -108,7 +113,57 @@ def violin_case():
     return out
 
 
+def bar_case(x, ys, stacked=False, orientation="vertical", ours=False):
+    fig, ax = plt.subplots()
+    numeric = all(isinstance(v, (int, float)) for v in x)
+    n, k = len(x), len(ys)
+    if numeric:
+        ticks = np.array(x, dtype=float)
+        d = np.diff(np.unique(ticks))
+        spacing = float(d.min()) if d.size else 0.8
+    else:
+        ticks = np.arange(n, dtype=float)
+        spacing = 0.8
+    if stacked:
+        width = spacing
+        sites = [ticks] * k
+    else:
+        width = spacing / k
+        if not numeric and round(width, 2) > 0:
+            width = round(width, 2)
+        first = ticks - width / 2 - (k / 2 - 1) * width
+        sites = [first + width * j for j in range(k)]
+    base = np.zeros(n)
+    rects = []
+    for j, y in enumerate(ys):
+        if orientation == "vertical":
+            c = ax.bar(sites[j], y, width=width, bottom=base if stacked else None, linewidth=0)
+        else:
+            c = ax.barh(sites[j], y, height=width, left=base if stacked else None, linewidth=0)
+        rects.append([[float(r.get_x()), float(r.get_y()), float(r.get_width()),
+                       float(r.get_height())] for r in c])
+        if stacked:
+            base = base + np.array(y, dtype=float)
+    plt.close(fig)
+    return {"x": list(x), "numeric": numeric, "y": [list(map(float, y)) for y in ys],
+            "stacked": stacked, "orientation": orientation, "ours": ours, "width": width,
+            "rects": rects}
+
+
 result = {
+    "bars": [
+        bar_case(["a", "b", "c"], [[1, 2, 3]]),
+        bar_case(["a", "b", "c"], [[1, 2, 3], [3, 1, 2]]),
+        bar_case(["a", "b", "c"], [[1, 2, 3], [3, 1, 2], [2, 2, 2]]),
+        bar_case([10, 20, 30], [[1, 2, 3]]),
+        bar_case([10, 20, 30], [[1, 2, 3], [3, 1, 2]]),
+        bar_case(["a", "b", "c"], [[-1, 2, 3], [3, 1, 2]], stacked=True),
+        bar_case(["a", "b", "c"], [[1, 2, 3], [3, 1, 2]], orientation="horizontal"),
+        bar_case([10, 20, 30], [[1, 2, 3], [3, 1, 2]], stacked=True, orientation="horizontal"),
+        bar_case([1, 3, 4], [[1, 2, 3]], ours=True),
+        bar_case([4, 1, 2], [[1, 2, 3], [2, 2, 2]], ours=True),
+        bar_case([5], [[2]], ours=True),
+    ],
     "columns": [[k, [None if np.isnan(v) else v for v in vs]] for k, vs in COLUMNS.items()],
     "box": [box_case(n, m, v) for n, m, v in
             [(True, True, True), (False, False, True), (False, True, False)]],

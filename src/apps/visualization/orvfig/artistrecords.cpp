@@ -1,5 +1,6 @@
 #include "apps/visualization/orvfig/artistrecords.h"
 
+#include "apps/visualization/orvfig/artist/orvbarpatch.h"
 #include "apps/visualization/orvfig/artist/orvbox.h"
 #include "apps/visualization/orvfig/artist/orvevplot.h"
 #include "apps/visualization/orvfig/artist/orvfigtext.h"
@@ -58,6 +59,8 @@ void builtKinds(std::vector<ArtistKind> &t)
     builtKind<OrvKdePolygon>(t);
     builtKind<OrvBoxPatch>(t);
     builtKind<OrvViolin>(t);
+    // Bars.
+    builtKind<OrvBarpatch>(t);
 }
 
 } // namespace

@@ -2,11 +2,14 @@
 // grids and colours by column count, the weighted pairing, the block figures (density, box,
 // violin) from a block with missing cells, and their refusals of unusable input.
 #include "apps/visualization/figureentry.h"
+#include "apps/visualization/orvfig/artist/orvbarpatch.h"
 #include "apps/visualization/orvfig/artist/orvbox.h"
 #include "apps/visualization/orvfig/artist/orvhistpatch.h"
 #include "apps/visualization/orvfig/artist/orvkdepolygon.h"
+#include "apps/visualization/orvfig/artist/orvline2d.h"
 #include "apps/visualization/orvfig/artist/orvviolin.h"
 #include "apps/visualization/orvfig/base/drawasker.h"
+#include "apps/visualization/orvfig/base/figcanvas.h"
 #include "apps/visualization/plotterprotocol.h"
 #include "lib/plot/figure.h"
 
@@ -186,6 +189,86 @@ private slots:
         QCOMPARE(asker.asked.size(), size_t(1));
     }
 
+    void barFiguresByType_data()
+    {
+        QTest::addColumn<QString>("figtype");
+        QTest::addColumn<bool>("stacked");
+        QTest::addColumn<QString>("orientation");
+        QTest::newRow("bars") << "BarPlot1ax" << false << "vertical";
+        QTest::newRow("lying") << "Barhchart1ax" << false << "horizontal";
+        QTest::newRow("stacked") << "Barstackchart1ax" << true << "vertical";
+        QTest::newRow("lying stacked") << "Barhstackchart1ax" << true << "horizontal";
+    }
+
+    void barFiguresByType()
+    {
+        QFETCH(QString, figtype);
+        QFETCH(bool, stacked);
+        QFETCH(QString, orientation);
+        OrvSeriers pores(
+            frame::Series(frame::Column::fromValues(
+                              {Value("p1"), Value("p2"), Value("p3"), Value("p4"), Value("p5")}),
+                          Value("Pore")),
+            ValueList{Value("Pore"), Value("X"), Value(""), Value("object")});
+        const PlotInput input = PlotInput::fromRoles(
+            {{"X", {pores}}, {"Y", columns(3)}, {"yerr", {column("e", "", {1, 1, 1, 1, 1})}}});
+        Drawn d;
+        draw(d, figtype.toStdString(), input);
+        QVERIFY2(d.ok, d.message.c_str());
+        QCOMPARE(input.role("X").size(), size_t(1));
+        Figurestore &s = *d.win->setupio;
+        QCOMPARE(s.ax_artistlist("ax0"), std::vector<std::string>{"barpatch1"});
+        auto b = std::dynamic_pointer_cast<OrvBarpatch>(s.getartist("ax0", "barpatch1"));
+        QVERIFY(b);
+        QCOMPARE(b->stacked(), stacked);
+        QCOMPARE(QString::fromStdString(b->orientation()), orientation);
+        QCOMPARE(b->xnames(), (std::vector<std::string>{"Pore", "Pore", "Pore"}));
+        QCOMPARE(b->ynames(), (std::vector<std::string>{"c0", "c1", "c2"}));
+        QVERIFY(b->groups()[0].errline && !b->groups()[1].errline);
+        QVERIFY(!b->data()->numeric);
+        QVERIFY(!d.win->tag.contains("fitenabled"));
+        QVERIFY(d.win->windowTitle().startsWith("Barplot"));
+    }
+
+    void barFiguresRefuseBeforeAnyAxes()
+    {
+        const std::pair<PlotInput, std::string> cases[] = {
+            {PlotInput::fromRoles({{"X", columns(2)}, {"Y", {}}}),
+             "one X and Y must be selected at least!"},
+            {PlotInput::fromRoles({{"X", columns(2)}, {"Y", columns(1)}}),
+             "one group bar plots can only have one X column!"},
+            {PlotInput::fromRoles({{"Y", columns(1)}}), "KeyError: 'X'"},
+        };
+        for (const auto &[input, message] : cases) {
+            Drawn d;
+            draw(d, "BarPlot1ax", input);
+            QVERIFY(!d.ok);
+            QCOMPARE(d.message, message);
+        }
+    }
+
+    void fittedHistogramBarsAndLine()
+    {
+        OrvSeriers current = column("Current", "pA", {1, 2, 3, 4});
+        OrvSeriers density = column("Density", "", {0.1, 0.4, 0.3, 0.2});
+        Drawn d;
+        draw(d, "Histfitline1ax",
+             PlotInput::fromRoles({{"X", {current, current}}, {"Y", {density, density}}}));
+        QVERIFY2(d.ok, d.message.c_str());
+        Figurestore &s = *d.win->setupio;
+        QCOMPARE(s.ax_artistlist("ax0"), (std::vector<std::string>{"barpatch1", "line1"}));
+        auto b = std::dynamic_pointer_cast<OrvBarpatch>(s.getartist("ax0", "barpatch1"));
+        QVERIFY(b->data()->numeric);
+        QCOMPARE(b->barwidth(), 1.0);
+        QCOMPARE(s.axs.at("ax0").ax->get_xlabel(), std::string("Current/pA"));
+        QCOMPARE(s.axs.at("ax0").ax->get_ylabel(), std::string("Density"));
+        QCOMPARE(d.win->tag.at("fitenabled"), Value(true));
+        Drawn one;
+        draw(one, "Histfitline1ax", PlotInput::fromRoles({{"X", {current}}, {"Y", {density}}}));
+        QVERIFY(!one.ok);
+        QVERIFY2(one.message.find("two X and two Y") != std::string::npos, one.message.c_str());
+    }
+
     void boxAndViolinFromABlock()
     {
         ScriptedDrawAsker asker;
@@ -263,6 +346,8 @@ private slots:
             {"Box", PlotInput::fromBlock(block())},
             {"Violin", PlotInput::fromBlock(block())},
             {"1DHist", PlotInput::fromRoles({{"Y", columns(3)}})},
+            {"BarPlot1ax",
+             PlotInput::fromRoles({{"X", {column("n", "", {1, 2, 3, 4, 5})}}, {"Y", columns(2)}})},
         };
         for (const auto &[figtype, input] : figures) {
             Drawn d;
@@ -273,6 +358,7 @@ private slots:
             QVERIFY(QTest::qWaitForWindowExposed(d.win));
             QTest::qWait(200);
             const QString file = QString(figtype) == "1DHist" ? "hist" : QString(figtype).toLower();
+            d.win->canvas->redraw();
             d.win->grab().save(out + "/" + file + ".png");
         }
     }

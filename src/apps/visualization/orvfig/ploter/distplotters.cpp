@@ -1,4 +1,5 @@
 #include "apps/visualization/figurecatalog.h"
+#include "apps/visualization/orvfig/ploter/barhchart.h"
 #include "apps/visualization/orvfig/ploter/boxchart.h"
 #include "apps/visualization/orvfig/ploter/histchart.h"
 #include "apps/visualization/orvfig/ploter/kdechart.h"
@@ -23,6 +24,9 @@ void provideDistFigures()
     provide<Kdechart>("Kdechart");
     provide<Violinchart>("Violin");
     provide<Boxchart>("Box");
+    for (const char *t : {"BarPlot1ax", "Barhchart1ax", "Barstackchart1ax", "Barhstackchart1ax"})
+        provide<Barplot>(t);
+    provide<Histfitlinechart>("Histfitline1ax");
 }
 
 } // namespace orvane::visualization
