@@ -11,6 +11,7 @@
 #include "apps/visualization/orvfig/artist/orvkdepolygon.h"
 #include "apps/visualization/orvfig/artist/orvline2d.h"
 #include "apps/visualization/orvfig/artist/orvlinewithfill.h"
+#include "apps/visualization/orvfig/artist/orvpie.h"
 #include "apps/visualization/orvfig/artist/orvscatter.h"
 #include "apps/visualization/orvfig/artist/orvstackpg.h"
 #include "apps/visualization/orvfig/artist/orvstem.h"
@@ -61,6 +62,7 @@ void builtKinds(std::vector<ArtistKind> &t)
     builtKind<OrvViolin>(t);
     // Bars.
     builtKind<OrvBarpatch>(t);
+    builtKind<OrvPie>(t);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "apps/visualization/orvfig/artist/orvhistpatch.h"
 #include "apps/visualization/orvfig/artist/orvkdepolygon.h"
 #include "apps/visualization/orvfig/artist/orvline2d.h"
+#include "apps/visualization/orvfig/artist/orvpie.h"
 #include "apps/visualization/orvfig/artist/orvviolin.h"
 #include "apps/visualization/orvfig/base/drawasker.h"
 #include "apps/visualization/orvfig/base/figcanvas.h"
@@ -269,6 +270,48 @@ private slots:
         QVERIFY2(one.message.find("two X and two Y") != std::string::npos, one.message.c_str());
     }
 
+    void piesShareTheirOptions()
+    {
+        ScriptedDrawAsker asker;
+        const ValueDict opts{{"explode", Value::list({0.1, 0, 0, 0, 0, 0.2})},
+                             {"autopct", "%1.1f%%"},
+                             {"startangle", 0}};
+        asker.pies.push_back(opts);
+        asker.integers.push_back(2);
+        DrawAskerScope scope(asker);
+        std::vector<OrvSeriers> ys = columns(3);
+        ys.push_back(column("short", "", {1, 2, 3})); // explode fitted to its three wedges
+        OrvSeriers labels = column("state", "", {1, 2, 3, 4, 5});
+        Drawn d;
+        draw(d, "Pie",
+             PlotInput::fromRoles(
+                 {{"X", {labels, labels, labels, column("s", "", {7, 8, 9})}}, {"Y", ys}}));
+        QVERIFY2(d.ok, d.message.c_str());
+        QCOMPARE(asker.asked.size(), size_t(2)); // the pie options, then the columns
+        Figurestore &s = *d.win->setupio;
+        QCOMPARE(s.axs.keys(), axesNames(4));
+        for (int i = 0; i < 4; ++i) {
+            auto p = std::dynamic_pointer_cast<OrvPie>(
+                s.getartist("ax" + std::to_string(i), "pie" + std::to_string(i)));
+            QVERIFY(p);
+            QCOMPARE(p->initparm(), Value(opts));
+            const ValueDict &rec = s.parm.at("axesparm").dict().at("ax" + std::to_string(i)).dict();
+            QVERIFY(rec.contains("faceparm") && !rec.contains("xaxisparm"));
+        }
+        auto last = std::dynamic_pointer_cast<OrvPie>(s.getartist("ax3", "pie3"));
+        QCOMPARE(last->wedges().size(), size_t(3));
+        QCOMPARE(last->texts()[0]->text, std::string("7.0"));
+        QVERIFY(d.win->windowTitle().startsWith("Piechart"));
+
+        ScriptedDrawAsker cancel;
+        DrawAskerScope cancelScope(cancel);
+        Drawn none;
+        draw(none, "Pie", PlotInput::fromRoles({{"X", {labels}}, {"Y", columns(2)}}));
+        QVERIFY(!none.ok);
+        QCOMPARE(none.message, std::string("Cancel plot"));
+        QCOMPARE(cancel.asked.size(), size_t(1));
+    }
+
     void boxAndViolinFromABlock()
     {
         ScriptedDrawAsker asker;
@@ -340,8 +383,11 @@ private slots:
             QSKIP("ORVANE_SHOTS is not set");
         ScriptedDrawAsker asker;
         asker.integers.push_back(0);
+        asker.pies.push_back(ValueDict{{"explode", Value()}, {"autopct", "%1.1f%%"}});
         DrawAskerScope scope(asker);
         const std::pair<const char *, PlotInput> figures[] = {
+            {"Pie",
+             PlotInput::fromRoles({{"X", {column("n", "", {1, 2, 3, 4, 5})}}, {"Y", columns(1)}})},
             {"Kdechart", PlotInput::fromBlock(block())},
             {"Box", PlotInput::fromBlock(block())},
             {"Violin", PlotInput::fromBlock(block())},

@@ -3,6 +3,7 @@
 #include "apps/visualization/orvfig/ploter/boxchart.h"
 #include "apps/visualization/orvfig/ploter/histchart.h"
 #include "apps/visualization/orvfig/ploter/kdechart.h"
+#include "apps/visualization/orvfig/ploter/piechart.h"
 #include "apps/visualization/orvfig/ploter/plotters.h"
 
 namespace orvane::visualization {
@@ -27,6 +28,7 @@ void provideDistFigures()
     for (const char *t : {"BarPlot1ax", "Barhchart1ax", "Barstackchart1ax", "Barhstackchart1ax"})
         provide<Barplot>(t);
     provide<Histfitlinechart>("Histfitline1ax");
+    provide<Piechart>("Pie");
 }
 
 } // namespace orvane::visualization
