@@ -2,6 +2,7 @@
 // grid, axes and artist names, labels, messages, and the caller's input left as given.
 #include "apps/visualization/figureentry.h"
 #include "apps/visualization/orvfig/artist/orvevplot.h"
+#include "apps/visualization/orvfig/artist/orvhistpatch.h"
 #include "apps/visualization/orvfig/artist/orvline2d.h"
 #include "apps/visualization/orvfig/artist/orvlinewithfill.h"
 #include "apps/visualization/orvfig/artist/orvstackpg.h"
@@ -353,6 +354,41 @@ private slots:
         QCOMPARE(s.fig->subplotpars().hspace, 0.0);
     }
 
+    void sideHistogramsRowByRow()
+    {
+        const PlotInput input = PlotInput::fromRoles(
+            {{"X", {column("t", "s", {0, 1, 2, 3})}},
+             {"Y",
+              {column("a", "pA", {1, 2, 3, 3}), column("b", "pA", {3, 2, 1, 1}),
+               column("c", "nA", {0, 1, 0, 1})}},
+             {"yerr", {column("ea", "pA", {0.5, 0.25, 1, 1})}}});
+        Drawn d;
+        draw(d, "Linehistcombo", input);
+        QVERIFY2(d.ok, d.message.c_str());
+        QCOMPARE(input.role("X").size(), size_t(1));
+        Figurestore &s = *d.win->setupio;
+        QCOMPARE(s.axs.keys(),
+                 (std::vector<std::string>{"ax20", "ax21", "ax10", "ax11", "ax00", "ax01"}));
+        QCOMPARE(s.axgs(), std::make_pair(3, 2));
+        QCOMPARE(s.ax_artistlist("ax20"), std::vector<std::string>{"line0"});
+        QCOMPARE(s.ax_artistlist("ax01"), std::vector<std::string>{"histmesh2"});
+        QCOMPARE(s.axs.at("ax01").gsindexing, cellIndexOf(0, 1));
+        QVERIFY(std::dynamic_pointer_cast<OrvLine2dfill>(s.getartist("ax20", "line0"))->isfilled());
+        QVERIFY(
+            !std::dynamic_pointer_cast<OrvLine2dfill>(s.getartist("ax00", "line2"))->isfilled());
+        QVERIFY(std::dynamic_pointer_cast<OrvHistPatch>(s.getartist("ax21", "histmesh0")));
+        plot::Axes *line = s.axs.at("ax10").ax, *hist = s.axs.at("ax11").ax;
+        QCOMPARE(hist->sharedY(), line);
+        QCOMPARE(hist->get_ylim(), line->get_ylim());
+        for (const std::string &l : hist->get_yticklabels())
+            QVERIFY(l.empty());
+        const ValueDict &parm = s.parm.at("axesparm").dict();
+        QVERIFY(parm.at("ax10").dict().contains("yaxisparm"));
+        QVERIFY(!parm.at("ax11").dict().contains("yaxisparm"));
+        const auto ratios = s.gs->widthRatios();
+        QCOMPARE(ratios, (std::vector<double>{5, 2}));
+    }
+
     void twinAxesAskOnlyXOrY_data()
     {
         QTest::addColumn<QVariant>("answer");
@@ -414,8 +450,9 @@ private slots:
         std::vector<double> err(x.size(), 0.2);
         ScriptedDrawAsker cancel; // the twin question: Cancel, a twin sharing x
         DrawAskerScope cancelScope(cancel);
-        for (const char *type : {"Linechart1ax", "Stemchart1ax", "Stackchart", "LineYoffset",
-                                 "Lineerrorband1ax", "Linesharedx", "Linetwinxy"}) {
+        for (const char *type :
+             {"Linechart1ax", "Stemchart1ax", "Stackchart", "LineYoffset", "Lineerrorband1ax",
+              "Linesharedx", "Linetwinxy", "Linehistcombo"}) {
             Drawn d;
             const bool stem =
                 std::string(type) == "Stemchart1ax" || std::string(type) == "Stackchart";

@@ -39,6 +39,16 @@ public:
     void _plot(const PlotInput &data) override;
 };
 
+// The line with side histograms ("Linehistcombo"): per Y column one row of a line (with its
+// band) and, sharing its y axis, a horizontal histogram of the same values; the first Y column
+// in the bottom row ("ax{r}0" and "ax{r}1" in row r).
+class Linehistcombo : public OrvPlotter {
+    Q_OBJECT
+public:
+    explicit Linehistcombo(QWidget *parent = nullptr);
+    void _plot(const PlotInput &data) override;
+};
+
 // The plot data of pair i with the error column at position i when there is one of the
 // pair's length; a line left without a band is logged naming it.
 std::shared_ptr<XYErrData> bandData(const PlotInput &data, size_t i, const OrvSeriers &x,

@@ -28,6 +28,7 @@ void provideLineFigures()
     provide<Lineerrorband>("Lineerrorband1ax");
     provide<Linesharedx>("Linesharedx");
     provide<Linetwinxy>("Linetwinxy");
+    provide<Linehistcombo>("Linehistcombo");
 }
 
 } // namespace orvane::visualization
