@@ -312,6 +312,36 @@ private slots:
         QCOMPARE(cancel.asked.size(), size_t(1));
     }
 
+    void marginalHistogramsWrapTheColours()
+    {
+        // Eleven pairs over one X: the eleventh takes the first colour again.
+        const PlotInput input =
+            PlotInput::fromRoles({{"X", {column("t", "s", {0, 1, 2, 3, 5})}}, {"Y", columns(11)}});
+        Drawn d;
+        draw(d, "Scattermargins", input);
+        QVERIFY2(d.ok, d.message.c_str());
+        QCOMPARE(input.role("X").size(), size_t(1));
+        Figurestore &s = *d.win->setupio;
+        QCOMPARE(s.axs.keys(), (std::vector<std::string>{"ax0", "ax_twinx", "ax_twiny"}));
+        QCOMPARE(s.ax_artistlist("ax0").size(), size_t(11));
+        const std::vector<std::string> top = s.ax_artistlist("ax_twinx");
+        QCOMPARE(top.front(), std::string("histx"));
+        QCOMPARE(top[1], std::string("histx0"));
+        auto first = std::dynamic_pointer_cast<OrvHistPatch>(s.getartist("ax_twinx", top[0]));
+        auto second = std::dynamic_pointer_cast<OrvHistPatch>(s.getartist("ax_twiny", "histy0"));
+        auto last = std::dynamic_pointer_cast<OrvHistPatch>(s.getartist("ax_twiny", "histy9"));
+        QCOMPARE(first->initcolor(), std::string("#1f77b4"));
+        QCOMPARE(second->initcolor(), std::string("#ff7f0e"));
+        QCOMPARE(last->initcolor(), std::string("#1f77b4"));
+        QCOMPARE(s.axs.at("ax_twinx").ax->sharedX(), s.axs.at("ax0").ax);
+        QCOMPARE(s.axs.at("ax_twiny").ax->sharedY(), s.axs.at("ax0").ax);
+        const ValueDict &parm = s.parm.at("axesparm").dict();
+        QVERIFY(!parm.at("ax_twinx").dict().contains("xaxisparm"));
+        QVERIFY(!parm.at("ax_twiny").dict().contains("yaxisparm"));
+        QVERIFY(parm.at("ax0").dict().contains("xaxisparm"));
+        QCOMPARE(d.win->tag.at("figlabel"), Value("ScatterDist"));
+    }
+
     void boxAndViolinFromABlock()
     {
         ScriptedDrawAsker asker;
@@ -392,6 +422,8 @@ private slots:
             {"Box", PlotInput::fromBlock(block())},
             {"Violin", PlotInput::fromBlock(block())},
             {"1DHist", PlotInput::fromRoles({{"Y", columns(3)}})},
+            {"Scattermargins",
+             PlotInput::fromRoles({{"X", {column("t", "s", {0, 1, 2, 3, 5})}}, {"Y", columns(2)}})},
             {"BarPlot1ax",
              PlotInput::fromRoles({{"X", {column("n", "", {1, 2, 3, 4, 5})}}, {"Y", columns(2)}})},
         };

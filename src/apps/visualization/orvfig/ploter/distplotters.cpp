@@ -5,6 +5,7 @@
 #include "apps/visualization/orvfig/ploter/kdechart.h"
 #include "apps/visualization/orvfig/ploter/piechart.h"
 #include "apps/visualization/orvfig/ploter/plotters.h"
+#include "apps/visualization/orvfig/ploter/scattermargins.h"
 
 namespace orvane::visualization {
 
@@ -29,6 +30,7 @@ void provideDistFigures()
         provide<Barplot>(t);
     provide<Histfitlinechart>("Histfitline1ax");
     provide<Piechart>("Pie");
+    provide<Scattermargins>("Scattermargins");
 }
 
 } // namespace orvane::visualization
