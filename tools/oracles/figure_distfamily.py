@@ -11,6 +11,8 @@ dropped per column; one column with fliers):
   decimals), numeric x spaced by its smallest gap between distinct values, stacked series on
   the running base. Cases whose spacing differs from the first-two-values rule, and the
   single position (0.8), are marked "ours".
+- "framed": numpy.histogram of each column (missing cells dropped) over the block's finite
+  range, 100 bins, density and counts.
 - "violin": seaborn 0.12 violinplot(inner="box") on a data frame of the block: each
   violin's body outline, the two inner-box lines, the median marker, the fill and outline
   colours, widths and the axis limits.
@@ -168,6 +170,16 @@ result = {
     "box": [box_case(n, m, v) for n, m, v in
             [(True, True, True), (False, False, True), (False, True, False)]],
     "violin": violin_case(),
+}
+block = [np.array(v)[~np.isnan(v)] for v in COLUMNS.values()]
+lo = float(min(b.min() for b in block))
+hi = float(max(b.max() for b in block))
+result["framed"] = {
+    "range": [lo, hi],
+    "edges": list(map(float, np.histogram(block[0], bins=100, range=(lo, hi))[1])),
+    "density": [list(map(float, np.histogram(b, bins=100, range=(lo, hi), density=True)[0]))
+                for b in block],
+    "counts": [list(map(float, np.histogram(b, bins=100, range=(lo, hi))[0])) for b in block],
 }
 path = pathlib.Path(__file__).resolve().parents[2] / "tests/data/figure/distfamily.json"
 path.write_text(json.dumps(result, indent=1) + "\n")

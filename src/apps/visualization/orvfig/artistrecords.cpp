@@ -4,6 +4,7 @@
 #include "apps/visualization/orvfig/artist/orvbox.h"
 #include "apps/visualization/orvfig/artist/orvevplot.h"
 #include "apps/visualization/orvfig/artist/orvfigtext.h"
+#include "apps/visualization/orvfig/artist/orvframedhist.h"
 #include "apps/visualization/orvfig/artist/orvheatmap.h"
 #include "apps/visualization/orvfig/artist/orvhistpatch.h"
 #include "apps/visualization/orvfig/artist/orvinfline.h"
@@ -60,6 +61,7 @@ void builtKinds(std::vector<ArtistKind> &t)
     builtKind<OrvKdePolygon>(t);
     builtKind<OrvBoxPatch>(t);
     builtKind<OrvViolin>(t);
+    builtKind<OrvFrmeHist>(t);
     // Bars.
     builtKind<OrvBarpatch>(t);
     builtKind<OrvPie>(t);

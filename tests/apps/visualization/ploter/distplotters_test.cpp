@@ -4,6 +4,7 @@
 #include "apps/visualization/figureentry.h"
 #include "apps/visualization/orvfig/artist/orvbarpatch.h"
 #include "apps/visualization/orvfig/artist/orvbox.h"
+#include "apps/visualization/orvfig/artist/orvframedhist.h"
 #include "apps/visualization/orvfig/artist/orvhistpatch.h"
 #include "apps/visualization/orvfig/artist/orvkdepolygon.h"
 #include "apps/visualization/orvfig/artist/orvline2d.h"
@@ -374,7 +375,15 @@ private slots:
         QVERIFY(vi->artist()[0].pygon != nullptr);
         QCOMPARE(violin.win->windowTitle().left(6), QString("Violin"));
 
-        for (const char *figtype : {"Box", "Violin"}) {
+        Drawn framed;
+        draw(framed, "Framedhist", PlotInput::fromBlock(block()));
+        QVERIFY2(framed.ok, framed.message.c_str());
+        auto fh =
+            std::dynamic_pointer_cast<OrvFrmeHist>(framed.win->setupio->getartist("ax0", "qm1"));
+        QVERIFY(fh && fh->colorbar());
+        QCOMPARE(framed.win->tag.at("figlabel"), Value("Framedhist"));
+
+        for (const char *figtype : {"Box", "Violin", "Framedhist"}) {
             Drawn d;
             draw(d, figtype, PlotInput{});
             QVERIFY(!d.ok);
@@ -404,8 +413,8 @@ private slots:
     }
 
     // With ORVANE_SHOTS=<folder>, writes each block figure's window (kdechart.png, box.png,
-    // violin.png) and the overlaid histograms (hist.png) for a look beside the reference
-    // renders of tools/oracles/figure_dist_shots.py.
+    // violin.png, framedhist.png) and the overlaid histograms (hist.png) for a look beside the
+    // reference renders of tools/oracles/figure_dist_shots.py.
     void screenshotsWhenAsked()
     {
         const QString out = qEnvironmentVariable("ORVANE_SHOTS");
@@ -421,6 +430,7 @@ private slots:
             {"Kdechart", PlotInput::fromBlock(block())},
             {"Box", PlotInput::fromBlock(block())},
             {"Violin", PlotInput::fromBlock(block())},
+            {"Framedhist", PlotInput::fromBlock(block())},
             {"1DHist", PlotInput::fromRoles({{"Y", columns(3)}})},
             {"Scattermargins",
              PlotInput::fromRoles({{"X", {column("t", "s", {0, 1, 2, 3, 5})}}, {"Y", columns(2)}})},

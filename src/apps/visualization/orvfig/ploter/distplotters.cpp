@@ -26,6 +26,7 @@ void provideDistFigures()
     provide<Kdechart>("Kdechart");
     provide<Violinchart>("Violin");
     provide<Boxchart>("Box");
+    provide<Framedhist>("Framedhist");
     for (const char *t : {"BarPlot1ax", "Barhchart1ax", "Barstackchart1ax", "Barhstackchart1ax"})
         provide<Barplot>(t);
     provide<Histfitlinechart>("Histfitline1ax");

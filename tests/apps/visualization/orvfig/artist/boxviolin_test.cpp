@@ -1,14 +1,17 @@
-// The box and violin artists against the reference libraries' drawings of one block (missing
-// cells dropped per column): geometry, first-draw settings, the box options asked once,
-// settings applied or refused whole, copies that share no settings, and the figure-file
-// round trip.
+// The box, violin and framed-histogram artists against the reference libraries' drawings of one
+// block (missing cells dropped per column): geometry, first-draw settings, the box options asked
+// once, settings applied or refused whole, copies that share no settings, and the figure-file round
+// trip.
 
 #include "apps/visualization/orvfig/artist/orvbox.h"
+#include "apps/visualization/orvfig/artist/orvframedhist.h"
 #include "apps/visualization/orvfig/artist/orvviolin.h"
 #include "apps/visualization/orvfig/base/drawasker.h"
 #include "apps/visualization/orvfig/base/figurefile.h"
 #include "lib/h5/hdfstore.h"
+#include "lib/plot/colorbar.h"
 #include "lib/plot/figure.h"
+#include "lib/plot/norm.h"
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -111,6 +114,7 @@ struct Axes1 : ::testing::Test {
 };
 
 using Box = Axes1;
+using Framed = Axes1;
 using Violin = Axes1;
 
 ValueDict options(bool notch, bool showmeans, bool vert)
@@ -369,5 +373,91 @@ TEST_F(Violin, roundTripKeepsTheLook)
         EXPECT_EQ(v2->longnames(), names());
         EXPECT_EQ(v2->artist()[2].cpoint->markersize, 7.0);
         EXPECT_EQ(v2->artist()[1].pygon->x, v->artist()[1].pygon->x);
+    });
+}
+
+TEST_F(Framed, perColumnHistogramsAsNumpyAndRestyleWithoutRecomputing)
+{
+    const json &c = fixture()["framed"];
+    auto h = std::make_shared<OrvFrmeHist>("qm1", block(), ax);
+    h->create();
+    store.addartist("ax0", h->name, h);
+    ASSERT_TRUE(h->mesh() && h->colorbar());
+    expectNear(h->mesh()->yedges, c["edges"], "edges");
+    const size_t cols = 3;
+    for (size_t j = 0; j < cols; ++j)
+        for (size_t i = 0; i < 100; ++i)
+            EXPECT_NEAR(h->mesh()->values[i * cols + j], c["density"][j][i].get<double>(), 1e-12)
+                << j << "," << i;
+    EXPECT_EQ(h->mesh()->xedges, (std::vector<double>{-0.5, 0.5, 1.5, 2.5}));
+    const ValueDict &p = h->plotparm().dict();
+    for (const char *k : {"range", "bins", "density", "cmap", "alpha", "norm", "legend", "clim",
+                          "barvis", "location", "ylabel"})
+        EXPECT_TRUE(p.contains(k)) << k;
+    EXPECT_EQ(ax->get_xlabel(), "Frame");
+    EXPECT_EQ(h->computations(), 1);
+
+    // Restyling computes nothing; a refused dict changes nothing.
+    Value look = h->plotparm().deepCopy();
+    look.dict().set("alpha", 0.5);
+    look.dict().set("cmap", ValueDict{{"name", "viridis"}, {"lut", 256}});
+    h->parmsetter(look);
+    EXPECT_EQ(h->computations(), 1);
+    EXPECT_EQ(*h->mesh()->get_alpha(), 0.5);
+    EXPECT_EQ(h->colorbar()->cmap, "viridis");
+    const std::string shown = h->plotparm().repr();
+    const std::pair<const char *, std::pair<const char *, Value>> refused[] = {
+        {"bins 0", {"bins", 0}},
+        {"reversed range", {"range", Value::list({5.0, 1.0})}},
+        {"unknown map", {"cmap", ValueDict{{"name", "nomap"}, {"lut", 256}}}},
+        {"bad norm", {"norm", ValueDict{{"normtype", "Nonorm"}, {"value", ValueDict{}}}}},
+        {"bad bar label font size", {"fontsize_yl", "big"}},
+    };
+    for (const auto &[what, kv] : refused) {
+        SCOPED_TRACE(what);
+        Value bad = h->plotparm().deepCopy();
+        bad.dict().set(kv.first, kv.second);
+        bad.dict().set("alpha", 0.25);
+        testing::internal::CaptureStdout();
+        h->parmsetter(bad);
+        EXPECT_NE(testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(h->plotparm().repr(), shown);
+        EXPECT_EQ(*h->mesh()->get_alpha(), 0.5);
+        EXPECT_EQ(h->computations(), 1);
+    }
+
+    // Counts in place of densities: recomputed, and the colour limits follow the counts.
+    Value counts = h->plotparm().deepCopy();
+    counts.dict().set("density", false);
+    h->parmsetter(counts);
+    EXPECT_EQ(h->computations(), 2);
+    for (size_t i = 0; i < 100; ++i)
+        EXPECT_EQ(h->mesh()->values[i * cols], c["counts"][0][i].get<double>());
+    double most = 0;
+    for (const json &col : c["counts"])
+        for (const json &v : col)
+            most = std::max(most, v.get<double>());
+    EXPECT_EQ(*h->mesh()->norm->vmax(), most);
+    EXPECT_EQ(h->plotparm().dict().at("clim"), Value::tuple({0.0, most}));
+
+    // Hiding the bar gives the axes its whole cell back.
+    const plot::Bbox withBar = ax->get_position(true);
+    Value hidden = h->plotparm().deepCopy();
+    hidden.dict().set("barvis", false);
+    h->parmsetter(hidden);
+    EXPECT_EQ(h->colorbar(), nullptr);
+    EXPECT_GT(ax->get_position(true).width(), withBar.width());
+    hidden.dict().set("barvis", true);
+    h->parmsetter(hidden);
+    ASSERT_TRUE(h->colorbar());
+    EXPECT_EQ(ax->get_position(true).width(), withBar.width());
+
+    roundTrip("Framedhist", [&](Figurestore &back) {
+        auto h2 = std::dynamic_pointer_cast<OrvFrmeHist>(back.getartist("ax0", "qm1"));
+        ASSERT_TRUE(h2);
+        EXPECT_EQ(h2->plotparm(), h->plotparm());
+        EXPECT_EQ(h2->mesh()->values, h->mesh()->values);
+        EXPECT_EQ(h2->computations(), 1);
+        EXPECT_TRUE(h2->colorbar());
     });
 }
