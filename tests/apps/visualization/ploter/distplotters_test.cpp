@@ -5,6 +5,7 @@
 #include "apps/visualization/orvfig/artist/orvbarpatch.h"
 #include "apps/visualization/orvfig/artist/orvbox.h"
 #include "apps/visualization/orvfig/artist/orvframedhist.h"
+#include "apps/visualization/orvfig/artist/orvheatmap.h"
 #include "apps/visualization/orvfig/artist/orvhistpatch.h"
 #include "apps/visualization/orvfig/artist/orvkdepolygon.h"
 #include "apps/visualization/orvfig/artist/orvline2d.h"
@@ -159,6 +160,49 @@ private slots:
             QVERIFY(!d.ok);
             QVERIFY2(d.message.find(message) != std::string::npos, d.message.c_str());
         }
+    }
+
+    void hist2dGridsAskFromFourPairs_data()
+    {
+        QTest::addColumn<int>("pairs");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("cols");
+        QTest::addColumn<int>("asked");
+        QTest::newRow("one") << 1 << 1 << 1 << 0;
+        QTest::newRow("three, no prompt") << 3 << 2 << 2 << 0;
+        QTest::newRow("four, cancelled") << 4 << 2 << 2 << 1;
+    }
+
+    void hist2dGridsAskFromFourPairs()
+    {
+        QFETCH(int, pairs);
+        QFETCH(int, rows);
+        QFETCH(int, cols);
+        QFETCH(int, asked);
+        ScriptedDrawAsker asker;
+        DrawAskerScope scope(asker);
+        const PlotInput input = PlotInput::fromRoles(
+            {{"X", {column("t", "s", {0, 1, 2, 3, 5})}}, {"Y", columns(pairs)}});
+        Drawn d;
+        draw(d, "Hist2d", input);
+        QVERIFY2(d.ok, d.message.c_str());
+        QCOMPARE(int(asker.asked.size()), asked);
+        Figurestore &s = *d.win->setupio;
+        QCOMPARE(s.axgs(), std::make_pair(rows, cols));
+        QCOMPARE(int(s.axs.size()), rows * cols); // every cell gets an axes
+        for (int i = 0; i < pairs; ++i)
+            QVERIFY(std::dynamic_pointer_cast<OrvHeatmap>(
+                s.getartist("ax" + std::to_string(i), "histmesh" + std::to_string(i))));
+        QCOMPARE(s.axs.at("ax0").ax->get_xlabel(), std::string("t"));
+        QCOMPARE(s.axs.at("ax0").ax->get_ylabel(), std::string("c0"));
+        if (rows * cols > pairs)
+            QVERIFY(!s.parm.at("axesparm").dict().at("ax" + std::to_string(pairs)).isDict());
+        auto first = std::dynamic_pointer_cast<OrvHeatmap>(s.getartist("ax0", "histmesh0"));
+        double total = 0;
+        for (size_t j = 0; j < first->block()->columnCount(); ++j)
+            for (double v : first->block()->columnAt(j).toDoubles())
+                total += v;
+        QCOMPARE(total, 5.0); // every point counted once
     }
 
     void weightedHistogramsPairByPosition()
@@ -431,6 +475,8 @@ private slots:
             {"Box", PlotInput::fromBlock(block())},
             {"Violin", PlotInput::fromBlock(block())},
             {"Framedhist", PlotInput::fromBlock(block())},
+            {"Hist2d",
+             PlotInput::fromRoles({{"X", {column("t", "s", {0, 1, 2, 3, 5})}}, {"Y", columns(1)}})},
             {"1DHist", PlotInput::fromRoles({{"Y", columns(3)}})},
             {"Scattermargins",
              PlotInput::fromRoles({{"X", {column("t", "s", {0, 1, 2, 3, 5})}}, {"Y", columns(2)}})},

@@ -23,6 +23,7 @@ void provideDistFigures()
 {
     provide<Histchart>("1DHist");
     provide<Histchartweighted>("1DHistweighted");
+    provide<Hist2dchart>("Hist2d");
     provide<Kdechart>("Kdechart");
     provide<Violinchart>("Violin");
     provide<Boxchart>("Box");
