@@ -347,9 +347,8 @@ private slots:
         QCOMPARE(s.axs.at("ax0").gsindexing, cellIndexOf(0, 0));
         plot::Axes *top = s.axs.at("ax0").ax, *bottom = s.axs.at("ax2").ax;
         QCOMPARE(top->sharedX(), bottom);
-        QVERIFY(top->get_xticklabels().empty() ||
-                std::all_of(top->get_xticklabels().begin(), top->get_xticklabels().end(),
-                            [](const std::string &l) { return l.empty(); }));
+        for (const std::string &l : top->get_xticklabels())
+            QVERIFY2(l.empty(), l.c_str());
         QVERIFY(!bottom->get_xticklabels().empty());
         QCOMPARE(s.fig->subplotpars().hspace, 0.0);
     }
