@@ -92,22 +92,22 @@ def violin_case():
     sns.violinplot(data=frame, inner="box", ax=ax)
     kids = ax._children
     n = len(COLUMNS)
-    pieces = kids[-4 * n:]
+    parts = kids[-4 * n:]
     out = {"bodies": [], "qline": [], "cline": [], "cpoint": [], "fc": []}
     for i in range(n):
-        body, q, c, p = pieces[4 * i: 4 * i + 4]
+        body, q, c, p = parts[4 * i: 4 * i + 4]
         out["bodies"].append(pts(body.get_paths()[0].vertices))
         out["fc"].append(hexa(body.get_facecolor()[0]))
         out["qline"].append(xy(q))
         out["cline"].append(xy(c))
         out["cpoint"].append(pts(p.get_offsets()))
-    body = pieces[0]
+    body = parts[0]
     out["edgecolor"] = hexa(body.get_edgecolor()[0])
     out["edgewidth"] = float(body.get_linewidth()[0])
-    out["qlinewidth"] = pieces[1].get_linewidth()
-    out["clinewidth"] = pieces[2].get_linewidth()
-    out["qlinecolor"] = hexa(pieces[1].get_color())
-    out["centersize"] = float(np.sqrt(pieces[3].get_sizes()[0]))
+    out["qlinewidth"] = parts[1].get_linewidth()
+    out["clinewidth"] = parts[2].get_linewidth()
+    out["qlinecolor"] = hexa(parts[1].get_color())
+    out["centersize"] = float(np.sqrt(parts[3].get_sizes()[0]))
     out["xlim"] = list(map(float, ax.get_xlim()))
     out["ylim"] = list(map(float, ax.get_ylim()))
     out["children_added"] = len(ax.get_children()) - before

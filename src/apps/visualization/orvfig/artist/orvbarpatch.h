@@ -26,7 +26,7 @@ struct BarData {
     size_t size() const { return numeric ? xnum.size() : xcat.size(); }
 };
 
-// The drawn pieces of one series: its bars, its error lines and caps (when it has errors)
+// The drawn elements of one series: its bars, its error lines and caps (when it has errors)
 // and its value labels (when the settings ask for them).
 struct BarGroup {
     std::vector<plot::Rectangle *> rects;
@@ -42,7 +42,7 @@ struct BarGroup {
 // optional error bars. Numeric x spaces the bars by the smallest gap between distinct
 // positions (a single position gives 0.8). Settings: one dict per series ("rect0", ...) of
 // "barparm", "barlabelparm" and, with error bars, "errorparm"; checked whole before any
-// piece changes.
+// element changes.
 class OrvBarpatch : public FigArtist {
 public:
     static constexpr const char *kArtisttype = "barpatchsets";

@@ -298,7 +298,7 @@ void OrvPie::remove()
 {
     auto take = [this](const plot::Artist *a) {
         if (!m_ax->remove_artist(a))
-            printMessage(name + ": a piece of the pie was already gone");
+            printMessage(name + ": an element of the pie was already gone");
     };
     for (auto *w : m_wedges)
         take(w);

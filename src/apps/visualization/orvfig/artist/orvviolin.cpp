@@ -104,7 +104,7 @@ void OrvViolin::plot()
         m_fills.push_back(hex8(rgba(fills[j])));
         const stats::ViolinGroup &g = violins[j];
         const double c = double(j);
-        ViolinPieces &p = m_artist[j];
+        ViolinElements &p = m_artist[j];
         if (g.shape == stats::ViolinShape::Empty)
             continue;
         if (g.shape == stats::ViolinShape::Single) {
@@ -158,12 +158,12 @@ void OrvViolin::create()
 
 Value OrvViolin::parmgetter()
 {
-    // Values of the first violin that has each piece; the palette's for a bodiless column.
+    // Values of the first violin that has each element; the palette's for a bodiless column.
     ValueList fc;
     const plot::Polygon *body = nullptr;
     const plot::Line2D *q = nullptr, *cl = nullptr, *cp = nullptr;
     for (size_t j = 0; j < m_artist.size(); ++j) {
-        const ViolinPieces &p = m_artist[j];
+        const ViolinElements &p = m_artist[j];
         if (p.pygon) {
             plot::Rgba face = p.pygon->facecolor;
             if (p.pygon->get_alpha())
@@ -232,7 +232,7 @@ void OrvViolin::setvolinparm(const ValueDict &p)
 {
     const ValueList &fc = p.at("pygonfc").items();
     for (size_t j = 0; j < m_artist.size(); ++j) {
-        ViolinPieces &v = m_artist[j];
+        ViolinElements &v = m_artist[j];
         if (v.pygon) {
             const plot::Rgba face = plot::toRgba(fc[j]);
             v.pygon->facecolor = face;
@@ -329,7 +329,7 @@ std::shared_ptr<FigArtist> OrvViolin::copy(std::optional<std::string> newName, p
 
 void OrvViolin::remove()
 {
-    for (const ViolinPieces &p : m_artist)
+    for (const ViolinElements &p : m_artist)
         for (const plot::Artist *a : {static_cast<const plot::Artist *>(p.pygon),
                                       static_cast<const plot::Artist *>(p.qline),
                                       static_cast<const plot::Artist *>(p.cline),

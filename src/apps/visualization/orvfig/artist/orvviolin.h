@@ -14,10 +14,10 @@ class Polygon;
 
 namespace orvane::visualization {
 
-// The pieces of one violin: its body, the whisker line and the thick box line of its inner
+// The elements of one violin: its body, the whisker line and the thick box line of its inner
 // box, and the median marker. A column without values has none; a column of one distinct
 // value has only its line across (in `qline`).
-struct ViolinPieces {
+struct ViolinElements {
     plot::Polygon *pygon = nullptr;
     plot::Line2D *qline = nullptr, *cline = nullptr, *cpoint = nullptr;
 };
@@ -25,7 +25,7 @@ struct ViolinPieces {
 // One violin per column of a block ("z") as the statistical figures draw them (Scott
 // bandwidth, cut 2, 100 grid points, "area" scaling, the desaturated tableau palette and an
 // inner box), missing cells dropped per column, at positions 0 .. n-1 labelled with the
-// long names. Settings restyle the pieces, never recompute the shapes: "pygonfc" (one per
+// long names. Settings restyle the elements, never recompute the shapes: "pygonfc" (one per
 // violin), "edgewidth", "edgecolor", "qlinewidth", "qlinecolor", "clinewidth", "clinecolor",
 // "centercolor", "centersize".
 class OrvViolin : public FigArtist {
@@ -54,13 +54,13 @@ public:
     void setvolinparm(const ValueDict &p);
 
     const std::shared_ptr<const frame::Frame> &zdata() const { return m_z; }
-    const std::vector<ViolinPieces> &artist() const { return m_artist; }
+    const std::vector<ViolinElements> &artist() const { return m_artist; }
     const std::vector<std::string> &longnames() const { return m_longnames; }
 
 private:
     std::shared_ptr<const frame::Frame> m_z;
     std::vector<std::string> m_longnames;
-    std::vector<ViolinPieces> m_artist;
+    std::vector<ViolinElements> m_artist;
     std::vector<std::string> m_fills; // the palette colour of each violin
 };
 

@@ -279,7 +279,7 @@ TEST_F(Violin, geometryAndSettingsAsTheReferenceDraws)
     ASSERT_EQ(v.artist().size(), 3u);
     for (size_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
-        const ViolinPieces &p = v.artist()[i];
+        const ViolinElements &p = v.artist()[i];
         ASSERT_TRUE(p.pygon && p.qline && p.cline && p.cpoint);
         // Every vertex of ours lies on the reference outline (which adds closing points).
         const json &ref = c["bodies"][i];
