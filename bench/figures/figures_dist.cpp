@@ -1,5 +1,7 @@
 #include "figures_support.h"
 
+#include "apps/visualization/orvfig/ploter/boxchart.h"
+#include "apps/visualization/orvfig/ploter/histchart.h"
 #include "apps/visualization/orvfig/ploter/kdechart.h"
 #include "utils/orvbase/orvarray.h"
 
@@ -28,6 +30,23 @@ std::vector<FigureJob> distJobs()
         {"Kdechart", [] { return static_cast<OrvPlotter *>(new Kdechart); },
          [](const EventTable &t) {
              return block(t, {1, 2, 3, 4});
+         }},
+        {"1DHist", [] { return static_cast<OrvPlotter *>(new Histchart); },
+         [](const EventTable &t) {
+             return PlotInput::fromRoles({{"Y", records(t, {1})}});
+         }},
+        // The box options answered as Cancel: notched boxes with means.
+        {"Box", [] { return static_cast<OrvPlotter *>(new Boxchart); },
+         [](const EventTable &t) {
+             return block(t, {1, 2, 3, 4});
+         }},
+        {"Violin", [] { return static_cast<OrvPlotter *>(new Violinchart); },
+         [](const EventTable &t) {
+             return block(t, {1, 2, 3, 4});
+         }},
+        {"Framedhist", [] { return static_cast<OrvPlotter *>(new Framedhist); },
+         [](const EventTable &t) {
+             return block(t, {1, 2, 3, 4, 5, 6, 7, 8});
          }},
     };
 }

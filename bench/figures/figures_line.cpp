@@ -1,6 +1,7 @@
 #include "figures_support.h"
 
 #include "apps/visualization/orvfig/ploter/linechart.h"
+#include "apps/visualization/orvfig/ploter/lineerrorband.h"
 #include "apps/visualization/orvfig/ploter/lineoffsetstack.h"
 #include "apps/visualization/orvfig/ploter/stackchart.h"
 #include "apps/visualization/orvfig/ploter/stemchart.h"
@@ -24,6 +25,12 @@ std::vector<FigureJob> lineJobs()
         {"Linechart1ax", [] { return static_cast<OrvPlotter *>(new Linechart); },
          [](const EventTable &t) {
              return xy(t, {1, 2, 3});
+         }},
+        {"Lineerrorband1ax", [] { return static_cast<OrvPlotter *>(new Lineerrorband); },
+         [](const EventTable &t) {
+             return visualization::PlotInput::fromRoles({{"X", records(t, {0})},
+                                                         {"Y", records(t, {1, 2})},
+                                                         {"yerr", records(t, {15, 16})}});
          }},
     };
 }

@@ -57,7 +57,17 @@ def lineyoffset(c):
     return fig
 
 
-JOBS = {"LineYoffset": lineyoffset, "Linechart1ax": linechart, "Stemchart1ax": stemchart, "Stackchart": stackchart}
+def lineerrorband(c):
+    fig, ax = plt.subplots(figsize=(8, 6), dpi=100)
+    for k, e in ((1, 15), (2, 16)):
+        ax.plot(c[0], c[k])
+        ax.fill_between(c[0], c[k] - c[e], c[k] + c[e], alpha=0.2)
+    ax.set_xlabel("c0/pA")
+    ax.set_ylabel("c2/pA")
+    return fig
+
+
+JOBS = {"Lineerrorband1ax": lineerrorband, "LineYoffset": lineyoffset, "Linechart1ax": linechart, "Stemchart1ax": stemchart, "Stackchart": stackchart}
 
 from figures_reference_dist import JOBS as DIST_JOBS  # noqa: E402
 

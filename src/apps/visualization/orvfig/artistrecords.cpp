@@ -2,8 +2,11 @@
 
 #include "apps/visualization/orvfig/artist/orvcolormesh.h"
 #include "apps/visualization/orvfig/artist/orvcontour.h"
+#include "apps/visualization/orvfig/artist/orvbarpatch.h"
+#include "apps/visualization/orvfig/artist/orvbox.h"
 #include "apps/visualization/orvfig/artist/orvevplot.h"
 #include "apps/visualization/orvfig/artist/orvfigtext.h"
+#include "apps/visualization/orvfig/artist/orvframedhist.h"
 #include "apps/visualization/orvfig/artist/orvheatmap.h"
 #include "apps/visualization/orvfig/artist/orvhist2d.h"
 #include "apps/visualization/orvfig/artist/orvhistpatch.h"
@@ -12,11 +15,14 @@
 #include "apps/visualization/orvfig/artist/orvinfspan.h"
 #include "apps/visualization/orvfig/artist/orvkdepolygon.h"
 #include "apps/visualization/orvfig/artist/orvline2d.h"
+#include "apps/visualization/orvfig/artist/orvlinewithfill.h"
+#include "apps/visualization/orvfig/artist/orvpie.h"
 #include "apps/visualization/orvfig/artist/orvscatter.h"
 #include "apps/visualization/orvfig/artist/orvscatterkde.h"
 #include "apps/visualization/orvfig/artist/orvstackpg.h"
 #include "apps/visualization/orvfig/artist/orvstem.h"
 #include "apps/visualization/orvfig/artist/orvtextnote.h"
+#include "apps/visualization/orvfig/artist/orvviolin.h"
 
 #include <stdexcept>
 
@@ -55,6 +61,7 @@ void builtKinds(std::vector<ArtistKind> &t)
     builtKind<OrvStem>(t);
     builtKind<OrvStackPg>(t);
     builtKind<OrvEvent>(t);
+    builtKind<OrvLine2dfill>(t);
     // The distribution family.
     builtKind<OrvKdePolygon>(t);
     // The field family.
@@ -64,6 +71,12 @@ void builtKinds(std::vector<ArtistKind> &t)
     builtKind<OrvColormesh>(t);
     builtKind<OrvScatterKDE>(t);
     builtKind<OrvHist2d>(t);
+    builtKind<OrvBoxPatch>(t);
+    builtKind<OrvViolin>(t);
+    builtKind<OrvFrmeHist>(t);
+    // Bars.
+    builtKind<OrvBarpatch>(t);
+    builtKind<OrvPie>(t);
 }
 
 } // namespace

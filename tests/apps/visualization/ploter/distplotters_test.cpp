@@ -1,7 +1,18 @@
-// The distribution-family figure windows, drawn through the figure entry: the density chart
-// from a block with missing cells and a constant column, and its refusal of other input.
+// The distribution-family figure windows, drawn through the figure entry: the histogram
+// grids and colours by column count, the weighted pairing, the block figures (density, box,
+// violin) from a block with missing cells, and their refusals of unusable input.
 #include "apps/visualization/figureentry.h"
+#include "apps/visualization/orvfig/artist/orvbarpatch.h"
+#include "apps/visualization/orvfig/artist/orvbox.h"
+#include "apps/visualization/orvfig/artist/orvframedhist.h"
+#include "apps/visualization/orvfig/artist/orvheatmap.h"
+#include "apps/visualization/orvfig/artist/orvhistpatch.h"
 #include "apps/visualization/orvfig/artist/orvkdepolygon.h"
+#include "apps/visualization/orvfig/artist/orvline2d.h"
+#include "apps/visualization/orvfig/artist/orvpie.h"
+#include "apps/visualization/orvfig/artist/orvviolin.h"
+#include "apps/visualization/orvfig/base/drawasker.h"
+#include "apps/visualization/orvfig/base/figcanvas.h"
 #include "apps/visualization/plotterprotocol.h"
 #include "lib/plot/figure.h"
 
@@ -45,11 +56,385 @@ OrvArrayPtr block()
     return OrvArray::fromMatrix(cells, 6, 3);
 }
 
+OrvSeriers column(const std::string &name, const std::string &unit, std::vector<double> v)
+{
+    return OrvSeriers(frame::Series(frame::Column::float64(std::move(v)), Value(name)),
+                      ValueList{Value(name), Value("Y"), Value(unit), Value("float64")});
+}
+
+std::vector<OrvSeriers> columns(int n, const std::string &prefix = "c")
+{
+    std::vector<OrvSeriers> out;
+    for (int i = 0; i < n; ++i)
+        out.push_back(column(prefix + std::to_string(i), i % 2 ? "pA" : "", {1.0 + i, 2, 2, 3, 5}));
+    return out;
+}
+
+std::vector<std::string> axesNames(int n)
+{
+    std::vector<std::string> out;
+    for (int i = 0; i < n; ++i)
+        out.push_back("ax" + std::to_string(i));
+    return out;
+}
+
 } // namespace
 
 class DistPlottersTest : public QObject {
     Q_OBJECT
 private slots:
+    void histchartGridAndColours_data()
+    {
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<QVariant>("answer"); // the column count typed, or none (Cancel)
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("cols");
+        QTest::addColumn<int>("axes");
+        QTest::addColumn<QStringList>("colours"); // face colour of hist0, hist1, ...
+        const QString opaque = "#1f77b4ff";
+        QTest::newRow("one column, no prompt")
+            << 1 << QVariant() << 1 << 1 << 1 << QStringList{"#1f77b47d"};
+        QTest::newRow("three, preset 2")
+            << 3 << QVariant(2) << 2 << 2 << 3 << QStringList{opaque, opaque, opaque};
+        QTest::newRow("three, cancelled")
+            << 3 << QVariant() << 2 << 2 << 3 << QStringList{opaque, opaque, opaque};
+        QTest::newRow("three overlaid") << 3 << QVariant(0) << 1 << 1 << 1
+                                        << QStringList{"#1f77b47d", "#ff7f0e7d", "#2ca02c7d"};
+        QTest::newRow("three in a column")
+            << 3 << QVariant(1) << 3 << 1 << 3 << QStringList{opaque, opaque, opaque};
+        QTest::newRow("four over three columns")
+            << 4 << QVariant(3) << 2 << 3 << 4 << QStringList{opaque, opaque, opaque, opaque};
+        QStringList eleven;
+        for (const char *c : {"#1f77b4", "#ff7f0e", "#2ca02c", "#d62728", "#9467bd", "#8c564b",
+                              "#e377c2", "#7f7f7f", "#bcbd22", "#17becf", "#1f77b4"})
+            eleven << QString(c) + "7d";
+        QTest::newRow("eleven overlaid wrap") << 11 << QVariant(0) << 1 << 1 << 1 << eleven;
+    }
+
+    void histchartGridAndColours()
+    {
+        QFETCH(int, columns);
+        QFETCH(QVariant, answer);
+        QFETCH(int, rows);
+        QFETCH(int, cols);
+        QFETCH(int, axes);
+        QFETCH(QStringList, colours);
+        ScriptedDrawAsker asker;
+        if (answer.isValid())
+            asker.integers.push_back(answer.toInt());
+        DrawAskerScope scope(asker);
+        Drawn d;
+        draw(d, "1DHist", PlotInput::fromRoles({{"Y", ::columns(columns)}}));
+        QVERIFY2(d.ok, d.message.c_str());
+        QCOMPARE(asker.asked.size(), size_t(columns > 1 ? 1 : 0));
+        Figurestore &s = *d.win->setupio;
+        QCOMPARE(s.axgs(), std::make_pair(rows, cols));
+        QCOMPARE(s.axs.keys(), axesNames(axes));
+        for (int i = 0; i < columns; ++i) {
+            const std::string ax = "ax" + std::to_string(std::min(i, axes - 1));
+            auto h = std::dynamic_pointer_cast<OrvHistPatch>(
+                s.getartist(ax, "hist" + std::to_string(i)));
+            QVERIFY2(h, ax.c_str());
+            QCOMPARE(QString::fromStdString(h->initcolor()), colours[i]);
+            QVERIFY(s.parm.at("axesparm").dict().at(ax).isDict());
+        }
+        auto h0 = std::dynamic_pointer_cast<OrvHistPatch>(s.getartist("ax0", "hist0"));
+        QCOMPARE(s.axs.at("ax0").ax->get_ylabel(), std::string("Density"));
+        QCOMPARE(d.win->tag.at("figlabel"), Value("Hist"));
+        QVERIFY(d.win->windowTitle().startsWith("Hist"));
+        QVERIFY(h0->fitenabled());
+    }
+
+    void histchartRefusals()
+    {
+        ScriptedDrawAsker asker;
+        asker.integers.push_back(-1);
+        DrawAskerScope scope(asker);
+        const std::pair<PlotInput, std::string> cases[] = {
+            {PlotInput::fromRoles({{"X", columns(1)}}), "KeyError: 'Y'"},
+            {PlotInput::fromRoles({{"Y", columns(3)}}), "negative"},
+        };
+        for (const auto &[input, message] : cases) {
+            Drawn d;
+            draw(d, "1DHist", input);
+            QVERIFY(!d.ok);
+            QVERIFY2(d.message.find(message) != std::string::npos, d.message.c_str());
+        }
+    }
+
+    void hist2dGridsAskFromFourPairs_data()
+    {
+        QTest::addColumn<int>("pairs");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("cols");
+        QTest::addColumn<int>("asked");
+        QTest::newRow("one") << 1 << 1 << 1 << 0;
+        QTest::newRow("three, no prompt") << 3 << 2 << 2 << 0;
+        QTest::newRow("four, cancelled") << 4 << 2 << 2 << 1;
+    }
+
+    void hist2dGridsAskFromFourPairs()
+    {
+        QFETCH(int, pairs);
+        QFETCH(int, rows);
+        QFETCH(int, cols);
+        QFETCH(int, asked);
+        ScriptedDrawAsker asker;
+        DrawAskerScope scope(asker);
+        const PlotInput input = PlotInput::fromRoles(
+            {{"X", {column("t", "s", {0, 1, 2, 3, 5})}}, {"Y", columns(pairs)}});
+        Drawn d;
+        draw(d, "Hist2d", input);
+        QVERIFY2(d.ok, d.message.c_str());
+        QCOMPARE(int(asker.asked.size()), asked);
+        Figurestore &s = *d.win->setupio;
+        QCOMPARE(s.axgs(), std::make_pair(rows, cols));
+        QCOMPARE(int(s.axs.size()), rows * cols); // every cell gets an axes
+        for (int i = 0; i < pairs; ++i)
+            QVERIFY(std::dynamic_pointer_cast<OrvHeatmap>(
+                s.getartist("ax" + std::to_string(i), "histmesh" + std::to_string(i))));
+        QCOMPARE(s.axs.at("ax0").ax->get_xlabel(), std::string("t"));
+        QCOMPARE(s.axs.at("ax0").ax->get_ylabel(), std::string("c0"));
+        if (rows * cols > pairs)
+            QVERIFY(!s.parm.at("axesparm").dict().at("ax" + std::to_string(pairs)).isDict());
+        auto first = std::dynamic_pointer_cast<OrvHeatmap>(s.getartist("ax0", "histmesh0"));
+        double total = 0;
+        for (size_t j = 0; j < first->block()->columnCount(); ++j)
+            for (double v : first->block()->columnAt(j).toDoubles())
+                total += v;
+        QCOMPARE(total, 5.0); // every point counted once
+    }
+
+    void weightedHistogramsPairByPosition()
+    {
+        ScriptedDrawAsker asker; // Cancel: two columns
+        DrawAskerScope scope(asker);
+        std::vector<OrvSeriers> w{column("w0", "", {1, -2, 1, 1, 1})};
+        Drawn d;
+        draw(d, "1DHistweighted", PlotInput::fromRoles({{"Y", columns(3)}, {"weights", w}}));
+        QVERIFY2(d.ok, d.message.c_str());
+        Figurestore &s = *d.win->setupio;
+        QCOMPARE(s.axs.keys(), axesNames(3));
+        for (int i = 0; i < 3; ++i) {
+            auto h = std::dynamic_pointer_cast<OrvHistPatch>(
+                s.getartist("ax" + std::to_string(i), "histmesh" + std::to_string(i)));
+            QVERIFY(h);
+            QCOMPARE(h->initcolor(), std::string("#1f77b4ff"));
+            QCOMPARE(h->weightdata().has_value(), i == 0);
+        }
+        QCOMPARE(std::dynamic_pointer_cast<OrvHistPatch>(s.getartist("ax0", "histmesh0"))
+                     ->weightdata()
+                     ->at(1),
+                 2.0); // absolute weights
+
+        // Without the weights role nothing is asked and no axes is made.
+        Drawn none;
+        draw(none, "1DHistweighted", PlotInput::fromRoles({{"Y", columns(3)}}));
+        QVERIFY(!none.ok);
+        QCOMPARE(none.message, std::string("KeyError: 'weights'"));
+        QCOMPARE(asker.asked.size(), size_t(1));
+    }
+
+    void barFiguresByType_data()
+    {
+        QTest::addColumn<QString>("figtype");
+        QTest::addColumn<bool>("stacked");
+        QTest::addColumn<QString>("orientation");
+        QTest::newRow("bars") << "BarPlot1ax" << false << "vertical";
+        QTest::newRow("lying") << "Barhchart1ax" << false << "horizontal";
+        QTest::newRow("stacked") << "Barstackchart1ax" << true << "vertical";
+        QTest::newRow("lying stacked") << "Barhstackchart1ax" << true << "horizontal";
+    }
+
+    void barFiguresByType()
+    {
+        QFETCH(QString, figtype);
+        QFETCH(bool, stacked);
+        QFETCH(QString, orientation);
+        OrvSeriers pores(
+            frame::Series(frame::Column::fromValues(
+                              {Value("p1"), Value("p2"), Value("p3"), Value("p4"), Value("p5")}),
+                          Value("Pore")),
+            ValueList{Value("Pore"), Value("X"), Value(""), Value("object")});
+        const PlotInput input = PlotInput::fromRoles(
+            {{"X", {pores}}, {"Y", columns(3)}, {"yerr", {column("e", "", {1, 1, 1, 1, 1})}}});
+        Drawn d;
+        draw(d, figtype.toStdString(), input);
+        QVERIFY2(d.ok, d.message.c_str());
+        QCOMPARE(input.role("X").size(), size_t(1));
+        Figurestore &s = *d.win->setupio;
+        QCOMPARE(s.ax_artistlist("ax0"), std::vector<std::string>{"barpatch1"});
+        auto b = std::dynamic_pointer_cast<OrvBarpatch>(s.getartist("ax0", "barpatch1"));
+        QVERIFY(b);
+        QCOMPARE(b->stacked(), stacked);
+        QCOMPARE(QString::fromStdString(b->orientation()), orientation);
+        QCOMPARE(b->xnames(), (std::vector<std::string>{"Pore", "Pore", "Pore"}));
+        QCOMPARE(b->ynames(), (std::vector<std::string>{"c0", "c1", "c2"}));
+        QVERIFY(b->groups()[0].errline && !b->groups()[1].errline);
+        QVERIFY(!b->data()->numeric);
+        QVERIFY(!d.win->tag.contains("fitenabled"));
+        QVERIFY(d.win->windowTitle().startsWith("Barplot"));
+    }
+
+    void barFiguresRefuseBeforeAnyAxes()
+    {
+        const std::pair<PlotInput, std::string> cases[] = {
+            {PlotInput::fromRoles({{"X", columns(2)}, {"Y", {}}}),
+             "one X and Y must be selected at least!"},
+            {PlotInput::fromRoles({{"X", columns(2)}, {"Y", columns(1)}}),
+             "one group bar plots can only have one X column!"},
+            {PlotInput::fromRoles({{"Y", columns(1)}}), "KeyError: 'X'"},
+        };
+        for (const auto &[input, message] : cases) {
+            Drawn d;
+            draw(d, "BarPlot1ax", input);
+            QVERIFY(!d.ok);
+            QCOMPARE(d.message, message);
+        }
+    }
+
+    void fittedHistogramBarsAndLine()
+    {
+        OrvSeriers current = column("Current", "pA", {1, 2, 3, 4});
+        OrvSeriers density = column("Density", "", {0.1, 0.4, 0.3, 0.2});
+        Drawn d;
+        draw(d, "Histfitline1ax",
+             PlotInput::fromRoles({{"X", {current, current}}, {"Y", {density, density}}}));
+        QVERIFY2(d.ok, d.message.c_str());
+        Figurestore &s = *d.win->setupio;
+        QCOMPARE(s.ax_artistlist("ax0"), (std::vector<std::string>{"barpatch1", "line1"}));
+        auto b = std::dynamic_pointer_cast<OrvBarpatch>(s.getartist("ax0", "barpatch1"));
+        QVERIFY(b->data()->numeric);
+        QCOMPARE(b->barwidth(), 1.0);
+        QCOMPARE(s.axs.at("ax0").ax->get_xlabel(), std::string("Current/pA"));
+        QCOMPARE(s.axs.at("ax0").ax->get_ylabel(), std::string("Density"));
+        QCOMPARE(d.win->tag.at("fitenabled"), Value(true));
+        Drawn one;
+        draw(one, "Histfitline1ax", PlotInput::fromRoles({{"X", {current}}, {"Y", {density}}}));
+        QVERIFY(!one.ok);
+        QVERIFY2(one.message.find("two X and two Y") != std::string::npos, one.message.c_str());
+    }
+
+    void piesShareTheirOptions()
+    {
+        ScriptedDrawAsker asker;
+        const ValueDict opts{{"explode", Value::list({0.1, 0, 0, 0, 0, 0.2})},
+                             {"autopct", "%1.1f%%"},
+                             {"startangle", 0}};
+        asker.pies.push_back(opts);
+        asker.integers.push_back(2);
+        DrawAskerScope scope(asker);
+        std::vector<OrvSeriers> ys = columns(3);
+        ys.push_back(column("short", "", {1, 2, 3})); // explode fitted to its three wedges
+        OrvSeriers labels = column("state", "", {1, 2, 3, 4, 5});
+        Drawn d;
+        draw(d, "Pie",
+             PlotInput::fromRoles(
+                 {{"X", {labels, labels, labels, column("s", "", {7, 8, 9})}}, {"Y", ys}}));
+        QVERIFY2(d.ok, d.message.c_str());
+        QCOMPARE(asker.asked.size(), size_t(2)); // the pie options, then the columns
+        Figurestore &s = *d.win->setupio;
+        QCOMPARE(s.axs.keys(), axesNames(4));
+        for (int i = 0; i < 4; ++i) {
+            auto p = std::dynamic_pointer_cast<OrvPie>(
+                s.getartist("ax" + std::to_string(i), "pie" + std::to_string(i)));
+            QVERIFY(p);
+            QCOMPARE(p->initparm(), Value(opts));
+            const ValueDict &rec = s.parm.at("axesparm").dict().at("ax" + std::to_string(i)).dict();
+            QVERIFY(rec.contains("faceparm") && !rec.contains("xaxisparm"));
+        }
+        auto last = std::dynamic_pointer_cast<OrvPie>(s.getartist("ax3", "pie3"));
+        QCOMPARE(last->wedges().size(), size_t(3));
+        QCOMPARE(last->texts()[0]->text, std::string("7.0"));
+        QVERIFY(d.win->windowTitle().startsWith("Piechart"));
+
+        ScriptedDrawAsker cancel;
+        DrawAskerScope cancelScope(cancel);
+        Drawn none;
+        draw(none, "Pie", PlotInput::fromRoles({{"X", {labels}}, {"Y", columns(2)}}));
+        QVERIFY(!none.ok);
+        QCOMPARE(none.message, std::string("Cancel plot"));
+        QCOMPARE(cancel.asked.size(), size_t(1));
+    }
+
+    void marginalHistogramsWrapTheColours()
+    {
+        // Eleven pairs over one X: the eleventh takes the first colour again.
+        const PlotInput input =
+            PlotInput::fromRoles({{"X", {column("t", "s", {0, 1, 2, 3, 5})}}, {"Y", columns(11)}});
+        Drawn d;
+        draw(d, "Scattermargins", input);
+        QVERIFY2(d.ok, d.message.c_str());
+        QCOMPARE(input.role("X").size(), size_t(1));
+        Figurestore &s = *d.win->setupio;
+        QCOMPARE(s.axs.keys(), (std::vector<std::string>{"ax0", "ax_twinx", "ax_twiny"}));
+        QCOMPARE(s.ax_artistlist("ax0").size(), size_t(11));
+        const std::vector<std::string> top = s.ax_artistlist("ax_twinx");
+        QCOMPARE(top.front(), std::string("histx"));
+        QCOMPARE(top[1], std::string("histx0"));
+        auto first = std::dynamic_pointer_cast<OrvHistPatch>(s.getartist("ax_twinx", top[0]));
+        auto second = std::dynamic_pointer_cast<OrvHistPatch>(s.getartist("ax_twiny", "histy0"));
+        auto last = std::dynamic_pointer_cast<OrvHistPatch>(s.getartist("ax_twiny", "histy9"));
+        QCOMPARE(first->initcolor(), std::string("#1f77b4"));
+        QCOMPARE(second->initcolor(), std::string("#ff7f0e"));
+        QCOMPARE(last->initcolor(), std::string("#1f77b4"));
+        QCOMPARE(s.axs.at("ax_twinx").ax->sharedX(), s.axs.at("ax0").ax);
+        QCOMPARE(s.axs.at("ax_twiny").ax->sharedY(), s.axs.at("ax0").ax);
+        const ValueDict &parm = s.parm.at("axesparm").dict();
+        QVERIFY(!parm.at("ax_twinx").dict().contains("xaxisparm"));
+        QVERIFY(!parm.at("ax_twiny").dict().contains("yaxisparm"));
+        QVERIFY(parm.at("ax0").dict().contains("xaxisparm"));
+        QCOMPARE(d.win->tag.at("figlabel"), Value("ScatterDist"));
+    }
+
+    void boxAndViolinFromABlock()
+    {
+        ScriptedDrawAsker asker;
+        asker.boxes.push_back(ValueDict{{"notch", false}, {"showmeans", false}, {"vert", false}});
+        DrawAskerScope scope(asker);
+        Drawn box;
+        draw(box, "Box", PlotInput::fromBlock(block()));
+        QVERIFY2(box.ok, box.message.c_str());
+        Figurestore &s = *box.win->setupio;
+        QCOMPARE(s.ax_artistlist("ax0"), std::vector<std::string>{"box1"});
+        auto b = std::dynamic_pointer_cast<OrvBoxPatch>(s.getartist("ax0", "box1"));
+        QVERIFY(b);
+        QCOMPARE(b->artist().boxes.size(), size_t(3));
+        QCOMPARE(s.axs.at("ax0").ax->get_ylabel(), std::string("Items"));
+        QCOMPARE(s.axs.at("ax0").ax->get_yticklabels(),
+                 (std::vector<std::string>{"col0", "col1", "col2"}));
+        QCOMPARE(box.win->tag.at("figlabel"), Value("Box"));
+        QCOMPARE(box.win->tag.at("fitenabled"), Value(false));
+
+        Drawn violin;
+        draw(violin, "Violin", PlotInput::fromBlock(block()));
+        QVERIFY2(violin.ok, violin.message.c_str());
+        Figurestore &v = *violin.win->setupio;
+        QCOMPARE(v.ax_artistlist("ax0"), std::vector<std::string>{"violin0"});
+        auto vi = std::dynamic_pointer_cast<OrvViolin>(v.getartist("ax0", "violin0"));
+        QVERIFY(vi);
+        QCOMPARE(vi->artist().size(), size_t(3));
+        QVERIFY(vi->artist()[1].pygon == nullptr); // the constant column: a line across
+        QVERIFY(vi->artist()[1].qline != nullptr);
+        QVERIFY(vi->artist()[0].pygon != nullptr);
+        QCOMPARE(violin.win->windowTitle().left(6), QString("Violin"));
+
+        Drawn framed;
+        draw(framed, "Framedhist", PlotInput::fromBlock(block()));
+        QVERIFY2(framed.ok, framed.message.c_str());
+        auto fh =
+            std::dynamic_pointer_cast<OrvFrmeHist>(framed.win->setupio->getartist("ax0", "qm1"));
+        QVERIFY(fh && fh->colorbar());
+        QCOMPARE(framed.win->tag.at("figlabel"), Value("Framedhist"));
+
+        for (const char *figtype : {"Box", "Violin", "Framedhist"}) {
+            Drawn d;
+            draw(d, figtype, PlotInput{});
+            QVERIFY(!d.ok);
+            QVERIFY2(d.message.find("block") != std::string::npos, d.message.c_str());
+        }
+    }
+
     void kdechartDrawsOneCurvePerUsableColumn()
     {
         const PlotInput input = PlotInput::fromBlock(block());
@@ -71,21 +456,45 @@ private slots:
         QCOMPARE(d.win->tag.at("fitenabled"), Value(false));
     }
 
-    // With ORVANE_SHOTS=<folder>, writes the density chart's window (kdechart.png) for a look
-    // beside the reference render of tools/oracles/figure_dist_shots.py.
+    // With ORVANE_SHOTS=<folder>, writes each block figure's window (kdechart.png, box.png,
+    // violin.png, framedhist.png) and the overlaid histograms (hist.png) for a look beside the
+    // reference renders of tools/oracles/figure_dist_shots.py.
     void screenshotsWhenAsked()
     {
         const QString out = qEnvironmentVariable("ORVANE_SHOTS");
         if (out.isEmpty())
             QSKIP("ORVANE_SHOTS is not set");
-        Drawn d;
-        draw(d, "Kdechart", PlotInput::fromBlock(block()));
-        QVERIFY2(d.ok, d.message.c_str());
-        d.win->resize(640, 480);
-        d.win->show();
-        QVERIFY(QTest::qWaitForWindowExposed(d.win));
-        QTest::qWait(200);
-        d.win->grab().save(out + "/kdechart.png");
+        ScriptedDrawAsker asker;
+        asker.integers.push_back(0);
+        asker.pies.push_back(ValueDict{{"explode", Value()}, {"autopct", "%1.1f%%"}});
+        DrawAskerScope scope(asker);
+        const std::pair<const char *, PlotInput> figures[] = {
+            {"Pie",
+             PlotInput::fromRoles({{"X", {column("n", "", {1, 2, 3, 4, 5})}}, {"Y", columns(1)}})},
+            {"Kdechart", PlotInput::fromBlock(block())},
+            {"Box", PlotInput::fromBlock(block())},
+            {"Violin", PlotInput::fromBlock(block())},
+            {"Framedhist", PlotInput::fromBlock(block())},
+            {"Hist2d",
+             PlotInput::fromRoles({{"X", {column("t", "s", {0, 1, 2, 3, 5})}}, {"Y", columns(1)}})},
+            {"1DHist", PlotInput::fromRoles({{"Y", columns(3)}})},
+            {"Scattermargins",
+             PlotInput::fromRoles({{"X", {column("t", "s", {0, 1, 2, 3, 5})}}, {"Y", columns(2)}})},
+            {"BarPlot1ax",
+             PlotInput::fromRoles({{"X", {column("n", "", {1, 2, 3, 4, 5})}}, {"Y", columns(2)}})},
+        };
+        for (const auto &[figtype, input] : figures) {
+            Drawn d;
+            draw(d, figtype, input);
+            QVERIFY2(d.ok, d.message.c_str());
+            d.win->resize(640, 480);
+            d.win->show();
+            QVERIFY(QTest::qWaitForWindowExposed(d.win));
+            QTest::qWait(200);
+            const QString file = QString(figtype) == "1DHist" ? "hist" : QString(figtype).toLower();
+            d.win->canvas->redraw();
+            d.win->grab().save(out + "/" + file + ".png");
+        }
     }
 
     void kdechartRefusesInputThatIsNoBlock()

@@ -2,7 +2,9 @@
 // grid, axes and artist names, labels, messages, and the caller's input left as given.
 #include "apps/visualization/figureentry.h"
 #include "apps/visualization/orvfig/artist/orvevplot.h"
+#include "apps/visualization/orvfig/artist/orvhistpatch.h"
 #include "apps/visualization/orvfig/artist/orvline2d.h"
+#include "apps/visualization/orvfig/artist/orvlinewithfill.h"
 #include "apps/visualization/orvfig/artist/orvstackpg.h"
 #include "apps/visualization/orvfig/artist/orvstem.h"
 #include "apps/visualization/orvfig/base/drawasker.h"
@@ -48,6 +50,11 @@ void draw(Drawn &d, const std::string &figtype, const PlotInput &input)
     auto [ok, win] = entry.draw(&d.message);
     d.ok = ok;
     d.win = win;
+}
+
+Value cellIndexOf(int r, int c)
+{
+    return Value(ValueDict{{"row", Value::tuple({r, r})}, {"col", Value::tuple({c, c})}});
 }
 
 } // namespace
@@ -284,6 +291,151 @@ private slots:
         QCOMPARE(copy->data(), ev->data());
     }
 
+    void errorBandsPairWithYByPosition()
+    {
+        // Three Y, two error columns of which the second is short: one band, the others
+        // logged as drawn without one.
+        const PlotInput input = PlotInput::fromRoles(
+            {{"X", {column("t", "s", {0, 1, 2})}},
+             {"Y",
+              {column("a", "pA", {1, 2, 3}), column("b", "pA", {3, 2, 1}),
+               column("c", "pA", {0, 1, 0})}},
+             {"yerr", {column("ea", "pA", {0.5, 0.25, 1}), column("eb", "pA", {1, 1})}}});
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("line 1 \\(b\\).*without a band"));
+        Drawn d;
+        draw(d, "Lineerrorband1ax", input);
+        QVERIFY2(d.ok, d.message.c_str());
+        Figurestore &s = *d.win->setupio;
+        QCOMPARE(s.ax_artistlist("ax0"),
+                 (std::vector<std::string>{"errfill0", "errfill1", "errfill2"}));
+        auto b0 = std::dynamic_pointer_cast<OrvLine2dfill>(s.getartist("ax0", "errfill0"));
+        QVERIFY(b0 && b0->isfilled());
+        QCOMPARE(b0->band()->y, (std::vector<double>{0.5, 1.75, 2, 4, 2.25, 1.5}));
+        QCOMPARE(b0->plotparm().dict().at("fillparm").dict().at("pgparm"),
+                 Value(ValueDict{{"fc", "#1f77b433"}, {"alpha", 0.2}}));
+        for (const char *n : {"errfill1", "errfill2"})
+            QVERIFY(!std::dynamic_pointer_cast<OrvLine2dfill>(s.getartist("ax0", n))->isfilled());
+        QVERIFY(b0->fitobjdata().has_value());
+        QCOMPARE(d.win->tag.at("fitenabled"), Value(true));
+        QVERIFY(d.win->windowTitle().startsWith("Lineerrorband"));
+    }
+
+    void sharedXStacksFromTheBottom()
+    {
+        const PlotInput input =
+            PlotInput::fromRoles({{"X", {column("t", "s", {0, 1, 2})}},
+                                  {"Y",
+                                   {column("a", "pA", {1, 2, 3}), column("b", "pA", {3, 2, 1}),
+                                    column("c", "nA", {0, 1, 0})}},
+                                  {"yerr", {column("ea", "pA", {0.5, 0.25, 1})}}});
+        Drawn d;
+        draw(d, "Linesharedx", input);
+        QVERIFY2(d.ok, d.message.c_str());
+        Figurestore &s = *d.win->setupio;
+        QCOMPARE(s.axs.keys(), (std::vector<std::string>{"ax2", "ax1", "ax0"}));
+        QCOMPARE(s.axgs(), std::make_pair(3, 1));
+        const char *placed[][2] = {{"ax2", "errfill0"}, {"ax1", "errfill1"}, {"ax0", "errfill2"}};
+        for (const auto &[ax, name] : placed)
+            QCOMPARE(s.ax_artistlist(ax), std::vector<std::string>{name});
+        QVERIFY(
+            std::dynamic_pointer_cast<OrvLine2dfill>(s.getartist("ax2", "errfill0"))->isfilled());
+        QVERIFY(
+            !std::dynamic_pointer_cast<OrvLine2dfill>(s.getartist("ax1", "errfill1"))->isfilled());
+        const ValueDict &parm = s.parm.at("axesparm").dict();
+        QVERIFY(parm.at("ax2").dict().contains("xaxisparm"));
+        QVERIFY(!parm.at("ax0").dict().contains("xaxisparm"));
+        QCOMPARE(s.axs.at("ax0").gsindexing, cellIndexOf(0, 0));
+        plot::Axes *top = s.axs.at("ax0").ax, *bottom = s.axs.at("ax2").ax;
+        QCOMPARE(top->sharedX(), bottom);
+        for (const std::string &l : top->get_xticklabels())
+            QVERIFY2(l.empty(), l.c_str());
+        QVERIFY(!bottom->get_xticklabels().empty());
+        QCOMPARE(s.fig->subplotpars().hspace, 0.0);
+    }
+
+    void sideHistogramsRowByRow()
+    {
+        const PlotInput input = PlotInput::fromRoles(
+            {{"X", {column("t", "s", {0, 1, 2, 3})}},
+             {"Y",
+              {column("a", "pA", {1, 2, 3, 3}), column("b", "pA", {3, 2, 1, 1}),
+               column("c", "nA", {0, 1, 0, 1})}},
+             {"yerr", {column("ea", "pA", {0.5, 0.25, 1, 1})}}});
+        Drawn d;
+        draw(d, "Linehistcombo", input);
+        QVERIFY2(d.ok, d.message.c_str());
+        QCOMPARE(input.role("X").size(), size_t(1));
+        Figurestore &s = *d.win->setupio;
+        QCOMPARE(s.axs.keys(),
+                 (std::vector<std::string>{"ax20", "ax21", "ax10", "ax11", "ax00", "ax01"}));
+        QCOMPARE(s.axgs(), std::make_pair(3, 2));
+        QCOMPARE(s.ax_artistlist("ax20"), std::vector<std::string>{"line0"});
+        QCOMPARE(s.ax_artistlist("ax01"), std::vector<std::string>{"histmesh2"});
+        QCOMPARE(s.axs.at("ax01").gsindexing, cellIndexOf(0, 1));
+        QVERIFY(std::dynamic_pointer_cast<OrvLine2dfill>(s.getartist("ax20", "line0"))->isfilled());
+        QVERIFY(
+            !std::dynamic_pointer_cast<OrvLine2dfill>(s.getartist("ax00", "line2"))->isfilled());
+        QVERIFY(std::dynamic_pointer_cast<OrvHistPatch>(s.getartist("ax21", "histmesh0")));
+        plot::Axes *line = s.axs.at("ax10").ax, *hist = s.axs.at("ax11").ax;
+        QCOMPARE(hist->sharedY(), line);
+        QCOMPARE(hist->get_ylim(), line->get_ylim());
+        for (const std::string &l : hist->get_yticklabels())
+            QVERIFY(l.empty());
+        const ValueDict &parm = s.parm.at("axesparm").dict();
+        QVERIFY(parm.at("ax10").dict().contains("yaxisparm"));
+        QVERIFY(!parm.at("ax11").dict().contains("yaxisparm"));
+        const auto ratios = s.gs->widthRatios();
+        QCOMPARE(ratios, (std::vector<double>{5, 2}));
+    }
+
+    void twinAxesAskOnlyXOrY_data()
+    {
+        QTest::addColumn<QVariant>("answer");
+        QTest::addColumn<QString>("twin"); // empty: refused
+        QTest::newRow("cancel") << QVariant() << "x";
+        QTest::newRow("x") << QVariant("x") << "x";
+        QTest::newRow("y") << QVariant("y") << "y";
+        QTest::newRow("typed Y") << QVariant("Y") << "";
+    }
+
+    void twinAxesAskOnlyXOrY()
+    {
+        QFETCH(QVariant, answer);
+        QFETCH(QString, twin);
+        ScriptedDrawAsker asker;
+        if (answer.isValid())
+            asker.choices.push_back(answer.toString().toStdString());
+        DrawAskerScope scope(asker);
+        const PlotInput input = PlotInput::fromRoles(
+            {{"X", {column("t", "s", {0, 1, 2})}},
+             {"Y",
+              {column("a", "pA", {1, 2, 3}), column("b", "pA", {3, 2, 1}),
+               column("c", "nA", {0, 1, 0})}},
+             {"yerr", {column("ea", "pA", {0.5, 0.25, 1}), column("eb", "pA", {1, 1, 1})}}});
+        Drawn d;
+        draw(d, "Linetwinxy", input);
+        QCOMPARE(asker.asked, std::vector<std::string>{"Set twin x or y|twin:"});
+        if (twin.isEmpty()) {
+            QVERIFY(!d.ok);
+            QVERIFY2(d.message.find("'Y'") != std::string::npos, d.message.c_str());
+            return;
+        }
+        QVERIFY2(d.ok, d.message.c_str());
+        Figurestore &s = *d.win->setupio;
+        QCOMPARE(s.axs.keys(), (std::vector<std::string>{"ax0", "ax1"}));
+        QCOMPARE(s.axs.at("ax1").twinedax,
+                 std::make_optional(std::make_pair(std::string("ax0"), twin.toStdString())));
+        QCOMPARE(s.ax_artistlist("ax0"), std::vector<std::string>{"line0"});
+        QCOMPARE(s.ax_artistlist("ax1"), (std::vector<std::string>{"line1", "line2"}));
+        QVERIFY(std::dynamic_pointer_cast<OrvLine2dfill>(s.getartist("ax1", "line1"))->isfilled());
+        QVERIFY(!std::dynamic_pointer_cast<OrvLine2dfill>(s.getartist("ax1", "line2"))->isfilled());
+        const ValueDict &rec = s.parm.at("axesparm").dict().at("ax1").dict();
+        QVERIFY(!rec.contains("faceparm"));
+        QCOMPARE(rec.contains("yaxisparm"), twin == "x");
+        QCOMPARE(rec.contains("xaxisparm"), twin == "y");
+        QCOMPARE(s.axs.at("ax1").ax->isTwin(), true);
+    }
+
     void screenshotsBesideMatplotlib()
     {
         if (!qEnvironmentVariableIsSet("ORVANE_SCREENSHOTS"))
@@ -294,7 +446,12 @@ private slots:
             a.push_back(std::sin(i * 0.05));
             b.push_back(std::cos(i * 0.05) * 0.5);
         }
-        for (const char *type : {"Linechart1ax", "Stemchart1ax", "Stackchart", "LineYoffset"}) {
+        std::vector<double> err(x.size(), 0.2);
+        ScriptedDrawAsker cancel; // the twin question: Cancel, a twin sharing x
+        DrawAskerScope cancelScope(cancel);
+        for (const char *type :
+             {"Linechart1ax", "Stemchart1ax", "Stackchart", "LineYoffset", "Lineerrorband1ax",
+              "Linesharedx", "Linetwinxy", "Linehistcombo"}) {
             Drawn d;
             const bool stem =
                 std::string(type) == "Stemchart1ax" || std::string(type) == "Stackchart";
@@ -305,7 +462,8 @@ private slots:
             draw(d, type,
                  PlotInput::fromRoles(
                      {{"X", {column("Time", "s", head(x))}},
-                      {"Y", {column("Current", "pA", head(a)), column("Cos", "pA", head(b))}}}));
+                      {"Y", {column("Current", "pA", head(a)), column("Cos", "pA", head(b))}},
+                      {"yerr", {column("Err", "pA", head(err))}}}));
             QVERIFY2(d.ok, d.message.c_str());
             d.win->resize(800, 600);
             d.win->show();

@@ -1,6 +1,7 @@
 #include "apps/visualization/figurecatalog.h"
 #include "apps/visualization/orvfig/ploter/eventchart.h"
 #include "apps/visualization/orvfig/ploter/linechart.h"
+#include "apps/visualization/orvfig/ploter/lineerrorband.h"
 #include "apps/visualization/orvfig/ploter/lineoffsetstack.h"
 #include "apps/visualization/orvfig/ploter/plotters.h"
 #include "apps/visualization/orvfig/ploter/stackchart.h"
@@ -24,6 +25,10 @@ void provideLineFigures()
     provide<Stackchart>("Stackchart");
     provide<LineYoffsetplot>("LineYoffset");
     provide<Eventchart>("Event");
+    provide<Lineerrorband>("Lineerrorband1ax");
+    provide<Linesharedx>("Linesharedx");
+    provide<Linetwinxy>("Linetwinxy");
+    provide<Linehistcombo>("Linehistcombo");
 }
 
 } // namespace orvane::visualization

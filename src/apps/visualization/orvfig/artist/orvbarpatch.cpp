@@ -1,0 +1,606 @@
+#include "apps/visualization/orvfig/artist/orvbarpatch.h"
+
+#include "apps/visualization/orvfig/artist/artiststyle.h"
+#include "lib/h5/hdfstore.h"
+#include "lib/plot/figure.h"
+#include "lib/plot/ticker.h"
+#include "lib/value/format.h"
+
+#include <QLoggingCategory>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <stdexcept>
+
+Q_LOGGING_CATEGORY(lcOrvbar, "orvane.apps.visualization.orvfig.artist.orvbarpatch")
+
+namespace orvane::visualization {
+
+namespace {
+
+std::string hex8(const plot::Rgba &c)
+{
+    return plot::toHex(c, true);
+}
+
+Value textTuple(const std::vector<std::string> &v)
+{
+    ValueList l;
+    for (const std::string &s : v)
+        l.push_back(s);
+    return Value::tuple(std::move(l));
+}
+
+std::vector<std::string> texts(const Value &v)
+{
+    std::vector<std::string> out;
+    if (v.isSequence())
+        for (const Value &e : v.items())
+            out.push_back(e.isText() ? e.text() : e.str());
+    return out;
+}
+
+frame::Frame seriesTable(const std::vector<std::vector<double>> &cols, size_t rows)
+{
+    std::vector<frame::Column> c;
+    for (const auto &v : cols)
+        c.push_back(frame::Column::float64(v));
+    const size_t n = c.size();
+    return frame::Frame(std::move(c), frame::Index::range(n), frame::Index::range(rows));
+}
+
+std::vector<std::vector<double>> tableSeries(const frame::Frame &f)
+{
+    std::vector<std::vector<double>> out;
+    for (size_t j = 0; j < f.columnCount(); ++j)
+        out.push_back(f.columnAt(j).toDoubles());
+    return out;
+}
+
+const ValueDict &sub(const ValueDict &p, const std::string &where, const char *key)
+{
+    if (!p.contains(key) || !p.at(key).isDict())
+        throw std::invalid_argument("bar settings: " + where + " lacks the dict \"" + key + "\"");
+    return p.at(key).dict();
+}
+
+const Value &entry(const ValueDict &p, const std::string &where, const char *key)
+{
+    if (!p.contains(key))
+        throw std::invalid_argument("bar settings: " + where + " lacks \"" + key + "\"");
+    return p.at(key);
+}
+
+plot::Rgba colour(const Value &v, const std::string &where)
+{
+    try {
+        return plot::toRgba(v);
+    } catch (const std::exception &e) {
+        throw std::invalid_argument("bar settings: " + where + ": " + e.what());
+    }
+}
+
+double size(const Value &v, const std::string &where)
+{
+    if (!(v.isInt() || v.isFloat()) || v.isBool())
+        throw std::invalid_argument("bar settings: " + where + " must be a number, not " +
+                                    v.typeName());
+    const double d = v.toDouble();
+    if (!(d >= 0) || !std::isfinite(d))
+        throw std::invalid_argument("bar settings: " + where +
+                                    " must be a finite number of at "
+                                    "least 0");
+    return d;
+}
+
+// The bar-label format: one numeric field or none, through the safe "%" interpreter.
+void checkFormat(const Value &fmt, const std::string &where)
+{
+    if (!fmt.isText())
+        throw std::invalid_argument("bar settings: " + where + " must be a text");
+    try {
+        percentFormat(fmt.text(), Value(1.5));
+    } catch (const std::invalid_argument &) {
+        try {
+            percentFormat(fmt.text(), Value(ValueDict{}));
+        } catch (const std::exception &e) {
+            throw std::invalid_argument("bar settings: " + where + ": " + e.what());
+        }
+    }
+}
+
+plot::Line2D *capLine(plot::Axes &ax, std::vector<double> x, std::vector<double> y,
+                      const std::string &marker)
+{
+    auto l = std::make_unique<plot::Line2D>();
+    l->xdata = std::move(x);
+    l->ydata = std::move(y);
+    l->color = plot::Rgba{0, 0, 0, 1};
+    l->linestyle = "None";
+    l->marker = marker;
+    l->markersize = 2;
+    l->markeredgewidth = 1;
+    l->set_label("_nolegend_");
+    l->set_zorder(2);
+    return static_cast<plot::Line2D *>(ax.add_artist(std::move(l)));
+}
+
+} // namespace
+
+ValueDict OrvBarpatch::initparm()
+{
+    return ValueDict{
+        {"barparm", ValueDict{}},
+        {"barlabelparm", ValueDict{{"exist", false},
+                                   {"fontdict", ValueDict{{"family", "Times New Roman"},
+                                                          {"style", "normal"},
+                                                          {"weight", "normal"},
+                                                          {"size", 10}}},
+                                   {"label_type", "center"},
+                                   {"padding", 0},
+                                   {"color", "#000000ff"},
+                                   {"fmt", "%g"}}}};
+}
+
+OrvBarpatch::OrvBarpatch(std::string name_, std::shared_ptr<const BarData> data, plot::Axes *ax,
+                         bool stacked, std::string orientation, std::vector<std::string> ynames,
+                         std::vector<std::string> xnames, Value plotparm)
+    : m_data(std::move(data)), m_stacked(stacked), m_orientation(std::move(orientation)),
+      m_ynames(std::move(ynames)), m_xnames(std::move(xnames))
+{
+    if (!plotparm.isNone() && !plotparm.isDict())
+        throw std::invalid_argument("TypeError: plotparm must be a dict or None, not " +
+                                    plotparm.typeName());
+    name = std::move(name_);
+    m_ax = ax;
+    m_plotparm = std::move(plotparm);
+}
+
+void OrvBarpatch::preparedata()
+{
+    if (!m_data)
+        throw std::logic_error(name + ": the bar set has no data");
+    const BarData &d = *m_data;
+    const size_t n = d.size(), groups = d.y.size();
+    if (groups == 0)
+        throw std::invalid_argument(name + ": the bar set has no series");
+    for (size_t j = 0; j < groups; ++j)
+        if (d.y[j].size() != n)
+            throw std::invalid_argument("ValueError: series " + std::to_string(j) + " has " +
+                                        std::to_string(d.y[j].size()) + " values for " +
+                                        std::to_string(n) + " x values");
+    double spacing = 0.8;
+    if (d.numeric) {
+        m_ticksites = d.xnum;
+        // The smallest gap between distinct positions, so that no two bars overlap whatever
+        // the order of x; a single position keeps the categorical 0.8.
+        std::set<double> distinct;
+        for (double v : d.xnum)
+            if (std::isfinite(v))
+                distinct.insert(v);
+        double gap = HUGE_VAL;
+        for (auto it = distinct.begin(); it != distinct.end() && std::next(it) != distinct.end();
+             ++it)
+            gap = std::min(gap, *std::next(it) - *it);
+        if (std::isfinite(gap))
+            spacing = gap;
+    } else {
+        m_ticksites.clear();
+        for (size_t i = 0; i < n; ++i)
+            m_ticksites.push_back(double(i));
+    }
+    m_barsite.assign(groups, {});
+    if (m_stacked) {
+        m_barwidth = spacing;
+        for (auto &s : m_barsite)
+            s = m_ticksites;
+        return;
+    }
+    m_barwidth = spacing / double(groups);
+    if (!d.numeric) {
+        // Two decimals as the categorical layout has them, but never a width of 0.
+        const double rounded = std::round(m_barwidth * 100) / 100;
+        if (rounded > 0)
+            m_barwidth = rounded;
+    }
+    for (size_t j = 0; j < groups; ++j)
+        for (double t : m_ticksites)
+            m_barsite[j].push_back(t - m_barwidth / 2 - (double(groups) / 2 - 1) * m_barwidth +
+                                   m_barwidth * double(j));
+}
+
+const std::vector<double> *OrvBarpatch::getyerrdata(size_t index) const
+{
+    if (!m_data || !m_data->yerr || index >= m_data->yerr->size())
+        return nullptr;
+    return &(*m_data->yerr)[index];
+}
+
+void OrvBarpatch::plot()
+{
+    if (!m_ax)
+        throw std::logic_error(name + ": the bar set has no axes to draw on");
+    const BarData &d = *m_data;
+    m_groups.clear();
+    const bool vertical = m_orientation == "vertical";
+    if (vertical || m_orientation == "horizontal") {
+        if (m_ynames.size() < d.y.size())
+            throw std::invalid_argument(name + ": " + std::to_string(m_ynames.size()) +
+                                        " series names for " + std::to_string(d.y.size()) +
+                                        " series");
+        if (m_xnames.empty())
+            throw std::invalid_argument(name + ": the category axis has no name");
+        std::vector<double> base(d.size(), 0.0);
+        for (size_t i = 0; i < d.y.size(); ++i) {
+            BarGroup g;
+            const std::vector<double> &pos = m_barsite[i];
+            const std::vector<double> &vals = d.y[i];
+            const plot::Rgba color = plot::toRgba("C" + std::to_string(i % 10));
+            g.rects = vertical
+                          ? m_ax->bar(pos, vals, m_barwidth,
+                                      m_stacked ? base : std::vector<double>{}, "center", color)
+                          : m_ax->barh(pos, vals, m_barwidth,
+                                       m_stacked ? base : std::vector<double>{}, "center", color);
+            for (plot::Rectangle *r : g.rects) {
+                r->linewidth = 0;
+                r->set_label("_nolegend_");
+            }
+            if (!g.rects.empty())
+                g.rects.front()->set_label(m_ynames[i]);
+            g.label = m_ynames[i];
+            if (const std::vector<double> *err = getyerrdata(i)) {
+                if (err->size() != vals.size())
+                    throw std::invalid_argument("ValueError: series " + std::to_string(i) +
+                                                " has " + std::to_string(err->size()) +
+                                                " error values for " + std::to_string(vals.size()) +
+                                                " bars");
+                auto lines = std::make_unique<plot::LineCollection>();
+                lines->color = plot::Rgba{0, 0, 0, 1};
+                lines->linewidth = 1;
+                lines->set_label("_nolegend_");
+                std::vector<double> cx, lo, hi;
+                for (size_t k = 0; k < vals.size(); ++k) {
+                    const double end = (m_stacked ? base[k] : 0.0) + vals[k], e = (*err)[k];
+                    if (vertical)
+                        lines->segments.push_back({pos[k], end - e, pos[k], end + e});
+                    else
+                        lines->segments.push_back({end - e, pos[k], end + e, pos[k]});
+                    cx.push_back(pos[k]);
+                    lo.push_back(end - e);
+                    hi.push_back(end + e);
+                }
+                if (vertical)
+                    m_ax->update_datalim(cx, hi), m_ax->update_datalim(cx, lo);
+                else
+                    m_ax->update_datalim(hi, cx), m_ax->update_datalim(lo, cx);
+                g.errline = static_cast<plot::LineCollection *>(m_ax->add_artist(std::move(lines)));
+                const std::string marker = vertical ? "_" : "|";
+                g.caps.push_back(vertical ? capLine(*m_ax, cx, lo, marker)
+                                          : capLine(*m_ax, lo, cx, marker));
+                g.caps.push_back(vertical ? capLine(*m_ax, cx, hi, marker)
+                                          : capLine(*m_ax, hi, cx, marker));
+            }
+            if (m_stacked)
+                for (size_t k = 0; k < base.size(); ++k)
+                    base[k] += vals[k];
+            m_groups.push_back(std::move(g));
+        }
+        plot::Axis &cat = vertical ? m_ax->xaxis : m_ax->yaxis;
+        if (vertical)
+            m_ax->set_xlabel(m_xnames.front());
+        else
+            m_ax->set_ylabel(m_xnames.front());
+        if (!d.numeric) {
+            cat.majorLocator = std::make_unique<plot::FixedLocator>(m_ticksites);
+            cat.majorFormatter = std::make_unique<plot::FixedFormatter>(d.xcat);
+        } else {
+            cat.majorLocator = std::make_unique<plot::AutoLocator>();
+        }
+        if (vertical)
+            m_ax->set_ylabel("Value");
+        else
+            m_ax->set_xlabel("Value");
+        if (!vertical)
+            m_ax->yaxis.inverted = !m_ax->yaxis.inverted;
+    }
+    m_ax->margins(0.05, 0.05);
+    m_ax->autoscale_view();
+}
+
+void OrvBarpatch::create()
+{
+    preparedata();
+    plot();
+    m_plotparm = parmgetter();
+}
+
+Value OrvBarpatch::parmgetter()
+{
+    ValueDict out;
+    for (size_t i = 0; i < m_groups.size(); ++i) {
+        const BarGroup &g = m_groups[i];
+        if (g.rects.empty())
+            throw std::logic_error(name + ": series " + std::to_string(i) + " has no bar");
+        const plot::Rectangle &r = *g.rects.front();
+        ValueDict p = initparm();
+        const bool vertical = m_orientation == "vertical";
+        p.set("barparm", ValueDict{{"label", g.label},
+                                   {"linewidth", r.linewidth},
+                                   {"linestyle", g.linestyle},
+                                   {"fccolor", hex8(r.facecolor)},
+                                   {"egcolor", hex8(r.edgecolor.value_or(r.facecolor))},
+                                   {"hatch", r.hatch.empty() ? Value() : Value(r.hatch)},
+                                   {"fill", g.fill},
+                                   {"width", vertical ? r.width : r.height}});
+        if (g.errline) {
+            const plot::Line2D &c = *g.caps.front();
+            p.set(
+                "errorparm",
+                ValueDict{{"errorline", ValueDict{{"linewidth", g.errline->linewidth},
+                                                  {"linestyle", "-"},
+                                                  {"linecolor", hex8(g.errline->color)}}},
+                          {"errormarker",
+                           ValueDict{{"markerstyle", c.marker},
+                                     {"markersize", c.markersize},
+                                     {"markeredgewidth", c.markeredgewidth},
+                                     {"markeredgecolor", hex8(c.markeredgecolor.value_or(c.color))},
+                                     {"markerfacecolor", hex8(c.markerfacecolor.value_or(c.color))},
+                                     {"fillstyle", c.fillstyle}}}});
+        }
+        out.set("rect" + std::to_string(i), std::move(p));
+    }
+    return Value(std::move(out));
+}
+
+void OrvBarpatch::checkparm(const Value &newparm) const
+{
+    if (!newparm.isDict())
+        throw std::invalid_argument("TypeError: newparm must be a dict, not " + newparm.typeName());
+    for (const auto &[key, group] : newparm.dict()) {
+        size_t index = 0;
+        if (key.rfind("rect", 0) != 0 || key.size() == 4 ||
+            key.find_first_not_of("0123456789", 4) != std::string::npos ||
+            (index = std::stoul(key.substr(4))) >= m_groups.size())
+            throw std::invalid_argument("bar settings: \"" + key +
+                                        "\" is no series of this bar "
+                                        "set (rect0 .. rect" +
+                                        std::to_string(m_groups.size() - 1) + ")");
+        if (!group.isDict())
+            throw std::invalid_argument("bar settings: \"" + key + "\" must be a dict");
+        const ValueDict &g = group.dict();
+        const ValueDict &bar = sub(g, key, "barparm");
+        const std::string b = key + " barparm";
+        size(entry(bar, b, "linewidth"), b + " linewidth");
+        lineStyle(entry(bar, b, "linestyle"));
+        colour(entry(bar, b, "fccolor"), b + " fccolor");
+        colour(entry(bar, b, "egcolor"), b + " egcolor");
+        const Value &hatch = entry(bar, b, "hatch");
+        if (!hatch.isNone() && !hatch.isText())
+            throw std::invalid_argument("bar settings: " + b + " hatch must be a text or None");
+        if (!entry(bar, b, "fill").isBool())
+            throw std::invalid_argument("bar settings: " + b + " fill must be True or False");
+        size(entry(bar, b, "width"), b + " width");
+        const ValueDict &lab = sub(g, key, "barlabelparm");
+        const std::string l = key + " barlabelparm";
+        if (!entry(lab, l, "exist").isBool())
+            throw std::invalid_argument("bar settings: " + l + " exist must be True or False");
+        const ValueDict &font = sub(lab, l, "fontdict");
+        for (const auto &[fk, fv] : font) {
+            if (fk == "size")
+                size(fv, l + " fontdict size");
+            else if (fk != "family" && fk != "style" && fk != "weight")
+                throw std::invalid_argument("bar settings: " + l +
+                                            " fontdict: unknown text "
+                                            "property \"" +
+                                            fk + "\"");
+            else if (!fv.isText())
+                throw std::invalid_argument("bar settings: " + l + " fontdict " + fk +
+                                            " must be a text");
+        }
+        const Value &type = entry(lab, l, "label_type");
+        if (!type.isText() || (type.text() != "edge" && type.text() != "center"))
+            throw std::invalid_argument("bar settings: " + l +
+                                        " label_type must be 'edge' or 'center'");
+        number(entry(lab, l, "padding"), (l + " padding").c_str());
+        colour(entry(lab, l, "color"), l + " color");
+        checkFormat(entry(lab, l, "fmt"), l + " fmt");
+        if (m_groups[index].errline) {
+            const ValueDict &err = sub(g, key, "errorparm");
+            const std::string e = key + " errorparm";
+            const ValueDict &line = sub(err, e, "errorline");
+            size(entry(line, e, "linewidth"), e + " errorline linewidth");
+            lineStyle(entry(line, e, "linestyle"));
+            colour(entry(line, e, "linecolor"), e + " errorline linecolor");
+            const ValueDict &m = sub(err, e, "errormarker");
+            markerCode(entry(m, e, "markerstyle"));
+            size(entry(m, e, "markersize"), e + " markersize");
+            size(entry(m, e, "markeredgewidth"), e + " markeredgewidth");
+            colour(entry(m, e, "markeredgecolor"), e + " markeredgecolor");
+            colour(entry(m, e, "markerfacecolor"), e + " markerfacecolor");
+            fillStyle(entry(m, e, "fillstyle"));
+        }
+    }
+}
+
+void OrvBarpatch::applyGroup(BarGroup &g, const ValueDict &p)
+{
+    const ValueDict &bar = p.at("barparm").dict();
+    const bool vertical = m_orientation == "vertical";
+    g.fill = bar.at("fill").toBool();
+    g.linestyle = bar.at("linestyle").str();
+    const double width = bar.at("width").toDouble();
+    for (plot::Rectangle *r : g.rects) {
+        r->linewidth = bar.at("linewidth").toDouble();
+        r->facecolor = plot::toRgba(bar.at("fccolor"));
+        if (!g.fill)
+            r->facecolor.a = 0;
+        r->edgecolor = plot::toRgba(bar.at("egcolor"));
+        r->hatch = bar.at("hatch").isNone() ? std::string() : bar.at("hatch").text();
+        // Resized about the bar's centre.
+        if (vertical) {
+            r->x += r->width / 2 - width / 2;
+            r->width = width;
+        } else {
+            r->y += r->height / 2 - width / 2;
+            r->height = width;
+        }
+        r->touch();
+    }
+    for (plot::Text *t : g.labels)
+        m_ax->remove_artist(t);
+    g.labels.clear();
+    const ValueDict &lab = p.at("barlabelparm").dict();
+    if (lab.at("exist").toBool()) {
+        g.labels = m_ax->bar_label(g.rects, {}, lab.at("fmt").text(), lab.at("label_type").text(),
+                                   lab.at("padding").toDouble(), m_orientation);
+        const ValueDict &font = lab.at("fontdict").dict();
+        for (plot::Text *t : g.labels) {
+            t->color = plot::toRgba(lab.at("color"));
+            if (const Value *v = font.find("family"))
+                t->family = v->text();
+            if (const Value *v = font.find("style"))
+                t->fontstyle = v->text();
+            if (const Value *v = font.find("weight"))
+                t->fontweight = v->text();
+            if (const Value *v = font.find("size"))
+                t->fontsize = v->toDouble();
+            t->touch();
+        }
+    }
+    if (g.errline) {
+        const ValueDict &err = p.at("errorparm").dict();
+        const ValueDict &line = err.at("errorline").dict();
+        g.errline->linewidth = line.at("linewidth").toDouble();
+        g.errline->linestyle = lineStyle(line.at("linestyle"));
+        g.errline->color = plot::toRgba(line.at("linecolor"));
+        g.errline->touch();
+        const ValueDict &m = err.at("errormarker").dict();
+        for (plot::Line2D *c : g.caps) {
+            c->marker = markerCode(m.at("markerstyle"));
+            c->markersize = m.at("markersize").toDouble();
+            c->markeredgewidth = m.at("markeredgewidth").toDouble();
+            c->markeredgecolor = plot::toRgba(m.at("markeredgecolor"));
+            c->markerfacecolor = plot::toRgba(m.at("markerfacecolor"));
+            c->fillstyle = fillStyle(m.at("fillstyle"));
+            c->touch();
+        }
+    }
+}
+
+void OrvBarpatch::parmsetter(const Value &newparm)
+{
+    try {
+        checkparm(newparm);
+    } catch (const std::exception &e) {
+        printMessage(e.what());
+        qCCritical(lcOrvbar, "newparm has error, return old parm: %s", e.what());
+        return;
+    }
+    Value own = newparm.deepCopy();
+    for (const auto &[key, group] : own.dict())
+        applyGroup(m_groups.at(std::stoul(key.substr(4))), group.dict());
+    m_plotparm = std::move(own);
+    drawIdle();
+}
+
+bool OrvBarpatch::save(h5::HDFStore &hf, h5::Group &artistgroup)
+{
+    if (!m_data)
+        throw std::logic_error(name + ": the bar set has no data to save");
+    const BarData &d = *m_data;
+    ValueDict info{
+        {"objtype", artisttype()},
+        {"name", name},
+        {"plotparm", m_plotparm},
+        {"axobname", axobname()},
+        {"xnames", textTuple(m_xnames)},
+        {"ynames", textTuple(m_ynames)},
+        {"orientation", m_orientation},
+        {"stacked", m_stacked},
+        {"datalabel", d.yerr ? Value::tuple({"x", "y", "yerr"}) : Value::tuple({"x", "y"})}};
+    artistgroup.setAttribute("artistinfo", Value(std::move(info)));
+    artistgroup.setAttribute("artisttype", artisttype());
+    std::vector<frame::Column> xcol;
+    if (d.numeric) {
+        xcol.push_back(frame::Column::float64(d.xnum));
+    } else {
+        ValueList cats;
+        for (const std::string &s : d.xcat)
+            cats.push_back(s);
+        xcol.push_back(frame::Column::fromValues(cats));
+    }
+    hf.put(artistgroup.path() + "/xdata",
+           frame::Frame(std::move(xcol), frame::Index::range(1), frame::Index::range(d.size())));
+    hf.put(artistgroup.path() + "/ydata", seriesTable(d.y, d.size()));
+    if (d.yerr)
+        hf.put(artistgroup.path() + "/yerrdata", seriesTable(*d.yerr, d.size()));
+    return true;
+}
+
+bool OrvBarpatch::load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artistgroup)
+{
+    m_ax = ax;
+    const ValueDict info = loadInfo(artistgroup);
+    for (const char *k : {"xnames", "ynames", "orientation", "stacked", "datalabel", "plotparm"})
+        if (!info.contains(k))
+            throw std::invalid_argument(artistgroup.path() + ": \"artistinfo\" lacks \"" +
+                                        std::string(k) + "\"");
+    name = info.at("name").text();
+    m_xnames = texts(info.at("xnames"));
+    m_ynames = texts(info.at("ynames"));
+    m_orientation = info.at("orientation").str();
+    m_stacked = info.at("stacked").toBool();
+    auto d = std::make_shared<BarData>();
+    const frame::Frame x = hf.get(artistgroup.path() + "/xdata");
+    if (x.columnCount() != 1)
+        throw std::invalid_argument(artistgroup.path() + "/xdata: one column expected");
+    const frame::Column &xc = x.columnAt(0);
+    const std::string dtype = xc.dtypeName();
+    d->numeric = dtype.find("int") != std::string::npos ||
+                 dtype.find("float") != std::string::npos || dtype.find("Int") != std::string::npos;
+    if (d->numeric)
+        d->xnum = xc.toDoubles();
+    else
+        for (const Value &v : xc.values())
+            d->xcat.push_back(v.isText() ? v.text() : v.str());
+    d->y = tableSeries(hf.get(artistgroup.path() + "/ydata"));
+    for (const Value &l : info.at("datalabel").items())
+        if (l.str() == "yerr")
+            d->yerr = tableSeries(hf.get(artistgroup.path() + "/yerrdata"));
+    m_data = std::move(d);
+    preparedata();
+    plot();
+    m_plotparm = parmgetter();
+    parmsetter(info.at("plotparm"));
+    return true;
+}
+
+std::shared_ptr<FigArtist> OrvBarpatch::copy(std::optional<std::string> newName, plot::Axes *ax)
+{
+    auto w = std::make_shared<OrvBarpatch>(newName.value_or(name), m_data, ax, m_stacked,
+                                           m_orientation, m_ynames, m_xnames);
+    w->preparedata();
+    w->plot();
+    w->m_plotparm = w->parmgetter();
+    w->parmsetter(m_plotparm);
+    return w;
+}
+
+void OrvBarpatch::remove()
+{
+    for (BarGroup &g : m_groups) {
+        for (plot::Rectangle *r : g.rects)
+            m_ax->remove_artist(r);
+        if (g.errline)
+            m_ax->remove_artist(g.errline);
+        for (plot::Line2D *c : g.caps)
+            m_ax->remove_artist(c);
+        for (plot::Text *t : g.labels)
+            m_ax->remove_artist(t);
+    }
+    m_groups.clear();
+    drawIdle();
+}
+
+} // namespace orvane::visualization

@@ -1,0 +1,440 @@
+#include "apps/visualization/orvfig/artist/orvbox.h"
+
+#include "apps/visualization/orvfig/artist/artiststyle.h"
+#include "apps/visualization/orvfig/base/drawasker.h"
+#include "lib/h5/hdfstore.h"
+#include "lib/plot/boxstats.h"
+#include "lib/plot/figure.h"
+#include "lib/stats/gaussiankde.h"
+
+#include <QLoggingCategory>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+Q_LOGGING_CATEGORY(lcOrvbox, "orvane.apps.visualization.orvfig.artist.orvbox")
+
+namespace orvane::visualization {
+
+namespace {
+
+std::vector<std::string> texts(const Value &v)
+{
+    std::vector<std::string> out;
+    if (v.isSequence())
+        for (const Value &e : v.items())
+            out.push_back(e.isText() ? e.text() : e.str());
+    return out;
+}
+
+Value textList(const std::vector<std::string> &v)
+{
+    ValueList l;
+    for (const std::string &s : v)
+        l.push_back(s);
+    return Value(std::move(l));
+}
+
+// The drawing options, each a bool; refused naming the key.
+Value checkedInit(const Value &init)
+{
+    if (!init.isDict())
+        throw std::invalid_argument("box options must be a dict of \"notch\", \"showmeans\" and "
+                                    "\"vert\", not " +
+                                    init.typeName());
+    for (const char *key : {"notch", "showmeans", "vert"})
+        if (!init.dict().contains(key) || !init.dict().at(key).isBool())
+            throw std::invalid_argument("box options: \"" + std::string(key) +
+                                        "\" must be True or False");
+    return init;
+}
+
+plot::Line2D *segment(plot::Axes &ax, std::vector<double> x, std::vector<double> y,
+                      plot::Rgba color, bool vert, const std::string &ls = "-")
+{
+    auto l = std::make_unique<plot::Line2D>();
+    l->xdata = vert ? std::move(x) : std::move(y);
+    l->ydata = vert ? std::move(y) : std::move(x);
+    l->color = color;
+    l->linewidth = 1.0;
+    l->linestyle = ls;
+    l->set_label("_nolegend_");
+    auto *raw = static_cast<plot::Line2D *>(ax.add_artist(std::move(l)));
+    return raw;
+}
+
+std::string hex8(const plot::Rgba &c)
+{
+    return plot::toHex(c, true);
+}
+
+const ValueDict &group(const ValueDict &p, const char *name)
+{
+    if (!p.contains(name) || !p.at(name).isDict())
+        throw std::invalid_argument("box settings: the group \"" + std::string(name) +
+                                    "\" is missing or is no dict");
+    return p.at(name).dict();
+}
+
+const Value &key(const ValueDict &g, const char *groupName, const char *k)
+{
+    if (!g.contains(k))
+        throw std::invalid_argument("box settings: \"" + std::string(groupName) + "\" lacks \"" +
+                                    k + "\"");
+    return g.at(k);
+}
+
+void checkWidth(const ValueDict &g, const char *groupName, const char *k)
+{
+    const Value &v = key(g, groupName, k);
+    const std::string what = std::string(groupName) + " " + k;
+    const double w = number(v, what.c_str());
+    if (!(w >= 0) || !std::isfinite(w))
+        throw std::invalid_argument("box settings: \"" + what +
+                                    "\" must be a finite number of "
+                                    "at least 0");
+}
+
+void checkColour(const ValueDict &g, const char *groupName, const char *k)
+{
+    const Value &v = key(g, groupName, k);
+    try {
+        plot::toRgba(v);
+    } catch (const std::exception &e) {
+        throw std::invalid_argument("box settings: \"" + std::string(groupName) + " " + k +
+                                    "\": " + e.what());
+    }
+}
+
+} // namespace
+
+OrvBoxPatch::OrvBoxPatch(std::string name_, std::shared_ptr<const frame::Frame> z, plot::Axes *ax,
+                         std::vector<std::string> longnames, Value plotparm, Value initparm)
+    : m_z(std::move(z)), m_longnames(std::move(longnames)), m_initparm(std::move(initparm))
+{
+    if (!plotparm.isNone() && !plotparm.isDict())
+        throw std::invalid_argument("TypeError: plotparm must be a dict or None, not " +
+                                    plotparm.typeName());
+    name = std::move(name_);
+    m_ax = ax;
+    m_plotparm = std::move(plotparm);
+}
+
+void OrvBoxPatch::plot()
+{
+    if (!m_ax)
+        throw std::logic_error(name + ": the box plot has no axes to draw on");
+    if (!m_z)
+        throw std::logic_error(name + ": the box plot has no data block \"z\"");
+    if (m_initparm.isNone()) {
+        const std::optional<ValueDict> answer = drawAsker().boxParams(nullptr);
+        m_initparm = answer
+                         ? Value(*answer)
+                         : Value(ValueDict{{"notch", true}, {"showmeans", true}, {"vert", true}});
+    }
+    checkedInit(m_initparm);
+    const size_t n = m_z->columnCount();
+    if (m_longnames.size() != n)
+        throw std::invalid_argument("ValueError: Dimensions of labels and X must be compatible (" +
+                                    std::to_string(m_longnames.size()) + " labels for " +
+                                    std::to_string(n) + " columns)");
+    const ValueDict &init = m_initparm.dict();
+    const bool notch = init.at("notch").toBool(), showmeans = init.at("showmeans").toBool(),
+               vert = init.at("vert").toBool();
+
+    // matplotlib's bxp geometry: positions 1..n, widths 0.15 × their span clipped to
+    // 0.15-0.5, caps half as wide, the notch from the median's confidence interval.
+    const double span = n > 1 ? double(n - 1) : 0.0;
+    const double width = std::clamp(0.15 * span, 0.15, 0.5), capw = 0.5 * width;
+    const plot::Rgba black{0, 0, 0, 1}, c0 = plot::toRgba("C0"), c1 = plot::toRgba("C1"),
+                                        c2 = plot::toRgba("C2");
+    BoxArtist a;
+    std::vector<double> positions;
+    for (size_t j = 0; j < n; ++j) {
+        const std::vector<double> values = stats::finiteValues(m_z->columnAt(j).toDoubles());
+        const plot::BoxStats s = plot::boxplotStats(values);
+        const double pos = double(j + 1), bl = pos - 0.5 * width, br = pos + 0.5 * width,
+                     cl = pos - 0.5 * capw, cr = pos + 0.5 * capw;
+        positions.push_back(pos);
+        std::vector<double> bx, by, mx;
+        if (notch) {
+            bx = {bl, br, br, cr, br, br, bl, bl, cl, bl, bl};
+            by = {s.q1, s.q1, s.cilo, s.med, s.cihi, s.q3, s.q3, s.cihi, s.med, s.cilo, s.q1};
+            mx = {cl, cr};
+        } else {
+            bx = {bl, br, br, bl, bl};
+            by = {s.q1, s.q1, s.q3, s.q3, s.q1};
+            mx = {bl, br};
+        }
+        auto box = std::make_unique<plot::Polygon>();
+        box->x = vert ? bx : by;
+        box->y = vert ? by : bx;
+        box->facecolor = c0;
+        box->edgecolor = black;
+        box->linewidth = 1.0;
+        box->set_zorder(2);
+        box->set_label("_nolegend_");
+        m_ax->update_datalim(box->x, box->y);
+        a.boxes.push_back(static_cast<plot::Polygon *>(m_ax->add_artist(std::move(box))));
+        a.whiskers.push_back(segment(*m_ax, {pos, pos}, {s.q1, s.whislo}, black, vert, "-"));
+        a.whiskers.push_back(segment(*m_ax, {pos, pos}, {s.q3, s.whishi}, black, vert, "-"));
+        a.caps.push_back(segment(*m_ax, {cl, cr}, {s.whislo, s.whislo}, black, vert));
+        a.caps.push_back(segment(*m_ax, {cl, cr}, {s.whishi, s.whishi}, black, vert));
+        plot::Line2D *med = segment(*m_ax, mx, {s.med, s.med}, c1, vert);
+        // The category axis ends half a unit past the outer boxes, margins included.
+        (vert ? med->stickyX : med->stickyY) = {pos - 0.5, pos + 0.5};
+        a.medians.push_back(med);
+        if (showmeans) {
+            plot::Line2D *m = segment(*m_ax, {pos}, {s.mean}, c2, vert, "None");
+            m->marker = "^";
+            m->markerfacecolor = c2;
+            m->markeredgecolor = c2;
+            a.means.push_back(m);
+        }
+        plot::Line2D *f = segment(*m_ax, std::vector<double>(s.fliers.size(), pos), s.fliers, black,
+                                  vert, "None");
+        f->marker = "o";
+        f->markerfacecolor = plot::Rgba{0, 0, 0, 0};
+        f->markeredgecolor = black;
+        a.fliers.push_back(f);
+        std::vector<double> cat{pos - 0.5, pos + 0.5}, val{s.whislo, s.whishi};
+        for (double v : s.fliers)
+            val.push_back(v);
+        if (vert)
+            m_ax->update_datalim(cat, val);
+        else
+            m_ax->update_datalim(val, cat);
+    }
+    plot::Axis &axis = vert ? m_ax->xaxis : m_ax->yaxis;
+    axis.majorLocator = std::make_unique<plot::FixedLocator>(positions);
+    axis.majorFormatter = std::make_unique<plot::FixedFormatter>(m_longnames);
+    m_ax->autoscale_view();
+    m_artist = std::move(a);
+    m_drawn = true;
+}
+
+void OrvBoxPatch::create()
+{
+    plot();
+    m_plotparm = parmgetter();
+    if (m_initparm.dict().at("vert").toBool()) {
+        m_ax->set_xlabel("Items");
+        m_ax->set_ylabel("Values");
+    } else {
+        m_ax->set_ylabel("Items");
+        m_ax->set_xlabel("Values");
+    }
+}
+
+ValueDict OrvBoxPatch::getboxparm(const BoxArtist &a)
+{
+    if (a.boxes.empty())
+        throw std::invalid_argument("box settings: the box plot has no box to read");
+    ValueList fc;
+    for (const plot::Polygon *b : a.boxes)
+        fc.push_back(hex8(b->facecolor));
+    const plot::Polygon *b0 = a.boxes.front();
+    ValueDict out;
+    out.set("box", ValueDict{{"linewidth", b0->linewidth},
+                             {"fc", Value(std::move(fc))},
+                             {"ec", hex8(b0->edgecolor.value_or(plot::Rgba{0, 0, 0, 0}))}});
+    if (!a.caps.empty())
+        out.set("caps", ValueDict{{"linewidth", a.caps.front()->linewidth},
+                                  {"lc", hex8(a.caps.front()->color)}});
+    if (!a.means.empty()) {
+        const plot::Line2D *m = a.means.front();
+        out.set("means", ValueDict{{"marker", m->marker},
+                                   {"markersize", m->markersize},
+                                   {"ec", hex8(m->markeredgecolor.value_or(m->color))},
+                                   {"fc", hex8(m->markerfacecolor.value_or(m->color))},
+                                   {"ew", m->markeredgewidth}});
+    }
+    if (!a.medians.empty())
+        out.set("medians", ValueDict{{"lw", a.medians.front()->linewidth},
+                                     {"lc", hex8(a.medians.front()->color)}});
+    if (!a.whiskers.empty())
+        out.set("whiskers", ValueDict{{"lw", a.whiskers.front()->linewidth},
+                                      {"lc", hex8(a.whiskers.front()->color)}});
+    return out;
+}
+
+Value OrvBoxPatch::parmgetter()
+{
+    return Value(getboxparm(m_artist));
+}
+
+void OrvBoxPatch::checkboxparm(const BoxArtist &a, const Value &newparm)
+{
+    if (!newparm.isDict())
+        throw std::invalid_argument("TypeError: newparm must be a dict, not " + newparm.typeName());
+    const ValueDict &p = newparm.dict();
+    const ValueDict &box = group(p, "box");
+    checkWidth(box, "box", "linewidth");
+    checkColour(box, "box", "ec");
+    const Value &fc = key(box, "box", "fc");
+    if (!fc.isSequence())
+        throw std::invalid_argument("box settings: \"box fc\" must be a list of colours, not " +
+                                    fc.typeName());
+    for (const Value &c : fc.items())
+        try {
+            plot::toRgba(c);
+        } catch (const std::exception &e) {
+            throw std::invalid_argument(std::string("box settings: \"box fc\": ") + e.what());
+        }
+    if (!a.caps.empty()) {
+        const ValueDict &g = group(p, "caps");
+        checkWidth(g, "caps", "linewidth");
+        checkColour(g, "caps", "lc");
+    }
+    if (!a.means.empty()) {
+        const ValueDict &g = group(p, "means");
+        try {
+            markerCode(key(g, "means", "marker"));
+        } catch (const std::invalid_argument &e) {
+            throw std::invalid_argument(std::string("box settings: \"means marker\": ") + e.what());
+        }
+        checkWidth(g, "means", "markersize");
+        checkWidth(g, "means", "ew");
+        checkColour(g, "means", "ec");
+        checkColour(g, "means", "fc");
+    }
+    for (const char *name : {"medians", "whiskers"}) {
+        const bool drawn =
+            std::string(name) == "medians" ? !a.medians.empty() : !a.whiskers.empty();
+        if (!drawn)
+            continue;
+        const ValueDict &g = group(p, name);
+        checkWidth(g, name, "lw");
+        checkColour(g, name, "lc");
+    }
+}
+
+void OrvBoxPatch::setboxparm(BoxArtist &a, const ValueDict &p)
+{
+    const ValueDict &box = p.at("box").dict();
+    const ValueList &fc = box.at("fc").items();
+    for (size_t i = 0; i < a.boxes.size() && i < fc.size(); ++i) {
+        plot::Polygon *b = a.boxes[i];
+        b->linewidth = box.at("linewidth").toDouble();
+        b->facecolor = plot::toRgba(fc[i]);
+        b->edgecolor = plot::toRgba(box.at("ec"));
+        b->touch();
+    }
+    auto lines = [](std::vector<plot::Line2D *> &ls, const ValueDict &g, const char *lw) {
+        for (plot::Line2D *l : ls) {
+            l->linewidth = g.at(lw).toDouble();
+            l->color = plot::toRgba(g.at("lc"));
+            l->touch();
+        }
+    };
+    if (!a.caps.empty())
+        lines(a.caps, p.at("caps").dict(), "linewidth");
+    if (!a.means.empty()) {
+        const ValueDict &g = p.at("means").dict();
+        for (plot::Line2D *m : a.means) {
+            m->marker = markerCode(g.at("marker"));
+            m->markersize = g.at("markersize").toDouble();
+            m->markeredgecolor = plot::toRgba(g.at("ec"));
+            m->markerfacecolor = plot::toRgba(g.at("fc"));
+            m->markeredgewidth = g.at("ew").toDouble();
+            m->touch();
+        }
+    }
+    if (!a.medians.empty())
+        lines(a.medians, p.at("medians").dict(), "lw");
+    if (!a.whiskers.empty())
+        lines(a.whiskers, p.at("whiskers").dict(), "lw");
+}
+
+void OrvBoxPatch::parmsetter(const Value &newparm)
+{
+    try {
+        checkboxparm(m_artist, newparm);
+    } catch (const std::exception &e) {
+        printMessage(e.what());
+        qCCritical(lcOrvbox, "newparm has error, return old parm: %s", e.what());
+        return;
+    }
+    // The wrapper's own dict: later edits of the caller's never reach the drawing.
+    Value own = newparm.deepCopy();
+    setboxparm(m_artist, own.dict());
+    m_plotparm = std::move(own);
+    drawIdle();
+}
+
+bool OrvBoxPatch::save(h5::HDFStore &hf, h5::Group &artistgroup)
+{
+    if (!m_z)
+        throw std::logic_error(name + ": the box plot has no data block to save");
+    ValueDict info{
+        {"objtype", artisttype()}, {"name", name},           {"longnames", textList(m_longnames)},
+        {"plotparm", m_plotparm},  {"axobname", axobname()}, {"initparm", m_initparm}};
+    std::vector<std::pair<Value, frame::Column>> zcols;
+    for (size_t j = 0; j < m_z->columnCount(); ++j)
+        zcols.emplace_back(Value(int64_t(j)), m_z->columnAt(j));
+    hf.put(artistgroup.path() + "/zdata", frame::Frame::fromColumns(std::move(zcols)));
+    artistgroup.setAttribute("artistinfo", Value(std::move(info)));
+    artistgroup.setAttribute("artisttype", artisttype());
+    return true;
+}
+
+bool OrvBoxPatch::load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artistgroup)
+{
+    m_ax = ax;
+    const ValueDict info = loadInfo(artistgroup);
+    for (const char *k : {"longnames", "initparm", "plotparm"})
+        if (!info.contains(k))
+            throw std::invalid_argument(artistgroup.path() + ": \"artistinfo\" lacks \"" +
+                                        std::string(k) + "\"");
+    // The stored options are checked before anything is drawn: a file never asks them again.
+    checkedInit(info.at("initparm"));
+    name = info.at("name").text();
+    m_longnames = texts(info.at("longnames"));
+    m_initparm = info.at("initparm").deepCopy();
+    m_z = std::make_shared<const frame::Frame>(hf.get(artistgroup.path() + "/zdata"));
+    plot();
+    const Value stored = info.at("plotparm");
+    m_plotparm = parmgetter();
+    try {
+        checkboxparm(m_artist, stored);
+        parmsetter(stored);
+    } catch (const std::exception &e) {
+        // The boxes keep their drawing defaults; the file's settings are reported.
+        printMessage(std::string(e.what()));
+        qCWarning(lcOrvbox, "%s: stored settings refused, defaults kept: %s", name.c_str(),
+                  e.what());
+    }
+    return true;
+}
+
+std::shared_ptr<FigArtist> OrvBoxPatch::copy(std::optional<std::string> newName, plot::Axes *ax)
+{
+    // The block is never changed in place and is shared; settings and options are the copy's.
+    auto w = std::make_shared<OrvBoxPatch>(newName.value_or(name), m_z, ax, m_longnames,
+                                           m_plotparm.deepCopy(), m_initparm.deepCopy());
+    w->plot();
+    w->parmsetter(w->m_plotparm);
+    return w;
+}
+
+void OrvBoxPatch::remove()
+{
+    auto take = [this](const plot::Artist *a) {
+        try {
+            m_ax->remove_artist(a);
+        } catch (const std::exception &e) {
+            printMessage(e.what());
+        }
+    };
+    for (auto *b : m_artist.boxes)
+        take(b);
+    for (auto *list :
+         {&m_artist.caps, &m_artist.whiskers, &m_artist.medians, &m_artist.means, &m_artist.fliers})
+        for (auto *l : *list)
+            take(l);
+    m_artist = {};
+    drawIdle();
+}
+
+} // namespace orvane::visualization

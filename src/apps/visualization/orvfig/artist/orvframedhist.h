@@ -1,0 +1,66 @@
+#pragma once
+
+#include "apps/visualization/orvfig/artist/artistbase.h"
+#include "lib/frame/frame.h"
+#include "lib/plot/gridspec.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orvane::plot {
+class QuadMesh;
+struct Colorbar;
+} // namespace orvane::plot
+
+namespace orvane::visualization {
+
+// The per-column histograms of a block ("z", one column per frame) over one common range,
+// drawn as one colour mesh (x: frame, y: value) with a colour bar. Settings: "legend",
+// "cmap" {"name", "lut"}, "clim", "alpha", "bins", "range", "density", "norm" {"normtype",
+// "value"}, "barvis", the placement "location", "pad", "fraction", "aspect" and the colour
+// bar's look keys. The histograms are recomputed only when "range", "bins" or "density"
+// change; a recomputation for a new "density" also resets the colour limits to the new
+// matrix. A refused dict leaves mesh, colour bar and settings as they were.
+class OrvFrmeHist : public FigArtist {
+public:
+    static constexpr const char *kArtisttype = "histmesh";
+
+    explicit OrvFrmeHist(std::string name = "qm1", std::shared_ptr<const frame::Frame> z = {},
+                         plot::Axes *ax = nullptr, Value plotparm = {});
+    std::string artisttype() const override { return kArtisttype; }
+
+    void create() override;
+    void plot() override;
+    bool save(h5::HDFStore &hf, h5::Group &artistgroup) override;
+    bool load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artistgroup) override;
+    std::shared_ptr<FigArtist> copy(std::optional<std::string> name, plot::Axes *ax) override;
+    void remove() override;
+    Value parmgetter() override { return Value(); }
+    void parmsetter(const Value &newparm) override;
+
+    // The matrix (bins rows, one column per block column, row-major) and the bin edges.
+    static std::pair<std::vector<double>, std::vector<double>>
+    preparedata(const frame::Frame &z, std::pair<double, double> range, int bins, bool density);
+
+    const std::shared_ptr<const frame::Frame> &zdata() const { return m_z; }
+    plot::QuadMesh *mesh() const { return m_mesh; }
+    plot::Colorbar *colorbar() const { return m_colorbar; }
+    // How many times the histograms were computed (restyling computes none).
+    int computations() const { return m_computations; }
+
+private:
+    void checkparm(const Value &newparm) const;
+    void drawMesh(const ValueDict &p);
+    void dropColorbar();
+    void makeColorbar(const ValueDict &p, const std::string &label);
+    std::shared_ptr<const frame::Frame> m_z;
+    plot::QuadMesh *m_mesh = nullptr;
+    plot::Colorbar *m_colorbar = nullptr;
+    std::optional<plot::SubplotSpec> m_parentSpec; // the axes' cell before any colour bar
+    std::vector<double> m_matrix, m_edges;
+    int m_computations = 0;
+};
+
+} // namespace orvane::visualization

@@ -1,0 +1,274 @@
+#include "apps/visualization/orvfig/artist/orvlinewithfill.h"
+
+#include "apps/visualization/orvfig/artist/artiststyle.h"
+#include "lib/h5/hdfstore.h"
+#include "lib/plot/figure.h"
+
+#include <QLoggingCategory>
+
+#include <stdexcept>
+
+Q_LOGGING_CATEGORY(lcOrvlinefill, "orvane.apps.visualization.orvfig.artist.orvlinewithfill")
+
+namespace orvane::visualization {
+
+namespace {
+
+constexpr const char *kBandGid = "errorband";
+
+// matplotlib takes fills from a colour cycle of their own: the n-th band of an axes gets Cn.
+plot::Rgba nextFillColor(const plot::Axes &ax)
+{
+    size_t bands = 0;
+    for (const auto &a : ax.artists())
+        if (a->get_gid() == kBandGid)
+            ++bands;
+    return plot::toRgba("C" + std::to_string(bands % 10));
+}
+
+ValueDict pgparm(const plot::Polygon &band)
+{
+    plot::Rgba face = band.facecolor;
+    if (band.get_alpha())
+        face.a = *band.get_alpha();
+    return ValueDict{{"fc", plot::toHex(face, true)},
+                     {"alpha", band.get_alpha() ? Value(*band.get_alpha()) : Value()}};
+}
+
+void applyBand(plot::Polygon &band, const Value &pg)
+{
+    if (!pg.isDict())
+        throw std::invalid_argument("band settings: \"pgparm\" must be a dict, not " +
+                                    pg.typeName());
+    const ValueDict &p = pg.dict();
+    for (const char *k : {"fc", "alpha"})
+        if (!p.contains(k))
+            throw std::invalid_argument("band settings: \"pgparm\" lacks \"" + std::string(k) +
+                                        "\"");
+    plot::Rgba face;
+    try {
+        face = plot::toRgba(p.at("fc"));
+    } catch (const std::exception &e) {
+        throw std::invalid_argument(std::string("band settings: \"fc\": ") + e.what());
+    }
+    std::optional<double> alpha;
+    if (!p.at("alpha").isNone()) {
+        alpha = number(p.at("alpha"), "alpha");
+        if (!(*alpha >= 0 && *alpha <= 1))
+            throw std::invalid_argument("band settings: \"alpha\" must be from 0 to 1, not " +
+                                        p.at("alpha").repr());
+    }
+    // The explicit opacity wins over the colour's own alpha digits.
+    band.facecolor = face;
+    band.set_alpha(alpha);
+    band.touch();
+}
+
+} // namespace
+
+OrvLine2dfill::OrvLine2dfill(std::string name_, std::shared_ptr<XYErrData> data, plot::Axes *ax,
+                             NamePair longnames, NamePair units, Value plotparm)
+    : m_data(std::move(data)), m_longnames(std::move(longnames)), m_units(std::move(units))
+{
+    m_plotparm = checkedParm(plotparm);
+    name = std::move(name_);
+    m_ax = ax;
+}
+
+void OrvLine2dfill::plot()
+{
+    if (!m_ax)
+        throw std::logic_error(name + ": the line has no axes to draw on");
+    if (!m_data)
+        throw std::logic_error(name + ": the line has no data");
+    const auto &x = m_data->x, &y = m_data->y;
+    if (x.size() != y.size())
+        throw std::invalid_argument("ValueError: x and y must have same first dimension, but "
+                                    "have shapes (" +
+                                    std::to_string(x.size()) + ",) and (" +
+                                    std::to_string(y.size()) + ",)");
+    if (m_data->yerr && m_data->yerr->size() != y.size())
+        throw std::invalid_argument(name + ": " + std::to_string(m_data->yerr->size()) +
+                                    " error values for " + std::to_string(y.size()) + " points");
+    m_line = m_ax->plot(x, y);
+    m_line->set_picker(5.0);
+    m_line->set_label(name);
+    m_band = nullptr;
+    if (m_data->yerr) {
+        std::vector<double> lo(y.size()), hi(y.size());
+        for (size_t i = 0; i < y.size(); ++i) {
+            lo[i] = y[i] - (*m_data->yerr)[i];
+            hi[i] = y[i] + (*m_data->yerr)[i];
+        }
+        m_band = m_ax->fill_between(x, lo, hi, nextFillColor(*m_ax));
+        m_band->set_alpha(0.2);
+        m_band->set_gid(kBandGid);
+        m_band->set_label("_nolegend_");
+    }
+}
+
+void OrvLine2dfill::create()
+{
+    plot();
+    m_ax->set_xlabel(xlabel());
+    m_ax->set_ylabel(ylabel());
+    m_plotparm = parmgetter();
+}
+
+Value OrvLine2dfill::parmgetter()
+{
+    if (!m_line)
+        throw std::logic_error(name + ": the line was never drawn");
+    Value line = readLineStyle(*m_line);
+    ValueDict fill;
+    if (m_band) {
+        fill.set("exist", true);
+        fill.set("pgparm", pgparm(*m_band));
+    } else {
+        fill.set("exist", false);
+        fill.set("pgparm", ValueDict{{"fc", line.dict().at("linecolor")}, {"alpha", 0.2}});
+    }
+    return Value(ValueDict{{"lineparm", line}, {"fillparm", Value(std::move(fill))}});
+}
+
+void OrvLine2dfill::apply(const ValueDict &p)
+{
+    applyLineStyle(*m_line, p.at("lineparm"));
+    if (m_band)
+        applyBand(*m_band, p.at("fillparm").dict().at("pgparm"));
+}
+
+void OrvLine2dfill::parmsetter(const Value &newparm)
+{
+    try {
+        if (!m_line)
+            throw std::logic_error(name + ": the line was never drawn");
+        if (!newparm.isDict())
+            throw std::invalid_argument("TypeError: newparm must be a dict, not " +
+                                        newparm.typeName());
+        const ValueDict &p = newparm.dict();
+        if (!p.contains("lineparm"))
+            throw std::invalid_argument("line settings: the key \"lineparm\" is missing");
+        // Tried on copies first: a refused key leaves the drawing as it was.
+        plot::Line2D probe = *m_line;
+        applyLineStyle(probe, p.at("lineparm"));
+        if (m_band) {
+            if (!p.contains("fillparm") || !p.at("fillparm").isDict() ||
+                !p.at("fillparm").dict().contains("pgparm"))
+                throw std::invalid_argument("band settings: \"fillparm\" with \"pgparm\" is "
+                                            "missing");
+            plot::Polygon bandProbe = *m_band;
+            applyBand(bandProbe, p.at("fillparm").dict().at("pgparm"));
+        }
+    } catch (const std::exception &e) {
+        printMessage(e.what());
+        qCCritical(lcOrvlinefill, "newparm has error, return old parm: %s", e.what());
+        return;
+    }
+    Value own = newparm.deepCopy();
+    apply(own.dict());
+    m_plotparm = std::move(own);
+    drawIdle();
+}
+
+bool OrvLine2dfill::save(h5::HDFStore &hf, h5::Group &artistgroup)
+{
+    if (!m_data)
+        throw std::logic_error(name + ": the line has no data to save");
+    std::vector<frame::Column> cols{frame::Column::float64(m_data->x),
+                                    frame::Column::float64(m_data->y)};
+    Value datalabel = Value::tuple({"x", "y"});
+    if (m_data->yerr) {
+        cols.push_back(frame::Column::float64(*m_data->yerr));
+        datalabel = Value::tuple({"x", "y", "yerr"});
+    }
+    const size_t n = cols.size();
+    hf.put(artistgroup.path() + "/savedata", frame::Frame(std::move(cols), frame::Index::range(n),
+                                                          frame::Index::range(m_data->x.size())));
+    ValueDict info{{"objtype", artisttype()},
+                   {"name", name},
+                   {"longnames", Value::tuple({m_longnames.first, m_longnames.second})},
+                   {"units", Value::tuple({m_units.first, m_units.second})},
+                   {"plotparm", m_plotparm},
+                   {"axobname", axobname()},
+                   {"datalabel", datalabel}};
+    artistgroup.setAttribute("artistinfo", Value(std::move(info)));
+    artistgroup.setAttribute("artisttype", artisttype());
+    return true;
+}
+
+bool OrvLine2dfill::load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artistgroup)
+{
+    m_ax = ax;
+    const ValueDict info = loadInfo(artistgroup);
+    for (const char *k : {"longnames", "units", "plotparm", "datalabel"})
+        if (!info.contains(k))
+            throw std::invalid_argument(artistgroup.path() + ": \"artistinfo\" lacks \"" +
+                                        std::string(k) + "\"");
+    auto pair = [&](const char *k) {
+        const Value &v = info.at(k);
+        if (!v.isSequence() || v.items().size() != 2)
+            throw std::invalid_argument(artistgroup.path() + ": \"" + std::string(k) +
+                                        "\" is no pair");
+        return NamePair{v.items()[0].str(), v.items()[1].str()};
+    };
+    name = info.at("name").text();
+    m_longnames = pair("longnames");
+    m_units = pair("units");
+    const frame::Frame table = hf.get(artistgroup.path() + "/savedata");
+    const Value &labels = info.at("datalabel");
+    if (!labels.isSequence() || labels.items().size() != table.columnCount() ||
+        table.columnCount() < 2)
+        throw std::invalid_argument(artistgroup.path() + "/savedata: its columns do not match " +
+                                    labels.repr());
+    auto data = std::make_shared<XYErrData>();
+    for (size_t i = 0; i < table.columnCount(); ++i) {
+        const std::string key = labels.items()[i].str();
+        std::vector<double> v = table.columnAt(i).toDoubles();
+        if (key == "x")
+            data->x = std::move(v);
+        else if (key == "y")
+            data->y = std::move(v);
+        else if (key == "yerr")
+            data->yerr = std::move(v);
+        else
+            throw std::invalid_argument(artistgroup.path() + ": unknown data label \"" + key +
+                                        "\"");
+    }
+    m_data = std::move(data);
+    plot();
+    // Bad stored settings keep the drawn look (parmsetter reports why), not the artist.
+    m_plotparm = parmgetter();
+    parmsetter(info.at("plotparm"));
+    return true;
+}
+
+std::shared_ptr<FigArtist> OrvLine2dfill::copy(std::optional<std::string> newName, plot::Axes *ax)
+{
+    auto w =
+        std::make_shared<OrvLine2dfill>(newName.value_or(name), m_data, ax, m_longnames, m_units);
+    w->plot();
+    w->m_plotparm = w->parmgetter();
+    w->parmsetter(m_plotparm);
+    return w;
+}
+
+void OrvLine2dfill::remove()
+{
+    if (!m_line)
+        throw std::logic_error(name + ": the line was never drawn");
+    m_ax->remove_artist(m_line);
+    if (m_band)
+        m_ax->remove_artist(m_band);
+    m_line = nullptr;
+    m_band = nullptr;
+}
+
+std::optional<Value> OrvLine2dfill::fitobjdata() const
+{
+    if (!m_data)
+        return Value();
+    return Value::list({fitEntry(xname(), m_data->x), fitEntry(yname(), m_data->y)});
+}
+
+} // namespace orvane::visualization

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "apps/visualization/orvfig/artist/artistbase.h"
+#include "apps/visualization/orvfig/artist/orvline2d.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orvane::plot {
+class Line2D;
+class Polygon;
+} // namespace orvane::plot
+
+namespace orvane::visualization {
+
+// A series and the optional half-width of its band at each point (one per value).
+struct XYErrData {
+    std::vector<double> x, y;
+    std::optional<std::vector<double>> yerr;
+};
+
+// A line and, with error values, the band from y - yerr to y + yerr around it (alpha 0.2,
+// in the next colour of the axes' fill cycle), handled as one artist. Settings: "lineparm"
+// (the line artist's eleven keys) and "fillparm" {"exist", "pgparm": {"fc", "alpha"}}; a
+// wrapper without a band ignores the band part. Offers its x and y to curve fitting.
+class OrvLine2dfill : public FigArtist {
+public:
+    static constexpr const char *kArtisttype = "Line2d_fill";
+
+    explicit OrvLine2dfill(std::string name = "errfill1", std::shared_ptr<XYErrData> data = {},
+                           plot::Axes *ax = nullptr, NamePair longnames = {"X", "Y"},
+                           NamePair units = {"", ""}, Value plotparm = {});
+    std::string artisttype() const override { return kArtisttype; }
+    bool fitenabled() const override { return true; }
+
+    void create() override;
+    void plot() override;
+    bool save(h5::HDFStore &hf, h5::Group &artistgroup) override;
+    bool load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artistgroup) override;
+    std::shared_ptr<FigArtist> copy(std::optional<std::string> name, plot::Axes *ax) override;
+    void remove() override;
+    Value parmgetter() override;
+    // Checks the whole dict on copies of the line and band first; a refused one is reported
+    // ("newparm has error, return old parm") and changes nothing. An accepted one becomes the
+    // wrapper's own copy.
+    void parmsetter(const Value &newparm) override;
+    void applyset(const Value &parms, bool) override { parmsetter(parms); }
+    std::optional<Value> fitobjdata() const override;
+
+    plot::Line2D *line() const { return m_line; }
+    plot::Polygon *band() const { return m_band; }
+    bool isfilled() const { return m_band != nullptr; }
+    const std::shared_ptr<XYErrData> &data() const { return m_data; }
+    const std::string &xname() const { return m_longnames.first; }
+    const std::string &yname() const { return m_longnames.second; }
+    std::string xlabel() const { return axisLabel(m_longnames.first, m_units.first); }
+    std::string ylabel() const { return axisLabel(m_longnames.second, m_units.second); }
+
+private:
+    void apply(const ValueDict &p);
+    std::shared_ptr<XYErrData> m_data;
+    NamePair m_longnames, m_units;
+    plot::Line2D *m_line = nullptr;
+    plot::Polygon *m_band = nullptr;
+};
+
+} // namespace orvane::visualization

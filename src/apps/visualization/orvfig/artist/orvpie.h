@@ -1,0 +1,61 @@
+#pragma once
+
+#include "apps/visualization/orvfig/artist/artistbase.h"
+#include "lib/plot/figure.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace orvane::visualization {
+
+// The labels and values of one pie.
+struct PieData {
+    std::vector<std::string> x;
+    std::vector<double> y;
+};
+
+// One pie chart: wedges of "y" labelled with "x", drawn with the first-draw parameters
+// (`initparm`: "explode", "autopct", "pctdistance", "labeldistance", "startangle", "radius",
+// "shadow", "normalize"), which travel with the wrapper. An explode list of another length is
+// fitted to the wedges; an empty "autopct" draws no percentages. Settings: "wedges"
+// {"color": one per wedge}, "texts" and "autotexts" {"color", "fontname", "fontstyle",
+// "fontweight", "fontsize"}, checked whole before anything changes.
+class OrvPie : public FigArtist {
+public:
+    static constexpr const char *kArtisttype = "pie";
+
+    explicit OrvPie(std::string name = "pie0", std::shared_ptr<const PieData> data = {},
+                    plot::Axes *ax = nullptr, Value plotparm = {}, Value initparm = {});
+    std::string artisttype() const override { return kArtisttype; }
+    bool fitenabled() const override { return true; }
+
+    void create() override;
+    void plot() override;
+    bool save(h5::HDFStore &hf, h5::Group &artistgroup) override;
+    bool load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artistgroup) override;
+    std::shared_ptr<FigArtist> copy(std::optional<std::string> name, plot::Axes *ax) override;
+    void remove() override;
+    Value parmgetter() override;
+    void parmsetter(const Value &newparm) override;
+    void applyset(const Value &parms, bool) override { parmsetter(parms); }
+    // Throws std::invalid_argument naming the key.
+    void checkpieparm(const Value &newparm) const;
+
+    // The drawing options of `initparm` for `wedges` wedges; refused naming the key.
+    static plot::Axes::PieOptions pieOptions(const Value &initparm, size_t wedges);
+
+    const std::shared_ptr<const PieData> &data() const { return m_data; }
+    const Value &initparm() const { return m_initparm; }
+    const std::vector<plot::Polygon *> &wedges() const { return m_wedges; }
+    const std::vector<plot::Text *> &texts() const { return m_texts; }
+    const std::vector<plot::Text *> &autotexts() const { return m_autotexts; }
+
+private:
+    std::shared_ptr<const PieData> m_data;
+    Value m_initparm;
+    std::vector<plot::Polygon *> m_wedges;
+    std::vector<plot::Text *> m_texts, m_autotexts;
+};
+
+} // namespace orvane::visualization

@@ -1,0 +1,343 @@
+#include "apps/visualization/orvfig/artist/orvviolin.h"
+
+#include "apps/visualization/orvfig/artist/artiststyle.h"
+#include "lib/h5/hdfstore.h"
+#include "lib/plot/figure.h"
+#include "lib/plot/ticker.h"
+#include "lib/stats/violin.h"
+
+#include <QLoggingCategory>
+
+#include <cmath>
+#include <stdexcept>
+
+Q_LOGGING_CATEGORY(lcOrvviolin, "orvane.apps.visualization.orvfig.artist.orvviolin")
+
+namespace orvane::visualization {
+
+namespace {
+
+constexpr const char *kKeys[] = {"pygonfc",    "edgewidth",   "edgecolor",
+                                 "qlinewidth", "qlinecolor",  "clinewidth",
+                                 "clinecolor", "centercolor", "centersize"};
+
+std::vector<std::string> texts(const Value &v)
+{
+    std::vector<std::string> out;
+    if (v.isSequence())
+        for (const Value &e : v.items())
+            out.push_back(e.isText() ? e.text() : e.str());
+    return out;
+}
+
+Value textList(const std::vector<std::string> &v)
+{
+    ValueList l;
+    for (const std::string &s : v)
+        l.push_back(s);
+    return Value(std::move(l));
+}
+
+std::string hex8(const plot::Rgba &c)
+{
+    return plot::toHex(c, true);
+}
+
+plot::Rgba rgba(const stats::Rgb &c)
+{
+    return plot::Rgba{c[0], c[1], c[2], 1.0};
+}
+
+plot::Line2D *line(plot::Axes &ax, std::vector<double> x, std::vector<double> y, plot::Rgba color,
+                   double lw)
+{
+    auto l = std::make_unique<plot::Line2D>();
+    ax.update_datalim(x, y);
+    l->xdata = std::move(x);
+    l->ydata = std::move(y);
+    l->color = color;
+    l->linewidth = lw;
+    l->set_label("_nolegend_");
+    return static_cast<plot::Line2D *>(ax.add_artist(std::move(l)));
+}
+
+} // namespace
+
+OrvViolin::OrvViolin(std::string name_, std::shared_ptr<const frame::Frame> z, plot::Axes *ax,
+                     Value plotparm, std::vector<std::string> longnames)
+    : m_z(std::move(z)), m_longnames(std::move(longnames))
+{
+    if (!plotparm.isNone() && !plotparm.isDict())
+        throw std::invalid_argument("TypeError: plotparm must be a dict or None, not " +
+                                    plotparm.typeName());
+    name = std::move(name_);
+    m_ax = ax;
+    m_plotparm = std::move(plotparm);
+}
+
+void OrvViolin::plot()
+{
+    if (!m_ax)
+        throw std::logic_error(name + ": the violins have no axes to draw on");
+    if (!m_z)
+        throw std::logic_error(name + ": the violins have no data block \"z\"");
+    const size_t n = m_z->columnCount();
+    if (!m_longnames.empty() && m_longnames.size() != n)
+        throw std::invalid_argument(name + ": " + std::to_string(m_longnames.size()) +
+                                    " long names for " + std::to_string(n) + " columns");
+    std::vector<std::vector<double>> groups;
+    for (size_t j = 0; j < n; ++j)
+        groups.push_back(m_z->columnAt(j).toDoubles());
+    const std::vector<stats::ViolinGroup> violins = stats::seabornViolins(groups);
+
+    // The palette: the tableau cycle desaturated to 0.75, the outline grey from it.
+    std::vector<stats::Rgb> fills;
+    for (size_t j = 0; j < n; ++j) {
+        const plot::Rgba c = plot::toRgba("C" + std::to_string(j % 10));
+        fills.push_back(stats::desaturate({c.r, c.g, c.b}, 0.75));
+    }
+    const plot::Rgba gray = rgba(stats::violinGray(fills));
+    const double lw = 1.5, dwidth = 0.4;
+    m_artist.assign(n, {});
+    m_fills.clear();
+    for (size_t j = 0; j < n; ++j) {
+        m_fills.push_back(hex8(rgba(fills[j])));
+        const stats::ViolinGroup &g = violins[j];
+        const double c = double(j);
+        ViolinElements &p = m_artist[j];
+        if (g.shape == stats::ViolinShape::Empty)
+            continue;
+        if (g.shape == stats::ViolinShape::Single) {
+            const double d = g.density.front() * dwidth, v = g.support.front();
+            p.qline = line(*m_ax, {c - d, c + d}, {v, v}, gray, lw);
+            continue;
+        }
+        auto body = std::make_unique<plot::Polygon>();
+        for (size_t k = 0; k < g.support.size(); ++k) {
+            body->x.push_back(c - g.density[k] * dwidth);
+            body->y.push_back(g.support[k]);
+        }
+        for (size_t k = g.support.size(); k-- > 0;) {
+            body->x.push_back(c + g.density[k] * dwidth);
+            body->y.push_back(g.support[k]);
+        }
+        body->facecolor = rgba(fills[j]);
+        body->edgecolor = gray;
+        body->linewidth = lw;
+        body->set_label("_nolegend_");
+        m_ax->update_datalim(body->x, body->y);
+        p.pygon = static_cast<plot::Polygon *>(m_ax->add_artist(std::move(body)));
+        const stats::ViolinBox &b = *g.box;
+        p.qline = line(*m_ax, {c, c}, {b.whislo, b.whishi}, gray, lw);
+        p.cline = line(*m_ax, {c, c}, {b.q25, b.q75}, gray, lw * 3);
+        p.cpoint = line(*m_ax, {c}, {b.q50}, plot::Rgba{1, 1, 1, 1}, lw);
+        p.cpoint->linestyle = "None";
+        p.cpoint->marker = "o";
+        p.cpoint->markersize = lw * 2;
+        p.cpoint->markeredgecolor = gray;
+        p.cpoint->markeredgewidth = 1.0;
+        p.cpoint->set_zorder(3);
+    }
+    std::vector<double> ticks;
+    for (size_t j = 0; j < n; ++j)
+        ticks.push_back(double(j));
+    m_ax->xaxis.majorLocator = std::make_unique<plot::FixedLocator>(ticks);
+    if (!m_longnames.empty())
+        m_ax->xaxis.majorFormatter = std::make_unique<plot::FixedFormatter>(m_longnames);
+    m_ax->set_xlim(-0.5, double(n) - 0.5);
+    m_ax->autoscale_view();
+    m_plotparm = parmgetter();
+}
+
+void OrvViolin::create()
+{
+    plot();
+    m_ax->set_xlabel("Items");
+    m_ax->set_ylabel("Values");
+}
+
+Value OrvViolin::parmgetter()
+{
+    // Values of the first violin that has each element; the palette's for a bodiless column.
+    ValueList fc;
+    const plot::Polygon *body = nullptr;
+    const plot::Line2D *q = nullptr, *cl = nullptr, *cp = nullptr;
+    for (size_t j = 0; j < m_artist.size(); ++j) {
+        const ViolinElements &p = m_artist[j];
+        if (p.pygon) {
+            plot::Rgba face = p.pygon->facecolor;
+            if (p.pygon->get_alpha())
+                face.a = *p.pygon->get_alpha();
+            fc.push_back(hex8(face));
+        } else {
+            fc.push_back(m_fills[j]);
+        }
+        if (!body && p.pygon)
+            body = p.pygon;
+        if (!q && p.qline)
+            q = p.qline;
+        if (!cl && p.cline)
+            cl = p.cline;
+        if (!cp && p.cpoint)
+            cp = p.cpoint;
+    }
+    const plot::Rgba gray{0.3, 0.3, 0.3, 1};
+    return Value(ValueDict{
+        {"pygonfc", Value(std::move(fc))},
+        {"edgewidth", body ? body->linewidth : 1.5},
+        {"edgecolor", hex8(body && body->edgecolor ? *body->edgecolor : gray)},
+        {"qlinewidth", q ? q->linewidth : 1.5},
+        {"qlinecolor", hex8(q ? q->color : gray)},
+        {"clinewidth", cl ? cl->linewidth : 4.5},
+        {"clinecolor", hex8(cl ? cl->color : gray)},
+        {"centercolor", hex8(cp ? cp->color : plot::Rgba{1, 1, 1, 1})},
+        {"centersize", cp ? cp->markersize : 3.0},
+    });
+}
+
+void OrvViolin::checkvolinparm(const Value &newparm) const
+{
+    if (!newparm.isDict())
+        throw std::invalid_argument("TypeError: newparm must be a dict, not " + newparm.typeName());
+    const ValueDict &p = newparm.dict();
+    for (const char *k : kKeys)
+        if (!p.contains(k))
+            throw std::invalid_argument("violin settings: the key \"" + std::string(k) +
+                                        "\" is missing");
+    const Value &fc = p.at("pygonfc");
+    if (!fc.isSequence() || fc.items().size() < m_artist.size())
+        throw std::invalid_argument("violin settings: \"pygonfc\" must be a list of one colour "
+                                    "per violin (" +
+                                    std::to_string(m_artist.size()) + "), not " + fc.repr());
+    auto colour = [](const Value &v, const std::string &k) {
+        try {
+            plot::toRgba(v);
+        } catch (const std::exception &e) {
+            throw std::invalid_argument("violin settings: \"" + k + "\": " + e.what());
+        }
+    };
+    for (const Value &c : fc.items())
+        colour(c, "pygonfc");
+    for (const char *k : {"edgecolor", "qlinecolor", "clinecolor", "centercolor"})
+        colour(p.at(k), k);
+    for (const char *k : {"edgewidth", "qlinewidth", "clinewidth", "centersize"}) {
+        const double w = number(p.at(k), k);
+        if (!(w >= 0) || !std::isfinite(w))
+            throw std::invalid_argument("violin settings: \"" + std::string(k) +
+                                        "\" must be a finite number of at least 0");
+    }
+}
+
+void OrvViolin::setvolinparm(const ValueDict &p)
+{
+    const ValueList &fc = p.at("pygonfc").items();
+    for (size_t j = 0; j < m_artist.size(); ++j) {
+        ViolinElements &v = m_artist[j];
+        if (v.pygon) {
+            const plot::Rgba face = plot::toRgba(fc[j]);
+            v.pygon->facecolor = face;
+            v.pygon->set_alpha(face.a);
+            v.pygon->linewidth = p.at("edgewidth").toDouble();
+            v.pygon->edgecolor = plot::toRgba(p.at("edgecolor"));
+            v.pygon->touch();
+        }
+        if (v.qline) {
+            v.qline->linewidth = p.at("qlinewidth").toDouble();
+            v.qline->color = plot::toRgba(p.at("qlinecolor"));
+            v.qline->touch();
+        }
+        if (v.cline) {
+            v.cline->linewidth = p.at("clinewidth").toDouble();
+            v.cline->color = plot::toRgba(p.at("clinecolor"));
+            v.cline->touch();
+        }
+        if (v.cpoint) {
+            v.cpoint->color = plot::toRgba(p.at("centercolor"));
+            v.cpoint->markerfacecolor.reset();
+            v.cpoint->markersize = p.at("centersize").toDouble();
+            v.cpoint->touch();
+        }
+    }
+}
+
+void OrvViolin::parmsetter(const Value &newparm)
+{
+    try {
+        checkvolinparm(newparm);
+    } catch (const std::exception &e) {
+        printMessage(e.what());
+        qCCritical(lcOrvviolin, "newparm has error, return old parm: %s", e.what());
+        return;
+    }
+    Value own = newparm.deepCopy();
+    setvolinparm(own.dict());
+    m_plotparm = std::move(own);
+    drawIdle();
+}
+
+bool OrvViolin::save(h5::HDFStore &hf, h5::Group &artistgroup)
+{
+    if (!m_z)
+        throw std::logic_error(name + ": the violins have no data block to save");
+    ValueDict info{{"objtype", artisttype()},
+                   {"name", name},
+                   {"plotparm", m_plotparm},
+                   {"axobname", axobname()},
+                   {"longname", textList(m_longnames)}};
+    std::vector<std::pair<Value, frame::Column>> zcols;
+    for (size_t j = 0; j < m_z->columnCount(); ++j)
+        zcols.emplace_back(Value(int64_t(j)), m_z->columnAt(j));
+    hf.put(artistgroup.path() + "/zdata", frame::Frame::fromColumns(std::move(zcols)));
+    artistgroup.setAttribute("artistinfo", Value(std::move(info)));
+    artistgroup.setAttribute("artisttype", artisttype());
+    return true;
+}
+
+bool OrvViolin::load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artistgroup)
+{
+    m_ax = ax;
+    const ValueDict info = loadInfo(artistgroup);
+    for (const char *k : {"longname", "plotparm"})
+        if (!info.contains(k))
+            throw std::invalid_argument(artistgroup.path() + ": \"artistinfo\" lacks \"" +
+                                        std::string(k) + "\"");
+    name = info.at("name").text();
+    m_longnames = texts(info.at("longname"));
+    m_z = std::make_shared<const frame::Frame>(hf.get(artistgroup.path() + "/zdata"));
+    plot();
+    const Value stored = info.at("plotparm");
+    try {
+        checkvolinparm(stored);
+        parmsetter(stored);
+    } catch (const std::exception &e) {
+        printMessage(std::string(e.what()));
+        qCWarning(lcOrvviolin, "%s: stored settings refused, defaults kept: %s", name.c_str(),
+                  e.what());
+    }
+    return true;
+}
+
+std::shared_ptr<FigArtist> OrvViolin::copy(std::optional<std::string> newName, plot::Axes *ax)
+{
+    auto w = std::make_shared<OrvViolin>(newName.value_or(name), m_z, ax, m_plotparm.deepCopy(),
+                                         m_longnames);
+    const Value look = m_plotparm.deepCopy();
+    w->plot();
+    w->parmsetter(look);
+    return w;
+}
+
+void OrvViolin::remove()
+{
+    for (const ViolinElements &p : m_artist)
+        for (const plot::Artist *a : {static_cast<const plot::Artist *>(p.pygon),
+                                      static_cast<const plot::Artist *>(p.qline),
+                                      static_cast<const plot::Artist *>(p.cline),
+                                      static_cast<const plot::Artist *>(p.cpoint)})
+            if (a)
+                m_ax->remove_artist(a);
+    m_artist.clear();
+    drawIdle();
+}
+
+} // namespace orvane::visualization

@@ -1,0 +1,120 @@
+#include "apps/visualization/orvfig/ploter/barhchart.h"
+
+#include "apps/visualization/orvfig/artist/orvbarpatch.h"
+#include "apps/visualization/orvfig/artist/orvline2d.h"
+#include "apps/visualization/orvfig/ploter/linechart.h"
+#include "lib/plot/figure.h"
+
+#include <stdexcept>
+
+namespace orvane::visualization {
+
+namespace {
+
+std::string textOf(const Value &v)
+{
+    return v.isText() ? v.text() : v.isNone() ? std::string() : v.repr();
+}
+
+plot::Axes *singleAxes(Fig2DCore &w)
+{
+    w.buildgridspec(1, 1, false);
+    plot::Axes *ax = w.setupio->fig->add_subplot(w.setupio->gs->cell(0, 0));
+    w.addaxs(ax, "ax0", std::nullopt, cellIndex(0, 0));
+    return ax;
+}
+
+} // namespace
+
+void barX(BarData &d, const OrvSeriers &x)
+{
+    const std::string dtype = x.dtype();
+    d.numeric = dtype.find("int") != std::string::npos || dtype.find("Int") != std::string::npos ||
+                dtype.find("float") != std::string::npos;
+    if (d.numeric) {
+        d.xnum = numbers(x);
+        return;
+    }
+    for (const Value &v : x.values())
+        d.xcat.push_back(v.isText() ? v.text() : v.str());
+}
+
+Barplot::Barplot(QWidget *parent) : OrvPlotter(parent)
+{
+    setProtocol(":/blue/bar_blue.svg", "Barhchart1ax", false, "Barplot");
+    // The bar figures keep no curve-fitting flag.
+    tag.erase("fitenabled");
+}
+
+void Barplot::_plot(const PlotInput &data)
+{
+    const std::vector<OrvSeriers> &xs = data.role("X");
+    const std::vector<OrvSeriers> &ys = data.role("Y");
+    if (xs.empty() || ys.empty())
+        throw std::invalid_argument("one X and Y must be selected at least!");
+    if (xs.size() > 1)
+        throw std::invalid_argument("one group bar plots can only have one X column!");
+    // The X name once per Y column, built apart from the caller's list.
+    std::vector<std::string> xnames(ys.size(), textOf(xs.front().longname())), ynames;
+    auto d = std::make_shared<BarData>();
+    barX(*d, xs.front());
+    for (const OrvSeriers &y : ys) {
+        ynames.push_back(textOf(y.longname()));
+        d->y.push_back(numbers(y));
+    }
+    if (data.hasRole("yerr")) {
+        d->yerr.emplace();
+        for (const OrvSeriers &e : data.role("yerr"))
+            d->yerr->push_back(numbers(e));
+    }
+    plot::Axes *ax = singleAxes(*this);
+    creatartist(d, ax, std::move(xnames), std::move(ynames));
+    setupio->get_axparm(axobnameOf(ax));
+    getfigprops();
+}
+
+void Barplot::creatartist(std::shared_ptr<const BarData> plotdata, plot::Axes *ax,
+                          std::vector<std::string> xnames, std::vector<std::string> ynames)
+{
+    const std::string t = figtype();
+    auto bars = std::make_shared<OrvBarpatch>(
+        "barpatch1", std::move(plotdata), ax, t.find("stack") != std::string::npos,
+        t.find("Barh") != std::string::npos ? "horizontal" : "vertical", std::move(ynames),
+        std::move(xnames));
+    bars->create();
+    addartist(ax, bars->name, bars);
+}
+
+Histfitlinechart::Histfitlinechart(QWidget *parent) : OrvPlotter(parent)
+{
+    setProtocol(":/blue/bar_blue.svg", "Histfitline1ax", true, "Histfit");
+}
+
+void Histfitlinechart::_plot(const PlotInput &data)
+{
+    const std::vector<OrvSeriers> &xs = data.role("X");
+    const std::vector<OrvSeriers> &ys = data.role("Y");
+    // Both entries are checked before any axes exists.
+    if (xs.size() < 2 || ys.size() < 2)
+        throw std::invalid_argument("the fitted histogram needs two X and two Y columns (the "
+                                    "histogram, then the line), not " +
+                                    std::to_string(xs.size()) + " and " +
+                                    std::to_string(ys.size()));
+    auto d = std::make_shared<BarData>();
+    barX(*d, xs[0]);
+    d->y.push_back(numbers(ys[0]));
+    plot::Axes *ax = singleAxes(*this);
+    auto bars = std::make_shared<OrvBarpatch>("barpatch1", d, ax, false, "vertical",
+                                              std::vector<std::string>{textOf(ys[0].longname())},
+                                              std::vector<std::string>{textOf(xs[0].longname())});
+    bars->create();
+    addartist(ax, bars->name, bars);
+    auto line =
+        Artistobj::createline2d(std::make_shared<XYData>(XYData{numbers(xs[1]), numbers(ys[1])}),
+                                ax, pairNames(xs[1], ys[1]), pairUnits(xs[1], ys[1]), "line1");
+    addartist(ax, line->name, line);
+    setupio->get_axparm(axobnameOf(ax));
+    getfigprops();
+}
+
+} // namespace orvane::visualization

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "apps/visualization/orvfig/artistrecords.h"
+#include "apps/visualization/plotterprotocol.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace orvane::visualization {
+
+// The histogram figure ("1DHist"): one histogram per Y column, each on an axes of its own in
+// a grid of the asked column count, or all overlaid on "ax0" when the grid has one cell
+// (then in the tableau colours, half transparent; otherwise opaque tab:blue).
+class Histchart : public OrvPlotter {
+    Q_OBJECT
+public:
+    explicit Histchart(QWidget *parent = nullptr);
+    // The grid for `nums` data sets, asking the column count (askColumnGrid).
+    std::pair<int, int> setaxesgrid(int nums);
+    void _plot(const PlotInput &data) override;
+    // Draws and registers one vertical histogram; usable on its own (the all-points
+    // histogram calls it on a window whose grid it built).
+    void creatartist(const std::string &name, std::shared_ptr<HistData> plotdata, plot::Axes *ax,
+                     const std::string &longname, const std::string &unit,
+                     std::optional<std::string> initcolor = {});
+};
+
+// The weighted histogram figure ("1DHistweighted"): Y column i weighted by weights column i
+// (unweighted past the last one), laid out as the histogram figure, every histogram in the
+// wrapper's own colour. Refuses input without the "weights" role before any axes is made.
+class Histchartweighted : public OrvPlotter {
+    Q_OBJECT
+public:
+    explicit Histchartweighted(QWidget *parent = nullptr);
+    std::pair<int, int> setaxesgrid(int nums);
+    void _plot(const PlotInput &data) override;
+    void creatartist(const std::string &name, std::shared_ptr<HistData> plotdata, plot::Axes *ax,
+                     const std::string &longname, const std::string &unit);
+};
+
+// The 2-D histogram figure ("Hist2d"): one 2-D histogram per X/Y pair (10 x 10 bins over the
+// pair's range), each on an axes of its own ("histmesh0" on "ax0", ...); two or three pairs
+// take two columns without asking, four or more ask. Until the 2-D histogram artist is in
+// the build, each histogram is shown through the heat-map artist: the counts as cells, the
+// bin centres as their labels, the highest y bin at the top.
+class Hist2dchart : public OrvPlotter {
+    Q_OBJECT
+public:
+    explicit Hist2dchart(QWidget *parent = nullptr);
+    std::pair<int, int> setaxesgrid(int nums);
+    void _plot(const PlotInput &data) override;
+};
+
+// The i-th colour of matplotlib's tableau table ("#1f77b4" ...), cycling past the tenth.
+std::string tableauColor(size_t i);
+
+} // namespace orvane::visualization

@@ -1,0 +1,45 @@
+#include "apps/visualization/orvfig/ploter/piechart.h"
+
+#include "apps/visualization/orvfig/artist/orvpie.h"
+#include "apps/visualization/orvfig/base/drawasker.h"
+#include "lib/plot/figure.h"
+
+#include <stdexcept>
+
+namespace orvane::visualization {
+
+Piechart::Piechart(QWidget *parent) : OrvPlotter(parent)
+{
+    setProtocol(":/blue/Piechart_blue.svg", "Pie", true, "Piechart");
+}
+
+void Piechart::_plot(const PlotInput &data)
+{
+    const auto pairs = pairXY(data);
+    const std::optional<ValueDict> answer = drawAsker().pieParams(this);
+    if (!answer)
+        throw std::invalid_argument("Cancel plot");
+    // Checked once, before any axes: every pie takes the same options.
+    const Value initparm(*answer);
+    OrvPie::pieOptions(initparm, numbers(pairs.front().second).size());
+    const auto [rows, cols] = askColumnGrid(this, int(pairs.size()));
+    buildgridspec(rows, cols, true);
+    std::vector<plot::Axes *> axes;
+    for (const std::string &k : axs().keys())
+        axes.push_back(axs().at(k).ax);
+    for (size_t i = 0; i < pairs.size() && i < axes.size(); ++i) {
+        const auto &[x, y] = pairs[i];
+        auto d = std::make_shared<PieData>();
+        for (const Value &v : x.values())
+            d->x.push_back(v.isText() ? v.text() : v.str());
+        d->y = numbers(y);
+        auto pie =
+            std::make_shared<OrvPie>("pie" + std::to_string(i), d, axes[i], Value(), initparm);
+        pie->create();
+        addartist(axes[i], pie->name, pie);
+        setupio->get_axparm(axobnameOf(axes[i]), false, true, false, false);
+    }
+    getfigprops();
+}
+
+} // namespace orvane::visualization

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "apps/visualization/plotterprotocol.h"
+
+namespace orvane::visualization {
+
+// The pie figure ("Pie"): one pie per Y column labelled by its paired X column, each on an
+// axes of a grid of the asked column count ("pie0" on "ax0", ...). The pie options are asked
+// once (Cancel stops the figure) and shared by every pie.
+class Piechart : public OrvPlotter {
+    Q_OBJECT
+public:
+    explicit Piechart(QWidget *parent = nullptr);
+    void _plot(const PlotInput &data) override;
+};
+
+} // namespace orvane::visualization

@@ -1,0 +1,62 @@
+#include "apps/visualization/orvfig/ploter/scattermargins.h"
+
+#include "apps/visualization/orvfig/artist/orvhistpatch.h"
+#include "apps/visualization/orvfig/artist/orvline2d.h"
+#include "apps/visualization/orvfig/artist/orvscatter.h"
+#include "apps/visualization/orvfig/ploter/linechart.h"
+#include "lib/plot/figure.h"
+#include "lib/plot/ticker.h"
+
+namespace orvane::visualization {
+
+Scattermargins::Scattermargins(QWidget *parent) : OrvPlotter(parent)
+{
+    setProtocol(":/blue/schist_blue.svg", "Scattermargins", false, "ScatterDist");
+}
+
+void Scattermargins::_plot(const PlotInput &data)
+{
+    const auto pairs = pairXY(data);
+    plot::GridSpec::Params grid;
+    grid.widthRatios = {7, 2};
+    grid.heightRatios = {2, 7};
+    setupio->gs = setupio->fig->add_gridspec(2, 2, grid);
+    plot::Axes *main = setupio->fig->add_subplot(setupio->gs->cell(1, 0));
+    plot::Axes *top = setupio->fig->add_subplot(setupio->gs->cell(0, 0));
+    top->sharex(main);
+    plot::Axes *right = setupio->fig->add_subplot(setupio->gs->cell(1, 1));
+    right->sharey(main);
+    // The shared edges carry their tick labels on the main axes only.
+    top->xaxis.majorFormatter = std::make_unique<plot::NullFormatter>();
+    top->xaxis.minorFormatter = std::make_unique<plot::NullFormatter>();
+    right->yaxis.majorFormatter = std::make_unique<plot::NullFormatter>();
+    right->yaxis.minorFormatter = std::make_unique<plot::NullFormatter>();
+    const std::string mainName = addaxs(main, "ax0", std::nullopt, cellIndex(1, 0));
+    const std::string topName = addaxs(top, "ax_twinx", std::nullopt, cellIndex(0, 0));
+    const std::string rightName = addaxs(right, "ax_twiny", std::nullopt, cellIndex(1, 1));
+    const std::vector<plot::Rgba> &cycle = plot::defaultColorCycle();
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        const auto &[x, y] = pairs[i];
+        const NamePair names = pairNames(x, y), units = pairUnits(x, y);
+        const std::string color = plot::toHex(cycle[i % cycle.size()]);
+        auto sc = Artistobj::createscatter(std::make_shared<XYData>(XYData{numbers(x), numbers(y)}),
+                                           main, names, units, "sc0");
+        addartist(main, sc->name, sc);
+        auto hx = std::make_shared<OrvHistPatch>(
+            "histx", std::make_shared<HistData>(HistData{numbers(x), {}}), top, names.first,
+            units.first, Value(), "vertical", color);
+        hx->create();
+        addartist(top, hx->name, hx);
+        auto hy = std::make_shared<OrvHistPatch>(
+            "histy", std::make_shared<HistData>(HistData{numbers(y), {}}), right, names.second,
+            units.second, Value(), "horizontal", color);
+        hy->create();
+        addartist(right, hy->name, hy);
+    }
+    setupio->get_axparm(mainName);
+    setupio->get_axparm(topName, false, true, false, true);
+    setupio->get_axparm(rightName, false, true, true, false);
+    getfigprops();
+}
+
+} // namespace orvane::visualization

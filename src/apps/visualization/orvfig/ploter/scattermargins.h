@@ -1,0 +1,18 @@
+#pragma once
+
+#include "apps/visualization/plotterprotocol.h"
+
+namespace orvane::visualization {
+
+// The scatter with marginal histograms ("Scattermargins"): every X/Y pair as a marker scatter
+// on "ax0", its X values in a histogram above ("ax_twinx", sharing x) and its Y values in a
+// lying histogram to the right ("ax_twiny", sharing y), each pair in its cycle colour (the
+// cycle repeating past its last colour).
+class Scattermargins : public OrvPlotter {
+    Q_OBJECT
+public:
+    explicit Scattermargins(QWidget *parent = nullptr);
+    void _plot(const PlotInput &data) override;
+};
+
+} // namespace orvane::visualization
