@@ -3,7 +3,8 @@
 of two uint16 regions (40 x 128 and 6 x 128, rows x columns) over a 128-pixel sensor
 calibrated from 780 to 907 nm, a bright line whose peak moves from frame to frame over a
 gradient background. Writes tests/data/widget/spectra/camera.spe and, from numpy, camera.json:
-the wavelengths and, per frame and region, the column means and sums of the whole image.
+the wavelengths and, per frame and region, the column means and sums of the whole image and
+of the default and the reference rectangle.
 Run: /usr/bin/python3 tools/oracles/spectra_fixture.py
 """
 import json
@@ -69,8 +70,16 @@ def main():
     expect = {"wavelength": wl, "shapes": SHAPES,
               "mean": [[img.astype(np.float64).mean(axis=0).tolist() for img in f] for f in frames],
               "sum": [[img.astype(np.float64).sum(axis=0).tolist() for img in f] for f in frames],
-              "rows0to10": [f[0][0:10, :].astype(np.float64).mean(axis=0).tolist() for f in frames],
-              "rows5to15": [f[0][5:15, :].astype(np.float64).mean(axis=0).tolist() for f in frames]}
+              # The default rectangle (rows 0 to 10 included, as the region query's bounds
+              # are) and the reference rectangle five rows lower, both over ROI0.
+              "defaultrect": [f[0][0:11, :].astype(np.float64).mean(axis=0).tolist()
+                              for f in frames],
+              "reference": [f[0][5:16, :].astype(np.float64).mean(axis=0).tolist()
+                            for f in frames],
+              "referencesum": [f[0][5:16, :].astype(np.float64).sum(axis=0).tolist()
+                               for f in frames],
+              "defaultrectsum": [f[0][0:11, :].astype(np.float64).sum(axis=0).tolist()
+                                 for f in frames]}
     with open(os.path.join(OUT, "camera.json"), "w") as f:
         json.dump(expect, f)
 

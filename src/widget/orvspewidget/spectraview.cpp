@@ -7,6 +7,7 @@
 
 #include <QMessageBox>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -97,16 +98,19 @@ std::shared_ptr<OrvTbModel> Spectraview::extract(const ValueDict &options) const
 
     std::vector<double> x;
     std::vector<std::vector<double>> spectra;
-    auto subtract = [&](std::vector<double> &y, const std::vector<double> &bg) {
-        if (bg.size() != y.size())
-            throw std::invalid_argument("the reference region covers " + std::to_string(bg.size()) +
-                                        " columns, the region " + std::to_string(y.size()));
-        for (size_t k = 0; k < y.size(); ++k) {
-            if (std::isnan(bg[k]))
-                throw std::invalid_argument("the reference region lies off the image: move it "
-                                            "back or change its offset");
+    auto subtract = [&](std::vector<double> &y, std::vector<double> bg) {
+        // A reference pushed off the image by its offset covers other columns or no rows.
+        if (bg.size() > y.size())
+            bg.resize(y.size());
+        const bool off = bg.size() != y.size() ||
+                         std::any_of(bg.begin(), bg.end(), [](double v) { return std::isnan(v); });
+        if (off)
+            throw std::invalid_argument("the reference region lies off the image (it covers " +
+                                        std::to_string(bg.size()) + " columns, the region " +
+                                        std::to_string(y.size()) +
+                                        "): move it back or change its offset");
+        for (size_t k = 0; k < y.size(); ++k)
             y[k] -= bg[k];
-        }
     };
     if (current && full) {
         const OrvROI &roi = model->viewdata();
@@ -117,9 +121,7 @@ std::shared_ptr<OrvTbModel> Spectraview::extract(const ValueDict &options) const
         const Imageview::RegionData block = imv->getroidata();
         std::vector<double> y = reduceRows(block.values, block.rows, block.cols, mean);
         if (removerf) {
-            std::vector<double> bg = imv->backgrounddata(nullptr, method);
-            bg.resize(std::min(bg.size(), y.size()));
-            subtract(y, bg);
+            subtract(y, imv->backgrounddata(nullptr, method));
         }
         x = block.x;
         spectra.push_back(std::move(y));
@@ -137,9 +139,7 @@ std::shared_ptr<OrvTbModel> Spectraview::extract(const ValueDict &options) const
             const Imageview::RegionData block = imv->getArrayRegion(display);
             std::vector<double> y = reduceRows(block.values, block.rows, block.cols, mean);
             if (removerf) {
-                std::vector<double> bg = imv->backgrounddata(&display, method);
-                bg.resize(std::min(bg.size(), y.size()));
-                subtract(y, bg);
+                subtract(y, imv->backgrounddata(&display, method));
             }
             x = block.x;
             spectra.push_back(std::move(y));
