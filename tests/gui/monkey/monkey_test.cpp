@@ -296,6 +296,9 @@ public:
         w.addnewFolder();
         w.treeWidget_PE->setCurrentItem(w.treeEntry("Folder1")->subtree.at("Data"));
         w.dragloadfilewntrance({recording, spectrum});
+        // The camera spectrum's viewer is open from the start, so its actions are in reach.
+        w.tableWidget_PE->selectRow(1);
+        w.allentranceOfrawdatafig();
         w.treeWidget_PE->setCurrentItem(w.treeEntry("Folder1")->subtree.at("Table"));
         std::vector<double> a, b;
         for (int i = 0; i < 30; ++i) {
