@@ -217,6 +217,8 @@ Imageview::Imageview(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui:
     histchart->setObjectName(QStringLiteral("histchart"));
     histchart->setFixedWidth(100);
     histchart->setImageItem(imgitem);
+    // The level axis shows no values: the histogram is read against the image.
+    histchart->histogramRect()->axis(QCPAxis::atLeft)->setTickLabels(false);
     ui->horizontalLayout_image->addWidget(histchart);
 
     linechart = new QCustomPlot(this);
@@ -247,6 +249,9 @@ Imageview::Imageview(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui:
                        }
                    });
     ui->horizontalLayout_plot->addWidget(linechart);
+    // Curves, regions and lines are drawn smoothed, as the viewer's plots always were.
+    for (QCustomPlot *p : {imageplot, linechart})
+        p->setAntialiasedElements(QCP::aePlottables | QCP::aeItems);
 
     const QPen pen(QColor(QStringLiteral("#DAA520")), 1);
     vertical_line = new TraceLine(linechart, linechart->axisRect(),

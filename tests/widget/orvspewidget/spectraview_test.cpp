@@ -10,6 +10,7 @@
 #include "lib/plot/imageitem.h"
 #include "support/testsupport.h"
 #include "ui_fetchdata.h"
+#include "ui_imageviewform.h"
 #include "utils/orvbase/orvarray.h"
 #include "utils/orvbase/orvtbdict.h"
 #include "widget/guitestsupport.h"
@@ -25,8 +26,10 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 
 #include <cmath>
 #include <cstring>
@@ -123,6 +126,9 @@ private slots:
     void regionsEqualTheLibrarys();
     void regionsFollowImageAndShape();
     void handlesStayOnTheImage();
+    void crosshairFollowsTheCurve_data();
+    void crosshairFollowsTheCurve();
+    void formsHoldTheirWidgets();
     void extraction_data();
     void extraction();
     void extractionRefusesWhatItCannotDo();
@@ -418,6 +424,93 @@ void SpectraviewTest::handlesStayOnTheImage()
     QVERIFY(std::fabs(upright.pos().x() - 1) < 1e-12 && std::fabs(upright.pos().y()) < 1e-12);
     QCOMPARE(upright.angle(), 90.0);
     QVERIFY(std::hypot(upright.handlePosition(1).x(), upright.handlePosition(1).y() - 10) < 1e-12);
+}
+
+void SpectraviewTest::crosshairFollowsTheCurve_data()
+{
+    QTest::addColumn<double>("first"); // first column of the drawn spectrum
+    QTest::addColumn<double>("pointer");
+    QTest::addColumn<double>("line"); // the vertical line after the move; NaN: unchanged
+    QTest::newRow("tie to even below") << 0.0 << 10.5 << 10.0;
+    QTest::newRow("tie to even above") << 0.0 << 11.5 << 12.0;
+    QTest::newRow("inside a narrower band") << 200.0 << 250.2 << 250.0;
+    QTest::newRow("at the last column") << 0.0 << 639.0 << std::nan("");
+    QTest::newRow("left of the curve") << 200.0 << 150.0 << std::nan("");
+}
+
+void SpectraviewTest::crosshairFollowsTheCurve()
+{
+    QFETCH(double, first);
+    QFETCH(double, pointer);
+    QFETCH(double, line);
+    std::vector<double> image(20 * 640);
+    for (size_t i = 0; i < image.size(); ++i)
+        image[i] = double(i % 640) * 0.5;
+    Imageview v;
+    v.resize(800, 600);
+    v.setimage(region(image, 20, 640));
+    v.roi->setState({QPointF(first, 0), QSizeF(first == 0 ? 640 : 199.5, 10), 0});
+    v.linechart->xAxis->setRange(-64, 704);
+    v.linechart->replot();
+    // The line is bounded to the curve's columns; it starts three columns in.
+    v.vertical_line->setValue(first + 3);
+    v.update_crosshair(QPointF(v.linechart->xAxis->coordToPixel(pointer), 30));
+    if (std::isnan(line)) {
+        QCOMPARE(v.vertical_line->value(), first + 3);
+        return;
+    }
+    QCOMPARE(v.vertical_line->value(), line);
+    // The horizontal line marks the curve's value there, not the pointer's height.
+    QCOMPARE(v.horizontal_line->value(), line * 0.5);
+    QCOMPARE(v.vertical_line->label(),
+             QString("<span style='font-size: 12pt'>x=%1,<span style='font-size: 12pt'>y=%2</span>")
+                 .arg(500 + 2 * line, 0, 'f', 1)
+                 .arg(line * 0.5, 0, 'f', 1));
+}
+
+void SpectraviewTest::formsHoldTheirWidgets()
+{
+    // The options form: sizes, fixed heights, starting states.
+    CrossSectionTool dialog;
+    QCOMPARE(dialog.minimumSize(), QSize(300, 210));
+    QCOMPARE(dialog.maximumSize(), QSize(310, 250));
+    const Ui::DialogFetchdata &f = *dialog.ui;
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             f.label, f.label_2, f.label_3, f.label_4, f.label_5, f.radioButton, f.radioButton_2,
+             f.radioButton_3, f.radioButton_4, f.comboBox_2, f.checkBox_rf}) {
+        QCOMPARE(w->minimumHeight(), 25);
+        QCOMPARE(w->maximumHeight(), 25);
+    }
+    QCOMPARE(f.comboBox->minimumHeight(), 25);
+    QCOMPARE(f.comboBox->maximumHeight(), 16777215);
+    QCOMPARE(f.doubleSpinBox->value(), 785.0);
+    QCOMPARE(f.doubleSpinBox->decimals(), 2);
+    QCOMPARE(f.label_4->text(), QString("laser wavelength "));
+    QCOMPARE(f.radioButton->group(), f.radioButton_2->group());
+    QCOMPARE(f.radioButton_3->group(), f.radioButton_4->group());
+    QVERIFY(f.radioButton->group() != f.radioButton_3->group());
+    // The image view's form: two panes of zero margins, image above the plot, filled in order.
+    Imageview v;
+    QCOMPARE(v.ui->splitter->count(), 2);
+    QCOMPARE(v.ui->splitter->orientation(), Qt::Vertical);
+    QCOMPARE(v.ui->splitter->widget(0), v.ui->horizontalLayoutWidget);
+    QCOMPARE(v.ui->horizontalLayout_image->contentsMargins(), QMargins());
+    QCOMPARE(v.ui->horizontalLayout_plot->contentsMargins(), QMargins());
+    QCOMPARE(v.ui->horizontalLayout_image->itemAt(0)->widget(), v.imageplot);
+    QCOMPARE(v.ui->horizontalLayout_image->itemAt(1)->widget(), v.histchart);
+    QCOMPARE(v.ui->horizontalLayout_plot->itemAt(0)->widget(), v.linechart);
+    QCOMPARE(v.ui->horizontalLayout_plot->itemAt(1)->widget(), v.toolwidget);
+    QCOMPARE(v.histchart->width(), 100);
+    QCOMPARE(v.toolwidget->width(), 100);
+    QCOMPARE(v.windowTitle(), QString("Form"));
+    QCOMPARE(v.linechart->xAxis->label(), QString("Wavelength/nm"));
+    // The window's form: the four objects the window fills.
+    Spectraview w;
+    QVERIFY(w.findChild<QListWidget *>("framelistview") == w.framelistview);
+    QVERIFY(w.findChild<QToolBar *>("toolBar") == w.toolBar);
+    QCOMPARE(w.verticalLayout_roiview->indexOf(w.roicheckview), 0);
+    QCOMPARE(w.verticalLayout_3->indexOf(w.imv), 0);
+    QCOMPARE(w.toolBar->actions().size(), 2);
 }
 
 void SpectraviewTest::extraction_data()
