@@ -314,7 +314,11 @@ Imageview::Imageview(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui:
                    QStringLiteral("reference offset"), [this] { updatePlot(); });
 }
 
-Imageview::~Imageview() = default;
+Imageview::~Imageview()
+{
+    // The histogram follows the image item, which its plot deletes first.
+    histchart->setImageItem(nullptr);
+}
 
 std::vector<double> Imageview::displayArray(const OrvROI &roi)
 {
