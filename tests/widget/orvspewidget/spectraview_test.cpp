@@ -132,6 +132,7 @@ private slots:
     void extraction_data();
     void extraction();
     void extractionRefusesWhatItCannotDo();
+    void allFramesOfALineBandEqualEachFrameShown();
     void screenshot();
 };
 
@@ -643,6 +644,32 @@ void SpectraviewTest::extractionRefusesWhatItCannotDo()
     QCOMPARE(asker.asked.size(), 2);
     QVERIFY2(asker.asked[0].contains("laser"), qPrintable(asker.asked[0]));
     QVERIFY2(asker.asked[1].contains("off the image"), qPrintable(asker.asked[1]));
+}
+
+void SpectraviewTest::allFramesOfALineBandEqualEachFrameShown()
+{
+    // A tilted band with its reference over every frame at once equals the band over each
+    // frame on show, for means and sums.
+    Spectraview w;
+    w.setmodel(camera());
+    w.imv->rbt_lineroi->setChecked(true);
+    w.imv->roi->setState({QPointF(10, 8), QSizeF(100, 6), 8.0});
+    w.imv->cbt_rfroi->setChecked(true);
+    w.imv->rfoffset->setValue(-4);
+    for (const char *method : {"mean", "sum"}) {
+        const auto all = w.extract(options("roi", "all", 0, 785, method, true));
+        const OrvArray &sheet = *all->viewdf();
+        QCOMPARE(sheet.columns().size(), size_t(4));
+        for (int f = 0; f < 3; ++f) {
+            w.framelistview->setCurrentRow(f);
+            const auto one = w.extract(options("roi", "current", 0, 785, method, true));
+            expectNear(columnOf(*one->viewdf(), "A"), columnOf(sheet, "A"), 0, "x");
+            const char col[2] = {char('B' + f), 0};
+            expectNear(columnOf(*one->viewdf(), "B"), columnOf(sheet, col), 1e-12, col);
+        }
+        // About the band's columns: fewer than the image's, more than none.
+        QVERIFY(columnOf(sheet, "A").size() > 50 && columnOf(sheet, "A").size() < 128);
+    }
 }
 
 void SpectraviewTest::screenshot()
