@@ -3,6 +3,8 @@
 #include "ui_fetchdata.h"
 #include "widget/basewidget/asker.h"
 
+#include <QPointer>
+
 namespace orvane::gui {
 
 CrossSectionTool::CrossSectionTool(QWidget *parent)
@@ -37,7 +39,10 @@ ValueDict CrossSectionTool::value() const
 
 std::optional<ValueDict> CrossSectionTool::getValue()
 {
-    if (exec() != QDialog::Accepted)
+    // The dialog's own event loop may see it deleted (its window closed meanwhile).
+    const QPointer<CrossSectionTool> self(this);
+    const int result = exec();
+    if (!self || result != QDialog::Accepted)
         return std::nullopt;
     return value();
 }

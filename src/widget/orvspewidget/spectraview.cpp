@@ -6,6 +6,7 @@
 #include "widget/orvspewidget/spectratools.h"
 
 #include <QMessageBox>
+#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
@@ -14,9 +15,12 @@
 namespace orvane::gui {
 
 std::function<std::optional<ValueDict>(QWidget *)> Spectraview::askOptions = [](QWidget *parent) {
-    auto *dialog = new CrossSectionTool(parent);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    return dialog->getValue();
+    // Deleted here, not on close: the options are read after the dialog has closed, and
+    // a deferred delete may run inside its event loop.
+    const QPointer<CrossSectionTool> dialog = new CrossSectionTool(parent);
+    std::optional<ValueDict> answer = dialog->getValue();
+    delete dialog.data();
+    return answer;
 };
 
 namespace {
@@ -57,8 +61,9 @@ void Spectraview::getroidata()
 {
     if (!model)
         return;
+    const QPointer<Spectraview> self(this);
     const std::optional<ValueDict> options = askOptions(this);
-    if (!options)
+    if (!self || !options)
         return;
     std::shared_ptr<OrvTbModel> book;
     try {

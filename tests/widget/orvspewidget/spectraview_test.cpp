@@ -121,6 +121,7 @@ private slots:
     void optionsDialogReportsItsWidgets_data();
     void optionsDialogReportsItsWidgets();
     void optionsDialogCancelGivesNothing();
+    void askedOptionsOutliveDeferredDeletes();
     void windowShowsFramesAndRegionsAndResets();
     void regionsEqualTheLibrarys_data();
     void regionsEqualTheLibrarys();
@@ -242,6 +243,26 @@ void SpectraviewTest::optionsDialogCancelGivesNothing()
         QCOMPARE(got.has_value(), ok);
         if (ok)
             QCOMPARE(got->find("method")->text(), std::string("mean"));
+    }
+}
+
+void SpectraviewTest::askedOptionsOutliveDeferredDeletes()
+{
+    // The window's question, answered while deferred deletes run inside the dialog's loop (as
+    // the monkey's visitor does): the options are read from a dialog still alive.
+    Spectraview w;
+    for (bool ok : {false, true}) {
+        QTimer::singleShot(0, &w, [ok] {
+            auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            QVERIFY(d);
+            ok ? d->accept() : d->reject();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        });
+        const auto got = Spectraview::askOptions(&w);
+        QCOMPARE(got.has_value(), ok);
+        if (ok)
+            QCOMPARE(got->find("sectionrange")->text(), std::string("roi"));
+        QVERIFY(w.findChildren<CrossSectionTool *>().isEmpty());
     }
 }
 
