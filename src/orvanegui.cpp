@@ -24,6 +24,7 @@
 #include "widget/basewidget/asker.h"
 #include "widget/itemwindow.h"
 #include "widget/orvdatawidget/traceviewer.h"
+#include "widget/orvspewidget/spectraview.h"
 #include "widget/tablewidget/orvtablewidget.h"
 
 #include <QApplication>
@@ -1751,10 +1752,12 @@ void Orvane::allentranceOfrawdatafig()
         return;
     const DataItem &item =
         orvmodel->getDataItem(s(textOf(cur, "rootitem")), s(textOf(cur, "itemname")));
-    if (!std::holds_alternative<OrvSamDataPtr>(item)) {
-        notBuiltYet(QStringLiteral("the spectrum viewer"));
+    if (const auto *spe = std::get_if<OrvSpeDataPtr>(&item)) {
+        openSpectrum(*spe, cur);
         return;
     }
+    if (!std::holds_alternative<OrvSamDataPtr>(item))
+        return;
     const OrvSamDataPtr rec = std::get<OrvSamDataPtr>(item);
     // One viewer per recording: a second open brings the first forward.
     for (QMdiSubWindow *w : mdiMain->subWindowList()) {
@@ -1776,6 +1779,60 @@ void Orvane::allentranceOfrawdatafig()
     sub->setWindowIcon(window->windowIcon());
     sub->resize(900, 600);
     window->show();
+}
+
+void Orvane::openSpectrum(const OrvSpeDataPtr &rec, const ValueDict &cur)
+{
+    // One viewer per spectrum: a second open brings the first forward.
+    for (QMdiSubWindow *w : mdiMain->subWindowList()) {
+        const auto *open = qobject_cast<gui::Spectraview *>(w->widget());
+        if (open && open->model && open->model->model == rec) {
+            w->showNormal();
+            mdiMain->setActiveSubWindow(w);
+            return;
+        }
+    }
+    auto *window = new gui::Spectraview(this);
+    window->info = ValueDict{{"rootitem", Value(s(textOf(cur, "rootitem")))},
+                             {"childitem", Value("Data")},
+                             {"itemname", Value(s(textOf(cur, "itemname")))}};
+    connectGuarded(window, &gui::Spectraview::transdatasignal, this,
+                   QStringLiteral("Extract Spectrum"),
+                   [this](const ValueDict &info, std::shared_ptr<OrvTbModel> book) {
+                       transdatatotable(info, std::move(book));
+                   });
+    window->setWindowTitle(textOf(cur, "itemname"));
+    QMdiSubWindow *sub = mdiMain->addSubWindow(window);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWindowIcon(windowIcon());
+    sub->resize(900, 640);
+    try {
+        window->setmodel(rec);
+    } catch (...) {
+        sub->close();
+        throw;
+    }
+    window->show();
+}
+
+void Orvane::transdatatotable(const ValueDict &info, std::shared_ptr<OrvTbModel> workbook)
+{
+    const QString folder = textOf(info, "rootitem");
+    if (!workbook || !orvmodel->project().find(s(folder))) {
+        asker().message(this, QMessageBox::Information, tr("Notice"),
+                        tr("The folder \"%1\" is gone: the result was not added.").arg(folder),
+                        QMessageBox::Ok);
+        return;
+    }
+    orvmodel->updateviewfolder(s(folder), std::string("Table"));
+    const std::string name = orvmodel->addTableItem(std::move(workbook));
+    selectTreeNode(folder, QStringLiteral("Table"));
+    updatesavestatus();
+    ValueDict table;
+    table.set("rootitem", s(folder));
+    table.set("childitem", std::string("Table"));
+    table.set("itemname", name);
+    createorvtable(table);
 }
 
 // ---- Exports ----------------------------------------------------------------------------

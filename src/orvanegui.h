@@ -14,6 +14,8 @@
 class QMovie;
 
 namespace orvane {
+class OrvSpeData;
+class OrvTbModel;
 namespace fileio {
 struct LoadAnswer;
 }
@@ -138,6 +140,10 @@ public:
     void updateshowedwidgets(const ValueDict &node);
     void alldatatableEntrance();
     void allentranceOfrawdatafig();
+    void openSpectrum(const std::shared_ptr<OrvSpeData> &rec, const ValueDict &cur);
+    // A workbook a spectrum or recording window extracted: a new item of its folder's tables,
+    // opened in a sheet window.
+    void transdatatotable(const ValueDict &info, std::shared_ptr<OrvTbModel> workbook);
 
     // Figure entries: `sender` is the object name of the plot action.
     void allfigureentry(const QString &sender);

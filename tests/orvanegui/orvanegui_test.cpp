@@ -9,6 +9,7 @@
 #include "widget/basewidget/asker.h"
 #include "widget/guitestsupport.h"
 #include "widget/itemwindow.h"
+#include "widget/orvspewidget/spectraview.h"
 #include "widget/qtipython/consolenamespace.h"
 #include "widget/tablewidget/orvtablewidget.h"
 #include "widget/tablewidget/tableui/sheettabtools.h"
@@ -68,6 +69,7 @@ private slots:
     void droppedFilesReachTheirPart();
     void failedTableImportKeepsTheShownPart();
     void onlyCheckedWorkbooksExportAsResults();
+    void spectrumItemsOpenTheViewerAndSendResultsToTables();
     void windowsFollowTheSelectedFolder_data();
     void windowsFollowTheSelectedFolder();
     void contextMenusOfEachPart();
@@ -393,6 +395,67 @@ void OrvaneTest::onlyCheckedWorkbooksExportAsResults()
     m_asker.asked.clear();
     w.exportResult("actionToCSV");
     QCOMPARE(m_asker.asked, QStringList{"Notice|Please check the results to export!"});
+}
+
+// A spectrum item opens its viewer once; an extraction becomes a table of the item's folder,
+// opened in a sheet window; a folder removed meanwhile is said, not written into.
+void OrvaneTest::spectrumItemsOpenTheViewerAndSendResultsToTables()
+{
+    Orvane w(false);
+    w.resize(1200, 800);
+    w.treeWidget_PE->setCurrentItem(w.treeEntry("Folder1")->subtree.at("Data"));
+    w.dragloadfilewntrance({QString(ORVANE_TEST_DATA_DIR) + "/widget/spectra/camera.spe"});
+    QCOMPARE(w.model().project().at("Folder1").Data.size(), size_t(1));
+    w.tableWidget_PE->selectRow(0);
+    auto viewers = [&] {
+        QList<gui::Spectraview *> out;
+        for (QMdiSubWindow *sub : w.mdiMain->subWindowList())
+            if (auto *v = qobject_cast<gui::Spectraview *>(sub->widget()))
+                out << v;
+        return out;
+    };
+    w.allentranceOfrawdatafig();
+    w.allentranceOfrawdatafig();
+    QCOMPARE(viewers().size(), 1);
+    gui::Spectraview *view = viewers().front();
+    QCOMPARE(view->rootitem(), QString("Folder1"));
+    QCOMPARE(view->childitem(), QString("Data"));
+    QCOMPARE(view->widgettype(), QString("SpeDataFigure"));
+    QVERIFY(m_asker.asked.isEmpty());
+
+    const auto asked = gui::Spectraview::askOptions;
+    gui::Spectraview::askOptions = [](QWidget *) {
+        return std::optional<ValueDict>(
+            ValueDict{{"sectionrange", Value("full")},
+                      {"framerange", Value("all")},
+                      {"xunit", Value(ValueList{Value(int64_t(0)), Value("wavelength / nm")})},
+                      {"laser", Value(785.0)},
+                      {"method", Value("mean")},
+                      {"removerf", Value(false)}});
+    };
+    view->action("actionreset")->trigger();
+    QCOMPARE(w.model().project().at("Folder1").Table.size(), size_t(1));
+    QCOMPARE(w.model().childitem(), std::optional<std::string>("Table"));
+    int sheets = 0;
+    for (QMdiSubWindow *sub : w.mdiMain->subWindowList())
+        if (auto *t = qobject_cast<ORVTableWidget *>(sub->widget())) {
+            ++sheets;
+            QCOMPARE(t->data->viewdf()->columns().size(), size_t(4));
+        }
+    QCOMPARE(sheets, 1);
+    if (const QByteArray dir = qgetenv("ORVANE_SCREENSHOT_DIR"); !dir.isEmpty()) {
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.mdiMain->tileSubWindows();
+        QTest::qWait(200);
+        QVERIFY(w.grab().save(QString::fromLocal8Bit(dir) + "/mainwindow_spectra.png"));
+    }
+    view->info.set("rootitem", Value("Gone"));
+    view->action("actionreset")->trigger();
+    gui::Spectraview::askOptions = asked;
+    QCOMPARE(m_asker.asked.size(), 1);
+    QVERIFY2(m_asker.asked[0].contains("Gone"), qPrintable(m_asker.asked[0]));
+    QCOMPARE(w.model().project().at("Folder1").Table.size(), size_t(1));
 }
 
 void OrvaneTest::windowsFollowTheSelectedFolder_data()

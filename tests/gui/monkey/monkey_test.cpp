@@ -285,17 +285,21 @@ public:
     QString failure;
     StallWatchdog *watchdog = nullptr;
 
-    void build(const QString &recording)
+    void build(const QString &recording, const QString &spectrum)
     {
         m_window = std::make_unique<Orvane>(false);
         Orvane &w = *m_window;
         w.resize(1200, 800);
         w.show();
         w.activateWindow();
-        // Two folders, a recording, a workbook with a sheet of numbers and a figure.
+        // Two folders, a recording, a camera spectrum, a workbook with a sheet of numbers and
+        // a figure.
         w.addnewFolder();
         w.treeWidget_PE->setCurrentItem(w.treeEntry("Folder1")->subtree.at("Data"));
-        w.dragloadfilewntrance({recording});
+        w.dragloadfilewntrance({recording, spectrum});
+        // The camera spectrum's viewer is open from the start, so its actions are in reach.
+        w.tableWidget_PE->selectRow(1);
+        w.allentranceOfrawdatafig();
         w.treeWidget_PE->setCurrentItem(w.treeEntry("Folder1")->subtree.at("Table"));
         std::vector<double> a, b;
         for (int i = 0; i < 30; ++i) {
@@ -981,6 +985,7 @@ private:
     QTemporaryDir m_dir;
     QStringList m_files;
     QString m_recording;
+    QString m_spectrum;
     QElapsedTimer m_clock;
     qint64 m_budgetMs = 0;
     int m_seedsLeft = 0;
@@ -997,6 +1002,9 @@ void MonkeyTest::initTestCase()
     // table form the program reads.
     const QString abf = m_dir.filePath("recording.abf");
     QVERIFY(QFile::copy(m_recording, abf));
+    m_spectrum = QString(ORVANE_TEST_DATA_DIR) + "/widget/spectra/camera.spe";
+    const QString spe = m_dir.filePath("camera.spe");
+    QVERIFY(QFile::copy(m_spectrum, spe));
     const QString fig = m_dir.filePath("figure.orvfig");
     QVERIFY(QFile::copy(QString(ORVANE_TEST_DATA_DIR) + "/figure/seeds/ours.orvfig", fig));
     const QString project = m_dir.filePath("project.orv");
@@ -1005,7 +1013,7 @@ void MonkeyTest::initTestCase()
     QVERIFY(csv.open(QIODevice::WriteOnly));
     csv.write("a,b\n1,2\n3,4.5\n-1,nan\n");
     csv.close();
-    m_files = {abf, fig, project, csv.fileName()};
+    m_files = {abf, spe, fig, project, csv.fileName()};
     // Thousands of events: the program's notes would bury the monkey's own lines.
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false"));
     m_clock.start();
@@ -1050,7 +1058,7 @@ void MonkeyTest::randomUse()
     };
     std::fprintf(stderr, "monkey: seed %llu, up to %d events in %lld s\n", (unsigned long long)seed,
                  events, (long long)share / 1000);
-    monkey.build(m_recording);
+    monkey.build(m_recording, m_spectrum);
     monkey.watchFailures();
     watchdog.setHangHandler(
         std::chrono::milliseconds(qint64(30000 * slowdown)), [](const Stall &s) {
