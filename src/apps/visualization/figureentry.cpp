@@ -23,6 +23,7 @@ void provideBuiltFigures()
         provideLineFigures();
         provideDistFigures();
         provideFieldFigures();
+        provide3dFigures();
         installDialogDrawAsker();
         return true;
     }();

@@ -17,6 +17,8 @@
 #include "apps/visualization/orvfig/artist/orvstackpg.h"
 #include "apps/visualization/orvfig/artist/orvstem.h"
 #include "apps/visualization/orvfig/artist/orvtextnote.h"
+#include "apps/visualization/orvfig/artist3d/orvline3d.h"
+#include "apps/visualization/orvfig/artist3d/orvscatter3d.h"
 
 #include <stdexcept>
 
@@ -64,6 +66,9 @@ void builtKinds(std::vector<ArtistKind> &t)
     builtKind<OrvColormesh>(t);
     builtKind<OrvScatterKDE>(t);
     builtKind<OrvHist2d>(t);
+    // The 3-D family.
+    builtKind<OrvScatter3d>(t);
+    builtKind<OrvLine3d>(t);
 }
 
 } // namespace
@@ -157,6 +162,26 @@ std::shared_ptr<OrvScatter> Artistobj::createscatter(std::shared_ptr<XYData> plo
 {
     auto w = std::make_shared<OrvScatter>(std::move(name), std::move(plotdata), ax,
                                           std::move(longnames), std::move(units));
+    w->create();
+    return w;
+}
+
+std::shared_ptr<OrvScatter3d> Artistobj::createscatter3d(std::shared_ptr<XYZData> plotdata,
+                                                         plot::Axes *ax, NameTriple longnames,
+                                                         NameTriple units, std::string name)
+{
+    auto w = std::make_shared<OrvScatter3d>(std::move(name), std::move(plotdata), ax,
+                                            std::move(longnames), std::move(units));
+    w->create();
+    return w;
+}
+
+std::shared_ptr<OrvLine3d> Artistobj::createline3d(std::shared_ptr<XYZData> plotdata,
+                                                   plot::Axes *ax, NameTriple longnames,
+                                                   NameTriple units, std::string name)
+{
+    auto w = std::make_shared<OrvLine3d>(std::move(name), std::move(plotdata), ax,
+                                         std::move(longnames), std::move(units));
     w->create();
     return w;
 }
