@@ -19,6 +19,7 @@
 #include "apps/visualization/orvfig/artist/orvtextnote.h"
 #include "apps/visualization/orvfig/artist3d/orvline3d.h"
 #include "apps/visualization/orvfig/artist3d/orvscatter3d.h"
+#include "apps/visualization/orvfig/artist3d/orvwireframe.h"
 
 #include <stdexcept>
 
@@ -69,6 +70,7 @@ void builtKinds(std::vector<ArtistKind> &t)
     // The 3-D family.
     builtKind<OrvScatter3d>(t);
     builtKind<OrvLine3d>(t);
+    builtKind<Orvwireframe>(t);
 }
 
 } // namespace
@@ -182,6 +184,14 @@ std::shared_ptr<OrvLine3d> Artistobj::createline3d(std::shared_ptr<XYZData> plot
 {
     auto w = std::make_shared<OrvLine3d>(std::move(name), std::move(plotdata), ax,
                                          std::move(longnames), std::move(units));
+    w->create();
+    return w;
+}
+
+std::shared_ptr<Orvwireframe> Artistobj::createwireframe(OrvArrayPtr plotdata, plot::Axes *ax,
+                                                         std::string name)
+{
+    auto w = std::make_shared<Orvwireframe>(std::move(name), std::move(plotdata), ax);
     w->create();
     return w;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "apps/visualization/orvfig/base/figurestore.h"
+#include "utils/orvbase/orvarray.h"
 
 #include <optional>
 
@@ -17,6 +18,7 @@ class OrvHistPatch;
 class OrvScatter;
 class OrvScatter3d;
 class OrvLine3d;
+class Orvwireframe;
 struct XYZData;
 struct XYData;
 struct HistData;
@@ -67,6 +69,8 @@ public:
     static std::shared_ptr<OrvLine3d> createline3d(std::shared_ptr<XYZData> plotdata,
                                                    plot::Axes *ax, NameTriple longnames,
                                                    NameTriple units, std::string name = "line3d0");
+    static std::shared_ptr<Orvwireframe> createwireframe(OrvArrayPtr plotdata, plot::Axes *ax,
+                                                         std::string name = "wf0");
 
 private:
     static std::vector<ArtistKind> &table();

@@ -17,6 +17,7 @@ void provide3dFigures()
 {
     provide<Scattering3D>("3DScattering");
     provide<Line3D>("3DLine");
+    provide<Wireframe3dchart>("Wireframe3D");
 }
 
 } // namespace orvane::visualization

@@ -43,4 +43,13 @@ public:
     void _plot(const PlotInput &data) override;
 };
 
+// The 3-D wireframe ("Wireframe3D") of a sheet block: one wireframe "wf0", axes labelled X,
+// Y and Z without margins.
+class Wireframe3dchart : public Plot3dBase {
+    Q_OBJECT
+public:
+    explicit Wireframe3dchart(QWidget *parent = nullptr);
+    void _plot(const PlotInput &data) override;
+};
+
 } // namespace orvane::visualization

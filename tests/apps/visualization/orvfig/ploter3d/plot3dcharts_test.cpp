@@ -1,15 +1,20 @@
-// The 3-D figures of column triples (scatter and line): one 3-D axes, one artist per triple, text
-// columns refused before anything is drawn, and saved figures that reopen 3-D.
+// The 3-D figures: column triples (scatter and line) and a sheet block (wireframe) on one 3-D axes,
+// one artist per triple, text columns refused before anything is drawn, and saved figures that
+// reopen 3-D.
 #include "apps/visualization/orvfig/artist3d/orvline3d.h"
 #include "apps/visualization/orvfig/artist3d/orvscatter3d.h"
 #include "apps/visualization/orvfig/ploter3d/scatter3dchart.h"
 
+#include "apps/visualization/figureentry.h"
+#include "apps/visualization/orvfig/artist3d/orvwireframe.h"
+#include "apps/visualization/orvfig/base/drawasker.h"
 #include "apps/visualization/orvfig/base/figurefile.h"
 #include "lib/h5/hdfstore.h"
 #include "lib/plot/axes3d.h"
 #include "lib/plot/export.h"
 #include "lib/plot/figure.h"
 
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -146,6 +151,47 @@ private slots:
             const QImage after = plot::renderFigure(*again.setupio->fig, 50);
             QCOMPARE(after.size(), before.size());
             QVERIFY(after == before);
+        }
+    }
+
+    // Through the figure entry, as the sheet window draws it: the set-up question is asked
+    // once, a cancelled one draws nothing.
+    void wireframeDrawsTheBlockAfterItsQuestion()
+    {
+        ScriptedDrawAsker asker;
+        DrawAskerScope scope(asker);
+        asker.meshes.push_back(ValueDict{{"xlabel", "None"},
+                                         {"ylabel", "RowIndex"},
+                                         {"annot", false},
+                                         {"fmt", ".2g"},
+                                         {"trs", true}});
+        asker.meshes.push_back(std::nullopt);
+        auto block = OrvArray::fromMatrix(std::vector<double>{1, 2, 3, 4, 5, 6}, 2, 3);
+        for (bool cancelled : {false, true}) {
+            Visual2D entry(ValueDict{{"rootitem", "Figure"}, {"childitem", "f"}}, "Wireframe3D");
+            entry.loaddata(PlotInput::fromBlock(block));
+            std::string message;
+            auto [ok, win] = entry.draw(&message);
+            QPointer<OrvPlotter> w = win;
+            if (cancelled) {
+                QVERIFY(!ok);
+                QVERIFY2(message.find("Cancel plot") != std::string::npos, message.c_str());
+            } else {
+                QVERIFY2(ok, message.c_str());
+                QCOMPARE(w->tag.at("figlabel"), Value("Surface3D"));
+                QCOMPARE(artistNames(*w), std::vector<std::string>{"wf0"});
+                auto *ax = dynamic_cast<plot::Axes3D *>(w->setupio->axs.at("ax0").ax);
+                QVERIFY(ax);
+                QCOMPARE(ax->get_zlabel(), std::string("Z"));
+                auto wf = std::dynamic_pointer_cast<Orvwireframe>(
+                    w->setupio->figobj.at("Figure").at("ax0").at("wf0"));
+                QVERIFY(wf);
+                QCOMPARE(wf->xdata(), (std::vector<double>{0, 1, 2}));
+            }
+            if (w) {
+                w->closewithoutconfirm = true;
+                w->close();
+            }
         }
     }
 };
