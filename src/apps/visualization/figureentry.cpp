@@ -25,6 +25,7 @@ void provideBuiltFigures()
         provideLineFigures();
         provideDistFigures();
         provideFieldFigures();
+        provide3dFigures();
         installDialogDrawAsker();
         return true;
     }();

@@ -23,6 +23,9 @@
 #include "apps/visualization/orvfig/artist/orvstem.h"
 #include "apps/visualization/orvfig/artist/orvtextnote.h"
 #include "apps/visualization/orvfig/artist/orvviolin.h"
+#include "apps/visualization/orvfig/artist3d/orvline3d.h"
+#include "apps/visualization/orvfig/artist3d/orvscatter3d.h"
+#include "apps/visualization/orvfig/artist3d/orvwireframe.h"
 
 #include <stdexcept>
 
@@ -77,6 +80,10 @@ void builtKinds(std::vector<ArtistKind> &t)
     // Bars.
     builtKind<OrvBarpatch>(t);
     builtKind<OrvPie>(t);
+    // The 3-D family.
+    builtKind<OrvScatter3d>(t);
+    builtKind<OrvLine3d>(t);
+    builtKind<Orvwireframe>(t);
 }
 
 } // namespace
@@ -170,6 +177,34 @@ std::shared_ptr<OrvScatter> Artistobj::createscatter(std::shared_ptr<XYData> plo
 {
     auto w = std::make_shared<OrvScatter>(std::move(name), std::move(plotdata), ax,
                                           std::move(longnames), std::move(units));
+    w->create();
+    return w;
+}
+
+std::shared_ptr<OrvScatter3d> Artistobj::createscatter3d(std::shared_ptr<XYZData> plotdata,
+                                                         plot::Axes *ax, NameTriple longnames,
+                                                         NameTriple units, std::string name)
+{
+    auto w = std::make_shared<OrvScatter3d>(std::move(name), std::move(plotdata), ax,
+                                            std::move(longnames), std::move(units));
+    w->create();
+    return w;
+}
+
+std::shared_ptr<OrvLine3d> Artistobj::createline3d(std::shared_ptr<XYZData> plotdata,
+                                                   plot::Axes *ax, NameTriple longnames,
+                                                   NameTriple units, std::string name)
+{
+    auto w = std::make_shared<OrvLine3d>(std::move(name), std::move(plotdata), ax,
+                                         std::move(longnames), std::move(units));
+    w->create();
+    return w;
+}
+
+std::shared_ptr<Orvwireframe> Artistobj::createwireframe(OrvArrayPtr plotdata, plot::Axes *ax,
+                                                         std::string name)
+{
+    auto w = std::make_shared<Orvwireframe>(std::move(name), std::move(plotdata), ax);
     w->create();
     return w;
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "apps/visualization/orvfig/base/figurestore.h"
+#include "utils/orvbase/orvarray.h"
 
 #include <optional>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,9 +16,14 @@ namespace orvane::visualization {
 class OrvLine2d;
 class OrvHistPatch;
 class OrvScatter;
+class OrvScatter3d;
+class OrvLine3d;
+class Orvwireframe;
+struct XYZData;
 struct XYData;
 struct HistData;
 using NamePair = std::pair<std::string, std::string>;
+using NameTriple = std::array<std::string, 3>;
 
 // One artist kind: its persisted key (written with the artist into the figure file), the
 // wrapper class name, and how to make an empty wrapper that then loads itself.
@@ -55,6 +62,15 @@ public:
     static std::shared_ptr<OrvScatter> createscatter(std::shared_ptr<XYData> plotdata,
                                                      plot::Axes *ax, NamePair longnames,
                                                      NamePair units, std::string name = "sc0");
+    static std::shared_ptr<OrvScatter3d> createscatter3d(std::shared_ptr<XYZData> plotdata,
+                                                         plot::Axes *ax, NameTriple longnames,
+                                                         NameTriple units,
+                                                         std::string name = "sc3d0");
+    static std::shared_ptr<OrvLine3d> createline3d(std::shared_ptr<XYZData> plotdata,
+                                                   plot::Axes *ax, NameTriple longnames,
+                                                   NameTriple units, std::string name = "line3d0");
+    static std::shared_ptr<Orvwireframe> createwireframe(OrvArrayPtr plotdata, plot::Axes *ax,
+                                                         std::string name = "wf0");
 
 private:
     static std::vector<ArtistKind> &table();

@@ -59,9 +59,9 @@ private slots:
         QVERIFY(!cancelled.draw(&msg).first);
         QCOMPARE(msg, std::string("Cancel plot"));
 
-        Visual2D notBuilt(ValueDict{}, "3DScattering");
+        Visual2D notBuilt(ValueDict{}, "Surface3D");
         QVERIFY(!notBuilt.draw(&msg).first);
-        QVERIFY(msg.find("Scattering3D") != std::string::npos);
+        QVERIFY(msg.find("Surface3dchart") != std::string::npos);
         QVERIFY_THROWS_EXCEPTION(std::out_of_range, Visual2D(ValueDict{}, "psdplot"));
     }
 

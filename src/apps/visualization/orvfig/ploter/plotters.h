@@ -7,5 +7,6 @@ namespace orvane::visualization {
 void provideLineFigures();
 void provideDistFigures();
 void provideFieldFigures();
+void provide3dFigures();
 
 } // namespace orvane::visualization

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "apps/visualization/orvfig/artist/orvcolormesh.h"
+
+namespace orvane::plot {
+class Line3DCollection;
+}
+
+namespace orvane::visualization {
+
+// The wireframe of a sheet block ("wireframe3d"): the block's values as heights over one x per
+// column and one y per row, prepared as the colour mesh prepares its field. Drawn in the plot
+// layer's default wireframe look, labelled "qm1"; the sheet's rows run along x unless "trs"
+// is true. It keeps no settings: applying, editing or showing them does nothing, and a
+// whole-figure settings paste passes it over.
+class Orvwireframe : public FigArtist {
+public:
+    static constexpr const char *kArtisttype = "wireframe3d";
+
+    explicit Orvwireframe(std::string name = "wf1", OrvArrayPtr sheet = {},
+                          plot::Axes *ax = nullptr, Value plotparm = {});
+    std::string artisttype() const override { return kArtisttype; }
+
+    // preparedata(), then plot(); sets no axis labels or margins.
+    void create() override;
+    // Asks for the "Colormesh Init" answers when there are none ("Cancel plot" when
+    // cancelled) and prepares x, y and z; text coordinates are refused naming the column.
+    void preparedata();
+    void plot() override;
+    bool save(h5::HDFStore &hf, h5::Group &artistgroup) override;
+    bool load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artistgroup) override;
+    std::shared_ptr<FigArtist> copy(std::optional<std::string> name, plot::Axes *ax) override;
+    void remove() override;
+    Value parmgetter() override { return {}; }
+    void parmsetter(const Value &) override {}
+    void applyset(const Value &, bool) override {}
+    void setterwidget(QWidget *) override {}
+    QWidget *getuiparmsetter(QWidget * = nullptr) override { return nullptr; }
+
+    const std::optional<ValueDict> &initparm() const { return m_initparm; }
+    void setInitparm(std::optional<ValueDict> p) { m_initparm = std::move(p); }
+    const std::vector<double> &xdata() const { return m_x; }
+    const std::vector<double> &ydata() const { return m_y; }
+    const std::shared_ptr<const ZData> &zdata() const { return m_z; }
+    plot::Line3DCollection *artist() const { return m_artist; }
+
+private:
+    OrvArrayPtr m_sheet;
+    std::optional<ValueDict> m_initparm;
+    std::vector<double> m_x, m_y;
+    std::shared_ptr<const ZData> m_z;
+    plot::Line3DCollection *m_artist = nullptr;
+};
+
+// Numbers of mesh coordinates; a text is refused naming `what` and the offending value.
+std::vector<double> meshCoordinates(const ValueList &v, const std::string &what);
+
+} // namespace orvane::visualization
