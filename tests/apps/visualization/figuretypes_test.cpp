@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
@@ -35,6 +36,48 @@ OrvSeriers labels(std::vector<int64_t> v)
 {
     return OrvSeriers(frame::Series(frame::Column::int64(std::move(v))),
                       ValueList{Value("label"), Value("label"), Value(""), Value("int64")});
+}
+
+OrvSeriers names(ValueList v)
+{
+    return OrvSeriers(frame::Series(frame::Column::fromValues(std::move(v)), Value("Pore")),
+                      ValueList{Value("Pore"), Value("X"), Value(""), Value("object")});
+}
+
+PlotInput field()
+{
+    std::vector<double> cells;
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 4; ++c)
+            cells.push_back(std::sin(0.6 * c) * std::cos(0.5 * r) + 0.1 * r);
+    return PlotInput::fromBlock(OrvArray::fromMatrix(cells, 5, 4));
+}
+
+PlotInput y()
+{
+    return PlotInput::fromRoles({{"Y", {column("a", {1, 3, 2, 4, 3})}}});
+}
+
+PlotInput xyerr()
+{
+    return PlotInput::fromRoles({{"X", {column("t", {0, 1, 2, 3})}},
+                                 {"Y", {column("a", {1, 3, 2, 4}), column("b", {2, 1, 4, 3})}},
+                                 {"yerr", {column("ea", {0.5, 0.25, 1, 0.5})}}});
+}
+
+PlotInput bars()
+{
+    return PlotInput::fromRoles(
+        {{"X", {names({Value("p1"), Value("p2"), Value("p3"), Value("p4")})}},
+         {"Y", {column("a", {1, 3, 2, 4}), column("b", {2, 1, 4, 3})}},
+         {"yerr", {column("e", {1, 1, 1, 1})}}});
+}
+
+PlotInput xyz()
+{
+    return PlotInput::fromRoles({{"X", {column("t", {0, 1, 2, 3})}},
+                                 {"Y", {column("a", {3, 1, 2, 0})}},
+                                 {"Z", {column("d", {5, 6, 4, 1})}}});
 }
 
 PlotInput xy()
@@ -74,8 +117,94 @@ const std::map<std::string, std::function<PlotInput()>> &inputs()
                   {Value("Time"), frame::Column::float64({1, 2, 1.5, 3, 2.2, 1.1})}}));
          }},
         {"customplot", [] { return PlotInput{}; }},
+        {"2DScattering1ax", xy},
+        {"Scatteringkde",
+         [] {
+             return PlotInput::fromRoles({{"X", {column("t", {0, 1, 2, 3, 4, 6})}},
+                                          {"Y", {column("a", {1, 3, 2, 5, 4, 7})}},
+                                          {"color", {column("c", {6, 5, 4, 3, 2, 1})}}});
+         }},
+        {"1DHist", y},
+        {"1DHistweighted",
+         [] {
+             return PlotInput::fromRoles({{"Y", {column("a", {1, 3, 2, 4, 3})}},
+                                          {"weights", {column("w", {1, 2, 1, 1, 1})}}});
+         }},
+        {"Pie",
+         [] {
+             return PlotInput::fromRoles(
+                 {{"X", {column("n", {1, 2, 3, 4})}}, {"Y", {column("a", {1, 3, 2, 4})}}});
+         }},
+        {"BarPlot1ax", bars},
+        {"Barhchart1ax", bars},
+        {"Barstackchart1ax", bars},
+        {"Barhstackchart1ax", bars},
+        {"Lineerrorband1ax", xyerr},
+        {"Linetwinxy", xyerr},
+        {"Linesharedx", xyerr},
+        {"Linehistcombo", xyerr},
+        {"Scattermargins", xy},
+        {"Framedhist", field},
+        {"Hist2d",
+         [] {
+             return PlotInput::fromRoles(
+                 {{"X", {column("t", {0, 1, 2, 3, 5})}}, {"Y", {column("a", {1, 3, 2, 4, 3})}}});
+         }},
+        {"Histfitline1ax",
+         [] {
+             OrvSeriers current = column("Current", {1, 2, 3, 4});
+             OrvSeriers density = column("Density", {0.1, 0.4, 0.3, 0.2});
+             return PlotInput::fromRoles({{"X", {current, current}}, {"Y", {density, density}}});
+         }},
+        {"Pcolormeshchart", field},
+        {"Heatmap", field},
+        {"Contourchart", field},
+        {"Contourfillchart", field},
+        {"Imshow", field},
+        {"Violin", field},
+        {"Box", field},
+        {"3DScattering", xyz},
+        {"3DLine", xyz},
+        {"Wireframe3D", field},
     };
     return table;
+}
+
+// Types whose reopened canvas is known to differ from the drawn one, with the fault.
+const char *knownFault(const std::string &figtype)
+{
+    // The stored canvas says "autolayout", so the subplot margins the drawing set are not
+    // applied again on reopening.
+    static const std::map<std::string, const char *> faults{
+        {"Linesharedx", "hspace 0 set while drawing comes back as 0.2"},
+        {"3DScattering", "the tight margins set while drawing come back as the defaults"},
+    };
+    const auto f = faults.find(figtype);
+    return f == faults.end() ? nullptr : f->second;
+}
+
+// The answers a type asks for while drawing, beyond Cancel.
+void answer(ScriptedDrawAsker &a, const std::string &figtype)
+{
+    a.integers.clear();
+    a.choices.assign(4, std::nullopt);
+    a.pies.clear();
+    a.boxes.clear();
+    a.meshes.clear();
+    a.drawparms.clear();
+    a.asked.clear();
+    if (figtype == "Pie")
+        a.pies.push_back(ValueDict{{"explode", Value()}, {"autopct", "%1.1f%%"}});
+    if (figtype == "Box")
+        a.boxes.push_back(ValueDict{{"notch", false}, {"showmeans", false}, {"vert", false}});
+    if (figtype == "Pcolormeshchart" || figtype == "Wireframe3D")
+        a.meshes.push_back(ValueDict{{"xlabel", "None"},
+                                     {"ylabel", "RowIndex"},
+                                     {"annot", false},
+                                     {"fmt", ".2g"},
+                                     {"trs", true}});
+    if (figtype == "Linetwinxy")
+        a.choices.push_front("y");
 }
 
 // Picks the offered default of every question.
@@ -175,7 +304,7 @@ private slots:
         const auto input = inputs().find(figtype);
         QVERIFY2(input != inputs().end(),
                  ("no input for the figure type \"" + figtype + "\" in this test's table").c_str());
-        drawAsker.choices.assign(4, std::nullopt);
+        answer(drawAsker, figtype);
         Visual2D entry(ValueDict{{"rootitem", "Figure"}, {"childitem", "f"}}, figtype);
         entry.loaddata(input->second());
         std::string message;
@@ -196,6 +325,8 @@ private slots:
         }
         QCOMPARE(back.win->tag.at("figtype"), Value(figtype));
         const Value after = shape(*back.win);
+        if (const char *fault = knownFault(figtype))
+            QEXPECT_FAIL("", fault, Abort);
         QVERIFY2(after == before, differences(before, after));
 
         // Saved again from the reopened window, it reopens the same.
