@@ -297,7 +297,9 @@ void DivizadeDuvoVurUi::addcurose()
 {
     const auto [l, r] = xaxisrange();
     const double w = r - l;
-    const auto [lo, hi] = timeBounds();
+    // Plain names: clang 14 cannot capture structured bindings in a lambda.
+    const auto bounds = timeBounds();
+    const double lo = bounds.first, hi = bounds.second;
     const QPen pen(QColor("#DAA520"), 3);
     auto make = [&](const QString &name, double pos) {
         auto *line = new gui::TraceLine(pw, pw->axisRect(),

@@ -43,10 +43,10 @@ struct Probe : FigArtist {
 TEST(Artistrecords, createsOnlyProvidedKinds)
 {
     try {
-        Artistobj::get("scatter3d").create();
+        Artistobj::get("surface3d").create();
         FAIL();
     } catch (const std::runtime_error &e) {
-        EXPECT_NE(std::string(e.what()).find("\"scatter3d\" (OrvScatter3d)"), std::string::npos);
+        EXPECT_NE(std::string(e.what()).find("\"surface3d\" (OrvSurface)"), std::string::npos);
     }
     // Built kinds come with their factory; a replacement is put back afterwards.
     EXPECT_EQ(Artistobj::get("TextNote").create()->artisttype(), "TextNote");
