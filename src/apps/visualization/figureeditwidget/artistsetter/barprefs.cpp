@@ -43,7 +43,12 @@ Barpatchstyler::Barpatchstyler(const ValueDict &barprefs, QWidget *parent)
                         [this] { checkstringvalid(); });
 }
 
-Barpatchstyler::~Barpatchstyler() = default;
+Barpatchstyler::~Barpatchstyler()
+{
+    // The format field loses focus while the base widget is torn down and would call back
+    // into this half-destroyed panel.
+    disconnect(ui->fmt, nullptr, this, nullptr);
+}
 
 void Barpatchstyler::_initcontrol()
 {

@@ -45,7 +45,12 @@ ContourEditer::ContourEditer(ValueDict pcmprefs, QWidget *parent)
     ui->clinewidth->setMaximum(10);
 }
 
-ContourEditer::~ContourEditer() = default;
+ContourEditer::~ContourEditer()
+{
+    // The label-format field loses focus while the base widget is torn down and would call
+    // back into this half-destroyed panel.
+    disconnect(ui->clabel_fmt, nullptr, this, nullptr);
+}
 
 std::pair<std::vector<Value>, QStringList> ContourEditer::linestyle()
 {

@@ -66,12 +66,18 @@ struct Form {
     std::function<void(QWidget *)> setup;
 };
 
+// Owns a form's Ui struct for as long as the widget it was set up on lives.
+template <class Ui> struct UiOwner : QObject {
+    explicit UiOwner(QObject *parent) : QObject(parent) {}
+    Ui ui;
+};
+
 template <class Ui> std::function<void(QWidget *)> builder()
 {
     return [](QWidget *w) {
-        auto *ui = new Ui;
-        ui->setupUi(w);
-        w->setProperty("ui", QVariant::fromValue(static_cast<void *>(ui)));
+        auto *owner = new UiOwner<Ui>(w);
+        owner->ui.setupUi(w);
+        w->setProperty("ui", QVariant::fromValue(static_cast<void *>(&owner->ui)));
     };
 }
 
