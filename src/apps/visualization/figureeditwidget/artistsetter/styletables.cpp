@@ -1,5 +1,6 @@
 #include "apps/visualization/figureeditwidget/artistsetter/styletables.h"
 
+#include "apps/visualization/orvfig/base/markerpaths.h"
 #include "ui/stylesheet/mplresource/pictures.h"
 
 #include <QComboBox>
@@ -21,52 +22,12 @@ QStringList drawstyle()
 
 CodeTable markerstyle()
 {
-    static const std::pair<Value, const char *> table[] = {
-        {".", "point"},
-        {",", "pixel"},
-        {"o", "circle"},
-        {"v", "triangle_down"},
-        {"^", "triangle_up"},
-        {"<", "triangle_left"},
-        {">", "triangle_right"},
-        {"1", "tri_down"},
-        {"2", "tri_up"},
-        {"3", "tri_left"},
-        {"4", "tri_right"},
-        {"8", "octagon"},
-        {"s", "square"},
-        {"p", "pentagon"},
-        {"*", "star"},
-        {"h", "hexagon1"},
-        {"H", "hexagon2"},
-        {"+", "plus"},
-        {"x", "x"},
-        {"D", "diamond"},
-        {"d", "thin_diamond"},
-        {"|", "vline"},
-        {"_", "hline"},
-        {"P", "plus_filled"},
-        {"X", "x_filled"},
-        {0, "tickleft"},
-        {1, "tickright"},
-        {2, "tickup"},
-        {3, "tickdown"},
-        {4, "caretleft"},
-        {5, "caretright"},
-        {6, "caretup"},
-        {7, "caretdown"},
-        {8, "caretleftbase"},
-        {9, "caretrightbase"},
-        {10, "caretupbase"},
-        {11, "caretdownbase"},
-        // The plot layer also knows "none", " " and "" as no marker; the panels offer one.
-        {"None", "nothing"},
-    };
+    // The figure model's marker table, in its order; the panels offer "nothing" as "None",
+    // where that table keeps the last of the plotting library's no-marker codes.
     CodeTable out;
-    out.codes.reserve(std::size(table));
-    for (const auto &[code, caption] : table) {
-        out.codes.push_back(code);
-        out.captions << QString::fromLatin1(caption);
+    for (const auto &[name, code] : mplpaths()) {
+        out.codes.push_back(name == "nothing" ? Value("None") : code);
+        out.captions << QString::fromStdString(name);
     }
     return out;
 }
