@@ -170,7 +170,11 @@ Rgba Colormap::atIndex(int64_t index, std::optional<double> alpha) const
 
 Rgba Colormap::operator()(double x, std::optional<double> alpha) const
 {
-    const int i = lookupIndex(x);
+    return entry(lookupIndex(x), alpha);
+}
+
+Rgba Colormap::entry(int i, std::optional<double> alpha) const
+{
     const int n = N();
     Rgba c = i < n ? m_lut[size_t(i)] : i == n ? getUnder() : i == n + 1 ? getOver() : m_bad;
     if (alpha) {

@@ -59,6 +59,8 @@ public:
     std::vector<uint32_t> argb32() const;
     // The table index Colormap.__call__ picks for x (N = under, N+1 = over, N+2 = bad).
     int lookupIndex(double x) const;
+    // The colour of a table index as Colormap.__call__ gives it, alpha applied.
+    Rgba entry(int index, std::optional<double> alpha = {}) const;
 
 private:
     std::string m_name;

@@ -10,17 +10,29 @@ namespace orvane::plot {
 
 namespace {
 
-// Colours of mapped values in one pass through a copy of the norm (already scaled).
+// Colours of mapped values in one pass through a copy of the norm (already scaled). The map's
+// N + 3 entries are converted once; each value then picks its entry as the map would.
 std::vector<QRgb> mappedColours(const std::vector<double> &values, const Norm &norm,
                                 const std::string &cmap, std::optional<double> alpha)
 {
     std::unique_ptr<Norm> n = norm.clone();
     const std::vector<double> t = (*n)(values);
     const Colormap &cm = colormap(cmap);
+    const int entries = cm.N();
+    std::vector<QRgb> table(size_t(entries) + 3);
+    for (int i = 0; i < entries + 3; ++i)
+        table[size_t(i)] = toQColor(cm.entry(i, alpha)).rgba();
     std::vector<QRgb> out(values.size());
-    for (size_t i = 0; i < t.size(); ++i) {
-        const Rgba c = n->givesIndices() ? cm.atIndex(int64_t(t[i]), alpha) : cm(t[i], alpha);
-        out[i] = toQColor(c).rgba();
+    if (n->givesIndices()) {
+        for (size_t i = 0; i < t.size(); ++i) {
+            const int64_t k = int64_t(t[i]);
+            out[i] = table[k < 0          ? size_t(entries)
+                           : k >= entries ? size_t(entries) + 1
+                                          : size_t(k)];
+        }
+    } else {
+        for (size_t i = 0; i < t.size(); ++i)
+            out[i] = table[size_t(cm.lookupIndex(t[i]))];
     }
     return out;
 }

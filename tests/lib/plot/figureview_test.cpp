@@ -3,6 +3,7 @@
 // is written and read back. With ORVANE_PLOT_SHOTS=<dir> a gallery of every artist kind is
 // written there for looking at.
 
+#include "lib/plot/artistview.h"
 #include "lib/plot/export.h"
 #include "lib/plot/figureview.h"
 
@@ -121,6 +122,7 @@ private slots:
     void barFillsItsExtent();
     void manyMarkersDrawAsFewDo();
     void imageTakesTheMapsColours();
+    void imageCellsOutsideTheNormTakeTheMapsEdgeEntries();
     void everyFormatIsWrittenAndReadBack();
     void failedSaveNamesTheFileAndKeepsTheOldOne();
     void writesGalleryWhenAsked();
@@ -205,6 +207,47 @@ void FigureViewTest::imageTakesTheMapsColours()
             QVERIFY2(near(got, qRgb(b[0], b[1], b[2]), 2),
                      qPrintable(QString("cell %1,%2").arg(r).arg(c)));
         }
+}
+
+// Cells under, over, at the top of and outside the norm, NaN, and colour indices past either
+// end each take the entry the map itself gives that value.
+void FigureViewTest::imageCellsOutsideTheNormTakeTheMapsEdgeEntries()
+{
+    const double nan = std::nan("");
+    struct Case {
+        const char *name;
+        std::shared_ptr<Norm> norm;
+        std::vector<double> v;
+    };
+    const std::vector<Case> cases = {
+        {"linear", std::make_shared<Normalize>(1.0, 3.0), {0.5, 1.0, 3.0, 4.0, nan, 2.0}},
+        {"boundaries",
+         std::make_shared<BoundaryNorm>(std::vector<double>{0, 1, 2, 3}, 256),
+         {-1.0, 0.5, 1.5, 2.5, 3.0, 9.0}},
+    };
+    for (const Case &k : cases) {
+        auto fig = std::make_unique<Figure>(6, 4, 100);
+        Axes *ax = fig->add_subplot();
+        ax->imshow(2, 3, k.v, "viridis", k.norm);
+        const QImage img = renderFigure(*fig, 100);
+        std::unique_ptr<Norm> n = k.norm->clone();
+        const std::vector<double> t = (*n)(k.v);
+        const Colormap &cm = colormap("viridis");
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < 3; ++c) {
+                const double ti = t[size_t(r * 3 + c)];
+                const Rgba want = n->givesIndices() ? cm.atIndex(int64_t(ti)) : cm(ti);
+                // A transparent cell shows the axes' white face.
+                const QRgb expect = want.a == 0 ? qRgb(255, 255, 255) : toQColor(want).rgb();
+                const QRgb got = img.pixel(pixelOf(*fig, *ax, c, r));
+                QVERIFY2(got == expect, qPrintable(QString("%1: cell %2,%3 %4 against %5")
+                                                       .arg(k.name)
+                                                       .arg(r)
+                                                       .arg(c)
+                                                       .arg(got, 8, 16)
+                                                       .arg(expect, 8, 16)));
+            }
+    }
 }
 
 void FigureViewTest::everyFormatIsWrittenAndReadBack()

@@ -69,7 +69,7 @@ void OrvImshow::plot()
     const auto [lo, hi] = finiteLimits(m_data->values, name + ": \"z\"");
     m_image = m_ax->imshow(int(m_data->rows), int(m_data->cols), m_data->values, "jet",
                            std::make_shared<plot::Normalize>(), "lower", m_extent, "auto");
-    (*m_image->norm)(m_image->values);
+    m_image->norm->autoscaleNone(m_image->values);
     m_image->set_label(name);
     ValueDict p = firstMappedSettings("jet", lo, hi);
     p.update(firstColorbar("Value", *m_image));
