@@ -5,6 +5,7 @@
 #include "lib/plot/check_p.h"
 #include "lib/plot/contour.h"
 #include "lib/plot/histogram.h"
+#include "lib/parallel/pool.h"
 #include "lib/value/format.h"
 
 #include <algorithm>
@@ -1217,10 +1218,17 @@ std::vector<double> Axes::contour(const std::vector<double> &x, const std::vecto
         levels = contourLevels(zmin, zmax, n);
     const Colormap &cm = colormap(cmap);
     Normalize norm(levels.front(), levels.back());
-    for (double level : levels) {
+    // Each level is traced on its own over the whole grid: one task per level.
+    std::vector<std::vector<ContourSegment>> traced(levels.size());
+    parallel::run(levels.size(),
+                  [&](size_t i) { traced[i] = contourSegments(x, y, z, levels[i]); });
+    for (size_t i = 0; i < levels.size(); ++i) {
+        const double level = levels[i];
         auto lc = std::make_unique<LineCollection>();
-        for (const ContourSegment &s : contourSegments(x, y, z, level))
+        lc->segments.reserve(traced[i].size());
+        for (const ContourSegment &s : traced[i])
             lc->segments.push_back({s.x0, s.y0, s.x1, s.y1});
+        std::vector<ContourSegment>().swap(traced[i]);
         lc->color = cm(norm(level));
         lc->level = level;
         lc->linewidth = m_figure->rcParams().linesLinewidth;
