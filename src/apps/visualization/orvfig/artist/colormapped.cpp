@@ -135,18 +135,29 @@ MappedLook checkMappedLook(const ValueDict &p)
     if (!barvis.isBool())
         throw std::invalid_argument("\"barvis\" must be True or False, not " + barvis.repr());
     look.barvis = barvis.toBool();
-    if (look.barvis) {
-        // A dry run on a scratch figure: placement and look are refused here, not after the
-        // shown bar is gone.
-        plot::Figure scratch(4, 3);
-        plot::Axes *ax = scratch.add_subplot();
-        plot::QuadMesh *mesh = ax->pcolormesh({0, 1}, {0, 1}, {0.5}, look.cmap,
-                                              std::shared_ptr<plot::Norm>(look.norm->clone()));
-        (*mesh->norm)(std::vector<double>{0.0, 1.0});
-        plot::Colorbar &cb = scratch.colorbar(*mesh, ax, placementOptions(p));
-        setcolorbarparm(cb, barLook(p));
-    }
+    if (look.barvis)
+        checkColorbarLook(p, look.cmap, *look.norm);
     return look;
+}
+
+void checkColorbarLook(const ValueDict &p, const std::string &cmap, const plot::Norm &norm)
+{
+    // A dry run on a scratch figure: placement and look are refused here, not after the
+    // shown bar is gone.
+    plot::Figure scratch(4, 3);
+    plot::Axes *ax = scratch.add_subplot();
+    plot::QuadMesh *mesh =
+        ax->pcolormesh({0, 1}, {0, 1}, {0.5}, cmap, std::shared_ptr<plot::Norm>(norm.clone()));
+    (*mesh->norm)(std::vector<double>{0.0, 1.0});
+    plot::Colorbar &cb = scratch.colorbar(*mesh, ax, placementOptions(p));
+    setcolorbarparm(cb, barLook(p));
+}
+
+void showColorbar(WrapperColorbar &bar, const plot::Artist &mappable, plot::Axes *ax,
+                  const ValueDict &p)
+{
+    bar.draw(mappable, ax, p);
+    setcolorbarparm(*bar.bar(), barLook(p));
 }
 
 ValueDict firstMappedSettings(const std::string &cmap, double vmin, double vmax)
@@ -194,10 +205,8 @@ void ColorMappedArtist::parmsetter(const Value &newparm)
 void ColorMappedArtist::placeColorbar(const ValueDict &p, const MappedLook &look)
 {
     m_colorbar.remove();
-    if (!look.barvis)
-        return;
-    m_colorbar.draw(*mappable(), m_ax, p);
-    setcolorbarparm(*m_colorbar.bar(), barLook(p));
+    if (look.barvis)
+        showColorbar(m_colorbar, *mappable(), m_ax, p);
 }
 
 ValueDict ColorMappedArtist::firstColorbar(const std::string &label, const plot::Artist &mapped)

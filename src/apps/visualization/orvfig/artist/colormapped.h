@@ -72,6 +72,13 @@ struct MappedLook {
 // cannot fail half-way.
 MappedLook checkMappedLook(const ValueDict &p);
 
+// Tries the colour-bar keys of `p` (placement and look) on a scratch bar mapping through
+// `cmap` and `norm`: a refused key throws here, before a shown bar is touched.
+void checkColorbarLook(const ValueDict &p, const std::string &cmap, const plot::Norm &norm);
+// Shows `bar` for `mappable` beside `ax`, placed and styled from the colour-bar keys of `p`.
+void showColorbar(WrapperColorbar &bar, const plot::Artist &mappable, plot::Axes *ax,
+                  const ValueDict &p);
+
 // The first-draw settings: "cmap" {"name": cmap, "lut": 256}, "norm" Normalize over
 // [vmin, vmax] ("vmax" first), "alpha" 1.
 ValueDict firstMappedSettings(const std::string &cmap, double vmin, double vmax);

@@ -14,7 +14,7 @@ namespace orvane::visualization {
 namespace {
 
 // The colour-bar keys the heat map carries for its settings panel, with the bar's
-// defaults. The heat map draws no bar, so they default to a hidden one.
+// defaults: a heat map is first drawn without a bar, which "barvis" shows.
 const ValueDict &barDefaults()
 {
     static const ValueDict d{{"ylocator", "AutoLocator"},
@@ -70,6 +70,14 @@ std::string cmapName(const Value &cmap, const std::string &who)
                                 ": \"cmap\" must be a colour-map name or {\"name\", \"lut\"}, "
                                 "not " +
                                 cmap.repr());
+}
+
+// `p` with the colour-bar keys it lacks taken from the defaults.
+ValueDict withBarDefaults(const ValueDict &p)
+{
+    ValueDict out = barDefaults();
+    out.update(p);
+    return out;
 }
 
 std::string labelText(const Value &v)
@@ -209,6 +217,9 @@ void OrvHeatmap::applyparm(const ValueDict &p)
     const Value &alpha = full.at("alpha");
     m_mesh->set_alpha(alpha.isNone() ? std::nullopt : std::optional(alpha.toDouble()));
     drawAnnotations(full);
+    m_colorbar.remove();
+    if (const Value *barvis = full.find("barvis"); barvis && barvis->isBool() && barvis->toBool())
+        showColorbar(m_colorbar, *m_mesh, m_ax, withBarDefaults(full));
 }
 
 void OrvHeatmap::drawAnnotations(const ValueDict &p)
@@ -255,8 +266,16 @@ void OrvHeatmap::parmsetter(const Value &newparm)
     if (!full.at("fmt").isText())
         throw std::invalid_argument(name + ": \"fmt\" must be a text");
     formatValue(Value(1.0), full.at("fmt").text());
-    if (full.at("norm").isDict())
-        makeNorm(full.at("norm").dict());
+    std::shared_ptr<plot::Norm> norm =
+        full.at("norm").isDict() ? std::shared_ptr<plot::Norm>(makeNorm(full.at("norm").dict()))
+                                 : std::make_shared<plot::Normalize>();
+    if (const Value *barvis = full.find("barvis")) {
+        if (!barvis->isBool())
+            throw std::invalid_argument(name + ": \"barvis\" must be True or False, not " +
+                                        barvis->repr());
+        if (barvis->toBool())
+            checkColorbarLook(withBarDefaults(full), cmapName(full.at("cmap"), name), *norm);
+    }
     applyparm(merged);
     m_plotparm = Value(std::move(merged));
     drawIdle();
@@ -292,6 +311,7 @@ std::shared_ptr<FigArtist> OrvHeatmap::copy(std::optional<std::string> newName, 
 
 void OrvHeatmap::remove()
 {
+    m_colorbar.remove();
     for (plot::Text *t : m_annotations)
         m_ax->remove_artist(t);
     m_annotations.clear();

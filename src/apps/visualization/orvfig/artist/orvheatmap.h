@@ -1,6 +1,7 @@
 #pragma once
 
 #include "apps/visualization/orvfig/artist/artistbase.h"
+#include "apps/visualization/orvfig/artist/colormapped.h"
 #include "lib/frame/frame.h"
 
 #include <memory>
@@ -39,6 +40,7 @@ public:
 
     const std::shared_ptr<frame::Frame> &block() const { return m_block; }
     plot::QuadMesh *artist() const { return m_mesh; }
+    plot::Colorbar *colorbar() const { return m_colorbar.bar(); }
 
 private:
     void applyparm(const ValueDict &p);
@@ -46,6 +48,7 @@ private:
     std::shared_ptr<frame::Frame> m_block;
     plot::QuadMesh *m_mesh = nullptr;
     std::vector<plot::Text *> m_annotations;
+    WrapperColorbar m_colorbar;
 };
 
 } // namespace orvane::visualization

@@ -96,6 +96,66 @@ TEST(OrvHeatmap, settingsApplyOrLeaveEverything)
     EXPECT_EQ(ax->artists().size(), size_t(0));
 }
 
+// "barvis" shows one bar beside the map (refused bar keys change nothing), hides it again
+// with the axes' full width back, and a reopened figure shows the bar it was saved with.
+TEST(OrvHeatmap, colorbarFollowsBarvis)
+{
+    plot::Figure fig;
+    plot::Axes *ax = fig.add_subplot();
+    const plot::Bbox full = ax->get_position(true);
+    OrvHeatmap w("qm1", block(), ax);
+    w.create();
+    w.setAxobname("ax0");
+    EXPECT_FALSE(w.colorbar());
+    ValueDict p = w.plotparm().dict();
+    EXPECT_EQ(p.at("barvis"), Value(false));
+    p.set("barvis", true);
+    p.set("ylabel", "Current");
+    w.parmsetter(Value(p));
+    w.parmsetter(Value(p));
+    ASSERT_TRUE(w.colorbar());
+    EXPECT_EQ(fig.get_axes().size(), size_t(2));
+    EXPECT_EQ(w.colorbar()->longAxis().label, "Current");
+    EXPECT_LT(ax->get_position(true).x1, full.x1);
+    ValueDict bad = p;
+    bad.set("location", "middle");
+    EXPECT_THROW(w.parmsetter(Value(bad)), std::exception);
+    bad = p;
+    bad.set("barvis", "yes");
+    EXPECT_THROW(w.parmsetter(Value(bad)), std::exception);
+    ASSERT_TRUE(w.colorbar());
+    EXPECT_EQ(w.plotparm().dict().at("location"), Value("right"));
+    EXPECT_EQ(fig.get_axes().size(), size_t(2));
+
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("bar.orvfig").toStdString();
+    {
+        h5::HDFStore hf(path, h5::HDFStore::Mode::Write);
+        h5::Group g = hf.ensureGroup("/fig/ax0/qm1");
+        EXPECT_TRUE(w.save(hf, g));
+        hf.close();
+    }
+    {
+        h5::HDFStore hf(path, h5::HDFStore::Mode::Read);
+        plot::Figure fresh;
+        plot::Axes *ax2 = fresh.add_subplot();
+        OrvHeatmap back;
+        EXPECT_TRUE(back.load(ax2, hf, hf.group("/fig/ax0/qm1")));
+        ASSERT_TRUE(back.colorbar());
+        EXPECT_EQ(fresh.get_axes().size(), size_t(2));
+    }
+
+    p.set("barvis", false);
+    w.parmsetter(Value(p));
+    EXPECT_FALSE(w.colorbar());
+    EXPECT_EQ(fig.get_axes().size(), size_t(1));
+    EXPECT_DOUBLE_EQ(ax->get_position(true).x1, full.x1);
+    p.set("barvis", true);
+    w.parmsetter(Value(p));
+    w.remove();
+    EXPECT_EQ(fig.get_axes().size(), size_t(1));
+}
+
 TEST(OrvHeatmap, savesLoadsAndCopies)
 {
     QTemporaryDir dir;
