@@ -160,6 +160,7 @@ public:
     std::vector<Rgba> facecolors, edgecolors;
     std::vector<double> array; // mapped through cmap/norm when not empty
     std::string cmap = "viridis";
+    int lut = 0; // entries of the map (0: its own)
     std::shared_ptr<Norm> norm;
     std::vector<double> linewidths{1.5};
     std::string marker = "o";
@@ -241,6 +242,7 @@ public:
     std::vector<double> values; // rows*cols, row-major; NaN is bad
     std::vector<Rgba> rgba;     // rows*cols when the image is colour
     std::string cmap = "viridis";
+    int lut = 0; // entries of the map (0: its own)
     std::shared_ptr<Norm> norm;
     std::string origin = "upper";              // "upper" or "lower"
     std::string interpolation = "antialiased"; // "nearest", "bilinear", ...
@@ -258,6 +260,7 @@ public:
     std::vector<double> xedges, yedges; // cols+1, rows+1
     std::vector<double> values;         // rows*cols
     std::string cmap = "viridis";
+    int lut = 0; // entries of the map (0: its own)
     std::shared_ptr<Norm> norm;
     Rgba cellColor(size_t row, size_t col) const;
 };

@@ -40,6 +40,7 @@ struct LegendObstacles {
 // values, or bands between levels.
 struct ColorMapping {
     std::string cmap;
+    int lut = 0;
     std::shared_ptr<Norm> norm; // may be unscaled
     std::vector<double> values;
     std::vector<double> levels;

@@ -165,7 +165,7 @@ protected:
     {
         if (s.array.empty())
             return {};
-        return ColorMapping{s.cmap, s.norm, s.array, {}, {}};
+        return ColorMapping{s.cmap, s.lut, s.norm, s.array, {}, {}};
     }
 };
 
@@ -290,7 +290,7 @@ protected:
     }
     std::optional<ColorMapping> mapping(const AxesImage &im) const override
     {
-        return ColorMapping{im.cmap, im.norm, im.values, {}, {}};
+        return ColorMapping{im.cmap, im.lut, im.norm, im.values, {}, {}};
     }
 };
 
@@ -311,7 +311,7 @@ protected:
     }
     std::optional<ColorMapping> mapping(const QuadMesh &m) const override
     {
-        return ColorMapping{m.cmap, m.norm, m.values, {}, {}};
+        return ColorMapping{m.cmap, m.lut, m.norm, m.values, {}, {}};
     }
 };
 
@@ -467,7 +467,7 @@ protected:
     void limits(const FilledContour &f, Axes &ax) const override { ax.update_datalim(f.x, f.y); }
     std::optional<ColorMapping> mapping(const FilledContour &f) const override
     {
-        return ColorMapping{{}, {}, {}, f.levels, f.colors};
+        return ColorMapping{{}, 0, {}, {}, f.levels, f.colors};
     }
 };
 

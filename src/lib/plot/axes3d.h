@@ -51,6 +51,7 @@ public:
     std::vector<Rgba> facecolors; // one per face, or empty: mapped from array
     std::vector<double> array;
     std::string cmap = "viridis";
+    int lut = 0; // entries of the map (0: its own)
     std::shared_ptr<Norm> norm;
     Rgba faceColor(size_t i) const;
     // Face indices farthest first under `m` (Poly3DCollection.do_3d_projection).

@@ -56,6 +56,7 @@ std::pair<double, double> anchorFractions(const std::string &a)
 
 struct Mappable {
     std::string cmap;
+    int lut = 0;
     std::shared_ptr<Norm> norm;
     std::vector<double> levels; // filled contours: bands between these
     std::vector<Rgba> bandColors;
@@ -72,9 +73,9 @@ Mappable mappableOf(const Artist &a)
     };
     if (const std::optional<ColorMapping> cm = artistKindModel(a.kind()).colorMapping(a)) {
         if (!cm->levels.empty())
-            m = {{}, {}, cm->levels, cm->bandColors};
+            m = {{}, 0, {}, cm->levels, cm->bandColors};
         else
-            m = {cm->cmap, scaled(cm->norm, cm->values), {}, {}};
+            m = {cm->cmap, cm->lut, scaled(cm->norm, cm->values), {}, {}};
     }
     if (!m.norm && m.levels.empty())
         throw std::invalid_argument(
@@ -203,6 +204,7 @@ Colorbar &Figure::colorbar(const Artist &mappable, Axes *parent, const ColorbarO
                                     "' is not a valid value for extend; supported values are "
                                     "'neither', 'both', 'min', 'max'");
     cb->cmap = m.cmap;
+    cb->lut = m.lut;
     cb->norm = m.norm;
     cax->m_colorbar = cb;
 
@@ -237,7 +239,7 @@ Colorbar &Figure::colorbar(const Artist &mappable, Axes *parent, const ColorbarO
         setLong(m.levels.front(), m.levels.back());
         longAxis.majorLocator = std::make_unique<FixedLocator>(m.levels, 10);
     } else {
-        const Colormap &cm = colormap(m.cmap);
+        const Colormap &cm = colormap(m.cmap, m.lut);
         const std::string normName = m.norm->name();
         if (normName == "LogNorm") {
             ScaleSpec s;
@@ -270,6 +272,7 @@ Colorbar &Figure::colorbar(const Artist &mappable, Axes *parent, const ColorbarO
         mesh->yedges = vertical ? b : std::vector<double>{0, 1};
         mesh->values = mids;
         mesh->cmap = m.cmap;
+        mesh->lut = m.lut;
         mesh->norm = std::shared_ptr<Norm>(m.norm->clone());
         mesh->set_label("_nolegend_");
         cax->add_artist(std::move(mesh));

@@ -35,6 +35,7 @@ struct Colorbar {
     Axes *ax = nullptr;
     std::string orientation, location, extend;
     std::string cmap;
+    int lut = 0;
     std::shared_ptr<Norm> norm;
     std::vector<double> boundaries; // inside the extensions
     double extendFrac = 0.05;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <stdexcept>
 
 namespace orvane::plot {
@@ -274,6 +276,20 @@ const Colormap &colormap(std::string_view name)
                                     " is not a valid value for name; supported values are " + list);
     }
     return it->second;
+}
+
+const Colormap &colormap(std::string_view name, int lut)
+{
+    const Colormap &base = colormap(name);
+    if (lut == 0 || lut == base.N())
+        return base;
+    static std::mutex guard;
+    static std::map<std::pair<std::string, int>, std::unique_ptr<Colormap>> resampled;
+    const std::lock_guard lock(guard);
+    std::unique_ptr<Colormap> &cm = resampled[{std::string(name), lut}];
+    if (!cm)
+        cm = std::make_unique<Colormap>(base.resampled(lut));
+    return *cm;
 }
 
 bool hasColormap(std::string_view name)

@@ -80,6 +80,9 @@ private:
 // Every registered colour map, "_r" forms included (matplotlib.colormaps). Throws
 // std::invalid_argument naming the supported values for an unknown name.
 const Colormap &colormap(std::string_view name);
+// The map of `name` with `lut` entries (get_cmap(name, lut)); 0 or the map's own size give
+// the registered map. Resampled maps are made once and kept.
+const Colormap &colormap(std::string_view name, int lut);
 bool hasColormap(std::string_view name);
 // Names in matplotlib's registry order.
 const std::vector<std::string> &colormapNames();

@@ -28,7 +28,7 @@ Rgba Scatter::faceColor(size_t i) const
         // The norm is already scaled by scatter(); mapping one value does not rescale it.
         std::unique_ptr<Norm> n = norm->clone();
         const double t = (*n)(v);
-        const Colormap &cm = colormap(cmap);
+        const Colormap &cm = colormap(cmap, lut);
         return n->givesIndices() ? cm.atIndex(int64_t(t), m_alpha) : cm(t, m_alpha);
     }
     if (facecolors.empty())
@@ -51,7 +51,7 @@ Rgba AxesImage::cellColor(int row, int col) const
         return rgba[i];
     std::unique_ptr<Norm> n = norm->clone();
     const double t = (*n)(values[i]);
-    const Colormap &cm = colormap(cmap);
+    const Colormap &cm = colormap(cmap, lut);
     return n->givesIndices() ? cm.atIndex(int64_t(t), m_alpha) : cm(t, m_alpha);
 }
 
@@ -65,7 +65,7 @@ Rgba QuadMesh::cellColor(size_t row, size_t col) const
     const size_t cols = xedges.size() - 1;
     std::unique_ptr<Norm> n = norm->clone();
     const double t = (*n)(values[row * cols + col]);
-    const Colormap &cm = colormap(cmap);
+    const Colormap &cm = colormap(cmap, lut);
     return n->givesIndices() ? cm.atIndex(int64_t(t), m_alpha) : cm(t, m_alpha);
 }
 

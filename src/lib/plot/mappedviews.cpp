@@ -13,11 +13,11 @@ namespace {
 // Colours of mapped values in one pass through a copy of the norm (already scaled). The map's
 // N + 3 entries are converted once; each value then picks its entry as the map would.
 std::vector<QRgb> mappedColours(const std::vector<double> &values, const Norm &norm,
-                                const std::string &cmap, std::optional<double> alpha)
+                                const std::string &cmap, int lut, std::optional<double> alpha)
 {
     std::unique_ptr<Norm> n = norm.clone();
     const std::vector<double> t = (*n)(values);
-    const Colormap &cm = colormap(cmap);
+    const Colormap &cm = colormap(cmap, lut);
     const int entries = cm.N();
     std::vector<QRgb> table(size_t(entries) + 3);
     for (int i = 0; i < entries + 3; ++i)
@@ -131,7 +131,7 @@ protected:
         QImage img(im.cols, im.rows, QImage::Format_ARGB32);
         std::vector<QRgb> colours;
         if (im.rgba.empty())
-            colours = mappedColours(im.values, *im.norm, im.cmap, im.get_alpha());
+            colours = mappedColours(im.values, *im.norm, im.cmap, im.lut, im.get_alpha());
         for (int r = 0; r < im.rows; ++r) {
             // Row 0 is at the top for origin "upper" and at the bottom for "lower".
             const int y = im.origin == "upper" ? r : im.rows - 1 - r;
@@ -167,7 +167,8 @@ protected:
     void paint(const ArtistPlottable &pl, QCPPainter *p, const QuadMesh &m) const override
     {
         const size_t rows = m.yedges.size() - 1, cols = m.xedges.size() - 1;
-        const std::vector<QRgb> colours = mappedColours(m.values, *m.norm, m.cmap, m.get_alpha());
+        const std::vector<QRgb> colours =
+            mappedColours(m.values, *m.norm, m.cmap, m.lut, m.get_alpha());
         if (uniform(m.xedges) && uniform(m.yedges) && linearAxes(pl)) {
             // Evenly spaced cells: one image stretched over the mesh, cell edges on pixel edges.
             QImage img(int(cols), int(rows), QImage::Format_ARGB32);

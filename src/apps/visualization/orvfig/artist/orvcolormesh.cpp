@@ -199,6 +199,7 @@ void OrvColormesh::plot()
 void OrvColormesh::restyle(const ValueDict &p, const MappedLook &look)
 {
     m_quad->cmap = look.cmap;
+    m_quad->lut = look.lut;
     m_quad->norm = std::shared_ptr<plot::Norm>(look.norm->clone());
     m_quad->norm->autoscaleNone(m_quad->values);
     m_quad->set_alpha(look.alpha);

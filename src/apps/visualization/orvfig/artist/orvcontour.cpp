@@ -285,9 +285,10 @@ void OrvContour::checkExtra(const ValueDict &p, const MappedLook &) const
 void OrvContour::recolor(const MappedLook &look)
 {
     m_proxy->cmap = look.cmap;
+    m_proxy->lut = look.lut;
     m_proxy->norm = std::shared_ptr<plot::Norm>(look.norm->clone());
     m_proxy->norm->autoscaleNone(m_levels);
-    const plot::Colormap &cm = plot::colormap(look.cmap);
+    const plot::Colormap &cm = plot::colormap(look.cmap, look.lut);
     for (plot::LineCollection *lc : m_lines) {
         plot::Rgba c = cm((*m_proxy->norm)(*lc->level));
         lc->color = c;
@@ -407,7 +408,7 @@ void OrvContourfill::recolor(const MappedLook &look)
         layers.push_back(0.5 * (m_levels[i] + m_levels[i + 1]));
     std::shared_ptr<plot::Norm> norm(look.norm->clone());
     norm->autoscaleNone(layers);
-    const plot::Colormap &cm = plot::colormap(look.cmap);
+    const plot::Colormap &cm = plot::colormap(look.cmap, look.lut);
     m_bands->colors.clear();
     for (double v : layers)
         m_bands->colors.push_back(cm((*norm)(v)));

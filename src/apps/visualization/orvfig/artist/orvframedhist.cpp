@@ -65,6 +65,13 @@ std::string cmapName(const Value &cmap)
     return name;
 }
 
+// The entries of the map the settings ask for (0: the map's own).
+int cmapLut(const Value &cmap)
+{
+    const Value *lut = cmap.isDict() ? cmap.dict().find("lut") : nullptr;
+    return lut && lut->isInt() && lut->toInt() > 0 ? int(lut->toInt()) : 0;
+}
+
 ValueDict placement()
 {
     return ValueDict{{"location", "right"}, {"pad", 0.05}, {"fraction", 0.1}, {"aspect", 20}};
@@ -114,6 +121,7 @@ void OrvFrmeHist::drawMesh(const ValueDict &p)
         xedges.push_back(double(j) - 0.5);
     m_mesh = m_ax->pcolormesh(xedges, m_edges, m_matrix, cmapName(p.at("cmap")),
                               std::shared_ptr<plot::Norm>(makeNorm(p.at("norm").dict())));
+    m_mesh->lut = cmapLut(p.at("cmap"));
     m_mesh->set_label("qm1");
 }
 
@@ -258,6 +266,7 @@ void OrvFrmeHist::parmsetter(const Value &newparm)
         drawMesh(p);
     } else {
         m_mesh->cmap = cmapName(p.at("cmap"));
+        m_mesh->lut = cmapLut(p.at("cmap"));
         m_mesh->norm = std::shared_ptr<plot::Norm>(makeNorm(p.at("norm").dict()));
     }
     m_mesh->set_alpha(p.at("alpha").toDouble());
@@ -273,6 +282,7 @@ void OrvFrmeHist::parmsetter(const Value &newparm)
         if (!m_colorbar)
             makeColorbar(p, "");
         m_colorbar->cmap = m_mesh->cmap;
+        m_colorbar->lut = m_mesh->lut;
         m_colorbar->norm = m_mesh->norm;
         setcolorbarparm(*m_colorbar, p);
     }

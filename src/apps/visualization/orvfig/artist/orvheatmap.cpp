@@ -199,6 +199,10 @@ void OrvHeatmap::applyparm(const ValueDict &p)
     ValueDict full = defaults();
     full.update(p);
     m_mesh->cmap = cmapName(full.at("cmap"), name);
+    m_mesh->lut = 0;
+    if (const Value &cmap = full.at("cmap"); cmap.isDict())
+        if (const Value *lut = cmap.dict().find("lut"); lut && lut->isInt() && lut->toInt() > 0)
+            m_mesh->lut = int(lut->toInt());
     if (const Value *legend = full.find("legend"); legend && legend->isText())
         m_mesh->set_label(legend->text());
     const Value &norm = full.at("norm");

@@ -160,6 +160,7 @@ void OrvHist2d::restyle(const ValueDict &p, const MappedLook &look)
             m_rescaled = std::pair{*m_mesh->norm->vmin(), *m_mesh->norm->vmax()};
     } else {
         m_mesh->cmap = look.cmap;
+        m_mesh->lut = look.lut;
         m_mesh->norm = std::shared_ptr<plot::Norm>(look.norm->clone());
         m_mesh->norm->autoscaleNone(m_mesh->values);
     }

@@ -79,6 +79,7 @@ void OrvImshow::plot()
 void OrvImshow::restyle(const ValueDict &p, const MappedLook &look)
 {
     m_image->cmap = look.cmap;
+    m_image->lut = look.lut;
     m_image->norm = std::shared_ptr<plot::Norm>(look.norm->clone());
     m_image->norm->autoscaleNone(m_image->values);
     m_image->set_alpha(look.alpha);

@@ -171,6 +171,7 @@ void OrvScatterKDE::checkExtra(const ValueDict &p, const MappedLook &) const
 void OrvScatterKDE::restyle(const ValueDict &p, const MappedLook &look)
 {
     m_scatter->cmap = look.cmap;
+    m_scatter->lut = look.lut;
     m_scatter->norm = std::shared_ptr<plot::Norm>(look.norm->clone());
     m_scatter->norm->autoscaleNone(m_scatter->array);
     if (look.legend)

@@ -10,6 +10,8 @@
 #include "apps/visualization/orvfig/artistrecords.h"
 #include "apps/visualization/orvfig/base/figurestore.h"
 #include "lib/h5/hdfstore.h"
+#include "lib/plot/colorbar.h"
+#include "lib/plot/colormap.h"
 #include "lib/plot/figure.h"
 #include "support/testsupport.h"
 
@@ -226,6 +228,34 @@ TEST(FieldArtists, colorbarFollowsBarvisAndGivesItsSpaceBack)
         EXPECT_EQ(ax->artists().size(), size_t(0));
         EXPECT_EQ(fig.get_axes().size(), size_t(1));
     }
+}
+
+// "lut" picks how many colours the map has: the bar of a mapped kind shows that many bands
+// (matplotlib's get_cmap(name, lut)), and the default 256 keeps the map as it is.
+TEST(FieldArtists, lutSetsTheNumberOfColours)
+{
+    for (const Kind &k : kinds()) {
+        SCOPED_TRACE(k.name);
+        if (std::string(k.name).find("ContourSet") != std::string::npos)
+            continue; // contour bars tick their levels
+        plot::Figure fig;
+        plot::Axes *ax = fig.add_subplot();
+        auto w = k.make(ax);
+        w->create();
+        ASSERT_TRUE(w->colorbar());
+        EXPECT_EQ(w->colorbar()->boundaries.size(), size_t(257));
+        ValueDict p = w->plotparm().dict();
+        p.set("cmap", ValueDict{{"name", "jet"}, {"lut", 8}});
+        w->parmsetter(Value(p));
+        ASSERT_TRUE(w->colorbar());
+        EXPECT_EQ(w->colorbar()->boundaries.size(), size_t(9));
+        EXPECT_EQ(w->plotparm().dict().at("cmap").dict().at("lut"), Value(8));
+    }
+    const plot::Colormap &eight = plot::colormap("jet", 8);
+    EXPECT_EQ(eight.N(), 8);
+    EXPECT_EQ(&eight, &plot::colormap("jet", 8));
+    EXPECT_EQ(&plot::colormap("jet", 256), &plot::colormap("jet"));
+    EXPECT_EQ(eight.lut()[3], plot::colormap("jet").resampled(8).lut()[3]);
 }
 
 TEST(FieldArtists, contourLabelCases)
