@@ -11,10 +11,13 @@ uncorrelated, collinear) and 1, 2 and 3 standard deviations:
 - "plotparm": the settings read back right after the first draw (the points' marker look,
   the ellipse's line width and colours with to_hex(keep_alpha=True)).
 "two_pairs": colours of two pairs drawn on one axes, and the limits after both.
+With --shots DIR it instead renders the figure of the window test's screenshot (two pairs
+over one X column) to DIR/ConfidenceEllipse_mpl.png, for a look side by side.
 Run with Debian's /usr/bin/python3 (python3-numpy, python3-matplotlib).
 """
 import json
 import pathlib
+import sys
 
 import matplotlib
 
@@ -71,6 +74,17 @@ def parm(line, e, n_std):
         "ec": mcolors.to_hex(e.get_edgecolor(), keep_alpha=True), "nstd": n_std,
     }
 
+
+if len(sys.argv) == 3 and sys.argv[1] == "--shots":
+    i = np.arange(200)
+    t = np.sin(i * 0.37) * 2 + np.cos(i * 1.3)
+    fig, ax = plt.subplots(figsize=(6.4, 4.8), dpi=100)
+    draw(ax, t, 0.8 * t + np.sin(i * 2.1), 3.0, "ellipse0")
+    draw(ax, t, -0.5 * t + 4 + np.cos(i * 0.9) * 0.7, 3.0, "ellipse1")
+    ax.set_xlabel("Current/pA")
+    ax.set_ylabel("Area")
+    fig.savefig(pathlib.Path(sys.argv[2]) / "ConfidenceEllipse_mpl.png")
+    sys.exit(0)
 
 result = {"cases": []}
 for name, (x, y) in DATA.items():
