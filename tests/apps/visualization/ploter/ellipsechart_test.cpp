@@ -1,9 +1,14 @@
 // The confidence-ellipse figure drawn through the figure entry: pairing of the X and Y lists,
 // names, colours and labels of the pairs, refusals, and the window beside matplotlib's render.
+#include "apps/visualization/figureeditwidget/artistsetter/ellipseprefs.h"
+#include "apps/visualization/figureeditwidget/figpropssetter/artisteditlookup.h"
 #include "apps/visualization/figureentry.h"
 #include "apps/visualization/orvfig/artist/orvellipse.h"
 #include "apps/visualization/plotterprotocol.h"
+#include "lib/plot/export.h"
 #include "lib/plot/figure.h"
+
+#include "ui_ellipsestyler.h"
 
 #include <QtTest>
 
@@ -127,6 +132,34 @@ private slots:
         QVERIFY(!d.ok);
         QVERIFY2(QString::fromStdString(d.message).contains(message), d.message.c_str());
         QVERIFY(!d.win);
+    }
+
+    // The panel the registry names for the artist loads its settings, and what it reads back
+    // restyles the artist: unchanged, the drawing stays; a new size rebuilds the ellipse.
+    void settingsPanelRestylesTheArtist()
+    {
+        Drawn d;
+        draw(d, PlotInput::fromRoles({{"X", {column("X", "", {0, 1, 2, 3, 5})}},
+                                      {"Y", {column("Y", "", {1, 3, 2, 5, 4})}}}));
+        QVERIFY2(d.ok, d.message.c_str());
+        auto w =
+            std::dynamic_pointer_cast<OrvEllipse>(d.win->setupio->getartist("ax0", "ellipse0"));
+        QVERIFY(w);
+        QWidget host;
+        auto *panel = qobject_cast<Ellipsestyler *>(
+            panelKind(w->artisttype()).make(w->plotparm().dict(), &host));
+        QVERIFY(panel);
+        panel->writesetting();
+        QCOMPARE(panel->form()->nstd->value(), 3.0);
+        const QImage before = plot::renderFigure(*d.win->fig, 100);
+        w->applyset(Value(panel->readsetting()), true);
+        QCOMPARE(w->plotparm().dict().size(), size_t(12));
+        QCOMPARE(w->nstd(), 3.0);
+        QVERIFY(plot::renderFigure(*d.win->fig, 100) == before);
+        panel->form()->nstd->setValue(1.5);
+        w->applyset(Value(panel->readsetting()), true);
+        QCOMPARE(w->nstd(), 1.5);
+        QCOMPARE(w->plotparm().dict().at("nstd"), Value(1.5));
     }
 
     // With ORVANE_SHOTS=<folder>, writes the window for a look beside the reference render of
