@@ -310,3 +310,65 @@ TEST_F(Ellipse, copiesAndRoundTrip)
         EXPECT_EQ(w2->longnames(), (NamePair{"X", "Y"}));
     }
 }
+
+// pandas and PyTables read our ellipse group (its table, attributes and settings with their
+// types), and an ellipse group they rewrite opens here with their data and settings.
+TEST_F(Ellipse, interop_pandas_orvfig_artists)
+{
+    auto w = drawn(dataOf(fixture()["cases"][2]));
+    store.get_axparm("ax0", false, true, false, false);
+    store.getfigureparm();
+    QTemporaryDir dir;
+    const std::string ours = dir.filePath("ours.orvfig").toStdString();
+    const std::string theirs = dir.filePath("theirs.orvfig").toStdString();
+    writeOrvfig(ours, "1", "e", [this](h5::HDFStore &hf, h5::Group &g) {
+        getsavefigIO(hf, g, store, "ConfidenceEllipse", {});
+    });
+    const std::string script = ORVANE_ELLIPSE_INTEROP_SCRIPT;
+    std::string out;
+    ASSERT_EQ(test::runCommand(test::python() + " '" + script + "' check '" + ours + "'", &out), 0)
+        << out;
+    const json j = json::parse(out)["ellipse0"];
+    EXPECT_EQ(j["infokeys"], json::array({"objtype", "name", "plotparm", "nstd", "axobname"}));
+    EXPECT_EQ(j["objtype"], "ellipse");
+    EXPECT_EQ(j["nstd"], json({{"type", "float"}, {"value", 3.0}}));
+    EXPECT_EQ(j["columns"], json::array({0, 1}));
+    EXPECT_EQ(j["dtypes"], json::array({"float64", "float64"}));
+    EXPECT_EQ(j["index"].size(), w->xdata().size());
+    EXPECT_EQ(j["x"].get<std::vector<double>>(), w->xdata());
+    EXPECT_EQ(j["y"].get<std::vector<double>>(), w->ydata());
+    std::vector<std::string> keys, types;
+    for (const json &kv : j["plotparm"]) {
+        keys.push_back(kv[0]);
+        types.push_back(kv[1]["type"]);
+    }
+    EXPECT_EQ(keys, w->plotparm().dict().keys());
+    EXPECT_EQ(types, (std::vector<std::string>{"str", "str", "float", "float", "str", "str", "str",
+                                               "float", "str", "str", "str", "float"}));
+
+    ASSERT_EQ(test::runCommand(
+                  test::python() + " '" + script + "' write '" + ours + "' '" + theirs + "'", &out),
+              0)
+        << out;
+    h5::HDFStore hf(theirs, h5::HDFStore::Mode::Read);
+    plot::Figure f2;
+    Figurestore back(&f2);
+    StoreHost host(back);
+    testing::internal::CaptureStdout();
+    loadfig(hf, figureGroups(hf).at(0).second, host);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    auto w2 = std::dynamic_pointer_cast<OrvEllipse>(back.getartist("ax0", "ellipse0"));
+    ASSERT_TRUE(w2);
+    EXPECT_EQ(w2->nstd(), 2.0);
+    EXPECT_EQ(w2->plotparm().dict().at("markersize"), Value(9));
+    EXPECT_EQ(w2->points()->marker, "s");
+    EXPECT_EQ(w2->points()->markersize, 9);
+    for (size_t i = 0; i < w->xdata().size(); ++i) {
+        EXPECT_EQ(w2->xdata()[i], w->xdata()[i] + 1.0);
+        EXPECT_EQ(w2->ydata()[i], w->ydata()[i] * 2.0);
+    }
+    const ConfidenceShape s = ConfidenceShape::of(w2->xdata(), w2->ydata(), 2.0);
+    const auto [ex, ey] = s.at(0);
+    EXPECT_NEAR(w2->face()->x[0], ex, 1e-12);
+    EXPECT_NEAR(w2->face()->y[0], ey, 1e-12);
+}
