@@ -2,6 +2,7 @@
 // names, colours and labels of the pairs, refusals, and the window beside matplotlib's render.
 #include "apps/visualization/figureeditwidget/artistsetter/ellipseprefs.h"
 #include "apps/visualization/figureeditwidget/figpropssetter/artisteditlookup.h"
+#include "apps/visualization/figureeditwidget/figpropssetter/propertysetters.h"
 #include "apps/visualization/figureentry.h"
 #include "apps/visualization/orvfig/artist/orvellipse.h"
 #include "apps/visualization/plotterprotocol.h"
@@ -160,6 +161,18 @@ private slots:
         w->applyset(Value(panel->readsetting()), true);
         QCOMPARE(w->nstd(), 1.5);
         QCOMPARE(w->plotparm().dict().at("nstd"), Value(1.5));
+
+        // The window's settings dialog shows the same panel, and OK restyles the artist.
+        w->setterwidget(d.win);
+        ArtistParmSetter *dialog = d.win->findChild<ArtistParmSetter *>();
+        QVERIFY(dialog);
+        auto *shown = qobject_cast<Ellipsestyler *>(dialog->setwidget);
+        QVERIFY(shown);
+        QCOMPARE(shown->form()->nstd->value(), 1.5);
+        shown->form()->nstd->setValue(2.5);
+        emit dialog->parmSignal(dialog->readsetting(), true);
+        QCOMPARE(w->nstd(), 2.5);
+        delete dialog;
     }
 
     // With ORVANE_SHOTS=<folder>, writes the window for a look beside the reference render of
