@@ -186,10 +186,10 @@ void OrvEllipse::plot()
     m_points->marker = "o";
     m_points->touch();
     m_points->set_label(name);
-    buildEllipse(plot::Rgba{0, 0, 0, 0}, m_points->color);
+    buildEllipse(plot::Rgba{0, 0, 0, 0}, m_points->color, true);
 }
 
-void OrvEllipse::buildEllipse(const plot::Rgba &fc, const plot::Rgba &ec)
+void OrvEllipse::buildEllipse(const plot::Rgba &fc, const plot::Rgba &ec, bool rescale)
 {
     const ConfidenceShape s = ConfidenceShape::of(xdata(), ydata(), m_nstd);
     m_why = s.why;
@@ -225,8 +225,10 @@ void OrvEllipse::buildEllipse(const plot::Rgba &fc, const plot::Rgba &ec)
     if (!limx.empty()) {
         // As matplotlib's patch limits: the unit ellipse's points at every 45 degrees.
         m_ax->update_datalim(limx, limy);
-        // matplotlib scales the view lazily, at the draw that follows, patch included.
-        m_ax->autoscale_view();
+        // A first draw's view is scaled lazily by matplotlib, at the draw that follows the
+        // points, so it takes the ellipse in; a patch added later leaves the view alone.
+        if (rescale)
+            m_ax->autoscale_view();
     }
 }
 
@@ -278,7 +280,7 @@ void OrvEllipse::setellipseparm(const Value &newparm)
     if (l.nstd != m_nstd) {
         takeEllipse();
         m_nstd = l.nstd;
-        buildEllipse(l.fc, l.ec);
+        buildEllipse(l.fc, l.ec, false);
     }
     m_outline->linestyle = l.linestyle;
     m_outline->linewidth = l.linewidth;

@@ -85,7 +85,8 @@ public:
     const std::string &noEllipseReason() const { return m_why; }
 
 private:
-    void buildEllipse(const plot::Rgba &fc, const plot::Rgba &ec);
+    // `rescale`: the view follows, as at a first draw (a rebuild leaves it as it is).
+    void buildEllipse(const plot::Rgba &fc, const plot::Rgba &ec, bool rescale);
     void takeEllipse();
 
     std::shared_ptr<const XYData> m_data;

@@ -241,6 +241,7 @@ TEST_F(Ellipse, settingsAppliedOrRefusedWhole)
     // A new size takes the old patch off and puts a third as large one in its place.
     const double before = *std::max_element(face->x.begin(), face->x.end());
     const size_t artists = ax->artists().size();
+    const auto xlim = ax->get_xlim(), ylim = ax->get_ylim();
     w->parmsetter(edit("nstd", 1.0));
     EXPECT_EQ(ax->artists().size(), artists);
     EXPECT_EQ(w->nstd(), 1.0);
@@ -248,6 +249,11 @@ TEST_F(Ellipse, settingsAppliedOrRefusedWhole)
     const double after = *std::max_element(w->face()->x.begin(), w->face()->x.end());
     EXPECT_NEAR(after - s.mx, (before - s.mx) / 3, 1e-9);
     EXPECT_EQ(w->outline()->linestyle, "-");
+    // A larger ellipse leaves the view where it was, as a patch added to matplotlib's axes.
+    w->parmsetter(edit("nstd", 6.0));
+    EXPECT_EQ(w->nstd(), 6.0);
+    EXPECT_EQ(ax->get_xlim(), xlim);
+    EXPECT_EQ(ax->get_ylim(), ylim);
 }
 
 TEST_F(Ellipse, copiesAndRoundTrip)
