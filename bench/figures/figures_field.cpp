@@ -3,6 +3,7 @@
 #include "apps/visualization/orvfig/base/drawasker.h"
 #include "apps/visualization/orvfig/ploter/contourchart.h"
 #include "apps/visualization/orvfig/ploter/contourfillchart.h"
+#include "apps/visualization/orvfig/ploter/ellipsechart.h"
 #include "apps/visualization/orvfig/ploter/heatmapchart.h"
 #include "apps/visualization/orvfig/ploter/imshowchart.h"
 #include "apps/visualization/orvfig/ploter/pcolormeshchart.h"
@@ -68,6 +69,7 @@ std::vector<FigureJob> fieldJobs()
     return {
         {"2DScattering1ax", maker<Scattering>(), pair},
         {"Scatteringkde", maker<Scatteringkde>(), pair},
+        {"ConfidenceEllipse", maker<Confidenceellipsechart>(), pair},
     };
 }
 

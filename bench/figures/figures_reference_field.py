@@ -3,6 +3,8 @@ and the same statistics as the jobs of figures_field.cpp. scipy's density at the
 O(N^2) (25 s at 5e4 points): the density scatter's reference runs at most KDE_ROWS points."""
 import matplotlib.pyplot as plt
 import numpy as np
+from matplotlib.patches import Ellipse
+from matplotlib.transforms import Affine2D
 from scipy.stats import gaussian_kde
 
 KDE_ROWS = 20000
@@ -18,6 +20,24 @@ def field():
 def scatter(c):
     fig, ax = plt.subplots(figsize=(8, 6), dpi=100)
     ax.plot(c[1], c[2], "o", ls="none", label="sc0")
+    ax.set_xlabel("c1")
+    ax.set_ylabel("c2")
+    return fig
+
+
+def ellipse(c):
+    fig, ax = plt.subplots(figsize=(8, 6), dpi=100)
+    x, y = c[1], c[2]
+    (line,) = ax.plot(x, y, picker=True)
+    line.set_linestyle("none")
+    line.set_marker("o")
+    cov = np.cov(x, y)
+    rho = cov[0, 1] / np.sqrt(cov[0, 0] * cov[1, 1])
+    e = Ellipse((0, 0), width=2 * np.sqrt(1 + rho), height=2 * np.sqrt(1 - rho),
+                facecolor="none", edgecolor=line.get_color())
+    t = Affine2D().rotate_deg(45).scale(np.sqrt(cov[0, 0]) * 3, np.sqrt(cov[1, 1]) * 3)
+    e.set_transform(t.translate(np.mean(x), np.mean(y)) + ax.transData)
+    ax.add_patch(e)
     ax.set_xlabel("c1")
     ax.set_ylabel("c2")
     return fig
@@ -73,6 +93,6 @@ def heatmap(c):
     return fig
 
 
-JOBS = {"2DScattering1ax": scatter, "Scatteringkde": scatterkde,
+JOBS = {"2DScattering1ax": scatter, "Scatteringkde": scatterkde, "ConfidenceEllipse": ellipse,
         "Contourchart": contour(False), "Contourfillchart": contour(True),
         "Imshow": imshow, "Pcolormeshchart": pcolormesh, "Heatmap": heatmap}

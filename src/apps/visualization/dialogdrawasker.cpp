@@ -3,7 +3,9 @@
 #include "apps/visualization/figureeditwidget/artistsetter/snsdispprefs.h"
 #include "apps/visualization/figureeditwidget/artistsetter/snspairprefs.h"
 #include "apps/visualization/figureeditwidget/artistsetter/snsviolinprefs.h"
+#include "apps/visualization/figureeditwidget/mpltool/artistdefaults.h"
 #include "apps/visualization/figureeditwidget/mpltool/heatmapsetdialog.h"
+#include "apps/visualization/figureeditwidget/mpltool/pieinitparm.h"
 
 #include "widget/basewidget/asker.h"
 
@@ -25,15 +27,20 @@ QWidget *widgetOf(QObject *parent)
     return nullptr;
 }
 
-SettingsDialog &pieDialog()
+PieSettingsDialog &pieDialog()
 {
-    static SettingsDialog d;
+    static PieSettingsDialog d = [](QWidget *parent, int wedges) {
+        GetPieInitParm dialog(parent, wedges);
+        return dialog.getValue();
+    };
     return d;
 }
 
 SettingsDialog &boxDialog()
 {
-    static SettingsDialog d;
+    static SettingsDialog d = [](QWidget *parent) {
+        return std::optional<ValueDict>(GetboxInitParm::askBoxOptions(parent));
+    };
     return d;
 }
 
@@ -80,9 +87,9 @@ std::optional<std::string> DialogDrawAsker::choice(QObject *parent, const DrawCh
     return a->toStdString();
 }
 
-std::optional<ValueDict> DialogDrawAsker::pieParams(QObject *parent)
+std::optional<ValueDict> DialogDrawAsker::pieParams(QObject *parent, int wedges)
 {
-    return pieDialog() ? pieDialog()(widgetOf(parent)) : std::nullopt;
+    return pieDialog() ? pieDialog()(widgetOf(parent), wedges) : std::nullopt;
 }
 
 std::optional<ValueDict> DialogDrawAsker::colormeshParams(QObject *parent)
@@ -113,7 +120,7 @@ void provideDrawParmDialog(const std::string &kind, DrawParmDialog dialog)
         drawParmDialogs().erase(kind);
 }
 
-void providePieDialog(SettingsDialog dialog)
+void providePieDialog(PieSettingsDialog dialog)
 {
     pieDialog() = std::move(dialog);
 }

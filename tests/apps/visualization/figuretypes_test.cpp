@@ -118,6 +118,7 @@ const std::map<std::string, std::function<PlotInput()>> &inputs()
          }},
         {"customplot", [] { return PlotInput{}; }},
         {"2DScattering1ax", xy},
+        {"ConfidenceEllipse", xy},
         {"Scatteringkde",
          [] {
              return PlotInput::fromRoles({{"X", {column("t", {0, 1, 2, 3, 4, 6})}},

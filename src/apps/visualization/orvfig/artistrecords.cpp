@@ -1,9 +1,10 @@
 #include "apps/visualization/orvfig/artistrecords.h"
 
-#include "apps/visualization/orvfig/artist/orvcolormesh.h"
-#include "apps/visualization/orvfig/artist/orvcontour.h"
 #include "apps/visualization/orvfig/artist/orvbarpatch.h"
 #include "apps/visualization/orvfig/artist/orvbox.h"
+#include "apps/visualization/orvfig/artist/orvcolormesh.h"
+#include "apps/visualization/orvfig/artist/orvcontour.h"
+#include "apps/visualization/orvfig/artist/orvellipse.h"
 #include "apps/visualization/orvfig/artist/orvevplot.h"
 #include "apps/visualization/orvfig/artist/orvfigtext.h"
 #include "apps/visualization/orvfig/artist/orvframedhist.h"
@@ -80,6 +81,7 @@ void builtKinds(std::vector<ArtistKind> &t)
     // Bars.
     builtKind<OrvBarpatch>(t);
     builtKind<OrvPie>(t);
+    builtKind<OrvEllipse>(t);
     // The 3-D family.
     builtKind<OrvScatter3d>(t);
     builtKind<OrvLine3d>(t);
@@ -176,6 +178,16 @@ std::shared_ptr<OrvScatter> Artistobj::createscatter(std::shared_ptr<XYData> plo
                                                      NamePair units, std::string name)
 {
     auto w = std::make_shared<OrvScatter>(std::move(name), std::move(plotdata), ax,
+                                          std::move(longnames), std::move(units));
+    w->create();
+    return w;
+}
+
+std::shared_ptr<OrvEllipse> Artistobj::createllipse(std::shared_ptr<const XYData> plotdata,
+                                                    plot::Axes *ax, NamePair longnames,
+                                                    NamePair units, std::string name)
+{
+    auto w = std::make_shared<OrvEllipse>(std::move(name), std::move(plotdata), ax,
                                           std::move(longnames), std::move(units));
     w->create();
     return w;

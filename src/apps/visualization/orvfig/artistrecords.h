@@ -16,6 +16,7 @@ namespace orvane::visualization {
 class OrvLine2d;
 class OrvHistPatch;
 class OrvScatter;
+class OrvEllipse;
 class OrvScatter3d;
 class OrvLine3d;
 class Orvwireframe;
@@ -62,6 +63,9 @@ public:
     static std::shared_ptr<OrvScatter> createscatter(std::shared_ptr<XYData> plotdata,
                                                      plot::Axes *ax, NamePair longnames,
                                                      NamePair units, std::string name = "sc0");
+    static std::shared_ptr<OrvEllipse> createllipse(std::shared_ptr<const XYData> plotdata,
+                                                    plot::Axes *ax, NamePair longnames,
+                                                    NamePair units, std::string name);
     static std::shared_ptr<OrvScatter3d> createscatter3d(std::shared_ptr<XYZData> plotdata,
                                                          plot::Axes *ax, NameTriple longnames,
                                                          NameTriple units,

@@ -133,6 +133,9 @@ void OrvKdePolygon::create()
     got.dict().set("num", num);
     got.dict().set("alpha", alpha);
     m_plotparm = got;
+    // Drawn as the settings read back say, so that the figure reopened from them renders the
+    // same.
+    restyle(m_plotparm.dict());
 }
 
 void OrvKdePolygon::plot()

@@ -152,6 +152,9 @@ void OrvViolin::plot()
 void OrvViolin::create()
 {
     plot();
+    // Drawn as the settings read back say (8-bit colours), so that the figure reopened from
+    // them renders the same.
+    setvolinparm(m_plotparm.dict());
     m_ax->set_xlabel("Items");
     m_ax->set_ylabel("Values");
 }

@@ -54,7 +54,7 @@ std::optional<std::string> DrawAsker::choice(QObject *, const DrawChoice &)
     return std::nullopt;
 }
 
-std::optional<ValueDict> DrawAsker::pieParams(QObject *)
+std::optional<ValueDict> DrawAsker::pieParams(QObject *, int)
 {
     return std::nullopt;
 }
@@ -124,9 +124,10 @@ std::optional<std::string> ScriptedDrawAsker::choice(QObject *, const DrawChoice
     return takeFront(choices);
 }
 
-std::optional<ValueDict> ScriptedDrawAsker::pieParams(QObject *)
+std::optional<ValueDict> ScriptedDrawAsker::pieParams(QObject *, int wedges)
 {
     asked.push_back("pie");
+    pieWedges.push_back(wedges);
     return takeFront(pies);
 }
 

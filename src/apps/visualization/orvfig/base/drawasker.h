@@ -33,8 +33,8 @@ public:
                                        const std::string &label, int value, int minimum,
                                        int maximum);
     virtual std::optional<std::string> choice(QObject *parent, const DrawChoice &question);
-    // The first-draw settings of a pie chart, or of a box plot.
-    virtual std::optional<ValueDict> pieParams(QObject *parent);
+    // The first-draw settings of a pie chart of `wedges` wedges, or of a box plot.
+    virtual std::optional<ValueDict> pieParams(QObject *parent, int wedges = 0);
     virtual std::optional<ValueDict> boxParams(QObject *parent);
     // The "Colormesh Init" answers of a colour mesh: {"xlabel", "ylabel", "annot", "fmt",
     // "trs"}.
@@ -74,7 +74,9 @@ public:
     std::optional<int> integer(QObject *, const std::string &title, const std::string &label, int,
                                int, int) override;
     std::optional<std::string> choice(QObject *, const DrawChoice &q) override;
-    std::optional<ValueDict> pieParams(QObject *) override;
+    std::optional<ValueDict> pieParams(QObject *, int wedges = 0) override;
+    // The wedge count of each pie question, in order.
+    std::vector<int> pieWedges;
     std::optional<ValueDict> boxParams(QObject *) override;
     std::optional<ValueDict> colormeshParams(QObject *) override;
     std::optional<ValueDict> drawparm(QObject *, const std::string &kind,

@@ -1,6 +1,7 @@
 #include "apps/visualization/figurecatalog.h"
 #include "apps/visualization/orvfig/ploter/contourchart.h"
 #include "apps/visualization/orvfig/ploter/contourfillchart.h"
+#include "apps/visualization/orvfig/ploter/ellipsechart.h"
 #include "apps/visualization/orvfig/ploter/heatmapchart.h"
 #include "apps/visualization/orvfig/ploter/imshowchart.h"
 #include "apps/visualization/orvfig/ploter/pcolormeshchart.h"
@@ -29,6 +30,7 @@ void provideFieldFigures()
     provide<Imshowchart>("Imshow");
     provide<Pcolormeshchart>("Pcolormeshchart");
     provide<Heatmapchart>("Heatmap");
+    provide<Confidenceellipsechart>("ConfidenceEllipse");
 }
 
 } // namespace orvane::visualization

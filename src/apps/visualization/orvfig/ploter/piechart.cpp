@@ -16,7 +16,8 @@ Piechart::Piechart(QWidget *parent) : OrvPlotter(parent)
 void Piechart::_plot(const PlotInput &data)
 {
     const auto pairs = pairXY(data);
-    const std::optional<ValueDict> answer = drawAsker().pieParams(this);
+    const std::optional<ValueDict> answer =
+        drawAsker().pieParams(this, int(numbers(pairs.front().second).size()));
     if (!answer)
         throw std::invalid_argument("Cancel plot");
     // Checked once, before any axes: every pie takes the same options.

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "apps/visualization/orvfig/artist/artistbase.h"
+#include "apps/visualization/orvfig/artist/orvline2d.h"
+#include "lib/plot/color.h"
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace orvane::plot {
+class Line2D;
+class Polygon;
+} // namespace orvane::plot
+
+namespace orvane::visualization {
+
+// The n-sigma covariance ellipse of x/y points: numpy.cov (normalised by n - 1), the Pearson
+// coefficient, and the unit ellipse of width 2·sqrt(1 + rho) and height 2·sqrt(1 - rho)
+// turned by 45 degrees, scaled by n standard deviations of x and of y and moved to the means.
+struct ConfidenceShape {
+    double cxx = 0, cxy = 0, cyy = 0, rho = 0, mx = 0, my = 0;
+    double nstd = 3.0;
+    // Empty when the ellipse exists; otherwise why there is none.
+    std::string why;
+
+    // Throws std::invalid_argument "x and y must be the same size" for arrays that differ.
+    static ConfidenceShape of(const std::vector<double> &x, const std::vector<double> &y,
+                              double nstd);
+    bool exists() const { return why.empty(); }
+    // The point of the ellipse at angle t (radians) of the unit ellipse before the turn.
+    std::array<double, 2> at(double t) const;
+};
+
+// Points drawn as round markers with their confidence ellipse ("ellipse"). Settings: twelve
+// flat keys, in this order: "linelabel", "markerstyle", "markersize", "markeredgewidth",
+// "markeredgecolor", "markerfacecolor", "fillstyle" (the points), "linewidth", "linestyle",
+// "fc", "ec" ("#rrggbbaa", the ellipse) and "nstd" (its size in standard deviations; a new
+// value rebuilds it). A dictionary is checked whole before anything changes. Points without
+// an ellipse (fewer than two, no spread, values that are not finite) are drawn alone, saying
+// why.
+class OrvEllipse : public FigArtist {
+public:
+    static constexpr const char *kArtisttype = "ellipse";
+
+    // `plotparm` must be a dict or none (std::invalid_argument naming it otherwise).
+    explicit OrvEllipse(std::string name = "ellipse1", std::shared_ptr<const XYData> data = {},
+                        plot::Axes *ax = nullptr, NamePair longnames = {"X", "Y"},
+                        NamePair units = {"", ""}, Value plotparm = {});
+
+    std::string artisttype() const override { return kArtisttype; }
+
+    void create() override;
+    void plot() override;
+    bool save(h5::HDFStore &hf, h5::Group &artistgroup) override;
+    bool load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artistgroup) override;
+    std::shared_ptr<FigArtist> copy(std::optional<std::string> name, plot::Axes *ax) override;
+    void remove() override;
+
+    Value parmgetter() override;
+    // Checks the whole dictionary, then restyles (rebuilding the ellipse for a new "nstd");
+    // throws std::invalid_argument naming the first bad key with nothing changed. No redraw.
+    void setellipseparm(const Value &newparm);
+    void parmsetter(const Value &newparm) override;
+
+    double nstd() const { return m_nstd; }
+    const std::shared_ptr<const XYData> &data() const { return m_data; }
+    const std::vector<double> &xdata() const;
+    const std::vector<double> &ydata() const;
+    const std::string &xname() const { return m_longnames.first; }
+    const std::string &yname() const { return m_longnames.second; }
+    const std::string &xunits() const { return m_units.first; }
+    const std::string &yunits() const { return m_units.second; }
+    std::string xlabel() const { return axisLabel(xname(), xunits()); }
+    std::string ylabel() const { return axisLabel(yname(), yunits()); }
+    const NamePair &longnames() const { return m_longnames; }
+    const NamePair &units() const { return m_units; }
+
+    plot::Line2D *points() const { return m_points; }
+    // The ellipse's face and outline (empty vertex lists when there is no ellipse).
+    plot::Polygon *face() const { return m_face; }
+    plot::Line2D *outline() const { return m_outline; }
+    // Why the points have no ellipse; empty when they have one.
+    const std::string &noEllipseReason() const { return m_why; }
+
+private:
+    // `rescale`: the view follows, as at a first draw (a rebuild leaves it as it is).
+    void buildEllipse(const plot::Rgba &fc, const plot::Rgba &ec, bool rescale);
+    void takeEllipse();
+
+    std::shared_ptr<const XYData> m_data;
+    NamePair m_longnames, m_units;
+    double m_nstd = 3.0;
+    plot::Line2D *m_points = nullptr;
+    plot::Polygon *m_face = nullptr;
+    plot::Line2D *m_outline = nullptr;
+    std::string m_why;
+};
+
+} // namespace orvane::visualization
