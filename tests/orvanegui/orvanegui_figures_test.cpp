@@ -1,6 +1,7 @@
 // The controller's figure roads: the figure entries, figure files and figure folders brought
 // into the project, the export of checked figures, figures saved in the project file and
 // opened again, and a stored figure brought forward from the item table.
+#include "apps/visualization/figurecatalog.h"
 #include "apps/visualization/figureeditwidget/mpltool/figureexport.h"
 #include "apps/visualization/figureentry.h"
 #include "apps/visualization/orvfig/artist/orvline2d.h"
@@ -16,6 +17,7 @@
 #include "ui_figureexport.h"
 
 #include <QMdiSubWindow>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -211,6 +213,12 @@ void OrvaneFiguresTest::entryFromASheetNeedsABuiltFigureType()
     w.show();
     w.createNewTable();
     QVERIFY(qobject_cast<ORVTableWidget *>(w.mdiMain->currentSubWindow()->widget()));
+    // Every catalogued type has its window now: take one out for the length of this test.
+    visualization::provideBuiltFigures();
+    const auto make = visualization::figureClass("ConfidenceEllipse").make;
+    visualization::provideFigureClass("ConfidenceEllipse", nullptr);
+    const auto restore =
+        qScopeGuard([&] { visualization::provideFigureClass("ConfidenceEllipse", make); });
     w.allfigureentry("actionConfidenceellipsechart");
     QCOMPARE(m_asker.asked.size(), 1);
     QVERIFY2(m_asker.asked[0].startsWith("Alert|") &&
