@@ -1,4 +1,5 @@
 #include "lib/fit/model.h"
+#include "lib/fit/vecmath.h"
 #include "lib/numpy/sum.h"
 
 #include <boost/math/distributions/students_t.hpp>
@@ -183,18 +184,23 @@ void Model::evalInto(const Parameters &params, const std::vector<std::vector<int
                      std::span<const double> x, std::span<double> out,
                      std::vector<double> &scratch) const
 {
-    std::vector<double> p;
+    // The term's values ride at the end of the scratch, so that an evaluation in a fit
+    // allocates nothing once the scratch has grown.
+    const size_t n = out.size();
     for (size_t k = 0; k < m_terms.size(); ++k) {
-        p.clear();
-        for (int i : index[k])
-            p.push_back(params[size_t(i)].value());
+        const std::vector<int> &idx = index[k];
+        const size_t values = k == 0 ? 0 : n;
+        scratch.resize(values + idx.size());
+        for (size_t j = 0; j < idx.size(); ++j)
+            scratch[values + j] = params[size_t(idx[j])].value();
+        const std::span<const double> p(scratch.data() + values, idx.size());
         if (k == 0) {
             m_terms[k].function(x, p, out);
         } else {
-            scratch.resize(out.size());
-            m_terms[k].function(x, p, scratch);
-            for (size_t i = 0; i < out.size(); ++i)
-                out[i] += scratch[i];
+            const std::span<double> term(scratch.data(), n);
+            m_terms[k].function(x, p, term);
+            for (size_t i = 0; i < n; ++i)
+                out[i] += term[i];
         }
     }
 }
@@ -247,15 +253,9 @@ ModelResult Model::fit(std::span<const double> data, const Parameters &params,
     const Objective objective =
         [&, scratch = std::vector<double>()](const Parameters &p, std::span<double> out) mutable {
             evalInto(p, index, res.x, out, scratch);
-            if (policy == NanPolicy::Raise)
-                for (double v : out)
-                    if (!std::isfinite(v))
-                        throw std::runtime_error(kModelNanMessage);
-            for (size_t i = 0; i < out.size(); ++i) {
-                out[i] -= res.data[i];
-                if (!weights.empty())
-                    out[i] *= weights[i];
-            }
+            // one pass: the check of the model values, the residual and its weight
+            if (!residualsInto(out, res.data, weights, out) && policy == NanPolicy::Raise)
+                throw std::runtime_error(kModelNanMessage);
         };
     const Minimizer minimizer(objective, params, n, policy, options.scaleCovar);
     static_cast<MinimizerResult &>(res) = minimizer.minimize(options.method, options.fit);

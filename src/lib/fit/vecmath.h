@@ -9,4 +9,22 @@ namespace orvane::fit {
 // results stay within a few ulp of the scalar exp. Other compilers get the scalar loop.
 void expInPlace(std::span<double> v);
 
+// out[i] = scale * exp(-(x[i] - center) * (x[i] - center) / den) in one pass, each value as
+// exponent, expInPlace and scale in turn give it (bit for bit): the Gaussian's whole
+// evaluation without two further trips through memory.
+void gaussianInto(std::span<const double> x, double center, double den, double scale,
+                  std::span<double> out);
+
+// The sum of v[i] * v[i] in numpy's pairwise order (numpy::pairwiseSum of the squares, bit
+// for bit) without an array of squares.
+double sumOfSquares(std::span<const double> v);
+
+// out[i] = (model[i] - data[i]) * weights[i] (no weights: empty), in place of model (out may
+// be model). Returns false when a model value is not finite; out then holds no result.
+bool residualsInto(std::span<const double> model, std::span<const double> data,
+                   std::span<const double> weights, std::span<double> out);
+
+// True when every value is finite.
+bool allFinite(std::span<const double> v);
+
 } // namespace orvane::fit
