@@ -11,7 +11,9 @@ extern "C" {
 __attribute__((simd("notinbranch"))) double exp(double) noexcept;
 }
 #define ORVANE_VECTOR_EXP 1
-#define ORVANE_CLONES __attribute__((target_clones("avx2", "default")))
+// AVX-512 where there is one: libmvec's eight-wide exp there takes half the time of its
+// four-wide one, whose table lookups go through slow gathers.
+#define ORVANE_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
 #else
 #define ORVANE_CLONES
 #endif
