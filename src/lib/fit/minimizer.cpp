@@ -357,6 +357,9 @@ bool invertMatrix(std::vector<double> a, size_t n, std::vector<double> &inv)
     return true;
 }
 
+// Residual vectors from this length take leastsq's fast sums.
+constexpr int kFastSumsFrom = 1024;
+
 // lmfit's evaluation limit of the global methods, 200000 * (nvarys + 1), unless one is given.
 FitOptions withGlobalLimit(const FitOptions &o, const Parameters &params)
 {
@@ -464,6 +467,10 @@ MinimizerResult Minimizer::leastsq(const FitOptions &o) const
     // Under Omit the solver sees only the finite residuals, as lmfit hands them to scipy; their
     // number is fixed by the starting point and may not change during the fit.
     const int ndata = run.residualCount();
+    // Over long residual vectors MINPACK's scaled norms and running dot products are most of
+    // a step; from this length their vectorised sums (the same values to rounding, enorm's
+    // scaling kept where it matters) take their place.
+    lo.fastSums = ndata >= kFastSumsFrom;
     const ResidualFunction residual = [&](std::span<const double> u, std::span<double> out) {
         run.apply(u);
         ++calls;

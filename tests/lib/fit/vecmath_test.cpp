@@ -119,8 +119,8 @@ TEST(VecMath, FusedPassesGiveTheStepwiseBits)
 
 // A Gaussian on a constant through the model layer, as the fitting window and its bench fit
 // it (fused Gaussian, vector exp), against lmfit's fits with numpy's scalar exp
-// (tools/oracles/fit_vecgauss.py): each local method lands on lmfit's values within the
-// tolerance its scalar-exp fits are held to, with lmfit's evaluation count.
+// (tools/oracles/fit_vecgauss.py): each local method lands on lmfit's values, with lmfit's
+// evaluation count.
 TEST(VecMathFit, GaussianFitsMatchLmfit)
 {
     const auto d = orvane::test::loadFit("lmfit_vecgauss");
@@ -146,9 +146,11 @@ TEST(VecMathFit, GaussianFitsMatchLmfit)
         ModelFitOptions o;
         o.method = method;
         const ModelResult r = model.fit(y, p, x, o);
-        // as Minimizer.scalarMethodsMatchLmfit and the leastsq tests hold them
+        // Nelder-Mead and Powell as Minimizer.scalarMethodsMatchLmfit holds them; the others,
+        // held there to 1e-7 or 1e-5, land closer on this smooth problem (leastsq with its
+        // fast sums over 2001 residuals)
         const bool exact = method == "nelder" || method == "powell";
-        const double rel = exact ? 1e-9 : method == "bfgs" ? 1e-7 : 1e-5;
+        const double rel = exact ? 1e-9 : 1e-8;
         EXPECT_EQ(r.success, e["success"].get<bool>());
         EXPECT_EQ(r.nfev, e["nfev"].get<int>());
         const auto values = orvane::test::jnums(e["values"]);
