@@ -184,13 +184,14 @@ void Model::evalInto(const Parameters &params, const std::vector<std::vector<int
                      std::span<const double> x, std::span<double> out,
                      std::vector<double> &scratch) const
 {
-    // The term's values ride at the end of the scratch, so that an evaluation in a fit
-    // allocates nothing once the scratch has grown.
+    // The term's values ride behind the term's points in the scratch, which only grows: an
+    // evaluation in a fit neither allocates nor clears.
     const size_t n = out.size();
     for (size_t k = 0; k < m_terms.size(); ++k) {
         const std::vector<int> &idx = index[k];
-        const size_t values = k == 0 ? 0 : n;
-        scratch.resize(values + idx.size());
+        const size_t values = m_terms.size() > 1 ? n : 0;
+        if (scratch.size() < values + idx.size())
+            scratch.resize(values + idx.size());
         for (size_t j = 0; j < idx.size(); ++j)
             scratch[values + j] = params[size_t(idx[j])].value();
         const std::span<const double> p(scratch.data() + values, idx.size());
