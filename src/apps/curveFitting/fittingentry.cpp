@@ -822,8 +822,11 @@ void NonlinearFitting::runfit()
             return;
     }
     auto [x, y] = updatefitdata();
-    if (x.empty())
+    if (x.empty()) {
+        if (std::exchange(m_curveKept, false))
+            initplot();
         throw std::invalid_argument("no point lies in the fit range");
+    }
     auto job = std::make_shared<Job>(*fitmodel);
     job->curveKept = std::exchange(m_curveKept, false);
     job->params = parms;
