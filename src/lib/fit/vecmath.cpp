@@ -93,27 +93,42 @@ double sumOfSquares(std::span<const double> v)
     return pairwiseSquares(v.data(), v.size());
 }
 
-ORVANE_CLONES bool residualsInto(std::span<const double> model, std::span<const double> data,
-                                 std::span<const double> weights, std::span<double> out)
+namespace {
+
+// One residual pass; `term` and `weighted` are known where it is inlined.
+template <bool withTerm, bool weighted>
+[[gnu::always_inline]] inline bool residualPass(const double *m, const double *t, const double *d,
+                                                const double *w, double *o, size_t n)
 {
-    const double *m = model.data(), *d = data.data(), *w = weights.data();
-    double *o = out.data();
-    const size_t n = model.size();
     int finite = 1;
-    if (weights.empty()) {
 #pragma omp simd reduction(& : finite)
-        for (size_t i = 0; i < n; ++i) {
-            finite &= std::fabs(m[i]) <= kMax;
-            o[i] = m[i] - d[i];
-        }
-    } else {
-#pragma omp simd reduction(& : finite)
-        for (size_t i = 0; i < n; ++i) {
-            finite &= std::fabs(m[i]) <= kMax;
-            o[i] = (m[i] - d[i]) * w[i];
-        }
+    for (size_t i = 0; i < n; ++i) {
+        double v = m[i];
+        if constexpr (withTerm)
+            v += t[i];
+        finite &= std::fabs(v) <= kMax;
+        v -= d[i];
+        if constexpr (weighted)
+            v *= w[i];
+        o[i] = v;
     }
     return finite != 0;
+}
+
+} // namespace
+
+ORVANE_CLONES bool residualsInto(std::span<const double> model, std::span<const double> term,
+                                 std::span<const double> data, std::span<const double> weights,
+                                 std::span<double> out)
+{
+    const double *m = model.data(), *t = term.data(), *d = data.data(), *w = weights.data();
+    double *o = out.data();
+    const size_t n = model.size();
+    if (term.empty())
+        return weights.empty() ? residualPass<false, false>(m, t, d, w, o, n)
+                               : residualPass<false, true>(m, t, d, w, o, n);
+    return weights.empty() ? residualPass<true, false>(m, t, d, w, o, n)
+                           : residualPass<true, true>(m, t, d, w, o, n);
 }
 
 ORVANE_CLONES bool allFinite(std::span<const double> v)

@@ -20,10 +20,12 @@ void gaussianInto(std::span<const double> x, double center, double den, double s
 // for bit) without an array of squares.
 double sumOfSquares(std::span<const double> v);
 
-// out[i] = (model[i] - data[i]) * weights[i] (no weights: empty), in place of model (out may
-// be model). Returns false when a model value is not finite; out then holds no result.
-bool residualsInto(std::span<const double> model, std::span<const double> data,
-                   std::span<const double> weights, std::span<double> out);
+// out[i] = (model[i] + term[i] - data[i]) * weights[i] (no term, no weights: empty), in place
+// of model (out may be model), with the bits of the steps in turn. Returns false when a model
+// value (model[i] + term[i]) is not finite; out then holds no result.
+bool residualsInto(std::span<const double> model, std::span<const double> term,
+                   std::span<const double> data, std::span<const double> weights,
+                   std::span<double> out);
 
 // True when every value is finite.
 bool allFinite(std::span<const double> v);

@@ -71,7 +71,7 @@ TEST(VecMath, ExpSpecialValues)
 
 // The fused Gaussian gives the bits of its three steps (exponent, exp, scale) in turn; the sum
 // of squares those of numpy's pairwise sum of the squares; the residuals those of the model
-// less the data, weighted, with non-finite model values reported.
+// (plus a sum's last term) less the data, weighted, with non-finite model values reported.
 TEST(VecMath, FusedPassesGiveTheStepwiseBits)
 {
     for (size_t n : kLengths) {
@@ -95,12 +95,20 @@ TEST(VecMath, FusedPassesGiveTheStepwiseBits)
             sq[i] = want[i] * want[i];
         EXPECT_TRUE(sameBits(sumOfSquares(want), orvane::numpy::pairwiseSum(sq))) << n;
 
-        std::vector<double> r(n), rw(n);
-        EXPECT_TRUE(residualsInto(want, d, {}, r));
-        EXPECT_TRUE(residualsInto(want, d, w, rw));
+        std::vector<double> r(n), rw(n), rt(n), rtw(n), term(n);
+        for (size_t i = 0; i < n; ++i)
+            term[i] = 0.3 + 1e-3 * double(i);
+        EXPECT_TRUE(residualsInto(want, {}, d, {}, r));
+        EXPECT_TRUE(residualsInto(want, {}, d, w, rw));
+        EXPECT_TRUE(residualsInto(want, term, d, {}, rt));
+        EXPECT_TRUE(residualsInto(want, term, d, w, rtw));
         for (size_t i = 0; i < n; ++i) {
             EXPECT_TRUE(sameBits(r[i], want[i] - d[i]));
             EXPECT_TRUE(sameBits(rw[i], (want[i] - d[i]) * w[i]));
+            double m = want[i];
+            m += term[i];
+            EXPECT_TRUE(sameBits(rt[i], m - d[i]));
+            EXPECT_TRUE(sameBits(rtw[i], (m - d[i]) * w[i]));
         }
         EXPECT_TRUE(allFinite(want));
         for (double bad : {NAN, INFINITY, -INFINITY}) {
@@ -108,8 +116,12 @@ TEST(VecMath, FusedPassesGiveTheStepwiseBits)
                 break;
             std::vector<double> m = want;
             m[n - 1] = bad;
-            EXPECT_FALSE(residualsInto(m, d, {}, r)) << n;
-            EXPECT_FALSE(residualsInto(m, d, w, m)) << n;
+            EXPECT_FALSE(residualsInto(m, {}, d, {}, r)) << n;
+            EXPECT_FALSE(residualsInto(m, term, d, w, rtw)) << n;
+            EXPECT_FALSE(residualsInto(m, {}, d, w, m)) << n;
+            // a finite model whose sum with the term overflows
+            std::vector<double> huge(n, std::numeric_limits<double>::max());
+            EXPECT_FALSE(residualsInto(huge, huge, d, {}, rt)) << n;
             m = want;
             m[n / 2] = bad;
             EXPECT_FALSE(allFinite(m)) << n;
