@@ -250,6 +250,20 @@ public:
         return m_scalar;
     }
 
+    // The sum of squares of residuals(): under Raise the finiteness check is left to the sum
+    // itself (a non-finite residual makes it non-finite) unless the sum is not finite.
+    double sumOfSquaredResiduals()
+    {
+        if (m_policy != NanPolicy::Raise)
+            return sumOfSquares(residuals());
+        m_scalar.resize(static_cast<size_t>(m_ndata));
+        m_objective(m_params, m_scalar);
+        const double sum = sumOfSquares(m_scalar);
+        if (!std::isfinite(sum) && !allFinite(m_scalar))
+            throw std::runtime_error(kNanMessage);
+        return sum;
+    }
+
     // The residual at `best` (internal values) and the fit statistics from it; `ndata` fixes
     // the number of residuals, as least squares needs.
     void finish(std::span<const double> best, std::optional<int> ndata, bool external = false)
@@ -400,7 +414,7 @@ MinimizerResult Minimizer::scalarMinimize(const std::string &method, const FitOp
         lastInternal.assign(u.begin(), u.end());
         if (calls > maxNfev)
             throw AbortFit{};
-        return sumOfSquares(run.residuals());
+        return run.sumOfSquaredResiduals();
     };
     std::vector<double> best;
     try {
@@ -838,7 +852,7 @@ MinimizerResult Minimizer::brute(const FitOptions &o) const
         run.applyExternal(point);
         if (++calls > maxNfev)
             break;
-        const double score = sumOfSquares(run.residuals());
+        const double score = run.sumOfSquaredResiduals();
         if (better(score)) {
             best = point;
             bestScore = score;
