@@ -157,14 +157,9 @@ void scalarJob(const std::string &method, int n, bool boxed = false)
         fit::Model(
             "gaussian", {"amp", "cen", "sig"},
             [&](std::span<const double> xs, std::span<const double> q, std::span<double> out) {
-                // as the fitting window's Gaussian: exponent, one vector exp, scale
-                const double scale = q[0] / std::max(1e-15, s2pi * q[2]),
-                             den = std::max(1e-15, 2 * q[2] * q[2]);
-                for (size_t i = 0; i < xs.size(); ++i)
-                    out[i] = -(xs[i] - q[1]) * (xs[i] - q[1]) / den;
-                fit::expInPlace(out.first(xs.size()));
-                for (size_t i = 0; i < xs.size(); ++i)
-                    out[i] *= scale;
+                // as the fitting window's Gaussian: exponent, vector exp and scale in one pass
+                fit::gaussianInto(xs, q[1], std::max(1e-15, 2 * q[2] * q[2]),
+                                  q[0] / std::max(1e-15, s2pi * q[2]), out);
             }) +
         fit::Model("constant", {"c"},
                    [](std::span<const double> xs, std::span<const double> q,

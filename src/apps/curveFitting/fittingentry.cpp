@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstring>
 #include <sstream>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcFitting, "orvane.apps.curveFitting.fittingentry")
 
@@ -442,6 +443,7 @@ struct NonlinearFitting::Job {
     FitData fitdata;
     uint64_t generation = 0;
     std::string title;
+    bool curveKept = false; // the earlier fit's curve stays shown while this one runs
 };
 
 const std::vector<std::pair<std::string, orvfitmodel::Constructor>> &NonlinearFitting::orvmodels()
@@ -655,7 +657,7 @@ void NonlinearFitting::invalidateApply()
         m_job->stale = true;
 }
 
-bool NonlinearFitting::buildmodel(bool askStart)
+bool NonlinearFitting::buildmodel(bool askStart, bool forFit)
 {
     try {
         const auto [x, y] = updatefitdata();
@@ -735,7 +737,10 @@ bool NonlinearFitting::buildmodel(bool askStart)
             // A formula the typesetter cannot set leaves the label as it was.
             qCInfo(lcFitting, "formula not shown: %s", e.what());
         }
-        initplot();
+        // Before a fit on the pair shown, the preview is redrawn once, with the result.
+        m_curveKept = forFit && m_line1 && m_plottedGeneration == m_dataGeneration;
+        if (!m_curveKept)
+            initplot();
         return true;
     } catch (const std::exception &e) {
         qCWarning(lcFitting, "model not built: %s", e.what());
@@ -808,17 +813,22 @@ void NonlinearFitting::runfit()
         if (!m_sheet.lock())
             throw std::invalid_argument("the source sheet was deleted; open the window again");
     }
+    m_curveKept = false;
     // Auto Parms: fresh start values every run. Off: the start values as edited, unless the
     // chosen model is no longer the one built.
     if (ui->checkBox->isChecked() || !fitmodel || m_builtKey != modelKey()) {
         const bool expression = modeltype == QLatin1String("customedmodel");
-        if (!buildmodel(expression && m_builtKey != modelKey()))
+        if (!buildmodel(expression && m_builtKey != modelKey(), true))
             return;
     }
     auto [x, y] = updatefitdata();
-    if (x.empty())
+    if (x.empty()) {
+        if (std::exchange(m_curveKept, false))
+            initplot();
         throw std::invalid_argument("no point lies in the fit range");
+    }
     auto job = std::make_shared<Job>(*fitmodel);
+    job->curveKept = std::exchange(m_curveKept, false);
     job->params = parms;
     job->x = std::move(x);
     job->y = std::move(y);
@@ -886,6 +896,10 @@ void NonlinearFitting::finishFit(const std::shared_ptr<Job> &job)
     m_job.reset();
     ui->pbt_fit->setText(tr("Fit"));
     emit fitFinished();
+    // The curve of the earlier fit, kept while this one ran, goes as it did when the fit began.
+    if ((job->cancelled || !job->error.empty()) && job->curveKept &&
+        m_plottedGeneration == job->generation)
+        initplot();
     if (job->cancelled) {
         ui->labelmsg->setText(tr("fit stopped"));
         return;

@@ -128,7 +128,9 @@ public:
     // Builds the model of the current choice with estimated start values (an expression
     // model asks for them when `askStart`). A failure leaves the previous model and shows
     // why; returns false then.
-    bool buildmodel(bool askStart = false);
+    // `forFit`: a fit follows at once, so a preview of the pair already shown is left as it is
+    // (the finished fit replaces its curve, a failed or stopped one removes it).
+    bool buildmodel(bool askStart = false, bool forFit = false);
     // Fit, or Stop while a fit runs.
     void runfit();
     void stopfit();
@@ -182,6 +184,7 @@ private:
     uint64_t m_dataGeneration = 0, m_plottedGeneration = ~uint64_t(0);
     plot::Artist *m_line1 = nullptr;
     plot::Artist *m_line2 = nullptr;
+    bool m_curveKept = false; // buildmodel for a fit left the earlier curve shown
     std::string m_builtKey;
     QThread *m_thread = nullptr;
     std::shared_ptr<Job> m_job;

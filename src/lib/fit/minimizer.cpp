@@ -9,6 +9,7 @@
 #include "lib/fit/tnc.h"
 #include "lib/fit/trf.h"
 #include "lib/fit/trustconstr.h"
+#include "lib/fit/vecmath.h"
 #include "lib/numpy/sum.h"
 
 #include <algorithm>
@@ -220,7 +221,7 @@ public:
         if (m_policy == NanPolicy::Propagate)
             return;
         // Element by element: a sum of large finite residuals may overflow.
-        if (!std::all_of(out.begin(), out.end(), [](double v) { return std::isfinite(v); }))
+        if (!allFinite(out))
             throw std::runtime_error(kNanMessage);
     }
 
@@ -236,17 +237,31 @@ public:
             std::count_if(m_full.begin(), m_full.end(), [](double v) { return std::isfinite(v); }));
     }
 
-    // The residuals at the current values, under Omit only the finite ones, however many.
-    std::vector<double> residuals()
+    // The residuals at the current values, under Omit only the finite ones, however many;
+    // valid until the next call (the scalar methods evaluate thousands of times).
+    const std::vector<double> &residuals()
     {
-        std::vector<double> out(static_cast<size_t>(m_ndata));
-        m_objective(m_params, out);
+        m_scalar.resize(static_cast<size_t>(m_ndata));
+        m_objective(m_params, m_scalar);
         if (m_policy == NanPolicy::Omit)
-            std::erase_if(out, [](double v) { return !std::isfinite(v); });
-        else if (m_policy == NanPolicy::Raise &&
-                 !std::all_of(out.begin(), out.end(), [](double v) { return std::isfinite(v); }))
+            std::erase_if(m_scalar, [](double v) { return !std::isfinite(v); });
+        else if (m_policy == NanPolicy::Raise && !allFinite(m_scalar))
             throw std::runtime_error(kNanMessage);
-        return out;
+        return m_scalar;
+    }
+
+    // The sum of squares of residuals(): under Raise the finiteness check is left to the sum
+    // itself (a non-finite residual makes it non-finite) unless the sum is not finite.
+    double sumOfSquaredResiduals()
+    {
+        if (m_policy != NanPolicy::Raise)
+            return sumOfSquares(residuals());
+        m_scalar.resize(static_cast<size_t>(m_ndata));
+        m_objective(m_params, m_scalar);
+        const double sum = sumOfSquares(m_scalar);
+        if (!std::isfinite(sum) && !allFinite(m_scalar))
+            throw std::runtime_error(kNanMessage);
+        return sum;
     }
 
     // The residual at `best` (internal values) and the fit statistics from it; `ndata` fixes
@@ -287,6 +302,7 @@ private:
     NanPolicy m_policy;
     int m_ndata;
     std::vector<double> m_full;
+    std::vector<double> m_scalar;
 };
 
 // Standard errors and correlations of the varied parameters from res.covar (external,
@@ -355,6 +371,9 @@ bool invertMatrix(std::vector<double> a, size_t n, std::vector<double> &inv)
     return true;
 }
 
+// Residual vectors from this length take leastsq's fast sums.
+constexpr int kFastSumsFrom = 1024;
+
 // lmfit's evaluation limit of the global methods, 200000 * (nvarys + 1), unless one is given.
 FitOptions withGlobalLimit(const FitOptions &o, const Parameters &params)
 {
@@ -395,10 +414,7 @@ MinimizerResult Minimizer::scalarMinimize(const std::string &method, const FitOp
         lastInternal.assign(u.begin(), u.end());
         if (calls > maxNfev)
             throw AbortFit{};
-        std::vector<double> r = run.residuals();
-        for (double &v : r)
-            v *= v;
-        return numpy::pairwiseSum(r);
+        return run.sumOfSquaredResiduals();
     };
     std::vector<double> best;
     try {
@@ -465,6 +481,10 @@ MinimizerResult Minimizer::leastsq(const FitOptions &o) const
     // Under Omit the solver sees only the finite residuals, as lmfit hands them to scipy; their
     // number is fixed by the starting point and may not change during the fit.
     const int ndata = run.residualCount();
+    // Over long residual vectors MINPACK's scaled norms and running dot products are most of
+    // a step; from this length their vectorised sums (the same values to rounding, enorm's
+    // scaling kept where it matters) take their place.
+    lo.fastSums = ndata >= kFastSumsFrom;
     const ResidualFunction residual = [&](std::span<const double> u, std::span<double> out) {
         run.apply(u);
         ++calls;
@@ -640,12 +660,10 @@ MinimizerResult Minimizer::emcee(const FitOptions &o) const
             if (theta[k] > hi[k] || theta[k] < lo[k])
                 return -std::numeric_limits<double>::infinity();
         run.applyExternal(theta);
-        std::vector<double> r = run.residuals();
+        const std::vector<double> &r = run.residuals();
         if (r.empty())
             return -1.e100;
-        for (double &v : r)
-            v *= v;
-        return -0.5 * numpy::pairwiseSum(r);
+        return -0.5 * sumOfSquares(r);
     };
     Random rng(o.seed);
     std::vector<std::vector<double>> start(size_t(std::max(0, o.nwalkers)), value);
@@ -834,10 +852,7 @@ MinimizerResult Minimizer::brute(const FitOptions &o) const
         run.applyExternal(point);
         if (++calls > maxNfev)
             break;
-        std::vector<double> r = run.residuals();
-        for (double &v : r)
-            v *= v;
-        const double score = numpy::pairwiseSum(r);
+        const double score = run.sumOfSquaredResiduals();
         if (better(score)) {
             best = point;
             bestScore = score;

@@ -1,8 +1,10 @@
 #include "lib/fit/model.h"
+#include "lib/fit/vecmath.h"
 #include "lib/numpy/sum.h"
 
 #include <boost/math/distributions/students_t.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -179,24 +181,47 @@ std::vector<std::vector<int>> Model::resolve(const Parameters &params) const
     return index;
 }
 
+std::span<const double> Model::evalTerms(const Parameters &params,
+                                         const std::vector<std::vector<int>> &index,
+                                         std::span<const double> x, std::span<double> out,
+                                         std::vector<double> &scratch) const
+{
+    // The term's values ride behind the term's points in the scratch, which only grows: an
+    // evaluation in a fit neither allocates nor clears.
+    const size_t n = out.size();
+    const size_t values = m_terms.size() > 1 ? n : 0;
+    size_t most = 0;
+    for (const auto &idx : index)
+        most = std::max(most, idx.size());
+    // grown before the first term: a term left pending lives in it
+    if (scratch.size() < values + most)
+        scratch.resize(values + most);
+    std::span<const double> pending;
+    for (size_t k = 0; k < m_terms.size(); ++k) {
+        const std::vector<int> &idx = index[k];
+        for (size_t j = 0; j < idx.size(); ++j)
+            scratch[values + j] = params[size_t(idx[j])].value();
+        const std::span<const double> p(scratch.data() + values, idx.size());
+        if (k == 0) {
+            m_terms[k].function(x, p, out);
+            continue;
+        }
+        for (size_t i = 0; i < pending.size(); ++i)
+            out[i] += pending[i];
+        const std::span<double> t(scratch.data(), n);
+        m_terms[k].function(x, p, t);
+        pending = t;
+    }
+    return pending;
+}
+
 void Model::evalInto(const Parameters &params, const std::vector<std::vector<int>> &index,
                      std::span<const double> x, std::span<double> out,
                      std::vector<double> &scratch) const
 {
-    std::vector<double> p;
-    for (size_t k = 0; k < m_terms.size(); ++k) {
-        p.clear();
-        for (int i : index[k])
-            p.push_back(params[size_t(i)].value());
-        if (k == 0) {
-            m_terms[k].function(x, p, out);
-        } else {
-            scratch.resize(out.size());
-            m_terms[k].function(x, p, scratch);
-            for (size_t i = 0; i < out.size(); ++i)
-                out[i] += scratch[i];
-        }
-    }
+    const std::span<const double> pending = evalTerms(params, index, x, out, scratch);
+    for (size_t i = 0; i < pending.size(); ++i)
+        out[i] += pending[i];
 }
 
 std::vector<double> Model::eval(const Parameters &params, std::span<const double> x) const
@@ -246,16 +271,11 @@ ModelResult Model::fit(std::span<const double> data, const Parameters &params,
     const int n = int(res.data.size());
     const Objective objective =
         [&, scratch = std::vector<double>()](const Parameters &p, std::span<double> out) mutable {
-            evalInto(p, index, res.x, out, scratch);
-            if (policy == NanPolicy::Raise)
-                for (double v : out)
-                    if (!std::isfinite(v))
-                        throw std::runtime_error(kModelNanMessage);
-            for (size_t i = 0; i < out.size(); ++i) {
-                out[i] -= res.data[i];
-                if (!weights.empty())
-                    out[i] *= weights[i];
-            }
+            const std::span<const double> last = evalTerms(p, index, res.x, out, scratch);
+            // one pass: a sum's last term, the check of the model values, the residual and
+            // its weight
+            if (!residualsInto(out, last, res.data, weights, out) && policy == NanPolicy::Raise)
+                throw std::runtime_error(kModelNanMessage);
         };
     const Minimizer minimizer(objective, params, n, policy, options.scaleCovar);
     static_cast<MinimizerResult &>(res) = minimizer.minimize(options.method, options.fit);

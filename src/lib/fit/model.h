@@ -97,6 +97,12 @@ private:
     void evalInto(const Parameters &params, const std::vector<std::vector<int>> &index,
                   std::span<const double> x, std::span<double> out,
                   std::vector<double> &scratch) const;
+    // evalInto less the last addition: a sum's last term is left in the scratch and returned
+    // for the caller's own pass (empty for a single term).
+    std::span<const double> evalTerms(const Parameters &params,
+                                      const std::vector<std::vector<int>> &index,
+                                      std::span<const double> x, std::span<double> out,
+                                      std::vector<double> &scratch) const;
     std::vector<std::vector<int>> resolve(const Parameters &params) const;
 };
 

@@ -16,4 +16,15 @@ struct ThinSvd {
 };
 ThinSvd thinSvd(const Eigen::MatrixXd &a);
 
+// What the trust-region step needs of a = U diag(s) V^T: s, V and U^T f. A tall a is first
+// reduced by Householder QR (a = QR, U^T f = U_R^T Q^T f), so that no m x n factor is formed
+// and the rotations run on n x n; the singular values and the step agree with thinSvd's to
+// rounding.
+struct ProjectedSvd {
+    Eigen::VectorXd s;
+    Eigen::MatrixXd V;
+    Eigen::VectorXd uf;
+};
+ProjectedSvd projectedSvd(const Eigen::MatrixXd &a, const Eigen::VectorXd &f);
+
 } // namespace orvane::fit::detail

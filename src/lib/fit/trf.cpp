@@ -490,9 +490,9 @@ TrfResult leastSquaresTrf(const ResidualVector &fun, std::vector<double> x0v,
             VectorXd fAug = VectorXd::Zero(m + n);
             fAug.head(m) = f;
             const double theta = std::max(0.995, 1 - gNorm);
-            const detail::ThinSvd svd = detail::thinSvd(Jaug);
+            const detail::ProjectedSvd svd = detail::projectedSvd(Jaug, fAug);
             const VectorXd gH = d.cwiseProduct(g);
-            const VectorXd uf = svd.U.transpose() * fAug;
+            const VectorXd &uf = svd.uf;
             const VectorXd &s = svd.s;
             const MatrixXd &V = svd.V;
             iterate([&] {
@@ -504,8 +504,8 @@ TrfResult leastSquaresTrf(const ResidualVector &fun, std::vector<double> x0v,
             });
             continue;
         }
-        const detail::ThinSvd svd = detail::thinSvd(J);
-        const VectorXd uf = svd.U.transpose() * f;
+        const detail::ProjectedSvd svd = detail::projectedSvd(J, f);
+        const VectorXd &uf = svd.uf;
         const VectorXd &s = svd.s;
         const MatrixXd &V = svd.V;
         iterate([&] {

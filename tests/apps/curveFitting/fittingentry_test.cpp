@@ -523,13 +523,19 @@ private slots:
     }
 
     // Stop ends a long fit at once; the window then shows it stopped and keeps Apply off.
+    // The preview is redrawn once per fit: the curve of the last fit stays while the next one
+    // runs and goes when that one is stopped (or fails, below), as it went when Fit was pressed.
     void stopEndsARunningFit()
     {
         auto w = gaussianWindow(2000);
         auto *f = w->form();
+        const size_t dataOnly = w->ax->artists().size();
+        fitAndWait(*w);
+        QCOMPARE(w->ax->artists().size(), dataOnly + 1);
         f->comboBox_methods->setCurrentText("emcee");
         w->runfit();
         QCOMPARE(f->pbt_fit->text(), QStringLiteral("Stop"));
+        QCOMPARE(w->ax->artists().size(), dataOnly + 1);
         QTest::qWait(30);
         QElapsedTimer t;
         t.start();
@@ -537,6 +543,7 @@ private slots:
         w->waitForFit();
         QVERIFY(t.elapsed() < 100);
         QCOMPARE(f->labelmsg->text(), QStringLiteral("fit stopped"));
+        QCOMPARE(w->ax->artists().size(), dataOnly);
         QVERIFY(!f->pbt_apply->isEnabled());
         // Closing a window in mid-fit stops the fit before the window goes.
         w->runfit();
@@ -551,9 +558,13 @@ private slots:
                  std::string("fit not converged: Fit aborted: number of function evaluations "
                              "> 50000"));
         auto w = gaussianWindow();
+        const size_t dataOnly = w->ax->artists().size();
+        fitAndWait(*w);
+        QCOMPARE(w->ax->artists().size(), dataOnly + 1);
         w->form()->comboBox_methods->setCurrentText("brute");
         fitAndWait(*w);
         QCOMPARE(w->form()->labelmsg->text(), QStringLiteral("Fitting Error!"));
+        QCOMPARE(w->ax->artists().size(), dataOnly);
         QVERIFY(!w->form()->pbt_apply->isEnabled());
         QVERIFY(!w->form()->textBrowser->toPlainText().isEmpty());
     }

@@ -253,6 +253,31 @@ TEST(Minimizer, refusesWhatItCannotFit)
     EXPECT_THROW(Minimizer(nan, fixed, 2).leastsq(), std::invalid_argument);
 }
 
+// The scalar methods' penalty under Raise: a NaN or infinite residual stops the fit with
+// lmfit's message, finite residuals whose squares overflow do not.
+TEST(Minimizer, scalarPenaltyRefusesOnlyNonFiniteResiduals)
+{
+    Parameters p;
+    p.add("a", 1.0);
+    struct Case {
+        double first;
+        bool refused;
+    };
+    for (const Case c : {Case{std::nan(""), true}, Case{INFINITY, true}, Case{-INFINITY, true},
+                         Case{1e200, false}, Case{1.0, false}})
+        for (const char *method : {"nelder", "powell", "bfgs"}) {
+            SCOPED_TRACE(std::string(method) + " " + std::to_string(c.first));
+            const Objective f = [&](const Parameters &q, std::span<double> out) {
+                out[0] = c.first;
+                out[1] = q[0].value() - 2.0;
+            };
+            if (c.refused)
+                EXPECT_THROW(Minimizer(f, p, 2).minimize(method), std::runtime_error);
+            else
+                EXPECT_NO_THROW(Minimizer(f, p, 2).minimize(method));
+        }
+}
+
 // Scalar methods (Nelder-Mead, BFGS, CG) on the sum of squares, against lmfit's fits of a decay and
 // a Gaussian peak, free and bounded, run to convergence and aborted at max_nfev.
 // The residuals of fit_scalar.py's problems: a (scaled) decay or a Gaussian on a constant.

@@ -1,14 +1,20 @@
+#include "lib/fit/model.h"
 #include "lib/fit/vecmath.h"
+#include "lib/numpy/sum.h"
+
+#include "fitdata.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <numbers>
 #include <vector>
 
-using orvane::fit::expInPlace;
+using namespace orvane::fit;
 
 namespace {
 
@@ -19,6 +25,14 @@ int64_t ulps(double a, double b)
     std::memcpy(&ib, &b, 8);
     return ia > ib ? ia - ib : ib - ia;
 }
+
+bool sameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, 8) == 0;
+}
+
+// Lengths that cover the vector bodies of either width and every tail.
+const size_t kLengths[] = {0, 1, 3, 4, 5, 7, 8, 9, 15, 16, 17, 127, 128, 129, 1001};
 
 } // namespace
 
@@ -53,4 +67,109 @@ TEST(VecMath, ExpSpecialValues)
     EXPECT_EQ(v[6], 1.0);
     EXPECT_LE(ulps(v[7], std::exp(1.0)), 4);
     EXPECT_TRUE(std::isnan(v[8]));
+}
+
+// The fused Gaussian gives the bits of its three steps (exponent, exp, scale) in turn; the sum
+// of squares those of numpy's pairwise sum of the squares; the residuals those of the model
+// (plus a sum's last term) less the data, weighted, with non-finite model values reported.
+TEST(VecMath, FusedPassesGiveTheStepwiseBits)
+{
+    for (size_t n : kLengths) {
+        std::vector<double> x(n), out(n, 7.0), want(n), sq(n), w(n), d(n);
+        for (size_t i = 0; i < n; ++i) {
+            x[i] = -5.0 + 10.0 * double(i) / double(std::max<size_t>(1, n - 1));
+            d[i] = std::sin(3.0 * x[i]);
+            w[i] = 1.0 + 0.25 * double(i % 3);
+        }
+        const double c = 0.3, den = 2 * 1.1 * 1.1, scale = 4.0 / (std::sqrt(2 * M_PI) * 1.1);
+        for (size_t i = 0; i < n; ++i)
+            want[i] = -(x[i] - c) * (x[i] - c) / den;
+        expInPlace(want);
+        for (double &v : want)
+            v = scale * v;
+        gaussianInto(x, c, den, scale, out);
+        for (size_t i = 0; i < n; ++i)
+            EXPECT_TRUE(sameBits(out[i], want[i])) << "length " << n << " at " << i;
+
+        for (size_t i = 0; i < n; ++i)
+            sq[i] = want[i] * want[i];
+        EXPECT_TRUE(sameBits(sumOfSquares(want), orvane::numpy::pairwiseSum(sq))) << n;
+
+        std::vector<double> r(n), rw(n), rt(n), rtw(n), term(n);
+        for (size_t i = 0; i < n; ++i)
+            term[i] = 0.3 + 1e-3 * double(i);
+        EXPECT_TRUE(residualsInto(want, {}, d, {}, r));
+        EXPECT_TRUE(residualsInto(want, {}, d, w, rw));
+        EXPECT_TRUE(residualsInto(want, term, d, {}, rt));
+        EXPECT_TRUE(residualsInto(want, term, d, w, rtw));
+        for (size_t i = 0; i < n; ++i) {
+            EXPECT_TRUE(sameBits(r[i], want[i] - d[i]));
+            EXPECT_TRUE(sameBits(rw[i], (want[i] - d[i]) * w[i]));
+            double m = want[i];
+            m += term[i];
+            EXPECT_TRUE(sameBits(rt[i], m - d[i]));
+            EXPECT_TRUE(sameBits(rtw[i], (m - d[i]) * w[i]));
+        }
+        EXPECT_TRUE(allFinite(want));
+        for (double bad : {NAN, INFINITY, -INFINITY}) {
+            if (n == 0)
+                break;
+            std::vector<double> m = want;
+            m[n - 1] = bad;
+            EXPECT_FALSE(residualsInto(m, {}, d, {}, r)) << n;
+            EXPECT_FALSE(residualsInto(m, term, d, w, rtw)) << n;
+            EXPECT_FALSE(residualsInto(m, {}, d, w, m)) << n;
+            // a finite model whose sum with the term overflows
+            std::vector<double> huge(n, std::numeric_limits<double>::max());
+            EXPECT_FALSE(residualsInto(huge, huge, d, {}, rt)) << n;
+            m = want;
+            m[n / 2] = bad;
+            EXPECT_FALSE(allFinite(m)) << n;
+        }
+    }
+}
+
+// A Gaussian on a constant through the model layer, as the fitting window and its bench fit
+// it (fused Gaussian, vector exp), against lmfit's fits with numpy's scalar exp
+// (tools/oracles/fit_vecgauss.py): each local method lands on lmfit's values, with lmfit's
+// evaluation count.
+TEST(VecMathFit, GaussianFitsMatchLmfit)
+{
+    const auto d = orvane::test::loadFit("lmfit_vecgauss");
+    const std::vector<double> x = orvane::test::jnums(d["x"]), y = orvane::test::jnums(d["y"]);
+    const double s2pi = std::sqrt(2 * std::numbers::pi);
+    const Model model =
+        Model("gaussian", {"amp", "cen", "sig"},
+              [&](std::span<const double> xs, std::span<const double> q, std::span<double> out) {
+                  gaussianInto(xs, q[1], std::max(1e-15, 2 * q[2] * q[2]),
+                               q[0] / std::max(1e-15, s2pi * q[2]), out);
+              }) +
+        Model("constant", {"c"},
+              [](std::span<const double> xs, std::span<const double> q, std::span<double> out) {
+                  std::fill_n(out.begin(), xs.size(), q[0]);
+              });
+    Parameters p;
+    p.add("amp", 3.0);
+    p.add("cen", 0.5);
+    p.add("sig", 1.0, true, 0.0);
+    p.add("c", 0.1);
+    for (const auto &[method, e] : d["fits"].items()) {
+        SCOPED_TRACE(method);
+        ModelFitOptions o;
+        o.method = method;
+        const ModelResult r = model.fit(y, p, x, o);
+        // Nelder-Mead and Powell as Minimizer.scalarMethodsMatchLmfit holds them; the others,
+        // held there to 1e-7 or 1e-5, land closer on this smooth problem (leastsq with its
+        // fast sums over 2001 residuals)
+        const bool exact = method == "nelder" || method == "powell";
+        const double rel = exact ? 1e-9 : 1e-8;
+        EXPECT_EQ(r.success, e["success"].get<bool>());
+        EXPECT_EQ(r.nfev, e["nfev"].get<int>());
+        const auto values = orvane::test::jnums(e["values"]);
+        ASSERT_EQ(r.params.size(), values.size());
+        for (size_t i = 0; i < values.size(); ++i)
+            EXPECT_NEAR(r.params[i].value(), values[i], rel * std::fabs(values[i]))
+                << r.params[i].name();
+        EXPECT_NEAR(r.chisqr, orvane::test::jnum(e["chisqr"]), rel * r.chisqr);
+    }
 }

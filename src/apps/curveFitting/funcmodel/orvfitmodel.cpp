@@ -102,18 +102,12 @@ FitModel peakModel(const char *name, ModelFunction f, double fwhmFactor, double 
     });
 }
 
-// The whole array at once: the exponent, one vector exp, the scale (each value as the scalar
+// The whole array in one vector pass: the exponent, exp, the scale (each value as the scalar
 // formula orders it).
 void gaussian(Span x, Span p, std::span<double> out)
 {
     const double a = p[0], c = p[1], s = p[2];
-    const double scale = a / std::max(tiny, s2pi * s), den = std::max(tiny, 2 * s * s);
-    const std::span<double> v = out.first(x.size());
-    for (size_t i = 0; i < v.size(); ++i)
-        v[i] = -(1.0 * x[i] - c) * (1.0 * x[i] - c) / den;
-    fit::expInPlace(v);
-    for (double &e : v)
-        e = scale * e;
+    fit::gaussianInto(x, c, std::max(tiny, 2 * s * s), a / std::max(tiny, s2pi * s), out);
 }
 
 double lorentzian(double x, Span p)
