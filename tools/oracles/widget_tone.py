@@ -49,7 +49,7 @@ def main():
         "ramp_ms": int(round(RAMP * 1000)),
     }
     with open(os.path.join(OUT, "tone440.json"), "w") as f:
-        json.dump(ref, f, indent=1)
+        json.dump(ref, f, indent=4)
         f.write("\n")
 
 
