@@ -119,6 +119,20 @@ private slots:
         QVERIFY(!sheet->data->contains("Sheet1_fit1"));
         sheet->undoStack->undo();
         QVERIFY(!sheet->data->contains("Sheet1_fit0"));
+
+        // A window on a sheet deleted meanwhile does not fit it, though the undo stack or the
+        // window may still hold the sheet itself.
+        sheet->data->addsheet(std::string("Other"), std::make_shared<OrvArray>(data->data()));
+        QVERIFY(sheet->data->updateViewsheet("Other"));
+        w.mdiMain->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(sheet->parentWidget()));
+        w.curvefitting();
+        auto *third = w.fitobj.data();
+        QVERIFY(third != second);
+        QVERIFY(sheet->data->updateViewsheet("Sheet1"));
+        QVERIFY(sheet->data->deletesheet("Other"));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, third->runfit());
+        QVERIFY(!third->fitRunning());
+        third->close();
         fit->close();
         second->close();
     }
