@@ -807,10 +807,10 @@ void NonlinearFitting::runfit()
         // The sheet is held by a handle: a sheet deleted meanwhile is not fitted.
         const OrvArrayPtr sheet = m_sheet.lock();
         if (!sheet || (holdsSheet && !holdsSheet(sheet.get())))
-            throw std::invalid_argument("the source sheet " +
-                                        (info.contains("sheetname") ? info.at("sheetname").str()
-                                                                    : std::string()) +
-                                        " was deleted; open the window again");
+            throw std::invalid_argument(
+                "the source sheet " +
+                (info.contains("sheetname") ? info.at("sheetname").str() : std::string()) +
+                " was deleted; open the window again");
     }
     // Auto Parms: fresh start values every run. Off: the start values as edited, unless the
     // chosen model is no longer the one built.
