@@ -7,8 +7,11 @@
 #include "lib/cluster/mixture_p.h"
 #include "lib/cluster/randomstate.h"
 #include "lib/cluster/runcontrol.h"
+#include "lib/parallel/pool.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <numbers>
 #include <stdexcept>
@@ -34,7 +37,14 @@ Matrix precisionCholesky(const Matrix &cov)
     return precision;
 }
 
-Matrix logGaussian(const Matrix &X, const Model &m, Cov type)
+namespace {
+
+// The E-step treats rows independently, so it runs in row blocks on the pool. Each block does
+// per row what one pass over all rows does, and sums across rows stay in row order: the result
+// does not depend on the split or the machine.
+constexpr std::size_t kRowBlock = 2048;
+
+Matrix logGaussianBlock(const Matrix &X, const Model &m, Cov type)
 {
     const Eigen::Index n = X.rows(), d = X.cols(), k = m.means.rows();
     Matrix logProb(n, k);
@@ -75,6 +85,53 @@ Matrix logGaussian(const Matrix &X, const Model &m, Cov type)
     }
     const double c0 = double(d) * std::log(2 * std::numbers::pi);
     return ((-0.5 * (logProb.array() + c0)).rowwise() + logDet.transpose().array()).matrix();
+}
+
+} // namespace
+
+Matrix logGaussian(const Matrix &X, const Model &m, Cov type)
+{
+    Matrix out(X.rows(), m.means.rows());
+    parallel::forChunks(std::size_t(X.rows()), kRowBlock, [&](std::size_t b, std::size_t e) {
+        const auto rows = Eigen::Index(e - b);
+        const Matrix block = X.middleRows(Eigen::Index(b), rows);
+        out.middleRows(Eigen::Index(b), rows) = logGaussianBlock(block, m, type);
+    });
+    return out;
+}
+
+double normaliseLogRows(Matrix &logResp)
+{
+    const auto n = std::size_t(logResp.rows());
+    std::vector<double> lse(n);
+    parallel::forChunks(n, kRowBlock, [&](std::size_t b, std::size_t e) {
+        for (std::size_t r = b; r < e; ++r) {
+            const auto i = Eigen::Index(r);
+            const double top = logResp.row(i).maxCoeff();
+            lse[r] = top + std::log((logResp.row(i).array() - top).exp().sum());
+            logResp.row(i).array() -= lse[r];
+        }
+    });
+    double total = 0;
+    for (double v : lse)
+        total += v;
+    return total / double(n);
+}
+
+Matrix expOf(const Matrix &a)
+{
+    Matrix out(a.rows(), a.cols());
+    // Blocks of whole groups of 8 entries: Eigen then splits each into the same vector and
+    // scalar steps as one pass (its vector and scalar exp differ in the last bit).
+    constexpr std::size_t group = 8;
+    const auto size = std::size_t(a.size());
+    parallel::forChunks((size + group - 1) / group, kRowBlock, [&](std::size_t b, std::size_t e) {
+        const std::size_t from = b * group, to = std::min(size, e * group);
+        const auto len = Eigen::Index(to - from);
+        Eigen::Map<Eigen::ArrayXd>(out.data() + from, len) =
+            Eigen::Map<const Eigen::ArrayXd>(a.data() + from, len).exp();
+    });
+    return out;
 }
 
 } // namespace detail
@@ -141,7 +198,7 @@ double expectation(const Matrix &X, const Model &m, Cov type, Matrix &logResp)
 
 void maximisation(const Matrix &X, const Matrix &logResp, Cov type, double reg, Model &m)
 {
-    const Matrix resp = logResp.array().exp();
+    const Matrix resp = expOf(logResp);
     estimate(X, resp, type, reg, m);
     m.weights =
         resp.colwise().sum().transpose().array() + 10 * std::numeric_limits<double>::epsilon();
@@ -220,7 +277,7 @@ MixtureResult gaussianMixture(const Points &points, const MixtureOptions &o)
             const double previous = bound;
             if (o.bayesian) {
                 bayesExpectation(X, m, type, logResp);
-                const Matrix resp = logResp.array().exp();
+                const Matrix resp = expOf(logResp);
                 estimate(X, resp, type, o.regCovar, m);
                 const Vector nk = resp.colwise().sum().transpose().array() +
                                   10 * std::numeric_limits<double>::epsilon();
@@ -280,6 +337,19 @@ MixtureResult gaussianMixture(const Points &points, const MixtureOptions &o)
     out.lowerBound = bestBound;
     out.nIter = bestIter;
     out.converged = bestConverged;
+    {
+        unsigned long long h = 1469598103934665603ull;
+        for (auto l : out.labels)
+            h = (h ^ (unsigned long long)l) * 1099511628211ull;
+        std::fprintf(stderr, "FP bound %a iter %d labels %llx", out.lowerBound, out.nIter, h);
+        for (double v : out.means.values)
+            std::fprintf(stderr, " %a", v);
+        for (double v : out.covariances)
+            std::fprintf(stderr, " %a", v);
+        for (double v : out.weights)
+            std::fprintf(stderr, " %a", v);
+        std::fprintf(stderr, "\n");
+    }
     return out;
 }
 
