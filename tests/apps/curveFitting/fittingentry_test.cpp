@@ -606,6 +606,21 @@ private slots:
         w.reset();
     }
 
+    // Closing the window asks a running fit to stop; it ends stopped, nothing to apply.
+    void closingStopsTheFit()
+    {
+        auto w = gaussianWindow(2000);
+        w->form()->comboBox_methods->setCurrentText("emcee");
+        w->show();
+        w->runfit();
+        QVERIFY(w->fitRunning());
+        QVERIFY(w->close());
+        w->waitForFit();
+        QVERIFY(!w->fitRunning());
+        QCOMPARE(w->form()->labelmsg->text(), QStringLiteral("fit stopped"));
+        QVERIFY(!w->form()->pbt_apply->isEnabled());
+    }
+
     void failuresAndStatusTexts()
     {
         QCOMPARE(fitStatusText(true, "ok"), std::string("fitting success!"));
