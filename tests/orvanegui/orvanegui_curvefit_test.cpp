@@ -98,6 +98,11 @@ private slots:
         QCOMPARE(sheet->data->at("Sheet1_fit0")->names().at(2), std::string("x_fit"));
         QVERIFY(sheet->data->orvlog.find("## Fitting Report (col:A_B)") != std::string::npos);
         QVERIFY(sheet->preview->isVisible());
+        // The pane shows the report: its title, the statistics with R-squared, the table.
+        const QString pane = sheet->preview->toPlainText();
+        QVERIFY2(pane.contains("Fitting Report (col:A_B)"), qPrintable(pane.left(300)));
+        QVERIFY(pane.contains("R-squared"));
+        QVERIFY(pane.contains("amplitude") && pane.contains("stderr"));
         QCOMPARE(sheet->undoStack->count(), before + 1);
         shot(&w, "fit_sheet_applied.png");
 
