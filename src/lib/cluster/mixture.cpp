@@ -149,16 +149,22 @@ void estimate(const Matrix &X, const Matrix &resp, Cov type, double reg, Model &
     m.covariances.clear();
     m.precisionChol.clear();
     switch (type) {
-    case Cov::Full:
-        for (Eigen::Index c = 0; c < k; ++c) {
+    case Cov::Full: {
+        // The components are independent: one task each, kept in component order.
+        std::vector<Matrix> covs(static_cast<std::size_t>(k)), chols(covs.size());
+        parallel::run(std::size_t(k), [&](std::size_t t) {
+            const auto c = Eigen::Index(t);
             const Matrix diff = X.rowwise() - m.means.row(c);
             Matrix cov =
                 (diff.array().colwise() * resp.col(c).array()).matrix().transpose() * diff / nk(c);
             cov.diagonal().array() += reg;
-            m.precisionChol.push_back(precisionCholesky(cov));
-            m.covariances.push_back(std::move(cov));
-        }
+            chols[t] = precisionCholesky(cov);
+            covs[t] = std::move(cov);
+        });
+        m.precisionChol = std::move(chols);
+        m.covariances = std::move(covs);
         break;
+    }
     case Cov::Tied: {
         const Matrix avgX2 = X.transpose() * X;
         const Matrix avgMeans2 =
