@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <numbers>
 #include <stdexcept>
@@ -343,19 +342,6 @@ MixtureResult gaussianMixture(const Points &points, const MixtureOptions &o)
     out.lowerBound = bestBound;
     out.nIter = bestIter;
     out.converged = bestConverged;
-    {
-        unsigned long long h = 1469598103934665603ull;
-        for (auto l : out.labels)
-            h = (h ^ (unsigned long long)l) * 1099511628211ull;
-        std::fprintf(stderr, "FP bound %a iter %d labels %llx", out.lowerBound, out.nIter, h);
-        for (double v : out.means.values)
-            std::fprintf(stderr, " %a", v);
-        for (double v : out.covariances)
-            std::fprintf(stderr, " %a", v);
-        for (double v : out.weights)
-            std::fprintf(stderr, " %a", v);
-        std::fprintf(stderr, "\n");
-    }
     return out;
 }
 
