@@ -180,8 +180,9 @@ void MusicplayerSoundTest::toneComesOutAtHalfLevel()
     connect(&parec, &QProcess::readyReadStandardOutput, this,
             [&] { raw += parec.readAllStandardOutput(); });
     QTest::qWait(300); // the recording stream is connected before the tone starts
-    // The first stream through Qt's GStreamer backend starts late and skips its first part
-    // (a second one, recorded alike, plays whole): a first run warms the backend.
+    // The first stream of a process through Qt's GStreamer backend starts late and skips its
+    // first part, a bare QMediaPlayer as much as the dialog; a second one, recorded alike,
+    // plays whole. A first run warms the backend.
     playToTheEnd(file);
     QTest::qWait(400);
     const qsizetype warmed = raw.size();
