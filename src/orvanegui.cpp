@@ -1535,21 +1535,9 @@ void Orvane::cluster()
         return;
     }
     // The workbook is asked at Fit, Record and naming time whether it still holds the sheet.
-    std::weak_ptr<OrvTbModel> book;
-    for (const auto &[folder, items] : orvmodel->project())
-        for (const auto &[item, workbook] : items.Table)
-            if (workbook.get() == sheetwin->data)
-                book = workbook;
+    const std::weak_ptr<OrvTbModel> book = workbookOf(sheetwin);
     ClusterSource source;
-    source.holds = [book](const OrvArray *sheet) {
-        const auto b = book.lock();
-        if (!b)
-            return false;
-        for (const auto &[n, s] : b->items())
-            if (s.get() == sheet)
-                return true;
-        return false;
-    };
+    source.holds = sheetHeldBy(book);
     source.hasSheet = [book](const std::string &sheetname) {
         const auto b = book.lock();
         return b && b->contains(sheetname);
@@ -1603,6 +1591,30 @@ void Orvane::figcloseevent(const ValueDict &info, const QString &)
 
 // ---- Curve fitting ----------------------------------------------------------------------
 
+std::weak_ptr<OrvTbModel> Orvane::workbookOf(const ORVTableWidget *sheetwin) const
+{
+    for (const auto &[folder, items] : orvmodel->project())
+        for (const auto &[item, workbook] : items.Table)
+            if (workbook.get() == sheetwin->data)
+                return workbook;
+    return {};
+}
+
+// Whether the workbook still holds this very sheet: a deleted sheet may live on in the undo
+// stack, so a reference to it proves nothing.
+std::function<bool(const OrvArray *)> Orvane::sheetHeldBy(std::weak_ptr<OrvTbModel> book)
+{
+    return [book = std::move(book)](const OrvArray *sheet) {
+        const auto b = book.lock();
+        if (!b)
+            return false;
+        for (const auto &[n, s] : b->items())
+            if (s.get() == sheet)
+                return true;
+        return false;
+    };
+}
+
 void Orvane::curvefitting()
 {
     QMdiSubWindow *active = mdiMain->currentSubWindow();
@@ -1644,6 +1656,8 @@ void Orvane::curvefitting()
     // The window keeps its own copies of info and of the data pair; it refuses a source it
     // cannot fit (std::invalid_argument, reported by the action's barrier).
     auto *window = new curveFitting::NonlinearFitting(this, source, info, tag);
+    if (auto *sheet = qobject_cast<ORVTableWidget *>(w))
+        window->holdsSheet = sheetHeldBy(workbookOf(sheet));
     window->setWindowFlag(Qt::Window);
     fitobj = window;
     connect(window, &curveFitting::NonlinearFitting::applysignal, this,

@@ -8,12 +8,14 @@
 #include <QTranslator>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
 class QMovie;
 
 namespace orvane {
+class OrvArray;
 class OrvSpeData;
 class OrvTbModel;
 namespace fileio {
@@ -41,6 +43,7 @@ namespace orvane::gui {
 
 class Clustering;
 struct ClusterRecord;
+class ORVTableWidget;
 
 // The running process as the memory monitor reads it from /proc: processor use since the
 // last query, resident size, and the share of the machine's memory.
@@ -212,6 +215,10 @@ private:
     // Builds the window of a stored figure; null (and `error`) when it cannot be rebuilt.
     visualization::OrvPlotter *buildStoredFigure(h5::HDFStore &hf, const h5::Group &figgroup,
                                                  const std::string &shownName, QString *error);
+    // The project's workbook shown by a sheet window, and the test whether it still holds a
+    // sheet (the fitting and clustering windows ask it before using their source).
+    std::weak_ptr<OrvTbModel> workbookOf(const ORVTableWidget *sheetwin) const;
+    static std::function<bool(const OrvArray *)> sheetHeldBy(std::weak_ptr<OrvTbModel> book);
     // Puts a drawn or loaded figure window into the document area and the viewed folder's
     // "Figure" part under its title.
     void registerFigure(visualization::Fig2DCore *window, const std::string &figDM);

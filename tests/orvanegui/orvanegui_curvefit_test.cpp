@@ -1,14 +1,12 @@
 // Curve fitting from the main window: a Gaussian fitted to two sheet columns comes back as
 // the next "{sheet}_fit{n}" sheet with its report, undoably; a Gaussian fitted to a histogram
-// figure comes back as a histogram-with-fit figure and a new workbook. With ORVANE_SHOTS set,
-// the windows are saved there as PNGs.
+// figure drawn from a sheet comes back as a histogram-with-fit figure and a new workbook. With
+// ORVANE_SHOTS set, the windows are saved there as PNGs.
 #include "apps/curveFitting/fittingentry.h"
 #include "apps/visualization/figureentry.h"
-#include "apps/visualization/orvfig/artist/orvhistpatch.h"
 #include "apps/visualization/orvfig/base/figcanvas.h"
 #include "apps/visualization/orvfig/base/figurecore.h"
 #include "apps/visualization/plotterprotocol.h"
-#include "apps/visualization/specialfig/userlayoutfigure.h"
 #include "orvanegui.h"
 #include "utils/orvbase/orvmodel.h"
 #include "utils/orvbase/orvtbdict.h"
@@ -100,6 +98,11 @@ private slots:
         QCOMPARE(sheet->data->at("Sheet1_fit0")->names().at(2), std::string("x_fit"));
         QVERIFY(sheet->data->orvlog.find("## Fitting Report (col:A_B)") != std::string::npos);
         QVERIFY(sheet->preview->isVisible());
+        // The pane shows the report: its title, the statistics with R-squared, the table.
+        const QString pane = sheet->preview->toPlainText();
+        QVERIFY2(pane.contains("Fitting Report (col:A_B)"), qPrintable(pane.left(300)));
+        QVERIFY(pane.contains("R-squared"));
+        QVERIFY(pane.contains("amplitude") && pane.contains("stderr"));
         QCOMPARE(sheet->undoStack->count(), before + 1);
         shot(&w, "fit_sheet_applied.png");
 
@@ -121,6 +124,20 @@ private slots:
         QVERIFY(!sheet->data->contains("Sheet1_fit1"));
         sheet->undoStack->undo();
         QVERIFY(!sheet->data->contains("Sheet1_fit0"));
+
+        // A window on a sheet deleted meanwhile does not fit it, though the undo stack or the
+        // window may still hold the sheet itself.
+        sheet->data->addsheet(std::string("Other"), std::make_shared<OrvArray>(data->data()));
+        QVERIFY(sheet->data->updateViewsheet("Other"));
+        w.mdiMain->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(sheet->parentWidget()));
+        w.curvefitting();
+        auto *third = w.fitobj.data();
+        QVERIFY(third != second);
+        QVERIFY(sheet->data->updateViewsheet("Sheet1"));
+        QVERIFY(sheet->data->deletesheet("Other"));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, third->runfit());
+        QVERIFY(!third->fitRunning());
+        third->close();
         fit->close();
         second->close();
     }
@@ -131,9 +148,7 @@ private slots:
         w.resize(1500, 950);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        // A histogram of normally spread values. The histogram figure types are not part of
-        // this build, so a custom figure holding a histogram stands in for one (its tag says
-        // what a histogram figure's says).
+        // Normally spread values in a sheet column, drawn by the histogram entry.
         std::vector<double> values;
         for (int i = 1; i < 2000; ++i) {
             const double u = i / 2000.0;
@@ -143,25 +158,29 @@ private slots:
                                      (1 + 1.432788 * t + 0.189269 * t * t + 0.001308 * t * t * t);
             values.push_back(u < 0.5 ? -z : z);
         }
-        visualization::CustomPlot::askLayout = [](QWidget *) {
-            visualization::CustomPlot::Answer a{
-                {{"ax0", {0, 1}, {0, 1}}}, {"default"}, {1, 1}, {16.0, 12.0}};
-            return std::pair<bool, std::optional<visualization::CustomPlot::Answer>>{true, a};
+        w.createNewTable();
+        auto *sheet = w.mdiMain->findChild<ORVTableWidget *>();
+        QVERIFY(sheet);
+        auto data = std::make_shared<OrvArray>(frame::Frame::fromColumns(
+            {{Value(std::string("Dwell")), frame::Column::float64(values)}}));
+        sheet->data->set(sheet->currentsheet(), data);
+        sheet->data->setViewdf(data);
+        sheet->htview->selectionModel()->select(sheet->htview->model()->index(0, 0),
+                                                QItemSelectionModel::Select |
+                                                    QItemSelectionModel::Columns);
+        w.mdiMain->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(sheet->parentWidget()));
+        auto figures = [&] {
+            QList<visualization::Fig2DCore *> out;
+            for (QMdiSubWindow *s : w.mdiMain->subWindowList())
+                if (auto *f = qobject_cast<visualization::Fig2DCore *>(s->widget()))
+                    out << f;
+            return out;
         };
-        w.allfigureentry("actioncustomplot");
-        visualization::Fig2DCore *fig = nullptr;
-        for (QMdiSubWindow *s : w.mdiMain->subWindowList())
-            if (auto *f = qobject_cast<visualization::Fig2DCore *>(s->widget()))
-                fig = f;
-        QVERIFY(fig);
-        auto hist = std::make_shared<visualization::OrvHistPatch>(
-            "hist0", std::make_shared<visualization::HistData>(visualization::HistData{values, {}}),
-            fig->getaxobject("ax0"), "Dwell", "ms");
-        hist->create();
-        fig->addartist("ax0", hist->name, hist);
-        fig->canvas->redraw();
-        fig->tag.set("figtype", std::string("1DHist"));
-        fig->tag.set("fitenabled", true);
+        w.allfigureentry("actionHistchart");
+        QVERIFY2(m_asker.asked.isEmpty(), qPrintable(m_asker.asked.join('\n')));
+        QCOMPARE(figures().size(), 1);
+        visualization::Fig2DCore *fig = figures().first();
+        QCOMPARE(fig->tag.at("figtype").str(), std::string("1DHist"));
         w.mdiMain->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(fig->parentWidget()));
         const size_t tablesBefore = w.model().project().at("Folder1").Table.size();
 
@@ -176,21 +195,26 @@ private slots:
         QVERIFY(std::fabs(fit->parms.at("sigma").value() - 1.0) < 0.1);
         shot(fit, "fit_hist_window.png");
         fit->applyfit();
+        QVERIFY2(m_asker.asked.isEmpty(), qPrintable(m_asker.asked.join('\n')));
         QCOMPARE(w.model().project().at("Folder1").Table.size(), tablesBefore + 1);
         const std::string book = w.model().project().at("Folder1").Table.keys().back();
         const auto wb = w.model().getTableItem("Folder1", book);
         QVERIFY(wb->contains("sheet1"));
-        QCOMPARE(wb->at("sheet1")->names().at(3), std::string("y_fit"));
-        QVERIFY(wb->orvlog.find("## Fitting Report (ax0_hist0)") != std::string::npos);
-        // The fitted figure, when its type is built, joins the document area.
-        bool fitted = false;
-        for (QMdiSubWindow *s : w.mdiMain->subWindowList())
-            if (auto *f = qobject_cast<visualization::Fig2DCore *>(s->widget()))
-                fitted =
-                    fitted || f->windowTitle().contains("fitted") ||
-                    (f->tag.contains("figtype") && f->tag.at("figtype").str() == "Histfitline1ax");
-        if (!fitted)
-            QVERIFY(!m_asker.asked.isEmpty()); // "Unsupported Fig!" was shown
+        const std::vector<std::string> layout{"x",        "y",        "x_fit", "y_fit",
+                                              "residual", "parmname", "value", "stderr"};
+        QCOMPARE(wb->at("sheet1")->names(), layout);
+        QVERIFY(wb->orvlog.find("## Fitting Report (") != std::string::npos);
+        // The histogram comes back with its fitted line as a figure of its own.
+        visualization::Fig2DCore *fitted = nullptr;
+        for (visualization::Fig2DCore *f : figures())
+            if (f != fig && f->tag.contains("figtype") &&
+                f->tag.at("figtype").str() == "Histfitline1ax")
+                fitted = f;
+        QVERIFY(fitted);
+        QVERIFY(fitted->windowTitle().startsWith("Histfit"));
+        QCOMPARE(fitted->info.at("itemname").str(), fitted->windowTitle().toStdString());
+        QCOMPARE(w.model().project().at("Folder1").Figure.size(), size_t(2));
+        w.mdiMain->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(fitted->parentWidget()));
         shot(&w, "fit_hist_applied.png");
         fit->close();
     }

@@ -810,8 +810,12 @@ void NonlinearFitting::runfit()
     }
     if (datasource == "Table") {
         // The sheet is held by a handle: a sheet deleted meanwhile is not fitted.
-        if (!m_sheet.lock())
-            throw std::invalid_argument("the source sheet was deleted; open the window again");
+        const OrvArrayPtr sheet = m_sheet.lock();
+        if (!sheet || (holdsSheet && !holdsSheet(sheet.get())))
+            throw std::invalid_argument(
+                "the source sheet " +
+                (info.contains("sheetname") ? info.at("sheetname").str() : std::string()) +
+                " was deleted; open the window again");
     }
     m_curveKept = false;
     // Auto Parms: fresh start values every run. Off: the start values as edited, unless the

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -152,6 +153,9 @@ public:
     std::function<fit::Parameters(const fit::Parameters &)> askStartValues;
 
     std::variant<OrvArrayPtr, ValueDict> data;
+    // Whether the workbook still holds the source sheet, asked at Fit (a deleted sheet may
+    // live on in the undo stack); empty: the handle alone decides.
+    std::function<bool(const OrvArray *)> holdsSheet;
     ValueDict info;
     ValueDict tag;
     std::string datasource;

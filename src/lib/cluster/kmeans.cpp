@@ -2,6 +2,7 @@
 
 #include "lib/cluster/randomstate.h"
 #include "lib/cluster/runcontrol.h"
+#include "lib/parallel/pool.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +14,10 @@
 namespace orvane::cluster {
 
 namespace {
+
+// Per-point loops run in blocks on the pool; sums over points stay serial and in order, so the
+// result is the same on any machine and split.
+constexpr std::size_t kPointBlock = 4096;
 
 struct Data {
     std::size_t n = 0, d = 0;
@@ -45,12 +50,14 @@ void distancesTo(const Data &data, std::size_t c, std::vector<double> &out)
     out.resize(data.n);
     const double *pc = data.row(c);
     const double cc = data.norms[c];
-    for (std::size_t i = 0; i < data.n; ++i) {
-        double v = -2.0 * dot(pc, data.row(i), data.d);
-        v += cc;
-        v += data.norms[i];
-        out[i] = std::max(v, 0.0);
-    }
+    parallel::forChunks(data.n, kPointBlock, [&](std::size_t b, std::size_t e) {
+        for (std::size_t i = b; i < e; ++i) {
+            double v = -2.0 * dot(pc, data.row(i), data.d);
+            v += cc;
+            v += data.norms[i];
+            out[i] = std::max(v, 0.0);
+        }
+    });
 }
 
 std::vector<double> plusPlus(const Data &data, int k, RandomState &rng)
@@ -79,11 +86,13 @@ std::vector<double> plusPlus(const Data &data, int k, RandomState &rng)
                 std::size_t(std::lower_bound(cumsum.begin(), cumsum.end(), v) - cumsum.begin());
             id = std::min(id, n - 1);
             distancesTo(data, id, cand);
+            parallel::forChunks(n, kPointBlock, [&](std::size_t b, std::size_t e) {
+                for (std::size_t i = b; i < e; ++i)
+                    cand[i] = std::min(closest[i], cand[i]);
+            });
             double candPot = 0;
-            for (std::size_t i = 0; i < n; ++i) {
-                cand[i] = std::min(closest[i], cand[i]);
+            for (std::size_t i = 0; i < n; ++i)
                 candPot += cand[i];
-            }
             if (!have || candPot < bestPot) {
                 have = true;
                 bestPot = candPot;
@@ -118,19 +127,21 @@ void assign(const Data &data, const std::vector<double> &centers, int k,
     std::vector<double> cn(static_cast<std::size_t>(k));
     for (int j = 0; j < k; ++j)
         cn[std::size_t(j)] = dot(&centers[std::size_t(j) * d], &centers[std::size_t(j) * d], d);
-    for (std::size_t i = 0; i < data.n; ++i) {
-        double best = std::numeric_limits<double>::infinity();
-        int64_t bl = 0;
-        for (int j = 0; j < k; ++j) {
-            const double v =
-                cn[std::size_t(j)] - 2.0 * dot(data.row(i), &centers[std::size_t(j) * d], d);
-            if (v < best) {
-                best = v;
-                bl = j;
+    parallel::forChunks(data.n, kPointBlock, [&](std::size_t b, std::size_t e) {
+        for (std::size_t i = b; i < e; ++i) {
+            double best = std::numeric_limits<double>::infinity();
+            int64_t bl = 0;
+            for (int j = 0; j < k; ++j) {
+                const double v =
+                    cn[std::size_t(j)] - 2.0 * dot(data.row(i), &centers[std::size_t(j) * d], d);
+                if (v < best) {
+                    best = v;
+                    bl = j;
+                }
             }
+            labels[i] = bl;
         }
-        labels[i] = bl;
-    }
+    });
 }
 
 // One Lloyd step: labels from `centers`, new centres into `next`, squared total shift.

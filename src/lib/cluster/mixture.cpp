@@ -7,7 +7,9 @@
 #include "lib/cluster/mixture_p.h"
 #include "lib/cluster/randomstate.h"
 #include "lib/cluster/runcontrol.h"
+#include "lib/parallel/pool.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -34,7 +36,14 @@ Matrix precisionCholesky(const Matrix &cov)
     return precision;
 }
 
-Matrix logGaussian(const Matrix &X, const Model &m, Cov type)
+namespace {
+
+// The E-step treats rows independently, so it runs in row blocks on the pool. Each block does
+// per row what one pass over all rows does, and sums across rows stay in row order: the result
+// does not depend on the split or the machine.
+constexpr std::size_t kRowBlock = 2048;
+
+Matrix logGaussianBlock(const Matrix &X, const Model &m, Cov type)
 {
     const Eigen::Index n = X.rows(), d = X.cols(), k = m.means.rows();
     Matrix logProb(n, k);
@@ -77,6 +86,53 @@ Matrix logGaussian(const Matrix &X, const Model &m, Cov type)
     return ((-0.5 * (logProb.array() + c0)).rowwise() + logDet.transpose().array()).matrix();
 }
 
+} // namespace
+
+Matrix logGaussian(const Matrix &X, const Model &m, Cov type)
+{
+    Matrix out(X.rows(), m.means.rows());
+    parallel::forChunks(std::size_t(X.rows()), kRowBlock, [&](std::size_t b, std::size_t e) {
+        const auto rows = Eigen::Index(e - b);
+        const Matrix block = X.middleRows(Eigen::Index(b), rows);
+        out.middleRows(Eigen::Index(b), rows) = logGaussianBlock(block, m, type);
+    });
+    return out;
+}
+
+double normaliseLogRows(Matrix &logResp)
+{
+    const auto n = std::size_t(logResp.rows());
+    std::vector<double> lse(n);
+    parallel::forChunks(n, kRowBlock, [&](std::size_t b, std::size_t e) {
+        for (std::size_t r = b; r < e; ++r) {
+            const auto i = Eigen::Index(r);
+            const double top = logResp.row(i).maxCoeff();
+            lse[r] = top + std::log((logResp.row(i).array() - top).exp().sum());
+            logResp.row(i).array() -= lse[r];
+        }
+    });
+    double total = 0;
+    for (double v : lse)
+        total += v;
+    return total / double(n);
+}
+
+Matrix expOf(const Matrix &a)
+{
+    Matrix out(a.rows(), a.cols());
+    // Blocks of whole groups of 8 entries: Eigen then splits each into the same vector and
+    // scalar steps as one pass (its vector and scalar exp differ in the last bit).
+    constexpr std::size_t group = 8;
+    const auto size = std::size_t(a.size());
+    parallel::forChunks((size + group - 1) / group, kRowBlock, [&](std::size_t b, std::size_t e) {
+        const std::size_t from = b * group, to = std::min(size, e * group);
+        const auto len = Eigen::Index(to - from);
+        Eigen::Map<Eigen::ArrayXd>(out.data() + from, len) =
+            Eigen::Map<const Eigen::ArrayXd>(a.data() + from, len).exp();
+    });
+    return out;
+}
+
 } // namespace detail
 
 namespace {
@@ -92,16 +148,22 @@ void estimate(const Matrix &X, const Matrix &resp, Cov type, double reg, Model &
     m.covariances.clear();
     m.precisionChol.clear();
     switch (type) {
-    case Cov::Full:
-        for (Eigen::Index c = 0; c < k; ++c) {
+    case Cov::Full: {
+        // The components are independent: one task each, kept in component order.
+        std::vector<Matrix> covs(static_cast<std::size_t>(k)), chols(covs.size());
+        parallel::run(std::size_t(k), [&](std::size_t t) {
+            const auto c = Eigen::Index(t);
             const Matrix diff = X.rowwise() - m.means.row(c);
             Matrix cov =
                 (diff.array().colwise() * resp.col(c).array()).matrix().transpose() * diff / nk(c);
             cov.diagonal().array() += reg;
-            m.precisionChol.push_back(precisionCholesky(cov));
-            m.covariances.push_back(std::move(cov));
-        }
+            chols[t] = precisionCholesky(cov);
+            covs[t] = std::move(cov);
+        });
+        m.precisionChol = std::move(chols);
+        m.covariances = std::move(covs);
         break;
+    }
     case Cov::Tied: {
         const Matrix avgX2 = X.transpose() * X;
         const Matrix avgMeans2 =
@@ -141,7 +203,7 @@ double expectation(const Matrix &X, const Model &m, Cov type, Matrix &logResp)
 
 void maximisation(const Matrix &X, const Matrix &logResp, Cov type, double reg, Model &m)
 {
-    const Matrix resp = logResp.array().exp();
+    const Matrix resp = expOf(logResp);
     estimate(X, resp, type, reg, m);
     m.weights =
         resp.colwise().sum().transpose().array() + 10 * std::numeric_limits<double>::epsilon();
@@ -220,7 +282,7 @@ MixtureResult gaussianMixture(const Points &points, const MixtureOptions &o)
             const double previous = bound;
             if (o.bayesian) {
                 bayesExpectation(X, m, type, logResp);
-                const Matrix resp = logResp.array().exp();
+                const Matrix resp = expOf(logResp);
                 estimate(X, resp, type, o.regCovar, m);
                 const Vector nk = resp.colwise().sum().transpose().array() +
                                   10 * std::numeric_limits<double>::epsilon();

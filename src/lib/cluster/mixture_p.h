@@ -42,17 +42,9 @@ Priors priors(const Matrix &X, Cov type, int k);
 void bayesUpdate(const Vector &nk, const Priors &p, Cov type, Model &m);
 // Normalises each row of log responsibilities by its log-sum-exp; returns the mean of those
 // sums (the mean log-likelihood).
-inline double normaliseLogRows(Matrix &logResp)
-{
-    double total = 0;
-    for (Eigen::Index i = 0; i < logResp.rows(); ++i) {
-        const double top = logResp.row(i).maxCoeff();
-        const double lse = top + std::log((logResp.row(i).array() - top).exp().sum());
-        logResp.row(i).array() -= lse;
-        total += lse;
-    }
-    return total / double(logResp.rows());
-}
+double normaliseLogRows(Matrix &logResp);
+// exp of every entry, in parallel, each entry as one pass over the whole would give it.
+Matrix expOf(const Matrix &a);
 
 // Mean log-likelihood and log responsibilities under the variational posterior.
 double bayesExpectation(const Matrix &X, const Model &m, Cov type, Matrix &logResp);

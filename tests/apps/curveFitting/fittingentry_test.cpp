@@ -262,6 +262,29 @@ private slots:
                                  NonlinearFitting(nullptr, ValueDict{}, sheetInfo(), figtag));
     }
 
+    // The window copies info and the pair; at Fit it asks whether the workbook still holds
+    // the sheet, and a sheet gone from it is not fitted.
+    void theSheetIsCheckedAtFit()
+    {
+        const auto x = linspace(-4, 4, 50);
+        OrvArrayPtr sheet = sheetOf({x, gaussianY(x)});
+        ValueDict info = sheetInfo();
+        auto w = std::make_unique<NonlinearFitting>(nullptr, sheet, info, sheetTag());
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        info.set("sheetname", std::string("Other"));
+        QCOMPARE(w->info.at("sheetname").str(), std::string("Sheet1"));
+        bool held = true;
+        w->holdsSheet = [&](const OrvArray *s) { return held && s == sheet.get(); };
+        fitAndWait(*w);
+        QCOMPARE(w->form()->labelmsg->text(), QStringLiteral("fitting success!"));
+        held = false;
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, w->runfit());
+        QVERIFY(!w->fitRunning());
+        // The copied pair still draws and reports: the last fit stays applicable.
+        QCOMPARE(w->fitdata.at(1).name, std::string("current"));
+        QVERIFY(w->snapshot.has_value());
+    }
+
     // A column of text opens as gaps, not as an error, so the other columns can be chosen.
     void textCellsAreGaps()
     {
@@ -522,6 +545,45 @@ private slots:
         QVERIFY(std::fabs(w->parms.at("sigma").value() - 0.7) < 1e-6);
     }
 
+    // A typed formula asks for its start values on Return, on "..." and when Fit meets a
+    // formula not built yet; never again on Fit. New start values disable Apply.
+    void formulaDialogOnReturnOrEllipsisOnly()
+    {
+        auto w = gaussianWindow();
+        auto *f = w->form();
+        int asked = 0;
+        w->askStartValues = [&](const fit::Parameters &p) {
+            ++asked;
+            fit::Parameters q = p;
+            q.at("a").setValue(1.0);
+            q.at("m").setValue(0.0);
+            q.at("s").setValue(1.0);
+            return q;
+        };
+        QTest::mouseClick(f->pbt3, Qt::LeftButton);
+        QVERIFY(!f->checkBox->isChecked());
+        f->lineEdit_func->setText("a*exp(-(x-m)*(x-m)/(2*s*s))");
+        QTest::keyClick(f->lineEdit_func, Qt::Key_Return);
+        QCOMPARE(asked, 1);
+        fitAndWait(*w);
+        fitAndWait(*w);
+        QCOMPARE(asked, 1);
+        QCOMPARE(f->labelmsg->text(), QStringLiteral("fitting success!"));
+        QVERIFY(std::fabs(w->parms.at("m").value() - 0.3) < 1e-6);
+        QVERIFY(f->pbt_apply->isEnabled());
+        QTest::mouseClick(f->pushButton_4, Qt::LeftButton);
+        QCOMPARE(asked, 2);
+        QVERIFY(!f->pbt_apply->isEnabled());
+        // An edited formula, not confirmed by Return, is built and asked for once by Fit.
+        QTest::keyClicks(f->lineEdit_func, "+c");
+        QVERIFY(!f->pbt_apply->isEnabled());
+        fitAndWait(*w);
+        QCOMPARE(asked, 3);
+        QVERIFY(w->parms.contains("c"));
+        fitAndWait(*w);
+        QCOMPARE(asked, 3);
+    }
+
     // Stop ends a long fit at once; the window then shows it stopped and keeps Apply off.
     // The preview is redrawn once per fit: the curve of the last fit stays while the next one
     // runs and goes when that one is stopped (or fails, below), as it went when Fit was pressed.
@@ -549,6 +611,21 @@ private slots:
         w->runfit();
         QVERIFY(w->fitRunning());
         w.reset();
+    }
+
+    // Closing the window asks a running fit to stop; it ends stopped, nothing to apply.
+    void closingStopsTheFit()
+    {
+        auto w = gaussianWindow(2000);
+        w->form()->comboBox_methods->setCurrentText("emcee");
+        w->show();
+        w->runfit();
+        QVERIFY(w->fitRunning());
+        QVERIFY(w->close());
+        w->waitForFit();
+        QVERIFY(!w->fitRunning());
+        QCOMPARE(w->form()->labelmsg->text(), QStringLiteral("fit stopped"));
+        QVERIFY(!w->form()->pbt_apply->isEnabled());
     }
 
     void failuresAndStatusTexts()
