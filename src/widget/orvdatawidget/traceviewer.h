@@ -13,13 +13,22 @@
 
 class QThread;
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
 
+namespace orvane {
+class OrvTbModel;
+}
 namespace orvane::plot {
 class LinearRegion;
-}
+class PolylineRoi;
+} // namespace orvane::plot
+namespace orvane::visualization {
+class OrvPlotter;
+struct PlotInput;
+} // namespace orvane::visualization
 namespace orvane::toolwidget {
 class Musicplayer;
 }
@@ -42,6 +51,40 @@ public:
     void concatsweep() override;
     void denoise() override;
     void filter() override;
+    void signalpsd() override;
+    void allpointhist() override;
+    void ivcurve() override;
+    void superlesTimeFreq() override;
+    void datadetrend() override;
+    void fitbaseline() override;
+    void transtomanual() override;
+
+    // --- baseline fit: the dialog's protocol (-1 preview, 0 cancel, 1 apply). The fit runs on a
+    // worker over a snapshot; a kept preview is written at once when "Apply" sends the same
+    // record for the same channel, range and data version.
+    void startfitbaseline(int flag, const ValueDict &parm);
+    QPointer<QDialog> baselineadjustparm;
+    struct BaselinePreview {
+        ValueDict parm; // without "applyremove"
+        SampleArray baseline;
+        traceviewer::WriteTarget target;
+    };
+    std::optional<BaselinePreview> tempbaseline;
+
+    // --- detrend along the drawn trend line: true applies, false cancels.
+    void applydetrend(bool ev);
+    QPointer<plot::PolylineRoi> trendline;
+
+    // Figures and tables of the analyses wait here, under the "widgetID" of the request that
+    // names them, until the receiver takes them; a record cannot hold a window.
+    struct AnalysisOutput {
+        QPointer<visualization::OrvPlotter> figure;
+        std::shared_ptr<OrvTbModel> table;
+    };
+    AnalysisOutput takeAnalysis(int64_t widgetID);
+    // The hand-off record of the direct route to the toolbox (signal, rawdata, unit, fs,
+    // attrinfo, filename).
+    ValueDict manualRecord() const;
 
     // --- preview protocol of the denoise and filter dialogs: -1 preview, 0 cancel, else apply.
     // Computations run on a worker over a snapshot of the shown channel; the result is shown or
@@ -95,6 +138,24 @@ private:
     void openProcessing(Op op);
     void handleProcessing(Op op, int flag, const std::optional<ValueDict> &parm);
     void startWorker(Op op, bool apply, const ValueDict &parm);
+    // Runs `work` on a worker thread (the channel's actions disabled), then `done` on the
+    // interface thread with the error text (empty on success). One at a time.
+    bool startJob(const QString &what, std::function<void()> work,
+                  std::function<void(const std::string &error)> done);
+    void removeBaselinePreview();
+    void finishBaseline(bool apply, bool applyremove, const ValueDict &parm,
+                        const traceviewer::WriteTarget &target, const SampleArray &baseline,
+                        const std::string &error);
+    void writeBaseline(const traceviewer::WriteTarget &target, bool applyremove,
+                       const SampleArray &baseline);
+    // Draws `input` as a figure of `figtype` titled "<item>_<suffix>"; its id, or -1 when the
+    // figure type refused (said in a message).
+    int64_t drawAnalysisFigure(const std::string &suffix, const std::string &figtype,
+                               const visualization::PlotInput &input);
+    ValueDict figureRecord(int64_t id, const std::string &figtype) const;
+    std::map<int64_t, AnalysisOutput> m_outputs;
+    int64_t m_nextOutput = 1;
+    QPointer<QDialog> m_detrendDialog;
     void finishWorker(Op op, bool apply, const ValueDict &parm,
                       const traceviewer::WriteTarget &target, const SampleArray &result,
                       const std::string &error);

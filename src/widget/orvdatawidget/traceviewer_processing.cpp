@@ -66,6 +66,9 @@ void Traceviewer::openProcessing(Op op)
         open->activateWindow();
         return;
     }
+    if (baselineadjustparm)
+        return refuse(tr(opName(op == Op::Filter)),
+                      "the baseline dialog is open and shares the preview curve; close it first");
     (op == Op::Filter ? tempfilteobj : tempdenoiseobj).reset();
     QDialog *dia = nullptr;
     if (op == Op::Filter) {
@@ -267,7 +270,8 @@ void Traceviewer::closeEvent(QCloseEvent *event)
     // A running worker's result is dropped; it holds only its snapshot.
     guarded(this, tr("Close the recording viewer"), [&] {
         m_closing = true;
-        for (QDialog *d : {denoiseparm.data(), filerparm.data(), waitdia.data()})
+        for (QDialog *d : {denoiseparm.data(), filerparm.data(), waitdia.data(),
+                           baselineadjustparm.data(), m_detrendDialog.data()})
             if (d)
                 d->close();
     });
