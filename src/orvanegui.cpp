@@ -1773,6 +1773,17 @@ void Orvane::allentranceOfrawdatafig()
                              {"childitem", Value("Data")},
                              {"itemname", Value(s(textOf(cur, "itemname")))}};
     window->setWindowTitle(textOf(cur, "itemname"));
+    connectGuarded(window, &gui::Traceviewer::transdatasignal, this, tr("Cursor range to table"),
+                   [this](const ValueDict &info, std::shared_ptr<OrvTbModel> book) {
+                       transdatatotable(info, std::move(book));
+                   });
+    connectGuarded(window, &gui::Traceviewer::psdsignal, this, tr("Spectral density"),
+                   [this, window](const ValueDict &, const ValueDict &request) {
+                       placeViewerAnalysis(window, request);
+                   });
+    connectGuarded(
+        window, &gui::Traceviewer::sigVisualanalysis, this, tr("Recording analysis"),
+        [this, window](const ValueDict &request) { placeViewerAnalysis(window, request); });
     window->setmodel(rec);
     QMdiSubWindow *sub = mdiMain->addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
@@ -1813,6 +1824,33 @@ void Orvane::openSpectrum(const OrvSpeDataPtr &rec, const ValueDict &cur)
         throw;
     }
     window->show();
+}
+
+void Orvane::placeViewerAnalysis(gui::Traceviewer *viewer, const ValueDict &request)
+{
+    const Value *content = request.find("content");
+    if (!content)
+        content = request.find("fig");
+    if (!content || !content->isDict() || !content->dict().contains("widgetID"))
+        throw std::invalid_argument("the viewer's figure request names no figure");
+    const auto out = viewer->takeAnalysis(content->dict().at("widgetID").toInt());
+    if (!out.figure)
+        throw std::invalid_argument("the figure of the viewer's request is gone");
+    // The figure and its table go to the recording's own folder.
+    const std::string folder = s(textOf(viewer->info, "rootitem"));
+    if (!orvmodel->project().find(folder)) {
+        delete out.figure.data();
+        throw std::invalid_argument("the folder \"" + folder +
+                                    "\" of the recording is gone: the result was not added");
+    }
+    orvmodel->updateviewfolder(folder, std::string("Figure"));
+    out.figure->info.set("itemname", s(out.figure->windowTitle()));
+    registerFigure(out.figure, "2D");
+    if (out.table) {
+        orvmodel->updateviewfolder(folder, std::string("Table"));
+        orvmodel->addTableItem(out.table, "IV" + s(textOf(viewer->info, "itemname")));
+    }
+    updatesavestatus();
 }
 
 void Orvane::transdatatotable(const ValueDict &info, std::shared_ptr<OrvTbModel> workbook)

@@ -40,6 +40,7 @@ class BridgeHost;
 namespace orvane::gui {
 
 class Clustering;
+class Traceviewer;
 struct ClusterRecord;
 
 // The running process as the memory monitor reads it from /proc: processor use since the
@@ -144,6 +145,8 @@ public:
     // A workbook a spectrum or recording window extracted: a new item of its folder's tables,
     // opened in a sheet window.
     void transdatatotable(const ValueDict &info, std::shared_ptr<OrvTbModel> workbook);
+    // Places a recording viewer's analysis figure (and its table) in the recording's folder.
+    void placeViewerAnalysis(gui::Traceviewer *viewer, const ValueDict &request);
 
     // Figure entries: `sender` is the object name of the plot action.
     void allfigureentry(const QString &sender);

@@ -59,6 +59,9 @@ public:
     void fitbaseline() override;
     void transtomanual() override;
 
+    // The IV curve of the dialog's record {"vch", "Ich", "dataspan"}: one point per sweep.
+    void runivcurve(const ValueDict &parm);
+
     // --- baseline fit: the dialog's protocol (-1 preview, 0 cancel, 1 apply). The fit runs on a
     // worker over a snapshot; a kept preview is written at once when "Apply" sends the same
     // record for the same channel, range and data version.

@@ -11,7 +11,6 @@
 #include "apps/visualization/figureentry.h"
 #include "apps/visualization/plotinput.h"
 #include "apps/visualization/plotterprotocol.h"
-#include "lib/dsp/spectral.h"
 #include "lib/plot/polylineroi.h"
 #include "utils/orvbase/busydialog.h"
 #include "utils/orvbase/orvarray.h"
@@ -51,21 +50,11 @@ NdArray float64Array(const std::vector<double> &v, std::vector<int64_t> shape)
     return a;
 }
 
-// A two-column float64 sheet with its Name and Unit rows.
-OrvArrayPtr twoColumnSheet(const std::vector<double> &a, const std::vector<double> &b,
-                           const std::vector<std::string> &names,
-                           const std::vector<std::string> &units)
-{
-    std::vector<double> cells(2 * a.size());
-    for (size_t i = 0; i < a.size(); ++i) {
-        cells[2 * i] = a[i];
-        cells[2 * i + 1] = b[i];
-    }
-    auto sheet = OrvArray::fromMatrix(cells, a.size(), 2);
-    sheet->setNames(names);
-    sheet->setUnits(units);
-    return sheet;
-}
+// Takes the fit's one report on the worker thread that runs it.
+struct ResultSink : QObject {
+    QVariantList result;
+    void take(const QVariantList &r) { result = r; }
+};
 
 bool inCursorOf(const ValueDict &parm)
 {
@@ -191,22 +180,17 @@ void Traceviewer::signalpsd()
         return refuse(tr("Spectral density"),
                       "the cursor range holds no samples; place the second cursor right of the "
                       "first");
-    auto spectrum = std::make_shared<dsp::Spectrum>();
+    auto sheet = std::make_shared<traceviewer::ViewerResult<OrvArrayPtr>>();
     startJob(
         tr("Spectral density"),
-        [range, fs, spectrum] {
-            dsp::PeriodogramOptions o;
-            o.fs = fs;
-            o.window = "hann";
-            *spectrum = dsp::periodogram(range.toDoubles(), o);
-        },
-        [this, spectrum, unit](const std::string &error) {
+        [range, fs, unit, sheet] { *sheet = traceviewer::psdSheet(range.toDoubles(), fs, unit); },
+        [this, sheet](const std::string &error) {
             if (!error.empty())
                 return reportFailure(this, tr("Spectral density"), q(error));
-            auto sheet = twoColumnSheet(spectrum->f, spectrum->Pxx, {"Frequency", "psd"},
-                                        {"Hz", "$" + unit + "^2/Hz$"});
-            const auto input =
-                PlotInput::fromRoles({{"X", {*(*sheet)["A"]}}, {"Y", {*(*sheet)["B"]}}});
+            if (!sheet->success)
+                return refuse(tr("Spectral density"), sheet->message);
+            const OrvArrayPtr &t = sheet->value;
+            const auto input = PlotInput::fromRoles({{"X", {*(*t)["A"]}}, {"Y", {*(*t)["B"]}}});
             const int64_t id = drawAnalysisFigure("psd", "Linechart1ax", input);
             if (id < 0)
                 return;
@@ -267,18 +251,16 @@ void Traceviewer::allpointhist()
         return;
     const SampleArray range = model->maskdata();
     const std::string unit = model->viewdata().unit();
-    auto hist = std::make_shared<traceviewer::ViewerResult<traceviewer::Histogram>>();
+    auto sheet = std::make_shared<traceviewer::ViewerResult<OrvArrayPtr>>();
     startJob(
         tr("All-point histogram"),
-        [range, hist] { *hist = traceviewer::allPointHistogram(range.toDoubles()); },
-        [this, hist, unit](const std::string &error) {
+        [range, unit, sheet] { *sheet = traceviewer::histogramSheet(range.toDoubles(), unit); },
+        [this, sheet](const std::string &error) {
             if (!error.empty())
                 return reportFailure(this, tr("All-point histogram"), q(error));
-            if (!hist->success)
-                return refuse(tr("All-point histogram"), hist->message);
-            auto sheet = twoColumnSheet(hist->value.upperEdges, hist->value.density,
-                                        {"Current", "Density"}, {unit, ""});
-            const OrvSeriers a = *(*sheet)["A"], b = *(*sheet)["B"];
+            if (!sheet->success)
+                return refuse(tr("All-point histogram"), sheet->message);
+            const OrvSeriers a = *(*sheet->value)["A"], b = *(*sheet->value)["B"];
             // Bars and the line over them show the same points.
             const auto input = PlotInput::fromRoles({{"X", {a, a}}, {"Y", {b, b}}});
             const int64_t id = drawAnalysisFigure("allhist", "Histfitline1ax", input);
@@ -304,12 +286,16 @@ void Traceviewer::ivcurve()
     for (const auto &c : sweep.channels())
         chns << q(c);
     IvCurve dia(this, chns);
-    const auto parm = dia.getValue();
-    if (!parm)
-        return;
-    const std::string vch = parm->at("vch").text(), ich = parm->at("Ich").text();
+    if (const auto parm = dia.getValue())
+        runivcurve(*parm);
+}
+
+void Traceviewer::runivcurve(const ValueDict &parm)
+{
+    const QString what = tr("IV curve");
+    const std::string vch = parm.at("vch").text(), ich = parm.at("Ich").text();
     RangePair span;
-    if (parm->at("dataspan").toBool()) {
+    if (parm.at("dataspan").toBool()) {
         // Truncated toward zero, in cursor order: reversed cursors give an empty span.
         const double fs = model->fs();
         span.start = std::max<int64_t>(0, int64_t(cv1->value() * fs));
@@ -410,9 +396,11 @@ void Traceviewer::startfitbaseline(int flag, const ValueDict &parmIn)
         [snapshot, parm, mask, result] {
             ValueDict p = Value(parm).deepCopy().dict();
             auto worker = snapshot->runbaselineadjust(p, mask);
-            QObject::connect(worker.get(), &Orvbaseline::resultsignal,
-                             [result](const QVariantList &r) { *result = r; });
+            ResultSink sink;
+            QObject::connect(worker.get(), &Orvbaseline::resultsignal, &sink, &ResultSink::take,
+                             Qt::DirectConnection);
             worker->run();
+            *result = sink.result;
         },
         [this, apply, applyremove, parm, target, result](const std::string &error) {
             std::string why = error;
@@ -512,6 +500,8 @@ void Traceviewer::datadetrend()
 
 void Traceviewer::applydetrend(bool ev)
 {
+    // The dialog closes itself after answering; a new trend line may be started at once.
+    m_detrendDialog.clear();
     std::vector<std::pair<double, double>> vertices;
     if (trendline) {
         for (const QPointF &p : trendline->vertices())
