@@ -13,6 +13,7 @@
 
 class QThread;
 
+#include <array>
 #include <functional>
 #include <map>
 #include <optional>
@@ -58,6 +59,25 @@ public:
     void datadetrend() override;
     void fitbaseline() override;
     void transtomanual() override;
+    void openParmDialog() override;
+
+    // --- event extraction and cutting: the parameter dialog's answer and what the worker gives
+    // back. The run works on a copy of the range; the recording is never changed.
+    void runsignalExtraction(bool flag, const std::optional<ValueDict> &parm);
+    void updateprogress(int index);
+    void extractionCallback(bool flag, const QString &msg, std::shared_ptr<OrvTbModel> results);
+    void cutcallback(bool flag, const QString &msg);
+    void manualcallback(bool flag, const std::vector<std::array<int64_t, 2>> &events,
+                        const std::vector<double> &samples);
+    // The range of the last started run: the cursors in seconds in cursor order, or (0, -1)
+    // for the whole channel.
+    std::pair<double, double> range{0, -1};
+    // The event table of a run as the workbook the project stores: sheet "result" with the
+    // table, its header, the fitted trace as fit data (time in ms, current, fit levels) and
+    // the attributes "model", "fs", "unit".
+    static std::shared_ptr<OrvTbModel> extractionWorkbook(const ValueDict &parm,
+                                                          const std::vector<double> &samples,
+                                                          Traceviewer *progress = nullptr);
 
     // The IV curve of the dialog's record {"vch", "Ich", "dataspan"}: one point per sweep.
     void runivcurve(const ValueDict &parm);
@@ -156,6 +176,7 @@ private:
     int64_t drawAnalysisFigure(const std::string &suffix, const std::string &figtype,
                                const visualization::PlotInput &input);
     ValueDict figureRecord(int64_t id, const std::string &figtype) const;
+    std::string recordingFile() const;
     std::map<int64_t, AnalysisOutput> m_outputs;
     int64_t m_nextOutput = 1;
     QPointer<QDialog> m_detrendDialog;

@@ -548,11 +548,18 @@ void Traceviewer::applydetrend(bool ev)
 
 // --- toolbox hand-off ----------------------------------------------------------------------
 
+std::string Traceviewer::recordingFile() const
+{
+    // A recording made in the workbench may carry no file name.
+    const Value *f = model->model->fileinfo().find("filename");
+    return f && f->isText() ? f->text() : std::string();
+}
+
 ValueDict Traceviewer::manualRecord() const
 {
     const OrvChannel &ch = model->viewdata();
     const double c1 = cv1->value(), c2 = cv2->value();
-    const std::string file = model->model->filename();
+    const std::string file = recordingFile();
     const std::string sweep = model->currentviewsweep.value_or("");
     const std::string channel = model->currentviewchannel.value_or("");
     char range[96];

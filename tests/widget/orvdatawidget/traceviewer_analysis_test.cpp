@@ -14,6 +14,11 @@
 #include "widget/guitestsupport.h"
 #include "widget/orvdatawidget/tracetools.h"
 #include "widget/orvdatawidget/traceviewerops.h"
+#include "widget/toolwidget/parameterinput.h"
+
+#include <QProgressBar>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <qcustomplot.h>
 
@@ -89,6 +94,17 @@ OrvSamDataPtr ramp(size_t n, double fs, int sweeps = 1)
         s.emplace_back(a, b);
     }
     return recording(s, fs);
+}
+
+// A 100 pA baseline with five 40 pA blockades of 300 samples, at 100 kHz over 0.2 s.
+OrvSamDataPtr blockades()
+{
+    std::vector<double> a(20000), v(20000, 0.0);
+    for (size_t i = 0; i < a.size(); ++i) {
+        const bool in = i >= 2000 && (i - 2000) % 3500 < 300 && i < 2000 + 5 * 3500;
+        a[i] = (in ? 40.0 : 100.0) + 0.5 * std::sin(0.7 * double(i));
+    }
+    return recording({{a, v}}, 100000);
 }
 
 } // namespace
@@ -441,6 +457,139 @@ private slots:
         QVERIFY(!m_win->trendline);
         QCOMPARE(shown().data().toDoubles(), after);
         QVERIFY(m_asker.asked.isEmpty());
+    }
+
+    // --- event extraction and cutting
+    ValueDict extractionParm(const char *modelName, bool inCursor)
+    {
+        toolwidget::Parameterinput d(nullptr, std::nullopt, std::make_pair(100.0, 70.0));
+        ValueDict p = d.getInput();
+        p.set("model", std::string(modelName));
+        p.set("dataspan", inCursor);
+        return p;
+    }
+
+    void extractionComesBackAsAWorkbook_data()
+    {
+        QTest::addColumn<bool>("inCursor");
+        QTest::addColumn<QString>("rangeText");
+        QTest::newRow("cursors") << true << "_Range0.01-0.15 s";
+        QTest::newRow("whole channel") << false << "_Range0--1 s";
+    }
+    void extractionComesBackAsAWorkbook()
+    {
+        QFETCH(bool, inCursor);
+        QFETCH(QString, rangeText);
+        open(blockades());
+        m_rec->fileinfo().set("filename", std::string("run7.abf"));
+        m_win->setWindowTitle("Data1");
+        setCursors(0.01, 0.15);
+        const auto before = shown().data().toDoubles();
+        QSignalSpy spy(m_win.get(), &Traceviewer::extrateSignal);
+        const ValueDict parm = extractionParm("singleStepOriginal", inCursor);
+        m_win->runsignalExtraction(true, parm);
+        QVERIFY(m_win->busy());
+        QVERIFY(m_win->statusbar->progressbar->isVisible() ||
+                m_win->statusbar->progressbar->isVisibleTo(m_win.get()));
+        QVERIFY(waitIdle());
+        QCOMPARE(spy.count(), 1);
+        QVERIFY2(
+            QRegularExpression("^RofData1_\\d{6}$").match(spy.at(0).at(0).toString()).hasMatch(),
+            qPrintable(spy.at(0).at(0).toString()));
+        QCOMPARE(spy.at(0).at(2).toString(), QString("Folder1"));
+        const auto book = spy.at(0).at(1).value<std::shared_ptr<OrvTbModel>>();
+        const OrvArrayPtr sheet = *book->find("result");
+        const ValueDict &attr = sheet->attrinfo();
+        QCOMPARE(attr.at("model").text(), std::string("singleStepOriginal"));
+        QCOMPARE(attr.at("fs").toDouble(), 100000.0);
+        QCOMPARE(attr.at("unit").text(), std::string("pA"));
+        QCOMPARE(attr.at("filename").text(), std::string("run7.abf"));
+        QVERIFY2(QString::fromStdString(attr.at("comments").text())
+                     .endsWith("_SweepSweep1_ChannelI" + rangeText),
+                 attr.at("comments").text().c_str());
+        const double t0 = inCursor ? 10.0 : 0.0;
+        QCOMPARE(attr.at("Range").items()[0].toDouble(), inCursor ? 0.01 : 0.0);
+        // Events found in the range, timed from the recording's start.
+        QVERIFY(sheet->rowcount() >= 3);
+        QVERIFY(sheet->fitdata);
+        QVERIFY(sheet->fitdata->shape().second >= 3);
+        QVERIFY(std::abs(sheet->fitdata->iat(0, 0).toDouble() - t0) < 1e-9);
+        // The parameters remembered are the dialog's, without the run's keys.
+        QVERIFY(m_win->tempparm);
+        QVERIFY(!m_win->tempparm->contains("initialTime"));
+        QVERIFY(!m_win->tempparm->contains("data"));
+        QCOMPARE(m_asker.asked.size(), 1);
+        QVERIFY(m_asker.asked[0].startsWith("Notice|"));
+        QCOMPARE(m_win->statusbar->currentMessage(),
+                 QString("Signal extraction finished!..Idle..."));
+        QVERIFY(!m_win->statusbar->progressbar->isVisibleTo(m_win.get()));
+        QCOMPARE(shown().data().toDoubles(), before);
+    }
+
+    void extractionCancelAndFailures()
+    {
+        open(blockades());
+        QSignalSpy spy(m_win.get(), &Traceviewer::extrateSignal);
+        m_win->runsignalExtraction(true, extractionParm("singleStepOriginal", false));
+        QVERIFY(waitIdle());
+        QVERIFY(m_win->tempparm);
+        // Cancel forgets the parameters and runs nothing.
+        m_win->runsignalExtraction(false, std::nullopt);
+        QVERIFY(!m_win->tempparm);
+        QVERIFY(!m_win->busy());
+        // A broken record: the engine's reason in an alert, nothing emitted.
+        m_asker.asked.clear();
+        ValueDict bad = extractionParm("singleStepOriginal", false);
+        bad.erase("stepThrehold");
+        m_win->runsignalExtraction(true, bad);
+        QVERIFY(waitIdle());
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(m_asker.asked.size(), 1);
+        QVERIFY(m_asker.asked[0].startsWith("Alert|"));
+        QCOMPARE(m_win->statusbar->currentMessage(), QString("Signal extraction failed!..Idle..."));
+        // Cutting with the folder chooser cancelled: nothing starts; the range is still taken.
+        setCursors(0.02, 0.1);
+        m_asker.folderName.clear();
+        m_win->runsignalExtraction(true, extractionParm("cutsignal", true));
+        QVERIFY(!m_win->busy());
+        QCOMPARE(m_win->range, std::make_pair(0.02, 0.1));
+        QCOMPARE(m_win->tempparm->at("model").text(), std::string("cutsignal"));
+    }
+
+    void cuttingWritesOneFilePerEvent()
+    {
+        open(blockades());
+        QTemporaryDir dir;
+        m_asker.folderName = dir.path();
+        m_win->runsignalExtraction(true, extractionParm("cutsignal", false));
+        QVERIFY(waitIdle());
+        QCOMPARE(m_asker.asked.size(), 1);
+        QVERIFY2(m_asker.asked[0].startsWith("Notice|"), qPrintable(m_asker.asked[0]));
+        QCOMPARE(QDir(dir.path()).entryList({"*.mat"}).size(), 5);
+        QCOMPARE(m_win->statusbar->currentMessage(), QString("Signal Cutting finished!..Idle..."));
+    }
+
+    void manualModelHandsTheEventsToTheToolbox()
+    {
+        open(blockades());
+        setCursors(0.01, 0.15);
+        // No receiver yet: refused before anything is searched.
+        m_win->runsignalExtraction(true, extractionParm("manual", true));
+        QVERIFY(!m_win->busy());
+        QCOMPARE(m_asker.asked.size(), 1);
+        QSignalSpy spy(m_win.get(), &Traceviewer::manualSignal);
+        m_win->runsignalExtraction(true, extractionParm("manual", true));
+        QVERIFY(waitIdle());
+        QCOMPARE(spy.count(), 1);
+        const ValueDict rec = spy.at(0).at(1).value<ValueDict>();
+        QCOMPARE(rec.at("rawdata").array().shape, (std::vector<int64_t>{14000}));
+        const ValueList &events = rec.at("signal").items();
+        QCOMPARE(events.size(), size_t(4)); // blockades at 0.02 .. 0.125 s
+        for (const Value &e : events) {
+            const int64_t a = e.items()[0].toInt(), b = e.items()[1].toInt();
+            QVERIFY(0 <= a && a < b && b <= 14000);
+        }
+        QCOMPARE(m_win->statusbar->currentMessage(), QString("Start manual analysis!..Idle..."));
     }
 
     // --- toolbox hand-off
