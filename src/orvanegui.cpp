@@ -23,6 +23,7 @@
 #include "utils/orvbase/orvmodelview.h"
 #include "widget/basewidget/asker.h"
 #include "widget/itemwindow.h"
+#include "widget/orvdatawidget/signalview.h"
 #include "widget/orvdatawidget/traceviewer.h"
 #include "widget/orvspewidget/spectraview.h"
 #include "widget/tablewidget/orvtablewidget.h"
@@ -491,8 +492,7 @@ std::function<void(QAction *)> Orvane::slotByName(const QString &name)
         {"all3dfigureentry", [](Orvane *o, QAction *a) { o->all3dfigureentry(a->objectName()); }},
         {"loadfile", [](Orvane *o, QAction *) { o->loadfile(); }},
         {"importResult", [](Orvane *o, QAction *) { o->importResult(); }},
-        {"viewfittedSignal",
-         [](Orvane *o, QAction *) { o->notBuiltYet(QStringLiteral("the event signal view")); }},
+        {"viewfittedSignal", [](Orvane *o, QAction *) { o->viewfittedSignal(); }},
         {"dropfitdata", [](Orvane *o, QAction *) { o->dropfitdata(); }},
         {"importORVfig", [](Orvane *o, QAction *) { o->importORVfig(); }},
         {"importorvfigfolder", [](Orvane *o, QAction *) { o->importorvfigfolder(); }},
@@ -1265,6 +1265,47 @@ void Orvane::dropfitdata()
     orvmodel->dropfitdata(*folder, *part, row);
 }
 
+void Orvane::viewfittedSignal()
+{
+    const ValueDict node = getcurrentTreeSelected();
+    const int row = tableWidget_PE->currentRow();
+    const auto folder = optText(node, "rootitem");
+    if (row < 0 || !folder || textOf(node, "childitem") != QLatin1String("Table"))
+        return;
+    const std::string item = orvmodel->rowName(row);
+    const TableItem &book = orvmodel->getTableItem(*folder, item);
+    if (!book || !book->contains("result") || !book->at("result")->fitdata)
+        throw std::invalid_argument("the table " + item + " holds no fitted signal to view");
+    const QString title = QStringLiteral("SignalView_") + q(item);
+    for (QMdiSubWindow *w : mdiMain->subWindowList()) {
+        const auto *open = qobject_cast<gui::Cavas2DSignalview *>(w->widget());
+        if (open && open->windowTitle() == title && open->rootitem() == q(*folder) &&
+            open->childitem() == QLatin1String("Table")) {
+            w->showNormal();
+            mdiMain->setActiveSubWindow(w);
+            return;
+        }
+    }
+    QStringList sheets;
+    for (const auto &[name, sheet] : *book)
+        sheets << q(name);
+    const auto picked = asker().item(this, tr("Event table"), tr("The sheet of events to view:"),
+                                     sheets, int(sheets.indexOf(QStringLiteral("result"))), false);
+    const std::string sheetname = picked && !picked->isEmpty() ? s(*picked) : "result";
+    if (!book->contains(sheetname))
+        throw std::invalid_argument("the table " + item + " has no sheet " + sheetname);
+    auto *view = new gui::Cavas2DSignalview(book->at("result")->fitdata, *book->at(sheetname));
+    view->info = ValueDict{
+        {"rootitem", Value(*folder)}, {"childitem", Value("Table")}, {"itemname", Value(item)}};
+    view->setWindowTitle(title);
+    QMdiSubWindow *sub = mdiMain->addSubWindow(view);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWindowIcon(view->windowIcon());
+    sub->resize(900, 600);
+    view->_initplot();
+    view->show();
+}
+
 void Orvane::createNewTable()
 {
     const QString folder = folderOfSelection();
@@ -1777,6 +1818,18 @@ void Orvane::allentranceOfrawdatafig()
                    [this](const ValueDict &info, std::shared_ptr<OrvTbModel> book) {
                        transdatatotable(info, std::move(book));
                    });
+    connectGuarded(
+        window, &gui::Traceviewer::extrateSignal, this, tr("Event extraction"),
+        [this](const QString &name, std::shared_ptr<OrvTbModel> book, const QString &folder) {
+            if (!book || !orvmodel->project().find(s(folder)))
+                throw std::invalid_argument("the folder \"" + s(folder) +
+                                            "\" of the recording is gone: the event "
+                                            "table was not added");
+            orvmodel->updateviewfolder(s(folder), std::string("Table"));
+            orvmodel->addTableItem(std::move(book), s(name));
+            selectTreeNode(folder, QStringLiteral("Table"));
+            updatesavestatus();
+        });
     connectGuarded(window, &gui::Traceviewer::psdsignal, this, tr("Spectral density"),
                    [this, window](const ValueDict &, const ValueDict &request) {
                        placeViewerAnalysis(window, request);

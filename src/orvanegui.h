@@ -132,6 +132,8 @@ public:
     void deletealldata();
     void deletecheckeddata();
     void dropfitdata();
+    // Opens the event signal view of the selected table's fitted signal.
+    void viewfittedSignal();
     void createNewTable();
     // Opens the sheet window of the "Table" item at `info`, or brings the open one forward.
     void createorvtable(const ValueDict &info);
