@@ -1903,6 +1903,8 @@ void Orvane::placeViewerAnalysis(gui::Traceviewer *viewer, const ValueDict &requ
         orvmodel->updateviewfolder(folder, std::string("Table"));
         orvmodel->addTableItem(out.table, "IV" + s(textOf(viewer->info, "itemname")));
     }
+    // The list shows the part that received the new item.
+    selectTreeNode(q(folder), out.table ? QStringLiteral("Table") : QStringLiteral("Figure"));
     updatesavestatus();
 }
 

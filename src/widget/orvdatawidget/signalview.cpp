@@ -191,8 +191,8 @@ void Cavas2DSignalview::updateview()
         vLine->setPen(QPen(QColor("#DAA520")));
         vLine->setMovable(true);
         vLine->setLabelColor(QColor("#000000"));
-        vLine->setLabelPlain(
-            QString::asprintf("I= %.2f pA\nt=%.4f ms", current, cell(row, "Time")));
+        vLine->setLabelHtml(
+            QString::asprintf("I= %.2f pA<br>t=%.4f ms", current, cell(row, "Time")));
         connectGuarded(vLine, &plot::InfiniteLine::positionChanged, this,
                        tr("Move the readout line"), [this](double v) { updateVLINE(v); });
     }

@@ -131,7 +131,7 @@ private slots:
         v._initplot();
         key(&v, Qt::Key_Return);
         QVERIFY(v.vLine);
-        QCOMPARE(v.vLine->label(), QString("I= -40.46 pA\nt=2.5000 ms"));
+        QCOMPARE(v.vLine->label(), QString("I= -40.46 pA<br>t=2.5000 ms"));
         v.vLine->setValue(-35.0);
         QCOMPARE(v.vLine->label(), QString("I= -35.00 pA"));
         // Multi-step models draw no readout line.
