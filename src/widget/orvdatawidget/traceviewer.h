@@ -10,8 +10,11 @@
 #include "widget/orvdatawidget/tracewindow.h"
 
 #include <QPointer>
+#include <QSharedPointer>
 
 class QThread;
+class QCPGraphData;
+template <class DataType> class QCPDataContainer;
 
 #include <array>
 #include <functional>
@@ -191,6 +194,12 @@ private:
     // Counts the viewer's writes to each channel, so a result computed before one is refused.
     void touchShownChannel();
     std::map<std::string, uint64_t> m_versions;
+    // Shows `y` (samples from `first`) as the preview curve, keeping the curve's pen.
+    void showPreview(const SampleArray &y, int64_t first, double fs);
+    // The samples a pyramid-drawn preview reads; they live as long as the curve.
+    SampleArray m_previewSamples;
+    // The points of the preview being handled, made on the worker.
+    QSharedPointer<QCPDataContainer<QCPGraphData>> m_previewCurve;
     QThread *m_worker = nullptr;
     bool m_closing = false;
 

@@ -17,6 +17,7 @@
 #include "utils/orvbase/orvtbdict.h"
 #include "widget/basewidget/asker.h"
 #include "widget/orvdatawidget/tracetools.h"
+#include "widget/orvdatawidget/traceviewer_p.h"
 
 #include <qcustomplot.h>
 
@@ -390,33 +391,40 @@ void Traceviewer::startfitbaseline(int flag, const ValueDict &parmIn)
     const OrvChannel &ch = model->viewdata();
     auto snapshot = std::make_shared<OrvChannel>(ch.data(), ValueDict(ch.info()));
     const RangePair mask{target.span.first, target.span.last};
-    auto result = std::make_shared<QVariantList>();
+    struct Fit {
+        SampleArray baseline;
+        std::string failure;
+        QSharedPointer<QCPGraphDataContainer> curve;
+    };
+    auto fit = std::make_shared<Fit>();
+    const double fs = ch.fs();
     startJob(
         what,
-        [snapshot, parm, mask, result] {
+        [snapshot, parm, mask, fit, apply, fs] {
             ValueDict p = Value(parm).deepCopy().dict();
             auto worker = snapshot->runbaselineadjust(p, mask);
             ResultSink sink;
             QObject::connect(worker.get(), &Orvbaseline::resultsignal, &sink, &ResultSink::take,
                              Qt::DirectConnection);
             worker->run();
-            *result = sink.result;
-        },
-        [this, apply, applyremove, parm, target, result](const std::string &error) {
-            std::string why = error;
-            SampleArray baseline;
-            if (why.empty()) {
-                if (result->size() != 2)
-                    why = "the fit reported no result";
-                else if (!result->at(0).toBool())
-                    why = result->at(1).toString().toStdString();
-                else
-                    baseline = SampleArray::fromVector([&] {
-                        const auto l = result->at(1).value<QList<double>>();
-                        return std::vector<double>(l.begin(), l.end());
-                    }());
+            const QVariantList &r = sink.result;
+            if (r.size() != 2) {
+                fit->failure = "the fit reported no result";
+            } else if (!r.at(0).toBool()) {
+                fit->failure = r.at(1).toString().toStdString();
+            } else {
+                const auto l = r.at(1).value<QList<double>>();
+                fit->baseline = SampleArray::fromVector(std::vector<double>(l.begin(), l.end()));
+                if (!apply)
+                    fit->curve =
+                        traceviewerpreview::curveData(fit->baseline, mask.start.value_or(0), fs);
             }
-            finishBaseline(apply, applyremove, parm, target, baseline, why);
+        },
+        [this, apply, applyremove, parm, target, fit](const std::string &error) {
+            m_previewCurve = fit->curve;
+            finishBaseline(apply, applyremove, parm, target, fit->baseline,
+                           error.empty() ? fit->failure : error);
+            m_previewCurve.reset();
         });
 }
 
@@ -434,18 +442,10 @@ void Traceviewer::finishBaseline(bool apply, bool applyremove, const ValueDict &
     if (apply)
         return writeBaseline(target, applyremove, baseline);
     // The dialog was cancelled while the preview ran: nothing is kept.
-    auto *curve = qobject_cast<QCPGraph *>(tempplotDataitem);
-    if (!curve || !baselineadjustparm)
+    if (!tempplotDataitem || !baselineadjustparm)
         return;
     tempbaseline = BaselinePreview{parm, baseline, target};
-    const double fs = model->viewdata().fs();
-    const auto y = baseline.toDoubles();
-    QVector<double> xs(qsizetype(y.size())), ys(qsizetype(y.size()));
-    for (size_t i = 0; i < y.size(); ++i) {
-        xs[qsizetype(i)] = double(target.span.first + int64_t(i)) / fs;
-        ys[qsizetype(i)] = y[i];
-    }
-    curve->setData(xs, ys, true);
+    showPreview(baseline, target.span.first, model->viewdata().fs());
     updateplot(false);
 }
 

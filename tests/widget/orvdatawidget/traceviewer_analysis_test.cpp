@@ -8,6 +8,7 @@
 
 #include "apps/visualization/plotterprotocol.h"
 #include "lib/plot/polylineroi.h"
+#include "lib/plot/trace.h"
 #include "support/testsupport.h"
 #include "utils/orvbase/busydialog.h"
 #include "utils/orvbase/orvtbdict.h"
@@ -353,6 +354,26 @@ private slots:
             QVERIFY(close(after[i], want));
         }
         QCOMPARE(m_asker.asked.size(), 1);
+    }
+
+    void longPreviewsAreDrawnFromThePyramid()
+    {
+        open(ramp(300000, 100000));
+        m_win->filter();
+        orvane::orvdatawidget::DataFilter d;
+        ValueDict p = d.getValue();
+        p.set("index", Value(false));
+        m_win->applyfilter(-1, p);
+        QVERIFY(waitIdle());
+        auto *trace = qobject_cast<plot::TracePlottable *>(m_win->tempplotDataitem);
+        QVERIFY(trace);
+        QCOMPARE(trace->sampleCount(), size_t(300000));
+        QCOMPARE(trace->pen().color(), QColor("red"));
+        // Apply from the kept preview, then the curve and its samples go.
+        const auto kept = m_win->tempfilteobj->result.toDoubles();
+        m_win->applyfilter(1, p);
+        QVERIFY(!m_win->tempplotDataitem);
+        QCOMPARE(shown().data().toDoubles(), kept);
     }
 
     void baselinePreviewIsNotWrittenElsewhere()
