@@ -1,5 +1,6 @@
 #include "widget/orvdatawidget/signalview.h"
 
+#include "lib/plot/siunits.h"
 #include "widget/basewidget/asker.h"
 #include "widget/orvdatawidget/tracewindow.h"
 
@@ -15,9 +16,6 @@
 namespace orvane::gui {
 
 namespace {
-
-const char *const kCurrentLabel = "Cureent (pA)";
-const char *const kTimeLabel = "Time (ms)";
 
 QPen dotPen(const char *colour, double width)
 {
@@ -50,6 +48,8 @@ Cavas2DSignalview::Cavas2DSignalview(std::shared_ptr<const frame::Frame> data,
     m_title = new QCPTextElement(pw, QString(), QFont(font.family(), 12));
     pw->plotLayout()->addElement(0, 0, m_title);
     verticalLayout->addWidget(pw);
+    new plot::SiAxisUnits(pw->yAxis, QStringLiteral("Cureent"), QStringLiteral("pA"));
+    new plot::SiAxisUnits(pw->xAxis, QStringLiteral("Time"), QStringLiteral("ms"));
     font.setPixelSize(20);
     font.setBold(true);
     if (!fitdata)
@@ -151,8 +151,6 @@ void Cavas2DSignalview::plotRange(size_t column, size_t first, size_t last, cons
 
 void Cavas2DSignalview::setLabels(const QString &title)
 {
-    pw->yAxis->setLabel(QString::fromLatin1(kCurrentLabel));
-    pw->xAxis->setLabel(QString::fromLatin1(kTimeLabel));
     m_title->setText(title);
     pw->rescaleAxes();
     pw->replot(QCustomPlot::rpQueuedReplot);
