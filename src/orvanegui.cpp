@@ -487,8 +487,7 @@ std::function<void(QAction *)> Orvane::slotByName(const QString &name)
         {"_toEnglish", [](Orvane *o, QAction *) { o->_toEnglish(); }},
         {"exportResult", [](Orvane *o, QAction *a) { o->exportResult(a->objectName()); }},
         {"allfigureentry", [](Orvane *o, QAction *a) { o->allfigureentry(a->objectName()); }},
-        {"freqfigureentry",
-         [](Orvane *o, QAction *) { o->notBuiltYet(QStringLiteral("the recording viewer")); }},
+        {"freqfigureentry", [](Orvane *o, QAction *a) { o->freqfigureentry(a->objectName()); }},
         {"all3dfigureentry", [](Orvane *o, QAction *a) { o->all3dfigureentry(a->objectName()); }},
         {"loadfile", [](Orvane *o, QAction *) { o->loadfile(); }},
         {"importResult", [](Orvane *o, QAction *) { o->importResult(); }},
@@ -1475,6 +1474,34 @@ void Orvane::allfigureentry(const QString &sender)
     if (!entry)
         return;
     figureEntry(*entry, sender == QLatin1String("actioncustomplot"), "2D", false);
+}
+
+void Orvane::freqfigureentry(const QString &sender)
+{
+    const visualization::FigureAction *entry = findAction(visualization::fig2Dpool(), sender);
+    QMdiSubWindow *active = mdiMain->currentSubWindow();
+    auto *viewer = active ? qobject_cast<gui::Traceviewer *>(active->widget()) : nullptr;
+    if (!entry || !viewer || !viewer->model) {
+        asker().message(this, QMessageBox::Information, tr("Notice"),
+                        tr("Activate a recording viewer: its cursor range is drawn."),
+                        QMessageBox::Ok);
+        return;
+    }
+    ValueDict info(viewer->info);
+    info.set("childitem", std::string("Figure"));
+    std::optional<visualization::Visual2D> v;
+    v.emplace(info, entry->figtype);
+    v->loaddata(visualization::PlotInput::fromRoles(viewer->getmplfrequencydata()));
+    std::string message;
+    auto [ok, window] = v->draw(&message);
+    if (!ok || !window) {
+        asker().message(this, QMessageBox::Information, tr("Alert"), q(message), QMessageBox::Ok);
+        return;
+    }
+    orvmodel->updateviewfolder(s(textOf(viewer->info, "rootitem")), std::string("Figure"));
+    window->info.set("itemname", s(window->windowTitle()));
+    registerFigure(window, "2D");
+    updatesavestatus();
 }
 
 void Orvane::all3dfigureentry(const QString &sender)

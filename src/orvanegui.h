@@ -152,6 +152,8 @@ public:
 
     // Figure entries: `sender` is the object name of the plot action.
     void allfigureentry(const QString &sender);
+    // Draws the active recording viewer's cursor range in the frequency figure of `sender`.
+    void freqfigureentry(const QString &sender);
     void all3dfigureentry(const QString &sender);
     // A figure window closed: its item goes.
     void figcloseevent(const ValueDict &info, const QString &windowtitle);

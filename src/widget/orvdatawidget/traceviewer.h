@@ -82,6 +82,10 @@ public:
                                                           const std::vector<double> &samples,
                                                           Traceviewer *progress = nullptr);
 
+    // The cursor range as one plot column {"Y": [column]} for the frequency figures: header
+    // Name = the channel's name, Label "Y", Unit = its unit, dtype "float64".
+    std::vector<std::pair<std::string, std::vector<OrvSeriers>>> getmplfrequencydata() const;
+
     // The IV curve of the dialog's record {"vch", "Ich", "dataspan"}: one point per sweep.
     void runivcurve(const ValueDict &parm);
 

@@ -244,6 +244,18 @@ void Traceviewer::superlesTimeFreq()
         });
 }
 
+std::vector<std::pair<std::string, std::vector<OrvSeriers>>>
+Traceviewer::getmplfrequencydata() const
+{
+    const OrvChannel &ch = model->viewdata();
+    ValueList values;
+    for (double v : model->maskdata().toDoubles())
+        values.push_back(Value(v));
+    const OrvSeriers column(
+        values, ValueList{Value(ch.chname()), Value("Y"), Value(ch.unit()), Value("float64")});
+    return {{"Y", {column}}};
+}
+
 // --- all-point histogram and IV curve ------------------------------------------------------
 
 void Traceviewer::allpointhist()

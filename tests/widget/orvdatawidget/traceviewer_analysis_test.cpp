@@ -227,6 +227,35 @@ private slots:
         QVERIFY(m_asker.asked.isEmpty());
     }
 
+    void superletMapGoesToTheTimeFrequencyFigure()
+    {
+        std::vector<double> chirp(20000);
+        for (size_t i = 0; i < chirp.size(); ++i) {
+            const double t = double(i) / 20000;
+            chirp[i] = std::sin(2 * M_PI * (200 + 1500 * t) * t);
+        }
+        open(recording({{chirp, chirp}}, 20000));
+        setCursors(0, 0.99);
+        QSignalSpy spy(m_win.get(), &Traceviewer::sigVisualanalysis);
+        m_win->action("actionsuperfreq")->trigger();
+        QVERIFY(m_win->busy());
+        QVERIFY(waitIdle());
+        // The map is computed; the figure either opens or its type says why it cannot.
+        if (spy.count() == 1) {
+            const ValueDict request = spy.at(0).at(0).value<ValueDict>();
+            QCOMPARE(request.at("name").text(), std::string("timefreq"));
+            const ValueDict &content = request.at("content").dict();
+            QCOMPARE(content.at("figtype").text(), std::string("TimeFreq"));
+            auto out = m_win->takeAnalysis(content.at("widgetID").toInt());
+            QVERIFY(out.figure);
+            QCOMPARE(out.figure->windowTitle(), QString("run7_timefreq"));
+            delete out.figure.data();
+        } else {
+            QCOMPARE(m_asker.asked.size(), 1);
+            QVERIFY2(m_asker.asked[0].contains("TimeFreq"), qPrintable(m_asker.asked[0]));
+        }
+    }
+
     void emptyOrUnusableRangesAreRefusedWithAMessage()
     {
         open(ramp(400, 1000));
@@ -250,6 +279,27 @@ private slots:
         m_win->action("actionallhist")->trigger();
         QVERIFY(waitIdle());
         QCOMPARE(m_asker.asked.size(), 1);
+    }
+
+    void frequencyColumnIsTheCursorRange()
+    {
+        // float32 samples: the column still says float64.
+        auto rec = ramp(100, 100);
+        OrvChannel &i = (*rec->at("Sweep1"))["I"];
+        i.setData(i.data().astype(SampleType::Float32));
+        open(rec);
+        setCursors(0.2, 0.5);
+        const auto cols = m_win->getmplfrequencydata();
+        QCOMPARE(cols.size(), size_t(1));
+        QCOMPARE(cols[0].first, std::string("Y"));
+        QCOMPARE(cols[0].second.size(), size_t(1));
+        const OrvSeriers &c = cols[0].second[0];
+        QCOMPARE(c.longname().text(), std::string("I"));
+        QCOMPARE(c.xylabel().text(), std::string("Y"));
+        QCOMPARE(c.unit().text(), std::string("pA"));
+        QCOMPARE(c.htinfo().at(3).text(), std::string("float64"));
+        QCOMPARE(c.shape(), size_t(30));
+        QCOMPARE(c.values().front().toDouble(), double(float(3.0 + 0.5 * 20 + std::sin(20.0))));
     }
 
     // --- IV curve
@@ -443,6 +493,10 @@ private slots:
         auto *line = m_win->trendline.data();
         QCOMPARE(line->vertices().size(), size_t(2));
         QCOMPARE(line->vertices()[1].x(), 10.0);
+        // A second start while the line is shown keeps the one line and its dialog.
+        m_win->datadetrend();
+        QCOMPARE(m_win->trendline.data(), line);
+        QCOMPARE(m_win->findChildren<WaitDialog *>().size(), 1);
         // A bent line: a vertex at 4 s, dragged 2 units up.
         const int k = line->insertVertex(0, 4.0);
         QCOMPARE(k, 1);
