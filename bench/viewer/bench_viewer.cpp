@@ -5,8 +5,11 @@
 // temporary folder (ORVANE_BENCH_DIR, else the system's) and removed at the end; --huge
 // makes it 1e10 samples (40 GB). Then the recording viewer's filter preview on 1e7 samples:
 // from the request to the red curve drawn, with the frame times of repaints meanwhile, against
-// scipy's sosfiltfilt of the same filter (bench/viewer/reference.py).
+// scipy's sosfiltfilt of the same filter (bench/viewer/reference.py); and the superlet map
+// the viewer asks for (20 kHz, 100 frequencies to 5 kHz, one column per 1000 samples) on 1e6
+// samples against the numpy transcription (bench/dsp/reference_superlet.py).
 
+#include "apps/signalfrequency/superlets.h"
 #include "utils/orvbase/orvdata.h"
 #include "widget/orvdatawidget/tracetools.h"
 #include "widget/orvdatawidget/traceviewer.h"
@@ -171,6 +174,35 @@ void filterPreviewJob(double fs)
     std::printf("viewer_filter_peak_rss: %.0f MiB\n", bench::peakRssMiB());
 }
 
+// A slow sine plus splitmix64 noise of the index, as bench/dsp/reference.py computes it.
+std::vector<double> splitmixSamples(size_t n)
+{
+    std::vector<double> x(n);
+    for (size_t i = 0; i < n; ++i) {
+        uint64_t z = uint64_t(i) * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        z ^= z >> 31;
+        x[i] = std::sin(double(i) * 1e-3) + double(z >> 11) * 0x1p-53 - 0.5;
+    }
+    return x;
+}
+
+void superletJob()
+{
+    const auto x = splitmixSamples(1000000);
+    const ValueDict opts{{"basenorm", Value(true)},
+                         {"f", Value(20000.0)},
+                         {"ds", Value(int64_t(1000))},
+                         {"endfs", Value(int64_t(5000))}};
+    const double ours = bench::timeBest([&] { (void)signalfrequency::superletsrun(x, opts); }, 3);
+    bench::report(
+        "viewer_superlets_1e6x100", ours,
+        bench::referenceSeconds(std::string(ORVANE_SOURCE_DIR) + "/bench/dsp/reference_superlet.py",
+                                "superlet", "1e6 superlet"),
+        "1000000 samples x 100 frequencies");
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -256,5 +288,6 @@ int main(int argc, char **argv)
     std::printf("viewer_peak_rss: %.0f MiB\n", bench::peakRssMiB());
     w.reset();
     filterPreviewJob(fs);
+    superletJob();
     return 0;
 }
