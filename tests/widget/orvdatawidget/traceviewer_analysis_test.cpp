@@ -376,6 +376,17 @@ private slots:
         m_win->fitbaseline();
         QVERIFY(m_win->baselineadjustparm);
         QVERIFY(m_win->tempplotDataitem);
+        // A second open raises the same dialog and keeps one preview curve.
+        const QPointer<QDialog> opened = m_win->baselineadjustparm;
+        const int plottables = m_win->pw->plottableCount();
+        m_win->fitbaseline();
+        QCOMPARE(m_win->baselineadjustparm, opened);
+        QCOMPARE(m_win->pw->plottableCount(), plottables);
+        // The denoise and filter previews share the curve: refused while it is open.
+        m_win->filter();
+        QVERIFY(!m_win->filerparm);
+        QCOMPARE(m_asker.asked.size(), 1);
+        m_asker.asked.clear();
         m_win->startfitbaseline(-1, baselineParm(inCursor, previewRemove));
         QVERIFY(m_win->busy());
         // A second request while the fit runs is refused and changes nothing.
