@@ -23,6 +23,7 @@
 #include "utils/orvbase/orvmodelview.h"
 #include "widget/basewidget/asker.h"
 #include "widget/itemwindow.h"
+#include "widget/orvdatawidget/signalview.h"
 #include "widget/orvdatawidget/traceviewer.h"
 #include "widget/orvspewidget/spectraview.h"
 #include "widget/tablewidget/orvtablewidget.h"
@@ -486,13 +487,11 @@ std::function<void(QAction *)> Orvane::slotByName(const QString &name)
         {"_toEnglish", [](Orvane *o, QAction *) { o->_toEnglish(); }},
         {"exportResult", [](Orvane *o, QAction *a) { o->exportResult(a->objectName()); }},
         {"allfigureentry", [](Orvane *o, QAction *a) { o->allfigureentry(a->objectName()); }},
-        {"freqfigureentry",
-         [](Orvane *o, QAction *) { o->notBuiltYet(QStringLiteral("the recording viewer")); }},
+        {"freqfigureentry", [](Orvane *o, QAction *a) { o->freqfigureentry(a->objectName()); }},
         {"all3dfigureentry", [](Orvane *o, QAction *a) { o->all3dfigureentry(a->objectName()); }},
         {"loadfile", [](Orvane *o, QAction *) { o->loadfile(); }},
         {"importResult", [](Orvane *o, QAction *) { o->importResult(); }},
-        {"viewfittedSignal",
-         [](Orvane *o, QAction *) { o->notBuiltYet(QStringLiteral("the event signal view")); }},
+        {"viewfittedSignal", [](Orvane *o, QAction *) { o->viewfittedSignal(); }},
         {"dropfitdata", [](Orvane *o, QAction *) { o->dropfitdata(); }},
         {"importORVfig", [](Orvane *o, QAction *) { o->importORVfig(); }},
         {"importorvfigfolder", [](Orvane *o, QAction *) { o->importorvfigfolder(); }},
@@ -1265,6 +1264,47 @@ void Orvane::dropfitdata()
     orvmodel->dropfitdata(*folder, *part, row);
 }
 
+void Orvane::viewfittedSignal()
+{
+    const ValueDict node = getcurrentTreeSelected();
+    const int row = tableWidget_PE->currentRow();
+    const auto folder = optText(node, "rootitem");
+    if (row < 0 || !folder || textOf(node, "childitem") != QLatin1String("Table"))
+        return;
+    const std::string item = orvmodel->rowName(row);
+    const TableItem &book = orvmodel->getTableItem(*folder, item);
+    if (!book || !book->contains("result") || !book->at("result")->fitdata)
+        throw std::invalid_argument("the table " + item + " holds no fitted signal to view");
+    const QString title = QStringLiteral("SignalView_") + q(item);
+    for (QMdiSubWindow *w : mdiMain->subWindowList()) {
+        const auto *open = qobject_cast<gui::Cavas2DSignalview *>(w->widget());
+        if (open && open->windowTitle() == title && open->rootitem() == q(*folder) &&
+            open->childitem() == QLatin1String("Table")) {
+            w->showNormal();
+            mdiMain->setActiveSubWindow(w);
+            return;
+        }
+    }
+    QStringList sheets;
+    for (const auto &[name, sheet] : *book)
+        sheets << q(name);
+    const auto picked = asker().item(this, tr("Event table"), tr("The sheet of events to view:"),
+                                     sheets, int(sheets.indexOf(QStringLiteral("result"))), false);
+    const std::string sheetname = picked && !picked->isEmpty() ? s(*picked) : "result";
+    if (!book->contains(sheetname))
+        throw std::invalid_argument("the table " + item + " has no sheet " + sheetname);
+    auto *view = new gui::Cavas2DSignalview(book->at("result")->fitdata, *book->at(sheetname));
+    view->info = ValueDict{
+        {"rootitem", Value(*folder)}, {"childitem", Value("Table")}, {"itemname", Value(item)}};
+    view->setWindowTitle(title);
+    QMdiSubWindow *sub = mdiMain->addSubWindow(view);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWindowIcon(view->windowIcon());
+    sub->resize(900, 600);
+    view->_initplot();
+    view->show();
+}
+
 void Orvane::createNewTable()
 {
     const QString folder = folderOfSelection();
@@ -1434,6 +1474,34 @@ void Orvane::allfigureentry(const QString &sender)
     if (!entry)
         return;
     figureEntry(*entry, sender == QLatin1String("actioncustomplot"), "2D", false);
+}
+
+void Orvane::freqfigureentry(const QString &sender)
+{
+    const visualization::FigureAction *entry = findAction(visualization::fig2Dpool(), sender);
+    QMdiSubWindow *active = mdiMain->currentSubWindow();
+    auto *viewer = active ? qobject_cast<gui::Traceviewer *>(active->widget()) : nullptr;
+    if (!entry || !viewer || !viewer->model) {
+        asker().message(this, QMessageBox::Information, tr("Notice"),
+                        tr("Activate a recording viewer: its cursor range is drawn."),
+                        QMessageBox::Ok);
+        return;
+    }
+    ValueDict info(viewer->info);
+    info.set("childitem", std::string("Figure"));
+    std::optional<visualization::Visual2D> v;
+    v.emplace(info, entry->figtype);
+    v->loaddata(visualization::PlotInput::fromRoles(viewer->getmplfrequencydata()));
+    std::string message;
+    auto [ok, window] = v->draw(&message);
+    if (!ok || !window) {
+        asker().message(this, QMessageBox::Information, tr("Alert"), q(message), QMessageBox::Ok);
+        return;
+    }
+    orvmodel->updateviewfolder(s(textOf(viewer->info, "rootitem")), std::string("Figure"));
+    window->info.set("itemname", s(window->windowTitle()));
+    registerFigure(window, "2D");
+    updatesavestatus();
 }
 
 void Orvane::all3dfigureentry(const QString &sender)
@@ -1787,6 +1855,29 @@ void Orvane::allentranceOfrawdatafig()
                              {"childitem", Value("Data")},
                              {"itemname", Value(s(textOf(cur, "itemname")))}};
     window->setWindowTitle(textOf(cur, "itemname"));
+    connectGuarded(window, &gui::Traceviewer::transdatasignal, this, tr("Cursor range to table"),
+                   [this](const ValueDict &info, std::shared_ptr<OrvTbModel> book) {
+                       transdatatotable(info, std::move(book));
+                   });
+    connectGuarded(
+        window, &gui::Traceviewer::extrateSignal, this, tr("Event extraction"),
+        [this](const QString &name, std::shared_ptr<OrvTbModel> book, const QString &folder) {
+            if (!book || !orvmodel->project().find(s(folder)))
+                throw std::invalid_argument("the folder \"" + s(folder) +
+                                            "\" of the recording is gone: the event "
+                                            "table was not added");
+            orvmodel->updateviewfolder(s(folder), std::string("Table"));
+            orvmodel->addTableItem(std::move(book), s(name));
+            selectTreeNode(folder, QStringLiteral("Table"));
+            updatesavestatus();
+        });
+    connectGuarded(window, &gui::Traceviewer::psdsignal, this, tr("Spectral density"),
+                   [this, window](const ValueDict &, const ValueDict &request) {
+                       placeViewerAnalysis(window, request);
+                   });
+    connectGuarded(
+        window, &gui::Traceviewer::sigVisualanalysis, this, tr("Recording analysis"),
+        [this, window](const ValueDict &request) { placeViewerAnalysis(window, request); });
     window->setmodel(rec);
     QMdiSubWindow *sub = mdiMain->addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
@@ -1827,6 +1918,35 @@ void Orvane::openSpectrum(const OrvSpeDataPtr &rec, const ValueDict &cur)
         throw;
     }
     window->show();
+}
+
+void Orvane::placeViewerAnalysis(gui::Traceviewer *viewer, const ValueDict &request)
+{
+    const Value *content = request.find("content");
+    if (!content)
+        content = request.find("fig");
+    if (!content || !content->isDict() || !content->dict().contains("widgetID"))
+        throw std::invalid_argument("the viewer's figure request names no figure");
+    const auto out = viewer->takeAnalysis(content->dict().at("widgetID").toInt());
+    if (!out.figure)
+        throw std::invalid_argument("the figure of the viewer's request is gone");
+    // The figure and its table go to the recording's own folder.
+    const std::string folder = s(textOf(viewer->info, "rootitem"));
+    if (!orvmodel->project().find(folder)) {
+        delete out.figure.data();
+        throw std::invalid_argument("the folder \"" + folder +
+                                    "\" of the recording is gone: the result was not added");
+    }
+    orvmodel->updateviewfolder(folder, std::string("Figure"));
+    out.figure->info.set("itemname", s(out.figure->windowTitle()));
+    registerFigure(out.figure, "2D");
+    if (out.table) {
+        orvmodel->updateviewfolder(folder, std::string("Table"));
+        orvmodel->addTableItem(out.table, "IV" + s(textOf(viewer->info, "itemname")));
+    }
+    // The list shows the part that received the new item.
+    selectTreeNode(q(folder), out.table ? QStringLiteral("Table") : QStringLiteral("Figure"));
+    updatesavestatus();
 }
 
 void Orvane::transdatatotable(const ValueDict &info, std::shared_ptr<OrvTbModel> workbook)

@@ -42,6 +42,7 @@ class BridgeHost;
 namespace orvane::gui {
 
 class Clustering;
+class Traceviewer;
 struct ClusterRecord;
 class ORVTableWidget;
 
@@ -134,6 +135,8 @@ public:
     void deletealldata();
     void deletecheckeddata();
     void dropfitdata();
+    // Opens the event signal view of the selected table's fitted signal.
+    void viewfittedSignal();
     void createNewTable();
     // Opens the sheet window of the "Table" item at `info`, or brings the open one forward.
     void createorvtable(const ValueDict &info);
@@ -147,9 +150,13 @@ public:
     // A workbook a spectrum or recording window extracted: a new item of its folder's tables,
     // opened in a sheet window.
     void transdatatotable(const ValueDict &info, std::shared_ptr<OrvTbModel> workbook);
+    // Places a recording viewer's analysis figure (and its table) in the recording's folder.
+    void placeViewerAnalysis(gui::Traceviewer *viewer, const ValueDict &request);
 
     // Figure entries: `sender` is the object name of the plot action.
     void allfigureentry(const QString &sender);
+    // Draws the active recording viewer's cursor range in the frequency figure of `sender`.
+    void freqfigureentry(const QString &sender);
     void all3dfigureentry(const QString &sender);
     // A figure window closed: its item goes.
     void figcloseevent(const ValueDict &info, const QString &windowtitle);

@@ -3,9 +3,16 @@
 // file in the page cache, then the frame times of pans and zooms (p50 and p99 of repaints).
 // Ours only: no reference library opens this window. The file is written once into a
 // temporary folder (ORVANE_BENCH_DIR, else the system's) and removed at the end; --huge
-// makes it 1e10 samples (40 GB).
+// makes it 1e10 samples (40 GB). Then the recording viewer's filter preview on 1e7 samples:
+// from the request to the red curve drawn, with the frame times of repaints meanwhile, against
+// scipy's sosfiltfilt of the same filter (bench/viewer/reference.py); and the superlet map
+// the viewer asks for (20 kHz, 100 frequencies to 5 kHz, one column per 1000 samples) on 1e6
+// samples against the numpy transcription (bench/dsp/reference_superlet.py).
 
+#include "apps/signalfrequency/superlets.h"
 #include "utils/orvbase/orvdata.h"
+#include "widget/orvdatawidget/tracetools.h"
+#include "widget/orvdatawidget/traceviewer.h"
 #include "widget/orvdatawidget/tracewindow.h"
 
 #include "support/benchsupport.h"
@@ -96,6 +103,106 @@ std::string ms(double s)
     return buf;
 }
 
+const std::string kScript = std::string(ORVANE_SOURCE_DIR) + "/bench/viewer/reference.py";
+
+// The filter dialog's defaults over the whole trace, previewed: the worker filters a snapshot
+// and the result becomes the red curve; the window repaints meanwhile.
+void filterPreviewJob(double fs)
+{
+    const size_t n = 10000000;
+    std::vector<float> x(n);
+    std::mt19937 rng(7);
+    std::normal_distribution<float> noise(0.f, 3.f);
+    for (size_t k = 0; k < n; ++k)
+        x[k] = ((k % 50000) < 800 ? -60.f : -100.f) + noise(rng);
+    ValueDict info;
+    info.set("channelname", Value(std::string("Current")));
+    info.set("unit", Value(std::string("pA")));
+    info.set("offset", Value(0.0));
+    info.set("fs", Value(fs));
+    ChannelDict chs;
+    chs.set("Current", std::make_shared<OrvChannel>(SampleArray::fromVector(std::move(x)), info));
+    auto rec = std::make_shared<OrvSamData>();
+    rec->set("sweep0", std::make_shared<OrvDataSweep>(chs, "sweep0"));
+    gui::Traceviewer v;
+    v.setAttribute(Qt::WA_DeleteOnClose, false);
+    v.resize(1920, 1080);
+    v.setmodel(rec);
+    v.show();
+    v.pw->replot(QCustomPlot::rpImmediateRefresh);
+    orvdatawidget::DataFilter dialog;
+    ValueDict parm = dialog.getValue();
+    parm.set("index", Value(false));
+    std::vector<double> frames;
+    double best = 1e300;
+    for (int run = 0; run < 3; ++run) {
+        v.filter();
+        QElapsedTimer clock;
+        clock.start();
+        v.applyfilter(-1, parm);
+        QElapsedTimer frame;
+        while (v.busy()) {
+            frame.start();
+            v.pw->replot(QCustomPlot::rpImmediateRefresh);
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            frames.push_back(double(frame.nsecsElapsed()) * 1e-9);
+        }
+        QCoreApplication::processEvents();
+        v.pw->replot(QCustomPlot::rpImmediateRefresh);
+        best = std::min(best, double(clock.nsecsElapsed()) * 1e-9);
+        if (!v.tempfilteobj)
+            std::fprintf(stderr, "bench_viewer: the preview did not arrive\n");
+        v.applyfilter(0, parm);
+        if (v.filerparm)
+            v.filerparm->close();
+        QCoreApplication::processEvents();
+    }
+    // The filter alone on the same samples, to tell the window's share from the filter's.
+    const OrvChannel &ch = v.model->viewdata();
+    const double alone = bench::timeBest([&] { (void)ch.runfilter(parm); }, 3);
+    char args[256];
+    std::snprintf(args, sizeof args, "filter_preview %zu %g %s %s %g %g %lld %s", n, fs,
+                  parm.at("filtertype").text().c_str(), parm.at("btype").text().c_str(),
+                  parm.at("low").toDouble(), parm.at("high").toDouble(),
+                  static_cast<long long>(parm.at("order").toInt()),
+                  parm.at("padmethod").text().c_str());
+    bench::report("viewer_filter_preview_1e7", best,
+                  bench::referenceSeconds(kScript, "filter_preview", args),
+                  "to the red curve (the filter alone " + ms(alone) + "); frames meanwhile p50 " +
+                      ms(percentile(frames, 0.5)) + ", p99 " + ms(percentile(frames, 0.99)) + " (" +
+                      std::to_string(frames.size()) + " frames)");
+    std::printf("viewer_filter_peak_rss: %.0f MiB\n", bench::peakRssMiB());
+}
+
+// A slow sine plus splitmix64 noise of the index, as bench/dsp/reference.py computes it.
+std::vector<double> splitmixSamples(size_t n)
+{
+    std::vector<double> x(n);
+    for (size_t i = 0; i < n; ++i) {
+        uint64_t z = uint64_t(i) * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        z ^= z >> 31;
+        x[i] = std::sin(double(i) * 1e-3) + double(z >> 11) * 0x1p-53 - 0.5;
+    }
+    return x;
+}
+
+void superletJob()
+{
+    const auto x = splitmixSamples(1000000);
+    const ValueDict opts{{"basenorm", Value(true)},
+                         {"f", Value(20000.0)},
+                         {"ds", Value(int64_t(1000))},
+                         {"endfs", Value(int64_t(5000))}};
+    const double ours = bench::timeBest([&] { (void)signalfrequency::superletsrun(x, opts); }, 3);
+    bench::report(
+        "viewer_superlets_1e6x100", ours,
+        bench::referenceSeconds(std::string(ORVANE_SOURCE_DIR) + "/bench/dsp/reference_superlet.py",
+                                "superlet", "1e6 superlet"),
+        "1000000 samples x 100 frequencies");
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -180,5 +287,7 @@ int main(int argc, char **argv)
                   what + ", 2 s view, p50 " + ms(percentile(play, 0.5)));
     std::printf("viewer_peak_rss: %.0f MiB\n", bench::peakRssMiB());
     w.reset();
+    filterPreviewJob(fs);
+    superletJob();
     return 0;
 }

@@ -7,6 +7,8 @@
 #include "widget/orvdatawidget/traceviewerops.h"
 #include "widget/toolwidget/musicplayer.h"
 
+#include "apps/visualization/plotterprotocol.h"
+
 #include "lib/plot/trace.h"
 
 #include <qcustomplot.h>
@@ -51,6 +53,9 @@ Traceviewer::~Traceviewer()
         delete m_worker;
         m_worker = nullptr;
     }
+    // Figures no receiver took go with the viewer.
+    for (auto &[id, out] : m_outputs)
+        delete out.figure.data();
 }
 
 std::pair<size_t, size_t> Traceviewer::cursorRange() const

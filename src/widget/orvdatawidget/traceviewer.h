@@ -10,16 +10,29 @@
 #include "widget/orvdatawidget/tracewindow.h"
 
 #include <QPointer>
+#include <QSharedPointer>
 
 class QThread;
+class QCPGraphData;
+template <class DataType> class QCPDataContainer;
 
+#include <array>
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
 
+namespace orvane {
+class OrvTbModel;
+}
 namespace orvane::plot {
 class LinearRegion;
-}
+class PolylineRoi;
+} // namespace orvane::plot
+namespace orvane::visualization {
+class OrvPlotter;
+struct PlotInput;
+} // namespace orvane::visualization
 namespace orvane::toolwidget {
 class Musicplayer;
 }
@@ -42,6 +55,66 @@ public:
     void concatsweep() override;
     void denoise() override;
     void filter() override;
+    void signalpsd() override;
+    void allpointhist() override;
+    void ivcurve() override;
+    void superlesTimeFreq() override;
+    void datadetrend() override;
+    void fitbaseline() override;
+    void transtomanual() override;
+    void openParmDialog() override;
+
+    // --- event extraction and cutting: the parameter dialog's answer and what the worker gives
+    // back. The run works on a copy of the range; the recording is never changed.
+    void runsignalExtraction(bool flag, const std::optional<ValueDict> &parm);
+    void updateprogress(int index);
+    void extractionCallback(bool flag, const QString &msg, std::shared_ptr<OrvTbModel> results);
+    void cutcallback(bool flag, const QString &msg);
+    void manualcallback(bool flag, const std::vector<std::array<int64_t, 2>> &events,
+                        const std::vector<double> &samples);
+    // The range of the last started run: the cursors in seconds in cursor order, or (0, -1)
+    // for the whole channel.
+    std::pair<double, double> range{0, -1};
+    // The event table of a run as the workbook the project stores: sheet "result" with the
+    // table, its header, the fitted trace as fit data (time in ms, current, fit levels) and
+    // the attributes "model", "fs", "unit".
+    static std::shared_ptr<OrvTbModel> extractionWorkbook(const ValueDict &parm,
+                                                          const std::vector<double> &samples,
+                                                          Traceviewer *progress = nullptr);
+
+    // The cursor range as one plot column {"Y": [column]} for the frequency figures: header
+    // Name = the channel's name, Label "Y", Unit = its unit, dtype "float64".
+    std::vector<std::pair<std::string, std::vector<OrvSeriers>>> getmplfrequencydata() const;
+
+    // The IV curve of the dialog's record {"vch", "Ich", "dataspan"}: one point per sweep.
+    void runivcurve(const ValueDict &parm);
+
+    // --- baseline fit: the dialog's protocol (-1 preview, 0 cancel, 1 apply). The fit runs on a
+    // worker over a snapshot; a kept preview is written at once when "Apply" sends the same
+    // record for the same channel, range and data version.
+    void startfitbaseline(int flag, const ValueDict &parm);
+    QPointer<QDialog> baselineadjustparm;
+    struct BaselinePreview {
+        ValueDict parm; // without "applyremove"
+        SampleArray baseline;
+        traceviewer::WriteTarget target;
+    };
+    std::optional<BaselinePreview> tempbaseline;
+
+    // --- detrend along the drawn trend line: true applies, false cancels.
+    void applydetrend(bool ev);
+    QPointer<plot::PolylineRoi> trendline;
+
+    // Figures and tables of the analyses wait here, under the "widgetID" of the request that
+    // names them, until the receiver takes them; a record cannot hold a window.
+    struct AnalysisOutput {
+        QPointer<visualization::OrvPlotter> figure;
+        std::shared_ptr<OrvTbModel> table;
+    };
+    AnalysisOutput takeAnalysis(int64_t widgetID);
+    // The hand-off record of the direct route to the toolbox (signal, rawdata, unit, fs,
+    // attrinfo, filename).
+    ValueDict manualRecord() const;
 
     // --- preview protocol of the denoise and filter dialogs: -1 preview, 0 cancel, else apply.
     // Computations run on a worker over a snapshot of the shown channel; the result is shown or
@@ -95,6 +168,25 @@ private:
     void openProcessing(Op op);
     void handleProcessing(Op op, int flag, const std::optional<ValueDict> &parm);
     void startWorker(Op op, bool apply, const ValueDict &parm);
+    // Runs `work` on a worker thread (the channel's actions disabled), then `done` on the
+    // interface thread with the error text (empty on success). One at a time.
+    bool startJob(const QString &what, std::function<void()> work,
+                  std::function<void(const std::string &error)> done);
+    void removeBaselinePreview();
+    void finishBaseline(bool apply, bool applyremove, const ValueDict &parm,
+                        const traceviewer::WriteTarget &target, const SampleArray &baseline,
+                        const std::string &error);
+    void writeBaseline(const traceviewer::WriteTarget &target, bool applyremove,
+                       const SampleArray &baseline);
+    // Draws `input` as a figure of `figtype` titled "<item>_<suffix>"; its id, or -1 when the
+    // figure type refused (said in a message).
+    int64_t drawAnalysisFigure(const std::string &suffix, const std::string &figtype,
+                               const visualization::PlotInput &input);
+    ValueDict figureRecord(int64_t id, const std::string &figtype) const;
+    std::string recordingFile() const;
+    std::map<int64_t, AnalysisOutput> m_outputs;
+    int64_t m_nextOutput = 1;
+    QPointer<QDialog> m_detrendDialog;
     void finishWorker(Op op, bool apply, const ValueDict &parm,
                       const traceviewer::WriteTarget &target, const SampleArray &result,
                       const std::string &error);
@@ -106,6 +198,12 @@ private:
     // Counts the viewer's writes to each channel, so a result computed before one is refused.
     void touchShownChannel();
     std::map<std::string, uint64_t> m_versions;
+    // Shows `y` (samples from `first`) as the preview curve, keeping the curve's pen.
+    void showPreview(const SampleArray &y, int64_t first, double fs);
+    // The samples a pyramid-drawn preview reads; they live as long as the curve.
+    SampleArray m_previewSamples;
+    // The points of the preview being handled, made on the worker.
+    QSharedPointer<QCPDataContainer<QCPGraphData>> m_previewCurve;
     QThread *m_worker = nullptr;
     bool m_closing = false;
 

@@ -7,6 +7,9 @@
 
 #include "widget/basewidget/asker.h"
 #include "widget/orvdatawidget/tracetools.h"
+#include "widget/orvdatawidget/traceviewer_p.h"
+
+#include "lib/plot/trace.h"
 
 #include <qcustomplot.h>
 
@@ -66,6 +69,9 @@ void Traceviewer::openProcessing(Op op)
         open->activateWindow();
         return;
     }
+    if (baselineadjustparm)
+        return refuse(tr(opName(op == Op::Filter)),
+                      "the baseline dialog is open and shares the preview curve; close it first");
     (op == Op::Filter ? tempfilteobj : tempdenoiseobj).reset();
     QDialog *dia = nullptr;
     if (op == Op::Filter) {
@@ -98,6 +104,37 @@ void Traceviewer::removePreviewCurve()
         tempplotDataitem = nullptr;
         pw->replot(QCustomPlot::rpQueuedReplot);
     }
+    m_previewSamples = SampleArray();
+}
+
+void Traceviewer::showPreview(const SampleArray &y, int64_t first, double fs)
+{
+    if (!tempplotDataitem)
+        return;
+    const QPen pen = tempplotDataitem->pen();
+    if (y.size() > traceviewerpreview::pyramidPoints) {
+        pw->removePlottable(tempplotDataitem);
+        auto *trace = new plot::TracePlottable(pw->xAxis, pw->yAxis);
+        trace->setPen(pen);
+        m_previewSamples = y;
+        if (y.dtype() == SampleType::Float32)
+            trace->setSamples(m_previewSamples.floats(), double(first) / fs, 1 / fs);
+        else
+            trace->setSamples(m_previewSamples.doubles(), double(first) / fs, 1 / fs);
+        tempplotDataitem = trace;
+    } else {
+        auto *curve = qobject_cast<QCPGraph *>(tempplotDataitem);
+        if (!curve) {
+            pw->removePlottable(tempplotDataitem);
+            curve = new QCPGraph(pw->xAxis, pw->yAxis);
+            curve->setPen(pen);
+            tempplotDataitem = curve;
+        }
+        m_previewSamples = SampleArray();
+        curve->setData(m_previewCurve ? m_previewCurve
+                                      : traceviewerpreview::curveData(y, first, fs));
+    }
+    pw->replot(QCustomPlot::rpQueuedReplot);
 }
 
 traceviewer::WriteTarget Traceviewer::currentTarget(bool inCursor) const
@@ -178,16 +215,23 @@ void Traceviewer::startWorker(Op op, bool apply, const ValueDict &parm)
     const RangePair mask{int64_t(first), int64_t(last)};
     auto result = std::make_shared<SampleArray>();
     auto error = std::make_shared<std::string>();
+    auto curve = std::make_shared<QSharedPointer<QCPGraphDataContainer>>();
     const bool filter = op == Op::Filter;
-    m_worker = QThread::create([snapshot, parm, mask, result, error, filter] {
-        try {
-            *result = filter ? snapshot->runfilter(parm, mask) : snapshot->rundenoise(parm, mask);
-        } catch (const std::exception &e) {
-            *error = e.what();
-        } catch (...) {
-            *error = "unknown error";
-        }
-    });
+    const double fs = ch.fs();
+    const int64_t from = target.span.first;
+    m_worker =
+        QThread::create([snapshot, parm, mask, result, error, filter, apply, curve, fs, from] {
+            try {
+                *result =
+                    filter ? snapshot->runfilter(parm, mask) : snapshot->rundenoise(parm, mask);
+                if (!apply)
+                    *curve = traceviewerpreview::curveData(*result, from, fs);
+            } catch (const std::exception &e) {
+                *error = e.what();
+            } catch (...) {
+                *error = "unknown error";
+            }
+        });
     setChannelActionsEnabled(false);
     statusbar->showMessage(tr("In progress ..."));
     QPointer<Traceviewer> self(this);
@@ -199,7 +243,9 @@ void Traceviewer::startWorker(Op op, bool apply, const ValueDict &parm)
             setChannelActionsEnabled(true);
             if (m_closing)
                 return;
+            m_previewCurve = *curve;
             finishWorker(op, apply, parm, target, *result, *error);
+            m_previewCurve.reset();
         });
         emit workFinished();
     });
@@ -223,17 +269,7 @@ void Traceviewer::finishWorker(Op op, bool apply, const ValueDict &parm,
         return;
     }
     (op == Op::Filter ? tempfilteobj : tempdenoiseobj) = Preview{parm, result, target};
-    if (auto *curve = qobject_cast<QCPGraph *>(tempplotDataitem)) {
-        const double fs = model->viewdata().fs();
-        const auto y = result.toDoubles();
-        QVector<double> xs(qsizetype(y.size())), ys(qsizetype(y.size()));
-        for (size_t i = 0; i < y.size(); ++i) {
-            xs[qsizetype(i)] = double(target.span.first + int64_t(i)) / fs;
-            ys[qsizetype(i)] = y[i];
-        }
-        curve->setData(xs, ys, true);
-        pw->replot(QCustomPlot::rpQueuedReplot);
-    }
+    showPreview(result, target.span.first, model->viewdata().fs());
 }
 
 void Traceviewer::writeResult(const traceviewer::WriteTarget &target, const ValueDict &parm,
@@ -267,7 +303,8 @@ void Traceviewer::closeEvent(QCloseEvent *event)
     // A running worker's result is dropped; it holds only its snapshot.
     guarded(this, tr("Close the recording viewer"), [&] {
         m_closing = true;
-        for (QDialog *d : {denoiseparm.data(), filerparm.data(), waitdia.data()})
+        for (QDialog *d : {denoiseparm.data(), filerparm.data(), waitdia.data(),
+                           baselineadjustparm.data(), m_detrendDialog.data()})
             if (d)
                 d->close();
     });

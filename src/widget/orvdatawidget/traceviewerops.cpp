@@ -1,5 +1,7 @@
 #include "widget/orvdatawidget/traceviewerops.h"
 
+#include "lib/dsp/spectral.h"
+
 #include "lib/dsp/resample.h"
 #include "lib/io/replacefile.h"
 
@@ -269,6 +271,51 @@ ViewerResult<std::vector<double>> trendOfVertices(std::vector<std::pair<double, 
         return R::fail("detrend: the trend line covers " + std::to_string(trend.size()) + " of " +
                        std::to_string(t.size()) + " samples");
     return R::ok(std::move(trend));
+}
+
+namespace {
+
+OrvArrayPtr twoColumnSheet(const std::vector<double> &a, const std::vector<double> &b,
+                           const std::vector<std::string> &names,
+                           const std::vector<std::string> &units)
+{
+    std::vector<double> cells(2 * a.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+        cells[2 * i] = a[i];
+        cells[2 * i + 1] = b[i];
+    }
+    auto sheet = OrvArray::fromMatrix(cells, a.size(), 2);
+    sheet->setNames(names);
+    sheet->setUnits(units);
+    return sheet;
+}
+
+} // namespace
+
+ViewerResult<OrvArrayPtr> histogramSheet(std::span<const double> x, const std::string &unit)
+{
+    const auto h = allPointHistogram(x);
+    if (!h.success)
+        return ViewerResult<OrvArrayPtr>::fail(h.message);
+    return ViewerResult<OrvArrayPtr>::ok(
+        twoColumnSheet(h.value.upperEdges, h.value.density, {"Current", "Density"}, {unit, ""}));
+}
+
+ViewerResult<OrvArrayPtr> psdSheet(std::span<const double> x, double fs, const std::string &unit)
+{
+    if (x.empty())
+        return ViewerResult<OrvArrayPtr>::fail(
+            "spectral density: the cursor range holds no samples; place the second cursor "
+            "right of the first");
+    if (!(fs > 0) || !std::isfinite(fs))
+        return ViewerResult<OrvArrayPtr>::fail("spectral density: the sampling rate " +
+                                               std::to_string(fs) + " Hz is not positive");
+    dsp::PeriodogramOptions o;
+    o.fs = fs;
+    o.window = "hann";
+    const auto s = dsp::periodogram(x, o);
+    return ViewerResult<OrvArrayPtr>::ok(
+        twoColumnSheet(s.f, s.Pxx, {"Frequency", "psd"}, {"Hz", "$" + unit + "^2/Hz$"}));
 }
 
 } // namespace orvane::traceviewer

@@ -6,6 +6,8 @@
 // them touches a recording: the viewer writes a result back only after checkWriteTarget
 // agrees that the channel, range and data version it came from are still the shown ones.
 
+#include "utils/orvbase/orvarray.h"
+
 #include <cstdint>
 #include <span>
 #include <string>
@@ -68,6 +70,12 @@ struct Histogram {
     double width = 0;
 };
 ViewerResult<Histogram> allPointHistogram(std::span<const double> x, int bins = 120);
+// The histogram's sheet: "Current" (the upper edges, in the channel's unit) and "Density".
+ViewerResult<OrvArrayPtr> histogramSheet(std::span<const double> x, const std::string &unit);
+
+// scipy.signal.periodogram(x, fs, window="hann") (one segment, mean removed, one-sided density)
+// as a sheet: "Frequency" in Hz and "psd" in "$<unit>^2/Hz$". An empty range is refused.
+ViewerResult<OrvArrayPtr> psdSheet(std::span<const double> x, double fs, const std::string &unit);
 
 // The playback rate of the exported sound, in samples per second.
 inline constexpr int audioRate = 44100;

@@ -1,0 +1,261 @@
+// Event extraction and signal cutting from the recording viewer. The run takes a copy of the
+// cursor range (or the channel) and runs the step models or the cutting on a worker; the event
+// table comes back as a workbook for the project, the cut events as MAT files in a folder, and
+// the "manual" model's events, paired with the samples they index, go to the toolbox.
+
+#include "widget/orvdatawidget/traceviewer.h"
+
+#include "utils/orvbase/orvarray.h"
+#include "utils/orvbase/orvtbdict.h"
+#include "widget/basewidget/asker.h"
+#include "widget/divizadeduvovur/stepfitting/stepfitting.h"
+#include "widget/toolwidget/parameterinput.h"
+
+#include <QDateTime>
+#include <QMetaMethod>
+#include <QProgressBar>
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace orvane::gui {
+
+namespace {
+
+QString q(const std::string &s)
+{
+    return QString::fromStdString(s);
+}
+
+// Shortest round-trip text with at least one decimal place: 0.5, 1.0, 2.345678.
+std::string floatText(double v)
+{
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    std::string s(buf, r.ptr);
+    if (s.find_first_of(".eEn") == std::string::npos)
+        s += ".0";
+    return s;
+}
+
+std::string rangeText(double v, bool whole)
+{
+    return whole ? std::to_string(int64_t(v)) : floatText(v);
+}
+
+const ValueDict &innerDict(const ValueDict &parm, const char *key)
+{
+    const Value &v = parm.at(key);
+    if (!v.isDict())
+        throw std::invalid_argument(std::string("extraction parameter '") + key +
+                                    "' is no dictionary");
+    return v.dict();
+}
+
+NdArray float64Array(const std::vector<double> &v)
+{
+    NdArray a;
+    a.dtype = "float64";
+    a.shape = {int64_t(v.size())};
+    a.bytes.resize(v.size() * sizeof(double));
+    if (!v.empty())
+        std::memcpy(a.bytes.data(), v.data(), a.bytes.size());
+    return a;
+}
+
+} // namespace
+
+void Traceviewer::openParmDialog()
+{
+    if (!model)
+        return;
+    std::optional<std::pair<double, double>> levels;
+    if (baselinecurose && levelcurose)
+        levels = std::make_pair(baselinecurose->value(), levelcurose->value());
+    toolwidget::Parameterinput dia(this, tempparm, levels);
+    const auto [flag, parm] = dia.getValue();
+    runsignalExtraction(flag, parm);
+}
+
+void Traceviewer::updateprogress(int index)
+{
+    if (statusbar && statusbar->progressbar)
+        statusbar->progressbar->setValue(index);
+}
+
+std::shared_ptr<OrvTbModel> Traceviewer::extractionWorkbook(const ValueDict &parm,
+                                                            const std::vector<double> &samples,
+                                                            Traceviewer *progress)
+{
+    stepfitting::SignalExtraction engine(parm, samples);
+    // Reported from the worker, shown on the interface thread (a queued connection).
+    if (progress)
+        QObject::connect(&engine, &stepfitting::SignalExtraction::_progresssignal, progress,
+                         &Traceviewer::updateprogress);
+    stepfitting::AnalysisResult r = engine.runanalysis();
+    auto sheet = std::make_shared<OrvArray>(std::move(r.table), std::move(r.header));
+    const double fs = parm.at("fs").toDouble();
+    const double t0 = parm.at("initialTime").toDouble();
+    if (r.fit && !r.fit->data1.empty()) {
+        // The event view's fit array: time in ms, the searched current, the fitted levels.
+        const size_t n = std::min(samples.size(), r.fit->data1.size());
+        std::vector<double> t(n), current(samples.begin(), samples.begin() + ptrdiff_t(n));
+        for (size_t i = 0; i < n; ++i)
+            t[i] = t0 + double(i) / fs * 1000;
+        std::vector<std::pair<Value, frame::Column>> cols;
+        cols.emplace_back(Value(int64_t(0)), frame::Column::float64(std::move(t)));
+        cols.emplace_back(Value(int64_t(1)), frame::Column::float64(std::move(current)));
+        cols.emplace_back(Value(int64_t(2)),
+                          frame::Column::float64(std::vector<double>(
+                              r.fit->data1.begin(), r.fit->data1.begin() + ptrdiff_t(n))));
+        if (r.fit->data2.size() >= n)
+            cols.emplace_back(Value(int64_t(3)),
+                              frame::Column::float64(std::vector<double>(
+                                  r.fit->data2.begin(), r.fit->data2.begin() + ptrdiff_t(n))));
+        sheet->fitdata = std::make_shared<frame::Frame>(frame::Frame::fromColumns(std::move(cols)));
+    }
+    const std::string modelName =
+        r.parm.contains("model") ? r.parm.at("model").text() : parm.at("model").text();
+    sheet->setAttrinfo(ValueDict{
+        {"model", Value(modelName)}, {"fs", Value(fs)}, {"unit", Value(parm.at("unit").text())}});
+    auto book = std::make_shared<OrvTbModel>();
+    book->addsheet(std::string("result"), sheet);
+    return book;
+}
+
+void Traceviewer::runsignalExtraction(bool flag, const std::optional<ValueDict> &parmIn)
+{
+    tempparm = parmIn ? std::optional<ValueDict>(ValueDict(*parmIn)) : std::nullopt;
+    if (!flag || !parmIn || !model)
+        return;
+    ValueDict parm(*parmIn);
+    const QString what = tr("Event extraction");
+    const double c1 = cv1->value(), c2 = cv2->value();
+    const OrvChannel &ch = model->viewdata();
+    SampleArray data;
+    double initialTime = 0;
+    if (parm.at("dataspan").toBool()) {
+        range = {c1, c2};
+        initialTime = c1 * 1000;
+        data = model->maskdata();
+    } else {
+        range = {0, -1};
+        data = ch.data();
+    }
+    if (data.empty())
+        return refuse(what, "the range holds no samples; place the second cursor right of the "
+                            "first or choose the whole trace");
+    const double fs = model->fs();
+    parm.set("initialTime", initialTime);
+    // The engine counts samples per second in whole hertz.
+    parm.set("fs", Value(int64_t(std::llround(fs))));
+    parm.set("unit", ch.unit());
+    const std::string modelName = parm.at("model").text();
+    if (modelName == "cutsignal") {
+        const QString folder = asker().folder(this, QString(), QString());
+        if (folder.isEmpty())
+            return;
+        parm.set("path", folder.toStdString());
+    } else if (modelName == "manual") {
+        if (!isSignalConnected(QMetaMethod::fromSignal(&Tracewindow::manualSignal)))
+            return refuse(what, "the nanopore toolbox cannot receive a segment in this build "
+                                "yet; nothing was searched");
+        parm.set("path", std::string());
+    }
+    const bool extraction = modelName != "cutsignal" && modelName != "manual";
+    auto book = std::make_shared<std::shared_ptr<OrvTbModel>>();
+    auto cut = std::make_shared<stepfitting::CutResult>();
+    auto samples = std::make_shared<std::vector<double>>();
+    // The viewer waits for its worker before it goes, so the worker may report to it.
+    Traceviewer *self = this;
+    const bool started = startJob(
+        what,
+        [parm, data, extraction, modelName, book, cut, samples, self] {
+            *samples = data.toDoubles();
+            if (extraction) {
+                *book = extractionWorkbook(parm, *samples, self);
+                return;
+            }
+            ValueDict prepare = innerDict(parm, "prepareParm");
+            const int64_t fsInt = parm.at("fs").toInt();
+            prepare.set("fs", Value(fsInt));
+            *cut = stepfitting::cutsignal(
+                parm.at("path").text(), parm.at("initialTime").toDouble(), *samples,
+                parm.at("stepThrehold").toDouble(), parm.at("baseLine").toDouble(),
+                parm.at("fluctuation").toDouble(), fsInt, parm.at("is_up").toBool(),
+                stepfitting::PrepareParm::fromDict(prepare), modelName == "cutsignal");
+        },
+        [this, extraction, modelName, book, cut, samples](const std::string &error) {
+            if (extraction)
+                return extractionCallback(error.empty(), q(error.empty() ? "Success" : error),
+                                          *book);
+            if (modelName == "cutsignal")
+                return cutcallback(error.empty(), q(error.empty() ? "Success" : error));
+            if (!error.empty())
+                reportFailure(this, tr("Event search for the toolbox"), q(error));
+            manualcallback(error.empty(), cut->bounds, *samples);
+        });
+    if (started && extraction && statusbar->progressbar) {
+        statusbar->progressbar->setVisible(true);
+        statusbar->showMessage(tr("In progress ..."));
+    }
+}
+
+void Traceviewer::extractionCallback(bool flag, const QString &msg,
+                                     std::shared_ptr<OrvTbModel> results)
+{
+    if (statusbar->progressbar)
+        statusbar->progressbar->setVisible(false);
+    if (!flag || !results) {
+        asker().message(this, QMessageBox::Information, translate("Traceviewer", "Alert"),
+                        translate("Traceviewer", msg.toUtf8().constData()), QMessageBox::Ok);
+        statusbar->showMessage(tr("Signal extraction failed!..Idle..."));
+        return;
+    }
+    const bool whole = range.first == 0 && range.second == -1;
+    const std::string file = recordingFile();
+    const std::string comment = file + "_Sweep" + model->currentviewsweep.value_or("") +
+                                "_Channel" + model->currentviewchannel.value_or("") + "_Range" +
+                                rangeText(range.first, whole) + "-" +
+                                rangeText(range.second, whole) + " s";
+    const QString name = QStringLiteral("Rof") + windowTitle() + "_" +
+                         QTime::currentTime().toString(QStringLiteral("HHmmss"));
+    if (const OrvArrayPtr *sheet = results->find("result"); sheet && *sheet)
+        (*sheet)->setAttrinfo(
+            ValueDict{{"filename", Value(file)},
+                      {"comments", Value(comment)},
+                      {"Range", Value::list({Value(range.first), Value(range.second)})}});
+    const Value *root = info.find("rootitem");
+    emit extrateSignal(name, results, root && root->isText() ? q(root->text()) : QString());
+    asker().message(this, QMessageBox::Information, translate("Traceviewer", "Notice"),
+                    translate("Traceviewer", msg.toUtf8().constData()), QMessageBox::Ok);
+    statusbar->showMessage(tr("Signal extraction finished!..Idle..."));
+}
+
+void Traceviewer::cutcallback(bool flag, const QString &msg)
+{
+    asker().message(this, QMessageBox::Information,
+                    translate("Traceviewer", flag ? "Notice" : "Alert"),
+                    translate("Traceviewer", msg.toUtf8().constData()), QMessageBox::Ok);
+    statusbar->showMessage(flag ? tr("Signal Cutting finished!..Idle...")
+                                : tr("Signal Cutting failed!..Idle..."));
+}
+
+void Traceviewer::manualcallback(bool flag, const std::vector<std::array<int64_t, 2>> &events,
+                                 const std::vector<double> &samples)
+{
+    if (flag && model) {
+        ValueList signal;
+        for (const auto &e : events)
+            signal.push_back(Value::list({Value(e[0]), Value(e[1])}));
+        // The direct route's record, with the events found and the samples they index.
+        ValueDict record = manualRecord();
+        record.set("signal", Value(std::move(signal)));
+        record.set("rawdata", Value(float64Array(samples)));
+        emit manualSignal(ValueDict(info), record);
+    }
+    statusbar->showMessage(tr("Start manual analysis!..Idle..."));
+}
+
+} // namespace orvane::gui

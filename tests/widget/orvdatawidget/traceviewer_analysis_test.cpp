@@ -1,0 +1,735 @@
+// The recording viewer's analyses and fits on small recordings: spectral density and IV means
+// against scipy/numpy (tools/oracles/traceviewer_analysis.py), the figure requests and the
+// figures waiting for their receiver, the baseline fit's preview protocol (a kept preview is
+// written without a second fit, only where it came from), detrend along the drawn line, and
+// the toolbox hand-off record. Every refusal says why and changes nothing.
+
+#include "widget/orvdatawidget/traceviewer.h"
+
+#include "apps/visualization/plotterprotocol.h"
+#include "lib/plot/polylineroi.h"
+#include "lib/plot/trace.h"
+#include "support/testsupport.h"
+#include "utils/orvbase/busydialog.h"
+#include "utils/orvbase/orvtbdict.h"
+#include "widget/guitestsupport.h"
+#include "widget/orvdatawidget/tracetools.h"
+#include "widget/orvdatawidget/traceviewerops.h"
+#include "widget/toolwidget/parameterinput.h"
+
+#include <QProgressBar>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <qcustomplot.h>
+
+#include <QAction>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <cstring>
+
+using namespace orvane;
+using orvane::gui::Traceviewer;
+
+namespace {
+
+const nlohmann::json &oracle()
+{
+    static const nlohmann::json j = nlohmann::json::parse(orvane::test::readFile(
+        orvane::test::dataPath("widget/orvdatawidget/traceviewer_analysis.json")));
+    return j;
+}
+
+std::vector<double> doubles(const nlohmann::json &a)
+{
+    std::vector<double> v;
+    for (const auto &e : a)
+        v.push_back(e.is_null() ? std::nan("") : e.get<double>());
+    return v;
+}
+
+bool close(double a, double b, double rel = 1e-9)
+{
+    if (std::isnan(a) || std::isnan(b))
+        return std::isnan(a) && std::isnan(b);
+    return std::abs(a - b) <= rel * std::max({1.0, std::abs(a), std::abs(b)});
+}
+
+OrvChannelPtr channel(std::vector<double> v, const char *name, double fs, const char *unit)
+{
+    return std::make_shared<OrvChannel>(SampleArray::fromVector(std::move(v)),
+                                        ValueDict{{"channelname", Value(name)},
+                                                  {"unit", Value(unit)},
+                                                  {"offset", Value(0.0)},
+                                                  {"fs", Value(fs)}});
+}
+
+// Sweeps of channels I (pA) and V (mV) from per-sweep sample lists.
+OrvSamDataPtr recording(const std::vector<std::pair<std::vector<double>, std::vector<double>>> &s,
+                        double fs)
+{
+    auto rec = std::make_shared<OrvSamData>();
+    for (size_t k = 0; k < s.size(); ++k) {
+        ChannelDict chs;
+        chs.set("I", channel(s[k].first, "I", fs, "pA"));
+        chs.set("V", channel(s[k].second, "V", fs, "mV"));
+        const std::string name = "Sweep" + std::to_string(k + 1);
+        rec->set(name, std::make_shared<OrvDataSweep>(chs, name));
+    }
+    return rec;
+}
+
+OrvSamDataPtr ramp(size_t n, double fs, int sweeps = 1)
+{
+    std::vector<std::pair<std::vector<double>, std::vector<double>>> s;
+    for (int k = 0; k < sweeps; ++k) {
+        std::vector<double> a(n), b(n);
+        for (size_t i = 0; i < n; ++i) {
+            a[i] = 3.0 + 0.5 * double(i) + std::sin(double(i));
+            b[i] = 100.0 * k;
+        }
+        s.emplace_back(a, b);
+    }
+    return recording(s, fs);
+}
+
+// A 100 pA baseline with five 40 pA blockades of 300 samples, at 100 kHz over 0.2 s.
+OrvSamDataPtr blockades()
+{
+    std::vector<double> a(20000), v(20000, 0.0);
+    for (size_t i = 0; i < a.size(); ++i) {
+        const bool in = i >= 2000 && (i - 2000) % 3500 < 300 && i < 2000 + 5 * 3500;
+        a[i] = (in ? 40.0 : 100.0) + 0.5 * std::sin(0.7 * double(i));
+    }
+    return recording({{a, v}}, 100000);
+}
+
+} // namespace
+
+class TraceviewerAnalysisTest : public QObject {
+    Q_OBJECT
+    test::ScriptedAsker m_asker;
+    std::unique_ptr<Traceviewer> m_win;
+    OrvSamDataPtr m_rec;
+
+    void open(OrvSamDataPtr rec)
+    {
+        m_rec = rec;
+        m_win = std::make_unique<Traceviewer>();
+        m_win->setAttribute(Qt::WA_DeleteOnClose, false);
+        m_win->info = ValueDict{{"rootitem", Value("Folder1")},
+                                {"childitem", Value("Data")},
+                                {"itemname", Value("run7")}};
+        m_win->setmodel(m_rec);
+    }
+    void setCursors(double a, double b)
+    {
+        m_win->cv1->setValue(a);
+        m_win->cv2->setValue(b);
+        m_win->model->updatemask(a, b);
+    }
+    OrvChannel &shown() { return m_win->model->viewdata(); }
+    bool waitIdle()
+    {
+        return QTest::qWaitFor([&] { return !m_win->busy(); }, 30000);
+    }
+    ValueDict baselineParm(bool inCursor, bool applyremove)
+    {
+        orvane::orvdatawidget::Baselineadjust d;
+        auto p = d.getValue();
+        p->set("index", Value(inCursor));
+        p->set("applyremove", Value(applyremove));
+        return *p;
+    }
+
+private slots:
+    void init()
+    {
+        m_asker = test::ScriptedAsker();
+        gui::setAsker(&m_asker);
+    }
+    void cleanup()
+    {
+        m_win.reset();
+        gui::setAsker(nullptr);
+    }
+
+    // --- spectral density, histogram and superlet figures
+    void psdSheetMatchesScipyPeriodogram()
+    {
+        for (const auto &c : oracle()["psd"]) {
+            const auto x = doubles(c["x"]);
+            const auto r = traceviewer::psdSheet(x, c["fs"].get<double>(), "pA");
+            QVERIFY(r.success);
+            const auto f = doubles(c["f"]), p = doubles(c["psd"]);
+            const auto &sheet = *r.value;
+            QCOMPARE(sheet.rowcount(), f.size());
+            // Rows: N/2 + 1 for even N, (N + 1)/2 for odd N.
+            QCOMPARE(sheet.rowcount(), x.size() / 2 + 1);
+            QCOMPARE(sheet.names(), (std::vector<std::string>{"Frequency", "psd"}));
+            QCOMPARE(sheet.units(), (std::vector<std::string>{"Hz", "$pA^2/Hz$"}));
+            const auto cells = sheet.values();
+            for (size_t i = 0; i < f.size(); ++i) {
+                QVERIFY2(close(cells[2 * i], f[i]), c["name"].get<std::string>().c_str());
+                QVERIFY2(close(cells[2 * i + 1], p[i], 1e-8), c["name"].get<std::string>().c_str());
+            }
+        }
+        QVERIFY(!traceviewer::psdSheet({}, 100, "pA").success);
+    }
+
+    void analysesSendTitledFiguresToTheReceiver()
+    {
+        open(ramp(400, 1000));
+        setCursors(0.05, 0.3);
+        struct Case {
+            const char *action;
+            const char *request;
+            const char *figtype;
+            const char *title;
+        };
+        const Case cases[] = {{"actionallhist", "allpointhist", "Histfitline1ax", "run7_allhist"},
+                              {"actionPSD", "psd", "Linechart1ax", "run7_psd"}};
+        for (const Case &c : cases) {
+            QSignalSpy visual(m_win.get(), &Traceviewer::sigVisualanalysis);
+            QSignalSpy psd(m_win.get(), &Traceviewer::psdsignal);
+            const auto before = shown().data().toDoubles();
+            m_win->action(c.action)->trigger();
+            QVERIFY(m_win->busy());
+            // Everything that touches the samples waits for the worker; the cursors do not.
+            QVERIFY(!m_win->action("actionreverse")->isEnabled());
+            QVERIFY(m_win->action("actionbringcursors")->isEnabled());
+            QVERIFY(waitIdle());
+            QVERIFY(m_win->action("actionreverse")->isEnabled());
+            QSignalSpy &spy = std::string(c.request) == "psd" ? psd : visual;
+            QCOMPARE(spy.count(), 1);
+            const ValueDict request = spy.at(0).last().value<ValueDict>();
+            QCOMPARE(request.at("name").text(), std::string(c.request));
+            const ValueDict &content = request.at("content").dict();
+            QCOMPARE(content.at("figtype").text(), std::string(c.figtype));
+            QCOMPARE(content.at("figDM").text(), std::string("2D"));
+            QVERIFY(content.at("viewed").toBool());
+            QVERIFY(content.at("formID").isNone());
+            auto out = m_win->takeAnalysis(content.at("widgetID").toInt());
+            QVERIFY(out.figure);
+            QCOMPARE(out.figure->windowTitle(), QString(c.title));
+            QCOMPARE(out.figure->info.at("childitem").text(), std::string("Figure"));
+            QCOMPARE(out.figure->info.at("itemname").text(), std::string(c.title));
+            // Taken once; the viewer's own info and samples are unchanged.
+            QVERIFY(!m_win->takeAnalysis(content.at("widgetID").toInt()).figure);
+            QCOMPARE(m_win->info.at("itemname").text(), std::string("run7"));
+            QCOMPARE(shown().data().toDoubles(), before);
+            delete out.figure.data();
+        }
+        QVERIFY(m_asker.asked.isEmpty());
+    }
+
+    void superletMapGoesToTheTimeFrequencyFigure()
+    {
+        std::vector<double> chirp(20000);
+        for (size_t i = 0; i < chirp.size(); ++i) {
+            const double t = double(i) / 20000;
+            chirp[i] = std::sin(2 * M_PI * (200 + 1500 * t) * t);
+        }
+        open(recording({{chirp, chirp}}, 20000));
+        setCursors(0, 0.99);
+        QSignalSpy spy(m_win.get(), &Traceviewer::sigVisualanalysis);
+        m_win->action("actionsuperfreq")->trigger();
+        QVERIFY(m_win->busy());
+        QVERIFY(waitIdle());
+        // The map is computed; the figure either opens or its type says why it cannot.
+        if (spy.count() == 1) {
+            const ValueDict request = spy.at(0).at(0).value<ValueDict>();
+            QCOMPARE(request.at("name").text(), std::string("timefreq"));
+            const ValueDict &content = request.at("content").dict();
+            QCOMPARE(content.at("figtype").text(), std::string("TimeFreq"));
+            auto out = m_win->takeAnalysis(content.at("widgetID").toInt());
+            QVERIFY(out.figure);
+            QCOMPARE(out.figure->windowTitle(), QString("run7_timefreq"));
+            delete out.figure.data();
+        } else {
+            QCOMPARE(m_asker.asked.size(), 1);
+            QVERIFY2(m_asker.asked[0].contains("TimeFreq"), qPrintable(m_asker.asked[0]));
+        }
+    }
+
+    void emptyOrUnusableRangesAreRefusedWithAMessage()
+    {
+        open(ramp(400, 1000));
+        setCursors(0.3, 0.1); // reversed: no samples
+        for (const char *a : {"actionallhist", "actionPSD", "actionsuperfreq"}) {
+            QSignalSpy visual(m_win.get(), &Traceviewer::sigVisualanalysis);
+            QSignalSpy psd(m_win.get(), &Traceviewer::psdsignal);
+            m_asker.asked.clear();
+            m_win->action(a)->trigger();
+            QVERIFY(waitIdle());
+            QCOMPARE(m_asker.asked.size(), 1);
+            QVERIFY2(m_asker.asked[0].contains("no samples"), qPrintable(m_asker.asked[0]));
+            QCOMPARE(visual.count() + psd.count(), 0);
+        }
+        // A NaN in the range: the histogram has no finite bins.
+        std::vector<double> v(50, 1.0);
+        v[10] = std::nan("");
+        open(recording({{v, v}}, 100));
+        setCursors(0, 0.4);
+        m_asker.asked.clear();
+        m_win->action("actionallhist")->trigger();
+        QVERIFY(waitIdle());
+        QCOMPARE(m_asker.asked.size(), 1);
+    }
+
+    void frequencyColumnIsTheCursorRange()
+    {
+        // float32 samples: the column still says float64.
+        auto rec = ramp(100, 100);
+        OrvChannel &i = (*rec->at("Sweep1"))["I"];
+        i.setData(i.data().astype(SampleType::Float32));
+        open(rec);
+        setCursors(0.2, 0.5);
+        const auto cols = m_win->getmplfrequencydata();
+        QCOMPARE(cols.size(), size_t(1));
+        QCOMPARE(cols[0].first, std::string("Y"));
+        QCOMPARE(cols[0].second.size(), size_t(1));
+        const OrvSeriers &c = cols[0].second[0];
+        QCOMPARE(c.longname().text(), std::string("I"));
+        QCOMPARE(c.xylabel().text(), std::string("Y"));
+        QCOMPARE(c.unit().text(), std::string("pA"));
+        QCOMPARE(c.htinfo().at(3).text(), std::string("float64"));
+        QCOMPARE(c.shape(), size_t(30));
+        QCOMPARE(c.values().front().toDouble(), double(float(3.0 + 0.5 * 20 + std::sin(20.0))));
+    }
+
+    // --- IV curve
+    void ivMeansMatchNumpyPerSweep()
+    {
+        const auto &iv = oracle()["iv"];
+        std::vector<std::pair<std::vector<double>, std::vector<double>>> s;
+        for (const auto &sw : iv["sweeps"])
+            s.emplace_back(doubles(sw["I"]), doubles(sw["V"]));
+        for (const auto &c : iv["cases"]) {
+            open(recording(s, iv["fs"].get<double>()));
+            setCursors(c["cv1"].get<double>(), c["cv2"].get<double>());
+            QSignalSpy spy(m_win.get(), &Traceviewer::sigVisualanalysis);
+            m_win->runivcurve(ValueDict{{"vch", Value("V")},
+                                        {"Ich", Value("I")},
+                                        {"dataspan", Value(c["span"].get<bool>())}});
+            QCOMPARE(spy.count(), 1);
+            const ValueDict request = spy.at(0).at(0).value<ValueDict>();
+            QCOMPARE(request.at("name").text(), std::string("ivcurve"));
+            QCOMPARE(request.at("info").dict().at("itemname").text(), std::string("run7"));
+            QCOMPARE(request.at("info").dict().at("childitem").text(), std::string("Data"));
+            QCOMPARE(request.at("fig").dict().at("figtype").text(), std::string("Linechart1ax"));
+            auto out = m_win->takeAnalysis(request.at("fig").dict().at("widgetID").toInt());
+            QVERIFY(out.figure && out.table);
+            QCOMPARE(out.figure->windowTitle(), QString("run7_IV"));
+            const OrvArrayPtr sheet = *out.table->find("IV");
+            QCOMPARE(sheet->rowcount(), size_t(3));
+            const auto cells = sheet->values();
+            const auto v = doubles(c["V"]), i = doubles(c["I"]);
+            for (size_t k = 0; k < 3; ++k) {
+                QVERIFY2(close(cells[2 * k], v[k]), c["name"].get<std::string>().c_str());
+                QVERIFY2(close(cells[2 * k + 1], i[k]), c["name"].get<std::string>().c_str());
+            }
+            delete out.figure.data();
+        }
+    }
+
+    void ivNeedsSweepsAndChannels()
+    {
+        open(ramp(50, 100, 1));
+        QSignalSpy spy(m_win.get(), &Traceviewer::sigVisualanalysis);
+        m_win->action("actionIVcurve")->trigger();
+        QCOMPARE(spy.count(), 0);
+        QCOMPARE(m_asker.asked.size(), 1);
+        QVERIFY(m_asker.asked[0].contains("one sweep"));
+        // A channel missing from a sweep: said, nothing emitted.
+        open(ramp(50, 100, 2));
+        m_asker.asked.clear();
+        m_win->runivcurve(
+            ValueDict{{"vch", Value("X")}, {"Ich", Value("I")}, {"dataspan", Value(false)}});
+        QCOMPARE(spy.count(), 0);
+        QCOMPARE(m_asker.asked.size(), 1);
+    }
+
+    // --- baseline fit
+    void baselinePreviewIsWrittenWithoutASecondFit_data()
+    {
+        QTest::addColumn<bool>("inCursor");
+        QTest::addColumn<bool>("previewRemove");
+        QTest::addColumn<bool>("applyRemove");
+        QTest::newRow("range, subtract") << true << true << true;
+        QTest::newRow("range, preview subtract, apply keep") << true << true << false;
+        QTest::newRow("whole, keep") << false << false << false;
+        QTest::newRow("whole, preview keep, apply subtract") << false << false << true;
+    }
+    void baselinePreviewIsWrittenWithoutASecondFit()
+    {
+        QFETCH(bool, inCursor);
+        QFETCH(bool, previewRemove);
+        QFETCH(bool, applyRemove);
+        open(ramp(300, 100));
+        setCursors(0.5, 2.0); // samples 50..199
+        const auto before = shown().data().toDoubles();
+        m_win->fitbaseline();
+        QVERIFY(m_win->baselineadjustparm);
+        QVERIFY(m_win->tempplotDataitem);
+        // A second open raises the same dialog and keeps one preview curve.
+        const QPointer<QDialog> opened = m_win->baselineadjustparm;
+        const int plottables = m_win->pw->plottableCount();
+        m_win->fitbaseline();
+        QCOMPARE(m_win->baselineadjustparm, opened);
+        QCOMPARE(m_win->pw->plottableCount(), plottables);
+        // The denoise and filter previews share the curve: refused while it is open.
+        m_win->filter();
+        QVERIFY(!m_win->filerparm);
+        QCOMPARE(m_asker.asked.size(), 1);
+        m_asker.asked.clear();
+        m_win->startfitbaseline(-1, baselineParm(inCursor, previewRemove));
+        QVERIFY(m_win->busy());
+        // A second request while the fit runs is refused and changes nothing.
+        m_win->startfitbaseline(-1, baselineParm(inCursor, previewRemove));
+        QCOMPARE(m_asker.asked.size(), 1);
+        QVERIFY(waitIdle());
+        QCOMPARE(shown().data().toDoubles(), before); // a preview writes nothing
+        QVERIFY(m_win->tempbaseline);
+        const auto b = m_win->tempbaseline->baseline.toDoubles();
+        QCOMPARE(b.size(), inCursor ? size_t(150) : size_t(300));
+        auto *curve = qobject_cast<QCPGraph *>(m_win->tempplotDataitem);
+        QVERIFY(curve);
+        QCOMPARE(curve->dataCount(), int(b.size()));
+
+        m_win->startfitbaseline(1, baselineParm(inCursor, applyRemove));
+        QVERIFY(!m_win->busy()); // written at once from the kept preview
+        QVERIFY(!m_win->tempplotDataitem);
+        const auto after = shown().data().toDoubles();
+        const size_t first = inCursor ? 50 : 0;
+        for (size_t i = 0; i < after.size(); ++i) {
+            if (i < first || i >= first + b.size()) {
+                QCOMPARE(after[i], before[i]);
+                continue;
+            }
+            const double want = applyRemove ? before[i] - b[i - first] : b[i - first];
+            QVERIFY(close(after[i], want));
+        }
+        QCOMPARE(m_asker.asked.size(), 1);
+    }
+
+    void longPreviewsAreDrawnFromThePyramid()
+    {
+        open(ramp(300000, 100000));
+        m_win->filter();
+        orvane::orvdatawidget::DataFilter d;
+        ValueDict p = d.getValue();
+        p.set("index", Value(false));
+        m_win->applyfilter(-1, p);
+        QVERIFY(waitIdle());
+        auto *trace = qobject_cast<plot::TracePlottable *>(m_win->tempplotDataitem);
+        QVERIFY(trace);
+        QCOMPARE(trace->sampleCount(), size_t(300000));
+        QCOMPARE(trace->pen().color(), QColor("red"));
+        // Apply from the kept preview, then the curve and its samples go.
+        const auto kept = m_win->tempfilteobj->result.toDoubles();
+        m_win->applyfilter(1, p);
+        QVERIFY(!m_win->tempplotDataitem);
+        QCOMPARE(shown().data().toDoubles(), kept);
+    }
+
+    void baselinePreviewIsNotWrittenElsewhere()
+    {
+        open(ramp(300, 100));
+        setCursors(0.5, 2.0);
+        m_win->fitbaseline();
+        m_win->startfitbaseline(-1, baselineParm(true, true));
+        QVERIFY(waitIdle());
+        QVERIFY(m_win->tempbaseline);
+        // The cursors moved: the kept preview belongs to the old range, so a new fit runs and
+        // its result lands in the new range.
+        setCursors(1.0, 1.5);
+        const auto before = shown().data().toDoubles();
+        m_win->startfitbaseline(1, baselineParm(true, true));
+        QVERIFY(m_win->busy());
+        QVERIFY(waitIdle());
+        const auto after = shown().data().toDoubles();
+        for (size_t i = 0; i < 300; ++i)
+            if (i < 100 || i >= 150)
+                QCOMPARE(after[i], before[i]);
+        QVERIFY(after[120] != before[120]);
+
+        // An apply whose channel was edited meanwhile is refused.
+        m_win->fitbaseline();
+        const auto kept = shown().data().toDoubles();
+        m_win->startfitbaseline(1, baselineParm(false, true));
+        QVERIFY(m_win->busy());
+        m_win->signalreverse(); // the tree and actions are disabled; a caller may still edit
+        QVERIFY(waitIdle());
+        QVERIFY(m_asker.asked.last().contains("changed") || m_asker.asked.last().contains("edit"));
+        for (size_t i = 0; i < 300; ++i)
+            QCOMPARE(shown().data().toDoubles()[i], -kept[i]);
+    }
+
+    void baselineCancelForgetsThePreview()
+    {
+        open(ramp(300, 100));
+        const auto before = shown().data().toDoubles();
+        m_win->fitbaseline();
+        m_win->startfitbaseline(-1, baselineParm(false, true));
+        QVERIFY(waitIdle());
+        QVERIFY(m_win->tempbaseline);
+        const int plottables = m_win->pw->plottableCount();
+        m_win->startfitbaseline(0, baselineParm(false, true));
+        QVERIFY(!m_win->tempbaseline);
+        QVERIFY(!m_win->tempplotDataitem);
+        QCOMPARE(m_win->pw->plottableCount(), plottables - 1);
+        QCOMPARE(shown().data().toDoubles(), before);
+        // A failing method: said, samples unchanged.
+        m_win->fitbaseline();
+        ValueDict bad = baselineParm(false, true);
+        bad.set("func", Value("no_such_method"));
+        m_win->startfitbaseline(1, bad);
+        QVERIFY(waitIdle());
+        QVERIFY(!m_asker.asked.isEmpty());
+        QCOMPARE(shown().data().toDoubles(), before);
+    }
+
+    // --- detrend
+    void detrendAlongTheDrawnLine()
+    {
+        open(ramp(101, 10)); // t = 0 .. 10 s
+        const auto before = shown().data().toDoubles();
+        m_win->datadetrend();
+        QVERIFY(m_win->trendline);
+        auto *line = m_win->trendline.data();
+        QCOMPARE(line->vertices().size(), size_t(2));
+        QCOMPARE(line->vertices()[1].x(), 10.0);
+        // A second start while the line is shown keeps the one line and its dialog.
+        m_win->datadetrend();
+        QCOMPARE(m_win->trendline.data(), line);
+        QCOMPARE(m_win->findChildren<WaitDialog *>().size(), 1);
+        // A bent line: a vertex at 4 s, dragged 2 units up.
+        const int k = line->insertVertex(0, 4.0);
+        QCOMPARE(k, 1);
+        QVERIFY(line->moveVertex(1, QPointF(4.0, line->vertices()[1].y() + 2)));
+        std::vector<std::pair<double, double>> v;
+        for (const QPointF &p : line->vertices())
+            v.emplace_back(p.x(), p.y());
+        std::vector<double> t(101);
+        for (size_t i = 0; i < t.size(); ++i)
+            t[i] = double(i) / 10;
+        const auto trend = traceviewer::trendOfVertices(v, t);
+        QVERIFY(trend.success);
+        // OK of the wait dialog answers.
+        auto *dia = m_win->findChild<WaitDialog *>();
+        QVERIFY(dia && dia->isVisible());
+        dia->accept();
+        QVERIFY(!m_win->trendline); // removed from the plot
+        QVERIFY(waitIdle());
+        const auto after = shown().data().toDoubles();
+        for (size_t i = 0; i < after.size(); ++i)
+            QVERIFY(close(after[i], before[i] - trend.value[i]));
+        QVERIFY(std::abs(after.front()) < 1e-9);
+        QVERIFY(std::abs(after.back()) < 1e-9);
+        // Other sweeps' and channels' samples stay.
+        QCOMPARE((*m_rec->at("Sweep1"))["V"].data().toDoubles(), std::vector<double>(101, 0.0));
+
+        // Cancel removes the line and keeps every sample.
+        m_win->datadetrend();
+        QVERIFY(m_win->trendline);
+        QTest::qWait(1); // the first dialog is deleted
+        QCOMPARE(m_win->findChildren<WaitDialog *>().size(), 1);
+        m_win->findChild<WaitDialog *>()->reject();
+        QVERIFY(!m_win->trendline);
+        QCOMPARE(shown().data().toDoubles(), after);
+        QVERIFY(m_asker.asked.isEmpty());
+    }
+
+    // --- event extraction and cutting
+    ValueDict extractionParm(const char *modelName, bool inCursor)
+    {
+        toolwidget::Parameterinput d(nullptr, std::nullopt, std::make_pair(100.0, 70.0));
+        ValueDict p = d.getInput();
+        p.set("model", std::string(modelName));
+        p.set("dataspan", inCursor);
+        return p;
+    }
+
+    void extractionComesBackAsAWorkbook_data()
+    {
+        QTest::addColumn<bool>("inCursor");
+        QTest::addColumn<QString>("rangeText");
+        QTest::newRow("cursors") << true << "_Range0.01-0.15 s";
+        QTest::newRow("whole channel") << false << "_Range0--1 s";
+    }
+    void extractionComesBackAsAWorkbook()
+    {
+        QFETCH(bool, inCursor);
+        QFETCH(QString, rangeText);
+        open(blockades());
+        m_rec->fileinfo().set("filename", std::string("run7.abf"));
+        m_win->setWindowTitle("Data1");
+        setCursors(0.01, 0.15);
+        const auto before = shown().data().toDoubles();
+        QSignalSpy spy(m_win.get(), &Traceviewer::extrateSignal);
+        const ValueDict parm = extractionParm("singleStepOriginal", inCursor);
+        m_win->runsignalExtraction(true, parm);
+        QVERIFY(m_win->busy());
+        QVERIFY(m_win->statusbar->progressbar->isVisible() ||
+                m_win->statusbar->progressbar->isVisibleTo(m_win.get()));
+        QVERIFY(waitIdle());
+        QCOMPARE(spy.count(), 1);
+        QVERIFY2(
+            QRegularExpression("^RofData1_\\d{6}$").match(spy.at(0).at(0).toString()).hasMatch(),
+            qPrintable(spy.at(0).at(0).toString()));
+        QCOMPARE(spy.at(0).at(2).toString(), QString("Folder1"));
+        const auto book = spy.at(0).at(1).value<std::shared_ptr<OrvTbModel>>();
+        const OrvArrayPtr sheet = *book->find("result");
+        const ValueDict &attr = sheet->attrinfo();
+        QCOMPARE(attr.at("model").text(), std::string("singleStepOriginal"));
+        QCOMPARE(attr.at("fs").toDouble(), 100000.0);
+        QCOMPARE(attr.at("unit").text(), std::string("pA"));
+        QCOMPARE(attr.at("filename").text(), std::string("run7.abf"));
+        QVERIFY2(QString::fromStdString(attr.at("comments").text())
+                     .endsWith("_SweepSweep1_ChannelI" + rangeText),
+                 attr.at("comments").text().c_str());
+        const double t0 = inCursor ? 10.0 : 0.0;
+        QCOMPARE(attr.at("Range").items()[0].toDouble(), inCursor ? 0.01 : 0.0);
+        // Events found in the range, timed from the recording's start.
+        QVERIFY(sheet->rowcount() >= 3);
+        QVERIFY(sheet->fitdata);
+        QVERIFY(sheet->fitdata->shape().second >= 3);
+        QVERIFY(std::abs(sheet->fitdata->iat(0, 0).toDouble() - t0) < 1e-9);
+        // The parameters remembered are the dialog's, without the run's keys.
+        QVERIFY(m_win->tempparm);
+        QVERIFY(!m_win->tempparm->contains("initialTime"));
+        QVERIFY(!m_win->tempparm->contains("data"));
+        QCOMPARE(m_asker.asked.size(), 1);
+        QVERIFY(m_asker.asked[0].startsWith("Notice|"));
+        QCOMPARE(m_win->statusbar->currentMessage(),
+                 QString("Signal extraction finished!..Idle..."));
+        QVERIFY(!m_win->statusbar->progressbar->isVisibleTo(m_win.get()));
+        QCOMPARE(shown().data().toDoubles(), before);
+    }
+
+    void extractionCancelAndFailures()
+    {
+        open(blockades());
+        QSignalSpy spy(m_win.get(), &Traceviewer::extrateSignal);
+        m_win->runsignalExtraction(true, extractionParm("singleStepOriginal", false));
+        QVERIFY(waitIdle());
+        QVERIFY(m_win->tempparm);
+        // Cancel forgets the parameters and runs nothing.
+        m_win->runsignalExtraction(false, std::nullopt);
+        QVERIFY(!m_win->tempparm);
+        QVERIFY(!m_win->busy());
+        // A broken record: the engine's reason in an alert, nothing emitted.
+        m_asker.asked.clear();
+        ValueDict bad = extractionParm("singleStepOriginal", false);
+        bad.erase("stepThrehold");
+        m_win->runsignalExtraction(true, bad);
+        QVERIFY(waitIdle());
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(m_asker.asked.size(), 1);
+        QVERIFY(m_asker.asked[0].startsWith("Alert|"));
+        QCOMPARE(m_win->statusbar->currentMessage(), QString("Signal extraction failed!..Idle..."));
+        // Cutting with the folder chooser cancelled: nothing starts; the range is still taken.
+        setCursors(0.02, 0.1);
+        m_asker.folderName.clear();
+        m_win->runsignalExtraction(true, extractionParm("cutsignal", true));
+        QVERIFY(!m_win->busy());
+        QCOMPARE(m_win->range, std::make_pair(0.02, 0.1));
+        QCOMPARE(m_win->tempparm->at("model").text(), std::string("cutsignal"));
+    }
+
+    void cuttingWritesOneFilePerEvent()
+    {
+        open(blockades());
+        QTemporaryDir dir;
+        m_asker.folderName = dir.path();
+        m_win->runsignalExtraction(true, extractionParm("cutsignal", false));
+        QVERIFY(waitIdle());
+        QCOMPARE(m_asker.asked.size(), 1);
+        QVERIFY2(m_asker.asked[0].startsWith("Notice|"), qPrintable(m_asker.asked[0]));
+        QCOMPARE(QDir(dir.path()).entryList({"*.mat"}).size(), 5);
+        QCOMPARE(m_win->statusbar->currentMessage(), QString("Signal Cutting finished!..Idle..."));
+    }
+
+    void manualModelHandsTheEventsToTheToolbox()
+    {
+        open(blockades());
+        setCursors(0.01, 0.15);
+        // No receiver yet: refused before anything is searched.
+        m_win->runsignalExtraction(true, extractionParm("manual", true));
+        QVERIFY(!m_win->busy());
+        QCOMPARE(m_asker.asked.size(), 1);
+        QSignalSpy spy(m_win.get(), &Traceviewer::manualSignal);
+        m_win->runsignalExtraction(true, extractionParm("manual", true));
+        QVERIFY(waitIdle());
+        QCOMPARE(spy.count(), 1);
+        const ValueDict rec = spy.at(0).at(1).value<ValueDict>();
+        QCOMPARE(rec.at("rawdata").array().shape, (std::vector<int64_t>{14000}));
+        const ValueList &events = rec.at("signal").items();
+        QCOMPARE(events.size(), size_t(4)); // blockades at 0.02 .. 0.125 s
+        for (const Value &e : events) {
+            const int64_t a = e.items()[0].toInt(), b = e.items()[1].toInt();
+            QVERIFY(0 <= a && a < b && b <= 14000);
+        }
+        QCOMPARE(m_win->statusbar->currentMessage(), QString("Start manual analysis!..Idle..."));
+    }
+
+    // --- toolbox hand-off
+    void handOffRecordNamesItsRange()
+    {
+        open(ramp(300, 100));
+        m_rec->fileinfo().set("filename", std::string("run7.abf"));
+        // Nothing receives the segment yet: said, nothing emitted.
+        m_win->transtomanual();
+        QCOMPARE(m_asker.asked.size(), 1);
+        QVERIFY(m_asker.asked[0].contains("toolbox"));
+
+        struct Case {
+            double cv1, cv2;
+            const char *comments;
+            size_t samples;
+        };
+        const Case cases[] = {
+            {0.5, 1.25, "run7.abf_Sweep1_I_Range0.500-1.250 s", 75},
+            {2.0, 1.0, "run7.abf_Sweep1_I_Range2.000-1.000 s", 0},
+        };
+        QSignalSpy spy(m_win.get(), &Traceviewer::manualSignal);
+        for (const Case &c : cases) {
+            setCursors(c.cv1, c.cv2);
+            spy.clear();
+            m_win->transtomanual();
+            QCOMPARE(spy.count(), 1);
+            const ValueDict info = spy.at(0).at(0).value<ValueDict>();
+            const ValueDict rec = spy.at(0).at(1).value<ValueDict>();
+            QCOMPARE(info.at("itemname").text(), std::string("run7"));
+            QCOMPARE(rec.keys(), (std::vector<std::string>{"signal", "rawdata", "unit", "fs",
+                                                           "attrinfo", "filename"}));
+            QVERIFY(rec.at("signal").items().empty());
+            QCOMPARE(rec.at("rawdata").array().shape, (std::vector<int64_t>{int64_t(c.samples)}));
+            QCOMPARE(rec.at("unit").text(), std::string("pA"));
+            QCOMPARE(rec.at("fs").toDouble(), 100.0);
+            QCOMPARE(rec.at("filename").text(), std::string("run7_Sweep1_I"));
+            const ValueDict &attr = rec.at("attrinfo").dict();
+            QCOMPARE(attr.at("filename").text(), std::string("run7.abf"));
+            QCOMPARE(attr.at("comments").text(), std::string(c.comments));
+            QCOMPARE(attr.at("Range").items()[0].toDouble(), c.cv1);
+            QCOMPARE(attr.at("Range").items()[1].toDouble(), c.cv2);
+        }
+        // The samples are a copy: a later edit does not reach the toolbox's record.
+        setCursors(0.5, 1.25);
+        spy.clear();
+        m_win->transtomanual();
+        const NdArray raw = spy.at(0).at(1).value<ValueDict>().at("rawdata").array();
+        m_win->signalreverse();
+        double first = 0;
+        std::memcpy(&first, raw.bytes.data(), sizeof first);
+        QCOMPARE(first, 3.0 + 0.5 * 50 + std::sin(50.0));
+    }
+};
+
+QTEST_MAIN(TraceviewerAnalysisTest)
+#include "traceviewer_analysis_test.moc"
