@@ -1,9 +1,9 @@
 #include "apps/visualization/orvfig/artistrecords.h"
 
-#include "apps/visualization/orvfig/artist/orvcolormesh.h"
-#include "apps/visualization/orvfig/artist/orvcontour.h"
 #include "apps/visualization/orvfig/artist/orvbarpatch.h"
 #include "apps/visualization/orvfig/artist/orvbox.h"
+#include "apps/visualization/orvfig/artist/orvcolormesh.h"
+#include "apps/visualization/orvfig/artist/orvcontour.h"
 #include "apps/visualization/orvfig/artist/orvevplot.h"
 #include "apps/visualization/orvfig/artist/orvfigtext.h"
 #include "apps/visualization/orvfig/artist/orvframedhist.h"
@@ -25,6 +25,7 @@
 #include "apps/visualization/orvfig/artist/orvviolin.h"
 #include "apps/visualization/orvfig/artist3d/orvline3d.h"
 #include "apps/visualization/orvfig/artist3d/orvscatter3d.h"
+#include "apps/visualization/orvfig/artist3d/orvsurface.h"
 #include "apps/visualization/orvfig/artist3d/orvwireframe.h"
 
 #include <stdexcept>
@@ -84,6 +85,7 @@ void builtKinds(std::vector<ArtistKind> &t)
     builtKind<OrvScatter3d>(t);
     builtKind<OrvLine3d>(t);
     builtKind<Orvwireframe>(t);
+    builtKind<OrvSurface>(t);
 }
 
 } // namespace
@@ -205,6 +207,14 @@ std::shared_ptr<Orvwireframe> Artistobj::createwireframe(OrvArrayPtr plotdata, p
                                                          std::string name)
 {
     auto w = std::make_shared<Orvwireframe>(std::move(name), std::move(plotdata), ax);
+    w->create();
+    return w;
+}
+
+std::shared_ptr<OrvSurface> Artistobj::createsurface(OrvArrayPtr plotdata, plot::Axes *ax,
+                                                     std::string name)
+{
+    auto w = std::make_shared<OrvSurface>(std::move(name), std::move(plotdata), ax);
     w->create();
     return w;
 }
