@@ -59,8 +59,10 @@ def scatterkdehist(c):
     sc = ax.scatter(x[o], y[o], c=dn, s=3, cmap=plt.get_cmap("jet_r", 256))
     fig.colorbar(sc, ax=ax, **CB)
     ax.margins(0)
-    top.hist(c[1], bins=10, color="#1f77b4ff")
-    right.hist(c[2], bins=10, color="#1f77b4ff", orientation="horizontal")
+    top.hist(c[1], bins="sqrt", density=True, color="#1f77b4ff", edgecolor="#1f77b4ff",
+             linewidth=0.2)
+    right.hist(c[2], bins="sqrt", density=True, color="#1f77b4ff",
+               edgecolor="#1f77b4ff", linewidth=0.2, orientation="horizontal")
     top.tick_params(axis="x", labelbottom=False)
     right.tick_params(axis="y", labelleft=False)
     return fig

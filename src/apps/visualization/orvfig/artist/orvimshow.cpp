@@ -69,7 +69,12 @@ void OrvImshow::plot()
         throw std::invalid_argument(name + ": the image has no data \"z\"");
     const auto [lo, hi] = finiteLimits(m_data->values, name + ": \"z\"");
     // Limits from the finite cells: a time-frequency map's 10·ln|Z| is -inf where Z is 0.
-    m_image = m_ax->imshow(int(m_data->rows), int(m_data->cols), m_data->values, "jet",
+    // Such cells are masked as matplotlib masks invalid values: drawn in the "bad" colour.
+    std::vector<double> shown = m_data->values;
+    for (double &v : shown)
+        if (!std::isfinite(v))
+            v = std::nan("");
+    m_image = m_ax->imshow(int(m_data->rows), int(m_data->cols), std::move(shown), "jet",
                            std::make_shared<plot::Normalize>(lo, hi), "lower", m_extent, "auto");
     m_image->set_label(name);
     ValueDict p = firstMappedSettings("jet", lo, hi);
