@@ -36,9 +36,10 @@ int main(int argc, char **argv)
             // The scatter family's references run alone: the density one takes seconds.
             const bool alone = job.name == "2DScattering1ax" || job.name == "Scatteringkde" ||
                                job.name == "Scatterkdehist";
-            const auto ref = bench::referenceSeconds(ORVANE_FIGURES_REFERENCE, job.name,
-                                                     std::to_string(rows) +
-                                                         (alone ? " " + job.name : std::string()));
+            // One job asked for: its reference alone, not the whole table's.
+            const auto ref = bench::referenceSeconds(
+                ORVANE_FIGURES_REFERENCE, job.name,
+                std::to_string(rows) + (alone || !only.empty() ? " " + job.name : std::string()));
             std::string line = job.name + "_" + std::to_string(rows);
             if ((job.name == "Scatteringkde" || job.name == "Scatterkdehist") &&
                 rows > bench::kReferenceKdeRows)

@@ -218,6 +218,16 @@ private slots:
                 total += m.values[r * (m.xedges.size() - 1) + c] * (m.xedges[c + 1] - m.xedges[c]) *
                          (m.yedges[r + 1] - m.yedges[r]);
         QVERIFY(std::abs(total - 1.0) < 1e-9);
+        // Re-binned from the settings, the histogram keeps its name, range and colour bar.
+        ValueDict rebinned = Value(p).deepCopy().dict();
+        rebinned.set("bins", Value::list({20, 10}));
+        first->parmsetter(Value(rebinned));
+        QCOMPARE(first->artist()->get_label(), std::string("histmesh0"));
+        QCOMPARE(first->artist()->xedges.size(), size_t(21));
+        QCOMPARE(first->artist()->yedges.size(), size_t(11));
+        QCOMPARE(first->artist()->xedges.back(), 5.0);
+        QCOMPARE(first->artist()->yedges.front(), 1.0);
+        QVERIFY(first->colorbar());
     }
 
     // Figures stored while the pairs were drawn through the heat-map artist still open as
