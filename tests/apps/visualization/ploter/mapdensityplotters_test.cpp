@@ -9,12 +9,17 @@
 #include "apps/visualization/orvfig/artist3d/orvsurface.h"
 #include "apps/visualization/orvfig/base/drawasker.h"
 #include "apps/visualization/orvfig/base/figcanvas.h"
+#include "apps/visualization/orvfig/base/figurefile.h"
 #include "apps/visualization/plotterprotocol.h"
+#include "lib/h5/hdfstore.h"
 #include "lib/plot/axes3d.h"
+#include "lib/plot/export.h"
 #include "lib/plot/figure.h"
 #include "lib/plot/norm.h"
 
 #include <QtTest>
+
+#include <QTemporaryDir>
 
 #include <cmath>
 #include <cstring>
@@ -315,6 +320,79 @@ private slots:
         QVERIFY(!cancelled.ok);
         QCOMPARE(cancelled.message, std::string("Cancel plot"));
         QVERIFY(!cancelled.win);
+    }
+
+    // Saved as .orvfig and .orvfigz and reopened: the same axes, artists and settings
+    // (repr-strict: 1 is not 1.0, a tuple no list, key order kept) and the same pixels.
+    void savedAndReopenedDrawTheSame_data()
+    {
+        QTest::addColumn<QString>("figtype");
+        for (const char *t : {"TimeFreq", "Scatterkdehist", "Surface3D", "Hist2d"})
+            QTest::newRow(t) << QString(t);
+    }
+    void savedAndReopenedDrawTheSame()
+    {
+        QFETCH(QString, figtype);
+        ScriptedDrawAsker asker;
+        DrawAskerScope scope(asker);
+        asker.meshes.push_back(ValueDict{{"xlabel", "None"},
+                                         {"ylabel", "RowIndex"},
+                                         {"annot", false},
+                                         {"fmt", ".2g"},
+                                         {"trs", true}});
+        std::vector<double> cells;
+        for (int r = 0; r < 6; ++r)
+            for (int c = 0; c < 5; ++c)
+                cells.push_back(std::sin(0.6 * c) * std::cos(0.5 * r) + 0.1 * r);
+        const PlotInput pair = PlotInput::fromRoles(
+            {{"X", {column("X", "s", cloud(300, 0))}}, {"Y", {column("Y", "pA", cloud(300, 1))}}});
+        const std::string type = figtype.toStdString();
+        Drawn d;
+        draw(d, type,
+             type == "TimeFreq"    ? timefreq(500)
+             : type == "Surface3D" ? PlotInput::fromBlock(OrvArray::fromMatrix(cells, 6, 5))
+                                   : pair);
+        QVERIFY2(d.ok, d.message.c_str());
+        Figurestore &s = *d.win->setupio;
+        auto settings = [](Figurestore &st) {
+            std::string out;
+            for (const std::string &ax : st.axs.keys())
+                for (const std::string &a : st.ax_artistlist(ax))
+                    out += ax + "/" + a + " " + st.getartist(ax, a)->artisttype() + " " +
+                           st.getartist(ax, a)->plotparm().repr() + "\n";
+            return out;
+        };
+        const QImage before = plot::renderFigure(*s.fig, 100);
+        QTemporaryDir dir;
+        for (const char *file : {"f.orvfig", "f.orvfigz"}) {
+            const std::string path = dir.filePath(file).toStdString();
+            const FigureFiller fill = [&](h5::HDFStore &hf, h5::Group &g) {
+                d.win->getsavefigIO(hf, g);
+            };
+            if (std::string(file).ends_with("z"))
+                writeOrvfigz(path, "1", {{"f", fill}});
+            else
+                writeOrvfig(path, "1", "f", fill);
+            h5::HDFStore hf(path, h5::HDFStore::Mode::Read);
+            std::unique_ptr<OrvPlotter> back(openStoredFigure(hf, figureGroups(hf).at(0).second));
+            back->closewithoutconfirm = true;
+            QCOMPARE(back->tag.at("figtype"), Value(type));
+            QCOMPARE(settings(*back->setupio), settings(s));
+            QVERIFY(asker.asked.size() <= 1); // reopening asks nothing
+            const QImage after = plot::renderFigure(*back->setupio->fig, 100);
+            QCOMPARE(after.size(), before.size());
+            if (after != before && !qEnvironmentVariableIsEmpty("ORVANE_SHOTS")) {
+                before.save(qEnvironmentVariable("ORVANE_SHOTS") + "/" + figtype + "_drawn.png");
+                after.save(qEnvironmentVariable("ORVANE_SHOTS") + "/" + figtype + "_reopened.png");
+            }
+            // The file keeps no x-axis part for a strip that follows the main axes' x (nor a
+            // y-axis part for the right histogram), so their hidden tick labels and their
+            // axis label come back as the defaults, as for the marginal scatter figure.
+            if (type == "TimeFreq" || type == "Scatterkdehist")
+                QEXPECT_FAIL("", "shared-axis strips reopen with their tick labels shown",
+                             Continue);
+            QVERIFY2(after == before, file);
+        }
     }
 
     // With ORVANE_SHOTS=<folder>, writes the three windows (timefreq.png, scatterkdehist.png,
