@@ -10,6 +10,7 @@
 #include "apps/visualization/orvfig/base/drawasker.h"
 #include "apps/visualization/orvfig/base/figcanvas.h"
 #include "apps/visualization/orvfig/base/figurefile.h"
+#include "apps/visualization/orvfig/ploter/timefreqchart.h"
 #include "apps/visualization/plotterprotocol.h"
 #include "lib/h5/hdfstore.h"
 #include "lib/plot/axes3d.h"
@@ -187,6 +188,64 @@ private slots:
         QVERIFY(!d.ok);
         QVERIFY2(QString::fromStdString(d.message).contains(message), d.message.c_str());
         QVERIFY(!d.win);
+    }
+
+    // The items come from numpy (any numeric dtype) or from plain lists.
+    void timeFreqItemsAreReadAsNumbers()
+    {
+        auto raw = [](const char *dtype, std::string bytes, std::vector<int64_t> shape) {
+            NdArray a;
+            a.dtype = dtype;
+            a.bytes = std::move(bytes);
+            a.shape = std::move(shape);
+            return Value(std::move(a));
+        };
+        auto bytesOf = [](const auto &v) {
+            return std::string(reinterpret_cast<const char *>(v.data()), v.size() * sizeof(v[0]));
+        };
+        const std::vector<float> f32{1.5f, -2.0f, 4.0f, 8.0f};
+        const std::vector<int64_t> i64{3, -1, 7, 0, 2, 5};
+        const std::vector<int32_t> i32{9, 8};
+        struct Case {
+            const char *what;
+            Value item;
+            size_t rows, cols;
+            std::vector<double> values;
+        };
+        const Case cases[] = {
+            {"float32 2 x 2", raw("float32", bytesOf(f32), {2, 2}), 2, 2, {1.5, -2, 4, 8}},
+            {"int64 2 x 3", raw("int64", bytesOf(i64), {2, 3}), 2, 3, {3, -1, 7, 0, 2, 5}},
+            {"int32 vector", raw("<i4", bytesOf(i32), {2}), 1, 2, {9, 8}},
+            {"nested lists",
+             Value::list({Value::list({1, 2.5}), Value::tuple({3, 4})}),
+             2,
+             2,
+             {1, 2.5, 3, 4}},
+            {"flat tuple", Value::tuple({0.0, 5, 10.0, 400}), 1, 4, {0, 5, 10, 400}},
+            {"empty list", Value::list({}), 1, 0, {}},
+        };
+        for (const Case &c : cases) {
+            const ItemArray a = itemArray(c.item, "item");
+            QVERIFY2(a.rows == c.rows && a.cols == c.cols, c.what);
+            QVERIFY2(a.values == c.values, c.what);
+        }
+        const std::pair<const char *, Value> refused[] = {
+            {"short bytes", raw("float64", std::string(12, '\0'), {2})},
+            {"text dtype", raw("<U3", std::string(24, '\0'), {2})},
+            {"three dimensions", raw("float64", std::string(64, '\0'), {2, 2, 2})},
+            {"ragged rows", Value::list({Value::list({1, 2}), Value::list({3})})},
+            {"text cell", Value::list({Value::list({1, "x"})})},
+            {"a number", Value(3)},
+        };
+        for (const auto &[what, item] : refused) {
+            bool threw = false;
+            try {
+                itemArray(item, "TimeFreq: \"ampls\"");
+            } catch (const std::invalid_argument &e) {
+                threw = QString(e.what()).startsWith("TimeFreq: \"ampls\"");
+            }
+            QVERIFY2(threw, what);
+        }
     }
 
     void densityScatterWithMarginals_data()
