@@ -167,6 +167,30 @@ private slots:
         }
     }
 
+    // Refused before any prompt or axes, naming what is missing.
+    void hist2dRefusals()
+    {
+        ScriptedDrawAsker asker;
+        DrawAskerScope scope(asker);
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        const std::pair<PlotInput, std::string> cases[] = {
+            {PlotInput::fromRoles({{"Y", columns(4)}}), "KeyError: 'X'"},
+            {PlotInput::fromRoles({{"X", {column("t", "s", {0, 1})}}, {"Y", {}}}),
+             "one X and Y must be selected at least!"},
+            {PlotInput::fromRoles({{"X", {column("t", "s", {0, nan, 2})}},
+                                   {"Y", {column("gaps", "", {nan, 1, nan})}}}),
+             "Hist2d: the pair of \"gaps\" has no point with both values"},
+        };
+        for (const auto &[input, message] : cases) {
+            Drawn d;
+            draw(d, "Hist2d", input);
+            QVERIFY(!d.ok);
+            QCOMPARE(d.message, message);
+            QVERIFY(!d.win);
+        }
+        QVERIFY(asker.asked.empty());
+    }
+
     void hist2dGridsAskFromFourPairs_data()
     {
         QTest::addColumn<int>("pairs");
