@@ -1,6 +1,7 @@
 // The trace over its time-frequency map, the density scatter with marginal histograms and the
 // 3-D surface, drawn through the figure entry: axes, artists, labels, stored axes parts and
 // the refusals that leave no window behind.
+#include "apps/visualization/figureeditwidget/figpropssetter/artisteditlookup.h"
 #include "apps/visualization/figureentry.h"
 #include "apps/visualization/orvfig/artist/orvhistpatch.h"
 #include "apps/visualization/orvfig/artist/orvimshow.h"
@@ -372,6 +373,21 @@ private slots:
         QVERIFY(surf->colorbar());
         QCOMPARE(surf->artist()->faces.size(), size_t(20));
         QVERIFY(s.parm.at("axesparm").dict().at("ax0").dict().contains("zaxisparm"));
+
+        // Its settings go through the colour-mapped panel and back without a change; an edit
+        // there reaches the faces.
+        const QImage drawn = plot::renderFigure(*s.fig, 72);
+        std::unique_ptr<SettingPanel> panel(
+            panelKind("surface3d").make(surf->plotparm().dict(), nullptr));
+        panel->writesetting();
+        ValueDict read = panel->readsetting();
+        surf->parmsetter(Value(read));
+        QCOMPARE(plot::renderFigure(*s.fig, 72), drawn);
+        read.set("cmap", ValueDict{{"name", "gray"}, {"lut", 256}});
+        surf->parmsetter(Value(read));
+        QCOMPARE(surf->plotparm().dict().at("cmap").dict().at("name"), Value("gray"));
+        const plot::Rgba face = surf->artist()->faceColor(0);
+        QVERIFY(face.r == face.g && face.g == face.b);
 
         // Cancelling the set-up question draws nothing and says why.
         Drawn cancelled;
