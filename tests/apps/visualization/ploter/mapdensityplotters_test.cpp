@@ -454,6 +454,14 @@ private slots:
             QCOMPARE(back->tag.at("figtype"), Value(type));
             QCOMPARE(settings(*back->setupio), settings(s));
             QVERIFY(asker.asked.size() <= 1); // reopening asks nothing
+            if (type == "TimeFreq") {
+                // The map reopens in seconds and hertz, not in pixels.
+                auto image =
+                    std::dynamic_pointer_cast<OrvImshow>(back->setupio->getartist("ax1", "image1"));
+                QVERIFY(image && image->extent());
+                QCOMPARE(*image->extent(), (OrvImshow::Extent{0.0, 5.0, 10.0, 400.0}));
+                QCOMPARE(back->setupio->axs.at("ax1").ax->get_ylim(), std::make_pair(10.0, 400.0));
+            }
             const QImage after = plot::renderFigure(*back->setupio->fig, 100);
             QCOMPARE(after.size(), before.size());
             if (after != before && !qEnvironmentVariableIsEmpty("ORVANE_SHOTS")) {
