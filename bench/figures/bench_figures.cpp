@@ -25,6 +25,8 @@ int main(int argc, char **argv)
         jobs.push_back(std::move(j));
     for (bench::FigureJob &j : bench::fieldJobs())
         jobs.push_back(std::move(j));
+    for (bench::FigureJob &j : bench::mapDensityJobs())
+        jobs.push_back(std::move(j));
     for (size_t rows : {size_t(100000), size_t(1000000)}) {
         const bench::EventTable t = bench::eventTable(rows);
         for (const bench::FigureJob &job : jobs) {
@@ -32,19 +34,25 @@ int main(int argc, char **argv)
                 continue;
             const double ours = bench::timeJob(job, t);
             // The scatter family's references run alone: the density one takes seconds.
-            const bool alone = job.name == "2DScattering1ax" || job.name == "Scatteringkde";
-            const auto ref = bench::referenceSeconds(ORVANE_FIGURES_REFERENCE, job.name,
-                                                     std::to_string(rows) +
-                                                         (alone ? " " + job.name : std::string()));
+            const bool alone = job.name == "2DScattering1ax" || job.name == "Scatteringkde" ||
+                               job.name == "Scatterkdehist";
+            // One job asked for: its reference alone, not the whole table's.
+            const auto ref = bench::referenceSeconds(
+                ORVANE_FIGURES_REFERENCE, job.name,
+                std::to_string(rows) + (alone || !only.empty() ? " " + job.name : std::string()));
             std::string line = job.name + "_" + std::to_string(rows);
-            if (job.name == "Scatteringkde" && rows > bench::kReferenceKdeRows)
+            if ((job.name == "Scatteringkde" || job.name == "Scatterkdehist") &&
+                rows > bench::kReferenceKdeRows)
                 line += " (reference at " + std::to_string(bench::kReferenceKdeRows) + " rows)";
             bench::report(line, ours, ref);
         }
     }
     // The fields draw a block of their own, the same for every table size.
     const bench::EventTable none;
-    for (const bench::FigureJob &job : bench::fieldBlockJobs()) {
+    std::vector<bench::FigureJob> blockJobs = bench::fieldBlockJobs();
+    for (bench::FigureJob &j : bench::surfaceBlockJobs())
+        blockJobs.push_back(std::move(j));
+    for (const bench::FigureJob &job : blockJobs) {
         if (!only.empty() && job.name != only)
             continue;
         const double ours = bench::timeJob(job, none);

@@ -77,10 +77,15 @@ from figures_reference_field import JOBS as FIELD_JOBS  # noqa: E402
 
 JOBS.update(FIELD_JOBS)
 
+from figures_reference_mapdensity import ALONE as MAPDENSITY_ALONE  # noqa: E402
+from figures_reference_mapdensity import JOBS as MAPDENSITY_JOBS  # noqa: E402
+
+JOBS.update(MAPDENSITY_JOBS)
+
 
 def main():
     rows = int(sys.argv[1]) if len(sys.argv) > 1 else 100_000
-    names = sys.argv[2:] or list(JOBS)
+    names = sys.argv[2:] or [n for n in JOBS if n not in MAPDENSITY_ALONE]
     c = table(rows)
     for name in names:
         if name not in JOBS:

@@ -39,6 +39,11 @@ std::vector<FigureJob> fieldJobs();
 // The field figures on a kFieldSide x kFieldSide block (the table is not read), run once.
 inline constexpr size_t kFieldSide = 1000;
 std::vector<FigureJob> fieldBlockJobs();
+// The time-frequency map, the 2-D histogram and the density scatter with marginals on the
+// table, and the surface on a kFieldSide block (figures_mapdensity.cpp).
+inline constexpr size_t kMapRows = 256, kMapCols = 1000;
+std::vector<FigureJob> mapDensityJobs();
+std::vector<FigureJob> surfaceBlockJobs();
 // The largest cloud the reference density scatter draws (scipy's density is quadratic).
 inline constexpr size_t kReferenceKdeRows = 20000;
 

@@ -148,17 +148,19 @@ void OrvaneFiguresTest::entriesOpenRecordAndClose()
 {
     Orvane w(false);
     w.show();
-    // Unknown actions do nothing; a 2-D action without a sheet says so; the 3-D surface is not
-    // built.
+    // Unknown actions do nothing; a 2-D action without a sheet says so; the 3-D bars have no
+    // window class; a built 3-D figure without a sheet opens nothing, quietly.
     w.allfigureentry("actionNoSuchPlot");
     QVERIFY(m_asker.asked.isEmpty());
     w.allfigureentry("actionLinechart");
     QCOMPARE(m_asker.asked.size(), 1);
     QVERIFY(m_asker.asked[0].startsWith("Error|No sheet window is active"));
-    w.all3dfigureentry("action3dsurface");
+    w.all3dfigureentry("actionBar3D");
     QCOMPARE(m_asker.asked.size(), 2);
     QVERIFY(m_asker.asked[1].startsWith("Not built yet|"));
     QVERIFY(m_asker.asked[1].contains("3-D"));
+    w.all3dfigureentry("action3dsurface");
+    QCOMPARE(m_asker.asked.size(), 2);
     QVERIFY(w.mdiMain->subWindowList().isEmpty());
 
     // A cancelled layout opens nothing and leaves the project unchanged.

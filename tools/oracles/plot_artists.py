@@ -91,6 +91,16 @@ def hist2d():
                     "counts": [None if np.isnan(v) else float(v) for v in h.ravel()],
                     "xedges": list(xe), "yedges": list(ye), **limits(ax)})
         plt.close(fig)
+    # Values on and beside the bin edges, whose spacing no double holds exactly.
+    x = np.concatenate([np.arange(0, 31) * 0.1, np.linspace(0, 3, 7) + 1e-16])
+    y = np.concatenate([np.linspace(-1, 1, 31), np.linspace(-1, 1, 7)])
+    for bins in ([30, 7], [3, 21]):
+        fig, ax = plt.subplots()
+        h, xe, ye, _ = ax.hist2d(x, y, bins=bins)
+        out.append({"x": list(x), "y": list(y), "bins": bins, "range": None, "density": False,
+                    "cmin": None, "counts": [float(v) for v in h.ravel()], "xedges": list(xe),
+                    "yedges": list(ye), **limits(ax)})
+        plt.close(fig)
     return out
 
 

@@ -279,12 +279,22 @@ Axes::Hist2dResult Axes::hist2d(const std::vector<double> &x, const std::vector<
     const size_t nx = size_t(binsX), ny = size_t(binsY);
     r.counts.assign(nx * ny, 0.0);
     // histogramdd: searchsorted right, the last edge closed, outside values dropped.
+    // The edges are evenly spaced: a computed guess, then stepped to the edge searchsorted
+    // would find, so rounding never moves a value to a neighbouring bin.
     auto bin = [](const std::vector<double> &e, double v) -> long {
         if (!(v >= e.front() && v <= e.back()))
             return -1;
+        const long last = long(e.size()) - 2;
         if (v == e.back())
-            return long(e.size()) - 2;
-        return long(std::upper_bound(e.begin(), e.end(), v) - e.begin()) - 1;
+            return last;
+        const double span = e.back() - e.front();
+        long k = span > 0 ? long((v - e.front()) / span * double(last + 1)) : 0;
+        k = std::clamp(k, 0L, last);
+        while (k > 0 && v < e[size_t(k)])
+            --k;
+        while (k < last && v >= e[size_t(k) + 1])
+            ++k;
+        return k;
     };
     double total = 0;
     for (size_t i = 0; i < x.size(); ++i) {

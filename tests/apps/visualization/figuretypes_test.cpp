@@ -167,6 +167,22 @@ const std::map<std::string, std::function<PlotInput()>> &inputs()
         {"3DScattering", xyz},
         {"3DLine", xyz},
         {"Wireframe3D", field},
+        {"Surface3D", field},
+        {"Scatterkdehist",
+         [] {
+             return PlotInput::fromRoles({{"X", {column("t", {0, 1, 2, 3, 4, 6})}},
+                                          {"Y", {column("a", {1, 3, 2, 5, 4, 7})}}});
+         }},
+        {"TimeFreq",
+         [] {
+             PlotInput p;
+             p.kind = PlotInput::Kind::Items;
+             p.items = {
+                 Value::list({Value::list({1.0, 2.0, 3.0}), Value::list({-INFINITY, 5.0, 4.0})}),
+                 Value::tuple({0.0, 0.3, 10.0, 20.0}), Value::list({1.0, 3.0, 2.0, 4.0}),
+                 Value(10.0)};
+             return p;
+         }},
     };
     return table;
 }
@@ -198,7 +214,7 @@ void answer(ScriptedDrawAsker &a, const std::string &figtype)
         a.pies.push_back(ValueDict{{"explode", Value()}, {"autopct", "%1.1f%%"}});
     if (figtype == "Box")
         a.boxes.push_back(ValueDict{{"notch", false}, {"showmeans", false}, {"vert", false}});
-    if (figtype == "Pcolormeshchart" || figtype == "Wireframe3D")
+    if (figtype == "Pcolormeshchart" || figtype == "Wireframe3D" || figtype == "Surface3D")
         a.meshes.push_back(ValueDict{{"xlabel", "None"},
                                      {"ylabel", "RowIndex"},
                                      {"annot", false},

@@ -26,6 +26,7 @@
 #include "apps/visualization/orvfig/artist/orvviolin.h"
 #include "apps/visualization/orvfig/artist3d/orvline3d.h"
 #include "apps/visualization/orvfig/artist3d/orvscatter3d.h"
+#include "apps/visualization/orvfig/artist3d/orvsurface.h"
 #include "apps/visualization/orvfig/artist3d/orvwireframe.h"
 
 #include <stdexcept>
@@ -86,6 +87,7 @@ void builtKinds(std::vector<ArtistKind> &t)
     builtKind<OrvScatter3d>(t);
     builtKind<OrvLine3d>(t);
     builtKind<Orvwireframe>(t);
+    builtKind<OrvSurface>(t);
 }
 
 } // namespace
@@ -217,6 +219,14 @@ std::shared_ptr<Orvwireframe> Artistobj::createwireframe(OrvArrayPtr plotdata, p
                                                          std::string name)
 {
     auto w = std::make_shared<Orvwireframe>(std::move(name), std::move(plotdata), ax);
+    w->create();
+    return w;
+}
+
+std::shared_ptr<OrvSurface> Artistobj::createsurface(OrvArrayPtr plotdata, plot::Axes *ax,
+                                                     std::string name)
+{
+    auto w = std::make_shared<OrvSurface>(std::move(name), std::move(plotdata), ax);
     w->create();
     return w;
 }

@@ -20,6 +20,7 @@ class OrvEllipse;
 class OrvScatter3d;
 class OrvLine3d;
 class Orvwireframe;
+class OrvSurface;
 struct XYZData;
 struct XYData;
 struct HistData;
@@ -75,6 +76,8 @@ public:
                                                    NameTriple units, std::string name = "line3d0");
     static std::shared_ptr<Orvwireframe> createwireframe(OrvArrayPtr plotdata, plot::Axes *ax,
                                                          std::string name = "wf0");
+    static std::shared_ptr<OrvSurface> createsurface(OrvArrayPtr plotdata, plot::Axes *ax,
+                                                     std::string name = "surface0");
 
 private:
     static std::vector<ArtistKind> &table();

@@ -42,12 +42,17 @@ struct Probe : FigArtist {
 
 TEST(Artistrecords, createsOnlyProvidedKinds)
 {
+    // A kind without its wrapper fails naming kind and class.
+    const auto surface = Artistobj::get("surface3d").factory;
+    Artistobj::provide("surface3d", {});
     try {
         Artistobj::get("surface3d").create();
-        FAIL();
+        ADD_FAILURE() << "a kind without its wrapper made one";
     } catch (const std::runtime_error &e) {
         EXPECT_NE(std::string(e.what()).find("\"surface3d\" (OrvSurface)"), std::string::npos);
     }
+    Artistobj::provide("surface3d", surface);
+    EXPECT_EQ(Artistobj::get("surface3d").create()->artisttype(), "surface3d");
     // Built kinds come with their factory; a replacement is put back afterwards.
     EXPECT_EQ(Artistobj::get("TextNote").create()->artisttype(), "TextNote");
     const auto built = Artistobj::get("TextNote").factory;

@@ -6,6 +6,7 @@
 #include "apps/visualization/orvfig/artist/orvbox.h"
 #include "apps/visualization/orvfig/artist/orvframedhist.h"
 #include "apps/visualization/orvfig/artist/orvheatmap.h"
+#include "apps/visualization/orvfig/artist/orvhist2d.h"
 #include "apps/visualization/orvfig/artist/orvhistpatch.h"
 #include "apps/visualization/orvfig/artist/orvkdepolygon.h"
 #include "apps/visualization/orvfig/artist/orvline2d.h"
@@ -13,10 +14,14 @@
 #include "apps/visualization/orvfig/artist/orvviolin.h"
 #include "apps/visualization/orvfig/base/drawasker.h"
 #include "apps/visualization/orvfig/base/figcanvas.h"
+#include "apps/visualization/orvfig/base/figurefile.h"
 #include "apps/visualization/plotterprotocol.h"
+#include "lib/h5/hdfstore.h"
 #include "lib/plot/figure.h"
 
 #include <QtTest>
+
+#include <QTemporaryDir>
 
 #include <limits>
 
@@ -162,6 +167,30 @@ private slots:
         }
     }
 
+    // Refused before any prompt or axes, naming what is missing.
+    void hist2dRefusals()
+    {
+        ScriptedDrawAsker asker;
+        DrawAskerScope scope(asker);
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        const std::pair<PlotInput, std::string> cases[] = {
+            {PlotInput::fromRoles({{"Y", columns(4)}}), "KeyError: 'X'"},
+            {PlotInput::fromRoles({{"X", {column("t", "s", {0, 1})}}, {"Y", {}}}),
+             "one X and Y must be selected at least!"},
+            {PlotInput::fromRoles({{"X", {column("t", "s", {0, nan, 2})}},
+                                   {"Y", {column("gaps", "", {nan, 1, nan})}}}),
+             "Hist2d: the pair of \"gaps\" has no point with both values"},
+        };
+        for (const auto &[input, message] : cases) {
+            Drawn d;
+            draw(d, "Hist2d", input);
+            QVERIFY(!d.ok);
+            QCOMPARE(d.message, message);
+            QVERIFY(!d.win);
+        }
+        QVERIFY(asker.asked.empty());
+    }
+
     void hist2dGridsAskFromFourPairs_data()
     {
         QTest::addColumn<int>("pairs");
@@ -190,19 +219,75 @@ private slots:
         Figurestore &s = *d.win->setupio;
         QCOMPARE(s.axgs(), std::make_pair(rows, cols));
         QCOMPARE(int(s.axs.size()), rows * cols); // every cell gets an axes
-        for (int i = 0; i < pairs; ++i)
-            QVERIFY(std::dynamic_pointer_cast<OrvHeatmap>(
-                s.getartist("ax" + std::to_string(i), "histmesh" + std::to_string(i))));
+        for (int i = 0; i < pairs; ++i) {
+            auto mesh = std::dynamic_pointer_cast<OrvHist2d>(
+                s.getartist("ax" + std::to_string(i), "histmesh" + std::to_string(i)));
+            QVERIFY(mesh);
+            QVERIFY(mesh->colorbar());
+            QCOMPARE(mesh->artist()->get_label(), "histmesh" + std::to_string(i));
+        }
         QCOMPARE(s.axs.at("ax0").ax->get_xlabel(), std::string("t"));
         QCOMPARE(s.axs.at("ax0").ax->get_ylabel(), std::string("c0"));
         if (rows * cols > pairs)
             QVERIFY(!s.parm.at("axesparm").dict().at("ax" + std::to_string(pairs)).isDict());
-        auto first = std::dynamic_pointer_cast<OrvHeatmap>(s.getartist("ax0", "histmesh0"));
+        // A density over 100 x 100 bins spanning the data: it integrates to one.
+        auto first = std::dynamic_pointer_cast<OrvHist2d>(s.getartist("ax0", "histmesh0"));
+        const ValueDict &p = first->plotparm().dict();
+        QCOMPARE(p.at("bins"), Value::list({100, 100}));
+        QCOMPARE(p.at("range"), Value::list({Value::list({0.0, 5.0}), Value::list({1.0, 5.0})}));
+        const plot::QuadMesh &m = *first->artist();
         double total = 0;
-        for (size_t j = 0; j < first->block()->columnCount(); ++j)
-            for (double v : first->block()->columnAt(j).toDoubles())
-                total += v;
-        QCOMPARE(total, 5.0); // every point counted once
+        for (size_t r = 0; r + 1 < m.yedges.size(); ++r)
+            for (size_t c = 0; c + 1 < m.xedges.size(); ++c)
+                total += m.values[r * (m.xedges.size() - 1) + c] * (m.xedges[c + 1] - m.xedges[c]) *
+                         (m.yedges[r + 1] - m.yedges[r]);
+        QVERIFY(std::abs(total - 1.0) < 1e-9);
+        // Re-binned from the settings, the histogram keeps its name, range and colour bar.
+        ValueDict rebinned = Value(p).deepCopy().dict();
+        rebinned.set("bins", Value::list({20, 10}));
+        first->parmsetter(Value(rebinned));
+        QCOMPARE(first->artist()->get_label(), std::string("histmesh0"));
+        QCOMPARE(first->artist()->xedges.size(), size_t(21));
+        QCOMPARE(first->artist()->yedges.size(), size_t(11));
+        QCOMPARE(first->artist()->xedges.back(), 5.0);
+        QCOMPARE(first->artist()->yedges.front(), 1.0);
+        QVERIFY(first->colorbar());
+    }
+
+    // Figures stored while the pairs were drawn through the heat-map artist still open as
+    // they were; new ones store the 2-D histogram artist.
+    void hist2dFilesOfBothArtistsOpen()
+    {
+        QTemporaryDir dir;
+        const PlotInput input =
+            PlotInput::fromRoles({{"X", {column("t", "s", {0, 1, 2, 3, 5})}}, {"Y", columns(1)}});
+        Drawn d;
+        draw(d, "Hist2d", input);
+        QVERIFY2(d.ok, d.message.c_str());
+        const std::string now = dir.filePath("now.orvfig").toStdString();
+        d.win->exportorvfig(now);
+        // The older layout: a heat map of the counts under the same name.
+        plot::Axes *ax = d.win->setupio->axs.at("ax0").ax;
+        d.win->deleteartist("ax0", "histmesh0");
+        auto counts = std::make_shared<frame::Frame>(
+            std::vector<frame::Column>{frame::Column::float64({1, 2}),
+                                       frame::Column::float64({0, 2})},
+            frame::Index::texts({"1.5", "4"}), frame::Index::texts({"4", "2"}));
+        auto old = std::make_shared<OrvHeatmap>("histmesh0", counts, ax);
+        old->create();
+        d.win->addartist(ax, old->name, old);
+        const std::string before = dir.filePath("before.orvfig").toStdString();
+        d.win->exportorvfig(before);
+        const std::pair<std::string, std::string> files[] = {{now, "Hist2d"}, {before, "heatmesh"}};
+        for (const auto &[path, kind] : files) {
+            h5::HDFStore hf(path, h5::HDFStore::Mode::Read);
+            const auto groups = figureGroups(hf);
+            QCOMPARE(groups.size(), size_t(1));
+            std::unique_ptr<OrvPlotter> back(openStoredFigure(hf, groups.front().second));
+            back->closewithoutconfirm = true;
+            QCOMPARE(back->tag.at("figtype"), Value("Hist2d"));
+            QCOMPARE(back->setupio->getartist("ax0", "histmesh0")->artisttype(), kind);
+        }
     }
 
     void weightedHistogramsPairByPosition()

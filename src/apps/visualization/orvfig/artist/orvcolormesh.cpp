@@ -104,11 +104,23 @@ MeshData preparemesh(const OrvArray &sheet, const ValueDict &initparm)
     m.z = std::make_shared<ZData>();
     m.z->rows = rows - r0;
     m.z->cols = cols - c0;
-    for (size_t r = r0; r < rows; ++r)
-        for (size_t c = c0; c < cols; ++c) {
-            const Value v = f.columnAt(c).get(r);
-            m.z->values.push_back(v.isNumber() ? v.toDouble() : NAN);
+    // Numeric columns are read whole; only object cells go one by one (text becomes NaN).
+    const size_t zc = cols - c0;
+    m.z->values.assign(m.z->rows * zc, NAN);
+    for (size_t c = c0; c < cols; ++c) {
+        const frame::Column &col = f.columnAt(c);
+        const frame::DType t = col.dtype();
+        if (t == frame::DType::Float64 || t == frame::DType::Float32 || t == frame::DType::Int64) {
+            const std::vector<double> d = col.toDoubles();
+            for (size_t r = r0; r < rows; ++r)
+                m.z->values[(r - r0) * zc + (c - c0)] = d[r];
+            continue;
         }
+        for (size_t r = r0; r < rows; ++r) {
+            const Value v = col.get(r);
+            m.z->values[(r - r0) * zc + (c - c0)] = v.isNumber() ? v.toDouble() : NAN;
+        }
+    }
     for (size_t c = c0; c < cols; ++c) {
         if (xl == "Name")
             m.x.push_back(Value(names[c]));

@@ -6,6 +6,7 @@
 
 #include <QLoggingCategory>
 
+#include <cmath>
 #include <stdexcept>
 
 Q_LOGGING_CATEGORY(lcOrvimshow, "orvane.apps.visualization.orvfig.artist.orvimshow")
@@ -67,21 +68,40 @@ void OrvImshow::plot()
     if (!m_data || m_data->values.empty())
         throw std::invalid_argument(name + ": the image has no data \"z\"");
     const auto [lo, hi] = finiteLimits(m_data->values, name + ": \"z\"");
-    m_image = m_ax->imshow(int(m_data->rows), int(m_data->cols), m_data->values, "jet",
-                           std::make_shared<plot::Normalize>(), "lower", m_extent, "auto");
-    m_image->norm->autoscaleNone(m_image->values);
+    // Limits from the finite cells: a time-frequency map's 10·ln|Z| is -inf where Z is 0.
+    // Such cells are masked as matplotlib masks invalid values: drawn in the "bad" colour.
+    std::vector<double> shown = m_data->values;
+    for (double &v : shown)
+        if (!std::isfinite(v))
+            v = std::nan("");
+    m_image = m_ax->imshow(int(m_data->rows), int(m_data->cols), std::move(shown), "jet",
+                           std::make_shared<plot::Normalize>(lo, hi), "lower", m_extent, "auto");
     m_image->set_label(name);
     ValueDict p = firstMappedSettings("jet", lo, hi);
     p.update(firstColorbar("Value", *m_image));
     m_plotparm = Value(std::move(p));
 }
 
+namespace {
+
+std::vector<double> finiteCells(const std::vector<double> &v)
+{
+    std::vector<double> out;
+    out.reserve(v.size());
+    for (double x : v)
+        if (std::isfinite(x))
+            out.push_back(x);
+    return out;
+}
+
+} // namespace
+
 void OrvImshow::restyle(const ValueDict &p, const MappedLook &look)
 {
     m_image->cmap = look.cmap;
     m_image->lut = look.lut;
     m_image->norm = std::shared_ptr<plot::Norm>(look.norm->clone());
-    m_image->norm->autoscaleNone(m_image->values);
+    m_image->norm->autoscaleNone(finiteCells(m_image->values));
     m_image->set_alpha(look.alpha);
     if (look.legend)
         m_image->set_label(*look.legend);

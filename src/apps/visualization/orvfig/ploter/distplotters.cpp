@@ -1,10 +1,12 @@
 #include "apps/visualization/figurecatalog.h"
 #include "apps/visualization/orvfig/ploter/barhchart.h"
 #include "apps/visualization/orvfig/ploter/boxchart.h"
+#include "apps/visualization/orvfig/ploter/hist2dchart.h"
 #include "apps/visualization/orvfig/ploter/histchart.h"
 #include "apps/visualization/orvfig/ploter/kdechart.h"
 #include "apps/visualization/orvfig/ploter/piechart.h"
 #include "apps/visualization/orvfig/ploter/plotters.h"
+#include "apps/visualization/orvfig/ploter/scatterdensity.h"
 #include "apps/visualization/orvfig/ploter/scattermargins.h"
 
 namespace orvane::visualization {
@@ -33,6 +35,7 @@ void provideDistFigures()
     provide<Histfitlinechart>("Histfitline1ax");
     provide<Piechart>("Pie");
     provide<Scattermargins>("Scattermargins");
+    provide<Scatterkdehistchart>("Scatterkdehist");
 }
 
 } // namespace orvane::visualization

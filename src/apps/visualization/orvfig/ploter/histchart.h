@@ -39,19 +39,6 @@ public:
                      const std::string &longname, const std::string &unit);
 };
 
-// The 2-D histogram figure ("Hist2d"): one 2-D histogram per X/Y pair (10 x 10 bins over the
-// pair's range), each on an axes of its own ("histmesh0" on "ax0", ...); two or three pairs
-// take two columns without asking, four or more ask. Until the 2-D histogram artist is in
-// the build, each histogram is shown through the heat-map artist: the counts as cells, the
-// bin centres as their labels, the highest y bin at the top.
-class Hist2dchart : public OrvPlotter {
-    Q_OBJECT
-public:
-    explicit Hist2dchart(QWidget *parent = nullptr);
-    std::pair<int, int> setaxesgrid(int nums);
-    void _plot(const PlotInput &data) override;
-};
-
 // The i-th colour of matplotlib's tableau table ("#1f77b4" ...), cycling past the tenth.
 std::string tableauColor(size_t i);
 

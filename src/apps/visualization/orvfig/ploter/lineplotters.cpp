@@ -6,6 +6,7 @@
 #include "apps/visualization/orvfig/ploter/plotters.h"
 #include "apps/visualization/orvfig/ploter/stackchart.h"
 #include "apps/visualization/orvfig/ploter/stemchart.h"
+#include "apps/visualization/orvfig/ploter/timefreqchart.h"
 
 namespace orvane::visualization {
 
@@ -29,6 +30,7 @@ void provideLineFigures()
     provide<Linesharedx>("Linesharedx");
     provide<Linetwinxy>("Linetwinxy");
     provide<Linehistcombo>("Linehistcombo");
+    provide<Timefreqchart>("TimeFreq");
 }
 
 } // namespace orvane::visualization

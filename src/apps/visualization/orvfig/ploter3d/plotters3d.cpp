@@ -1,6 +1,7 @@
 #include "apps/visualization/figurecatalog.h"
 #include "apps/visualization/orvfig/ploter/plotters.h"
 #include "apps/visualization/orvfig/ploter3d/scatter3dchart.h"
+#include "apps/visualization/orvfig/ploter3d/surface3dchart.h"
 
 namespace orvane::visualization {
 
@@ -17,6 +18,7 @@ void provide3dFigures()
 {
     provide<Scattering3D>("3DScattering");
     provide<Line3D>("3DLine");
+    provide<Surface3dchart>("Surface3D");
     provide<Wireframe3dchart>("Wireframe3D");
 }
 

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "apps/visualization/orvfig/artist/colormapped.h"
+#include "apps/visualization/orvfig/artist/orvcolormesh.h"
+
+#include "lib/plot/artist.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace orvane::plot {
+class Poly3DCollection;
+}
+
+namespace orvane::visualization {
+
+// The surface of a sheet block ("surface3d"): the block's values as heights over one x per
+// column and one y per row, prepared as the wireframe prepares them (the "Colormesh Init"
+// answers, asked once and kept), drawn by plot_surface through "jet" with a colour bar
+// "Value"; the sheet's rows run along x unless "trs" is the boolean true. Faces take the
+// colour of their mean height, the norm spanning the finite face means (an infinite or
+// missing height spoils no other face's colour). Settings: the colour-mapped dictionary
+// (colormapped.h), checked whole before anything changes. No fitting data.
+class OrvSurface : public ColorMappedArtist {
+public:
+    static constexpr const char *kArtisttype = "surface3d";
+
+    explicit OrvSurface(std::string name = "surface1", OrvArrayPtr sheet = {},
+                        plot::Axes *ax = nullptr, Value plotparm = {});
+    std::string artisttype() const override { return kArtisttype; }
+
+    // preparedata(), plot(), then the axes labelled "column" and "row index", margins 0.
+    void create() override;
+    // Asks for the answers when there are none ("Cancel plot" when cancelled) and prepares
+    // x, y and z; text coordinates are refused naming the column.
+    void preparedata();
+    void plot() override;
+    bool save(h5::HDFStore &hf, h5::Group &artistgroup) override;
+    bool load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artistgroup) override;
+    std::shared_ptr<FigArtist> copy(std::optional<std::string> name, plot::Axes *ax) override;
+    Value parmgetter() override { return {}; }
+    std::optional<Value> fitobjdata() const override { return std::nullopt; }
+
+    const std::optional<ValueDict> &initparm() const { return m_initparm; }
+    void setInitparm(std::optional<ValueDict> p) { m_initparm = std::move(p); }
+    const std::vector<double> &xdata() const { return m_x; }
+    const std::vector<double> &ydata() const { return m_y; }
+    const std::shared_ptr<const ZData> &zdata() const { return m_z; }
+    plot::Poly3DCollection *artist() const { return m_surface; }
+
+protected:
+    void restyle(const ValueDict &p, const MappedLook &look) override;
+    const plot::Artist *mappable() const override;
+    void removeDrawn() override;
+    const QLoggingCategory &category() const override;
+
+private:
+    OrvArrayPtr m_sheet;
+    std::optional<ValueDict> m_initparm;
+    std::vector<double> m_x, m_y;
+    std::shared_ptr<const ZData> m_z;
+    plot::Poly3DCollection *m_surface = nullptr;
+    // The colour bar maps the face means through the surface's map and norm; a surface is no
+    // mesh, so the bar is given this stand-in that follows it.
+    plot::QuadMesh m_barProxy;
+};
+
+} // namespace orvane::visualization

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "apps/visualization/plotterprotocol.h"
+
+namespace orvane::visualization {
+
+// The density-coloured scatter with marginal histograms ("Scatterkdehist"): one X/Y pair as
+// the density scatter "sckde0" on "ax0" (coloured by the first "color" column when there is
+// one), its X values in a histogram "histx" above ("ax_twinx", sharing x) and its Y values in
+// a lying histogram "histy" to the right ("ax_twiny", sharing y); both histograms keep the
+// histogram wrapper's own colour. More than one X or Y column is refused before any axes.
+class Scatterkdehistchart : public OrvPlotter {
+    Q_OBJECT
+public:
+    explicit Scatterkdehistchart(QWidget *parent = nullptr);
+    void _plot(const PlotInput &data) override;
+};
+
+} // namespace orvane::visualization
