@@ -23,6 +23,7 @@
 #include "utils/orvbase/orvmodelview.h"
 #include "widget/basewidget/asker.h"
 #include "widget/itemwindow.h"
+#include "widget/divizadeduvovur/toolboxwindow.h"
 #include "widget/orvdatawidget/traceviewer.h"
 #include "widget/orvspewidget/spectraview.h"
 #include "widget/tablewidget/orvtablewidget.h"
@@ -185,6 +186,8 @@ Route routeFor(const QString &path)
         return Route::FigureFile;
     if (ext == "orvfigz")
         return Route::FigureFolder;
+    if (ext == "orvmd")
+        return Route::ToolboxModel;
     return Route::Refused;
 }
 
@@ -481,7 +484,7 @@ std::function<void(QAction *)> Orvane::slotByName(const QString &name)
         {"curvefitting", [](Orvane *o, QAction *) { o->curvefitting(); }},
         {"cluster", [](Orvane *o, QAction *) { o->cluster(); }},
         {"openmanualsignalanalysiswidgetV2",
-         [](Orvane *o, QAction *) { o->notBuiltYet(QStringLiteral("the nanopore toolbox")); }},
+         [](Orvane *o, QAction *) { o->openmanualsignalanalysiswidgetV2(); }},
         {"_toChinese", [](Orvane *o, QAction *) { o->_toChinese(); }},
         {"_toEnglish", [](Orvane *o, QAction *) { o->_toEnglish(); }},
         {"exportResult", [](Orvane *o, QAction *a) { o->exportResult(a->objectName()); }},
@@ -883,6 +886,9 @@ void Orvane::dragloadfilewntrance(const QStringList &filename)
             selectTreeNode(folder, QStringLiteral("Figure"));
             break;
         }
+        case Route::ToolboxModel:
+            openToolboxModel(path);
+            break;
         case Route::Refused:
             asker().message(this, QMessageBox::Information, tr("Notice"),
                             tr("Unsupported file type: {}").replace(QStringLiteral("{}"), path),
@@ -913,6 +919,10 @@ void Orvane::loadfile(const QString &filename)
     }
     if (routeFor(path) == Route::Table) { // a text table named .dat
         importResult(path);
+        return;
+    }
+    if (routeFor(path) == Route::ToolboxModel) {
+        openToolboxModel(path);
         return;
     }
     fileloadCallback(fileio::DataLoad(s(path)).read(), getcurrentTreeSelected());
@@ -1774,6 +1784,11 @@ void Orvane::allentranceOfrawdatafig()
                              {"itemname", Value(s(textOf(cur, "itemname")))}};
     window->setWindowTitle(textOf(cur, "itemname"));
     window->setmodel(rec);
+    connectGuarded(window, &gui::Tracewindow::manualSignal, this,
+                   QStringLiteral("Nanopore ToolBox"),
+                   [this](const ValueDict &segment, const ValueDict &forminfo) {
+                       nanoporeanalysis(segment, forminfo);
+                   });
     QMdiSubWindow *sub = mdiMain->addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowIcon(window->windowIcon());
@@ -1813,6 +1828,88 @@ void Orvane::openSpectrum(const OrvSpeDataPtr &rec, const ValueDict &cur)
         throw;
     }
     window->show();
+}
+
+// ---- Nanopore toolboxes ------------------------------------------------------------------
+
+namespace {
+
+bool toolboxRoom(Orvane *o, const QMap<QString, QPointer<QWidget>> &open)
+{
+    int count = 0;
+    for (const auto &w : open)
+        count += w ? 1 : 0;
+    if (count < Orvane::kMaxToolboxes)
+        return true;
+    asker().message(o, QMessageBox::Warning, QCoreApplication::translate("Orvane", "Alert"),
+                    QStringLiteral("Only no more than 5 instance of nanopore toolbox is supported"),
+                    QMessageBox::Ok);
+    return false;
+}
+
+} // namespace
+
+QWidget *Orvane::nanoporeanalysis(const ValueDict &signalinfo, const ValueDict &forminfo)
+{
+    if (!toolboxRoom(this, nptbContain))
+        return nullptr;
+    auto window = std::make_unique<toolboxwindow::DivizadeDuvoVur>(nullptr, forminfo);
+    window->initdata(signalinfo);
+    return keepToolbox(window.release());
+}
+
+QWidget *Orvane::openmanualsignalanalysiswidgetV2()
+{
+    if (!toolboxRoom(this, nptbContain))
+        return nullptr;
+    return keepToolbox(new toolboxwindow::DivizadeDuvoVur(nullptr, currentSelectedItem()));
+}
+
+QWidget *Orvane::openToolboxModel(const QString &path)
+{
+    if (!toolboxRoom(this, nptbContain))
+        return nullptr;
+    std::unique_ptr<SignalModel> model = SignalModel::loadmodel(s(path));
+    auto window =
+        std::make_unique<toolboxwindow::DivizadeDuvoVur>(nullptr, currentSelectedItem());
+    window->setModel(std::move(model), path);
+    return keepToolbox(window.release());
+}
+
+QWidget *Orvane::keepToolbox(toolboxwindow::DivizadeDuvoVur *window)
+{
+    connectGuarded(window, &toolboxpanels::DivizadeDuvoVurUi::applytable, this,
+                   QStringLiteral("Nanopore ToolBox"),
+                   [this](std::shared_ptr<OrvTbModel> book, const QString &name,
+                          const ValueDict &info) { manualanalysisresult(book, name, info); });
+    connectGuarded(window, &toolboxpanels::DivizadeDuvoVurUi::closesignal, this,
+                   QStringLiteral("Nanopore ToolBox"),
+                   [this](const QString &id) { manualanalysisobjclose(id); });
+    window->show();
+    nptbContain.insert(QString::number(window->winId()), window);
+    return window;
+}
+
+void Orvane::manualanalysisresult(std::shared_ptr<OrvTbModel> result, const QString &uuid,
+                                  const ValueDict &info)
+{
+    const QString folder = textOf(info, "rootitem");
+    if (!result || !orvmodel->project().find(s(folder))) {
+        asker().message(this, QMessageBox::Information, tr("Notice"),
+                        tr("The folder \"%1\" is gone: the result was not added.").arg(folder),
+                        QMessageBox::Ok);
+        return;
+    }
+    orvmodel->updateviewfolder(s(folder), std::string("Table"));
+    orvmodel->addTableItem(std::move(result), s(uuid));
+    selectTreeNode(folder, QStringLiteral("Table"));
+    qCInfo(lcOrvane, "signal extracted manual %s/%s", qPrintable(folder), qPrintable(uuid));
+    updatesavestatus();
+}
+
+void Orvane::manualanalysisobjclose(const QString &winId)
+{
+    nptbContain.remove(winId);
 }
 
 void Orvane::transdatatotable(const ValueDict &info, std::shared_ptr<OrvTbModel> workbook)

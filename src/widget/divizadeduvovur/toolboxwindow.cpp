@@ -20,6 +20,7 @@
 #include "widget/toolwidget/parameterinput.h"
 
 #include <QDateTime>
+#include <QMouseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QProgressBar>
@@ -261,6 +262,7 @@ QString DivizadeDuvoVur::runfileCommand(const QString &path)
 DivizadeDuvoVur::DivizadeDuvoVur(QWidget *parent, std::optional<ValueDict> infoDict)
     : DivizadeDuvoVurUi(parent, std::move(infoDict))
 {
+    toolboxworkers::installPsdFigureWriter();
     tbmodel = new Manualeventmodel();
     tbmodel->setParent(this);
     tableView->setModel(tbmodel);
@@ -323,6 +325,11 @@ DivizadeDuvoVur::DivizadeDuvoVur(QWidget *parent, std::optional<ValueDict> infoD
         }
         return std::nullopt;
     };
+    gui::connectGuarded(pw, &QCustomPlot::mouseDoubleClick, this, tr("boundary point"),
+                        [this](QMouseEvent *ev) {
+                            if (const auto i = pointAt(ev->position()))
+                                pointdbclicked(*i);
+                        });
     gui::connectGuarded(pw->xAxis, qOverload<const QCPRange &>(&QCPAxis::rangeChanged), this,
                         tr("view range"), [this](const QCPRange &) {
                             if (m_xlimit)
@@ -336,7 +343,9 @@ DivizadeDuvoVur::~DivizadeDuvoVur()
         if (pt1)
             pt1->stopsignal = true;
         thread->quit();
-        thread->wait();
+        // Figure saves a batch queues to this thread must still run while it ends.
+        while (!thread->wait(20))
+            QCoreApplication::processEvents();
     }
 }
 
@@ -398,8 +407,13 @@ void DivizadeDuvoVur::initdata(const ValueDict &signalinfo)
     m->htinfo = std::make_shared<Frame>(m->buildhtinfo());
     if (signalinfo.contains("attrinfo") && signalinfo.at("attrinfo").isDict())
         m->attrinfo = signalinfo.at("attrinfo").dict();
+    // The model file stores these three; a stretch sent without them still saves.
     if (!m->attrinfo.contains("filename"))
         m->attrinfo.set("filename", Value(m->filename));
+    if (!m->attrinfo.contains("Range"))
+        m->attrinfo.set("Range", Value(ValueList{Value(0), Value(-1)}));
+    if (!m->attrinfo.contains("comments"))
+        m->attrinfo.set("comments", Value(""));
     const int64_t n = int64_t(m->datasize());
     if (signalinfo.contains("signal")) {
         int64_t i = 0;
@@ -589,11 +603,31 @@ std::optional<std::pair<double, double>> DivizadeDuvoVur::initlevel() const
 
 std::pair<size_t, size_t> DivizadeDuvoVur::timeMapIndex(double start, double stop) const
 {
-    // The window's times rise, so (start, stop] is one run found by two searches.
-    const std::span<const double> t = signalmodel->currentrawtime();
-    const size_t a = size_t(std::upper_bound(t.begin(), t.end(), start) - t.begin());
-    const size_t b = size_t(std::upper_bound(t.begin(), t.end(), stop) - t.begin());
-    return {a, std::max(a, b)};
+    // Sample i lies at i / fs: (start, stop] is one run of indexes, found by two searches on
+    // that rule instead of a mask over the window.
+    const std::array<int64_t, 2> w = signalmodel->sliceindex();
+    const double rate = fs().value_or(1);
+    const size_t n = size_t(w[1] - w[0]);
+    auto firstAfter = [&](double x) {
+        size_t lo = 0, hi = n;
+        while (lo < hi) {
+            const size_t mid = lo + (hi - lo) / 2;
+            if (double(w[0] + int64_t(mid)) / rate > x)
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+        return lo;
+    };
+    const size_t a = firstAfter(start);
+    return {a, std::max(a, firstAfter(stop))};
+}
+
+std::pair<size_t, size_t> DivizadeDuvoVur::baselineIndex(double t0) const
+{
+    // Always the 100 samples up to the start line, whatever the rounding of t0 - 100 / fs.
+    const size_t end = timeMapIndex(-INFINITY, t0).second;
+    return {end >= 100 ? end - 100 : 0, end};
 }
 
 std::span<const double> DivizadeDuvoVur::timeMapdata(double start, double stop) const
@@ -618,15 +652,15 @@ void DivizadeDuvoVur::updateplot()
     const double x0 = double(slice[0]) / rate;
     const QColor blue("#1f77b4");
     const std::string mode = signalmodel->fitmode();
-    const bool clickable = !signalmodel->currentTable() && mode != "IDMS" &&
-                           mode != "singleStepAdept2" && mode != "multistepKmeans";
+    m_clickable = !signalmodel->currentTable() && mode != "IDMS" &&
+                  mode != "singleStepAdept2" && mode != "multistepKmeans";
     if (d.size() <= kPointLimit) {
         scatteritem = pw->addGraph();
         scatteritem->setLineStyle(QCPGraph::lsNone);
         scatteritem->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, blue, blue, 2));
         QVector<double> xs(t.begin(), t.end()), ys(d.begin(), d.end());
         scatteritem->setData(xs, ys, true);
-        scatteritem->setSelectable(clickable ? QCP::stSingleData : QCP::stNone);
+        scatteritem->setSelectable(QCP::stNone);
     } else {
         // Too many points to tell apart: their envelope until the view is zoomed in.
         scatterenvelope = new plot::TracePlottable(pw->xAxis, pw->yAxis);
@@ -728,7 +762,8 @@ void DivizadeDuvoVur::updatetimesteps()
         tl.push_back(line->value());
     const double t0 = tl.front(), tm = tl.back();
     setAll(t, "InitialTime", t0 * 1000);
-    const std::span<const double> base = timeMapdata(t0 - 100 / rate, t0);
+    const auto [b0, b1] = baselineIndex(t0);
+    const std::span<const double> base = signalmodel->currentrawdata().subspan(b0, b1 - b0);
     setAll(t, "Baseline_std", pstd(base));
     const double b = pmean(base);
     const std::span<const double> event = timeMapdata(t0, tm);
@@ -823,7 +858,9 @@ void DivizadeDuvoVur::updatefitdata()
         const auto [i, j] = timeMapIndex(a, b);
         std::fill(fit.begin() + std::ptrdiff_t(i), fit.begin() + std::ptrdiff_t(j), v);
     };
-    fill(t0 - 100 / rate, t0, cell(t, row0, "Baseline"));
+    const auto [b0, b1] = baselineIndex(t0);
+    std::fill(fit.begin() + std::ptrdiff_t(b0), fit.begin() + std::ptrdiff_t(b1),
+              cell(t, row0, "Baseline"));
     const double stages = signalmodel->currentsignal().stepsize();
     if (stages == 1) {
         fill(t0, t0 + cell(t, row0, "Time") / 1000, cell(t, row0, "Current"));
@@ -844,8 +881,34 @@ void DivizadeDuvoVur::updatefitdata()
     pw->replot(QCustomPlot::rpQueuedReplot);
 }
 
+std::optional<size_t> DivizadeDuvoVur::pointAt(const QPointF &pos) const
+{
+    if (!scatteritem || !m_clickable || !hasCurrentSignal())
+        return std::nullopt;
+    const std::span<const double> t = signalmodel->currentrawtime();
+    const std::span<const double> d = signalmodel->currentrawdata();
+    if (t.empty())
+        return std::nullopt;
+    const double key = pw->xAxis->pixelToCoord(pos.x());
+    const size_t c = size_t(std::lower_bound(t.begin(), t.end(), key) - t.begin());
+    std::optional<size_t> best;
+    double bestDist = 8; // pixels
+    for (size_t i = c > 20 ? c - 20 : 0; i < std::min(t.size(), c + 20); ++i) {
+        const double dx = pw->xAxis->coordToPixel(t[i]) - pos.x();
+        const double dy = pw->yAxis->coordToPixel(d[i]) - pos.y();
+        const double dist = std::hypot(dx, dy);
+        if (dist < bestDist) {
+            bestDist = dist;
+            best = i;
+        }
+    }
+    return best;
+}
+
 void DivizadeDuvoVur::pointdbclicked(size_t index)
 {
+    if (busy())
+        return;
     if (!hasCurrentSignal() || signalmodel->currentTable())
         return;
     static const QStringList single = {"singleStepOriginal", "singleStepReduced", "extremejump",
@@ -874,6 +937,8 @@ void DivizadeDuvoVur::pointdbclicked(size_t index)
 
 void DivizadeDuvoVur::generatesteps()
 {
+    if (busy())
+        return;
     if (!hasCurrentSignal() || signalmodel->currentTable() || !fs())
         return;
     if (temppoint.size() < 2) {
@@ -1062,6 +1127,8 @@ void DivizadeDuvoVur::deleteallsignal()
 
 void DivizadeDuvoVur::querymarksignal()
 {
+    if (busy())
+        return;
     if (!signalmodel)
         return;
     const std::optional<QString> text = askQuery();
@@ -1098,6 +1165,8 @@ void DivizadeDuvoVur::querymarksignal()
 
 void DivizadeDuvoVur::unmarksignalall()
 {
+    if (busy())
+        return;
     if (!signalmodel)
         return;
     for (const auto &[key, sig] : signalmodel->items())
@@ -1108,6 +1177,8 @@ void DivizadeDuvoVur::unmarksignalall()
 
 void DivizadeDuvoVur::marksignal()
 {
+    if (busy())
+        return;
     if (!hasCurrentSignal() || !signalmodel->currentTable())
         return;
     const QList<int> rows = tbselrows();
@@ -1125,6 +1196,8 @@ void DivizadeDuvoVur::marksignal()
 
 void DivizadeDuvoVur::unmarksignal()
 {
+    if (busy())
+        return;
     if (!hasCurrentSignal())
         return;
     if (const EventTable t = signalmodel->currentTable())
@@ -1431,12 +1504,17 @@ void DivizadeDuvoVur::loadmodel()
                              QMessageBox::Ok);
         return;
     }
-    installModel(std::move(loaded));
-    savefilename = name;
-    workfolder = QFileInfo(name).absolutePath();
-    updatewindowTitle();
+    setModel(std::move(loaded), name);
     gui::asker().message(this, QMessageBox::Information, tr("Notice"),
                          QStringLiteral("Model Load succeed!"), QMessageBox::Ok);
+}
+
+void DivizadeDuvoVur::setModel(std::unique_ptr<SignalModel> model, const QString &path)
+{
+    installModel(std::move(model));
+    savefilename = path;
+    workfolder = QFileInfo(path).absolutePath();
+    updatewindowTitle();
 }
 
 // ---- console ----

@@ -88,6 +88,8 @@ public:
     std::optional<double> fs() const override;
 
     SignalModel *model() const { return signalmodel.get(); }
+    // Shows a model read from `path` as the model file open does.
+    void setModel(std::unique_ptr<SignalModel> model, const QString &path);
     bool hasCurrentSignal() const;
     void updatestatus();
     void signalviewupdate();
@@ -99,6 +101,8 @@ public:
     // [first, end) of the current window's samples with trace time in (start, stop].
     std::pair<size_t, size_t> timeMapIndex(double start, double stop) const;
     std::span<const double> timeMapdata(double start, double stop) const;
+    // [first, end) of the 100 samples up to `t0`.
+    std::pair<size_t, size_t> baselineIndex(double t0) const;
 
     // --- signal view and step editing
     void updateplot();
@@ -220,7 +224,10 @@ private:
     void notice(const QString &text);
 
     std::shared_ptr<console::ConsoleNamespace> m_names;
+    std::optional<size_t> pointAt(const QPointF &pos) const;
+
     bool m_inTimeUpdate = false;
+    bool m_clickable = false;
     std::optional<std::pair<double, double>> m_xlimit; // the view never leaves the data
     std::pair<double, double> m_lastRegion{0, 0};
     QMetaObject::Connection m_selection;
