@@ -22,8 +22,8 @@
 #include "utils/orvbase/orvmodel.h"
 #include "utils/orvbase/orvmodelview.h"
 #include "widget/basewidget/asker.h"
-#include "widget/itemwindow.h"
 #include "widget/divizadeduvovur/toolboxwindow.h"
+#include "widget/itemwindow.h"
 #include "widget/orvdatawidget/traceviewer.h"
 #include "widget/orvspewidget/spectraview.h"
 #include "widget/tablewidget/orvtablewidget.h"
@@ -1870,8 +1870,7 @@ QWidget *Orvane::openToolboxModel(const QString &path)
     if (!toolboxRoom(this, nptbContain))
         return nullptr;
     std::unique_ptr<SignalModel> model = SignalModel::loadmodel(s(path));
-    auto window =
-        std::make_unique<toolboxwindow::DivizadeDuvoVur>(nullptr, currentSelectedItem());
+    auto window = std::make_unique<toolboxwindow::DivizadeDuvoVur>(nullptr, currentSelectedItem());
     window->setModel(std::move(model), path);
     return keepToolbox(window.release());
 }

@@ -20,9 +20,9 @@
 #include "widget/toolwidget/parameterinput.h"
 
 #include <QDateTime>
-#include <QMouseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QShortcut>
 #include <QThread>
@@ -180,8 +180,7 @@ Samples samplesOf(const Value &v)
         else if (a.dtype == "int64" || a.dtype == "<i8")
             copy(int64_t());
         else
-            throw std::invalid_argument("the trace's \"rawdata\" has the unusable type " +
-                                        a.dtype);
+            throw std::invalid_argument("the trace's \"rawdata\" has the unusable type " + a.dtype);
         return out;
     }
     if (v.type() == Value::Type::List || v.type() == Value::Type::Tuple) {
@@ -240,20 +239,19 @@ QString DivizadeDuvoVur::runfileCommand(const QString &path)
                                : QFileInfo(path).path();
     // The kernel has no runfile of its own: define one that runs the file in the console's
     // names with its folder as working folder, then call it with both texts as values.
-    return QStringLiteral(
-               "def runfile(path, wdir=None):\n"
-               "    import os\n"
-               "    old = os.getcwd()\n"
-               "    if wdir:\n"
-               "        os.chdir(wdir)\n"
-               "    try:\n"
-               "        g = globals()\n"
-               "        g['__file__'] = path\n"
-               "        with open(path, 'rb') as f:\n"
-               "            exec(compile(f.read(), path, 'exec'), g)\n"
-               "    finally:\n"
-               "        os.chdir(old)\n"
-               "runfile(%1, wdir=%2)\n")
+    return QStringLiteral("def runfile(path, wdir=None):\n"
+                          "    import os\n"
+                          "    old = os.getcwd()\n"
+                          "    if wdir:\n"
+                          "        os.chdir(wdir)\n"
+                          "    try:\n"
+                          "        g = globals()\n"
+                          "        g['__file__'] = path\n"
+                          "        with open(path, 'rb') as f:\n"
+                          "            exec(compile(f.read(), path, 'exec'), g)\n"
+                          "    finally:\n"
+                          "        os.chdir(old)\n"
+                          "runfile(%1, wdir=%2)\n")
         .arg(pythonLiteral(path), pythonLiteral(folder));
 }
 
@@ -376,8 +374,8 @@ bool DivizadeDuvoVur::busy() const
 {
     if (!batchRunning())
         return false;
-    gui::asker().message(const_cast<DivizadeDuvoVur *>(this), QMessageBox::Information,
-                         tr("Alert"), tr("A run is working on the model: wait for it to finish."),
+    gui::asker().message(const_cast<DivizadeDuvoVur *>(this), QMessageBox::Information, tr("Alert"),
+                         tr("A run is working on the model: wait for it to finish."),
                          QMessageBox::Ok);
     return true;
 }
@@ -447,9 +445,9 @@ void DivizadeDuvoVur::installModel(std::unique_ptr<SignalModel> model)
     datalistmodel->setParent(this);
     listView->setModel(datalistmodel);
     delete old;
-    m_selection = gui::connectGuarded(listView->selectionModel(),
-                                      &QItemSelectionModel::selectionChanged, this,
-                                      tr("signal list"), [this] { signalviewupdate(); });
+    m_selection =
+        gui::connectGuarded(listView->selectionModel(), &QItemSelectionModel::selectionChanged,
+                            this, tr("signal list"), [this] { signalviewupdate(); });
     if (datalistmodel->rowCount() > 0)
         listView->setCurrentIndex(datalistmodel->index(0));
     updatestatus();
@@ -584,13 +582,12 @@ void DivizadeDuvoVur::addlevelline(double baseline, double signalstep)
     baselinecurose = make(QStringLiteral("baseline"), baseline);
     levelcurose = make(QStringLiteral("threshold"), signalstep);
     for (gui::TraceLine *line : {baselinecurose, levelcurose})
-        gui::connectGuarded(line, &plot::InfiniteLine::positionChanged, this, tr("level line"),
-                            [line, unit](double v) {
-                                line->setLabelPlain(QStringLiteral("%1 %2 %3")
-                                                        .arg(line->name())
-                                                        .arg(v, 0, 'f', 2)
-                                                        .arg(unit));
-                            });
+        gui::connectGuarded(
+            line, &plot::InfiniteLine::positionChanged, this, tr("level line"),
+            [line, unit](double v) {
+                line->setLabelPlain(
+                    QStringLiteral("%1 %2 %3").arg(line->name()).arg(v, 0, 'f', 2).arg(unit));
+            });
     pw->replot();
 }
 
@@ -652,8 +649,8 @@ void DivizadeDuvoVur::updateplot()
     const double x0 = double(slice[0]) / rate;
     const QColor blue("#1f77b4");
     const std::string mode = signalmodel->fitmode();
-    m_clickable = !signalmodel->currentTable() && mode != "IDMS" &&
-                  mode != "singleStepAdept2" && mode != "multistepKmeans";
+    m_clickable = !signalmodel->currentTable() && mode != "IDMS" && mode != "singleStepAdept2" &&
+                  mode != "multistepKmeans";
     if (d.size() <= kPointLimit) {
         scatteritem = pw->addGraph();
         scatteritem->setLineStyle(QCPGraph::lsNone);
@@ -680,9 +677,9 @@ void DivizadeDuvoVur::updateplot()
         pw->replot();
         return;
     }
-    static const QStringList oneLine = {"singleStepOriginal", "singleStepReduced", "multistepsorv",
-                                        "manual",             "faradayStep",       "extremejump",
-                                        "IDMS",               "singleStepAdept2"};
+    static const QStringList oneLine = {
+        "singleStepOriginal", "singleStepReduced", "multistepsorv", "manual",
+        "faradayStep",        "extremejump",       "IDMS",          "singleStepAdept2"};
     if (oneLine.contains(q(mode)) && signalmodel->fitdata()) {
         fitplotitem = new plot::TracePlottable(pw->xAxis, pw->yAxis);
         fitplotitem->setPen(QPen(QColor(0xff, 0x7f, 0x0e, 0xcc), 5));
@@ -714,12 +711,12 @@ void DivizadeDuvoVur::buildSigLine()
         line->setLabelPosition(0.97);
         line->addMarker(1, 15);
         if (time) {
-            gui::connectGuarded(line, &plot::InfiniteLine::positionChanged, this,
-                                tr("time line"), [this] { updatetimesteps(); });
+            gui::connectGuarded(line, &plot::InfiniteLine::positionChanged, this, tr("time line"),
+                                [this] { updatetimesteps(); });
             signaltimeline.push_back(line);
         } else {
-            gui::connectGuarded(line, &plot::InfiniteLine::positionChanged, this,
-                                tr("level line"), [this] {
+            gui::connectGuarded(line, &plot::InfiniteLine::positionChanged, this, tr("level line"),
+                                [this] {
                                     if (!m_inTimeUpdate)
                                         updatecurrentsteps();
                                 });
@@ -979,9 +976,11 @@ void DivizadeDuvoVur::generatesteps()
     const double label = double(signalmodel->currentsignal().name());
     auto row = [&](double current, double time, double ch, double spread, double stageindex) {
         const double dI = std::abs(baseline - current);
-        return std::vector<double>{baseline, baseStd, current, current / baseline, dI,
-                                   dI / baseline, time, ch, spread, initial, -1, -1, -1,
-                                   label, double(m), stageindex, 0};
+        return std::vector<double>{baseline, baseStd,       current,   current / baseline,
+                                   dI,       dI / baseline, time,      ch,
+                                   spread,   initial,       -1,        -1,
+                                   -1,       label,         double(m), stageindex,
+                                   0};
     };
     std::vector<std::vector<double>> rows = {
         row(whole.first, double(im - i0) / rate * 1000, charge, whole.second, -1)};
@@ -990,8 +989,8 @@ void DivizadeDuvoVur::generatesteps()
     if (temppoint.size() > 2)
         for (size_t k = 0; k < m; ++k) {
             const auto [level, spread] = findstep(raw.subspan(idx[k], idx[k + 1] - idx[k] + 1));
-            rows.push_back(row(level, double(idx[k + 1] - idx[k]) / rate * 1000, -1, spread,
-                               double(k)));
+            rows.push_back(
+                row(level, double(idx[k + 1] - idx[k]) / rate * 1000, -1, spread, double(k)));
             writes.emplace_back(idx[k], idx[k + 1], level);
         }
     const std::vector<std::string> names = signalmodel->colnames();
@@ -1140,8 +1139,7 @@ void DivizadeDuvoVur::querymarksignal()
         expr::readNames(expression);
     } catch (const expr::ExprError &e) {
         gui::asker().message(this, QMessageBox::Warning, tr("Data Query"),
-                             tr("The query cannot be read: %1").arg(q(e.what())),
-                             QMessageBox::Ok);
+                             tr("The query cannot be read: %1").arg(q(e.what())), QMessageBox::Ok);
         return;
     }
     std::vector<std::pair<EventTable, std::vector<uint8_t>>> hits;
@@ -1260,8 +1258,7 @@ SignalStatistics DivizadeDuvoVur::getOneSignalInfo(const frame::Frame &data)
     }
     out.num_mksignal = m;
     out.mkSigINstart = data.iat(rowOf(data, 1), mc).toDouble() == 1;
-    out.mkSigINend =
-        data.iat(rowOf(data, int64_t(data.rowCount()) - 1), mc).toDouble() == 1;
+    out.mkSigINend = data.iat(rowOf(data, int64_t(data.rowCount()) - 1), mc).toDouble() == 1;
     out.bothstrtandend = out.mkSigINstart && out.mkSigINend;
     out.mkSigTimeSum = marked;
     out.unmkSigTimeSum = total - marked;
@@ -1271,8 +1268,8 @@ SignalStatistics DivizadeDuvoVur::getOneSignalInfo(const frame::Frame &data)
 
 std::shared_ptr<OrvArray> DivizadeDuvoVur::createstaticssheet() const
 {
-    if (!signalmodel || (signalmodel->fitmode() != "multistepsorv" &&
-                         signalmodel->fitmode() != "manual"))
+    if (!signalmodel ||
+        (signalmodel->fitmode() != "multistepsorv" && signalmodel->fitmode() != "manual"))
         return nullptr;
     std::vector<int64_t> a;
     std::vector<double> b, f, g, h;
@@ -1295,22 +1292,22 @@ std::shared_ptr<OrvArray> DivizadeDuvoVur::createstaticssheet() const
         return none ? frame::Column::object({}) : std::move(filled);
     };
     std::vector<frame::Column> cols = {
-        col(frame::Column::int64(a)),    col(frame::Column::float64(b)),
-        col(frame::Column::boolean(c)),  col(frame::Column::boolean(d)),
-        col(frame::Column::boolean(e)),  col(frame::Column::float64(f)),
-        col(frame::Column::float64(g)),  col(frame::Column::float64(h))};
+        col(frame::Column::int64(a)),   col(frame::Column::float64(b)),
+        col(frame::Column::boolean(c)), col(frame::Column::boolean(d)),
+        col(frame::Column::boolean(e)), col(frame::Column::float64(f)),
+        col(frame::Column::float64(g)), col(frame::Column::float64(h))};
     const std::vector<std::string> letters = iter_all_strings(8);
     Frame data(std::move(cols), frame::Index::texts(letters));
-    static const char *const names[] = {"signalindex",    "num_mksignal", "mkSigINstart",
+    static const char *const names[] = {"signalindex",    "num_mksignal",   "mkSigINstart",
                                         "mkSigINend",     "bothstrtandend", "mkSigTimeSum",
                                         "unmkSigTimeSum", "mkSigTimeRatio"};
     static const char *const units[] = {"", "", "", "", "", "ms", "ms", ""};
     const std::vector<frame::DType> types = data.dtypes();
     std::vector<frame::Column> hcols;
     for (size_t i = 0; i < 8; ++i)
-        hcols.push_back(frame::Column::object(
-            {Value(names[i]), Value("None"), Value(units[i]),
-             Value(std::string(frame::dtypeName(types[i])).substr(0, 20))}));
+        hcols.push_back(
+            frame::Column::object({Value(names[i]), Value("None"), Value(units[i]),
+                                   Value(std::string(frame::dtypeName(types[i])).substr(0, 20))}));
     Frame header(std::move(hcols), frame::Index::texts(letters));
     auto sheet = std::make_shared<OrvArray>(std::move(data), header);
     ValueDict attrs;
@@ -1348,8 +1345,8 @@ std::vector<MarkedSegment> DivizadeDuvoVur::getmarkersignal() const
                 MarkedSegment seg;
                 seg.data.assign(data.begin() + a, data.begin() + std::max(a, b));
                 seg.fs = *fs();
-                seg.name = "markersignal" + std::to_string(sig.name()) + "_stage" +
-                           std::to_string(k);
+                seg.name =
+                    "markersignal" + std::to_string(sig.name()) + "_stage" + std::to_string(k);
                 out.push_back(std::move(seg));
             }
             c += dwell;
@@ -1409,8 +1406,7 @@ QStringList DivizadeDuvoVur::exportRTstate()
             }
             for (size_t j = 0; j + 1 < rows; ++j) {
                 const int64_t a = std::clamp<int64_t>(int64_t(bounds[j] * *fs()) + 10, 0, n);
-                const int64_t b =
-                    std::clamp<int64_t>(int64_t(bounds[j + 1] * *fs()) - 10, 0, n);
+                const int64_t b = std::clamp<int64_t>(int64_t(bounds[j + 1] * *fs()) - 10, 0, n);
                 std::vector<double> d0;
                 for (int64_t k = a; k < b; ++k) {
                     d0.push_back(time[size_t(k)]);
@@ -1468,10 +1464,9 @@ void DivizadeDuvoVur::exportRawData()
 
 void DivizadeDuvoVur::savemodel()
 {
-    const QString name =
-        gui::asker().saveFile(this, QCoreApplication::translate("ManualAnalysis", "Save Model"),
-                              savefilename.value_or(QString()),
-                              QStringLiteral("Orvane Nanopore Model (*.orvmd)"));
+    const QString name = gui::asker().saveFile(
+        this, QCoreApplication::translate("ManualAnalysis", "Save Model"),
+        savefilename.value_or(QString()), QStringLiteral("Orvane Nanopore Model (*.orvmd)"));
     if (name.isEmpty()) {
         savefilename.reset();
         return;
@@ -1490,9 +1485,9 @@ void DivizadeDuvoVur::savemodel()
 void DivizadeDuvoVur::loadmodel()
 {
     qCInfo(lcToolboxWindow, "Loading");
-    const QString name = gui::asker().openFile(
-        this, QCoreApplication::translate("Vezaruvo Rizazoda", "Open Model"), QString(),
-        QStringLiteral("Orvane Nanopore Model (*.orvmd)"));
+    const QString name =
+        gui::asker().openFile(this, QCoreApplication::translate("Vezaruvo Rizazoda", "Open Model"),
+                              QString(), QStringLiteral("Orvane Nanopore Model (*.orvmd)"));
     if (name.isEmpty())
         return;
     std::unique_ptr<SignalModel> loaded;
@@ -1523,8 +1518,7 @@ std::pair<frame::Frame, frame::Frame> DivizadeDuvoVur::getresultsheet() const
 {
     if (!signalmodel)
         throw std::runtime_error("the toolbox holds no model");
-    return {builtresult(),
-            signalmodel->htinfo ? *signalmodel->htinfo : signalmodel->buildhtinfo()};
+    return {builtresult(), signalmodel->htinfo ? *signalmodel->htinfo : signalmodel->buildhtinfo()};
 }
 
 void DivizadeDuvoVur::bindConsoleNames()
@@ -1541,9 +1535,7 @@ void DivizadeDuvoVur::bindConsoleNames()
         return *self->signalmodel;
     };
     auto pair = [](const Samples &a, const Samples &b) {
-        auto arr = [](const Samples &x) {
-            return x ? Value(float64Array(*x)) : Value();
-        };
+        auto arr = [](const Samples &x) { return x ? Value(float64Array(*x)) : Value(); };
         return Value::tuple({arr(a), arr(b)});
     };
     m_names->setFunction("getrawdata", [model, pair](const BridgeCall &) {
@@ -1581,9 +1573,8 @@ void DivizadeDuvoVur::bindConsoleNames()
         if (!self)
             throw std::runtime_error("the toolbox is closed");
         auto [table, header] = self->getresultsheet();
-        return BridgeResult{console::NamedFrames{{"result", std::move(table)},
-                                                 {"header", std::move(header)}},
-                            {}};
+        return BridgeResult{
+            console::NamedFrames{{"result", std::move(table)}, {"header", std::move(header)}}, {}};
     });
     m_names->setFunction("fetchdatalist", [model](const BridgeCall &) {
         ValueList keys;
@@ -1603,11 +1594,10 @@ void DivizadeDuvoVur::startipythgon()
     if (!ipythonqt) {
         bindConsoleNames();
         ipythonqt = new orvipython::QtConsoleWidget(dockWidget, m_names);
-        gui::connectGuarded(pbt_break, &QPushButton::clicked, this, tr("Break Running"),
-                            [this] {
-                                if (ipythonqt)
-                                    ipythonqt->stop_execution();
-                            });
+        gui::connectGuarded(pbt_break, &QPushButton::clicked, this, tr("Break Running"), [this] {
+            if (ipythonqt)
+                ipythonqt->stop_execution();
+        });
         verticalLayout_3->addWidget(ipythonqt);
         ipythonqt->show();
         dockWidget->show();
@@ -1700,10 +1690,8 @@ void DivizadeDuvoVur::startBatch(const ValueDict &parm, void (toolboxworkers::Ru
                                 QMessageBox::Ok);
                         });
     if (outcome)
-        gui::connectGuarded(worker, &toolboxworkers::RunBatch::nanoporetriger, this,
-                            tr("Analysis"), [this](bool ok, const QString &msg) {
-                                extractionCallback(ok, msg);
-                            });
+        gui::connectGuarded(worker, &toolboxworkers::RunBatch::nanoporetriger, this, tr("Analysis"),
+                            [this](bool ok, const QString &msg) { extractionCallback(ok, msg); });
     gui::connectGuarded(worker, &toolboxworkers::RunBatch::finished, this, tr("batch"),
                         [this] { batchfinshed(); });
     auto *t = new QThread(this);
@@ -1760,15 +1748,16 @@ void DivizadeDuvoVur::showFigure(std::shared_ptr<plot::Figure> figure, const QSt
     view->resize(800, 600);
     view->show();
     linecontainer.insert(title, view);
-    connect(view, &QObject::destroyed, this, [this, title] { linecontainer.remove(title); });
+    gui::connectGuarded(view, &QObject::destroyed, this, tr("figure"),
+                        [this, title] { linecontainer.remove(title); });
 }
 
 void DivizadeDuvoVur::addlinechart(const PsdColumns &columns)
 {
     auto *chart = new visualization::Linechart();
     chart->_plot(visualization::PlotInput::fromRoles({{"X", columns.X}, {"Y", columns.Y}}));
-    const QString title = q(signalmodel->currentindex().value_or("")) +
-                          QStringLiteral("_PSD%1").arg(++m_figureCount);
+    const QString title =
+        q(signalmodel->currentindex().value_or("")) + QStringLiteral("_PSD%1").arg(++m_figureCount);
     chart->setWindowTitle(title);
     chart->show();
     linecontainer.insert(title, chart);
@@ -1788,8 +1777,8 @@ void DivizadeDuvoVur::runAnalysis(Analysis kind)
     const int64_t input = parm->contains("input") ? parm->at("input").toInt() : 0;
     if (input != 0) {
         using R = toolboxworkers::RunBatch;
-        void (R::*slot)() = kind == Analysis::Psd    ? &R::runpsd
-                            : kind == Analysis::Stft ? &R::runstft
+        void (R::*slot)() = kind == Analysis::Psd         ? &R::runpsd
+                            : kind == Analysis::Stft      ? &R::runstft
                             : kind == Analysis::Superlets ? &R::runsuperlets
                                                           : &R::runRecurrencePlot;
         startBatch(*parm, slot, false);

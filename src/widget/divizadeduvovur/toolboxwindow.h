@@ -214,8 +214,7 @@ private:
     void refreshList();
     void extractionCallback(bool flag, const QString &msg);
     // Starts `slot` of a worker over the model on a new thread.
-    void startBatch(const ValueDict &parm, void (toolboxworkers::RunBatch::*slot)(),
-                    bool outcome);
+    void startBatch(const ValueDict &parm, void (toolboxworkers::RunBatch::*slot)(), bool outcome);
     void runAnalysis(Analysis kind);
     void showFigure(std::shared_ptr<plot::Figure> figure, const QString &title);
     void addlinechart(const PsdColumns &columns);

@@ -9,8 +9,8 @@
 #include "widget/divizadeduvovur/poresignalmodel/exportfiles.h"
 #include "widget/divizadeduvovur/toolboxworkers.h"
 #include "widget/guitestsupport.h"
-#include "widget/qtipython/consolenamespace.h"
 #include "widget/orvdatawidget/tracewindow.h"
+#include "widget/qtipython/consolenamespace.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -353,8 +353,8 @@ void ToolboxWindowTest::stepLines_data()
                                << QVector<double>{-100, -60};
     QTest::newRow("three stages") << 3.0 << 4 << QVector<double>{0.3, 0.35, 0.38, 0.4}
                                   << QVector<double>{-100, -60, -80, -90};
-    QTest::newRow("one row, two stages") << 2.0 << 1 << QVector<double>{0.3}
-                                         << QVector<double>{-100};
+    QTest::newRow("one row, two stages")
+        << 2.0 << 1 << QVector<double>{0.3} << QVector<double>{-100};
 }
 
 void ToolboxWindowTest::stepLines()
@@ -364,9 +364,11 @@ void ToolboxWindowTest::stepLines()
     QFETCH(QVector<double>, times);
     QFETCH(QVector<double>, levels);
     auto w = stepped();
-    std::vector<std::tuple<size_t, std::string, double>> cells = {
-        {0, "InitialTime", 300}, {0, "Baseline", -100}, {0, "stageCount", stages},
-        {0, "Time", 50},         {0, "Current", -60}};
+    std::vector<std::tuple<size_t, std::string, double>> cells = {{0, "InitialTime", 300},
+                                                                  {0, "Baseline", -100},
+                                                                  {0, "stageCount", stages},
+                                                                  {0, "Time", 50},
+                                                                  {0, "Current", -60}};
     const double dur[] = {50, 30, 20};
     const double lev[] = {-60, -80, -90};
     for (int r = 1; r < rows; ++r) {
@@ -399,10 +401,15 @@ void ToolboxWindowTest::dragEdits()
     auto w = stepped();
     const std::vector<double> raw = steppedTrace();
     w->model()->setFitmode("multistepsorv");
-    w->model()->currentsignal().setSignal(
-        eventTable(3, {{0, "InitialTime", 300}, {0, "Baseline", -100}, {0, "stageCount", 2},
-                       {0, "Time", 80}, {1, "Time", 50}, {2, "Time", 30}, {1, "Current", -60},
-                       {2, "Current", -80}, {0, "marker", 0}}));
+    w->model()->currentsignal().setSignal(eventTable(3, {{0, "InitialTime", 300},
+                                                         {0, "Baseline", -100},
+                                                         {0, "stageCount", 2},
+                                                         {0, "Time", 80},
+                                                         {1, "Time", 50},
+                                                         {2, "Time", 30},
+                                                         {1, "Current", -60},
+                                                         {2, "Current", -80},
+                                                         {0, "marker", 0}}));
     w->pbt_editermode->setChecked(true);
     w->updateplot();
     QCOMPARE(w->signaltimeline.size(), size_t(3));
@@ -538,9 +545,11 @@ void ToolboxWindowTest::handMarkedStepsRefusals()
     QVERIFY(asker.asked.last().endsWith("only 2 boundary point needed!"));
     // A header that cannot hold the rows: nothing is written, the fit included.
     w->model()->setFitmode("multistepsorv");
-    w->model()->htinfo = std::make_shared<frame::Frame>(frame::Frame::fromRows(
-        {{Value("a"), Value("b")}, {Value(""), Value("")}, {Value(""), Value("")},
-         {Value(""), Value("")}}));
+    w->model()->htinfo =
+        std::make_shared<frame::Frame>(frame::Frame::fromRows({{Value("a"), Value("b")},
+                                                               {Value(""), Value("")},
+                                                               {Value(""), Value("")},
+                                                               {Value(""), Value("")}}));
     const std::vector<double> fitBefore = *w->model()->fitdata();
     w->updateplot();
     w->pointdbclicked(700);
@@ -641,10 +650,16 @@ void ToolboxWindowTest::markedSegments()
     std::iota(v.begin(), v.end(), 0.0);
     DivizadeDuvoVur w;
     w.initdata(trace(v, 1000, {{2000, 4000}, {100, 200}, {300, 400}}));
-    w.model()->at("signal0").setSignal(eventTable(
-        4, {{0, "InitialTime", 2000}, {1, "InitialTime", 2000}, {2, "InitialTime", 2000},
-            {3, "InitialTime", 2000}, {0, "Time", 2000}, {1, "Time", 500}, {2, "Time", 250},
-            {3, "Time", 1250}, {1, "marker", 1}, {3, "marker", 1}}));
+    w.model()->at("signal0").setSignal(eventTable(4, {{0, "InitialTime", 2000},
+                                                      {1, "InitialTime", 2000},
+                                                      {2, "InitialTime", 2000},
+                                                      {3, "InitialTime", 2000},
+                                                      {0, "Time", 2000},
+                                                      {1, "Time", 500},
+                                                      {2, "Time", 250},
+                                                      {3, "Time", 1250},
+                                                      {1, "marker", 1},
+                                                      {3, "marker", 1}}));
     w.model()->at("signal1").setSignal(eventTable(1, {{0, "marker", 1}}));
     w.model()->at("signal2").setSignal(eventTable(2, {{0, "marker", 1}}));
     const std::vector<toolboxwindow::MarkedSegment> segs = w.getmarkersignal();
@@ -664,20 +679,24 @@ void ToolboxWindowTest::markedSegments()
     QVERIFY(QFileInfo::exists(dir.filePath("markersignal0_stage2.mat")));
     QCOMPARE(asker.asked.last(), QStringLiteral("Notice|Export markersignal finished!"));
     // The T/R-state export of the same table: the worked example's three files.
-    w.model()->at("signal0").setSignal(eventTable(
-        4, {{0, "InitialTime", 2000}, {1, "Time", 500}, {2, "Time", 250}, {3, "Time", 1250},
-            {1, "marker", 1}, {3, "marker", 1}}));
+    w.model()->at("signal0").setSignal(eventTable(4, {{0, "InitialTime", 2000},
+                                                      {1, "Time", 500},
+                                                      {2, "Time", 250},
+                                                      {3, "Time", 1250},
+                                                      {1, "marker", 1},
+                                                      {3, "marker", 1}}));
     const QStringList written = w.exportRTstate();
     QStringList names;
     for (const QString &p : written)
         names << QFileInfo(p).fileName();
-    QCOMPARE(names, (QStringList{"Tstate_sig0_s0.mat", "Rstate_sig0_s1.mat",
-                                 "Tstate_sig0_s2.mat"}));
+    QCOMPARE(names,
+             (QStringList{"Tstate_sig0_s0.mat", "Rstate_sig0_s1.mat", "Tstate_sig0_s2.mat"}));
     const QString python = qEnvironmentVariable("ORVANE_PYTHON", "/usr/bin/python3");
     QProcess p;
-    p.start(python, {"-c", "import sys, scipy.io as s\n"
-                           "a = s.loadmat(sys.argv[1])['d0']; b = s.loadmat(sys.argv[2])['f']\n"
-                           "print(a.shape[0], a.shape[1], a[0, 1], a[-1, 1], b.shape[1])",
+    p.start(python, {"-c",
+                     "import sys, scipy.io as s\n"
+                     "a = s.loadmat(sys.argv[1])['d0']; b = s.loadmat(sys.argv[2])['f']\n"
+                     "print(a.shape[0], a.shape[1], a[0, 1], a[-1, 1], b.shape[1])",
                      dir.filePath("Tstate_sig0_s0.mat"), dir.filePath("markersignal0_stage2.mat")});
     QVERIFY(p.waitForFinished(60000));
     if (p.exitCode() != 0)
@@ -712,10 +731,9 @@ void ToolboxWindowTest::signalStatistics()
         cells.push_back({size_t(r), "marker", marks[r]});
     }
     const auto st = DivizadeDuvoVur::getOneSignalInfo(*eventTable(size_t(times.size()), cells));
-    const QVector<double> got = {st.num_mksignal,   double(st.mkSigINstart),
-                                 double(st.mkSigINend), double(st.bothstrtandend),
-                                 st.mkSigTimeSum,   st.unmkSigTimeSum,
-                                 st.mkSigTimeratio};
+    const QVector<double> got = {
+        st.num_mksignal, double(st.mkSigINstart), double(st.mkSigINend), double(st.bothstrtandend),
+        st.mkSigTimeSum, st.unmkSigTimeSum,       st.mkSigTimeratio};
     QCOMPARE(got, expected);
 }
 
@@ -854,8 +872,7 @@ void ToolboxWindowTest::consoleNamesFollowTheModel()
     sig.args.push_back(Value("signal0"));
     QCOMPARE(call("getsignal", sig).dict().at("rawdata").array().shape.at(0), int64_t(220));
     // No analysed signal: an empty table of the model's columns and the four-row header.
-    const auto sheet =
-        std::get<console::NamedFrames>(names->find("getsheet")->function({}).value);
+    const auto sheet = std::get<console::NamedFrames>(names->find("getsheet")->function({}).value);
     QCOMPARE(sheet.at(0).second.rowCount(), size_t(0));
     QCOMPARE(sheet.at(1).second.rowCount(), size_t(4));
 }
@@ -889,8 +906,8 @@ void ToolboxWindowTest::batchDisablesModelActions()
 {
     QTemporaryDir dir;
     DivizadeDuvoVur w;
-    w.initdata(trace(steppedTrace(20000), 10000, {{1000, 3000}, {4000, 6000}, {8000, 9000},
-                                                  {12000, 15000}}));
+    w.initdata(trace(steppedTrace(20000), 10000,
+                     {{1000, 3000}, {4000, 6000}, {8000, 9000}, {12000, 15000}}));
     w.askAnalysis = [&](DivizadeDuvoVur::Analysis) {
         ValueDict props;
         props.set("window", Value("hann"));
@@ -909,13 +926,12 @@ void ToolboxWindowTest::batchDisablesModelActions()
     QList<int> progress;
     w.actioncontainer.value("actionPSD")->trigger();
     QVERIFY(w.pt1);
-    connect(w.pt1.data(), &toolboxworkers::RunBatch::_trigger, this,
-            [&](int v) { progress << v; });
+    connect(w.pt1.data(), &toolboxworkers::RunBatch::_trigger, this, [&](int v) { progress << v; });
     const QStringList off = disabledActions(w);
-    for (const char *name : {"actionPSD", "actionSTFT", "actionSuperlets", "actionSigExtraction",
-                             "actionRCplots", "actionloadmodel", "actionManualAdd",
-                             "actionaddsignal", "actionclearallsignal", "actionquerymarksig",
-                             "actiondelsignal", "actionresetallsignal"})
+    for (const char *name :
+         {"actionPSD", "actionSTFT", "actionSuperlets", "actionSigExtraction", "actionRCplots",
+          "actionloadmodel", "actionManualAdd", "actionaddsignal", "actionclearallsignal",
+          "actionquerymarksig", "actiondelsignal", "actionresetallsignal"})
         QVERIFY2(off.contains(name) || !w.batchRunning(), name);
     QVERIFY(!w.pbt_del->isEnabled() || !w.batchRunning());
     QTRY_VERIFY_WITH_TIMEOUT(!w.batchRunning() && w.statusbar->progressbar->isHidden(), 60000);
