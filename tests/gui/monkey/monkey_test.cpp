@@ -334,8 +334,8 @@ public:
         // A nanopore toolbox on a stretch with two signals, as the recording viewer sends it.
         std::vector<double> stretch(20000);
         for (size_t i = 0; i < stretch.size(); ++i)
-            stretch[i] = (i % 4000 > 1500 && i % 4000 < 2500 ? -60.0 : -100.0) +
-                         std::sin(double(i) * 0.37);
+            stretch[i] =
+                (i % 4000 > 1500 && i % 4000 < 2500 ? -60.0 : -100.0) + std::sin(double(i) * 0.37);
         NdArray samples;
         samples.dtype = "float64";
         samples.shape = {int64_t(stretch.size())};
@@ -348,10 +348,10 @@ public:
         segment.set("signal", Value(ValueList{Value(ValueList{Value(1000), Value(3000)}),
                                               Value(ValueList{Value(5000), Value(7000)})}));
         segment.set("filename", Value("stretch"));
-        if (auto *tb = qobject_cast<toolboxwindow::DivizadeDuvoVur *>(w.nanoporeanalysis(
-                segment, ValueDict{{"rootitem", Value("Folder1")},
-                                   {"childitem", Value("Data")},
-                                   {"itemname", Value("stretch")}}))) {
+        if (auto *tb = qobject_cast<toolboxwindow::DivizadeDuvoVur *>(
+                w.nanoporeanalysis(segment, ValueDict{{"rootitem", Value("Folder1")},
+                                                      {"childitem", Value("Data")},
+                                                      {"itemname", Value("stretch")}}))) {
             tb->resize(1000, 700);
             // The console's kernel takes seconds per start.
             tb->actioncontainer.value(QStringLiteral("actionShowIPY"))->blockSignals(true);
