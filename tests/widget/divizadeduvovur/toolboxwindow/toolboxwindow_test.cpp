@@ -12,6 +12,8 @@
 #include "widget/orvdatawidget/tracewindow.h"
 #include "widget/qtipython/consolenamespace.h"
 
+#include <nlohmann/json.hpp>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -21,6 +23,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <numeric>
 
 using namespace orvane;
@@ -145,6 +148,7 @@ private slots:
     void stepLines_data();
     void stepLines();
     void dragEdits();
+    void againstOracle();
     void handMarkedSteps_data();
     void handMarkedSteps();
     void handMarkedStepsRefusals();
@@ -472,6 +476,86 @@ void ToolboxWindowTest::dragEdits()
     QCOMPARE(fit[e2 - 1], w->signalstepline[2]->value());
     QCOMPARE(fit[e2], raw[e2]);
     QCOMPARE(w->tbmodel->viewdata(), w->model()->currentTable());
+}
+
+// Step edits, hand-marked steps and row queries against numpy, scipy.signal and pandas
+// (tools/oracles/toolbox_steps.py).
+void ToolboxWindowTest::againstOracle()
+{
+    std::ifstream in(qEnvironmentVariable("ORVANE_TEST_DATA").toStdString() +
+                     "/toolbox/toolbox_steps.json");
+    QVERIFY(in.good());
+    const nlohmann::json fx = nlohmann::json::parse(in);
+    const std::vector<double> samples = fx["trace"].get<std::vector<double>>();
+    auto close = [](double a, double b) { return std::abs(a - b) <= 1e-9 * (1 + std::abs(b)); };
+
+    // Dragged time lines of a two-stage event.
+    {
+        DivizadeDuvoVur w;
+        w.initdata(trace(samples, 10000, {{2500, 4500}}));
+        w.model()->setFitmode("multistepsorv");
+        w.model()->currentsignal().setSignal(eventTable(
+            3, {{0, "InitialTime", 300}, {0, "Baseline", -100}, {0, "stageCount", 2},
+                {1, "Time", 50}, {2, "Time", 30}, {1, "Current", -60}, {2, "Current", -80}}));
+        w.pbt_editermode->setChecked(true);
+        w.updateplot();
+        const nlohmann::json &d = fx["drag"];
+        const std::vector<double> lines = d["lines"].get<std::vector<double>>();
+        for (size_t k = lines.size(); k-- > 0;)
+            w.signaltimeline[k]->setValue(lines[k]);
+        const frame::Frame &t = *w.model()->currentTable();
+        QVERIFY(close(at(t, 1, "InitialTime"), d["InitialTime"]));
+        QVERIFY(close(at(t, 2, "Baseline_std"), d["Baseline_std"]));
+        QVERIFY(close(at(t, 0, "Charge"), d["Charge"]));
+        for (size_t r = 0; r < 3; ++r) {
+            QVERIFY2(close(at(t, r, "Time"), d["Time"][r]), qPrintable(QString::number(r)));
+            QVERIFY2(close(at(t, r, "std"), d["std"][r]), qPrintable(QString::number(r)));
+        }
+        for (size_t k = 0; k < 2; ++k)
+            QVERIFY(close(w.signalstepline[k + 1]->value(), d["levels"][k]));
+    }
+    // Hand-marked boundaries, in any order and with repeats.
+    for (const nlohmann::json &m : fx["marks"]) {
+        DivizadeDuvoVur w;
+        w.initdata(trace(samples, 10000, {{2500, 4500}}));
+        for (int p : m["points"])
+            w.pointdbclicked(size_t(p));
+        w.generatesteps();
+        const EventTable t = w.model()->currentTable();
+        QVERIFY(t);
+        QCOMPARE(t->rowCount(), m["rows"].size());
+        const char *cols[] = {"Baseline", "Baseline_std", "Current", "Time", "Charge", "std"};
+        for (size_t r = 0; r < t->rowCount(); ++r)
+            for (size_t c = 0; c < 6; ++c)
+                QVERIFY2(close(at(*t, r, cols[c]), m["rows"][r][c]),
+                         qPrintable(QStringLiteral("row %1 %2").arg(r).arg(cols[c])));
+    }
+    // Row queries: the rows pandas' query selects are the rows marked.
+    for (const nlohmann::json &q : fx["queries"]) {
+        DivizadeDuvoVur w;
+        w.initdata(trace(samples, 10000, {{100, 200}, {300, 400}}));
+        for (size_t s = 0; s < 2; ++s) {
+            const nlohmann::json &tb = fx["tables"][s];
+            std::vector<std::tuple<size_t, std::string, double>> cells;
+            for (size_t r = 0; r < tb["Current"].size(); ++r) {
+                cells.push_back({r, "Current", tb["Current"][r]});
+                cells.push_back({r, "Time", tb["Time"][r]});
+            }
+            w.model()->at("signal" + std::to_string(s))
+                .setSignal(eventTable(tb["Current"].size(), cells));
+        }
+        const QString query = QString::fromStdString(q["query"]);
+        w.askQuery = [query] { return std::optional<QString>(query); };
+        w.querymarksignal();
+        for (size_t s = 0; s < 2; ++s) {
+            const frame::Frame &t = *w.model()->at("signal" + std::to_string(s)).signal();
+            std::vector<int64_t> marked;
+            for (size_t r = 0; r < t.rowCount(); ++r)
+                if (at(t, r, "marker") == 1)
+                    marked.push_back(int64_t(r));
+            QVERIFY2(marked == q["rows"][s].get<std::vector<int64_t>>(), qPrintable(query));
+        }
+    }
 }
 
 void ToolboxWindowTest::handMarkedSteps_data()
