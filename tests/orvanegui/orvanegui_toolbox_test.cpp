@@ -6,8 +6,8 @@
 #include "utils/orvbase/orvmodel.h"
 #include "utils/orvbase/orvtbdict.h"
 #include "widget/divizadeduvovur/manualeventmodel.h"
-#include "widget/divizadeduvovur/toolboxworkers.h"
 #include "widget/divizadeduvovur/toolboxwindow.h"
+#include "widget/divizadeduvovur/toolboxworkers.h"
 #include "widget/guitestsupport.h"
 #include "widget/orvdatawidget/tracewindow.h"
 #include "widget/toolwidget/parameterinput.h"
@@ -165,8 +165,8 @@ void OrvaneToolboxTest::stretchToProjectAndBack()
     QCOMPARE(*again->model()->currentindex(), firstKey);
     const EventTable reopened = again->model()->currentTable();
     QVERIFY(reopened);
-    QVERIFY(std::abs(reopened->iat(0, reopened->columnPosition(Value("Time"))).toDouble() -
-                     31.0) < 1e-6);
+    QVERIFY(std::abs(reopened->iat(0, reopened->columnPosition(Value("Time"))).toDouble() - 31.0) <
+            1e-6);
     QCOMPARE(again->workfolder, dir.path());
     if (!shots.isEmpty()) {
         again->resize(1200, 800);
@@ -184,9 +184,9 @@ void OrvaneToolboxTest::limitOfFive()
         QVERIFY(w.nanoporeanalysis(stretch(), folderInfo()));
     QVERIFY(!w.nanoporeanalysis(stretch(), folderInfo()));
     QVERIFY(!w.openmanualsignalanalysiswidgetV2());
-    QCOMPARE(asker.asked.count(
-                 "Alert|Only no more than 5 instance of nanopore toolbox is supported"),
-             2);
+    QCOMPARE(
+        asker.asked.count("Alert|Only no more than 5 instance of nanopore toolbox is supported"),
+        2);
     QCOMPARE(w.nptbContain.size(), 5);
     QPointer<QWidget> one = w.nptbContain.first();
     one->close();

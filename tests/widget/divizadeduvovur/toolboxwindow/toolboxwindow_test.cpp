@@ -494,9 +494,13 @@ void ToolboxWindowTest::againstOracle()
         DivizadeDuvoVur w;
         w.initdata(trace(samples, 10000, {{2500, 4500}}));
         w.model()->setFitmode("multistepsorv");
-        w.model()->currentsignal().setSignal(eventTable(
-            3, {{0, "InitialTime", 300}, {0, "Baseline", -100}, {0, "stageCount", 2},
-                {1, "Time", 50}, {2, "Time", 30}, {1, "Current", -60}, {2, "Current", -80}}));
+        w.model()->currentsignal().setSignal(eventTable(3, {{0, "InitialTime", 300},
+                                                            {0, "Baseline", -100},
+                                                            {0, "stageCount", 2},
+                                                            {1, "Time", 50},
+                                                            {2, "Time", 30},
+                                                            {1, "Current", -60},
+                                                            {2, "Current", -80}}));
         w.pbt_editermode->setChecked(true);
         w.updateplot();
         const nlohmann::json &d = fx["drag"];
@@ -541,7 +545,8 @@ void ToolboxWindowTest::againstOracle()
                 cells.push_back({r, "Current", tb["Current"][r]});
                 cells.push_back({r, "Time", tb["Time"][r]});
             }
-            w.model()->at("signal" + std::to_string(s))
+            w.model()
+                ->at("signal" + std::to_string(s))
                 .setSignal(eventTable(tb["Current"].size(), cells));
         }
         const QString query = QString::fromStdString(q["query"]);
