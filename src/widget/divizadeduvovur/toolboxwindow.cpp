@@ -261,6 +261,8 @@ DivizadeDuvoVur::DivizadeDuvoVur(QWidget *parent, std::optional<ValueDict> infoD
     : DivizadeDuvoVurUi(parent, std::move(infoDict))
 {
     toolboxworkers::installPsdFigureWriter();
+    // Each curve chooses its own antialiasing: the wide fit line draws without it.
+    pw->setAntialiasedElement(QCP::aePlottables, false);
     tbmodel = new Manualeventmodel();
     tbmodel->setParent(this);
     tableView->setModel(tbmodel);
@@ -662,6 +664,7 @@ void DivizadeDuvoVur::updateplot()
         // Too many points to tell apart: their envelope until the view is zoomed in.
         scatterenvelope = new plot::TracePlottable(pw->xAxis, pw->yAxis);
         scatterenvelope->setPen(QPen(blue));
+        scatterenvelope->setAntialiased(false);
         scatterenvelope->setSamples(d, x0, 1 / rate);
     }
     pw->rescaleAxes();
@@ -683,6 +686,9 @@ void DivizadeDuvoVur::updateplot()
     if (oneLine.contains(q(mode)) && signalmodel->fitdata()) {
         fitplotitem = new plot::TracePlottable(pw->xAxis, pw->yAxis);
         fitplotitem->setPen(QPen(QColor(0xff, 0x7f, 0x0e, 0xcc), 5));
+        // A wide antialiased polyline costs most of a drag's frame; the steps are level
+        // segments that draw cleanly without it.
+        fitplotitem->setAntialiased(false);
         fitplotitem->setSamples(std::span<const double>(signalmodel->currentfitdata()), x0,
                                 1 / rate);
     }
