@@ -5,7 +5,9 @@
 #include "apps/visualization/plotinput.h"
 #include "apps/visualization/specialfig/poreinfofigure.h"
 #include "lib/expr/frameexpr.h"
+#include "lib/plot/export.h"
 #include "lib/plot/figureview.h"
+#include "lib/plot/ticker.h"
 #include "lib/plot/trace.h"
 #include "utils/func.h"
 #include "utils/orvbase/orvtbdict.h"
@@ -30,6 +32,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <numeric>
 
 Q_LOGGING_CATEGORY(lcToolboxWindow, "orvane.widget.divizadeduvovur.toolboxwindow")
@@ -1377,6 +1380,40 @@ void DivizadeDuvoVur::exportmarkersignal()
         detail::writeMat(detail::joinPath(s(folder), seg.name + ".mat"),
                          {{"f", 1, seg.data.size(), seg.data, {}}});
     notice(tr("Export markersignal finished!"));
+}
+
+QString DivizadeDuvoVur::statistics()
+{
+    if (!signalmodel)
+        return {};
+    if (workfolder.isEmpty()) {
+        workfolder = gui::asker().folder(this, QString(), QString());
+        if (workfolder.isEmpty())
+            return {};
+    }
+    std::map<double, double> counts;
+    for (const auto &[key, sig] : signalmodel->items())
+        if (sig.signal())
+            counts[getOneSignalInfo(*sig.signal()).num_mksignal] += 1;
+    std::vector<double> x, h;
+    for (const auto &[v, c] : counts) {
+        x.push_back(v);
+        h.push_back(c);
+    }
+    auto fig = std::make_shared<plot::Figure>();
+    plot::Axes *ax = fig->add_subplot(1, 1, 1);
+    if (!x.empty()) {
+        const std::vector<plot::Rectangle *> bars = ax->bar(x, h);
+        ax->bar_label(bars, {}, "%g", "edge", 3);
+        ax->xaxis.majorLocator = std::make_unique<plot::FixedLocator>(x);
+    }
+    const QString path = QDir(workfolder).filePath(QStringLiteral("mkNum.tif"));
+    plot::ExportOptions o;
+    o.dpi = 300;
+    const plot::ExportResult r = plot::saveFigure(*fig, s(path), o);
+    if (!r.success)
+        throw std::runtime_error(r.message);
+    return path;
 }
 
 QStringList DivizadeDuvoVur::exportRTstate()

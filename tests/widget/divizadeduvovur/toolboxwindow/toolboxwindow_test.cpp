@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include <QDir>
+#include <QImage>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProgressBar>
@@ -854,6 +855,15 @@ void ToolboxWindowTest::resultToProject()
     QCOMPARE(sheet->attrinfo().at("comments").str(), std::string("from the viewer"));
     QCOMPARE(sheet->attrinfo().at("model").str(), std::string("manual"));
     QCOMPARE(w.statusbar->currentMessage(), QStringLiteral("export Table Result Finished!"));
+    // The marker chart: one bar per distinct count.
+    QTemporaryDir dir;
+    w.workfolder = dir.path();
+    const QString chart = w.statistics();
+    QVERIFY(QFileInfo(chart).size() > 0);
+    QCOMPARE(QFileInfo(chart).fileName(), QStringLiteral("mkNum.tif"));
+    QCOMPARE(QImage(chart).isNull(), false);
+    if (const QString shots = qEnvironmentVariable("ORVANE_SCREENSHOT_DIR"); !shots.isEmpty())
+        QImage(chart).scaledToWidth(800).save(shots + "/mkNum.png");
     // The statistics sheet skips the signal without a table.
     const auto stats = w.createstaticssheet();
     QVERIFY(stats);
