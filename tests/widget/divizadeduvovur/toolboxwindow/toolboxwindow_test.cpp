@@ -15,8 +15,8 @@
 #include <nlohmann/json.hpp>
 
 #include <QDir>
-#include <QImage>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QProgressBar>
 #include <QSignalSpy>
