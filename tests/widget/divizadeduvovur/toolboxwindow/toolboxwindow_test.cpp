@@ -25,6 +25,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <numeric>
 
 using namespace orvane;
@@ -164,6 +165,8 @@ private slots:
     void consoleNamesFollowTheModel();
     void scriptCommandQuotesValues();
     void batchDisablesModelActions();
+    void currentSignalFigures_data();
+    void currentSignalFigures();
     void screenshots();
 
 private:
@@ -1041,6 +1044,90 @@ void ToolboxWindowTest::batchDisablesModelActions()
         QVERIFY2(QFileInfo::exists(dir.filePath(QString(key) + ".npy")), key);
     }
     QVERIFY(!asker.asked.join(' ').contains("failed"));
+    if (const QString shots = qEnvironmentVariable("ORVANE_SCREENSHOT_DIR"); !shots.isEmpty())
+        QImage(dir.filePath("signal1_psd.tif")).scaledToWidth(900).save(shots + "/batch_psd.png");
+}
+
+void ToolboxWindowTest::currentSignalFigures_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("title");
+    using A = DivizadeDuvoVur::Analysis;
+    QTest::newRow("spectrum") << int(A::Psd) << "psdprops" << "signal0_PSD1";
+    QTest::newRow("short-time Fourier") << int(A::Stft) << "stftparm" << "signal0_stft";
+    QTest::newRow("recurrence") << int(A::Recurrence) << "plotparm" << "signal0_replot";
+    QTest::newRow("superlets") << int(A::Superlets) << "superletsparm" << "signal0_timefreq";
+}
+
+// "Current Signal" runs in the window and opens one figure window, kept until it closes.
+void ToolboxWindowTest::currentSignalFigures()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, key);
+    QFETCH(QString, title);
+    DivizadeDuvoVur w;
+    w.initdata(trace(steppedTrace(), 10000, {{2500, 4500}}));
+    ValueDict psd, stft, rc;
+    psd.set("window", Value("hann"));
+    psd.set("nfft", Value(int64_t(256)));
+    psd.set("detrend", Value("constant"));
+    psd.set("scaling", Value("density"));
+    stft.set("window", Value("hann"));
+    stft.set("nperseg", Value(int64_t(64)));
+    stft.set("detrend", Value(false));
+    rc.set("pixel", Value("64"));
+    ValueDict sl;
+    sl.set("ds", Value(5));
+    sl.set("endfs", Value(2000));
+    sl.set("basenorm", Value(true));
+    sl.set("adaptive", Value(true));
+    sl.set("order_max", Value(10));
+    sl.set("order_min", Value(1));
+    sl.set("c_1", Value(3));
+    ValueDict d;
+    d.set("input", Value(int64_t(0)));
+    d.set("tofigure", Value(true));
+    d.set("tofile", Value(false));
+    d.set("folder", Value(QDir::tempPath().toStdString()));
+    d.set("suffix", Value(".npy"));
+    const std::map<QString, ValueDict> props = {
+        {"psdprops", psd}, {"stftparm", stft}, {"plotparm", rc}, {"superletsparm", sl}};
+    d.set(key.toStdString(), Value(props.at(key)));
+    w.askAnalysis = [&](DivizadeDuvoVur::Analysis) { return std::optional<ValueDict>(d); };
+    using A = DivizadeDuvoVur::Analysis;
+    try {
+        switch (A(kind)) {
+        case A::Psd:
+            w.signalPSD();
+            break;
+        case A::Stft:
+            w.stftallsignal();
+            break;
+        case A::Recurrence:
+            w.rcplotallsignal();
+            break;
+        case A::Superlets:
+            w.superletsanalysis();
+            break;
+        }
+    } catch (const std::exception &e) {
+        QFAIL(e.what());
+    }
+    QVERIFY2(asker.asked.isEmpty(), qPrintable(asker.asked.join("; ")));
+    QVERIFY(!w.batchRunning());
+    QCOMPARE(w.linecontainer.keys(), QStringList{title});
+    QPointer<QWidget> fig = w.linecontainer.value(title);
+    QVERIFY(fig && fig->isVisible());
+    if (const QString shots = qEnvironmentVariable("ORVANE_SCREENSHOT_DIR"); !shots.isEmpty()) {
+        QTest::qWait(300); // the figure window draws once shown
+        fig->grab().save(shots + "/" + title + ".png");
+    }
+    fig->setAttribute(Qt::WA_DeleteOnClose);
+    asker.answers = {QMessageBox::Yes, QMessageBox::Yes};
+    fig->close();
+    QTRY_VERIFY(!fig);
+    QVERIFY(w.linecontainer.isEmpty());
 }
 
 void ToolboxWindowTest::screenshots()
