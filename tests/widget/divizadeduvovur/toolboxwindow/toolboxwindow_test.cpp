@@ -1054,10 +1054,14 @@ void ToolboxWindowTest::currentSignalFigures_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("title");
     using A = DivizadeDuvoVur::Analysis;
-    QTest::newRow("spectrum") << int(A::Psd) << "psdprops" << "signal0_PSD1";
-    QTest::newRow("short-time Fourier") << int(A::Stft) << "stftparm" << "signal0_stft";
-    QTest::newRow("recurrence") << int(A::Recurrence) << "plotparm" << "signal0_replot";
-    QTest::newRow("superlets") << int(A::Superlets) << "superletsparm" << "signal0_timefreq";
+    QTest::newRow("spectrum") << int(A::Psd) << "psdprops"
+                              << "signal0_PSD1";
+    QTest::newRow("short-time Fourier") << int(A::Stft) << "stftparm"
+                                        << "signal0_stft";
+    QTest::newRow("recurrence") << int(A::Recurrence) << "plotparm"
+                                << "signal0_replot";
+    QTest::newRow("superlets") << int(A::Superlets) << "superletsparm"
+                               << "signal0_timefreq";
 }
 
 // "Current Signal" runs in the window and opens one figure window, kept until it closes.
