@@ -68,6 +68,7 @@ private slots:
     void stretchToProjectAndBack();
     void limitOfFive();
     void closeDuringBatch();
+    void editsRefusedDuringExtraction();
 
 private:
     test::ScriptedAsker asker;
@@ -245,6 +246,49 @@ void OrvaneToolboxTest::closeDuringBatch()
     QCOMPARE(w.nptbContain.size(), 0);
     // Stopped before its last signal.
     QVERIFY(QDir(dir.path()).entryList({"*_stft.tif"}).size() < 48);
+}
+
+// While a cut runs on its snapshot, the window refuses what its result would overwrite and
+// still reads and sends what it holds.
+void OrvaneToolboxTest::editsRefusedDuringExtraction()
+{
+    Orvane w(false);
+    w.addnewFolder();
+    ValueDict s = stretch();
+    s.set("signal", Value(ValueList{Value(ValueList{Value(3800), Value(4500)})}));
+    auto *tb = qobject_cast<DivizadeDuvoVur *>(w.nanoporeanalysis(s, folderInfo()));
+    QVERIFY(tb);
+    const int64_t first = tb->model()->sliceindex()[0];
+    tb->pointdbclicked(size_t(4000 - first));
+    tb->pointdbclicked(size_t(4300 - first));
+    tb->generatesteps();
+    tb->pbt_editermode->click();
+    tb->updateplot();
+    QCOMPARE(tb->signaltimeline.size(), size_t(2));
+    tb->askExtraction = [tb]() -> std::optional<ValueDict> {
+        toolwidget::Parameterinput dialog(tb, std::nullopt, std::pair{100.0, 80.0});
+        ValueDict p = dialog.getInput();
+        p.set("model", Value("cutsignal"));
+        return p;
+    };
+    tb->batchThreads = 1;
+    tb->actioncontainer.value("actionSigExtraction")->trigger();
+    // The run ends on this thread, so it is still in flight here.
+    QVERIFY(tb->batchRunning());
+    QVERIFY(!tb->signaltimeline[1]->movable());
+    QVERIFY(!tb->pbt_confirm->isEnabled());
+    tb->tableView->selectRow(0);
+    tb->marksignal();
+    QVERIFY(asker.asked.last().contains("wait for it to finish"));
+    const EventTable t = tb->model()->currentTable();
+    QCOMPARE(t->iat(0, t->columnPosition(Value("marker"))).toDouble(), 0.0);
+    // Reading is fine: the result still goes to the project.
+    tb->tableapply();
+    QCOMPARE(w.model().project().find("Folder1")->Table.size(), size_t(1));
+    QTRY_VERIFY_WITH_TIMEOUT(!tb->batchRunning(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(tb->pbt_confirm->isEnabled(), 10000);
+    QCOMPARE(tb->model()->size(), size_t(5));
+    tb->close();
 }
 
 QTEST_MAIN(OrvaneToolboxTest)

@@ -698,6 +698,8 @@ void DivizadeDuvoVur::updateplot()
     statusbar->showMessage(QStringLiteral("Signal%1,extracted!").arg(name));
     if (editermode() && mode != "IDMS" && mode != "singleStepAdept2" && mode != "multistepKmeans")
         buildSigLine();
+    if (batchRunning())
+        setStepEditing(false);
     pw->replot();
 }
 
@@ -889,7 +891,7 @@ void DivizadeDuvoVur::updatefitdata()
 
 std::optional<size_t> DivizadeDuvoVur::pointAt(const QPointF &pos) const
 {
-    if (!scatteritem || !m_clickable || !hasCurrentSignal())
+    if (!scatteritem || !m_clickable || !hasCurrentSignal() || batchRunning())
         return std::nullopt;
     const std::span<const double> t = signalmodel->currentrawtime();
     const std::span<const double> d = signalmodel->currentrawdata();
@@ -1694,11 +1696,22 @@ void DivizadeDuvoVur::closeipython()
 void DivizadeDuvoVur::forbidbatchaction()
 {
     setBatchRunning(true);
+    setStepEditing(false);
 }
 
 void DivizadeDuvoVur::allowbatchaction()
 {
     setBatchRunning(false);
+    setStepEditing(true);
+}
+
+void DivizadeDuvoVur::setStepEditing(bool on)
+{
+    // A run's result replaces the signals: edits made meanwhile would be lost.
+    for (gui::TraceLine *line : signaltimeline)
+        line->setMovable(on);
+    for (gui::TraceLine *line : signalstepline)
+        line->setMovable(on);
 }
 
 void DivizadeDuvoVur::batchfinshed()

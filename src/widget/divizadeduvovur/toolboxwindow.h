@@ -222,6 +222,7 @@ private:
     void addlinechart(const PsdColumns &columns);
     void bindConsoleNames();
     bool busy() const;
+    void setStepEditing(bool on);
     void notice(const QString &text);
 
     std::shared_ptr<console::ConsoleNamespace> m_names;
