@@ -822,11 +822,12 @@ void Orvane::allfileEntrance()
     const QString filter = QStringLiteral(
         "All supported File(*.txt *.csv *.xlsx *.xls *.spe *.SPE *.hdf5 *.abf *.xdat *.tdms "
         "*.orvdat *.orvtb "
-        "*.orvtbz *.orvfig *.orvfigz *.orv *.npy *.npz);;Text File (*.csv *.txt);;Excel "
+        "*.orvtbz *.orvfig *.orvfigz *.orv *.npy *.npz *.orvmd);;Text File (*.csv *.txt);;Excel "
         "File(*.xlsx *.xls);;ORV "
         "Data File (*.orvdat);;ORV Table File(*.orvtb *.orvtbz);;ORV Figure File (*.orvfig "
         "*.orvfigz);;Sample "
-        "File(*.abf  *.xdat *.tdms);;Princeton Instruments LightField (*.spe *.SPE);;All File(*)");
+        "File(*.abf  *.xdat *.tdms);;Princeton Instruments LightField (*.spe *.SPE);;Orvane "
+        "Nanopore Model (*.orvmd);;All File(*)");
     const QStringList files = asker().openFiles(this, tr("Open file"), QString(), filter);
     if (!files.isEmpty())
         dragloadfilewntrance(files);

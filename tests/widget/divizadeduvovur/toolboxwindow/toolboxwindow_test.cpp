@@ -167,6 +167,7 @@ private slots:
     void batchDisablesModelActions();
     void currentSignalFigures_data();
     void currentSignalFigures();
+    void everyActionWithoutData();
     void screenshots();
 
 private:
@@ -1132,6 +1133,42 @@ void ToolboxWindowTest::currentSignalFigures()
     fig->close();
     QTRY_VERIFY(!fig);
     QVERIFY(w.linecontainer.isEmpty());
+}
+
+// Every action on an empty toolbox, on a trace without signals and after the current signal
+// was deleted: a message or nothing, never a failure caught by the barrier.
+void ToolboxWindowTest::everyActionWithoutData()
+{
+    const std::vector<std::function<void(DivizadeDuvoVur &)>> states = {
+        [](DivizadeDuvoVur &) {},
+        [](DivizadeDuvoVur &w) { w.initdata(trace(steppedTrace(), 10000, {})); },
+        [](DivizadeDuvoVur &w) {
+            w.initdata(trace(steppedTrace(), 10000, {{100, 200}}));
+            w.deletesignal();
+        },
+    };
+    for (size_t i = 0; i < states.size(); ++i) {
+        DivizadeDuvoVur w;
+        states[i](w);
+        w.askExtraction = [] { return std::optional<ValueDict>(); };
+        w.askQuery = [] { return std::optional<QString>(QStringLiteral("Current > 0")); };
+        w.askTableExport = [] { return std::optional<ValueDict>(); };
+        w.askRawExport = [] { return std::optional<ValueDict>(); };
+        w.askAnalysis = [](DivizadeDuvoVur::Analysis) { return std::optional<ValueDict>(); };
+        asker.asked.clear();
+        for (const auto &row : DivizadeDuvoVur::actionTable())
+            if (QString(row.obname) != "actionloadmodel" && QString(row.obname) != "actionShowIPY")
+                w.actioncontainer.value(row.obname)->trigger();
+        for (QAbstractButton *b : {static_cast<QAbstractButton *>(w.pbt_confirm),
+                                   static_cast<QAbstractButton *>(w.pbt_del),
+                                   static_cast<QAbstractButton *>(w.pbt_reset)})
+            b->click();
+        w.marksignal();
+        w.unmarksignal();
+        w.generatesteps();
+        for (const QString &a : asker.asked)
+            QVERIFY2(!a.startsWith("Error"), qPrintable(QString::number(i) + ": " + a));
+    }
 }
 
 void ToolboxWindowTest::screenshots()
