@@ -1787,8 +1787,12 @@ void Orvane::allentranceOfrawdatafig()
     window->setmodel(rec);
     connectGuarded(window, &gui::Tracewindow::manualSignal, this,
                    QStringLiteral("Nanopore ToolBox"),
-                   [this](const ValueDict &segment, const ValueDict &forminfo) {
-                       nanoporeanalysis(segment, forminfo);
+                   [this](const ValueDict &info, const ValueDict &segment) {
+                       // The face sends (window info, stretch); a stretch first is taken too.
+                       if (info.contains("rawdata") && !segment.contains("rawdata"))
+                           nanoporeanalysis(info, segment);
+                       else
+                           nanoporeanalysis(segment, info);
                    });
     QMdiSubWindow *sub = mdiMain->addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);

@@ -12,6 +12,8 @@
 #include "widget/orvdatawidget/tracewindow.h"
 #include "widget/toolwidget/parameterinput.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -69,6 +71,7 @@ private slots:
     void limitOfFive();
     void closeDuringBatch();
     void editsRefusedDuringExtraction();
+    void viewerHandsOverAStretch();
 
 private:
     test::ScriptedAsker asker;
@@ -289,6 +292,31 @@ void OrvaneToolboxTest::editsRefusedDuringExtraction()
     QTRY_VERIFY_WITH_TIMEOUT(tb->pbt_confirm->isEnabled(), 10000);
     QCOMPARE(tb->model()->size(), size_t(5));
     tb->close();
+}
+
+// The recording viewer's hand-off opens a toolbox whose results go to the recording's folder.
+void OrvaneToolboxTest::viewerHandsOverAStretch()
+{
+    Orvane w(false);
+    w.addnewFolder();
+    w.treeWidget_PE->setCurrentItem(w.treeEntry("Folder1")->subtree.at("Data"));
+    w.dragloadfilewntrance(
+        {qEnvironmentVariable("ORVANE_TEST_DATA") + "/fileio/abf/2018_12_09_pCLAMP11_0001.abf"});
+    w.tableWidget_PE->selectRow(0);
+    w.allentranceOfrawdatafig();
+    gui::Tracewindow *viewer = nullptr;
+    for (QMdiSubWindow *sub : w.mdiMain->subWindowList())
+        if (auto *v = qobject_cast<gui::Tracewindow *>(sub->widget()))
+            viewer = v;
+    QVERIFY(viewer);
+    emit viewer->manualSignal(folderInfo(), stretch());
+    QCOMPARE(w.nptbContain.size(), 1);
+    auto *tb = qobject_cast<DivizadeDuvoVur *>(w.nptbContain.first().data());
+    QVERIFY(tb);
+    QCOMPARE(tb->info->at("rootitem").str(), std::string("Folder1"));
+    QCOMPARE(tb->model()->datasize(), size_t(50000));
+    tb->close();
+    QTRY_COMPARE(w.nptbContain.size(), 0);
 }
 
 QTEST_MAIN(OrvaneToolboxTest)
