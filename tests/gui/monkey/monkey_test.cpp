@@ -353,6 +353,8 @@ public:
                                                       {"childitem", Value("Data")},
                                                       {"itemname", Value("stretch")}}))) {
             tb->resize(1000, 700);
+            // Its exports and batches write into the run's folder, not the process's.
+            tb->workfolder = m_folder;
             // The console's kernel takes seconds per start.
             tb->actioncontainer.value(QStringLiteral("actionShowIPY"))->blockSignals(true);
             tb->ipythonrunfile->blockSignals(true);
