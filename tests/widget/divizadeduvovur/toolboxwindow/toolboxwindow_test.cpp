@@ -168,6 +168,7 @@ private slots:
     void currentSignalFigures_data();
     void currentSignalFigures();
     void everyActionWithoutData();
+    void resultFigures();
     void screenshots();
 
 private:
@@ -1169,6 +1170,35 @@ void ToolboxWindowTest::everyActionWithoutData()
         for (const QString &a : asker.asked)
             QVERIFY2(!a.startsWith("Error"), qPrintable(QString::number(i) + ": " + a));
     }
+}
+
+// The statistics figure of the result table and the all-points histogram open their windows.
+void ToolboxWindowTest::resultFigures()
+{
+    auto w = stepped();
+    w->model()->currentsignal().setSignal(eventTable(
+        3, {{0, "Current", -60}, {1, "Current", -80}, {2, "Current", -70}, {0, "Time", 5},
+            {1, "Time", 2}, {2, "Time", 3}}));
+    w->buildstaticsFigure();
+    w->allpointhist();
+    QVERIFY2(asker.asked.isEmpty(), qPrintable(asker.asked.join("; ")));
+    QCOMPARE(w->linecontainer.size(), 2);
+    const QStringList titles = w->linecontainer.keys();
+    for (const QString &title : titles)
+        QVERIFY2(title.startsWith("infofig_"), qPrintable(title));
+    if (const QString shots = qEnvironmentVariable("ORVANE_SCREENSHOT_DIR"); !shots.isEmpty()) {
+        QTest::qWait(300);
+        for (const QString &title : titles)
+            w->linecontainer.value(title)->grab().save(shots + "/" + title + ".png");
+    }
+    for (const QString &title : titles) {
+        QPointer<QWidget> fig = w->linecontainer.value(title);
+        fig->setAttribute(Qt::WA_DeleteOnClose);
+        asker.answers = {QMessageBox::Yes, QMessageBox::Yes};
+        fig->close();
+        QTRY_VERIFY(!fig);
+    }
+    QVERIFY(w->linecontainer.isEmpty());
 }
 
 void ToolboxWindowTest::screenshots()
