@@ -1176,9 +1176,12 @@ void ToolboxWindowTest::everyActionWithoutData()
 void ToolboxWindowTest::resultFigures()
 {
     auto w = stepped();
-    w->model()->currentsignal().setSignal(eventTable(
-        3, {{0, "Current", -60}, {1, "Current", -80}, {2, "Current", -70}, {0, "Time", 5},
-            {1, "Time", 2}, {2, "Time", 3}}));
+    w->model()->currentsignal().setSignal(eventTable(3, {{0, "Current", -60},
+                                                         {1, "Current", -80},
+                                                         {2, "Current", -70},
+                                                         {0, "Time", 5},
+                                                         {1, "Time", 2},
+                                                         {2, "Time", 3}}));
     w->buildstaticsFigure();
     w->allpointhist();
     QVERIFY2(asker.asked.isEmpty(), qPrintable(asker.asked.join("; ")));
