@@ -22,6 +22,7 @@
 #include "utils/orvbase/orvmodel.h"
 #include "utils/orvbase/orvmodelview.h"
 #include "widget/basewidget/asker.h"
+#include "widget/divizadeduvovur/toolboxwindow.h"
 #include "widget/itemwindow.h"
 #include "widget/orvdatawidget/signalview.h"
 #include "widget/orvdatawidget/traceviewer.h"
@@ -186,6 +187,8 @@ Route routeFor(const QString &path)
         return Route::FigureFile;
     if (ext == "orvfigz")
         return Route::FigureFolder;
+    if (ext == "orvmd")
+        return Route::ToolboxModel;
     return Route::Refused;
 }
 
@@ -482,7 +485,7 @@ std::function<void(QAction *)> Orvane::slotByName(const QString &name)
         {"curvefitting", [](Orvane *o, QAction *) { o->curvefitting(); }},
         {"cluster", [](Orvane *o, QAction *) { o->cluster(); }},
         {"openmanualsignalanalysiswidgetV2",
-         [](Orvane *o, QAction *) { o->notBuiltYet(QStringLiteral("the nanopore toolbox")); }},
+         [](Orvane *o, QAction *) { o->openmanualsignalanalysiswidgetV2(); }},
         {"_toChinese", [](Orvane *o, QAction *) { o->_toChinese(); }},
         {"_toEnglish", [](Orvane *o, QAction *) { o->_toEnglish(); }},
         {"exportResult", [](Orvane *o, QAction *a) { o->exportResult(a->objectName()); }},
@@ -818,11 +821,12 @@ void Orvane::allfileEntrance()
     const QString filter = QStringLiteral(
         "All supported File(*.txt *.csv *.xlsx *.xls *.spe *.SPE *.hdf5 *.abf *.xdat *.tdms "
         "*.orvdat *.orvtb "
-        "*.orvtbz *.orvfig *.orvfigz *.orv *.npy *.npz);;Text File (*.csv *.txt);;Excel "
+        "*.orvtbz *.orvfig *.orvfigz *.orv *.npy *.npz *.orvmd);;Text File (*.csv *.txt);;Excel "
         "File(*.xlsx *.xls);;ORV "
         "Data File (*.orvdat);;ORV Table File(*.orvtb *.orvtbz);;ORV Figure File (*.orvfig "
         "*.orvfigz);;Sample "
-        "File(*.abf  *.xdat *.tdms);;Princeton Instruments LightField (*.spe *.SPE);;All File(*)");
+        "File(*.abf  *.xdat *.tdms);;Princeton Instruments LightField (*.spe *.SPE);;Orvane "
+        "Nanopore Model (*.orvmd);;All File(*)");
     const QStringList files = asker().openFiles(this, tr("Open file"), QString(), filter);
     if (!files.isEmpty())
         dragloadfilewntrance(files);
@@ -882,6 +886,9 @@ void Orvane::dragloadfilewntrance(const QStringList &filename)
             selectTreeNode(folder, QStringLiteral("Figure"));
             break;
         }
+        case Route::ToolboxModel:
+            openToolboxModel(path);
+            break;
         case Route::Refused:
             asker().message(this, QMessageBox::Information, tr("Notice"),
                             tr("Unsupported file type: {}").replace(QStringLiteral("{}"), path),
@@ -912,6 +919,10 @@ void Orvane::loadfile(const QString &filename)
     }
     if (routeFor(path) == Route::Table) { // a text table named .dat
         importResult(path);
+        return;
+    }
+    if (routeFor(path) == Route::ToolboxModel) {
+        openToolboxModel(path);
         return;
     }
     fileloadCallback(fileio::DataLoad(s(path)).read(), getcurrentTreeSelected());
@@ -1879,6 +1890,15 @@ void Orvane::allentranceOfrawdatafig()
         window, &gui::Traceviewer::sigVisualanalysis, this, tr("Recording analysis"),
         [this, window](const ValueDict &request) { placeViewerAnalysis(window, request); });
     window->setmodel(rec);
+    connectGuarded(window, &gui::Tracewindow::manualSignal, this,
+                   QStringLiteral("Nanopore ToolBox"),
+                   [this](const ValueDict &info, const ValueDict &segment) {
+                       // The face sends (window info, stretch); a stretch first is taken too.
+                       if (info.contains("rawdata") && !segment.contains("rawdata"))
+                           nanoporeanalysis(info, segment);
+                       else
+                           nanoporeanalysis(segment, info);
+                   });
     QMdiSubWindow *sub = mdiMain->addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowIcon(window->windowIcon());
@@ -1947,6 +1967,87 @@ void Orvane::placeViewerAnalysis(gui::Traceviewer *viewer, const ValueDict &requ
     // The list shows the part that received the new item.
     selectTreeNode(q(folder), out.table ? QStringLiteral("Table") : QStringLiteral("Figure"));
     updatesavestatus();
+}
+
+// ---- Nanopore toolboxes ------------------------------------------------------------------
+
+namespace {
+
+bool toolboxRoom(Orvane *o, const QMap<QString, QPointer<QWidget>> &open)
+{
+    int count = 0;
+    for (const auto &w : open)
+        count += w ? 1 : 0;
+    if (count < Orvane::kMaxToolboxes)
+        return true;
+    asker().message(o, QMessageBox::Warning, QCoreApplication::translate("Orvane", "Alert"),
+                    QStringLiteral("Only no more than 5 instance of nanopore toolbox is supported"),
+                    QMessageBox::Ok);
+    return false;
+}
+
+} // namespace
+
+QWidget *Orvane::nanoporeanalysis(const ValueDict &signalinfo, const ValueDict &forminfo)
+{
+    if (!toolboxRoom(this, nptbContain))
+        return nullptr;
+    auto window = std::make_unique<toolboxwindow::DivizadeDuvoVur>(nullptr, forminfo);
+    window->initdata(signalinfo);
+    return keepToolbox(window.release());
+}
+
+QWidget *Orvane::openmanualsignalanalysiswidgetV2()
+{
+    if (!toolboxRoom(this, nptbContain))
+        return nullptr;
+    return keepToolbox(new toolboxwindow::DivizadeDuvoVur(nullptr, currentSelectedItem()));
+}
+
+QWidget *Orvane::openToolboxModel(const QString &path)
+{
+    if (!toolboxRoom(this, nptbContain))
+        return nullptr;
+    std::unique_ptr<SignalModel> model = SignalModel::loadmodel(s(path));
+    auto window = std::make_unique<toolboxwindow::DivizadeDuvoVur>(nullptr, currentSelectedItem());
+    window->setModel(std::move(model), path);
+    return keepToolbox(window.release());
+}
+
+QWidget *Orvane::keepToolbox(toolboxwindow::DivizadeDuvoVur *window)
+{
+    connectGuarded(window, &toolboxpanels::DivizadeDuvoVurUi::applytable, this,
+                   QStringLiteral("Nanopore ToolBox"),
+                   [this](std::shared_ptr<OrvTbModel> book, const QString &name,
+                          const ValueDict &info) { manualanalysisresult(book, name, info); });
+    connectGuarded(window, &toolboxpanels::DivizadeDuvoVurUi::closesignal, this,
+                   QStringLiteral("Nanopore ToolBox"),
+                   [this](const QString &id) { manualanalysisobjclose(id); });
+    window->show();
+    nptbContain.insert(QString::number(window->winId()), window);
+    return window;
+}
+
+void Orvane::manualanalysisresult(std::shared_ptr<OrvTbModel> result, const QString &uuid,
+                                  const ValueDict &info)
+{
+    const QString folder = textOf(info, "rootitem");
+    if (!result || !orvmodel->project().find(s(folder))) {
+        asker().message(this, QMessageBox::Information, tr("Notice"),
+                        tr("The folder \"%1\" is gone: the result was not added.").arg(folder),
+                        QMessageBox::Ok);
+        return;
+    }
+    orvmodel->updateviewfolder(s(folder), std::string("Table"));
+    orvmodel->addTableItem(std::move(result), s(uuid));
+    selectTreeNode(folder, QStringLiteral("Table"));
+    qCInfo(lcOrvane, "signal extracted manual %s/%s", qPrintable(folder), qPrintable(uuid));
+    updatesavestatus();
+}
+
+void Orvane::manualanalysisobjclose(const QString &winId)
+{
+    nptbContain.remove(winId);
 }
 
 void Orvane::transdatatotable(const ValueDict &info, std::shared_ptr<OrvTbModel> workbook)

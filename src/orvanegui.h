@@ -34,6 +34,9 @@ class Fig2DCore;
 class OrvPlotter;
 struct FigureAction;
 } // namespace visualization
+namespace toolboxwindow {
+class DivizadeDuvoVur;
+}
 class ORVModel;
 class ConsoleBridges;
 class BridgeHost;
@@ -63,7 +66,16 @@ private:
 QString memoryText(double cpu, double rssBytes, double memoryPercent);
 
 // Where a file goes by its extension (compared without regard to letter case).
-enum class Route { Recording, DataFolder, Project, Table, FigureFile, FigureFolder, Refused };
+enum class Route {
+    Recording,
+    DataFolder,
+    Project,
+    Table,
+    FigureFile,
+    FigureFolder,
+    ToolboxModel,
+    Refused
+};
 Route routeFor(const QString &path);
 
 // The splash panel: plays its movie frame by frame, stays on top, ignores the mouse.
@@ -152,6 +164,19 @@ public:
     void transdatatotable(const ValueDict &info, std::shared_ptr<OrvTbModel> workbook);
     // Places a recording viewer's analysis figure (and its table) in the recording's folder.
     void placeViewerAnalysis(gui::Traceviewer *viewer, const ValueDict &request);
+
+    // Nanopore toolboxes: top-level windows kept by their window id, at most five.
+    static constexpr int kMaxToolboxes = 5;
+    // A toolbox on the stretches a recording viewer sends; null when refused.
+    QWidget *nanoporeanalysis(const ValueDict &signalinfo, const ValueDict &forminfo);
+    QWidget *openmanualsignalanalysiswidgetV2();
+    // A toolbox opened on a model file.
+    QWidget *openToolboxModel(const QString &path);
+    void manualanalysisresult(std::shared_ptr<OrvTbModel> result, const QString &uuid,
+                              const ValueDict &info);
+    void manualanalysisobjclose(const QString &winId);
+    QWidget *keepToolbox(toolboxwindow::DivizadeDuvoVur *window);
+    QMap<QString, QPointer<QWidget>> nptbContain;
 
     // Figure entries: `sender` is the object name of the plot action.
     void allfigureentry(const QString &sender);

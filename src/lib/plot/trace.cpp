@@ -2,6 +2,7 @@
 
 #include "lib/value/format.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -131,11 +132,81 @@ QPolygonF TracePlottable::visiblePolyline() const
     return poly;
 }
 
+namespace {
+
+// A wide pen over more points than pixel columns: stroking thousands of wide segments costs
+// tens of milliseconds, while the stroke covers, column by column, the span of the points
+// widened by half the pen. Draws that band as filled polygons (one per run of columns).
+bool drawWideBand(QCPPainter *painter, const QPolygonF &poly, const QPen &pen)
+{
+    const double w = pen.widthF();
+    if (w <= 1.5 || pen.style() != Qt::SolidLine || poly.size() < 4)
+        return false;
+    double left = INFINITY, right = -INFINITY;
+    for (const QPointF &p : poly)
+        if (!std::isnan(p.x())) {
+            left = std::min(left, p.x());
+            right = std::max(right, p.x());
+        }
+    if (!(right > left) || double(poly.size()) < 2 * (right - left))
+        return false;
+    const int cols = int(std::ceil(right - left)) + 1;
+    std::vector<double> lo(size_t(cols), INFINITY), hi(size_t(cols), -INFINITY);
+    for (int i = 0; i < poly.size(); ++i) {
+        const QPointF &p = poly[i];
+        if (std::isnan(p.x()) || std::isnan(p.y()))
+            continue;
+        const size_t c = size_t(std::lround(p.x() - left));
+        lo[c] = std::min(lo[c], p.y());
+        hi[c] = std::max(hi[c], p.y());
+        // The segment to the next point covers the columns between them too.
+        if (i + 1 < poly.size() && !std::isnan(poly[i + 1].x())) {
+            const size_t d = size_t(std::lround(poly[i + 1].x() - left));
+            const double y = poly[i + 1].y();
+            for (size_t k = std::min(c, d) + 1; k < std::max(c, d); ++k) {
+                lo[k] = std::min({lo[k], p.y(), y});
+                hi[k] = std::max({hi[k], p.y(), y});
+            }
+        }
+    }
+    const int half = int(std::ceil(w / 2));
+    std::vector<double> top(size_t(cols), INFINITY), bottom(size_t(cols), -INFINITY);
+    for (int c = 0; c < cols; ++c)
+        for (int k = std::max(0, c - half); k <= std::min(cols - 1, c + half); ++k) {
+            top[size_t(c)] = std::min(top[size_t(c)], lo[size_t(k)] - w / 2);
+            bottom[size_t(c)] = std::max(bottom[size_t(c)], hi[size_t(k)] + w / 2);
+        }
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(pen.color());
+    int c = 0;
+    while (c < cols) {
+        if (!std::isfinite(top[size_t(c)])) {
+            ++c;
+            continue;
+        }
+        int e = c;
+        while (e < cols && std::isfinite(top[size_t(e)]))
+            ++e;
+        QPolygonF band;
+        for (int k = c; k < e; ++k)
+            band << QPointF(left + k, top[size_t(k)]);
+        for (int k = e - 1; k >= c; --k)
+            band << QPointF(left + k + 1, bottom[size_t(k)]);
+        painter->drawPolygon(band);
+        c = e;
+    }
+    return true;
+}
+
+} // namespace
+
 void TracePlottable::draw(QCPPainter *painter)
 {
     const QPolygonF poly = visiblePolyline();
     m_lastPoints = size_t(poly.size());
     applyDefaultAntialiasingHint(painter);
+    if (drawWideBand(painter, poly, mPen))
+        return;
     painter->setPen(mPen);
     painter->setBrush(Qt::NoBrush);
     // NaN points split the polyline into runs.

@@ -13,10 +13,12 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <mutex>
 
 Q_LOGGING_CATEGORY(lcToolboxWorkers, "orvane.widget.divizadeduvovur.toolboxworkers")
 
@@ -301,12 +303,60 @@ std::shared_ptr<Frame> idmsHeader(const std::string &unit)
     return std::make_shared<Frame>(Frame::fromRows(rows));
 }
 
+// ---- the spectrum figure ----
+
+std::shared_ptr<plot::Figure> psdFigure(const PsdFigure &f)
+{
+    const double fs = f.time.size() > 1 ? 1 / (f.time[1] - f.time[0]) : 1;
+    plot::Axes *lower = nullptr;
+    auto fig = twoPanel(f.samples, fs, &lower);
+    // The first frequency is 0: a log axis starts at the second.
+    const size_t first = f.x.size() > 1 ? 1 : 0;
+    lower->plot({f.x.begin() + std::ptrdiff_t(first), f.x.end()},
+                {f.y.begin() + std::ptrdiff_t(first), f.y.end()});
+    lower->set_xscale(plot::ScaleSpec{"log"});
+    lower->set_yscale(plot::ScaleSpec{"log"});
+    lower->set_xlabel("Frequency (Hz)");
+    lower->set_ylabel("PSD (" + f.unit + "$^2$/Hz)");
+    fig->tight_layout();
+    return fig;
+}
+
+void installPsdFigureWriter()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        SignalModel::setPsdFigureWriter([](const PsdFigure &f) {
+            auto fig = psdFigure(f);
+            std::string error;
+            auto save = [&] {
+                plot::ExportOptions o;
+                o.dpi = 300;
+                const plot::ExportResult r = plot::saveFigure(*fig, f.path, o);
+                if (!r.success)
+                    error = r.message;
+            };
+            // Figures render on the GUI thread; a pool thread waits for its file there.
+            QCoreApplication *app = QCoreApplication::instance();
+            if (!app)
+                throw std::runtime_error("the spectrum figure needs the application");
+            if (QThread::currentThread() == app->thread())
+                save();
+            else
+                QMetaObject::invokeMethod(app, save, Qt::BlockingQueuedConnection);
+            if (!error.empty())
+                throw std::runtime_error(error);
+        });
+    });
+}
+
 // ---- the worker ----
 
 RunBatch::RunBatch(SignalModel *model, ValueDict p, QObject *parent)
     : QObject(parent), signalmodel(model), parm(Value(std::move(p)).deepCopy().dict()),
       m_gui(std::make_unique<QObject>())
 {
+    installPsdFigureWriter();
     if (model)
         m_snapshot = BatchSnapshot::of(*model);
     m_saver = [](const plot::Figure &fig, const std::string &path) {

@@ -88,6 +88,11 @@ std::shared_ptr<plot::Figure> stftFigure(std::span<const double> data, double fs
                                          const std::vector<double> &t, const std::vector<double> &f,
                                          const std::vector<double> &amp);
 
+// The spectrum figure of one signal: its samples above, the spectrum on log axes below.
+std::shared_ptr<plot::Figure> psdFigure(const PsdFigure &figure);
+// Gives the signal model's spectrum figures to the plot layer (rendered on the GUI thread).
+void installPsdFigureWriter();
+
 // Saves a figure; the default goes through the plot layer on the GUI thread.
 using FigureSaver = std::function<void(const plot::Figure &, const std::string &path)>;
 

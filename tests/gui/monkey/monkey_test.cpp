@@ -15,6 +15,7 @@
 #include "utils/orvbase/orvmodel.h"
 #include "utils/orvbase/stallwatchdog.h"
 #include "widget/basewidget/asker.h"
+#include "widget/divizadeduvovur/toolboxwindow.h"
 #include "widget/guitestsupport.h"
 #include "widget/itemwindow.h"
 #include "widget/tablewidget/orvtablewidget.h"
@@ -330,6 +331,34 @@ public:
                 fig->autoscale();
                 fig->canvas->redraw();
             }
+        // A nanopore toolbox on a stretch with two signals, as the recording viewer sends it.
+        std::vector<double> stretch(20000);
+        for (size_t i = 0; i < stretch.size(); ++i)
+            stretch[i] =
+                (i % 4000 > 1500 && i % 4000 < 2500 ? -60.0 : -100.0) + std::sin(double(i) * 0.37);
+        NdArray samples;
+        samples.dtype = "float64";
+        samples.shape = {int64_t(stretch.size())};
+        samples.bytes.assign(reinterpret_cast<const char *>(stretch.data()),
+                             stretch.size() * sizeof(double));
+        ValueDict segment;
+        segment.set("rawdata", Value(samples));
+        segment.set("fs", Value(10000.0));
+        segment.set("unit", Value("pA"));
+        segment.set("signal", Value(ValueList{Value(ValueList{Value(1000), Value(3000)}),
+                                              Value(ValueList{Value(5000), Value(7000)})}));
+        segment.set("filename", Value("stretch"));
+        if (auto *tb = qobject_cast<toolboxwindow::DivizadeDuvoVur *>(
+                w.nanoporeanalysis(segment, ValueDict{{"rootitem", Value("Folder1")},
+                                                      {"childitem", Value("Data")},
+                                                      {"itemname", Value("stretch")}}))) {
+            tb->resize(1000, 700);
+            // Its exports and batches write into the run's folder, not the process's.
+            tb->workfolder = m_folder;
+            // The console's kernel takes seconds per start.
+            tb->actioncontainer.value(QStringLiteral("actionShowIPY"))->blockSignals(true);
+            tb->ipythonrunfile->blockSignals(true);
+        }
         QCoreApplication::processEvents();
 
         for (const Denied &d : deniedActions)

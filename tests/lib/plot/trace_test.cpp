@@ -36,9 +36,45 @@ class TraceTest : public QObject {
 private slots:
     void traceDrawsOneBarPerColumn();
     void traceLandsOnItsRows();
+    void widePenCoversWhatItsStrokeWould();
     void infiniteLineFollowsTheDrag();
     void regionMovesWholeOrByEdge();
 };
+
+// A dense trace under a wide pen is drawn as a band: the level stands pen-wide, the step's
+// vertical joins both levels, nothing is painted away from the curve.
+void TraceTest::widePenCoversWhatItsStrokeWould()
+{
+    QCustomPlot plot;
+    plot.setBackground(Qt::white);
+    plot.resize(800, 400);
+    std::vector<double> x(1'000'000);
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] = i < x.size() / 2 ? 1.0 : -1.0;
+    auto *t = new TracePlottable(plot.xAxis, plot.yAxis);
+    t->setSamples(x, 0.0, 1e-5);
+    t->setPen(QPen(Qt::red, 5));
+    t->setAntialiased(false);
+    plot.setAntialiasedElement(QCP::aePlottables, false);
+    plot.xAxis->setRange(0, 10);
+    plot.yAxis->setRange(-2, 2);
+    const QImage img = plot.toPixmap(800, 400).toImage();
+    const QRect r = plot.axisRect()->rect();
+    auto redRows = [&](int col) {
+        int n = 0;
+        for (int y = r.top() + 1; y < r.bottom(); ++y)
+            n += img.pixelColor(col, y) == QColor(Qt::red);
+        return n;
+    };
+    const int stepCol = int(std::lround(plot.xAxis->coordToPixel(5.0)));
+    for (int col : {r.left() + r.width() / 4, r.left() + 3 * r.width() / 4})
+        QVERIFY2(redRows(col) >= 4 && redRows(col) <= 6, qPrintable(QString::number(redRows(col))));
+    const int top = int(plot.yAxis->coordToPixel(1.0)),
+              bottom = int(plot.yAxis->coordToPixel(-1.0));
+    QVERIFY(redRows(stepCol) >= bottom - top);
+    QCOMPARE(img.pixelColor(r.left() + r.width() / 4, int(plot.yAxis->coordToPixel(0.0))),
+             QColor(Qt::white));
+}
 
 void TraceTest::traceDrawsOneBarPerColumn()
 {

@@ -1,0 +1,1941 @@
+#include "widget/divizadeduvovur/toolboxwindow.h"
+
+#include "apps/signalfrequency/superlets.h"
+#include "apps/visualization/orvfig/ploter/linechart.h"
+#include "apps/visualization/plotinput.h"
+#include "apps/visualization/specialfig/poreinfofigure.h"
+#include "lib/expr/frameexpr.h"
+#include "lib/plot/export.h"
+#include "lib/plot/figureview.h"
+#include "lib/plot/ticker.h"
+#include "lib/plot/trace.h"
+#include "utils/func.h"
+#include "utils/orvbase/orvtbdict.h"
+#include "widget/basewidget/asker.h"
+#include "widget/divizadeduvovur/manualeventmodel.h"
+#include "widget/divizadeduvovur/nptbdialog/toolboxdialogs.h"
+#include "widget/divizadeduvovur/poresignalmodel/exportfiles.h"
+#include "widget/divizadeduvovur/toolboxworkers.h"
+#include "widget/orvdatawidget/tracewindow.h"
+#include "widget/qtipython/consolenamespace.h"
+#include "widget/qtipython/orvipython.h"
+#include "widget/toolwidget/parameterinput.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QShortcut>
+#include <QThread>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <numeric>
+
+Q_LOGGING_CATEGORY(lcToolboxWindow, "orvane.widget.divizadeduvovur.toolboxwindow")
+
+namespace orvane::toolboxwindow {
+
+using frame::Frame;
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("DivizadeDuvoVur", text);
+}
+
+std::string s(const QString &q)
+{
+    return q.toStdString();
+}
+
+QString q(const std::string &s)
+{
+    return QString::fromStdString(s);
+}
+
+const Samples &noSamples()
+{
+    static const Samples none;
+    return none;
+}
+
+double pmean(std::span<const double> x)
+{
+    if (x.empty())
+        return NAN;
+    return std::accumulate(x.begin(), x.end(), 0.0) / double(x.size());
+}
+
+double pstd(std::span<const double> x)
+{
+    if (x.empty())
+        return NAN;
+    const double m = pmean(x);
+    double acc = 0;
+    for (double v : x)
+        acc += (v - m) * (v - m);
+    return std::sqrt(acc / double(x.size()));
+}
+
+size_t column(const Frame &t, const char *name)
+{
+    const size_t c = t.columnPosition(Value(name));
+    if (c >= t.columnCount())
+        throw std::out_of_range(std::string("the event table has no column \"") + name + "\"");
+    return c;
+}
+
+double cell(const Frame &t, size_t row, const char *name)
+{
+    return t.iat(row, column(t, name)).toDouble();
+}
+
+// Row of label `label`; throws std::out_of_range when the table has none.
+size_t rowOf(const Frame &t, int64_t label)
+{
+    const size_t r = t.index().locate(Value(label));
+    if (r >= t.rowCount())
+        throw std::out_of_range("the event table has no row " + std::to_string(label));
+    return r;
+}
+
+// Writes keep the column's kind: an integer column stays integer.
+void setCell(Frame &t, size_t row, size_t col, double v)
+{
+    const Value old = t.iat(row, col);
+    if (old.isInt() && std::floor(v) == v)
+        t.setIat(row, col, Value(int64_t(v)));
+    else
+        t.setIat(row, col, Value(v));
+}
+
+void setAll(Frame &t, const char *name, double v)
+{
+    const size_t c = column(t, name);
+    for (size_t r = 0; r < t.rowCount(); ++r)
+        setCell(t, r, c, v);
+}
+
+void setRows(Frame &t, const char *name, const std::vector<double> &v)
+{
+    const size_t c = column(t, name);
+    for (size_t r = 0; r < t.rowCount() && r < v.size(); ++r)
+        setCell(t, r, c, v[r]);
+}
+
+bool hasMark(const Frame &t)
+{
+    const size_t c = t.columnPosition(Value("marker"));
+    if (c >= t.columnCount())
+        return false;
+    for (size_t r = 0; r < t.rowCount(); ++r)
+        if (t.iat(r, c).toDouble() == 1)
+            return true;
+    return false;
+}
+
+void setMarks(Frame &t, const std::vector<uint8_t> &rows, double value)
+{
+    const size_t c = column(t, "marker");
+    for (size_t r = 0; r < t.rowCount(); ++r)
+        if (rows.empty() || rows[r])
+            setCell(t, r, c, value);
+}
+
+NdArray float64Array(std::span<const double> v)
+{
+    NdArray a;
+    a.dtype = "float64";
+    a.shape = {int64_t(v.size())};
+    a.bytes.resize(v.size() * sizeof(double));
+    if (!v.empty())
+        std::memcpy(a.bytes.data(), v.data(), a.bytes.size());
+    return a;
+}
+
+// The samples of a trace dictionary's "rawdata": a numeric array or a list of numbers.
+Samples samplesOf(const Value &v)
+{
+    auto out = std::make_shared<std::vector<double>>();
+    if (v.type() == Value::Type::Array) {
+        const NdArray &a = v.array();
+        auto copy = [&](auto tag) {
+            using T = decltype(tag);
+            const size_t n = a.bytes.size() / sizeof(T);
+            out->resize(n);
+            const T *p = reinterpret_cast<const T *>(a.bytes.data());
+            for (size_t i = 0; i < n; ++i)
+                (*out)[i] = double(p[i]);
+        };
+        if (a.dtype == "float64" || a.dtype == "<f8")
+            copy(double());
+        else if (a.dtype == "float32" || a.dtype == "<f4")
+            copy(float());
+        else if (a.dtype == "int16" || a.dtype == "<i2")
+            copy(int16_t());
+        else if (a.dtype == "int32" || a.dtype == "<i4")
+            copy(int32_t());
+        else if (a.dtype == "int64" || a.dtype == "<i8")
+            copy(int64_t());
+        else
+            throw std::invalid_argument("the trace's \"rawdata\" has the unusable type " + a.dtype);
+        return out;
+    }
+    if (v.type() == Value::Type::List || v.type() == Value::Type::Tuple) {
+        for (const Value &x : v.items())
+            out->push_back(x.toDouble());
+        return out;
+    }
+    throw std::invalid_argument("the trace's \"rawdata\" holds no samples");
+}
+
+} // namespace
+
+// ---- module functions ----
+
+std::pair<double, double> findstep(std::span<const double> data)
+{
+    if (data.empty())
+        throw std::invalid_argument("a step level needs at least one sample");
+    std::vector<double> picked;
+    const size_t n = data.size();
+    for (size_t i = 1; i + 1 < n; ++i)
+        if ((data[i] > data[i - 1] && data[i] > data[i + 1]) ||
+            (data[i] < data[i - 1] && data[i] < data[i + 1]))
+            picked.push_back(data[i]);
+    picked.push_back(data[n - 1]);
+    return {pmean(data), pstd(picked)};
+}
+
+double rms(std::span<const double> x)
+{
+    if (x.empty())
+        return NAN;
+    double acc = 0;
+    for (double v : x)
+        acc += v * v;
+    return std::sqrt(acc / double(x.size()));
+}
+
+QString pythonLiteral(const QString &text)
+{
+    QString out = QStringLiteral("'");
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0x20 && u < 0x7f && u != '\'' && u != '\\')
+            out += c;
+        else
+            out += QStringLiteral("\\u%1").arg(unsigned(u), 4, 16, QLatin1Char('0'));
+    }
+    return out + QLatin1Char('\'');
+}
+
+QString DivizadeDuvoVur::runfileCommand(const QString &path)
+{
+    const QString folder = QFileInfo(path).path() == QLatin1String(".") && !path.contains('/')
+                               ? QString()
+                               : QFileInfo(path).path();
+    // The kernel has no runfile of its own: define one that runs the file in the console's
+    // names with its folder as working folder, then call it with both texts as values.
+    return QStringLiteral("def runfile(path, wdir=None):\n"
+                          "    import os\n"
+                          "    old = os.getcwd()\n"
+                          "    if wdir:\n"
+                          "        os.chdir(wdir)\n"
+                          "    try:\n"
+                          "        g = globals()\n"
+                          "        g['__file__'] = path\n"
+                          "        with open(path, 'rb') as f:\n"
+                          "            exec(compile(f.read(), path, 'exec'), g)\n"
+                          "    finally:\n"
+                          "        os.chdir(old)\n"
+                          "runfile(%1, wdir=%2)\n")
+        .arg(pythonLiteral(path), pythonLiteral(folder));
+}
+
+// ---- construction ----
+
+DivizadeDuvoVur::DivizadeDuvoVur(QWidget *parent, std::optional<ValueDict> infoDict)
+    : DivizadeDuvoVurUi(parent, std::move(infoDict))
+{
+    toolboxworkers::installPsdFigureWriter();
+    // Each curve chooses its own antialiasing: the wide fit line draws without it.
+    pw->setAntialiasedElement(QCP::aePlottables, false);
+    tbmodel = new Manualeventmodel();
+    tbmodel->setParent(this);
+    tableView->setModel(tbmodel);
+
+    auto wire = [this](QAbstractButton *b, const QString &what, std::function<void()> fn) {
+        gui::connectGuarded(b, &QAbstractButton::clicked, this, what, [fn] { fn(); });
+    };
+    wire(pbt_confirm, tr("Confirm"), [this] { generatesteps(); });
+    pbt_confirm->setShortcut(QKeySequence(QStringLiteral("Return")));
+    wire(pbt_del, tr("Delete"), [this] { deletesignal(); });
+    pbt_del->setShortcut(QKeySequence(QStringLiteral("Del")));
+    wire(pbt_reset, tr("Reset"), [this] { resetsignal(); });
+    wire(pbt_autofind, tr("Auto Search"), [this] { autostep(); });
+    pbt_autofind->setShortcut(QKeySequence(QStringLiteral("L")));
+    pbt_autofind->setEnabled(false);
+    wire(ipythonrestart, tr("Restart"), [this] { restartipython(); });
+    wire(ipythonrunfile, tr("RunScript"), [this] { runpythonscript(); });
+    wire(ipy_cwd, tr("Open Python file"), [this] { getipyfile(); });
+
+    dockWidget->hide();
+    dockWidget->setWindowTitle(QStringLiteral("IPYConsole"));
+
+    askExtraction = [this]() -> std::optional<ValueDict> {
+        toolwidget::Parameterinput dialog(this, analysisparm, initlevel());
+        auto [ok, parm] = dialog.getValue();
+        if (!ok)
+            return std::nullopt;
+        return parm;
+    };
+    askQuery = [this]() -> std::optional<QString> {
+        nptbdialog::Rowquerydailog dialog(this, tr("Data Query"), windowIcon());
+        return dialog.getValue();
+    };
+    askTableExport = [this] {
+        nptbdialog::ExportTableDialog dialog(this, workfolder);
+        return dialog.getValue();
+    };
+    askRawExport = [this] {
+        nptbdialog::ExportRawdataDialog dialog(this, workfolder);
+        return dialog.getValue();
+    };
+    askAnalysis = [this](Analysis kind) -> std::optional<ValueDict> {
+        switch (kind) {
+        case Analysis::Psd: {
+            nptbdialog::PsdpropsEditerDialog d(this, workfolder);
+            return d.getValue();
+        }
+        case Analysis::Stft: {
+            nptbdialog::STFTparmEditerDialog d(this, workfolder);
+            return d.getValue();
+        }
+        case Analysis::Superlets: {
+            nptbdialog::SuperletsparmEditerDialog d(this, workfolder);
+            return d.getValue();
+        }
+        case Analysis::Recurrence: {
+            nptbdialog::RCplotparmEditerDialog d(this, workfolder);
+            return d.getValue();
+        }
+        }
+        return std::nullopt;
+    };
+    gui::connectGuarded(pw, &QCustomPlot::mouseDoubleClick, this, tr("boundary point"),
+                        [this](QMouseEvent *ev) {
+                            if (const auto i = pointAt(ev->position()))
+                                pointdbclicked(*i);
+                        });
+    gui::connectGuarded(pw->xAxis, qOverload<const QCPRange &>(&QCPAxis::rangeChanged), this,
+                        tr("view range"), [this](const QCPRange &) {
+                            if (m_xlimit)
+                                limitX(m_xlimit->first, m_xlimit->second);
+                        });
+}
+
+DivizadeDuvoVur::~DivizadeDuvoVur()
+{
+    if (thread && thread->isRunning()) {
+        if (pt1)
+            pt1->stopsignal = true;
+        thread->quit();
+        // Figure saves a batch queues to this thread must still run while it ends.
+        while (!thread->wait(20))
+            QCoreApplication::processEvents();
+    }
+}
+
+// ---- trace and status ----
+
+const Samples &DivizadeDuvoVur::rawdata() const
+{
+    return signalmodel ? signalmodel->rawdata() : noSamples();
+}
+
+const Samples &DivizadeDuvoVur::rawtime() const
+{
+    return signalmodel ? signalmodel->rawtime() : noSamples();
+}
+
+std::optional<double> DivizadeDuvoVur::fs() const
+{
+    return signalmodel ? signalmodel->fs() : std::nullopt;
+}
+
+bool DivizadeDuvoVur::hasCurrentSignal() const
+{
+    return signalmodel && signalmodel->currentindex() &&
+           signalmodel->contains(*signalmodel->currentindex());
+}
+
+bool DivizadeDuvoVur::busy() const
+{
+    if (!batchRunning())
+        return false;
+    gui::asker().message(const_cast<DivizadeDuvoVur *>(this), QMessageBox::Information, tr("Alert"),
+                         tr("A run is working on the model: wait for it to finish."),
+                         QMessageBox::Ok);
+    return true;
+}
+
+void DivizadeDuvoVur::notice(const QString &text)
+{
+    gui::asker().message(this, QMessageBox::Information, tr("Notice"), text, QMessageBox::Ok);
+}
+
+void DivizadeDuvoVur::initdata(const ValueDict &signalinfo)
+{
+    for (const char *key : {"rawdata", "fs"})
+        if (!signalinfo.contains(key))
+            throw std::invalid_argument(std::string("the trace handed to the toolbox has no \"") +
+                                        key + "\"");
+    const double rate = signalinfo.at("fs").toDouble();
+    if (!(rate > 0) || !std::isfinite(rate))
+        throw std::invalid_argument("the trace's sampling rate \"fs\" must be positive");
+    auto m = std::make_unique<SignalModel>();
+    m->setFs(rate);
+    m->filename = signalinfo.contains("filename") ? signalinfo.at("filename").str() : "";
+    if (signalinfo.contains("unit"))
+        m->unit = signalinfo.at("unit").str();
+    m->setRawdata(samplesOf(signalinfo.at("rawdata")));
+    m->setFitdata(std::make_shared<std::vector<double>>(*m->rawdata()));
+    m->setFitmode("manual");
+    m->htinfo = std::make_shared<Frame>(m->buildhtinfo());
+    if (signalinfo.contains("attrinfo") && signalinfo.at("attrinfo").isDict())
+        m->attrinfo = signalinfo.at("attrinfo").dict();
+    // The model file stores these three; a stretch sent without them still saves.
+    if (!m->attrinfo.contains("filename"))
+        m->attrinfo.set("filename", Value(m->filename));
+    if (!m->attrinfo.contains("Range"))
+        m->attrinfo.set("Range", Value(ValueList{Value(0), Value(-1)}));
+    if (!m->attrinfo.contains("comments"))
+        m->attrinfo.set("comments", Value(""));
+    const int64_t n = int64_t(m->datasize());
+    if (signalinfo.contains("signal")) {
+        int64_t i = 0;
+        for (const Value &pair : signalinfo.at("signal").items()) {
+            const ValueList &p = pair.items();
+            if (p.size() != 2)
+                throw std::invalid_argument("signal " + std::to_string(i) +
+                                            " is not a (start, stop) pair");
+            auto rec = std::make_shared<SignalRecord>();
+            rec->startindex = std::clamp<int64_t>(p[0].toInt(), 0, n);
+            rec->stopindex = std::clamp<int64_t>(p[1].toInt(), 0, n);
+            rec->name = i;
+            m->store("signal" + std::to_string(i), SignalArray(rec));
+            ++i;
+        }
+    }
+    installModel(std::move(m));
+    setWindowTitle(QStringLiteral("Nanopore Toolbox    ") +
+                   q(signalinfo.contains("filename") ? signalinfo.at("filename").str() : ""));
+}
+
+void DivizadeDuvoVur::installModel(std::unique_ptr<SignalModel> model)
+{
+    clearplot();
+    signaltimeline.clear();
+    signalstepline.clear();
+    tbmodel->updatedata(nullptr);
+    ManualListModel *old = datalistmodel;
+    signalmodel = std::move(model);
+    datalistmodel = new ManualListModel(signalmodel.get());
+    datalistmodel->setParent(this);
+    listView->setModel(datalistmodel);
+    delete old;
+    m_selection =
+        gui::connectGuarded(listView->selectionModel(), &QItemSelectionModel::selectionChanged,
+                            this, tr("signal list"), [this] { signalviewupdate(); });
+    if (datalistmodel->rowCount() > 0)
+        listView->setCurrentIndex(datalistmodel->index(0));
+    updatestatus();
+    bindConsoleNames();
+}
+
+void DivizadeDuvoVur::refreshList()
+{
+    if (datalistmodel)
+        datalistmodel->resetmodel();
+}
+
+void DivizadeDuvoVur::updatestatus()
+{
+    if (!signalmodel)
+        return;
+    lineEdit_model->setText(q(signalmodel->fitmode()));
+    lineEdit_datasize->setText(signalmodel->fs() ? q(signalmodel->dataduration()) : QString());
+    lineEdit_sigstatus->setText(QString::number(signalmodel->size()));
+}
+
+void DivizadeDuvoVur::signalviewupdate()
+{
+    if (!signalmodel)
+        return;
+    const int row = currentsignalindex();
+    const std::vector<std::string> keys = signalmodel->datalist();
+    if (row < 0 || size_t(row) >= keys.size())
+        return;
+    signalmodel->setCurrentindex(keys[size_t(row)]);
+    tbmodel->updatedata(signalmodel->currentTable());
+    updateplot();
+}
+
+// ---- trace display ----
+
+void DivizadeDuvoVur::clearplot()
+{
+    pw->clearItems();
+    pw->clearPlottables();
+    baselinecurose = levelcurose = nullptr;
+    plotDataitem = fitcurve = scatterenvelope = fitplotitem = nullptr;
+    scatteritem = nullptr;
+    s1 = nullptr;
+    cv1 = cv2 = nullptr;
+    vLine = hLine = nullptr;
+    if (lr)
+        m_lastRegion = lr->region();
+    lr = nullptr;
+    signaltimeline.clear();
+    signalstepline.clear();
+    m_xlimit.reset();
+    pw->replot();
+}
+
+void DivizadeDuvoVur::limitX(double lo, double hi)
+{
+    const QCPRange r = pw->xAxis->range();
+    if (r.lower >= lo && r.upper <= hi)
+        return;
+    const double w = std::min(r.size(), hi - lo);
+    double a = std::max(r.lower, lo);
+    double b = a + w;
+    if (b > hi) {
+        b = hi;
+        a = hi - w;
+    }
+    pw->xAxis->setRange(a, b);
+}
+
+void DivizadeDuvoVur::drawRaw(bool levels)
+{
+    if (!signalmodel || !rawdata() || !fs())
+        return;
+    clearplot();
+    const std::vector<double> &d = *rawdata();
+    plotDataitem = new plot::TracePlottable(pw->xAxis, pw->yAxis);
+    plotDataitem->setPen(QPen(QColor("#1f77b4")));
+    plotDataitem->setSamples(std::span<const double>(d), 0, 1 / *fs());
+    pw->yAxis->setLabel(QStringLiteral("Current (%1)").arg(q(signalmodel->unit)));
+    pw->xAxis->setLabel(QStringLiteral("Time (s)"));
+    const double t1 = d.empty() ? 0 : double(d.size() - 1) / *fs();
+    pw->rescaleAxes();
+    m_xlimit = std::pair{0.0, t1};
+    if (levels && !d.empty()) {
+        const double baseline = pmean(d);
+        addlevelline(baseline, baseline - baseline / 3);
+    }
+    workmodel = QStringLiteral("rawdatamode");
+    pw->replot();
+}
+
+void DivizadeDuvoVur::plotrawdata()
+{
+    drawRaw(true);
+}
+
+void DivizadeDuvoVur::plotrawdatawithfitdata()
+{
+    drawRaw(false);
+    if (!signalmodel || !signalmodel->fitdata() || !fs())
+        return;
+    static const QStringList fitted = {"singleStepOriginal", "singleStepReduced", "multistepsorv",
+                                       "faradayStep",        "extremejump",       "IDMS",
+                                       "singleStepAdept2",   "multistepKmeans"};
+    if (!fitted.contains(q(signalmodel->fitmode())))
+        return;
+    fitcurve = new plot::TracePlottable(pw->xAxis, pw->yAxis);
+    fitcurve->setPen(QPen(QColor("#ff7f0e")));
+    fitcurve->setSamples(std::span<const double>(*signalmodel->fitdata()), 0, 1 / *fs());
+    pw->replot();
+}
+
+void DivizadeDuvoVur::addlevelline(double baseline, double signalstep)
+{
+    const QPen pen(Qt::red, 1);
+    const auto [lo, hi] = plotDataitem ? plotDataitem->extent(-INFINITY, INFINITY)
+                                       : std::pair<double, double>{-INFINITY, INFINITY};
+    const QString unit = q(signalmodel->unit);
+    auto make = [&](const QString &name, double v) {
+        auto *line = new gui::TraceLine(pw, pw->axisRect(),
+                                        plot::InfiniteLine::Orientation::Horizontal, v, name);
+        line->setPen(pen);
+        line->setMovable(true);
+        line->setLabelColor(QColor("#DAA520"));
+        line->setLabelPlain(QStringLiteral("%1 %2%3").arg(name).arg(v, 0, 'f', 2).arg(unit));
+        line->setLabelPosition(0.5);
+        line->setBounds(lo, hi);
+        line->addMarker(0, 15);
+        return line;
+    };
+    baselinecurose = make(QStringLiteral("baseline"), baseline);
+    levelcurose = make(QStringLiteral("threshold"), signalstep);
+    for (gui::TraceLine *line : {baselinecurose, levelcurose})
+        gui::connectGuarded(
+            line, &plot::InfiniteLine::positionChanged, this, tr("level line"),
+            [line, unit](double v) {
+                line->setLabelPlain(
+                    QStringLiteral("%1 %2 %3").arg(line->name()).arg(v, 0, 'f', 2).arg(unit));
+            });
+    pw->replot();
+}
+
+std::optional<std::pair<double, double>> DivizadeDuvoVur::initlevel() const
+{
+    if (!baselinecurose || !levelcurose)
+        return std::nullopt;
+    return std::pair{baselinecurose->value(), levelcurose->value()};
+}
+
+std::pair<size_t, size_t> DivizadeDuvoVur::timeMapIndex(double start, double stop) const
+{
+    // Sample i lies at i / fs: (start, stop] is one run of indexes, found by two searches on
+    // that rule instead of a mask over the window.
+    const std::array<int64_t, 2> w = signalmodel->sliceindex();
+    const double rate = fs().value_or(1);
+    const size_t n = size_t(w[1] - w[0]);
+    auto firstAfter = [&](double x) {
+        size_t lo = 0, hi = n;
+        while (lo < hi) {
+            const size_t mid = lo + (hi - lo) / 2;
+            if (double(w[0] + int64_t(mid)) / rate > x)
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+        return lo;
+    };
+    const size_t a = firstAfter(start);
+    return {a, std::max(a, firstAfter(stop))};
+}
+
+std::pair<size_t, size_t> DivizadeDuvoVur::baselineIndex(double t0) const
+{
+    // Always the 100 samples up to the start line, whatever the rounding of t0 - 100 / fs.
+    const size_t end = timeMapIndex(-INFINITY, t0).second;
+    return {end >= 100 ? end - 100 : 0, end};
+}
+
+std::span<const double> DivizadeDuvoVur::timeMapdata(double start, double stop) const
+{
+    const auto [a, b] = timeMapIndex(start, stop);
+    return signalmodel->currentrawdata().subspan(a, b - a);
+}
+
+// ---- signal view ----
+
+void DivizadeDuvoVur::updateplot()
+{
+    workmodel = QStringLiteral("signalmode");
+    clearplot();
+    temppoint.clear();
+    if (!hasCurrentSignal() || !fs())
+        return;
+    const double rate = *fs();
+    const std::span<const double> t = signalmodel->currentrawtime();
+    const std::span<const double> d = signalmodel->currentrawdata();
+    const std::array<int64_t, 2> slice = signalmodel->sliceindex();
+    const double x0 = double(slice[0]) / rate;
+    const QColor blue("#1f77b4");
+    const std::string mode = signalmodel->fitmode();
+    m_clickable = !signalmodel->currentTable() && mode != "IDMS" && mode != "singleStepAdept2" &&
+                  mode != "multistepKmeans";
+    if (d.size() <= kPointLimit) {
+        scatteritem = pw->addGraph();
+        scatteritem->setLineStyle(QCPGraph::lsNone);
+        scatteritem->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, blue, blue, 2));
+        QVector<double> xs(t.begin(), t.end()), ys(d.begin(), d.end());
+        scatteritem->setData(xs, ys, true);
+        scatteritem->setSelectable(QCP::stNone);
+    } else {
+        // Too many points to tell apart: their envelope until the view is zoomed in.
+        scatterenvelope = new plot::TracePlottable(pw->xAxis, pw->yAxis);
+        scatterenvelope->setPen(QPen(blue));
+        scatterenvelope->setAntialiased(false);
+        scatterenvelope->setSamples(d, x0, 1 / rate);
+    }
+    pw->rescaleAxes();
+    if (!t.empty()) {
+        m_xlimit = std::pair{t.front(), t.back()};
+        pw->xAxis->setRange(t.front(), t.back());
+    }
+    pw->yAxis->setLabel(QStringLiteral("Current (%1)").arg(q(signalmodel->unit)));
+    pw->xAxis->setLabel(QStringLiteral("Time (s)"));
+    const QString name = q(*signalmodel->currentindex());
+    if (!signalmodel->currentTable()) {
+        statusbar->showMessage(QStringLiteral("%1, unextracted").arg(name));
+        pw->replot();
+        return;
+    }
+    static const QStringList oneLine = {
+        "singleStepOriginal", "singleStepReduced", "multistepsorv", "manual",
+        "faradayStep",        "extremejump",       "IDMS",          "singleStepAdept2"};
+    if (oneLine.contains(q(mode)) && signalmodel->fitdata()) {
+        fitplotitem = new plot::TracePlottable(pw->xAxis, pw->yAxis);
+        fitplotitem->setPen(QPen(QColor(0xff, 0x7f, 0x0e, 0xcc), 5));
+        // A wide antialiased polyline costs most of a drag's frame; the steps are level
+        // segments that draw cleanly without it.
+        fitplotitem->setAntialiased(false);
+        fitplotitem->setSamples(std::span<const double>(signalmodel->currentfitdata()), x0,
+                                1 / rate);
+    }
+    statusbar->showMessage(QStringLiteral("Signal%1,extracted!").arg(name));
+    if (editermode() && mode != "IDMS" && mode != "singleStepAdept2" && mode != "multistepKmeans")
+        buildSigLine();
+    if (batchRunning())
+        setStepEditing(false);
+    pw->replot();
+}
+
+void DivizadeDuvoVur::buildSigLine()
+{
+    const EventTable table = hasCurrentSignal() ? signalmodel->currentTable() : nullptr;
+    if (!table || table->rowCount() == 0)
+        return;
+    const Frame &t = *table;
+    const size_t row0 = rowOf(t, 0);
+    const double start = cell(t, row0, "InitialTime") / 1000;
+    const QPen pen(QColor(0x2c, 0xa0, 0x2c, 0xa3), 1.5);
+    auto make = [&](plot::InfiniteLine::Orientation o, double pos, const QString &name,
+                    const QString &label, bool time) {
+        auto *line = new gui::TraceLine(pw, pw->axisRect(), o, pos, name);
+        line->setPen(pen);
+        line->setMovable(true);
+        line->setLabelColor(Qt::black);
+        line->setLabelPlain(label);
+        line->setLabelPosition(0.97);
+        line->addMarker(1, 15);
+        if (time) {
+            gui::connectGuarded(line, &plot::InfiniteLine::positionChanged, this, tr("time line"),
+                                [this] { updatetimesteps(); });
+            signaltimeline.push_back(line);
+        } else {
+            gui::connectGuarded(line, &plot::InfiniteLine::positionChanged, this, tr("level line"),
+                                [this] {
+                                    if (!m_inTimeUpdate)
+                                        updatecurrentsteps();
+                                });
+            signalstepline.push_back(line);
+        }
+    };
+    using O = plot::InfiniteLine::Orientation;
+    make(O::Vertical, start, QStringLiteral("starttime"), QStringLiteral("t0"), true);
+    make(O::Horizontal, cell(t, row0, "Baseline"), QStringLiteral("currentbaseline"),
+         QStringLiteral("c0"), false);
+    if (cell(t, row0, "stageCount") == 1) {
+        make(O::Vertical, start + cell(t, row0, "Time") / 1000, QStringLiteral("timestep0"),
+             QStringLiteral("t1"), true);
+        make(O::Horizontal, cell(t, row0, "Current"), QStringLiteral("currentstep0"),
+             QStringLiteral("c1"), false);
+        return;
+    }
+    double sum = 0;
+    for (size_t r = 0, i = 0; r < t.rowCount(); ++r) {
+        if (r == row0)
+            continue;
+        sum += cell(t, r, "Time") / 1000;
+        make(O::Vertical, start + sum, QStringLiteral("timestep%1").arg(i),
+             QStringLiteral("t%1").arg(i + 1), true);
+        make(O::Horizontal, cell(t, r, "Current"), QStringLiteral("currentstep%1").arg(i),
+             QStringLiteral("c%1").arg(i + 1), false);
+        ++i;
+    }
+}
+
+void DivizadeDuvoVur::updatetimesteps()
+{
+    const EventTable table = hasCurrentSignal() ? signalmodel->currentTable() : nullptr;
+    if (!table || signaltimeline.empty() || !fs())
+        return;
+    Frame &t = *table;
+    const double rate = *fs();
+    std::vector<double> tl;
+    for (const gui::TraceLine *line : signaltimeline)
+        tl.push_back(line->value());
+    const double t0 = tl.front(), tm = tl.back();
+    setAll(t, "InitialTime", t0 * 1000);
+    const auto [b0, b1] = baselineIndex(t0);
+    const std::span<const double> base = signalmodel->currentrawdata().subspan(b0, b1 - b0);
+    setAll(t, "Baseline_std", pstd(base));
+    const double b = pmean(base);
+    const std::span<const double> event = timeMapdata(t0, tm);
+    double charge = 0;
+    for (double x : event)
+        charge += b - x;
+    setAll(t, "Charge", charge / rate);
+    const size_t row0 = rowOf(t, 0);
+    if (cell(t, row0, "stageCount") == 1) {
+        setAll(t, "Time", (tm - t0) * 1000);
+        setAll(t, "std", pstd(event));
+    } else {
+        std::vector<double> spreads, durations;
+        double total = 0;
+        m_inTimeUpdate = true;
+        for (size_t k = 1; k < tl.size(); ++k) {
+            const double dk = (tl[k] - tl[k - 1]) * 1000;
+            durations.push_back(dk);
+            total += dk;
+            const std::span<const double> stage = timeMapdata(tl[k - 1], tl[k]);
+            if (stage.empty()) {
+                // An empty stage keeps its level line and gives no spread.
+                spreads.push_back(NAN);
+                continue;
+            }
+            const auto [level, spread] = findstep(stage);
+            spreads.push_back(spread);
+            if (k < signalstepline.size())
+                signalstepline[k]->setValue(level);
+        }
+        m_inTimeUpdate = false;
+        std::vector<double> stds = {pmean(spreads)};
+        stds.insert(stds.end(), spreads.begin(), spreads.end());
+        setRows(t, "std", stds);
+        std::vector<double> times = {total};
+        times.insert(times.end(), durations.begin(), durations.end());
+        setRows(t, "Time", times);
+    }
+    tbmodel->updatedata(table);
+    updatecurrentsteps();
+}
+
+void DivizadeDuvoVur::updatecurrentsteps()
+{
+    const EventTable table = hasCurrentSignal() ? signalmodel->currentTable() : nullptr;
+    if (!table || signalstepline.empty())
+        return;
+    Frame &t = *table;
+    const double b = signalstepline.front()->value();
+    setAll(t, "Baseline", b);
+    std::vector<double> c;
+    for (size_t k = 1; k < signalstepline.size(); ++k)
+        c.push_back(signalstepline[k]->value());
+    if (signalmodel->currentsignal().stepsize() == 1) {
+        const double c1 = c.empty() ? NAN : c.front();
+        setAll(t, "Current", c1);
+        setAll(t, "I_I0", c1 / b);
+        setAll(t, "DeltaI", std::abs(b - c1));
+        setAll(t, "DeltaI_I0", std::abs((b - c1) / b));
+    } else {
+        std::vector<double> C = {pmean(c)};
+        C.insert(C.end(), c.begin(), c.end());
+        std::vector<double> r(C.size()), d(C.size()), dr(C.size());
+        for (size_t i = 0; i < C.size(); ++i) {
+            r[i] = C[i] / b;
+            d[i] = std::abs(b - C[i]);
+            dr[i] = std::abs((b - C[i]) / b);
+        }
+        setRows(t, "Current", C);
+        setRows(t, "I_I0", r);
+        setRows(t, "DeltaI", d);
+        setRows(t, "DeltaI_I0", dr);
+    }
+    tbmodel->updatedata(table);
+    updatefitdata();
+}
+
+void DivizadeDuvoVur::updatefitdata()
+{
+    const EventTable table = hasCurrentSignal() ? signalmodel->currentTable() : nullptr;
+    if (!table || !signalmodel->fitdata() || !fs())
+        return;
+    const Frame &t = *table;
+    const double rate = *fs();
+    const std::span<double> fit = signalmodel->currentfitdata();
+    const std::span<const double> raw = signalmodel->currentrawdata();
+    std::copy(raw.begin(), raw.end(), fit.begin());
+    // Index runs, not masks: each part is one (a, b] time window of the sorted times.
+    const size_t row0 = rowOf(t, 0);
+    const double t0 = cell(t, row0, "InitialTime") / 1000;
+    auto fill = [&](double a, double b, double v) {
+        const auto [i, j] = timeMapIndex(a, b);
+        std::fill(fit.begin() + std::ptrdiff_t(i), fit.begin() + std::ptrdiff_t(j), v);
+    };
+    const auto [b0, b1] = baselineIndex(t0);
+    std::fill(fit.begin() + std::ptrdiff_t(b0), fit.begin() + std::ptrdiff_t(b1),
+              cell(t, row0, "Baseline"));
+    const double stages = signalmodel->currentsignal().stepsize();
+    if (stages == 1) {
+        fill(t0, t0 + cell(t, row0, "Time") / 1000, cell(t, row0, "Current"));
+    } else if (stages > 1) {
+        double c = 0;
+        for (size_t r = 0; r < t.rowCount(); ++r) {
+            if (r == row0)
+                continue;
+            const double next = c + cell(t, r, "Time") / 1000;
+            fill(t0 + c, t0 + next, cell(t, r, "Current"));
+            c = next;
+        }
+    }
+    if (fitplotitem) {
+        const std::array<int64_t, 2> slice = signalmodel->sliceindex();
+        fitplotitem->setSamples(std::span<const double>(fit), double(slice[0]) / rate, 1 / rate);
+    }
+    pw->replot(QCustomPlot::rpQueuedReplot);
+}
+
+std::optional<size_t> DivizadeDuvoVur::pointAt(const QPointF &pos) const
+{
+    if (!scatteritem || !m_clickable || !hasCurrentSignal() || batchRunning())
+        return std::nullopt;
+    const std::span<const double> t = signalmodel->currentrawtime();
+    const std::span<const double> d = signalmodel->currentrawdata();
+    if (t.empty())
+        return std::nullopt;
+    const double key = pw->xAxis->pixelToCoord(pos.x());
+    const size_t c = size_t(std::lower_bound(t.begin(), t.end(), key) - t.begin());
+    std::optional<size_t> best;
+    double bestDist = 8; // pixels
+    for (size_t i = c > 20 ? c - 20 : 0; i < std::min(t.size(), c + 20); ++i) {
+        const double dx = pw->xAxis->coordToPixel(t[i]) - pos.x();
+        const double dy = pw->yAxis->coordToPixel(d[i]) - pos.y();
+        const double dist = std::hypot(dx, dy);
+        if (dist < bestDist) {
+            bestDist = dist;
+            best = i;
+        }
+    }
+    return best;
+}
+
+void DivizadeDuvoVur::pointdbclicked(size_t index)
+{
+    if (busy())
+        return;
+    if (!hasCurrentSignal() || signalmodel->currentTable())
+        return;
+    static const QStringList single = {"singleStepOriginal", "singleStepReduced", "extremejump",
+                                       "faradayStep"};
+    if (single.contains(q(signalmodel->fitmode())) && temppoint.size() >= 2) {
+        gui::asker().message(this, QMessageBox::Information, tr("Alert"),
+                             QStringLiteral("In single step model only 2 boundary point needed!"),
+                             QMessageBox::Ok);
+        return;
+    }
+    const std::span<const double> t = signalmodel->currentrawtime();
+    const std::span<const double> d = signalmodel->currentrawdata();
+    if (index >= d.size())
+        return;
+    temppoint.push_back({t[index], d[index], index});
+    if (scatteritem) {
+        auto *mark = new QCPItemTracer(pw);
+        mark->setStyle(QCPItemTracer::tsCircle);
+        mark->setPen(QPen(Qt::blue, 1));
+        mark->setBrush(Qt::red);
+        mark->setSize(10);
+        mark->position->setCoords(t[index], d[index]);
+    }
+    pw->replot();
+}
+
+void DivizadeDuvoVur::generatesteps()
+{
+    if (busy())
+        return;
+    if (!hasCurrentSignal() || signalmodel->currentTable() || !fs())
+        return;
+    if (temppoint.size() < 2) {
+        gui::asker().message(this, QMessageBox::Information, tr("Alert"),
+                             QStringLiteral("only one boundary!"), QMessageBox::Ok);
+        return;
+    }
+    const double rate = *fs();
+    const std::span<const double> raw = signalmodel->currentrawdata();
+    std::vector<size_t> idx;
+    for (const BoundaryPoint &p : temppoint)
+        idx.push_back(p.index);
+    std::sort(idx.begin(), idx.end());
+    idx.erase(std::unique(idx.begin(), idx.end()), idx.end());
+    const size_t i0 = idx.front(), im = idx.back();
+    const size_t m = idx.size() - 1;
+    const std::span<const double> base =
+        raw.subspan(i0 >= 100 ? i0 - 100 : 0, i0 - (i0 >= 100 ? i0 - 100 : 0) + 1);
+    const double baseline = pmean(base), baseStd = pstd(base);
+    const std::span<const double> event = raw.subspan(i0, im - i0 + 1);
+    double charge = 0;
+    for (double x : event)
+        charge += baseline - x;
+    charge = std::trunc(charge / rate);
+    std::pair<double, double> whole;
+    try {
+        whole = findstep(event);
+    } catch (const std::exception &e) {
+        qCCritical(lcToolboxWindow, "%s", e.what());
+        return;
+    }
+    double initial = 0;
+    for (const BoundaryPoint &p : temppoint)
+        if (p.index == i0) {
+            initial = p.x * 1000;
+            break;
+        }
+    const double label = double(signalmodel->currentsignal().name());
+    auto row = [&](double current, double time, double ch, double spread, double stageindex) {
+        const double dI = std::abs(baseline - current);
+        return std::vector<double>{baseline, baseStd,       current,   current / baseline,
+                                   dI,       dI / baseline, time,      ch,
+                                   spread,   initial,       -1,        -1,
+                                   -1,       label,         double(m), stageindex,
+                                   0};
+    };
+    std::vector<std::vector<double>> rows = {
+        row(whole.first, double(im - i0) / rate * 1000, charge, whole.second, -1)};
+    // Levels to write go to a list first: the fit changes only once every row is made.
+    std::vector<std::tuple<size_t, size_t, double>> writes = {{i0, im, whole.first}};
+    if (temppoint.size() > 2)
+        for (size_t k = 0; k < m; ++k) {
+            const auto [level, spread] = findstep(raw.subspan(idx[k], idx[k + 1] - idx[k] + 1));
+            rows.push_back(
+                row(level, double(idx[k + 1] - idx[k]) / rate * 1000, -1, spread, double(k)));
+            writes.emplace_back(idx[k], idx[k + 1], level);
+        }
+    const std::vector<std::string> names = signalmodel->colnames();
+    if (names.size() != rows.front().size())
+        throw std::runtime_error("the model's header names " + std::to_string(names.size()) +
+                                 " columns, not the 17 of an event table");
+    std::vector<frame::Column> cols;
+    for (size_t c = 0; c < names.size(); ++c) {
+        std::vector<double> v;
+        for (const auto &r : rows)
+            v.push_back(r[c]);
+        cols.push_back(frame::Column::float64(std::move(v)));
+    }
+    auto table = std::make_shared<Frame>(std::move(cols), frame::Index::texts(names));
+    const std::span<double> fit = signalmodel->currentfitdata();
+    for (const auto &[a, b, v] : writes)
+        std::fill(fit.begin() + std::ptrdiff_t(a), fit.begin() + std::ptrdiff_t(b) + 1, v);
+    signalmodel->currentsignal().setSignal(table);
+    tbmodel->updatedata(table);
+    updatestatus();
+    updateplot();
+}
+
+// ---- manual splitting and the signal list ----
+
+void DivizadeDuvoVur::entrymanualsplit()
+{
+    QAction *action = actioncontainer.value(QStringLiteral("actionManualAdd"));
+    if (!signalmodel || !rawdata() || !fs()) {
+        if (action)
+            action->setChecked(false);
+        return;
+    }
+    if (action && action->isChecked()) {
+        listView->setEnabled(false);
+        drawRaw(false);
+        s1 = pw->addGraph();
+        s1->setLineStyle(QCPGraph::lsNone);
+        s1->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssTriangle, Qt::red, Qt::red, 15));
+        addselecter();
+        for (const auto &[key, sig] : signalmodel->items())
+            addsigmarker(q(key),
+                         {double(sig.startindex()) / *fs(), double(sig.stopindex()) / *fs()});
+        workmodel = QStringLiteral("manualmode");
+        pw->replot();
+        return;
+    }
+    s1 = nullptr;
+    listView->setEnabled(true);
+    clearplot();
+    if (datalistmodel && datalistmodel->rowCount() > 0) {
+        listView->setCurrentIndex(datalistmodel->index(0));
+        signalviewupdate();
+    }
+    workmodel = QStringLiteral("signalmode");
+}
+
+std::optional<std::pair<double, double>> DivizadeDuvoVur::getmask() const
+{
+    if (!lr)
+        return std::nullopt;
+    const auto [a, b] = lr->region();
+    return std::pair{std::min(a, b), std::max(a, b)};
+}
+
+void DivizadeDuvoVur::addsignal()
+{
+    if (!signalmodel || !fs())
+        return;
+    const auto region = getmask();
+    if (!region) {
+        notice(tr("Choose the stretch in Manual mode first."));
+        return;
+    }
+    auto rec = std::make_shared<SignalRecord>();
+    rec->startindex = int64_t(std::trunc(region->first * *fs()));
+    rec->stopindex = int64_t(std::trunc(region->second * *fs()));
+    const std::string key = signalmodel->addsignal(rec);
+    refreshList();
+    updatestatus();
+    addsigmarker(q(key), *region);
+}
+
+void DivizadeDuvoVur::deletesignal()
+{
+    if (!hasCurrentSignal())
+        return;
+    signalmodel->deletesignal();
+    refreshList();
+    updatestatus();
+}
+
+void DivizadeDuvoVur::resetsignal()
+{
+    if (!hasCurrentSignal())
+        return;
+    signalmodel->resetsignal();
+    refreshList();
+    tbmodel->updatedata(signalmodel->currentTable());
+    updateplot();
+    updatestatus();
+}
+
+void DivizadeDuvoVur::resetallsignal()
+{
+    if (!signalmodel)
+        return;
+    signalmodel->resetyallsignal();
+    refreshList();
+    if (hasCurrentSignal()) {
+        tbmodel->updatedata(signalmodel->currentTable());
+        updateplot();
+    } else {
+        tbmodel->updatedata(nullptr);
+    }
+    updatestatus();
+}
+
+void DivizadeDuvoVur::deleteallsignal()
+{
+    if (!signalmodel)
+        return;
+    signalmodel->clear();
+    if (signalmodel->rawdata())
+        signalmodel->resetfitdata();
+    refreshList();
+    clearplot();
+    tbmodel->updatedata(nullptr);
+    updatestatus();
+}
+
+// ---- marking ----
+
+void DivizadeDuvoVur::querymarksignal()
+{
+    if (busy())
+        return;
+    if (!signalmodel)
+        return;
+    const std::optional<QString> text = askQuery();
+    if (!text || text->trimmed().isEmpty())
+        return;
+    const std::string expression = s(*text);
+    // Parsed and run on every table before any mark is set: a bad query marks nothing.
+    try {
+        expr::readNames(expression);
+    } catch (const expr::ExprError &e) {
+        gui::asker().message(this, QMessageBox::Warning, tr("Data Query"),
+                             tr("The query cannot be read: %1").arg(q(e.what())), QMessageBox::Ok);
+        return;
+    }
+    std::vector<std::pair<EventTable, std::vector<uint8_t>>> hits;
+    for (const auto &[key, sig] : signalmodel->items()) {
+        if (!sig.signal())
+            continue;
+        try {
+            hits.emplace_back(sig.signal(), expr::queryMask(*sig.signal(), expression));
+        } catch (const std::exception &e) {
+            gui::asker().message(this, QMessageBox::Warning, tr("Data Query"),
+                                 tr("The query fails on %1: %2").arg(q(key), q(e.what())),
+                                 QMessageBox::Ok);
+            return;
+        }
+    }
+    for (auto &[table, mask] : hits)
+        if (std::find(mask.begin(), mask.end(), 1) != mask.end())
+            setMarks(*table, mask, 1);
+    tbmodel->updatedata(hasCurrentSignal() ? signalmodel->currentTable() : nullptr);
+}
+
+void DivizadeDuvoVur::unmarksignalall()
+{
+    if (busy())
+        return;
+    if (!signalmodel)
+        return;
+    for (const auto &[key, sig] : signalmodel->items())
+        if (sig.signal())
+            setMarks(*sig.signal(), {}, 0);
+    tbmodel->updatedata(hasCurrentSignal() ? signalmodel->currentTable() : nullptr);
+}
+
+void DivizadeDuvoVur::marksignal()
+{
+    if (busy())
+        return;
+    if (!hasCurrentSignal() || !signalmodel->currentTable())
+        return;
+    const QList<int> rows = tbselrows();
+    if (rows.isEmpty())
+        return;
+    Frame &t = *signalmodel->currentTable();
+    const size_t c = column(t, "marker");
+    for (int r : rows) {
+        const size_t at = t.index().locate(Value(int64_t(r)));
+        if (at < t.rowCount())
+            setCell(t, at, c, 1);
+    }
+    tbmodel->updatedata(signalmodel->currentTable());
+}
+
+void DivizadeDuvoVur::unmarksignal()
+{
+    if (busy())
+        return;
+    if (!hasCurrentSignal())
+        return;
+    if (const EventTable t = signalmodel->currentTable())
+        setMarks(*t, {}, 0);
+    tbmodel->updatedata(signalmodel->currentTable());
+}
+
+// ---- results ----
+
+frame::Frame DivizadeDuvoVur::builtresult() const
+{
+    if (!signalmodel)
+        throw std::runtime_error("the toolbox holds no model");
+    return signalmodel->builtresult();
+}
+
+void DivizadeDuvoVur::tableapply()
+{
+    if (!signalmodel)
+        return;
+    bool any = false;
+    for (const auto &e : signalmodel->items())
+        any = any || bool(e.second.signal());
+    if (!any) {
+        notice(tr("No signal has an event table yet: there is no result to send."));
+        return;
+    }
+    const QString name =
+        q(signalmodel->filename) + "_" + QTime::currentTime().toString(QStringLiteral("HHmmss"));
+    auto book = std::make_shared<OrvTbModel>();
+    frame::Frame header = signalmodel->htinfo ? *signalmodel->htinfo : signalmodel->buildhtinfo();
+    auto sheet = std::make_shared<OrvArray>(builtresult(), header);
+    ValueDict first;
+    first.set("model", Value(signalmodel->fitmode()));
+    first.set("fs", Value(fs().value_or(0)));
+    first.set("filename", Value(""));
+    first.set("Range", Value(ValueList{Value(0), Value(-1)}));
+    first.set("comments", Value("manual analysis result"));
+    sheet->setAttrinfo(first);
+    sheet->setAttrinfo(signalmodel->attrinfo);
+    book->addsheet(std::string("result"), sheet);
+    emit applytable(book, name, info.value_or(ValueDict{}));
+}
+
+SignalStatistics DivizadeDuvoVur::getOneSignalInfo(const frame::Frame &data)
+{
+    SignalStatistics out;
+    const size_t mc = column(data, "marker");
+    const size_t tc = column(data, "Time");
+    const double total = data.iat(rowOf(data, 0), tc).toDouble();
+    double m = 0, marked = 0;
+    for (size_t r = 0; r < data.rowCount(); ++r)
+        if (data.iat(r, mc).toDouble() == 1) {
+            m += 1;
+            marked += data.iat(r, tc).toDouble();
+        }
+    if (!(m > 0)) {
+        out.unmkSigTimeSum = total;
+        return out;
+    }
+    out.num_mksignal = m;
+    out.mkSigINstart = data.iat(rowOf(data, 1), mc).toDouble() == 1;
+    out.mkSigINend = data.iat(rowOf(data, int64_t(data.rowCount()) - 1), mc).toDouble() == 1;
+    out.bothstrtandend = out.mkSigINstart && out.mkSigINend;
+    out.mkSigTimeSum = marked;
+    out.unmkSigTimeSum = total - marked;
+    out.mkSigTimeratio = marked / total;
+    return out;
+}
+
+std::shared_ptr<OrvArray> DivizadeDuvoVur::createstaticssheet() const
+{
+    if (!signalmodel ||
+        (signalmodel->fitmode() != "multistepsorv" && signalmodel->fitmode() != "manual"))
+        return nullptr;
+    std::vector<int64_t> a;
+    std::vector<double> b, f, g, h;
+    std::vector<uint8_t> c, d, e;
+    for (const auto &[key, sig] : signalmodel->items()) {
+        if (!sig.signal())
+            continue;
+        const SignalStatistics st = getOneSignalInfo(*sig.signal());
+        a.push_back(sig.name());
+        b.push_back(st.num_mksignal);
+        c.push_back(st.mkSigINstart);
+        d.push_back(st.mkSigINend);
+        e.push_back(st.bothstrtandend);
+        f.push_back(st.mkSigTimeSum);
+        g.push_back(st.unmkSigTimeSum);
+        h.push_back(st.mkSigTimeratio);
+    }
+    const bool none = a.empty();
+    auto col = [none](frame::Column filled) {
+        return none ? frame::Column::object({}) : std::move(filled);
+    };
+    std::vector<frame::Column> cols = {
+        col(frame::Column::int64(a)),   col(frame::Column::float64(b)),
+        col(frame::Column::boolean(c)), col(frame::Column::boolean(d)),
+        col(frame::Column::boolean(e)), col(frame::Column::float64(f)),
+        col(frame::Column::float64(g)), col(frame::Column::float64(h))};
+    const std::vector<std::string> letters = iter_all_strings(8);
+    Frame data(std::move(cols), frame::Index::texts(letters));
+    static const char *const names[] = {"signalindex",    "num_mksignal",   "mkSigINstart",
+                                        "mkSigINend",     "bothstrtandend", "mkSigTimeSum",
+                                        "unmkSigTimeSum", "mkSigTimeRatio"};
+    static const char *const units[] = {"", "", "", "", "", "ms", "ms", ""};
+    const std::vector<frame::DType> types = data.dtypes();
+    std::vector<frame::Column> hcols;
+    for (size_t i = 0; i < 8; ++i)
+        hcols.push_back(
+            frame::Column::object({Value(names[i]), Value("None"), Value(units[i]),
+                                   Value(std::string(frame::dtypeName(types[i])).substr(0, 20))}));
+    Frame header(std::move(hcols), frame::Index::texts(letters));
+    auto sheet = std::make_shared<OrvArray>(std::move(data), header);
+    ValueDict attrs;
+    attrs.set("model", Value("customed"));
+    attrs.set("fs", Value(fs().value_or(0)));
+    attrs.set("filename", Value(""));
+    attrs.set("Range", Value(ValueList{Value(0), Value(-1)}));
+    attrs.set("comments", Value("manual analysis result"));
+    sheet->setAttrinfo(attrs);
+    return sheet;
+}
+
+std::vector<MarkedSegment> DivizadeDuvoVur::getmarkersignal() const
+{
+    std::vector<MarkedSegment> out;
+    if (!signalmodel || !rawdata() || !rawtime() || !fs())
+        return out;
+    const std::vector<double> &time = *rawtime();
+    const std::vector<double> &data = *rawdata();
+    for (const auto &[key, sig] : signalmodel->items()) {
+        const EventTable table = sig.signal();
+        if (!table || !hasMark(*table))
+            continue;
+        const Frame &t = *table;
+        const size_t n = t.rowCount();
+        double c = 0;
+        for (size_t k = 0; k + 1 < n; ++k) {
+            const size_t r = rowOf(t, int64_t(k + 1));
+            const double dwell = cell(t, r, "Time");
+            if (cell(t, r, "marker") == 1) {
+                const double start = (cell(t, r, "InitialTime") + c) / 1000;
+                const double stop = (cell(t, r, "InitialTime") + c + dwell) / 1000;
+                const auto a = std::lower_bound(time.begin(), time.end(), start) - time.begin();
+                const auto b = std::upper_bound(time.begin(), time.end(), stop) - time.begin();
+                MarkedSegment seg;
+                seg.data.assign(data.begin() + a, data.begin() + std::max(a, b));
+                seg.fs = *fs();
+                seg.name =
+                    "markersignal" + std::to_string(sig.name()) + "_stage" + std::to_string(k);
+                out.push_back(std::move(seg));
+            }
+            c += dwell;
+        }
+    }
+    return out;
+}
+
+void DivizadeDuvoVur::exportmarkersignal()
+{
+    if (!signalmodel)
+        return;
+    QString folder = workfolder;
+    if (folder.isEmpty()) {
+        folder = gui::asker().folder(this, tr("Export markersignal"), QString());
+        if (folder.isEmpty())
+            return;
+        workfolder = folder;
+    }
+    const std::vector<MarkedSegment> segments = getmarkersignal();
+    for (const MarkedSegment &seg : segments)
+        detail::writeMat(detail::joinPath(s(folder), seg.name + ".mat"),
+                         {{"f", 1, seg.data.size(), seg.data, {}}});
+    notice(tr("Export markersignal finished!"));
+}
+
+QString DivizadeDuvoVur::statistics()
+{
+    if (!signalmodel)
+        return {};
+    if (workfolder.isEmpty()) {
+        workfolder = gui::asker().folder(this, QString(), QString());
+        if (workfolder.isEmpty())
+            return {};
+    }
+    std::map<double, double> counts;
+    for (const auto &[key, sig] : signalmodel->items())
+        if (sig.signal())
+            counts[getOneSignalInfo(*sig.signal()).num_mksignal] += 1;
+    std::vector<double> x, h;
+    for (const auto &[v, c] : counts) {
+        x.push_back(v);
+        h.push_back(c);
+    }
+    auto fig = std::make_shared<plot::Figure>();
+    plot::Axes *ax = fig->add_subplot(1, 1, 1);
+    if (!x.empty()) {
+        const std::vector<plot::Rectangle *> bars = ax->bar(x, h);
+        ax->bar_label(bars, {}, "%g", "edge", 3);
+        ax->xaxis.majorLocator = std::make_unique<plot::FixedLocator>(x);
+    }
+    const QString path = QDir(workfolder).filePath(QStringLiteral("mkNum.tif"));
+    plot::ExportOptions o;
+    o.dpi = 300;
+    const plot::ExportResult r = plot::saveFigure(*fig, s(path), o);
+    if (!r.success)
+        throw std::runtime_error(r.message);
+    return path;
+}
+
+QStringList DivizadeDuvoVur::exportRTstate()
+{
+    QStringList written;
+    if (!signalmodel || !rawdata() || !rawtime() || !fs())
+        return written;
+    if (workfolder.isEmpty()) {
+        workfolder = gui::asker().folder(this, QString(), QString());
+        if (workfolder.isEmpty())
+            return written;
+    }
+    const std::vector<double> &time = *rawtime();
+    const std::vector<double> &data = *rawdata();
+    const int64_t n = int64_t(data.size());
+    size_t i = 0;
+    for (const auto &[key, sig] : signalmodel->items()) {
+        const EventTable table = sig.signal();
+        if (!table)
+            continue;
+        const Frame &t = *table;
+        const size_t rows = t.rowCount();
+        double marks = 0;
+        for (size_t r = 0; r < rows; ++r)
+            marks += cell(t, r, "marker");
+        if (rows > 2 && marks > 0) {
+            const double t0 = cell(t, rowOf(t, 0), "InitialTime") / 1000;
+            std::vector<double> bounds = {t0};
+            double sum = 0;
+            for (size_t k = 1; k < rows; ++k) {
+                sum += cell(t, rowOf(t, int64_t(k)), "Time");
+                bounds.push_back(t0 + sum / 1000);
+            }
+            for (size_t j = 0; j + 1 < rows; ++j) {
+                const int64_t a = std::clamp<int64_t>(int64_t(bounds[j] * *fs()) + 10, 0, n);
+                const int64_t b = std::clamp<int64_t>(int64_t(bounds[j + 1] * *fs()) - 10, 0, n);
+                std::vector<double> d0;
+                for (int64_t k = a; k < b; ++k) {
+                    d0.push_back(time[size_t(k)]);
+                    d0.push_back(data[size_t(k)]);
+                }
+                const bool marked = cell(t, rowOf(t, int64_t(j + 1)), "marker") != 0;
+                const std::string name = std::string(marked ? "Tstate_sig" : "Rstate_sig") +
+                                         std::to_string(i) + "_s" + std::to_string(j) + ".mat";
+                const std::string path = detail::joinPath(s(workfolder), name);
+                detail::writeMat(path, {{"d0", d0.size() / 2, 2, d0, {}}});
+                written << q(path);
+            }
+        }
+        ++i;
+    }
+    return written;
+}
+
+void DivizadeDuvoVur::exportTableResult()
+{
+    if (!signalmodel)
+        return;
+    const std::optional<ValueDict> parm = askTableExport();
+    if (!parm)
+        return;
+    if (parm->contains("target") && parm->at("target").str() == "app") {
+        tableapply();
+    } else {
+        const QString path = q(parm->at("path").str());
+        if (!nptbdialog::ExportTableDialog::suffixes().contains(nptbdialog::pathSuffix(path))) {
+            notice(tr("The file type of %1 is not one the table can be written as.").arg(path));
+            return;
+        }
+        signalmodel->exportTable(*parm);
+        if (!QFileInfo::exists(path)) {
+            notice(tr("Nothing was written to %1.").arg(path));
+            return;
+        }
+    }
+    statusbar->showMessage(QStringLiteral("export Table Result Finished!"));
+}
+
+void DivizadeDuvoVur::exportRawData()
+{
+    if (!signalmodel)
+        return;
+    const std::optional<ValueDict> parm = askRawExport();
+    if (!parm)
+        return;
+    signalmodel->exportRawdata(*parm);
+    statusbar->showMessage(QStringLiteral("exportRawData Finished!"));
+}
+
+// ---- model file ----
+
+void DivizadeDuvoVur::savemodel()
+{
+    const QString name = gui::asker().saveFile(
+        this, QCoreApplication::translate("ManualAnalysis", "Save Model"),
+        savefilename.value_or(QString()), QStringLiteral("Orvane Nanopore Model (*.orvmd)"));
+    if (name.isEmpty()) {
+        savefilename.reset();
+        return;
+    }
+    savefilename = name;
+    if (!signalmodel) {
+        notice(tr("The toolbox holds no model to save."));
+        return;
+    }
+    signalmodel->savemodelv2(s(name));
+    gui::asker().message(this, QMessageBox::Information, tr("Notice"),
+                         QStringLiteral("Model save finished!"), QMessageBox::Ok);
+    updatewindowTitle();
+}
+
+void DivizadeDuvoVur::loadmodel()
+{
+    qCInfo(lcToolboxWindow, "Loading");
+    const QString name =
+        gui::asker().openFile(this, QCoreApplication::translate("Vezaruvo Rizazoda", "Open Model"),
+                              QString(), QStringLiteral("Orvane Nanopore Model (*.orvmd)"));
+    if (name.isEmpty())
+        return;
+    std::unique_ptr<SignalModel> loaded;
+    try {
+        loaded = SignalModel::loadmodel(s(name));
+    } catch (const std::exception &e) {
+        gui::asker().message(this, QMessageBox::Warning, tr("Notice"),
+                             tr("%1 could not be opened: %2").arg(name, q(e.what())),
+                             QMessageBox::Ok);
+        return;
+    }
+    setModel(std::move(loaded), name);
+    gui::asker().message(this, QMessageBox::Information, tr("Notice"),
+                         QStringLiteral("Model Load succeed!"), QMessageBox::Ok);
+}
+
+void DivizadeDuvoVur::setModel(std::unique_ptr<SignalModel> model, const QString &path)
+{
+    installModel(std::move(model));
+    savefilename = path;
+    workfolder = QFileInfo(path).absolutePath();
+    updatewindowTitle();
+}
+
+// ---- console ----
+
+std::pair<frame::Frame, frame::Frame> DivizadeDuvoVur::getresultsheet() const
+{
+    if (!signalmodel)
+        throw std::runtime_error("the toolbox holds no model");
+    return {builtresult(), signalmodel->htinfo ? *signalmodel->htinfo : signalmodel->buildhtinfo()};
+}
+
+void DivizadeDuvoVur::bindConsoleNames()
+{
+    if (!m_names)
+        m_names = std::make_shared<console::ConsoleNamespace>();
+    using console::BridgeCall;
+    using console::BridgeResult;
+    // Each name reads the window's model at the call, so all six follow a loaded model.
+    QPointer<DivizadeDuvoVur> self(this);
+    auto model = [self]() -> SignalModel & {
+        if (!self || !self->signalmodel)
+            throw std::runtime_error("the toolbox holds no model");
+        return *self->signalmodel;
+    };
+    auto pair = [](const Samples &a, const Samples &b) {
+        auto arr = [](const Samples &x) { return x ? Value(float64Array(*x)) : Value(); };
+        return Value::tuple({arr(a), arr(b)});
+    };
+    m_names->setFunction("getrawdata", [model, pair](const BridgeCall &) {
+        const auto [t, d] = model().readrawdata();
+        return BridgeResult{pair(t, d), {}};
+    });
+    m_names->setFunction("getfitdata", [model, pair](const BridgeCall &) {
+        const auto [t, d] = model().readfitdata();
+        return BridgeResult{pair(t, d), {}};
+    });
+    m_names->setFunction("getsignal", [model](const BridgeCall &call) {
+        const console::BridgeValue *arg = call.arg(0, "name");
+        if (!arg || !std::holds_alternative<Value>(*arg))
+            throw std::invalid_argument("getsignal needs a signal key such as \"signal0\"");
+        const SignalReading r = model().readsignal(std::get<Value>(*arg).str());
+        ValueDict d;
+        d.set("rawtime", Value(float64Array(r.rawtime)));
+        d.set("rawdata", Value(float64Array(r.rawdata)));
+        d.set("fitdata", r.fitdata ? Value(float64Array(*r.fitdata)) : Value());
+        if (r.fitresult) {
+            ValueDict cols;
+            for (size_t c = 0; c < r.fitresult->columnCount(); ++c) {
+                ValueList v;
+                for (size_t i = 0; i < r.fitresult->rowCount(); ++i)
+                    v.push_back(r.fitresult->iat(i, c));
+                cols.set(r.fitresult->columns().at(c).str(), Value(std::move(v)));
+            }
+            d.set("fitresult", Value(std::move(cols)));
+        } else {
+            d.set("fitresult", Value());
+        }
+        return BridgeResult{Value(std::move(d)), {}};
+    });
+    m_names->setFunction("getsheet", [self](const BridgeCall &) {
+        if (!self)
+            throw std::runtime_error("the toolbox is closed");
+        auto [table, header] = self->getresultsheet();
+        return BridgeResult{
+            console::NamedFrames{{"result", std::move(table)}, {"header", std::move(header)}}, {}};
+    });
+    m_names->setFunction("fetchdatalist", [model](const BridgeCall &) {
+        ValueList keys;
+        for (const std::string &k : model().fetchdatalist())
+            keys.push_back(Value(k));
+        return BridgeResult{Value(std::move(keys)), {}};
+    });
+    m_names->setFunction("fetchdatainfo", [model](const BridgeCall &) {
+        return BridgeResult{Value(model().fetchdatainfo()), {}};
+    });
+}
+
+void DivizadeDuvoVur::startipythgon()
+{
+    if (!signalmodel)
+        return;
+    if (!ipythonqt) {
+        bindConsoleNames();
+        ipythonqt = new orvipython::QtConsoleWidget(dockWidget, m_names);
+        gui::connectGuarded(pbt_break, &QPushButton::clicked, this, tr("Break Running"), [this] {
+            if (ipythonqt)
+                ipythonqt->stop_execution();
+        });
+        verticalLayout_3->addWidget(ipythonqt);
+        ipythonqt->show();
+        dockWidget->show();
+        return;
+    }
+    ipythonqt->show();
+    dockWidget->setVisible(dockWidget->isHidden());
+}
+
+void DivizadeDuvoVur::getipyfile()
+{
+    const QString path = gui::asker().openFile(
+        this, QCoreApplication::translate("DivizadeDuvoVurUi", "Open Python file"), QString(),
+        QStringLiteral("Python Script File (*.py)"));
+    if (!path.isEmpty())
+        lineEdit_ipcwd_2->setText(path);
+}
+
+void DivizadeDuvoVur::runpythonscript()
+{
+    auto usable = [](const QString &p) {
+        const QString l = p.toLower();
+        return QFileInfo(p).isFile() && (l.endsWith(".py") || l.endsWith(".pyw"));
+    };
+    if (!usable(lineEdit_ipcwd_2->text()))
+        getipyfile();
+    const QString path = lineEdit_ipcwd_2->text();
+    if (!usable(path))
+        return;
+    if (!ipythonqt)
+        startipythgon();
+    if (!ipythonqt) {
+        notice(tr("The console needs a model: open a trace or a model file first."));
+        return;
+    }
+    ipythonqt->execute_command(runfileCommand(path), false);
+}
+
+void DivizadeDuvoVur::closeipython()
+{
+    if (!ipythonqt)
+        return;
+    ipythonqt->consoleclose();
+    verticalLayout_3->removeWidget(ipythonqt);
+    ipythonqt->deleteLater();
+    ipythonqt = nullptr;
+}
+
+// ---- runs ----
+
+void DivizadeDuvoVur::forbidbatchaction()
+{
+    setBatchRunning(true);
+    setStepEditing(false);
+}
+
+void DivizadeDuvoVur::allowbatchaction()
+{
+    setBatchRunning(false);
+    setStepEditing(true);
+}
+
+void DivizadeDuvoVur::setStepEditing(bool on)
+{
+    // A run's result replaces the signals: edits made meanwhile would be lost.
+    for (gui::TraceLine *line : signaltimeline)
+        line->setMovable(on);
+    for (gui::TraceLine *line : signalstepline)
+        line->setMovable(on);
+}
+
+void DivizadeDuvoVur::batchfinshed()
+{
+    if (thread) {
+        thread->quit();
+        thread->wait();
+    }
+    statusbar->progressbar->hide();
+    allowbatchaction();
+}
+
+void DivizadeDuvoVur::startBatch(const ValueDict &parm, void (toolboxworkers::RunBatch::*slot)(),
+                                 bool outcome)
+{
+    if (thread) {
+        thread->quit();
+        thread->wait();
+        thread->deleteLater();
+    }
+    statusbar->progressbar->show();
+    auto *worker = new toolboxworkers::RunBatch(signalmodel.get(), parm);
+    worker->setMaxThreads(batchThreads);
+    pt1 = worker;
+    gui::connectGuarded(worker, &toolboxworkers::RunBatch::_trigger, this, tr("progress"),
+                        [this](int v) { updateprogress(v); });
+    gui::connectGuarded(worker, &toolboxworkers::RunBatch::failed, this, tr("batch"),
+                        [this](const QStringList &list) {
+                            gui::asker().message(
+                                this, QMessageBox::Warning, tr("Alert"),
+                                tr("These signals failed:\n%1").arg(list.join('\n')),
+                                QMessageBox::Ok);
+                        });
+    if (outcome)
+        gui::connectGuarded(worker, &toolboxworkers::RunBatch::nanoporetriger, this, tr("Analysis"),
+                            [this](bool ok, const QString &msg) { extractionCallback(ok, msg); });
+    gui::connectGuarded(worker, &toolboxworkers::RunBatch::finished, this, tr("batch"),
+                        [this] { batchfinshed(); });
+    auto *t = new QThread(this);
+    thread = t;
+    worker->moveToThread(t);
+    connect(t, &QThread::started, worker, slot);
+    connect(t, &QThread::finished, worker, &QObject::deleteLater);
+    watchBatch(worker, t);
+    t->start();
+    forbidbatchaction();
+}
+
+void DivizadeDuvoVur::alysisDialog()
+{
+    if (!signalmodel || !rawdata())
+        return;
+    const std::optional<ValueDict> parm = askExtraction();
+    analysisparm = parm;
+    if (!parm)
+        return;
+    const std::string modelName = parm->contains("model") ? parm->at("model").str() : "";
+    if (modelName == "IDMS") {
+        if (signalmodel->size() == 0) {
+            gui::asker().message(this, QMessageBox::Information, tr("Alert"),
+                                 tr("Before IDMS, need run cutsignal first!"), QMessageBox::Ok);
+            return;
+        }
+        startBatch(*parm, &toolboxworkers::RunBatch::runidms, false);
+        return;
+    }
+    if (modelName == "cutsignal") {
+        startBatch(*parm, &toolboxworkers::RunBatch::runcutsignal, true);
+        return;
+    }
+    signalmodel->setFitparm(std::make_shared<ValueDict>(Value(*parm).deepCopy().dict()));
+    startBatch(*parm, &toolboxworkers::RunBatch::runnanoporeanalysis, true);
+}
+
+void DivizadeDuvoVur::extractionCallback(bool flag, const QString &msg)
+{
+    statusbar->progressbar->hide();
+    gui::asker().message(this, QMessageBox::Information, tr("Alert"),
+                         flag ? tr("Finished") : tr(msg.toUtf8().constData()), QMessageBox::Ok);
+    updatestatus();
+    refreshList();
+}
+
+void DivizadeDuvoVur::showFigure(std::shared_ptr<plot::Figure> figure, const QString &title)
+{
+    auto *view = new plot::FigureView();
+    view->setAttribute(Qt::WA_DeleteOnClose);
+    view->setFigure(std::move(figure));
+    view->setWindowTitle(title);
+    view->resize(800, 600);
+    view->show();
+    linecontainer.insert(title, view);
+    gui::connectGuarded(view, &QObject::destroyed, this, tr("figure"),
+                        [this, title] { linecontainer.remove(title); });
+}
+
+void DivizadeDuvoVur::addlinechart(const PsdColumns &columns)
+{
+    auto *chart = new visualization::Linechart();
+    chart->_plot(visualization::PlotInput::fromRoles({{"X", columns.X}, {"Y", columns.Y}}));
+    const QString title =
+        q(signalmodel->currentindex().value_or("")) + QStringLiteral("_PSD%1").arg(++m_figureCount);
+    chart->setWindowTitle(title);
+    chart->show();
+    linecontainer.insert(title, chart);
+    gui::connectGuarded(chart, &visualization::Linechart::closeSignal, this, tr("figure"),
+                        [this](const ValueDict &, const QString &t) { linecontainer.remove(t); });
+}
+
+void DivizadeDuvoVur::runAnalysis(Analysis kind)
+{
+    if (!signalmodel)
+        return;
+    if (kind != Analysis::Psd && signalmodel->size() == 0)
+        return;
+    const std::optional<ValueDict> parm = askAnalysis(kind);
+    if (!parm)
+        return;
+    const int64_t input = parm->contains("input") ? parm->at("input").toInt() : 0;
+    if (input != 0) {
+        using R = toolboxworkers::RunBatch;
+        void (R::*slot)() = kind == Analysis::Psd         ? &R::runpsd
+                            : kind == Analysis::Stft      ? &R::runstft
+                            : kind == Analysis::Superlets ? &R::runsuperlets
+                                                          : &R::runRecurrencePlot;
+        startBatch(*parm, slot, false);
+        return;
+    }
+    if (!hasCurrentSignal()) {
+        notice(tr("Select a signal first."));
+        return;
+    }
+    const QString key = q(*signalmodel->currentindex());
+    switch (kind) {
+    case Analysis::Psd:
+        if (const auto cols = signalmodel->psdanalysis(*parm))
+            addlinechart(*cols);
+        statusbar->showMessage(QStringLiteral("PSD analysis Finished!"));
+        return;
+    case Analysis::Stft:
+        if (const auto r = signalmodel->stftanalysis(*parm))
+            showFigure(toolboxworkers::stftFigure(r->samples, *fs(), r->t, r->f, r->amp),
+                       key + QStringLiteral("_stft"));
+        return;
+    case Analysis::Recurrence:
+        if (const auto r = signalmodel->rcplot(*parm)) {
+            auto fig = std::make_shared<plot::Figure>();
+            plot::Axes *ax = fig->add_subplot(1, 1, 1);
+            ax->imshow(int(r->pixel), int(r->pixel),
+                       std::vector<double>(r->res.begin(), r->res.end()), "binary", {}, "lower");
+            showFigure(fig, key + QStringLiteral("_replot"));
+        }
+        return;
+    case Analysis::Superlets: {
+        const std::vector<double> samples = signalmodel->detrendsignal(s(key));
+        ValueDict options;
+        options.set("f", Value(*fs()));
+        if (parm->contains("superletsparm"))
+            for (const auto &[k, v] : parm->at("superletsparm").dict())
+                options.set(k, v);
+        const signalfrequency::SuperletsResult r = signalfrequency::superletsrun(samples, options);
+        auto fig = std::make_shared<plot::Figure>();
+        plot::Axes *ax = fig->add_subplot(1, 1, 1);
+        ax->imshow(int(r.rows), int(r.cols), r.ampls, "jet", {}, "lower", r.extent, "auto");
+        ax->set_xlabel("time (s)");
+        ax->set_ylabel("frequency (Hz)");
+        showFigure(fig, key + QStringLiteral("_timefreq"));
+        return;
+    }
+    }
+}
+
+void DivizadeDuvoVur::signalPSD()
+{
+    runAnalysis(Analysis::Psd);
+}
+
+void DivizadeDuvoVur::stftallsignal()
+{
+    runAnalysis(Analysis::Stft);
+}
+
+void DivizadeDuvoVur::superletsanalysis()
+{
+    runAnalysis(Analysis::Superlets);
+}
+
+void DivizadeDuvoVur::rcplotallsignal()
+{
+    runAnalysis(Analysis::Recurrence);
+}
+
+void DivizadeDuvoVur::buildstaticsFigure()
+{
+    if (!signalmodel || signalmodel->size() == 0)
+        return;
+    const Frame result = builtresult();
+    if (result.rowCount() == 0) {
+        notice(tr("No signal has an event table yet."));
+        return;
+    }
+    auto *figure = new visualization::NanoporePlot();
+    figure->_plot(visualization::PlotInput::fromTable(result));
+    const QString title = QStringLiteral("infofig_%1").arg(++m_figureCount);
+    figure->info = ValueDict{{"itemname", Value(s(title))}};
+    figure->setWindowTitle(title);
+    figure->show();
+    linecontainer.insert(title, figure);
+    gui::connectGuarded(figure, &visualization::NanoporePlot::closeSignal, this, tr("figure"),
+                        [this](const ValueDict &, const QString &t) { linecontainer.remove(t); });
+}
+
+void DivizadeDuvoVur::allpointhist()
+{
+    if (!signalmodel || !rawdata())
+        return;
+    const std::span<const double> d = workmodel == QLatin1String("signalmode") && hasCurrentSignal()
+                                          ? std::span<const double>(signalmodel->currentrawdata())
+                                          : std::span<const double>(*rawdata());
+    auto fig = std::make_shared<plot::Figure>();
+    plot::Axes *ax = fig->add_subplot(1, 1, 1);
+    ax->hist(std::vector<double>(d.begin(), d.end()), "sqrt", std::nullopt, true);
+    ax->set_xlabel("current/" + signalmodel->unit);
+    showFigure(fig, QStringLiteral("infofig_%1").arg(++m_figureCount));
+}
+
+} // namespace orvane::toolboxwindow

@@ -1,0 +1,239 @@
+#pragma once
+
+// The nanopore toolbox window: one trace cut into signals, the event table of the selected
+// signal, the trace and signal views with their draggable step lines, manual splitting,
+// marking, the result table for the project, the model file, the console and the batch
+// analyses. The shell (toolboxpanels) gives the form, actions and plot items; this class
+// gives the operations.
+//
+// Thread: GUI only. Runs that change the model compute on a snapshot and apply on the GUI
+// thread; the shell disables the model-changing actions while one is in flight.
+
+#include "widget/divizadeduvovur/toolboxpanels.h"
+
+#include <QLoggingCategory>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+Q_DECLARE_LOGGING_CATEGORY(lcToolboxWindow)
+
+class QCPGraph;
+
+namespace orvane {
+class Manualeventmodel;
+class ManualListModel;
+namespace plot {
+class Figure;
+class TracePlottable;
+} // namespace plot
+namespace orvipython {
+class QtConsoleWidget;
+}
+namespace console {
+class ConsoleNamespace;
+}
+} // namespace orvane
+
+namespace orvane::toolboxwindow {
+
+// Level and spread of a stretch: the mean of all samples, and the population standard
+// deviation of its strict relative maxima and minima together with its last sample. Throws
+// std::invalid_argument for an empty stretch.
+std::pair<double, double> findstep(std::span<const double> data);
+double rms(std::span<const double> x);
+
+// A Python text literal of `text` that survives any character (quotes, backslashes, line
+// breaks): every character that is not plain printable ASCII is escaped.
+QString pythonLiteral(const QString &text);
+
+// The marker statistics record of one event table (row 0 the whole signal, later rows its
+// steps). Throws std::out_of_range when a marked table has no row 1.
+struct SignalStatistics {
+    double num_mksignal = 0;
+    bool mkSigINstart = false;
+    bool mkSigINend = false;
+    bool bothstrtandend = false;
+    double mkSigTimeSum = 0;
+    double unmkSigTimeSum = 0;
+    double mkSigTimeratio = 0;
+};
+
+// One marked stage's raw samples, "markersignal<name>_stage<k>".
+struct MarkedSegment {
+    std::vector<double> data;
+    double fs = 0;
+    std::string name;
+};
+
+class DivizadeDuvoVur : public toolboxpanels::DivizadeDuvoVurUi {
+    Q_OBJECT
+public:
+    explicit DivizadeDuvoVur(QWidget *parent = nullptr,
+                             std::optional<ValueDict> info = std::nullopt);
+    ~DivizadeDuvoVur() override;
+
+    // Builds the model from a trace dictionary: "rawdata", "fs", "unit", "signal" (pairs of
+    // sample indexes), "filename" and "attrinfo" (empty when absent). Throws
+    // std::invalid_argument naming a missing or unusable key.
+    void initdata(const ValueDict &signalinfo);
+
+    // --- the shell's trace
+    const Samples &rawdata() const override;
+    const Samples &rawtime() const override;
+    std::optional<double> fs() const override;
+
+    SignalModel *model() const { return signalmodel.get(); }
+    // Shows a model read from `path` as the model file open does.
+    void setModel(std::unique_ptr<SignalModel> model, const QString &path);
+    bool hasCurrentSignal() const;
+    void updatestatus();
+    void signalviewupdate();
+
+    // --- trace display
+    void clearplot();
+    void addlevelline(double baseline, double signalstep);
+    std::optional<std::pair<double, double>> initlevel() const;
+    // [first, end) of the current window's samples with trace time in (start, stop].
+    std::pair<size_t, size_t> timeMapIndex(double start, double stop) const;
+    std::span<const double> timeMapdata(double start, double stop) const;
+    // [first, end) of the 100 samples up to `t0`.
+    std::pair<size_t, size_t> baselineIndex(double t0) const;
+
+    // --- signal view and step editing
+    void updateplot();
+    void buildSigLine();
+    void updatetimesteps();
+    void updatecurrentsteps();
+    void updatefitdata();
+    // A double-clicked sample at `index` of the current window.
+    void pointdbclicked(size_t index);
+    void generatesteps();
+    void autostep() {}
+
+    // --- manual splitting and the signal list
+    std::optional<std::pair<double, double>> getmask() const;
+    void resetsignal();
+
+    // --- results
+    frame::Frame builtresult() const;
+    void tableapply();
+    static SignalStatistics getOneSignalInfo(const frame::Frame &data);
+    std::shared_ptr<OrvArray> createstaticssheet() const;
+    std::vector<MarkedSegment> getmarkersignal() const;
+    // The bar chart "mkNum.tif" of how many signals carry how many marks; returns its path.
+    QString statistics();
+    // The T/R-state MAT files of every marked table; returns the paths written.
+    QStringList exportRTstate();
+
+    // --- console
+    std::pair<frame::Frame, frame::Frame> getresultsheet() const;
+    void getipyfile();
+    void runpythonscript();
+    void closeipython();
+    void restartipython() {}
+    // The command runpythonscript sends for `path`.
+    static QString runfileCommand(const QString &path);
+    std::shared_ptr<console::ConsoleNamespace> consoleNames() const { return m_names; }
+
+    // --- batches
+    void batchfinshed();
+    void forbidbatchaction();
+    void allowbatchaction();
+
+    // The operations of the action table.
+    void loadmodel() override;
+    void savemodel() override;
+    void plotrawdata() override;
+    void plotrawdatawithfitdata() override;
+    void alysisDialog() override;
+    void entrymanualsplit() override;
+    void addsignal() override;
+    void resetallsignal() override;
+    void deleteallsignal() override;
+    void querymarksignal() override;
+    void unmarksignalall() override;
+    void exportTableResult() override;
+    void exportmarkersignal() override;
+    void exportRawData() override;
+    void startipythgon() override;
+    void buildstaticsFigure() override;
+    void allpointhist() override;
+    void stftallsignal() override;
+    void signalPSD() override;
+    void superletsanalysis() override;
+    void rcplotallsignal() override;
+    void deletesignal() override;
+    void marksignal() override;
+    void unmarksignal() override;
+
+    // The dialogs the operations ask, replaceable by tests: each gives nothing on Cancel.
+    enum class Analysis { Psd, Stft, Superlets, Recurrence };
+    std::function<std::optional<ValueDict>()> askExtraction;
+    std::function<std::optional<QString>()> askQuery;
+    std::function<std::optional<ValueDict>()> askTableExport;
+    std::function<std::optional<ValueDict>()> askRawExport;
+    std::function<std::optional<ValueDict>(Analysis)> askAnalysis;
+    // Threads of a batch (0: every core), for tests comparing with a one-thread run.
+    size_t batchThreads = 0;
+
+    std::optional<ValueDict> analysisparm;
+    Manualeventmodel *tbmodel = nullptr;
+    std::unique_ptr<SignalModel> signalmodel;
+    ManualListModel *datalistmodel = nullptr;
+    QMap<QString, QPointer<QWidget>> linecontainer;
+
+    plot::TracePlottable *plotDataitem = nullptr;
+    plot::TracePlottable *fitcurve = nullptr; // the fit over the whole trace
+    gui::TraceLine *baselinecurose = nullptr;
+    gui::TraceLine *levelcurose = nullptr;
+    // The signal view: points as a scatter when few, else an envelope.
+    QCPGraph *scatteritem = nullptr;
+    plot::TracePlottable *scatterenvelope = nullptr;
+    plot::TracePlottable *fitplotitem = nullptr;
+    std::vector<gui::TraceLine *> signaltimeline;
+    std::vector<gui::TraceLine *> signalstepline;
+    // Hand-marked boundaries "time0", "time1", ...: window index and the sample's position.
+    struct BoundaryPoint {
+        double x = 0, y = 0;
+        size_t index = 0;
+    };
+    std::vector<BoundaryPoint> temppoint;
+    orvipython::QtConsoleWidget *ipythonqt = nullptr;
+    QPointer<toolboxworkers::RunBatch> pt1;
+    QPointer<QThread> thread;
+    // Spans with more samples than this draw their points as an envelope.
+    static constexpr size_t kPointLimit = 50000;
+
+private:
+    void drawRaw(bool levels);
+    void limitX(double lo, double hi);
+    void installModel(std::unique_ptr<SignalModel> model);
+    void refreshList();
+    void extractionCallback(bool flag, const QString &msg);
+    // Starts `slot` of a worker over the model on a new thread.
+    void startBatch(const ValueDict &parm, void (toolboxworkers::RunBatch::*slot)(), bool outcome);
+    void runAnalysis(Analysis kind);
+    void showFigure(std::shared_ptr<plot::Figure> figure, const QString &title);
+    void addlinechart(const PsdColumns &columns);
+    void bindConsoleNames();
+    bool busy() const;
+    void setStepEditing(bool on);
+    void notice(const QString &text);
+
+    std::shared_ptr<console::ConsoleNamespace> m_names;
+    std::optional<size_t> pointAt(const QPointF &pos) const;
+
+    bool m_inTimeUpdate = false;
+    bool m_clickable = false;
+    std::optional<std::pair<double, double>> m_xlimit; // the view never leaves the data
+    std::pair<double, double> m_lastRegion{0, 0};
+    QMetaObject::Connection m_selection;
+    int m_figureCount = 0;
+};
+
+} // namespace orvane::toolboxwindow
