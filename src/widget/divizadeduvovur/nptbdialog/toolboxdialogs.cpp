@@ -38,6 +38,16 @@ std::function<void(const QUrl &)> &helpOpener()
     return opener;
 }
 
+// Files are written into an existing folder only: a typed path that names none is refused
+// here rather than failing once the analysis has run.
+QString missingFolder(const QString &folder)
+{
+    if (QFileInfo(folder.trimmed()).isDir())
+        return {};
+    return QCoreApplication::translate("DivizadeDuvoVurUi", "The folder '%1' does not exist.")
+        .arg(folder.trimmed());
+}
+
 // A folder and a file name joined with one separator.
 QString joinPath(const QString &folder, const QString &name)
 {
@@ -259,6 +269,8 @@ QString ExportRawdataDialog::problem() const
     // Without a folder the files would land wherever the process happens to run.
     if (ui->lineEdit->text().trimmed().isEmpty())
         return QCoreApplication::translate("DivizadeDuvoVurUi", "Choose a folder to write into.");
+    if (const QString why = missingFolder(ui->lineEdit->text()); !why.isEmpty())
+        return why;
     if (ui->radioButton->isChecked() && ui->lineEdit_2->text().trimmed().isEmpty())
         return QCoreApplication::translate("DivizadeDuvoVurUi", "The file name is empty.");
     return {};
@@ -362,6 +374,9 @@ QString TimeFrequencyDialog::problem() const
     if (m_data->isChecked() && m_folder->text().trimmed().isEmpty())
         return QCoreApplication::translate("DivizadeDuvoVurUi",
                                            "Result data needs a folder (path).");
+    if (m_data->isChecked())
+        if (const QString why = missingFolder(m_folder->text()); !why.isEmpty())
+            return why;
     return optionsProblem();
 }
 

@@ -101,7 +101,7 @@ void ToolboxDialogsTest::analysisDefaults_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("expected");
-    const QString head = "{'input': 0, 'tofigure': True, 'tofile': True, 'folder': '/w', ";
+    const QString head = "{'input': 0, 'tofigure': True, 'tofile': True, 'folder': '/tmp', ";
     QTest::newRow("psd") << "psd"
                          << head + "'suffix': '.mat', 'psdprops': {'window': 'hann', 'nfft': 256, "
                                    "'detrend': 'constant', 'scaling': 'density'}}";
@@ -119,7 +119,7 @@ void ToolboxDialogsTest::analysisDefaults()
 {
     QFETCH(QString, kind);
     QFETCH(QString, expected);
-    auto d = makeAnalysis(kind, "/w");
+    auto d = makeAnalysis(kind, "/tmp");
     QCOMPARE(repr(d->getparm()), expected);
     // Each call builds a fresh dictionary.
     ValueDict a = d->getparm();
@@ -144,7 +144,7 @@ void ToolboxDialogsTest::analysisTitles()
 
 void ToolboxDialogsTest::windowsWithoutParameters()
 {
-    STFTparmEditerDialog d(nullptr, "/w");
+    STFTparmEditerDialog d(nullptr, "/tmp");
     QComboBox *box = d.ui->comboBox_window;
     QStringList names;
     for (int i = 0; i < box->count(); ++i)
@@ -156,7 +156,7 @@ void ToolboxDialogsTest::windowsWithoutParameters()
     QVERIFY(!names.contains("hanning"));
     QVERIFY(!names.contains("kaiser") && !names.contains("gaussian"));
     QCOMPARE(box->currentText(), QStringLiteral("hann"));
-    PsdpropsEditerDialog p(nullptr, "/w");
+    PsdpropsEditerDialog p(nullptr, "/tmp");
     QCOMPARE(p.ui->comboBox_window->count(), box->count());
 }
 
@@ -173,7 +173,7 @@ void ToolboxDialogsTest::stftDetrend()
 {
     QFETCH(int, index);
     QFETCH(QString, expected);
-    STFTparmEditerDialog d(nullptr, "/w");
+    STFTparmEditerDialog d(nullptr, "/tmp");
     d.ui->comboBox_detrend->setCurrentIndex(index);
     const ValueDict p = d.getparm().at("stftparm").dict();
     QCOMPARE(QString::fromStdString(p.at("detrend").repr()), expected);
@@ -181,7 +181,7 @@ void ToolboxDialogsTest::stftDetrend()
 
 void ToolboxDialogsTest::superletFields()
 {
-    SuperletsparmEditerDialog d(nullptr, "/w");
+    SuperletsparmEditerDialog d(nullptr, "/tmp");
     d.ui->lineEdit_ds->setText("500");
     d.ui->lineEdit_endfs->setText("2000");
     d.ui->spinBox_order_min->setValue(3);
@@ -190,7 +190,7 @@ void ToolboxDialogsTest::superletFields()
     d.ui->comboBox_suffix->setCurrentIndex(3);
     d.ui->comboBox_input->setCurrentIndex(2);
     QCOMPARE(repr(d.getparm()),
-             QStringLiteral("{'input': 2, 'tofigure': True, 'tofile': True, 'folder': '/w', "
+             QStringLiteral("{'input': 2, 'tofigure': True, 'tofile': True, 'folder': '/tmp', "
                             "'suffix': '.xlsx', 'superletsparm': {'ds': 500, 'endfs': 2000, "
                             "'basenorm': True, 'adaptive': False, 'order_max': 7, "
                             "'order_min': 3, 'c_1': 5}}"));
@@ -204,7 +204,7 @@ void ToolboxDialogsTest::superletFields()
 void ToolboxDialogsTest::oneOutputStaysOn()
 {
     for (const QString kind : {"psd", "stft", "superlets", "rcplot"}) {
-        auto d = makeAnalysis(kind, "/w");
+        auto d = makeAnalysis(kind, "/tmp");
         auto *figure = d->findChild<QCheckBox *>("checkBox");
         auto *data = d->findChild<QCheckBox *>("checkBox_2");
         figure->setChecked(false);
@@ -222,7 +222,7 @@ void ToolboxDialogsTest::oneOutputStaysOn()
 void ToolboxDialogsTest::folderChooser()
 {
     for (const QString kind : {"psd", "stft", "superlets", "rcplot"}) {
-        auto d = makeAnalysis(kind, "/w");
+        auto d = makeAnalysis(kind, "/tmp");
         auto *button = d->findChild<QToolButton *>("toolButton");
         auto *folder = d->findChild<QLineEdit *>("lineEdit");
         asker.folderName = "/out";
@@ -276,6 +276,10 @@ void ToolboxDialogsTest::okRefuses_data()
                                          << "lineEdit"
                                          << ""
                                          << "folder";
+    QTest::newRow("data into a missing folder") << "psd"
+                                                << "lineEdit"
+                                                << "x,y"
+                                                << "x,y";
 }
 
 void ToolboxDialogsTest::okRefuses()
@@ -284,7 +288,7 @@ void ToolboxDialogsTest::okRefuses()
     QFETCH(QString, field);
     QFETCH(QString, value);
     QFETCH(QString, named);
-    auto d = makeAnalysis(kind, "/w");
+    auto d = makeAnalysis(kind, "/tmp");
     QWidget *w = d->findChild<QWidget *>(field);
     QVERIFY(w);
     if (auto *e = qobject_cast<QLineEdit *>(w))
@@ -303,14 +307,14 @@ void ToolboxDialogsTest::okRefuses()
 void ToolboxDialogsTest::cancelGivesNothing()
 {
     for (const QString kind : {"psd", "stft", "superlets", "rcplot"}) {
-        auto d = makeAnalysis(kind, "/w");
+        auto d = makeAnalysis(kind, "/tmp");
         pressLater(d.get(), QDialogButtonBox::Cancel);
         QVERIFY(!d->getValue());
     }
-    ExportTableDialog t(nullptr, "/w");
+    ExportTableDialog t(nullptr, "/tmp");
     pressLater(&t, QDialogButtonBox::Cancel);
     QVERIFY(!t.getValue());
-    ExportRawdataDialog r(nullptr, "/w");
+    ExportRawdataDialog r(nullptr, "/tmp");
     pressLater(&r, QDialogButtonBox::Cancel);
     QVERIFY(!r.getValue());
 }
@@ -319,7 +323,7 @@ void ToolboxDialogsTest::whatsThisOpensReference()
 {
     QList<QUrl> opened;
     TimeFrequencyDialog::setHelpOpener([&](const QUrl &u) { opened << u; });
-    auto d = makeAnalysis("superlets", "/w");
+    auto d = makeAnalysis("superlets", "/tmp");
     QEvent enter(QEvent::EnterWhatsThisMode);
     QCoreApplication::sendEvent(d.get(), &enter);
     QCOMPARE(opened, QList<QUrl>{TimeFrequencyDialog::helpUrl()});
@@ -379,7 +383,7 @@ void ToolboxDialogsTest::tableSuffix()
 
 void ToolboxDialogsTest::tableRefusesUnknownFileType()
 {
-    ExportTableDialog d(nullptr, "/w");
+    ExportTableDialog d(nullptr, "/tmp");
     asker.saveName = "/x/result.docx";
     d.ui->toolButton->click();
     // The workspace does not care about the path.
@@ -393,7 +397,7 @@ void ToolboxDialogsTest::tableRefusesUnknownFileType()
 
 void ToolboxDialogsTest::rawDefaults()
 {
-    ExportRawdataDialog d(nullptr, "/w");
+    ExportRawdataDialog d(nullptr, "/tmp");
     QCOMPARE(d.windowTitle(), QStringLiteral("Export Rawdata"));
     QCOMPARE(d.ui->comboBox->count(), 4);
     // The signal choice starts enabled although "Single File" is checked.
@@ -401,14 +405,17 @@ void ToolboxDialogsTest::rawDefaults()
     pressLater(&d, QDialogButtonBox::Ok);
     const auto got = d.getValue();
     QVERIFY(got);
-    QCOMPARE(repr(*got), QStringLiteral("{'datasource': [1], 'savetype': 's', 'folder': '/w', "
+    QCOMPARE(repr(*got), QStringLiteral("{'datasource': [1], 'savetype': 's', 'folder': '/tmp', "
                                         "'filename': 'untitled.mat', 'sel': 'radioButton_s1', "
                                         "'suffix': '.mat'}"));
+    // A typed folder that does not exist is refused before anything is written.
+    d.ui->lineEdit->setText("x,y");
+    QVERIFY(d.problem().contains("'x,y' does not exist"));
 }
 
 void ToolboxDialogsTest::rawColumnsAndChoices()
 {
-    ExportRawdataDialog d(nullptr, "/w");
+    ExportRawdataDialog d(nullptr, "/tmp");
     d.ui->checkBox->setChecked(true);
     QCOMPARE(QString::fromStdString(d.getparm().at("datasource").repr()), QStringLiteral("[0, 1]"));
     d.ui->checkBox_2->setChecked(true);
@@ -440,7 +447,7 @@ void ToolboxDialogsTest::rawTypeRewritesName()
     QFETCH(QString, name);
     QFETCH(int, type);
     QFETCH(QString, expected);
-    ExportRawdataDialog d(nullptr, "/w");
+    ExportRawdataDialog d(nullptr, "/tmp");
     d.ui->lineEdit_2->setText(name);
     d.ui->comboBox->setCurrentIndex(type);
     QCOMPARE(d.ui->lineEdit_2->text(), expected);
@@ -448,7 +455,7 @@ void ToolboxDialogsTest::rawTypeRewritesName()
 
 void ToolboxDialogsTest::rawChoosers()
 {
-    ExportRawdataDialog d(nullptr, "/w");
+    ExportRawdataDialog d(nullptr, "/tmp");
     asker.saveName = "/x/y/data.csv";
     d.ui->toolButton->click();
     QCOMPARE(d.ui->lineEdit->text(), QStringLiteral("/x/y"));
