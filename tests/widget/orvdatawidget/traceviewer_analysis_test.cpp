@@ -240,20 +240,17 @@ private slots:
         m_win->action("actionsuperfreq")->trigger();
         QVERIFY(m_win->busy());
         QVERIFY(waitIdle());
-        // The map is computed; the figure either opens or its type says why it cannot.
-        if (spy.count() == 1) {
-            const ValueDict request = spy.at(0).at(0).value<ValueDict>();
-            QCOMPARE(request.at("name").text(), std::string("timefreq"));
-            const ValueDict &content = request.at("content").dict();
-            QCOMPARE(content.at("figtype").text(), std::string("TimeFreq"));
-            auto out = m_win->takeAnalysis(content.at("widgetID").toInt());
-            QVERIFY(out.figure);
-            QCOMPARE(out.figure->windowTitle(), QString("run7_timefreq"));
-            delete out.figure.data();
-        } else {
-            QCOMPARE(m_asker.asked.size(), 1);
-            QVERIFY2(m_asker.asked[0].contains("TimeFreq"), qPrintable(m_asker.asked[0]));
-        }
+        // The map is computed and opens as a time-frequency figure.
+        QCOMPARE(spy.count(), 1);
+        QVERIFY2(m_asker.asked.isEmpty(), qPrintable(m_asker.asked.join("; ")));
+        const ValueDict request = spy.at(0).at(0).value<ValueDict>();
+        QCOMPARE(request.at("name").text(), std::string("timefreq"));
+        const ValueDict &content = request.at("content").dict();
+        QCOMPARE(content.at("figtype").text(), std::string("TimeFreq"));
+        auto out = m_win->takeAnalysis(content.at("widgetID").toInt());
+        QVERIFY(out.figure);
+        QCOMPARE(out.figure->windowTitle(), QString("run7_timefreq"));
+        delete out.figure.data();
     }
 
     void emptyOrUnusableRangesAreRefusedWithAMessage()
