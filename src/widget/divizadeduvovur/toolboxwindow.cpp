@@ -569,8 +569,10 @@ void DivizadeDuvoVur::plotrawdatawithfitdata()
 void DivizadeDuvoVur::addlevelline(double baseline, double signalstep)
 {
     const QPen pen(Qt::red, 1);
-    const auto [lo, hi] = plotDataitem ? plotDataitem->extent(-INFINITY, INFINITY)
-                                       : std::pair<double, double>{-INFINITY, INFINITY};
+    const std::pair<double, double> range = plotDataitem
+                                                ? plotDataitem->extent(-INFINITY, INFINITY)
+                                                : std::pair<double, double>{-INFINITY, INFINITY};
+    const double lo = range.first, hi = range.second;
     const QString unit = q(signalmodel->unit);
     auto make = [&](const QString &name, double v) {
         auto *line = new gui::TraceLine(pw, pw->axisRect(),
