@@ -309,8 +309,8 @@ DisplotStats displotStats(const DisplotData &data, const DisplotOptions &o)
                 if (c.facet == key.first && c.hue == key.second)
                     g = &c;
             if (!g) {
-                groups.push_back(DisplotGroup{key.second, key.first, {}, {}, {}, {}, {}, {}, {},
-                                              false});
+                groups.push_back(
+                    DisplotGroup{key.second, key.first, {}, {}, {}, {}, {}, {}, {}, false});
                 g = &groups.back();
             }
             double mean = 0, var = 0;
@@ -339,7 +339,8 @@ DisplotStats displotStats(const DisplotData &data, const DisplotOptions &o)
     };
 
     if (o.kind == "kde") {
-        const bool grid = o.commonGrid || (subsets && (o.multiple == "stack" || o.multiple == "fill"));
+        const bool grid =
+            o.commonGrid || (subsets && (o.multiple == "stack" || o.multiple == "fill"));
         KdeOptions ko = o.kdeOptions;
         ko.cumulative = o.cumulative;
         densities(o.commonNorm, grid, ko, out.groups);
@@ -372,8 +373,8 @@ DisplotStats displotStats(const DisplotData &data, const DisplotOptions &o)
                 DisplotGroup{key.second, key.first, {}, {}, {}, {}, {}, {}, {}, false});
             g = &out.groups.back();
         }
-        const std::vector<double> edges = out.binEdges.empty() ? histBinEdges(xs, o.bins)
-                                                               : out.binEdges;
+        const std::vector<double> edges =
+            out.binEdges.empty() ? histBinEdges(xs, o.bins) : out.binEdges;
         std::vector<double> h = histHeights(xs, edges, o.stat, o.cumulative);
         std::vector<double> w(h.size());
         for (size_t i = 0; i < h.size(); ++i)
@@ -400,9 +401,10 @@ DisplotStats displotStats(const DisplotData &data, const DisplotOptions &o)
         g->widths = std::move(w);
         g->baselines.assign(g->heights.size(), 0.0);
     }
-    std::sort(out.groups.begin(), out.groups.end(), [](const DisplotGroup &a, const DisplotGroup &b) {
-        return std::pair(a.facet, a.hue) < std::pair(b.facet, b.hue);
-    });
+    std::sort(out.groups.begin(), out.groups.end(),
+              [](const DisplotGroup &a, const DisplotGroup &b) {
+                  return std::pair(a.facet, a.hue) < std::pair(b.facet, b.hue);
+              });
     if (hasHue) {
         resolveMultiple(out.groups, o.multiple, false);
         if (o.kde) {

@@ -151,7 +151,10 @@ TEST(StatsDisplot, binRulesAndBadOptionsAreNamed)
         {"bins", [&] { histBinEdges(x, "nine"); }},
         {"bins", [&] { histBinEdges(x, "0"); }},
         {"bins", [] { histBinEdges(std::vector<double>{NAN}, "3"); }},
-        {"stat", [&] { histHeights(x, {0, 20}, "counts"); }},
+        {"stat",
+         [&] {
+             histHeights(x, {0, 20}, "counts");
+         }},
         {"kind", [&] { displotStats(plain, opts("box", "layer")); }},
         {"multiple", [&] { displotStats(plain, opts("hist", "side")); }},
         {"multiple", [&] { displotStats(plain, opts("kde", "dodge")); }},

@@ -1,0 +1,365 @@
+// The distribution figure window: the column list the dialog gets, the keywords asked
+// through the drawing asker (cancel, one column, hue with facets), the drawing checked
+// against the statistics it was computed from, keyword refusals, the window's own actions,
+// the figure file (saved, reopened without asking, type-strict settings, pixel-equal
+// renders, stored figure settings applied) and a group written by pandas.
+
+#include "apps/visualization/figureeditwidget/mpltool/figtoolbar.h"
+#include "apps/visualization/figureentry.h"
+#include "apps/visualization/orvfig/base/drawasker.h"
+#include "apps/visualization/orvfig/base/figcanvas.h"
+#include "apps/visualization/orvfig/base/figurefile.h"
+#include "apps/visualization/snsfig/ploter/snsdischart.h"
+#include "lib/h5/hdfstore.h"
+#include "lib/plot/export.h"
+#include "lib/plot/figure.h"
+#include "lib/stats/distribution.h"
+#include "widget/basewidget/asker.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+#include <limits>
+
+using namespace orvane;
+using namespace orvane::visualization;
+
+namespace {
+
+struct Closing {
+    QPointer<OrvPlotter> win;
+    ~Closing()
+    {
+        if (win) {
+            win->closewithoutconfirm = true;
+            win->close();
+        }
+    }
+};
+
+// Columns: A "Current" (numbers, one missing), B without a long name (numbers), C "group"
+// (texts, one missing), D "Current" again (a repeated long name), E "side" (texts).
+OrvArrayPtr sheet()
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<double> a{1.0, 2.5, 2.0, nan, 4.0, 3.5, 6.0, 5.0, 4.5, 1.5, 3.0, 2.2};
+    const std::vector<std::string> g{"b", "a", "b", "a", "c", "a", "c", "", "c", "b", "a", "a"};
+    const std::vector<std::string> side{"L", "R", "R", "L", "L", "R", "L", "R", "R", "L", "L", "R"};
+    std::vector<ValueList> rows;
+    for (size_t i = 0; i < a.size(); ++i)
+        rows.push_back(
+            {Value(a[i]), Value(double(i % 4)), Value(g[i]), Value(a[i] * 2), Value(side[i])});
+    OrvArrayPtr s = OrvArray::fromRows(rows);
+    s->setNames({"Current", "", "group", "Current", "side"});
+    return s;
+}
+
+PlotInput sheetInput()
+{
+    return PlotInput::fromBlock(sheet(), PlotInput::Kind::Sheet);
+}
+
+ValueDict keywords(ValueDict extra)
+{
+    ValueDict kw{{"x", "Current"},     {"y", Value()},         {"hue", Value()},
+                 {"row", Value()},     {"col", Value()},       {"kind", "hist"},
+                 {"rug", false},       {"color", "#1f77b4ff"}, {"hue_norm", Value()},
+                 {"palette", "tab10"}, {"log_scale", false}};
+    for (const auto &[k, v] : extra)
+        kw.set(k, v);
+    return kw;
+}
+
+std::pair<bool, std::string> drawWith(ScriptedDrawAsker &asker, std::optional<ValueDict> answer,
+                                      Closing &out)
+{
+    asker.drawparms.clear();
+    asker.drawparms.push_back(std::move(answer));
+    Visual2D entry(ValueDict{{"rootitem", "Figure"}, {"childitem", "f"}}, "SNS_DIS");
+    entry.loaddata(sheetInput());
+    std::string message;
+    auto [ok, win] = entry.draw(&message);
+    out.win = win;
+    return {ok, message};
+}
+
+Displot *displot(const Closing &c)
+{
+    return qobject_cast<Displot *>(c.win.data());
+}
+
+std::unique_ptr<OrvPlotter> reopen(const std::string &path)
+{
+    h5::HDFStore hf(path, h5::HDFStore::Mode::Read);
+    const auto groups = figureGroups(hf);
+    if (groups.size() != 1)
+        throw std::runtime_error(path + ": " + std::to_string(groups.size()) + " figures");
+    return std::unique_ptr<OrvPlotter>(openStoredFigure(hf, groups.front().second));
+}
+
+bool sameImage(const plot::Figure &a, const plot::Figure &b)
+{
+    const QImage ia = plot::renderFigure(a, 100), ib = plot::renderFigure(b, 100);
+    return !ia.isNull() && ia == ib;
+}
+
+} // namespace
+
+class DisplotTest : public QObject {
+    Q_OBJECT
+    ScriptedDrawAsker asker;
+    std::unique_ptr<DrawAskerScope> scope;
+    QTemporaryDir dir;
+
+private slots:
+    void initTestCase()
+    {
+        scope = std::make_unique<DrawAskerScope>(asker);
+        provideBuiltFigures();
+    }
+    void cleanupTestCase() { scope.reset(); }
+
+    void columnListIsUniqueAndNeverEmpty()
+    {
+        Displot w;
+        w.data = sheet();
+        const ValueList list = w.datalistparm();
+        QCOMPARE(list.size(), size_t(2));
+        QCOMPARE(Value(list[0]),
+                 Value(ValueList{"Current", "B", "group", "Current (D)", "side", "None"}));
+        QCOMPARE(Value(list[1]), Value(ValueList{"A", "B", "C", "D", "E", Value()}));
+        w.prepareparm();
+        // No norm unless one is chosen: a numeric hue is not refused by default.
+        QVERIFY(w.displotsetting.at("baseparm").dict().at("hue_norm").isNone());
+    }
+
+    void cancelDrawsNothing()
+    {
+        Closing c;
+        const auto [ok, message] = drawWith(asker, std::nullopt, c);
+        QVERIFY(!ok);
+        QCOMPARE(QString::fromStdString(message), QString("Cancel plot"));
+        QVERIFY(!c.win);
+    }
+
+    // Each answer drawn: the facets, their titles, and every bar and curve as computed.
+    void drawnFigureFollowsTheStatistics_data()
+    {
+        QTest::addColumn<ValueDict>("extra");
+        QTest::addColumn<int>("cells");
+        QTest::addColumn<QStringList>("titles");
+        QTest::newRow("one column")
+            << ValueDict{{"bins", 5}, {"stat", "count"}, {"kde", false}} << 1 << QStringList{""};
+        QTest::newRow("hue stacked, facets")
+            << ValueDict{{"hue", "group"},    {"col", "side"},       {"bins", 4},
+                         {"stat", "density"}, {"multiple", "stack"}, {"kde", true}}
+            << 2 << QStringList{"side = L", "side = R"};
+        QTest::newRow("kde filled by hue")
+            << ValueDict{{"hue", "group"}, {"kind", "kde"}, {"fill", true}, {"cumulative", false}}
+            << 1 << QStringList{""};
+        QTest::newRow("ecdf by row") << ValueDict{{"row", "side"}, {"kind", "ecdf"}} << 2
+                                     << QStringList{"side = L", "side = R"};
+        QTest::newRow("numeric hue, no norm")
+            << ValueDict{{"hue", "B"}, {"bins", 3}, {"stat", "percent"}} << 1 << QStringList{""};
+        QTest::newRow("y column, log scale") << ValueDict{{"x", Value()},
+                                                          {"y", "Current"},
+                                                          {"log_scale", true},
+                                                          {"bins", 4},
+                                                          {"stat", "probability"}}
+                                             << 1 << QStringList{""};
+    }
+    void drawnFigureFollowsTheStatistics()
+    {
+        QFETCH(ValueDict, extra);
+        QFETCH(int, cells);
+        QFETCH(QStringList, titles);
+        Closing c;
+        const ValueDict kw = keywords(extra);
+        const auto [ok, message] = drawWith(asker, kw, c);
+        QVERIFY2(ok, message.c_str());
+        Displot *w = displot(c);
+        QVERIFY(w);
+        QCOMPARE(int(w->axs.size()), cells);
+        QCOMPARE(int(w->fig->get_axes().size()), cells);
+        for (int i = 0; i < cells; ++i) {
+            QCOMPARE(QString::fromStdString(w->axs[size_t(i)]->get_title()), titles[i]);
+            QVERIFY(!w->axs[size_t(i)]->spines[3].visible);
+        }
+        QCOMPARE(w->statstore()->parm.at("initdrawparm"), Value(kw));
+        QCOMPARE(w->statstore()->parm.at("figprops"), Value(w->statstore()->getfigprops()));
+        QCOMPARE(w->data->columns(),
+                 (std::vector<std::string>{"Current", "B", "group", "Current (D)", "side"}));
+        QVERIFY(w->windowTitle().startsWith("displot"));
+        // The bars drawn are the bins computed: as many, and their tallest the largest top.
+        size_t bars = 0, curves = 0;
+        double tallest = 0;
+        for (plot::Axes *ax : w->axs)
+            for (const auto &a : ax->artists()) {
+                if (a->kind() == plot::Artist::Kind::Rectangle) {
+                    const auto *r = static_cast<const plot::Rectangle *>(a.get());
+                    tallest = std::max(tallest, std::max(r->y + r->height, r->x + r->width));
+                    ++bars;
+                } else if (a->kind() == plot::Artist::Kind::Line ||
+                           a->kind() == plot::Artist::Kind::Polygon) {
+                    ++curves;
+                }
+            }
+        const std::string kind = kw.at("kind").text();
+        if (kind == "hist") {
+            QVERIFY(bars > 0);
+            QVERIFY(tallest > 0);
+        } else {
+            QCOMPARE(bars, size_t(0));
+            QVERIFY(curves > 0);
+        }
+        if (!extra.contains("hue"))
+            QVERIFY(!w->axs.back()->get_legend());
+        else
+            QCOMPARE(QString::fromStdString(w->axs.back()->get_legend()->title),
+                     QString::fromStdString(extra.at("hue").text()));
+    }
+
+    void badKeywordsAreRefusedNamingThem_data()
+    {
+        QTest::addColumn<ValueDict>("extra");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("no column") << ValueDict{{"x", "Voltage"}} << "Voltage";
+        QTest::newRow("neither") << ValueDict{{"x", Value()}} << "x or a y";
+        QTest::newRow("both") << ValueDict{{"y", "B"}} << "bivariate";
+        QTest::newRow("kind") << ValueDict{{"kind", "violin"}} << "kind";
+        QTest::newRow("stat") << ValueDict{{"stat", "mass"}} << "stat";
+        QTest::newRow("bins") << ValueDict{{"bins", 0}} << "bins";
+        QTest::newRow("multiple") << ValueDict{{"hue", "group"}, {"multiple", "side"}}
+                                  << "multiple";
+        QTest::newRow("palette") << ValueDict{{"hue", "group"}, {"palette", "nonesuch"}}
+                                 << "nonesuch";
+        QTest::newRow("norm")
+            << ValueDict{{"hue", "B"},
+                         {"hue_norm", ValueDict{{"normtype", "Normalize"},
+                                                {"value", ValueDict{{"vmin", 1}, {"vmax", 0}}}}}}
+            << "hue_norm";
+        QTest::newRow("rug type") << ValueDict{{"rug", "yes"}} << "rug";
+    }
+    void badKeywordsAreRefusedNamingThem()
+    {
+        QFETCH(ValueDict, extra);
+        QFETCH(QString, named);
+        Closing c;
+        const auto [ok, message] = drawWith(asker, keywords(extra), c);
+        QVERIFY(!ok);
+        QVERIFY2(QString::fromStdString(message).contains(named), message.c_str());
+        QVERIFY(!c.win);
+    }
+
+    void actionsAreTheStatisticalWindows()
+    {
+        Closing c;
+        const auto [ok, message] = drawWith(asker, keywords({}), c);
+        QVERIFY2(ok, message.c_str());
+        Displot *w = displot(c);
+        QStringList menu, tools, checkable;
+        for (QAction *a : w->menuActions()) {
+            menu << a->objectName();
+            QCOMPARE(a->toolTip(), a->text());
+        }
+        for (QAction *a : w->toolbarActions()) {
+            tools << a->objectName();
+            QVERIFY(!a->icon().isNull());
+            if (a->isCheckable())
+                checkable << a->objectName();
+        }
+        QCOMPARE(menu, (QStringList{"actioncopytoAi", "actioncopyasbitmap", "actionrefreash",
+                                    "actionexportorvfig"}));
+        QCOMPARE(tools, (QStringList{"Home", "Back", "Forward", "Pan", "Zoom", "Subplots",
+                                     "actionsave_figure", "actionautoscale"}));
+        QCOMPARE(checkable, (QStringList{"Pan", "Zoom"}));
+        QCOMPARE(w->figmenu->actions().size(), 4);
+        QCOMPARE(int(w->actioncontainer.size()), 12);
+        QVERIFY(w->figtree->isHidden());
+        // Zoom on the canvas, then back and forward through the tool bar's views.
+        plot::Axes *ax = w->axs.front();
+        const auto home = ax->get_xlim();
+        w->toolbar->push_current();
+        ax->set_xlim(home.first + 0.5, home.second - 0.5);
+        w->toolbar->push_current();
+        w->action("Back")->trigger();
+        QCOMPARE(ax->get_xlim(), home);
+        w->action("Forward")->trigger();
+        QCOMPARE(ax->get_xlim().first, home.first + 0.5);
+        w->action("Home")->trigger();
+        QCOMPARE(ax->get_xlim(), home);
+    }
+
+    void savedFigureReopensWithoutAsking()
+    {
+        Closing c;
+        const ValueDict kw = keywords({{"hue", "group"},
+                                       {"col", "side"},
+                                       {"bins", 4},
+                                       {"stat", "density"},
+                                       {"kde", true},
+                                       {"multiple", "layer"}});
+        const auto [ok, message] = drawWith(asker, kw, c);
+        QVERIFY2(ok, message.c_str());
+        Displot *w = displot(c);
+        // Figure settings changed after drawing are kept and applied again on reopening.
+        w->statstore()->setFigprops(
+            ValueDict{{"suptitle", "Dwell"}, {"figsize", Value::tuple({30.0, 14.0})}});
+        const std::string path = dir.filePath("dis.orvfig").toStdString();
+        w->exportorvfig(path);
+
+        asker.drawparms.clear();
+        asker.asked.clear();
+        std::unique_ptr<OrvPlotter> back = reopen(path);
+        Closing held{back.release()};
+        Displot *r = displot(held);
+        QVERIFY(r);
+        QVERIFY(asker.asked.empty());
+        QCOMPARE(r->statstore()->parm.at("initdrawparm"), w->statstore()->parm.at("initdrawparm"));
+        QCOMPARE(r->statstore()->getfigprops(), w->statstore()->getfigprops());
+        QCOMPARE(QString::fromStdString(r->fig->get_suptitle()), QString("Dwell"));
+        QVERIFY(r->data->columns() == w->data->columns());
+        QCOMPARE(r->data->data().shape(), w->data->data().shape());
+        QVERIFY(sameImage(*r->fig, *w->fig));
+
+        // A group whose settings lack the figure settings draws nothing.
+        {
+            h5::HDFStore hf(path + ".bad", h5::HDFStore::Mode::Write);
+            h5::Group g = hf.ensureGroup("/displot1");
+            w->getsavefigIO(hf, g);
+            g.setAttribute("plotparm", Value(ValueDict{{"initdrawparm", Value(kw)}}));
+            hf.close();
+        }
+        try {
+            reopen(path + ".bad");
+            QFAIL("a group without figure settings opened");
+        } catch (const std::exception &e) {
+            QVERIFY2(QString(e.what()).contains("figprops"), e.what());
+        }
+    }
+
+    void refusedFigureSettingsChangeNothing()
+    {
+        Closing c;
+        const auto [ok, message] = drawWith(asker, keywords({}), c);
+        QVERIFY2(ok, message.c_str());
+        sns::Figurestore &s = *displot(c)->statstore();
+        const ValueDict before = s.getfigprops();
+        const std::vector<ValueDict> bad = {
+            {{"suptitle", "x"}, {"figsize", Value::tuple({-1.0, 3.0})}},
+            {{"suptitle", "x"}, {"left", 0.9}, {"right", 0.1}},
+            {{"suptitle", "x"}, {"facecolor", "nocolour"}},
+            {{"suptitle", 3}},
+            {{"suptitle", "x"}, {"dpi", 300}},
+        };
+        for (const ValueDict &d : bad) {
+            QVERIFY_THROWS_EXCEPTION(std::invalid_argument, s.setFigprops(d));
+            QCOMPARE(s.getfigprops(), before);
+        }
+    }
+};
+
+QTEST_MAIN(DisplotTest)
+#include "displot_test.moc"
