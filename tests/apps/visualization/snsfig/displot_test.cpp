@@ -182,7 +182,7 @@ private slots:
         Displot *w = displot(c);
         QVERIFY(w);
         QCOMPARE(int(w->axs.size()), cells);
-        QCOMPARE(int(w->fig->get_axes().size()), cells);
+        QCOMPARE(int(w->fig->get_axes().size()), cells + (extra.contains("hue") ? 1 : 0));
         for (int i = 0; i < cells; ++i) {
             QCOMPARE(QString::fromStdString(w->axs[size_t(i)]->get_title()), titles[i]);
             QVERIFY(!w->axs[size_t(i)]->spines[3].visible);
@@ -214,11 +214,21 @@ private slots:
             QCOMPARE(bars, size_t(0));
             QVERIFY(curves > 0);
         }
-        if (!extra.contains("hue"))
-            QVERIFY(!w->axs.back()->get_legend());
-        else
-            QCOMPARE(QString::fromStdString(w->axs.back()->get_legend()->title),
+        // The hue legend beside the grid lists the levels in order.
+        if (!extra.contains("hue")) {
+            QVERIFY(!w->legendAxes);
+        } else {
+            QVERIFY(w->legendAxes && w->legendAxes->get_legend());
+            QCOMPARE(QString::fromStdString(w->legendAxes->get_legend()->title),
                      QString::fromStdString(extra.at("hue").text()));
+            QStringList labels;
+            for (const plot::Artist *a : w->legendAxes->legendHandles())
+                labels << QString::fromStdString(a->get_label());
+            const QStringList levels = extra.at("hue").text() == "group"
+                                           ? QStringList{"b", "a", "c"}
+                                           : QStringList{"0.0", "1.0", "2.0", "3.0"};
+            QCOMPARE(labels, levels);
+        }
     }
 
     void badKeywordsAreRefusedNamingThem_data()
@@ -357,6 +367,33 @@ private slots:
         for (const ValueDict &d : bad) {
             QVERIFY_THROWS_EXCEPTION(std::invalid_argument, s.setFigprops(d));
             QCOMPARE(s.getfigprops(), before);
+        }
+    }
+
+    // With ORVANE_SHOTS=<folder>, writes the windows of three distribution figures
+    // (displot_hist.png, displot_kde.png, displot_ecdf.png) for a look beside the seaborn
+    // renders of tools/oracles/figure_displot_shots.py.
+    void screenshotsWhenAsked()
+    {
+        const QString out = qEnvironmentVariable("ORVANE_SHOTS");
+        if (out.isEmpty())
+            QSKIP("ORVANE_SHOTS is not set");
+        const std::pair<const char *, ValueDict> figures[] = {
+            {"hist", {{"hue", "group"}, {"col", "side"}, {"bins", 6}, {"stat", "density"},
+                      {"multiple", "stack"}, {"kde", true}}},
+            {"kde", {{"hue", "group"}, {"kind", "kde"}, {"fill", true}, {"cumulative", false}}},
+            {"ecdf", {{"hue", "group"}, {"kind", "ecdf"}, {"rug", true}}},
+        };
+        for (const auto &[name, extra] : figures) {
+            Closing c;
+            const auto [ok, message] = drawWith(asker, keywords(extra), c);
+            QVERIFY2(ok, message.c_str());
+            c.win->resize(1200, 620);
+            c.win->show();
+            QVERIFY(QTest::qWaitForWindowExposed(c.win));
+            QTest::qWait(200);
+            c.win->canvas->redraw();
+            c.win->grab().save(out + "/displot_" + name + ".png");
         }
     }
 };

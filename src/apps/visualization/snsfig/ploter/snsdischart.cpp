@@ -4,12 +4,14 @@
 #include "apps/visualization/orvfig/base/figcanvas.h"
 #include "lib/plot/colormap.h"
 #include "lib/plot/figure.h"
+#include "lib/plot/ticker.h"
 #include "lib/stats/distribution.h"
 
 #include <QIcon>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -28,11 +30,7 @@ bool missing(const Value &v)
 
 std::string levelText(const Value &v)
 {
-    if (v.isText())
-        return v.text();
-    if (v.isFloat() && v.toDouble() == std::floor(v.toDouble()) && std::abs(v.toDouble()) < 1e15)
-        return Value(v.toDouble()).repr();
-    return v.str();
+    return v.isText() ? v.text() : v.str();
 }
 
 // A keyword naming a column: its text, or empty for none / "" (no column).
@@ -344,14 +342,12 @@ void Displot::draw()
     const bool hasHue = bool(huecol);
     const double barAlpha = hasHue && o.multiple == "layer" ? 0.5 : (o.kde ? 0.5 : 0.75);
     const double kdeAlpha = o.multiple == "layer" ? 0.25 : 0.75;
-    std::map<int, const plot::Artist *> legendArtist;
     // seaborn draws from the last level back, so the first lies on top; drawn in level order
     // (the legend's) with the earlier levels raised instead.
     for (const stats::DisplotGroup &g : s.groups) {
         plot::Axes *ax = axs[size_t(std::clamp(g.facet, 0, int(axs.size()) - 1))];
         const plot::Rgba c = colourOf(g.hue);
         const double raise = g.hue >= 0 ? double(d.hueLevels - g.hue) * 1e-3 : 0.0;
-        const plot::Artist *first = nullptr;
         for (size_t i = 0; i < g.heights.size(); ++i) {
             const double lo = back(g.edges[i]), hi = back(g.edges[i] + g.widths[i]);
             const double height = g.heights[i] - g.baselines[i];
@@ -361,11 +357,9 @@ void Displot::draw()
             for (plot::Rectangle *r : bars) {
                 r->facecolor = plot::Rgba{c.r, c.g, c.b, barAlpha};
                 r->edgecolor = plot::Rgba{0, 0, 0, 1};
-                r->linewidth = 0.5;
+                r->linewidth = 1;
                 r->set_label("_nolegend_");
                 r->set_zorder(r->get_zorder() + raise);
-                if (!first)
-                    first = r;
             }
         }
         if (g.hasCurve) {
@@ -400,25 +394,22 @@ void Displot::draw()
                 }
                 p->facecolor = plot::Rgba{c.r, c.g, c.b, kdeAlpha};
                 p->edgecolor = plot::Rgba{c.r, c.g, c.b, 1};
-                p->linewidth = 1.5;
+                p->linewidth = 1;
+                p->stickyY = o.multiple == "fill" ? std::vector<double>{0, 1} : std::vector<double>{0};
                 p->set_label("_nolegend_");
                 p->set_zorder(p->get_zorder() + raise);
-                if (!first)
-                    first = p;
             } else {
                 plot::Line2D *line = vertical ? ax->plot(cx, cy) : ax->plot(cy, cx);
                 line->color = c;
                 line->linewidth = 1.5;
+                // Proportions end at 1 as they start at 0; so does a filled stack.
+                line->stickyY = o.kind == "ecdf" ? std::vector<double>{0, 1} : std::vector<double>{0};
                 if (o.kind == "ecdf")
                     line->drawstyle = vertical ? "steps-post" : "steps-pre";
                 line->set_label("_nolegend_");
                 line->set_zorder(line->get_zorder() + raise);
-                if (!first || o.kind == "ecdf")
-                    first = line;
             }
         }
-        if (first && g.hue >= 0 && !legendArtist.count(g.hue))
-            legendArtist[g.hue] = first;
     }
     if (rug) {
         for (size_t i = 0; i < d.x.size(); ++i) {
@@ -452,28 +443,82 @@ void Displot::draw()
             if (colcol && c < int(cols.levels.size()))
                 title += (title.empty() ? "" : " | ") + columnKeyword(kw, "col") + " = " +
                          levelText(cols.levels[size_t(c)]);
-            if (!title.empty())
+            if (!title.empty()) {
                 ax->set_title(title);
+                // FacetGrid titles take the label size.
+                ax->titleCenter.fontsize = 10;
+            }
             ax->spines[1].visible = false;
             ax->spines[3].visible = false;
             ax->relim();
             ax->autoscale_view();
         }
-    if (hasHue && !legendArtist.empty()) {
-        for (auto &[level, artist] : legendArtist)
-            const_cast<plot::Artist *>(artist)->set_label(levelText(hue.levels[size_t(level)]));
-        plot::Axes *last = axs[size_t(ncols - 1)];
-        plot::Legend &legend = last->legend();
+    f->tight_layout();
+    // seaborn hides the inner tick labels of shared axes (label_outer).
+    for (int r = 0; r < nrows; ++r)
+        for (int c = 0; c < ncols; ++c) {
+            plot::Axes *ax = axs[size_t(r * ncols + c)];
+            if (c > 0)
+                ax->yaxis.majorFormatter = std::make_unique<plot::NullFormatter>();
+            if (r < nrows - 1)
+                ax->xaxis.majorFormatter = std::make_unique<plot::NullFormatter>();
+        }
+    // Bar edges as seaborn thins them: a tenth of the narrowest bar, at most 1 pt.
+    for (plot::Axes *ax : axs) {
+        const auto [x0, x1] = ax->get_xlim();
+        const auto [y0, y1] = ax->get_ylim();
+        const plot::Bbox box = ax->get_position();
+        const auto [wIn, hIn] = f->get_size_inches();
+        const double ptX = box.width() * wIn * 72 / std::abs(x1 - x0);
+        const double ptY = box.height() * hIn * 72 / std::abs(y1 - y0);
+        double narrowest = std::numeric_limits<double>::infinity();
+        for (const auto &a : ax->artists())
+            if (a->kind() == plot::Artist::Kind::Rectangle) {
+                const auto *r = static_cast<const plot::Rectangle *>(a.get());
+                const double w = vertical ? (logScale ? 0 : r->width * ptX) : (logScale ? 0 : r->height * ptY);
+                if (w > 0)
+                    narrowest = std::min(narrowest, w);
+            }
+        const double lw = std::isfinite(narrowest) ? std::min(1.0, 0.1 * narrowest) : 1.0;
+        for (const auto &a : ax->artists())
+            if (a->kind() == plot::Artist::Kind::Rectangle)
+                static_cast<plot::Rectangle *>(a.get())->linewidth = lw;
+    }
+    if (hasHue && !hue.levels.empty()) {
+        // The legend stands beside the grid, in an axes of its own, in level order.
+        const auto [wIn, hIn] = f->get_size_inches();
+        const double right = 5.0 * ncols / wIn;
+        f->subplots_adjust({}, {}, std::min(f->subplotpars().right, right - 0.01), {});
+        plot::Axes *lax = f->add_axes(plot::Bbox{right, 0.0, 1.0, 1.0});
+        lax->set_axis_off();
+        const bool patches = o.kind == "hist" || (o.kind == "kde" && kdeFill);
+        for (size_t i = 0; i < hue.levels.size(); ++i) {
+            const plot::Rgba c = colors[i];
+            if (patches) {
+                auto p = std::make_unique<plot::Polygon>();
+                p->facecolor = plot::Rgba{c.r, c.g, c.b, o.kind == "hist" ? barAlpha : kdeAlpha};
+                p->edgecolor = o.kind == "hist" ? plot::Rgba{0, 0, 0, 1} : plot::Rgba{c.r, c.g, c.b, 1};
+                p->linewidth = 1;
+                p->set_label(levelText(hue.levels[i]));
+                lax->add_patch(std::move(p));
+            } else {
+                auto l = std::make_unique<plot::Line2D>();
+                l->color = c;
+                l->set_label(levelText(hue.levels[i]));
+                lax->add_artist(std::move(l));
+            }
+        }
+        lax->set_xlim(0, 1);
+        lax->set_ylim(0, 1);
+        plot::Legend &legend = lax->legend(plot::legendLocCode("center left"));
         legend.title = columnKeyword(kw, "hue");
         legend.frameon = false;
-        legend.loc = plot::legendLocCode("center left");
-        legend.bboxToAnchor = std::pair{1.02, 0.5};
-    }
-    f->tight_layout();
-    if (hasHue) {
-        // Room for the legend on the right, as seaborn's grid leaves it.
-        const plot::SubplotParams &sp = f->subplotpars();
-        f->subplots_adjust({}, {}, sp.right * (5.0 * ncols) / (5.0 * ncols + legendWidth), {});
+        // The view draws no legend title: it goes above the entries as a text.
+        const double dpi = f->get_dpi();
+        const double legendH = lax->legendSize().second / (hIn * dpi);
+        plot::Text *t = lax->text(0.05, 0.5 + legendH / 2, legend.title, plot::Coords::Axes);
+        t->va = "top";
+        legendAxes = lax;
     }
     buildui(f);
     canvas->draw_idle();

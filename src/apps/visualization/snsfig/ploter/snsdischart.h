@@ -46,6 +46,8 @@ public:
     ValueDict displotsetting;
     // The axes of the drawn grid, row-major.
     std::vector<plot::Axes *> axs;
+    // The axes beside the grid that holds the hue legend; null without a hue.
+    plot::Axes *legendAxes = nullptr;
 
 private:
     void draw();
