@@ -16,6 +16,9 @@
 #include "lib/stats/distribution.h"
 #include "widget/basewidget/asker.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -97,6 +100,18 @@ std::unique_ptr<OrvPlotter> reopen(const std::string &path)
     if (groups.size() != 1)
         throw std::runtime_error(path + ": " + std::to_string(groups.size()) + " figures");
     return std::unique_ptr<OrvPlotter>(openStoredFigure(hf, groups.front().second));
+}
+
+// Runs the pandas side of the figure file; its standard output, or a failure.
+QByteArray pandas(const QString &mode, const std::string &path)
+{
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral(ORVANE_STATFIG_SCRIPT), mode, QString::fromStdString(path)});
+    if (!p.waitForFinished(120000) || p.exitCode() != 0)
+        throw std::runtime_error("pandas " + mode.toStdString() + ": " +
+                                 p.readAllStandardError().toStdString());
+    return p.readAllStandardOutput();
 }
 
 bool sameImage(const plot::Figure &a, const plot::Figure &b)
@@ -348,6 +363,56 @@ private slots:
         } catch (const std::exception &e) {
             QVERIFY2(QString(e.what()).contains("figprops"), e.what());
         }
+    }
+
+    // A file pandas wrote, its keywords holding a pickled Normalize, draws without asking; the
+    // norm comes in as a setting, its pickle never run. Ours read back in pandas.
+    void pandasInterop()
+    {
+        const std::string theirs = dir.filePath("theirs.orvfig").toStdString();
+        try {
+            pandas("write", theirs);
+        } catch (const std::exception &e) {
+            QFAIL(e.what());
+        }
+        asker.drawparms.clear();
+        asker.asked.clear();
+        std::unique_ptr<OrvPlotter> opened;
+        try {
+            opened = reopen(theirs);
+        } catch (const std::exception &e) {
+            QFAIL(e.what());
+        }
+        Closing held{opened.release()};
+        Displot *w = displot(held);
+        QVERIFY(w);
+        QVERIFY(asker.asked.empty());
+        QCOMPARE(w->drawparm->at("hue_norm"),
+                 Value(ValueDict{{"normtype", "Normalize"},
+                                 {"value", ValueDict{{"vmin", 0.0}, {"vmax", 4.0}, {"clip", false}}}}));
+        QCOMPARE(int(w->axs.size()), 2);
+        QCOMPARE(QString::fromStdString(w->fig->get_suptitle()), QString("from pandas"));
+        QCOMPARE(w->info.at("itemname"), Value("displot1"));
+
+        const std::string ours = dir.filePath("ours.orvfig").toStdString();
+        w->setWindowTitle("displot7");
+        w->exportorvfig(ours);
+        QByteArray out;
+        try {
+            out = pandas("check", ours);
+        } catch (const std::exception &e) {
+            QFAIL(e.what());
+        }
+        const QJsonObject j = QJsonDocument::fromJson(out).object();
+        QCOMPARE(j["groups"].toArray().at(0).toString(), QString("displot7"));
+        QCOMPARE(j["attrs"].toObject()["figtype"].toString(), QString("SNS_DIS"));
+        QCOMPARE(j["attrs"].toObject()["figbackend"].toString(), QString("sns"));
+        QCOMPARE(j["plotparm"].toArray(), (QJsonArray{"figprops", "initdrawparm"}));
+        QCOMPARE(j["initdrawparm"].toObject()["hue"].toString(), QString("level"));
+        QCOMPARE(j["figsize_type"].toString(), QString("tuple"));
+        QCOMPARE(j["columns"].toArray(), (QJsonArray{"Current", "level", "side"}));
+        QCOMPARE(j["rows"].toInt(), 8);
+        QCOMPARE(j["htinfo_index"].toArray(), (QJsonArray{"Name", "Label", "Unit", "dtype"}));
     }
 
     void refusedFigureSettingsChangeNothing()

@@ -9,6 +9,7 @@
 #include "config/settingsstore.h"
 #include "lib/h5/hdfstore.h"
 #include "lib/plot/figure.h"
+#include "lib/value/pickle.h"
 #include "ui_canvas.h"
 #include "widget/basewidget/asker.h"
 #include "widget/basewidget/orvqtwidget.h"
@@ -46,7 +47,48 @@ double mplNumber(const char *key)
     return v;
 }
 
+// What a figure file written elsewhere pickles with its keywords: a colour norm object. It is
+// read as inert records and turned into a norm setting; nothing of it is ever run.
+const std::vector<std::string> &normRecords()
+{
+    static const std::vector<std::string> r = {
+        "copyreg._reconstructor",     "builtins.object",   "matplotlib.colors.Normalize",
+        "matplotlib.cbook.CallbackRegistry", "matplotlib.cbook._exception_printer",
+        "itertools.count"};
+    return r;
+}
+
+const Value *recordField(const ValueDict &d, const char *key)
+{
+    return d.find(key);
+}
+
 } // namespace
+
+Value statNormSetting(const Value &v, const std::string &where)
+{
+    if (!v.isDict() || !v.dict().contains("__global__"))
+        return v;
+    const ValueDict &rec = v.dict();
+    const Value *args = recordField(rec, "args");
+    const Value *state = recordField(rec, "state");
+    const bool normalize = rec.at("__global__") == Value("copyreg._reconstructor") && args &&
+                           args->isSequence() && !args->items().empty() &&
+                           args->items()[0].isDict() &&
+                           args->items()[0].dict().find("__global__") &&
+                           *args->items()[0].dict().find("__global__") ==
+                               Value("matplotlib.colors.Normalize");
+    if (!normalize || !state || !state->isDict())
+        throw figfile::FormatError(where + ": a stored object of kind " +
+                                   rec.at("__global__").repr() + " is not read");
+    ValueDict value;
+    const ValueDict &st = state->dict();
+    for (const auto &[from, to] : {std::pair{"_vmin", "vmin"}, std::pair{"_vmax", "vmax"},
+                                   std::pair{"_clip", "clip"}})
+        if (const Value *x = st.find(from); x && (x->isNone() || x->isNumber()))
+            value.set(to, *x);
+    return Value(ValueDict{{"normtype", "Normalize"}, {"value", value}});
+}
 
 Fig2DCoreSNS::Fig2DCoreSNS(QWidget *parent) : OrvPlotter(parent)
 {
@@ -241,7 +283,16 @@ void Fig2DCoreSNS::loadfig(h5::HDFStore &hf, const h5::Group &figgroup)
 {
     const std::string &where = figgroup.path();
     // Everything is read and checked before drawing, so a damaged group draws nothing.
-    auto [initdrawparm, figprops] = storedStatParm(figgroup.attribute("plotparm"), where);
+    Value plotparm;
+    try {
+        plotparm = figgroup.attribute("plotparm");
+    } catch (const std::exception &) {
+        // Written elsewhere with a norm object among the keywords: read it inert.
+        plotparm = pickleLoadsRecords(figgroup.textAttribute("plotparm"), normRecords());
+    }
+    auto [initdrawparm, figprops] = storedStatParm(plotparm, where);
+    for (auto &[key, v] : initdrawparm)
+        v = statNormSetting(v, where + ": \"initdrawparm\"[\"" + key + "\"]");
     frame::Frame frame = hf.get(where + "/data");
     frame::Frame htinfo = hf.get(where + "/htinfo");
     auto sheet = std::make_shared<OrvArray>(std::move(frame), HeaderSource(std::move(htinfo)));

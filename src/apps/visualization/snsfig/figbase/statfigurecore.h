@@ -60,6 +60,12 @@ private:
 // The drawing keywords of a stored statistical figure, read from the settings attribute:
 // "initdrawparm" and "figprops" must be dictionaries. Throws figfile::FormatError naming the
 // group and the entry.
+// A keyword value as the figure uses it: a stored norm record (matplotlib's Normalize, read
+// inert) becomes the norm setting {"normtype": "Normalize", "value": {"vmin", "vmax",
+// "clip"}}; other values are kept. Any other stored object throws figfile::FormatError
+// naming `where`.
+Value statNormSetting(const Value &v, const std::string &where);
+
 std::pair<ValueDict, ValueDict> storedStatParm(const Value &plotparm, const std::string &where);
 
 } // namespace orvane::visualization
