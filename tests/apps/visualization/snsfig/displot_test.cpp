@@ -387,9 +387,10 @@ private slots:
         Displot *w = displot(held);
         QVERIFY(w);
         QVERIFY(asker.asked.empty());
-        QCOMPARE(w->drawparm->at("hue_norm"),
-                 Value(ValueDict{{"normtype", "Normalize"},
-                                 {"value", ValueDict{{"vmin", 0.0}, {"vmax", 4.0}, {"clip", false}}}}));
+        QCOMPARE(
+            w->drawparm->at("hue_norm"),
+            Value(ValueDict{{"normtype", "Normalize"},
+                            {"value", ValueDict{{"vmin", 0.0}, {"vmax", 4.0}, {"clip", false}}}}));
         QCOMPARE(int(w->axs.size()), 2);
         QCOMPARE(QString::fromStdString(w->fig->get_suptitle()), QString("from pandas"));
         QCOMPARE(w->info.at("itemname"), Value("displot1"));
@@ -444,8 +445,13 @@ private slots:
         if (out.isEmpty())
             QSKIP("ORVANE_SHOTS is not set");
         const std::pair<const char *, ValueDict> figures[] = {
-            {"hist", {{"hue", "group"}, {"col", "side"}, {"bins", 6}, {"stat", "density"},
-                      {"multiple", "stack"}, {"kde", true}}},
+            {"hist",
+             {{"hue", "group"},
+              {"col", "side"},
+              {"bins", 6},
+              {"stat", "density"},
+              {"multiple", "stack"},
+              {"kde", true}}},
             {"kde", {{"hue", "group"}, {"kind", "kde"}, {"fill", true}, {"cumulative", false}}},
             {"ecdf", {{"hue", "group"}, {"kind", "ecdf"}, {"rug", true}}},
         };

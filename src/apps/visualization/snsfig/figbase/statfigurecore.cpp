@@ -51,10 +51,12 @@ double mplNumber(const char *key)
 // read as inert records and turned into a norm setting; nothing of it is ever run.
 const std::vector<std::string> &normRecords()
 {
-    static const std::vector<std::string> r = {
-        "copyreg._reconstructor",     "builtins.object",   "matplotlib.colors.Normalize",
-        "matplotlib.cbook.CallbackRegistry", "matplotlib.cbook._exception_printer",
-        "itertools.count"};
+    static const std::vector<std::string> r = {"copyreg._reconstructor",
+                                               "builtins.object",
+                                               "matplotlib.colors.Normalize",
+                                               "matplotlib.cbook.CallbackRegistry",
+                                               "matplotlib.cbook._exception_printer",
+                                               "itertools.count"};
     return r;
 }
 
@@ -72,19 +74,18 @@ Value statNormSetting(const Value &v, const std::string &where)
     const ValueDict &rec = v.dict();
     const Value *args = recordField(rec, "args");
     const Value *state = recordField(rec, "state");
-    const bool normalize = rec.at("__global__") == Value("copyreg._reconstructor") && args &&
-                           args->isSequence() && !args->items().empty() &&
-                           args->items()[0].isDict() &&
-                           args->items()[0].dict().find("__global__") &&
-                           *args->items()[0].dict().find("__global__") ==
-                               Value("matplotlib.colors.Normalize");
+    const bool normalize =
+        rec.at("__global__") == Value("copyreg._reconstructor") && args && args->isSequence() &&
+        !args->items().empty() && args->items()[0].isDict() &&
+        args->items()[0].dict().find("__global__") &&
+        *args->items()[0].dict().find("__global__") == Value("matplotlib.colors.Normalize");
     if (!normalize || !state || !state->isDict())
         throw figfile::FormatError(where + ": a stored object of kind " +
                                    rec.at("__global__").repr() + " is not read");
     ValueDict value;
     const ValueDict &st = state->dict();
-    for (const auto &[from, to] : {std::pair{"_vmin", "vmin"}, std::pair{"_vmax", "vmax"},
-                                   std::pair{"_clip", "clip"}})
+    for (const auto &[from, to] :
+         {std::pair{"_vmin", "vmin"}, std::pair{"_vmax", "vmax"}, std::pair{"_clip", "clip"}})
         if (const Value *x = st.find(from); x && (x->isNone() || x->isNumber()))
             value.set(to, *x);
     return Value(ValueDict{{"normtype", "Normalize"}, {"value", value}});

@@ -395,7 +395,8 @@ void Displot::draw()
                 p->facecolor = plot::Rgba{c.r, c.g, c.b, kdeAlpha};
                 p->edgecolor = plot::Rgba{c.r, c.g, c.b, 1};
                 p->linewidth = 1;
-                p->stickyY = o.multiple == "fill" ? std::vector<double>{0, 1} : std::vector<double>{0};
+                p->stickyY =
+                    o.multiple == "fill" ? std::vector<double>{0, 1} : std::vector<double>{0};
                 p->set_label("_nolegend_");
                 p->set_zorder(p->get_zorder() + raise);
             } else {
@@ -403,7 +404,8 @@ void Displot::draw()
                 line->color = c;
                 line->linewidth = 1.5;
                 // Proportions end at 1 as they start at 0; so does a filled stack.
-                line->stickyY = o.kind == "ecdf" ? std::vector<double>{0, 1} : std::vector<double>{0};
+                line->stickyY =
+                    o.kind == "ecdf" ? std::vector<double>{0, 1} : std::vector<double>{0};
                 if (o.kind == "ecdf")
                     line->drawstyle = vertical ? "steps-post" : "steps-pre";
                 line->set_label("_nolegend_");
@@ -475,7 +477,8 @@ void Displot::draw()
         for (const auto &a : ax->artists())
             if (a->kind() == plot::Artist::Kind::Rectangle) {
                 const auto *r = static_cast<const plot::Rectangle *>(a.get());
-                const double w = vertical ? (logScale ? 0 : r->width * ptX) : (logScale ? 0 : r->height * ptY);
+                const double w =
+                    vertical ? (logScale ? 0 : r->width * ptX) : (logScale ? 0 : r->height * ptY);
                 if (w > 0)
                     narrowest = std::min(narrowest, w);
             }
@@ -497,7 +500,8 @@ void Displot::draw()
             if (patches) {
                 auto p = std::make_unique<plot::Polygon>();
                 p->facecolor = plot::Rgba{c.r, c.g, c.b, o.kind == "hist" ? barAlpha : kdeAlpha};
-                p->edgecolor = o.kind == "hist" ? plot::Rgba{0, 0, 0, 1} : plot::Rgba{c.r, c.g, c.b, 1};
+                p->edgecolor =
+                    o.kind == "hist" ? plot::Rgba{0, 0, 0, 1} : plot::Rgba{c.r, c.g, c.b, 1};
                 p->linewidth = 1;
                 p->set_label(levelText(hue.levels[i]));
                 lax->add_patch(std::move(p));
