@@ -1,0 +1,98 @@
+// The distribution figure from a sheet to its first frame (drawn, laid out, rendered at
+// 100 dpi) on 1e5 rows with a three-level hue, against seaborn's displot drawn by
+// matplotlib's Agg canvas in the same run; and a restyle (face colour, super title) with
+// its new frame against matplotlib's set_facecolor, suptitle and draw.
+#include "apps/visualization/orvfig/base/drawasker.h"
+#include "apps/visualization/snsfig/ploter/snsdischart.h"
+#include "lib/plot/export.h"
+#include "lib/plot/figure.h"
+#include "support/benchsupport.h"
+
+#include <QApplication>
+
+#include <random>
+#include <string>
+
+using namespace orvane;
+using namespace orvane::visualization;
+
+namespace {
+
+OrvArrayPtr sheet(size_t n)
+{
+    std::mt19937_64 rng(7);
+    std::normal_distribution<double> normal;
+    std::vector<ValueList> rows;
+    rows.reserve(n);
+    const char *levels[] = {"open", "blocked", "partial"};
+    for (size_t i = 0; i < n; ++i) {
+        const size_t g = i % 3;
+        rows.push_back({Value(double(g) * 2.0 + normal(rng)), Value(levels[g])});
+    }
+    OrvArrayPtr s = OrvArray::fromRows(rows);
+    s->setNames(std::vector<std::string>{"Current", "state"});
+    return s;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const size_t n = argc > 1 ? std::stoul(argv[1]) : 100'000;
+    const OrvArrayPtr data = sheet(n);
+    const std::string rows = std::to_string(n);
+    struct Job {
+        std::string name;
+        ValueDict kw;
+    };
+    const std::vector<Job> jobs = {
+        {"displot_hist_kde_" + rows,
+         {{"x", "Current"},
+          {"hue", "state"},
+          {"kind", "hist"},
+          {"kde", true},
+          {"stat", "density"}}},
+        {"displot_kde_" + rows, {{"x", "Current"}, {"hue", "state"}, {"kind", "kde"}}},
+        {"displot_ecdf_" + rows, {{"x", "Current"}, {"hue", "state"}, {"kind", "ecdf"}}},
+    };
+    for (const Job &job : jobs) {
+        std::unique_ptr<Displot> w;
+        const double first = bench::timeBest(
+            [&] {
+                w = std::make_unique<Displot>();
+                w->closewithoutconfirm = true;
+                w->drawparm = job.kw;
+                w->_plot(PlotInput::fromBlock(data->deepCopy(), PlotInput::Kind::Sheet));
+                if (plot::renderFigure(*w->fig, 100).isNull())
+                    throw std::runtime_error("no frame");
+            },
+            3);
+        const double drawOnly = bench::timeBest(
+            [&] {
+                auto v = std::make_unique<Displot>();
+                v->closewithoutconfirm = true;
+                v->drawparm = job.kw;
+                v->_plot(PlotInput::fromBlock(data->deepCopy(), PlotInput::Kind::Sheet));
+            },
+            1);
+        std::printf("  (drawing without the frame: %.4f s)\n", drawOnly);
+        bench::report(job.name, first,
+                      bench::referenceSeconds(ORVANE_STATFIGURES_REFERENCE, job.name, rows));
+        int k = 0;
+        const double restyle = bench::timeBest(
+            [&] {
+                w->statstore()->setFigprops(
+                    ValueDict{{"facecolor", ++k % 2 ? "#f0f0f0ff" : "#ffffffff"},
+                              {"suptitle", "run " + std::to_string(k)}});
+                if (plot::renderFigure(*w->fig, 100).isNull())
+                    throw std::runtime_error("no frame");
+            },
+            5);
+        bench::report(
+            "restyle_" + job.name, restyle,
+            bench::referenceSeconds(ORVANE_STATFIGURES_REFERENCE, "restyle_" + job.name, rows));
+    }
+    return 0;
+}

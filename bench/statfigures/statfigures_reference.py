@@ -1,0 +1,47 @@
+#!/usr/bin/python3
+"""Reference timings for bench/statfigures: seaborn 0.12.2 displot on the same sheet, drawn
+by matplotlib's Agg canvas, and a restyle (face colour, super title) redrawn.
+Prints "JOB seconds" for every job.
+Run: /usr/bin/python3 statfigures_reference.py ROWS
+"""
+import sys
+import time
+
+import matplotlib
+
+matplotlib.use("Agg")
+import matplotlib.pyplot as plt  # noqa: E402
+import numpy as np  # noqa: E402
+import pandas as pd  # noqa: E402
+import seaborn  # noqa: E402
+
+n = int(sys.argv[1]) if len(sys.argv) > 1 else 100000
+rng = np.random.default_rng(7)
+g = np.arange(n) % 3
+frame = pd.DataFrame({"Current": g * 2.0 + rng.normal(size=n),
+                      "state": np.array(["open", "blocked", "partial"])[g]})
+KINDS = {"displot_hist_kde": dict(kind="hist", kde=True, stat="density"),
+         "displot_kde": dict(kind="kde"),
+         "displot_ecdf": dict(kind="ecdf")}
+
+for name, kws in KINDS.items():
+    job = "%s_%d" % (name, n)
+    best = float("inf")
+    for _ in range(3):
+        t = time.perf_counter()
+        fg = seaborn.displot(frame, x="Current", hue="state", palette="tab10", **kws)
+        fg.figure.canvas.draw()
+        best = min(best, time.perf_counter() - t)
+        plt.close(fg.figure)
+    print(job, best, flush=True)
+    fg = seaborn.displot(frame, x="Current", hue="state", palette="tab10", **kws)
+    fg.figure.canvas.draw()
+    best = float("inf")
+    for k in range(5):
+        t = time.perf_counter()
+        fg.figure.set_facecolor("#f0f0f0" if k % 2 else "#ffffff")
+        fg.figure.suptitle("run %d" % k)
+        fg.figure.canvas.draw()
+        best = min(best, time.perf_counter() - t)
+    plt.close(fg.figure)
+    print("restyle_" + job, best, flush=True)
