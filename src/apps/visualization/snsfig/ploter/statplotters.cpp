@@ -2,12 +2,14 @@
 
 #include "apps/visualization/figurecatalog.h"
 #include "apps/visualization/snsfig/ploter/snsdischart.h"
+#include "apps/visualization/snsfig/ploter/snsviolinchart.h"
 
 namespace orvane::visualization {
 
 void provideStatFigures()
 {
     provideFigureClass("SNS_DIS", [] { return static_cast<OrvPlotter *>(new Displot); });
+    provideFigureClass("SNS_Violin", [] { return static_cast<OrvPlotter *>(new Snsviolinchart); });
 }
 
 } // namespace orvane::visualization

@@ -1,8 +1,10 @@
-// The distribution figure window: the column list the dialog gets, the keywords asked
-// through the drawing asker (cancel, one column, hue with facets), the drawing checked
-// against the statistics it was computed from, keyword refusals, the window's own actions,
-// the figure file (saved, reopened without asking, type-strict settings, pixel-equal
-// renders, stored figure settings applied) and a group written by pandas.
+// The statistical figure windows. Distribution figure: the column list the dialog gets, the
+// keywords asked through the drawing asker (cancel, one column, hue with facets), the drawing
+// checked against the statistics it was computed from, keyword refusals, the window's own
+// actions, the figure file (saved, reopened without asking, type-strict settings,
+// pixel-equal renders, stored figure settings applied) and a group written by pandas.
+// Violin figure: wide, grouped, horizontal, nested and split violins, their inner marks and
+// refusals, and its figure file.
 
 #include "apps/visualization/figureeditwidget/mpltool/figtoolbar.h"
 #include "apps/visualization/figureentry.h"
@@ -10,6 +12,7 @@
 #include "apps/visualization/orvfig/base/figcanvas.h"
 #include "apps/visualization/orvfig/base/figurefile.h"
 #include "apps/visualization/snsfig/ploter/snsdischart.h"
+#include "apps/visualization/snsfig/ploter/snsviolinchart.h"
 #include "lib/h5/hdfstore.h"
 #include "lib/plot/export.h"
 #include "lib/plot/figure.h"
@@ -76,11 +79,11 @@ ValueDict keywords(ValueDict extra)
 }
 
 std::pair<bool, std::string> drawWith(ScriptedDrawAsker &asker, std::optional<ValueDict> answer,
-                                      Closing &out)
+                                      Closing &out, const std::string &figtype = "SNS_DIS")
 {
     asker.drawparms.clear();
     asker.drawparms.push_back(std::move(answer));
-    Visual2D entry(ValueDict{{"rootitem", "Figure"}, {"childitem", "f"}}, "SNS_DIS");
+    Visual2D entry(ValueDict{{"rootitem", "Figure"}, {"childitem", "f"}}, figtype);
     entry.loaddata(sheetInput());
     std::string message;
     auto [ok, win] = entry.draw(&message);
@@ -122,7 +125,7 @@ bool sameImage(const plot::Figure &a, const plot::Figure &b)
 
 } // namespace
 
-class DisplotTest : public QObject {
+class StatFiguresTest : public QObject {
     Q_OBJECT
     ScriptedDrawAsker asker;
     std::unique_ptr<DrawAskerScope> scope;
@@ -416,6 +419,131 @@ private slots:
         QCOMPARE(j["htinfo_index"].toArray(), (QJsonArray{"Name", "Label", "Unit", "dtype"}));
     }
 
+    // Violins: the groups on the category axis, one filled body per cell with data spread,
+    // the widest body as wide as its half width allows, the inner marks, the legend.
+    void violinsFollowSeaborn_data()
+    {
+        QTest::addColumn<ValueDict>("kw");
+        QTest::addColumn<QStringList>("groups");
+        QTest::addColumn<int>("bodies");
+        QTest::addColumn<double>("halfWidth");
+        QTest::addColumn<bool>("vertical");
+        const ValueDict base{{"x", Value()},         {"y", Value()},       {"hue", Value()},
+                             {"bw", "scott"},        {"cut", 2.0},         {"scale", "area"},
+                             {"scale_hue", true},    {"gridsize", 100},    {"width", 0.8},
+                             {"inner", "box"},       {"split", false},     {"dodge", true},
+                             {"color", "#1f77b4ff"}, {"palette", "tab10"}, {"saturation", 0.75}};
+        const auto with = [&](ValueDict extra) {
+            ValueDict kw = base;
+            for (const auto &[k, v] : extra)
+                kw.set(k, v);
+            return kw;
+        };
+        QTest::newRow("numeric columns")
+            << base << QStringList{"Current", "B", "Current (D)"} << 3 << 0.4 << true;
+        QTest::newRow("grouped, quartiles")
+            << with({{"x", "group"}, {"y", "Current"}, {"inner", "quartile"}})
+            << QStringList{"b", "a", "c"} << 3 << 0.4 << true;
+        QTest::newRow("horizontal, sticks, width scale")
+            << with({{"x", "Current"}, {"y", "side"}, {"inner", "stick"}, {"scale", "width"}})
+            << QStringList{"L", "R"} << 2 << 0.4 << false;
+        QTest::newRow("nested by hue, points")
+            << with({{"x", "side"}, {"y", "Current"}, {"hue", "group"}, {"inner", "point"}})
+            << QStringList{"L", "R"} << 3 << 0.8 / 6 << true;
+        QTest::newRow("split, count scale") << with({{"x", "group"},
+                                                     {"y", "Current"},
+                                                     {"hue", "side"},
+                                                     {"split", true},
+                                                     {"scale", "count"},
+                                                     {"bw", 0.5}})
+                                            << QStringList{"b", "a", "c"} << 3 << 0.4 << true;
+    }
+    void violinsFollowSeaborn()
+    {
+        QFETCH(ValueDict, kw);
+        QFETCH(QStringList, groups);
+        QFETCH(int, bodies);
+        QFETCH(double, halfWidth);
+        QFETCH(bool, vertical);
+        Closing c;
+        const auto [ok, message] = drawWith(asker, kw, c, "SNS_Violin");
+        QVERIFY2(ok, message.c_str());
+        auto *w = qobject_cast<Snsviolinchart *>(c.win.data());
+        QVERIFY(w);
+        QVERIFY(w->windowTitle().startsWith("violinchart"));
+        QCOMPARE(w->statstore()->parm.at("initdrawparm"), Value(kw));
+        QStringList labels;
+        for (const std::string &t : vertical ? w->ax->get_xticklabels() : w->ax->get_yticklabels())
+            labels << QString::fromStdString(t);
+        QCOMPARE(labels, groups);
+        // One body per cell with spread values; a one-value cell is a line across.
+        int filled = 0;
+        double widest = 0;
+        for (const auto &a : w->ax->artists()) {
+            if (a->kind() != plot::Artist::Kind::Polygon || a->get_label()[0] != '_')
+                continue;
+            const auto *p = static_cast<const plot::Polygon *>(a.get());
+            const std::vector<double> &across = vertical ? p->x : p->y;
+            const auto [lo, hi] = std::minmax_element(across.begin(), across.end());
+            // A split body is one half of its violin.
+            const bool half = kw.contains("split") && kw.at("split").toBool();
+            widest = std::max(widest, half ? *hi - *lo : (*hi - *lo) / 2);
+            ++filled;
+        }
+        QCOMPARE(filled, bodies);
+        // Area and width scaling bring the widest body to the half width; count scaling the
+        // most populous one.
+        QVERIFY2(std::abs(widest - halfWidth) < 0.05, std::to_string(widest).c_str());
+        QCOMPARE(bool(w->ax->get_legend()), kw.at("hue").isText());
+    }
+
+    void violinKeywordsAreRefused_data()
+    {
+        QTest::addColumn<ValueDict>("kw");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("split of three")
+            << ValueDict{{"x", "side"}, {"y", "Current"}, {"hue", "group"}, {"split", true}}
+            << "split";
+        QTest::newRow("inner") << ValueDict{{"inner", "violin"}} << "inner";
+        QTest::newRow("hue alone") << ValueDict{{"hue", "group"}} << "hue";
+        QTest::newRow("text values") << ValueDict{{"x", "group"}, {"y", "side"}} << "numbers";
+        QTest::newRow("gridsize") << ValueDict{{"gridsize", 1}} << "gridsize";
+        QTest::newRow("scale") << ValueDict{{"scale", "peak"}} << "scale";
+        QTest::newRow("bw") << ValueDict{{"bw", "wide"}} << "bw";
+        QTest::newRow("no column") << ValueDict{{"y", "Dwell"}} << "Dwell";
+    }
+    void violinKeywordsAreRefused()
+    {
+        QFETCH(ValueDict, kw);
+        QFETCH(QString, named);
+        Closing c;
+        const auto [ok, message] = drawWith(asker, kw, c, "SNS_Violin");
+        QVERIFY(!ok);
+        QVERIFY2(QString::fromStdString(message).contains(named), message.c_str());
+    }
+
+    void violinFigureReopensWithoutAsking()
+    {
+        Closing c;
+        const ValueDict kw{{"x", "group"},  {"y", "Current"},      {"hue", "side"},
+                           {"split", true}, {"inner", "quartile"}, {"palette", "Set2"}};
+        const auto [ok, message] = drawWith(asker, kw, c, "SNS_Violin");
+        QVERIFY2(ok, message.c_str());
+        auto *w = qobject_cast<Snsviolinchart *>(c.win.data());
+        const std::string path = dir.filePath("violin.orvfig").toStdString();
+        w->exportorvfig(path);
+        asker.drawparms.clear();
+        asker.asked.clear();
+        std::unique_ptr<OrvPlotter> back = reopen(path);
+        Closing held{back.release()};
+        auto *r = qobject_cast<Snsviolinchart *>(held.win.data());
+        QVERIFY(r);
+        QVERIFY(asker.asked.empty());
+        QCOMPARE(r->statstore()->parm.at("initdrawparm"), Value(kw));
+        QCOMPARE(r->statstore()->getfigprops(), w->statstore()->getfigprops());
+        QVERIFY(sameImage(*r->fig, *w->fig));
+    }
+
     void refusedFigureSettingsChangeNothing()
     {
         Closing c;
@@ -436,9 +564,9 @@ private slots:
         }
     }
 
-    // With ORVANE_SHOTS=<folder>, writes the windows of three distribution figures
-    // (displot_hist.png, displot_kde.png, displot_ecdf.png) for a look beside the seaborn
-    // renders of tools/oracles/figure_displot_shots.py.
+    // With ORVANE_SHOTS=<folder>, writes the windows of three distribution figures and a
+    // violin figure (displot_hist.png, displot_kde.png, displot_ecdf.png, displot_violin.png)
+    // for a look beside the seaborn renders of tools/oracles/figure_statfig_shots.py.
     void screenshotsWhenAsked()
     {
         const QString out = qEnvironmentVariable("ORVANE_SHOTS");
@@ -454,12 +582,18 @@ private slots:
               {"kde", true}}},
             {"kde", {{"hue", "group"}, {"kind", "kde"}, {"fill", true}, {"cumulative", false}}},
             {"ecdf", {{"hue", "group"}, {"kind", "ecdf"}, {"rug", true}}},
+            {"violin", {}},
         };
         for (const auto &[name, extra] : figures) {
             Closing c;
-            const auto [ok, message] = drawWith(asker, keywords(extra), c);
+            const bool violin = std::string(name) == "violin";
+            const ValueDict kw =
+                violin
+                    ? ValueDict{{"x", "group"}, {"y", "Current"}, {"hue", "side"}, {"inner", "box"}}
+                    : keywords(extra);
+            const auto [ok, message] = drawWith(asker, kw, c, violin ? "SNS_Violin" : "SNS_DIS");
             QVERIFY2(ok, message.c_str());
-            c.win->resize(1200, 620);
+            c.win->resize(violin ? 560 : 1200, violin ? 520 : 620);
             c.win->show();
             QVERIFY(QTest::qWaitForWindowExposed(c.win));
             QTest::qWait(200);
@@ -469,5 +603,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(DisplotTest)
-#include "displot_test.moc"
+QTEST_MAIN(StatFiguresTest)
+#include "statfigures_test.moc"

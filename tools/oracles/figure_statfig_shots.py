@@ -1,10 +1,11 @@
 #!/usr/bin/python3
-"""Reference renders of the distribution figure for a look beside ours.
+"""Reference renders of the statistical figures for a look beside ours.
 
-Draws the sheet of tests/apps/visualization/snsfig/displot_test.cpp with seaborn 0.12.2
-displot as that test's screenshot slot does: a stacked density histogram with its KDE
-lines by hue and col facets, filled KDEs by hue, and ECDFs by hue with a rug.
-Run: /usr/bin/python3 tools/oracles/figure_displot_shots.py OUTDIR
+Draws the sheet of tests/apps/visualization/snsfig/statfigures_test.cpp with seaborn 0.12.2
+as that test's screenshot slot does: displot's stacked density histogram with its KDE
+lines by hue and col facets, filled KDEs by hue, ECDFs by hue with a rug, and a violinplot
+grouped and nested by hue with inner boxes.
+Run: /usr/bin/python3 tools/oracles/figure_statfig_shots.py OUTDIR
 """
 import os
 import sys
@@ -33,3 +34,10 @@ for name, kws in FIGURES.items():
     fg = seaborn.displot(frame, x="Current", kind=kind, palette="tab10", **kws)
     fg.figure.savefig(os.path.join(out, "seaborn_displot_%s.png" % name), dpi=100)
     plt.close(fg.figure)
+
+fig = plt.figure(figsize=(12 / 2.54, 10 / 2.54), dpi=100)
+ax = fig.add_subplot()
+seaborn.violinplot(data=frame, x="group", y="Current", hue="side", inner="box", palette="tab10",
+                   ax=ax, order=["b", "a", "c"])
+fig.tight_layout()
+fig.savefig(os.path.join(out, "seaborn_displot_violin.png"), dpi=100)
