@@ -169,8 +169,7 @@ const std::map<std::string, std::function<PlotInput()>> &inputs()
         {"SNS_Violin",
          [] {
              const std::vector<double> cells{1.0, 0.1, 2.0, 0.4, 3.0, 0.2, 4.0, 0.9, 3.5, 0.3};
-             return PlotInput::fromBlock(OrvArray::fromMatrix(cells, 5, 2),
-                                         PlotInput::Kind::Sheet);
+             return PlotInput::fromBlock(OrvArray::fromMatrix(cells, 5, 2), PlotInput::Kind::Sheet);
          }},
         {"SNS_DIS",
          [] {
@@ -217,8 +216,8 @@ void answer(ScriptedDrawAsker &a, const std::string &figtype)
     if (figtype == "Linetwinxy")
         a.choices.push_front("y");
     if (figtype == "SNS_Violin")
-        a.drawparms.push_back(ValueDict{{"x", Value()}, {"y", Value()}, {"hue", Value()},
-                                        {"bw", "scott"}, {"inner", "box"}});
+        a.drawparms.push_back(ValueDict{
+            {"x", Value()}, {"y", Value()}, {"hue", Value()}, {"bw", "scott"}, {"inner", "box"}});
     if (figtype == "SNS_DIS")
         a.drawparms.push_back(ValueDict{
             {"x", "col0"}, {"kind", "hist"}, {"bins", 4}, {"stat", "density"}, {"kde", true}});
