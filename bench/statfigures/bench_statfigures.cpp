@@ -1,9 +1,11 @@
-// The distribution figure from a sheet to its first frame (drawn, laid out, rendered at
-// 100 dpi) on 1e5 rows with a three-level hue, against seaborn's displot drawn by
-// matplotlib's Agg canvas in the same run; and a restyle (face colour, super title) with
-// its new frame against matplotlib's set_facecolor, suptitle and draw.
+// The statistical figures from a sheet to their first frame (drawn, laid out, rendered at
+// 100 dpi), against the same seaborn call drawn by matplotlib's Agg canvas in the same run:
+// displot on 1e5 rows with a three-level hue (histogram with KDE, KDE, ECDF) and an
+// 8-column violinplot on 1e6 rows; and a restyle (face colour, super title) with its new
+// frame against matplotlib's set_facecolor, suptitle and draw.
 #include "apps/visualization/orvfig/base/drawasker.h"
 #include "apps/visualization/snsfig/ploter/snsdischart.h"
+#include "apps/visualization/snsfig/ploter/snsviolinchart.h"
 #include "lib/plot/export.h"
 #include "lib/plot/figure.h"
 #include "support/benchsupport.h"
@@ -94,5 +96,28 @@ int main(int argc, char **argv)
             "restyle_" + job.name, restyle,
             bench::referenceSeconds(ORVANE_STATFIGURES_REFERENCE, "restyle_" + job.name, rows));
     }
+    // Eight numeric columns side by side.
+    const size_t m = argc > 2 ? std::stoul(argv[2]) : 1'000'000;
+    std::vector<double> cells(m * 8);
+    std::mt19937_64 rng(11);
+    std::normal_distribution<double> normal;
+    for (size_t i = 0; i < cells.size(); ++i)
+        cells[i] = double(i % 8) + normal(rng);
+    const OrvArrayPtr wide = OrvArray::fromMatrix(cells, m, 8);
+    const std::string job = "violin_8x" + std::to_string(m);
+    std::unique_ptr<Snsviolinchart> v;
+    const double first = bench::timeBest(
+        [&] {
+            v = std::make_unique<Snsviolinchart>();
+            v->closewithoutconfirm = true;
+            v->drawparm = ValueDict{{"inner", "box"}};
+            v->_plot(PlotInput::fromBlock(wide->deepCopy(), PlotInput::Kind::Sheet));
+            if (plot::renderFigure(*v->fig, 100).isNull())
+                throw std::runtime_error("no frame");
+        },
+        1);
+    bench::report(
+        job, first,
+        bench::referenceSeconds(ORVANE_STATFIGURES_REFERENCE, job, rows + " " + std::to_string(m)));
     return 0;
 }

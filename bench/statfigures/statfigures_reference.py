@@ -2,7 +2,7 @@
 """Reference timings for bench/statfigures: seaborn 0.12.2 displot on the same sheet, drawn
 by matplotlib's Agg canvas, and a restyle (face colour, super title) redrawn.
 Prints "JOB seconds" for every job.
-Run: /usr/bin/python3 statfigures_reference.py ROWS
+Run: /usr/bin/python3 statfigures_reference.py ROWS [VIOLIN_ROWS]
 """
 import sys
 import time
@@ -16,6 +16,7 @@ import pandas as pd  # noqa: E402
 import seaborn  # noqa: E402
 
 n = int(sys.argv[1]) if len(sys.argv) > 1 else 100000
+m = int(sys.argv[2]) if len(sys.argv) > 2 else 0
 rng = np.random.default_rng(7)
 g = np.arange(n) % 3
 frame = pd.DataFrame({"Current": g * 2.0 + rng.normal(size=n),
@@ -45,3 +46,14 @@ for name, kws in KINDS.items():
         best = min(best, time.perf_counter() - t)
     plt.close(fg.figure)
     print("restyle_" + job, best, flush=True)
+
+if m:
+    wide = pd.DataFrame(np.arange(8)[None, :] + np.random.default_rng(11).normal(size=(m, 8)),
+                        columns=["col%d" % i for i in range(8)])
+    fig = plt.figure(figsize=(12 / 2.54, 10 / 2.54), dpi=100)
+    t = time.perf_counter()
+    ax = fig.add_subplot()
+    seaborn.violinplot(data=wide, inner="box", ax=ax)
+    fig.tight_layout()
+    fig.canvas.draw()
+    print("violin_8x%d" % m, time.perf_counter() - t, flush=True)

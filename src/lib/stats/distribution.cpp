@@ -1,5 +1,6 @@
 #include "lib/stats/distribution.h"
 
+#include "lib/parallel/pool.h"
 #include "lib/stats/gaussiankde.h"
 
 #include <algorithm>
@@ -183,6 +184,46 @@ std::vector<double> histHeights(std::span<const double> x, const std::vector<dou
     return h;
 }
 
+std::vector<double> binnedKde(std::span<const double> data, double bw,
+                              std::span<const double> points, size_t bins)
+{
+    if (data.empty() || !(bw > 0) || bins < 2)
+        throw std::invalid_argument("binnedKde: data, a positive bandwidth and 2 bins are needed");
+    const auto [mn, mx] = std::minmax_element(data.begin(), data.end());
+    const double lo = *mn, hi = *mx;
+    const double h = hi > lo ? (hi - lo) / double(bins - 1) : 1.0;
+    std::vector<double> weight(bins, 0.0);
+    for (double v : data) {
+        const double t = (v - lo) / h;
+        const size_t k = std::min(size_t(t), bins - 2);
+        const double frac = t - double(k);
+        weight[k] += 1 - frac;
+        weight[k + 1] += frac;
+    }
+    const double norm = std::sqrt(2 * M_PI) * bw * double(data.size());
+    std::vector<double> out(points.size(), 0.0);
+    parallel::forChunks(points.size(), 1, [&](size_t b, size_t e) {
+        for (size_t i = b; i < e; ++i) {
+            double s = 0;
+            for (size_t k = 0; k < bins; ++k) {
+                if (weight[k] == 0)
+                    continue;
+                const double d = (lo + double(k) * h - points[i]) / bw;
+                s += weight[k] * std::exp(-d * d / 2.0);
+            }
+            out[i] = s / norm;
+        }
+    });
+    return out;
+}
+
+std::vector<double> kdeAt(const GaussianKde &kde, std::span<const double> points)
+{
+    if (kde.dataset().size() <= kExactKdePoints)
+        return kde.evaluate(points);
+    return binnedKde(kde.dataset(), kde.bandwidth(), points);
+}
+
 namespace {
 
 GaussianKde fitted(std::span<const double> x, const KdeOptions &o)
@@ -209,7 +250,7 @@ std::vector<double> kdeDensity(std::span<const double> x, std::span<const double
 {
     const GaussianKde k = fitted(x, options);
     if (!options.cumulative)
-        return k.evaluate(support);
+        return kdeAt(k, support);
     // scipy's integrate_box_1d from the first support point: the mean of the normal CDF
     // differences.
     std::vector<double> out(support.size());

@@ -24,6 +24,20 @@ std::vector<double> histBinEdges(std::span<const double> x, const std::string &b
 std::vector<double> histHeights(std::span<const double> x, const std::vector<double> &edges,
                                 const std::string &stat, bool cumulative = false);
 
+class GaussianKde;
+
+// Densities of a fitted kernel estimate at `points`: exact (scipy's sum) up to
+// kExactKdePoints data values, above that from the data linearly binned on kKdeBins bins,
+// which keeps every density within 1e-5 of the peak while costing bins, not values, per
+// point.
+inline constexpr size_t kExactKdePoints = 20'000;
+inline constexpr size_t kKdeBins = 16'384;
+std::vector<double> kdeAt(const GaussianKde &kde, std::span<const double> points);
+// The binned estimate itself: Gaussian kernels of standard deviation `bw` over the data's
+// linear binning on `bins` bins.
+std::vector<double> binnedKde(std::span<const double> data, double bw,
+                              std::span<const double> points, size_t bins = kKdeBins);
+
 struct KdeOptions {
     std::string bwMethod = "scott";
     double bwAdjust = 1;

@@ -1,5 +1,6 @@
 #include "lib/stats/violingrid.h"
 
+#include "lib/stats/distribution.h"
 #include "lib/stats/gaussiankde.h"
 
 #include <algorithm>
@@ -67,7 +68,7 @@ seabornViolinCells(const std::vector<std::vector<std::vector<double>>> &cells, b
                 c.count = sorted.size();
                 c.support = linspace(sorted.front() - bw * o.cut, sorted.back() + bw * o.cut,
                                      size_t(o.gridsize));
-                c.density = k.evaluate(c.support);
+                c.density = kdeAt(k, c.support);
                 c.box = violinBox(sorted);
                 maxd = peak(c.density);
             }

@@ -4,6 +4,7 @@
 // Bars and steps agree to 1e-12; density curves, summed in another order, to 1e-10.
 
 #include "lib/stats/distribution.h"
+#include "lib/stats/gaussiankde.h"
 
 #include "support/testsupport.h"
 
@@ -187,4 +188,27 @@ TEST(StatsDisplot, singularGroupsDrawNoCurve)
     ASSERT_EQ(h.groups.size(), 3u);
     EXPECT_EQ(std::count_if(h.groups.begin(), h.groups.end(), [](auto &g) { return g.hasCurve; }),
               1);
+}
+
+TEST(StatsDisplot, largeDataTakesTheBinnedKdeWithinItsTolerance)
+{
+    // Two modes of very different widths, above the exact path's size.
+    std::vector<double> x;
+    for (size_t i = 0; i < 150'000; ++i) {
+        const double u = (double(i) + 0.5) / 150'000.0;
+        x.push_back(i % 3 ? std::sin(40 * u) * 0.5 : 10 + std::tan(3.0 * (u - 0.5)));
+    }
+    KdeOptions o;
+    const std::vector<double> support = kdeSupport(x, o);
+    const std::vector<double> binned = kdeDensity(x, support, o);
+    const GaussianKde exact(x);
+    const std::vector<double> want = exact.evaluate(support);
+    const double peak = *std::max_element(want.begin(), want.end());
+    double worst = 0;
+    for (size_t i = 0; i < want.size(); ++i)
+        worst = std::max(worst, std::abs(binned[i] - want[i]) / peak);
+    EXPECT_LT(worst, 1e-5);
+    // At or below the exact size the estimate is scipy's sum itself.
+    const std::vector<double> small(x.begin(), x.begin() + 1000);
+    EXPECT_EQ(kdeDensity(small, support, o), GaussianKde(small).evaluate(support));
 }
