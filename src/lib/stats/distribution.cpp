@@ -204,8 +204,13 @@ std::vector<double> binnedKde(std::span<const double> data, double bw,
     std::vector<double> out(points.size(), 0.0);
     parallel::forChunks(points.size(), 1, [&](size_t b, size_t e) {
         for (size_t i = b; i < e; ++i) {
+            // Kernels further than 9 bandwidths add less than 1e-17 of their weight.
+            const double from = std::floor((points[i] - 9 * bw - lo) / h);
+            const double to = std::ceil((points[i] + 9 * bw - lo) / h);
+            const size_t k0 = from <= 0 ? 0 : size_t(std::min(from, double(bins)));
+            const size_t k1 = to < 0 ? 0 : size_t(std::min(to + 1, double(bins)));
             double s = 0;
-            for (size_t k = 0; k < bins; ++k) {
+            for (size_t k = k0; k < k1; ++k) {
                 if (weight[k] == 0)
                     continue;
                 const double d = (lo + double(k) * h - points[i]) / bw;
