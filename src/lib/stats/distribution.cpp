@@ -344,7 +344,7 @@ DisplotStats displotStats(const DisplotData &data, const DisplotOptions &o)
 
     // The density curves, as kdeplot draws them or as a histogram's line (cut 0, the grid
     // shared when the bins are).
-    const auto densities = [&](bool commonNorm, bool commonGrid, KdeOptions ko,
+    const auto densities = [&](bool commonNorm, bool commonGrid, const KdeOptions &ko,
                                std::vector<DisplotGroup> &groups) {
         std::vector<double> shared;
         if (subsets && commonGrid)

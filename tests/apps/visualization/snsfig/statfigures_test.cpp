@@ -67,7 +67,7 @@ PlotInput sheetInput()
     return PlotInput::fromBlock(sheet(), PlotInput::Kind::Sheet);
 }
 
-ValueDict keywords(ValueDict extra)
+ValueDict keywords(const ValueDict &extra)
 {
     ValueDict kw{{"x", "Current"},     {"y", Value()},         {"hue", Value()},
                  {"row", Value()},     {"col", Value()},       {"kind", "hist"},
@@ -433,7 +433,7 @@ private slots:
                              {"scale_hue", true},    {"gridsize", 100},    {"width", 0.8},
                              {"inner", "box"},       {"split", false},     {"dodge", true},
                              {"color", "#1f77b4ff"}, {"palette", "tab10"}, {"saturation", 0.75}};
-        const auto with = [&](ValueDict extra) {
+        const auto with = [&](const ValueDict &extra) {
             ValueDict kw = base;
             for (const auto &[k, v] : extra)
                 kw.set(k, v);

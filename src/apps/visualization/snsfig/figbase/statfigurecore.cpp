@@ -292,8 +292,13 @@ void Fig2DCoreSNS::loadfig(h5::HDFStore &hf, const h5::Group &figgroup)
         plotparm = pickleLoadsRecords(figgroup.textAttribute("plotparm"), normRecords());
     }
     auto [initdrawparm, figprops] = storedStatParm(plotparm, where);
-    for (auto &[key, v] : initdrawparm)
-        v = statNormSetting(v, where + ": \"initdrawparm\"[\"" + key + "\"]");
+    for (auto &[key, v] : initdrawparm) {
+        std::string at = where;
+        at += ": \"initdrawparm\"[\"";
+        at += key;
+        at += "\"]";
+        v = statNormSetting(v, at);
+    }
     frame::Frame frame = hf.get(where + "/data");
     frame::Frame htinfo = hf.get(where + "/htinfo");
     auto sheet = std::make_shared<OrvArray>(std::move(frame), HeaderSource(std::move(htinfo)));

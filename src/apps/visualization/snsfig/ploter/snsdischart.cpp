@@ -434,7 +434,7 @@ void Displot::draw()
                                                      : capitalised(o.stat);
     for (int r = 0; r < nrows; ++r)
         for (int c = 0; c < ncols; ++c) {
-            plot::Axes *ax = axs[size_t(r * ncols + c)];
+            plot::Axes *ax = axs[size_t(r) * size_t(ncols) + size_t(c)];
             const std::string xl = vertical ? valueName : statLabel;
             const std::string yl = vertical ? statLabel : valueName;
             ax->set_xlabel(r == nrows - 1 ? xl : std::string());
@@ -459,7 +459,7 @@ void Displot::draw()
     // seaborn hides the inner tick labels of shared axes (label_outer).
     for (int r = 0; r < nrows; ++r)
         for (int c = 0; c < ncols; ++c) {
-            plot::Axes *ax = axs[size_t(r * ncols + c)];
+            plot::Axes *ax = axs[size_t(r) * size_t(ncols) + size_t(c)];
             if (c > 0)
                 ax->yaxis.majorFormatter = std::make_unique<plot::NullFormatter>();
             if (r < nrows - 1)

@@ -211,6 +211,7 @@ void Snsviolinchart::_plot(const PlotInput &input)
     std::vector<plot::Rgba> base =
         palette.empty() ? statPalette("tab10", ncolors) : statPalette(palette, ncolors);
     std::vector<stats::Rgb> fills;
+    fills.reserve(base.size());
     for (const plot::Rgba &c : base)
         fills.push_back(stats::desaturate({c.r, c.g, c.b}, saturation));
     const plot::Rgba gray = rgba(stats::violinGray(fills));
