@@ -4,7 +4,7 @@
 Draws the sheet of tests/apps/visualization/snsfig/statfigures_test.cpp with seaborn 0.12.2
 as that test's screenshot slot does: displot's stacked density histogram with its KDE
 lines by hue and col facets, filled KDEs by hue, ECDFs by hue with a rug, and a violinplot
-grouped and nested by hue with inner boxes.
+grouped and nested by hue with inner boxes, and two regplots on one axes.
 Run: /usr/bin/python3 tools/oracles/figure_statfig_shots.py OUTDIR
 """
 import os
@@ -41,3 +41,13 @@ seaborn.violinplot(data=frame, x="group", y="Current", hue="side", inner="box", 
                    ax=ax, order=["b", "a", "c"])
 fig.tight_layout()
 fig.savefig(os.path.join(out, "seaborn_displot_violin.png"), dpi=100)
+
+fig = plt.figure(figsize=(12 / 2.54, 10 / 2.54), dpi=100)
+ax = fig.add_subplot()
+t = np.arange(8.0)
+seaborn.regplot(x=t, y=[1.2, 1.9, 3.2, 3.8, 5.1, 6.2, 6.8, 8.1], ax=ax, seed=1)
+seaborn.regplot(x=t, y=[3, 1, 4, 1, 5, 9, 2, 6], ax=ax, seed=1)
+ax.set_xlabel("Time/s")
+ax.set_ylabel("Noise")
+fig.tight_layout()
+fig.savefig(os.path.join(out, "seaborn_displot_reg.png"), dpi=100)

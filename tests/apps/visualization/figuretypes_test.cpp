@@ -166,6 +166,7 @@ const std::map<std::string, std::function<PlotInput()>> &inputs()
         {"3DScattering", xyz},
         {"3DLine", xyz},
         {"Wireframe3D", field},
+        {"SNS_regplot", xy},
         {"SNS_Violin",
          [] {
              const std::vector<double> cells{1.0, 0.1, 2.0, 0.4, 3.0, 0.2, 4.0, 0.9, 3.5, 0.3};

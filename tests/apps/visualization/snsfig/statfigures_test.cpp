@@ -4,7 +4,8 @@
 // actions, the figure file (saved, reopened without asking, type-strict settings,
 // pixel-equal renders, stored figure settings applied) and a group written by pandas.
 // Violin figure: wide, grouped, horizontal, nested and split violins, their inner marks and
-// refusals, and its figure file.
+// refusals, and its figure file. Regression figure: the X/Y pairing, the line and its
+// seeded band as computed, refusals, and the band kept on reopening.
 
 #include "apps/visualization/figureeditwidget/mpltool/figtoolbar.h"
 #include "apps/visualization/figureentry.h"
@@ -12,10 +13,12 @@
 #include "apps/visualization/orvfig/base/figcanvas.h"
 #include "apps/visualization/orvfig/base/figurefile.h"
 #include "apps/visualization/snsfig/ploter/snsdischart.h"
+#include "apps/visualization/snsfig/ploter/snsregchart.h"
 #include "apps/visualization/snsfig/ploter/snsviolinchart.h"
 #include "lib/h5/hdfstore.h"
 #include "lib/plot/export.h"
 #include "lib/plot/figure.h"
+#include "lib/stats/bootstrap.h"
 #include "lib/stats/distribution.h"
 #include "widget/basewidget/asker.h"
 
@@ -115,6 +118,27 @@ QByteArray pandas(const QString &mode, const std::string &path)
         throw std::runtime_error("pandas " + mode.toStdString() + ": " +
                                  p.readAllStandardError().toStdString());
     return p.readAllStandardOutput();
+}
+
+OrvSeriers role(const std::string &name, const std::string &unit, std::vector<double> v)
+{
+    return OrvSeriers(frame::Series(frame::Column::float64(std::move(v)), Value(name)),
+                      ValueList{Value(name), Value("Y"), Value(unit), Value("float64")});
+}
+
+PlotInput regInput(std::vector<OrvSeriers> xs, std::vector<OrvSeriers> ys)
+{
+    return PlotInput::fromRoles({{"X", std::move(xs)}, {"Y", std::move(ys)}});
+}
+
+std::pair<bool, std::string> drawReg(const PlotInput &input, Closing &out)
+{
+    Visual2D entry(ValueDict{{"rootitem", "Figure"}, {"childitem", "f"}}, "SNS_regplot");
+    entry.loaddata(input);
+    std::string message;
+    auto [ok, win] = entry.draw(&message);
+    out.win = win;
+    return {ok, message};
 }
 
 bool sameImage(const plot::Figure &a, const plot::Figure &b)
@@ -544,6 +568,67 @@ private slots:
         QVERIFY(sameImage(*r->fig, *w->fig));
     }
 
+    // One regplot per pair: X=[t] with Y=[a, b] repeats t; X=[t, u, v] with Y=[a] draws one.
+    void regressionPairsLinesAndBands()
+    {
+        const OrvSeriers t = role("Time", "s", {0, 1, 2, 3, 4, 5, 6, 7});
+        const OrvSeriers u = role("u", "", {1, 2, 3, 4, 5, 6, 7, 8});
+        const OrvSeriers a = role("Current", "pA", {1.2, 1.9, 3.2, 3.8, 5.1, 6.2, 6.8, 8.1});
+        const OrvSeriers b = role("Noise", "", {3, 1, 4, 1, 5, 9, 2, 6});
+        Closing c;
+        auto [ok, message] = drawReg(regInput({t}, {a, b}), c);
+        QVERIFY2(ok, message.c_str());
+        auto *w = qobject_cast<Snsregchart *>(c.win.data());
+        QVERIFY(w);
+        QVERIFY(w->windowTitle().startsWith("Regplot"));
+        QStringList lines;
+        const plot::Line2D *first = nullptr;
+        for (const auto &art : w->ax->artists())
+            if (art->kind() == plot::Artist::Kind::Line) {
+                lines << QString::fromStdString(art->get_label());
+                if (!first)
+                    first = static_cast<const plot::Line2D *>(art.get());
+            }
+        QCOMPARE(lines, (QStringList{"Current", "Noise"}));
+        QCOMPARE(QString::fromStdString(w->ax->get_xlabel()), QString("Time/s"));
+        QCOMPARE(QString::fromStdString(w->ax->get_ylabel()), QString("Noise"));
+        const ValueDict kw = w->statstore()->parm.at("initdrawparm").dict();
+        QVERIFY(kw.at("seed").isInt());
+        const stats::RegressionBand band = stats::regplotLine(numbers(t), numbers(a), 1, 95, 1000,
+                                                              uint64_t(kw.at("seed").toInt()));
+        QCOMPARE(first->ydata, band.yhat);
+        // The sheet kept for the file: the columns in pair order, their roles in "Label".
+        QCOMPARE(w->data->names(), (std::vector<std::string>{"Time", "Current", "Time", "Noise"}));
+        QStringList roles;
+        for (const std::string &col : w->data->columns())
+            roles << QString::fromStdString((*w->data)[col]->xylabel().text());
+        QCOMPARE(roles, (QStringList{"X", "Y", "X", "Y"}));
+
+        // Reopened: the same keywords, so the same band, pixel for pixel.
+        const std::string path = dir.filePath("reg.orvfig").toStdString();
+        w->exportorvfig(path);
+        std::unique_ptr<OrvPlotter> back = reopen(path);
+        Closing held{back.release()};
+        auto *r = qobject_cast<Snsregchart *>(held.win.data());
+        QVERIFY(r);
+        QCOMPARE(r->statstore()->parm.at("initdrawparm"), Value(kw));
+        QVERIFY(sameImage(*r->fig, *w->fig));
+
+        Closing one;
+        std::tie(ok, message) = drawReg(regInput({t, u, t}, {a}), one);
+        QVERIFY2(ok, message.c_str());
+        int count = 0;
+        for (const auto &art : qobject_cast<Snsregchart *>(one.win.data())->ax->artists())
+            count += art->kind() == plot::Artist::Kind::Line ? 1 : 0;
+        QCOMPARE(count, 1);
+
+        Closing none;
+        std::tie(ok, message) = drawReg(regInput({}, {a}), none);
+        QVERIFY(!ok);
+        QCOMPARE(QString::fromStdString(message),
+                 QString("one X and Y must be selected at least!"));
+    }
+
     void refusedFigureSettingsChangeNothing()
     {
         Closing c;
@@ -565,7 +650,8 @@ private slots:
     }
 
     // With ORVANE_SHOTS=<folder>, writes the windows of three distribution figures and a
-    // violin figure (displot_hist.png, displot_kde.png, displot_ecdf.png, displot_violin.png)
+    // violin and a regression figure (displot_hist.png, displot_kde.png, displot_ecdf.png,
+    // displot_violin.png, displot_reg.png)
     // for a look beside the seaborn renders of tools/oracles/figure_statfig_shots.py.
     void screenshotsWhenAsked()
     {
@@ -600,6 +686,18 @@ private slots:
             c.win->canvas->redraw();
             c.win->grab().save(out + "/displot_" + name + ".png");
         }
+        Closing reg;
+        const OrvSeriers t = role("Time", "s", {0, 1, 2, 3, 4, 5, 6, 7});
+        const OrvSeriers a = role("Current", "pA", {1.2, 1.9, 3.2, 3.8, 5.1, 6.2, 6.8, 8.1});
+        const OrvSeriers b = role("Noise", "", {3, 1, 4, 1, 5, 9, 2, 6});
+        const auto [ok, message] = drawReg(regInput({t}, {a, b}), reg);
+        QVERIFY2(ok, message.c_str());
+        reg.win->resize(560, 520);
+        reg.win->show();
+        QVERIFY(QTest::qWaitForWindowExposed(reg.win));
+        QTest::qWait(200);
+        reg.win->canvas->redraw();
+        reg.win->grab().save(out + "/displot_reg.png");
     }
 };
 

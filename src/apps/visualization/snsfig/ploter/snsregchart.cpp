@@ -1,0 +1,126 @@
+#include "apps/visualization/snsfig/ploter/snsregchart.h"
+
+#include "apps/visualization/orvfig/base/figcanvas.h"
+#include "apps/visualization/snsfig/ploter/snsdischart.h"
+#include "lib/plot/color.h"
+#include "lib/plot/figure.h"
+#include "lib/stats/bootstrap.h"
+
+#include <QRandomGenerator>
+
+#include <cmath>
+
+namespace orvane::visualization {
+
+namespace {
+
+int64_t wholeKeyword(const ValueDict &kw, const char *key, int64_t lo, int64_t hi)
+{
+    const Value &v = kw.at(key);
+    if (!v.isInt() || v.isBool() || v.toInt() < lo || v.toInt() > hi)
+        throw std::invalid_argument(std::string("regplot: \"") + key +
+                                    "\" must be a whole number from " + std::to_string(lo) +
+                                    " to " + std::to_string(hi));
+    return v.toInt();
+}
+
+std::string textOf(const Value &v)
+{
+    return v.isText() ? v.text() : v.isNone() ? std::string() : v.str();
+}
+
+} // namespace
+
+Snsregchart::Snsregchart(QWidget *parent) : Fig2DCoreSNS(parent)
+{
+    setProtocol(":/blue/line_blue.svg", "SNS_regplot", false, "Regplot");
+}
+
+void Snsregchart::_plot(const PlotInput &input)
+{
+    // A new figure gets its roles; a stored one its sheet, whose "Label" row names the role
+    // of each column.
+    std::vector<std::pair<OrvSeriers, OrvSeriers>> pairs;
+    if (input.kind == PlotInput::Kind::Sheet && input.block) {
+        std::vector<OrvSeriers> xs, ys;
+        for (const std::string &c : input.block->columns()) {
+            const OrvSeriers s = *(*input.block)[c];
+            const std::string role = textOf(s.xylabel());
+            if (role == "X")
+                xs.push_back(s);
+            else if (role == "Y")
+                ys.push_back(s);
+        }
+        pairs = pairXY(PlotInput::fromRoles({{"X", xs}, {"Y", ys}}));
+    } else {
+        pairs = pairXY(input);
+    }
+    if (!drawparm)
+        drawparm = ValueDict{{"order", 1},
+                             {"ci", 95},
+                             {"n_boot", 1000},
+                             {"seed", int64_t(QRandomGenerator::global()->bounded(1 << 30))}};
+    const ValueDict &kw = *drawparm;
+    for (const char *key : {"logistic", "lowess", "robust", "logx", "x_bins", "x_estimator"})
+        if (const Value *v = kw.find(key); v && v->toBool())
+            throw std::invalid_argument(std::string("regplot: \"") + key +
+                                        "\" cannot be drawn yet");
+    const int order = int(wholeKeyword(kw, "order", 1, 20));
+    const Value &ciValue = kw.at("ci");
+    double ci = 0;
+    if (!ciValue.isNone()) {
+        if (!(ciValue.isInt() || ciValue.isFloat()) || ciValue.isBool() ||
+            !(ciValue.toDouble() >= 0 && ciValue.toDouble() <= 100))
+            throw std::invalid_argument("regplot: \"ci\" must be none or a number from 0 to 100");
+        ci = ciValue.toDouble();
+    }
+    const int nBoot = int(wholeKeyword(kw, "n_boot", 1, 100000));
+    const uint64_t seed = uint64_t(wholeKeyword(kw, "seed", 0, int64_t(1) << 62));
+
+    std::shared_ptr<plot::Figure> f = createfig();
+    ax = f->add_subplot(1, 1, 1);
+    // The figure file keeps the plotted columns, each with its role.
+    std::vector<std::pair<Value, frame::Column>> cols;
+    HeaderRows header(4);
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        const auto &[xc, yc] = pairs[i];
+        const std::vector<double> x = numbers(xc), y = numbers(yc);
+        const stats::RegressionBand band = stats::regplotLine(x, y, order, ci, nBoot, seed);
+        const plot::Rgba color = plot::toRgba("C" + std::to_string(i % 10));
+        plot::Scatter *s = ax->scatter(x, y);
+        s->facecolors = {plot::Rgba{color.r, color.g, color.b, 0.8}};
+        s->edgecolors = {plot::Rgba{color.r, color.g, color.b, 0.8}};
+        s->set_label("_nolegend_");
+        plot::Line2D *line = ax->plot(band.grid, band.yhat);
+        line->color = color;
+        line->linewidth = 1.5 * 1.5;
+        line->set_label(textOf(yc.longname()));
+        if (!band.lower.empty()) {
+            plot::Polygon *p = ax->fill_between(band.grid, band.lower, band.upper);
+            p->facecolor = plot::Rgba{color.r, color.g, color.b, 0.15};
+            p->edgecolor.reset();
+            p->set_label("_nolegend_");
+        }
+        ax->set_xlabel(xc.label());
+        ax->set_ylabel(yc.label());
+        for (const auto &[role, c] : {std::pair{"X", &xc}, std::pair{"Y", &yc}}) {
+            const std::string key = std::string(role) + std::to_string(i);
+            cols.emplace_back(Value(key), frame::Column::float64(numbers(*c)));
+            header[0].push_back(c->longname());
+            header[1].push_back(Value(role));
+            header[2].push_back(c->unit());
+            header[3].push_back(Value("float64"));
+        }
+    }
+    data = std::make_shared<OrvArray>(frame::Frame::fromColumns(std::move(cols)),
+                                      HeaderSource(std::move(header)));
+    ax->relim();
+    ax->autoscale_view();
+    f->tight_layout();
+    buildui(f);
+    canvas->draw_idle();
+    addparm("figprops", Value(statstore()->getfigprops()));
+    addparm("initdrawparm", Value(*drawparm).deepCopy());
+}
+
+} // namespace orvane::visualization
