@@ -20,6 +20,7 @@
 #include "lib/plot/figure.h"
 #include "lib/stats/bootstrap.h"
 #include "lib/stats/distribution.h"
+#include "lib/stats/lowess.h"
 #include "widget/basewidget/asker.h"
 
 #include <QJsonArray>
@@ -621,6 +622,35 @@ private slots:
         for (const auto &art : qobject_cast<Snsregchart *>(one.win.data())->ax->artists())
             count += art->kind() == plot::Artist::Kind::Line ? 1 : 0;
         QCOMPARE(count, 1);
+
+        // Keywords given: a lowess line (statsmodels' fit, no band) and refusals.
+        const std::pair<ValueDict, QString> answers[] = {
+            {{{"order", 1}, {"ci", 95}, {"n_boot", 10}, {"seed", 3}, {"lowess", true}}, ""},
+            {{{"order", 0}, {"ci", 95}, {"n_boot", 10}, {"seed", 3}}, "order"},
+            {{{"order", 1}, {"ci", 101}, {"n_boot", 10}, {"seed", 3}}, "ci"},
+            {{{"order", 1}, {"ci", 95}, {"n_boot", 10}, {"seed", 3}, {"logistic", true}},
+             "logistic"},
+        };
+        for (const auto &[answer, named] : answers) {
+            auto made = std::make_unique<Snsregchart>();
+            made->closewithoutconfirm = true;
+            made->drawparm = answer;
+            try {
+                made->_plot(regInput({t}, {b}));
+                QVERIFY2(named.isEmpty(), qPrintable(named));
+                int polygons = 0;
+                std::vector<double> drawn;
+                for (const auto &art : made->ax->artists()) {
+                    polygons += art->kind() == plot::Artist::Kind::Polygon ? 1 : 0;
+                    if (art->kind() == plot::Artist::Kind::Line)
+                        drawn = static_cast<const plot::Line2D *>(art.get())->ydata;
+                }
+                QCOMPARE(polygons, 0);
+                QCOMPARE(drawn, stats::lowess(numbers(b), numbers(t)).fitted);
+            } catch (const std::invalid_argument &e) {
+                QVERIFY2(!named.isEmpty() && QString(e.what()).contains(named), e.what());
+            }
+        }
 
         Closing none;
         std::tie(ok, message) = drawReg(regInput({}, {a}), none);

@@ -5,6 +5,7 @@
 #include "lib/plot/color.h"
 #include "lib/plot/figure.h"
 #include "lib/stats/bootstrap.h"
+#include "lib/stats/lowess.h"
 
 #include <QRandomGenerator>
 
@@ -61,7 +62,12 @@ void Snsregchart::_plot(const PlotInput &input)
                              {"n_boot", 1000},
                              {"seed", int64_t(QRandomGenerator::global()->bounded(1 << 30))}};
     const ValueDict &kw = *drawparm;
-    for (const char *key : {"logistic", "lowess", "robust", "logx", "x_bins", "x_estimator"})
+    const Value *lowessValue = kw.find("lowess");
+    if (lowessValue && !lowessValue->isBool())
+        throw std::invalid_argument("regplot: \"lowess\" is a " + lowessValue->typeName() +
+                                    ", not a bool");
+    const bool smooth = lowessValue && lowessValue->toBool();
+    for (const char *key : {"logistic", "robust", "logx", "x_bins", "x_estimator"})
         if (const Value *v = kw.find(key); v && v->toBool())
             throw std::invalid_argument(std::string("regplot: \"") + key +
                                         "\" cannot be drawn yet");
@@ -85,7 +91,15 @@ void Snsregchart::_plot(const PlotInput &input)
     for (size_t i = 0; i < pairs.size(); ++i) {
         const auto &[xc, yc] = pairs[i];
         const std::vector<double> x = numbers(xc), y = numbers(yc);
-        const stats::RegressionBand band = stats::regplotLine(x, y, order, ci, nBoot, seed);
+        stats::RegressionBand band;
+        if (smooth) {
+            // seaborn's lowess line: statsmodels' defaults, no band.
+            const stats::LowessResult l = stats::lowess(y, x);
+            band.grid = l.x;
+            band.yhat = l.fitted;
+        } else {
+            band = stats::regplotLine(x, y, order, ci, nBoot, seed);
+        }
         const plot::Rgba color = plot::toRgba("C" + std::to_string(i % 10));
         plot::Scatter *s = ax->scatter(x, y);
         s->facecolors = {plot::Rgba{color.r, color.g, color.b, 0.8}};
