@@ -3,7 +3,9 @@
 
 numpy's default_rng(seed).integers(0, high, size, dtype=intp) for several seeds and bounds,
 and seaborn 0.12.2 _RegressionPlotter.fit_regression (order 1, 2 and 3; ci 95 and 68;
-n_boot 200; seed given) on noisy data with a missing value: the grid, the line and the band.
+n_boot 200; seed given) on noisy data with a missing value: the grid, the line and the band;
+and its binned point estimates (x_bins 4 and 6, mean and median, and x already discrete)
+with their bands.
 Writes tests/data/stats/regplot.json.
 Run: /usr/bin/python3 tools/oracles/stats_regplot.py
 """
@@ -38,7 +40,20 @@ for order, ci, seed in [(1, 95, 0), (1, 68, 11), (2, 95, 3), (3, 95, 42)]:
     lines.append(dict(order=order, ci=ci, seed=seed, grid=clean(grid), yhat=clean(yhat),
                       lower=clean(bands[0]), upper=clean(bands[1])))
 
+estimates = []
+xe = np.round(x * 2) / 2
+for bins, estimator, ci, seed, xv in [(4, "mean", 95, 0, x), (6, "median", 68, 5, x),
+                                      (0, "mean", 95, 9, xe)]:
+    p = _RegressionPlotter(xv, y, x_bins=bins if bins else None,
+                           x_estimator=np.median if estimator == "median" else np.mean,
+                           ci=ci, n_boot=200, seed=seed)
+    xs, ys, cis = p.estimate_data
+    estimates.append(dict(bins=bins, estimator=estimator, ci=ci, seed=seed, x_in=clean(xv),
+                          x=clean(xs), y=clean(ys), lower=clean([c[0] for c in cis]),
+                          upper=clean([c[1] for c in cis])))
+
 os.makedirs(OUT, exist_ok=True)
 with open(os.path.join(OUT, "regplot.json"), "w") as f:
-    json.dump(dict(draws=draws, x=clean(x), y=clean(y), lines=lines), f, indent=0)
+    json.dump(dict(draws=draws, x=clean(x), y=clean(y), lines=lines, estimates=estimates), f,
+              indent=0)
     f.write("\n")

@@ -222,4 +222,86 @@ RegressionBand regplotLine(std::span<const double> xs, std::span<const double> y
     return out;
 }
 
+namespace {
+
+double estimate(std::vector<double> v, bool median)
+{
+    if (!median) {
+        double s = 0;
+        for (double d : v)
+            s += d;
+        return s / double(v.size());
+    }
+    std::sort(v.begin(), v.end());
+    return percentileOf(v, 50);
+}
+
+} // namespace
+
+BinnedEstimates regplotEstimates(std::span<const double> xs, std::span<const double> ys, int bins,
+                                 const std::string &estimator, double ci, int nBoot, uint64_t seed)
+{
+    if (bins < 0 || bins > 10000)
+        throw std::invalid_argument("x_bins: must be from 0 to 10000");
+    if (estimator != "mean" && estimator != "median")
+        throw std::invalid_argument("x_estimator: \"" + estimator + "\" is not mean or median");
+    if (!(ci >= 0 && ci <= 100))
+        throw std::invalid_argument("ci: must be from 0 to 100");
+    if (nBoot < 1)
+        throw std::invalid_argument("n_boot: at least one resample is needed");
+    std::vector<double> x, y;
+    for (size_t i = 0; i < xs.size() && i < ys.size(); ++i)
+        if (!std::isnan(xs[i]) && !std::isnan(ys[i])) {
+            x.push_back(xs[i]);
+            y.push_back(ys[i]);
+        }
+    if (x.empty())
+        throw std::invalid_argument("regplot: no point has both values");
+    if (bins > 0) {
+        std::vector<double> sorted = x;
+        std::sort(sorted.begin(), sorted.end());
+        const std::vector<double> q = linspace(0, 100, size_t(bins) + 2);
+        std::vector<double> centres;
+        for (size_t i = 1; i + 1 < q.size(); ++i)
+            centres.push_back(percentileOf(sorted, q[i]));
+        for (double &v : x) {
+            size_t best = 0;
+            for (size_t k = 1; k < centres.size(); ++k)
+                if (std::abs(v - centres[k]) < std::abs(v - centres[best]))
+                    best = k;
+            v = centres[best];
+        }
+    }
+    std::vector<double> values = x;
+    std::sort(values.begin(), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+    BinnedEstimates out;
+    const bool median = estimator == "median";
+    const double half = (100 - ci) / 2;
+    const bool band = ci > 0 && ci < 100;
+    for (double val : values) {
+        std::vector<double> group;
+        for (size_t i = 0; i < x.size(); ++i)
+            if (x[i] == val)
+                group.push_back(y[i]);
+        out.x.push_back(val);
+        out.y.push_back(estimate(group, median));
+        if (!band)
+            continue;
+        NumpyGenerator rng(seed);
+        std::vector<double> boots;
+        std::vector<double> sample(group.size());
+        for (int b = 0; b < nBoot; ++b) {
+            const std::vector<int64_t> idx = rng.integers(int64_t(group.size()), group.size());
+            for (size_t i = 0; i < group.size(); ++i)
+                sample[i] = group[size_t(idx[i])];
+            boots.push_back(estimate(sample, median));
+        }
+        std::sort(boots.begin(), boots.end());
+        out.lower.push_back(percentileOf(boots, half));
+        out.upper.push_back(percentileOf(boots, 100 - half));
+    }
+    return out;
+}
+
 } // namespace orvane::stats

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace orvane::stats {
@@ -37,5 +38,17 @@ struct RegressionBand {
 // Throws std::invalid_argument naming "order", "ci", "n_boot" or the data.
 RegressionBand regplotLine(std::span<const double> x, std::span<const double> y, int order = 1,
                            double ci = 95, int nBoot = 1000, uint64_t seed = 0);
+
+// regplot's point estimates: x binned into `bins` values at its percentiles (each point to
+// the nearest; 0 keeps x as it is), then per distinct value the estimator ("mean" or
+// "median") of its y and, with ci in (0, 100), the percentile band of n_boot resampled
+// estimates, each value's resampling starting from default_rng(seed) afresh as seaborn's
+// does. Throws std::invalid_argument naming "x_bins", "x_estimator", "ci" or "n_boot".
+struct BinnedEstimates {
+    std::vector<double> x, y, lower, upper; // lower/upper empty without a band
+};
+BinnedEstimates regplotEstimates(std::span<const double> x, std::span<const double> y, int bins,
+                                 const std::string &estimator = "mean", double ci = 95,
+                                 int nBoot = 1000, uint64_t seed = 0);
 
 } // namespace orvane::stats

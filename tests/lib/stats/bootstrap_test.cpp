@@ -79,3 +79,22 @@ TEST(StatsBootstrap, regressionBandsEqualSeaborns)
         }
     }
 }
+
+TEST(StatsBootstrap, binnedEstimatesEqualSeaborns)
+{
+    const std::vector<double> y = values(fixture()["y"]);
+    ASSERT_EQ(fixture()["estimates"].size(), 3u);
+    for (const json &e : fixture()["estimates"]) {
+        SCOPED_TRACE("bins " + e["bins"].dump() + " " + e["estimator"].get<std::string>());
+        const BinnedEstimates b = regplotEstimates(
+            values(e["x_in"]), y, e["bins"].get<int>(), e["estimator"].get<std::string>(),
+            e["ci"].get<double>(), 200, e["seed"].get<uint64_t>());
+        EXPECT_TRUE(arraysClose(b.x, values(e["x"]), 1e-12, 1e-12));
+        EXPECT_TRUE(arraysClose(b.y, values(e["y"]), 1e-12, 1e-12));
+        EXPECT_TRUE(arraysClose(b.lower, values(e["lower"]), 1e-12, 1e-12));
+        EXPECT_TRUE(arraysClose(b.upper, values(e["upper"]), 1e-12, 1e-12));
+    }
+    const std::vector<double> x = values(fixture()["x"]);
+    EXPECT_THROW(regplotEstimates(x, y, -1), std::invalid_argument);
+    EXPECT_THROW(regplotEstimates(x, y, 3, "mode"), std::invalid_argument);
+}

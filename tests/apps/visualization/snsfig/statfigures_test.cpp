@@ -630,6 +630,9 @@ private slots:
             {{{"order", 1}, {"ci", 101}, {"n_boot", 10}, {"seed", 3}}, "ci"},
             {{{"order", 1}, {"ci", 95}, {"n_boot", 10}, {"seed", 3}, {"logistic", true}},
              "logistic"},
+            {{{"order", 1}, {"ci", 95}, {"n_boot", 10}, {"seed", 3}, {"x_bins", 0}}, "x_bins"},
+            {{{"order", 1}, {"ci", 95}, {"n_boot", 10}, {"seed", 3}, {"x_estimator", "mode"}},
+             "x_estimator"},
         };
         for (const auto &[answer, named] : answers) {
             auto made = std::make_unique<Snsregchart>();
@@ -650,6 +653,27 @@ private slots:
             } catch (const std::invalid_argument &e) {
                 QVERIFY2(!named.isEmpty() && QString(e.what()).contains(named), e.what());
             }
+        }
+
+        // Binned: one point per bin, at the estimate computed, with its band drawn.
+        {
+            auto made = std::make_unique<Snsregchart>();
+            made->closewithoutconfirm = true;
+            made->drawparm = ValueDict{{"order", 1}, {"ci", 95},    {"n_boot", 50},
+                                       {"seed", 4},  {"x_bins", 3}, {"x_estimator", "median"}};
+            made->_plot(regInput({t}, {b}));
+            const stats::BinnedEstimates e =
+                stats::regplotEstimates(numbers(t), numbers(b), 3, "median", 95, 50, 4);
+            std::vector<double> ys;
+            int bars = 0;
+            for (const auto &art : made->ax->artists()) {
+                if (art->kind() == plot::Artist::Kind::Scatter)
+                    ys = static_cast<const plot::Scatter *>(art.get())->y;
+                if (art->kind() == plot::Artist::Kind::Line && art->get_label() == "_nolegend_")
+                    ++bars;
+            }
+            QCOMPARE(ys, e.y);
+            QCOMPARE(bars, int(e.x.size()));
         }
 
         Closing none;

@@ -67,7 +67,20 @@ void Snsregchart::_plot(const PlotInput &input)
         throw std::invalid_argument("regplot: \"lowess\" is a " + lowessValue->typeName() +
                                     ", not a bool");
     const bool smooth = lowessValue && lowessValue->toBool();
-    for (const char *key : {"logistic", "robust", "logx", "x_bins", "x_estimator"})
+    // Binned or estimated points: x_bins (a count) and x_estimator ("mean", "median").
+    int xBins = 0;
+    if (const Value *v = kw.find("x_bins"); v && !v->isNone())
+        xBins = int(wholeKeyword(kw, "x_bins", 1, 10000));
+    std::string estimator;
+    if (const Value *v = kw.find("x_estimator"); v && !v->isNone()) {
+        if (!v->isText())
+            throw std::invalid_argument("regplot: \"x_estimator\" is a " + v->typeName() +
+                                        ", not a str");
+        estimator = v->text();
+    }
+    if (xBins > 0 && estimator.empty())
+        estimator = "mean";
+    for (const char *key : {"logistic", "robust", "logx"})
         if (const Value *v = kw.find(key); v && v->toBool())
             throw std::invalid_argument(std::string("regplot: \"") + key +
                                         "\" cannot be drawn yet");
@@ -101,10 +114,26 @@ void Snsregchart::_plot(const PlotInput &input)
             band = stats::regplotLine(x, y, order, ci, nBoot, seed);
         }
         const plot::Rgba color = plot::toRgba("C" + std::to_string(i % 10));
-        plot::Scatter *s = ax->scatter(x, y);
-        s->facecolors = {plot::Rgba{color.r, color.g, color.b, 0.8}};
-        s->edgecolors = {plot::Rgba{color.r, color.g, color.b, 0.8}};
-        s->set_label("_nolegend_");
+        if (estimator.empty()) {
+            plot::Scatter *s = ax->scatter(x, y);
+            s->facecolors = {plot::Rgba{color.r, color.g, color.b, 0.8}};
+            s->edgecolors = {plot::Rgba{color.r, color.g, color.b, 0.8}};
+            s->set_label("_nolegend_");
+        } else {
+            // One point per bin or value, with the bootstrap band of its estimate.
+            const stats::BinnedEstimates e =
+                stats::regplotEstimates(x, y, xBins, estimator, ci, nBoot, seed);
+            for (size_t k = 0; k < e.lower.size(); ++k) {
+                plot::Line2D *bar = ax->plot({e.x[k], e.x[k]}, {e.lower[k], e.upper[k]});
+                bar->color = color;
+                bar->linewidth = 1.5 * 1.75;
+                bar->set_label("_nolegend_");
+            }
+            plot::Scatter *s = ax->scatter(e.x, e.y, std::vector<double>(e.x.size(), 50.0));
+            s->facecolors = {color};
+            s->edgecolors = {color};
+            s->set_label("_nolegend_");
+        }
         plot::Line2D *line = ax->plot(band.grid, band.yhat);
         line->color = color;
         line->linewidth = 1.5 * 1.5;
