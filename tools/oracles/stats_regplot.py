@@ -4,7 +4,8 @@
 numpy's default_rng(seed).integers(0, high, size, dtype=intp) for several seeds and bounds,
 and seaborn 0.12.2 _RegressionPlotter.fit_regression (order 1, 2 and 3; ci 95 and 68;
 n_boot 200; seed given) on noisy data with a missing value: the grid, the line and the band;
-and its binned point estimates (x_bins 4 and 6, mean and median, and x already discrete)
+the logistic fits (statsmodels 0.13 GLM, n_boot 100) on a binary response; and its binned
+point estimates (x_bins 4 and 6, mean and median, and x already discrete)
 with their bands.
 Writes tests/data/stats/regplot.json.
 Run: /usr/bin/python3 tools/oracles/stats_regplot.py
@@ -40,6 +41,15 @@ for order, ci, seed in [(1, 95, 0), (1, 68, 11), (2, 95, 3), (3, 95, 42)]:
     lines.append(dict(order=order, ci=ci, seed=seed, grid=clean(grid), yhat=clean(yhat),
                       lower=clean(bands[0]), upper=clean(bands[1])))
 
+# A binary response over the same x, overlapping so that resamples rarely separate.
+yb = (1.0 / (1.0 + np.exp(-1.6 * (np.nan_to_num(x) - 0.4))) > rng.uniform(0, 1, 40)) * 1.0
+logistic = []
+for ci, seed in [(95, 0), (68, 21)]:
+    p = _RegressionPlotter(x, yb, logistic=True, ci=ci, n_boot=100, seed=seed)
+    grid, yhat, bands = p.fit_regression(grid=np.linspace(np.nanmin(x), np.nanmax(x), 100))
+    logistic.append(dict(ci=ci, seed=seed, grid=clean(grid), yhat=clean(yhat),
+                         lower=clean(bands[0]), upper=clean(bands[1])))
+
 estimates = []
 xe = np.round(x * 2) / 2
 for bins, estimator, ci, seed, xv in [(4, "mean", 95, 0, x), (6, "median", 68, 5, x),
@@ -54,6 +64,6 @@ for bins, estimator, ci, seed, xv in [(4, "mean", 95, 0, x), (6, "median", 68, 5
 
 os.makedirs(OUT, exist_ok=True)
 with open(os.path.join(OUT, "regplot.json"), "w") as f:
-    json.dump(dict(draws=draws, x=clean(x), y=clean(y), lines=lines, estimates=estimates), f,
-              indent=0)
+    json.dump(dict(draws=draws, x=clean(x), y=clean(y), yb=clean(yb), lines=lines,
+                   logistic=logistic, estimates=estimates), f, indent=0)
     f.write("\n")

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace orvane::stats {
@@ -108,6 +109,71 @@ std::vector<double> fitOn(const std::vector<double> &x, const std::vector<double
     return out;
 }
 
+double binomialDeviance(const std::vector<double> &y, const Eigen::VectorXd &mu)
+{
+    // statsmodels' residual deviance, its ratios clipped below at eps.
+    const double eps = std::numeric_limits<double>::epsilon();
+    double d = 0;
+    for (size_t i = 0; i < y.size(); ++i) {
+        const double m = mu(Eigen::Index(i));
+        d += y[i] * std::log(std::max(y[i] / m, eps));
+        d += (1 - y[i]) * std::log(std::max((1 - y[i]) / (1 - m), eps));
+    }
+    return 2 * d;
+}
+
+// statsmodels' GLM(y, [1, x], Binomial()).fit() by IRLS, predicted on `grid`.
+std::vector<double> logisticOn(const std::vector<double> &x, const std::vector<double> &y,
+                               const std::vector<double> &grid)
+{
+    const Eigen::Index n = Eigen::Index(x.size());
+    Eigen::MatrixXd X(n, 2);
+    for (Eigen::Index i = 0; i < n; ++i) {
+        X(i, 0) = 1;
+        X(i, 1) = x[size_t(i)];
+    }
+    // statsmodels clips the means to [eps, 1 - eps] wherever the link or variance uses them.
+    const double eps = std::numeric_limits<double>::epsilon();
+    const auto clip = [eps](double p) { return std::clamp(p, eps, 1 - eps); };
+    Eigen::VectorXd mu(n), eta(n);
+    for (Eigen::Index i = 0; i < n; ++i) {
+        mu(i) = (y[size_t(i)] + 0.5) / 2;
+        const double p = clip(mu(i));
+        eta(i) = std::log(p / (1 - p));
+    }
+    double dev = binomialDeviance(y, mu);
+    Eigen::VectorXd beta = Eigen::VectorXd::Zero(2);
+    for (int iteration = 0; iteration < 100; ++iteration) {
+        Eigen::VectorXd sw(n), z(n);
+        for (Eigen::Index i = 0; i < n; ++i) {
+            const double p = clip(mu(i));
+            const double w = p * (1 - p);
+            sw(i) = std::sqrt(w);
+            z(i) = eta(i) + (y[size_t(i)] - mu(i)) / w;
+        }
+        const Eigen::MatrixXd Xw = X.array().colwise() * sw.array();
+        const Eigen::VectorXd zw = z.array() * sw.array();
+        beta = Xw.completeOrthogonalDecomposition().solve(zw);
+        eta = X * beta;
+        for (Eigen::Index i = 0; i < n; ++i)
+            mu(i) = 1 / (1 + std::exp(-eta(i)));
+        bool separated = true;
+        for (Eigen::Index i = 0; i < n && separated; ++i)
+            separated = std::abs(mu(i) - y[size_t(i)]) <= 1e-8;
+        if (separated)
+            return std::vector<double>(grid.size(), NAN);
+        const double next = binomialDeviance(y, mu);
+        const bool converged = std::abs(next - dev) <= 1e-8;
+        dev = next;
+        if (converged)
+            break;
+    }
+    std::vector<double> out(grid.size());
+    for (size_t g = 0; g < grid.size(); ++g)
+        out[g] = 1 / (1 + std::exp(-(beta(0) + beta(1) * grid[g])));
+    return out;
+}
+
 } // namespace
 
 NumpyGenerator::NumpyGenerator(uint64_t seed)
@@ -172,11 +238,13 @@ std::vector<int64_t> NumpyGenerator::integers(int64_t high, size_t size)
     return out;
 }
 
-RegressionBand regplotLine(std::span<const double> xs, std::span<const double> ys, int order,
-                           double ci, int nBoot, uint64_t seed)
+namespace {
+
+// The line and, for 0 < ci < 100, its band over resampled refits.
+template <class Fit>
+RegressionBand bandOf(std::span<const double> xs, std::span<const double> ys, double ci, int nBoot,
+                      uint64_t seed, const Fit &fitOn)
 {
-    if (order < 1 || order > 20)
-        throw std::invalid_argument("order: must be from 1 to 20");
     if (!(ci >= 0 && ci <= 100))
         throw std::invalid_argument("ci: must be from 0 to 100");
     if (nBoot < 1)
@@ -192,7 +260,7 @@ RegressionBand regplotLine(std::span<const double> xs, std::span<const double> y
     const auto [mn, mx] = std::minmax_element(x.begin(), x.end());
     RegressionBand out;
     out.grid = linspace(*mn, *mx, 100);
-    out.yhat = fitOn(x, y, out.grid, order);
+    out.yhat = fitOn(x, y, out.grid);
     if (ci <= 0 || ci >= 100)
         return out;
     NumpyGenerator rng(seed);
@@ -205,7 +273,7 @@ RegressionBand regplotLine(std::span<const double> xs, std::span<const double> y
             bx[i] = x[size_t(idx[i])];
             by[i] = y[size_t(idx[i])];
         }
-        const std::vector<double> fit = fitOn(bx, by, out.grid, order);
+        const std::vector<double> fit = fitOn(bx, by, out.grid);
         for (size_t g = 0; g < fit.size(); ++g)
             boots[g].push_back(fit[g]);
     }
@@ -220,6 +288,27 @@ RegressionBand regplotLine(std::span<const double> xs, std::span<const double> y
         out.upper.push_back(finite.empty() ? NAN : percentileOf(finite, 100 - half));
     }
     return out;
+}
+
+} // namespace
+
+RegressionBand regplotLine(std::span<const double> x, std::span<const double> y, int order,
+                           double ci, int nBoot, uint64_t seed)
+{
+    if (order < 1 || order > 20)
+        throw std::invalid_argument("order: must be from 1 to 20");
+    return bandOf(x, y, ci, nBoot, seed,
+                  [order](const std::vector<double> &bx, const std::vector<double> &by,
+                          const std::vector<double> &grid) { return fitOn(bx, by, grid, order); });
+}
+
+RegressionBand regplotLogistic(std::span<const double> x, std::span<const double> y, double ci,
+                               int nBoot, uint64_t seed)
+{
+    for (size_t i = 0; i < y.size() && i < x.size(); ++i)
+        if (!std::isnan(y[i]) && !std::isnan(x[i]) && y[i] != 0 && y[i] != 1)
+            throw std::invalid_argument("logistic: y must be 0 or 1, not " + std::to_string(y[i]));
+    return bandOf(x, y, ci, nBoot, seed, logisticOn);
 }
 
 namespace {

@@ -39,6 +39,13 @@ struct RegressionBand {
 RegressionBand regplotLine(std::span<const double> x, std::span<const double> y, int order = 1,
                            double ci = 95, int nBoot = 1000, uint64_t seed = 0);
 
+// The same with logistic=True: the binomial GLM of statsmodels fitted by its IRLS (start
+// (y + 1/2) / 2, deviance change under 1e-8, at most 100 rounds), predicted on the grid; a
+// fit whose means meet y within 1e-8 (perfect separation) predicts NaN, as seaborn lets it.
+// y must be 0 or 1 (std::invalid_argument naming "logistic" otherwise).
+RegressionBand regplotLogistic(std::span<const double> x, std::span<const double> y, double ci = 95,
+                               int nBoot = 1000, uint64_t seed = 0);
+
 // regplot's point estimates: x binned into `bins` values at its percentiles (each point to
 // the nearest; 0 keeps x as it is), then per distinct value the estimator ("mean" or
 // "median") of its y and, with ci in (0, 100), the percentile band of n_boot resampled

@@ -98,3 +98,18 @@ TEST(StatsBootstrap, binnedEstimatesEqualSeaborns)
     EXPECT_THROW(regplotEstimates(x, y, -1), std::invalid_argument);
     EXPECT_THROW(regplotEstimates(x, y, 3, "mode"), std::invalid_argument);
 }
+
+TEST(StatsBootstrap, logisticBandsEqualSeaborns)
+{
+    const std::vector<double> x = values(fixture()["x"]), yb = values(fixture()["yb"]);
+    ASSERT_EQ(fixture()["logistic"].size(), 2u);
+    for (const json &l : fixture()["logistic"]) {
+        SCOPED_TRACE("seed " + l["seed"].dump());
+        const RegressionBand b =
+            regplotLogistic(x, yb, l["ci"].get<double>(), 100, l["seed"].get<uint64_t>());
+        EXPECT_TRUE(arraysClose(b.yhat, values(l["yhat"]), 1e-8, 1e-10));
+        EXPECT_TRUE(arraysClose(b.lower, values(l["lower"]), 1e-7, 1e-9));
+        EXPECT_TRUE(arraysClose(b.upper, values(l["upper"]), 1e-7, 1e-9));
+    }
+    EXPECT_THROW(regplotLogistic(x, values(fixture()["y"])), std::invalid_argument);
+}

@@ -630,6 +630,8 @@ private slots:
             {{{"order", 1}, {"ci", 101}, {"n_boot", 10}, {"seed", 3}}, "ci"},
             {{{"order", 1}, {"ci", 95}, {"n_boot", 10}, {"seed", 3}, {"logistic", true}},
              "logistic"},
+            {{{"order", 2}, {"ci", 95}, {"n_boot", 10}, {"seed", 3}, {"logistic", true}},
+             "exclude"},
             {{{"order", 1}, {"ci", 95}, {"n_boot", 10}, {"seed", 3}, {"x_bins", 0}}, "x_bins"},
             {{{"order", 1}, {"ci", 95}, {"n_boot", 10}, {"seed", 3}, {"x_estimator", "mode"}},
              "x_estimator"},
@@ -653,6 +655,23 @@ private slots:
             } catch (const std::invalid_argument &e) {
                 QVERIFY2(!named.isEmpty() && QString(e.what()).contains(named), e.what());
             }
+        }
+
+        // Logistic: the binomial fit on a 0/1 column, as computed.
+        {
+            const OrvSeriers on = role("Open", "", {0, 0, 1, 0, 1, 1, 0, 1});
+            auto made = std::make_unique<Snsregchart>();
+            made->closewithoutconfirm = true;
+            made->drawparm = ValueDict{
+                {"order", 1}, {"ci", 95}, {"n_boot", 30}, {"seed", 8}, {"logistic", true}};
+            made->_plot(regInput({t}, {on}));
+            const stats::RegressionBand want =
+                stats::regplotLogistic(numbers(t), numbers(on), 95, 30, 8);
+            std::vector<double> drawn;
+            for (const auto &art : made->ax->artists())
+                if (art->kind() == plot::Artist::Kind::Line && art->get_label() == "Open")
+                    drawn = static_cast<const plot::Line2D *>(art.get())->ydata;
+            QCOMPARE(drawn, want.yhat);
         }
 
         // Binned: one point per bin, at the estimate computed, with its band drawn.

@@ -62,6 +62,7 @@ void Snsregchart::_plot(const PlotInput &input)
                              {"n_boot", 1000},
                              {"seed", int64_t(QRandomGenerator::global()->bounded(1 << 30))}};
     const ValueDict &kw = *drawparm;
+    const int order = int(wholeKeyword(kw, "order", 1, 20));
     const Value *lowessValue = kw.find("lowess");
     if (lowessValue && !lowessValue->isBool())
         throw std::invalid_argument("regplot: \"lowess\" is a " + lowessValue->typeName() +
@@ -80,11 +81,18 @@ void Snsregchart::_plot(const PlotInput &input)
     }
     if (xBins > 0 && estimator.empty())
         estimator = "mean";
-    for (const char *key : {"logistic", "robust", "logx"})
+    const Value *logisticValue = kw.find("logistic");
+    if (logisticValue && !logisticValue->isBool())
+        throw std::invalid_argument("regplot: \"logistic\" is a " + logisticValue->typeName() +
+                                    ", not a bool");
+    const bool logistic = logisticValue && logisticValue->toBool();
+    if (logistic && (smooth || order > 1))
+        throw std::invalid_argument("regplot: \"logistic\", \"lowess\" and an order above 1 "
+                                    "exclude each other");
+    for (const char *key : {"robust", "logx"})
         if (const Value *v = kw.find(key); v && v->toBool())
             throw std::invalid_argument(std::string("regplot: \"") + key +
                                         "\" cannot be drawn yet");
-    const int order = int(wholeKeyword(kw, "order", 1, 20));
     const Value &ciValue = kw.at("ci");
     double ci = 0;
     if (!ciValue.isNone()) {
@@ -110,6 +118,8 @@ void Snsregchart::_plot(const PlotInput &input)
             const stats::LowessResult l = stats::lowess(y, x);
             band.grid = l.x;
             band.yhat = l.fitted;
+        } else if (logistic) {
+            band = stats::regplotLogistic(x, y, ci, nBoot, seed);
         } else {
             band = stats::regplotLine(x, y, order, ci, nBoot, seed);
         }

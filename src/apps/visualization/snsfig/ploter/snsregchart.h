@@ -8,7 +8,8 @@ namespace orvane::visualization {
 // (fewer X than Y columns repeat the last X): the points, the fitted polynomial of
 // "order" over the pair's x range and its "ci" band from "n_boot" resamples drawn with
 // "seed", kept in the keywords so that the band is the same when the figure is read again;
-// with "lowess" the locally weighted line instead, without a band; with "x_bins" or
+// with "logistic" statsmodels' binomial fit and its band; with "lowess" the locally weighted
+// line instead, without a band; with "x_bins" or
 // "x_estimator" one point per bin or x value with its bootstrap band in place of the points.
 // The figure file keeps the X and Y columns as its sheet, the "Label" row telling which is
 // which.
