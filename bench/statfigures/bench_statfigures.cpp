@@ -1,10 +1,12 @@
 // The statistical figures from a sheet to their first frame (drawn, laid out, rendered at
 // 100 dpi), against the same seaborn call drawn by matplotlib's Agg canvas in the same run:
 // displot on 1e5 rows with a three-level hue (histogram with KDE, KDE, ECDF) and an
-// 8-column violinplot on 1e6 rows; and a restyle (face colour, super title) with its new
+// 8-column violinplot on 1e6 rows, a regplot of 1e4 points with its 1000-resample band; and
+// a restyle (face colour, super title) with its new
 // frame against matplotlib's set_facecolor, suptitle and draw.
 #include "apps/visualization/orvfig/base/drawasker.h"
 #include "apps/visualization/snsfig/ploter/snsdischart.h"
+#include "apps/visualization/snsfig/ploter/snsregchart.h"
 #include "apps/visualization/snsfig/ploter/snsviolinchart.h"
 #include "lib/plot/export.h"
 #include "lib/plot/figure.h"
@@ -119,5 +121,34 @@ int main(int argc, char **argv)
     bench::report(
         job, first,
         bench::referenceSeconds(ORVANE_STATFIGURES_REFERENCE, job, rows + " " + std::to_string(m)));
+    // One regression line with its seeded band.
+    const size_t r = argc > 3 ? std::stoul(argv[3]) : 10'000;
+    std::vector<double> rx(r), ry(r);
+    for (size_t i = 0; i < r; ++i) {
+        rx[i] = double(i) / double(r) * 10;
+        ry[i] = 0.5 * rx[i] + normal(rng);
+    }
+    const auto column = [](const char *name, std::vector<double> v) {
+        return OrvSeriers(frame::Series(frame::Column::float64(std::move(v)), Value(name)),
+                          ValueList{Value(name), Value("Y"), Value(""), Value("float64")});
+    };
+    const PlotInput regInput =
+        PlotInput::fromRoles({{"X", {column("x", rx)}}, {"Y", {column("y", ry)}}});
+    const std::string regJob = "regplot_" + std::to_string(r);
+    std::unique_ptr<Snsregchart> g;
+    const double regFirst = bench::timeBest(
+        [&] {
+            g = std::make_unique<Snsregchart>();
+            g->closewithoutconfirm = true;
+            g->drawparm = ValueDict{{"order", 1}, {"ci", 95}, {"n_boot", 1000}, {"seed", 0}};
+            g->_plot(regInput);
+            if (plot::renderFigure(*g->fig, 100).isNull())
+                throw std::runtime_error("no frame");
+        },
+        1);
+    bench::report(
+        regJob, regFirst,
+        bench::referenceSeconds(ORVANE_STATFIGURES_REFERENCE, regJob,
+                                rows + " " + std::to_string(m) + " " + std::to_string(r)));
     return 0;
 }

@@ -2,7 +2,7 @@
 """Reference timings for bench/statfigures: seaborn 0.12.2 displot on the same sheet, drawn
 by matplotlib's Agg canvas, and a restyle (face colour, super title) redrawn.
 Prints "JOB seconds" for every job.
-Run: /usr/bin/python3 statfigures_reference.py ROWS [VIOLIN_ROWS]
+Run: /usr/bin/python3 statfigures_reference.py ROWS [VIOLIN_ROWS [REGPLOT_POINTS]]
 """
 import sys
 import time
@@ -17,6 +17,7 @@ import seaborn  # noqa: E402
 
 n = int(sys.argv[1]) if len(sys.argv) > 1 else 100000
 m = int(sys.argv[2]) if len(sys.argv) > 2 else 0
+r = int(sys.argv[3]) if len(sys.argv) > 3 else 0
 rng = np.random.default_rng(7)
 g = np.arange(n) % 3
 frame = pd.DataFrame({"Current": g * 2.0 + rng.normal(size=n),
@@ -57,3 +58,14 @@ if m:
     fig.tight_layout()
     fig.canvas.draw()
     print("violin_8x%d" % m, time.perf_counter() - t, flush=True)
+
+if r:
+    rx = np.arange(r) / r * 10
+    ry = 0.5 * rx + np.random.default_rng(3).normal(size=r)
+    fig = plt.figure(figsize=(12 / 2.54, 10 / 2.54), dpi=100)
+    t = time.perf_counter()
+    ax = fig.add_subplot()
+    seaborn.regplot(x=rx, y=ry, ax=ax, n_boot=1000, seed=0)
+    fig.tight_layout()
+    fig.canvas.draw()
+    print("regplot_%d" % r, time.perf_counter() - t, flush=True)

@@ -81,6 +81,28 @@ double percentileOf(const std::vector<double> &sorted, double q)
 std::vector<double> fitOn(const std::vector<double> &x, const std::vector<double> &y,
                           const std::vector<double> &grid, int order)
 {
+    if (order == 1) {
+        // The straight line from centred sums: what pinv([1, x]) @ y gives, in O(n).
+        double mx = 0, my = 0;
+        for (size_t i = 0; i < x.size(); ++i) {
+            mx += x[i];
+            my += y[i];
+        }
+        mx /= double(x.size());
+        my /= double(y.size());
+        double sxx = 0, sxy = 0;
+        for (size_t i = 0; i < x.size(); ++i) {
+            sxx += (x[i] - mx) * (x[i] - mx);
+            sxy += (x[i] - mx) * (y[i] - my);
+        }
+        if (sxx > 0) {
+            const double slope = sxy / sxx, intercept = my - slope * mx;
+            std::vector<double> out(grid.size());
+            for (size_t g = 0; g < grid.size(); ++g)
+                out[g] = intercept + slope * grid[g];
+            return out;
+        }
+    }
     const Eigen::Index n = Eigen::Index(x.size());
     Eigen::MatrixXd X(n, order + 1);
     for (Eigen::Index i = 0; i < n; ++i)
@@ -89,7 +111,9 @@ std::vector<double> fitOn(const std::vector<double> &x, const std::vector<double
     const Eigen::VectorXd Y = Eigen::Map<const Eigen::VectorXd>(y.data(), n);
     Eigen::VectorXd beta;
     if (order == 1) {
-        beta = X.completeOrthogonalDecomposition().pseudoInverse() * Y;
+        // pinv(X) @ y is the minimum-norm least-squares solution: solved without forming the
+        // pseudo-inverse, whose Q would be n x n.
+        beta = X.completeOrthogonalDecomposition().solve(Y);
     } else {
         // numpy.polyfit scales the Vandermonde columns before its least squares.
         Eigen::VectorXd scale = X.colwise().norm();
