@@ -48,6 +48,7 @@ std::vector<FigureClass> &classes()
             {"SNS_DIS", "Displot", "snsdischart"},
             {"SNS_PAIR", "Pairplot", "snspairchart"},
             {"SNS_Violin", "Snsviolinchart", "snsviolinchart"},
+            {"SNS_regplot", "Snsregchart", "snsregchart"},
             {"Scatterkdehist", "Scatterkdehistchart", "scatterdensity"},
             {"Kdechart", "Kdechart", "kdechart"},
             {"TimeFreq", "Timefreqchart", "timefreqchart"},

@@ -32,8 +32,8 @@ const std::vector<FigureAction> &fig3Dpool();
 // The row of an action object name, or null (the request then ends without a figure).
 const FigureAction *figureAction(const std::string &action);
 
-// Figure type -> window class, 43 entries in table order. Four menu types have no class
-// ("Linexyerror1ax", "SNS_regplot", "psdplot", "Bar3D").
+// Figure type -> window class, 44 entries in table order. Three menu types have no class
+// ("Linexyerror1ax", "psdplot", "Bar3D").
 const std::vector<FigureClass> &figattrsnew();
 // The class of a type; throws std::out_of_range "KeyError: '<type>'" when it has none.
 const FigureClass &figureClass(const std::string &figtype);

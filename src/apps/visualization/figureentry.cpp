@@ -6,6 +6,7 @@
 #include "apps/visualization/orvfig/ploter/plotters.h"
 #include "apps/visualization/orvfig/ploter/scatterlabelled.h"
 #include "apps/visualization/plotterprotocol.h"
+#include "apps/visualization/snsfig/ploter/statplotters.h"
 #include "apps/visualization/specialfig/poreinfofigure.h"
 #include "apps/visualization/specialfig/userlayoutfigure.h"
 
@@ -26,6 +27,7 @@ void provideBuiltFigures()
         provideDistFigures();
         provideFieldFigures();
         provide3dFigures();
+        provideStatFigures();
         installDialogDrawAsker();
         return true;
     }();

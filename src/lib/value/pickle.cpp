@@ -206,8 +206,11 @@ struct Unpickler {
         push(std::move(o));
     }
 
-    Value plain(Obj o, const char *where) const
+    Value plain(Obj o, const char *where)
     {
+        // A bare reference to a record global (a function kept as a value) is its record.
+        if (o.kind == Obj::Kind::Global && o.fn == Fn::Record)
+            return recordValue(o.global);
         if (o.kind != Obj::Kind::Plain)
             fail(std::string("a ") + o.what() + " cannot be stored in " + where);
         return std::move(o.value);

@@ -12,8 +12,8 @@ TEST(FigureCatalog, tablesAndLookups)
 {
     EXPECT_EQ(fig2Dpool().size(), 39u);
     EXPECT_EQ(fig3Dpool().size(), 5u);
-    EXPECT_EQ(figattrsnew().size(), 43u);
-    const std::set<std::string> classless{"Linexyerror1ax", "SNS_regplot", "psdplot", "Bar3D"};
+    EXPECT_EQ(figattrsnew().size(), 44u);
+    const std::set<std::string> classless{"Linexyerror1ax", "psdplot", "Bar3D"};
     for (const auto *pool : {&fig2Dpool(), &fig3Dpool()})
         for (const FigureAction &a : *pool) {
             if (classless.count(a.figtype)) {

@@ -183,6 +183,17 @@ const std::map<std::string, std::function<PlotInput()>> &inputs()
                  Value(10.0)};
              return p;
          }},
+        {"SNS_regplot", xy},
+        {"SNS_Violin",
+         [] {
+             const std::vector<double> cells{1.0, 0.1, 2.0, 0.4, 3.0, 0.2, 4.0, 0.9, 3.5, 0.3};
+             return PlotInput::fromBlock(OrvArray::fromMatrix(cells, 5, 2), PlotInput::Kind::Sheet);
+         }},
+        {"SNS_DIS",
+         [] {
+             const std::vector<double> cells{1.0, 0.1, 2.0, 0.4, 3.0, 0.2, 4.0, 0.9, 3.5, 0.3};
+             return PlotInput::fromBlock(OrvArray::fromMatrix(cells, 5, 2), PlotInput::Kind::Sheet);
+         }},
     };
     return table;
 }
@@ -222,6 +233,12 @@ void answer(ScriptedDrawAsker &a, const std::string &figtype)
                                      {"trs", true}});
     if (figtype == "Linetwinxy")
         a.choices.push_front("y");
+    if (figtype == "SNS_Violin")
+        a.drawparms.push_back(ValueDict{
+            {"x", Value()}, {"y", Value()}, {"hue", Value()}, {"bw", "scott"}, {"inner", "box"}});
+    if (figtype == "SNS_DIS")
+        a.drawparms.push_back(ValueDict{
+            {"x", "col0"}, {"kind", "hist"}, {"bins", 4}, {"stat", "density"}, {"kde", true}});
 }
 
 // Picks the offered default of every question.

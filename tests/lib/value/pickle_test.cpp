@@ -157,4 +157,9 @@ TEST(Pickle, readsListedGlobalsAsRecords)
     EXPECT_THROW(pickleLoads("cmod\nCls\n(tR."), UnpicklingError);
     EXPECT_THROW(pickleLoadsRecords("(dV__global__\nVmod.Cls\ns(dVk\nI1\nsb.", listed),
                  UnpicklingError);
+
+    // A listed global kept as a value (a function in an object's state) is its record too.
+    const Value held = pickleLoadsRecords("(dVf\ncmod\nCls\ns.", listed);
+    EXPECT_EQ(held.dict().at("f").dict().at("__global__").text(), "mod.Cls");
+    EXPECT_THROW(pickleLoadsRecords("(dVf\ncmod\nOther\ns.", listed), UnpicklingError);
 }

@@ -223,7 +223,7 @@ public:
     void getsavefigIO(h5::HDFStore &hf, h5::Group &figgroup) override;
     // Writes the drawing as an image (type from the extension); throws naming the file.
     void saveImage(const std::string &path, double dpi, bool transparent) override;
-    void loadfig(h5::HDFStore &hf, const h5::Group &figgroup);
+    virtual void loadfig(h5::HDFStore &hf, const h5::Group &figgroup);
     ValueDict getfittingdata();
 
     // The picked text of a press: for tests of the in-place editor.

@@ -1,0 +1,154 @@
+// The statistical figures from a sheet to their first frame (drawn, laid out, rendered at
+// 100 dpi), against the same seaborn call drawn by matplotlib's Agg canvas in the same run:
+// displot on 1e5 rows with a three-level hue (histogram with KDE, KDE, ECDF) and an
+// 8-column violinplot on 1e6 rows, a regplot of 1e4 points with its 1000-resample band; and
+// a restyle (face colour, super title) with its new
+// frame against matplotlib's set_facecolor, suptitle and draw.
+#include "apps/visualization/orvfig/base/drawasker.h"
+#include "apps/visualization/snsfig/ploter/snsdischart.h"
+#include "apps/visualization/snsfig/ploter/snsregchart.h"
+#include "apps/visualization/snsfig/ploter/snsviolinchart.h"
+#include "lib/plot/export.h"
+#include "lib/plot/figure.h"
+#include "support/benchsupport.h"
+
+#include <QApplication>
+
+#include <random>
+#include <string>
+
+using namespace orvane;
+using namespace orvane::visualization;
+
+namespace {
+
+OrvArrayPtr sheet(size_t n)
+{
+    std::mt19937_64 rng(7);
+    std::normal_distribution<double> normal;
+    std::vector<ValueList> rows;
+    rows.reserve(n);
+    const char *levels[] = {"open", "blocked", "partial"};
+    for (size_t i = 0; i < n; ++i) {
+        const size_t g = i % 3;
+        rows.push_back({Value(double(g) * 2.0 + normal(rng)), Value(levels[g])});
+    }
+    OrvArrayPtr s = OrvArray::fromRows(rows);
+    s->setNames(std::vector<std::string>{"Current", "state"});
+    return s;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const size_t n = argc > 1 ? std::stoul(argv[1]) : 100'000;
+    const OrvArrayPtr data = sheet(n);
+    const std::string rows = std::to_string(n);
+    struct Job {
+        std::string name;
+        ValueDict kw;
+    };
+    const std::vector<Job> jobs = {
+        {"displot_hist_kde_" + rows,
+         {{"x", "Current"},
+          {"hue", "state"},
+          {"kind", "hist"},
+          {"kde", true},
+          {"stat", "density"}}},
+        {"displot_kde_" + rows, {{"x", "Current"}, {"hue", "state"}, {"kind", "kde"}}},
+        {"displot_ecdf_" + rows, {{"x", "Current"}, {"hue", "state"}, {"kind", "ecdf"}}},
+    };
+    for (const Job &job : jobs) {
+        std::unique_ptr<Displot> w;
+        const double first = bench::timeBest(
+            [&] {
+                w = std::make_unique<Displot>();
+                w->closewithoutconfirm = true;
+                w->drawparm = job.kw;
+                w->_plot(PlotInput::fromBlock(data->deepCopy(), PlotInput::Kind::Sheet));
+                if (plot::renderFigure(*w->fig, 100).isNull())
+                    throw std::runtime_error("no frame");
+            },
+            3);
+        const double drawOnly = bench::timeBest(
+            [&] {
+                auto v = std::make_unique<Displot>();
+                v->closewithoutconfirm = true;
+                v->drawparm = job.kw;
+                v->_plot(PlotInput::fromBlock(data->deepCopy(), PlotInput::Kind::Sheet));
+            },
+            1);
+        std::printf("  (drawing without the frame: %.4f s)\n", drawOnly);
+        bench::report(job.name, first,
+                      bench::referenceSeconds(ORVANE_STATFIGURES_REFERENCE, job.name, rows));
+        int k = 0;
+        const double restyle = bench::timeBest(
+            [&] {
+                w->statstore()->setFigprops(
+                    ValueDict{{"facecolor", ++k % 2 ? "#f0f0f0ff" : "#ffffffff"},
+                              {"suptitle", "run " + std::to_string(k)}});
+                if (plot::renderFigure(*w->fig, 100).isNull())
+                    throw std::runtime_error("no frame");
+            },
+            5);
+        bench::report(
+            "restyle_" + job.name, restyle,
+            bench::referenceSeconds(ORVANE_STATFIGURES_REFERENCE, "restyle_" + job.name, rows));
+    }
+    // Eight numeric columns side by side.
+    const size_t m = argc > 2 ? std::stoul(argv[2]) : 1'000'000;
+    std::vector<double> cells(m * 8);
+    std::mt19937_64 rng(11);
+    std::normal_distribution<double> normal;
+    for (size_t i = 0; i < cells.size(); ++i)
+        cells[i] = double(i % 8) + normal(rng);
+    const OrvArrayPtr wide = OrvArray::fromMatrix(cells, m, 8);
+    const std::string job = "violin_8x" + std::to_string(m);
+    std::unique_ptr<Snsviolinchart> v;
+    const double first = bench::timeBest(
+        [&] {
+            v = std::make_unique<Snsviolinchart>();
+            v->closewithoutconfirm = true;
+            v->drawparm = ValueDict{{"inner", "box"}};
+            v->_plot(PlotInput::fromBlock(wide->deepCopy(), PlotInput::Kind::Sheet));
+            if (plot::renderFigure(*v->fig, 100).isNull())
+                throw std::runtime_error("no frame");
+        },
+        1);
+    bench::report(
+        job, first,
+        bench::referenceSeconds(ORVANE_STATFIGURES_REFERENCE, job, rows + " " + std::to_string(m)));
+    // One regression line with its seeded band.
+    const size_t r = argc > 3 ? std::stoul(argv[3]) : 10'000;
+    std::vector<double> rx(r), ry(r);
+    for (size_t i = 0; i < r; ++i) {
+        rx[i] = double(i) / double(r) * 10;
+        ry[i] = 0.5 * rx[i] + normal(rng);
+    }
+    const auto column = [](const char *name, std::vector<double> v) {
+        return OrvSeriers(frame::Series(frame::Column::float64(std::move(v)), Value(name)),
+                          ValueList{Value(name), Value("Y"), Value(""), Value("float64")});
+    };
+    const PlotInput regInput =
+        PlotInput::fromRoles({{"X", {column("x", rx)}}, {"Y", {column("y", ry)}}});
+    const std::string regJob = "regplot_" + std::to_string(r);
+    std::unique_ptr<Snsregchart> g;
+    const double regFirst = bench::timeBest(
+        [&] {
+            g = std::make_unique<Snsregchart>();
+            g->closewithoutconfirm = true;
+            g->drawparm = ValueDict{{"order", 1}, {"ci", 95}, {"n_boot", 1000}, {"seed", 0}};
+            g->_plot(regInput);
+            if (plot::renderFigure(*g->fig, 100).isNull())
+                throw std::runtime_error("no frame");
+        },
+        1);
+    bench::report(
+        regJob, regFirst,
+        bench::referenceSeconds(ORVANE_STATFIGURES_REFERENCE, regJob,
+                                rows + " " + std::to_string(m) + " " + std::to_string(r)));
+    return 0;
+}

@@ -1,0 +1,71 @@
+#!/usr/bin/python3
+"""Reference timings for bench/statfigures: seaborn 0.12.2 displot on the same sheet, drawn
+by matplotlib's Agg canvas, and a restyle (face colour, super title) redrawn.
+Prints "JOB seconds" for every job.
+Run: /usr/bin/python3 statfigures_reference.py ROWS [VIOLIN_ROWS [REGPLOT_POINTS]]
+"""
+import sys
+import time
+
+import matplotlib
+
+matplotlib.use("Agg")
+import matplotlib.pyplot as plt  # noqa: E402
+import numpy as np  # noqa: E402
+import pandas as pd  # noqa: E402
+import seaborn  # noqa: E402
+
+n = int(sys.argv[1]) if len(sys.argv) > 1 else 100000
+m = int(sys.argv[2]) if len(sys.argv) > 2 else 0
+r = int(sys.argv[3]) if len(sys.argv) > 3 else 0
+rng = np.random.default_rng(7)
+g = np.arange(n) % 3
+frame = pd.DataFrame({"Current": g * 2.0 + rng.normal(size=n),
+                      "state": np.array(["open", "blocked", "partial"])[g]})
+KINDS = {"displot_hist_kde": dict(kind="hist", kde=True, stat="density"),
+         "displot_kde": dict(kind="kde"),
+         "displot_ecdf": dict(kind="ecdf")}
+
+for name, kws in KINDS.items():
+    job = "%s_%d" % (name, n)
+    best = float("inf")
+    for _ in range(3):
+        t = time.perf_counter()
+        fg = seaborn.displot(frame, x="Current", hue="state", palette="tab10", **kws)
+        fg.figure.canvas.draw()
+        best = min(best, time.perf_counter() - t)
+        plt.close(fg.figure)
+    print(job, best, flush=True)
+    fg = seaborn.displot(frame, x="Current", hue="state", palette="tab10", **kws)
+    fg.figure.canvas.draw()
+    best = float("inf")
+    for k in range(5):
+        t = time.perf_counter()
+        fg.figure.set_facecolor("#f0f0f0" if k % 2 else "#ffffff")
+        fg.figure.suptitle("run %d" % k)
+        fg.figure.canvas.draw()
+        best = min(best, time.perf_counter() - t)
+    plt.close(fg.figure)
+    print("restyle_" + job, best, flush=True)
+
+if m:
+    wide = pd.DataFrame(np.arange(8)[None, :] + np.random.default_rng(11).normal(size=(m, 8)),
+                        columns=["col%d" % i for i in range(8)])
+    fig = plt.figure(figsize=(12 / 2.54, 10 / 2.54), dpi=100)
+    t = time.perf_counter()
+    ax = fig.add_subplot()
+    seaborn.violinplot(data=wide, inner="box", ax=ax)
+    fig.tight_layout()
+    fig.canvas.draw()
+    print("violin_8x%d" % m, time.perf_counter() - t, flush=True)
+
+if r:
+    rx = np.arange(r) / r * 10
+    ry = 0.5 * rx + np.random.default_rng(3).normal(size=r)
+    fig = plt.figure(figsize=(12 / 2.54, 10 / 2.54), dpi=100)
+    t = time.perf_counter()
+    ax = fig.add_subplot()
+    seaborn.regplot(x=rx, y=ry, ax=ax, n_boot=1000, seed=0)
+    fig.tight_layout()
+    fig.canvas.draw()
+    print("regplot_%d" % r, time.perf_counter() - t, flush=True)

@@ -1,0 +1,310 @@
+#include "apps/visualization/snsfig/figbase/statfigurecore.h"
+
+#include "apps/visualization/figureeditwidget/mpltool/figtoolbar.h"
+#include "apps/visualization/orvfig/base/figcanvas.h"
+#include "apps/visualization/orvfig/base/figfileformat.h"
+#include "apps/visualization/orvfig/base/figurefile.h"
+#include "apps/visualization/orvfig/base/unitconverter.h"
+#include "config/globalsettings.h"
+#include "config/settingsstore.h"
+#include "lib/h5/hdfstore.h"
+#include "lib/plot/figure.h"
+#include "lib/value/pickle.h"
+#include "ui_canvas.h"
+#include "widget/basewidget/asker.h"
+#include "widget/basewidget/orvqtwidget.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QIcon>
+#include <QMenu>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace orvane::visualization {
+
+namespace {
+
+QString trc(const char *s)
+{
+    return QCoreApplication::translate("Fig2DCore", s);
+}
+
+double mplNumber(const char *key)
+{
+    config::ConfigSection *s = config::baseconfig()["matplotlib"];
+    if (!s)
+        throw std::out_of_range("settings section \"matplotlib\" is missing");
+    if (!s->contains(key))
+        throw std::out_of_range(std::string("setting matplotlib/") + key + " is missing");
+    bool ok = false;
+    const double v = QString::fromStdString(s->text(key)).toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        throw std::invalid_argument(std::string("setting matplotlib/") + key +
+                                    " is no number: " + s->text(key));
+    return v;
+}
+
+// What a figure file written elsewhere pickles with its keywords: a colour norm object. It is
+// read as inert records and turned into a norm setting; nothing of it is ever run.
+const std::vector<std::string> &normRecords()
+{
+    static const std::vector<std::string> r = {"copyreg._reconstructor",
+                                               "builtins.object",
+                                               "matplotlib.colors.Normalize",
+                                               "matplotlib.cbook.CallbackRegistry",
+                                               "matplotlib.cbook._exception_printer",
+                                               "itertools.count"};
+    return r;
+}
+
+const Value *recordField(const ValueDict &d, const char *key)
+{
+    return d.find(key);
+}
+
+} // namespace
+
+Value statNormSetting(const Value &v, const std::string &where)
+{
+    if (!v.isDict() || !v.dict().contains("__global__"))
+        return v;
+    const ValueDict &rec = v.dict();
+    const Value *args = recordField(rec, "args");
+    const Value *state = recordField(rec, "state");
+    const bool normalize =
+        rec.at("__global__") == Value("copyreg._reconstructor") && args && args->isSequence() &&
+        !args->items().empty() && args->items()[0].isDict() &&
+        args->items()[0].dict().find("__global__") &&
+        *args->items()[0].dict().find("__global__") == Value("matplotlib.colors.Normalize");
+    if (!normalize || !state || !state->isDict())
+        throw figfile::FormatError(where + ": a stored object of kind " +
+                                   rec.at("__global__").repr() + " is not read");
+    ValueDict value;
+    const ValueDict &st = state->dict();
+    for (const auto &[from, to] :
+         {std::pair{"_vmin", "vmin"}, std::pair{"_vmax", "vmax"}, std::pair{"_clip", "clip"}})
+        if (const Value *x = st.find(from); x && (x->isNone() || x->isNumber()))
+            value.set(to, *x);
+    return Value(ValueDict{{"normtype", "Normalize"}, {"value", value}});
+}
+
+Fig2DCoreSNS::Fig2DCoreSNS(QWidget *parent) : OrvPlotter(parent)
+{
+    // Drawn whole from its keywords: nothing to pick in a tree.
+    figtree->hide();
+    // The editable canvas the base made is replaced when a figure is adopted; until then it
+    // must not edit anything.
+    if (canvas)
+        canvas->setEnabled(false);
+}
+
+Fig2DCoreSNS::~Fig2DCoreSNS() = default;
+
+std::shared_ptr<plot::Figure> Fig2DCoreSNS::createfig() const
+{
+    const auto [w, h] = cmtoinch({mplNumber("figwidth"), mplNumber("figheight")});
+    const double dpi = mplNumber("figdpi");
+    if (dpi != std::floor(dpi) || dpi <= 0)
+        throw std::invalid_argument("setting matplotlib/figdpi is no whole number");
+    return std::make_shared<plot::Figure>(w, h, dpi);
+}
+
+void Fig2DCoreSNS::buildui(std::shared_ptr<plot::Figure> drawn)
+{
+    if (!drawn)
+        throw std::invalid_argument("buildui: no figure");
+    // The base's editing canvas, tool bar, menu and actions go; only ours stay.
+    for (auto &[name, a] : actioncontainer)
+        delete a;
+    actioncontainer.clear();
+    m_menuActions.clear();
+    m_toolbarActions.clear();
+    delete toolbar;
+    toolbar = nullptr;
+    fig = std::move(drawn);
+    canvas = new FigureCanvas(fig, this);
+    ui->scrollArea->setWidget(canvas); // deletes the previous canvas and its menu
+    figmenu = new QMenu(canvas);
+    toolbar = new FigToolbar(canvas, this);
+    ui->verticalLayout->insertWidget(0, toolbar);
+    addActionRows();
+    toolbar->addlocallabel();
+    cid = canvas->mpl_connect("button_press_event", [this](const CanvasEvent &e) {
+        gui::guarded(this, QStringLiteral("Figure press"), [&] { onclick(e); });
+    });
+    canvas->setFocusPolicy(Qt::ClickFocus);
+    canvas->setFocus();
+    QPointer<FigureCanvas> cv = canvas;
+    m_store = std::make_unique<sns::Figurestore>(fig.get(), [cv] {
+        if (cv) {
+            cv->fitToFigure();
+            cv->draw_idle();
+        }
+    });
+    // The base's settings model follows the adopted figure, so its exports see it.
+    setupio = std::make_shared<Figurestore>(fig.get(), [cv] {
+        if (cv)
+            cv->draw_idle();
+    });
+    // Each grid cell is known by name, as on every figure window; it holds no wrappers.
+    std::vector<plot::Axes *> cells;
+    for (const auto &ax : fig->get_axes())
+        cells.push_back(ax.get());
+    for (size_t i = 0; i < cells.size(); ++i)
+        Fig2DCore::addaxs(cells[i], "ax" + std::to_string(i));
+}
+
+void Fig2DCoreSNS::addActionRows()
+{
+    struct Row {
+        const char *name, *caption;
+        bool menu, checkable;
+        std::function<void()> slot;
+        const char *icon;
+    };
+    FigToolbar *tb = toolbar;
+    const std::vector<Row> rows = {
+        {"actioncopytoAi", "Copy To Ai", true, false, [this] { copytoAi(); }, nullptr},
+        {"actioncopyasbitmap", "Copy as Bitmap", true, false, [this] { copyasbitmap(); }, nullptr},
+        {"actionrefreash", "refreash", true, false, [this] { reset(); }, "reflash"},
+        {"actionexportorvfig", "export fig", true, false, [this] { exportorvfig(); }, nullptr},
+        {"Home", "Reset original view", false, false, [tb] { tb->home(); }, "fighome"},
+        {"Back", "Back to previous view", false, false, [tb] { tb->back(); }, "figbackward"},
+        {"Forward", "Forward to next view", false, false, [tb] { tb->forward(); }, "figforward"},
+        {"Pan", "Left button pans, Right button zooms", false, true, [tb] { tb->pan(); }, "figpan"},
+        {"Zoom", "Zoom to rectangl", false, true, [tb] { tb->zoom(); }, "figzoom"},
+        {"Subplots", "Configure subplot", false, false, [tb] { tb->configure_subplots(); },
+         "figsp"},
+        {"actionsave_figure", "Figure Save", false, false, [tb] { tb->save_figure(); },
+         "save-file-option"},
+        {"actionautoscale", "autoscale", false, false, [this] { autoscale(); }, "scale"},
+    };
+    for (const Row &r : rows) {
+        auto *a = new gui::ORVAction(this);
+        const QString caption = trc(r.caption);
+        a->setObjectName(QString::fromLatin1(r.name));
+        a->setToolTip(caption);
+        a->setCheckable(r.checkable);
+        a->setText(caption);
+        gui::connectGuarded(a, &QAction::triggered, this, caption, r.slot);
+        if (r.menu)
+            figmenu->addAction(a);
+        else
+            toolbar->addAction(a);
+        if (r.icon) {
+            QIcon icon;
+            icon.addFile(
+                QStringLiteral(":/%1/%2_%1.svg").arg(skinstyle, QString::fromLatin1(r.icon)),
+                QSize(), QIcon::Normal, QIcon::Off);
+            a->setIcon(icon);
+        }
+        actioncontainer.emplace_back(a->objectName(), a);
+        (r.menu ? m_menuActions : m_toolbarActions).push_back(a);
+        if (!r.menu)
+            toolbar->_actions[a->objectName()] = a;
+    }
+}
+
+void Fig2DCoreSNS::addparm(const std::string &key, const Value &value)
+{
+    if (!m_store)
+        throw std::logic_error("addparm: the window has no figure yet");
+    m_store->parm.set(key, value);
+}
+
+void Fig2DCoreSNS::reset()
+{
+    if (canvas) {
+        canvas->fitToFigure();
+        canvas->draw_idle();
+    }
+}
+
+void Fig2DCoreSNS::autoscale()
+{
+    if (canvas)
+        canvas->draw_idle();
+}
+
+void Fig2DCoreSNS::onclick(const CanvasEvent &event)
+{
+    // Only a single right press opens the menu; nothing on the canvas is editable.
+    if (!event.dblclick && event.button == 3)
+        figcustomMenu();
+}
+
+void Fig2DCoreSNS::exportorvfig(const std::string &fname)
+{
+    std::string path = fname;
+    if (path.empty())
+        path = gui::asker()
+                   .saveFile(this, trc("Export ORV Figure"), windowTitle() + ".orvfig",
+                             QStringLiteral("Orvane Figure File (*.orvfig)"))
+                   .toStdString();
+    if (path.empty())
+        return;
+    writeOrvfig(path, ValueDict{{"version", figversion}}, windowTitle().toStdString(),
+                [this](h5::HDFStore &hf, h5::Group &group) { getsavefigIO(hf, group); });
+}
+
+void Fig2DCoreSNS::getsavefigIO(h5::HDFStore &hf, h5::Group &figgroup)
+{
+    if (!m_store || !data)
+        throw std::logic_error("the statistical figure has not been drawn, so it cannot be saved");
+    figgroup.setAttribute("figtype", tag.contains("figtype") ? tag.at("figtype") : Value(""));
+    figgroup.setAttribute("figbackend", figbackend);
+    figgroup.setAttribute("figobjtype", figobjtype);
+    figgroup.setAttribute("figurecatalog", Value(info));
+    figgroup.setAttribute("plotparm", Value(m_store->parm));
+    hf.put(figgroup.path() + "/data", data->data());
+    hf.put(figgroup.path() + "/htinfo", data->htinfo());
+}
+
+std::pair<ValueDict, ValueDict> storedStatParm(const Value &plotparm, const std::string &where)
+{
+    if (!plotparm.isDict())
+        throw figfile::FormatError(where + ": \"plotparm\" is a " + plotparm.typeName() +
+                                   ", not a dict");
+    const auto entry = [&](const char *key) {
+        const Value *v = plotparm.dict().find(key);
+        if (!v)
+            throw figfile::FormatError(where + ": \"plotparm\" has no \"" + key + "\"");
+        if (!v->isDict())
+            throw figfile::FormatError(where + ": \"plotparm\"[\"" + key + "\"] is a " +
+                                       v->typeName() + ", not a dict");
+        return v->dict();
+    };
+    return {entry("initdrawparm"), entry("figprops")};
+}
+
+void Fig2DCoreSNS::loadfig(h5::HDFStore &hf, const h5::Group &figgroup)
+{
+    const std::string &where = figgroup.path();
+    // Everything is read and checked before drawing, so a damaged group draws nothing.
+    Value plotparm;
+    try {
+        plotparm = figgroup.attribute("plotparm");
+    } catch (const std::exception &) {
+        // Written elsewhere with a norm object among the keywords: read it inert.
+        plotparm = pickleLoadsRecords(figgroup.textAttribute("plotparm"), normRecords());
+    }
+    auto [initdrawparm, figprops] = storedStatParm(plotparm, where);
+    for (auto &[key, v] : initdrawparm) {
+        std::string at = where;
+        at += ": \"initdrawparm\"[\"";
+        at += key;
+        at += "\"]";
+        v = statNormSetting(v, at);
+    }
+    frame::Frame frame = hf.get(where + "/data");
+    frame::Frame htinfo = hf.get(where + "/htinfo");
+    auto sheet = std::make_shared<OrvArray>(std::move(frame), HeaderSource(std::move(htinfo)));
+    drawparm = std::move(initdrawparm);
+    _plot(PlotInput::fromBlock(sheet, PlotInput::Kind::Sheet));
+    m_store->setFigprops(figprops);
+}
+
+} // namespace orvane::visualization

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "apps/visualization/snsfig/figbase/statfigurecore.h"
+
+namespace orvane::visualization {
+
+// The regression figure ("SNS_regplot"): one seaborn regplot per X/Y pair on one axes "ax0"
+// (fewer X than Y columns repeat the last X): the points, the fitted polynomial of
+// "order" over the pair's x range and its "ci" band from "n_boot" resamples drawn with
+// "seed", kept in the keywords so that the band is the same when the figure is read again;
+// with "logistic" statsmodels' binomial fit and its band; with "lowess" the locally weighted
+// line instead, without a band; with "x_bins" or
+// "x_estimator" one point per bin or x value with its bootstrap band in place of the points.
+// The figure file keeps the X and Y columns as its sheet, the "Label" row telling which is
+// which.
+class Snsregchart : public Fig2DCoreSNS {
+    Q_OBJECT
+public:
+    explicit Snsregchart(QWidget *parent = nullptr);
+    void _plot(const PlotInput &input) override;
+
+    plot::Axes *ax = nullptr;
+};
+
+} // namespace orvane::visualization

@@ -1,0 +1,420 @@
+#include "lib/stats/bootstrap.h"
+
+#include "lib/stats/gaussiankde.h"
+
+#include <Eigen/Dense>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+namespace orvane::stats {
+
+namespace {
+
+constexpr uint32_t kInitA = 0x43b0d7e5, kMultA = 0x931e8875, kInitB = 0x8b51f9dd,
+                   kMultB = 0x58f38ded, kMixL = 0xca01f9dd, kMixR = 0x4973f715;
+
+// SeedSequence(seed).generate_state(4, uint64) with numpy's hash and mix.
+std::array<uint64_t, 4> seedState(uint64_t seed)
+{
+    std::vector<uint32_t> entropy;
+    do {
+        entropy.push_back(uint32_t(seed & 0xffffffffu));
+        seed >>= 32;
+    } while (seed != 0);
+    uint32_t hashConst = kInitA;
+    const auto hashmix = [&](uint32_t v) {
+        v ^= hashConst;
+        hashConst *= kMultA;
+        v *= hashConst;
+        v ^= v >> 16;
+        return v;
+    };
+    const auto mix = [](uint32_t x, uint32_t y) {
+        uint32_t r = kMixL * x - kMixR * y;
+        r ^= r >> 16;
+        return r;
+    };
+    std::array<uint32_t, 4> pool{};
+    for (size_t i = 0; i < 4; ++i)
+        pool[i] = hashmix(i < entropy.size() ? entropy[i] : 0);
+    for (size_t s = 0; s < 4; ++s)
+        for (size_t d = 0; d < 4; ++d)
+            if (s != d)
+                pool[d] = mix(pool[d], hashmix(pool[s]));
+    for (size_t s = 4; s < entropy.size(); ++s)
+        for (size_t d = 0; d < 4; ++d)
+            pool[d] = mix(pool[d], hashmix(entropy[s]));
+    uint32_t h = kInitB;
+    std::array<uint32_t, 8> words{};
+    for (size_t i = 0; i < 8; ++i) {
+        uint32_t v = pool[i % 4];
+        v ^= h;
+        h *= kMultB;
+        v *= h;
+        v ^= v >> 16;
+        words[i] = v;
+    }
+    std::array<uint64_t, 4> out{};
+    for (size_t i = 0; i < 4; ++i)
+        out[i] = uint64_t(words[2 * i]) | (uint64_t(words[2 * i + 1]) << 32);
+    return out;
+}
+
+const unsigned __int128 kMult =
+    (unsigned __int128)(0x2360ED051FC65DA4ULL) << 64 | 0x4385DF649FCCF645ULL;
+
+// numpy.percentile's linear rule over sorted values.
+double percentileOf(const std::vector<double> &sorted, double q)
+{
+    const double pos = q / 100.0 * double(sorted.size() - 1);
+    const size_t lo = size_t(std::floor(pos));
+    const size_t hi = std::min(lo + 1, sorted.size() - 1);
+    const double frac = pos - double(lo);
+    const double a = sorted[lo], b = sorted[hi];
+    return frac >= 0.5 ? b - (b - a) * (1 - frac) : a + (b - a) * frac;
+}
+
+// The fitted values on `grid`: order 1 as seaborn's pinv fit, higher orders as polyfit.
+std::vector<double> fitOn(const std::vector<double> &x, const std::vector<double> &y,
+                          const std::vector<double> &grid, int order)
+{
+    if (order == 1) {
+        // The straight line from centred sums: what pinv([1, x]) @ y gives, in O(n).
+        double mx = 0, my = 0;
+        for (size_t i = 0; i < x.size(); ++i) {
+            mx += x[i];
+            my += y[i];
+        }
+        mx /= double(x.size());
+        my /= double(y.size());
+        double sxx = 0, sxy = 0;
+        for (size_t i = 0; i < x.size(); ++i) {
+            sxx += (x[i] - mx) * (x[i] - mx);
+            sxy += (x[i] - mx) * (y[i] - my);
+        }
+        if (sxx > 0) {
+            const double slope = sxy / sxx, intercept = my - slope * mx;
+            std::vector<double> out(grid.size());
+            for (size_t g = 0; g < grid.size(); ++g)
+                out[g] = intercept + slope * grid[g];
+            return out;
+        }
+    }
+    const Eigen::Index n = Eigen::Index(x.size());
+    Eigen::MatrixXd X(n, order + 1);
+    for (Eigen::Index i = 0; i < n; ++i)
+        for (int k = 0; k <= order; ++k)
+            X(i, k) = std::pow(x[size_t(i)], order == 1 ? k : order - k);
+    const Eigen::VectorXd Y = Eigen::Map<const Eigen::VectorXd>(y.data(), n);
+    Eigen::VectorXd beta;
+    if (order == 1) {
+        // pinv(X) @ y is the minimum-norm least-squares solution: solved without forming the
+        // pseudo-inverse, whose Q would be n x n.
+        beta = X.completeOrthogonalDecomposition().solve(Y);
+    } else {
+        // numpy.polyfit scales the Vandermonde columns before its least squares.
+        Eigen::VectorXd scale = X.colwise().norm();
+        for (Eigen::Index k = 0; k < scale.size(); ++k)
+            if (scale(k) == 0)
+                scale(k) = 1;
+        const Eigen::MatrixXd Xs = X.array().rowwise() / scale.transpose().array();
+        beta = Xs.completeOrthogonalDecomposition().solve(Y).array() / scale.array();
+    }
+    std::vector<double> out(grid.size());
+    for (size_t g = 0; g < grid.size(); ++g) {
+        double v = 0;
+        for (int k = 0; k <= order; ++k)
+            v += beta(k) * std::pow(grid[g], order == 1 ? k : order - k);
+        out[g] = v;
+    }
+    return out;
+}
+
+double binomialDeviance(const std::vector<double> &y, const Eigen::VectorXd &mu)
+{
+    // statsmodels' residual deviance, its ratios clipped below at eps.
+    const double eps = std::numeric_limits<double>::epsilon();
+    double d = 0;
+    for (size_t i = 0; i < y.size(); ++i) {
+        const double m = mu(Eigen::Index(i));
+        d += y[i] * std::log(std::max(y[i] / m, eps));
+        d += (1 - y[i]) * std::log(std::max((1 - y[i]) / (1 - m), eps));
+    }
+    return 2 * d;
+}
+
+// statsmodels' GLM(y, [1, x], Binomial()).fit() by IRLS, predicted on `grid`.
+std::vector<double> logisticOn(const std::vector<double> &x, const std::vector<double> &y,
+                               const std::vector<double> &grid)
+{
+    const Eigen::Index n = Eigen::Index(x.size());
+    Eigen::MatrixXd X(n, 2);
+    for (Eigen::Index i = 0; i < n; ++i) {
+        X(i, 0) = 1;
+        X(i, 1) = x[size_t(i)];
+    }
+    // statsmodels clips the means to [eps, 1 - eps] wherever the link or variance uses them.
+    const double eps = std::numeric_limits<double>::epsilon();
+    const auto clip = [eps](double p) { return std::clamp(p, eps, 1 - eps); };
+    Eigen::VectorXd mu(n), eta(n);
+    for (Eigen::Index i = 0; i < n; ++i) {
+        mu(i) = (y[size_t(i)] + 0.5) / 2;
+        const double p = clip(mu(i));
+        eta(i) = std::log(p / (1 - p));
+    }
+    double dev = binomialDeviance(y, mu);
+    Eigen::VectorXd beta = Eigen::VectorXd::Zero(2);
+    for (int iteration = 0; iteration < 100; ++iteration) {
+        Eigen::VectorXd sw(n), z(n);
+        for (Eigen::Index i = 0; i < n; ++i) {
+            const double p = clip(mu(i));
+            const double w = p * (1 - p);
+            sw(i) = std::sqrt(w);
+            z(i) = eta(i) + (y[size_t(i)] - mu(i)) / w;
+        }
+        const Eigen::MatrixXd Xw = X.array().colwise() * sw.array();
+        const Eigen::VectorXd zw = z.array() * sw.array();
+        beta = Xw.completeOrthogonalDecomposition().solve(zw);
+        eta = X * beta;
+        for (Eigen::Index i = 0; i < n; ++i)
+            mu(i) = 1 / (1 + std::exp(-eta(i)));
+        bool separated = true;
+        for (Eigen::Index i = 0; i < n && separated; ++i)
+            separated = std::abs(mu(i) - y[size_t(i)]) <= 1e-8;
+        if (separated)
+            return std::vector<double>(grid.size(), NAN);
+        const double next = binomialDeviance(y, mu);
+        const bool converged = std::abs(next - dev) <= 1e-8;
+        dev = next;
+        if (converged)
+            break;
+    }
+    std::vector<double> out(grid.size());
+    for (size_t g = 0; g < grid.size(); ++g)
+        out[g] = 1 / (1 + std::exp(-(beta(0) + beta(1) * grid[g])));
+    return out;
+}
+
+} // namespace
+
+NumpyGenerator::NumpyGenerator(uint64_t seed)
+{
+    const std::array<uint64_t, 4> v = seedState(seed);
+    const unsigned __int128 s = (unsigned __int128)v[0] << 64 | v[1];
+    const unsigned __int128 inc = (unsigned __int128)v[2] << 64 | v[3];
+    m_inc = (inc << 1) | 1;
+    m_state = 0;
+    m_state = m_state * kMult + m_inc;
+    m_state += s;
+    m_state = m_state * kMult + m_inc;
+}
+
+uint64_t NumpyGenerator::next64()
+{
+    m_state = m_state * kMult + m_inc;
+    const uint64_t x = uint64_t(m_state >> 64) ^ uint64_t(m_state);
+    const unsigned r = unsigned(m_state >> 122);
+    return (x >> r) | (x << ((64 - r) & 63));
+}
+
+uint32_t NumpyGenerator::next32()
+{
+    if (m_hasHalf) {
+        m_hasHalf = false;
+        return m_half;
+    }
+    const uint64_t n = next64();
+    m_hasHalf = true;
+    m_half = uint32_t(n >> 32);
+    return uint32_t(n & 0xffffffffu);
+}
+
+std::vector<int64_t> NumpyGenerator::integers(int64_t high, size_t size)
+{
+    if (high < 1 || high > (int64_t(1) << 32))
+        throw std::invalid_argument("high: " + std::to_string(high) + " is outside 1 .. 2^32");
+    std::vector<int64_t> out(size, 0);
+    const uint64_t rng = uint64_t(high - 1);
+    if (rng == 0)
+        return out;
+    if (rng == 0xffffffffu) {
+        for (int64_t &v : out)
+            v = int64_t(next32());
+        return out;
+    }
+    // Lemire's bounded draw on 32-bit words, as numpy's buffered_bounded_lemire_uint32.
+    const uint32_t excl = uint32_t(rng + 1);
+    for (int64_t &v : out) {
+        uint64_t m = uint64_t(next32()) * excl;
+        uint32_t leftover = uint32_t(m);
+        if (leftover < excl) {
+            const uint32_t threshold = uint32_t(0xffffffffu - uint32_t(rng)) % excl;
+            while (leftover < threshold) {
+                m = uint64_t(next32()) * excl;
+                leftover = uint32_t(m);
+            }
+        }
+        v = int64_t(m >> 32);
+    }
+    return out;
+}
+
+namespace {
+
+// The line and, for 0 < ci < 100, its band over resampled refits.
+template <class Fit>
+RegressionBand bandOf(std::span<const double> xs, std::span<const double> ys, double ci, int nBoot,
+                      uint64_t seed, const Fit &fitOn)
+{
+    if (!(ci >= 0 && ci <= 100))
+        throw std::invalid_argument("ci: must be from 0 to 100");
+    if (nBoot < 1)
+        throw std::invalid_argument("n_boot: at least one resample is needed");
+    std::vector<double> x, y;
+    for (size_t i = 0; i < xs.size() && i < ys.size(); ++i)
+        if (!std::isnan(xs[i]) && !std::isnan(ys[i])) {
+            x.push_back(xs[i]);
+            y.push_back(ys[i]);
+        }
+    if (x.size() < 2)
+        throw std::invalid_argument("regplot: at least two points with both values are needed");
+    const auto [mn, mx] = std::minmax_element(x.begin(), x.end());
+    RegressionBand out;
+    out.grid = linspace(*mn, *mx, 100);
+    out.yhat = fitOn(x, y, out.grid);
+    if (ci <= 0 || ci >= 100)
+        return out;
+    NumpyGenerator rng(seed);
+    const size_t n = x.size();
+    std::vector<std::vector<double>> boots(out.grid.size());
+    std::vector<double> bx(n), by(n);
+    for (int b = 0; b < nBoot; ++b) {
+        const std::vector<int64_t> idx = rng.integers(int64_t(n), n);
+        for (size_t i = 0; i < n; ++i) {
+            bx[i] = x[size_t(idx[i])];
+            by[i] = y[size_t(idx[i])];
+        }
+        const std::vector<double> fit = fitOn(bx, by, out.grid);
+        for (size_t g = 0; g < fit.size(); ++g)
+            boots[g].push_back(fit[g]);
+    }
+    const double half = (100 - ci) / 2;
+    for (std::vector<double> &col : boots) {
+        std::vector<double> finite;
+        for (double v : col)
+            if (!std::isnan(v))
+                finite.push_back(v);
+        std::sort(finite.begin(), finite.end());
+        out.lower.push_back(finite.empty() ? NAN : percentileOf(finite, half));
+        out.upper.push_back(finite.empty() ? NAN : percentileOf(finite, 100 - half));
+    }
+    return out;
+}
+
+} // namespace
+
+RegressionBand regplotLine(std::span<const double> x, std::span<const double> y, int order,
+                           double ci, int nBoot, uint64_t seed)
+{
+    if (order < 1 || order > 20)
+        throw std::invalid_argument("order: must be from 1 to 20");
+    return bandOf(x, y, ci, nBoot, seed,
+                  [order](const std::vector<double> &bx, const std::vector<double> &by,
+                          const std::vector<double> &grid) { return fitOn(bx, by, grid, order); });
+}
+
+RegressionBand regplotLogistic(std::span<const double> x, std::span<const double> y, double ci,
+                               int nBoot, uint64_t seed)
+{
+    for (size_t i = 0; i < y.size() && i < x.size(); ++i)
+        if (!std::isnan(y[i]) && !std::isnan(x[i]) && y[i] != 0 && y[i] != 1)
+            throw std::invalid_argument("logistic: y must be 0 or 1, not " + std::to_string(y[i]));
+    return bandOf(x, y, ci, nBoot, seed, logisticOn);
+}
+
+namespace {
+
+double estimate(std::vector<double> v, bool median)
+{
+    if (!median) {
+        double s = 0;
+        for (double d : v)
+            s += d;
+        return s / double(v.size());
+    }
+    std::sort(v.begin(), v.end());
+    return percentileOf(v, 50);
+}
+
+} // namespace
+
+BinnedEstimates regplotEstimates(std::span<const double> xs, std::span<const double> ys, int bins,
+                                 const std::string &estimator, double ci, int nBoot, uint64_t seed)
+{
+    if (bins < 0 || bins > 10000)
+        throw std::invalid_argument("x_bins: must be from 0 to 10000");
+    if (estimator != "mean" && estimator != "median")
+        throw std::invalid_argument("x_estimator: \"" + estimator + "\" is not mean or median");
+    if (!(ci >= 0 && ci <= 100))
+        throw std::invalid_argument("ci: must be from 0 to 100");
+    if (nBoot < 1)
+        throw std::invalid_argument("n_boot: at least one resample is needed");
+    std::vector<double> x, y;
+    for (size_t i = 0; i < xs.size() && i < ys.size(); ++i)
+        if (!std::isnan(xs[i]) && !std::isnan(ys[i])) {
+            x.push_back(xs[i]);
+            y.push_back(ys[i]);
+        }
+    if (x.empty())
+        throw std::invalid_argument("regplot: no point has both values");
+    if (bins > 0) {
+        std::vector<double> sorted = x;
+        std::sort(sorted.begin(), sorted.end());
+        const std::vector<double> q = linspace(0, 100, size_t(bins) + 2);
+        std::vector<double> centres;
+        for (size_t i = 1; i + 1 < q.size(); ++i)
+            centres.push_back(percentileOf(sorted, q[i]));
+        for (double &v : x) {
+            size_t best = 0;
+            for (size_t k = 1; k < centres.size(); ++k)
+                if (std::abs(v - centres[k]) < std::abs(v - centres[best]))
+                    best = k;
+            v = centres[best];
+        }
+    }
+    std::vector<double> values = x;
+    std::sort(values.begin(), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+    BinnedEstimates out;
+    const bool median = estimator == "median";
+    const double half = (100 - ci) / 2;
+    const bool band = ci > 0 && ci < 100;
+    for (double val : values) {
+        std::vector<double> group;
+        for (size_t i = 0; i < x.size(); ++i)
+            if (x[i] == val)
+                group.push_back(y[i]);
+        out.x.push_back(val);
+        out.y.push_back(estimate(group, median));
+        if (!band)
+            continue;
+        NumpyGenerator rng(seed);
+        std::vector<double> boots;
+        std::vector<double> sample(group.size());
+        for (int b = 0; b < nBoot; ++b) {
+            const std::vector<int64_t> idx = rng.integers(int64_t(group.size()), group.size());
+            for (size_t i = 0; i < group.size(); ++i)
+                sample[i] = group[size_t(idx[i])];
+            boots.push_back(estimate(sample, median));
+        }
+        std::sort(boots.begin(), boots.end());
+        out.lower.push_back(percentileOf(boots, half));
+        out.upper.push_back(percentileOf(boots, 100 - half));
+    }
+    return out;
+}
+
+} // namespace orvane::stats
