@@ -491,6 +491,10 @@ void DivizadeDuvoVur::signalviewupdate()
 
 void DivizadeDuvoVur::clearplot()
 {
+    // The region selector is one of the plot's items: read it before they go.
+    if (lr)
+        m_lastRegion = lr->region();
+    lr = nullptr;
     pw->clearItems();
     pw->clearPlottables();
     baselinecurose = levelcurose = nullptr;
@@ -499,9 +503,6 @@ void DivizadeDuvoVur::clearplot()
     s1 = nullptr;
     cv1 = cv2 = nullptr;
     vLine = hLine = nullptr;
-    if (lr)
-        m_lastRegion = lr->region();
-    lr = nullptr;
     signaltimeline.clear();
     signalstepline.clear();
     m_xlimit.reset();

@@ -61,7 +61,8 @@ Value array(const std::vector<double> &v, std::vector<int64_t> shape)
     a.dtype = "float64";
     a.shape = std::move(shape);
     a.bytes.resize(v.size() * sizeof(double));
-    std::memcpy(a.bytes.data(), v.data(), a.bytes.size());
+    if (!v.empty())
+        std::memcpy(a.bytes.data(), v.data(), a.bytes.size());
     return Value(std::move(a));
 }
 
