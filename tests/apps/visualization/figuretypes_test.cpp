@@ -1,7 +1,9 @@
 // Every figure type the catalog can make: drawn through the figure entry, saved as a figure
 // file, reopened by the loader the main window uses, with its type, axes, artists and canvas
-// as they were; a stored type the catalog lacks is refused by name.
+// as they were; a stored type the catalog lacks is refused by name. "Figure Options" applies on
+// every type, drawn or reopened, also after the figure changed under the open dialog.
 #include "apps/visualization/figurecatalog.h"
+#include "apps/visualization/figureeditwidget/mplpropeditor/figpropeditor.h"
 #include "apps/visualization/figureentry.h"
 #include "apps/visualization/orvfig/base/drawasker.h"
 #include "apps/visualization/orvfig/base/figurefile.h"
@@ -262,6 +264,46 @@ std::unique_ptr<OrvPlotter> reopen(const std::string &path)
     return std::unique_ptr<OrvPlotter>(openStoredFigure(hf, groups.front().second));
 }
 
+// Opens "Figure Options" twice, building every page, and presses OK; before the second OK the
+// figure changes as `change` says. The failures that reached the barrier (refusals naming
+// what went are the answer to a change).
+QStringList optionsFailures(OrvPlotter &w, const QString &change)
+{
+    QStringList failures;
+    gui::setFailureHook([&](const QString &what, const QString &detail, bool refusal) {
+        if (!refusal)
+            failures << what + ": " + detail;
+    });
+    Figurestore &s = *w.setupio;
+    for (int round = 0; round < 2; ++round) {
+        w.openParmSetDialog();
+        // Every page built and read back, as a user stepping through the tree would.
+        for (const auto &axname : s.axs.keys()) {
+            w.parmsetdialog->showNode(axname);
+            for (const std::string &a : s.ax_artistlist(axname))
+                try {
+                    w.parmsetdialog->showNode(axname + "/" + a);
+                } catch (const std::out_of_range &) {
+                    // A kind without a page of its own.
+                }
+        }
+        if (round == 1) {
+            const std::string first = s.axs.keys().front();
+            if (change == "axes deleted" && s.axs.size() > 1)
+                s.deleteaxes(s.axs.keys().back());
+            if (change == "artist deleted" && !s.ax_artistlist(first).empty())
+                s.deleteartist(first, s.ax_artistlist(first).front());
+            if (change == "twin added" && s.axs.at(first).axtype == "default" &&
+                !s.axs.contains(first + "_twinx"))
+                s.add_twinax(first, "x");
+        }
+        w.parmsetdialog->accept();
+        QCoreApplication::processEvents();
+    }
+    gui::setFailureHook(nullptr);
+    return failures;
+}
+
 } // namespace
 
 class FigureTypesTest : public QObject {
@@ -336,6 +378,40 @@ private slots:
         QVERIFY2(shape(*third.win) == before, differences(before, shape(*third.win)));
     }
 
+    void figureOptionsApply_data()
+    {
+        QTest::addColumn<std::string>("figtype");
+        QTest::addColumn<QString>("change");
+        for (const FigureClass &c : figattrsnew())
+            if (c.make)
+                for (const char *change :
+                     {"none", "reopened", "axes deleted", "artist deleted", "twin added"})
+                    QTest::newRow((c.figtype + " " + change).c_str()) << c.figtype << change;
+    }
+    // OK on "Figure Options" reaches the figure without a failure, with or without edits,
+    // also when an axes or artist went, or a twin came, while the dialog was open.
+    void figureOptionsApply()
+    {
+        QFETCH(std::string, figtype);
+        QFETCH(QString, change);
+        answer(drawAsker, figtype);
+        Visual2D entry(ValueDict{{"rootitem", "Figure"}, {"childitem", "f"}}, figtype);
+        entry.loaddata(inputs().at(figtype)());
+        std::string message;
+        auto [ok, drawn] = entry.draw(&message);
+        QVERIFY2(ok, message.c_str());
+        Closing win{std::unique_ptr<OrvPlotter>(drawn)};
+        if (change == "reopened") {
+            const std::string path =
+                dir.filePath(QString::fromStdString(figtype) + ".options.orvfig").toStdString();
+            win.win->exportorvfig(path);
+            win.win->closewithoutconfirm = true;
+            win.win = reopen(path);
+        }
+        const QStringList failures = optionsFailures(*win.win, change);
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join("\n")));
+    }
+
     // A stored type no window class has is refused naming it, leaving no window behind.
     void unknownStoredTypeIsNamed()
     {
@@ -356,6 +432,18 @@ private slots:
             QCOMPARE(QString(e.what()), QString("KeyError: 'Line'"));
         }
         QCOMPARE(int(QApplication::topLevelWidgets().size()), windows);
+    }
+
+    // The monkey's seed figure names an axes "ax/1": its artists' pages are found by their
+    // axes, not by the text before the first '/'.
+    void figureOptionsApplyOnSeedFiles()
+    {
+        for (const char *name : {"ours", "pandas"}) {
+            Closing back{
+                reopen(std::string(ORVANE_TEST_DATA_DIR) + "/figure/seeds/" + name + ".orvfig")};
+            const QStringList failures = optionsFailures(*back.win, "none");
+            QVERIFY2(failures.isEmpty(), qPrintable(name + (": " + failures.join("\n"))));
+        }
     }
 
     // The seed figure files (the GUI monkey opens one) carry a type the catalog makes.

@@ -1117,7 +1117,13 @@ void Fig2DCore::applyFigureOptions(const ValueDict &parm)
     if (const Value *records = parm.find("artristparm"))
         for (const auto &[key, rec] : records->dict()) {
             const std::string axname = rec.dict().at("axname").text();
-            auto w = setupio->getartist(axname, key.substr(axname.size() + 1));
+            const std::string name = key.substr(axname.size() + 1);
+            // Deleted while the dialog was open.
+            const ArtistGroup *group = setupio->figureArtists().find(axname);
+            if (!group || !group->contains(name))
+                throw std::invalid_argument("Figure Options: the axes \"" + axname +
+                                            "\" has no artist \"" + name + "\"");
+            auto w = setupio->getartist(axname, name);
             const Value &pp = rec.dict().at("parm");
             if (!(pp == w->plotparm()))
                 artists.emplace_back(std::move(w), &pp);
