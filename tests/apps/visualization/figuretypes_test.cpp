@@ -172,19 +172,6 @@ const std::map<std::string, std::function<PlotInput()>> &inputs()
     return table;
 }
 
-// Types whose reopened canvas is known to differ from the drawn one, with the fault.
-const char *knownFault(const std::string &figtype)
-{
-    // The stored canvas says "autolayout", so the subplot margins the drawing set are not
-    // applied again on reopening.
-    static const std::map<std::string, const char *> faults{
-        {"Linesharedx", "hspace 0 set while drawing comes back as 0.2"},
-        {"3DScattering", "the tight margins set while drawing come back as the defaults"},
-    };
-    const auto f = faults.find(figtype);
-    return f == faults.end() ? nullptr : f->second;
-}
-
 // The answers a type asks for while drawing, beyond Cancel.
 void answer(ScriptedDrawAsker &a, const std::string &figtype)
 {
@@ -367,8 +354,6 @@ private slots:
         }
         QCOMPARE(back.win->tag.at("figtype"), Value(figtype));
         const Value after = shape(*back.win);
-        if (const char *fault = knownFault(figtype))
-            QEXPECT_FAIL("", fault, Abort);
         QVERIFY2(after == before, differences(before, after));
 
         // Saved again from the reopened window, it reopens the same.
@@ -432,6 +417,31 @@ private slots:
             QCOMPARE(QString(e.what()), QString("KeyError: 'Line'"));
         }
         QCOMPARE(int(QApplication::topLevelWidgets().size()), windows);
+    }
+
+    // A file that stored its canvas as "autolayout" (as every file did before margins were
+    // stored) opens with the plot's own margins, as it always has.
+    void autolayoutFileKeepsTheDefaultMargins()
+    {
+        answer(drawAsker, "Linesharedx");
+        Visual2D entry(ValueDict{{"rootitem", "Figure"}, {"childitem", "f"}}, "Linesharedx");
+        entry.loaddata(xyerr());
+        std::string message;
+        auto [ok, drawn] = entry.draw(&message);
+        QVERIFY2(ok, message.c_str());
+        Closing made{std::unique_ptr<OrvPlotter>(drawn)};
+        QCOMPARE(made.win->setupio->fig->subplotpars().hspace, 0.0);
+        ValueDict &fp = made.win->setupio->parm.at("figprops").dict();
+        fp.update(made.win->setupio->subplotsparm());
+        fp.set("autolayout", true);
+        const std::string path = dir.filePath("autolayout.orvfig").toStdString();
+        writeOrvfig(path, ValueDict{{"version", "2.4.0"}}, "f",
+                    [&](h5::HDFStore &hf, h5::Group &g) {
+                        visualization::getsavefigIO(hf, g, *made.win->setupio, "Linesharedx",
+                                                    Value(made.win->info));
+                    });
+        Closing back{reopen(path)};
+        QCOMPARE(back.win->setupio->fig->subplotpars().hspace, plot::SubplotParams{}.hspace);
     }
 
     // The monkey's seed figure names an axes "ax/1": its artists' pages are found by their

@@ -1499,6 +1499,16 @@ void Fig2DCore::exportorvfig(const std::string &fname)
 
 void Fig2DCore::getsavefigIO(h5::HDFStore &hf, h5::Group &figgroup)
 {
+    // The margins the figure uses now (a drawing may set them after reading its canvas), as
+    // set margins unless they are the plot's own: "autolayout" would not apply them again.
+    if (Value &fp = setupio->parm.at("figprops"); fp.isDict() && !fp.dict().empty()) {
+        ValueDict margins = setupio->subplotsparm();
+        const plot::SubplotParams &sp = fig->subplotpars(), defaults;
+        margins.set("autolayout", sp.left == defaults.left && sp.right == defaults.right &&
+                                      sp.bottom == defaults.bottom && sp.top == defaults.top &&
+                                      sp.wspace == defaults.wspace && sp.hspace == defaults.hspace);
+        fp.dict().update(margins);
+    }
     visualization::getsavefigIO(hf, figgroup, *setupio,
                                 tag.contains("figtype") ? tag.at("figtype").text() : "",
                                 Value(info));
