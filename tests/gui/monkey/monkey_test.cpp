@@ -17,6 +17,8 @@
 #include "widget/basewidget/asker.h"
 #include "widget/guitestsupport.h"
 #include "widget/itemwindow.h"
+#include "widget/orvdatawidget/traceviewer.h"
+#include "widget/orvspewidget/spectraview.h"
 #include "widget/tablewidget/orvtablewidget.h"
 
 #include <QAbstractButton>
@@ -65,8 +67,9 @@ namespace {
 // Seeds run by default; a seed that once found a fault stays here (2, 5 and 33 found the
 // item table showing another part than the tree, and 33 a folder menu failing on it; 104
 // "Export Results" over checked recordings; 1 the seed figure file, of a type no window class
-// has, refused on opening).
-const QList<quint64> defaultSeeds{1, 2, 3, 4, 5, 6, 33, 104};
+// has, refused on opening; 58 Figure Options on its axes "ax/1"; 93 a viewer left open over
+// a deleted folder).
+const QList<quint64> defaultSeeds{1, 2, 3, 4, 5, 6, 33, 58, 93, 104};
 
 // Actions the monkey must not reach: their signals are blocked for the run.
 struct Denied {
@@ -858,6 +861,21 @@ private:
                     return fail(
                         QStringLiteral("sheet window \"%1\" shows a workbook of no item of %2")
                             .arg(sub->windowTitle(), facts->rootitem));
+            }
+            const void *viewed = nullptr;
+            if (auto *trace = qobject_cast<Traceviewer *>(content); trace && trace->model)
+                viewed = trace->model->model.get();
+            if (auto *spe = qobject_cast<Spectraview *>(content); spe && spe->model)
+                viewed = spe->model->model.get();
+            if (viewed) {
+                bool found = false;
+                for (const auto &[name, item] : folder->Data)
+                    found =
+                        found || std::visit([](const auto &p) -> const void * { return p.get(); },
+                                            item) == viewed;
+                if (!found)
+                    return fail(QStringLiteral("viewer \"%1\" shows data of no item of %2")
+                                    .arg(sub->windowTitle(), facts->rootitem));
             }
             if (auto *fig = qobject_cast<visualization::Fig2DCore *>(content)) {
                 bool found = false;
