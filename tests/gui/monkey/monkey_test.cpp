@@ -7,6 +7,7 @@
 // ORVANE_MONKEY_SEEDS (comma-separated), ORVANE_MONKEY_EVENTS (per seed) and
 // ORVANE_MONKEY_SECONDS (for all seeds together) choose the run; scripts/monkey sets them.
 // ORVANE_MONKEY_TRACE prints each event as it is sent.
+#include "apps/visualization/figurecatalog.h"
 #include "apps/visualization/orvfig/artist/orvline2d.h"
 #include "apps/visualization/orvfig/base/figcanvas.h"
 #include "apps/visualization/specialfig/userlayoutfigure.h"
@@ -97,6 +98,8 @@ constexpr double slowdown = 1;
 #else
 constexpr double slowdown = 1;
 #endif
+// One event in this many is followed by a figure drawn from a sheet.
+constexpr int plotEvery = 25;
 // A stall past this fails the run (sanitized builds run several times slower).
 const double stallLimit = 2.0 * slowdown;
 
@@ -154,7 +157,7 @@ public:
     {
     }
     QMessageBox::StandardButton message(QWidget *, QMessageBox::Icon, const QString &title,
-                                        const QString &,
+                                        const QString &text,
                                         QMessageBox::StandardButtons buttons) override
     {
         QList<QMessageBox::StandardButton> offered;
@@ -162,7 +165,11 @@ public:
             if (buttons & b)
                 offered << QMessageBox::StandardButton(b);
         const auto answer = offered.isEmpty() ? QMessageBox::Ok : m_rng.pick(offered);
-        m_log(QStringLiteral("  asked \"%1\": %2").arg(title).arg(int(answer)));
+        // The text's start says which refusal or question it was.
+        m_log(QStringLiteral("  asked \"%1\": %2 (%3)")
+                  .arg(title)
+                  .arg(int(answer))
+                  .arg(text.left(60).simplified()));
         return answer;
     }
     // Files of the run's folder that the filter lets through ("Project (*.orv);;All (*)").
@@ -275,7 +282,8 @@ QStringList projectContent(ORVModel &model)
 class Monkey : public QObject {
 public:
     Monkey(quint64 seed, const QString &folder, const QStringList &files)
-        : m_rng(seed), m_dialogRng(seed ^ 0x9e3779b97f4a7c15ULL), m_folder(folder),
+        : m_rng(seed), m_dialogRng(seed ^ 0x9e3779b97f4a7c15ULL),
+          m_plotRng(seed ^ 0x5851f42d4c957f2dULL), m_folder(folder),
           m_asker(m_rng, folder, files, [this](const QString &s) { log(s); })
     {
         g_seed = seed;
@@ -441,9 +449,99 @@ private:
         m_stepClock.start();
         m_index = index;
         choose();
+        // Figures are drawn from a sheet with roles and a selection, which random clicks
+        // seldom give: every so often a plot from a sheet, from a generator of its own so
+        // that the other events replay as before.
+        if (index % plotEvery == plotEvery - 1)
+            plotFromSheet();
         m_inStep = false;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
+    }
+
+    // Activates a sheet window, gives its columns random roles, selects some and triggers a
+    // random figure action of the main window.
+    void plotFromSheet()
+    {
+        Orvane &w = *m_window;
+        QList<QMdiSubWindow *> sheets;
+        for (QMdiSubWindow *sub : w.mdiMain->subWindowList())
+            if (qobject_cast<ORVTableWidget *>(sub->widget()))
+                sheets << sub;
+        QList<std::pair<QAction *, const visualization::FigureAction *>> figures;
+        for (const auto *pool : {&visualization::fig2Dpool(), &visualization::fig3Dpool()})
+            for (const visualization::FigureAction &f : *pool)
+                if (QAction *a = w.actionContainer.value(QString::fromStdString(f.action));
+                    a && !a->signalsBlocked())
+                    figures.push_back({a, &f});
+        if (sheets.isEmpty()) {
+            // The first workbook of the project opens in its window.
+            for (const auto &[folder, parts] : w.model().project()) {
+                if (parts.Table.empty())
+                    continue;
+                const QString name = QString::fromStdString(folder);
+                auto *entry = w.treeEntry(name);
+                if (!entry || !entry->subtree.count("Table"))
+                    continue;
+                log(QStringLiteral("open the first workbook of %1").arg(name));
+                w.treeWidget_PE->setCurrentItem(entry->subtree.at("Table"));
+                w.tableWidget_PE->selectRow(0);
+                w.alldatatableEntrance();
+                break;
+            }
+            for (QMdiSubWindow *sub : w.mdiMain->subWindowList())
+                if (qobject_cast<ORVTableWidget *>(sub->widget()))
+                    sheets << sub;
+        }
+        if (sheets.isEmpty() || figures.isEmpty()) {
+            log(QStringLiteral("no sheet window to plot from"));
+            return;
+        }
+        QMdiSubWindow *sub = m_plotRng.pick(sheets);
+        auto *sheet = static_cast<ORVTableWidget *>(sub->widget());
+        QTableView *view = sheet->htview;
+        const int cols = view->model() ? view->model()->columnCount() : 0;
+        const auto [figure, wanted] = m_plotRng.pick(figures);
+        // Mostly the roles the figure takes, in turn over the selected columns; sometimes any.
+        static const char *anyRole[] = {"X", "Y", "Z", "yerr", "color", "weights", "label"};
+        const bool fitting = !wanted->datalabel.empty() && m_plotRng.chance(0.8);
+        const int first = m_plotRng.chance(0.6) ? 0 : m_plotRng.below(std::max(1, cols));
+        const int last = m_plotRng.chance(0.6) ? std::max(0, cols - 1)
+                                               : first + m_plotRng.below(std::max(1, cols - first));
+        QStringList given;
+        std::vector<std::string> chosen;
+        for (int c = 0; c < cols; ++c) {
+            const int k = std::max(0, c - first);
+            chosen.push_back(fitting ? wanted->datalabel[size_t(k) % wanted->datalabel.size()]
+                                     : anyRole[m_plotRng.below(int(std::size(anyRole)))]);
+            given << QString::fromStdString(chosen.back());
+        }
+        log(QStringLiteral("plot from \"%1\": roles %2, columns %3-%4, trigger %5")
+                .arg(sub->windowTitle(), given.join(','))
+                .arg(first)
+                .arg(last)
+                .arg(figure->objectName()));
+        w.mdiMain->setActiveSubWindow(sub);
+        QPointer<ORVTableWidget> alive = sheet;
+        // As the column menu's "Set Label As" does it (that menu is built when it opens).
+        for (int c = 0; c < cols && alive; ++c) {
+            view->selectColumn(c);
+            const QString role = QString::fromStdString(chosen[size_t(c)]);
+            guarded(sheet, role, [&] { sheet->setaslabel(role); });
+        }
+        if (!alive || cols == 0)
+            return;
+        view->clearSelection();
+        QItemSelection range(view->model()->index(0, first), view->model()->index(0, last));
+        view->selectionModel()->select(range, QItemSelectionModel::ClearAndSelect |
+                                                  QItemSelectionModel::Columns);
+        const auto before = w.mdiMain->subWindowList();
+        if (figure->isEnabled())
+            figure->trigger();
+        for (QMdiSubWindow *made : w.mdiMain->subWindowList())
+            if (!before.contains(made) && made->widget())
+                log(QStringLiteral("  opened %1 \"%2\"")
+                        .arg(describe(made->widget()), made->windowTitle()));
     }
 
     // Picks and sends one event; returns its description (logged before it is sent).
@@ -931,7 +1029,7 @@ public:
     MonkeyAsker &asker() { return m_asker; }
 
 private:
-    Rng m_rng, m_dialogRng;
+    Rng m_rng, m_dialogRng, m_plotRng;
     QString m_folder;
     MonkeyAsker m_asker;
     std::unique_ptr<Orvane> m_window;
