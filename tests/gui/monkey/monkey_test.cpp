@@ -98,7 +98,8 @@ constexpr double slowdown = 1;
 #else
 constexpr double slowdown = 1;
 #endif
-// One event in this many is followed by a figure drawn from a sheet.
+// One event in this many is followed by a figure drawn from a sheet, and one by a click in
+// an item window picked evenly.
 constexpr int plotEvery = 25;
 // A stall past this fails the run (sanitized builds run several times slower).
 const double stallLimit = 2.0 * slowdown;
@@ -146,6 +147,15 @@ QString describe(const QObject *o)
     QString s = QString::fromLatin1(o->metaObject()->className());
     if (!o->objectName().isEmpty())
         s += QStringLiteral("/") + o->objectName();
+    // Inside an item window: which one, so that the log shows what each window was given.
+    for (const QObject *p = o->parent(); p; p = p->parent())
+        if (auto *sub = qobject_cast<const QMdiSubWindow *>(p)) {
+            if (sub->widget() && sub->widget() != o)
+                s += QStringLiteral(" in %1 \"%2\"")
+                         .arg(QLatin1String(sub->widget()->metaObject()->className()),
+                              sub->windowTitle());
+            break;
+        }
     return s;
 }
 
@@ -454,9 +464,43 @@ private:
         // that the other events replay as before.
         if (index % plotEvery == plotEvery - 1)
             plotFromSheet();
+        // Widgets are picked over all windows, so a window with few (a viewer beside a
+        // sheet) is seldom hit: every so often one item window, picked evenly, gets a click.
+        if (index % plotEvery == plotEvery / 2)
+            pokeItemWindow();
         m_inStep = false;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
+    }
+
+    void pokeItemWindow()
+    {
+        const auto subs = m_window->mdiMain->subWindowList();
+        if (subs.isEmpty())
+            return;
+        QMdiSubWindow *sub = m_plotRng.pick(subs);
+        m_window->mdiMain->setActiveSubWindow(sub);
+        QList<QWidget *> inside;
+        for (QWidget *w : sub->findChildren<QWidget *>())
+            if (w->isVisible() && w->width() > 0 && w->height() > 0 && !qobject_cast<QMenu *>(w))
+                inside << w;
+        if (inside.isEmpty())
+            return;
+        QWidget *target = m_plotRng.pick(inside);
+        const QPoint at(m_plotRng.below(target->width()), m_plotRng.below(target->height()));
+        const int how = m_plotRng.below(3);
+        const char *names[] = {"click", "double click", "right click"};
+        log(QStringLiteral("poke: %1 %2 at %3,%4")
+                .arg(names[how], describe(target))
+                .arg(at.x())
+                .arg(at.y()));
+        QPointer<QWidget> t = target;
+        if (how == 0)
+            QTest::mouseClick(t, Qt::LeftButton, {}, at);
+        else if (how == 1)
+            QTest::mouseDClick(t, Qt::LeftButton, {}, at);
+        else
+            QTest::mouseClick(t, Qt::RightButton, {}, at);
     }
 
     // Activates a sheet window, gives its columns random roles, selects some and triggers a

@@ -849,7 +849,21 @@ void Fig2DCore::addartist(const std::string &axobname, const std::string &objnam
                           std::shared_ptr<FigArtist> obj)
 {
     const std::string name = setupio->addartist(axobname, objname, std::move(obj));
-    treeInit(setupio->figobj);
+    // The new artist is the last of its axes: its row goes below the others. Rebuilding the
+    // whole tree for each made a figure of many artists (a scatter of many labels) quadratic.
+    AxesItems *shown = nullptr;
+    for (auto &[root, items] : treeRoot)
+        if (root == "Figure")
+            for (auto &[axname, ai] : items.axes)
+                if (axname == axobname)
+                    shown = &ai;
+    if (shown && shown->id) {
+        QTreeWidgetItem *it = creatTreeChild(QString::fromStdString(name));
+        shown->id->addChild(it);
+        shown->artrist.emplace_back(name, it);
+    } else {
+        treeInit(setupio->figobj);
+    }
     if (QTreeWidgetItem *item = mapobjtoitem(axobname, name)) {
         item->setSelected(true);
         figtree->setCurrentItem(item);
