@@ -1281,10 +1281,11 @@ void MonkeyTest::randomUse()
         else if (after != before) {
             writeRecent();
             setAsker(nullptr);
-            QFAIL(qPrintable(
-                QStringLiteral("seed %1: the saved project loads back as\n%2\ninstead of\n%3")
-                    .arg(seed)
-                    .arg(after.join('\n'), before.join('\n'))));
+            QFAIL(
+                qPrintable(QStringLiteral("seed %1: the saved project loads back as\n%2\ninstead "
+                                          "of\n%3\nasked while saving and loading: %4")
+                               .arg(seed)
+                               .arg(after.join('\n'), before.join('\n'), plain.asked.join(" / "))));
         }
         again.removeallsubwindows();
     }
