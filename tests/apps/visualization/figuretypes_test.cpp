@@ -453,6 +453,23 @@ private slots:
                 reopen(std::string(ORVANE_TEST_DATA_DIR) + "/figure/seeds/" + name + ".orvfig")};
             const QStringList failures = optionsFailures(*back.win, "none");
             QVERIFY2(failures.isEmpty(), qPrintable(name + (": " + failures.join("\n"))));
+            // With ORVANE_SHOTS=<folder>, the dialog on an artist of its last axes, to be
+            // looked at.
+            if (const QString out = qEnvironmentVariable("ORVANE_SHOTS"); !out.isEmpty()) {
+                Figurestore &s = *back.win->setupio;
+                back.win->openParmSetDialog();
+                const std::string axname = s.axs.keys().back();
+                for (const std::string &a : s.ax_artistlist(axname))
+                    try {
+                        back.win->parmsetdialog->showNode(axname + "/" + a);
+                        break;
+                    } catch (const std::out_of_range &) {
+                    }
+                back.win->parmsetdialog->resize(900, 600);
+                QVERIFY(
+                    back.win->parmsetdialog->grab().save(out + "/figure-options-" + name + ".png"));
+                back.win->parmsetdialog->reject();
+            }
         }
     }
 
