@@ -938,6 +938,12 @@ void Fig2DCore::addTwin(const char *letter)
                              trc("This type axes don't support twin axis!"), QMessageBox::Yes);
         return;
     }
+    // The figure file twins ordinary axes only: a twin's twin could be drawn but not reopened.
+    if (setupio->axs.at(name).twinedax) {
+        gui::asker().message(this, QMessageBox::Warning, trc("Error"),
+                             trc("A twin axis takes no twin axis of its own!"), QMessageBox::Yes);
+        return;
+    }
     if (setupio->axs.contains(name + "_twin" + letter)) {
         gui::asker().message(this, QMessageBox::Warning, trc("Waraing"),
                              std::string(letter) == "x"
