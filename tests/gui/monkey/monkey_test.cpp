@@ -475,6 +475,25 @@ private:
 
     void pokeItemWindow()
     {
+        // Now and then a data item's viewer first (the one open from the start is soon
+        // closed, and random rows seldom reopen it).
+        if (m_plotRng.chance(0.3)) {
+            Orvane &w = *m_window;
+            std::vector<std::pair<QString, int>> items;
+            for (const auto &[folder, parts] : w.model().project())
+                for (size_t r = 0; r < parts.Data.size(); ++r)
+                    items.emplace_back(QString::fromStdString(folder), int(r));
+            if (!items.empty()) {
+                const auto [folder, row] = items[size_t(m_plotRng.below(int(items.size())))];
+                auto *entry = w.treeEntry(folder);
+                if (entry && entry->subtree.count("Data")) {
+                    log(QStringLiteral("open data row %1 of %2").arg(row).arg(folder));
+                    w.treeWidget_PE->setCurrentItem(entry->subtree.at("Data"));
+                    w.tableWidget_PE->selectRow(row);
+                    w.allentranceOfrawdatafig();
+                }
+            }
+        }
         const auto subs = m_window->mdiMain->subWindowList();
         if (subs.isEmpty())
             return;
@@ -549,13 +568,14 @@ private:
         // Mostly the roles the figure takes, in turn over the selected columns; sometimes any.
         static const char *anyRole[] = {"X", "Y", "Z", "yerr", "color", "weights", "label"};
         const bool fitting = !wanted->datalabel.empty() && m_plotRng.chance(0.8);
+        // A few columns, as a user picks them (sheets the monkey widened hold hundreds).
         const int first = m_plotRng.chance(0.6) ? 0 : m_plotRng.below(std::max(1, cols));
-        const int last = m_plotRng.chance(0.6) ? std::max(0, cols - 1)
-                                               : first + m_plotRng.below(std::max(1, cols - first));
+        const int room = std::min(8, std::max(1, cols - first));
+        const int last = m_plotRng.chance(0.6) ? first + room - 1 : first + m_plotRng.below(room);
         QStringList given;
         std::vector<std::string> chosen;
-        for (int c = 0; c < cols; ++c) {
-            const int k = std::max(0, c - first);
+        for (int c = first; c <= last && c < cols; ++c) {
+            const int k = c - first;
             chosen.push_back(fitting ? wanted->datalabel[size_t(k) % wanted->datalabel.size()]
                                      : anyRole[m_plotRng.below(int(std::size(anyRole)))]);
             given << QString::fromStdString(chosen.back());
@@ -568,9 +588,9 @@ private:
         w.mdiMain->setActiveSubWindow(sub);
         QPointer<ORVTableWidget> alive = sheet;
         // As the column menu's "Set Label As" does it (that menu is built when it opens).
-        for (int c = 0; c < cols && alive; ++c) {
+        for (int c = first; c < first + int(chosen.size()) && alive; ++c) {
             view->selectColumn(c);
-            const QString role = QString::fromStdString(chosen[size_t(c)]);
+            const QString role = QString::fromStdString(chosen[size_t(c - first)]);
             guarded(sheet, role, [&] { sheet->setaslabel(role); });
         }
         if (!alive || cols == 0)
