@@ -1213,6 +1213,7 @@ void Orvane::deleteFolder()
         return;
     releaseFigureWindows(s(folder), orvmodel->project().at(s(folder)).Figure.keys());
     closeSheetWindows(s(folder), orvmodel->project().at(s(folder)).Table.keys());
+    closeDataWindows(s(folder), orvmodel->project().at(s(folder)).Data.keys());
     orvmodel->deletefolder(s(folder));
     qCInfo(lcOrvane, "Delete %s", qPrintable(folder));
 }
@@ -1230,6 +1231,8 @@ void Orvane::deletedata()
         releaseFigureWindows(*folder, {orvmodel->rowName(row)});
     if (*part == "Table")
         closeSheetWindows(*folder, {orvmodel->rowName(row)});
+    if (*part == "Data")
+        closeDataWindows(*folder, {orvmodel->rowName(row)});
     orvmodel->dropitem(*folder, *part, row);
 }
 
@@ -1246,6 +1249,8 @@ void Orvane::deletealldata()
         releaseFigureWindows(*folder, orvmodel->vieweditemnames());
     if (*part == "Table")
         closeSheetWindows(*folder, orvmodel->vieweditemnames());
+    if (*part == "Data")
+        closeDataWindows(*folder, orvmodel->vieweditemnames());
     orvmodel->dropallitenms(*folder, *part);
 }
 
@@ -1262,6 +1267,8 @@ void Orvane::deletecheckeddata()
         releaseFigureWindows(*folder, orvmodel->checkitemnames());
     if (*part == "Table")
         closeSheetWindows(*folder, orvmodel->checkitemnames());
+    if (*part == "Data")
+        closeDataWindows(*folder, orvmodel->checkitemnames());
     orvmodel->dropcheckedItem(*folder, *part);
 }
 
@@ -1836,6 +1843,28 @@ void Orvane::closeSheetWindows(const std::string &folder, const std::vector<std:
         if (const auto *open = qobject_cast<ORVTableWidget *>(w->widget()))
             if (std::find(books.begin(), books.end(), open->data) != books.end())
                 w->close();
+}
+
+void Orvane::closeDataWindows(const std::string &folder, const std::vector<std::string> &names)
+{
+    const OrvFolder *f = orvmodel->project().find(folder);
+    if (!f)
+        return;
+    std::vector<const void *> items;
+    for (const std::string &n : names)
+        if (const DataItem *item = f->Data.find(n))
+            items.push_back(
+                std::visit([](const auto &p) -> const void * { return p.get(); }, *item));
+    auto shown = [&](const void *p) {
+        return p && std::find(items.begin(), items.end(), p) != items.end();
+    };
+    for (QMdiSubWindow *w : mdiMain->subWindowList()) {
+        const auto *trace = qobject_cast<gui::Traceviewer *>(w->widget());
+        const auto *spe = qobject_cast<gui::Spectraview *>(w->widget());
+        if ((trace && trace->model && shown(trace->model->model.get())) ||
+            (spe && spe->model && shown(spe->model->model.get())))
+            w->close();
+    }
 }
 
 void Orvane::allentranceOfrawdatafig()

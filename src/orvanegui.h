@@ -261,6 +261,8 @@ private:
     void releaseFigureWindows(const std::string &folder, const std::vector<std::string> &names);
     // Sheet windows of workbooks about to be removed close: edits in them would reach no item.
     void closeSheetWindows(const std::string &folder, const std::vector<std::string> &names);
+    // Closes the recording and spectrum viewers of these data items of `folder`.
+    void closeDataWindows(const std::string &folder, const std::vector<std::string> &names);
     // Disables every enabled action, the document area and the docks; returns what it
     // disabled, for thaw().
     QList<QPointer<QObject>> freeze();

@@ -62,6 +62,8 @@ private slots:
     void deletingAsksFirst();
     void deletedTablesTakeTheirSheetWindows_data();
     void deletedTablesTakeTheirSheetWindows();
+    void deletedDataTakesItsViewers_data();
+    void deletedDataTakesItsViewers();
     void routingByExtension_data();
     void routingByExtension();
     void routingByContent_data();
@@ -256,6 +258,71 @@ void OrvaneTest::deletedTablesTakeTheirSheetWindows()
         return out;
     };
     QCOMPARE(open(), (QStringList{"Table2", "Table3", "other"}));
+    m_asker.answers = {QMessageBox::Yes};
+    if (how == "folder") {
+        w.treeWidget_PE->setCurrentItem(w.treeEntry("Folder1")->id);
+        w.deleteFolder();
+    } else if (how == "current") {
+        w.tableWidget_PE->selectRow(0);
+        w.deletedata();
+    } else if (how == "checked") {
+        w.model().setData(w.model().index(1, 0), Qt::Checked, Qt::CheckStateRole);
+        w.deletecheckeddata();
+    } else {
+        w.deletealldata();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(open(), left);
+}
+
+void OrvaneTest::deletedDataTakesItsViewers_data()
+{
+    QTest::addColumn<QString>("how");
+    // Viewers still open afterwards: of the folder's first and second item, of the other's.
+    QTest::addColumn<QStringList>("left");
+    QTest::newRow("folder") << "folder" << QStringList{"other"};
+    QTest::newRow("current item") << "current" << QStringList{"other", "second"};
+    QTest::newRow("checked items") << "checked" << QStringList{"first", "other"};
+    QTest::newRow("all items") << "all" << QStringList{"other"};
+}
+
+// The recording and spectrum viewers of data items that leave the project close with them:
+// they would show, and work on, items the project no longer has.
+void OrvaneTest::deletedDataTakesItsViewers()
+{
+    QFETCH(QString, how);
+    QFETCH(QStringList, left);
+    Orvane w(false);
+    w.show();
+    const QString abf = QString(ORVANE_TEST_DATA_DIR) + "/fileio/abf/2018_12_09_pCLAMP11_0001.abf";
+    const QString spe = QString(ORVANE_TEST_DATA_DIR) + "/widget/spectra/camera.spe";
+    const QString other = w.addnewFolder();
+    w.treeWidget_PE->setCurrentItem(w.treeEntry(other)->subtree.at("Data"));
+    w.dragloadfilewntrance({abf});
+    w.tableWidget_PE->selectRow(0);
+    w.allentranceOfrawdatafig();
+    w.mdiMain->subWindowList().front()->widget()->setWindowTitle("other");
+    w.treeWidget_PE->setCurrentItem(w.treeEntry("Folder1")->subtree.at("Data"));
+    w.dragloadfilewntrance({abf, spe});
+    const auto names = w.model().project().at("Folder1").Data.keys();
+    QCOMPARE(names.size(), size_t(2));
+    for (int row : {0, 1}) {
+        w.tableWidget_PE->selectRow(row);
+        w.allentranceOfrawdatafig();
+    }
+    auto open = [&] {
+        QStringList out;
+        for (QMdiSubWindow *sub : w.mdiMain->subWindowList())
+            if (itemFacts(sub->widget())) {
+                const QString title = sub->widget()->windowTitle();
+                out << (title == QString::fromStdString(names[0])   ? "first"
+                        : title == QString::fromStdString(names[1]) ? "second"
+                                                                    : title);
+            }
+        out.sort();
+        return out;
+    };
+    QCOMPARE(open(), (QStringList{"first", "other", "second"}));
     m_asker.answers = {QMessageBox::Yes};
     if (how == "folder") {
         w.treeWidget_PE->setCurrentItem(w.treeEntry("Folder1")->id);

@@ -94,6 +94,14 @@ std::string readNumeric(hid_t attr, hid_t memType, size_t elemSize, hssize_t cou
 std::recursive_mutex &libraryMutex()
 {
     static std::recursive_mutex mutex;
+    // The thread-safe library keeps an error stack per thread, each printing to stderr by
+    // default: every thread that calls in turns its printing off (check() reports instead).
+    thread_local bool quiet = false;
+    if (!quiet) {
+        std::lock_guard lock(mutex);
+        H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr);
+        quiet = true;
+    }
     return mutex;
 }
 
@@ -168,10 +176,15 @@ void File::discard() noexcept
 bool Handle::reset()
 {
     bool ok = true;
-    if (m_id >= 0 && m_closer)
-        ok = m_closer(m_id) >= 0;
-    if (!ok)
-        H5Eclear2(H5E_DEFAULT);
+    if (m_id >= 0 && m_closer) {
+        std::lock_guard lock(libraryMutex());
+        // Files close with the strong degree: a group or dataset still held when its file
+        // closed was closed with it, and its id is gone.
+        if (H5Iis_valid(m_id) > 0)
+            ok = m_closer(m_id) >= 0;
+        if (!ok)
+            H5Eclear2(H5E_DEFAULT);
+    }
     m_id = H5I_INVALID_HID;
     return ok;
 }

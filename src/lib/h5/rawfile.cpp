@@ -420,6 +420,10 @@ HeaderSummary checkAttributeMessages(hid_t object, const std::string &what, cons
 HeaderSummary checkObjectHeader(hid_t inFile, haddr_t address, const std::string &what,
                                 const FileFacts *facts)
 {
+    if (facts)
+        if (const auto found = facts->soundHeaders->find(address);
+            found != facts->soundHeaders->end())
+            return found->second;
     HeaderSummary summary;
     const RawFile file = facts ? RawFile(*facts) : RawFile(inFile, what);
     const std::string bad = what + " has a damaged object header";
@@ -511,6 +515,8 @@ HeaderSummary checkObjectHeader(hid_t inFile, haddr_t address, const std::string
         checkGroupTree(file, groupTable->first, names, what);
     }
     std::sort(summary.attributeNames.begin(), summary.attributeNames.end());
+    if (facts)
+        facts->soundHeaders->emplace(address, summary);
     return summary;
 }
 

@@ -6,10 +6,20 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace orvane::h5 {
+
+// What a checked header holds.
+struct HeaderSummary {
+    // Names of the attributes stored in the header, in HDF5's name order.
+    std::vector<std::string> attributeNames;
+    // False when some attributes live elsewhere (dense storage, shared messages).
+    bool allAttributesNamed = true;
+};
 
 // What RawFile needs of an open file: fixed for a file opened for reading only, so File
 // reads them once and its groups and datasets share them.
@@ -24,6 +34,11 @@ struct FileFacts {
     int fd = -1;
     // Where the HDF5 file starts in the file behind fd (a range opened in place).
     uint64_t fdOffset = 0;
+    // Object headers already checked sound, by address: the file is read-only, so each is
+    // checked once (a figure of many lines checked its group's whole table per line). Shared
+    // by the copies RawFile makes.
+    std::shared_ptr<std::map<uint64_t, HeaderSummary>> soundHeaders =
+        std::make_shared<std::map<uint64_t, HeaderSummary>>();
 };
 
 // The bytes of an open file below HDF5, for the structures HDF5 1.10 decodes unsafely from a
@@ -61,14 +76,6 @@ uint64_t littleEndian(const char *p, size_t n);
 
 // True when the file holding `id` was opened for reading only.
 bool readOnlyFile(hid_t id);
-
-// What a checked header holds.
-struct HeaderSummary {
-    // Names of the attributes stored in the header, in HDF5's name order.
-    std::vector<std::string> attributeNames;
-    // False when some attributes live elsewhere (dense storage, shared messages).
-    bool allAttributesNamed = true;
-};
 
 // Checks the object header at `address` in the file of `inFile` before HDF5 reads it: every
 // chunk lies inside the file and every message inside its chunk, and each attribute message

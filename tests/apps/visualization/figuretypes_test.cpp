@@ -1,7 +1,9 @@
 // Every figure type the catalog can make: drawn through the figure entry, saved as a figure
 // file, reopened by the loader the main window uses, with its type, axes, artists and canvas
-// as they were; a stored type the catalog lacks is refused by name.
+// as they were; a stored type the catalog lacks is refused by name. "Figure Options" applies on
+// every type, drawn or reopened, also after the figure changed under the open dialog.
 #include "apps/visualization/figurecatalog.h"
+#include "apps/visualization/figureeditwidget/mplpropeditor/figpropeditor.h"
 #include "apps/visualization/figureentry.h"
 #include "apps/visualization/orvfig/base/drawasker.h"
 #include "apps/visualization/orvfig/base/figurefile.h"
@@ -198,19 +200,6 @@ const std::map<std::string, std::function<PlotInput()>> &inputs()
     return table;
 }
 
-// Types whose reopened canvas is known to differ from the drawn one, with the fault.
-const char *knownFault(const std::string &figtype)
-{
-    // The stored canvas says "autolayout", so the subplot margins the drawing set are not
-    // applied again on reopening.
-    static const std::map<std::string, const char *> faults{
-        {"Linesharedx", "hspace 0 set while drawing comes back as 0.2"},
-        {"3DScattering", "the tight margins set while drawing come back as the defaults"},
-    };
-    const auto f = faults.find(figtype);
-    return f == faults.end() ? nullptr : f->second;
-}
-
 // The answers a type asks for while drawing, beyond Cancel.
 void answer(ScriptedDrawAsker &a, const std::string &figtype)
 {
@@ -296,6 +285,46 @@ std::unique_ptr<OrvPlotter> reopen(const std::string &path)
     return std::unique_ptr<OrvPlotter>(openStoredFigure(hf, groups.front().second));
 }
 
+// Opens "Figure Options" twice, building every page, and presses OK; before the second OK the
+// figure changes as `change` says. The failures that reached the barrier (refusals naming
+// what went are the answer to a change).
+QStringList optionsFailures(OrvPlotter &w, const QString &change)
+{
+    QStringList failures;
+    gui::setFailureHook([&](const QString &what, const QString &detail, bool refusal) {
+        if (!refusal)
+            failures << what + ": " + detail;
+    });
+    Figurestore &s = *w.setupio;
+    for (int round = 0; round < 2; ++round) {
+        w.openParmSetDialog();
+        // Every page built and read back, as a user stepping through the tree would.
+        for (const auto &axname : s.axs.keys()) {
+            w.parmsetdialog->showNode(axname);
+            for (const std::string &a : s.ax_artistlist(axname))
+                try {
+                    w.parmsetdialog->showNode(axname + "/" + a);
+                } catch (const std::out_of_range &) {
+                    // A kind without a page of its own.
+                }
+        }
+        if (round == 1) {
+            const std::string first = s.axs.keys().front();
+            if (change == "axes deleted" && s.axs.size() > 1)
+                s.deleteaxes(s.axs.keys().back());
+            if (change == "artist deleted" && !s.ax_artistlist(first).empty())
+                s.deleteartist(first, s.ax_artistlist(first).front());
+            if (change == "twin added" && s.axs.at(first).axtype == "default" &&
+                !s.axs.contains(first + "_twinx"))
+                s.add_twinax(first, "x");
+        }
+        w.parmsetdialog->accept();
+        QCoreApplication::processEvents();
+    }
+    gui::setFailureHook(nullptr);
+    return failures;
+}
+
 } // namespace
 
 class FigureTypesTest : public QObject {
@@ -359,8 +388,6 @@ private slots:
         }
         QCOMPARE(back.win->tag.at("figtype"), Value(figtype));
         const Value after = shape(*back.win);
-        if (const char *fault = knownFault(figtype))
-            QEXPECT_FAIL("", fault, Abort);
         QVERIFY2(after == before, differences(before, after));
 
         // Saved again from the reopened window, it reopens the same.
@@ -368,6 +395,40 @@ private slots:
         back.win->exportorvfig(again);
         Closing third{reopen(again)};
         QVERIFY2(shape(*third.win) == before, differences(before, shape(*third.win)));
+    }
+
+    void figureOptionsApply_data()
+    {
+        QTest::addColumn<std::string>("figtype");
+        QTest::addColumn<QString>("change");
+        for (const FigureClass &c : figattrsnew())
+            if (c.make)
+                for (const char *change :
+                     {"none", "reopened", "axes deleted", "artist deleted", "twin added"})
+                    QTest::newRow((c.figtype + " " + change).c_str()) << c.figtype << change;
+    }
+    // OK on "Figure Options" reaches the figure without a failure, with or without edits,
+    // also when an axes or artist went, or a twin came, while the dialog was open.
+    void figureOptionsApply()
+    {
+        QFETCH(std::string, figtype);
+        QFETCH(QString, change);
+        answer(drawAsker, figtype);
+        Visual2D entry(ValueDict{{"rootitem", "Figure"}, {"childitem", "f"}}, figtype);
+        entry.loaddata(inputs().at(figtype)());
+        std::string message;
+        auto [ok, drawn] = entry.draw(&message);
+        QVERIFY2(ok, message.c_str());
+        Closing win{std::unique_ptr<OrvPlotter>(drawn)};
+        if (change == "reopened") {
+            const std::string path =
+                dir.filePath(QString::fromStdString(figtype) + ".options.orvfig").toStdString();
+            win.win->exportorvfig(path);
+            win.win->closewithoutconfirm = true;
+            win.win = reopen(path);
+        }
+        const QStringList failures = optionsFailures(*win.win, change);
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join("\n")));
     }
 
     // A stored type no window class has is refused naming it, leaving no window behind.
@@ -390,6 +451,60 @@ private slots:
             QCOMPARE(QString(e.what()), QString("KeyError: 'Line'"));
         }
         QCOMPARE(int(QApplication::topLevelWidgets().size()), windows);
+    }
+
+    // A file that stored its canvas as "autolayout" (as every file did before margins were
+    // stored) opens with the plot's own margins, as it always has.
+    void autolayoutFileKeepsTheDefaultMargins()
+    {
+        answer(drawAsker, "Linesharedx");
+        Visual2D entry(ValueDict{{"rootitem", "Figure"}, {"childitem", "f"}}, "Linesharedx");
+        entry.loaddata(xyerr());
+        std::string message;
+        auto [ok, drawn] = entry.draw(&message);
+        QVERIFY2(ok, message.c_str());
+        Closing made{std::unique_ptr<OrvPlotter>(drawn)};
+        QCOMPARE(made.win->setupio->fig->subplotpars().hspace, 0.0);
+        ValueDict &fp = made.win->setupio->parm.at("figprops").dict();
+        fp.update(made.win->setupio->subplotsparm());
+        fp.set("autolayout", true);
+        const std::string path = dir.filePath("autolayout.orvfig").toStdString();
+        writeOrvfig(path, ValueDict{{"version", "2.4.0"}}, "f",
+                    [&](h5::HDFStore &hf, h5::Group &g) {
+                        visualization::getsavefigIO(hf, g, *made.win->setupio, "Linesharedx",
+                                                    Value(made.win->info));
+                    });
+        Closing back{reopen(path)};
+        QCOMPARE(back.win->setupio->fig->subplotpars().hspace, plot::SubplotParams{}.hspace);
+    }
+
+    // The monkey's seed figure names an axes "ax/1": its artists' pages are found by their
+    // axes, not by the text before the first '/'.
+    void figureOptionsApplyOnSeedFiles()
+    {
+        for (const char *name : {"ours", "pandas"}) {
+            Closing back{
+                reopen(std::string(ORVANE_TEST_DATA_DIR) + "/figure/seeds/" + name + ".orvfig")};
+            const QStringList failures = optionsFailures(*back.win, "none");
+            QVERIFY2(failures.isEmpty(), qPrintable(name + (": " + failures.join("\n"))));
+            // With ORVANE_SHOTS=<folder>, the dialog on an artist of its last axes, to be
+            // looked at.
+            if (const QString out = qEnvironmentVariable("ORVANE_SHOTS"); !out.isEmpty()) {
+                Figurestore &s = *back.win->setupio;
+                back.win->openParmSetDialog();
+                const std::string axname = s.axs.keys().back();
+                for (const std::string &a : s.ax_artistlist(axname))
+                    try {
+                        back.win->parmsetdialog->showNode(axname + "/" + a);
+                        break;
+                    } catch (const std::out_of_range &) {
+                    }
+                back.win->parmsetdialog->resize(900, 600);
+                QVERIFY(
+                    back.win->parmsetdialog->grab().save(out + "/figure-options-" + name + ".png"));
+                back.win->parmsetdialog->reject();
+            }
+        }
     }
 
     // The seed figure files (the GUI monkey opens one) carry a type the catalog makes.

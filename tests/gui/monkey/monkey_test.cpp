@@ -7,6 +7,7 @@
 // ORVANE_MONKEY_SEEDS (comma-separated), ORVANE_MONKEY_EVENTS (per seed) and
 // ORVANE_MONKEY_SECONDS (for all seeds together) choose the run; scripts/monkey sets them.
 // ORVANE_MONKEY_TRACE prints each event as it is sent.
+#include "apps/visualization/figurecatalog.h"
 #include "apps/visualization/orvfig/artist/orvline2d.h"
 #include "apps/visualization/orvfig/base/figcanvas.h"
 #include "apps/visualization/specialfig/userlayoutfigure.h"
@@ -18,6 +19,8 @@
 #include "widget/divizadeduvovur/toolboxwindow.h"
 #include "widget/guitestsupport.h"
 #include "widget/itemwindow.h"
+#include "widget/orvdatawidget/traceviewer.h"
+#include "widget/orvspewidget/spectraview.h"
 #include "widget/tablewidget/orvtablewidget.h"
 
 #include <QAbstractButton>
@@ -66,8 +69,9 @@ namespace {
 // Seeds run by default; a seed that once found a fault stays here (2, 5 and 33 found the
 // item table showing another part than the tree, and 33 a folder menu failing on it; 104
 // "Export Results" over checked recordings; 1 the seed figure file, of a type no window class
-// has, refused on opening).
-const QList<quint64> defaultSeeds{1, 2, 3, 4, 5, 6, 33, 104};
+// has, refused on opening; 58 Figure Options on its axes "ax/1"; 93 a viewer left open over
+// a deleted folder).
+const QList<quint64> defaultSeeds{1, 2, 3, 4, 5, 6, 33, 58, 93, 104};
 
 // Actions the monkey must not reach: their signals are blocked for the run.
 struct Denied {
@@ -95,6 +99,9 @@ constexpr double slowdown = 1;
 #else
 constexpr double slowdown = 1;
 #endif
+// One event in this many is followed by a figure drawn from a sheet, and one by a click in
+// an item window picked evenly.
+constexpr int plotEvery = 25;
 // A stall past this fails the run (sanitized builds run several times slower).
 const double stallLimit = 2.0 * slowdown;
 
@@ -141,6 +148,15 @@ QString describe(const QObject *o)
     QString s = QString::fromLatin1(o->metaObject()->className());
     if (!o->objectName().isEmpty())
         s += QStringLiteral("/") + o->objectName();
+    // Inside an item window: which one, so that the log shows what each window was given.
+    for (const QObject *p = o->parent(); p; p = p->parent())
+        if (auto *sub = qobject_cast<const QMdiSubWindow *>(p)) {
+            if (sub->widget() && sub->widget() != o)
+                s += QStringLiteral(" in %1 \"%2\"")
+                         .arg(QLatin1String(sub->widget()->metaObject()->className()),
+                              sub->windowTitle());
+            break;
+        }
     return s;
 }
 
@@ -152,7 +168,7 @@ public:
     {
     }
     QMessageBox::StandardButton message(QWidget *, QMessageBox::Icon, const QString &title,
-                                        const QString &,
+                                        const QString &text,
                                         QMessageBox::StandardButtons buttons) override
     {
         QList<QMessageBox::StandardButton> offered;
@@ -160,7 +176,11 @@ public:
             if (buttons & b)
                 offered << QMessageBox::StandardButton(b);
         const auto answer = offered.isEmpty() ? QMessageBox::Ok : m_rng.pick(offered);
-        m_log(QStringLiteral("  asked \"%1\": %2").arg(title).arg(int(answer)));
+        // The text's start says which refusal or question it was.
+        m_log(QStringLiteral("  asked \"%1\": %2 (%3)")
+                  .arg(title)
+                  .arg(int(answer))
+                  .arg(text.left(60).simplified()));
         return answer;
     }
     // Files of the run's folder that the filter lets through ("Project (*.orv);;All (*)").
@@ -273,7 +293,8 @@ QStringList projectContent(ORVModel &model)
 class Monkey : public QObject {
 public:
     Monkey(quint64 seed, const QString &folder, const QStringList &files)
-        : m_rng(seed), m_dialogRng(seed ^ 0x9e3779b97f4a7c15ULL), m_folder(folder),
+        : m_rng(seed), m_dialogRng(seed ^ 0x9e3779b97f4a7c15ULL),
+          m_plotRng(seed ^ 0x5851f42d4c957f2dULL), m_folder(folder),
           m_asker(m_rng, folder, files, [this](const QString &s) { log(s); })
     {
         g_seed = seed;
@@ -467,9 +488,153 @@ private:
         m_stepClock.start();
         m_index = index;
         choose();
+        // Figures are drawn from a sheet with roles and a selection, which random clicks
+        // seldom give: every so often a plot from a sheet, from a generator of its own so
+        // that the other events replay as before.
+        if (index % plotEvery == plotEvery - 1)
+            plotFromSheet();
+        // Widgets are picked over all windows, so a window with few (a viewer beside a
+        // sheet) is seldom hit: every so often one item window, picked evenly, gets a click.
+        if (index % plotEvery == plotEvery / 2)
+            pokeItemWindow();
         m_inStep = false;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
+    }
+
+    void pokeItemWindow()
+    {
+        // Now and then a data item's viewer first (the one open from the start is soon
+        // closed, and random rows seldom reopen it).
+        if (m_plotRng.chance(0.3)) {
+            Orvane &w = *m_window;
+            std::vector<std::pair<QString, int>> items;
+            for (const auto &[folder, parts] : w.model().project())
+                for (size_t r = 0; r < parts.Data.size(); ++r)
+                    items.emplace_back(QString::fromStdString(folder), int(r));
+            if (!items.empty()) {
+                const auto [folder, row] = items[size_t(m_plotRng.below(int(items.size())))];
+                auto *entry = w.treeEntry(folder);
+                if (entry && entry->subtree.count("Data")) {
+                    log(QStringLiteral("open data row %1 of %2").arg(row).arg(folder));
+                    w.treeWidget_PE->setCurrentItem(entry->subtree.at("Data"));
+                    w.tableWidget_PE->selectRow(row);
+                    w.allentranceOfrawdatafig();
+                }
+            }
+        }
+        const auto subs = m_window->mdiMain->subWindowList();
+        if (subs.isEmpty())
+            return;
+        QMdiSubWindow *sub = m_plotRng.pick(subs);
+        m_window->mdiMain->setActiveSubWindow(sub);
+        QList<QWidget *> inside;
+        for (QWidget *w : sub->findChildren<QWidget *>())
+            if (w->isVisible() && w->width() > 0 && w->height() > 0 && !qobject_cast<QMenu *>(w))
+                inside << w;
+        if (inside.isEmpty())
+            return;
+        QWidget *target = m_plotRng.pick(inside);
+        const QPoint at(m_plotRng.below(target->width()), m_plotRng.below(target->height()));
+        const int how = m_plotRng.below(3);
+        const char *names[] = {"click", "double click", "right click"};
+        log(QStringLiteral("poke: %1 %2 at %3,%4")
+                .arg(names[how], describe(target))
+                .arg(at.x())
+                .arg(at.y()));
+        QPointer<QWidget> t = target;
+        if (how == 0)
+            QTest::mouseClick(t, Qt::LeftButton, {}, at);
+        else if (how == 1)
+            QTest::mouseDClick(t, Qt::LeftButton, {}, at);
+        else
+            QTest::mouseClick(t, Qt::RightButton, {}, at);
+    }
+
+    // Activates a sheet window, gives its columns random roles, selects some and triggers a
+    // random figure action of the main window.
+    void plotFromSheet()
+    {
+        Orvane &w = *m_window;
+        QList<QMdiSubWindow *> sheets;
+        for (QMdiSubWindow *sub : w.mdiMain->subWindowList())
+            if (qobject_cast<ORVTableWidget *>(sub->widget()))
+                sheets << sub;
+        QList<std::pair<QAction *, const visualization::FigureAction *>> figures;
+        for (const auto *pool : {&visualization::fig2Dpool(), &visualization::fig3Dpool()})
+            for (const visualization::FigureAction &f : *pool)
+                if (QAction *a = w.actionContainer.value(QString::fromStdString(f.action));
+                    a && !a->signalsBlocked())
+                    figures.push_back({a, &f});
+        if (sheets.isEmpty()) {
+            // The first workbook of the project opens in its window.
+            for (const auto &[folder, parts] : w.model().project()) {
+                if (parts.Table.empty())
+                    continue;
+                const QString name = QString::fromStdString(folder);
+                auto *entry = w.treeEntry(name);
+                if (!entry || !entry->subtree.count("Table"))
+                    continue;
+                log(QStringLiteral("open the first workbook of %1").arg(name));
+                w.treeWidget_PE->setCurrentItem(entry->subtree.at("Table"));
+                w.tableWidget_PE->selectRow(0);
+                w.alldatatableEntrance();
+                break;
+            }
+            for (QMdiSubWindow *sub : w.mdiMain->subWindowList())
+                if (qobject_cast<ORVTableWidget *>(sub->widget()))
+                    sheets << sub;
+        }
+        if (sheets.isEmpty() || figures.isEmpty()) {
+            log(QStringLiteral("no sheet window to plot from"));
+            return;
+        }
+        QMdiSubWindow *sub = m_plotRng.pick(sheets);
+        auto *sheet = static_cast<ORVTableWidget *>(sub->widget());
+        QTableView *view = sheet->htview;
+        const int cols = view->model() ? view->model()->columnCount() : 0;
+        const auto [figure, wanted] = m_plotRng.pick(figures);
+        // Mostly the roles the figure takes, in turn over the selected columns; sometimes any.
+        static const char *anyRole[] = {"X", "Y", "Z", "yerr", "color", "weights", "label"};
+        const bool fitting = !wanted->datalabel.empty() && m_plotRng.chance(0.8);
+        // A few columns, as a user picks them (sheets the monkey widened hold hundreds).
+        const int first = m_plotRng.chance(0.6) ? 0 : m_plotRng.below(std::max(1, cols));
+        const int room = std::min(8, std::max(1, cols - first));
+        const int last = m_plotRng.chance(0.6) ? first + room - 1 : first + m_plotRng.below(room);
+        QStringList given;
+        std::vector<std::string> chosen;
+        for (int c = first; c <= last && c < cols; ++c) {
+            const int k = c - first;
+            chosen.push_back(fitting ? wanted->datalabel[size_t(k) % wanted->datalabel.size()]
+                                     : anyRole[m_plotRng.below(int(std::size(anyRole)))]);
+            given << QString::fromStdString(chosen.back());
+        }
+        log(QStringLiteral("plot from \"%1\": roles %2, columns %3-%4, trigger %5")
+                .arg(sub->windowTitle(), given.join(','))
+                .arg(first)
+                .arg(last)
+                .arg(figure->objectName()));
+        w.mdiMain->setActiveSubWindow(sub);
+        QPointer<ORVTableWidget> alive = sheet;
+        // As the column menu's "Set Label As" does it (that menu is built when it opens).
+        for (int c = first; c < first + int(chosen.size()) && alive; ++c) {
+            view->selectColumn(c);
+            const QString role = QString::fromStdString(chosen[size_t(c - first)]);
+            guarded(sheet, role, [&] { sheet->setaslabel(role); });
+        }
+        if (!alive || cols == 0)
+            return;
+        view->clearSelection();
+        QItemSelection range(view->model()->index(0, first), view->model()->index(0, last));
+        view->selectionModel()->select(range, QItemSelectionModel::ClearAndSelect |
+                                                  QItemSelectionModel::Columns);
+        const auto before = w.mdiMain->subWindowList();
+        if (figure->isEnabled())
+            figure->trigger();
+        for (QMdiSubWindow *made : w.mdiMain->subWindowList())
+            if (!before.contains(made) && made->widget())
+                log(QStringLiteral("  opened %1 \"%2\"")
+                        .arg(describe(made->widget()), made->windowTitle()));
     }
 
     // Picks and sends one event; returns its description (logged before it is sent).
@@ -888,6 +1053,21 @@ private:
                         QStringLiteral("sheet window \"%1\" shows a workbook of no item of %2")
                             .arg(sub->windowTitle(), facts->rootitem));
             }
+            const void *viewed = nullptr;
+            if (auto *trace = qobject_cast<Traceviewer *>(content); trace && trace->model)
+                viewed = trace->model->model.get();
+            if (auto *spe = qobject_cast<Spectraview *>(content); spe && spe->model)
+                viewed = spe->model->model.get();
+            if (viewed) {
+                bool found = false;
+                for (const auto &[name, item] : folder->Data)
+                    found =
+                        found || std::visit([](const auto &p) -> const void * { return p.get(); },
+                                            item) == viewed;
+                if (!found)
+                    return fail(QStringLiteral("viewer \"%1\" shows data of no item of %2")
+                                    .arg(sub->windowTitle(), facts->rootitem));
+            }
             if (auto *fig = qobject_cast<visualization::Fig2DCore *>(content)) {
                 bool found = false;
                 for (const auto &[name, item] : folder->Figure)
@@ -942,7 +1122,7 @@ public:
     MonkeyAsker &asker() { return m_asker; }
 
 private:
-    Rng m_rng, m_dialogRng;
+    Rng m_rng, m_dialogRng, m_plotRng;
     QString m_folder;
     MonkeyAsker m_asker;
     std::unique_ptr<Orvane> m_window;
@@ -1150,10 +1330,11 @@ void MonkeyTest::randomUse()
         else if (after != before) {
             writeRecent();
             setAsker(nullptr);
-            QFAIL(qPrintable(
-                QStringLiteral("seed %1: the saved project loads back as\n%2\ninstead of\n%3")
-                    .arg(seed)
-                    .arg(after.join('\n'), before.join('\n'))));
+            QFAIL(
+                qPrintable(QStringLiteral("seed %1: the saved project loads back as\n%2\ninstead "
+                                          "of\n%3\nasked while saving and loading: %4")
+                               .arg(seed)
+                               .arg(after.join('\n'), before.join('\n'), plain.asked.join(" / "))));
         }
         again.removeallsubwindows();
     }

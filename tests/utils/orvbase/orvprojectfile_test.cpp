@@ -17,6 +17,7 @@
 #include <csignal>
 #include <cstring>
 #include <functional>
+#include <thread>
 
 using namespace orvane;
 
@@ -513,6 +514,40 @@ TEST_F(Files, samplesMappedFromAProjectAreAligned)
             EXPECT_EQ(reinterpret_cast<uintptr_t>(a.rawData()) % a.itemSize(), 0u);
         }
         EXPECT_EQ((*rec->at("sweep0"))["f64"].data().toDoubles(), (std::vector<double>{1, 2, 3}));
+    }
+}
+
+// The main window saves on a worker thread: there, as on the GUI thread, nothing of HDF5's
+// error stack reaches stderr, neither from the save nor from a group still held when its file
+// closed.
+TEST_F(Files, savingOnAWorkerPrintsNoHdf5Errors)
+{
+    ORVModel model("2.4.0");
+    model.projectInit();
+    model.updateviewfolder("Folder1", "Data");
+    model.addDataItem(recording());
+    model.addDataItem(spectrum());
+    model.updateviewfolder("Folder1", "Table");
+    model.addnewTable();
+    const std::string file = path("worker.orv");
+    const std::string container = path("held.h5");
+    for (const bool worker : {true, false}) {
+        SCOPED_TRACE(worker ? "on a worker" : "on the calling thread");
+        SaveReport r;
+        auto work = [&] {
+            r = model.saveproject(file);
+            h5::File f = h5::File::create(container + (worker ? "1" : "2"));
+            h5::Group held = f.root().createGroup("g");
+            f.close();
+        };
+        testing::internal::CaptureStderr();
+        if (worker)
+            std::thread(work).join();
+        else
+            work();
+        const std::string printed = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(r.ok) << r.report;
+        EXPECT_EQ(printed.find("HDF5"), std::string::npos) << printed;
     }
 }
 

@@ -123,11 +123,13 @@ void FigpropsEditer::rebuild()
     nodes.push_back({Kind::Canvas,
                      "Figure",
                      {},
+                     {},
                      fp.isDict() && !fp.dict().empty() ? fp.dict() : m_store->getfigureparm()});
     const ValueDict &axesparm = m_store->parm.at("axesparm").dict();
     for (const auto &[axname, entry] : axesparm) {
         nodes.push_back({Kind::Axes,
                          axname,
+                         {},
                          {},
                          entry.isDict() ? entry.dict() : m_store->get_axparm(axname, true)});
         const auto &groups = m_store->figureArtists();
@@ -139,7 +141,7 @@ void FigpropsEditer::rebuild()
             if (!kind || kind->needsHost)
                 continue;
             const Value pp = w->plotparm();
-            nodes.push_back({Kind::Artist, axname + "/" + artname, kind->kind,
+            nodes.push_back({Kind::Artist, axname + "/" + artname, kind->kind, axname,
                              pp.isDict() ? pp.dict() : ValueDict{}});
         }
     }
@@ -157,9 +159,8 @@ void FigpropsEditer::rebuild()
     QTreeWidgetItem *axesItem = nullptr;
     for (Node &n : m_nodes) {
         QTreeWidgetItem *parent = n.kind == Kind::Artist ? axesItem : nullptr;
-        const auto slash = n.key.find('/');
-        const QString text =
-            QString::fromStdString(n.kind == Kind::Artist ? n.key.substr(slash + 1) : n.key);
+        const QString text = QString::fromStdString(
+            n.kind == Kind::Artist ? n.key.substr(n.axname.size() + 1) : n.key);
         const QString type = n.kind == Kind::Canvas ? QStringLiteral("canvas")
                              : n.kind == Kind::Axes ? QStringLiteral("axes")
                                                     : QString::fromStdString(n.artisttype);
@@ -358,13 +359,11 @@ ValueDict FigpropsEditer::readsetting() const
         case Kind::Axes:
             axesparm.set(n.key, read(n));
             break;
-        case Kind::Artist: {
-            const auto slash = n.key.find('/');
-            artists.set(n.key, ValueDict{{"artristtype", n.artisttype},
-                                         {"axname", n.key.substr(0, slash)},
-                                         {"parm", read(n)}});
+        case Kind::Artist:
+            artists.set(
+                n.key,
+                ValueDict{{"artristtype", n.artisttype}, {"axname", n.axname}, {"parm", read(n)}});
             break;
-        }
         }
     }
     out.set("axesparm", std::move(axesparm));

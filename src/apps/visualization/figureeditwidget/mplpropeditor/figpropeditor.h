@@ -57,6 +57,7 @@ private:
         Kind kind;
         std::string key;        // "Figure", axes name or "axes/artist"
         std::string artisttype; // artists only: the registry kind
+        std::string axname;     // artists only: their axes (whose name may hold a '/')
         ValueDict stored;       // the settings the page loads from
         QWidget *page = nullptr;
         QTreeWidgetItem *item = nullptr;

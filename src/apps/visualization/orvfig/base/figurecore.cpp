@@ -849,7 +849,21 @@ void Fig2DCore::addartist(const std::string &axobname, const std::string &objnam
                           std::shared_ptr<FigArtist> obj)
 {
     const std::string name = setupio->addartist(axobname, objname, std::move(obj));
-    treeInit(setupio->figobj);
+    // The new artist is the last of its axes: its row goes below the others. Rebuilding the
+    // whole tree for each made a figure of many artists (a scatter of many labels) quadratic.
+    AxesItems *shown = nullptr;
+    for (auto &[root, items] : treeRoot)
+        if (root == "Figure")
+            for (auto &[axname, ai] : items.axes)
+                if (axname == axobname)
+                    shown = &ai;
+    if (shown && shown->id) {
+        QTreeWidgetItem *it = creatTreeChild(QString::fromStdString(name));
+        shown->id->addChild(it);
+        shown->artrist.emplace_back(name, it);
+    } else {
+        treeInit(setupio->figobj);
+    }
     if (QTreeWidgetItem *item = mapobjtoitem(axobname, name)) {
         item->setSelected(true);
         figtree->setCurrentItem(item);
@@ -922,6 +936,12 @@ void Fig2DCore::addTwin(const char *letter)
     if (setupio->axs.at(name).axtype != "default") {
         gui::asker().message(this, QMessageBox::Warning, trc("Error"),
                              trc("This type axes don't support twin axis!"), QMessageBox::Yes);
+        return;
+    }
+    // The figure file twins ordinary axes only: a twin's twin could be drawn but not reopened.
+    if (setupio->axs.at(name).twinedax) {
+        gui::asker().message(this, QMessageBox::Warning, trc("Error"),
+                             trc("A twin axis takes no twin axis of its own!"), QMessageBox::Yes);
         return;
     }
     if (setupio->axs.contains(name + "_twin" + letter)) {
@@ -1117,7 +1137,13 @@ void Fig2DCore::applyFigureOptions(const ValueDict &parm)
     if (const Value *records = parm.find("artristparm"))
         for (const auto &[key, rec] : records->dict()) {
             const std::string axname = rec.dict().at("axname").text();
-            auto w = setupio->getartist(axname, key.substr(axname.size() + 1));
+            const std::string name = key.substr(axname.size() + 1);
+            // Deleted while the dialog was open.
+            const ArtistGroup *group = setupio->figureArtists().find(axname);
+            if (!group || !group->contains(name))
+                throw std::invalid_argument("Figure Options: the axes \"" + axname +
+                                            "\" has no artist \"" + name + "\"");
+            auto w = setupio->getartist(axname, name);
             const Value &pp = rec.dict().at("parm");
             if (!(pp == w->plotparm()))
                 artists.emplace_back(std::move(w), &pp);
@@ -1493,6 +1519,16 @@ void Fig2DCore::exportorvfig(const std::string &fname)
 
 void Fig2DCore::getsavefigIO(h5::HDFStore &hf, h5::Group &figgroup)
 {
+    // The margins the figure uses now (a drawing may set them after reading its canvas), as
+    // set margins unless they are the plot's own: "autolayout" would not apply them again.
+    if (Value &fp = setupio->parm.at("figprops"); fp.isDict() && !fp.dict().empty()) {
+        ValueDict margins = setupio->subplotsparm();
+        const plot::SubplotParams &sp = fig->subplotpars(), defaults;
+        margins.set("autolayout", sp.left == defaults.left && sp.right == defaults.right &&
+                                      sp.bottom == defaults.bottom && sp.top == defaults.top &&
+                                      sp.wspace == defaults.wspace && sp.hspace == defaults.hspace);
+        fp.dict().update(margins);
+    }
     visualization::getsavefigIO(hf, figgroup, *setupio,
                                 tag.contains("figtype") ? tag.at("figtype").text() : "",
                                 Value(info));

@@ -221,6 +221,12 @@ private slots:
         w2->figtree->setCurrentItem(item(*w2, "ax0"));
         w2->add_twinxaxis();
         QCOMPARE(asker.texts, QStringList{"Waraing: It seems have already a twinx exist"});
+        // A twin takes no twin of its own: the figure file could not reopen it.
+        asker.texts.clear();
+        w2->figtree->setCurrentItem(item(*w2, "ax0_twinx"));
+        w2->add_twinyaxis();
+        QVERIFY(!w2->axs().contains("ax0_twinx_twiny"));
+        QCOMPARE(asker.texts, QStringList{"Error: A twin axis takes no twin axis of its own!"});
         // Deleting: the artist item, then the axes; an axes item alone deletes no artist.
         w2->figtree->setCurrentItem(item(*w2, "ax0"));
         w2->clickdeleteartist();

@@ -9,6 +9,7 @@
 #include "widget/basewidget/asker.h"
 
 #include <QTest>
+#include <QTreeWidget>
 
 using namespace orvane;
 using namespace orvane::visualization;
@@ -58,6 +59,22 @@ QString drawn(ScatterNlabel &w)
     return parts.join(" | ");
 }
 
+// The same for the object tree beside the canvas.
+QString listed(ScatterNlabel &w)
+{
+    QStringList parts;
+    for (int i = 0; i < w.figtree->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *root = w.figtree->topLevelItem(i);
+        for (int a = 0; a < root->childCount(); ++a) {
+            QStringList names;
+            for (int k = 0; k < root->child(a)->childCount(); ++k)
+                names << root->child(a)->child(k)->text(0);
+            parts << root->child(a)->text(0) + ": " + names.join(' ');
+        }
+    }
+    return parts.join(" | ");
+}
+
 } // namespace
 
 class ScatterlabelledTest : public QObject {
@@ -67,6 +84,7 @@ private slots:
     void cleanup() { gui::setAsker(nullptr); }
     void identity();
     void labelledAndPlainPairs();
+    void manyLabelsAreListed();
     void gridQuestion_data();
     void gridQuestion();
     void refusals();
@@ -94,6 +112,7 @@ void ScatterlabelledTest::labelledAndPlainPairs()
     m_asker.answer = QStringLiteral("2");
     w._plot(input({x}, {y, y}, {labels({2, -1, 0, 2, 0})}));
     QCOMPARE(drawn(w), QStringLiteral("ax0: label_-1 label_0 label_2 | ax1: sc1"));
+    QCOMPARE(listed(w), drawn(w));
     QVERIFY(!w.getaxobject("ax0")->get_legend());
     QVERIFY(w.getaxobject("ax1")->get_legend());
     // The group holds only its own points.
@@ -103,6 +122,24 @@ void ScatterlabelledTest::labelledAndPlainPairs()
     const plot::Line2D *l2 = wrapper->artist();
     QCOMPARE(l2->xdata, (std::vector<double>{1, 4}));
     QCOMPARE(l2->ydata, (std::vector<double>{5, 2}));
+}
+
+// A label per point: the tree lists every group in drawing order, as a rebuilt tree does.
+void ScatterlabelledTest::manyLabelsAreListed()
+{
+    std::vector<double> v;
+    std::vector<int64_t> l;
+    for (int i = 0; i < 400; ++i) {
+        v.push_back(i);
+        l.push_back(399 - i);
+    }
+    ScatterNlabel w;
+    w._plot(input({numbers(v, "t")}, {numbers(v, "i")}, {labels(l)}));
+    QCOMPARE(w.setupio->ax_artistlist("ax0").size(), size_t(400));
+    const QString shown = listed(w);
+    QCOMPARE(shown, drawn(w));
+    w.treeInit(w.setupio->figobj);
+    QCOMPARE(listed(w), shown);
 }
 
 void ScatterlabelledTest::gridQuestion_data()
