@@ -1505,6 +1505,17 @@ void Orvane::freqfigureentry(const QString &sender)
                         QMessageBox::Ok);
         return;
     }
+    // "psdplot" names no figure class: the viewer's own spectral density draws that figure
+    // of the cursor range (on its worker, into the recording's folder).
+    visualization::provideBuiltFigures();
+    bool classed = false;
+    for (const visualization::FigureClass &c : visualization::figattrsnew())
+        classed = classed || c.figtype == entry->figtype;
+    if (!classed) {
+        if (QAction *psd = viewer->action("actionPSD"))
+            psd->trigger();
+        return;
+    }
     ValueDict info(viewer->info);
     info.set("childitem", std::string("Figure"));
     std::optional<visualization::Visual2D> v;

@@ -9,6 +9,7 @@
 #include "widget/basewidget/asker.h"
 #include "widget/guitestsupport.h"
 #include "widget/itemwindow.h"
+#include "widget/orvdatawidget/traceviewer.h"
 #include "widget/orvspewidget/spectraview.h"
 #include "widget/qtipython/consolenamespace.h"
 #include "widget/tablewidget/orvtablewidget.h"
@@ -72,6 +73,7 @@ private slots:
     void failedTableImportKeepsTheShownPart();
     void onlyCheckedWorkbooksExportAsResults();
     void spectrumItemsOpenTheViewerAndSendResultsToTables();
+    void psdPlotDrawsTheViewersCursorRange();
     void windowsFollowTheSelectedFolder_data();
     void windowsFollowTheSelectedFolder();
     void contextMenusOfEachPart();
@@ -466,6 +468,28 @@ void OrvaneTest::onlyCheckedWorkbooksExportAsResults()
 
 // A spectrum item opens its viewer once; an extraction becomes a table of the item's folder,
 // opened in a sheet window; a folder removed meanwhile is said, not written into.
+// "psd plot" of the frequency menu draws the active viewer's cursor range as a spectrum
+// figure in the recording's folder; without a viewer it says what it needs.
+void OrvaneTest::psdPlotDrawsTheViewersCursorRange()
+{
+    Orvane w(false);
+    w.show();
+    w.freqfigureentry("actionpsdform");
+    QCOMPARE(m_asker.asked.size(), 1);
+    QVERIFY(m_asker.asked[0].contains("recording viewer"));
+    w.treeWidget_PE->setCurrentItem(w.treeEntry("Folder1")->subtree.at("Data"));
+    w.dragloadfilewntrance(
+        {QString(ORVANE_TEST_DATA_DIR) + "/fileio/abf/2018_12_09_pCLAMP11_0001.abf"});
+    w.tableWidget_PE->selectRow(0);
+    w.allentranceOfrawdatafig();
+    auto *viewer = qobject_cast<gui::Traceviewer *>(w.mdiMain->currentSubWindow()->widget());
+    QVERIFY(viewer);
+    w.freqfigureentry("actionpsdform");
+    QTRY_VERIFY_WITH_TIMEOUT(!viewer->busy(), 20000);
+    QCOMPARE(m_asker.asked.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(w.model().project().at("Folder1").Figure.size(), size_t(1), 5000);
+}
+
 void OrvaneTest::spectrumItemsOpenTheViewerAndSendResultsToTables()
 {
     Orvane w(false);
