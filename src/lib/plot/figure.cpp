@@ -1,11 +1,11 @@
 #include "lib/plot/figure.h"
 
+#include "lib/parallel/pool.h"
 #include "lib/plot/artistkind.h"
 #include "lib/plot/axes3d.h"
 #include "lib/plot/check_p.h"
 #include "lib/plot/contour.h"
 #include "lib/plot/histogram.h"
-#include "lib/parallel/pool.h"
 #include "lib/value/format.h"
 
 #include <algorithm>
