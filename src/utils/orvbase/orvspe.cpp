@@ -127,6 +127,22 @@ size_t numericItemSize(const std::string &t)
     return 0;
 }
 
+std::vector<double> numericElements(const NdArray &a, size_t n, const std::string &what)
+{
+    const size_t item = numericItemSize(a.dtype);
+    if (item == 0)
+        throw std::invalid_argument(what + ": dtype \"" + a.dtype + "\" is not numeric");
+    if (a.bytes.size() < n * item)
+        throw std::invalid_argument(what + ": " + std::to_string(a.bytes.size()) + " bytes for " +
+                                    std::to_string(n) + " " + a.dtype + " values");
+    std::vector<double> out(n);
+    forElements(a, [&](size_t i, double v) {
+        if (i < n)
+            out[i] = v;
+    });
+    return out;
+}
+
 // ---- OrvROI -----------------------------------------------------------------------------
 
 OrvROI::OrvROI(ImagePtr data, std::shared_ptr<ValueDict> info)

@@ -130,5 +130,8 @@ using OrvSpeDataPtr = std::shared_ptr<OrvSpeData>;
 
 // numpy element size of a numeric dtype name, 0 for any other.
 size_t numericItemSize(const std::string &dtype);
+// The first n elements of a numeric array as doubles; a dtype that is not numeric, or fewer
+// bytes than n elements take, is refused naming `what`.
+std::vector<double> numericElements(const NdArray &a, size_t n, const std::string &what);
 
 } // namespace orvane

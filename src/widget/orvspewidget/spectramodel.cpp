@@ -72,46 +72,7 @@ OrvSpeDataPtr shareImages(const OrvSpeData &record)
 
 std::vector<double> imageValues(const OrvROI &roi)
 {
-    const NdArray &a = *roi.data();
-    const size_t n = size_t(roi.dim()[0] * roi.dim()[1]);
-    std::vector<double> out(n);
-    const char *p = a.bytes.data();
-    auto each = [&](auto tag) {
-        using T = decltype(tag);
-        if (a.bytes.size() < n * sizeof(T))
-            throw std::invalid_argument("region image: " + std::to_string(a.bytes.size()) +
-                                        " bytes for " + std::to_string(n) + " " + a.dtype +
-                                        " values");
-        for (size_t i = 0; i < n; ++i) {
-            T v;
-            std::memcpy(&v, p + i * sizeof(T), sizeof(T));
-            out[i] = double(v);
-        }
-    };
-    const std::string &t = a.dtype;
-    if (t == "float64")
-        each(double());
-    else if (t == "float32")
-        each(float());
-    else if (t == "int8")
-        each(int8_t());
-    else if (t == "uint8" || t == "bool")
-        each(uint8_t());
-    else if (t == "int16")
-        each(int16_t());
-    else if (t == "uint16")
-        each(uint16_t());
-    else if (t == "int32")
-        each(int32_t());
-    else if (t == "uint32")
-        each(uint32_t());
-    else if (t == "int64")
-        each(int64_t());
-    else if (t == "uint64")
-        each(uint64_t());
-    else
-        throw std::invalid_argument("region image: dtype \"" + t + "\" is not numeric");
-    return out;
+    return numericElements(*roi.data(), size_t(roi.dim()[0] * roi.dim()[1]), "region image");
 }
 
 } // namespace orvane::gui

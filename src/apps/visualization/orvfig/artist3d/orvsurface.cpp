@@ -49,23 +49,11 @@ void OrvSurface::create()
 
 void OrvSurface::preparedata()
 {
-    if (!m_sheet)
-        throw std::invalid_argument(name + ": the surface has no sheet \"z\"");
-    if (!m_initparm) {
-        std::optional<ValueDict> got = drawAsker().colormeshParams(nullptr);
-        if (!got)
-            throw std::invalid_argument("Cancel plot");
-        m_initparm = std::move(*got);
-    }
-    MeshData mesh = preparemesh(*m_sheet, *m_initparm);
     // Checked before anything is kept: a refused block leaves the wrapper as it was.
-    auto x = meshCoordinates(mesh.x, name + ": the x values (\"xlabel\" " +
-                                         m_initparm->at("xlabel").repr() + ")");
-    auto y = meshCoordinates(mesh.y, name + ": the y values (\"ylabel\" " +
-                                         m_initparm->at("ylabel").repr() + ")");
-    m_x = std::move(x);
-    m_y = std::move(y);
-    m_z = mesh.z;
+    GridField f = prepareGridField(m_sheet, m_initparm, name, "surface");
+    m_x = std::move(f.x);
+    m_y = std::move(f.y);
+    m_z = std::move(f.z);
 }
 
 void OrvSurface::plot()

@@ -39,25 +39,34 @@ void Orvwireframe::create()
     plot();
 }
 
-void Orvwireframe::preparedata()
+GridField prepareGridField(const OrvArrayPtr &sheet, std::optional<ValueDict> &initparm,
+                           const std::string &who, const std::string &kind)
 {
-    if (!m_sheet)
-        throw std::invalid_argument(name + ": the wireframe has no sheet \"z\"");
-    if (!m_initparm) {
+    if (!sheet)
+        throw std::invalid_argument(who + ": the " + kind + " has no sheet \"z\"");
+    if (!initparm) {
         std::optional<ValueDict> got = drawAsker().colormeshParams(nullptr);
         if (!got)
             throw std::invalid_argument("Cancel plot");
-        m_initparm = std::move(*got);
+        initparm = std::move(*got);
     }
-    MeshData mesh = preparemesh(*m_sheet, *m_initparm);
+    MeshData mesh = preparemesh(*sheet, *initparm);
+    GridField out;
+    out.x = meshCoordinates(mesh.x, who + ": the x values (\"xlabel\" " +
+                                        initparm->at("xlabel").repr() + ")");
+    out.y = meshCoordinates(mesh.y, who + ": the y values (\"ylabel\" " +
+                                        initparm->at("ylabel").repr() + ")");
+    out.z = mesh.z;
+    return out;
+}
+
+void Orvwireframe::preparedata()
+{
     // Checked before anything is kept: a refused block leaves the wrapper as it was.
-    auto x = meshCoordinates(mesh.x, name + ": the x values (\"xlabel\" " +
-                                         m_initparm->at("xlabel").repr() + ")");
-    auto y = meshCoordinates(mesh.y, name + ": the y values (\"ylabel\" " +
-                                         m_initparm->at("ylabel").repr() + ")");
-    m_x = std::move(x);
-    m_y = std::move(y);
-    m_z = mesh.z;
+    GridField f = prepareGridField(m_sheet, m_initparm, name, "wireframe");
+    m_x = std::move(f.x);
+    m_y = std::move(f.y);
+    m_z = std::move(f.z);
 }
 
 void Orvwireframe::plot()

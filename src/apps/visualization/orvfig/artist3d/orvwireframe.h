@@ -55,4 +55,14 @@ private:
 // Numbers of mesh coordinates; a text is refused naming `what` and the offending value.
 std::vector<double> meshCoordinates(const ValueList &v, const std::string &what);
 
+// The 3-D wrappers' field of a sheet: the set-up answers are asked once (and kept in
+// `initparm`), then the block and its coordinates are prepared and checked. `who` names the
+// wrapper in messages, `kind` what it draws ("wireframe", "surface").
+struct GridField {
+    std::vector<double> x, y;
+    std::shared_ptr<const ZData> z;
+};
+GridField prepareGridField(const OrvArrayPtr &sheet, std::optional<ValueDict> &initparm,
+                           const std::string &who, const std::string &kind);
+
 } // namespace orvane::visualization
