@@ -122,7 +122,14 @@ TEST(Exports, rawExportsFollowTheSelection)
     bare.setRawdata(std::make_shared<std::vector<double>>(100));
     bare.setFitdata(std::make_shared<std::vector<double>>(100));
     bare.addsignal(record(0, 10));
-    EXPECT_THROW(bare.exportRawdata(parm("radioButton_s3", "s", {Value(1)})), std::runtime_error);
+    // Nothing marked: the selection is refused before any file is written, stacked or not.
+    const std::string empty = test::scratchDir("rawnone");
+    for (const char *type : {"s", "m"}) {
+        ValueDict p = parm("radioButton_s3", type, {Value(1)});
+        p["folder"] = Value(empty);
+        EXPECT_THROW(bare.exportRawdata(p), std::invalid_argument) << type;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(empty));
     EXPECT_THROW(bare.exportRawdata(parm("radioButton_s1", "m", {Value(3)})),
                  std::invalid_argument);
 }

@@ -8,6 +8,7 @@
 #include <matio.h>
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -229,18 +230,16 @@ void SignalModel::exportRawdata(const ValueDict &parm) const
             for (size_t c = 0; c < k; ++c)
                 out.push_back((*picked[c])[size_t(r)]);
     };
+    // A selection nothing matches is the user's choice, refused before any file is written.
+    if (std::none_of(m_entries.begin(), m_entries.end(),
+                     [&](const auto &entry) { return chosen(entry.second); }))
+        throw std::invalid_argument("raw export: no signal matches the selection, nothing "
+                                    "was written");
     if (savetype == "s") {
         std::vector<double> stack;
-        size_t blocks = 0;
-        for (const auto &[key, sig] : m_entries) {
-            if (!chosen(sig))
-                continue;
-            appendStretch(sig, stack);
-            ++blocks;
-        }
-        if (blocks == 0)
-            throw std::runtime_error("raw export: no signal matches the selection, nothing "
-                                     "was written");
+        for (const auto &[key, sig] : m_entries)
+            if (chosen(sig))
+                appendStretch(sig, stack);
         savedata(suffix, stack, k ? stack.size() / k : 0, k,
                  detail::joinPath(folder, textParm(parm, "filename")), columns);
         return;
