@@ -15,6 +15,7 @@
 #include "apps/visualization/orvfig/artist/orvevplot.h"
 #include "apps/visualization/orvfig/artist/orvinfline.h"
 #include "apps/visualization/orvfig/artist/orvline2d.h"
+#include "apps/visualization/orvfig/artist/orvlinewithfill.h"
 #include "apps/visualization/orvfig/artist/orvstem.h"
 #include "lib/plot/export.h"
 #include "lib/plot/figure.h"
@@ -116,6 +117,7 @@ class RoundTripTest : public QObject {
 private slots:
     void lineArtist();
     void referenceLine();
+    void bandArtist();
     void stemArtist();
     void eventRaster();
     void kindsWithoutAWrapper_data();
@@ -151,6 +153,44 @@ void RoundTripTest::referenceLine()
     w->create();
     t.artist = w;
     roundTrip(t, "Line2d"); // the reference line opens the line's panel
+}
+
+void RoundTripTest::bandArtist()
+{
+    const EventTable ev;
+    // The mean blockade with its spread as a band, and the same line drawn without one.
+    for (const bool banded : {true, false}) {
+        Trip t;
+        std::optional<std::vector<double>> spread;
+        if (banded)
+            spread = std::vector<double>{12.1, 30.4, 18.9, 41.0, 9.7, 27.3, 22.8, 15.5};
+        auto data = std::make_shared<XYErrData>(XYErrData{ev.dwell, ev.blockade, spread});
+        auto w = std::make_shared<OrvLine2dfill>(banded ? "errfill0" : "errfill1", data, t.ax,
+                                                 NamePair{"Dwell", "Blockade"},
+                                                 NamePair{"ms", "pA"});
+        w->create();
+        t.artist = w;
+        if (banded) {
+            roundTrip(t, "Line2d_fill");
+            continue;
+        }
+        // Without a band the panel gives what a band would be drawn with, opacity first; the
+        // line part and the drawing come back unchanged.
+        const QImage before = drawn(t.figure);
+        const ValueDict given = w->plotparm().dict();
+        std::unique_ptr<SettingPanel> first(panelKind("Line2d_fill").make(given, nullptr));
+        first->writesetting();
+        const ValueDict read = first->readsetting();
+        QVERIFY(same(read.at("lineparm"), given.at("lineparm")));
+        QVERIFY(same(read.at("fillparm").dict().at("exist"), Value(false)));
+        QVERIFY(sameEntries(read.at("fillparm").dict().at("pgparm").dict(),
+                            given.at("fillparm").dict().at("pgparm").dict()));
+        w->applyset(Value(read), true);
+        std::unique_ptr<SettingPanel> second(panelKind("Line2d_fill").make(w->plotparm().dict(), nullptr));
+        second->writesetting();
+        QVERIFY(same(Value(second->readsetting()), Value(read)));
+        QCOMPARE(drawn(t.figure), before);
+    }
 }
 
 void RoundTripTest::stemArtist()
@@ -297,13 +337,13 @@ void RoundTripTest::screenshots()
         return std::unique_ptr<QWidget>(p);
     };
     shots.emplace_back("lineprefs", panel("Line2d", lineParm));
-    shots.emplace_back(
-        "linefillprefs",
-        panel("Line2d_fill",
-              ValueDict{{"lineparm", lineParm},
-                        {"fillparm",
-                         ValueDict{{"exist", true},
-                                   {"pgparm", ValueDict{{"fc", "#1f77b433"}, {"alpha", 0.2}}}}}}));
+    OrvLine2dfill band("errfill0",
+                       std::make_shared<XYErrData>(XYErrData{
+                           ev.dwell, ev.blockade,
+                           std::vector<double>{12.1, 30.4, 18.9, 41.0, 9.7, 27.3, 22.8, 15.5}}),
+                       t.ax, {"Dwell", "Blockade"}, {"ms", "pA"});
+    band.create();
+    shots.emplace_back("linefillprefs", panel("Line2d_fill", band.plotparm().dict()));
     shots.emplace_back("stemprefs", panel("stem", stem.plotparm().dict()));
     shots.emplace_back("eventprefs", panel("ev", raster.plotparm().dict()));
     shots.emplace_back("errorbarprefs", panel("errorbar", errorPart(true)));
