@@ -165,9 +165,9 @@ void RoundTripTest::bandArtist()
         if (banded)
             spread = std::vector<double>{12.1, 30.4, 18.9, 41.0, 9.7, 27.3, 22.8, 15.5};
         auto data = std::make_shared<XYErrData>(XYErrData{ev.dwell, ev.blockade, spread});
-        auto w = std::make_shared<OrvLine2dfill>(banded ? "errfill0" : "errfill1", data, t.ax,
-                                                 NamePair{"Dwell", "Blockade"},
-                                                 NamePair{"ms", "pA"});
+        auto w =
+            std::make_shared<OrvLine2dfill>(banded ? "errfill0" : "errfill1", data, t.ax,
+                                            NamePair{"Dwell", "Blockade"}, NamePair{"ms", "pA"});
         w->create();
         t.artist = w;
         if (banded) {
@@ -186,7 +186,8 @@ void RoundTripTest::bandArtist()
         QVERIFY(sameEntries(read.at("fillparm").dict().at("pgparm").dict(),
                             given.at("fillparm").dict().at("pgparm").dict()));
         w->applyset(Value(read), true);
-        std::unique_ptr<SettingPanel> second(panelKind("Line2d_fill").make(w->plotparm().dict(), nullptr));
+        std::unique_ptr<SettingPanel> second(
+            panelKind("Line2d_fill").make(w->plotparm().dict(), nullptr));
         second->writesetting();
         QVERIFY(same(Value(second->readsetting()), Value(read)));
         QCOMPARE(drawn(t.figure), before);

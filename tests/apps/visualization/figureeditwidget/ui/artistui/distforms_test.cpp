@@ -544,10 +544,9 @@ private slots:
 void DistFormsTest::formMatchesItsTable_data()
 {
     QTest::addColumn<QString>("file");
-    for (const char *f :
-         {"histstyler", "boxstyler", "violinstyler", "kdepgstyler", "polygonstyler2",
-          "polygonstyler", "barpatchstyler", "piestyler", "ellipsestyler", "histfitlinestyler",
-          "barstyler"})
+    for (const char *f : {"histstyler", "boxstyler", "violinstyler", "kdepgstyler",
+                          "polygonstyler2", "polygonstyler", "barpatchstyler", "piestyler",
+                          "ellipsestyler", "histfitlinestyler", "barstyler"})
         QTest::newRow(f) << QString(f);
 }
 
@@ -716,7 +715,8 @@ void DistFormsTest::barSetHeadingsAndCells()
     QCOMPARE(ui.formLayout_2->rowCount(), 10);
     QCOMPARE(ui.formLayout->rowCount(), 11);
     for (QLabel *l : w.findChildren<QLabel *>()) {
-        const bool header = l->objectName() == "label" || l->objectName().startsWith("splinesLabel");
+        const bool header =
+            l->objectName() == "label" || l->objectName().startsWith("splinesLabel");
         QCOMPARE(l->font().bold(), header);
         if (header)
             QCOMPARE(l->font().families(), QStringList{"Microsoft YaHei UI"});
@@ -727,9 +727,11 @@ void DistFormsTest::barSetHeadingsAndCells()
     for (QComboBox *c : {ui.barhatch, ui.bltype, ui.comboBox_fs})
         QCOMPARE(c->maxVisibleItems(), QComboBox().maxVisibleItems());
     for (int row : {0, 4, 5, 8, 9})
-        QVERIFY2(!ui.formLayout_2->itemAt(row, QFormLayout::FieldRole), qPrintable(QString::number(row)));
+        QVERIFY2(!ui.formLayout_2->itemAt(row, QFormLayout::FieldRole),
+                 qPrintable(QString::number(row)));
     for (int row : {0, 3, 4, 8, 9})
-        QVERIFY2(!ui.formLayout->itemAt(row, QFormLayout::FieldRole), qPrintable(QString::number(row)));
+        QVERIFY2(!ui.formLayout->itemAt(row, QFormLayout::FieldRole),
+                 qPrintable(QString::number(row)));
     const auto column = [&](QWidget *c) {
         int r, col, rs, cs;
         ui.gridLayout_3->getItemPosition(ui.gridLayout_3->indexOf(c), &r, &col, &rs, &cs);
