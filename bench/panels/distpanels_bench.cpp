@@ -7,6 +7,7 @@
 // - marker_pictures_first: the first panel with a marker choice in the process, which draws
 //   the 38 marker pictures (later panels share them).
 
+#include "apps/visualization/figureeditwidget/artistsetter/histlinefitprefs.h"
 #include "apps/visualization/figureeditwidget/figpropssetter/artisteditlookup.h"
 #include "apps/visualization/orvfig/artist/orvbarpatch.h"
 #include "apps/visualization/orvfig/artist/orvbox.h"
@@ -46,10 +47,12 @@ ValueDict font()
         {"family", "DejaVu Sans"}, {"style", "normal"}, {"weight", "bold"}, {"size", 9}};
 }
 
-// The panel of `kind` built on `parm`, loaded and read back.
+// The panel of `kind` built on `parm`, loaded and read back. The histogram with its fitted
+// line has no registry row: its panel is built directly.
 void openPanel(const std::string &kind, const ValueDict &parm, QWidget *host)
 {
-    std::unique_ptr<SettingPanel> p(panelKind(kind).make(parm, host));
+    std::unique_ptr<SettingPanel> p(kind == "histfitline" ? new Histfitlinestyler(parm, host)
+                                                          : panelKind(kind).make(parm, host));
     p->writesetting();
     (void)p->readsetting();
 }
@@ -157,6 +160,25 @@ void distpanelJobs()
                                               std::vector<std::string>{"class", "class"});
     bars->create();
     jobs.emplace_back("barpatchsets", bars->plotparm().dict());
+    jobs.emplace_back("histfitline",
+                      ValueDict{{"barparm", ValueDict{{"label", "dwell"},
+                                                      {"linewidth", 0.5},
+                                                      {"linestyle", "-"},
+                                                      {"fccolor", "#1f77b480"},
+                                                      {"egcolor", "#000000ff"},
+                                                      {"hatch", "/o"},
+                                                      {"fill", true}}},
+                                {"lineparm", ValueDict{{"linelabel", "exponential fit"},
+                                                       {"linewidth", 2.0},
+                                                       {"linestyle", "--"},
+                                                       {"drawstyle", "default"},
+                                                       {"linecolor", "#d62728ff"},
+                                                       {"markerstyle", "o"},
+                                                       {"markersize", 4.5},
+                                                       {"markeredgewidth", 1.0},
+                                                       {"markeredgecolor", "#d62728ff"},
+                                                       {"markerfacecolor", "#ffffffff"},
+                                                       {"fillstyle", "full"}}}});
     for (const auto &[kind, parm] : jobs) {
         openPanel(kind, parm, &host); // warm
         const double t = bench::timeBest([&] { openPanel(kind, parm, &host); }, 20);
