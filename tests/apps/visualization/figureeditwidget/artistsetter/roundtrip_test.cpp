@@ -17,6 +17,7 @@
 #include "apps/visualization/orvfig/artist/orvline2d.h"
 #include "apps/visualization/orvfig/artist/orvlinewithfill.h"
 #include "apps/visualization/orvfig/artist/orvstem.h"
+#include "apps/visualization/orvfig/artist3d/orvline3d.h"
 #include "lib/plot/export.h"
 #include "lib/plot/figure.h"
 #include "widget/basewidget/asker.h"
@@ -117,6 +118,7 @@ class RoundTripTest : public QObject {
 private slots:
     void lineArtist();
     void referenceLine();
+    void line3dArtist();
     void bandArtist();
     void stemArtist();
     void eventRaster();
@@ -142,6 +144,25 @@ void RoundTripTest::lineArtist()
     w->applyset(Value(styled), true);
     roundTrip(t, "Line2d");
     roundTrip(t, "line3d"); // the same panel
+}
+
+void RoundTripTest::line3dArtist()
+{
+    const EventTable ev;
+    Trip t;
+    t.figure.delaxes(t.ax);
+    t.ax = t.figure.add_subplot(1, 1, 1, "3d");
+    auto data = std::make_shared<XYZData>(XYZData{ev.dwell, ev.blockade, ev.levels});
+    auto w = std::make_shared<OrvLine3d>("line3d0", data, t.ax,
+                                         NameTriple{"Dwell", "Blockade", "Levels"},
+                                         NameTriple{"ms", "pA", ""});
+    w->create();
+    t.artist = w;
+    roundTrip(t, "line3d");
+    ValueDict styled = lineKeys("#17becfff");
+    styled.set("linelabel", "line3d0");
+    w->applyset(Value(styled), true);
+    roundTrip(t, "line3d");
 }
 
 void RoundTripTest::referenceLine()
