@@ -5,6 +5,7 @@
 // dictionaries. Then "apply to all" as Figure Options does it over five panels of a kind.
 #include "apps/visualization/figureeditwidget/artistsetter/errorbarprefs.h"
 #include "apps/visualization/figureeditwidget/artistsetter/eventprefs.h"
+#include "apps/visualization/figureeditwidget/artistsetter/histlinefitprefs.h"
 #include "apps/visualization/figureeditwidget/artistsetter/linefillprefs.h"
 #include "apps/visualization/figureeditwidget/artistsetter/lineprefs.h"
 #include "apps/visualization/figureeditwidget/artistsetter/linexyerrorprefs.h"
@@ -268,6 +269,38 @@ void RoundTripTest::kindsWithoutAWrapper_data()
     offset.set("yoffset", -12.5e-12);
     QTest::newRow("offset line") << "Lineyoffsetstyler" << offset;
     QTest::newRow("line dialog") << "FigLineprefs" << lineKeys("#e377c2ff");
+    const ValueDict font{
+        {"family", "DejaVu Sans"}, {"style", "normal"}, {"weight", "bold"}, {"size", 9}};
+    QTest::newRow("bars") << "barpatch"
+                          << ValueDict{{"barparm", ValueDict{{"label", "events"},
+                                                             {"linewidth", 1.0},
+                                                             {"linestyle", "--"},
+                                                             {"fccolor", "#1f77b4ff"},
+                                                             {"egcolor", "#000000ff"},
+                                                             {"hatch", "x*"},
+                                                             {"fill", true},
+                                                             {"width", 0.8}}},
+                                       {"barlabelparm", ValueDict{{"exist", true},
+                                                                  {"label_type", "center"},
+                                                                  {"padding", 3.0},
+                                                                  {"color", "#000000ff"},
+                                                                  {"fontdict", font},
+                                                                  {"fmt", "%.2f"}}}};
+    QTest::newRow("polygon with outline") << "polygonv2"
+                                          << ValueDict{{"label", "pore"},
+                                                       {"pygonfc", "#2ca02c80"},
+                                                       {"edgewidth", 1.0},
+                                                       {"edgecolor", "#000000ff"}};
+    QTest::newRow("histogram with its fit")
+        << "Histfitlinestyler"
+        << ValueDict{{"barparm", ValueDict{{"label", "dwell"},
+                                           {"linewidth", 0.5},
+                                           {"linestyle", "-"},
+                                           {"fccolor", "#1f77b480"},
+                                           {"egcolor", "#000000ff"},
+                                           {"hatch", "/o"},
+                                           {"fill", true}}},
+                     {"lineparm", lineKeys("#d62728ff")}};
 }
 
 void RoundTripTest::kindsWithoutAWrapper()
@@ -282,6 +315,11 @@ void RoundTripTest::kindsWithoutAWrapper()
         }
         if (kind == "Lineyoffsetstyler") {
             Lineyoffsetstyler p(d);
+            p.writesetting();
+            return p.readsetting();
+        }
+        if (kind == "Histfitlinestyler") {
+            Histfitlinestyler p(d);
             p.writesetting();
             return p.readsetting();
         }
