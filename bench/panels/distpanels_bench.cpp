@@ -4,8 +4,8 @@
 // of 20. Ours only: no reference library has these panels. Run by bench_distpanels
 // (distpanels_main.cpp); a panels program may call distpanelJobs() among its own.
 // - <kind>_panel: construction + writesetting + readsetting;
-// - marker_pictures_first: the first panel with a marker choice in the process, which draws
-//   the 38 marker pictures (later panels share them).
+// - box_panel_first: the first box panel, cold; the 38 marker pictures are drawn once per
+//   process, by the line jobs' marker_pictures_first when those run before.
 
 #include "apps/visualization/figureeditwidget/artistsetter/histlinefitprefs.h"
 #include "apps/visualization/figureeditwidget/figpropssetter/artisteditlookup.h"
@@ -84,8 +84,8 @@ void distpanelJobs()
     box->create();
     const double first = seconds();
     openPanel("box", box->plotparm().dict(), &host);
-    bench::report("marker_pictures_first", seconds() - first, std::nullopt,
-                  "(box panel, 38 pictures drawn once)");
+    bench::report("box_panel_first", seconds() - first, std::nullopt,
+                  "(cold; marker pictures made once per process)");
 
     std::vector<std::pair<std::string, ValueDict>> jobs;
     auto hist = std::make_shared<OrvHistPatch>(
