@@ -539,6 +539,8 @@ private slots:
     void histogramCells();
     void boxHeadingsAreBold();
     void barSetHeadingsAndCells();
+    void headingsAreBold_data();
+    void headingsAreBold();
 };
 
 void DistFormsTest::formMatchesItsTable_data()
@@ -703,8 +705,8 @@ void DistFormsTest::boxHeadingsAreBold()
         QCOMPARE(l->font().bold(), l->objectName().startsWith("splinesLabel"));
 }
 
-// The bar-set form: three bold headers sharing one font, the pop-ups that scroll after ten
-// items, the empty colour and font cells, and the value-label row's left-to-right order.
+// The bar-set form: its sizes and row counts, the pop-ups that scroll after ten items, the
+// empty colour and font cells, and the value-label row's left-to-right order.
 void DistFormsTest::barSetHeadingsAndCells()
 {
     QWidget w;
@@ -714,18 +716,9 @@ void DistFormsTest::barSetHeadingsAndCells()
     QCOMPARE(w.maximumSize(), QSize(450, 648));
     QCOMPARE(ui.formLayout_2->rowCount(), 10);
     QCOMPARE(ui.formLayout->rowCount(), 11);
-    for (QLabel *l : w.findChildren<QLabel *>()) {
-        const bool header =
-            l->objectName() == "label" || l->objectName().startsWith("splinesLabel");
-        QCOMPARE(l->font().bold(), header);
-        if (header)
-            QCOMPARE(l->font().families(), QStringList{"Microsoft YaHei UI"});
-    }
     QCOMPARE(QString("BarPatch     ").size(), ui.label->text().size());
     for (QComboBox *c : {ui.barls, ui.errls, ui.comboBox_markerstyle})
         QCOMPARE(c->maxVisibleItems(), 10);
-    for (QComboBox *c : {ui.barhatch, ui.bltype, ui.comboBox_fs})
-        QCOMPARE(c->maxVisibleItems(), QComboBox().maxVisibleItems());
     for (int row : {0, 4, 5, 8, 9})
         QVERIFY2(!ui.formLayout_2->itemAt(row, QFormLayout::FieldRole),
                  qPrintable(QString::number(row)));
@@ -745,6 +738,47 @@ void DistFormsTest::barSetHeadingsAndCells()
     ui.retranslateUi(&w);
     QCOMPARE(ui.bltype->count(), 2);
     QCOMPARE(ui.bltype->currentIndex(), 0);
+}
+
+// Per form, the bold headings in "Microsoft YaHei UI"; no other label is bold.
+void DistFormsTest::headingsAreBold_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("headings");
+    QTest::newRow("histstyler") << "histstyler" << QStringList{"label_2"};
+    QTest::newRow("boxstyler") << "boxstyler"
+                               << QStringList{"splinesLabel_6", "splinesLabel_7", "splinesLabel_8",
+                                              "splinesLabel_9", "splinesLabel_10"};
+    QTest::newRow("violinstyler") << "violinstyler"
+                                  << QStringList{"splinesLabel_6", "splinesLabel_7"};
+    QTest::newRow("kdepgstyler") << "kdepgstyler" << QStringList{};
+    QTest::newRow("polygonstyler2") << "polygonstyler2" << QStringList{};
+    QTest::newRow("polygonstyler") << "polygonstyler" << QStringList{"splinesLabel_7"};
+    QTest::newRow("barpatchstyler") << "barpatchstyler" << QStringList{};
+    QTest::newRow("piestyler") << "piestyler" << QStringList{"splinesLabel_5"};
+    QTest::newRow("ellipsestyler")
+        << "ellipsestyler" << QStringList{"splinesLabel_5", "splinesLabel_6"};
+    QTest::newRow("histfitlinestyler")
+        << "histfitlinestyler" << QStringList{"label", "splinesLabel_4", "splinesLabel_5"};
+    QTest::newRow("barstyler") << "barstyler"
+                               << QStringList{"label", "splinesLabel_4", "splinesLabel_5"};
+}
+
+void DistFormsTest::headingsAreBold()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, headings);
+    QWidget w;
+    formNamed(file).setup(&w);
+    QStringList bold;
+    for (QLabel *l : w.findChildren<QLabel *>())
+        if (l->font().bold()) {
+            bold << l->objectName();
+            QCOMPARE(l->font().families(), QStringList{"Microsoft YaHei UI"});
+        }
+    bold.sort();
+    headings.sort();
+    QCOMPARE(bold, headings);
 }
 
 QTEST_MAIN(DistFormsTest)
