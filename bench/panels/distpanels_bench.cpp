@@ -1,17 +1,23 @@
 // The distribution family's jobs of the panels benchmark: one job per artist kind, each
 // building the kind's settings panel on a real artist's settings (or the kind's own dictionary
-// where no artist carries it), loading it and reading it back, warm, best of 20. Ours only: no
-// reference library has these panels. Run by bench_distpanels (distpanels_main.cpp); a
-// panels program may call distpanelJobs() among its own.
+// where no artist carries it: "polygonv2", "barpatch"), loading it and reading it back, warm, best
+// of 20. Ours only: no reference library has these panels. Run by bench_distpanels
+// (distpanels_main.cpp); a panels program may call distpanelJobs() among its own.
 // - <kind>_panel: construction + writesetting + readsetting;
-// - marker_pictures_first: the first panel with a marker choice in the process, which draws
-//   the 38 marker pictures (later panels share them).
+// - box_panel_first: the first box panel, cold; the 38 marker pictures are drawn once per
+//   process, by the line jobs' marker_pictures_first when those run before.
 
+#include "apps/visualization/figureeditwidget/artistsetter/histlinefitprefs.h"
 #include "apps/visualization/figureeditwidget/figpropssetter/artisteditlookup.h"
+#include "apps/visualization/orvfig/artist/orvbarpatch.h"
+#include "apps/visualization/orvfig/artist/orvbox.h"
+#include "apps/visualization/orvfig/artist/orvellipse.h"
 #include "apps/visualization/orvfig/artist/orvhistpatch.h"
 #include "apps/visualization/orvfig/artist/orvinfspan.h"
 #include "apps/visualization/orvfig/artist/orvkdepolygon.h"
+#include "apps/visualization/orvfig/artist/orvpie.h"
 #include "apps/visualization/orvfig/artist/orvstackpg.h"
+#include "apps/visualization/orvfig/artist/orvviolin.h"
 #include "apps/visualization/orvfig/base/figurestore.h"
 #include "lib/frame/frame.h"
 #include "lib/plot/figure.h"
@@ -41,19 +47,12 @@ ValueDict font()
         {"family", "DejaVu Sans"}, {"style", "normal"}, {"weight", "bold"}, {"size", 9}};
 }
 
-ValueDict textGroup(const char *color)
-{
-    return ValueDict{{"color", color},
-                     {"fontname", "DejaVu Sans"},
-                     {"fontstyle", "normal"},
-                     {"fontweight", "normal"},
-                     {"fontsize", 10}};
-}
-
-// The panel of `kind` built on `parm`, loaded and read back.
+// The panel of `kind` built on `parm`, loaded and read back. The histogram with its fitted
+// line has no registry row: its panel is built directly.
 void openPanel(const std::string &kind, const ValueDict &parm, QWidget *host)
 {
-    std::unique_ptr<SettingPanel> p(panelKind(kind).make(parm, host));
+    std::unique_ptr<SettingPanel> p(kind == "histfitline" ? new Histfitlinestyler(parm, host)
+                                                          : panelKind(kind).make(parm, host));
     p->writesetting();
     (void)p->readsetting();
 }
@@ -72,38 +71,31 @@ void distpanelJobs()
     for (int i = 0; i < 5000; ++i)
         blockade.push_back(0.1 + 0.8 * double((i * 7919) % 1000) / 1000.0);
 
+    std::vector<double> dwell;
+    for (int i = 0; i < 5000; ++i)
+        dwell.push_back(0.05 + 6.0 * double((i * 104729) % 1000) / 1000.0);
+    const auto events = std::make_shared<const frame::Frame>(
+        frame::Frame::fromColumns({{Value("blockade"), frame::Column::float64(blockade)},
+                                   {Value("dwell"), frame::Column::float64(dwell)}}));
+    const std::vector<std::string> names{"blockade", "dwell"};
+
     QWidget host;
-    const ValueList boxColors{"#1f77b4ff", "#ff7f0eff", "#2ca02cff"};
-    const ValueDict box{
-        {"box", ValueDict{{"linewidth", 1.5}, {"ec", "#000000ff"}, {"fc", boxColors}}},
-        {"caps", ValueDict{{"linewidth", 1.0}, {"lc", "#000000ff"}}},
-        {"means", ValueDict{{"marker", "o"},
-                            {"markersize", 6.0},
-                            {"ew", 0.5},
-                            {"ec", "#000000ff"},
-                            {"fc", "#ffffffff"}}},
-        {"medians", ValueDict{{"lw", 2.0}, {"lc", "#ff7f0eff"}}},
-        {"whiskers", ValueDict{{"lw", 1.0}, {"lc", "#000000ff"}}}};
+    auto box = std::make_shared<OrvBoxPatch>("box0", events, ax, names);
+    box->create();
     const double first = seconds();
-    openPanel("box", box, &host);
-    bench::report("marker_pictures_first", seconds() - first, std::nullopt,
-                  "(box panel, 38 pictures drawn once)");
+    openPanel("box", box->plotparm().dict(), &host);
+    bench::report("box_panel_first", seconds() - first, std::nullopt,
+                  "(cold; marker pictures made once per process)");
 
     std::vector<std::pair<std::string, ValueDict>> jobs;
     auto hist = std::make_shared<OrvHistPatch>(
         "hist0", std::make_shared<HistData>(HistData{blockade, {}}), ax, "blockade");
     hist->create();
     jobs.emplace_back("histpatch", hist->plotparm().dict());
-    jobs.emplace_back("box", box);
-    jobs.emplace_back("violin", ValueDict{{"pygonfc", boxColors},
-                                          {"edgewidth", 1.0},
-                                          {"edgecolor", "#000000ff"},
-                                          {"qlinewidth", 1.0},
-                                          {"qlinecolor", "#333333ff"},
-                                          {"clinewidth", 1.0},
-                                          {"clinecolor", "#333333ff"},
-                                          {"centercolor", "#ffffffff"},
-                                          {"centersize", 4.0}});
+    jobs.emplace_back("box", box->plotparm().dict());
+    auto violin = std::make_shared<OrvViolin>("violin0", events, ax, Value(), names);
+    violin->create();
+    jobs.emplace_back("violin", violin->plotparm().dict());
     auto kde = std::make_shared<OrvKdePolygon>(
         "kde0",
         std::make_shared<const frame::Frame>(
@@ -140,32 +132,53 @@ void distpanelJobs()
                                                                        {"fontdict", font()},
                                                                        {"color", "#000000ff"},
                                                                        {"fmt", "%g"}}}});
-    jobs.emplace_back("pie", ValueDict{{"wedges", ValueDict{{"color", boxColors}}},
-                                       {"texts", textGroup("#000000ff")},
-                                       {"autotexts", textGroup("#ffffffff")}});
-    jobs.emplace_back("ellipse", ValueDict{{"linelabel", "pore A"},
-                                           {"markerstyle", "o"},
-                                           {"markersize", 6.0},
-                                           {"markeredgewidth", 0.5},
-                                           {"markeredgecolor", "#1f77b4ff"},
-                                           {"markerfacecolor", "#1f77b4ff"},
-                                           {"fillstyle", "full"},
-                                           {"linewidth", 1.5},
-                                           {"linestyle", "--"},
-                                           {"ec", "#d62728ff"},
-                                           {"fc", "none"},
-                                           {"nstd", 2.0}});
-    ValueDict barGroup = jobs[7].second; // the bar panel's groups, as the bar artist reads them
-    barGroup.set("errorparm", ValueDict{{"errorline", ValueDict{{"linewidth", Value::list({1.5})},
-                                                                {"linestyle", "-"},
-                                                                {"linecolor", "#000000ff"}}},
-                                        {"errormarker", ValueDict{{"markerstyle", "_"},
-                                                                  {"markersize", 6.0},
-                                                                  {"markeredgewidth", 1.0},
-                                                                  {"markeredgecolor", "#000000ff"},
-                                                                  {"markerfacecolor", "#000000ff"},
-                                                                  {"fillstyle", "full"}}}});
-    jobs.emplace_back("barpatchsets", ValueDict{{"rect0", barGroup}, {"rect1", barGroup}});
+    auto pie = std::make_shared<OrvPie>(
+        "pie0", std::make_shared<PieData>(PieData{{"one level", "two", "three"}, {7, 3, 2}}), ax,
+        Value(),
+        Value(ValueDict{{"explode", Value()},
+                        {"autopct", "%1.1f%%"},
+                        {"pctdistance", 0.6},
+                        {"labeldistance", 1.1},
+                        {"startangle", 90},
+                        {"radius", 1},
+                        {"shadow", false},
+                        {"normalize", true}}));
+    pie->create();
+    jobs.emplace_back("pie", pie->plotparm().dict());
+    auto ellipse =
+        std::make_shared<OrvEllipse>("ellipse0", std::make_shared<XYData>(XYData{blockade, dwell}),
+                                     ax, NamePair{"blockade", "dwell"}, NamePair{"", "ms"});
+    ellipse->create();
+    jobs.emplace_back("ellipse", ellipse->plotparm().dict());
+    // Mean dwell per blockade class for two recordings, the first with its spread.
+    auto barData = std::make_shared<BarData>();
+    barData->xcat = {"low", "mid", "high"};
+    barData->y = {{0.83, 1.9, 2.7}, {1.1, 2.2, 3.05}};
+    barData->yerr = std::vector<std::vector<double>>{{0.35, 0.92, 1.6}};
+    auto bars = std::make_shared<OrvBarpatch>("barpatch0", barData, ax, false, "vertical",
+                                              std::vector<std::string>{"pore A", "pore B"},
+                                              std::vector<std::string>{"class", "class"});
+    bars->create();
+    jobs.emplace_back("barpatchsets", bars->plotparm().dict());
+    jobs.emplace_back("histfitline",
+                      ValueDict{{"barparm", ValueDict{{"label", "dwell"},
+                                                      {"linewidth", 0.5},
+                                                      {"linestyle", "-"},
+                                                      {"fccolor", "#1f77b480"},
+                                                      {"egcolor", "#000000ff"},
+                                                      {"hatch", "/o"},
+                                                      {"fill", true}}},
+                                {"lineparm", ValueDict{{"linelabel", "exponential fit"},
+                                                       {"linewidth", 2.0},
+                                                       {"linestyle", "--"},
+                                                       {"drawstyle", "default"},
+                                                       {"linecolor", "#d62728ff"},
+                                                       {"markerstyle", "o"},
+                                                       {"markersize", 4.5},
+                                                       {"markeredgewidth", 1.0},
+                                                       {"markeredgecolor", "#d62728ff"},
+                                                       {"markerfacecolor", "#ffffffff"},
+                                                       {"fillstyle", "full"}}}});
     for (const auto &[kind, parm] : jobs) {
         openPanel(kind, parm, &host); // warm
         const double t = bench::timeBest([&] { openPanel(kind, parm, &host); }, 20);

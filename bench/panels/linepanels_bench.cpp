@@ -17,6 +17,7 @@
 #include "apps/visualization/orvfig/artist/orvevplot.h"
 #include "apps/visualization/orvfig/artist/orvinfline.h"
 #include "apps/visualization/orvfig/artist/orvline2d.h"
+#include "apps/visualization/orvfig/artist/orvlinewithfill.h"
 #include "apps/visualization/orvfig/artist/orvstem.h"
 #include "lib/plot/figure.h"
 #include "widget/basewidget/asker.h"
@@ -120,18 +121,19 @@ void orvane::bench::runLinePanelJobs()
     OrvEvent ev("ev1", std::make_shared<EventData>(EventData{{x, y, x}}), ax, {"X", "Y"});
     ev.setOrientation("horizontal");
     ev.create();
+    std::vector<double> spread(x.size());
+    for (size_t i = 0; i < x.size(); ++i)
+        spread[i] = 5 + double(i % 5);
+    OrvLine2dfill band("errfill0", std::make_shared<XYErrData>(XYErrData{x, y, spread}), ax,
+                       {"Dwell", "Blockade"}, {"ms", "pA"});
+    band.create();
 
     std::vector<PanelJob> jobs{
         {"panel_Line2d", viaRegistry("Line2d", line.plotparm().dict())},
         {"panel_InfLine", viaRegistry("Line2d", ref.plotparm().dict())},
         {"panel_stem", viaRegistry("stem", stem.plotparm().dict())},
         {"panel_ev", viaRegistry("ev", ev.plotparm().dict())},
-        {"panel_Line2d_fill",
-         viaRegistry("Line2d_fill",
-                     ValueDict{{"lineparm", lineKeys()},
-                               {"fillparm", ValueDict{{"exist", true},
-                                                      {"pgparm", ValueDict{{"fc", "#1f77b433"},
-                                                                           {"alpha", 0.2}}}}}})},
+        {"panel_Line2d_fill", viaRegistry("Line2d_fill", band.plotparm().dict())},
         {"panel_errorbar", viaRegistry("errorbar", errorPart())},
         {"panel_LineXYerrEditer",
          [] {

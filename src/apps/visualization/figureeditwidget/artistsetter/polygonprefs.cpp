@@ -71,7 +71,7 @@ QStringList splitLabels(const QString &line)
     int i = 0;
     const int n = int(line.size());
     while (true) {
-        QString piece;
+        QString label;
         if (i < n && line[i] == '"') {
             // A quoted label runs to its closing quote; text after it up to the next comma is
             // kept as typed.
@@ -79,19 +79,19 @@ QStringList splitLabels(const QString &line)
             while (i < n) {
                 if (line[i] == '"') {
                     if (i + 1 < n && line[i + 1] == '"') {
-                        piece += '"';
+                        label += '"';
                         i += 2;
                         continue;
                     }
                     ++i;
                     break;
                 }
-                piece += line[i++];
+                label += line[i++];
             }
         }
         while (i < n && line[i] != ',')
-            piece += line[i++];
-        out << piece;
+            label += line[i++];
+        out << label;
         if (i >= n)
             break;
         ++i; // the comma

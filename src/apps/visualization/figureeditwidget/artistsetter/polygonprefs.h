@@ -47,6 +47,9 @@ private:
     std::unique_ptr<Ui::KDEPGForm> ui;
 };
 
+// The name the wrappers and the panel registry give this panel.
+using KDEPolygonEditer = KDEPolygonstyler;
+
 // One outlined polygon ("polygonv2"): label, face colour, edge width, edge colour.
 class Polygonstyler2 : public SettingPanel {
     Q_OBJECT

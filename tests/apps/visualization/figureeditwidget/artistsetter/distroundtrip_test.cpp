@@ -1,5 +1,6 @@
 // Round trips through the real artists: an event table drawn as a histogram, kernel-density
-// polygons, a stacked area and a shaded span; its settings through the panel the registry
+// polygons, a stacked area, a shaded span, box plots, violins, a pie, a confidence ellipse
+// and a bar set with error bars; its settings through the panel the registry
 // names, back into the artist, and through a new panel again: equal to the type and the key
 // order, and the drawing unchanged when nothing was edited. Then apply-to-all as
 // "Figure Options" does it over five panels of a kind.
@@ -10,10 +11,15 @@
 #include "apps/visualization/figureeditwidget/artistsetter/violinprefs.h"
 #include "apps/visualization/figureeditwidget/figpropssetter/artisteditlookup.h"
 #include "apps/visualization/figureeditwidget/figpropssetter/propertysetters.h"
+#include "apps/visualization/orvfig/artist/orvbarpatch.h"
+#include "apps/visualization/orvfig/artist/orvbox.h"
+#include "apps/visualization/orvfig/artist/orvellipse.h"
 #include "apps/visualization/orvfig/artist/orvhistpatch.h"
 #include "apps/visualization/orvfig/artist/orvinfspan.h"
 #include "apps/visualization/orvfig/artist/orvkdepolygon.h"
+#include "apps/visualization/orvfig/artist/orvpie.h"
 #include "apps/visualization/orvfig/artist/orvstackpg.h"
+#include "apps/visualization/orvfig/artist/orvviolin.h"
 #include "apps/visualization/orvfig/base/figurestore.h"
 #include "lib/frame/frame.h"
 #include "lib/plot/export.h"
@@ -84,6 +90,38 @@ std::shared_ptr<FigArtist> drawn(const QString &kind, Scene &s)
             "pg0",
             std::make_shared<StackData>(StackData{{0, 1, 2, 3}, {{1, 2, 1, 3}, {2, 1, 2, 1}}}),
             s.ax);
+    } else if (kind == "box") {
+        a = std::make_shared<OrvBoxPatch>("box0", eventTable(), s.ax,
+                                          std::vector<std::string>{"blockade", "dwell"});
+    } else if (kind == "violin") {
+        a = std::make_shared<OrvViolin>("violin0", eventTable(), s.ax, Value(),
+                                        std::vector<std::string>{"blockade", "dwell"});
+    } else if (kind == "pie") {
+        // Events by how many levels they pass through.
+        a = std::make_shared<OrvPie>(
+            "pie0", std::make_shared<PieData>(PieData{{"one level", "two", "three"}, {7, 3, 2}}),
+            s.ax, Value(),
+            Value(ValueDict{{"explode", Value()},
+                            {"autopct", "%1.1f%%"},
+                            {"pctdistance", 0.6},
+                            {"labeldistance", 1.1},
+                            {"startangle", 90},
+                            {"radius", 1},
+                            {"shadow", false},
+                            {"normalize", true}}));
+    } else if (kind == "ellipse") {
+        a = std::make_shared<OrvEllipse>("ellipse0",
+                                         std::make_shared<XYData>(XYData{kBlockade, kDwell}), s.ax,
+                                         NamePair{"blockade", "dwell"}, NamePair{"", "ms"});
+    } else if (kind == "barpatchsets") {
+        // Mean dwell per blockade class, two recordings, the first with its spread.
+        auto d = std::make_shared<BarData>();
+        d->xcat = {"low", "mid", "high"};
+        d->y = {{0.83, 1.9, 2.7}, {1.1, 2.2, 3.05}};
+        d->yerr = std::vector<std::vector<double>>{{0.35, 0.92, 1.6}};
+        a = std::make_shared<OrvBarpatch>("barpatch0", d, s.ax, false, "vertical",
+                                          std::vector<std::string>{"pore A", "pore B"},
+                                          std::vector<std::string>{"class", "class"});
     } else {
         a = std::make_shared<OrvInfSpan>(
             "infspan0", s.ax,
@@ -119,7 +157,8 @@ void DistRoundTripTest::throughTheArtist_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("registryKind");
-    for (const char *k : {"histpatch", "kdePolygon", "stackpolygon"})
+    for (const char *k : {"histpatch", "kdePolygon", "stackpolygon", "box", "violin", "pie",
+                          "ellipse", "barpatchsets"})
         QTest::newRow(k) << QString(k) << QString(k);
     QTest::newRow("shaded span") << "infspan"
                                  << "polygon";
@@ -252,30 +291,10 @@ void DistRoundTripTest::screenshots()
         QSKIP("ORVANE_SHOT_DIR not set");
     Scene s;
     std::vector<std::pair<std::string, ValueDict>> shots;
-    for (const char *k : {"histpatch", "kdePolygon", "stackpolygon"})
+    for (const char *k : {"histpatch", "kdePolygon", "stackpolygon", "box", "violin", "pie",
+                          "ellipse", "barpatchsets"})
         shots.emplace_back(k, drawn(k, s)->plotparm().dict());
     shots.emplace_back("polygon", drawn("infspan", s)->plotparm().dict());
-    const ValueList colors{"#1f77b4ff", "#ff7f0eff", "#2ca02cff"};
-    shots.emplace_back(
-        "box",
-        ValueDict{{"box", ValueDict{{"linewidth", 1.5}, {"ec", "#000000ff"}, {"fc", colors}}},
-                  {"caps", ValueDict{{"linewidth", 1.0}, {"lc", "#000000ff"}}},
-                  {"means", ValueDict{{"marker", "^"},
-                                      {"markersize", 6.0},
-                                      {"ew", 0.5},
-                                      {"ec", "#000000ff"},
-                                      {"fc", "#2ca02cff"}}},
-                  {"medians", ValueDict{{"lw", 2.0}, {"lc", "#ff7f0eff"}}},
-                  {"whiskers", ValueDict{{"lw", 1.0}, {"lc", "#000000ff"}}}});
-    shots.emplace_back("violin", ValueDict{{"pygonfc", colors},
-                                           {"edgewidth", 1.0},
-                                           {"edgecolor", "#000000ff"},
-                                           {"qlinewidth", 1.0},
-                                           {"qlinecolor", "#333333ff"},
-                                           {"clinewidth", 1.5},
-                                           {"clinecolor", "#d62728ff"},
-                                           {"centercolor", "#ffffffff"},
-                                           {"centersize", 4.0}});
     shots.emplace_back("polygonv2", ValueDict{{"label", "pore"},
                                               {"pygonfc", "#2ca02c80"},
                                               {"edgewidth", 1.0},
@@ -296,53 +315,6 @@ void DistRoundTripTest::screenshots()
                                                                         {"fontdict", font},
                                                                         {"color", "#000000ff"},
                                                                         {"fmt", "%.2f"}}}});
-    const auto texts = [](const char *c) {
-        return ValueDict{{"color", c},
-                         {"fontname", "DejaVu Sans"},
-                         {"fontstyle", "normal"},
-                         {"fontweight", "normal"},
-                         {"fontsize", 10}};
-    };
-    shots.emplace_back("pie", ValueDict{{"wedges", ValueDict{{"color", colors}}},
-                                        {"texts", texts("#000000ff")},
-                                        {"autotexts", texts("#ffffffff")}});
-    shots.emplace_back("ellipse", ValueDict{{"linelabel", "pore A"},
-                                            {"markerstyle", "o"},
-                                            {"markersize", 6.0},
-                                            {"markeredgewidth", 0.5},
-                                            {"markeredgecolor", "#1f77b4ff"},
-                                            {"markerfacecolor", "#1f77b480"},
-                                            {"fillstyle", "full"},
-                                            {"linewidth", 1.5},
-                                            {"linestyle", "--"},
-                                            {"ec", "#d62728ff"},
-                                            {"fc", "none"},
-                                            {"nstd", 2.0}});
-    const ValueDict barGroup{
-        {"barparm", ValueDict{{"label", "open"},
-                              {"linewidth", 0.5},
-                              {"linestyle", "solid"},
-                              {"fccolor", "#1f77b4ff"},
-                              {"egcolor", "#000000ff"},
-                              {"hatch", Value()},
-                              {"fill", true},
-                              {"width", 0.8}}},
-        {"barlabelparm", ValueDict{{"exist", true},
-                                   {"fontdict", font},
-                                   {"label_type", "center"},
-                                   {"padding", 2},
-                                   {"color", "#000000ff"},
-                                   {"fmt", "%g"}}},
-        {"errorparm", ValueDict{{"errorline", ValueDict{{"linewidth", Value::list({1.5})},
-                                                        {"linestyle", "-"},
-                                                        {"linecolor", "#000000ff"}}},
-                                {"errormarker", ValueDict{{"markerstyle", "_"},
-                                                          {"markersize", 6.0},
-                                                          {"markeredgewidth", 1.0},
-                                                          {"markeredgecolor", "#000000ff"},
-                                                          {"markerfacecolor", "#000000ff"},
-                                                          {"fillstyle", "full"}}}}}};
-    shots.emplace_back("barpatchsets", ValueDict{{"rect0", barGroup}, {"rect1", barGroup}});
     shots.emplace_back("histfitline",
                        ValueDict{{"barparm", ValueDict{{"label", "dwell"},
                                                        {"linewidth", 0.5},

@@ -47,6 +47,7 @@ class PieprefsTest : public QObject {
 private slots:
     void loadsAndReadsBack();
     void missingGroupStopsTheLoad();
+    void hostUpdatesLeaveTheBuildersDictionary();
     void applyToAllEmitsOnce();
 };
 
@@ -98,6 +99,27 @@ void PieprefsTest::missingGroupStopsTheLoad()
     Piestyler q(d);
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, q.writesetting());
     QCOMPARE(q.labelfont->font().at("size"), Value(10)); // the label font was loaded
+}
+
+// "Figure Options" merges a sibling's read-back into the panel's settings: the dictionary the
+// panel was built from keeps its own groups, and the panel now shows the sibling's.
+void PieprefsTest::hostUpdatesLeaveTheBuildersDictionary()
+{
+    const ValueDict given = sample();
+    Piestyler p(given);
+    p.writesetting();
+    ValueDict other = sample();
+    other.set("wedges", ValueDict{{"color", Value::list({"#d62728ff"})}});
+    other.set("texts", texts("#9467bdff", "normal", 12));
+    p.settingparm.update(other);
+    p.writesetting();
+    QCOMPARE(strict(given), strict(sample()));
+    QCOMPARE(p.readsetting().at("texts").dict().at("color"), Value("#9467bdff"));
+    QCOMPARE(p.readsetting().at("wedges").dict().at("color").repr(), std::string("['#d62728ff']"));
+    p.setObjectName("ax0/pie0");
+    QSignalSpy spy(&p, &SettingPanel::applyall);
+    p.applytoall();
+    QCOMPARE(spy[0][0].toString(), QString("ax0/pie0"));
 }
 
 void PieprefsTest::applyToAllEmitsOnce()

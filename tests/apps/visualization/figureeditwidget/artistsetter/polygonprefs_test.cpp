@@ -218,6 +218,10 @@ void PolygonprefsTest::polygonListMergesIntoItsCopy()
     Polygonstylerlist empty{ValueDict{}};
     QCOMPARE(empty.tabwidget->count(), 0);
     QVERIFY(empty.readsetting().empty());
+    QSignalSpy emptySpy(&empty, &Polygonstylerlist::applyall);
+    empty.applytoall();
+    QCOMPARE(emptySpy.count(), 1);
+    QVERIFY(emptySpy[0][0].value<ValueDict>().empty());
 }
 
 void PolygonprefsTest::faceColourPanelTakesTheColoursOpacity_data()

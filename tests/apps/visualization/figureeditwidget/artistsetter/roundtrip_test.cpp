@@ -5,6 +5,7 @@
 // dictionaries. Then "apply to all" as Figure Options does it over five panels of a kind.
 #include "apps/visualization/figureeditwidget/artistsetter/errorbarprefs.h"
 #include "apps/visualization/figureeditwidget/artistsetter/eventprefs.h"
+#include "apps/visualization/figureeditwidget/artistsetter/histlinefitprefs.h"
 #include "apps/visualization/figureeditwidget/artistsetter/linefillprefs.h"
 #include "apps/visualization/figureeditwidget/artistsetter/lineprefs.h"
 #include "apps/visualization/figureeditwidget/artistsetter/linexyerrorprefs.h"
@@ -15,7 +16,9 @@
 #include "apps/visualization/orvfig/artist/orvevplot.h"
 #include "apps/visualization/orvfig/artist/orvinfline.h"
 #include "apps/visualization/orvfig/artist/orvline2d.h"
+#include "apps/visualization/orvfig/artist/orvlinewithfill.h"
 #include "apps/visualization/orvfig/artist/orvstem.h"
+#include "apps/visualization/orvfig/artist3d/orvline3d.h"
 #include "lib/plot/export.h"
 #include "lib/plot/figure.h"
 #include "widget/basewidget/asker.h"
@@ -116,6 +119,8 @@ class RoundTripTest : public QObject {
 private slots:
     void lineArtist();
     void referenceLine();
+    void line3dArtist();
+    void bandArtist();
     void stemArtist();
     void eventRaster();
     void kindsWithoutAWrapper_data();
@@ -142,6 +147,25 @@ void RoundTripTest::lineArtist()
     roundTrip(t, "line3d"); // the same panel
 }
 
+void RoundTripTest::line3dArtist()
+{
+    const EventTable ev;
+    Trip t;
+    t.figure.delaxes(t.ax);
+    t.ax = t.figure.add_subplot(1, 1, 1, "3d");
+    auto data = std::make_shared<XYZData>(XYZData{ev.dwell, ev.blockade, ev.levels});
+    auto w = std::make_shared<OrvLine3d>("line3d0", data, t.ax,
+                                         NameTriple{"Dwell", "Blockade", "Levels"},
+                                         NameTriple{"ms", "pA", ""});
+    w->create();
+    t.artist = w;
+    roundTrip(t, "line3d");
+    ValueDict styled = lineKeys("#17becfff");
+    styled.set("linelabel", "line3d0");
+    w->applyset(Value(styled), true);
+    roundTrip(t, "line3d");
+}
+
 void RoundTripTest::referenceLine()
 {
     Trip t;
@@ -151,6 +175,45 @@ void RoundTripTest::referenceLine()
     w->create();
     t.artist = w;
     roundTrip(t, "Line2d"); // the reference line opens the line's panel
+}
+
+void RoundTripTest::bandArtist()
+{
+    const EventTable ev;
+    // The mean blockade with its spread as a band, and the same line drawn without one.
+    for (const bool banded : {true, false}) {
+        Trip t;
+        std::optional<std::vector<double>> spread;
+        if (banded)
+            spread = std::vector<double>{12.1, 30.4, 18.9, 41.0, 9.7, 27.3, 22.8, 15.5};
+        auto data = std::make_shared<XYErrData>(XYErrData{ev.dwell, ev.blockade, spread});
+        auto w =
+            std::make_shared<OrvLine2dfill>(banded ? "errfill0" : "errfill1", data, t.ax,
+                                            NamePair{"Dwell", "Blockade"}, NamePair{"ms", "pA"});
+        w->create();
+        t.artist = w;
+        if (banded) {
+            roundTrip(t, "Line2d_fill");
+            continue;
+        }
+        // Without a band the panel gives what a band would be drawn with, opacity first; the
+        // line part and the drawing come back unchanged.
+        const QImage before = drawn(t.figure);
+        const ValueDict given = w->plotparm().dict();
+        std::unique_ptr<SettingPanel> first(panelKind("Line2d_fill").make(given, nullptr));
+        first->writesetting();
+        const ValueDict read = first->readsetting();
+        QVERIFY(same(read.at("lineparm"), given.at("lineparm")));
+        QVERIFY(same(read.at("fillparm").dict().at("exist"), Value(false)));
+        QVERIFY(sameEntries(read.at("fillparm").dict().at("pgparm").dict(),
+                            given.at("fillparm").dict().at("pgparm").dict()));
+        w->applyset(Value(read), true);
+        std::unique_ptr<SettingPanel> second(
+            panelKind("Line2d_fill").make(w->plotparm().dict(), nullptr));
+        second->writesetting();
+        QVERIFY(same(Value(second->readsetting()), Value(read)));
+        QCOMPARE(drawn(t.figure), before);
+    }
 }
 
 void RoundTripTest::stemArtist()
@@ -206,6 +269,38 @@ void RoundTripTest::kindsWithoutAWrapper_data()
     offset.set("yoffset", -12.5e-12);
     QTest::newRow("offset line") << "Lineyoffsetstyler" << offset;
     QTest::newRow("line dialog") << "FigLineprefs" << lineKeys("#e377c2ff");
+    const ValueDict font{
+        {"family", "DejaVu Sans"}, {"style", "normal"}, {"weight", "bold"}, {"size", 9}};
+    QTest::newRow("bars") << "barpatch"
+                          << ValueDict{{"barparm", ValueDict{{"label", "events"},
+                                                             {"linewidth", 1.0},
+                                                             {"linestyle", "--"},
+                                                             {"fccolor", "#1f77b4ff"},
+                                                             {"egcolor", "#000000ff"},
+                                                             {"hatch", "x*"},
+                                                             {"fill", true},
+                                                             {"width", 0.8}}},
+                                       {"barlabelparm", ValueDict{{"exist", true},
+                                                                  {"label_type", "center"},
+                                                                  {"padding", 3.0},
+                                                                  {"color", "#000000ff"},
+                                                                  {"fontdict", font},
+                                                                  {"fmt", "%.2f"}}}};
+    QTest::newRow("polygon with outline") << "polygonv2"
+                                          << ValueDict{{"label", "pore"},
+                                                       {"pygonfc", "#2ca02c80"},
+                                                       {"edgewidth", 1.0},
+                                                       {"edgecolor", "#000000ff"}};
+    QTest::newRow("histogram with its fit")
+        << "Histfitlinestyler"
+        << ValueDict{{"barparm", ValueDict{{"label", "dwell"},
+                                           {"linewidth", 0.5},
+                                           {"linestyle", "-"},
+                                           {"fccolor", "#1f77b480"},
+                                           {"egcolor", "#000000ff"},
+                                           {"hatch", "/o"},
+                                           {"fill", true}}},
+                     {"lineparm", lineKeys("#d62728ff")}};
 }
 
 void RoundTripTest::kindsWithoutAWrapper()
@@ -220,6 +315,11 @@ void RoundTripTest::kindsWithoutAWrapper()
         }
         if (kind == "Lineyoffsetstyler") {
             Lineyoffsetstyler p(d);
+            p.writesetting();
+            return p.readsetting();
+        }
+        if (kind == "Histfitlinestyler") {
+            Histfitlinestyler p(d);
             p.writesetting();
             return p.readsetting();
         }
@@ -297,13 +397,13 @@ void RoundTripTest::screenshots()
         return std::unique_ptr<QWidget>(p);
     };
     shots.emplace_back("lineprefs", panel("Line2d", lineParm));
-    shots.emplace_back(
-        "linefillprefs",
-        panel("Line2d_fill",
-              ValueDict{{"lineparm", lineParm},
-                        {"fillparm",
-                         ValueDict{{"exist", true},
-                                   {"pgparm", ValueDict{{"fc", "#1f77b433"}, {"alpha", 0.2}}}}}}));
+    OrvLine2dfill band("errfill0",
+                       std::make_shared<XYErrData>(XYErrData{
+                           ev.dwell, ev.blockade,
+                           std::vector<double>{12.1, 30.4, 18.9, 41.0, 9.7, 27.3, 22.8, 15.5}}),
+                       t.ax, {"Dwell", "Blockade"}, {"ms", "pA"});
+    band.create();
+    shots.emplace_back("linefillprefs", panel("Line2d_fill", band.plotparm().dict()));
     shots.emplace_back("stemprefs", panel("stem", stem.plotparm().dict()));
     shots.emplace_back("eventprefs", panel("ev", raster.plotparm().dict()));
     shots.emplace_back("errorbarprefs", panel("errorbar", errorPart(true)));

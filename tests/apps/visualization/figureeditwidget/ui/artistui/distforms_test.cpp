@@ -2,6 +2,7 @@
 // table of its objects (class, cell, sizes, captions), the number fields' ranges, the choice
 // items, the focus order, a given object name kept and the captions' translation context.
 #include "ui_barpatchstyler.h"
+#include "ui_barstyler.h"
 #include "ui_boxstyler.h"
 #include "ui_ellipsestyler.h"
 #include "ui_histfitlinestyler.h"
@@ -414,6 +415,74 @@ std::vector<Form> forms()
           "markeredgewidth", "comboBox_fs", "pbt_applytoall"},
          "histfitlinestylerForm",
          builder<Ui::histfitlinestylerForm>()});
+    // Bar set with error bars: the bar block, the error-line and error-marker block. The
+    // "Label" row is filled last, so its line edit comes after the padding in the focus chain.
+    const auto elab = [](const char *n, int r, const char *t) {
+        return Obj{n, "QLabel", r, 'L', h25min, h25max, t};
+    };
+    const auto efld = [](const char *n, const char *cls, int r) {
+        return Obj{n, cls, r, 'F', h25min, h25max};
+    };
+    out.push_back(
+        {"barstyler",
+         "barstylerForm",
+         {400, 648},
+         {{"barwidget", "QWidget", 0, 'v', {0, 0}, {kMax, kMax}},
+          blab("label", 0, "BarPatch     "),
+          blab("label_4", 2, "linewidth"),
+          bfld("barlw", "QDoubleSpinBox", 2),
+          blab("label_12", 3, "linestyle"),
+          bfld("barls", "QComboBox", 3),
+          blab("label_14", 4, "edgecolor"),
+          blab("label_13", 5, "facecolor"),
+          blab("label_15", 6, "Hatch"),
+          bgrid("checkBox", "QCheckBox", 6, h25min, h25max, "barfill"),
+          bgrid("barhatch", "QComboBox", 6, {200, 25}, {200, 25}),
+          blab("label_16", 7, "BarLabel"),
+          bgrid("label_18", "QLabel", 7, {20, 25}, {20, 25}, "pad"),
+          bgrid("label_17", "QLabel", 7, {25, 25}, {25, 25}, "Type"),
+          bgrid("blshow", "QCheckBox", 7, {50, 25}, {50, 25}, "Show"),
+          bgrid("bltype", "QComboBox", 7, h25min, h25max),
+          bgrid("blpad", "QDoubleSpinBox", 7, h25min, h25max),
+          blab("label_19", 8, "BarlablFont"),
+          blab("label_20", 9, "BarlablColor"),
+          blab("label_21", 1, "Label"),
+          bfld("barlabel", "QLineEdit", 1),
+          {"errlinewidget", "QWidget", 0, 'v', {0, 0}, {kMax, kMax}},
+          elab("splinesLabel_4", 0, "ErrorLine"),
+          elab("label_3", 1, "linewidth"),
+          efld("errlw", "QDoubleSpinBox", 1),
+          elab("label_2", 2, "linestyle"),
+          efld("errls", "QComboBox", 2),
+          elab("label_5", 3, "color"),
+          elab("splinesLabel_5", 4, "errorMarker"),
+          elab("label_6", 5, "style"),
+          efld("comboBox_markerstyle", "QComboBox", 5),
+          elab("label_7", 6, "size"),
+          efld("markersize", "QDoubleSpinBox", 6),
+          elab("label_8", 7, "edgewidth"),
+          efld("markeredgewidth", "QDoubleSpinBox", 7),
+          elab("label_9", 8, "edgecolor"),
+          elab("label_10", 9, "facecolor"),
+          elab("label_11", 10, "fillstyle"),
+          efld("comboBox_fs", "QComboBox", 10),
+          {"pbt_applytoall", "QPushButton", 0, 'v', h25min, h25max, "Applied to all hist"}},
+         {{"barlw", 0, 99.99, 2, 0},
+          {"blpad", 0, 50, 2, 0},
+          {"errlw", 0, 99.99, 2, 0},
+          {"markersize", 0, 99.99, 2, 0},
+          {"markeredgewidth", 0, 99.99, 2, 0}},
+         {{"barls", {}},
+          {"barhatch", {}},
+          {"bltype", {"edge", "center"}},
+          {"errls", {}},
+          {"comboBox_markerstyle", {}},
+          {"comboBox_fs", {}}},
+         {"barlw", "barls", "checkBox", "barhatch", "blshow", "bltype", "blpad", "barlabel",
+          "errlw", "errls", "comboBox_markerstyle", "markersize", "markeredgewidth", "comboBox_fs",
+          "pbt_applytoall"},
+         "barstylerForm",
+         builder<Ui::barstylerForm>()});
     return out;
 }
 
@@ -469,14 +538,17 @@ private slots:
     void givenNameIsKept();
     void histogramCells();
     void boxHeadingsAreBold();
+    void barSetHeadingsAndCells();
+    void headingsAreBold_data();
+    void headingsAreBold();
 };
 
 void DistFormsTest::formMatchesItsTable_data()
 {
     QTest::addColumn<QString>("file");
-    for (const char *f :
-         {"histstyler", "boxstyler", "violinstyler", "kdepgstyler", "polygonstyler2",
-          "polygonstyler", "barpatchstyler", "piestyler", "ellipsestyler", "histfitlinestyler"})
+    for (const char *f : {"histstyler", "boxstyler", "violinstyler", "kdepgstyler",
+                          "polygonstyler2", "polygonstyler", "barpatchstyler", "piestyler",
+                          "ellipsestyler", "histfitlinestyler", "barstyler"})
         QTest::newRow(f) << QString(f);
 }
 
@@ -631,6 +703,82 @@ void DistFormsTest::boxHeadingsAreBold()
     QCOMPARE(ui.comboBox_markerstyle->maxVisibleItems(), 10);
     for (QLabel *l : w.findChildren<QLabel *>())
         QCOMPARE(l->font().bold(), l->objectName().startsWith("splinesLabel"));
+}
+
+// The bar-set form: its sizes and row counts, the pop-ups that scroll after ten items, the
+// empty colour and font cells, and the value-label row's left-to-right order.
+void DistFormsTest::barSetHeadingsAndCells()
+{
+    QWidget w;
+    Ui::barstylerForm ui;
+    ui.setupUi(&w);
+    QCOMPARE(w.minimumSize(), QSize(400, 0));
+    QCOMPARE(w.maximumSize(), QSize(450, 648));
+    QCOMPARE(ui.formLayout_2->rowCount(), 10);
+    QCOMPARE(ui.formLayout->rowCount(), 11);
+    QCOMPARE(QString("BarPatch     ").size(), ui.label->text().size());
+    for (QComboBox *c : {ui.barls, ui.errls, ui.comboBox_markerstyle})
+        QCOMPARE(c->maxVisibleItems(), 10);
+    for (int row : {0, 4, 5, 8, 9})
+        QVERIFY2(!ui.formLayout_2->itemAt(row, QFormLayout::FieldRole),
+                 qPrintable(QString::number(row)));
+    for (int row : {0, 3, 4, 8, 9})
+        QVERIFY2(!ui.formLayout->itemAt(row, QFormLayout::FieldRole),
+                 qPrintable(QString::number(row)));
+    const auto column = [&](QWidget *c) {
+        int r, col, rs, cs;
+        ui.gridLayout_3->getItemPosition(ui.gridLayout_3->indexOf(c), &r, &col, &rs, &cs);
+        return col;
+    };
+    const QList<QWidget *> shown{ui.blshow, ui.label_17, ui.bltype, ui.label_18, ui.blpad};
+    for (int i = 0; i < shown.size(); ++i)
+        QCOMPARE(column(shown[i]), i);
+    QVERIFY(!ui.checkBox->isChecked());
+    QVERIFY(!ui.blshow->isChecked());
+    ui.retranslateUi(&w);
+    QCOMPARE(ui.bltype->count(), 2);
+    QCOMPARE(ui.bltype->currentIndex(), 0);
+}
+
+// Per form, the bold headings in "Microsoft YaHei UI"; no other label is bold.
+void DistFormsTest::headingsAreBold_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("headings");
+    QTest::newRow("histstyler") << "histstyler" << QStringList{"label_2"};
+    QTest::newRow("boxstyler") << "boxstyler"
+                               << QStringList{"splinesLabel_6", "splinesLabel_7", "splinesLabel_8",
+                                              "splinesLabel_9", "splinesLabel_10"};
+    QTest::newRow("violinstyler") << "violinstyler"
+                                  << QStringList{"splinesLabel_6", "splinesLabel_7"};
+    QTest::newRow("kdepgstyler") << "kdepgstyler" << QStringList{};
+    QTest::newRow("polygonstyler2") << "polygonstyler2" << QStringList{};
+    QTest::newRow("polygonstyler") << "polygonstyler" << QStringList{"splinesLabel_7"};
+    QTest::newRow("barpatchstyler") << "barpatchstyler" << QStringList{};
+    QTest::newRow("piestyler") << "piestyler" << QStringList{"splinesLabel_5"};
+    QTest::newRow("ellipsestyler")
+        << "ellipsestyler" << QStringList{"splinesLabel_5", "splinesLabel_6"};
+    QTest::newRow("histfitlinestyler")
+        << "histfitlinestyler" << QStringList{"label", "splinesLabel_4", "splinesLabel_5"};
+    QTest::newRow("barstyler") << "barstyler"
+                               << QStringList{"label", "splinesLabel_4", "splinesLabel_5"};
+}
+
+void DistFormsTest::headingsAreBold()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, headings);
+    QWidget w;
+    formNamed(file).setup(&w);
+    QStringList bold;
+    for (QLabel *l : w.findChildren<QLabel *>())
+        if (l->font().bold()) {
+            bold << l->objectName();
+            QCOMPARE(l->font().families(), QStringList{"Microsoft YaHei UI"});
+        }
+    bold.sort();
+    headings.sort();
+    QCOMPARE(bold, headings);
 }
 
 QTEST_MAIN(DistFormsTest)
