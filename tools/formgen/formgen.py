@@ -287,6 +287,8 @@ def widget_props(node, root):
             out.append(prop("widgetResizable", f"<bool>{value}</bool>"))
         elif key == "readonly":
             out.append(prop("readOnly", f"<bool>{value}</bool>"))
+        elif key == "enabled":
+            out.append(prop("enabled", f"<bool>{value}</bool>"))
         elif key == "checked":
             out.append(prop("checked", f"<bool>{value}</bool>"))
         elif key == "maxvisible":
