@@ -225,6 +225,13 @@ void CmapRoundTripTest::throughTheWrapper()
         QVERIFY2(again.at(k).repr() == read.at(k).repr(),
                  qPrintable(QString::fromStdString(k + ": " + again.at(k).repr())));
     QCOMPARE(plot::renderFigure(t.figure, 60), before);
+    // With ORVANE_SHOT_DIR set, the panel on the wrapper's own settings is saved.
+    const QString dir = qEnvironmentVariable("ORVANE_SHOT_DIR");
+    if (!dir.isEmpty()) {
+        second->show();
+        QVERIFY(QTest::qWaitForWindowExposed(second.get()));
+        QVERIFY(second->grab().save(dir + "/wrapper_" + kind + ".png"));
+    }
 }
 
 QTEST_MAIN(CmapRoundTripTest)
