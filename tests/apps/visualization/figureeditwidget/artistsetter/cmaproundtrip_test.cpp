@@ -132,6 +132,13 @@ void CmapRoundTripTest::throughTheWrapper_data()
                            << "" << Maker([](plot::Axes *ax) {
                                   return std::make_shared<OrvImshow>("image1", field(), ax);
                               });
+    QTest::newRow("time-frequency map")
+        << "quadmesh"
+        << "" << Maker([](plot::Axes *ax) {
+               // Seconds against hertz, as a spectrogram draws its image.
+               return std::make_shared<OrvImshow>("image1", field(), ax, Value(),
+                                                  OrvImshow::Extent{0.0, 2.5, 0.0, 5e4});
+           });
     QTest::newRow("colour mesh") << "colormesh"
                                  << "" << Maker([](plot::Axes *ax) {
                                         auto w =
