@@ -135,7 +135,7 @@ void CmapRoundTripTest::throughTheWrapper_data()
     QTest::newRow("time-frequency map")
         << "quadmesh"
         << "" << Maker([](plot::Axes *ax) {
-               // Seconds against hertz, as a spectrogram draws its image.
+               // Seconds against hertz, as a time-frequency figure draws its image.
                return std::make_shared<OrvImshow>("image1", field(), ax, Value(),
                                                   OrvImshow::Extent{0.0, 2.5, 0.0, 5e4});
            });
