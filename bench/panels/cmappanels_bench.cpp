@@ -2,7 +2,16 @@
 // frame painted offscreen. Ours only: no reference library builds these panels.
 
 #include "apps/visualization/figureeditwidget/artistsetter/pcmprefs.h"
+#include "apps/visualization/figureeditwidget/artistsetter/scatterlabelprefs.h"
+#include "apps/visualization/figureeditwidget/artistsetter/scattermarginprefs.h"
+#include "apps/visualization/figureeditwidget/figpropssetter/artisteditlookup.h"
+#include "apps/visualization/orvfig/artist/orvcontour.h"
+#include "apps/visualization/orvfig/artist/orvframedhist.h"
 #include "apps/visualization/orvfig/artist/orvheatmap.h"
+#include "apps/visualization/orvfig/artist/orvhist2d.h"
+#include "apps/visualization/orvfig/artist/orvline2d.h"
+#include "apps/visualization/orvfig/artist/orvscatter.h"
+#include "apps/visualization/orvfig/artist/orvscatterkde.h"
 #include "lib/plot/figure.h"
 
 #include "cmappanels_jobs.h"
@@ -12,6 +21,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -32,6 +42,75 @@ ValueDict heatmapSettings()
     OrvHeatmap w("qm1", block, fig.add_subplot());
     w.create();
     return w.plotparm().dict();
+}
+
+// 2000 events: dwell (ms) against blockade (pA).
+XYData events()
+{
+    XYData d;
+    for (int i = 0; i < 2000; ++i) {
+        d.x.push_back(0.3 + std::fabs(std::sin(i * 1.7)) * (1 + i % 5));
+        d.y.push_back(180 + 40 * std::cos(i * 0.9) + 0.01 * i);
+    }
+    return d;
+}
+
+// The settings each wrapper kind hands its panel, drawn once.
+std::vector<std::pair<std::string, ValueDict>> kindSettings()
+{
+    plot::Figure fig;
+    plot::Axes *ax = fig.add_subplot();
+    std::vector<std::pair<std::string, ValueDict>> out;
+    auto z = std::make_shared<ZData>();
+    z->rows = 40;
+    z->cols = 60;
+    for (size_t i = 0; i < z->rows * z->cols; ++i)
+        z->values.push_back(std::sin(double(i % z->cols) / 9) * std::cos(double(i / z->cols) / 7));
+    OrvContour contour("qcs1", z, ax);
+    contour.create();
+    out.emplace_back("QuadContourSet", contour.plotparm().dict());
+    OrvHist2d hist("histmesh0", std::make_shared<XYData>(events()), ax);
+    hist.create();
+    out.emplace_back("Hist2d", hist.plotparm().dict());
+    std::vector<double> v(3 * 500);
+    for (size_t i = 0; i < v.size(); ++i)
+        v[i] = 1e-10 * std::sin(double(i) * 0.37);
+    OrvFrmeHist framed("qm1", std::make_shared<frame::Frame>(frame::Frame::fromMatrix(v, 500, 3)),
+                       ax);
+    framed.create();
+    out.emplace_back("histmesh", framed.plotparm().dict());
+    const XYData e = events();
+    auto cloud = std::make_shared<KdeScatterData>();
+    cloud->x = e.x;
+    cloud->y = e.y;
+    OrvScatterKDE kde("sckde0", cloud, ax);
+    kde.create();
+    ValueDict kde2 = kde.plotparm().dict();
+    out.emplace_back("scatterkde2", kde2);
+    kde2.set("s", Value::list({5, 2}));
+    out.emplace_back("scatterkde", kde2);
+    OrvScatter sc("sc0", std::make_shared<XYData>(e), ax);
+    sc.create();
+    out.emplace_back("scatter", sc.plotparm().dict());
+    return out;
+}
+
+ValueDict marginSettings(const ValueDict &scatter)
+{
+    const auto hist = [](Value bins) {
+        return ValueDict{{"bins", std::move(bins)},
+                         {"range", Value::tuple({0.0, 15.0})},
+                         {"density", false},
+                         {"histtype", "bar"},
+                         {"facecolor", "#ff7f0eff"},
+                         {"edgecolor", "#000000ff"},
+                         {"linewidth", 0.5},
+                         {"label", "dwell"},
+                         {"stacked", false},
+                         {"orientation", "vertical"},
+                         {"rwidth", 0.8}};
+    };
+    return ValueDict{{"scaterparm", scatter}, {"histxparm", hist(30)}, {"histyparm", hist("fd")}};
 }
 
 void showOnce(SettingPanel &p)
@@ -88,6 +167,36 @@ void runCmapPanelJobs()
                },
                3),
            std::nullopt, "50 panels built and loaded, as Figure Options does (target 0.500 s)");
+    // Each further panel of the other colour-mapped and scatter kinds, pictures cached.
+    const auto kinds = kindSettings();
+    for (const auto &[kind, settings] : kinds)
+        report("panel_" + kind,
+               timeBest(
+                   [&] {
+                       std::unique_ptr<SettingPanel> p(panelKind(kind).make(settings, nullptr));
+                       showOnce(*p);
+                   },
+                   10),
+               std::nullopt, "(target 0.010 s)");
+    const ValueDict scatter = kinds.back().second;
+    report("panel_scattermargin",
+           timeBest(
+               [&] {
+                   Scattermarginstyler p(marginSettings(scatter));
+                   showOnce(p);
+               },
+               10),
+           std::nullopt, "(target 0.010 s)");
+    report("panel_scatterlabel_5",
+           timeBest(
+               [&] {
+                   Scatterlabelstyler p(Value::list({scatter, scatter, scatter, scatter, scatter}));
+                   p.writesetting();
+                   p.show();
+                   (void)p.grab();
+               },
+               10),
+           std::nullopt, "five label groups, one marker panel each");
 }
 
 } // namespace orvane::bench

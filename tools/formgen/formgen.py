@@ -20,6 +20,7 @@ class=CLASS extends=QTCLASS header=PATH` (a promoted widget, used as CLASS ALIAS
 
 Run: /usr/bin/python3 tools/formgen/formgen.py TABLE UI FIXTURE     (writes both)
      /usr/bin/python3 tools/formgen/formgen.py --check TABLE UI FIXTURE  (exit 1 on a difference)
+UI "-" leaves out the .ui: a form drawn by hand keeps its own and is tested against the fixture.
 """
 import json
 import os
@@ -287,6 +288,8 @@ def widget_props(node, root):
             out.append(prop("widgetResizable", f"<bool>{value}</bool>"))
         elif key == "readonly":
             out.append(prop("readOnly", f"<bool>{value}</bool>"))
+        elif key == "enabled":
+            out.append(prop("enabled", f"<bool>{value}</bool>"))
         elif key == "checked":
             out.append(prop("checked", f"<bool>{value}</bool>"))
         elif key == "maxvisible":
@@ -544,6 +547,7 @@ def main(argv):
     try:
         root = parse(table)
         wanted = {ui_path: to_ui(root), fixture_path: to_fixture(root)}
+        wanted.pop("-", None)
     except (TableError, OSError) as err:
         print(f"formgen: {table}: {err}", file=sys.stderr)
         return 2

@@ -92,6 +92,7 @@ private slots:
     void framedFormIsTrimmedToOneAxis();
     void applyToAllEmitsTheReadBack();
     void registryMakesThePanels();
+    void framedRoundTrip();
     void screenshots();
 };
 
@@ -243,6 +244,23 @@ void Hist2dprefsTest::screenshots()
     f.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f));
     f.grab().save(QDir(dir).filePath("framedhiststyler.png"));
+}
+
+// "Framedhist" has no wrapper here: its dictionary goes panel, read, new panel, read, and
+// reads back as it was given, type for type.
+void Hist2dprefsTest::framedRoundTrip()
+{
+    const ValueDict parm = framed();
+    std::unique_ptr<SettingPanel> first(panelKind("Framedhist").make(parm, nullptr));
+    first->writesetting();
+    const ValueDict once = first->readsetting();
+    for (const std::string &k : once.keys())
+        QVERIFY2(parm.contains(k) && parm.at(k).repr() == once.at(k).repr(),
+                 qPrintable(QString::fromStdString(k + ": " + once.at(k).repr())));
+    std::unique_ptr<SettingPanel> second(panelKind("Framedhist").make(once, nullptr));
+    second->writesetting();
+    QCOMPARE(second->readsetting(), once);
+    QCOMPARE(second->readsetting().keys(), once.keys());
 }
 
 QTEST_MAIN(Hist2dprefsTest)

@@ -7,6 +7,7 @@
 #include "apps/visualization/figureeditwidget/mpltool/colorbutton.h"
 #include "apps/visualization/figureeditwidget/mpltool/colornormdialog.h"
 #include "apps/visualization/orvfig/artist/orvheatmap.h"
+#include "apps/visualization/orvfig/base/utils.h"
 #include "lib/plot/export.h"
 #include "lib/plot/figure.h"
 
@@ -30,6 +31,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <set>
 
 using namespace orvane;
 using namespace orvane::visualization;
@@ -113,6 +115,7 @@ private slots:
     void locatorRuleRebuildsTheFormatters();
     void formatterRuleEnablesOneField_data();
     void formatterRuleEnablesOneField();
+    void keysAreTheBarKeysAndTheMapping();
     void loadsAndReadsBack();
     void storedKindsLoad_data();
     void storedKindsLoad();
@@ -276,6 +279,19 @@ void PcmprefsTest::formatterRuleEnablesOneField()
     const ValueDict r = p.readsetting();
     QCOMPARE(QString::fromStdString(r.at("yfmt").text()), kind);
     QTEST(QString::fromStdString(r.at("yfmtvalue").repr()), "yfmtvalue");
+}
+
+void PcmprefsTest::keysAreTheBarKeysAndTheMapping()
+{
+    // The block owns the 26 keys the figures read and apply to a colour bar, and the four of
+    // the colour mapping: a key added on one side only would be lost on the way.
+    const std::vector<std::string> &bar = colorbarKeys();
+    QCOMPARE(bar.size(), size_t(26));
+    std::set<std::string> want(bar.begin(), bar.end());
+    want.insert({"cmap", "norm", "clim", "alpha"});
+    const std::vector<std::string> &own = ColorbarBlock::keys();
+    QCOMPARE(own.size(), size_t(30));
+    QCOMPARE(std::set<std::string>(own.begin(), own.end()), want);
 }
 
 void PcmprefsTest::loadsAndReadsBack()

@@ -49,6 +49,7 @@ private slots:
     void applyToAll();
     void scatterRoundTrip();
     void labelledTabsOnePanelEach();
+    void labelledEdgeCounts();
 };
 
 void ScatterprefsTest::construction()
@@ -188,6 +189,33 @@ void ScatterprefsTest::labelledTabsOnePanelEach()
         QVERIFY(QTest::qWaitForWindowExposed(&p));
         p.grab().save(QDir(dir).filePath("scatterlabelprefs.png"));
     }
+}
+
+void ScatterprefsTest::labelledEdgeCounts()
+{
+    // No group: no tab, nothing to load, an empty list read and offered.
+    Scatterlabelstyler none(Value::list({}));
+    QCOMPARE(none.form()->tabWidget->count(), 0);
+    none.writesetting();
+    QCOMPARE(none.readsetting().repr(), "[]");
+    QSignalSpy spy(&none, &Scatterlabelstyler::applyall);
+    none.form()->pbt_applytoall->click();
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy[0][0].toString(), QString("ScatterlabelstylerForm"));
+    QCOMPARE(spy[0][1].value<Value>().repr(), "[]");
+    // Read before loading: the form's defaults, one per group, the settings untouched.
+    const Value groups = Value::list({scatter(), scatter()});
+    Scatterlabelstyler fresh(groups);
+    const Value defaults = fresh.readsetting();
+    QCOMPARE(defaults.items().size(), size_t(2));
+    QVERIFY(defaults.items()[0].dict().at("linelabel") != Value("events"));
+    QCOMPARE(fresh.settingparm, groups);
+    // More entries than tabs: the first ones load, the rest are left.
+    ValueDict third = scatter();
+    third.set("linelabel", "third");
+    fresh.settingparm = Value::list({scatter(), scatter(), third});
+    fresh.writesetting();
+    QCOMPARE(fresh.readsetting().repr(), groups.repr());
 }
 
 QTEST_MAIN(ScatterprefsTest)

@@ -77,6 +77,7 @@ private slots:
     void nothingMarkers_data();
     void nothingMarkers();
     void applyToAllAndRegistry();
+    void pairSizeRoundTrip();
 };
 
 void SckdeprefsTest::construction()
@@ -194,6 +195,25 @@ void SckdeprefsTest::applyToAllAndRegistry()
         p.show();
         QVERIFY(QTest::qWaitForWindowExposed(&p));
         p.grab().save(QDir(dir).filePath("sckdeprefs.png"));
+    }
+}
+
+// "scatterkde" has no wrapper here: its dictionary goes panel, read, new panel, read. A stored
+// factor loads as 1 and reads back the stored size; an absolute size reads as it was.
+void SckdeprefsTest::pairSizeRoundTrip()
+{
+    for (const auto &[s, want] : {std::pair{Value::list({5, 2}), "[1.0, 2.0]"},
+                                  std::pair{Value::list({5, 0}), "[5.0, 0.0]"}}) {
+        std::unique_ptr<SettingPanel> first(panelKind("scatterkde").make(sckde(s), nullptr));
+        first->writesetting();
+        const ValueDict once = first->readsetting();
+        QCOMPARE(once.at("s").repr(), std::string(want));
+        std::unique_ptr<SettingPanel> second(panelKind("scatterkde").make(once, nullptr));
+        second->writesetting();
+        const ValueDict twice = second->readsetting();
+        QCOMPARE(twice.keys(), once.keys());
+        for (const std::string &k : once.keys())
+            QVERIFY2(twice.at(k).repr() == once.at(k).repr(), k.c_str());
     }
 }
 

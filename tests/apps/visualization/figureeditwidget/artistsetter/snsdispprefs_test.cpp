@@ -10,6 +10,7 @@
 #include "ui_snsdispstyler.h"
 
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
@@ -99,6 +100,7 @@ private slots:
     void binWidth();
     void bothColumnsEmptyAlerts();
     void modalRunThroughTheDrawingAsker();
+    void screenshot();
 
 private:
     QuietAsker asker;
@@ -455,6 +457,19 @@ void SnsdispprefsTest::modalRunThroughTheDrawingAsker()
     });
     const std::optional<ValueDict> got = row.ask(setting({{"kind", "ecdf"}}), nullptr);
     QVERIFY(got && got->size() == 11);
+}
+
+// With ORVANE_SHOT_DIR set, saves the dialog as it opens on its starting settings.
+void SnsdispprefsTest::screenshot()
+{
+    const QString dir = qEnvironmentVariable("ORVANE_SHOT_DIR");
+    if (dir.isEmpty())
+        QSKIP("set ORVANE_SHOT_DIR to write the dialog's picture");
+    SNSDISEditer d(setting());
+    d.setWindowModality(Qt::NonModal);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    QVERIFY(d.grab().save(QDir(dir).filePath("snsdispprefs.png")));
 }
 
 QTEST_MAIN(SnsdispprefsTest)

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
@@ -74,6 +75,7 @@ private slots:
     void refusedSettings();
     void oracleDrawsTheDictionaries();
     void modalRunThroughTheDrawingAsker();
+    void screenshot();
 };
 
 void SnspairprefsTest::checkCombox_data()
@@ -263,6 +265,19 @@ void SnspairprefsTest::modalRunThroughTheDrawingAsker()
         if (ok)
             QCOMPARE(got->at("dropna"), Value(true));
     }
+}
+
+// With ORVANE_SHOT_DIR set, saves the dialog as it opens on its starting settings.
+void SnspairprefsTest::screenshot()
+{
+    const QString dir = qEnvironmentVariable("ORVANE_SHOT_DIR");
+    if (dir.isEmpty())
+        QSKIP("set ORVANE_SHOT_DIR to write the dialog's picture");
+    Snspairstyler d(setting());
+    d.setWindowModality(Qt::NonModal);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    QVERIFY(d.grab().save(QDir(dir).filePath("snspairprefs.png")));
 }
 
 QTEST_MAIN(SnspairprefsTest)

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
@@ -67,6 +68,7 @@ private slots:
     void okRefusesAnUnreadableField();
     void oracleDrawsTheDictionaries();
     void univariate();
+    void screenshot();
 
 private:
     QuietAsker asker;
@@ -279,6 +281,19 @@ void SnsviolinprefsTest::univariate()
     QCOMPARE(f->combox_xdata->currentIndex(), 0);
     QVERIFY(d.getcolumn("None").isNone());
     QCOMPARE(d.getcolumn("C"), Value("C"));
+}
+
+// With ORVANE_SHOT_DIR set, saves the dialog as it opens on its starting settings.
+void SnsviolinprefsTest::screenshot()
+{
+    const QString dir = qEnvironmentVariable("ORVANE_SHOT_DIR");
+    if (dir.isEmpty())
+        QSKIP("set ORVANE_SHOT_DIR to write the dialog's picture");
+    Snsviolinstyler d(events());
+    d.setWindowModality(Qt::NonModal);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    QVERIFY(d.grab().save(QDir(dir).filePath("snsviolinprefs.png")));
 }
 
 QTEST_MAIN(SnsviolinprefsTest)

@@ -135,7 +135,7 @@ inline void checkStartState(const QString &name, QObject *o, const QJsonObject &
         if (!whole && !props.contains("decimals") &&
             QByteArray(o->metaObject()->className()) == "QDoubleSpinBox")
             expect("decimals", o->property("decimals").toDouble(), 2);
-        if (!spin->isEnabled())
+        if (!spin->isEnabled() && props["enabled"].toString() != "false")
             out << name + ": starts disabled";
     } else if (auto *combo = qobject_cast<QComboBox *>(o)) {
         const int items = props["items"].toArray().size();
@@ -360,6 +360,9 @@ inline QStringList formMismatches(QWidget *root, const QJsonObject &fixture)
                     want.isString() ? QVariant(want.toString() == "true") : QVariant(want.toInt());
                 if (!got.isValid() || got.toInt() != wanted.toInt())
                     bad(name, key, got, wanted);
+            } else if (key == "enabled") {
+                if (!w || w->isEnabled() != (want.toString() == "true"))
+                    out << name + (w && w->isEnabled() ? ": starts enabled" : ": starts disabled");
             } else if (key == "checked") {
                 continue; // checked with the start state
             } else if (key == "maxvisible") {
