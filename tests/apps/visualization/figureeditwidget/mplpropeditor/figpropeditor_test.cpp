@@ -451,6 +451,27 @@ private slots:
         QVERIFY(same(w->parm().at("figprops"), figprops));
     }
 
+    // Settings the figure refuses on OK (an artist deleted while the dialog was open): the
+    // failure is reported, and the dialog stays open with its edits, as a single dialog does.
+    void refusedSettingsKeepTheDialogOpen()
+    {
+        auto w = gridFigure();
+        w->openParmSetDialog();
+        FigpropsEditer &d = *w->parmsetdialog;
+        linePage(d, "ax0/line0")->findChild<QDoubleSpinBox *>("linewidth")->setValue(3.0);
+        w->setupio->deleteartist("ax3", "sc0");
+        d.ui->bt_ok->click();
+        QCOMPARE(asker.texts.size(), 1);
+        QVERIFY2(asker.texts[0].contains("sc0"), qPrintable(asker.texts[0]));
+        QVERIFY(d.isVisible());
+        QCOMPARE(linePage(d, "ax0/line0")->findChild<QDoubleSpinBox *>("linewidth")->value(), 3.0);
+        // Once the figure takes them, OK closes.
+        w->openParmSetDialog();
+        d.ui->bt_ok->click();
+        QCOMPARE(asker.texts.size(), 1);
+        QVERIFY(!d.isVisible());
+    }
+
     // With ORVANE_SHOT_DIR set, saves "Figure Options" on each page kind and the three hosts.
     void screenshots()
     {
