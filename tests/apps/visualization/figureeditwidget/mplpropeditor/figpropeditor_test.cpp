@@ -252,9 +252,13 @@ private slots:
         auto w = gridFigure();
         w->openParmSetDialog();
         FigpropsEditer &d = *w->parmsetdialog;
+        d.showNode("Figure");
         axesPage(d, "ax0");
         linePage(d, "ax0/line0");
         d.ui->bt_cancel->click();
+        ValueDict canvas = w->parm().at("figprops").deepCopy().dict();
+        canvas.set("figsize", Value::tuple({17.5, 9.0}));
+        w->setupio->setFigprops(canvas);
         ValueDict ax0 = w->parm().at("axesparm").dict().at("ax0").dict();
         ValueDict face = ax0.at("faceparm").dict();
         face.set("title", "Elsewhere");
@@ -267,6 +271,7 @@ private slots:
         d.ui->bt_ok->click();
         QCOMPARE(w->getaxobject("ax0")->get_title(), std::string("Elsewhere"));
         QCOMPARE(artistParm(*w, "ax0", "line0").at("linewidth"), Value(4.0));
+        QCOMPARE(w->setupio->fig->get_size_inches().first, 17.5 / 2.54);
     }
 
     // Apply to all: receivers get the sender's parts but keep their own titles, labels and
