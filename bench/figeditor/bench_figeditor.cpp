@@ -7,7 +7,8 @@
 // - figoptions_open: "Figure Options" of a 4 x 10 grid with one line per axes, up to shown;
 // - figoptions_axes_page: first view of one axes page there;
 // - figoptions_ok: OK with the canvas and one axes edited, applied up to the redraw request;
-// - axeshost_open: the axes settings host of one axes of that grid, up to shown;
+// - axeshost_open, artisthost_open, canvashost_open: the settings host of one axes of that
+//   grid, of the line on it, and of its canvas, up to shown;
 // - canvasedit_open: build the canvas editor on a 2 x 2 grid's canvas settings with a
 //   super-title, write it and show it, warm.
 
@@ -38,6 +39,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <string>
 
 using namespace orvane;
 using namespace orvane::visualization;
@@ -161,12 +163,37 @@ int main(int argc, char **argv)
         },
         5);
     bench::report("axeshost_open", host, std::nullopt, "one axes of the grid, up to shown");
+    auto line7 = w->setupio->getartist("ax7", "line0");
+    const ValueDict line7parm = line7->plotparm().dict();
+    const double artistHost = bench::timeBest(
+        [&] {
+            auto *h = new ArtistParmSetter(line7parm, line7->artisttype(), w.get());
+            h->writesetting();
+            h->show();
+            QCoreApplication::processEvents();
+            delete h;
+        },
+        5);
+    bench::report("artisthost_open", artistHost, std::nullopt,
+                  "the line of one axes of the grid, up to shown");
+    const ValueDict &figprops = w->parm().at("figprops").dict();
+    const double canvasHost = bench::timeBest(
+        [&] {
+            auto *h = new CanvasParmSetter(figprops, true, w.get());
+            h->writesetting();
+            h->show();
+            QCoreApplication::processEvents();
+            delete h;
+        },
+        5);
+    bench::report("canvashost_open", canvasHost, std::nullopt,
+                  "the canvas of the grid, up to shown");
 
     plot::Figure gridFigure;
     Figurestore gridStore(&gridFigure);
     gridStore.gs = gridFigure.add_gridspec(2, 2);
     for (int k = 0; k < 4; ++k)
-        gridStore.addaxs(gridFigure.add_subplot(gridStore.gs->flat(k)), "ax0");
+        gridStore.addaxs(gridFigure.add_subplot(gridStore.gs->flat(k)), "ax" + std::to_string(k));
     gridFigure.suptitle("Events");
     const ValueDict canvas = gridStore.getfigureparm();
     auto openCanvas = [&] {

@@ -373,8 +373,10 @@ ValueDict FigpropsEditer::readsetting() const
 
 bool FigpropsEditer::send()
 {
-    emit parmSignal(readsetting());
-    return true;
+    const ValueDict parm = readsetting();
+    m_refused = false;
+    emit parmSignal(parm);
+    return !m_refused;
 }
 
 void FigpropsEditer::accept()

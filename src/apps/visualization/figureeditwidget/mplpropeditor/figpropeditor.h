@@ -40,6 +40,9 @@ public:
 
     void accept() override;
     void apply();
+    // Called by a receiver of parmSignal that could not take the settings (its barrier has
+    // reported why): OK then leaves the dialog open with the edits.
+    void refuse() { m_refused = true; }
 
     std::unique_ptr<Ui::figpropeditor> ui;
 
@@ -68,11 +71,13 @@ private:
     ValueDict read(const Node &n) const;
     void load(Node &n);
     void receiveAll(const std::string &from, const ValueDict &parts);
+    // Reads every page back and emits; false when a receiver refused.
     bool send();
 
     std::shared_ptr<Figurestore> m_store;
     bool m_isgrid;
     std::vector<Node> m_nodes;
+    bool m_refused = false;
 };
 
 } // namespace orvane::visualization

@@ -1115,7 +1115,8 @@ void Fig2DCore::buildsetup()
     parmsetdialog->setWindowTitle(trc("Figure Options"));
     connect(parmsetdialog, &FigpropsEditer::parmSignal, this,
             [this, dlg = parmsetdialog](const ValueDict &parm) {
-                gui::guarded(dlg, dlg->windowTitle(), [&] { applyFigureOptions(parm); });
+                if (!gui::guarded(dlg, dlg->windowTitle(), [&] { applyFigureOptions(parm); }))
+                    dlg->refuse();
             });
 }
 

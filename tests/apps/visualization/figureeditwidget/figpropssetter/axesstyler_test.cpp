@@ -419,6 +419,10 @@ private slots:
         QTest::newRow("rotation 45.5") << "xtl_deg" << Value(45.5) << Value(45.5);
         QTest::newRow("rotation 30.0") << "xtl_deg" << Value(30.0) << Value(30.0);
         QTest::newRow("rotation 0") << "xtl_deg" << Value(0) << Value(0);
+        QTest::newRow("rotation 0.0") << "xtl_deg" << Value(0.0) << Value(0.0);
+        // The tick-label prefix and suffix, which no field reads, come back as given.
+        QTest::newRow("prefix") << "prefix_xtl" << Value("×10³ ") << Value("×10³ ");
+        QTest::newRow("suffix") << "suffix_xtl" << Value(" pA") << Value(" pA");
         QTest::newRow("pad 4.25") << "pad_xl" << Value(4.25) << Value(4.25);
         QTest::newRow("pad 6") << "pad_xl" << Value(6) << Value(6);
         QTest::newRow("aspect 1") << "aspectvalue" << Value(1) << Value(1);

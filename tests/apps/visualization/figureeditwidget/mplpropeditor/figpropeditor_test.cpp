@@ -94,6 +94,21 @@ public:
     std::string artisttype() const override { return "line3d"; }
 };
 
+// A line standing in for an artist of another kind: one whose panel needs a host of its own
+// ("SNS_DIS") or one without a panel.
+class OtherKind : public OrvLine2d {
+public:
+    OtherKind(std::string kind, const std::string &name, std::shared_ptr<XYData> data,
+              plot::Axes *ax)
+        : OrvLine2d(name, std::move(data), ax), m_kind(std::move(kind))
+    {
+    }
+    std::string artisttype() const override { return m_kind; }
+
+private:
+    std::string m_kind;
+};
+
 AxesEdit *axesPage(FigpropsEditer &d, const std::string &key)
 {
     d.showNode(key);
@@ -143,6 +158,34 @@ private slots:
         QVERIFY(qobject_cast<AxesEdit *>(d.page("ax1")));
         QCOMPARE(d.ui->label_4->text(), QString("ax1"));
         QVERIFY(asker.texts.isEmpty());
+    }
+
+    // An artist whose panel needs a host of its own, or whose kind has no panel, gets no page:
+    // the tree, the collection and OK pass it by.
+    void kindsWithoutAPageAreLeftOut()
+    {
+        auto w = gridFigure();
+        auto data = std::make_shared<XYData>(XYData{{0, 1, 2}, {1, 0, 1}});
+        for (const char *kind : {"SNS_DIS", "no such kind"}) {
+            auto a = std::make_shared<OtherKind>(
+                kind, kind == std::string("SNS_DIS") ? "dis" : "odd", data, w->getaxobject("ax1"));
+            a->create();
+            w->addartist("ax1", a->name, a);
+        }
+        const Value dis = Value(artistParm(*w, "ax1", "dis")).deepCopy();
+        w->openParmSetDialog();
+        FigpropsEditer &d = *w->parmsetdialog;
+        QTreeWidgetItem *ax1 = d.ui->treeWidget->topLevelItem(2);
+        QCOMPARE(ax1->text(0), QString("ax1"));
+        QCOMPARE(ax1->childCount(), 1);
+        QCOMPARE(ax1->child(0)->text(0), QString("line0"));
+        QVERIFY(!d.page("ax1/dis") && !d.page("ax1/odd"));
+        const ValueDict &arts = d.readsetting().at("artristparm").dict();
+        QVERIFY(!arts.contains("ax1/dis") && !arts.contains("ax1/odd"));
+        d.ui->bt_ok->click();
+        QVERIFY2(asker.texts.isEmpty(), qPrintable(asker.texts.join('\n')));
+        QVERIFY(!d.isVisible());
+        QVERIFY(same(Value(artistParm(*w, "ax1", "dis")), dis));
     }
 
     // OK without edits: the settings, and every artist's, are as they were.
@@ -209,9 +252,13 @@ private slots:
         auto w = gridFigure();
         w->openParmSetDialog();
         FigpropsEditer &d = *w->parmsetdialog;
+        d.showNode("Figure");
         axesPage(d, "ax0");
         linePage(d, "ax0/line0");
         d.ui->bt_cancel->click();
+        ValueDict canvas = w->parm().at("figprops").deepCopy().dict();
+        canvas.set("figsize", Value::tuple({17.5, 9.0}));
+        w->setupio->setFigprops(canvas);
         ValueDict ax0 = w->parm().at("axesparm").dict().at("ax0").dict();
         ValueDict face = ax0.at("faceparm").dict();
         face.set("title", "Elsewhere");
@@ -224,6 +271,7 @@ private slots:
         d.ui->bt_ok->click();
         QCOMPARE(w->getaxobject("ax0")->get_title(), std::string("Elsewhere"));
         QCOMPARE(artistParm(*w, "ax0", "line0").at("linewidth"), Value(4.0));
+        QCOMPARE(w->setupio->fig->get_size_inches().first, 17.5 / 2.54);
     }
 
     // Apply to all: receivers get the sender's parts but keep their own titles, labels and
@@ -449,6 +497,27 @@ private slots:
         QVERIFY(d.isVisible());
         QVERIFY(same(Value(artistParm(*w, "ax0", "line0")), before));
         QVERIFY(same(w->parm().at("figprops"), figprops));
+    }
+
+    // Settings the figure refuses on OK (an artist deleted while the dialog was open): the
+    // failure is reported, and the dialog stays open with its edits, as a single dialog does.
+    void refusedSettingsKeepTheDialogOpen()
+    {
+        auto w = gridFigure();
+        w->openParmSetDialog();
+        FigpropsEditer &d = *w->parmsetdialog;
+        linePage(d, "ax0/line0")->findChild<QDoubleSpinBox *>("linewidth")->setValue(3.0);
+        w->setupio->deleteartist("ax3", "sc0");
+        d.ui->bt_ok->click();
+        QCOMPARE(asker.texts.size(), 1);
+        QVERIFY2(asker.texts[0].contains("sc0"), qPrintable(asker.texts[0]));
+        QVERIFY(d.isVisible());
+        QCOMPARE(linePage(d, "ax0/line0")->findChild<QDoubleSpinBox *>("linewidth")->value(), 3.0);
+        // Once the figure takes them, OK closes.
+        w->openParmSetDialog();
+        d.ui->bt_ok->click();
+        QCOMPARE(asker.texts.size(), 1);
+        QVERIFY(!d.isVisible());
     }
 
     // With ORVANE_SHOT_DIR set, saves "Figure Options" on each page kind and the three hosts.
