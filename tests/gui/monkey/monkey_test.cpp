@@ -1313,6 +1313,9 @@ void MonkeyTest::randomUse()
         w->saveproject(true),
         qPrintable(
             QStringLiteral("seed %1: save failed: %2").arg(seed).arg(plain.asked.join(" / "))));
+    // A worker of an open viewer may deliver its figure while the save runs: the file then
+    // holds the project as it was just before or just after the save.
+    const QStringList savedAfter = projectContent(w->model());
     {
         Orvane again(false);
         again.loadproject(plain.saveName);
@@ -1324,10 +1327,11 @@ void MonkeyTest::randomUse()
             l.sort();
             return l;
         };
-        if (after != before && sorted(after) == sorted(before))
+        const bool same = after == before || after == savedAfter;
+        if (!same && sorted(after) == sorted(before))
             std::fprintf(stderr, "monkey: seed %llu: the saved project reorders items\n",
                          (unsigned long long)seed);
-        else if (after != before) {
+        else if (!same) {
             writeRecent();
             setAsker(nullptr);
             QFAIL(
