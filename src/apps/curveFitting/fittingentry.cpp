@@ -609,7 +609,9 @@ void NonlinearFitting::updatetabledata()
     FitData pair;
     for (QComboBox *box : {ui->comboBox_xdata, ui->comboBox_ydata}) {
         const std::string letter = box->currentText().toStdString();
-        const size_t pos = sheet->mapcoltoindex(letter);
+        // The sheet may have lost the column since the window listed it.
+        const auto letters = sheet->columns();
+        const size_t pos = size_t(std::find(letters.begin(), letters.end(), letter) - letters.begin());
         const auto names = sheet->names();
         if (pos >= sheet->colcount())
             throw std::invalid_argument("the sheet has no column " + letter);

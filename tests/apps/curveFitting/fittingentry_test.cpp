@@ -6,6 +6,7 @@
 #include "apps/curveFitting/fittingentry.h"
 #include "lib/plot/figure.h"
 #include "support/testsupport.h"
+#include "widget/guitestsupport.h"
 #include "utils/orvbase/orvtbdict.h"
 
 #include "ui_fittingform.h"
@@ -211,6 +212,27 @@ private slots:
         f.gridLayout_2->getItemPosition(f.gridLayout_2->indexOf(f.pbt_cancel), &row, &col, &rs,
                                         &cs);
         QCOMPARE(QPoint(row, col), QPoint(0, 8));
+    }
+
+    // A column the sheet lost after the window listed it is refused by name, not failed.
+    void lostColumnIsRefused()
+    {
+        const auto x = linspace(-4, 4, 50);
+        const auto sheet = sheetOf({x, gaussianY(x), x});
+        NonlinearFitting w(nullptr, sheet, sheetInfo(), sheetTag());
+        w.setAttribute(Qt::WA_DeleteOnClose, false);
+        test::ScriptedAsker asker;
+        orvane::gui::setAsker(&asker);
+        QStringList refused, failed;
+        orvane::gui::setFailureHook([&](const QString &, const QString &detail, bool refusal) {
+            (refusal ? refused : failed) << detail;
+        });
+        sheet->setColumns({"A", "X", "Y"});
+        w.form()->comboBox_ydata->setCurrentText(QStringLiteral("C"));
+        orvane::gui::setFailureHook(nullptr);
+        orvane::gui::setAsker(nullptr);
+        QCOMPARE(failed, QStringList());
+        QCOMPARE(refused, QStringList{QStringLiteral("the sheet has no column C")});
     }
 
     // The window's first state, and the model-kind buttons.
