@@ -45,6 +45,49 @@ void decode(const MappedFile &file, const ChannelLayout &layout, std::span<T> ou
     });
 }
 
+// A channel's samples read from the mapped file and scaled to float32 where a consumer reads
+// them, through the same conversion as the whole-channel decode.
+class LayoutSource final : public orvane::SampleSource {
+public:
+    LayoutSource(std::shared_ptr<const MappedFile> file, ChannelLayout layout)
+        : m_file(std::move(file)), m_layout(std::move(layout))
+    {
+        m_starts.reserve(m_layout.runs.size());
+        for (const auto &r : m_layout.runs) {
+            m_starts.push_back(m_size);
+            m_size += r.count;
+        }
+    }
+
+    size_t size() const override { return size_t(m_size); }
+
+    void read(size_t first, std::span<float> out) const override
+    {
+        if (out.empty())
+            return;
+        size_t ri = size_t(std::upper_bound(m_starts.begin(), m_starts.end(), uint64_t(first)) -
+                           m_starts.begin()) -
+                    1;
+        size_t done = 0;
+        // Empty runs share their start with the next one: skip them.
+        while (done < out.size() && ri < m_layout.runs.size()) {
+            const uint64_t within = first + done - m_starts[ri];
+            const uint64_t take =
+                std::min<uint64_t>(out.size() - done, m_layout.runs[ri].count - within);
+            if (take)
+                m_layout.readRun(m_file->bytes(), ri, within, out.subspan(done, size_t(take)));
+            done += size_t(take);
+            ++ri;
+        }
+    }
+
+private:
+    std::shared_ptr<const MappedFile> m_file;
+    ChannelLayout m_layout;
+    std::vector<uint64_t> m_starts;
+    uint64_t m_size = 0;
+};
+
 } // namespace
 
 SampleArray channelSamples(const MappedFile &file, const ChannelLayout &layout, bool wide)
@@ -65,11 +108,9 @@ SampleArray channelSamples(const MappedFile &file, const ChannelLayout &layout, 
                                         : orvane::SampleType::Float64);
     const bool narrow =
         !wide && (sampleTypeSize(layout.type) <= 2 || layout.type == fileio::SampleType::Float32);
-    if (narrow) {
-        SampleArray a = SampleArray::uninitialized(orvane::SampleType::Float32, size_t(n));
-        decode(file, layout, a.mutableView<float>());
-        return a;
-    }
+    // Kept in the file and scaled where read: opening costs no pass over the samples.
+    if (narrow)
+        return SampleArray::fromSource(std::make_shared<LayoutSource>(file.shared(), layout));
     SampleArray a = SampleArray::uninitialized(orvane::SampleType::Float64, size_t(n));
     decode(file, layout, a.mutableView<double>());
     return a;

@@ -105,10 +105,49 @@ void convertRun(const uint8_t *p, uint64_t stride, bool swap, double gain, doubl
 }
 
 template <typename Out>
+void readRunAny(const ChannelLayout &l, std::span<const uint8_t> bytes, const SampleRun &r,
+                uint64_t first, size_t n, Out *o)
+{
+    const bool swap = l.bigEndian != (std::endian::native == std::endian::big);
+    const uint8_t *p = bytes.data() + r.byteOffset + first * r.stride;
+    switch (l.type) {
+    case SampleType::Int8:
+        convertRun<int8_t>(p, r.stride, swap, l.gain, l.offset, n, o);
+        break;
+    case SampleType::UInt8:
+        convertRun<uint8_t>(p, r.stride, swap, l.gain, l.offset, n, o);
+        break;
+    case SampleType::Int16:
+        convertRun<int16_t>(p, r.stride, swap, l.gain, l.offset, n, o);
+        break;
+    case SampleType::UInt16:
+        convertRun<uint16_t>(p, r.stride, swap, l.gain, l.offset, n, o);
+        break;
+    case SampleType::Int32:
+        convertRun<int32_t>(p, r.stride, swap, l.gain, l.offset, n, o);
+        break;
+    case SampleType::UInt32:
+        convertRun<uint32_t>(p, r.stride, swap, l.gain, l.offset, n, o);
+        break;
+    case SampleType::Int64:
+        convertRun<int64_t>(p, r.stride, swap, l.gain, l.offset, n, o);
+        break;
+    case SampleType::UInt64:
+        convertRun<uint64_t>(p, r.stride, swap, l.gain, l.offset, n, o);
+        break;
+    case SampleType::Float32:
+        convertRun<float>(p, r.stride, swap, l.gain, l.offset, n, o);
+        break;
+    case SampleType::Float64:
+        convertRun<double>(p, r.stride, swap, l.gain, l.offset, n, o);
+        break;
+    }
+}
+
+template <typename Out>
 void readAny(const ChannelLayout &l, std::span<const uint8_t> bytes, uint64_t first,
              std::span<Out> out)
 {
-    const bool swap = l.bigEndian != (std::endian::native == std::endian::big);
     size_t done = 0;
     for (const auto &r : l.runs) {
         if (done == out.size())
@@ -118,40 +157,7 @@ void readAny(const ChannelLayout &l, std::span<const uint8_t> bytes, uint64_t fi
             continue;
         }
         const size_t n = size_t(std::min<uint64_t>(r.count - first, out.size() - done));
-        const uint8_t *p = bytes.data() + r.byteOffset + first * r.stride;
-        Out *o = out.data() + done;
-        switch (l.type) {
-        case SampleType::Int8:
-            convertRun<int8_t>(p, r.stride, swap, l.gain, l.offset, n, o);
-            break;
-        case SampleType::UInt8:
-            convertRun<uint8_t>(p, r.stride, swap, l.gain, l.offset, n, o);
-            break;
-        case SampleType::Int16:
-            convertRun<int16_t>(p, r.stride, swap, l.gain, l.offset, n, o);
-            break;
-        case SampleType::UInt16:
-            convertRun<uint16_t>(p, r.stride, swap, l.gain, l.offset, n, o);
-            break;
-        case SampleType::Int32:
-            convertRun<int32_t>(p, r.stride, swap, l.gain, l.offset, n, o);
-            break;
-        case SampleType::UInt32:
-            convertRun<uint32_t>(p, r.stride, swap, l.gain, l.offset, n, o);
-            break;
-        case SampleType::Int64:
-            convertRun<int64_t>(p, r.stride, swap, l.gain, l.offset, n, o);
-            break;
-        case SampleType::UInt64:
-            convertRun<uint64_t>(p, r.stride, swap, l.gain, l.offset, n, o);
-            break;
-        case SampleType::Float32:
-            convertRun<float>(p, r.stride, swap, l.gain, l.offset, n, o);
-            break;
-        case SampleType::Float64:
-            convertRun<double>(p, r.stride, swap, l.gain, l.offset, n, o);
-            break;
-        }
+        readRunAny(l, bytes, r, first, n, out.data() + done);
         done += n;
         first = 0;
     }
@@ -169,6 +175,12 @@ void ChannelLayout::read(std::span<const uint8_t> bytes, uint64_t first,
 void ChannelLayout::read(std::span<const uint8_t> bytes, uint64_t first, std::span<float> out) const
 {
     readAny(*this, bytes, first, out);
+}
+
+void ChannelLayout::readRun(std::span<const uint8_t> bytes, size_t run, uint64_t first,
+                            std::span<float> out) const
+{
+    readRunAny(*this, bytes, runs[run], first, out.size(), out.data());
 }
 
 } // namespace orvane::fileio

@@ -1,0 +1,138 @@
+#include "utils/orvbase/samplearray.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+using namespace orvane;
+
+namespace {
+
+// Sample i is i / 4 - 1000; counts the samples it converts.
+class CountingSource final : public SampleSource {
+public:
+    explicit CountingSource(size_t n) : m_n(n) {}
+    size_t size() const override { return m_n; }
+    void read(size_t first, std::span<float> out) const override
+    {
+        EXPECT_LE(first + out.size(), m_n);
+        for (size_t i = 0; i < out.size(); ++i)
+            out[i] = value(first + i);
+        converted += out.size();
+    }
+    static float value(size_t i) { return float(double(i) / 4 - 1000); }
+    mutable std::atomic<size_t> converted{0};
+
+private:
+    size_t m_n;
+};
+
+struct Lazy {
+    std::shared_ptr<CountingSource> source;
+    SampleArray array;
+};
+
+Lazy lazy(size_t n)
+{
+    auto source = std::make_shared<CountingSource>(n);
+    return {source, SampleArray::fromSource(source)};
+}
+
+TEST(LazySampleArray, readsChunksWithoutConvertingTheWhole)
+{
+    const size_t k = SampleArray::kChunk, n = 3 * k + 5;
+    Lazy l = lazy(n);
+    EXPECT_EQ(l.array.dtype(), SampleType::Float32);
+    EXPECT_EQ(l.array.nbytes(), 4 * n);
+    EXPECT_TRUE(l.array.isLazy());
+    EXPECT_EQ(l.array.at(n - 1), CountingSource::value(n - 1));
+    EXPECT_THROW(l.array.at(n), std::out_of_range);
+    EXPECT_THROW(l.array.view<double>(), std::logic_error);
+
+    size_t next = k - 2, chunks = 0;
+    l.source->converted = 0;
+    l.array.visitChunks(k - 2, n, [&](size_t at, auto chunk) {
+        ASSERT_EQ(at, next);
+        for (size_t i = 0; i < chunk.size(); ++i)
+            ASSERT_EQ(chunk[i], CountingSource::value(at + i));
+        next += chunk.size();
+        ++chunks;
+    });
+    EXPECT_EQ(next, n); // clamped at the end
+    EXPECT_EQ(chunks, 3u);
+    EXPECT_EQ(l.source->converted, n - (k - 2));
+
+    const std::vector<double> d = l.array.toDoubles();
+    ASSERT_EQ(d.size(), n);
+    EXPECT_EQ(d[k], CountingSource::value(k));
+    const SampleArray wide = l.array.astype(SampleType::Float64);
+    EXPECT_EQ(wide.doubles()[n - 1], CountingSource::value(n - 1));
+    EXPECT_TRUE(l.array.isLazy());
+    EXPECT_FALSE(l.array.sharesStorage(wide));
+}
+
+TEST(LazySampleArray, convertsOnceForConcurrentFlatViews)
+{
+    const size_t n = 5 * (size_t(1) << 20) + 3;
+    Lazy l = lazy(n);
+    std::vector<const float *> seen(8);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < seen.size(); ++t)
+        threads.emplace_back([&, t] { seen[t] = l.array.floats().data(); });
+    for (auto &t : threads)
+        t.join();
+    for (const float *p : seen)
+        EXPECT_EQ(p, seen[0]);
+    EXPECT_EQ(l.source->converted, n);
+    const auto v = l.array.floats();
+    EXPECT_EQ(v[n - 1], CountingSource::value(n - 1));
+    // Chunk visits of a converted array read the flat samples.
+    l.array.visitChunks(0, n, [&](size_t at, auto chunk) {
+        EXPECT_EQ(at, 0u);
+        EXPECT_EQ(static_cast<const void *>(chunk.data()), v.data());
+    });
+    EXPECT_EQ(l.source->converted, n);
+}
+
+TEST(LazySampleArray, slicesAndCopiesStayLazyUntilWritten)
+{
+    const size_t n = 100000;
+    Lazy l = lazy(n);
+    const SampleArray part = l.array.slice(10, 30);
+    const SampleArray inner = part.slice(5, 8);
+    EXPECT_TRUE(part.sharesStorage(l.array));
+    EXPECT_EQ(inner.view<float>()[0], CountingSource::value(15));
+    EXPECT_EQ(part.view<float>()[19], CountingSource::value(29));
+    EXPECT_EQ(l.source->converted, 23u); // each slice converts its own range only
+    EXPECT_EQ(SampleArray(part).view<float>().data(), part.view<float>().data()); // kept
+    EXPECT_EQ(l.source->converted, 23u);
+
+    SampleArray copy = l.array.copy();
+    EXPECT_TRUE(copy.isLazy());
+    EXPECT_FALSE(copy.sharesStorage(l.array));
+    copy.mutableView<float>()[0] = 42;
+    EXPECT_FALSE(copy.isLazy());
+    EXPECT_EQ(copy.at(0), 42);
+    EXPECT_EQ(l.array.at(0), CountingSource::value(0));
+
+    // A write converts the whole array; slices viewed afterwards see it.
+    SampleArray shared = l.array;
+    shared.mutableView<float>()[12] = -7;
+    EXPECT_FALSE(l.array.isLazy());
+    EXPECT_EQ(l.array.slice(10, 30).view<float>()[2], -7);
+    EXPECT_EQ(l.array.slice(10, 30).at(2), -7);
+    size_t got = 0;
+    l.array.slice(12, 13).visitChunks(0, 1, [&](size_t, auto chunk) { got += chunk[0] == -7; });
+    EXPECT_EQ(got, 1u);
+    const SampleArray later = l.array.copy();
+    EXPECT_FALSE(later.isLazy());
+    EXPECT_EQ(later.at(12), -7);
+
+    const SampleArray empty = l.array.slice(5, 5);
+    EXPECT_TRUE(empty.empty());
+    empty.visitChunks(0, 10, [](size_t, auto) { ADD_FAILURE() << "no chunk for no samples"; });
+    EXPECT_THROW(SampleArray::fromSource(nullptr), std::invalid_argument);
+}
+
+} // namespace
