@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <vector>
 
 #include <unistd.h>
@@ -65,41 +66,45 @@ size_t threads()
     return t ? size_t(std::atoi(t)) : 0;
 }
 
-// A parallel min/max scan over a channel: what a viewer's first full pass costs. The
-// comparisons are written so that the compiler can vectorise them.
+// Sixteen independent lanes, so neither the compare latency nor the order of the reduction
+// limits the pass; the comparisons are written so that the compiler can vectorise them.
+template <typename T> void minmax(std::span<const T> v, double &lo, double &hi)
+{
+    constexpr size_t L = 16;
+    T l[L], h[L];
+    for (size_t k = 0; k < L; ++k) {
+        l[k] = std::numeric_limits<T>::infinity();
+        h[k] = -std::numeric_limits<T>::infinity();
+    }
+    size_t i = 0;
+    for (; i + L <= v.size(); i += L)
+        for (size_t k = 0; k < L; ++k) {
+            const T x = v[i + k];
+            l[k] = x < l[k] ? x : l[k];
+            h[k] = x > h[k] ? x : h[k];
+        }
+    for (; i < v.size(); ++i) {
+        l[0] = v[i] < l[0] ? v[i] : l[0];
+        h[0] = v[i] > h[0] ? v[i] : h[0];
+    }
+    lo = std::min(lo, double(*std::min_element(l, l + L)));
+    hi = std::max(hi, double(*std::max_element(h, h + L)));
+}
+
+// A parallel min/max scan over a channel, read chunk by chunk as a viewer's first full pass
+// reads it (a lazy channel is converted chunk by chunk, never as a whole).
 double scan(const OrvChannel &ch)
 {
     const size_t n = ch.size();
     const size_t tasks = 64;
     std::vector<double> lo(tasks, INFINITY), hi(tasks, -INFINITY);
-    ch.data().visit([&](auto v) {
-        using T = typename decltype(v)::value_type;
-        parallel::run(
-            tasks,
-            [&](size_t t) {
-                const size_t b = n * t / tasks, e = n * (t + 1) / tasks;
-                // Sixteen independent lanes, so neither the compare latency nor the order of
-                // the reduction limits the pass.
-                constexpr size_t L = 16;
-                T l[L], h[L];
-                for (size_t k = 0; k < L; ++k)
-                    l[k] = h[k] = b < e ? v[b] : T(0);
-                size_t i = b;
-                for (; i + L <= e; i += L)
-                    for (size_t k = 0; k < L; ++k) {
-                        const T x = v[i + k];
-                        l[k] = x < l[k] ? x : l[k];
-                        h[k] = x > h[k] ? x : h[k];
-                    }
-                for (; i < e; ++i) {
-                    l[0] = v[i] < l[0] ? v[i] : l[0];
-                    h[0] = v[i] > h[0] ? v[i] : h[0];
-                }
-                lo[t] = double(*std::min_element(l, l + L));
-                hi[t] = double(*std::max_element(h, h + L));
-            },
-            threads());
-    });
+    parallel::run(
+        tasks,
+        [&](size_t t) {
+            const size_t b = n * t / tasks, e = n * (t + 1) / tasks;
+            ch.data().visitChunks(b, e - b, [&](size_t, auto v) { minmax(v, lo[t], hi[t]); });
+        },
+        threads());
     return *std::min_element(lo.begin(), lo.end()) + *std::max_element(hi.begin(), hi.end());
 }
 
