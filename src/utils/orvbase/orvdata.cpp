@@ -120,18 +120,19 @@ MinMax minmax(const SampleArray &a)
 {
     const size_t n = a.size();
     std::vector<MinMax> parts((n + kGrain - 1) / kGrain + 1);
-    a.visit([&](auto s) {
-        forSlices(n, [&](size_t p, size_t b, size_t e) {
-            MinMax m;
-            for (size_t i = b; i < e; ++i) {
-                const double v = s[i];
+    // Chunk by chunk, so a lazy channel is never converted as a whole.
+    forSlices(n, [&](size_t p, size_t b, size_t e) {
+        MinMax m;
+        a.visitChunks(b, e - b, [&](size_t, auto s) {
+            for (const auto x : s) {
+                const double v = x;
                 if (std::isnan(v))
                     m.nan = true;
                 m.lo = std::min(m.lo, v);
                 m.hi = std::max(m.hi, v);
             }
-            parts[p] = m;
         });
+        parts[p] = m;
     });
     MinMax all;
     for (const MinMax &m : parts) {
@@ -146,21 +147,24 @@ double sumOf(const SampleArray &a, double centre, bool squares)
 {
     const size_t n = a.size();
     std::vector<double> parts((n + kGrain - 1) / kGrain + 1, 0.0);
-    a.visit([&](auto s) {
-        forSlices(n, [&](size_t p, size_t b, size_t e) {
-            // Blocks of 4096 keep the rounding error near a pairwise sum's.
-            double total = 0;
-            for (size_t blk = b; blk < e; blk += 4096) {
+    constexpr size_t kBlock = 4096;
+    static_assert(SampleArray::kChunk % kBlock == 0, "chunks must hold whole blocks");
+    forSlices(n, [&](size_t p, size_t b, size_t e) {
+        // Blocks of 4096 keep the rounding error near a pairwise sum's. Chunks hold whole
+        // blocks (but the last), so the blocks are the same however the samples are held.
+        double total = 0;
+        a.visitChunks(b, e - b, [&](size_t, auto s) {
+            for (size_t blk = 0; blk < s.size(); blk += kBlock) {
                 double acc = 0;
-                const size_t end = std::min(e, blk + 4096);
+                const size_t end = std::min(s.size(), blk + kBlock);
                 for (size_t i = blk; i < end; ++i) {
                     const double d = double(s[i]) - centre;
                     acc += squares ? d * d : d;
                 }
                 total += acc;
             }
-            parts[p] = total;
         });
+        parts[p] = total;
     });
     double total = 0;
     for (double v : parts)

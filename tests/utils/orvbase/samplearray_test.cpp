@@ -1,15 +1,18 @@
+#include "utils/orvbase/orvdata.h"
 #include "utils/orvbase/samplearray.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <bit>
+#include <cmath>
 #include <thread>
 
 using namespace orvane;
 
 namespace {
 
-// Sample i is i / 4 - 1000; counts the samples it converts.
+// Sample i is a wave on a ramp; counts the samples it converts and the longest read.
 class CountingSource final : public SampleSource {
 public:
     explicit CountingSource(size_t n) : m_n(n) {}
@@ -20,9 +23,15 @@ public:
         for (size_t i = 0; i < out.size(); ++i)
             out[i] = value(first + i);
         converted += out.size();
+        size_t seen = longest.load();
+        while (seen < out.size() && !longest.compare_exchange_weak(seen, out.size()))
+            ;
     }
-    static float value(size_t i) { return float(double(i) / 4 - 1000); }
-    mutable std::atomic<size_t> converted{0};
+    static float value(size_t i)
+    {
+        return float(std::sin(double(i) * 1e-3) * 100 + double(i) * 1e-3);
+    }
+    mutable std::atomic<size_t> converted{0}, longest{0};
 
 private:
     size_t m_n;
@@ -133,6 +142,26 @@ TEST(LazySampleArray, slicesAndCopiesStayLazyUntilWritten)
     EXPECT_TRUE(empty.empty());
     empty.visitChunks(0, 10, [](size_t, auto) { ADD_FAILURE() << "no chunk for no samples"; });
     EXPECT_THROW(SampleArray::fromSource(nullptr), std::invalid_argument);
+}
+
+// A channel's statistics read a lazy channel chunk by chunk and give the flat array's values
+// to the bit (the sums keep their blocks).
+TEST(LazySampleArray, channelStatisticsReadChunks)
+{
+    const size_t n = 3 * (size_t(1) << 20) + 12345;
+    Lazy l = lazy(n);
+    const OrvChannel lazyChannel(l.array, ValueDict{});
+    const double stats[] = {lazyChannel.max(), lazyChannel.min(), lazyChannel.mean(),
+                            lazyChannel.std()};
+    EXPECT_LE(l.source->longest, SampleArray::kChunk);
+    std::vector<float> flat(n);
+    for (size_t i = 0; i < n; ++i)
+        flat[i] = CountingSource::value(i);
+    const OrvChannel flatChannel(SampleArray::fromVector(flat), ValueDict{});
+    const double want[] = {flatChannel.max(), flatChannel.min(), flatChannel.mean(),
+                           flatChannel.std()};
+    for (size_t k = 0; k < 4; ++k)
+        EXPECT_EQ(std::bit_cast<uint64_t>(stats[k]), std::bit_cast<uint64_t>(want[k])) << k;
 }
 
 } // namespace
