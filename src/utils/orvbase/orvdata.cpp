@@ -60,28 +60,31 @@ std::string formatFixed2(double v)
     return buf;
 }
 
-// Samples of `a` at the positions kept by keep(i), in order; two parallel passes.
+// Samples of `a` for which keep(i, sample) holds, in order; two parallel passes that read the
+// samples chunk by chunk (a lazy array is never converted as a whole).
 template <class Keep> SampleArray compact(const SampleArray &a, Keep &&keep)
 {
     const size_t n = a.size();
     std::vector<size_t> counts((n + kGrain - 1) / kGrain + 1, 0);
     forSlices(n, [&](size_t p, size_t b, size_t e) {
         size_t c = 0;
-        for (size_t i = b; i < e; ++i)
-            c += keep(i) ? 1 : 0;
+        a.visitChunks(b, e - b, [&](size_t at, auto src) {
+            for (size_t j = 0; j < src.size(); ++j)
+                c += keep(at + j, src[j]) ? 1 : 0;
+        });
         counts[p] = c;
     });
     std::vector<size_t> starts(counts.size(), 0);
     std::exclusive_scan(counts.begin(), counts.end(), starts.begin(), size_t(0));
     const size_t total = std::accumulate(counts.begin(), counts.end(), size_t(0));
     SampleArray out = SampleArray::uninitialized(a.dtype(), total);
-    a.visit([&](auto src) {
-        out.visitMutable([&](auto dst) {
-            forSlices(n, [&](size_t p, size_t b, size_t e) {
-                size_t o = starts[p];
-                for (size_t i = b; i < e; ++i)
-                    if (keep(i))
-                        dst[o++] = src[i];
+    out.visitMutable([&](auto dst) {
+        forSlices(n, [&](size_t p, size_t b, size_t e) {
+            size_t o = starts[p];
+            a.visitChunks(b, e - b, [&](size_t at, auto src) {
+                for (size_t j = 0; j < src.size(); ++j)
+                    if (keep(at + j, src[j]))
+                        dst[o++] = src[j];
             });
         });
     });
@@ -105,9 +108,7 @@ SampleArray dropRanges(const SampleArray &a, std::vector<std::pair<size_t, size_
         auto it = std::upper_bound(merged.begin(), merged.end(), std::pair(i, SIZE_MAX));
         return it != merged.begin() && i < std::prev(it)->second;
     };
-    return a.visit([&](auto s) {
-        return compact(a, [&](size_t i) { return !std::isnan(s[i]) && !inRange(i); });
-    });
+    return compact(a, [&](size_t i, auto v) { return !std::isnan(v) && !inRange(i); });
 }
 
 struct MinMax {
@@ -372,7 +373,7 @@ OrvChannel OrvChannel::selectMask(const std::vector<bool> &mask) const
                                 std::to_string(m_data.size()) +
                                 " but corresponding boolean dimension is " +
                                 std::to_string(mask.size()));
-    return OrvChannel(compact(m_data, [&](size_t i) { return bool(mask[i]); }), m_info);
+    return OrvChannel(compact(m_data, [&](size_t i, auto) { return bool(mask[i]); }), m_info);
 }
 
 std::string OrvChannel::valuestr(int64_t index) const
@@ -634,18 +635,14 @@ bool OrvSamData::concatsweep(const std::optional<RangePair> &index)
         }
         SampleArray out = SampleArray::uninitialized(head.data().dtype(), total);
         size_t at = 0;
+        // Chunk by chunk, so lazy sweeps are never converted as a whole on the way.
         for (const SampleArray &part : parts) {
             out.visitMutable([&](auto d) {
                 using T = typename decltype(d)::element_type;
-                if (part.dtype() == out.dtype()) {
-                    auto s = part.view<T>();
-                    std::copy(s.begin(), s.end(), d.begin() + std::ptrdiff_t(at));
-                } else {
-                    part.visit([&](auto s) {
-                        for (size_t i = 0; i < s.size(); ++i)
-                            d[at + i] = T(s[i]);
-                    });
-                }
+                part.visitChunks(0, part.size(), [&](size_t from, auto s) {
+                    for (size_t i = 0; i < s.size(); ++i)
+                        d[at + from + i] = T(s[i]);
+                });
             });
             at += part.size();
         }

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <thread>
 
 using namespace orvane;
@@ -162,6 +163,74 @@ TEST(LazySampleArray, channelStatisticsReadChunks)
                            flatChannel.std()};
     for (size_t k = 0; k < 4; ++k)
         EXPECT_EQ(std::bit_cast<uint64_t>(stats[k]), std::bit_cast<uint64_t>(want[k])) << k;
+}
+
+// Dropping, masking and joining sweeps read lazy channels chunk by chunk and give what they
+// give on the same samples held flat.
+TEST(LazySampleArray, channelEditsReadChunks)
+{
+    const size_t n = 2 * (size_t(1) << 20) + 777;
+    std::vector<float> flat(n);
+    for (size_t i = 0; i < n; ++i)
+        flat[i] = CountingSource::value(i);
+    const ValueDict info{{"channelname", Value("I")},
+                         {"unit", Value("pA")},
+                         {"offset", Value(0)},
+                         {"fs", Value(1000)},
+                         {"lowpassfilter", Value()}};
+    auto bitsOf = [](const OrvChannel &c) {
+        std::vector<uint32_t> b(c.size());
+        std::memcpy(b.data(), c.data().floats().data(), b.size() * 4);
+        return b;
+    };
+    struct Sides {
+        std::shared_ptr<CountingSource> source;
+        OrvChannel lazy, flat;
+    };
+    auto sides = [&] {
+        Lazy l = lazy(n);
+        return Sides{l.source, OrvChannel(l.array, info),
+                     OrvChannel(SampleArray::fromVector(flat), info)};
+    };
+    {
+        Sides s = sides();
+        s.lazy.dropdata(5, int64_t(n) - 40000);
+        s.flat.dropdata(5, int64_t(n) - 40000);
+        EXPECT_EQ(bitsOf(s.lazy), bitsOf(s.flat));
+        EXPECT_LE(s.source->longest, SampleArray::kChunk);
+    }
+    {
+        Sides s = sides();
+        const SpanList spans{{3, 9}, {100000, 1200000}, {int64_t(n) - 2, std::nullopt}};
+        s.lazy.dropspans(spans);
+        s.flat.dropspans(spans);
+        EXPECT_EQ(bitsOf(s.lazy), bitsOf(s.flat));
+        EXPECT_LE(s.source->longest, SampleArray::kChunk);
+    }
+    {
+        Sides s = sides();
+        std::vector<bool> mask(n);
+        for (size_t i = 0; i < n; ++i)
+            mask[i] = i % 3 == 1 || i > n - 10;
+        EXPECT_EQ(bitsOf(s.lazy.selectMask(mask)), bitsOf(s.flat.selectMask(mask)));
+        EXPECT_LE(s.source->longest, SampleArray::kChunk);
+    }
+    {
+        Sides a = sides(), b = sides();
+        auto joined = [&](const OrvChannel &x, const OrvChannel &y) {
+            OrvSamData rec;
+            for (int k = 0; k < 2; ++k) {
+                ChannelDict ch;
+                ch.set("I", std::make_shared<OrvChannel>(k ? y : x));
+                rec.set("sweep" + std::to_string(k),
+                        std::make_shared<OrvDataSweep>(std::move(ch), "sweep" + std::to_string(k)));
+            }
+            EXPECT_TRUE(rec.concatsweep());
+            return bitsOf((*rec.at("sweepAll"))["I"]);
+        };
+        EXPECT_EQ(joined(a.lazy, b.lazy), joined(a.flat, b.flat));
+        EXPECT_LE(a.source->longest, SampleArray::kChunk);
+    }
 }
 
 } // namespace
