@@ -90,18 +90,33 @@ void ChannelLayout::check(uint64_t fileSize, const std::string &label) const
 
 namespace {
 
+template <typename Raw, bool Swap, bool Scaled, typename Out>
+void convertLoop(const uint8_t *p, uint64_t stride, double gain, double offset, size_t n, Out *out)
+{
+    for (size_t i = 0; i < n; ++i, p += stride) {
+        Raw v;
+        std::memcpy(&v, p, sizeof(Raw));
+        if constexpr (Swap)
+            v = ByteReader::swapped(v);
+        if constexpr (Scaled)
+            out[i] = Out(double(v) * gain + offset);
+        else
+            out[i] = Out(v);
+    }
+}
+
+// The choices made once per run, not per sample: the loops stay free of branches.
 template <typename Raw, typename Out>
 void convertRun(const uint8_t *p, uint64_t stride, bool swap, double gain, double offset, size_t n,
                 Out *out)
 {
     const bool scaled = gain != 1.0 || offset != 0.0;
-    for (size_t i = 0; i < n; ++i, p += stride) {
-        Raw v;
-        std::memcpy(&v, p, sizeof(Raw));
-        if (swap)
-            v = ByteReader::swapped(v);
-        out[i] = scaled ? Out(double(v) * gain + offset) : Out(v);
-    }
+    if (swap)
+        scaled ? convertLoop<Raw, true, true>(p, stride, gain, offset, n, out)
+               : convertLoop<Raw, true, false>(p, stride, gain, offset, n, out);
+    else
+        scaled ? convertLoop<Raw, false, true>(p, stride, gain, offset, n, out)
+               : convertLoop<Raw, false, false>(p, stride, gain, offset, n, out);
 }
 
 template <typename Out>

@@ -140,8 +140,19 @@ TEST(ChannelSamples, interleavedRunsAcrossChunkBoundaries)
         f.write(bytes.data(), qint64(bytes.size()));
     }
     auto file = MappedFile::open(path);
-    for (size_t c = 0; c < channels; ++c)
+    for (size_t c = 0; c < channels; ++c) {
+        // The scaling itself, sample by sample: float(raw * gain + offset) in double.
+        std::vector<float> direct;
+        for (const SampleRun &r : layouts[c].runs)
+            for (uint64_t i = 0; i < r.count; ++i) {
+                const auto *p =
+                    reinterpret_cast<const uint8_t *>(bytes.data()) + r.byteOffset + i * r.stride;
+                const auto raw = int16_t(uint16_t(p[0] << 8 | p[1]));
+                direct.push_back(float(double(raw) * layouts[c].gain + layouts[c].offset));
+            }
+        EXPECT_EQ(bits(wholeScaling(*file, layouts[c])), bits(direct)) << c;
         expectSameAsWholeScaling(*file, layouts[c], "channel " + std::to_string(c));
+    }
     // The channel keeps the file mapped after the reader lets go of it.
     const SampleArray kept = channelSamples(*file, layouts[2]).slice(3, 40000);
     const std::vector<float> want = wholeScaling(*file, layouts[2]);
