@@ -1,7 +1,6 @@
 #include "fileio/datafileio/channelsamples.h"
 
 #include "fileio/datafileio/bytereader.h"
-#include "lib/parallel/pool.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -12,45 +11,13 @@ namespace orvane::fileio {
 
 namespace {
 
-constexpr uint64_t kBlock = uint64_t(1) << 20;
-
-template <typename T>
-void decode(const MappedFile &file, const ChannelLayout &layout, std::span<T> out)
-{
-    // Prefix sums of the runs, so each block finds its first run by binary search.
-    std::vector<uint64_t> starts;
-    starts.reserve(layout.runs.size());
-    uint64_t n = 0;
-    for (const auto &r : layout.runs) {
-        starts.push_back(n);
-        n += r.count;
-    }
-    const size_t blocks = size_t((out.size() + kBlock - 1) / kBlock);
-    parallel::run(blocks, [&](size_t b) {
-        const uint64_t first = b * kBlock;
-        const uint64_t last = std::min<uint64_t>(out.size(), first + kBlock);
-        size_t ri =
-            size_t(std::upper_bound(starts.begin(), starts.end(), first) - starts.begin()) - 1;
-        uint64_t pos = first;
-        ChannelLayout one = layout;
-        one.runs.resize(1);
-        while (pos < last && ri < layout.runs.size()) {
-            one.runs[0] = layout.runs[ri];
-            const uint64_t within = pos - starts[ri];
-            const uint64_t take = std::min(last - pos, layout.runs[ri].count - within);
-            one.read(file.bytes(), within, out.subspan(size_t(pos), size_t(take)));
-            pos += take;
-            ++ri;
-        }
-    });
-}
-
-// A channel's samples read from the mapped file and scaled to float32 where a consumer reads
-// them, through the same conversion as the whole-channel decode.
+// A channel's samples read from the mapped file and scaled to float32 or float64 where a
+// consumer reads them, through the same per-run conversion the whole-channel decode used.
 class LayoutSource final : public orvane::SampleSource {
 public:
-    LayoutSource(std::shared_ptr<const MappedFile> file, ChannelLayout layout)
-        : m_file(std::move(file)), m_layout(std::move(layout))
+    LayoutSource(std::shared_ptr<const MappedFile> file, ChannelLayout layout,
+                 orvane::SampleType type)
+        : m_file(std::move(file)), m_layout(std::move(layout)), m_type(type)
     {
         m_starts.reserve(m_layout.runs.size());
         for (const auto &r : m_layout.runs) {
@@ -60,8 +27,12 @@ public:
     }
 
     size_t size() const override { return size_t(m_size); }
+    orvane::SampleType dtype() const override { return m_type; }
+    void read(size_t first, std::span<float> out) const override { readAny(first, out); }
+    void read(size_t first, std::span<double> out) const override { readAny(first, out); }
 
-    void read(size_t first, std::span<float> out) const override
+private:
+    template <typename T> void readAny(size_t first, std::span<T> out) const
     {
         if (out.empty())
             return;
@@ -81,9 +52,9 @@ public:
         }
     }
 
-private:
     std::shared_ptr<const MappedFile> m_file;
     ChannelLayout m_layout;
+    orvane::SampleType m_type;
     std::vector<uint64_t> m_starts;
     uint64_t m_size = 0;
 };
@@ -99,7 +70,7 @@ SampleArray channelSamples(const MappedFile &file, const ChannelLayout &layout, 
     const bool floatSource =
         layout.type == fileio::SampleType::Float32 || layout.type == fileio::SampleType::Float64;
     // Mapped only where the samples are aligned for their type (TDMS data may start at any
-    // byte); otherwise they are copied in the pass below.
+    // byte); otherwise they are read through a lazy array below.
     if (floatSource && layout.isPlain() &&
         layout.runs[0].byteOffset % sampleTypeSize(layout.type) == 0)
         return SampleArray::mapFile(file.path().toStdString(), layout.runs[0].byteOffset, size_t(n),
@@ -109,11 +80,8 @@ SampleArray channelSamples(const MappedFile &file, const ChannelLayout &layout, 
     const bool narrow =
         !wide && (sampleTypeSize(layout.type) <= 2 || layout.type == fileio::SampleType::Float32);
     // Kept in the file and scaled where read: opening costs no pass over the samples.
-    if (narrow)
-        return SampleArray::fromSource(std::make_shared<LayoutSource>(file.shared(), layout));
-    SampleArray a = SampleArray::uninitialized(orvane::SampleType::Float64, size_t(n));
-    decode(file, layout, a.mutableView<double>());
-    return a;
+    return SampleArray::fromSource(std::make_shared<LayoutSource>(
+        file.shared(), layout, narrow ? orvane::SampleType::Float32 : orvane::SampleType::Float64));
 }
 
 FileStamp modificationStamp(const QString &path)

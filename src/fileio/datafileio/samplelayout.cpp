@@ -198,4 +198,10 @@ void ChannelLayout::readRun(std::span<const uint8_t> bytes, size_t run, uint64_t
     readRunAny(*this, bytes, runs[run], first, out.size(), out.data());
 }
 
+void ChannelLayout::readRun(std::span<const uint8_t> bytes, size_t run, uint64_t first,
+                            std::span<double> out) const
+{
+    readRunAny(*this, bytes, runs[run], first, out.size(), out.data());
+}
+
 } // namespace orvane::fileio

@@ -52,6 +52,8 @@ struct ChannelLayout {
     // The same for samples [first, first+out.size()) of run `run` alone, kept within it.
     void readRun(std::span<const uint8_t> bytes, size_t run, uint64_t first,
                  std::span<float> out) const;
+    void readRun(std::span<const uint8_t> bytes, size_t run, uint64_t first,
+                 std::span<double> out) const;
     // Throws ReadError naming `label` when a run lies past the end of `bytes`.
     void check(uint64_t fileSize, const std::string &label) const;
 };

@@ -44,7 +44,28 @@ template <class F> void forRanges(size_t n, F &&f)
     });
 }
 
+// Samples [first, first + n) of `source` into `out` (of the source's type), in parallel.
+void readSource(const SampleSource &source, size_t first, size_t n, void *out)
+{
+    forRanges(n, [&](size_t b, size_t e) {
+        if (source.dtype() == SampleType::Float32)
+            source.read(first + b, std::span<float>(static_cast<float *>(out) + b, e - b));
+        else
+            source.read(first + b, std::span<double>(static_cast<double *>(out) + b, e - b));
+    });
+}
+
 } // namespace
+
+void SampleSource::read(size_t, std::span<float>) const
+{
+    throw std::logic_error("this sample source reads " + sampleTypeName(dtype()) + ", not float32");
+}
+
+void SampleSource::read(size_t, std::span<double>) const
+{
+    throw std::logic_error("this sample source reads " + sampleTypeName(dtype()) + ", not float64");
+}
 
 // Owned memory, a private file mapping or a source converted on demand. A mapping starts
 // read-only; writableData() turns it copy-on-write, so the kernel copies only the pages that
@@ -52,7 +73,7 @@ template <class F> void forRanges(size_t n, F &&f)
 class SampleBuffer {
 public:
     explicit SampleBuffer(std::shared_ptr<const SampleSource> source)
-        : m_bytes(source->size() * sizeof(float)), m_source(std::move(source))
+        : m_bytes(source->size() * sampleTypeSize(source->dtype())), m_source(std::move(source))
     {
     }
     explicit SampleBuffer(size_t bytes) : m_bytes(bytes)
@@ -137,10 +158,7 @@ private:
             return nullptr;
         char *p = static_cast<char *>(::operator new(m_bytes, std::align_val_t(64)));
         try {
-            float *out = reinterpret_cast<float *>(p);
-            forRanges(m_source->size(), [&](size_t b, size_t e) {
-                m_source->read(b, std::span<float>(out + b, e - b));
-            });
+            readSource(*m_source, 0, m_source->size(), p);
         } catch (...) {
             ::operator delete(p, std::align_val_t(64));
             throw;
@@ -165,14 +183,14 @@ private:
 // A slice's own conversion of its range, made on its first flat view.
 struct SampleWindow {
     std::mutex mutex;
-    std::atomic<const float *> ready{nullptr};
-    std::unique_ptr<float[]> data;
+    std::atomic<const void *> ready{nullptr};
+    std::unique_ptr<std::byte[]> data; // new[] storage is aligned for either type
 };
 
 namespace {
 
 struct ThreadChunk {
-    std::unique_ptr<float[]> data;
+    std::unique_ptr<std::byte[]> data;
     bool busy = false;
 };
 thread_local ThreadChunk t_chunk;
@@ -182,11 +200,11 @@ thread_local ThreadChunk t_chunk;
 SampleArray::ChunkBuffer::ChunkBuffer() : m_own(t_chunk.busy)
 {
     if (m_own) {
-        m_data = new float[kChunk];
+        m_data = new std::byte[kChunk * sizeof(double)];
         return;
     }
     if (!t_chunk.data)
-        t_chunk.data = std::make_unique_for_overwrite<float[]>(kChunk);
+        t_chunk.data = std::make_unique_for_overwrite<std::byte[]>(kChunk * sizeof(double));
     t_chunk.busy = true;
     m_data = t_chunk.data.get();
 }
@@ -206,7 +224,7 @@ SampleArray SampleArray::fromSource(std::shared_ptr<const SampleSource> source)
     if (!source)
         throw std::invalid_argument("sample array: no source to read from");
     SampleArray a;
-    a.m_type = SampleType::Float32;
+    a.m_type = source->dtype();
     a.m_size = source->size();
     a.m_buffer = std::make_shared<SampleBuffer>(std::move(source));
     return a;
@@ -330,18 +348,15 @@ const void *SampleArray::rawData() const
         return nullptr;
     if (m_window && m_buffer->pendingSource()) {
         SampleWindow &w = *m_window;
-        if (const float *p = w.ready.load(std::memory_order_acquire))
+        if (const void *p = w.ready.load(std::memory_order_acquire))
             return p;
         const std::lock_guard lock(w.mutex);
-        if (const float *p = w.ready.load(std::memory_order_relaxed))
+        if (const void *p = w.ready.load(std::memory_order_relaxed))
             return p;
         if (m_size == 0)
             return nullptr;
-        auto data = std::make_unique_for_overwrite<float[]>(m_size);
-        const SampleSource &source = *m_buffer->source();
-        forRanges(m_size, [&](size_t b, size_t e) {
-            source.read(m_offset + b, std::span<float>(data.get() + b, e - b));
-        });
+        auto data = std::make_unique_for_overwrite<std::byte[]>(nbytes());
+        readSource(*m_buffer->source(), m_offset, m_size, data.get());
         w.data = std::move(data);
         w.ready.store(w.data.get(), std::memory_order_release);
         return w.data.get();
@@ -362,6 +377,11 @@ double SampleArray::at(size_t i) const
         throw std::out_of_range("index " + std::to_string(i) + " is out of bounds for size " +
                                 std::to_string(m_size));
     if (const SampleSource *source = lazySource()) {
+        if (m_type == SampleType::Float64) {
+            double v = 0;
+            source->read(m_offset + i, std::span<double>(&v, 1));
+            return v;
+        }
         float v = 0;
         source->read(m_offset + i, std::span<float>(&v, 1));
         return double(v);

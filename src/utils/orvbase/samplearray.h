@@ -23,14 +23,17 @@ class SampleBuffer;
 struct SampleWindow;
 
 // Samples a file holds in another form (integers with a gain and offset, interleaved with
-// other channels, byte-swapped), converted to float32 where they are read. A source keeps
-// alive whatever it reads from and never changes, so several threads may read at once.
+// other channels, byte-swapped), converted to float32 or float64 where they are read. A source
+// keeps alive whatever it reads from and never changes, so several threads may read at once.
 class SampleSource {
 public:
     virtual ~SampleSource() = default;
     virtual size_t size() const = 0;
-    // Samples [first, first + out.size()) as float32; the range lies within size().
-    virtual void read(size_t first, std::span<float> out) const = 0;
+    virtual SampleType dtype() const { return SampleType::Float32; }
+    // Samples [first, first + out.size()); the range lies within size(). Only the overload of
+    // dtype() is called (the other throws std::logic_error).
+    virtual void read(size_t first, std::span<float> out) const;
+    virtual void read(size_t first, std::span<double> out) const;
 };
 
 // One channel's samples: a typed one-dimensional array over shared storage, as a numpy array
@@ -43,7 +46,7 @@ public:
 // copied, the file itself never changes. Because saves replace files by renaming, a mapped
 // file is never truncated under the mapping by this program.
 //
-// A third kind reads a SampleSource: it is float32 to its users but holds no samples. The
+// A third kind reads a SampleSource: it has the source's type but holds no samples. The
 // first flat view (view, floats, rawData, visit) converts the whole array once and keeps it;
 // a slice converts only its own range when viewed; visitChunks, at, toDoubles and astype
 // convert chunk by chunk and keep nothing. The first mutable access converts the whole
@@ -67,7 +70,7 @@ public:
     // Throws std::runtime_error naming the file when it cannot be opened or is too short.
     static SampleArray mapFile(const std::string &path, uint64_t offset, size_t count,
                                SampleType type);
-    // A float32 array converted from `source` where it is read.
+    // An array of the source's type converted from `source` where it is read.
     static SampleArray fromSource(std::shared_ptr<const SampleSource> source);
 
     SampleType dtype() const { return m_type; }
@@ -126,12 +129,19 @@ public:
             return;
         if (const SampleSource *source = lazySource()) {
             const ChunkBuffer buf;
-            for (size_t done = 0; done < count;) {
-                const std::span<float> chunk = buf.span().first(std::min(kChunk, count - done));
-                source->read(m_offset + first + done, chunk);
-                f(first + done, std::span<const float>(chunk));
-                done += chunk.size();
-            }
+            auto chunks = [&](auto whole) {
+                for (size_t done = 0; done < count;) {
+                    const auto chunk = whole.first(std::min(kChunk, count - done));
+                    source->read(m_offset + first + done, chunk);
+                    using T = typename decltype(chunk)::element_type;
+                    f(first + done, std::span<const T>(chunk));
+                    done += chunk.size();
+                }
+            };
+            if (m_type == SampleType::Float32)
+                chunks(buf.floats());
+            else
+                chunks(buf.doubles());
             return;
         }
         if (m_type == SampleType::Float32)
@@ -168,17 +178,18 @@ private:
 
     // The source to convert from, or null when a flat view is at hand (or cheaper).
     const SampleSource *lazySource() const;
-    // kChunk floats: the calling thread's own buffer, or a fresh one while that is in use.
+    // kChunk samples: the calling thread's own buffer, or a fresh one while that is in use.
     class ChunkBuffer {
     public:
         ChunkBuffer();
         ~ChunkBuffer();
         ChunkBuffer(const ChunkBuffer &) = delete;
         ChunkBuffer &operator=(const ChunkBuffer &) = delete;
-        std::span<float> span() const { return {m_data, kChunk}; }
+        std::span<float> floats() const { return {reinterpret_cast<float *>(m_data), kChunk}; }
+        std::span<double> doubles() const { return {reinterpret_cast<double *>(m_data), kChunk}; }
 
     private:
-        float *m_data;
+        std::byte *m_data; // room for kChunk doubles
         bool m_own;
     };
 

@@ -20,31 +20,41 @@ namespace {
 using orvane::SampleArray;
 
 // Bit patterns, so that -0.0 and NaN payloads count too.
-std::vector<uint32_t> bits(std::span<const float> v)
+template <typename T> std::vector<uint64_t> bits(std::span<const T> v)
 {
-    std::vector<uint32_t> b(v.size());
-    std::memcpy(b.data(), v.data(), v.size() * sizeof(float));
+    std::vector<uint64_t> b(v.size());
+    for (size_t i = 0; i < v.size(); ++i) {
+        if constexpr (sizeof(T) == 4)
+            b[i] = std::bit_cast<uint32_t>(v[i]);
+        else
+            b[i] = std::bit_cast<uint64_t>(v[i]);
+    }
     return b;
+}
+template <typename T> std::vector<uint64_t> bits(const std::vector<T> &v)
+{
+    return bits(std::span<const T>(v));
 }
 
 // The whole-channel scaling the readers did at open.
-std::vector<float> wholeScaling(const MappedFile &file, const ChannelLayout &layout)
+template <typename T = float>
+std::vector<T> wholeScaling(const MappedFile &file, const ChannelLayout &layout)
 {
-    std::vector<float> v(layout.length());
+    std::vector<T> v(layout.length());
     layout.read(file.bytes(), 0, v);
     return v;
 }
 
 // Every way of reading a lazy channel gives the whole-channel scaling bit for bit: chunks over
 // ranges whose ends fall off the chunk grid, a slice's own view, single samples, the flat view.
-void expectSameAsWholeScaling(const MappedFile &file, const ChannelLayout &layout,
-                              const std::string &what)
+template <typename T>
+void expectSameAs(const MappedFile &file, const ChannelLayout &layout, const std::string &what)
 {
-    SCOPED_TRACE(what);
-    const std::vector<float> want = wholeScaling(file, layout);
-    const SampleArray a = channelSamples(file, layout);
+    SCOPED_TRACE(what + (sizeof(T) == 8 ? " (float64)" : ""));
+    const std::vector<T> want = wholeScaling<T>(file, layout);
+    const SampleArray a = channelSamples(file, layout, sizeof(T) == 8);
     ASSERT_EQ(a.size(), want.size());
-    ASSERT_EQ(a.dtype(), orvane::SampleType::Float32);
+    ASSERT_EQ(a.itemSize(), sizeof(T));
     if (want.empty())
         return;
     EXPECT_TRUE(a.isLazy());
@@ -52,7 +62,7 @@ void expectSameAsWholeScaling(const MappedFile &file, const ChannelLayout &layou
     const std::pair<size_t, size_t> ranges[] = {
         {0, n}, {1, n - 1}, {k - 1, 2 * k + 3}, {n / 3, n / 2 + 7}, {n - 1, 1}};
     for (const auto &[first, count] : ranges) {
-        std::vector<float> got;
+        std::vector<T> got;
         size_t next = std::min(first, n);
         a.visitChunks(first, count, [&](size_t at, auto chunk) {
             EXPECT_EQ(at, next);
@@ -63,13 +73,22 @@ void expectSameAsWholeScaling(const MappedFile &file, const ChannelLayout &layou
         const size_t b = std::min(first, n), e = std::min(n, b + count);
         EXPECT_EQ(bits(got), bits(std::span(want).subspan(b, e - b))) << first << "+" << count;
     }
-    EXPECT_EQ(std::bit_cast<uint32_t>(float(a.at(n - 1))), std::bit_cast<uint32_t>(want[n - 1]));
+    EXPECT_EQ(bits(std::vector<T>{T(a.at(n - 1))}), bits(std::vector<T>{want[n - 1]}));
     // Slices last: the one over the whole channel converts it.
     for (const auto &[first, count] : ranges) {
         const size_t b = std::min(first, n), e = std::min(n, b + count);
-        EXPECT_EQ(bits(a.slice(b, e).view<float>()), bits(std::span(want).subspan(b, e - b)));
+        EXPECT_EQ(bits(a.slice(b, e).template view<T>()), bits(std::span(want).subspan(b, e - b)));
     }
-    EXPECT_EQ(bits(a.view<float>()), bits(want));
+    EXPECT_EQ(bits(a.view<T>()), bits(want));
+}
+
+void expectSameAsWholeScaling(const MappedFile &file, const ChannelLayout &layout,
+                              const std::string &what)
+{
+    // float32 for narrow sources unless float64 is asked for; float64 always when it is.
+    if (sampleTypeSize(layout.type) <= 2 || layout.type == fileio::SampleType::Float32)
+        expectSameAs<float>(file, layout, what);
+    expectSameAs<double>(file, layout, what);
 }
 
 TEST(ChannelSamples, integerFixturesStayLazyAndScaleAsTheWholeFileDid)
@@ -91,9 +110,7 @@ TEST(ChannelSamples, integerFixturesStayLazyAndScaleAsTheWholeFileDid)
         const TdmsContents contents = parseTdms(ByteReader(file->bytes(), name.toStdString()));
         for (const TdmsGroup &g : contents.groups)
             for (const TdmsChannel &ch : g.channels) {
-                const bool narrow = sampleTypeSize(ch.layout.type) <= 2 ||
-                                    ch.layout.type == fileio::SampleType::Float32;
-                if (ch.kind != TdmsChannel::Kind::Layout || !narrow || ch.layout.isPlain())
+                if (ch.kind != TdmsChannel::Kind::Layout || ch.layout.isPlain())
                     continue;
                 expectSameAsWholeScaling(*file, ch.layout, name.toStdString() + " " + ch.name);
                 ++checked;
@@ -159,7 +176,7 @@ TEST(ChannelSamples, interleavedRunsAcrossChunkBoundaries)
     const std::weak_ptr<const MappedFile> watch = file;
     file.reset();
     EXPECT_FALSE(watch.expired());
-    EXPECT_EQ(bits(kept.view<float>()), bits(std::span(want).subspan(3, 40000 - 3)));
+    EXPECT_EQ(bits(kept.view<float>()), bits(std::span<const float>(want).subspan(3, 40000 - 3)));
 }
 
 } // namespace

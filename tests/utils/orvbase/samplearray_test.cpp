@@ -145,6 +145,37 @@ TEST(LazySampleArray, slicesAndCopiesStayLazyUntilWritten)
     EXPECT_THROW(SampleArray::fromSource(nullptr), std::invalid_argument);
 }
 
+// A float64 source: chunks, single samples, slices and the flat view in its own type; a read
+// of the other type is refused.
+TEST(LazySampleArray, float64SourcesKeepTheirType)
+{
+    struct Wide final : SampleSource {
+        size_t size() const override { return 3 * SampleArray::kChunk + 1; }
+        SampleType dtype() const override { return SampleType::Float64; }
+        void read(size_t first, std::span<double> out) const override
+        {
+            for (size_t i = 0; i < out.size(); ++i)
+                out[i] = 1.0 / double(first + i + 3);
+        }
+    };
+    const auto source = std::make_shared<Wide>();
+    const SampleArray a = SampleArray::fromSource(source);
+    EXPECT_EQ(a.dtype(), SampleType::Float64);
+    EXPECT_EQ(a.at(7), 0.1);
+    size_t chunks = 0;
+    a.visitChunks(5, a.size(), [&](size_t at, auto chunk) {
+        ASSERT_EQ(sizeof(chunk[0]), 8u);
+        EXPECT_EQ(double(chunk[0]), 1.0 / double(at + 3));
+        ++chunks;
+    });
+    EXPECT_EQ(chunks, 3u);
+    EXPECT_EQ(a.slice(100, 200).view<double>()[1], 1.0 / 104);
+    EXPECT_EQ(a.doubles()[a.size() - 1], 1.0 / double(a.size() + 2));
+    float f[1];
+    EXPECT_THROW(static_cast<const SampleSource &>(*source).read(0, std::span<float>(f)),
+                 std::logic_error);
+}
+
 // A channel's statistics read a lazy channel chunk by chunk and give the flat array's values
 // to the bit (the sums keep their blocks).
 TEST(LazySampleArray, channelStatisticsReadChunks)
