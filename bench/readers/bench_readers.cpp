@@ -4,6 +4,7 @@
 // ORVANE_BENCH_DIR (default /tmp/orvane_bench_readers); the ABF2 file is the header of a real
 // gap-free recording followed by generated samples.
 //   bench_readers [raw GiB] [abf GiB]     (default 4 and 2)
+//   bench_readers --huge                  (a 40 GiB ABF2 file opened and panned; not in CI)
 #include "fileio/dataloader.h"
 #include "lib/parallel/pool.h"
 #include "support/benchsupport.h"
@@ -17,8 +18,10 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <vector>
 
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 using namespace orvane;
@@ -65,41 +68,57 @@ size_t threads()
     return t ? size_t(std::atoi(t)) : 0;
 }
 
-// A parallel min/max scan over a channel: what a viewer's first full pass costs. The
-// comparisons are written so that the compiler can vectorise them.
+// A "VmHWM"/"RssAnon"-style line of /proc/self/status in MiB.
+double statusMiB(const char *key)
+{
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    const std::string want = std::string(key) + ":";
+    while (std::getline(in, line))
+        if (line.compare(0, want.size(), want) == 0)
+            return std::atof(line.c_str() + want.size()) / 1024.0;
+    return 0;
+}
+
+// Sixteen independent lanes, so neither the compare latency nor the order of the reduction
+// limits the pass; the comparisons are written so that the compiler can vectorise them.
+template <typename T> void minmax(std::span<const T> v, double &lo, double &hi)
+{
+    constexpr size_t L = 16;
+    T l[L], h[L];
+    for (size_t k = 0; k < L; ++k) {
+        l[k] = std::numeric_limits<T>::infinity();
+        h[k] = -std::numeric_limits<T>::infinity();
+    }
+    size_t i = 0;
+    for (; i + L <= v.size(); i += L)
+        for (size_t k = 0; k < L; ++k) {
+            const T x = v[i + k];
+            l[k] = x < l[k] ? x : l[k];
+            h[k] = x > h[k] ? x : h[k];
+        }
+    for (; i < v.size(); ++i) {
+        l[0] = v[i] < l[0] ? v[i] : l[0];
+        h[0] = v[i] > h[0] ? v[i] : h[0];
+    }
+    lo = std::min(lo, double(*std::min_element(l, l + L)));
+    hi = std::max(hi, double(*std::max_element(h, h + L)));
+}
+
+// A parallel min/max scan over a channel, read chunk by chunk as a viewer's first full pass
+// reads it (a lazy channel is converted chunk by chunk, never as a whole).
 double scan(const OrvChannel &ch)
 {
     const size_t n = ch.size();
     const size_t tasks = 64;
     std::vector<double> lo(tasks, INFINITY), hi(tasks, -INFINITY);
-    ch.data().visit([&](auto v) {
-        using T = typename decltype(v)::value_type;
-        parallel::run(
-            tasks,
-            [&](size_t t) {
-                const size_t b = n * t / tasks, e = n * (t + 1) / tasks;
-                // Sixteen independent lanes, so neither the compare latency nor the order of
-                // the reduction limits the pass.
-                constexpr size_t L = 16;
-                T l[L], h[L];
-                for (size_t k = 0; k < L; ++k)
-                    l[k] = h[k] = b < e ? v[b] : T(0);
-                size_t i = b;
-                for (; i + L <= e; i += L)
-                    for (size_t k = 0; k < L; ++k) {
-                        const T x = v[i + k];
-                        l[k] = x < l[k] ? x : l[k];
-                        h[k] = x > h[k] ? x : h[k];
-                    }
-                for (; i < e; ++i) {
-                    l[0] = v[i] < l[0] ? v[i] : l[0];
-                    h[0] = v[i] > h[0] ? v[i] : h[0];
-                }
-                lo[t] = double(*std::min_element(l, l + L));
-                hi[t] = double(*std::max_element(h, h + L));
-            },
-            threads());
-    });
+    parallel::run(
+        tasks,
+        [&](size_t t) {
+            const size_t b = n * t / tasks, e = n * (t + 1) / tasks;
+            ch.data().visitChunks(b, e - b, [&](size_t, auto v) { minmax(v, lo[t], hi[t]); });
+        },
+        threads());
     return *std::min_element(lo.begin(), lo.end()) + *std::max_element(hi.begin(), hi.end());
 }
 
@@ -133,20 +152,109 @@ void job(const std::string &name, const std::string &path, uint64_t bytes)
     const double gbps = double(bytes) / 1e9 / (open + full);
     const auto ref = bench::referenceSeconds(ORVANE_READERS_REFERENCE, name + "_full_read",
                                              name + " '" + path + "'");
-    std::snprintf(extra, sizeof extra, "ours %.2f GB/s, reference %.2f GB/s (check %g)", gbps,
-                  ref ? double(bytes) / 1e9 / *ref : 0.0, check);
+    // File pages the scan touched count as resident too; what the program itself holds is
+    // the anonymous part.
+    std::snprintf(extra, sizeof extra,
+                  "ours %.2f GB/s, reference %.2f GB/s (check %g), anonymous resident %.0f MiB",
+                  gbps, ref ? double(bytes) / 1e9 / *ref : 0.0, check, statusMiB("RssAnon"));
     bench::report(name + "_full_read", open + full, ref, extra);
+}
+
+// The header of a real gap-free ABF2 recording with its entry count set for `bytes` of int16
+// samples (its data section starts at block 9, byte 4608).
+std::string abfHead(uint64_t bytes)
+{
+    std::ifstream in(ORVANE_ABF_TEMPLATE, std::ios::binary);
+    std::string head(4608, '\0');
+    in.read(head.data(), 4608);
+    const int64_t entries = int64_t(bytes / 2);
+    std::memcpy(head.data() + 244, &entries, 8);
+    return head;
+}
+
+void abfSamples(std::vector<char> &b, uint64_t done)
+{
+    int16_t *s = reinterpret_cast<int16_t *>(b.data());
+    for (size_t i = 0; i < b.size() / 2; ++i)
+        s[i] = int16_t(int((done / 2 + i) * 2654435761u >> 20) - 2048);
+}
+
+// --huge: a gap-free ABF2 recording larger than memory (ORVANE_BENCH_HUGE_GIB, default 40)
+// opened and panned: 200 screens of 2e6 samples at scattered places, each read chunk by
+// chunk as the viewer reads a screen. Refuses, before writing, when the disk lacks room.
+int hugeJob(const std::string &dir)
+{
+    const char *gibEnv = std::getenv("ORVANE_BENCH_HUGE_GIB");
+    const double gib = gibEnv ? std::atof(gibEnv) : 40.0;
+    const uint64_t bytes = uint64_t(gib * double(1 << 30)) / 4 * 4;
+    const std::string path = dir + "/huge.abf";
+    struct statvfs fs {};
+    const bool have = QFileInfo(QString::fromStdString(path)).size() == qint64(4608 + bytes);
+    if (!have && statvfs(dir.c_str(), &fs) == 0) {
+        const double freeGiB = double(fs.f_bavail) * double(fs.f_frsize) / double(1 << 30);
+        if (freeGiB < gib + 20) {
+            std::printf(
+                "abf2_huge: not run, %.0f GiB free in %s (needs %.0f GiB and 20 to spare)\n",
+                freeGiB, dir.c_str(), gib);
+            return 0;
+        }
+    }
+    writeIfMissing(path, bytes, abfHead(bytes), abfSamples);
+    LoadAnswer answer;
+    const double open = seconds([&] {
+        answer = DataLoad(path).read();
+        if (!answer.flag)
+            throw std::runtime_error(answer.msg);
+        std::get<OrvSamDataPtr>(answer.datas)
+            ->at("sweep0")
+            ->channelDict()
+            .begin()
+            ->second->data()
+            .at(0);
+    });
+    const double rssOpen = currentRssMiB();
+    const auto &rec = std::get<OrvSamDataPtr>(answer.datas);
+    const SampleArray &ch = rec->at("sweep0")->channelDict().begin()->second->data();
+    std::vector<double> ms;
+    uint64_t x = 88172645463325252ull;
+    double check = 0;
+    for (int k = 0; k < 200; ++k) {
+        x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+        const size_t at = size_t(x % (ch.size() - 2000000));
+        ms.push_back(1000 * seconds([&] {
+                         double lo = INFINITY, hi = -INFINITY;
+                         ch.visitChunks(at, 2000000, [&](size_t, auto v) { minmax(v, lo, hi); });
+                         check += lo + hi;
+                     }));
+    }
+    std::sort(ms.begin(), ms.end());
+    char extra[200];
+    std::snprintf(extra, sizeof extra,
+                  "%.0f GiB, resident after opening %.0f MiB; pan p50 %.1f ms, p99 %.1f ms; peak "
+                  "resident %.0f MiB, anonymous %.0f MiB (check %g)",
+                  gib, rssOpen, ms[ms.size() / 2], ms[ms.size() * 99 / 100], statusMiB("VmHWM"),
+                  statusMiB("RssAnon"), check);
+    bench::report("abf2_huge_open", open, std::nullopt, extra);
+    return 0;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    const double rawGiB = argc > 1 ? std::atof(argv[1]) : 4.0;
-    const double abfGiB = argc > 2 ? std::atof(argv[2]) : 2.0;
     const char *dirEnv = std::getenv("ORVANE_BENCH_DIR");
     const std::string dir = dirEnv ? dirEnv : "/tmp/orvane_bench_readers";
     std::system(("mkdir -p '" + dir + "'").c_str());
+    if (argc > 1 && std::string(argv[1]) == "--huge")
+        return hugeJob(dir);
+    // A size that is no number would regenerate the shared files empty.
+    for (int i = 1; i < argc && i < 3; ++i)
+        if (!(std::atof(argv[i]) > 0)) {
+            std::fprintf(stderr, "bench_readers: '%s' is no size in GiB\n", argv[i]);
+            return 2;
+        }
+    const double rawGiB = argc > 1 ? std::atof(argv[1]) : 4.0;
+    const double abfGiB = argc > 2 ? std::atof(argv[2]) : 2.0;
 
     const uint64_t rawBytes = uint64_t(rawGiB * (1 << 30)) / 4 * 4;
     const std::string raw = dir + "/trace.dat";
@@ -156,19 +264,9 @@ int main(int argc, char **argv)
             f[i] = float(std::sin(double(done / 4 + i) * 1e-4) * 100.0);
     });
 
-    // The template's data section starts at block 9 (byte 4608); its entry count is patched.
-    std::ifstream in(ORVANE_ABF_TEMPLATE, std::ios::binary);
-    std::string head(4608, '\0');
-    in.read(head.data(), 4608);
     const uint64_t abfBytes = uint64_t(abfGiB * (1 << 30)) / 4 * 4;
-    const int64_t entries = int64_t(abfBytes / 2);
-    std::memcpy(head.data() + 244, &entries, 8);
     const std::string abf = dir + "/gapfree.abf";
-    writeIfMissing(abf, abfBytes, head, [](std::vector<char> &b, uint64_t done) {
-        int16_t *s = reinterpret_cast<int16_t *>(b.data());
-        for (size_t i = 0; i < b.size() / 2; ++i)
-            s[i] = int16_t(int((done / 2 + i) * 2654435761u >> 20) - 2048);
-    });
+    writeIfMissing(abf, abfBytes, abfHead(abfBytes), abfSamples);
 
     job("raw_dat", raw, rawBytes);
     job("abf2_gapfree", abf, abfBytes);

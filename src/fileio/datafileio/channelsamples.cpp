@@ -1,7 +1,6 @@
 #include "fileio/datafileio/channelsamples.h"
 
 #include "fileio/datafileio/bytereader.h"
-#include "lib/parallel/pool.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -12,38 +11,53 @@ namespace orvane::fileio {
 
 namespace {
 
-constexpr uint64_t kBlock = uint64_t(1) << 20;
-
-template <typename T>
-void decode(const MappedFile &file, const ChannelLayout &layout, std::span<T> out)
-{
-    // Prefix sums of the runs, so each block finds its first run by binary search.
-    std::vector<uint64_t> starts;
-    starts.reserve(layout.runs.size());
-    uint64_t n = 0;
-    for (const auto &r : layout.runs) {
-        starts.push_back(n);
-        n += r.count;
+// A channel's samples read from the mapped file and scaled to float32 or float64 where a
+// consumer reads them, through the same per-run conversion the whole-channel decode used.
+class LayoutSource final : public orvane::SampleSource {
+public:
+    LayoutSource(std::shared_ptr<const MappedFile> file, ChannelLayout layout,
+                 orvane::SampleType type)
+        : m_file(std::move(file)), m_layout(std::move(layout)), m_type(type)
+    {
+        m_starts.reserve(m_layout.runs.size());
+        for (const auto &r : m_layout.runs) {
+            m_starts.push_back(m_size);
+            m_size += r.count;
+        }
     }
-    const size_t blocks = size_t((out.size() + kBlock - 1) / kBlock);
-    parallel::run(blocks, [&](size_t b) {
-        const uint64_t first = b * kBlock;
-        const uint64_t last = std::min<uint64_t>(out.size(), first + kBlock);
-        size_t ri =
-            size_t(std::upper_bound(starts.begin(), starts.end(), first) - starts.begin()) - 1;
-        uint64_t pos = first;
-        ChannelLayout one = layout;
-        one.runs.resize(1);
-        while (pos < last && ri < layout.runs.size()) {
-            one.runs[0] = layout.runs[ri];
-            const uint64_t within = pos - starts[ri];
-            const uint64_t take = std::min(last - pos, layout.runs[ri].count - within);
-            one.read(file.bytes(), within, out.subspan(size_t(pos), size_t(take)));
-            pos += take;
+
+    size_t size() const override { return size_t(m_size); }
+    orvane::SampleType dtype() const override { return m_type; }
+    void read(size_t first, std::span<float> out) const override { readAny(first, out); }
+    void read(size_t first, std::span<double> out) const override { readAny(first, out); }
+
+private:
+    template <typename T> void readAny(size_t first, std::span<T> out) const
+    {
+        if (out.empty())
+            return;
+        size_t ri = size_t(std::upper_bound(m_starts.begin(), m_starts.end(), uint64_t(first)) -
+                           m_starts.begin()) -
+                    1;
+        size_t done = 0;
+        // Empty runs share their start with the next one: skip them.
+        while (done < out.size() && ri < m_layout.runs.size()) {
+            const uint64_t within = first + done - m_starts[ri];
+            const uint64_t take =
+                std::min<uint64_t>(out.size() - done, m_layout.runs[ri].count - within);
+            if (take)
+                m_layout.readRun(m_file->bytes(), ri, within, out.subspan(done, size_t(take)));
+            done += size_t(take);
             ++ri;
         }
-    });
-}
+    }
+
+    std::shared_ptr<const MappedFile> m_file;
+    ChannelLayout m_layout;
+    orvane::SampleType m_type;
+    std::vector<uint64_t> m_starts;
+    uint64_t m_size = 0;
+};
 
 } // namespace
 
@@ -56,7 +70,7 @@ SampleArray channelSamples(const MappedFile &file, const ChannelLayout &layout, 
     const bool floatSource =
         layout.type == fileio::SampleType::Float32 || layout.type == fileio::SampleType::Float64;
     // Mapped only where the samples are aligned for their type (TDMS data may start at any
-    // byte); otherwise they are copied in the pass below.
+    // byte); otherwise they are read through a lazy array below.
     if (floatSource && layout.isPlain() &&
         layout.runs[0].byteOffset % sampleTypeSize(layout.type) == 0)
         return SampleArray::mapFile(file.path().toStdString(), layout.runs[0].byteOffset, size_t(n),
@@ -65,14 +79,9 @@ SampleArray channelSamples(const MappedFile &file, const ChannelLayout &layout, 
                                         : orvane::SampleType::Float64);
     const bool narrow =
         !wide && (sampleTypeSize(layout.type) <= 2 || layout.type == fileio::SampleType::Float32);
-    if (narrow) {
-        SampleArray a = SampleArray::uninitialized(orvane::SampleType::Float32, size_t(n));
-        decode(file, layout, a.mutableView<float>());
-        return a;
-    }
-    SampleArray a = SampleArray::uninitialized(orvane::SampleType::Float64, size_t(n));
-    decode(file, layout, a.mutableView<double>());
-    return a;
+    // Kept in the file and scaled where read: opening costs no pass over the samples.
+    return SampleArray::fromSource(std::make_shared<LayoutSource>(
+        file.shared(), layout, narrow ? orvane::SampleType::Float32 : orvane::SampleType::Float64));
 }
 
 FileStamp modificationStamp(const QString &path)

@@ -10,8 +10,9 @@ namespace orvane::fileio {
 
 // A channel's samples as the record holds them. One contiguous, aligned, native
 // float32/float64 run is mapped read-only (the first write copies, so the file is never changed or
-// locked); any other layout is decoded and scaled in one parallel pass, to float32 for sources of
-// up to 16 bits and float32 data (unless `wide`), to float64 otherwise.
+// locked). Any other layout stays in the file as a lazy array, scaled where read (it keeps
+// `file` mapped): float32 for sources of up to 16 bits and float32 data (unless `wide`),
+// float64 otherwise.
 SampleArray channelSamples(const MappedFile &file, const ChannelLayout &layout, bool wide = false);
 
 // Local-time "%Y%m%d" and "%H:%M:%S" of the file's last modification.

@@ -12,9 +12,11 @@ namespace orvane::fileio {
 // A whole file mapped read-only. The map stays valid while any shared owner lives, so channels
 // can keep it as their sample store; the file is never written. An empty file maps to an empty
 // span. Throws ReadError naming the file when it cannot be opened or mapped.
-class MappedFile {
+class MappedFile : public std::enable_shared_from_this<MappedFile> {
 public:
     static std::shared_ptr<const MappedFile> open(const QString &path);
+    // Another owner of this map (every MappedFile is made by open()).
+    std::shared_ptr<const MappedFile> shared() const { return shared_from_this(); }
     ~MappedFile();
     MappedFile(const MappedFile &) = delete;
     MappedFile &operator=(const MappedFile &) = delete;

@@ -90,17 +90,72 @@ void ChannelLayout::check(uint64_t fileSize, const std::string &label) const
 
 namespace {
 
+template <typename Raw, bool Swap, bool Scaled, typename Out>
+void convertLoop(const uint8_t *p, uint64_t stride, double gain, double offset, size_t n, Out *out)
+{
+    for (size_t i = 0; i < n; ++i, p += stride) {
+        Raw v;
+        std::memcpy(&v, p, sizeof(Raw));
+        if constexpr (Swap)
+            v = ByteReader::swapped(v);
+        if constexpr (Scaled)
+            out[i] = Out(double(v) * gain + offset);
+        else
+            out[i] = Out(v);
+    }
+}
+
+// The choices made once per run, not per sample: the loops stay free of branches.
 template <typename Raw, typename Out>
 void convertRun(const uint8_t *p, uint64_t stride, bool swap, double gain, double offset, size_t n,
                 Out *out)
 {
     const bool scaled = gain != 1.0 || offset != 0.0;
-    for (size_t i = 0; i < n; ++i, p += stride) {
-        Raw v;
-        std::memcpy(&v, p, sizeof(Raw));
-        if (swap)
-            v = ByteReader::swapped(v);
-        out[i] = scaled ? Out(double(v) * gain + offset) : Out(v);
+    if (swap)
+        scaled ? convertLoop<Raw, true, true>(p, stride, gain, offset, n, out)
+               : convertLoop<Raw, true, false>(p, stride, gain, offset, n, out);
+    else
+        scaled ? convertLoop<Raw, false, true>(p, stride, gain, offset, n, out)
+               : convertLoop<Raw, false, false>(p, stride, gain, offset, n, out);
+}
+
+template <typename Out>
+void readRunAny(const ChannelLayout &l, std::span<const uint8_t> bytes, const SampleRun &r,
+                uint64_t first, size_t n, Out *o)
+{
+    const bool swap = l.bigEndian != (std::endian::native == std::endian::big);
+    const uint8_t *p = bytes.data() + r.byteOffset + first * r.stride;
+    switch (l.type) {
+    case SampleType::Int8:
+        convertRun<int8_t>(p, r.stride, swap, l.gain, l.offset, n, o);
+        break;
+    case SampleType::UInt8:
+        convertRun<uint8_t>(p, r.stride, swap, l.gain, l.offset, n, o);
+        break;
+    case SampleType::Int16:
+        convertRun<int16_t>(p, r.stride, swap, l.gain, l.offset, n, o);
+        break;
+    case SampleType::UInt16:
+        convertRun<uint16_t>(p, r.stride, swap, l.gain, l.offset, n, o);
+        break;
+    case SampleType::Int32:
+        convertRun<int32_t>(p, r.stride, swap, l.gain, l.offset, n, o);
+        break;
+    case SampleType::UInt32:
+        convertRun<uint32_t>(p, r.stride, swap, l.gain, l.offset, n, o);
+        break;
+    case SampleType::Int64:
+        convertRun<int64_t>(p, r.stride, swap, l.gain, l.offset, n, o);
+        break;
+    case SampleType::UInt64:
+        convertRun<uint64_t>(p, r.stride, swap, l.gain, l.offset, n, o);
+        break;
+    case SampleType::Float32:
+        convertRun<float>(p, r.stride, swap, l.gain, l.offset, n, o);
+        break;
+    case SampleType::Float64:
+        convertRun<double>(p, r.stride, swap, l.gain, l.offset, n, o);
+        break;
     }
 }
 
@@ -108,7 +163,6 @@ template <typename Out>
 void readAny(const ChannelLayout &l, std::span<const uint8_t> bytes, uint64_t first,
              std::span<Out> out)
 {
-    const bool swap = l.bigEndian != (std::endian::native == std::endian::big);
     size_t done = 0;
     for (const auto &r : l.runs) {
         if (done == out.size())
@@ -118,40 +172,7 @@ void readAny(const ChannelLayout &l, std::span<const uint8_t> bytes, uint64_t fi
             continue;
         }
         const size_t n = size_t(std::min<uint64_t>(r.count - first, out.size() - done));
-        const uint8_t *p = bytes.data() + r.byteOffset + first * r.stride;
-        Out *o = out.data() + done;
-        switch (l.type) {
-        case SampleType::Int8:
-            convertRun<int8_t>(p, r.stride, swap, l.gain, l.offset, n, o);
-            break;
-        case SampleType::UInt8:
-            convertRun<uint8_t>(p, r.stride, swap, l.gain, l.offset, n, o);
-            break;
-        case SampleType::Int16:
-            convertRun<int16_t>(p, r.stride, swap, l.gain, l.offset, n, o);
-            break;
-        case SampleType::UInt16:
-            convertRun<uint16_t>(p, r.stride, swap, l.gain, l.offset, n, o);
-            break;
-        case SampleType::Int32:
-            convertRun<int32_t>(p, r.stride, swap, l.gain, l.offset, n, o);
-            break;
-        case SampleType::UInt32:
-            convertRun<uint32_t>(p, r.stride, swap, l.gain, l.offset, n, o);
-            break;
-        case SampleType::Int64:
-            convertRun<int64_t>(p, r.stride, swap, l.gain, l.offset, n, o);
-            break;
-        case SampleType::UInt64:
-            convertRun<uint64_t>(p, r.stride, swap, l.gain, l.offset, n, o);
-            break;
-        case SampleType::Float32:
-            convertRun<float>(p, r.stride, swap, l.gain, l.offset, n, o);
-            break;
-        case SampleType::Float64:
-            convertRun<double>(p, r.stride, swap, l.gain, l.offset, n, o);
-            break;
-        }
+        readRunAny(l, bytes, r, first, n, out.data() + done);
         done += n;
         first = 0;
     }
@@ -169,6 +190,18 @@ void ChannelLayout::read(std::span<const uint8_t> bytes, uint64_t first,
 void ChannelLayout::read(std::span<const uint8_t> bytes, uint64_t first, std::span<float> out) const
 {
     readAny(*this, bytes, first, out);
+}
+
+void ChannelLayout::readRun(std::span<const uint8_t> bytes, size_t run, uint64_t first,
+                            std::span<float> out) const
+{
+    readRunAny(*this, bytes, runs[run], first, out.size(), out.data());
+}
+
+void ChannelLayout::readRun(std::span<const uint8_t> bytes, size_t run, uint64_t first,
+                            std::span<double> out) const
+{
+    readRunAny(*this, bytes, runs[run], first, out.size(), out.data());
 }
 
 } // namespace orvane::fileio

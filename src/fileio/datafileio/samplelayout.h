@@ -49,6 +49,11 @@ struct ChannelLayout {
     // range within length(); runs are trusted to lie within `bytes` (checked at open).
     void read(std::span<const uint8_t> bytes, uint64_t first, std::span<double> out) const;
     void read(std::span<const uint8_t> bytes, uint64_t first, std::span<float> out) const;
+    // The same for samples [first, first+out.size()) of run `run` alone, kept within it.
+    void readRun(std::span<const uint8_t> bytes, size_t run, uint64_t first,
+                 std::span<float> out) const;
+    void readRun(std::span<const uint8_t> bytes, size_t run, uint64_t first,
+                 std::span<double> out) const;
     // Throws ReadError naming `label` when a run lies past the end of `bytes`.
     void check(uint64_t fileSize, const std::string &label) const;
 };

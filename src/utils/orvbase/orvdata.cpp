@@ -60,28 +60,31 @@ std::string formatFixed2(double v)
     return buf;
 }
 
-// Samples of `a` at the positions kept by keep(i), in order; two parallel passes.
+// Samples of `a` for which keep(i, sample) holds, in order; two parallel passes that read the
+// samples chunk by chunk (a lazy array is never converted as a whole).
 template <class Keep> SampleArray compact(const SampleArray &a, Keep &&keep)
 {
     const size_t n = a.size();
     std::vector<size_t> counts((n + kGrain - 1) / kGrain + 1, 0);
     forSlices(n, [&](size_t p, size_t b, size_t e) {
         size_t c = 0;
-        for (size_t i = b; i < e; ++i)
-            c += keep(i) ? 1 : 0;
+        a.visitChunks(b, e - b, [&](size_t at, auto src) {
+            for (size_t j = 0; j < src.size(); ++j)
+                c += keep(at + j, src[j]) ? 1 : 0;
+        });
         counts[p] = c;
     });
     std::vector<size_t> starts(counts.size(), 0);
     std::exclusive_scan(counts.begin(), counts.end(), starts.begin(), size_t(0));
     const size_t total = std::accumulate(counts.begin(), counts.end(), size_t(0));
     SampleArray out = SampleArray::uninitialized(a.dtype(), total);
-    a.visit([&](auto src) {
-        out.visitMutable([&](auto dst) {
-            forSlices(n, [&](size_t p, size_t b, size_t e) {
-                size_t o = starts[p];
-                for (size_t i = b; i < e; ++i)
-                    if (keep(i))
-                        dst[o++] = src[i];
+    out.visitMutable([&](auto dst) {
+        forSlices(n, [&](size_t p, size_t b, size_t e) {
+            size_t o = starts[p];
+            a.visitChunks(b, e - b, [&](size_t at, auto src) {
+                for (size_t j = 0; j < src.size(); ++j)
+                    if (keep(at + j, src[j]))
+                        dst[o++] = src[j];
             });
         });
     });
@@ -105,9 +108,7 @@ SampleArray dropRanges(const SampleArray &a, std::vector<std::pair<size_t, size_
         auto it = std::upper_bound(merged.begin(), merged.end(), std::pair(i, SIZE_MAX));
         return it != merged.begin() && i < std::prev(it)->second;
     };
-    return a.visit([&](auto s) {
-        return compact(a, [&](size_t i) { return !std::isnan(s[i]) && !inRange(i); });
-    });
+    return compact(a, [&](size_t i, auto v) { return !std::isnan(v) && !inRange(i); });
 }
 
 struct MinMax {
@@ -120,18 +121,19 @@ MinMax minmax(const SampleArray &a)
 {
     const size_t n = a.size();
     std::vector<MinMax> parts((n + kGrain - 1) / kGrain + 1);
-    a.visit([&](auto s) {
-        forSlices(n, [&](size_t p, size_t b, size_t e) {
-            MinMax m;
-            for (size_t i = b; i < e; ++i) {
-                const double v = s[i];
+    // Chunk by chunk, so a lazy channel is never converted as a whole.
+    forSlices(n, [&](size_t p, size_t b, size_t e) {
+        MinMax m;
+        a.visitChunks(b, e - b, [&](size_t, auto s) {
+            for (const auto x : s) {
+                const double v = x;
                 if (std::isnan(v))
                     m.nan = true;
                 m.lo = std::min(m.lo, v);
                 m.hi = std::max(m.hi, v);
             }
-            parts[p] = m;
         });
+        parts[p] = m;
     });
     MinMax all;
     for (const MinMax &m : parts) {
@@ -146,21 +148,24 @@ double sumOf(const SampleArray &a, double centre, bool squares)
 {
     const size_t n = a.size();
     std::vector<double> parts((n + kGrain - 1) / kGrain + 1, 0.0);
-    a.visit([&](auto s) {
-        forSlices(n, [&](size_t p, size_t b, size_t e) {
-            // Blocks of 4096 keep the rounding error near a pairwise sum's.
-            double total = 0;
-            for (size_t blk = b; blk < e; blk += 4096) {
+    constexpr size_t kBlock = 4096;
+    static_assert(SampleArray::kChunk % kBlock == 0, "chunks must hold whole blocks");
+    forSlices(n, [&](size_t p, size_t b, size_t e) {
+        // Blocks of 4096 keep the rounding error near a pairwise sum's. Chunks hold whole
+        // blocks (but the last), so the blocks are the same however the samples are held.
+        double total = 0;
+        a.visitChunks(b, e - b, [&](size_t, auto s) {
+            for (size_t blk = 0; blk < s.size(); blk += kBlock) {
                 double acc = 0;
-                const size_t end = std::min(e, blk + 4096);
+                const size_t end = std::min(s.size(), blk + kBlock);
                 for (size_t i = blk; i < end; ++i) {
                     const double d = double(s[i]) - centre;
                     acc += squares ? d * d : d;
                 }
                 total += acc;
             }
-            parts[p] = total;
         });
+        parts[p] = total;
     });
     double total = 0;
     for (double v : parts)
@@ -368,7 +373,7 @@ OrvChannel OrvChannel::selectMask(const std::vector<bool> &mask) const
                                 std::to_string(m_data.size()) +
                                 " but corresponding boolean dimension is " +
                                 std::to_string(mask.size()));
-    return OrvChannel(compact(m_data, [&](size_t i) { return bool(mask[i]); }), m_info);
+    return OrvChannel(compact(m_data, [&](size_t i, auto) { return bool(mask[i]); }), m_info);
 }
 
 std::string OrvChannel::valuestr(int64_t index) const
@@ -630,18 +635,14 @@ bool OrvSamData::concatsweep(const std::optional<RangePair> &index)
         }
         SampleArray out = SampleArray::uninitialized(head.data().dtype(), total);
         size_t at = 0;
+        // Chunk by chunk, so lazy sweeps are never converted as a whole on the way.
         for (const SampleArray &part : parts) {
             out.visitMutable([&](auto d) {
                 using T = typename decltype(d)::element_type;
-                if (part.dtype() == out.dtype()) {
-                    auto s = part.view<T>();
-                    std::copy(s.begin(), s.end(), d.begin() + std::ptrdiff_t(at));
-                } else {
-                    part.visit([&](auto s) {
-                        for (size_t i = 0; i < s.size(); ++i)
-                            d[at + i] = T(s[i]);
-                    });
-                }
+                part.visitChunks(0, part.size(), [&](size_t from, auto s) {
+                    for (size_t i = 0; i < s.size(); ++i)
+                        d[at + from + i] = T(s[i]);
+                });
             });
             at += part.size();
         }

@@ -8,8 +8,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <new>
 
 namespace orvane {
@@ -24,10 +26,56 @@ size_t sampleTypeSize(SampleType type)
     return type == SampleType::Float32 ? 4 : 8;
 }
 
-// Owned memory or a private file mapping. A mapping starts read-only; makeWritable() turns it
-// copy-on-write, so the kernel copies only the pages that get written.
+namespace {
+
+constexpr size_t kParallelGrain = size_t(1) << 20;
+
+// Runs f(begin, end) over [0, n) in chunks on the pool, serially for short arrays.
+template <class F> void forRanges(size_t n, F &&f)
+{
+    if (n < 2 * kParallelGrain) {
+        f(size_t(0), n);
+        return;
+    }
+    const size_t chunks = (n + kParallelGrain - 1) / kParallelGrain;
+    parallel::run(chunks, [&](size_t i) {
+        const size_t b = i * kParallelGrain;
+        f(b, std::min(n, b + kParallelGrain));
+    });
+}
+
+// Samples [first, first + n) of `source` into `out` (of the source's type), in parallel.
+void readSource(const SampleSource &source, size_t first, size_t n, void *out)
+{
+    forRanges(n, [&](size_t b, size_t e) {
+        if (source.dtype() == SampleType::Float32)
+            source.read(first + b, std::span<float>(static_cast<float *>(out) + b, e - b));
+        else
+            source.read(first + b, std::span<double>(static_cast<double *>(out) + b, e - b));
+    });
+}
+
+} // namespace
+
+void SampleSource::read(size_t, std::span<float>) const
+{
+    throw std::logic_error("this sample source reads " + sampleTypeName(dtype()) + ", not float32");
+}
+
+void SampleSource::read(size_t, std::span<double>) const
+{
+    throw std::logic_error("this sample source reads " + sampleTypeName(dtype()) + ", not float64");
+}
+
+// Owned memory, a private file mapping or a source converted on demand. A mapping starts
+// read-only; writableData() turns it copy-on-write, so the kernel copies only the pages that
+// get written. A source is converted into owned memory on the first flat access, once.
 class SampleBuffer {
 public:
+    explicit SampleBuffer(std::shared_ptr<const SampleSource> source)
+        : m_bytes(source->size() * sampleTypeSize(source->dtype())), m_source(std::move(source))
+    {
+    }
     explicit SampleBuffer(size_t bytes) : m_bytes(bytes)
     {
         if (bytes)
@@ -55,13 +103,20 @@ public:
             ::munmap(m_map, m_mapBytes);
         else if (m_data)
             ::operator delete(m_data, std::align_val_t(64));
+        else if (char *p = m_converted.load())
+            ::operator delete(p, std::align_val_t(64));
         if (m_fd >= 0)
             ::close(m_fd);
     }
 
-    const char *data() const { return m_data; }
+    const char *data() const { return m_source ? converted() : m_data; }
     char *writableData()
     {
+        if (m_source) {
+            char *p = converted();
+            m_sourceWritten.store(true);
+            return p;
+        }
         if (m_map && !m_writable) {
             if (::mprotect(m_map, m_mapBytes, PROT_READ | PROT_WRITE) != 0)
                 throw std::runtime_error(std::string("cannot write mapped samples: ") +
@@ -70,8 +125,17 @@ public:
         }
         return m_data;
     }
-    bool mapped() const { return m_map != nullptr; }
+    bool mapped() const { return m_map != nullptr || lazy(); }
     bool written() const { return m_writable; }
+    // The source while its samples have not been written (converted or not).
+    const std::shared_ptr<const SampleSource> &source() const { return m_source; }
+    bool lazy() const { return m_source && !m_sourceWritten.load(); }
+    // The source while nothing is converted yet.
+    const SampleSource *pendingSource() const
+    {
+        return m_source && !m_converted.load(std::memory_order_acquire) ? m_source.get() : nullptr;
+    }
+    size_t samples() const { return m_source ? m_source->size() : 0; }
     // A second private mapping of the same file bytes (the first one unwritten).
     std::shared_ptr<SampleBuffer> remap() const
     {
@@ -83,8 +147,32 @@ public:
     }
 
 private:
+    char *converted() const
+    {
+        if (char *p = m_converted.load(std::memory_order_acquire))
+            return p;
+        const std::lock_guard lock(m_convert);
+        if (char *p = m_converted.load(std::memory_order_relaxed))
+            return p;
+        if (!m_bytes)
+            return nullptr;
+        char *p = static_cast<char *>(::operator new(m_bytes, std::align_val_t(64)));
+        try {
+            readSource(*m_source, 0, m_source->size(), p);
+        } catch (...) {
+            ::operator delete(p, std::align_val_t(64));
+            throw;
+        }
+        m_converted.store(p, std::memory_order_release);
+        return p;
+    }
+
     char *m_data = nullptr;
     size_t m_bytes = 0;
+    std::shared_ptr<const SampleSource> m_source;
+    mutable std::mutex m_convert;
+    mutable std::atomic<char *> m_converted{nullptr};
+    std::atomic<bool> m_sourceWritten{false};
     char *m_map = nullptr;
     size_t m_mapBytes = 0;
     int m_fd = -1;
@@ -92,27 +180,70 @@ private:
     bool m_writable = false;
 };
 
+// A slice's own conversion of its range, made on its first flat view.
+struct SampleWindow {
+    std::mutex mutex;
+    std::atomic<const void *> ready{nullptr};
+    std::unique_ptr<std::byte[]> data; // new[] storage is aligned for either type
+};
+
 namespace {
 
-constexpr size_t kParallelGrain = size_t(1) << 20;
-
-// Runs f(begin, end) over [0, n) in chunks on the pool, serially for short arrays.
-template <class F> void forRanges(size_t n, F &&f)
-{
-    if (n < 2 * kParallelGrain) {
-        f(size_t(0), n);
-        return;
-    }
-    const size_t chunks = (n + kParallelGrain - 1) / kParallelGrain;
-    parallel::run(chunks, [&](size_t i) {
-        const size_t b = i * kParallelGrain;
-        f(b, std::min(n, b + kParallelGrain));
-    });
-}
+struct ThreadChunk {
+    std::unique_ptr<std::byte[]> data;
+    bool busy = false;
+};
+thread_local ThreadChunk t_chunk;
 
 } // namespace
 
+SampleArray::ChunkBuffer::ChunkBuffer() : m_own(t_chunk.busy)
+{
+    if (m_own) {
+        m_data = new std::byte[kChunk * sizeof(double)];
+        return;
+    }
+    if (!t_chunk.data)
+        t_chunk.data = std::make_unique_for_overwrite<std::byte[]>(kChunk * sizeof(double));
+    t_chunk.busy = true;
+    m_data = t_chunk.data.get();
+}
+
+SampleArray::ChunkBuffer::~ChunkBuffer()
+{
+    if (m_own)
+        delete[] m_data;
+    else
+        t_chunk.busy = false;
+}
+
 SampleArray::SampleArray() = default;
+
+SampleArray SampleArray::fromSource(std::shared_ptr<const SampleSource> source)
+{
+    if (!source)
+        throw std::invalid_argument("sample array: no source to read from");
+    SampleArray a;
+    a.m_type = source->dtype();
+    a.m_size = source->size();
+    a.m_buffer = std::make_shared<SampleBuffer>(std::move(source));
+    return a;
+}
+
+bool SampleArray::isLazy() const
+{
+    return m_buffer && m_buffer->lazy();
+}
+
+const SampleSource *SampleArray::lazySource() const
+{
+    if (!m_buffer)
+        return nullptr;
+    const SampleSource *source = m_buffer->pendingSource();
+    if (source && m_window && m_window->ready.load(std::memory_order_acquire))
+        return nullptr;
+    return source;
+}
 
 SampleArray SampleArray::uninitialized(SampleType type, size_t n)
 {
@@ -215,6 +346,21 @@ const void *SampleArray::rawData() const
 {
     if (!m_buffer)
         return nullptr;
+    if (m_window && m_buffer->pendingSource()) {
+        SampleWindow &w = *m_window;
+        if (const void *p = w.ready.load(std::memory_order_acquire))
+            return p;
+        const std::lock_guard lock(w.mutex);
+        if (const void *p = w.ready.load(std::memory_order_relaxed))
+            return p;
+        if (m_size == 0)
+            return nullptr;
+        auto data = std::make_unique_for_overwrite<std::byte[]>(nbytes());
+        readSource(*m_buffer->source(), m_offset, m_size, data.get());
+        w.data = std::move(data);
+        w.ready.store(w.data.get(), std::memory_order_release);
+        return w.data.get();
+    }
     return m_buffer->data() + m_offset * itemSize();
 }
 
@@ -230,6 +376,16 @@ double SampleArray::at(size_t i) const
     if (i >= m_size)
         throw std::out_of_range("index " + std::to_string(i) + " is out of bounds for size " +
                                 std::to_string(m_size));
+    if (const SampleSource *source = lazySource()) {
+        if (m_type == SampleType::Float64) {
+            double v = 0;
+            source->read(m_offset + i, std::span<double>(&v, 1));
+            return v;
+        }
+        float v = 0;
+        source->read(m_offset + i, std::span<float>(&v, 1));
+        return double(v);
+    }
     return visit([i](auto s) { return double(s[i]); });
 }
 
@@ -240,11 +396,24 @@ SampleArray SampleArray::slice(size_t start, size_t end) const
     SampleArray a = *this;
     a.m_offset = m_offset + start;
     a.m_size = end - start;
+    // A part of a lazy array converts only its own range when viewed flat.
+    if (m_buffer && m_buffer->pendingSource() &&
+        (a.m_offset != 0 || a.m_size != m_buffer->samples()))
+        a.m_window = std::make_shared<SampleWindow>();
+    else
+        a.m_window.reset();
     return a;
 }
 
 SampleArray SampleArray::copy() const
 {
+    if (m_buffer && m_buffer->lazy()) {
+        // The source never changes: a copy reads it too.
+        SampleArray a = *this;
+        a.m_buffer = std::make_shared<SampleBuffer>(m_buffer->source());
+        a.m_window = m_window ? std::make_shared<SampleWindow>() : nullptr;
+        return a;
+    }
     if (m_buffer && m_buffer->mapped() && !m_buffer->written()) {
         SampleArray a = *this;
         a.m_buffer = m_buffer->remap();
@@ -256,9 +425,9 @@ SampleArray SampleArray::copy() const
 std::vector<double> SampleArray::toDoubles() const
 {
     std::vector<double> out(m_size);
-    visit([&](auto s) {
-        forRanges(s.size(), [&](size_t b, size_t e) {
-            std::copy(s.begin() + b, s.begin() + e, out.begin() + std::ptrdiff_t(b));
+    forRanges(m_size, [&](size_t b, size_t e) {
+        visitChunks(b, e - b, [&](size_t at, auto s) {
+            std::copy(s.begin(), s.end(), out.begin() + std::ptrdiff_t(at));
         });
     });
     return out;
@@ -267,11 +436,11 @@ std::vector<double> SampleArray::toDoubles() const
 SampleArray SampleArray::astype(SampleType type) const
 {
     SampleArray out = uninitialized(type, m_size);
-    visit([&](auto s) {
-        out.visitMutable([&](auto d) {
-            forRanges(s.size(), [&](size_t b, size_t e) {
-                for (size_t i = b; i < e; ++i)
-                    d[i] = static_cast<typename decltype(d)::element_type>(s[i]);
+    out.visitMutable([&](auto d) {
+        forRanges(m_size, [&](size_t b, size_t e) {
+            visitChunks(b, e - b, [&](size_t at, auto s) {
+                for (size_t i = 0; i < s.size(); ++i)
+                    d[at + i] = static_cast<typename decltype(d)::element_type>(s[i]);
             });
         });
     });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -19,6 +20,21 @@ std::string sampleTypeName(SampleType type);
 size_t sampleTypeSize(SampleType type);
 
 class SampleBuffer;
+struct SampleWindow;
+
+// Samples a file holds in another form (integers with a gain and offset, interleaved with
+// other channels, byte-swapped), converted to float32 or float64 where they are read. A source
+// keeps alive whatever it reads from and never changes, so several threads may read at once.
+class SampleSource {
+public:
+    virtual ~SampleSource() = default;
+    virtual size_t size() const = 0;
+    virtual SampleType dtype() const { return SampleType::Float32; }
+    // Samples [first, first + out.size()); the range lies within size(). Only the overload of
+    // dtype() is called (the other throws std::logic_error).
+    virtual void read(size_t first, std::span<float> out) const;
+    virtual void read(size_t first, std::span<double> out) const;
+};
 
 // One channel's samples: a typed one-dimensional array over shared storage, as a numpy array
 // is. Copies of a SampleArray (and slices of it) share the storage, so writing through one
@@ -29,6 +45,13 @@ class SampleBuffer;
 // are read, and turns copy-on-write on the first mutable access: only the pages written are
 // copied, the file itself never changes. Because saves replace files by renaming, a mapped
 // file is never truncated under the mapping by this program.
+//
+// A third kind reads a SampleSource: it has the source's type but holds no samples. The
+// first flat view (view, floats, rawData, visit) converts the whole array once and keeps it;
+// a slice converts only its own range when viewed; visitChunks, at, toDoubles and astype
+// convert chunk by chunk and keep nothing. The first mutable access converts the whole
+// array, after which it behaves as owned memory (a flat view of a slice taken before that
+// keeps the values it read).
 //
 // Thread: reading from several threads is safe; mutable access is not synchronised.
 class SampleArray {
@@ -47,6 +70,8 @@ public:
     // Throws std::runtime_error naming the file when it cannot be opened or is too short.
     static SampleArray mapFile(const std::string &path, uint64_t offset, size_t count,
                                SampleType type);
+    // An array of the source's type converted from `source` where it is read.
+    static SampleArray fromSource(std::shared_ptr<const SampleSource> source);
 
     SampleType dtype() const { return m_type; }
     std::string dtypeName() const { return sampleTypeName(m_type); }
@@ -56,6 +81,8 @@ public:
     size_t nbytes() const { return m_size * itemSize(); }
     // True while the samples still come from a file mapping (written pages included).
     bool isMapped() const;
+    // True while the samples are converted from a source where read (not yet written).
+    bool isLazy() const;
     // True when both arrays view the same storage.
     bool sharesStorage(const SampleArray &other) const { return m_buffer == other.m_buffer; }
 
@@ -88,6 +115,41 @@ public:
         return f(mutableView<double>());
     }
 
+    // Calls f(offset, chunk) over samples [first, first + count) (clamped) in order, where
+    // chunk is a std::span<const float> or std::span<const double> of the samples from index
+    // `offset` on. A flat array gives one chunk; a lazy one converts chunks of kChunk samples
+    // into a buffer of the calling thread, so no whole-array memory is needed. Safe to call
+    // from several threads at once; a chunk is valid only during its call.
+    static constexpr size_t kChunk = size_t(1) << 14;
+    template <class F> void visitChunks(size_t first, size_t count, F &&f) const
+    {
+        first = std::min(first, m_size);
+        count = std::min(count, m_size - first);
+        if (count == 0)
+            return;
+        if (const SampleSource *source = lazySource()) {
+            const ChunkBuffer buf;
+            auto chunks = [&](auto whole) {
+                for (size_t done = 0; done < count;) {
+                    const auto chunk = whole.first(std::min(kChunk, count - done));
+                    source->read(m_offset + first + done, chunk);
+                    using T = typename decltype(chunk)::element_type;
+                    f(first + done, std::span<const T>(chunk));
+                    done += chunk.size();
+                }
+            };
+            if (m_type == SampleType::Float32)
+                chunks(buf.floats());
+            else
+                chunks(buf.doubles());
+            return;
+        }
+        if (m_type == SampleType::Float32)
+            f(first, view<float>().subspan(first, count));
+        else
+            f(first, view<double>().subspan(first, count));
+    }
+
     // Sample i as double; throws std::out_of_range past the end.
     double at(size_t i) const;
     const void *rawData() const;
@@ -114,7 +176,26 @@ private:
                                    sampleTypeName(want));
     }
 
+    // The source to convert from, or null when a flat view is at hand (or cheaper).
+    const SampleSource *lazySource() const;
+    // kChunk samples: the calling thread's own buffer, or a fresh one while that is in use.
+    class ChunkBuffer {
+    public:
+        ChunkBuffer();
+        ~ChunkBuffer();
+        ChunkBuffer(const ChunkBuffer &) = delete;
+        ChunkBuffer &operator=(const ChunkBuffer &) = delete;
+        std::span<float> floats() const { return {reinterpret_cast<float *>(m_data), kChunk}; }
+        std::span<double> doubles() const { return {reinterpret_cast<double *>(m_data), kChunk}; }
+
+    private:
+        std::byte *m_data; // room for kChunk doubles
+        bool m_own;
+    };
+
     std::shared_ptr<SampleBuffer> m_buffer;
+    // A slice of a lazy array converts into this on its first flat view.
+    std::shared_ptr<SampleWindow> m_window;
     size_t m_offset = 0; // in samples
     size_t m_size = 0;
     SampleType m_type = SampleType::Float64;

@@ -40,14 +40,15 @@ SignalExtraction::singleStepAdept2(double initialTime, std::span<const double> d
     const Denoised denoised(data, prepareparm);
     const std::span<const double> smooth = denoised.view();
     const std::vector<Group> groups = searchCandidates(smooth, fluctuation, stepThrehold, is_up);
+    // Both columns start as the denoised trace, with the fits written over it (kept as writes
+    // until the trace is read).
     FitTrace fit;
-    const ChunkedCopy copy(smooth, fit.data1, &fit.data2);
+    fit.data1.startOver(smooth, denoised.owner());
+    fit.data2.startOver(smooth, denoised.owner());
     EventRows rows;
     const std::size_t k = groups.size();
-    if (k == 0) {
-        parallel::run(copy.count(), [&](std::size_t t) { copy.run(t); });
+    if (k == 0)
         return {std::move(rows), std::move(fit)};
-    }
 
     const Extremes x(smooth);
     const double tol = fluctuation / 3.0, rate = double(fs);
@@ -137,35 +138,20 @@ SignalExtraction::singleStepAdept2(double initialTime, std::span<const double> d
             ev.skip = e.what();
         }
     };
-    // The copy of the fitted trace is bound by memory and the fits by arithmetic: handed out
-    // in turn, the two overlap. The copy's tasks never touch what a fit reads.
-    const std::size_t copies = copy.count(), both = std::min(copies, k);
-    parallel::run(copies + k, [&](std::size_t t) {
-        if (t < 2 * both && t % 2)
-            fitEvent(t / 2);
-        else if (t < 2 * both)
-            copy.run(t / 2);
-        else if (copies > k)
-            copy.run(t - both);
-        else
-            fitEvent(t - both);
-    });
+    parallel::run(k, fitEvent);
 
     // Writes and rows in event order, as the sequential model makes them.
     double prevInitial = 0, prevTime = 0;
     bool any = false;
     for (Prepared &ev : events) {
         if (ev.baseFrom <= ev.startpoint)
-            std::fill(fit.data1.begin() + ev.baseFrom, fit.data1.begin() + ev.startpoint + 1,
-                      ev.base);
+            fit.data1.fill(std::size_t(ev.baseFrom), std::size_t(ev.startpoint) + 1, ev.base);
         if (!ev.skip.empty()) {
             qCWarning(lcStepfitting, "event %zu not fitted: %s", ev.group, ev.skip.c_str());
             continue;
         }
-        std::copy(ev.fit.s2.begin(), ev.fit.s2.end(),
-                  fit.data1.begin() + std::ptrdiff_t(ev.windowFrom));
-        std::copy(ev.fit.s3.begin(), ev.fit.s3.end(),
-                  fit.data2.begin() + std::ptrdiff_t(ev.windowFrom));
+        fit.data1.write(ev.windowFrom, std::move(ev.fit.s2));
+        fit.data2.write(ev.windowFrom, std::move(ev.fit.s3));
         auto rs = ev.fit.rs;
         if (is_up) {
             // Changes and charge count in the event direction.

@@ -27,8 +27,8 @@ std::pair<EventRows, FitTrace> SignalExtraction::extremejump(double initialTime,
         diff.push_back(pc[p + 1] - pc[p]);
     const double sigma = double(nsigma) * meanStd(diff).std;
     FitTrace fit;
-    parallelCopy(data, fit.data1);
-    TraceVector &data1 = fit.data1;
+    parallelCopy(data, fit.data1.vector());
+    TraceVector &data1 = fit.data1.vector();
     EventRows rows;
     if (is_up)
         return {std::move(rows), std::move(fit)};

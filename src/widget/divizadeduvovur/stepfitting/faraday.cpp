@@ -62,8 +62,8 @@ SignalExtraction::faradayStep(std::span<const double> data, double fluctuation, 
     ExtremeList sus = suspectExtremes(smooth, fluctuation);
     thinClosePairs(sus.time, sus.current, fluctuation, nullptr);
     FitTrace fit;
-    parallelCopy(smooth, fit.data1);
-    TraceVector &d1 = fit.data1;
+    parallelCopy(smooth, fit.data1.vector());
+    TraceVector &d1 = fit.data1.vector();
     EventRows rows;
     std::vector<std::size_t> t1;
     for (std::size_t q = 0; q < sus.current.size(); ++q)

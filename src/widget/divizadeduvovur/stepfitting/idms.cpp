@@ -135,7 +135,7 @@ std::pair<EventRows, FitTrace> SignalExtraction::individualMultistep(std::span<c
     Staircase s = staircase(data, fluctuation, fs, prepareparm);
     EventRows rows = stageRows(s);
     FitTrace fit;
-    fit.data1 = std::move(s.fit);
+    fit.data1.vector() = std::move(s.fit);
     return {std::move(rows), std::move(fit)};
 }
 
@@ -154,7 +154,7 @@ IdmsResult SignalExtraction::runIDMS(std::span<const double> data, double fluctu
         frame::Frame table = frame::Frame::fromMatrix(rows.values, rows.rows(), rows.cols);
         table.setColumns(frame::Index::texts(names));
         out.table = std::move(table);
-        out.fit = std::move(fit.data1);
+        out.fit = std::move(fit.data1.vector());
         out.header = {names, std::vector<std::string>(8, "None"), units,
                       std::vector<std::string>(8, "float64")};
         for (auto &row : out.header)

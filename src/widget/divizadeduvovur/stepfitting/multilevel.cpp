@@ -117,13 +117,13 @@ SignalExtraction::multistepsorv(double initialTime, std::span<const double> data
     const std::span<const double> smooth = denoised.view();
     const auto groups = searchCandidates(smooth, fluctuation, stepThrehold, false);
     FitTrace fit;
-    parallelCopy(smooth, fit.data1);
+    parallelCopy(smooth, fit.data1.vector());
     EventRows rows;
     if (groups.empty())
         return {std::move(rows), std::move(fit)};
     const Extremes x(smooth);
     const double tol = fluctuation / 3.0, rate = double(fs);
-    TraceVector &d1 = fit.data1;
+    TraceVector &d1 = fit.data1.vector();
     int64_t virtualEnd = 0;
     double prevInitial = 0, prevDuration = 0;
     bool any = false;
@@ -236,14 +236,14 @@ std::pair<EventRows, FitTrace> SignalExtraction::multistepAdept(
     const std::span<const double> smooth = denoised.view();
     const auto groups = searchCandidates(smooth, fluctuation, stepThrehold, false);
     FitTrace fit;
-    parallelCopy(smooth, fit.data1, &fit.data2);
+    parallelCopy(smooth, fit.data1.vector(), &fit.data2.vector());
     EventRows rows;
     if (groups.empty())
         return {std::move(rows), std::move(fit)};
     const Extremes x(smooth);
     const double tol = fluctuation / 3.0, rate = double(fs), dt = 1.0 / rate;
     const auto n = int64_t(data.size());
-    TraceVector &d1 = fit.data1, &d2 = fit.data2;
+    TraceVector &d1 = fit.data1.vector(), &d2 = fit.data2.vector();
     int64_t virtualEnd = 0;
     double prevInitial = 0, prevTime = 0;
     bool any = false;
@@ -399,8 +399,8 @@ SignalExtraction::multistepsKmeans(double initialTime, std::span<const double> d
     const std::span<const double> smooth = denoised.view();
     const auto groups = searchCandidates(smooth, fluctuation, stepThrehold, false);
     FitTrace fit;
-    parallelCopy(smooth, fit.data1);
-    fit.data2.assign(data.size(), -1.0);
+    parallelCopy(smooth, fit.data1.vector());
+    fit.data2.vector().assign(data.size(), -1.0);
     const auto N = std::size_t(n_cluster);
     EventRows rows;
     rows.cols = 6 * N + 5;
@@ -408,7 +408,7 @@ SignalExtraction::multistepsKmeans(double initialTime, std::span<const double> d
         return {std::move(rows), std::move(fit)};
     const Extremes x(smooth);
     const double tol = fluctuation / 3.0, rate = double(fs);
-    TraceVector &d1 = fit.data1, &labelsOut = fit.data2;
+    TraceVector &d1 = fit.data1.vector(), &labelsOut = fit.data2.vector();
     int64_t virtualEnd = 0;
     std::vector<std::vector<double>> result;
     for (std::size_t k = 0; k < groups.size(); ++k) {

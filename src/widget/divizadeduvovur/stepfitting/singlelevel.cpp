@@ -72,10 +72,10 @@ SignalExtraction::singleLevel(bool reduced, double initialTime, std::span<const 
     const Denoised denoised(data, prepareparm);
     const std::span<const double> smooth = denoised.view();
     const std::vector<Group> groups = searchCandidates(smooth, fluctuation, stepThrehold, is_up);
-    // The fitted trace starts as the denoised one; the walks read the denoised values, which
-    // the fitted trace overwrites, so they keep their own.
+    // The fitted trace starts as the denoised one, with the levels written over it (kept as
+    // writes until it is read; the walks read the denoised values themselves).
     FitTrace fit;
-    parallelCopy(smooth, fit.data1);
+    fit.data1.startOver(smooth, denoised.owner());
     EventRows rows;
     const std::size_t k = groups.size();
     if (k == 0)
@@ -86,7 +86,7 @@ SignalExtraction::singleLevel(bool reduced, double initialTime, std::span<const 
     const double rate = double(fs);
     int64_t prevEnd = 0;
     double prevInitial = 0, prevTime = 0;
-    TraceVector &fitted = fit.data1;
+    FitColumn &fitted = fit.data1;
     const auto beyondBase = [&](double c) { return is_up ? c > baseLine : c < baseLine; };
 
     for (std::size_t n = 0; n < k; ++n) {
@@ -105,7 +105,7 @@ SignalExtraction::singleLevel(bool reduced, double initialTime, std::span<const 
         if (b <= ts) {
             const auto w = work.read(std::size_t(b), std::size_t(ts) + 1);
             base = meanStd(w);
-            std::fill(fitted.begin() + b, fitted.begin() + ts + 1, base.mean);
+            fitted.fill(std::size_t(b), std::size_t(ts) + 1, base.mean);
         }
         const double B = base.mean;
         // M4: walk forward to the end.
@@ -163,14 +163,13 @@ SignalExtraction::singleLevel(bool reduced, double initialTime, std::span<const 
             dwellMs = double(te - ts) / rate * 1000.0;
         }
         // M8: the level over the event in the fitted trace.
+        // Empty where the end comes first.
+        const auto upTo = [](int64_t from, int64_t to) { return std::max(from, to); };
         if (reduced) {
-            for (int64_t i = ts + 1; i <= int64_t(tl); ++i)
-                fitted[std::size_t(i)] = current;
-            for (int64_t i = int64_t(tl) + 1; i <= te - 1; ++i)
-                fitted[std::size_t(i)] = B;
+            fitted.fill(std::size_t(ts + 1), std::size_t(upTo(ts + 1, int64_t(tl) + 1)), current);
+            fitted.fill(std::size_t(int64_t(tl) + 1), std::size_t(upTo(int64_t(tl) + 1, te)), B);
         } else {
-            for (int64_t i = ts + 1; i <= te - 1; ++i)
-                fitted[std::size_t(i)] = current;
+            fitted.fill(std::size_t(ts + 1), std::size_t(upTo(ts + 1, te)), current);
         }
         // M9
         const double initial = double(ts) / rate * 1000.0 + initialTime;

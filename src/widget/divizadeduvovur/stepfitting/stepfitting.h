@@ -206,15 +206,63 @@ template <class T> struct NoInitAllocator : std::allocator<T> {
 };
 using TraceVector = std::vector<double, NoInitAllocator<double>>;
 
+// One column of the fitted trace. A model writes its levels over a copy of the searched trace,
+// and over a long trace with few events that copy is nearly all of it: a column started over a
+// trace keeps the trace and the writes, in their order, and makes the array on the first read,
+// byte for byte what writing the copy would have given. Until then it reads the trace it was
+// started over: keep that alive as long as the column, or read the column first. A column
+// never started is a plain array (vector()).
+class FitColumn {
+public:
+    FitColumn() = default;
+    FitColumn(FitColumn &&) = default;
+    FitColumn &operator=(FitColumn &&) = default;
+
+    // Starts over `base`, viewed; `owner` keeps it alive where the column must.
+    void startOver(std::span<const double> base, std::shared_ptr<const void> owner = {});
+    // Writes [first, last) = value, or values from `first` on; throws std::out_of_range past
+    // the end. An empty range writes nothing.
+    void fill(std::size_t first, std::size_t last, double value);
+    void write(std::size_t first, std::vector<double> values);
+
+    std::size_t size() const { return m_lazy ? m_base.size() : m_data.size(); }
+    bool empty() const { return size() == 0; }
+    // True while only the base and the writes are kept.
+    bool isLazy() const { return m_lazy; }
+    // The samples as one array, made on the first call (on one thread: the column is not
+    // shared while it is being read first); later writes go straight to it.
+    TraceVector &vector();
+    const TraceVector &vector() const;
+    TraceVector::const_iterator begin() const { return vector().begin(); }
+    TraceVector::const_iterator end() const { return vector().end(); }
+    double operator[](std::size_t i) const { return vector()[i]; }
+
+private:
+    struct Write {
+        std::size_t first = 0, count = 0;
+        double value = 0;           // for a fill
+        std::vector<double> values; // for a write
+    };
+    void materialise() const;
+
+    // Reading first turns the base and writes into the array, so these change under const.
+    mutable TraceVector m_data;
+    mutable bool m_lazy = false;
+    mutable std::span<const double> m_base;
+    mutable std::shared_ptr<const void> m_owner;
+    mutable std::vector<Write> m_writes;
+};
+
 // The fitted trace: one or two columns over every sample.
 struct FitTrace {
-    TraceVector data1;
-    TraceVector data2; // empty for one-column models
+    FitColumn data1;
+    FitColumn data2; // empty for one-column models
 };
 
 // What runanalysis returns: the table frame, the four-row header frame (names, "None", units,
 // dtypes; text cut to 20 characters; columns lettered A, B, ...), the fitted trace (absent
-// when no model ran) and the parameters the engine worked with.
+// when no model ran; it may read the engine's trace until first read, see FitColumn) and the
+// parameters the engine worked with.
 struct AnalysisResult {
     Frame table;
     Frame header;

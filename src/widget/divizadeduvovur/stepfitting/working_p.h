@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -124,8 +125,8 @@ public:
     Denoised(std::span<const double> data, const PrepareParm &parm)
     {
         if (parm.any()) {
-            m_store = predenoise(data, parm);
-            m_view = m_store;
+            m_store = std::make_shared<const std::vector<double>>(predenoise(data, parm));
+            m_view = *m_store;
         } else {
             m_view = data;
         }
@@ -133,9 +134,12 @@ public:
     Denoised(const Denoised &) = delete;
     Denoised &operator=(const Denoised &) = delete;
     std::span<const double> view() const { return m_view; }
+    // The denoised copy's owner (null when view() is the caller's trace), for what must keep
+    // the view alive beyond the model.
+    std::shared_ptr<const void> owner() const { return m_store; }
 
 private:
-    std::vector<double> m_store;
+    std::shared_ptr<const std::vector<double>> m_store;
     std::span<const double> m_view;
 };
 

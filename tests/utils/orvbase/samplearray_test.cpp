@@ -1,0 +1,267 @@
+#include "utils/orvbase/orvdata.h"
+#include "utils/orvbase/samplearray.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <thread>
+
+using namespace orvane;
+
+namespace {
+
+// Sample i is a wave on a ramp; counts the samples it converts and the longest read.
+class CountingSource final : public SampleSource {
+public:
+    explicit CountingSource(size_t n) : m_n(n) {}
+    size_t size() const override { return m_n; }
+    void read(size_t first, std::span<float> out) const override
+    {
+        EXPECT_LE(first + out.size(), m_n);
+        for (size_t i = 0; i < out.size(); ++i)
+            out[i] = value(first + i);
+        converted += out.size();
+        size_t seen = longest.load();
+        while (seen < out.size() && !longest.compare_exchange_weak(seen, out.size()))
+            ;
+    }
+    static float value(size_t i)
+    {
+        return float(std::sin(double(i) * 1e-3) * 100 + double(i) * 1e-3);
+    }
+    mutable std::atomic<size_t> converted{0}, longest{0};
+
+private:
+    size_t m_n;
+};
+
+struct Lazy {
+    std::shared_ptr<CountingSource> source;
+    SampleArray array;
+};
+
+Lazy lazy(size_t n)
+{
+    auto source = std::make_shared<CountingSource>(n);
+    return {source, SampleArray::fromSource(source)};
+}
+
+TEST(LazySampleArray, readsChunksWithoutConvertingTheWhole)
+{
+    const size_t k = SampleArray::kChunk, n = 3 * k + 5;
+    Lazy l = lazy(n);
+    EXPECT_EQ(l.array.dtype(), SampleType::Float32);
+    EXPECT_EQ(l.array.nbytes(), 4 * n);
+    EXPECT_TRUE(l.array.isLazy());
+    EXPECT_EQ(l.array.at(n - 1), CountingSource::value(n - 1));
+    EXPECT_THROW(l.array.at(n), std::out_of_range);
+    EXPECT_THROW(l.array.view<double>(), std::logic_error);
+
+    size_t next = k - 2, chunks = 0;
+    l.source->converted = 0;
+    l.array.visitChunks(k - 2, n, [&](size_t at, auto chunk) {
+        ASSERT_EQ(at, next);
+        for (size_t i = 0; i < chunk.size(); ++i)
+            ASSERT_EQ(chunk[i], CountingSource::value(at + i));
+        next += chunk.size();
+        ++chunks;
+    });
+    EXPECT_EQ(next, n); // clamped at the end
+    EXPECT_EQ(chunks, 3u);
+    EXPECT_EQ(l.source->converted, n - (k - 2));
+
+    const std::vector<double> d = l.array.toDoubles();
+    ASSERT_EQ(d.size(), n);
+    EXPECT_EQ(d[k], CountingSource::value(k));
+    const SampleArray wide = l.array.astype(SampleType::Float64);
+    EXPECT_EQ(wide.doubles()[n - 1], CountingSource::value(n - 1));
+    EXPECT_TRUE(l.array.isLazy());
+    EXPECT_FALSE(l.array.sharesStorage(wide));
+}
+
+TEST(LazySampleArray, convertsOnceForConcurrentFlatViews)
+{
+    const size_t n = 5 * (size_t(1) << 20) + 3;
+    Lazy l = lazy(n);
+    std::vector<const float *> seen(8);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < seen.size(); ++t)
+        threads.emplace_back([&, t] { seen[t] = l.array.floats().data(); });
+    for (auto &t : threads)
+        t.join();
+    for (const float *p : seen)
+        EXPECT_EQ(p, seen[0]);
+    EXPECT_EQ(l.source->converted, n);
+    const auto v = l.array.floats();
+    EXPECT_EQ(v[n - 1], CountingSource::value(n - 1));
+    // Chunk visits of a converted array read the flat samples.
+    l.array.visitChunks(0, n, [&](size_t at, auto chunk) {
+        EXPECT_EQ(at, 0u);
+        EXPECT_EQ(static_cast<const void *>(chunk.data()), v.data());
+    });
+    EXPECT_EQ(l.source->converted, n);
+}
+
+TEST(LazySampleArray, slicesAndCopiesStayLazyUntilWritten)
+{
+    const size_t n = 100000;
+    Lazy l = lazy(n);
+    const SampleArray part = l.array.slice(10, 30);
+    const SampleArray inner = part.slice(5, 8);
+    EXPECT_TRUE(part.sharesStorage(l.array));
+    EXPECT_EQ(inner.view<float>()[0], CountingSource::value(15));
+    EXPECT_EQ(part.view<float>()[19], CountingSource::value(29));
+    EXPECT_EQ(l.source->converted, 23u); // each slice converts its own range only
+    EXPECT_EQ(SampleArray(part).view<float>().data(), part.view<float>().data()); // kept
+    EXPECT_EQ(l.source->converted, 23u);
+
+    SampleArray copy = l.array.copy();
+    EXPECT_TRUE(copy.isLazy());
+    EXPECT_FALSE(copy.sharesStorage(l.array));
+    copy.mutableView<float>()[0] = 42;
+    EXPECT_FALSE(copy.isLazy());
+    EXPECT_EQ(copy.at(0), 42);
+    EXPECT_EQ(l.array.at(0), CountingSource::value(0));
+
+    // A write converts the whole array; slices viewed afterwards see it.
+    SampleArray shared = l.array;
+    shared.mutableView<float>()[12] = -7;
+    EXPECT_FALSE(l.array.isLazy());
+    EXPECT_EQ(l.array.slice(10, 30).view<float>()[2], -7);
+    EXPECT_EQ(l.array.slice(10, 30).at(2), -7);
+    size_t got = 0;
+    l.array.slice(12, 13).visitChunks(0, 1, [&](size_t, auto chunk) { got += chunk[0] == -7; });
+    EXPECT_EQ(got, 1u);
+    const SampleArray later = l.array.copy();
+    EXPECT_FALSE(later.isLazy());
+    EXPECT_EQ(later.at(12), -7);
+
+    const SampleArray empty = l.array.slice(5, 5);
+    EXPECT_TRUE(empty.empty());
+    empty.visitChunks(0, 10, [](size_t, auto) { ADD_FAILURE() << "no chunk for no samples"; });
+    EXPECT_THROW(SampleArray::fromSource(nullptr), std::invalid_argument);
+}
+
+// A float64 source: chunks, single samples, slices and the flat view in its own type; a read
+// of the other type is refused.
+TEST(LazySampleArray, float64SourcesKeepTheirType)
+{
+    struct Wide final : SampleSource {
+        size_t size() const override { return 3 * SampleArray::kChunk + 1; }
+        SampleType dtype() const override { return SampleType::Float64; }
+        void read(size_t first, std::span<double> out) const override
+        {
+            for (size_t i = 0; i < out.size(); ++i)
+                out[i] = 1.0 / double(first + i + 3);
+        }
+    };
+    const auto source = std::make_shared<Wide>();
+    const SampleArray a = SampleArray::fromSource(source);
+    EXPECT_EQ(a.dtype(), SampleType::Float64);
+    EXPECT_EQ(a.at(7), 0.1);
+    size_t chunks = 0;
+    a.visitChunks(5, a.size(), [&](size_t at, auto chunk) {
+        ASSERT_EQ(sizeof(chunk[0]), 8u);
+        EXPECT_EQ(double(chunk[0]), 1.0 / double(at + 3));
+        ++chunks;
+    });
+    EXPECT_EQ(chunks, 3u);
+    EXPECT_EQ(a.slice(100, 200).view<double>()[1], 1.0 / 104);
+    EXPECT_EQ(a.doubles()[a.size() - 1], 1.0 / double(a.size() + 2));
+    float f[1];
+    EXPECT_THROW(static_cast<const SampleSource &>(*source).read(0, std::span<float>(f)),
+                 std::logic_error);
+}
+
+// A channel's statistics read a lazy channel chunk by chunk and give the flat array's values
+// to the bit (the sums keep their blocks).
+TEST(LazySampleArray, channelStatisticsReadChunks)
+{
+    const size_t n = 3 * (size_t(1) << 20) + 12345;
+    Lazy l = lazy(n);
+    const OrvChannel lazyChannel(l.array, ValueDict{});
+    const double stats[] = {lazyChannel.max(), lazyChannel.min(), lazyChannel.mean(),
+                            lazyChannel.std()};
+    EXPECT_LE(l.source->longest, SampleArray::kChunk);
+    std::vector<float> flat(n);
+    for (size_t i = 0; i < n; ++i)
+        flat[i] = CountingSource::value(i);
+    const OrvChannel flatChannel(SampleArray::fromVector(flat), ValueDict{});
+    const double want[] = {flatChannel.max(), flatChannel.min(), flatChannel.mean(),
+                           flatChannel.std()};
+    for (size_t k = 0; k < 4; ++k)
+        EXPECT_EQ(std::bit_cast<uint64_t>(stats[k]), std::bit_cast<uint64_t>(want[k])) << k;
+}
+
+// Dropping, masking and joining sweeps read lazy channels chunk by chunk and give what they
+// give on the same samples held flat.
+TEST(LazySampleArray, channelEditsReadChunks)
+{
+    const size_t n = 2 * (size_t(1) << 20) + 777;
+    std::vector<float> flat(n);
+    for (size_t i = 0; i < n; ++i)
+        flat[i] = CountingSource::value(i);
+    const ValueDict info{{"channelname", Value("I")},
+                         {"unit", Value("pA")},
+                         {"offset", Value(0)},
+                         {"fs", Value(1000)},
+                         {"lowpassfilter", Value()}};
+    auto bitsOf = [](const OrvChannel &c) {
+        std::vector<uint32_t> b(c.size());
+        std::memcpy(b.data(), c.data().floats().data(), b.size() * 4);
+        return b;
+    };
+    struct Sides {
+        std::shared_ptr<CountingSource> source;
+        OrvChannel lazy, flat;
+    };
+    auto sides = [&] {
+        Lazy l = lazy(n);
+        return Sides{l.source, OrvChannel(l.array, info),
+                     OrvChannel(SampleArray::fromVector(flat), info)};
+    };
+    {
+        Sides s = sides();
+        s.lazy.dropdata(5, int64_t(n) - 40000);
+        s.flat.dropdata(5, int64_t(n) - 40000);
+        EXPECT_EQ(bitsOf(s.lazy), bitsOf(s.flat));
+        EXPECT_LE(s.source->longest, SampleArray::kChunk);
+    }
+    {
+        Sides s = sides();
+        const SpanList spans{{3, 9}, {100000, 1200000}, {int64_t(n) - 2, std::nullopt}};
+        s.lazy.dropspans(spans);
+        s.flat.dropspans(spans);
+        EXPECT_EQ(bitsOf(s.lazy), bitsOf(s.flat));
+        EXPECT_LE(s.source->longest, SampleArray::kChunk);
+    }
+    {
+        Sides s = sides();
+        std::vector<bool> mask(n);
+        for (size_t i = 0; i < n; ++i)
+            mask[i] = i % 3 == 1 || i > n - 10;
+        EXPECT_EQ(bitsOf(s.lazy.selectMask(mask)), bitsOf(s.flat.selectMask(mask)));
+        EXPECT_LE(s.source->longest, SampleArray::kChunk);
+    }
+    {
+        Sides a = sides(), b = sides();
+        auto joined = [&](const OrvChannel &x, const OrvChannel &y) {
+            OrvSamData rec;
+            for (int k = 0; k < 2; ++k) {
+                ChannelDict ch;
+                ch.set("I", std::make_shared<OrvChannel>(k ? y : x));
+                rec.set("sweep" + std::to_string(k),
+                        std::make_shared<OrvDataSweep>(std::move(ch), "sweep" + std::to_string(k)));
+            }
+            EXPECT_TRUE(rec.concatsweep());
+            return bitsOf((*rec.at("sweepAll"))["I"]);
+        };
+        EXPECT_EQ(joined(a.lazy, b.lazy), joined(a.flat, b.flat));
+        EXPECT_LE(a.source->longest, SampleArray::kChunk);
+    }
+}
+
+} // namespace

@@ -1,0 +1,118 @@
+#include "widget/divizadeduvovur/stepfitting/stepfitting.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstring>
+
+using namespace orvane;
+using namespace orvane::stepfitting;
+
+namespace {
+
+std::vector<double> values(const FitColumn &c)
+{
+    return {c.begin(), c.end()};
+}
+
+// The writes a model makes, kept until read, give what writing them over a copy gives: in
+// order where they overlap, ends included, past the end refused before anything changes.
+TEST(FitColumn, keepsWritesUntilReadAndAppliesThemInOrder)
+{
+    std::vector<double> base(20);
+    for (std::size_t i = 0; i < base.size(); ++i)
+        base[i] = 0.5 * double(i) - 3;
+    std::vector<double> want = base;
+    FitColumn c;
+    c.startOver(base);
+    EXPECT_TRUE(c.isLazy());
+    EXPECT_EQ(c.size(), 20u);
+
+    c.fill(2, 9, 7.0);
+    std::fill(want.begin() + 2, want.begin() + 9, 7.0);
+    c.write(5, {1, 2, 3, 4});
+    std::copy_n(std::vector<double>{1, 2, 3, 4}.begin(), 4, want.begin() + 5);
+    c.fill(8, 8, -1.0); // empty
+    c.fill(9, 7, -1.0); // empty: the end comes first
+    c.write(16, {-0.0, 9});
+    want[16] = -0.0;
+    want[17] = 9;
+    c.fill(19, 20, 11.0);
+    want[19] = 11.0;
+    EXPECT_THROW(c.fill(19, 21, 1.0), std::out_of_range);
+    EXPECT_THROW(c.write(18, {1, 2, 3}), std::out_of_range);
+    EXPECT_TRUE(c.isLazy());
+
+    const std::vector<double> got = values(c);
+    ASSERT_EQ(got.size(), want.size());
+    EXPECT_EQ(std::memcmp(got.data(), want.data(), got.size() * sizeof(double)), 0);
+    EXPECT_FALSE(c.isLazy());
+    // Later writes go straight to the array; the base is no longer read.
+    c.fill(0, 2, 5.0);
+    base[3] = 1e9;
+    EXPECT_EQ(c[1], 5.0);
+    EXPECT_EQ(c[3], want[3]);
+
+    FitColumn plain;
+    EXPECT_TRUE(plain.empty());
+    plain.vector().assign(3, 2.0);
+    EXPECT_FALSE(plain.isLazy());
+    EXPECT_EQ(values(plain), (std::vector<double>{2, 2, 2}));
+}
+
+// With preprocessing on the fitted trace starts as the engine's own denoised copy: it stays
+// readable after the engine and its input are gone, and equals that copy away from the event.
+TEST(FitColumn, denoisedFitOutlivesTheEngine)
+{
+    const PrepareParm prep{false, false, "1k Hz", 100000, true, 11, 3};
+    std::vector<FitTrace> fits;
+    std::vector<double> smooth;
+    {
+        std::vector<double> x(300000);
+        for (std::size_t i = 0; i < x.size(); ++i)
+            x[i] = 100.0 + double(i % 5) * 0.25 - (i >= 150000 && i < 150300 ? 60.0 : 0.0);
+        smooth = predenoise(x, prep);
+        for (const char *m : {"singleStepOriginal", "singleStepAdept2"}) {
+            ValueDict parm{{"model", m},
+                           {"initialTime", 0.0},
+                           {"stepThrehold", 70.0},
+                           {"baseLine", 100.0},
+                           {"fluctuation", 10.0},
+                           {"fluctuation2", 10.0},
+                           {"fs", 100000},
+                           {"end_th", 2.0},
+                           {"base_num", 500},
+                           {"end_num", 50},
+                           {"is_up", false},
+                           {"clusterNum", 2},
+                           {"kernelSize", 51},
+                           {"sigma", 3},
+                           {"prepareParm", ValueDict{{"waveletChecked", false},
+                                                     {"filterChecked", false},
+                                                     {"filterNum", "1k Hz"},
+                                                     {"savgolfilterchecked", true},
+                                                     {"window_length", 11},
+                                                     {"polyorder", 3}}},
+                           {"timethrehold", 10.0},
+                           {"unit", "pA"}};
+            SignalExtraction engine(parm, x);
+            AnalysisResult r = engine.runanalysis();
+            ASSERT_EQ(r.table.rowCount(), 1u) << m;
+            ASSERT_TRUE(r.fit && r.fit->data1.isLazy()) << m;
+            fits.push_back(std::move(*r.fit));
+        }
+        std::fill(x.begin(), x.end(), -1.0);
+    }
+    ASSERT_EQ(fits.size(), 2u);
+    for (const FitColumn *c : {&fits[0].data1, &fits[1].data1, &fits[1].data2}) {
+        ASSERT_EQ(c->size(), smooth.size());
+        std::size_t differ = 0;
+        for (std::size_t i = 0; i < smooth.size(); ++i)
+            if (i < 149000 || i >= 152000)
+                differ += std::bit_cast<uint64_t>((*c)[i]) != std::bit_cast<uint64_t>(smooth[i]);
+        EXPECT_EQ(differ, 0u);
+    }
+    EXPECT_TRUE(fits[0].data2.empty());
+}
+
+} // namespace
