@@ -215,17 +215,23 @@ void Traceviewer::startWorker(Op op, bool apply, const ValueDict &parm)
     const RangePair mask{int64_t(first), int64_t(last)};
     auto result = std::make_shared<SampleArray>();
     auto error = std::make_shared<std::string>();
+    auto refused = std::make_shared<bool>(false);
     auto curve = std::make_shared<QSharedPointer<QCPGraphDataContainer>>();
     const bool filter = op == Op::Filter;
     const double fs = ch.fs();
     const int64_t from = target.span.first;
-    m_worker =
-        QThread::create([snapshot, parm, mask, result, error, filter, apply, curve, fs, from] {
+    m_worker = QThread::create(
+        [snapshot, parm, mask, result, error, refused, filter, apply, curve, fs, from] {
             try {
                 *result =
                     filter ? snapshot->runfilter(parm, mask) : snapshot->rundenoise(parm, mask);
                 if (!apply)
                     *curve = traceviewerpreview::curveData(*result, from, fs);
+            } catch (const std::invalid_argument &e) {
+                // Parameters that do not fit the range (a span shorter than the filter's
+                // padding): the user's input is refused, nothing failed.
+                *error = e.what();
+                *refused = true;
             } catch (const std::exception &e) {
                 *error = e.what();
             } catch (...) {
@@ -244,7 +250,7 @@ void Traceviewer::startWorker(Op op, bool apply, const ValueDict &parm)
             if (m_closing)
                 return;
             m_previewCurve = *curve;
-            finishWorker(op, apply, parm, target, *result, *error);
+            finishWorker(op, apply, parm, target, *result, *error, *refused);
             m_previewCurve.reset();
         });
         emit workFinished();
@@ -254,10 +260,12 @@ void Traceviewer::startWorker(Op op, bool apply, const ValueDict &parm)
 
 void Traceviewer::finishWorker(Op op, bool apply, const ValueDict &parm,
                                const traceviewer::WriteTarget &target, const SampleArray &result,
-                               const std::string &error)
+                               const std::string &error, bool refused)
 {
     const QString what = tr(opName(op == Op::Filter));
     statusbar->showMessage(tr("..Idle.."));
+    if (!error.empty() && refused)
+        return refuse(what, error);
     if (!error.empty())
         return reportFailure(this, what, QString::fromStdString(error));
     const std::string why =

@@ -420,6 +420,28 @@ private slots:
             QCOMPARE(samples(ch("Sweep1", "I"))[1500], -1500.0);
     }
 
+    // Parameters that cannot fit the range are the user's input refused, not a failure.
+    void filterOnASpanShorterThanItsPaddingIsRefused()
+    {
+        open(recording(4000, 10000));
+        setCursors(0.1, 0.1005);
+        const auto before = samples(ch("Sweep1", "I"));
+        std::vector<bool> refusals;
+        gui::setFailureHook(
+            [&](const QString &, const QString &, bool refusal) { refusals.push_back(refusal); });
+        const int failures = gui::reportedFailures();
+        m_win->filter();
+        m_win->applyfilter(1, filterParm(true));
+        QVERIFY(waitIdle());
+        gui::setFailureHook(nullptr);
+        QCOMPARE(refusals, std::vector<bool>{true});
+        QCOMPARE(gui::reportedFailures(), failures);
+        QCOMPARE(m_asker.asked.size(), 1);
+        QVERIFY2(m_asker.asked[0].contains("padlen"), qPrintable(m_asker.asked[0]));
+        QCOMPARE(samples(ch("Sweep1", "I")), before);
+        QVERIFY(m_win->action("actiondfilter")->isEnabled());
+    }
+
     void secondDialogRaisesTheOpenOneAndClosingDropsTheWorker()
     {
         open(recording(4000, 10000));
