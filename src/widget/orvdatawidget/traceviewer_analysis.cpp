@@ -181,6 +181,8 @@ void Traceviewer::signalpsd()
         return refuse(tr("Spectral density"),
                       "the cursor range holds no samples; place the second cursor right of the "
                       "first");
+    if (const std::string why = traceviewer::psdRangeRefusal(range.size()); !why.empty())
+        return refuse(tr("Spectral density"), why);
     auto sheet = std::make_shared<traceviewer::ViewerResult<OrvArrayPtr>>();
     startJob(
         tr("Spectral density"),
@@ -267,7 +269,7 @@ void Traceviewer::allpointhist()
     auto sheet = std::make_shared<traceviewer::ViewerResult<OrvArrayPtr>>();
     startJob(
         tr("All-point histogram"),
-        [range, unit, sheet] { *sheet = traceviewer::histogramSheet(range.toDoubles(), unit); },
+        [range, unit, sheet] { *sheet = traceviewer::histogramSheetOf(range, unit); },
         [this, sheet](const std::string &error) {
             if (!error.empty())
                 return reportFailure(this, tr("All-point histogram"), q(error));
