@@ -90,7 +90,8 @@ bool Traceviewer::startJob(const QString &what, std::function<void()> work,
         return false;
     }
     auto error = std::make_shared<std::string>();
-    m_worker = QThread::create([work = std::move(work), error] {
+    auto handoff = std::make_shared<WorkerHandoff>();
+    m_worker = QThread::create([work = std::move(work), error, handoff] {
         try {
             work();
         } catch (const std::exception &e) {
@@ -98,6 +99,7 @@ bool Traceviewer::startJob(const QString &what, std::function<void()> work,
         } catch (...) {
             *error = "unknown error";
         }
+        handoff->publish();
     });
     setChannelActionsEnabled(false);
     statusbar->showMessage(tr("In progress ..."));
@@ -105,6 +107,8 @@ bool Traceviewer::startJob(const QString &what, std::function<void()> work,
     connect(worker, &QThread::finished, this, [=, this, done = std::move(done)] {
         worker->deleteLater();
         guarded(this, what, [&] {
+            if (!handoff->take())
+                *error = "the worker ended without finishing its work";
             m_worker = nullptr;
             setChannelActionsEnabled(true);
             if (m_closing)

@@ -6,6 +6,9 @@
 
 #include <qcustomplot.h>
 
+#include <atomic>
+#include <memory>
+
 namespace orvane::gui::traceviewerpreview {
 
 // Longer previews are drawn by the trace plottable's pyramid: a graph of every point would
@@ -30,3 +33,20 @@ inline QSharedPointer<QCPGraphDataContainer> curveData(const SampleArray &y, int
 }
 
 } // namespace orvane::gui::traceviewerpreview
+
+namespace orvane::gui {
+
+// A worker's results reach the interface thread through QThread::finished, a queued event
+// ordered by Qt's own locks. The same order is stated once more in our code, one release store
+// as the work ends and one acquire load before its results are read, so that a thread checker
+// that cannot see inside Qt (an uninstrumented library) sees the hand-off too.
+class WorkerHandoff {
+public:
+    void publish() { m_done.store(true, std::memory_order_release); }
+    bool take() const { return m_done.load(std::memory_order_acquire); }
+
+private:
+    std::atomic<bool> m_done{false};
+};
+
+} // namespace orvane::gui

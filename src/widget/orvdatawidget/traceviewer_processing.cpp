@@ -216,12 +216,13 @@ void Traceviewer::startWorker(Op op, bool apply, const ValueDict &parm)
     auto result = std::make_shared<SampleArray>();
     auto error = std::make_shared<std::string>();
     auto refused = std::make_shared<bool>(false);
+    auto handoff = std::make_shared<WorkerHandoff>();
     auto curve = std::make_shared<QSharedPointer<QCPGraphDataContainer>>();
     const bool filter = op == Op::Filter;
     const double fs = ch.fs();
     const int64_t from = target.span.first;
     m_worker = QThread::create(
-        [snapshot, parm, mask, result, error, refused, filter, apply, curve, fs, from] {
+        [snapshot, parm, mask, result, error, refused, handoff, filter, apply, curve, fs, from] {
             try {
                 *result =
                     filter ? snapshot->runfilter(parm, mask) : snapshot->rundenoise(parm, mask);
@@ -237,6 +238,7 @@ void Traceviewer::startWorker(Op op, bool apply, const ValueDict &parm)
             } catch (...) {
                 *error = "unknown error";
             }
+            handoff->publish();
         });
     setChannelActionsEnabled(false);
     statusbar->showMessage(tr("In progress ..."));
@@ -245,6 +247,8 @@ void Traceviewer::startWorker(Op op, bool apply, const ValueDict &parm)
     connect(worker, &QThread::finished, this, [=, this] {
         worker->deleteLater();
         guarded(this, tr(opName(filter)), [&] {
+            if (!handoff->take())
+                *error = "the worker ended without finishing its work";
             m_worker = nullptr;
             setChannelActionsEnabled(true);
             if (m_closing)
