@@ -121,9 +121,13 @@ MinMaxPyramid<T>::MinMaxPyramid(std::span<const T> samples, size_t maxThreads) :
         // queue on the kernel's page-fault locks.
         memory::adviseHugePages(m_levels[l].data(), m_levels[l].size() * sizeof(Extent));
     }
-    // Chunks aligned to the top block, so every task owns whole blocks on every level.
+    m_sliceSums.resize((n + kSumSlice - 1) / kSumSlice);
+    // Chunks aligned to the top block, so every task owns whole blocks on every level. Block
+    // sizes are powers of two, so a chunk (2^22 or one top block, if larger) also holds whole
+    // sum slices.
     const size_t top = blockSize(levels - 1);
     const size_t chunk = std::max(top, (size_t(1) << 22) / top * top);
+    static_assert(kSumBlock % kBase == 0 && kSumSlice % kSumBlock == 0);
     const size_t tasks = (n + chunk - 1) / chunk;
     constexpr T inf = std::numeric_limits<T>::infinity();
     parallel::run(
@@ -133,8 +137,21 @@ MinMaxPyramid<T>::MinMaxPyramid(std::span<const T> samples, size_t maxThreads) :
             std::vector<Extent> &l0 = m_levels[0];
             size_t b = s0 / kBase;
             size_t s = s0;
-            for (; s + kBase <= s1; s += kBase, ++b)
-                l0[b] = block<T>(samples.data() + s);
+            // A sum block's samples are added while they are still in the cache.
+            double slice = 0;
+            for (size_t g = s0; g < s1; g += kSumBlock) {
+                const size_t g1 = std::min(s1, g + kSumBlock);
+                for (; s + kBase <= g1; s += kBase, ++b)
+                    l0[b] = block<T>(samples.data() + s);
+                double acc = 0;
+                for (size_t i = g; i < g1; ++i)
+                    acc += double(samples[i]);
+                slice += acc;
+                if (g1 % kSumSlice == 0 || g1 == s1) {
+                    m_sliceSums[(g1 - 1) / kSumSlice] = slice;
+                    slice = 0;
+                }
+            }
             if (s < s1) {
                 T mn = inf, mx = -inf;
                 scan(samples.data() + s, s1 - s, mn, mx);
@@ -206,6 +223,14 @@ typename MinMaxPyramid<T>::Extent MinMaxPyramid<T>::range(size_t begin, size_t e
         break;
     }
     return e;
+}
+
+template <typename T> double MinMaxPyramid<T>::sum() const
+{
+    double total = 0;
+    for (double v : m_sliceSums)
+        total += v;
+    return total;
 }
 
 template class MinMaxPyramid<float>;

@@ -39,10 +39,17 @@ public:
 
     // Minimum and maximum of samples [begin, end) (clamped); (+inf, -inf) when none is finite.
     Extent range(size_t begin, size_t end) const;
+    // The sum of the samples in double, made by the same pass: blocks of kSumBlock added in
+    // order within slices of kSumSlice, then the slices in order, as a recording channel's
+    // mean adds them, so the level lines need no second pass over a long trace. NaN spreads.
+    static constexpr size_t kSumSlice = size_t(1) << 20;
+    static constexpr size_t kSumBlock = 4096;
+    double sum() const;
 
 private:
     std::span<const T> m_samples;
     std::vector<std::vector<Extent>> m_levels;
+    std::vector<double> m_sliceSums;
 };
 
 extern template class MinMaxPyramid<float>;

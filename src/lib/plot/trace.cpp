@@ -58,6 +58,19 @@ double TracePlottable::sample(size_t i) const
     return std::get<MinMaxPyramid<double>>(m_pyramid).samples()[i];
 }
 
+double TracePlottable::sampleMean() const
+{
+    return std::visit(
+        [](const auto &p) -> double {
+            if constexpr (std::is_same_v<std::decay_t<decltype(p)>, std::monostate>)
+                return std::numeric_limits<double>::quiet_NaN();
+            else
+                return p.size() ? p.sum() / double(p.size())
+                                : std::numeric_limits<double>::quiet_NaN();
+        },
+        m_pyramid);
+}
+
 std::pair<double, double> TracePlottable::extent(double k0, double k1) const
 {
     const size_t n = sampleCount();

@@ -32,6 +32,8 @@ public:
     double dt() const { return m_dt; }
     // Minimum and maximum over the samples whose keys fall in [k0, k1].
     std::pair<double, double> extent(double k0, double k1) const;
+    // Mean of all samples, summed by the pyramid's pass (NaN without samples or with a NaN).
+    double sampleMean() const;
     // Points the last draw produced (for tests and benchmarks).
     size_t lastPointCount() const { return m_lastPoints; }
 

@@ -831,8 +831,8 @@ void Tracewindow::bringcursor2()
 
 void Tracewindow::guessbaselineandsignal()
 {
-    const OrvChannel &ch = model->viewdata();
-    double baseline = ch.mean();
+    // The channel's mean, summed by the pass that built the drawn trace's pyramid.
+    double baseline = plotDataitem->sampleMean();
     const auto [lo, hi] = plotDataitem->extent(-std::numeric_limits<double>::infinity(),
                                                std::numeric_limits<double>::infinity());
     // A NaN sample makes the mean NaN; the lines then start at the middle of the finite range.
