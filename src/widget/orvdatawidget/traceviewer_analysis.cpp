@@ -63,21 +63,6 @@ bool inCursorOf(const ValueDict &parm)
     return v && v->toBool();
 }
 
-// A new array of the channel's type: `f(i, sample)` for i in [first, last), the samples kept
-// elsewhere. The backup and running snapshots keep the array they hold.
-template <class F> SampleArray rewritten(const SampleArray &src, size_t first, size_t last, F &&f)
-{
-    SampleArray out = SampleArray::uninitialized(src.dtype(), src.size());
-    src.visit([&](auto in) {
-        using T = std::remove_const_t<typename decltype(in)::element_type>;
-        auto dst = out.template mutableView<T>();
-        std::copy(in.begin(), in.end(), dst.begin());
-        for (size_t i = first; i < last && i < in.size(); ++i)
-            dst[i] = T(f(i, double(in[i])));
-    });
-    return out;
-}
-
 } // namespace
 
 // --- worker jobs ---------------------------------------------------------------------------
@@ -473,7 +458,7 @@ void Traceviewer::writeBaseline(const traceviewer::WriteTarget &target, bool app
     OrvChannel &ch = model->viewdata();
     const auto b = baseline.toDoubles();
     const size_t first = size_t(target.span.first);
-    ch.setData(rewritten(ch.data(), first, first + b.size(), [&](size_t i, double y) {
+    ch.setData(splicedCopy(ch.data(), first, first + b.size(), [&](size_t i, double y) {
         return applyremove ? y - b[i - first] : b[i - first];
     }));
     touchShownChannel();
@@ -546,8 +531,8 @@ void Traceviewer::applydetrend(bool ev)
                 *refusal = trend.message;
                 return;
             }
-            *out = rewritten(samples, 0, samples.size(),
-                             [&](size_t i, double y) { return y - trend.value[i]; });
+            *out = splicedCopy(samples, 0, samples.size(),
+                               [&](size_t i, double y) { return y - trend.value[i]; });
         },
         [this, target, out, refusal](const std::string &error) {
             if (!error.empty())

@@ -291,16 +291,11 @@ void Traceviewer::writeResult(const traceviewer::WriteTarget &target, const Valu
     if (inCursorOf(parm)) {
         // A new array holding the result in the range: the reset backup and running
         // snapshots keep the samples they have.
-        SampleArray out = SampleArray::uninitialized(ch.data().dtype(), ch.size());
-        const auto values = result.toDoubles();
-        ch.data().visit([&](auto src) {
-            using T = std::remove_const_t<typename decltype(src)::element_type>;
-            auto dst = out.template mutableView<T>();
-            std::copy(src.begin(), src.end(), dst.begin());
-            for (size_t i = 0; i < values.size(); ++i)
-                dst[size_t(target.span.first) + i] = T(values[i]);
+        const size_t first = size_t(target.span.first);
+        result.visit([&](auto values) {
+            ch.setData(splicedCopy(ch.data(), first, first + values.size(),
+                                   [&](size_t i, double) { return double(values[i - first]); }));
         });
-        ch.setData(std::move(out));
     } else {
         ch.setData(result);
     }

@@ -255,6 +255,25 @@ private slots:
             QVERIFY2(m_asker.asked[0].contains(says), qPrintable(m_asker.asked[0]));
     }
 
+    // A range written into a long channel lands exactly there, across the stretches the copy
+    // is made in, and leaves every other sample as it was.
+    void expressionInARangeOfALongChannel()
+    {
+        const size_t n = (size_t(1) << 21) + 100;
+        open(recording(n, 1, 1));
+        const size_t first = (size_t(1) << 20) - 10, last = (size_t(1) << 21) + 10;
+        setCursors(double(first), double(last));
+        m_win->evaluateexpression(ValueDict{{"index", Value(true)}, {"expr", Value("V - I")}});
+        QVERIFY2(m_asker.asked.isEmpty(), qPrintable(m_asker.asked.join("; ")));
+        const auto s = samples(ch("Sweep1", "I"));
+        QCOMPARE(s.size(), n);
+        size_t wrong = 0;
+        for (size_t i = 0; i < n; ++i)
+            wrong += s[i] != (i >= first && i < last ? 1000.0 : double(i));
+        QCOMPARE(wrong, size_t(0));
+        QCOMPARE(samples(ch("Sweep1", "V"))[first], 1000.0 + double(first));
+    }
+
     void matExportWritesTheRangeOrSaysWhyNot()
     {
         QTemporaryDir dir;
