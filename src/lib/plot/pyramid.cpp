@@ -106,6 +106,16 @@ template <typename T> size_t MinMaxPyramid<T>::blockSize(size_t level)
     return b;
 }
 
+template <typename T> size_t MinMaxPyramid<T>::chunkSamples() const
+{
+    // Chunks aligned to the top block, so every task owns whole blocks on every level. Block
+    // sizes are powers of two, so a chunk (2^22 or one top block, if larger) also holds whole
+    // sum slices.
+    const size_t top = blockSize(m_levels.size() - 1);
+    static_assert(kSumBlock % kBase == 0 && kSumSlice % kSumBlock == 0);
+    return std::max(top, (size_t(1) << 22) / top * top);
+}
+
 template <typename T>
 MinMaxPyramid<T>::MinMaxPyramid(std::span<const T> samples, size_t maxThreads) : m_samples(samples)
 {
@@ -122,17 +132,40 @@ MinMaxPyramid<T>::MinMaxPyramid(std::span<const T> samples, size_t maxThreads) :
         memory::adviseHugePages(m_levels[l].data(), m_levels[l].size() * sizeof(Extent));
     }
     m_sliceSums.resize((n + kSumSlice - 1) / kSumSlice);
-    // Chunks aligned to the top block, so every task owns whole blocks on every level. Block
-    // sizes are powers of two, so a chunk (2^22 or one top block, if larger) also holds whole
-    // sum slices.
-    const size_t top = blockSize(levels - 1);
-    const size_t chunk = std::max(top, (size_t(1) << 22) / top * top);
-    static_assert(kSumBlock % kBase == 0 && kSumSlice % kSumBlock == 0);
-    const size_t tasks = (n + chunk - 1) / chunk;
+    const size_t chunk = chunkSamples();
+    buildChunks(0, (n + chunk - 1) / chunk, maxThreads);
+}
+
+template <typename T>
+MinMaxPyramid<T>::MinMaxPyramid(std::span<const T> samples, const MinMaxPyramid &previous,
+                                size_t first, size_t last, size_t maxThreads)
+{
+    if (previous.size() != samples.size()) {
+        *this = MinMaxPyramid(samples, maxThreads);
+        return;
+    }
+    m_samples = samples;
+    m_levels = previous.m_levels;
+    m_sliceSums = previous.m_sliceSums;
+    last = std::min(last, samples.size());
+    if (first >= last)
+        return;
+    const size_t chunk = chunkSamples();
+    buildChunks(first / chunk, (last + chunk - 1) / chunk, maxThreads);
+}
+
+template <typename T>
+void MinMaxPyramid<T>::buildChunks(size_t firstChunk, size_t lastChunk, size_t maxThreads)
+{
+    const std::span<const T> samples = m_samples;
+    const size_t n = samples.size();
+    const size_t levels = m_levels.size();
+    const size_t chunk = chunkSamples();
     constexpr T inf = std::numeric_limits<T>::infinity();
     parallel::run(
-        tasks,
-        [&](size_t t) {
+        lastChunk - firstChunk,
+        [&](size_t task) {
+            const size_t t = firstChunk + task;
             const size_t s0 = t * chunk, s1 = std::min(n, s0 + chunk);
             std::vector<Extent> &l0 = m_levels[0];
             size_t b = s0 / kBase;

@@ -29,6 +29,11 @@ public:
     MinMaxPyramid() = default;
     // maxThreads 0: every pool thread.
     explicit MinMaxPyramid(std::span<const T> samples, size_t maxThreads = 0);
+    // The pyramid of `samples`, which equal those `previous` was built over outside
+    // [first, last): its blocks and sums are taken over and only the ones over that range
+    // are made again (all of them when the lengths differ).
+    MinMaxPyramid(std::span<const T> samples, const MinMaxPyramid &previous, size_t first,
+                  size_t last, size_t maxThreads = 0);
 
     std::span<const T> samples() const { return m_samples; }
     size_t size() const { return m_samples.size(); }
@@ -47,6 +52,10 @@ public:
     double sum() const;
 
 private:
+    // Samples each build task covers, and the build of tasks [firstChunk, lastChunk).
+    size_t chunkSamples() const;
+    void buildChunks(size_t firstChunk, size_t lastChunk, size_t maxThreads);
+
     std::span<const T> m_samples;
     std::vector<std::vector<Extent>> m_levels;
     std::vector<double> m_sliceSums;

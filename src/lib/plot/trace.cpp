@@ -39,6 +39,27 @@ void TracePlottable::setSamples(std::span<const double> s, double x0, double dt,
     m_dt = dt > 0 ? dt : 1;
 }
 
+template <typename T>
+void TracePlottable::replaceTyped(std::span<const T> samples, size_t first, size_t last)
+{
+    if (const auto *old = std::get_if<MinMaxPyramid<T>>(&m_pyramid)) {
+        MinMaxPyramid<T> next(samples, *old, first, last);
+        m_pyramid = std::move(next);
+    } else {
+        m_pyramid.emplace<MinMaxPyramid<T>>(samples);
+    }
+}
+
+void TracePlottable::replaceSamples(std::span<const float> s, size_t first, size_t last)
+{
+    replaceTyped(s, first, last);
+}
+
+void TracePlottable::replaceSamples(std::span<const double> s, size_t first, size_t last)
+{
+    replaceTyped(s, first, last);
+}
+
 size_t TracePlottable::sampleCount() const
 {
     return std::visit(

@@ -275,6 +275,7 @@ void Traceviewer::evaluateexpression(const ValueDict &parm)
         ch.setData(splicedCopy(ch.data(), first, last, [&](size_t i, double) {
             return values.size() == 1 ? values[0] : values[i - first];
         }));
+        changedRange(first, last);
     } else {
         ch.setData(r.data);
     }

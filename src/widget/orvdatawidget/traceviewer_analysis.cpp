@@ -464,6 +464,7 @@ void Traceviewer::writeBaseline(const traceviewer::WriteTarget &target, bool app
     touchShownChannel();
     tempfilteobj.reset();
     tempdenoiseobj.reset();
+    changedRange(first, first + b.size());
     updateplot(false);
 }
 

@@ -296,6 +296,7 @@ void Traceviewer::writeResult(const traceviewer::WriteTarget &target, const Valu
             ch.setData(splicedCopy(ch.data(), first, first + values.size(),
                                    [&](size_t i, double) { return double(values[i - first]); }));
         });
+        changedRange(first, first + result.size());
     } else {
         ch.setData(result);
     }

@@ -272,6 +272,12 @@ private slots:
             wrong += s[i] != (i >= first && i < last ? 1000.0 : double(i));
         QCOMPARE(wrong, size_t(0));
         QCOMPARE(samples(ch("Sweep1", "V"))[first], 1000.0 + double(first));
+        // The drawn trace shows the written range, and the rest as before.
+        auto *trace = m_win->plotDataitem;
+        QCOMPARE(trace->extent(double(first), double(last - 1)), std::make_pair(1000.0, 1000.0));
+        QCOMPARE(trace->extent(0, double(first - 1)), std::make_pair(0.0, double(first - 1)));
+        QCOMPARE(trace->extent(double(last), double(n)),
+                 std::make_pair(double(last), double(n - 1)));
     }
 
     void matExportWritesTheRangeOrSaysWhyNot()
