@@ -251,11 +251,28 @@ int pipelineJob(const QString &path, size_t n, double fs)
 
     orvdatawidget::DataFilter dialog;
     ValueDict parm = dialog.getValue();
+    // One second between the cursors: the write copies the channel and remakes the pyramid
+    // over that second only.
+    parm.set("index", Value(true));
+    v.cv1->setValue(1.0);
+    v.cv2->setValue(2.0);
+    v.model->updatemask(1.0, 2.0);
+    v.filter();
+    clock.start();
+    v.applyfilter(1, parm);
+    const bool rangeDone = waitIdle(v);
+    const double rangeApply = double(clock.nsecsElapsed()) * 1e-9;
+    QElapsedTimer redraw;
+    redraw.start();
+    v.updateplot(false);
+    const double fullRedraw = double(redraw.nsecsElapsed()) * 1e-9;
+    if (v.filerparm)
+        v.filerparm->close();
     parm.set("index", Value(false));
     clock.start();
     v.filter();
     v.applyfilter(1, parm);
-    const bool filtered = waitIdle(v);
+    const bool filtered = waitIdle(v) && rangeDone;
     const double filter = double(clock.nsecsElapsed()) * 1e-9;
     const double filterRss = bench::peakRssMiB();
     if (v.filerparm)
@@ -271,9 +288,11 @@ int pipelineJob(const QString &path, size_t n, double fs)
     const double extraction = double(clock.nsecsElapsed()) * 1e-9;
     const double peak = bench::peakRssMiB();
     gui::setAsker(nullptr);
-    std::printf("viewer_pipeline_%zu: open %.3f s, filter apply %.3f s%s, extraction %.3f s%s\n", n,
-                open, filter, filtered ? "" : " (unfinished)", extraction,
-                detected ? "" : " (unfinished)");
+    std::printf("viewer_pipeline_%zu: open %.3f s, filter apply over 1 s %.3f s (a redraw "
+                "building the whole pyramid %.3f s), over the trace %.3f s%s, extraction %.3f "
+                "s%s\n",
+                n, open, rangeApply, fullRedraw, filter, filtered ? "" : " (unfinished)",
+                extraction, detected ? "" : " (unfinished)");
     std::printf("viewer_pipeline_peak_rss: %.0f MiB (file %.0f MiB, %.2f x file + %.0f MiB; "
                 "after view %.0f MiB, after filter %.0f MiB)\n",
                 peak, fileMiB, peak / fileMiB, peak - fileMiB, viewRss, filterRss);
