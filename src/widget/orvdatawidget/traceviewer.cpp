@@ -272,8 +272,9 @@ void Traceviewer::evaluateexpression(const ValueDict &parm)
     if (inCursor) {
         const auto values = toDoubles(r.data);
         // Written into a copy: the backup and other holders keep the old samples.
+        const size_t from = first; // clang 14 captures no structured binding
         ch.setData(splicedCopy(ch.data(), first, last, [&](size_t i, double) {
-            return values.size() == 1 ? values[0] : values[i - first];
+            return values.size() == 1 ? values[0] : values[i - from];
         }));
         changedRange(first, last);
     } else {
