@@ -119,31 +119,31 @@ ChunkStore::ChunkStore() : m_table(makeTable({})) {}
 ChunkStore::ChunkStore(const SampleArray &source, size_t chunkSamples)
     : m_type(source.dtype()), m_chunkSamples(std::max<size_t>(1, chunkSamples))
 {
-    std::vector<Piece> pieces;
+    std::vector<Stretch> stretches;
     const size_t n = source.size();
-    pieces.reserve((n + m_chunkSamples - 1) / m_chunkSamples);
+    stretches.reserve((n + m_chunkSamples - 1) / m_chunkSamples);
     for (size_t b = 0; b < n; b += m_chunkSamples) {
         auto c = std::make_shared<SampleChunk>();
         c->kind = Kind::Source;
         c->type = m_type;
         c->source = source.slice(b, b + m_chunkSamples);
         c->size = c->source.size();
-        pieces.push_back({std::move(c), 0, std::min(m_chunkSamples, n - b)});
+        stretches.push_back({std::move(c), 0, std::min(m_chunkSamples, n - b)});
     }
-    m_table = makeTable(std::move(pieces));
+    m_table = makeTable(std::move(stretches));
 }
 
-std::shared_ptr<const ChunkStore::Table> ChunkStore::makeTable(std::vector<Piece> pieces)
+std::shared_ptr<const ChunkStore::Table> ChunkStore::makeTable(std::vector<Stretch> stretches)
 {
     auto t = std::make_shared<Table>();
-    t->pieces = std::move(pieces);
-    t->starts.resize(t->pieces.size() + 1);
-    for (size_t i = 0; i < t->pieces.size(); ++i)
-        t->starts[i + 1] = t->starts[i] + t->pieces[i].size;
+    t->stretches = std::move(stretches);
+    t->starts.resize(t->stretches.size() + 1);
+    for (size_t i = 0; i < t->stretches.size(); ++i)
+        t->starts[i + 1] = t->starts[i] + t->stretches[i].size;
     return t;
 }
 
-size_t ChunkStore::pieceAt(size_t position) const
+size_t ChunkStore::stretchAt(size_t position) const
 {
     const auto &s = m_table->starts;
     // The last start not after `position`.
@@ -154,15 +154,15 @@ bool ChunkStore::sharesChunkAt(size_t position, const ChunkStore &other) const
 {
     if (position >= size() || position >= other.size())
         return false;
-    return m_table->pieces[pieceAt(position)].chunk ==
-           other.m_table->pieces[other.pieceAt(position)].chunk;
+    return m_table->stretches[stretchAt(position)].chunk ==
+           other.m_table->stretches[other.stretchAt(position)].chunk;
 }
 
 size_t ChunkStore::heapBytes() const
 {
     size_t total = 0;
     std::unordered_map<const SampleChunk *, bool> seen;
-    for (const auto &p : m_table->pieces)
+    for (const auto &p : m_table->stretches)
         if (p.chunk->kind == Kind::Heap && seen.emplace(p.chunk.get(), true).second)
             total += p.chunk->nbytes();
     return total;
@@ -172,7 +172,7 @@ size_t ChunkStore::spilledBytes() const
 {
     size_t total = 0;
     std::unordered_map<const SampleChunk *, bool> seen;
-    for (const auto &p : m_table->pieces)
+    for (const auto &p : m_table->stretches)
         if (p.chunk->kind == Kind::Spilled && seen.emplace(p.chunk.get(), true).second)
             total += p.chunk->nbytes();
     return total;
@@ -193,8 +193,8 @@ SampleArray ChunkStore::toArray(size_t begin, size_t end) const
     end = std::min(end, size());
     begin = std::min(begin, end);
     if (begin < end) {
-        const size_t i = pieceAt(begin);
-        const Piece &p = m_table->pieces[i];
+        const size_t i = stretchAt(begin);
+        const Stretch &p = m_table->stretches[i];
         if (p.chunk->kind == Kind::Source && end <= m_table->starts[i + 1]) {
             const size_t from = p.offset + (begin - m_table->starts[i]);
             return p.chunk->source.slice(from, from + (end - begin));
@@ -242,11 +242,11 @@ std::pair<size_t, size_t> ChunkStore::writeTyped(size_t begin, std::span<const T
         return {begin, begin};
     const size_t end = begin + values.size();
     const auto &old = *m_table;
-    std::vector<Piece> pieces = old.pieces;
-    const size_t first = pieceAt(begin);
+    std::vector<Stretch> stretches = old.stretches;
+    const size_t first = stretchAt(begin);
     size_t last = first;
-    for (size_t i = first; i < pieces.size() && old.starts[i] < end; ++i, ++last) {
-        const Piece &p = old.pieces[i];
+    for (size_t i = first; i < stretches.size() && old.starts[i] < end; ++i, ++last) {
+        const Stretch &p = old.stretches[i];
         const size_t at = old.starts[i];
         auto c = heapChunk(m_type, p.size);
         auto fill = [&](auto *dst) {
@@ -261,10 +261,10 @@ std::pair<size_t, size_t> ChunkStore::writeTyped(size_t begin, std::span<const T
             fill(static_cast<float *>(const_cast<void *>(c->data)));
         else
             fill(static_cast<double *>(const_cast<void *>(c->data)));
-        pieces[i] = {std::move(c), 0, p.size};
+        stretches[i] = {std::move(c), 0, p.size};
     }
     const std::pair<size_t, size_t> replaced{old.starts[first], old.starts[last]};
-    m_table = makeTable(std::move(pieces)); // `old` may go here
+    m_table = makeTable(std::move(stretches)); // `old` may go here
     return replaced;
 }
 
@@ -274,21 +274,21 @@ void ChunkStore::erase(size_t begin, size_t end)
     if (begin >= end)
         return;
     const auto &old = *m_table;
-    std::vector<Piece> pieces;
-    pieces.reserve(old.pieces.size() + 1);
-    for (size_t i = 0; i < old.pieces.size(); ++i) {
-        const Piece &p = old.pieces[i];
+    std::vector<Stretch> stretches;
+    stretches.reserve(old.stretches.size() + 1);
+    for (size_t i = 0; i < old.stretches.size(); ++i) {
+        const Stretch &p = old.stretches[i];
         const size_t a = old.starts[i], b = old.starts[i + 1];
         if (b <= begin || a >= end) {
-            pieces.push_back(p);
+            stretches.push_back(p);
             continue;
         }
         if (a < begin) // the head before the gap
-            pieces.push_back({p.chunk, p.offset, begin - a});
+            stretches.push_back({p.chunk, p.offset, begin - a});
         if (b > end) // the tail after it
-            pieces.push_back({p.chunk, p.offset + (end - a), b - end});
+            stretches.push_back({p.chunk, p.offset + (end - a), b - end});
     }
-    m_table = makeTable(std::move(pieces));
+    m_table = makeTable(std::move(stretches));
 }
 
 void ChunkStore::append(const ChunkStore &tail)
@@ -302,9 +302,10 @@ void ChunkStore::append(const ChunkStore &tail)
     if (tail.m_type != m_type)
         throw std::invalid_argument("cannot join " + sampleTypeName(tail.m_type) + " samples to " +
                                     sampleTypeName(m_type) + " samples");
-    std::vector<Piece> pieces = m_table->pieces;
-    pieces.insert(pieces.end(), tail.m_table->pieces.begin(), tail.m_table->pieces.end());
-    m_table = makeTable(std::move(pieces));
+    std::vector<Stretch> stretches = m_table->stretches;
+    stretches.insert(stretches.end(), tail.m_table->stretches.begin(),
+                     tail.m_table->stretches.end());
+    m_table = makeTable(std::move(stretches));
 }
 
 size_t ChunkStore::spill(const std::string &dir)
@@ -312,19 +313,19 @@ size_t ChunkStore::spill(const std::string &dir)
     // A heap chunk every reference of which is in this table; one shared with another table
     // (a running snapshot's, the live channel's) stays where it is.
     std::unordered_map<const SampleChunk *, long> refs;
-    for (const auto &p : m_table->pieces)
+    for (const auto &p : m_table->stretches)
         if (p.chunk->kind == Kind::Heap)
             ++refs[p.chunk.get()];
     std::unordered_map<const SampleChunk *, std::shared_ptr<const SampleChunk>> moved;
-    for (const auto &p : m_table->pieces)
+    for (const auto &p : m_table->stretches)
         if (p.chunk->kind == Kind::Heap && p.chunk.use_count() == refs[p.chunk.get()])
             moved.emplace(p.chunk.get(), nullptr);
     if (moved.empty())
         return 0;
     auto file = std::make_shared<SpillFile>(dir);
-    std::vector<Piece> pieces = m_table->pieces;
+    std::vector<Stretch> stretches = m_table->stretches;
     size_t bytes = 0;
-    for (auto &p : pieces) {
+    for (auto &p : stretches) {
         const auto it = moved.find(p.chunk.get());
         if (it == moved.end())
             continue;
@@ -336,7 +337,7 @@ size_t ChunkStore::spill(const std::string &dir)
     }
     // Start writing back now, so the pages can be dropped rather than held dirty.
     ::posix_fadvise(file->fd(), 0, 0, POSIX_FADV_DONTNEED);
-    m_table = makeTable(std::move(pieces));
+    m_table = makeTable(std::move(stretches));
     return bytes;
 }
 

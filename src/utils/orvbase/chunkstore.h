@@ -61,10 +61,10 @@ public:
     size_t size() const { return m_table->starts.back(); }
     bool empty() const { return size() == 0; }
     size_t chunkSamples() const { return m_chunkSamples; }
-    // Pieces of the table (a chunk or the part of one that splicing left).
-    size_t pieceCount() const { return m_table->pieces.size(); }
-    // Samples [first, last) that piece i holds.
-    std::pair<size_t, size_t> pieceRange(size_t i) const
+    // Entries of the table: each a chunk, or the part of one that splicing left.
+    size_t stretchCount() const { return m_table->stretches.size(); }
+    // Samples [first, last) that stretch i holds.
+    std::pair<size_t, size_t> stretchRange(size_t i) const
     {
         return {m_table->starts[i], m_table->starts[i + 1]};
     }
@@ -88,10 +88,10 @@ public:
         if (begin >= end)
             return;
         const auto &t = *m_table;
-        for (size_t i = pieceAt(begin); i < t.pieces.size() && t.starts[i] < end; ++i) {
+        for (size_t i = stretchAt(begin); i < t.stretches.size() && t.starts[i] < end; ++i) {
             const size_t from = std::max(begin, t.starts[i]);
             const size_t to = std::min(end, t.starts[i + 1]);
-            const Piece &p = t.pieces[i];
+            const Stretch &p = t.stretches[i];
             p.chunk->visit(p.offset + (from - t.starts[i]), to - from,
                            [&](auto span) { f(from, span); });
         }
@@ -119,19 +119,19 @@ public:
     size_t spill(const std::string &dir);
 
 private:
-    struct Piece {
+    struct Stretch {
         std::shared_ptr<const SampleChunk> chunk;
         size_t offset = 0; // within the chunk
         size_t size = 0;
     };
     struct Table {
-        std::vector<Piece> pieces;
-        std::vector<size_t> starts{0}; // pieces.size() + 1 entries
+        std::vector<Stretch> stretches;
+        std::vector<size_t> starts{0}; // stretches.size() + 1 entries
     };
 
-    size_t pieceAt(size_t position) const;
+    size_t stretchAt(size_t position) const;
     template <class T> std::pair<size_t, size_t> writeTyped(size_t begin, std::span<const T> v);
-    static std::shared_ptr<const Table> makeTable(std::vector<Piece> pieces);
+    static std::shared_ptr<const Table> makeTable(std::vector<Stretch> stretches);
 
     std::shared_ptr<const Table> m_table;
     SampleType m_type = SampleType::Float64;
