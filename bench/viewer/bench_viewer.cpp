@@ -3,17 +3,21 @@
 // file in the page cache, then the frame times of pans and zooms (p50 and p99 of repaints).
 // Ours only: no reference library opens this window. The file is written once into a
 // temporary folder (ORVANE_BENCH_DIR, else the system's) and removed at the end; --huge
-// makes it 1e10 samples (40 GB). Then the recording viewer's filter preview on 1e7 samples:
-// from the request to the red curve drawn, with the frame times of repaints meanwhile, against
-// scipy's sosfiltfilt of the same filter (bench/viewer/reference.py); and the superlet map
-// the viewer asks for (20 kHz, 100 frequencies to 5 kHz, one column per 1000 samples) on 1e6
-// samples against the numpy transcription (bench/dsp/reference_superlet.py).
+// makes it 1e10 samples (40 GB); --pipeline runs only the peak-memory job of view, filter and
+// extraction on it (try --samples 1e8 first: the filter holds the trace in double). Then the
+// recording viewer's filter preview on 1e7 samples: from the request to the red curve drawn, with
+// the frame times of repaints meanwhile, against scipy's sosfiltfilt of the same filter
+// (bench/viewer/reference.py); and the superlet map the viewer asks for (20 kHz, 100 frequencies to
+// 5 kHz, one column per 1000 samples) on 1e6 samples against the numpy transcription
+// (bench/dsp/reference_superlet.py).
 
 #include "apps/signalfrequency/superlets.h"
 #include "utils/orvbase/orvdata.h"
+#include "widget/basewidget/asker.h"
 #include "widget/orvdatawidget/tracetools.h"
 #include "widget/orvdatawidget/traceviewer.h"
 #include "widget/orvdatawidget/tracewindow.h"
+#include "widget/toolwidget/parameterinput.h"
 
 #include "support/benchsupport.h"
 
@@ -29,6 +33,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
@@ -203,6 +208,99 @@ void superletJob()
         "1000000 samples x 100 frequencies");
 }
 
+// Answers the viewer's messages without a dialog (it says them when the work ends).
+struct QuietAsker : gui::Asker {
+    QStringList said;
+    QMessageBox::StandardButton message(QWidget *, QMessageBox::Icon, const QString &title,
+                                        const QString &text, QMessageBox::StandardButtons) override
+    {
+        said << title + ": " + text;
+        return QMessageBox::Ok;
+    }
+};
+
+bool waitIdle(const gui::Traceviewer &v)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (v.busy() && clock.elapsed() < 3600 * 1000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::processEvents();
+    return !v.busy();
+}
+
+// --pipeline: the recording viewer on the mapped trace, then the filter dialog's defaults
+// applied over the whole trace and an event extraction over the whole trace, each on the
+// viewer's worker; the peak resident memory against the file's size. Alone in its process,
+// since the peak is the process's high-water mark.
+int pipelineJob(const QString &path, size_t n, double fs)
+{
+    QuietAsker quiet;
+    gui::setAsker(&quiet);
+    const double fileMiB = double(n) * sizeof(float) / 1048576.0;
+    gui::Traceviewer v;
+    v.setAttribute(Qt::WA_DeleteOnClose, false);
+    v.resize(1920, 1080);
+    QElapsedTimer clock;
+    clock.start();
+    v.setmodel(mappedRecording(path, n, fs));
+    v.show();
+    v.pw->replot(QCustomPlot::rpImmediateRefresh);
+    const double open = double(clock.nsecsElapsed()) * 1e-9;
+    const double viewRss = bench::peakRssMiB();
+
+    orvdatawidget::DataFilter dialog;
+    ValueDict parm = dialog.getValue();
+    // One second between the cursors: the write copies the channel and remakes the pyramid
+    // over that second only.
+    parm.set("index", Value(true));
+    v.cv1->setValue(1.0);
+    v.cv2->setValue(2.0);
+    v.model->updatemask(1.0, 2.0);
+    v.filter();
+    clock.start();
+    v.applyfilter(1, parm);
+    const bool rangeDone = waitIdle(v);
+    const double rangeApply = double(clock.nsecsElapsed()) * 1e-9;
+    QElapsedTimer redraw;
+    redraw.start();
+    v.updateplot(false);
+    const double fullRedraw = double(redraw.nsecsElapsed()) * 1e-9;
+    if (v.filerparm)
+        v.filerparm->close();
+    parm.set("index", Value(false));
+    clock.start();
+    v.filter();
+    v.applyfilter(1, parm);
+    const bool filtered = waitIdle(v) && rangeDone;
+    const double filter = double(clock.nsecsElapsed()) * 1e-9;
+    const double filterRss = bench::peakRssMiB();
+    if (v.filerparm)
+        v.filerparm->close();
+
+    toolwidget::Parameterinput input(nullptr, std::nullopt, std::make_pair(-100.0, -80.0));
+    ValueDict detect = input.getInput();
+    detect.set("model", std::string("singleStepOriginal"));
+    detect.set("dataspan", false);
+    clock.start();
+    v.runsignalExtraction(true, detect);
+    const bool detected = waitIdle(v);
+    const double extraction = double(clock.nsecsElapsed()) * 1e-9;
+    const double peak = bench::peakRssMiB();
+    gui::setAsker(nullptr);
+    std::printf("viewer_pipeline_%zu: open %.3f s, filter apply over 1 s %.3f s (a redraw "
+                "building the whole pyramid %.3f s), over the trace %.3f s%s, extraction %.3f "
+                "s%s\n",
+                n, open, rangeApply, fullRedraw, filter, filtered ? "" : " (unfinished)",
+                extraction, detected ? "" : " (unfinished)");
+    std::printf("viewer_pipeline_peak_rss: %.0f MiB (file %.0f MiB, %.2f x file + %.0f MiB; "
+                "after view %.0f MiB, after filter %.0f MiB)\n",
+                peak, fileMiB, peak / fileMiB, peak - fileMiB, viewRss, filterRss);
+    for (const QString &m : quiet.said)
+        std::printf("  said: %s\n", qPrintable(m.left(160)));
+    return filtered && detected ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -212,16 +310,31 @@ int main(int argc, char **argv)
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
     size_t n = 1000000000;
+    bool pipeline = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--samples") == 0 && i + 1 < argc)
             n = size_t(std::stod(argv[i + 1]));
         // 1e10 samples (40 GB): more than this machine's memory; not run in CI.
         if (std::strcmp(argv[i], "--huge") == 0)
             n = 10000000000ull;
+        if (std::strcmp(argv[i], "--pipeline") == 0)
+            pipeline = true;
     }
     const double fs = 250000;
 
     const QString base = qEnvironmentVariable("ORVANE_BENCH_DIR", QDir::tempPath());
+    // The trace is written in full; a disk left nearly full would fail other programs too, so
+    // half as much again must be free (6 GB for the 4 GB trace, 60 GB for the 40 GB one).
+    std::error_code spaceError;
+    const auto space = std::filesystem::space(base.toStdString(), spaceError);
+    const double needGB = 1.5 * double(n) * sizeof(float) / 1e9;
+    if (spaceError || double(space.available) / 1e9 < needGB) {
+        std::fprintf(stderr,
+                     "bench_viewer: %s has %.1f GB free; the %zu-sample trace needs %.0f GB "
+                     "(set ORVANE_BENCH_DIR to a larger disk): not run\n",
+                     qPrintable(base), spaceError ? 0.0 : double(space.available) / 1e9, n, needGB);
+        return 2;
+    }
     QTemporaryDir dir(base + "/orvane-viewer-XXXXXX");
     const QString path = dir.path() + "/trace.f32";
     if (!writeTrace(path, n)) {
@@ -229,6 +342,8 @@ int main(int argc, char **argv)
         return 1;
     }
     warmPageCache(path);
+    if (pipeline)
+        return pipelineJob(path, n, fs);
     const std::string what = std::to_string(n) + " float32 samples mapped, 1920x1080";
 
     // Open to the first frame: construction, binding (backup, tree, pyramid, level guesses,

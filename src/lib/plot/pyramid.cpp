@@ -106,6 +106,16 @@ template <typename T> size_t MinMaxPyramid<T>::blockSize(size_t level)
     return b;
 }
 
+template <typename T> size_t MinMaxPyramid<T>::chunkSamples() const
+{
+    // Chunks aligned to the top block, so every task owns whole blocks on every level. Block
+    // sizes are powers of two, so a chunk (2^22 or one top block, if larger) also holds whole
+    // sum slices.
+    const size_t top = blockSize(m_levels.size() - 1);
+    static_assert(kSumBlock % kBase == 0 && kSumSlice % kSumBlock == 0);
+    return std::max(top, (size_t(1) << 22) / top * top);
+}
+
 template <typename T>
 MinMaxPyramid<T>::MinMaxPyramid(std::span<const T> samples, size_t maxThreads) : m_samples(samples)
 {
@@ -121,20 +131,60 @@ MinMaxPyramid<T>::MinMaxPyramid(std::span<const T> samples, size_t maxThreads) :
         // queue on the kernel's page-fault locks.
         memory::adviseHugePages(m_levels[l].data(), m_levels[l].size() * sizeof(Extent));
     }
-    // Chunks aligned to the top block, so every task owns whole blocks on every level.
-    const size_t top = blockSize(levels - 1);
-    const size_t chunk = std::max(top, (size_t(1) << 22) / top * top);
-    const size_t tasks = (n + chunk - 1) / chunk;
+    m_sliceSums.resize((n + kSumSlice - 1) / kSumSlice);
+    const size_t chunk = chunkSamples();
+    buildChunks(0, (n + chunk - 1) / chunk, maxThreads);
+}
+
+template <typename T>
+MinMaxPyramid<T>::MinMaxPyramid(std::span<const T> samples, const MinMaxPyramid &previous,
+                                size_t first, size_t last, size_t maxThreads)
+{
+    if (previous.size() != samples.size()) {
+        *this = MinMaxPyramid(samples, maxThreads);
+        return;
+    }
+    m_samples = samples;
+    m_levels = previous.m_levels;
+    m_sliceSums = previous.m_sliceSums;
+    last = std::min(last, samples.size());
+    if (first >= last)
+        return;
+    const size_t chunk = chunkSamples();
+    buildChunks(first / chunk, (last + chunk - 1) / chunk, maxThreads);
+}
+
+template <typename T>
+void MinMaxPyramid<T>::buildChunks(size_t firstChunk, size_t lastChunk, size_t maxThreads)
+{
+    const std::span<const T> samples = m_samples;
+    const size_t n = samples.size();
+    const size_t levels = m_levels.size();
+    const size_t chunk = chunkSamples();
     constexpr T inf = std::numeric_limits<T>::infinity();
     parallel::run(
-        tasks,
-        [&](size_t t) {
+        lastChunk - firstChunk,
+        [&](size_t task) {
+            const size_t t = firstChunk + task;
             const size_t s0 = t * chunk, s1 = std::min(n, s0 + chunk);
             std::vector<Extent> &l0 = m_levels[0];
             size_t b = s0 / kBase;
             size_t s = s0;
-            for (; s + kBase <= s1; s += kBase, ++b)
-                l0[b] = block<T>(samples.data() + s);
+            // A sum block's samples are added while they are still in the cache.
+            double slice = 0;
+            for (size_t g = s0; g < s1; g += kSumBlock) {
+                const size_t g1 = std::min(s1, g + kSumBlock);
+                for (; s + kBase <= g1; s += kBase, ++b)
+                    l0[b] = block<T>(samples.data() + s);
+                double acc = 0;
+                for (size_t i = g; i < g1; ++i)
+                    acc += double(samples[i]);
+                slice += acc;
+                if (g1 % kSumSlice == 0 || g1 == s1) {
+                    m_sliceSums[(g1 - 1) / kSumSlice] = slice;
+                    slice = 0;
+                }
+            }
             if (s < s1) {
                 T mn = inf, mx = -inf;
                 scan(samples.data() + s, s1 - s, mn, mx);
@@ -206,6 +256,14 @@ typename MinMaxPyramid<T>::Extent MinMaxPyramid<T>::range(size_t begin, size_t e
         break;
     }
     return e;
+}
+
+template <typename T> double MinMaxPyramid<T>::sum() const
+{
+    double total = 0;
+    for (double v : m_sliceSums)
+        total += v;
+    return total;
 }
 
 template class MinMaxPyramid<float>;

@@ -29,6 +29,11 @@ public:
     MinMaxPyramid() = default;
     // maxThreads 0: every pool thread.
     explicit MinMaxPyramid(std::span<const T> samples, size_t maxThreads = 0);
+    // The pyramid of `samples`, which equal those `previous` was built over outside
+    // [first, last): its blocks and sums are taken over and only the ones over that range
+    // are made again (all of them when the lengths differ).
+    MinMaxPyramid(std::span<const T> samples, const MinMaxPyramid &previous, size_t first,
+                  size_t last, size_t maxThreads = 0);
 
     std::span<const T> samples() const { return m_samples; }
     size_t size() const { return m_samples.size(); }
@@ -39,10 +44,21 @@ public:
 
     // Minimum and maximum of samples [begin, end) (clamped); (+inf, -inf) when none is finite.
     Extent range(size_t begin, size_t end) const;
+    // The sum of the samples in double, made by the same pass: blocks of kSumBlock added in
+    // order within slices of kSumSlice, then the slices in order, as a recording channel's
+    // mean adds them, so the level lines need no second pass over a long trace. NaN spreads.
+    static constexpr size_t kSumSlice = size_t(1) << 20;
+    static constexpr size_t kSumBlock = 4096;
+    double sum() const;
 
 private:
+    // Samples each build task covers, and the build of tasks [firstChunk, lastChunk).
+    size_t chunkSamples() const;
+    void buildChunks(size_t firstChunk, size_t lastChunk, size_t maxThreads);
+
     std::span<const T> m_samples;
     std::vector<std::vector<Extent>> m_levels;
+    std::vector<double> m_sliceSums;
 };
 
 extern template class MinMaxPyramid<float>;

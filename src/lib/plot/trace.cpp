@@ -39,6 +39,27 @@ void TracePlottable::setSamples(std::span<const double> s, double x0, double dt,
     m_dt = dt > 0 ? dt : 1;
 }
 
+template <typename T>
+void TracePlottable::replaceTyped(std::span<const T> samples, size_t first, size_t last)
+{
+    if (const auto *old = std::get_if<MinMaxPyramid<T>>(&m_pyramid)) {
+        MinMaxPyramid<T> next(samples, *old, first, last);
+        m_pyramid = std::move(next);
+    } else {
+        m_pyramid.emplace<MinMaxPyramid<T>>(samples);
+    }
+}
+
+void TracePlottable::replaceSamples(std::span<const float> s, size_t first, size_t last)
+{
+    replaceTyped(s, first, last);
+}
+
+void TracePlottable::replaceSamples(std::span<const double> s, size_t first, size_t last)
+{
+    replaceTyped(s, first, last);
+}
+
 size_t TracePlottable::sampleCount() const
 {
     return std::visit(
@@ -56,6 +77,19 @@ double TracePlottable::sample(size_t i) const
     if (const auto *f = std::get_if<MinMaxPyramid<float>>(&m_pyramid))
         return f->samples()[i];
     return std::get<MinMaxPyramid<double>>(m_pyramid).samples()[i];
+}
+
+double TracePlottable::sampleMean() const
+{
+    return std::visit(
+        [](const auto &p) -> double {
+            if constexpr (std::is_same_v<std::decay_t<decltype(p)>, std::monostate>)
+                return std::numeric_limits<double>::quiet_NaN();
+            else
+                return p.size() ? p.sum() / double(p.size())
+                                : std::numeric_limits<double>::quiet_NaN();
+        },
+        m_pyramid);
 }
 
 std::pair<double, double> TracePlottable::extent(double k0, double k1) const

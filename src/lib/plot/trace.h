@@ -27,11 +27,17 @@ public:
     // Builds the pyramid in one parallel pass (maxThreads 0: every pool thread).
     void setSamples(std::span<const float> samples, double x0, double dt, size_t maxThreads = 0);
     void setSamples(std::span<const double> samples, double x0, double dt, size_t maxThreads = 0);
+    // New samples that differ from the shown ones only in [first, last): the pyramid's other
+    // blocks are kept (a full build when the type or length changed). Key origin and step stay.
+    void replaceSamples(std::span<const float> samples, size_t first, size_t last);
+    void replaceSamples(std::span<const double> samples, size_t first, size_t last);
     size_t sampleCount() const;
     double x0() const { return m_x0; }
     double dt() const { return m_dt; }
     // Minimum and maximum over the samples whose keys fall in [k0, k1].
     std::pair<double, double> extent(double k0, double k1) const;
+    // Mean of all samples, summed by the pyramid's pass (NaN without samples or with a NaN).
+    double sampleMean() const;
     // Points the last draw produced (for tests and benchmarks).
     size_t lastPointCount() const { return m_lastPoints; }
 
@@ -50,6 +56,7 @@ private:
     // The polyline for the visible span at the axis rect's width.
     QPolygonF visiblePolyline() const;
     double sample(size_t i) const;
+    template <typename T> void replaceTyped(std::span<const T> samples, size_t first, size_t last);
     std::variant<std::monostate, MinMaxPyramid<float>, MinMaxPyramid<double>> m_pyramid;
     double m_x0 = 0, m_dt = 1;
     mutable size_t m_lastPoints = 0;

@@ -4,6 +4,7 @@
 #include "utils/orvbase/orvtbdict.h"
 #include "widget/basewidget/asker.h"
 #include "widget/orvdatawidget/tracetools.h"
+#include "widget/orvdatawidget/traceviewer_p.h"
 #include "widget/orvdatawidget/traceviewerops.h"
 #include "widget/toolwidget/musicplayer.h"
 
@@ -271,17 +272,11 @@ void Traceviewer::evaluateexpression(const ValueDict &parm)
     if (inCursor) {
         const auto values = toDoubles(r.data);
         // Written into a copy: the backup and other holders keep the old samples.
-        std::vector<double> all = toDoubles(ch.data());
-        for (size_t i = first; i < last; ++i)
-            all[i] = values.size() == 1 ? values[0] : values[i - first];
-        SampleArray out = SampleArray::uninitialized(ch.data().dtype(), all.size());
-        ch.data().visit([&](auto src) {
-            using T = std::remove_const_t<typename decltype(src)::element_type>;
-            auto dst = out.template mutableView<T>();
-            for (size_t i = 0; i < all.size(); ++i)
-                dst[i] = T(all[i]);
-        });
-        ch.setData(std::move(out));
+        const size_t from = first; // clang 14 captures no structured binding
+        ch.setData(splicedCopy(ch.data(), first, last, [&](size_t i, double) {
+            return values.size() == 1 ? values[0] : values[i - from];
+        }));
+        changedRange(first, last);
     } else {
         ch.setData(r.data);
     }

@@ -189,7 +189,7 @@ private:
     QPointer<QDialog> m_detrendDialog;
     void finishWorker(Op op, bool apply, const ValueDict &parm,
                       const traceviewer::WriteTarget &target, const SampleArray &result,
-                      const std::string &error);
+                      const std::string &error, bool refused);
     void writeResult(const traceviewer::WriteTarget &target, const ValueDict &parm,
                      const SampleArray &result);
     void removePreviewCurve();

@@ -63,21 +63,6 @@ bool inCursorOf(const ValueDict &parm)
     return v && v->toBool();
 }
 
-// A new array of the channel's type: `f(i, sample)` for i in [first, last), the samples kept
-// elsewhere. The backup and running snapshots keep the array they hold.
-template <class F> SampleArray rewritten(const SampleArray &src, size_t first, size_t last, F &&f)
-{
-    SampleArray out = SampleArray::uninitialized(src.dtype(), src.size());
-    src.visit([&](auto in) {
-        using T = std::remove_const_t<typename decltype(in)::element_type>;
-        auto dst = out.template mutableView<T>();
-        std::copy(in.begin(), in.end(), dst.begin());
-        for (size_t i = first; i < last && i < in.size(); ++i)
-            dst[i] = T(f(i, double(in[i])));
-    });
-    return out;
-}
-
 } // namespace
 
 // --- worker jobs ---------------------------------------------------------------------------
@@ -90,7 +75,8 @@ bool Traceviewer::startJob(const QString &what, std::function<void()> work,
         return false;
     }
     auto error = std::make_shared<std::string>();
-    m_worker = QThread::create([work = std::move(work), error] {
+    auto handoff = std::make_shared<WorkerHandoff>();
+    m_worker = QThread::create([work = std::move(work), error, handoff] {
         try {
             work();
         } catch (const std::exception &e) {
@@ -98,6 +84,7 @@ bool Traceviewer::startJob(const QString &what, std::function<void()> work,
         } catch (...) {
             *error = "unknown error";
         }
+        handoff->publish();
     });
     setChannelActionsEnabled(false);
     statusbar->showMessage(tr("In progress ..."));
@@ -105,6 +92,8 @@ bool Traceviewer::startJob(const QString &what, std::function<void()> work,
     connect(worker, &QThread::finished, this, [=, this, done = std::move(done)] {
         worker->deleteLater();
         guarded(this, what, [&] {
+            if (!handoff->take())
+                *error = "the worker ended without finishing its work";
             m_worker = nullptr;
             setChannelActionsEnabled(true);
             if (m_closing)
@@ -181,6 +170,8 @@ void Traceviewer::signalpsd()
         return refuse(tr("Spectral density"),
                       "the cursor range holds no samples; place the second cursor right of the "
                       "first");
+    if (const std::string why = traceviewer::psdRangeRefusal(range.size()); !why.empty())
+        return refuse(tr("Spectral density"), why);
     auto sheet = std::make_shared<traceviewer::ViewerResult<OrvArrayPtr>>();
     startJob(
         tr("Spectral density"),
@@ -267,7 +258,7 @@ void Traceviewer::allpointhist()
     auto sheet = std::make_shared<traceviewer::ViewerResult<OrvArrayPtr>>();
     startJob(
         tr("All-point histogram"),
-        [range, unit, sheet] { *sheet = traceviewer::histogramSheet(range.toDoubles(), unit); },
+        [range, unit, sheet] { *sheet = traceviewer::histogramSheetOf(range, unit); },
         [this, sheet](const std::string &error) {
             if (!error.empty())
                 return reportFailure(this, tr("All-point histogram"), q(error));
@@ -467,12 +458,13 @@ void Traceviewer::writeBaseline(const traceviewer::WriteTarget &target, bool app
     OrvChannel &ch = model->viewdata();
     const auto b = baseline.toDoubles();
     const size_t first = size_t(target.span.first);
-    ch.setData(rewritten(ch.data(), first, first + b.size(), [&](size_t i, double y) {
+    ch.setData(splicedCopy(ch.data(), first, first + b.size(), [&](size_t i, double y) {
         return applyremove ? y - b[i - first] : b[i - first];
     }));
     touchShownChannel();
     tempfilteobj.reset();
     tempdenoiseobj.reset();
+    changedRange(first, first + b.size());
     updateplot(false);
 }
 
@@ -540,8 +532,8 @@ void Traceviewer::applydetrend(bool ev)
                 *refusal = trend.message;
                 return;
             }
-            *out = rewritten(samples, 0, samples.size(),
-                             [&](size_t i, double y) { return y - trend.value[i]; });
+            *out = splicedCopy(samples, 0, samples.size(),
+                               [&](size_t i, double y) { return y - trend.value[i]; });
         },
         [this, target, out, refusal](const std::string &error) {
             if (!error.empty())

@@ -215,22 +215,30 @@ void Traceviewer::startWorker(Op op, bool apply, const ValueDict &parm)
     const RangePair mask{int64_t(first), int64_t(last)};
     auto result = std::make_shared<SampleArray>();
     auto error = std::make_shared<std::string>();
+    auto refused = std::make_shared<bool>(false);
+    auto handoff = std::make_shared<WorkerHandoff>();
     auto curve = std::make_shared<QSharedPointer<QCPGraphDataContainer>>();
     const bool filter = op == Op::Filter;
     const double fs = ch.fs();
     const int64_t from = target.span.first;
-    m_worker =
-        QThread::create([snapshot, parm, mask, result, error, filter, apply, curve, fs, from] {
+    m_worker = QThread::create(
+        [snapshot, parm, mask, result, error, refused, handoff, filter, apply, curve, fs, from] {
             try {
                 *result =
                     filter ? snapshot->runfilter(parm, mask) : snapshot->rundenoise(parm, mask);
                 if (!apply)
                     *curve = traceviewerpreview::curveData(*result, from, fs);
+            } catch (const std::invalid_argument &e) {
+                // Parameters that do not fit the range (a span shorter than the filter's
+                // padding): the user's input is refused, nothing failed.
+                *error = e.what();
+                *refused = true;
             } catch (const std::exception &e) {
                 *error = e.what();
             } catch (...) {
                 *error = "unknown error";
             }
+            handoff->publish();
         });
     setChannelActionsEnabled(false);
     statusbar->showMessage(tr("In progress ..."));
@@ -239,12 +247,14 @@ void Traceviewer::startWorker(Op op, bool apply, const ValueDict &parm)
     connect(worker, &QThread::finished, this, [=, this] {
         worker->deleteLater();
         guarded(this, tr(opName(filter)), [&] {
+            if (!handoff->take())
+                *error = "the worker ended without finishing its work";
             m_worker = nullptr;
             setChannelActionsEnabled(true);
             if (m_closing)
                 return;
             m_previewCurve = *curve;
-            finishWorker(op, apply, parm, target, *result, *error);
+            finishWorker(op, apply, parm, target, *result, *error, *refused);
             m_previewCurve.reset();
         });
         emit workFinished();
@@ -254,10 +264,12 @@ void Traceviewer::startWorker(Op op, bool apply, const ValueDict &parm)
 
 void Traceviewer::finishWorker(Op op, bool apply, const ValueDict &parm,
                                const traceviewer::WriteTarget &target, const SampleArray &result,
-                               const std::string &error)
+                               const std::string &error, bool refused)
 {
     const QString what = tr(opName(op == Op::Filter));
     statusbar->showMessage(tr("..Idle.."));
+    if (!error.empty() && refused)
+        return refuse(what, error);
     if (!error.empty())
         return reportFailure(this, what, QString::fromStdString(error));
     const std::string why =
@@ -279,16 +291,12 @@ void Traceviewer::writeResult(const traceviewer::WriteTarget &target, const Valu
     if (inCursorOf(parm)) {
         // A new array holding the result in the range: the reset backup and running
         // snapshots keep the samples they have.
-        SampleArray out = SampleArray::uninitialized(ch.data().dtype(), ch.size());
-        const auto values = result.toDoubles();
-        ch.data().visit([&](auto src) {
-            using T = std::remove_const_t<typename decltype(src)::element_type>;
-            auto dst = out.template mutableView<T>();
-            std::copy(src.begin(), src.end(), dst.begin());
-            for (size_t i = 0; i < values.size(); ++i)
-                dst[size_t(target.span.first) + i] = T(values[i]);
+        const size_t first = size_t(target.span.first);
+        result.visit([&](auto values) {
+            ch.setData(splicedCopy(ch.data(), first, first + values.size(),
+                                   [&](size_t i, double) { return double(values[i - first]); }));
         });
-        ch.setData(std::move(out));
+        changedRange(first, first + result.size());
     } else {
         ch.setData(result);
     }

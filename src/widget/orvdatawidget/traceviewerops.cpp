@@ -83,25 +83,37 @@ std::string checkExpressionResult(size_t resultLength, bool inCursor, size_t exp
            channel + "\" needs " + std::to_string(expected) + "; it was not changed";
 }
 
-ViewerResult<Histogram> allPointHistogram(std::span<const double> x, int bins)
+namespace {
+
+// numpy.histogram's two passes (extremes, then the uniform-bin search with its two correction
+// steps) over samples handed out stretch by stretch: forEach(f) calls f(span) in order.
+template <class ForEach>
+ViewerResult<Histogram> histogramOf(size_t n, const ForEach &forEach, int bins)
 {
     using R = ViewerResult<Histogram>;
     if (bins < 1)
         return R::fail("histogram: bins must be at least 1, not " + std::to_string(bins));
-    if (x.empty())
+    if (n == 0)
         return R::fail("histogram: the cursor range holds no samples");
-    double lo = x[0], hi = x[0];
-    for (double v : x) {
-        if (!std::isfinite(v))
-            return R::fail("histogram: the cursor range holds NaN or infinite samples");
-        lo = std::min(lo, v);
-        hi = std::max(hi, v);
-    }
+    bool first = true, finite = true;
+    double lo = 0, hi = 0;
+    forEach([&](auto x) {
+        for (auto s : x) {
+            const double v = double(s);
+            if (!std::isfinite(v))
+                finite = false;
+            if (first)
+                lo = hi = v, first = false;
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+        }
+    });
+    if (!finite)
+        return R::fail("histogram: the cursor range holds NaN or infinite samples");
     if (lo == hi) {
         lo -= 0.5;
         hi += 0.5;
     }
-    // numpy.linspace, then numpy's uniform-bin search with its two correction steps.
     std::vector<double> edges(size_t(bins) + 1);
     const double step = (hi - lo) / double(bins);
     for (int i = 0; i < bins; ++i)
@@ -109,24 +121,46 @@ ViewerResult<Histogram> allPointHistogram(std::span<const double> x, int bins)
     edges.back() = hi;
     std::vector<double> counts(size_t(bins), 0.0);
     const double denom = hi - lo;
-    for (double v : x) {
-        auto k = int64_t((v - lo) / denom * double(bins));
-        if (k == bins)
-            --k;
-        if (v < edges[size_t(k)])
-            --k;
-        if (k != bins - 1 && v >= edges[size_t(k) + 1])
-            ++k;
-        counts[size_t(k)] += 1;
-    }
+    forEach([&](auto x) {
+        for (auto s : x) {
+            const double v = double(s);
+            auto k = int64_t((v - lo) / denom * double(bins));
+            if (k == bins)
+                --k;
+            if (v < edges[size_t(k)])
+                --k;
+            if (k != bins - 1 && v >= edges[size_t(k) + 1])
+                ++k;
+            counts[size_t(k)] += 1;
+        }
+    });
     Histogram h;
     h.width = step;
     h.upperEdges.assign(edges.begin() + 1, edges.end());
     h.density.resize(size_t(bins));
-    const double total = double(x.size());
+    const double total = double(n);
     for (size_t i = 0; i < size_t(bins); ++i)
         h.density[i] = counts[i] / (edges[i + 1] - edges[i]) / total;
     return R::ok(std::move(h));
+}
+
+} // namespace
+
+ViewerResult<Histogram> allPointHistogram(std::span<const double> x, int bins)
+{
+    return histogramOf(
+        x.size(), [&](auto &&f) { f(x); }, bins);
+}
+
+ViewerResult<Histogram> allPointHistogramOf(const SampleArray &x, int bins)
+{
+    return histogramOf(
+        x.size(),
+        [&](auto &&f) {
+            for (size_t b = 0; b < x.size(); b += kReadChunk)
+                x.slice(b, b + kReadChunk).visit(f);
+        },
+        bins);
 }
 
 int64_t audioSampleCount(size_t n, double fs)
@@ -292,13 +326,36 @@ OrvArrayPtr twoColumnSheet(const std::vector<double> &a, const std::vector<doubl
 
 } // namespace
 
-ViewerResult<OrvArrayPtr> histogramSheet(std::span<const double> x, const std::string &unit)
+namespace {
+
+ViewerResult<OrvArrayPtr> sheetOfHistogram(const ViewerResult<Histogram> &h,
+                                           const std::string &unit)
 {
-    const auto h = allPointHistogram(x);
     if (!h.success)
         return ViewerResult<OrvArrayPtr>::fail(h.message);
     return ViewerResult<OrvArrayPtr>::ok(
         twoColumnSheet(h.value.upperEdges, h.value.density, {"Current", "Density"}, {unit, ""}));
+}
+
+} // namespace
+
+ViewerResult<OrvArrayPtr> histogramSheet(std::span<const double> x, const std::string &unit)
+{
+    return sheetOfHistogram(allPointHistogram(x), unit);
+}
+
+ViewerResult<OrvArrayPtr> histogramSheetOf(const SampleArray &x, const std::string &unit)
+{
+    return sheetOfHistogram(allPointHistogramOf(x), unit);
+}
+
+std::string psdRangeRefusal(size_t n)
+{
+    if (n <= kPsdMaxSamples)
+        return {};
+    return "spectral density: the cursor range holds " + std::to_string(n) +
+           " samples; one transform takes at most " + std::to_string(kPsdMaxSamples) +
+           " (about 3 GB in double): narrow the cursors";
 }
 
 ViewerResult<OrvArrayPtr> psdSheet(std::span<const double> x, double fs, const std::string &unit)

@@ -7,6 +7,7 @@
 // agrees that the channel, range and data version it came from are still the shown ones.
 
 #include "utils/orvbase/orvarray.h"
+#include "utils/orvbase/samplearray.h"
 
 #include <cstdint>
 #include <span>
@@ -70,12 +71,22 @@ struct Histogram {
     double width = 0;
 };
 ViewerResult<Histogram> allPointHistogram(std::span<const double> x, int bins = 120);
+// The same over a channel's samples, read a stretch of kReadChunk at a time, so a long range
+// is never held in double; the result is the same to the bit.
+ViewerResult<Histogram> allPointHistogramOf(const SampleArray &x, int bins = 120);
+inline constexpr size_t kReadChunk = size_t(1) << 20;
 // The histogram's sheet: "Current" (the upper edges, in the channel's unit) and "Density".
 ViewerResult<OrvArrayPtr> histogramSheet(std::span<const double> x, const std::string &unit);
+ViewerResult<OrvArrayPtr> histogramSheetOf(const SampleArray &x, const std::string &unit);
 
 // scipy.signal.periodogram(x, fs, window="hann") (one segment, mean removed, one-sided density)
 // as a sheet: "Frequency" in Hz and "psd" in "$<unit>^2/Hz$". An empty range is refused.
 ViewerResult<OrvArrayPtr> psdSheet(std::span<const double> x, double fs, const std::string &unit);
+// The periodogram is one FFT over the whole range, so the range is held in double together
+// with its transform (about 3 x 8 bytes a sample). Longer ranges are refused before any of
+// that is allocated: empty when `n` samples may go, else the reason.
+inline constexpr size_t kPsdMaxSamples = size_t(1) << 27;
+std::string psdRangeRefusal(size_t n);
 
 // The playback rate of the exported sound, in samples per second.
 inline constexpr int audioRate = 44100;

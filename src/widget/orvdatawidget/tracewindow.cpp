@@ -26,6 +26,7 @@
 #include <iostream>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcTracewindow, "orvane.widget.orvdatawidget.tracewindow")
 
@@ -618,6 +619,7 @@ void Tracewindow::updateview()
 
 void Tracewindow::updateplot(bool autoscaleView)
 {
+    const auto changed = std::exchange(m_changed, std::nullopt);
     OrvChannel &ch = model->viewdata();
     const double fs = ch.fs();
     if (!(fs > 0) || !std::isfinite(fs))
@@ -637,8 +639,16 @@ void Tracewindow::updateplot(bool autoscaleView)
     }
     clearEmpty();
     // The plottable reads the channel's samples in place; the handle keeps them alive.
+    // A write into a range of the drawn channel keeps the pyramid's other blocks.
+    const bool sameTrace = changed && m_drawn.size() == ch.size() &&
+                           m_drawn.dtype() == ch.data().dtype() && plotDataitem->dt() == 1 / fs;
     m_drawn = ch.data();
-    m_drawn.visit([&](auto span) { plotDataitem->setSamples(span, 0, 1 / fs); });
+    m_drawn.visit([&](auto span) {
+        if (sameTrace)
+            plotDataitem->replaceSamples(span, changed->first, changed->second);
+        else
+            plotDataitem->setSamples(span, 0, 1 / fs);
+    });
     m_xlimits = std::pair(0.0, double(ch.size() - 1) / fs);
     pw->yAxis->setLabel(q(ch.chname() + " (" + ch.unit() + ")"));
     pw->xAxis->setLabel(QStringLiteral("Time (s)"));
@@ -831,8 +841,8 @@ void Tracewindow::bringcursor2()
 
 void Tracewindow::guessbaselineandsignal()
 {
-    const OrvChannel &ch = model->viewdata();
-    double baseline = ch.mean();
+    // The channel's mean, summed by the pass that built the drawn trace's pyramid.
+    double baseline = plotDataitem->sampleMean();
     const auto [lo, hi] = plotDataitem->extent(-std::numeric_limits<double>::infinity(),
                                                std::numeric_limits<double>::infinity());
     // A NaN sample makes the mean NaN; the lines then start at the middle of the finite range.

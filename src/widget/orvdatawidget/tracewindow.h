@@ -277,6 +277,9 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     // The base body of a viewer slot: says the action is not available here.
     void notAvailable(const char *slot);
+    // The next updateplot follows a write of samples [first, last) of the shown channel and
+    // nothing else, so the trace's pyramid is made again only over that range.
+    void changedRange(size_t first, size_t last) { m_changed = std::pair(first, last); }
 
 private:
     void showEmpty(const QString &text);
@@ -286,6 +289,7 @@ private:
     void placeLevelLabels();
     // The samples the trace plottable reads: a handle keeps them alive while drawn.
     SampleArray m_drawn;
+    std::optional<std::pair<size_t, size_t>> m_changed;
     std::optional<std::pair<double, double>> m_xlimits;
     // The cursors' movement bounds; the upper one ends playback.
     std::optional<std::pair<double, double>> m_cursorBounds;

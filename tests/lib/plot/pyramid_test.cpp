@@ -64,3 +64,41 @@ TEST(PlotPyramid, allNaNRangeHasNoExtent)
     EXPECT_TRUE(std::isinf(e.max) && e.max < 0);
     EXPECT_TRUE(std::isinf(p.range(7, 7).min));
 }
+
+// Rebuilding over a written range gives the pyramid (every block of every level, and the
+// sums) that a full build over the new samples gives.
+TEST(PlotPyramid, rebuildOverAWrittenRangeEqualsAFullBuild)
+{
+    struct Case {
+        size_t n, first, last;
+    };
+    const size_t chunk = size_t(1) << 22; // one build task
+    for (const Case c : {Case{1000, 10, 20}, Case{3'000'001, 0, 3'000'001},
+                         Case{2 * chunk + 999, chunk - 5, chunk + 5},
+                         Case{3 * chunk + 7, 3 * chunk, 3 * chunk + 7}, Case{2 * chunk, 17, 17}}) {
+        SCOPED_TRACE(testing::Message() << c.n << " " << c.first << ".." << c.last);
+        std::vector<float> x(c.n);
+        for (size_t i = 0; i < c.n; ++i)
+            x[i] = float(std::sin(double(i) * 1e-3));
+        const MinMaxPyramid<float> before(x);
+        std::vector<float> y = x;
+        for (size_t i = c.first; i < c.last; ++i)
+            y[i] = i % 11 == 0 ? std::numeric_limits<float>::quiet_NaN() : float(i % 7) * 3;
+        const MinMaxPyramid<float> rebuilt(y, before, c.first, c.last);
+        const MinMaxPyramid<float> full(y);
+        ASSERT_EQ(rebuilt.levelCount(), full.levelCount());
+        for (size_t l = 0; l < full.levelCount(); ++l)
+            for (size_t b = 0; b < full.level(l).size(); ++b) {
+                ASSERT_EQ(rebuilt.level(l)[b].min, full.level(l)[b].min) << l << " " << b;
+                ASSERT_EQ(rebuilt.level(l)[b].max, full.level(l)[b].max) << l << " " << b;
+            }
+        EXPECT_TRUE(std::isnan(rebuilt.sum()) ? std::isnan(full.sum())
+                                              : rebuilt.sum() == full.sum());
+    }
+    // Another length: built afresh.
+    const std::vector<float> shorter(500, 1.0f), longer(900, 2.0f);
+    const MinMaxPyramid<float> p(longer, MinMaxPyramid<float>(shorter), 0, 1);
+    EXPECT_EQ(p.size(), 900u);
+    EXPECT_EQ(p.range(0, 900).min, 2.0f);
+    EXPECT_EQ(p.sum(), 1800.0);
+}

@@ -255,6 +255,31 @@ private slots:
             QVERIFY2(m_asker.asked[0].contains(says), qPrintable(m_asker.asked[0]));
     }
 
+    // A range written into a long channel lands exactly there, across the stretches the copy
+    // is made in, and leaves every other sample as it was.
+    void expressionInARangeOfALongChannel()
+    {
+        const size_t n = (size_t(1) << 21) + 100;
+        open(recording(n, 1, 1));
+        const size_t first = (size_t(1) << 20) - 10, last = (size_t(1) << 21) + 10;
+        setCursors(double(first), double(last));
+        m_win->evaluateexpression(ValueDict{{"index", Value(true)}, {"expr", Value("V - I")}});
+        QVERIFY2(m_asker.asked.isEmpty(), qPrintable(m_asker.asked.join("; ")));
+        const auto s = samples(ch("Sweep1", "I"));
+        QCOMPARE(s.size(), n);
+        size_t wrong = 0;
+        for (size_t i = 0; i < n; ++i)
+            wrong += s[i] != (i >= first && i < last ? 1000.0 : double(i));
+        QCOMPARE(wrong, size_t(0));
+        QCOMPARE(samples(ch("Sweep1", "V"))[first], 1000.0 + double(first));
+        // The drawn trace shows the written range, and the rest as before.
+        auto *trace = m_win->plotDataitem;
+        QCOMPARE(trace->extent(double(first), double(last - 1)), std::make_pair(1000.0, 1000.0));
+        QCOMPARE(trace->extent(0, double(first - 1)), std::make_pair(0.0, double(first - 1)));
+        QCOMPARE(trace->extent(double(last), double(n)),
+                 std::make_pair(double(last), double(n - 1)));
+    }
+
     void matExportWritesTheRangeOrSaysWhyNot()
     {
         QTemporaryDir dir;
@@ -418,6 +443,28 @@ private slots:
         QCOMPARE(samples(ch("Sweep1", "V")), beforeV);
         if (change == 1)
             QCOMPARE(samples(ch("Sweep1", "I"))[1500], -1500.0);
+    }
+
+    // Parameters that cannot fit the range are the user's input refused, not a failure.
+    void filterOnASpanShorterThanItsPaddingIsRefused()
+    {
+        open(recording(4000, 10000));
+        setCursors(0.1, 0.1005);
+        const auto before = samples(ch("Sweep1", "I"));
+        std::vector<bool> refusals;
+        gui::setFailureHook(
+            [&](const QString &, const QString &, bool refusal) { refusals.push_back(refusal); });
+        const int failures = gui::reportedFailures();
+        m_win->filter();
+        m_win->applyfilter(1, filterParm(true));
+        QVERIFY(waitIdle());
+        gui::setFailureHook(nullptr);
+        QCOMPARE(refusals, std::vector<bool>{true});
+        QCOMPARE(gui::reportedFailures(), failures);
+        QCOMPARE(m_asker.asked.size(), 1);
+        QVERIFY2(m_asker.asked[0].contains("padlen"), qPrintable(m_asker.asked[0]));
+        QCOMPARE(samples(ch("Sweep1", "I")), before);
+        QVERIFY(m_win->action("actiondfilter")->isEnabled());
     }
 
     void secondDialogRaisesTheOpenOneAndClosingDropsTheWorker()

@@ -15,6 +15,8 @@
 
 namespace fs = std::filesystem;
 using namespace orvane::traceviewer;
+using orvane::SampleArray;
+using orvane::SampleType;
 using orvane::test::relClose;
 
 namespace {
@@ -148,6 +150,38 @@ TEST(TraceviewerHistogram, emptyOrNonFiniteRangesAreRefused)
     const auto r = allPointHistogram(withNan);
     EXPECT_FALSE(r.success);
     EXPECT_NE(r.message.find("NaN"), std::string::npos);
+}
+
+// A channel's samples are read a stretch at a time; the histogram is the one of the whole
+// range in double to the bit, for either sample type, and a NaN in the last stretch is found.
+TEST(TraceviewerHistogram, chunkedReadingGivesTheSameBits)
+{
+    const size_t n = 2 * kReadChunk + 12345;
+    std::vector<float> f(n);
+    for (size_t i = 0; i < n; ++i)
+        f[i] = float(std::sin(double(i) * 1e-3) * 50 + double(i % 97) * 0.01);
+    const SampleArray f32 = SampleArray::fromVector(f);
+    const SampleArray f64 = f32.astype(SampleType::Float64);
+    for (const SampleArray *a : {&f32, &f64}) {
+        const auto whole = allPointHistogram(a->toDoubles());
+        const auto chunked = allPointHistogramOf(*a);
+        ASSERT_TRUE(chunked.success) << chunked.message;
+        EXPECT_EQ(chunked.value.upperEdges, whole.value.upperEdges) << a->dtypeName();
+        EXPECT_EQ(chunked.value.density, whole.value.density) << a->dtypeName();
+        EXPECT_EQ(chunked.value.width, whole.value.width);
+    }
+    f.back() = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_NE(allPointHistogramOf(SampleArray::fromVector(f)).message.find("NaN"),
+              std::string::npos);
+    EXPECT_NE(allPointHistogramOf(SampleArray()).message.find("no samples"), std::string::npos);
+}
+
+TEST(TraceviewerPsd, rangesBeyondOneTransformAreRefusedBeforeConversion)
+{
+    EXPECT_EQ(psdRangeRefusal(kPsdMaxSamples), "");
+    const std::string why = psdRangeRefusal(size_t(1e9));
+    EXPECT_NE(why.find("1000000000 samples"), std::string::npos) << why;
+    EXPECT_NE(why.find(std::to_string(kPsdMaxSamples)), std::string::npos) << why;
 }
 
 TEST(TraceviewerSound, countsScalingAndRefusals)

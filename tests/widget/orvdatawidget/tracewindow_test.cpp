@@ -16,6 +16,7 @@
 
 #include <qcustomplot.h>
 
+#include <bit>
 #include <cmath>
 
 using namespace orvane;
@@ -378,6 +379,27 @@ private slots:
         QVERIFY(w->levelcurose->label().endsWith("pA") && !w->levelcurose->label().endsWith(" pA"));
         w->baselinecurose->setValue(-500);
         QCOMPARE(w->baselinecurose->value(), -120.0);
+    }
+
+    // The baseline comes from the drawing pass's sums, to the bit of the channel's own mean,
+    // over lengths that end inside a sum block, a slice, or several slices.
+    void levelLineIsTheChannelsMeanOnLongTraces_data()
+    {
+        QTest::addColumn<int>("n");
+        QTest::newRow("one block") << 4000;
+        QTest::newRow("slice and a bit") << (1 << 20) + 4097;
+        QTest::newRow("several slices") << 3 * (1 << 20) + 77;
+    }
+    void levelLineIsTheChannelsMeanOnLongTraces()
+    {
+        QFETCH(int, n);
+        std::vector<float> v(static_cast<size_t>(n));
+        for (size_t i = 0; i < v.size(); ++i)
+            v[i] = float(-100.0 + 37.0 * std::sin(double(i) * 0.37) + double(i % 1013) * 1e-3);
+        auto w = openWindow(oneChannel(v, 10000));
+        const double mean = w->model->viewdata().mean();
+        QCOMPARE(std::bit_cast<uint64_t>(w->baselinecurose->value()),
+                 std::bit_cast<uint64_t>(mean));
     }
 
     void levelLineOutsideItsBounds()
