@@ -198,85 +198,20 @@ void scatterCell(plot::Axes *ax, const std::vector<double> &x, const std::vector
     s->set_label("_nolegend_");
 }
 
-// Density contours per hue level at seaborn's iso-proportion levels, normalised over the
-// levels together; a level whose points do not span the plane draws nothing.
 void kdeCell(plot::Axes *ax, const std::vector<Group> &groups)
 {
-    size_t total = 0;
+    std::vector<BivariateGroup> all;
     for (const Group &g : groups)
-        total += g.x.size();
-    std::vector<stats::KdeGrid> grids(groups.size());
-    std::vector<bool> drawn(groups.size(), false);
-    std::vector<std::span<const double>> all;
-    for (size_t k = 0; k < groups.size(); ++k) {
-        if (groups[k].x.size() < 2)
-            continue;
-        try {
-            grids[k] = stats::kdeGrid2d(groups[k].x, groups[k].y);
-        } catch (const stats::DegenerateCloud &) {
-            continue;
-        }
-        const double scale = double(groups[k].x.size()) / double(total);
-        for (double &v : grids[k].density)
-            v *= scale;
-        drawn[k] = true;
-        all.emplace_back(grids[k].density);
-    }
-    if (all.empty())
-        return;
-    const std::vector<double> levels =
-        stats::isoproportionLevels(all, stats::isoproportions(10, 0.05));
-    for (size_t k = 0; k < groups.size(); ++k) {
-        if (!drawn[k])
-            continue;
-        const size_t before = ax->artists().size();
-        ax->contour(grids[k].xgrid, grids[k].ygrid, grids[k].density, 10, "viridis", levels);
-        for (size_t i = before; i < ax->artists().size(); ++i) {
-            auto *lc = dynamic_cast<plot::LineCollection *>(ax->artists()[i].get());
-            if (lc)
-                lc->color = groups[k].color;
-        }
-    }
+        all.push_back({ax, g.x, g.y, g.color});
+    drawBivariateKde(all, false);
 }
 
-// 2-D histograms per hue level on shared bins, each in a map seeded by its colour, empty
-// cells left out, one colour scale from 0 to the fullest cell of all.
 void histCell(plot::Axes *ax, const std::vector<Group> &groups)
 {
-    std::vector<double> ax_, ay_;
-    for (const Group &g : groups) {
-        ax_.insert(ax_.end(), g.x.begin(), g.x.end());
-        ay_.insert(ay_.end(), g.y.begin(), g.y.end());
-    }
-    if (ax_.empty())
-        return;
-    const stats::Histogram2d bins = stats::histogram2dEdges(ax_, ay_, "auto");
-    std::vector<stats::Histogram2d> hs;
-    double vmax = 0;
-    for (const Group &g : groups) {
-        hs.push_back(stats::histogram2d(g.x, g.y, bins.xedges, bins.yedges));
-        for (double c : hs.back().counts)
-            vmax = std::max(vmax, c);
-    }
-    const size_t ny = bins.yedges.size() - 1;
-    for (size_t k = 0; k < groups.size(); ++k) {
-        const auto ramp = stats::cmapFromColor(rgbOf(groups[k].color));
-        const stats::Histogram2d &h = hs[k];
-        for (size_t i = 0; i < h.counts.size(); ++i) {
-            if (!(h.counts[i] > 0))
-                continue;
-            const size_t bx = i / ny, by = i % ny;
-            auto r = std::make_unique<plot::Rectangle>();
-            r->x = h.xedges[bx];
-            r->y = h.yedges[by];
-            r->width = h.xedges[bx + 1] - h.xedges[bx];
-            r->height = h.yedges[by + 1] - h.yedges[by];
-            r->facecolor = rampColour(ramp, h.counts[i] / vmax);
-            r->edgecolor.reset();
-            r->set_label("_nolegend_");
-            ax->add_patch(std::move(r));
-        }
-    }
+    std::vector<BivariateGroup> all;
+    for (const Group &g : groups)
+        all.push_back({ax, g.x, g.y, g.color});
+    drawBivariateHist(all);
 }
 
 // regplot per hue level: the points, the line over their range and its band (seed 0, so a
@@ -465,6 +400,97 @@ plot::Axes *hueLegend(plot::Figure &f, const Hue &hue, const std::string &handle
 }
 
 } // namespace
+
+void drawBivariateKde(const std::vector<BivariateGroup> &groups, bool fill)
+{
+    size_t total = 0;
+    for (const BivariateGroup &g : groups)
+        total += g.x.size();
+    std::vector<stats::KdeGrid> grids(groups.size());
+    std::vector<bool> drawn(groups.size(), false);
+    std::vector<std::span<const double>> all;
+    for (size_t k = 0; k < groups.size(); ++k) {
+        if (groups[k].x.size() < 2)
+            continue;
+        try {
+            grids[k] = stats::kdeGrid2d(groups[k].x, groups[k].y);
+        } catch (const stats::DegenerateCloud &) {
+            continue;
+        }
+        const double scale = double(groups[k].x.size()) / double(total);
+        for (double &v : grids[k].density)
+            v *= scale;
+        drawn[k] = true;
+        all.emplace_back(grids[k].density);
+    }
+    if (all.empty())
+        return;
+    const std::vector<double> levels =
+        stats::isoproportionLevels(all, stats::isoproportions(10, 0.05));
+    for (size_t k = 0; k < groups.size(); ++k) {
+        if (!drawn[k])
+            continue;
+        plot::Axes *ax = groups[k].ax;
+        if (fill) {
+            // contourf colours each band's middle through its map, normed over the levels.
+            plot::FilledContour *fc = ax->contourf(grids[k].xgrid, grids[k].ygrid, grids[k].density,
+                                                   10, "viridis", levels);
+            const auto ramp = stats::cmapFromColor(rgbOf(groups[k].color));
+            const double lo = levels.front(), hi = levels.back();
+            fc->colors.clear();
+            for (size_t i = 0; i + 1 < levels.size(); ++i) {
+                const double mid = 0.5 * (levels[i] + levels[i + 1]);
+                fc->colors.push_back(rampColour(ramp, hi > lo ? (mid - lo) / (hi - lo) : 0.0));
+            }
+            continue;
+        }
+        const size_t before = ax->artists().size();
+        ax->contour(grids[k].xgrid, grids[k].ygrid, grids[k].density, 10, "viridis", levels);
+        for (size_t i = before; i < ax->artists().size(); ++i) {
+            auto *lc = dynamic_cast<plot::LineCollection *>(ax->artists()[i].get());
+            if (lc)
+                lc->color = groups[k].color;
+        }
+    }
+}
+
+void drawBivariateHist(const std::vector<BivariateGroup> &groups, const std::string &bins)
+{
+    std::vector<double> ax_, ay_;
+    for (const BivariateGroup &g : groups) {
+        ax_.insert(ax_.end(), g.x.begin(), g.x.end());
+        ay_.insert(ay_.end(), g.y.begin(), g.y.end());
+    }
+    if (ax_.empty())
+        return;
+    const stats::Histogram2d edges = stats::histogram2dEdges(ax_, ay_, bins);
+    std::vector<stats::Histogram2d> hs;
+    double vmax = 0;
+    for (const BivariateGroup &g : groups) {
+        hs.push_back(stats::histogram2d(g.x, g.y, edges.xedges, edges.yedges));
+        for (double c : hs.back().counts)
+            vmax = std::max(vmax, c);
+    }
+    const size_t ny = edges.yedges.size() - 1;
+    for (size_t k = 0; k < groups.size(); ++k) {
+        const auto ramp = stats::cmapFromColor(rgbOf(groups[k].color));
+        const stats::Histogram2d &h = hs[k];
+        for (size_t i = 0; i < h.counts.size(); ++i) {
+            if (!(h.counts[i] > 0))
+                continue;
+            const size_t bx = i / ny, by = i % ny;
+            auto r = std::make_unique<plot::Rectangle>();
+            r->x = h.xedges[bx];
+            r->y = h.yedges[by];
+            r->width = h.xedges[bx + 1] - h.xedges[bx];
+            r->height = h.yedges[by + 1] - h.yedges[by];
+            r->facecolor = rampColour(ramp, h.counts[i] / vmax);
+            r->edgecolor.reset();
+            r->set_label("_nolegend_");
+            groups[k].ax->add_patch(std::move(r));
+        }
+    }
+}
 
 Pairplot::Pairplot(QWidget *parent) : Fig2DCoreSNS(parent)
 {

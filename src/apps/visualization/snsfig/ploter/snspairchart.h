@@ -1,11 +1,27 @@
 #pragma once
 
 #include "apps/visualization/snsfig/figbase/statfigurecore.h"
+#include "lib/plot/color.h"
 
 #include <string>
 #include <vector>
 
 namespace orvane::visualization {
+
+// One hue level (and facet) of a bivariate figure: its finite pairs, its axes and colour.
+struct BivariateGroup {
+    plot::Axes *ax = nullptr;
+    std::vector<double> x, y;
+    plot::Rgba color;
+};
+// seaborn's bivariate kdeplot over all groups together: each density scaled by its share of
+// the points, contour lines (or filled bands in a map seeded by the colour) at the
+// iso-proportion levels of them all. A group whose points do not span the plane draws
+// nothing.
+void drawBivariateKde(const std::vector<BivariateGroup> &groups, bool fill);
+// seaborn's bivariate histplot: shared bins over all groups, each group's cells in a map
+// seeded by its colour, one scale from 0 to the fullest cell, empty cells left out.
+void drawBivariateHist(const std::vector<BivariateGroup> &groups, const std::string &bins = "auto");
 
 // The pair figure ("SNS_PAIR"): the chosen numeric columns of a sheet against each other in
 // a grid (seaborn's pairplot and PairGrid): one column's histogram or density on the
