@@ -109,7 +109,8 @@ def cells(fig):
 frame = pd.DataFrame(dict(a=x, b=y, c=np.round(x * 2 + rng.normal(0, 1, n), 1),
                           g=np.where(half, "one", "two")))
 grids = []
-for kw in [dict(), dict(hue="g"), dict(corner=True), dict(kind="kde"), dict(kind="hist")]:
+for kw in [dict(), dict(hue="g"), dict(corner=True), dict(kind="kde"), dict(kind="hist"),
+           dict(hue="g", kind="hist")]:
     g = sns.pairplot(frame, **kw)
     g.figure.canvas.draw()
     grids.append(dict(kw=kw, cells=cells(g.figure)))

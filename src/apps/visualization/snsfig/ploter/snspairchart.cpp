@@ -353,6 +353,10 @@ void hideTicks(plot::Axes *ax, bool x)
     axis.minorFormatter = std::make_unique<plot::NullFormatter>();
     axis.majorTickLength = 0;
     axis.minorTickLength = 0;
+    axis.majorTickWidth = 0;
+    axis.minorTickWidth = 0;
+    // A zero-width tick still leaves a dot.
+    axis.tickColor = plot::Rgba{0, 0, 0, 0};
 }
 
 // The hue legend beside the grid, in an axes of its own, widening the figure by an inch.
@@ -623,8 +627,8 @@ void Pairplot::draw()
             if (xVars[size_t(j)] == yVars[size_t(i)] && !diag.empty()) {
                 plot::Axes *twin = ax->twinx();
                 twin->set_axis_off();
-                if (!diagAxes.empty())
-                    twin->sharey(diagAxes.front());
+                // seaborn asks the twins to share y, but each keeps the scale of its own
+                // plot (its renders show each diagonal filling its cell): so do ours.
                 diagAxes.push_back(twin);
                 univariate(twin, x, hue, c0, diag, true, false, true);
                 if (corner) {
