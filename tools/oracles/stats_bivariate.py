@@ -7,7 +7,7 @@ seaborn's support (gridsize 30) with its iso-proportion levels, single and poole
 groups; matplotlib's hexbin counts and centres; the Freedman-Diaconis counts of jointplot;
 the colour ramps seeded from one colour (_cmap_from_color and jointplot's hex map); regplot
 with robust=True (statsmodels 0.13 RLM) and logx=True with the same seeds; and the limits and
-ticks of every cell of a pair plot and of a joint plot.
+ticks of every cell of a pair plot of a joint plot and of bivariate displots.
 Tolerances: counts and edges exact (edges 1e-12 relative); densities 1e-10 relative;
 colours 1e-9; regression lines and bands 1e-8; limits 1e-9 relative.
 Writes tests/data/stats/bivariate.json.
@@ -122,9 +122,17 @@ for kind in ["scatter", "hex", "hist", "kde", "reg", "resid"]:
     joints.append(dict(kind=kind, joint=cells(g.figure)[0]))
     plt.close(g.figure)
 
+bivariate = []
+for kw in [dict(kind="hist"), dict(kind="kde", hue="g"), dict(kind="kde", fill=True),
+           dict(kind="hist", hue="g")]:
+    g = sns.displot(frame, x="a", y="b", **kw)
+    g.figure.canvas.draw()
+    bivariate.append(dict(kw=kw, cell=cells(g.figure)[0]))
+    plt.close(g.figure)
+
 os.makedirs(OUT, exist_ok=True)
 with open(os.path.join(OUT, "bivariate.json"), "w") as f:
     json.dump(dict(x=clean(x), y=clean(y), c=clean(frame["c"]), hist2d=hist2d, kde=kdegrid,
                    hexbin=hexes, fd=fd, ramps=ramps, xr=clean(xr), yr=clean(yr), reg=regs,
-                   pair=grids, joint=joints), f, indent=0)
+                   pair=grids, joint=joints, displot=bivariate), f, indent=0)
     f.write("\n")

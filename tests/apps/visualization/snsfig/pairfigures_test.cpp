@@ -4,13 +4,14 @@
 // and ticks against seaborn 0.12.2 (fixture from tools/oracles/stats_bivariate.py, limits to
 // 1e-9 relative); the figure file (reopened without asking, type-strict settings,
 // pixel-equal); zoom, back and forward. Joint figure: its six kinds, only its own keywords,
-// the joint cell against seaborn's.
+// the joint cell against seaborn's. displot with x and y: its cell against seaborn's.
 
 #include "apps/visualization/figureeditwidget/mpltool/figtoolbar.h"
 #include "apps/visualization/figureentry.h"
 #include "apps/visualization/orvfig/base/drawasker.h"
 #include "apps/visualization/orvfig/base/figcanvas.h"
 #include "apps/visualization/orvfig/base/figurefile.h"
+#include "apps/visualization/snsfig/ploter/snsdischart.h"
 #include "apps/visualization/snsfig/ploter/snspairchart.h"
 #include "lib/h5/hdfstore.h"
 #include "lib/plot/export.h"
@@ -360,6 +361,24 @@ private slots:
             QFAIL("hue with hex drew");
         } catch (const std::invalid_argument &e) {
             QVERIFY2(QString(e.what()).contains("hue"), e.what());
+        }
+    }
+
+    // displot with x and y: the cell's limits and ticks as seaborn's.
+    void bivariateDisplotCellFollowsSeaborn()
+    {
+        for (const json &d : fixture()["displot"]) {
+            ValueDict kw{{"x", "a"},           {"y", "b"},          {"hue", Value()},
+                         {"row", Value()},     {"col", Value()},    {"kind", "hist"},
+                         {"rug", false},       {"color", "C0"},     {"hue_norm", Value()},
+                         {"palette", "tab10"}, {"log_scale", false}};
+            for (const auto &[k, v] : fixtureKeywords(d["kw"]))
+                kw.set(k, v);
+            auto w = std::make_unique<Displot>();
+            w->closewithoutconfirm = true;
+            w->drawparm = kw;
+            w->_plot(PlotInput::fromBlock(sheet(), PlotInput::Kind::Sheet));
+            compareCell(w->axs.front(), d["cell"], d["kw"].dump());
         }
     }
 
