@@ -4,7 +4,8 @@
 // and ticks against seaborn 0.12.2 (fixture from tools/oracles/stats_bivariate.py, limits to
 // 1e-9 relative); the figure file (reopened without asking, type-strict settings,
 // pixel-equal); zoom, back and forward. Joint figure: its six kinds, only its own keywords,
-// the joint cell against seaborn's. displot with x and y: its cell against seaborn's.
+// the joint cell against seaborn's; "Copy To Ai" of a large grid. displot with x and y: its cell
+// against seaborn's.
 
 #include "apps/visualization/figureeditwidget/mpltool/figtoolbar.h"
 #include "apps/visualization/figureentry.h"
@@ -21,11 +22,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <cmath>
 #include <limits>
+#include <random>
 
 using namespace orvane;
 using namespace orvane::visualization;
@@ -362,6 +366,59 @@ private slots:
         } catch (const std::invalid_argument &e) {
             QVERIFY2(QString(e.what()).contains("hue"), e.what());
         }
+    }
+
+    // "Copy To Ai" of a large grid: each scatter above 5e4 points goes in as an image, the
+    // figure is as before afterwards; a small grid stays all vectors.
+    void copyToAiRastersLargeScatters()
+    {
+        std::mt19937_64 rng(3);
+        std::normal_distribution<double> normal;
+        std::vector<ValueList> rows;
+        for (size_t i = 0; i < kRasterMarkersFrom + 1; ++i) {
+            const double a = normal(rng);
+            rows.push_back({Value(a), Value(a + normal(rng))});
+        }
+        OrvArrayPtr big = OrvArray::fromRows(rows);
+        big->setNames(std::vector<std::string>{"a", "b"});
+        Pairplot w;
+        w.closewithoutconfirm = true;
+        w.drawparm = answer({{"x_vars", "a"}, {"y_vars", "b"}});
+        w._plot(PlotInput::fromBlock(big, PlotInput::Kind::Sheet));
+        const QImage before = plot::renderFigure(*w.fig, 50);
+        size_t artists = 0;
+        for (const auto &ax : w.fig->get_axes())
+            artists += ax->artists().size();
+        {
+            // At a low resolution here: the copy below takes the 300 dpi.
+            const MarkerRasterGuard guard(*w.fig, kRasterMarkersFrom, 30);
+            QCOMPARE(guard.points(), (std::vector<size_t>{kRasterMarkersFrom + 1}));
+            size_t images = 0, hidden = 0;
+            for (const auto &ax : w.fig->get_axes())
+                for (const auto &a : ax->artists()) {
+                    images += a->kind() == plot::Artist::Kind::Image;
+                    hidden += a->kind() == plot::Artist::Kind::Scatter && !a->get_visible();
+                }
+            QCOMPARE(images, size_t(1));
+            QCOMPARE(hidden, size_t(1));
+        }
+        size_t after = 0;
+        for (const auto &ax : w.fig->get_axes())
+            after += ax->artists().size();
+        QCOMPARE(after, artists);
+        QCOMPARE(plot::renderFigure(*w.fig, 50), before);
+
+        w.action("actioncopytoAi")->trigger();
+        const QString svg = QGuiApplication::clipboard()->text();
+        QVERIFY(svg.contains("<image"));
+        QVERIFY2(svg.size() < 8'000'000, qPrintable(QString::number(svg.size())));
+
+        Closing c;
+        const auto [ok, message] = drawPair(asker, answer(), c);
+        QVERIFY2(ok, message.c_str());
+        c.win->action("actioncopytoAi")->trigger();
+        QVERIFY(!QGuiApplication::clipboard()->text().contains("<image"));
+        QVERIFY(QGuiApplication::clipboard()->text().contains("<svg"));
     }
 
     // displot with x and y: the cell's limits and ticks as seaborn's.

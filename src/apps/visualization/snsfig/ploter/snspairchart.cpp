@@ -3,12 +3,18 @@
 #include "apps/visualization/orvfig/base/drawasker.h"
 #include "apps/visualization/orvfig/base/figcanvas.h"
 #include "apps/visualization/snsfig/ploter/snsdischart.h"
+#include "lib/plot/export.h"
 #include "lib/plot/figure.h"
 #include "lib/plot/ticker.h"
 #include "lib/stats/bivariate.h"
 #include "lib/stats/bootstrap.h"
 #include "lib/stats/distribution.h"
 #include "lib/stats/gaussiankde2d.h"
+#include "widget/basewidget/asker.h"
+
+#include <QAction>
+#include <QImage>
+#include <QLoggingCategory>
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +22,8 @@
 #include <map>
 #include <optional>
 #include <set>
+
+Q_LOGGING_CATEGORY(lcPairFigure, "orvane.apps.visualization.snspairchart")
 
 namespace orvane::visualization {
 
@@ -496,6 +504,90 @@ void drawBivariateHist(const std::vector<BivariateGroup> &groups, const std::str
     }
 }
 
+MarkerRasterGuard::MarkerRasterGuard(plot::Figure &figure, size_t from, double dpi)
+{
+    try {
+        const auto [wIn, hIn] = figure.get_size_inches();
+        for (const auto &axp : figure.get_axes()) {
+            plot::Axes *ax = axp.get();
+            std::vector<plot::Artist *> big;
+            for (const auto &a : ax->artists())
+                if (a->kind() == plot::Artist::Kind::Scatter && a->get_visible() &&
+                    static_cast<const plot::Scatter *>(a.get())->x.size() > from)
+                    big.push_back(a.get());
+            for (plot::Artist *a : big) {
+                // The scatter alone on an axes of the same view and scales, drawn at 100 dpi
+                // on a box `grow` times larger with markers grown alike: the same picture as
+                // at `dpi`, on the unscaled road that stamps many markers of one look.
+                const double grow = dpi / 100.0;
+                const plot::Bbox box = ax->get_position();
+                plot::Figure alone(box.width() * wIn * grow, box.height() * hIn * grow, 100.0);
+                plot::Axes *only = alone.add_axes(plot::Bbox{0, 0, 1, 1});
+                only->set_xscale(ax->xaxis.scale);
+                only->set_yscale(ax->yaxis.scale);
+                const auto [x0, x1] = ax->get_xlim();
+                const auto [y0, y1] = ax->get_ylim();
+                only->set_xlim(x0, x1);
+                only->set_ylim(y0, y1);
+                only->set_axis_off();
+                only->set_facecolor(plot::Rgba{1, 1, 1, 0});
+                std::unique_ptr<plot::Artist> copy = a->clone();
+                auto *grown = static_cast<plot::Scatter *>(copy.get());
+                for (double &size : grown->sizes)
+                    size *= grow * grow;
+                for (double &width : grown->linewidths)
+                    width *= grow;
+                only->add_artist(std::move(copy));
+                const QImage shot =
+                    plot::renderFigure(alone, 100.0, true).convertToFormat(QImage::Format_RGBA8888);
+                if (shot.isNull())
+                    throw std::runtime_error(
+                        "a scatter of " +
+                        std::to_string(static_cast<plot::Scatter *>(a)->x.size()) +
+                        " points could not be rendered as an image");
+                auto image = std::make_unique<plot::AxesImage>();
+                image->rows = shot.height();
+                image->cols = shot.width();
+                image->rgba.reserve(size_t(image->rows) * size_t(image->cols));
+                for (int r = 0; r < shot.height(); ++r) {
+                    const uchar *line = shot.constScanLine(r);
+                    for (int c = 0; c < shot.width(); ++c)
+                        image->rgba.push_back(
+                            plot::Rgba{line[4 * c] / 255.0, line[4 * c + 1] / 255.0,
+                                       line[4 * c + 2] / 255.0, line[4 * c + 3] / 255.0});
+                }
+                image->origin = "upper";
+                image->interpolation = "nearest";
+                image->extent[0] = x0;
+                image->extent[1] = x1;
+                image->extent[2] = y0;
+                image->extent[3] = y1;
+                image->set_zorder(a->get_zorder());
+                image->set_label("_nolegend_");
+                const plot::Artist *added = ax->add_artist(std::move(image));
+                a->set_visible(false);
+                m_swaps.push_back({ax, a, added});
+                m_points.push_back(static_cast<plot::Scatter *>(a)->x.size());
+            }
+        }
+    } catch (...) {
+        // Nothing half-done stays behind.
+        for (const Swap &s : m_swaps) {
+            s.ax->remove_artist(s.image);
+            s.scatter->set_visible(true);
+        }
+        throw;
+    }
+}
+
+MarkerRasterGuard::~MarkerRasterGuard()
+{
+    for (const Swap &s : m_swaps) {
+        s.ax->remove_artist(s.image);
+        s.scatter->set_visible(true);
+    }
+}
+
 Pairplot::Pairplot(QWidget *parent) : Fig2DCoreSNS(parent)
 {
     setProtocol(":/blue/line_blue.svg", "SNS_PAIR", false, "pairplot");
@@ -538,6 +630,28 @@ void Pairplot::askAndRelabel(const char *figtype)
     const std::vector<std::string> names = statDisplayNames(*data);
     if (data->columns() != names)
         data->setColumns(names);
+}
+
+void Pairplot::copyToAi()
+{
+    if (!fig)
+        throw std::logic_error("the pair figure has not been drawn, so it cannot be copied");
+    const MarkerRasterGuard images(*fig);
+    for (size_t n : images.points())
+        qCInfo(lcPairFigure).noquote()
+            << QStringLiteral("Copy To Ai: a scatter of %1 points goes in as a %2-dpi image")
+                   .arg(qulonglong(n))
+                   .arg(kRasterMarkersDpi);
+    copytoAi();
+}
+
+void Pairplot::wireCopy()
+{
+    QAction *a = action(QStringLiteral("actioncopytoAi"));
+    if (!a)
+        return;
+    QObject::disconnect(a, &QAction::triggered, nullptr, nullptr);
+    gui::connectGuarded(a, &QAction::triggered, this, a->text(), [this] { copyToAi(); });
 }
 
 void Pairplot::_plot(const PlotInput &input)
@@ -688,6 +802,7 @@ void Pairplot::draw()
                                : kind == "kde" ? "line"
                                                : "marker");
     buildui(f);
+    wireCopy();
     canvas->draw_idle();
 }
 
@@ -859,6 +974,7 @@ void JointPlot::draw()
         }
     }
     buildui(f);
+    wireCopy();
     canvas->draw_idle();
 }
 

@@ -23,6 +23,33 @@ void drawBivariateKde(const std::vector<BivariateGroup> &groups, bool fill);
 // seeded by its colour, one scale from 0 to the fullest cell, empty cells left out.
 void drawBivariateHist(const std::vector<BivariateGroup> &groups, const std::string &bins = "auto");
 
+// Copied as SVG text, a scatter of more markers than this goes in as an image of itself.
+inline constexpr size_t kRasterMarkersFrom = 50'000;
+inline constexpr double kRasterMarkersDpi = 300;
+
+// For as long as it lives, every scatter of `figure` with more than `from` points is hidden
+// behind an image of itself at `dpi` (transparent around the markers, spanning its axes'
+// view); the destructor takes the images away and shows the scatters again.
+class MarkerRasterGuard {
+public:
+    MarkerRasterGuard(plot::Figure &figure, size_t from = kRasterMarkersFrom,
+                      double dpi = kRasterMarkersDpi);
+    ~MarkerRasterGuard();
+    MarkerRasterGuard(const MarkerRasterGuard &) = delete;
+    MarkerRasterGuard &operator=(const MarkerRasterGuard &) = delete;
+    // The layers drawn as images and their point counts.
+    const std::vector<size_t> &points() const { return m_points; }
+
+private:
+    struct Swap {
+        plot::Axes *ax;
+        plot::Artist *scatter;
+        const plot::Artist *image;
+    };
+    std::vector<Swap> m_swaps;
+    std::vector<size_t> m_points;
+};
+
 // The pair figure ("SNS_PAIR"): the chosen numeric columns of a sheet against each other in
 // a grid (seaborn's pairplot and PairGrid): one column's histogram or density on the
 // diagonal, scatters, density contours, 2-D histograms or regression lines off it, coloured
@@ -38,6 +65,9 @@ public:
     ValueList datalistparm() const;
     void prepareparm();
     void _plot(const PlotInput &input) override;
+    // "Copy To Ai": the figure as SVG text, each scatter above kRasterMarkersFrom points as
+    // a 300-dpi image (logged), so a 1e5-row grid stays a small text.
+    void copyToAi();
 
     ValueDict pairplotsetting;
     // The grid's cells, row-major; null where `corner` removed one.
@@ -48,6 +78,8 @@ public:
     plot::Axes *legendAxes = nullptr;
 
 protected:
+    // Points the window's "Copy To Ai" at copyToAi.
+    void wireCopy();
     // The dialog's answer, asked once; the sheet then takes the display names as labels.
     void askAndRelabel(const char *figtype);
     virtual void draw();
