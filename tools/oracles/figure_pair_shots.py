@@ -2,7 +2,8 @@
 """seaborn 0.12.2 renders (matplotlib Agg, 100 dpi) of the pair and joint figures that
 tests/apps/visualization/snsfig/pairfigures_test.cpp writes with ORVANE_SHOTS set, from the
 same frame (tests/data/stats/bivariate.json): pair_scatter (hue g), pair_kde (hue g, corner),
-pair_hist, and joint_<kind> for scatter, kde, hist, hex, reg, resid.
+pair_hist, joint_<kind> for scatter, kde, hist, hex, reg, resid, joint_hue, and displot2d_<kind>
+for hist (hue g), kde (hue g) and kdefill.
 Run: /usr/bin/python3 tools/oracles/figure_pair_shots.py OUTDIR
 """
 import json
@@ -34,6 +35,14 @@ for name, kw in [("scatter", dict(hue="g")), ("kde", dict(hue="g", kind="kde", c
                  ("hist", dict(kind="hist"))]:
     g = sns.pairplot(frame, **kw)
     g.figure.savefig(os.path.join(out, f"sns_pair_{name}.png"), dpi=100)
+    plt.close(g.figure)
+g = sns.jointplot(data=frame, x="a", y="b", hue="g", height=6)
+g.figure.savefig(os.path.join(out, "sns_joint_hue.png"), dpi=100)
+plt.close(g.figure)
+for name, kw in [("hist", dict(hue="g")), ("kde", dict(kind="kde", hue="g")),
+                 ("kdefill", dict(kind="kde", fill=True))]:
+    g = sns.displot(frame, x="a", y="b", **kw)
+    g.figure.savefig(os.path.join(out, f"sns_displot2d_{name}.png"), dpi=100)
     plt.close(g.figure)
 for kind in ["scatter", "kde", "hist", "hex", "reg", "resid"]:
     g = sns.jointplot(data=frame, x="a", y="b", kind=kind, height=6)

@@ -440,8 +440,8 @@ private slots:
     }
 
     // With ORVANE_SHOTS=<folder>, writes pair_scatter.png, pair_kde.png, pair_hist.png and
-    // joint_<kind>.png for a look beside the seaborn renders of
-    // tools/oracles/figure_pair_shots.py.
+    // joint_<kind>.png, joint_hue.png and displot2d_<kind>.png for a look beside the seaborn
+    // renders of tools/oracles/figure_pair_shots.py.
     void screenshotsWhenAsked()
     {
         const QString out = qEnvironmentVariable("ORVANE_SHOTS");
@@ -462,6 +462,29 @@ private slots:
             QTest::qWait(200);
             c.win->canvas->redraw();
             plot::renderFigure(*c.win->fig, 100).save(out + "/pair_" + name + ".png");
+        }
+        {
+            auto w = std::make_unique<JointPlot>();
+            w->closewithoutconfirm = true;
+            w->drawparm = answer({{"x_vars", "a"}, {"y_vars", "b"}, {"hue", "g"}, {"height", 6.0}});
+            w->_plot(PlotInput::fromBlock(sheet(), PlotInput::Kind::Sheet));
+            plot::renderFigure(*w->fig, 100).save(out + "/joint_hue.png");
+        }
+        for (const auto &[name, extra] :
+             {std::pair<const char *, ValueDict>{"hist", {{"hue", "g"}}},
+              std::pair<const char *, ValueDict>{"kde", {{"kind", "kde"}, {"hue", "g"}}},
+              std::pair<const char *, ValueDict>{"kdefill", {{"kind", "kde"}, {"fill", true}}}}) {
+            ValueDict kw{{"x", "a"},           {"y", "b"},          {"hue", Value()},
+                         {"row", Value()},     {"col", Value()},    {"kind", "hist"},
+                         {"rug", false},       {"color", "C0"},     {"hue_norm", Value()},
+                         {"palette", "tab10"}, {"log_scale", false}};
+            for (const auto &[k, v] : extra)
+                kw.set(k, v);
+            auto w = std::make_unique<Displot>();
+            w->closewithoutconfirm = true;
+            w->drawparm = kw;
+            w->_plot(PlotInput::fromBlock(sheet(), PlotInput::Kind::Sheet));
+            plot::renderFigure(*w->fig, 100).save(out + "/displot2d_" + name + ".png");
         }
         for (const char *kind : {"scatter", "kde", "hist", "hex", "reg", "resid"}) {
             auto w = std::make_unique<JointPlot>();
