@@ -31,7 +31,7 @@ Histogram2d histogram2d(std::span<const double> x, std::span<const double> y,
 struct KdeGrid {
     std::vector<double> xgrid, ygrid, density;
 };
-inline constexpr double kExactGridProducts = 4e8;
+inline constexpr double kExactGridProducts = 1e8;
 KdeGrid kdeGrid2d(std::span<const double> x, std::span<const double> y, int gridsize = 200,
                   double cut = 3, const std::string &bwMethod = "scott");
 

@@ -132,3 +132,26 @@ TEST(StatsBivariate, robustAndLogxBandsEqualSeaborns)
     EXPECT_THROW(regplotLogx(std::vector<double>{-1, 2, 3}, std::vector<double>{1, 2, 3}),
                  std::invalid_argument);
 }
+
+// Above the exact size the grid is binned: within 1e-3 of the peak of the exact density.
+TEST(StatsBivariate, largeKdeGridStaysNearTheExactOne)
+{
+    std::vector<double> x, y;
+    for (int i = 0; i < 3000; ++i) {
+        const double t = std::sin(i * 12.9898) * 43758.5453;
+        const double u = std::sin(i * 78.233) * 12345.678;
+        x.push_back(t - std::floor(t) + 0.3 * (u - std::floor(u)));
+        y.push_back(u - std::floor(u));
+    }
+    ASSERT_GT(double(x.size()) * 200 * 200, kExactGridProducts);
+    const KdeGrid g = kdeGrid2d(x, y);
+    std::vector<double> px, py;
+    for (double gy : g.ygrid)
+        for (double gx : g.xgrid) {
+            px.push_back(gx);
+            py.push_back(gy);
+        }
+    const std::vector<double> exact = GaussianKde2d(x, y).evaluate(px, py);
+    const double peak = *std::max_element(exact.begin(), exact.end());
+    EXPECT_TRUE(arraysClose(g.density, exact, 0, 1e-3 * peak));
+}

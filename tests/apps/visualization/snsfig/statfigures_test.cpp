@@ -275,7 +275,7 @@ private slots:
         }
     }
 
-    // x and y: the 2-D histogram's cells as computed over shared bins, one scale for all
+    // x and y: the 2-D histogram's full cells as computed over shared bins, one scale for all
     // hue levels; density contours in the level colours, or filled bands.
     void bivariateDisplotFollowsTheStatistics()
     {
@@ -294,7 +294,10 @@ private slots:
             QVERIFY(w->legendAxes);
             size_t cells = 0, lines = 0, bands = 0;
             for (const auto &a : w->axs[0]->artists()) {
-                cells += a->kind() == plot::Artist::Kind::Rectangle;
+                // Each level's cells are one image; its coloured pixels are the full cells.
+                if (a->kind() == plot::Artist::Kind::Image)
+                    for (const plot::Rgba &px : static_cast<const plot::AxesImage *>(a.get())->rgba)
+                        cells += px.a > 0;
                 lines += a->kind() == plot::Artist::Kind::LineCollection;
                 bands += a->kind() == plot::Artist::Kind::FilledContour;
             }

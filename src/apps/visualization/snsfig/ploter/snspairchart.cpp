@@ -483,24 +483,35 @@ void drawBivariateHist(const std::vector<BivariateGroup> &groups, const std::str
         for (double c : hs.back().counts)
             vmax = std::max(vmax, c);
     }
-    const size_t ny = edges.yedges.size() - 1;
+    // numpy's bins are equally wide, so each group's cells are one image (as pcolormesh on
+    // this grid looks, without seams between cells); empty cells stay clear.
+    const size_t nx = edges.xedges.size() - 1, ny = edges.yedges.size() - 1;
     for (size_t k = 0; k < groups.size(); ++k) {
         const auto ramp = stats::cmapFromColor(rgbOf(groups[k].color));
         const stats::Histogram2d &h = hs[k];
-        for (size_t i = 0; i < h.counts.size(); ++i) {
-            if (!(h.counts[i] > 0))
-                continue;
-            const size_t bx = i / ny, by = i % ny;
-            auto r = std::make_unique<plot::Rectangle>();
-            r->x = h.xedges[bx];
-            r->y = h.yedges[by];
-            r->width = h.xedges[bx + 1] - h.xedges[bx];
-            r->height = h.yedges[by + 1] - h.yedges[by];
-            r->facecolor = rampColour(ramp, h.counts[i] / vmax);
-            r->edgecolor.reset();
-            r->set_label("_nolegend_");
-            groups[k].ax->add_patch(std::move(r));
-        }
+        auto image = std::make_unique<plot::AxesImage>();
+        image->rows = int(ny);
+        image->cols = int(nx);
+        image->rgba.assign(nx * ny, plot::Rgba{0, 0, 0, 0});
+        for (size_t i = 0; i < h.counts.size(); ++i)
+            if (h.counts[i] > 0) {
+                const size_t bx = i / ny, by = i % ny;
+                image->rgba[by * nx + bx] = rampColour(ramp, h.counts[i] / vmax);
+            }
+        image->origin = "lower";
+        image->interpolation = "nearest";
+        image->extent[0] = edges.xedges.front();
+        image->extent[1] = edges.xedges.back();
+        image->extent[2] = edges.yedges.front();
+        image->extent[3] = edges.yedges.back();
+        image->set_label("_nolegend_");
+        // Thresholded meshes keep no sticky edges: the margins apply.
+        image->stickyX.clear();
+        image->stickyY.clear();
+        plot::Axes *ax = groups[k].ax;
+        ax->add_artist(std::move(image));
+        ax->update_datalim({edges.xedges.front(), edges.xedges.back()},
+                           {edges.yedges.front(), edges.yedges.back()});
     }
 }
 
