@@ -15,6 +15,7 @@
 #include "apps/visualization/snsfig/ploter/snsdischart.h"
 #include "apps/visualization/snsfig/ploter/snspairchart.h"
 #include "lib/h5/hdfstore.h"
+#include "lib/plot/colormap.h"
 #include "lib/plot/export.h"
 #include "lib/plot/figure.h"
 
@@ -236,6 +237,53 @@ private slots:
             for (const plot::Artist *a : w->legendAxes->legendHandles())
                 labels << QString::fromStdString(a->get_label());
             QCOMPARE(labels, (QStringList{"one", "two"}));
+        }
+    }
+
+    // A numeric hue through a continuous palette is coloured by value; through a
+    // qualitative one, level by level.
+    void numericHueFollowsThePalette()
+    {
+        for (const char *palette : {"viridis", "tab10"}) {
+            Closing c;
+            const auto [ok, message] = drawPair(
+                asker,
+                answer({{"vars", Value::list({"a", "b"})}, {"hue", "c"}, {"palette", palette}}), c);
+            QVERIFY2(ok, message.c_str());
+            auto *w = qobject_cast<Pairplot *>(c.win.data());
+            const plot::Scatter *s = nullptr;
+            for (const auto &a : w->axs[1]->artists())
+                if (a->kind() == plot::Artist::Kind::Scatter)
+                    s = static_cast<const plot::Scatter *>(a.get());
+            QVERIFY(s);
+            const std::vector<double> cs = values(fixture()["c"]);
+            const std::vector<double> xs = values(fixture()["x"]), ys = values(fixture()["y"]);
+            std::vector<double> kept;
+            for (size_t i = 0; i < cs.size(); ++i)
+                if (std::isfinite(xs[i]) && std::isfinite(ys[i]) && std::isfinite(cs[i]))
+                    kept.push_back(cs[i]);
+            // Levels and range come from the whole column, a missing hue no level.
+            std::vector<double> sorted;
+            for (double v : cs)
+                if (std::isfinite(v))
+                    sorted.push_back(v);
+            std::sort(sorted.begin(), sorted.end());
+            const double lo = sorted.front(), hi = sorted.back();
+            QCOMPARE(s->facecolors.size(), kept.size());
+            sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+            for (size_t i = 0; i < kept.size(); ++i) {
+                const size_t level = size_t(
+                    std::lower_bound(sorted.begin(), sorted.end(), kept[i]) - sorted.begin());
+                plot::Rgba want = std::string(palette) == "viridis"
+                                      ? plot::colormap("viridis")((kept[i] - lo) / (hi - lo))
+                                      : plot::colormap("tab10").lut()[level % 10];
+                const std::string where = std::string(palette) + " point " + std::to_string(i) +
+                                          ": " + std::to_string(s->facecolors[i].r) + " vs " +
+                                          std::to_string(want.r);
+                QVERIFY2(std::abs(s->facecolors[i].r - want.r) < 1e-12 &&
+                             std::abs(s->facecolors[i].g - want.g) < 1e-12,
+                         where.c_str());
+            }
         }
     }
 

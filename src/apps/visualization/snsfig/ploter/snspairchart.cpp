@@ -3,6 +3,7 @@
 #include "apps/visualization/orvfig/base/drawasker.h"
 #include "apps/visualization/orvfig/base/figcanvas.h"
 #include "apps/visualization/snsfig/ploter/snsdischart.h"
+#include "lib/plot/colormap.h"
 #include "lib/plot/export.h"
 #include "lib/plot/figure.h"
 #include "lib/plot/ticker.h"
@@ -152,6 +153,19 @@ Hue hueOf(const OrvArray &sheet, const ValueDict &kw, const char *fn, const std:
     h.on = true;
     h.name = names->front();
     h.levels = statLevels(columnOf(sheet, h.name, fn, "hue"));
+    // seaborn maps a numeric hue through a continuous palette by value; a qualitative
+    // palette (or a text hue) gives the levels its colours in order.
+    static const std::set<std::string> qualitative = {"tab10",  "tab20",   "tab20b",  "tab20c",
+                                                      "Set1",   "Set2",    "Set3",    "Paired",
+                                                      "Accent", "Pastel1", "Pastel2", "Dark2"};
+    if (h.levels.numeric && h.levels.levels.size() > 1 && !qualitative.count(palette)) {
+        const plot::Colormap &cmap = plot::colormap(palette);
+        const double lo = h.levels.levels.front().toDouble();
+        const double hi = h.levels.levels.back().toDouble();
+        for (const Value &l : h.levels.levels)
+            h.colors.push_back(withAlpha(cmap((l.toDouble() - lo) / (hi - lo)), 1));
+        return h;
+    }
     h.colors = statPalette(palette, h.levels.levels.size());
     return h;
 }
