@@ -287,6 +287,16 @@ private slots:
         }
     }
 
+    // A hue's levels: -0.0 and 0.0 are one, missing values none.
+    void hueLevelsMergeSignedZeros()
+    {
+        OrvArrayPtr s = OrvArray::fromRows(
+            {{Value(-0.0)}, {Value(1.5)}, {Value(0.0)}, {Value(std::nan(""))}, {Value(-0.0)}});
+        const StatLevels l = statLevels(*(*s)[s->columns().front()]);
+        QCOMPARE(l.levels.size(), size_t(2));
+        QCOMPARE(l.index, (std::vector<int>{0, 1, 0, -1, 0}));
+    }
+
     void badAnswersAreRefusedNamingThem_data()
     {
         QTest::addColumn<ValueDict>("extra");

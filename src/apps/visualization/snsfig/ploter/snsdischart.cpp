@@ -161,12 +161,16 @@ StatLevels statLevels(const OrvSeriers &column)
     out.numeric = dtype.rfind("float", 0) == 0 || dtype.rfind("int", 0) == 0 ||
                   dtype.rfind("uint", 0) == 0 || dtype == "bool";
     const ValueList values = column.values();
+    // -0.0 and 0.0 are one level, as pandas' unique has them.
+    const auto keyOf = [](const Value &v) {
+        return v.isFloat() && v.toDouble() == 0 ? Value(0.0).repr() : v.repr();
+    };
     std::vector<Value> levels;
     std::map<std::string, int> textIndex;
     for (const Value &v : values) {
         if (missing(v))
             continue;
-        const std::string key = v.repr();
+        const std::string key = keyOf(v);
         if (!textIndex.count(key)) {
             textIndex[key] = int(levels.size());
             levels.push_back(v);
@@ -178,9 +182,9 @@ StatLevels statLevels(const OrvSeriers &column)
         });
     std::map<std::string, int> order;
     for (size_t i = 0; i < levels.size(); ++i)
-        order[levels[i].repr()] = int(i);
+        order[keyOf(levels[i])] = int(i);
     for (const Value &v : values)
-        out.index.push_back(missing(v) ? -1 : order.at(v.repr()));
+        out.index.push_back(missing(v) ? -1 : order.at(keyOf(v)));
     out.levels = std::move(levels);
     return out;
 }
