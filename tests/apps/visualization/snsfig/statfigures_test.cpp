@@ -24,6 +24,8 @@
 #include "lib/stats/lowess.h"
 #include "widget/basewidget/asker.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -657,6 +659,11 @@ private slots:
         for (const std::string &col : w->data->columns())
             roles << QString::fromStdString((*w->data)[col]->xylabel().text());
         QCOMPARE(roles, (QStringList{"X", "Y", "X", "Y"}));
+
+        // "Copy To Ai" still copies the figure as SVG text (large scatters go in as images).
+        QGuiApplication::clipboard()->clear();
+        w->action("actioncopytoAi")->trigger();
+        QVERIFY(QGuiApplication::clipboard()->text().contains("<svg"));
 
         // Reopened: the same keywords, so the same band, pixel for pixel.
         const std::string path = dir.filePath("reg.orvfig").toStdString();

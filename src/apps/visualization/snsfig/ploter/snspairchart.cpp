@@ -657,26 +657,37 @@ void Pairplot::askAndRelabel(const char *figtype)
         data->setColumns(names);
 }
 
-void Pairplot::copyToAi()
+void copyToAiRasterised(Fig2DCoreSNS &window)
 {
-    if (!fig)
-        throw std::logic_error("the pair figure has not been drawn, so it cannot be copied");
-    const MarkerRasterGuard images(*fig);
+    if (!window.fig)
+        throw std::logic_error("the figure has not been drawn, so it cannot be copied");
+    const MarkerRasterGuard images(*window.fig);
     for (size_t n : images.points())
         qCInfo(lcPairFigure).noquote()
             << QStringLiteral("Copy To Ai: a scatter of %1 points goes in as a %2-dpi image")
                    .arg(qulonglong(n))
                    .arg(kRasterMarkersDpi);
-    copytoAi();
+    window.copytoAi();
+}
+
+void wireRasterisedCopy(Fig2DCoreSNS &window)
+{
+    QAction *a = window.action(QStringLiteral("actioncopytoAi"));
+    if (!a)
+        return;
+    QObject::disconnect(a, &QAction::triggered, nullptr, nullptr);
+    Fig2DCoreSNS *w = &window;
+    gui::connectGuarded(a, &QAction::triggered, w, a->text(), [w] { copyToAiRasterised(*w); });
+}
+
+void Pairplot::copyToAi()
+{
+    copyToAiRasterised(*this);
 }
 
 void Pairplot::wireCopy()
 {
-    QAction *a = action(QStringLiteral("actioncopytoAi"));
-    if (!a)
-        return;
-    QObject::disconnect(a, &QAction::triggered, nullptr, nullptr);
-    gui::connectGuarded(a, &QAction::triggered, this, a->text(), [this] { copyToAi(); });
+    wireRasterisedCopy(*this);
 }
 
 void Pairplot::_plot(const PlotInput &input)

@@ -50,6 +50,11 @@ private:
     std::vector<size_t> m_points;
 };
 
+// A statistical window's "Copy To Ai" with the scatters above kRasterMarkersFrom points as
+// images (logged), and the window's action pointed at it.
+void copyToAiRasterised(Fig2DCoreSNS &window);
+void wireRasterisedCopy(Fig2DCoreSNS &window);
+
 // The pair figure ("SNS_PAIR"): the chosen numeric columns of a sheet against each other in
 // a grid (seaborn's pairplot and PairGrid): one column's histogram or density on the
 // diagonal, scatters, density contours, 2-D histograms or regression lines off it, coloured

@@ -2,6 +2,7 @@
 
 #include "apps/visualization/orvfig/base/figcanvas.h"
 #include "apps/visualization/snsfig/ploter/snsdischart.h"
+#include "apps/visualization/snsfig/ploter/snspairchart.h"
 #include "lib/plot/color.h"
 #include "lib/plot/figure.h"
 #include "lib/stats/bootstrap.h"
@@ -183,6 +184,8 @@ void Snsregchart::_plot(const PlotInput &input)
     ax->autoscale_view();
     f->tight_layout();
     buildui(f);
+    // Event tables make scatters of 1e5 points: copied as SVG, those go in as images.
+    wireRasterisedCopy(*this);
     canvas->draw_idle();
     addparm("figprops", Value(statstore()->getfigprops()));
     addparm("initdrawparm", Value(*drawparm).deepCopy());
