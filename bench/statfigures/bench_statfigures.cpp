@@ -3,9 +3,11 @@
 // displot on 1e5 rows with a three-level hue (histogram with KDE, KDE, ECDF) and an
 // 8-column violinplot on 1e6 rows, a regplot of 1e4 points with its 1000-resample band; and
 // a restyle (face colour, super title) with its new
-// frame against matplotlib's set_facecolor, suptitle and draw.
+// frame against matplotlib's set_facecolor, suptitle and draw; a hued pair plot of three
+// columns and joint plots (scatter, hex, hist) on 1e5 rows, and a KDE joint plot on 1e4.
 #include "apps/visualization/orvfig/base/drawasker.h"
 #include "apps/visualization/snsfig/ploter/snsdischart.h"
+#include "apps/visualization/snsfig/ploter/snspairchart.h"
 #include "apps/visualization/snsfig/ploter/snsregchart.h"
 #include "apps/visualization/snsfig/ploter/snsviolinchart.h"
 #include "lib/plot/export.h"
@@ -35,6 +37,23 @@ OrvArrayPtr sheet(size_t n)
     }
     OrvArrayPtr s = OrvArray::fromRows(rows);
     s->setNames(std::vector<std::string>{"Current", "state"});
+    return s;
+}
+
+OrvArrayPtr pairSheet(size_t n)
+{
+    std::mt19937_64 rng(5);
+    std::normal_distribution<double> normal;
+    std::vector<ValueList> rows;
+    rows.reserve(n);
+    const char *levels[] = {"open", "blocked", "partial"};
+    for (size_t i = 0; i < n; ++i) {
+        const double a = normal(rng);
+        rows.push_back(
+            {Value(a), Value(0.6 * a + normal(rng)), Value(a - normal(rng)), Value(levels[i % 3])});
+    }
+    OrvArrayPtr s = OrvArray::fromRows(rows);
+    s->setNames(std::vector<std::string>{"a", "b", "c", "state"});
     return s;
 }
 
@@ -150,5 +169,47 @@ int main(int argc, char **argv)
         regJob, regFirst,
         bench::referenceSeconds(ORVANE_STATFIGURES_REFERENCE, regJob,
                                 rows + " " + std::to_string(m) + " " + std::to_string(r)));
+    // Pair and joint figures.
+    const size_t p = argc > 4 ? std::stoul(argv[4]) : 100'000;
+    const size_t q = argc > 5 ? std::stoul(argv[5]) : 10'000;
+    const std::string refArgs = rows + " 0 0 " + std::to_string(p) + " " + std::to_string(q);
+    const ValueDict pairKw{{"x_vars", Value()},   {"y_vars", Value()},  {"vars", Value()},
+                           {"hue", Value()},      {"palette", "tab10"}, {"kind", "scatter"},
+                           {"diag_kind", "auto"}, {"height", 2.5},      {"aspect", 1.0},
+                           {"corner", false},     {"dropna", false}};
+    const auto figureJob = [&](const std::string &name, OrvArrayPtr sheet, ValueDict kw,
+                               bool joint) {
+        const double secs = bench::timeBest(
+            [&] {
+                std::unique_ptr<Pairplot> w =
+                    joint ? std::make_unique<JointPlot>() : std::make_unique<Pairplot>();
+                w->closewithoutconfirm = true;
+                w->drawparm = kw;
+                w->_plot(PlotInput::fromBlock(sheet->deepCopy(), PlotInput::Kind::Sheet));
+                if (plot::renderFigure(*w->fig, 100).isNull())
+                    throw std::runtime_error("no frame");
+            },
+            1);
+        bench::report(name, secs,
+                      bench::referenceSeconds(ORVANE_STATFIGURES_REFERENCE, name, refArgs));
+    };
+    const OrvArrayPtr pairs = pairSheet(p);
+    ValueDict hued = pairKw;
+    hued.set("hue", "state");
+    figureJob("pairplot_hue_" + std::to_string(p), pairs, hued, false);
+    for (const char *kind : {"scatter", "hex", "hist"}) {
+        ValueDict kw = pairKw;
+        kw.set("x_vars", "a");
+        kw.set("y_vars", "b");
+        kw.set("kind", kind);
+        kw.set("height", 6.0);
+        figureJob(std::string("jointplot_") + kind + "_" + std::to_string(p), pairs, kw, true);
+    }
+    ValueDict kde = pairKw;
+    kde.set("x_vars", "a");
+    kde.set("y_vars", "b");
+    kde.set("kind", "kde");
+    kde.set("height", 6.0);
+    figureJob("jointplot_kde_" + std::to_string(q), pairSheet(q), kde, true);
     return 0;
 }

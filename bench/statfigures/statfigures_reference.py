@@ -2,7 +2,10 @@
 """Reference timings for bench/statfigures: seaborn 0.12.2 displot on the same sheet, drawn
 by matplotlib's Agg canvas, and a restyle (face colour, super title) redrawn.
 Prints "JOB seconds" for every job.
-Run: /usr/bin/python3 statfigures_reference.py ROWS [VIOLIN_ROWS [REGPLOT_POINTS]]
+With PAIR_ROWS, a pairplot of three columns with a hue and jointplots (scatter, hex, hist)
+on that many rows, and a KDE jointplot on KDE_ROWS.
+Run: /usr/bin/python3 statfigures_reference.py ROWS [VIOLIN_ROWS [REGPLOT_POINTS
+     [PAIR_ROWS [KDE_ROWS]]]]
 """
 import sys
 import time
@@ -18,6 +21,8 @@ import seaborn  # noqa: E402
 n = int(sys.argv[1]) if len(sys.argv) > 1 else 100000
 m = int(sys.argv[2]) if len(sys.argv) > 2 else 0
 r = int(sys.argv[3]) if len(sys.argv) > 3 else 0
+p = int(sys.argv[4]) if len(sys.argv) > 4 else 0
+q = int(sys.argv[5]) if len(sys.argv) > 5 else 0
 rng = np.random.default_rng(7)
 g = np.arange(n) % 3
 frame = pd.DataFrame({"Current": g * 2.0 + rng.normal(size=n),
@@ -69,3 +74,31 @@ if r:
     fig.tight_layout()
     fig.canvas.draw()
     print("regplot_%d" % r, time.perf_counter() - t, flush=True)
+
+
+def pair_frame(rows):
+    grng = np.random.default_rng(5)
+    a = grng.normal(size=rows)
+    return pd.DataFrame({"a": a, "b": 0.6 * a + grng.normal(size=rows),
+                         "c": a - grng.normal(size=rows),
+                         "state": np.array(["open", "blocked", "partial"])[np.arange(rows) % 3]})
+
+
+def timed(job, make):
+    t = time.perf_counter()
+    grid = make()
+    grid.figure.canvas.draw()
+    print(job, time.perf_counter() - t, flush=True)
+    plt.close(grid.figure)
+
+
+if p:
+    pf = pair_frame(p)
+    timed("pairplot_hue_%d" % p, lambda: seaborn.pairplot(pf, hue="state"))
+    for kind in ["scatter", "hex", "hist"]:
+        timed("jointplot_%s_%d" % (kind, p),
+              lambda: seaborn.jointplot(data=pf, x="a", y="b", kind=kind, height=6))
+if q:
+    qf = pair_frame(q)
+    timed("jointplot_kde_%d" % q,
+          lambda: seaborn.jointplot(data=qf, x="a", y="b", kind="kde", height=6))

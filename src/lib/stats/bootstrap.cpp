@@ -198,6 +198,99 @@ std::vector<double> logisticOn(const std::vector<double> &x, const std::vector<d
     return out;
 }
 
+// statsmodels' RLM(y, [1, x]).fit() with its defaults: Huber's T (t = 1.345), scale by the
+// MAD about 0 and refreshed every round, IRLS from the OLS fit until the change of the
+// criterion sum rho(resid / scale) (scale there being the weighted residual variance) is at
+// most 1e-8 or 50 rounds have run; every least squares by the pseudo-inverse.
+std::vector<double> robustOn(const std::vector<double> &x, const std::vector<double> &y,
+                             const std::vector<double> &grid)
+{
+    const double t = 1.345, mad = 0.6744897501960817;
+    const Eigen::Index n = Eigen::Index(x.size());
+    Eigen::MatrixXd X(n, 2);
+    for (Eigen::Index i = 0; i < n; ++i) {
+        X(i, 0) = 1;
+        X(i, 1) = x[size_t(i)];
+    }
+    const Eigen::VectorXd Y = Eigen::Map<const Eigen::VectorXd>(y.data(), n);
+    const double dfResid = double(n - 2);
+    struct Fit {
+        Eigen::VectorXd beta, resid;
+        double variance;
+    };
+    const auto wls = [&](const Eigen::VectorXd &w) {
+        const Eigen::VectorXd sw = w.array().sqrt();
+        const Eigen::MatrixXd Xw = X.array().colwise() * sw.array();
+        const Eigen::VectorXd Yw = Y.array() * sw.array();
+        Fit f;
+        f.beta = Xw.completeOrthogonalDecomposition().solve(Yw);
+        f.resid = Y - X * f.beta;
+        const Eigen::VectorXd wr = Yw - Xw * f.beta;
+        f.variance = wr.squaredNorm() / dfResid;
+        return f;
+    };
+    const auto madScale = [&](const Eigen::VectorXd &r) {
+        std::vector<double> a(size_t(r.size()));
+        for (Eigen::Index i = 0; i < r.size(); ++i)
+            a[size_t(i)] = std::abs(r(i));
+        std::sort(a.begin(), a.end());
+        const size_t m = a.size();
+        const double med = m % 2 ? a[m / 2] : 0.5 * (a[m / 2 - 1] + a[m / 2]);
+        return med / mad;
+    };
+    const auto rho = [t](double z) {
+        const double a = std::abs(z);
+        return a <= t ? 0.5 * z * z : t * a - 0.5 * t * t;
+    };
+    const auto deviance = [&](const Fit &f) {
+        double d = 0;
+        for (Eigen::Index i = 0; i < n; ++i)
+            d += rho(f.resid(i) / f.variance);
+        return d;
+    };
+    Fit fit = wls(Eigen::VectorXd::Ones(n));
+    double scale = madScale(fit.resid);
+    double previous = deviance(fit);
+    for (int iteration = 2;; ++iteration) {
+        if (scale == 0.0)
+            break;
+        Eigen::VectorXd w(n);
+        for (Eigen::Index i = 0; i < n; ++i) {
+            const double a = std::abs(fit.resid(i) / scale);
+            w(i) = a <= t ? 1.0 : t / a;
+        }
+        fit = wls(w);
+        scale = madScale(fit.resid);
+        const double dev = deviance(fit);
+        const bool converged = !(std::abs(dev - previous) > 1e-8 && iteration < 50);
+        previous = dev;
+        if (converged)
+            break;
+    }
+    std::vector<double> out(grid.size());
+    for (size_t g = 0; g < grid.size(); ++g)
+        out[g] = fit.beta(0) + fit.beta(1) * grid[g];
+    return out;
+}
+
+// seaborn's logx fit: pinv([1, log x]) @ y, predicted at log(grid).
+std::vector<double> logxOn(const std::vector<double> &x, const std::vector<double> &y,
+                           const std::vector<double> &grid)
+{
+    const Eigen::Index n = Eigen::Index(x.size());
+    Eigen::MatrixXd X(n, 2);
+    for (Eigen::Index i = 0; i < n; ++i) {
+        X(i, 0) = 1;
+        X(i, 1) = std::log(x[size_t(i)]);
+    }
+    const Eigen::VectorXd Y = Eigen::Map<const Eigen::VectorXd>(y.data(), n);
+    const Eigen::VectorXd beta = X.completeOrthogonalDecomposition().solve(Y);
+    std::vector<double> out(grid.size());
+    for (size_t g = 0; g < grid.size(); ++g)
+        out[g] = beta(0) + beta(1) * std::log(grid[g]);
+    return out;
+}
+
 } // namespace
 
 NumpyGenerator::NumpyGenerator(uint64_t seed)
@@ -333,6 +426,21 @@ RegressionBand regplotLogistic(std::span<const double> x, std::span<const double
         if (!std::isnan(y[i]) && !std::isnan(x[i]) && y[i] != 0 && y[i] != 1)
             throw std::invalid_argument("logistic: y must be 0 or 1, not " + std::to_string(y[i]));
     return bandOf(x, y, ci, nBoot, seed, logisticOn);
+}
+
+RegressionBand regplotRobust(std::span<const double> x, std::span<const double> y, double ci,
+                             int nBoot, uint64_t seed)
+{
+    return bandOf(x, y, ci, nBoot, seed, robustOn);
+}
+
+RegressionBand regplotLogx(std::span<const double> x, std::span<const double> y, double ci,
+                           int nBoot, uint64_t seed)
+{
+    for (size_t i = 0; i < y.size() && i < x.size(); ++i)
+        if (!std::isnan(y[i]) && !std::isnan(x[i]) && !(x[i] > 0))
+            throw std::invalid_argument("logx: x must be positive, not " + std::to_string(x[i]));
+    return bandOf(x, y, ci, nBoot, seed, logxOn);
 }
 
 namespace {

@@ -46,6 +46,14 @@ RegressionBand regplotLine(std::span<const double> x, std::span<const double> y,
 RegressionBand regplotLogistic(std::span<const double> x, std::span<const double> y, double ci = 95,
                                int nBoot = 1000, uint64_t seed = 0);
 
+// The same with robust=True: statsmodels' RLM (Huber's T, IRLS, its defaults) per fit.
+RegressionBand regplotRobust(std::span<const double> x, std::span<const double> y, double ci = 95,
+                             int nBoot = 1000, uint64_t seed = 0);
+// The same with logx=True: y fitted on log(x) by the pseudo-inverse, the grid still in x.
+// x must be positive (std::invalid_argument naming "logx" otherwise).
+RegressionBand regplotLogx(std::span<const double> x, std::span<const double> y, double ci = 95,
+                           int nBoot = 1000, uint64_t seed = 0);
+
 // regplot's point estimates: x binned into `bins` values at its percentiles (each point to
 // the nearest; 0 keeps x as it is), then per distinct value the estimator ("mean" or
 // "median") of its y and, with ci in (0, 100), the percentile band of n_boot resampled

@@ -191,6 +191,11 @@ const std::map<std::string, std::function<PlotInput()>> &inputs()
              const std::vector<double> cells{1.0, 0.1, 2.0, 0.4, 3.0, 0.2, 4.0, 0.9, 3.5, 0.3};
              return PlotInput::fromBlock(OrvArray::fromMatrix(cells, 5, 2), PlotInput::Kind::Sheet);
          }},
+        {"SNS_PAIR",
+         [] {
+             const std::vector<double> cells{1.0, 0.1, 2.0, 0.4, 3.0, 0.2, 4.0, 0.9, 3.5, 0.3};
+             return PlotInput::fromBlock(OrvArray::fromMatrix(cells, 5, 2), PlotInput::Kind::Sheet);
+         }},
         {"SNS_DIS",
          [] {
              const std::vector<double> cells{1.0, 0.1, 2.0, 0.4, 3.0, 0.2, 4.0, 0.9, 3.5, 0.3};
@@ -225,6 +230,18 @@ void answer(ScriptedDrawAsker &a, const std::string &figtype)
     if (figtype == "SNS_Violin")
         a.drawparms.push_back(ValueDict{
             {"x", Value()}, {"y", Value()}, {"hue", Value()}, {"bw", "scott"}, {"inner", "box"}});
+    if (figtype == "SNS_PAIR")
+        a.drawparms.push_back(ValueDict{{"x_vars", Value()},
+                                        {"y_vars", Value()},
+                                        {"vars", Value()},
+                                        {"hue", Value()},
+                                        {"palette", "tab10"},
+                                        {"kind", "scatter"},
+                                        {"diag_kind", "auto"},
+                                        {"height", 2.5},
+                                        {"aspect", 1.0},
+                                        {"corner", false},
+                                        {"dropna", false}});
     if (figtype == "SNS_DIS")
         a.drawparms.push_back(ValueDict{
             {"x", "col0"}, {"kind", "hist"}, {"bins", 4}, {"stat", "density"}, {"kde", true}});

@@ -18,11 +18,14 @@
 #include "lib/h5/hdfstore.h"
 #include "lib/plot/export.h"
 #include "lib/plot/figure.h"
+#include "lib/stats/bivariate.h"
 #include "lib/stats/bootstrap.h"
 #include "lib/stats/distribution.h"
 #include "lib/stats/lowess.h"
 #include "widget/basewidget/asker.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -274,13 +277,65 @@ private slots:
         }
     }
 
+    // x and y: the 2-D histogram's full cells as computed over shared bins, one scale for all
+    // hue levels; density contours in the level colours, or filled bands.
+    void bivariateDisplotFollowsTheStatistics()
+    {
+        for (const char *kind : {"hist", "kde", "kde filled"}) {
+            const bool hist = std::string(kind) == "hist";
+            const bool filled = std::string(kind) == "kde filled";
+            Closing c;
+            const ValueDict kw = keywords(
+                {{"y", "B"}, {"hue", "side"}, {"kind", hist ? "hist" : "kde"}, {"fill", filled}});
+            const auto [ok, message] = drawWith(asker, kw, c);
+            QVERIFY2(ok, message.c_str());
+            Displot *w = displot(c);
+            QCOMPARE(int(w->axs.size()), 1);
+            QCOMPARE(QString::fromStdString(w->axs[0]->get_xlabel()), QString("Current"));
+            QCOMPARE(QString::fromStdString(w->axs[0]->get_ylabel()), QString("B"));
+            QVERIFY(w->legendAxes);
+            size_t cells = 0, lines = 0, bands = 0;
+            for (const auto &a : w->axs[0]->artists()) {
+                // Each level's cells are one image; its coloured pixels are the full cells.
+                if (a->kind() == plot::Artist::Kind::Image)
+                    for (const plot::Rgba &px : static_cast<const plot::AxesImage *>(a.get())->rgba)
+                        cells += px.a > 0;
+                lines += a->kind() == plot::Artist::Kind::LineCollection;
+                bands += a->kind() == plot::Artist::Kind::FilledContour;
+            }
+            if (hist) {
+                const std::vector<double> x = numbers(*(*w->data)["Current"]);
+                const std::vector<double> y = numbers(*(*w->data)["B"]);
+                const stats::Histogram2d all = stats::histogram2dEdges(x, y, "auto");
+                size_t want = 0;
+                for (const char *side : {"L", "R"}) {
+                    std::vector<double> sx, sy;
+                    const ValueList sides = (*w->data)["side"]->values();
+                    for (size_t i = 0; i < x.size(); ++i)
+                        if (sides[i] == Value(side)) {
+                            sx.push_back(x[i]);
+                            sy.push_back(y[i]);
+                        }
+                    for (double n : stats::histogram2d(sx, sy, all.xedges, all.yedges).counts)
+                        want += n > 0;
+                }
+                QCOMPARE(cells, want);
+            } else if (filled) {
+                QCOMPARE(bands, size_t(2));
+            } else {
+                QCOMPARE(lines, size_t(20));
+            }
+        }
+    }
+
     void badKeywordsAreRefusedNamingThem_data()
     {
         QTest::addColumn<ValueDict>("extra");
         QTest::addColumn<QString>("named");
         QTest::newRow("no column") << ValueDict{{"x", "Voltage"}} << "Voltage";
         QTest::newRow("neither") << ValueDict{{"x", Value()}} << "x or a y";
-        QTest::newRow("both") << ValueDict{{"y", "B"}} << "bivariate";
+        QTest::newRow("bivariate ecdf") << ValueDict{{"y", "B"}, {"kind", "ecdf"}} << "bivariate";
+        QTest::newRow("bivariate rug") << ValueDict{{"y", "B"}, {"rug", true}} << "bivariate";
         QTest::newRow("kind") << ValueDict{{"kind", "violin"}} << "kind";
         QTest::newRow("stat") << ValueDict{{"stat", "mass"}} << "stat";
         QTest::newRow("bins") << ValueDict{{"bins", 0}} << "bins";
@@ -605,6 +660,11 @@ private slots:
             roles << QString::fromStdString((*w->data)[col]->xylabel().text());
         QCOMPARE(roles, (QStringList{"X", "Y", "X", "Y"}));
 
+        // "Copy To Ai" still copies the figure as SVG text (large scatters go in as images).
+        QGuiApplication::clipboard()->clear();
+        w->action("actioncopytoAi")->trigger();
+        QVERIFY(QGuiApplication::clipboard()->text().contains("<svg"));
+
         // Reopened: the same keywords, so the same band, pixel for pixel.
         const std::string path = dir.filePath("reg.orvfig").toStdString();
         w->exportorvfig(path);
@@ -672,6 +732,47 @@ private slots:
                 if (art->kind() == plot::Artist::Kind::Line && art->get_label() == "Open")
                     drawn = static_cast<const plot::Line2D *>(art.get())->ydata;
             QCOMPARE(drawn, want.yhat);
+        }
+
+        // Robust and log-x fits: the lines as computed with the stored seed.
+        for (const char *model : {"robust", "logx"}) {
+            auto made = std::make_unique<Snsregchart>();
+            made->closewithoutconfirm = true;
+            made->drawparm =
+                ValueDict{{"order", 1}, {"ci", 95}, {"n_boot", 30}, {"seed", 5}, {model, true}};
+            made->_plot(regInput({u}, {b}));
+            const stats::RegressionBand want =
+                std::string(model) == "robust"
+                    ? stats::regplotRobust(numbers(u), numbers(b), 95, 30, 5)
+                    : stats::regplotLogx(numbers(u), numbers(b), 95, 30, 5);
+            std::vector<double> drawn;
+            for (const auto &art : made->ax->artists())
+                if (art->kind() == plot::Artist::Kind::Line && art->get_label() == "Noise")
+                    drawn = static_cast<const plot::Line2D *>(art.get())->ydata;
+            QCOMPARE(drawn, want.yhat);
+        }
+        for (const auto &[answer, named] : std::initializer_list<std::pair<ValueDict, QString>>{
+                 {{{"order", 1}, {"ci", 95}, {"n_boot", 10}, {"seed", 3}, {"robust", 1}}, "robust"},
+                 {{{"order", 1},
+                   {"ci", 95},
+                   {"n_boot", 10},
+                   {"seed", 3},
+                   {"logx", true},
+                   {"robust", true}},
+                  "exclude"},
+                 {{{"order", 1}, {"ci", 95}, {"n_boot", 10}, {"seed", 3}, {"logx", true}},
+                  "logx"}}) {
+            auto made = std::make_unique<Snsregchart>();
+            made->closewithoutconfirm = true;
+            made->drawparm = answer;
+            // Time starts at 0, which log-x refuses.
+            QVERIFY_THROWS_EXCEPTION(std::invalid_argument, made->_plot(regInput({t}, {b})));
+            try {
+                made->drawparm = answer;
+                made->_plot(regInput({t}, {b}));
+            } catch (const std::invalid_argument &e) {
+                QVERIFY2(QString(e.what()).contains(named), e.what());
+            }
         }
 
         // Binned: one point per bin, at the estimate computed, with its band drawn.

@@ -2,6 +2,7 @@
 
 #include "apps/visualization/orvfig/base/drawasker.h"
 #include "apps/visualization/orvfig/base/figcanvas.h"
+#include "apps/visualization/snsfig/ploter/snspairchart.h"
 #include "lib/plot/colormap.h"
 #include "lib/plot/figure.h"
 #include "lib/plot/ticker.h"
@@ -160,12 +161,16 @@ StatLevels statLevels(const OrvSeriers &column)
     out.numeric = dtype.rfind("float", 0) == 0 || dtype.rfind("int", 0) == 0 ||
                   dtype.rfind("uint", 0) == 0 || dtype == "bool";
     const ValueList values = column.values();
+    // -0.0 and 0.0 are one level, as pandas' unique has them.
+    const auto keyOf = [](const Value &v) {
+        return v.isFloat() && v.toDouble() == 0 ? Value(0.0).repr() : v.repr();
+    };
     std::vector<Value> levels;
     std::map<std::string, int> textIndex;
     for (const Value &v : values) {
         if (missing(v))
             continue;
-        const std::string key = v.repr();
+        const std::string key = keyOf(v);
         if (!textIndex.count(key)) {
             textIndex[key] = int(levels.size());
             levels.push_back(v);
@@ -177,9 +182,9 @@ StatLevels statLevels(const OrvSeriers &column)
         });
     std::map<std::string, int> order;
     for (size_t i = 0; i < levels.size(); ++i)
-        order[levels[i].repr()] = int(i);
+        order[keyOf(levels[i])] = int(i);
     for (const Value &v : values)
-        out.index.push_back(missing(v) ? -1 : order.at(v.repr()));
+        out.index.push_back(missing(v) ? -1 : order.at(keyOf(v)));
     out.levels = std::move(levels);
     return out;
 }
@@ -259,10 +264,16 @@ void Displot::draw()
                                     colcol = column("col");
     if (!xcol && !ycol)
         throw std::invalid_argument("displot: choose an x or a y column");
-    if (xcol && ycol)
-        throw std::invalid_argument(
-            "displot: x and y together (a bivariate distribution) cannot be drawn yet; "
-            "choose one of them");
+    const bool bivariate = xcol && ycol;
+    if (bivariate) {
+        const std::string kind = keyword<std::string>(kw, "kind", "hist");
+        if (kind == "ecdf")
+            throw std::invalid_argument("displot: \"kind\" ecdf has no bivariate (x and y) form");
+        for (const char *key : {"log_scale", "rug"})
+            if (keyword<bool>(kw, key, false))
+                throw std::invalid_argument(std::string("displot: \"") + key +
+                                            "\" is not drawn for a bivariate (x and y) figure");
+    }
     const bool vertical = bool(xcol);
     const OrvSeriers &valuecol = vertical ? *xcol : *ycol;
     const std::string valueName = columnKeyword(kw, vertical ? "x" : "y");
@@ -307,6 +318,11 @@ void Displot::draw()
             const int r = rowcol ? rows.index[i] : 0, c = colcol ? cols.index[i] : 0;
             d.facet.push_back(r < 0 || c < 0 ? -1 : r * ncols + c);
         }
+    }
+    if (bivariate) {
+        drawBivariate(kw, *xcol, *ycol, huecol ? &hue : nullptr, rowcol ? &rows : nullptr,
+                      colcol ? &cols : nullptr, d.facet, o.kind, palette, single, kdeFill);
+        return;
     }
     const stats::DisplotStats s = stats::displotStats(d, o);
 
@@ -520,6 +536,109 @@ void Displot::draw()
         // The view draws no legend title: it goes above the entries as a text.
         const double dpi = f->get_dpi();
         const double legendH = lax->legendSize().second / (hIn * dpi);
+        plot::Text *t = lax->text(0.05, 0.5 + legendH / 2, legend.title, plot::Coords::Axes);
+        t->va = "top";
+        legendAxes = lax;
+    }
+    buildui(f);
+    canvas->draw_idle();
+}
+
+void Displot::drawBivariate(const ValueDict &kw, const OrvSeriers &xcol, const OrvSeriers &ycol,
+                            const StatLevels *hue, const StatLevels *rows, const StatLevels *cols,
+                            const std::vector<int> &facet, const std::string &kind,
+                            const std::string &palette, plot::Rgba single, bool fill)
+{
+    if (kind != "hist" && kind != "kde")
+        throw std::invalid_argument("displot: \"kind\" must be hist, kde or ecdf, not \"" + kind +
+                                    "\"");
+    const std::vector<double> x = numbers(xcol), y = numbers(ycol);
+    const int nrows = rows ? std::max<int>(1, int(rows->levels.size())) : 1;
+    const int ncols = cols ? std::max<int>(1, int(cols->levels.size())) : 1;
+    std::vector<plot::Rgba> colors;
+    if (hue)
+        colors = statPalette(palette, hue->levels.size());
+    auto f = std::make_shared<plot::Figure>(5.0 * ncols + (hue ? 1.0 : 0.0), 5.0 * nrows, 100.0);
+    axs = f->subplots(nrows, ncols, "all", "all");
+    // One group per facet and hue level, normalised and coloured over them all.
+    const size_t levels = hue ? hue->levels.size() : 1;
+    std::vector<BivariateGroup> groups(axs.size() * levels);
+    for (size_t g = 0; g < groups.size(); ++g) {
+        groups[g].ax = axs[g / levels];
+        groups[g].color = hue ? colors[g % levels] : single;
+    }
+    for (size_t i = 0; i < x.size() && i < y.size(); ++i) {
+        if (!std::isfinite(x[i]) || !std::isfinite(y[i]))
+            continue;
+        const int fc = facet.empty() ? 0 : facet[i];
+        const int level = hue ? hue->index[i] : 0;
+        if (fc < 0 || level < 0)
+            continue;
+        BivariateGroup &g = groups[size_t(fc) * levels + size_t(level)];
+        g.x.push_back(x[i]);
+        g.y.push_back(y[i]);
+    }
+    if (kind == "hist")
+        drawBivariateHist(groups, binsKeyword(kw));
+    else
+        drawBivariateKde(groups, fill);
+    const std::string xname = columnKeyword(kw, "x"), yname = columnKeyword(kw, "y");
+    for (int r = 0; r < nrows; ++r)
+        for (int c = 0; c < ncols; ++c) {
+            plot::Axes *ax = axs[size_t(r) * size_t(ncols) + size_t(c)];
+            ax->set_xlabel(r == nrows - 1 ? xname : std::string());
+            ax->set_ylabel(c == 0 ? yname : std::string());
+            std::string title;
+            if (rows && r < int(rows->levels.size()))
+                title = columnKeyword(kw, "row") + " = " + levelText(rows->levels[size_t(r)]);
+            if (cols && c < int(cols->levels.size()))
+                title += (title.empty() ? "" : " | ") + columnKeyword(kw, "col") + " = " +
+                         levelText(cols->levels[size_t(c)]);
+            if (!title.empty()) {
+                ax->set_title(title);
+                ax->titleCenter.fontsize = 10;
+            }
+            ax->spines[1].visible = false;
+            ax->spines[3].visible = false;
+            ax->autoscale_view();
+        }
+    f->tight_layout();
+    for (int r = 0; r < nrows; ++r)
+        for (int c = 0; c < ncols; ++c) {
+            plot::Axes *ax = axs[size_t(r) * size_t(ncols) + size_t(c)];
+            if (c > 0)
+                ax->yaxis.majorFormatter = std::make_unique<plot::NullFormatter>();
+            if (r < nrows - 1)
+                ax->xaxis.majorFormatter = std::make_unique<plot::NullFormatter>();
+        }
+    legendAxes = nullptr;
+    if (hue && !hue->levels.empty()) {
+        const auto [wIn, hIn] = f->get_size_inches();
+        const double right = 5.0 * ncols / wIn;
+        f->subplots_adjust({}, {}, std::min(f->subplotpars().right, right - 0.01), {});
+        plot::Axes *lax = f->add_axes(plot::Bbox{right, 0.0, 1.0, 1.0});
+        lax->set_axis_off();
+        const bool patches = kind == "hist" || fill;
+        for (size_t i = 0; i < hue->levels.size(); ++i) {
+            if (patches) {
+                auto p = std::make_unique<plot::Polygon>();
+                p->facecolor = colors[i];
+                p->edgecolor.reset();
+                p->set_label(levelText(hue->levels[i]));
+                lax->add_patch(std::move(p));
+            } else {
+                auto l = std::make_unique<plot::Line2D>();
+                l->color = colors[i];
+                l->set_label(levelText(hue->levels[i]));
+                lax->add_artist(std::move(l));
+            }
+        }
+        lax->set_xlim(0, 1);
+        lax->set_ylim(0, 1);
+        plot::Legend &legend = lax->legend(plot::legendLocCode("center left"));
+        legend.title = columnKeyword(kw, "hue");
+        legend.frameon = false;
+        const double legendH = lax->legendSize().second / (hIn * f->get_dpi());
         plot::Text *t = lax->text(0.05, 0.5 + legendH / 2, legend.title, plot::Coords::Axes);
         t->va = "top";
         legendAxes = lax;

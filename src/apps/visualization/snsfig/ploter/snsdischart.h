@@ -51,6 +51,11 @@ public:
 
 private:
     void draw();
+    // x and y given: 2-D histograms or density contours per facet and hue level.
+    void drawBivariate(const ValueDict &kw, const OrvSeriers &xcol, const OrvSeriers &ycol,
+                       const StatLevels *hue, const StatLevels *rows, const StatLevels *cols,
+                       const std::vector<int> &facet, const std::string &kind,
+                       const std::string &palette, plot::Rgba single, bool fill);
 };
 
 } // namespace orvane::visualization

@@ -2,6 +2,7 @@
 
 #include "apps/visualization/orvfig/base/figcanvas.h"
 #include "apps/visualization/snsfig/ploter/snsdischart.h"
+#include "apps/visualization/snsfig/ploter/snspairchart.h"
 #include "lib/plot/color.h"
 #include "lib/plot/figure.h"
 #include "lib/stats/bootstrap.h"
@@ -89,10 +90,18 @@ void Snsregchart::_plot(const PlotInput &input)
     if (logistic && (smooth || order > 1))
         throw std::invalid_argument("regplot: \"logistic\", \"lowess\" and an order above 1 "
                                     "exclude each other");
-    for (const char *key : {"robust", "logx"})
-        if (const Value *v = kw.find(key); v && v->toBool())
-            throw std::invalid_argument(std::string("regplot: \"") + key +
-                                        "\" cannot be drawn yet");
+    const auto flag = [&](const char *key) {
+        const Value *v = kw.find(key);
+        if (v && !v->isNone() && !v->isBool())
+            throw std::invalid_argument(std::string("regplot: \"") + key + "\" is a " +
+                                        v->typeName() + ", not a bool");
+        return v && !v->isNone() && v->toBool();
+    };
+    const bool robust = flag("robust"), logx = flag("logx");
+    // seaborn lets only one model choose the line.
+    if (int(robust) + int(logx) + int(logistic) + int(smooth) + int(order > 1) > 1)
+        throw std::invalid_argument("regplot: \"order\" above 1, \"logistic\", \"lowess\", "
+                                    "\"robust\" and \"logx\" exclude each other");
     const Value &ciValue = kw.at("ci");
     double ci = 0;
     if (!ciValue.isNone()) {
@@ -120,6 +129,10 @@ void Snsregchart::_plot(const PlotInput &input)
             band.yhat = l.fitted;
         } else if (logistic) {
             band = stats::regplotLogistic(x, y, ci, nBoot, seed);
+        } else if (robust) {
+            band = stats::regplotRobust(x, y, ci, nBoot, seed);
+        } else if (logx) {
+            band = stats::regplotLogx(x, y, ci, nBoot, seed);
         } else {
             band = stats::regplotLine(x, y, order, ci, nBoot, seed);
         }
@@ -171,6 +184,8 @@ void Snsregchart::_plot(const PlotInput &input)
     ax->autoscale_view();
     f->tight_layout();
     buildui(f);
+    // Event tables make scatters of 1e5 points: copied as SVG, those go in as images.
+    wireRasterisedCopy(*this);
     canvas->draw_idle();
     addparm("figprops", Value(statstore()->getfigprops()));
     addparm("initdrawparm", Value(*drawparm).deepCopy());
