@@ -1,7 +1,9 @@
 #include "widget/divizadeduvovur/toolboxwindow.h"
 
 #include "apps/signalfrequency/superlets.h"
+#include "apps/visualization/orvfig/artist/orvline2d.h"
 #include "apps/visualization/orvfig/ploter/linechart.h"
+#include "apps/visualization/orvfig/ploter/timefreqchart.h"
 #include "apps/visualization/plotinput.h"
 #include "apps/visualization/specialfig/poreinfofigure.h"
 #include "lib/expr/frameexpr.h"
@@ -1811,6 +1813,35 @@ void DivizadeDuvoVur::showFigure(std::shared_ptr<plot::Figure> figure, const QSt
                         [this, title] { linecontainer.remove(title); });
 }
 
+void DivizadeDuvoVur::showTimeFreq(const std::vector<double> &ampls, size_t rows, size_t cols,
+                                   const std::array<double, 4> &extent,
+                                   const std::vector<double> &samples, const QString &title,
+                                   const char *ylabel)
+{
+    visualization::PlotInput input;
+    input.kind = visualization::PlotInput::Kind::Items;
+    NdArray map;
+    map.dtype = "float64";
+    map.shape = {int64_t(rows), int64_t(cols)};
+    map.bytes.assign(reinterpret_cast<const char *>(ampls.data()), ampls.size() * sizeof(double));
+    input.items = {Value(std::move(map)),
+                   Value::tuple({extent[0], extent[1], extent[2], extent[3]}),
+                   visualization::float64Array(samples), Value(*fs())};
+    auto chart = std::make_unique<visualization::Timefreqchart>();
+    chart->_plot(input);
+    if (ylabel) {
+        chart->getaxobject("ax1")->set_ylabel(ylabel);
+        chart->setupio->get_axparm("ax1");
+    }
+    chart->setWindowTitle(title);
+    chart->show();
+    auto *shown = chart.release();
+    linecontainer.insert(title, shown);
+    gui::connectGuarded(
+        shown, &visualization::Timefreqchart::closeSignal, this, tr("figure"),
+        [this, title](const ValueDict &, const QString &) { linecontainer.remove(title); });
+}
+
 void DivizadeDuvoVur::addlinechart(const PsdColumns &columns)
 {
     auto *chart = new visualization::Linechart();
@@ -1855,17 +1886,26 @@ void DivizadeDuvoVur::runAnalysis(Analysis kind)
         statusbar->showMessage(QStringLiteral("PSD analysis Finished!"));
         return;
     case Analysis::Stft:
-        if (const auto r = signalmodel->stftanalysis(*parm))
-            showFigure(toolboxworkers::stftFigure(r->samples, *fs(), r->t, r->f, r->amp),
-                       key + QStringLiteral("_stft"));
+        if (const auto r = signalmodel->stftanalysis(*parm)) {
+            // Cells centred on the segment times and bin frequencies, as the batch's mesh.
+            const auto half = [](const std::vector<double> &c, bool last) {
+                if (c.size() < 2)
+                    return c.empty() ? double(last) : c[0] + (last ? 0.5 : -0.5);
+                return last ? c.back() + (c.back() - c[c.size() - 2]) / 2
+                            : c[0] - (c[1] - c[0]) / 2;
+            };
+            showTimeFreq(r->amp, r->f.size(), r->t.size(),
+                         {half(r->t, false), half(r->t, true), half(r->f, false), half(r->f, true)},
+                         r->samples, key + QStringLiteral("_stft"));
+        }
         return;
     case Analysis::Recurrence:
         if (const auto r = signalmodel->rcplot(*parm)) {
-            auto fig = std::make_shared<plot::Figure>();
-            plot::Axes *ax = fig->add_subplot(1, 1, 1);
-            ax->imshow(int(r->pixel), int(r->pixel),
-                       std::vector<double>(r->res.begin(), r->res.end()), "binary", {}, "lower");
-            showFigure(fig, key + QStringLiteral("_replot"));
+            // Both axes of a recurrence image are the signal's time.
+            const double span = double(r->samples.size()) / *fs();
+            showTimeFreq(std::vector<double>(r->res.begin(), r->res.end()), r->pixel, r->pixel,
+                         {0, span, 0, span}, r->samples, key + QStringLiteral("_replot"),
+                         "time (s)");
         }
         return;
     case Analysis::Superlets: {
@@ -1876,12 +1916,8 @@ void DivizadeDuvoVur::runAnalysis(Analysis kind)
             for (const auto &[k, v] : parm->at("superletsparm").dict())
                 options.set(k, v);
         const signalfrequency::SuperletsResult r = signalfrequency::superletsrun(samples, options);
-        auto fig = std::make_shared<plot::Figure>();
-        plot::Axes *ax = fig->add_subplot(1, 1, 1);
-        ax->imshow(int(r.rows), int(r.cols), r.ampls, "jet", {}, "lower", r.extent, "auto");
-        ax->set_xlabel("time (s)");
-        ax->set_ylabel("frequency (Hz)");
-        showFigure(fig, key + QStringLiteral("_timefreq"));
+        showTimeFreq(r.ampls, r.rows, r.cols, {r.extent[0], r.extent[1], r.extent[2], r.extent[3]},
+                     samples, key + QStringLiteral("_timefreq"));
         return;
     }
     }

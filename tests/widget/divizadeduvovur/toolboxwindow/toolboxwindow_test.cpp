@@ -3,6 +3,9 @@
 // file, the console names and script command, and batches with the window's actions.
 #include "widget/divizadeduvovur/toolboxwindow.h"
 
+#include "apps/visualization/orvfig/artist/orvimshow.h"
+#include "apps/visualization/orvfig/artist/orvline2d.h"
+#include "apps/visualization/orvfig/ploter/timefreqchart.h"
 #include "lib/plot/trace.h"
 #include "utils/orvbase/orvtbdict.h"
 #include "widget/divizadeduvovur/manualeventmodel.h"
@@ -1055,15 +1058,21 @@ void ToolboxWindowTest::currentSignalFigures_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("title");
+    // The map's y label and the top of its extent (0: a line chart, no map).
+    QTest::addColumn<QString>("ylabel");
+    QTest::addColumn<double>("top");
     using A = DivizadeDuvoVur::Analysis;
     QTest::newRow("spectrum") << int(A::Psd) << "psdprops"
-                              << "signal0_PSD1";
+                              << "signal0_PSD1" << QString() << 0.0;
     QTest::newRow("short-time Fourier") << int(A::Stft) << "stftparm"
-                                        << "signal0_stft";
+                                        << "signal0_stft"
+                                        << "frequency (Hz)" << 5000.0;
     QTest::newRow("recurrence") << int(A::Recurrence) << "plotparm"
-                                << "signal0_replot";
+                                << "signal0_replot"
+                                << "time (s)" << -1.0; // the signal's duration
     QTest::newRow("superlets") << int(A::Superlets) << "superletsparm"
-                               << "signal0_timefreq";
+                               << "signal0_timefreq"
+                               << "frequency (Hz)" << 2000.0;
 }
 
 // "Current Signal" runs in the window and opens one figure window, kept until it closes.
@@ -1072,6 +1081,8 @@ void ToolboxWindowTest::currentSignalFigures()
     QFETCH(int, kind);
     QFETCH(QString, key);
     QFETCH(QString, title);
+    QFETCH(QString, ylabel);
+    QFETCH(double, top);
     DivizadeDuvoVur w;
     w.initdata(trace(steppedTrace(), 10000, {{2500, 4500}}));
     ValueDict psd, stft, rc;
@@ -1125,6 +1136,31 @@ void ToolboxWindowTest::currentSignalFigures()
     QCOMPARE(w.linecontainer.keys(), QStringList{title});
     QPointer<QWidget> fig = w.linecontainer.value(title);
     QVERIFY(fig && fig->isVisible());
+    if (top != 0) {
+        // The time-frequency window: the signal's trace above the map, in seconds and hertz,
+        // with its colour bar.
+        auto *chart = qobject_cast<visualization::Timefreqchart *>(fig.data());
+        QVERIFY(chart);
+        visualization::Figurestore &store = *chart->setupio;
+        const plot::Axes *map = store.axs.at("ax1").ax;
+        QCOMPARE(map->get_xlabel(), std::string("time (s)"));
+        QCOMPARE(QString::fromStdString(map->get_ylabel()), ylabel);
+        auto line =
+            std::dynamic_pointer_cast<visualization::OrvLine2d>(store.getartist("ax0", "line0"));
+        auto image =
+            std::dynamic_pointer_cast<visualization::OrvImshow>(store.getartist("ax1", "image1"));
+        QVERIFY(line && image && image->extent());
+        QVERIFY(image->colorbar());
+        // 2000 samples and the 200-sample margins either side, at 10 kHz.
+        const double duration = line->data()->x.back();
+        QVERIFY2(std::abs(duration - 0.24) < 0.001, qPrintable(QString::number(duration)));
+        const auto [left, right, bottom, upper] = *image->extent();
+        QVERIFY2(std::abs(left) < 0.01 && std::abs(right - duration) < 0.01,
+                 qPrintable(QString("%1 %2").arg(left).arg(right)));
+        const double expectTop = top < 0 ? duration : top;
+        QVERIFY2(std::abs(upper - expectTop) < 0.05 * expectTop && bottom < 0.05 * expectTop,
+                 qPrintable(QString("%1 %2").arg(bottom).arg(upper)));
+    }
     if (const QString shots = qEnvironmentVariable("ORVANE_SCREENSHOT_DIR"); !shots.isEmpty()) {
         QTest::qWait(300); // the figure window draws once shown
         fig->grab().save(shots + "/" + title + ".png");
