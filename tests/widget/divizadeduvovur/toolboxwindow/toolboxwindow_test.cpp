@@ -168,6 +168,7 @@ private slots:
     void consoleNamesFollowTheModel();
     void scriptCommandQuotesValues();
     void batchDisablesModelActions();
+    void markAndExportDuringBatch();
     void currentSignalFigures_data();
     void currentSignalFigures();
     void everyActionWithoutData();
@@ -1051,6 +1052,83 @@ void ToolboxWindowTest::batchDisablesModelActions()
     QVERIFY(!asker.asked.join(' ').contains("failed"));
     if (const QString shots = qEnvironmentVariable("ORVANE_SCREENSHOT_DIR"); !shots.isEmpty())
         QImage(dir.filePath("signal1_psd.tif")).scaledToWidth(900).save(shots + "/batch_psd.png");
+}
+
+// While a batch works on its snapshot, marking is refused with a message and leaves the
+// tables alone, while the table and marked-signal exports read the live model and write their
+// files. Run under ThreadSanitizer, this is the check that the worker shares nothing writable.
+void ToolboxWindowTest::markAndExportDuringBatch()
+{
+    QTemporaryDir dir;
+    DivizadeDuvoVur w;
+    std::vector<std::pair<int64_t, int64_t>> spans;
+    for (int64_t k = 0; k < 8; ++k)
+        spans.push_back({k * 20000 + 1000, k * 20000 + 15000});
+    w.initdata(trace(steppedTrace(160000), 10000, spans));
+    SignalModel &m = *w.model();
+    for (const auto &[key, sig] : m.items())
+        m.at(key).setSignal(eventTable(2, {{0, "Current", -60}, {1, "Current", -80}}));
+    // A marked 2 ms stage: the marked-signal export writes it.
+    m.at("signal1").setSignal(eventTable(3, {{0, "Current", -60},
+                                             {1, "Current", -80},
+                                             {1, "marker", 1},
+                                             {1, "Time", 2},
+                                             {2, "Current", -70}}));
+    w.workfolder = dir.path();
+    w.askAnalysis = [&](DivizadeDuvoVur::Analysis) {
+        ValueDict stft;
+        stft.set("window", Value("hann"));
+        stft.set("nperseg", Value(int64_t(64)));
+        stft.set("detrend", Value(false));
+        ValueDict d;
+        d.set("input", Value(int64_t(1)));
+        d.set("tofigure", Value(true));
+        d.set("tofile", Value(true));
+        d.set("folder", Value(dir.path().toStdString()));
+        d.set("suffix", Value(".npy"));
+        d.set("stftparm", Value(stft));
+        return std::optional<ValueDict>(d);
+    };
+    w.askQuery = [] { return std::optional<QString>(QStringLiteral("Current > -75")); };
+    const QString table = dir.filePath("result.csv");
+    w.askTableExport = [&] {
+        ValueDict d;
+        d.set("target", Value("file"));
+        d.set("path", Value(table.toStdString()));
+        d.set("suffix", Value(".csv"));
+        return std::optional<ValueDict>(d);
+    };
+    w.actioncontainer.value("actionSTFT")->trigger();
+    QVERIFY(w.batchRunning());
+    asker.asked.clear();
+    w.querymarksignal();
+    w.listView->setCurrentIndex(w.listView->model()->index(0, 0));
+    w.tableView->selectRow(1);
+    w.marksignal();
+    const int refusals = int(asker.asked.size());
+    w.exportTableResult();
+    w.exportmarkersignal();
+    // The run ends through the event loop, not entered since it started.
+    QVERIFY(w.batchRunning());
+    QCOMPARE(refusals, 2);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.batchRunning(), 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(disabledActions(w).isEmpty(), 10000);
+    for (const auto &[key, sig] : m.items()) {
+        QCOMPARE(at(*sig.signal(), 0, "marker"), 0.0);
+        QCOMPARE(at(*sig.signal(), 1, "marker"), key == "signal1" ? 1.0 : 0.0);
+    }
+    QVERIFY(QFileInfo::exists(table));
+    QVERIFY(QFileInfo::exists(dir.filePath("markersignal1_stage0.mat")));
+    for (const auto &[key, sig] : m.items()) {
+        QVERIFY2(QFileInfo::exists(dir.filePath(QString::fromStdString(key) + "_stft.tif")),
+                 key.c_str());
+        QVERIFY2(QFileInfo::exists(dir.filePath(QString::fromStdString(key) + ".npy.npz")),
+                 key.c_str());
+    }
+    QVERIFY2(!asker.asked.join(' ').contains("failed"), qPrintable(asker.asked.join("; ")));
+    // Once it has finished, marking works again.
+    w.querymarksignal();
+    QCOMPARE(at(*m.at("signal0").signal(), 0, "marker"), 1.0);
 }
 
 void ToolboxWindowTest::currentSignalFigures_data()
