@@ -164,14 +164,28 @@ public:
     // samples stay stored and rawtime keeps its previous value).
     void setRawdata(Samples newdata);
     const Samples &rawtime() const { return m_rawtime; }
-    const Samples &fitdata() const { return m_fitdata; }
-    void setFitdata(Samples newfitdata) { m_fitdata = std::move(newfitdata); }
+    // The fit trace as its own array, copied from the raw samples first when it still
+    // follows them (after resetfitdata()).
+    const Samples &fitdata() const;
+    void setFitdata(Samples newfitdata)
+    {
+        m_fitdata = std::move(newfitdata);
+        m_fitFollowsRaw = false;
+    }
+    // Whether there is a fit trace, without copying one.
+    bool hasFitdata() const { return m_fitFollowsRaw ? bool(m_rawdata) : bool(m_fitdata); }
+    // Read-only views of the fit trace, whole or the window around [s, e): the raw samples
+    // themselves while the fit follows them, so reading never copies. Valid until the next
+    // change of the fit or the trace.
+    std::span<const double> fitTrace() const;
+    std::span<const double> fitView(int64_t s_index, int64_t end_index) const;
     // Writes `newfits` over fit samples [first, end); throws when the counts differ.
     void updatefitdata(std::pair<int64_t, int64_t> index, std::span<const double> newfits);
-    // The fit trace becomes a new copy of the raw samples.
+    // The fit trace becomes the raw samples again. It shares their array until it is first
+    // written or handed out as an array (copy on write).
     void resetfitdata();
     std::pair<Samples, Samples> readrawdata() const { return {m_rawtime, m_rawdata}; }
-    std::pair<Samples, Samples> readfitdata() const { return {m_rawtime, m_fitdata}; }
+    std::pair<Samples, Samples> readfitdata() const { return {m_rawtime, fitdata()}; }
     size_t datasize() const;
     std::string dataduration() const;
     const std::string &fitmode() const { return m_fitmode; }
@@ -206,6 +220,8 @@ public:
     std::span<double> currentrawdata() const;
     std::span<double> currentrawtime() const;
     std::span<double> currentfitdata() const;
+    // The current window of the fit, read-only and without copying (see fitView()).
+    std::span<const double> currentFitView() const;
     void setCurrentfitdata(std::span<const double> newfitdata);
     std::span<double> getrawdata(int64_t s_index, int64_t end_index) const;
     std::span<double> getrawtime(int64_t s_index, int64_t end_index) const;
@@ -290,7 +306,10 @@ private:
     Samples m_rawdata;
     Samples m_rawtime;
     std::optional<std::string> m_currentindex;
-    Samples m_fitdata;
+    // Copy on write: while m_fitFollowsRaw the fit is the raw samples and m_fitdata is null;
+    // the first writer or array reader copies them (fitdata() is const, hence mutable).
+    mutable Samples m_fitdata;
+    mutable bool m_fitFollowsRaw = false;
     std::string m_fitmode = "manual";
     std::shared_ptr<ValueDict> m_fitparm;
 };

@@ -407,7 +407,8 @@ void DivizadeDuvoVur::initdata(const ValueDict &signalinfo)
     if (signalinfo.contains("unit"))
         m->unit = signalinfo.at("unit").str();
     m->setRawdata(samplesOf(signalinfo.at("rawdata")));
-    m->setFitdata(std::make_shared<std::vector<double>>(*m->rawdata()));
+    // The fit starts as the samples themselves: copied only once something writes it.
+    m->resetfitdata();
     m->setFitmode("manual");
     m->htinfo = std::make_shared<Frame>(m->buildhtinfo());
     if (signalinfo.contains("attrinfo") && signalinfo.at("attrinfo").isDict())
@@ -556,7 +557,7 @@ void DivizadeDuvoVur::plotrawdata()
 void DivizadeDuvoVur::plotrawdatawithfitdata()
 {
     drawRaw(false);
-    if (!signalmodel || !signalmodel->fitdata() || !fs())
+    if (!signalmodel || !signalmodel->hasFitdata() || !fs())
         return;
     static const QStringList fitted = {"singleStepOriginal", "singleStepReduced", "multistepsorv",
                                        "faradayStep",        "extremejump",       "IDMS",
@@ -565,7 +566,7 @@ void DivizadeDuvoVur::plotrawdatawithfitdata()
         return;
     fitcurve = new plot::TracePlottable(pw->xAxis, pw->yAxis);
     fitcurve->setPen(QPen(QColor("#ff7f0e")));
-    fitcurve->setSamples(std::span<const double>(*signalmodel->fitdata()), 0, 1 / *fs());
+    fitcurve->setSamples(signalmodel->fitTrace(), 0, 1 / *fs());
     pw->replot();
 }
 
@@ -691,14 +692,13 @@ void DivizadeDuvoVur::updateplot()
     static const QStringList oneLine = {
         "singleStepOriginal", "singleStepReduced", "multistepsorv", "manual",
         "faradayStep",        "extremejump",       "IDMS",          "singleStepAdept2"};
-    if (oneLine.contains(q(mode)) && signalmodel->fitdata()) {
+    if (oneLine.contains(q(mode)) && signalmodel->hasFitdata()) {
         fitplotitem = new plot::TracePlottable(pw->xAxis, pw->yAxis);
         fitplotitem->setPen(QPen(QColor(0xff, 0x7f, 0x0e, 0xcc), 5));
         // A wide antialiased polyline costs most of a drag's frame; the steps are level
         // segments that draw cleanly without it.
         fitplotitem->setAntialiased(false);
-        fitplotitem->setSamples(std::span<const double>(signalmodel->currentfitdata()), x0,
-                                1 / rate);
+        fitplotitem->setSamples(signalmodel->currentFitView(), x0, 1 / rate);
     }
     statusbar->showMessage(QStringLiteral("Signal%1,extracted!").arg(name));
     if (editermode() && mode != "IDMS" && mode != "singleStepAdept2" && mode != "multistepKmeans")
@@ -857,7 +857,7 @@ void DivizadeDuvoVur::updatecurrentsteps()
 void DivizadeDuvoVur::updatefitdata()
 {
     const EventTable table = hasCurrentSignal() ? signalmodel->currentTable() : nullptr;
-    if (!table || !signalmodel->fitdata() || !fs())
+    if (!table || !signalmodel->hasFitdata() || !fs())
         return;
     const Frame &t = *table;
     const double rate = *fs();

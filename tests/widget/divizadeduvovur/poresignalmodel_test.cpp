@@ -146,6 +146,42 @@ TEST(SignalModel, windowsAreClippedViewsIntoTheTrace)
     EXPECT_EQ(m->getrawdata(20000, 30000).size(), 0u);
 }
 
+// A reset fit shares the raw samples until it is written or handed out as an array, so a
+// toolbox opens without a second copy of the trace; every reader still sees a fit of its own.
+TEST(SignalModel, resetFitSharesTheSamplesUntilWritten)
+{
+    auto m = rampModel(1000);
+    m->resetfitdata();
+    EXPECT_TRUE(m->hasFitdata());
+    EXPECT_EQ(m->fitTrace().data(), m->rawdata()->data());
+    EXPECT_EQ(m->fitView(100, 200).data(), m->rawdata()->data() + 0);
+    EXPECT_EQ(m->fitView(500, 600).size(), 500u);
+
+    // Written: copied first, the samples untouched.
+    m->updatefitdata({10, 12}, std::vector<double>{-1, -2});
+    EXPECT_NE(m->fitTrace().data(), m->rawdata()->data());
+    EXPECT_EQ((*m->rawdata())[10], 10);
+    EXPECT_EQ(m->fitTrace()[10], -1);
+    EXPECT_EQ(m->fitTrace()[12], 12);
+
+    // Handed out as an array: its own, so writing it leaves the samples alone.
+    m->resetfitdata();
+    EXPECT_EQ(m->fitTrace()[10], 10);
+    (*m->fitdata())[3] = 99;
+    EXPECT_EQ((*m->rawdata())[3], 3);
+
+    // New samples: a fit that followed the old ones keeps them.
+    m->resetfitdata();
+    m->setRawdata(std::make_shared<std::vector<double>>(1000, 5.0));
+    EXPECT_EQ(m->fitTrace().size(), 1000u);
+    EXPECT_EQ(m->fitTrace()[7], 7);
+    EXPECT_EQ((*m->rawdata())[7], 5);
+
+    SignalModel empty;
+    EXPECT_FALSE(empty.hasFitdata());
+    EXPECT_TRUE(empty.fitTrace().empty());
+}
+
 TEST(SignalModel, resetAndReadSignals)
 {
     auto m = rampModel(2000);

@@ -158,6 +158,8 @@ std::vector<std::string> SignalModel::datalist() const
 
 void SignalModel::setRawdata(Samples newdata)
 {
+    // A fit that follows the old samples keeps them.
+    fitdata();
     m_rawdata = std::move(newdata);
     if (!m_rawdata) {
         m_rawtime.reset();
@@ -184,8 +186,29 @@ void SignalModel::setRawdata(Samples newdata)
     m_rawtime = std::move(t);
 }
 
+const Samples &SignalModel::fitdata() const
+{
+    if (m_fitFollowsRaw) {
+        m_fitdata = m_rawdata ? std::make_shared<std::vector<double>>(*m_rawdata) : nullptr;
+        m_fitFollowsRaw = false;
+    }
+    return m_fitdata;
+}
+
+std::span<const double> SignalModel::fitTrace() const
+{
+    const Samples &a = m_fitFollowsRaw ? m_rawdata : m_fitdata;
+    return a ? std::span<const double>(*a) : std::span<const double>();
+}
+
+std::span<const double> SignalModel::fitView(int64_t s_index, int64_t end_index) const
+{
+    return slice(m_fitFollowsRaw ? m_rawdata : m_fitdata, s_index, end_index, "fit trace");
+}
+
 void SignalModel::updatefitdata(std::pair<int64_t, int64_t> index, std::span<const double> newfits)
 {
+    fitdata();
     if (!m_fitdata)
         throw std::runtime_error("no fit trace is loaded");
     const int64_t n = int64_t(m_fitdata->size());
@@ -204,7 +227,8 @@ void SignalModel::resetfitdata()
 {
     if (!m_rawdata)
         throw noTrace();
-    m_fitdata = std::make_shared<std::vector<double>>(*m_rawdata);
+    m_fitdata.reset();
+    m_fitFollowsRaw = true;
 }
 
 size_t SignalModel::datasize() const
@@ -302,7 +326,7 @@ SignalReading SignalModel::readsignal(const std::string &name) const
     out.rawdata = getrawdata(sig.startindex(), sig.stopindex());
     out.rawtime = getrawtime(sig.startindex(), sig.stopindex());
     if (sig.signal()) {
-        out.fitdata = getfitdata(sig.startindex(), sig.stopindex());
+        out.fitdata = fitView(sig.startindex(), sig.stopindex());
         out.fitresult = sig.signal();
     }
     return out;
@@ -375,6 +399,12 @@ std::span<double> SignalModel::currentfitdata() const
     return getfitdata(sig.startindex(), sig.stopindex());
 }
 
+std::span<const double> SignalModel::currentFitView() const
+{
+    const SignalArray &sig = currentsignal();
+    return fitView(sig.startindex(), sig.stopindex());
+}
+
 void SignalModel::setCurrentfitdata(std::span<const double> newfitdata)
 {
     const std::span<double> view = currentfitdata();
@@ -397,7 +427,7 @@ std::span<double> SignalModel::getrawtime(int64_t s_index, int64_t end_index) co
 
 std::span<double> SignalModel::getfitdata(int64_t s_index, int64_t end_index) const
 {
-    return slice(m_fitdata, s_index, end_index, "fit trace");
+    return slice(fitdata(), s_index, end_index, "fit trace");
 }
 
 } // namespace orvane
