@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 
@@ -330,20 +331,41 @@ void installPsdFigureWriter()
             auto fig = psdFigure(f);
             std::string error;
             auto save = [&] {
-                plot::ExportOptions o;
-                o.dpi = 300;
-                const plot::ExportResult r = plot::saveFigure(*fig, f.path, o);
-                if (!r.success)
-                    error = r.message;
+                try {
+                    plot::ExportOptions o;
+                    o.dpi = 300;
+                    const plot::ExportResult r = plot::saveFigure(*fig, f.path, o);
+                    if (!r.success)
+                        error = r.message;
+                } catch (const std::exception &e) {
+                    error = f.path + ": " + e.what();
+                }
             };
-            // Figures render on the GUI thread; a pool thread waits for its file there.
+            // Figures render on the GUI thread; a pool thread waits for its file there. The
+            // wait is on our own mutex, not a blocking queued call: the figure built here is
+            // drawn there and freed here again, and the hand-off must be one the thread
+            // checker sees (Qt's semaphore is outside its view).
             QCoreApplication *app = QCoreApplication::instance();
             if (!app)
                 throw std::runtime_error("the spectrum figure needs the application");
-            if (QThread::currentThread() == app->thread())
+            if (QThread::currentThread() == app->thread()) {
                 save();
-            else
-                QMetaObject::invokeMethod(app, save, Qt::BlockingQueuedConnection);
+            } else {
+                std::mutex lock;
+                std::condition_variable cv;
+                bool done = false;
+                QMetaObject::invokeMethod(
+                    app,
+                    [&] {
+                        save();
+                        std::lock_guard g(lock);
+                        done = true;
+                        cv.notify_one();
+                    },
+                    Qt::QueuedConnection);
+                std::unique_lock g(lock);
+                cv.wait(g, [&] { return done; });
+            }
             if (!error.empty())
                 throw std::runtime_error(error);
         });

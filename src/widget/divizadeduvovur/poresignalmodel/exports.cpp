@@ -19,6 +19,12 @@ using frame::Index;
 
 namespace detail {
 
+std::mutex &matHeaderLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
 void writeMat(const std::string &path, const std::vector<MatVariable> &variables)
 {
     struct VarFree {
@@ -46,7 +52,11 @@ void writeMat(const std::string &path, const std::vector<MatVariable> &variables
         vars.emplace_back(m);
     }
     io::ReplaceFile file(path);
-    mat_t *mat = Mat_CreateVer(file.tempPath().c_str(), nullptr, MAT_FT_MAT5);
+    mat_t *mat = nullptr;
+    {
+        std::lock_guard header(matHeaderLock());
+        mat = Mat_CreateVer(file.tempPath().c_str(), nullptr, MAT_FT_MAT5);
+    }
     if (!mat)
         throw std::runtime_error("cannot create the MAT file " + path);
     for (auto &v : vars) {
