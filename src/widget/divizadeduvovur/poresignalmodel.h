@@ -85,6 +85,41 @@ private:
     std::shared_ptr<SignalRecord> m_data;
 };
 
+// The time axis of a trace by arithmetic: numpy.linspace(0, (n - 1) / fs, n), that is sample
+// i at i * step with the last point exactly the stop, equal bit for bit to the array
+// rawtime() holds, without that array.
+struct TimeAxis {
+    size_t n = 0;
+    double step = 0, stop = 0;
+
+    static TimeAxis of(size_t n, double fs);
+    size_t size() const { return n; }
+    bool empty() const { return n == 0; }
+    double operator[](size_t i) const { return n > 1 && i == n - 1 ? stop : double(i) * step; }
+    double front() const { return (*this)[0]; }
+    double back() const { return (*this)[n - 1]; }
+    // std::lower_bound and std::upper_bound over [first, end) of the axis.
+    size_t lowerBound(double t, size_t first, size_t end) const;
+    size_t upperBound(double t, size_t first, size_t end) const;
+    size_t lowerBound(double t) const { return lowerBound(t, 0, n); }
+    size_t upperBound(double t) const { return upperBound(t, 0, n); }
+    // The values of [first, end) as an array.
+    std::vector<double> values(size_t first, size_t end) const;
+};
+
+// A window of a time axis, indexed from its first sample.
+struct TimeWindow {
+    TimeAxis axis;
+    size_t first = 0, count = 0;
+
+    size_t size() const { return count; }
+    bool empty() const { return count == 0; }
+    double operator[](size_t k) const { return axis[first + k]; }
+    double front() const { return (*this)[0]; }
+    double back() const { return (*this)[count - 1]; }
+    size_t lowerBound(double t) const { return axis.lowerBound(t, first, first + count) - first; }
+};
+
 // What readsignal() gives for one signal: views of its window, and its fit when analysed.
 struct SignalReading {
     std::span<const double> rawtime;
@@ -163,7 +198,11 @@ public:
     // Stores the array itself, then rebuilds rawtime from fs (throws when fs is none; the
     // samples stay stored and rawtime keeps its previous value).
     void setRawdata(Samples newdata);
-    const Samples &rawtime() const { return m_rawtime; }
+    // The time axis as an array, built on first use; timeaxis() and currentTimeWindow() give
+    // the same values without it.
+    const Samples &rawtime() const;
+    const TimeAxis &timeaxis() const { return m_timeaxis; }
+    TimeWindow currentTimeWindow() const;
     // The fit trace as its own array, copied from the raw samples first when it still
     // follows them (after resetfitdata()).
     const Samples &fitdata() const;
@@ -184,8 +223,8 @@ public:
     // The fit trace becomes the raw samples again. It shares their array until it is first
     // written or handed out as an array (copy on write).
     void resetfitdata();
-    std::pair<Samples, Samples> readrawdata() const { return {m_rawtime, m_rawdata}; }
-    std::pair<Samples, Samples> readfitdata() const { return {m_rawtime, fitdata()}; }
+    std::pair<Samples, Samples> readrawdata() const { return {rawtime(), m_rawdata}; }
+    std::pair<Samples, Samples> readfitdata() const { return {rawtime(), fitdata()}; }
     size_t datasize() const;
     std::string dataduration() const;
     const std::string &fitmode() const { return m_fitmode; }
@@ -304,7 +343,10 @@ private:
 
     std::optional<double> m_fs;
     Samples m_rawdata;
-    Samples m_rawtime;
+    // rawtime() builds m_rawtime from m_timeaxis when first asked (hence mutable).
+    mutable Samples m_rawtime;
+    mutable bool m_timePending = false;
+    TimeAxis m_timeaxis;
     std::optional<std::string> m_currentindex;
     // Copy on write: while m_fitFollowsRaw the fit is the raw samples and m_fitdata is null;
     // the first writer or array reader copies them (fitdata() is const, hence mutable).

@@ -366,6 +366,17 @@ const Samples &DivizadeDuvoVur::rawtime() const
     return signalmodel ? signalmodel->rawtime() : noSamples();
 }
 
+// By arithmetic: the window never needs the time axis as an array.
+size_t DivizadeDuvoVur::timeCount() const
+{
+    return signalmodel && signalmodel->rawdata() ? signalmodel->timeaxis().size() : 0;
+}
+
+double DivizadeDuvoVur::timeAt(size_t i) const
+{
+    return signalmodel->timeaxis()[i];
+}
+
 std::optional<double> DivizadeDuvoVur::fs() const
 {
     return signalmodel ? signalmodel->fs() : std::nullopt;
@@ -654,7 +665,7 @@ void DivizadeDuvoVur::updateplot()
     if (!hasCurrentSignal() || !fs())
         return;
     const double rate = *fs();
-    const std::span<const double> t = signalmodel->currentrawtime();
+    const TimeWindow t = signalmodel->currentTimeWindow();
     const std::span<const double> d = signalmodel->currentrawdata();
     const std::array<int64_t, 2> slice = signalmodel->sliceindex();
     const double x0 = double(slice[0]) / rate;
@@ -666,7 +677,9 @@ void DivizadeDuvoVur::updateplot()
         scatteritem = pw->addGraph();
         scatteritem->setLineStyle(QCPGraph::lsNone);
         scatteritem->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, blue, blue, 2));
-        QVector<double> xs(t.begin(), t.end()), ys(d.begin(), d.end());
+        QVector<double> xs(qsizetype(t.size())), ys(d.begin(), d.end());
+        for (size_t i = 0; i < t.size(); ++i)
+            xs[qsizetype(i)] = t[i];
         scatteritem->setData(xs, ys, true);
         scatteritem->setSelectable(QCP::stNone);
     } else {
@@ -898,12 +911,12 @@ std::optional<size_t> DivizadeDuvoVur::pointAt(const QPointF &pos) const
 {
     if (!scatteritem || !m_clickable || !hasCurrentSignal() || batchRunning())
         return std::nullopt;
-    const std::span<const double> t = signalmodel->currentrawtime();
+    const TimeWindow t = signalmodel->currentTimeWindow();
     const std::span<const double> d = signalmodel->currentrawdata();
     if (t.empty())
         return std::nullopt;
     const double key = pw->xAxis->pixelToCoord(pos.x());
-    const size_t c = size_t(std::lower_bound(t.begin(), t.end(), key) - t.begin());
+    const size_t c = t.lowerBound(key);
     std::optional<size_t> best;
     double bestDist = 8; // pixels
     for (size_t i = c > 20 ? c - 20 : 0; i < std::min(t.size(), c + 20); ++i) {
@@ -932,9 +945,9 @@ void DivizadeDuvoVur::pointdbclicked(size_t index)
                              QMessageBox::Ok);
         return;
     }
-    const std::span<const double> t = signalmodel->currentrawtime();
+    const TimeWindow t = signalmodel->currentTimeWindow();
     const std::span<const double> d = signalmodel->currentrawdata();
-    if (index >= d.size())
+    if (index >= d.size() || index >= t.size())
         return;
     temppoint.push_back({t[index], d[index], index});
     if (scatteritem) {
@@ -1339,9 +1352,9 @@ std::shared_ptr<OrvArray> DivizadeDuvoVur::createstaticssheet() const
 std::vector<MarkedSegment> DivizadeDuvoVur::getmarkersignal() const
 {
     std::vector<MarkedSegment> out;
-    if (!signalmodel || !rawdata() || !rawtime() || !fs())
+    if (!signalmodel || !rawdata() || !fs())
         return out;
-    const std::vector<double> &time = *rawtime();
+    const TimeAxis &time = signalmodel->timeaxis();
     const std::vector<double> &data = *rawdata();
     for (const auto &[key, sig] : signalmodel->items()) {
         const EventTable table = sig.signal();
@@ -1356,8 +1369,8 @@ std::vector<MarkedSegment> DivizadeDuvoVur::getmarkersignal() const
             if (cell(t, r, "marker") == 1) {
                 const double start = (cell(t, r, "InitialTime") + c) / 1000;
                 const double stop = (cell(t, r, "InitialTime") + c + dwell) / 1000;
-                const auto a = std::lower_bound(time.begin(), time.end(), start) - time.begin();
-                const auto b = std::upper_bound(time.begin(), time.end(), stop) - time.begin();
+                const auto a = std::ptrdiff_t(time.lowerBound(start));
+                const auto b = std::ptrdiff_t(time.upperBound(stop));
                 MarkedSegment seg;
                 seg.data.assign(data.begin() + a, data.begin() + std::max(a, b));
                 seg.fs = *fs();
@@ -1426,14 +1439,14 @@ QString DivizadeDuvoVur::statistics()
 QStringList DivizadeDuvoVur::exportRTstate()
 {
     QStringList written;
-    if (!signalmodel || !rawdata() || !rawtime() || !fs())
+    if (!signalmodel || !rawdata() || !fs())
         return written;
     if (workfolder.isEmpty()) {
         workfolder = gui::asker().folder(this, QString(), QString());
         if (workfolder.isEmpty())
             return written;
     }
-    const std::vector<double> &time = *rawtime();
+    const TimeAxis &time = signalmodel->timeaxis();
     const std::vector<double> &data = *rawdata();
     const int64_t n = int64_t(data.size());
     size_t i = 0;

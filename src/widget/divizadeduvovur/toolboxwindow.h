@@ -86,6 +86,8 @@ public:
     // --- the shell's trace
     const Samples &rawdata() const override;
     const Samples &rawtime() const override;
+    size_t timeCount() const override;
+    double timeAt(size_t i) const override;
     std::optional<double> fs() const override;
 
     SignalModel *model() const { return signalmodel.get(); }

@@ -190,7 +190,7 @@ std::shared_ptr<const BatchSnapshot> BatchSnapshot::of(const SignalModel &model)
     s->unit = model.unit;
     s->baseindex = model.baseindex;
     s->rawdata = model.rawdata();
-    s->rawtime = model.rawtime();
+    s->time = model.timeaxis();
     for (const auto &[key, sig] : model.items())
         s->entries.push_back(
             {key, sig.startindex(), sig.stopindex(), sig.name(), copyTable(sig.signal())});
@@ -713,10 +713,9 @@ void RunBatch::processSignal(Kind kind, const SnapshotSignal &sig)
                                   {"Frequenct(Hz)", "PSD(['Hz', '" + specUnit + "'])"});
         }
         if (tofigure) {
-            const std::span<const double> time =
-                snap.rawtime && snap.rawtime->size() == snap.datasize()
-                    ? std::span<const double>(snap.rawtime->data() + first, size_t(end - first))
-                    : std::span<const double>();
+            const std::vector<double> time = snap.time.size() == snap.datasize()
+                                                 ? snap.time.values(size_t(first), size_t(end))
+                                                 : std::vector<double>();
             SignalModel::linechartpsd(sp.f, sp.Pxx, {time, data}, sig.key, snap.unit, folder);
         }
         return;

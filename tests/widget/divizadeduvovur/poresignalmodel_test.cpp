@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace orvane {
 namespace {
 
@@ -76,6 +79,40 @@ TEST(SignalModel, timeAxisAndDuration)
     } cases[] = {{5000, 10000, "500.00 ms"}, {10000, 10000, "1.00 s"}, {123456, 50000, "2.47 s"}};
     for (const auto &c : cases)
         EXPECT_EQ(rampModel(c.n, c.fs)->dataduration(), c.text);
+}
+
+// The arithmetic time axis gives the array's values bit for bit, and its searches land where
+// std::lower_bound and std::upper_bound over the array do, on sample times and between them.
+TEST(SignalModel, timeAxisByArithmeticMatchesTheArray)
+{
+    for (const auto &[n, fs] : std::vector<std::pair<size_t, double>>{
+             {1, 10000}, {2, 3}, {1000, 10000}, {12345, 250000}, {7, 0.3}}) {
+        SignalModel m;
+        m.setFs(fs);
+        m.setRawdata(std::make_shared<std::vector<double>>(n, 1.0));
+        const TimeAxis &axis = m.timeaxis();
+        const std::vector<double> &t = *m.rawtime();
+        ASSERT_EQ(axis.size(), t.size());
+        for (size_t i = 0; i < n; ++i)
+            ASSERT_EQ(axis[i], t[i]) << n << " samples at " << fs << " Hz, sample " << i;
+        for (size_t i = 0; i < n; i += std::max<size_t>(1, n / 50)) {
+            for (double probe : {t[i], std::nextafter(t[i], -1.0), std::nextafter(t[i], 1e300)}) {
+                EXPECT_EQ(axis.lowerBound(probe),
+                          size_t(std::lower_bound(t.begin(), t.end(), probe) - t.begin()));
+                EXPECT_EQ(axis.upperBound(probe),
+                          size_t(std::upper_bound(t.begin(), t.end(), probe) - t.begin()));
+            }
+        }
+    }
+    auto m = rampModel(10000);
+    m->store("signal0", SignalArray(record(9900, 9990, 0)));
+    m->setCurrentindex("signal0");
+    const TimeWindow w = m->currentTimeWindow();
+    const std::span<const double> t = m->currentrawtime();
+    ASSERT_EQ(w.size(), t.size());
+    EXPECT_EQ(w.front(), t.front());
+    EXPECT_EQ(w.back(), t.back());
+    EXPECT_EQ(w.lowerBound(t[17]), 17u);
 }
 
 TEST(SignalModel, addsignalNeverReusesANumber)
