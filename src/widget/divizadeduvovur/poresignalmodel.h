@@ -85,6 +85,41 @@ private:
     std::shared_ptr<SignalRecord> m_data;
 };
 
+// The time axis of a trace by arithmetic: numpy.linspace(0, (n - 1) / fs, n), that is sample
+// i at i * step with the last point exactly the stop, equal bit for bit to the array
+// rawtime() holds, without that array.
+struct TimeAxis {
+    size_t n = 0;
+    double step = 0, stop = 0;
+
+    static TimeAxis of(size_t n, double fs);
+    size_t size() const { return n; }
+    bool empty() const { return n == 0; }
+    double operator[](size_t i) const { return n > 1 && i == n - 1 ? stop : double(i) * step; }
+    double front() const { return (*this)[0]; }
+    double back() const { return (*this)[n - 1]; }
+    // std::lower_bound and std::upper_bound over [first, end) of the axis.
+    size_t lowerBound(double t, size_t first, size_t end) const;
+    size_t upperBound(double t, size_t first, size_t end) const;
+    size_t lowerBound(double t) const { return lowerBound(t, 0, n); }
+    size_t upperBound(double t) const { return upperBound(t, 0, n); }
+    // The values of [first, end) as an array.
+    std::vector<double> values(size_t first, size_t end) const;
+};
+
+// A window of a time axis, indexed from its first sample.
+struct TimeWindow {
+    TimeAxis axis;
+    size_t first = 0, count = 0;
+
+    size_t size() const { return count; }
+    bool empty() const { return count == 0; }
+    double operator[](size_t k) const { return axis[first + k]; }
+    double front() const { return (*this)[0]; }
+    double back() const { return (*this)[count - 1]; }
+    size_t lowerBound(double t) const { return axis.lowerBound(t, first, first + count) - first; }
+};
+
 // What readsignal() gives for one signal: views of its window, and its fit when analysed.
 struct SignalReading {
     std::span<const double> rawtime;
@@ -163,15 +198,33 @@ public:
     // Stores the array itself, then rebuilds rawtime from fs (throws when fs is none; the
     // samples stay stored and rawtime keeps its previous value).
     void setRawdata(Samples newdata);
-    const Samples &rawtime() const { return m_rawtime; }
-    const Samples &fitdata() const { return m_fitdata; }
-    void setFitdata(Samples newfitdata) { m_fitdata = std::move(newfitdata); }
+    // The time axis as an array, built on first use; timeaxis() and currentTimeWindow() give
+    // the same values without it.
+    const Samples &rawtime() const;
+    const TimeAxis &timeaxis() const { return m_timeaxis; }
+    TimeWindow currentTimeWindow() const;
+    // The fit trace as its own array, copied from the raw samples first when it still
+    // follows them (after resetfitdata()).
+    const Samples &fitdata() const;
+    void setFitdata(Samples newfitdata)
+    {
+        m_fitdata = std::move(newfitdata);
+        m_fitFollowsRaw = false;
+    }
+    // Whether there is a fit trace, without copying one.
+    bool hasFitdata() const { return m_fitFollowsRaw ? bool(m_rawdata) : bool(m_fitdata); }
+    // Read-only views of the fit trace, whole or the window around [s, e): the raw samples
+    // themselves while the fit follows them, so reading never copies. Valid until the next
+    // change of the fit or the trace.
+    std::span<const double> fitTrace() const;
+    std::span<const double> fitView(int64_t s_index, int64_t end_index) const;
     // Writes `newfits` over fit samples [first, end); throws when the counts differ.
     void updatefitdata(std::pair<int64_t, int64_t> index, std::span<const double> newfits);
-    // The fit trace becomes a new copy of the raw samples.
+    // The fit trace becomes the raw samples again. It shares their array until it is first
+    // written or handed out as an array (copy on write).
     void resetfitdata();
-    std::pair<Samples, Samples> readrawdata() const { return {m_rawtime, m_rawdata}; }
-    std::pair<Samples, Samples> readfitdata() const { return {m_rawtime, m_fitdata}; }
+    std::pair<Samples, Samples> readrawdata() const { return {rawtime(), m_rawdata}; }
+    std::pair<Samples, Samples> readfitdata() const { return {rawtime(), fitdata()}; }
     size_t datasize() const;
     std::string dataduration() const;
     const std::string &fitmode() const { return m_fitmode; }
@@ -206,6 +259,8 @@ public:
     std::span<double> currentrawdata() const;
     std::span<double> currentrawtime() const;
     std::span<double> currentfitdata() const;
+    // The current window of the fit, read-only and without copying (see fitView()).
+    std::span<const double> currentFitView() const;
     void setCurrentfitdata(std::span<const double> newfitdata);
     std::span<double> getrawdata(int64_t s_index, int64_t end_index) const;
     std::span<double> getrawtime(int64_t s_index, int64_t end_index) const;
@@ -288,9 +343,15 @@ private:
 
     std::optional<double> m_fs;
     Samples m_rawdata;
-    Samples m_rawtime;
+    // rawtime() builds m_rawtime from m_timeaxis when first asked (hence mutable).
+    mutable Samples m_rawtime;
+    mutable bool m_timePending = false;
+    TimeAxis m_timeaxis;
     std::optional<std::string> m_currentindex;
-    Samples m_fitdata;
+    // Copy on write: while m_fitFollowsRaw the fit is the raw samples and m_fitdata is null;
+    // the first writer or array reader copies them (fitdata() is const, hence mutable).
+    mutable Samples m_fitdata;
+    mutable bool m_fitFollowsRaw = false;
     std::string m_fitmode = "manual";
     std::shared_ptr<ValueDict> m_fitparm;
 };

@@ -285,12 +285,23 @@ std::pair<double, double> DivizadeDuvoVurUi::yaxisrange() const
     return {pw->yAxis->range().lower, pw->yAxis->range().upper};
 }
 
-std::pair<double, double> DivizadeDuvoVurUi::timeBounds() const
+size_t DivizadeDuvoVurUi::timeCount() const
 {
     const Samples &t = rawtime();
-    if (!t || t->empty())
+    return t ? t->size() : 0;
+}
+
+double DivizadeDuvoVurUi::timeAt(size_t i) const
+{
+    return (*rawtime())[i];
+}
+
+std::pair<double, double> DivizadeDuvoVurUi::timeBounds() const
+{
+    const size_t n = timeCount();
+    if (n == 0)
         return {-INFINITY, INFINITY};
-    return {t->front(), t->back()};
+    return {timeAt(0), timeAt(n - 1)};
 }
 
 void DivizadeDuvoVurUi::addcurose()
@@ -375,14 +386,14 @@ std::optional<std::pair<double, double>>
 DivizadeDuvoVurUi::regionStart(std::pair<double, double> values) const
 {
     const std::optional<double> rate = fs();
-    const Samples &t = rawtime();
+    const size_t times = timeCount();
     const Samples &d = rawdata();
-    if (!rate || !t || !d)
+    if (!rate || times == 0 || !d)
         return std::nullopt;
     const double i = std::trunc(values.first * *rate);
-    if (!(i >= 0) || i >= double(std::min(t->size(), d->size())))
+    if (!(i >= 0) || i >= double(std::min(times, d->size())))
         return std::nullopt;
-    return std::pair{(*t)[size_t(i)], (*d)[size_t(i)]};
+    return std::pair{timeAt(size_t(i)), (*d)[size_t(i)]};
 }
 
 void DivizadeDuvoVurUi::addarrowlabel(const QString &, std::pair<double, double> values)

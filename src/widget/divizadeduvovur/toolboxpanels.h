@@ -120,6 +120,10 @@ public:
     // --- what the subclass provides: the trace, and the operations of the action table
     virtual const Samples &rawdata() const = 0;
     virtual const Samples &rawtime() const = 0;
+    // The number of samples on the time axis and the time of sample i: from rawtime() unless
+    // the subclass has them without the array.
+    virtual size_t timeCount() const;
+    virtual double timeAt(size_t i) const;
     virtual std::optional<double> fs() const = 0;
 
     virtual void loadmodel() = 0;

@@ -1,7 +1,9 @@
 #include "widget/divizadeduvovur/toolboxwindow.h"
 
 #include "apps/signalfrequency/superlets.h"
+#include "apps/visualization/orvfig/artist/orvline2d.h"
 #include "apps/visualization/orvfig/ploter/linechart.h"
+#include "apps/visualization/orvfig/ploter/timefreqchart.h"
 #include "apps/visualization/plotinput.h"
 #include "apps/visualization/specialfig/poreinfofigure.h"
 #include "lib/expr/frameexpr.h"
@@ -364,6 +366,17 @@ const Samples &DivizadeDuvoVur::rawtime() const
     return signalmodel ? signalmodel->rawtime() : noSamples();
 }
 
+// By arithmetic: the window never needs the time axis as an array.
+size_t DivizadeDuvoVur::timeCount() const
+{
+    return signalmodel && signalmodel->rawdata() ? signalmodel->timeaxis().size() : 0;
+}
+
+double DivizadeDuvoVur::timeAt(size_t i) const
+{
+    return signalmodel->timeaxis()[i];
+}
+
 std::optional<double> DivizadeDuvoVur::fs() const
 {
     return signalmodel ? signalmodel->fs() : std::nullopt;
@@ -405,7 +418,8 @@ void DivizadeDuvoVur::initdata(const ValueDict &signalinfo)
     if (signalinfo.contains("unit"))
         m->unit = signalinfo.at("unit").str();
     m->setRawdata(samplesOf(signalinfo.at("rawdata")));
-    m->setFitdata(std::make_shared<std::vector<double>>(*m->rawdata()));
+    // The fit starts as the samples themselves: copied only once something writes it.
+    m->resetfitdata();
     m->setFitmode("manual");
     m->htinfo = std::make_shared<Frame>(m->buildhtinfo());
     if (signalinfo.contains("attrinfo") && signalinfo.at("attrinfo").isDict())
@@ -554,7 +568,7 @@ void DivizadeDuvoVur::plotrawdata()
 void DivizadeDuvoVur::plotrawdatawithfitdata()
 {
     drawRaw(false);
-    if (!signalmodel || !signalmodel->fitdata() || !fs())
+    if (!signalmodel || !signalmodel->hasFitdata() || !fs())
         return;
     static const QStringList fitted = {"singleStepOriginal", "singleStepReduced", "multistepsorv",
                                        "faradayStep",        "extremejump",       "IDMS",
@@ -563,7 +577,7 @@ void DivizadeDuvoVur::plotrawdatawithfitdata()
         return;
     fitcurve = new plot::TracePlottable(pw->xAxis, pw->yAxis);
     fitcurve->setPen(QPen(QColor("#ff7f0e")));
-    fitcurve->setSamples(std::span<const double>(*signalmodel->fitdata()), 0, 1 / *fs());
+    fitcurve->setSamples(signalmodel->fitTrace(), 0, 1 / *fs());
     pw->replot();
 }
 
@@ -651,7 +665,7 @@ void DivizadeDuvoVur::updateplot()
     if (!hasCurrentSignal() || !fs())
         return;
     const double rate = *fs();
-    const std::span<const double> t = signalmodel->currentrawtime();
+    const TimeWindow t = signalmodel->currentTimeWindow();
     const std::span<const double> d = signalmodel->currentrawdata();
     const std::array<int64_t, 2> slice = signalmodel->sliceindex();
     const double x0 = double(slice[0]) / rate;
@@ -663,7 +677,9 @@ void DivizadeDuvoVur::updateplot()
         scatteritem = pw->addGraph();
         scatteritem->setLineStyle(QCPGraph::lsNone);
         scatteritem->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, blue, blue, 2));
-        QVector<double> xs(t.begin(), t.end()), ys(d.begin(), d.end());
+        QVector<double> xs(qsizetype(t.size())), ys(d.begin(), d.end());
+        for (size_t i = 0; i < t.size(); ++i)
+            xs[qsizetype(i)] = t[i];
         scatteritem->setData(xs, ys, true);
         scatteritem->setSelectable(QCP::stNone);
     } else {
@@ -689,14 +705,13 @@ void DivizadeDuvoVur::updateplot()
     static const QStringList oneLine = {
         "singleStepOriginal", "singleStepReduced", "multistepsorv", "manual",
         "faradayStep",        "extremejump",       "IDMS",          "singleStepAdept2"};
-    if (oneLine.contains(q(mode)) && signalmodel->fitdata()) {
+    if (oneLine.contains(q(mode)) && signalmodel->hasFitdata()) {
         fitplotitem = new plot::TracePlottable(pw->xAxis, pw->yAxis);
         fitplotitem->setPen(QPen(QColor(0xff, 0x7f, 0x0e, 0xcc), 5));
         // A wide antialiased polyline costs most of a drag's frame; the steps are level
         // segments that draw cleanly without it.
         fitplotitem->setAntialiased(false);
-        fitplotitem->setSamples(std::span<const double>(signalmodel->currentfitdata()), x0,
-                                1 / rate);
+        fitplotitem->setSamples(signalmodel->currentFitView(), x0, 1 / rate);
     }
     statusbar->showMessage(QStringLiteral("Signal%1,extracted!").arg(name));
     if (editermode() && mode != "IDMS" && mode != "singleStepAdept2" && mode != "multistepKmeans")
@@ -855,7 +870,7 @@ void DivizadeDuvoVur::updatecurrentsteps()
 void DivizadeDuvoVur::updatefitdata()
 {
     const EventTable table = hasCurrentSignal() ? signalmodel->currentTable() : nullptr;
-    if (!table || !signalmodel->fitdata() || !fs())
+    if (!table || !signalmodel->hasFitdata() || !fs())
         return;
     const Frame &t = *table;
     const double rate = *fs();
@@ -896,12 +911,12 @@ std::optional<size_t> DivizadeDuvoVur::pointAt(const QPointF &pos) const
 {
     if (!scatteritem || !m_clickable || !hasCurrentSignal() || batchRunning())
         return std::nullopt;
-    const std::span<const double> t = signalmodel->currentrawtime();
+    const TimeWindow t = signalmodel->currentTimeWindow();
     const std::span<const double> d = signalmodel->currentrawdata();
     if (t.empty())
         return std::nullopt;
     const double key = pw->xAxis->pixelToCoord(pos.x());
-    const size_t c = size_t(std::lower_bound(t.begin(), t.end(), key) - t.begin());
+    const size_t c = t.lowerBound(key);
     std::optional<size_t> best;
     double bestDist = 8; // pixels
     for (size_t i = c > 20 ? c - 20 : 0; i < std::min(t.size(), c + 20); ++i) {
@@ -930,9 +945,9 @@ void DivizadeDuvoVur::pointdbclicked(size_t index)
                              QMessageBox::Ok);
         return;
     }
-    const std::span<const double> t = signalmodel->currentrawtime();
+    const TimeWindow t = signalmodel->currentTimeWindow();
     const std::span<const double> d = signalmodel->currentrawdata();
-    if (index >= d.size())
+    if (index >= d.size() || index >= t.size())
         return;
     temppoint.push_back({t[index], d[index], index});
     if (scatteritem) {
@@ -1337,9 +1352,9 @@ std::shared_ptr<OrvArray> DivizadeDuvoVur::createstaticssheet() const
 std::vector<MarkedSegment> DivizadeDuvoVur::getmarkersignal() const
 {
     std::vector<MarkedSegment> out;
-    if (!signalmodel || !rawdata() || !rawtime() || !fs())
+    if (!signalmodel || !rawdata() || !fs())
         return out;
-    const std::vector<double> &time = *rawtime();
+    const TimeAxis &time = signalmodel->timeaxis();
     const std::vector<double> &data = *rawdata();
     for (const auto &[key, sig] : signalmodel->items()) {
         const EventTable table = sig.signal();
@@ -1354,8 +1369,8 @@ std::vector<MarkedSegment> DivizadeDuvoVur::getmarkersignal() const
             if (cell(t, r, "marker") == 1) {
                 const double start = (cell(t, r, "InitialTime") + c) / 1000;
                 const double stop = (cell(t, r, "InitialTime") + c + dwell) / 1000;
-                const auto a = std::lower_bound(time.begin(), time.end(), start) - time.begin();
-                const auto b = std::upper_bound(time.begin(), time.end(), stop) - time.begin();
+                const auto a = std::ptrdiff_t(time.lowerBound(start));
+                const auto b = std::ptrdiff_t(time.upperBound(stop));
                 MarkedSegment seg;
                 seg.data.assign(data.begin() + a, data.begin() + std::max(a, b));
                 seg.fs = *fs();
@@ -1424,14 +1439,14 @@ QString DivizadeDuvoVur::statistics()
 QStringList DivizadeDuvoVur::exportRTstate()
 {
     QStringList written;
-    if (!signalmodel || !rawdata() || !rawtime() || !fs())
+    if (!signalmodel || !rawdata() || !fs())
         return written;
     if (workfolder.isEmpty()) {
         workfolder = gui::asker().folder(this, QString(), QString());
         if (workfolder.isEmpty())
             return written;
     }
-    const std::vector<double> &time = *rawtime();
+    const TimeAxis &time = signalmodel->timeaxis();
     const std::vector<double> &data = *rawdata();
     const int64_t n = int64_t(data.size());
     size_t i = 0;
@@ -1811,6 +1826,35 @@ void DivizadeDuvoVur::showFigure(std::shared_ptr<plot::Figure> figure, const QSt
                         [this, title] { linecontainer.remove(title); });
 }
 
+void DivizadeDuvoVur::showTimeFreq(const std::vector<double> &ampls, size_t rows, size_t cols,
+                                   const std::array<double, 4> &extent,
+                                   const std::vector<double> &samples, const QString &title,
+                                   const char *ylabel)
+{
+    visualization::PlotInput input;
+    input.kind = visualization::PlotInput::Kind::Items;
+    NdArray map;
+    map.dtype = "float64";
+    map.shape = {int64_t(rows), int64_t(cols)};
+    map.bytes.assign(reinterpret_cast<const char *>(ampls.data()), ampls.size() * sizeof(double));
+    input.items = {Value(std::move(map)),
+                   Value::tuple({extent[0], extent[1], extent[2], extent[3]}),
+                   visualization::float64Array(samples), Value(*fs())};
+    auto chart = std::make_unique<visualization::Timefreqchart>();
+    chart->_plot(input);
+    if (ylabel) {
+        chart->getaxobject("ax1")->set_ylabel(ylabel);
+        chart->setupio->get_axparm("ax1");
+    }
+    chart->setWindowTitle(title);
+    chart->show();
+    auto *shown = chart.release();
+    linecontainer.insert(title, shown);
+    gui::connectGuarded(
+        shown, &visualization::Timefreqchart::closeSignal, this, tr("figure"),
+        [this, title](const ValueDict &, const QString &) { linecontainer.remove(title); });
+}
+
 void DivizadeDuvoVur::addlinechart(const PsdColumns &columns)
 {
     auto *chart = new visualization::Linechart();
@@ -1855,17 +1899,26 @@ void DivizadeDuvoVur::runAnalysis(Analysis kind)
         statusbar->showMessage(QStringLiteral("PSD analysis Finished!"));
         return;
     case Analysis::Stft:
-        if (const auto r = signalmodel->stftanalysis(*parm))
-            showFigure(toolboxworkers::stftFigure(r->samples, *fs(), r->t, r->f, r->amp),
-                       key + QStringLiteral("_stft"));
+        if (const auto r = signalmodel->stftanalysis(*parm)) {
+            // Cells centred on the segment times and bin frequencies, as the batch's mesh.
+            const auto half = [](const std::vector<double> &c, bool last) {
+                if (c.size() < 2)
+                    return c.empty() ? double(last) : c[0] + (last ? 0.5 : -0.5);
+                return last ? c.back() + (c.back() - c[c.size() - 2]) / 2
+                            : c[0] - (c[1] - c[0]) / 2;
+            };
+            showTimeFreq(r->amp, r->f.size(), r->t.size(),
+                         {half(r->t, false), half(r->t, true), half(r->f, false), half(r->f, true)},
+                         r->samples, key + QStringLiteral("_stft"));
+        }
         return;
     case Analysis::Recurrence:
         if (const auto r = signalmodel->rcplot(*parm)) {
-            auto fig = std::make_shared<plot::Figure>();
-            plot::Axes *ax = fig->add_subplot(1, 1, 1);
-            ax->imshow(int(r->pixel), int(r->pixel),
-                       std::vector<double>(r->res.begin(), r->res.end()), "binary", {}, "lower");
-            showFigure(fig, key + QStringLiteral("_replot"));
+            // Both axes of a recurrence image are the signal's time.
+            const double span = double(r->samples.size()) / *fs();
+            showTimeFreq(std::vector<double>(r->res.begin(), r->res.end()), r->pixel, r->pixel,
+                         {0, span, 0, span}, r->samples, key + QStringLiteral("_replot"),
+                         "time (s)");
         }
         return;
     case Analysis::Superlets: {
@@ -1876,12 +1929,8 @@ void DivizadeDuvoVur::runAnalysis(Analysis kind)
             for (const auto &[k, v] : parm->at("superletsparm").dict())
                 options.set(k, v);
         const signalfrequency::SuperletsResult r = signalfrequency::superletsrun(samples, options);
-        auto fig = std::make_shared<plot::Figure>();
-        plot::Axes *ax = fig->add_subplot(1, 1, 1);
-        ax->imshow(int(r.rows), int(r.cols), r.ampls, "jet", {}, "lower", r.extent, "auto");
-        ax->set_xlabel("time (s)");
-        ax->set_ylabel("frequency (Hz)");
-        showFigure(fig, key + QStringLiteral("_timefreq"));
+        showTimeFreq(r.ampls, r.rows, r.cols, {r.extent[0], r.extent[1], r.extent[2], r.extent[3]},
+                     samples, key + QStringLiteral("_timefreq"));
         return;
     }
     }

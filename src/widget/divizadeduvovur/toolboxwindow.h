@@ -14,6 +14,7 @@
 #include <QLoggingCategory>
 #include <QPointer>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -85,6 +86,8 @@ public:
     // --- the shell's trace
     const Samples &rawdata() const override;
     const Samples &rawtime() const override;
+    size_t timeCount() const override;
+    double timeAt(size_t i) const override;
     std::optional<double> fs() const override;
 
     SignalModel *model() const { return signalmodel.get(); }
@@ -219,6 +222,11 @@ private:
     void startBatch(const ValueDict &parm, void (toolboxworkers::RunBatch::*slot)(), bool outcome);
     void runAnalysis(Analysis kind);
     void showFigure(std::shared_ptr<plot::Figure> figure, const QString &title);
+    // A map of `rows` x `cols` over `extent` (left, right, bottom, top) below its trace, in the
+    // "TimeFreq" figure window; `ylabel` relabels the map's y axis when it is not frequency.
+    void showTimeFreq(const std::vector<double> &ampls, size_t rows, size_t cols,
+                      const std::array<double, 4> &extent, const std::vector<double> &samples,
+                      const QString &title, const char *ylabel = nullptr);
     void addlinechart(const PsdColumns &columns);
     void bindConsoleNames();
     bool busy() const;

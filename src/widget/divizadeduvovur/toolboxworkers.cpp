@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 
@@ -189,7 +190,7 @@ std::shared_ptr<const BatchSnapshot> BatchSnapshot::of(const SignalModel &model)
     s->unit = model.unit;
     s->baseindex = model.baseindex;
     s->rawdata = model.rawdata();
-    s->rawtime = model.rawtime();
+    s->time = model.timeaxis();
     for (const auto &[key, sig] : model.items())
         s->entries.push_back(
             {key, sig.startindex(), sig.stopindex(), sig.name(), copyTable(sig.signal())});
@@ -330,20 +331,41 @@ void installPsdFigureWriter()
             auto fig = psdFigure(f);
             std::string error;
             auto save = [&] {
-                plot::ExportOptions o;
-                o.dpi = 300;
-                const plot::ExportResult r = plot::saveFigure(*fig, f.path, o);
-                if (!r.success)
-                    error = r.message;
+                try {
+                    plot::ExportOptions o;
+                    o.dpi = 300;
+                    const plot::ExportResult r = plot::saveFigure(*fig, f.path, o);
+                    if (!r.success)
+                        error = r.message;
+                } catch (const std::exception &e) {
+                    error = f.path + ": " + e.what();
+                }
             };
-            // Figures render on the GUI thread; a pool thread waits for its file there.
+            // Figures render on the GUI thread; a pool thread waits for its file there. The
+            // wait is on our own mutex, not a blocking queued call: the figure built here is
+            // drawn there and freed here again, and the hand-off must be one the thread
+            // checker sees (Qt's semaphore is outside its view).
             QCoreApplication *app = QCoreApplication::instance();
             if (!app)
                 throw std::runtime_error("the spectrum figure needs the application");
-            if (QThread::currentThread() == app->thread())
+            if (QThread::currentThread() == app->thread()) {
                 save();
-            else
-                QMetaObject::invokeMethod(app, save, Qt::BlockingQueuedConnection);
+            } else {
+                std::mutex lock;
+                std::condition_variable cv;
+                bool done = false;
+                QMetaObject::invokeMethod(
+                    app,
+                    [&] {
+                        save();
+                        std::lock_guard g(lock);
+                        done = true;
+                        cv.notify_one();
+                    },
+                    Qt::QueuedConnection);
+                std::unique_lock g(lock);
+                cv.wait(g, [&] { return done; });
+            }
             if (!error.empty())
                 throw std::runtime_error(error);
         });
@@ -691,10 +713,9 @@ void RunBatch::processSignal(Kind kind, const SnapshotSignal &sig)
                                   {"Frequenct(Hz)", "PSD(['Hz', '" + specUnit + "'])"});
         }
         if (tofigure) {
-            const std::span<const double> time =
-                snap.rawtime && snap.rawtime->size() == snap.datasize()
-                    ? std::span<const double>(snap.rawtime->data() + first, size_t(end - first))
-                    : std::span<const double>();
+            const std::vector<double> time = snap.time.size() == snap.datasize()
+                                                 ? snap.time.values(size_t(first), size_t(end))
+                                                 : std::vector<double>();
             SignalModel::linechartpsd(sp.f, sp.Pxx, {time, data}, sig.key, snap.unit, folder);
         }
         return;

@@ -43,7 +43,7 @@ struct BatchSnapshot {
     std::string unit;
     int64_t baseindex = 0;
     Samples rawdata; // shared with the model, never written
-    Samples rawtime;
+    TimeAxis time;
     std::vector<SnapshotSignal> entries;
 
     static std::shared_ptr<const BatchSnapshot> of(const SignalModel &model);

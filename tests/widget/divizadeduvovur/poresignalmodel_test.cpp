@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace orvane {
 namespace {
 
@@ -78,6 +81,40 @@ TEST(SignalModel, timeAxisAndDuration)
         EXPECT_EQ(rampModel(c.n, c.fs)->dataduration(), c.text);
 }
 
+// The arithmetic time axis gives the array's values bit for bit, and its searches land where
+// std::lower_bound and std::upper_bound over the array do, on sample times and between them.
+TEST(SignalModel, timeAxisByArithmeticMatchesTheArray)
+{
+    for (const auto &[n, fs] : std::vector<std::pair<size_t, double>>{
+             {1, 10000}, {2, 3}, {1000, 10000}, {12345, 250000}, {7, 0.3}}) {
+        SignalModel m;
+        m.setFs(fs);
+        m.setRawdata(std::make_shared<std::vector<double>>(n, 1.0));
+        const TimeAxis &axis = m.timeaxis();
+        const std::vector<double> &t = *m.rawtime();
+        ASSERT_EQ(axis.size(), t.size());
+        for (size_t i = 0; i < n; ++i)
+            ASSERT_EQ(axis[i], t[i]) << n << " samples at " << fs << " Hz, sample " << i;
+        for (size_t i = 0; i < n; i += std::max<size_t>(1, n / 50)) {
+            for (double probe : {t[i], std::nextafter(t[i], -1.0), std::nextafter(t[i], 1e300)}) {
+                EXPECT_EQ(axis.lowerBound(probe),
+                          size_t(std::lower_bound(t.begin(), t.end(), probe) - t.begin()));
+                EXPECT_EQ(axis.upperBound(probe),
+                          size_t(std::upper_bound(t.begin(), t.end(), probe) - t.begin()));
+            }
+        }
+    }
+    auto m = rampModel(10000);
+    m->store("signal0", SignalArray(record(9900, 9990, 0)));
+    m->setCurrentindex("signal0");
+    const TimeWindow w = m->currentTimeWindow();
+    const std::span<const double> t = m->currentrawtime();
+    ASSERT_EQ(w.size(), t.size());
+    EXPECT_EQ(w.front(), t.front());
+    EXPECT_EQ(w.back(), t.back());
+    EXPECT_EQ(w.lowerBound(t[17]), 17u);
+}
+
 TEST(SignalModel, addsignalNeverReusesANumber)
 {
     SignalModel m;
@@ -144,6 +181,42 @@ TEST(SignalModel, windowsAreClippedViewsIntoTheTrace)
     EXPECT_EQ((*m->fitdata())[20], 20);
     EXPECT_THROW(m->updatefitdata({10, 20}, std::vector<double>(9)), std::invalid_argument);
     EXPECT_EQ(m->getrawdata(20000, 30000).size(), 0u);
+}
+
+// A reset fit shares the raw samples until it is written or handed out as an array, so a
+// toolbox opens without a second copy of the trace; every reader still sees a fit of its own.
+TEST(SignalModel, resetFitSharesTheSamplesUntilWritten)
+{
+    auto m = rampModel(1000);
+    m->resetfitdata();
+    EXPECT_TRUE(m->hasFitdata());
+    EXPECT_EQ(m->fitTrace().data(), m->rawdata()->data());
+    EXPECT_EQ(m->fitView(100, 200).data(), m->rawdata()->data() + 0);
+    EXPECT_EQ(m->fitView(500, 600).size(), 500u);
+
+    // Written: copied first, the samples untouched.
+    m->updatefitdata({10, 12}, std::vector<double>{-1, -2});
+    EXPECT_NE(m->fitTrace().data(), m->rawdata()->data());
+    EXPECT_EQ((*m->rawdata())[10], 10);
+    EXPECT_EQ(m->fitTrace()[10], -1);
+    EXPECT_EQ(m->fitTrace()[12], 12);
+
+    // Handed out as an array: its own, so writing it leaves the samples alone.
+    m->resetfitdata();
+    EXPECT_EQ(m->fitTrace()[10], 10);
+    (*m->fitdata())[3] = 99;
+    EXPECT_EQ((*m->rawdata())[3], 3);
+
+    // New samples: a fit that followed the old ones keeps them.
+    m->resetfitdata();
+    m->setRawdata(std::make_shared<std::vector<double>>(1000, 5.0));
+    EXPECT_EQ(m->fitTrace().size(), 1000u);
+    EXPECT_EQ(m->fitTrace()[7], 7);
+    EXPECT_EQ((*m->rawdata())[7], 5);
+
+    SignalModel empty;
+    EXPECT_FALSE(empty.hasFitdata());
+    EXPECT_TRUE(empty.fitTrace().empty());
 }
 
 TEST(SignalModel, resetAndReadSignals)

@@ -288,9 +288,11 @@ std::optional<PsdColumns> SignalModel::psdanalysis(const ValueDict &parm) const
         if (tofile)
             savedata(suffix, interleave(sp.f, sp.Pxx), sp.f.size(), 2,
                      detail::joinPath(folder, key + suffix), columns);
-        if (tofigure)
-            linechartpsd(sp.f, sp.Pxx, {getrawtime(sig.startindex(), sig.stopindex()), samples},
-                         key, unit, folder);
+        if (tofigure) {
+            const auto [first, end] = window(sig.startindex(), sig.stopindex());
+            const std::vector<double> time = m_timeaxis.values(size_t(first), size_t(end));
+            linechartpsd(sp.f, sp.Pxx, {time, samples}, key, unit, folder);
+        }
     }
     return std::nullopt;
 }

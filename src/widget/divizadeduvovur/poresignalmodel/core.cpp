@@ -156,36 +156,113 @@ std::vector<std::string> SignalModel::datalist() const
 
 // ---- trace and fit trace -----------------------------------------------------------------
 
+TimeAxis TimeAxis::of(size_t n, double fs)
+{
+    TimeAxis a;
+    a.n = n;
+    if (n > 0) {
+        a.stop = double(n - 1) / fs;
+        a.step = n > 1 ? a.stop / double(n - 1) : 0.0;
+    }
+    return a;
+}
+
+size_t TimeAxis::lowerBound(double t, size_t first, size_t end) const
+{
+    while (first < end) {
+        const size_t mid = first + (end - first) / 2;
+        if ((*this)[mid] < t)
+            first = mid + 1;
+        else
+            end = mid;
+    }
+    return first;
+}
+
+size_t TimeAxis::upperBound(double t, size_t first, size_t end) const
+{
+    while (first < end) {
+        const size_t mid = first + (end - first) / 2;
+        if (!(t < (*this)[mid]))
+            first = mid + 1;
+        else
+            end = mid;
+    }
+    return first;
+}
+
+std::vector<double> TimeAxis::values(size_t first, size_t end) const
+{
+    std::vector<double> out(end > first ? end - first : 0);
+    for (size_t i = 0; i < out.size(); ++i)
+        out[i] = (*this)[first + i];
+    return out;
+}
+
 void SignalModel::setRawdata(Samples newdata)
 {
-    m_rawdata = std::move(newdata);
-    if (!m_rawdata) {
-        m_rawtime.reset();
-        return;
-    }
-    if (!m_fs)
+    // A fit that follows the old samples keeps them.
+    fitdata();
+    if (newdata && !m_fs) {
+        rawtime(); // the previous axis stays as it was
+        m_rawdata = std::move(newdata);
         throw std::runtime_error("the time axis needs the sampling rate: set fs before rawdata");
-    // numpy.linspace(0, (N - 1) / fs, N): i * step, the last point exactly the stop.
-    const size_t n = m_rawdata->size();
-    auto t = std::make_shared<std::vector<double>>(n);
-    if (n > 0) {
-        const double stop = double(n - 1) / *m_fs;
-        const double step = n > 1 ? stop / double(n - 1) : 0.0;
+    }
+    m_rawdata = std::move(newdata);
+    m_rawtime.reset();
+    m_timePending = bool(m_rawdata);
+    m_timeaxis = m_rawdata ? TimeAxis::of(m_rawdata->size(), *m_fs) : TimeAxis{};
+}
+
+const Samples &SignalModel::rawtime() const
+{
+    if (m_timePending) {
+        m_timePending = false;
+        // numpy.linspace(0, (N - 1) / fs, N): i * step, the last point exactly the stop.
+        const TimeAxis &a = m_timeaxis;
+        const size_t n = a.n;
+        auto t = std::make_shared<std::vector<double>>(n);
         double *out = t->data();
         constexpr size_t kBlock = size_t(1) << 20;
         parallel::run((n + kBlock - 1) / kBlock, [&](size_t b) {
             const size_t end = std::min(n, (b + 1) * kBlock);
             for (size_t i = b * kBlock; i < end; ++i)
-                out[i] = double(i) * step;
+                out[i] = a[i];
         });
-        if (n > 1)
-            out[n - 1] = stop;
+        m_rawtime = std::move(t);
     }
-    m_rawtime = std::move(t);
+    return m_rawtime;
+}
+
+TimeWindow SignalModel::currentTimeWindow() const
+{
+    const auto [first, end] = sliceindex();
+    return {m_timeaxis, size_t(first), size_t(std::max<int64_t>(0, end - first))};
+}
+
+const Samples &SignalModel::fitdata() const
+{
+    if (m_fitFollowsRaw) {
+        m_fitdata = m_rawdata ? std::make_shared<std::vector<double>>(*m_rawdata) : nullptr;
+        m_fitFollowsRaw = false;
+    }
+    return m_fitdata;
+}
+
+std::span<const double> SignalModel::fitTrace() const
+{
+    const Samples &a = m_fitFollowsRaw ? m_rawdata : m_fitdata;
+    return a ? std::span<const double>(*a) : std::span<const double>();
+}
+
+std::span<const double> SignalModel::fitView(int64_t s_index, int64_t end_index) const
+{
+    return slice(m_fitFollowsRaw ? m_rawdata : m_fitdata, s_index, end_index, "fit trace");
 }
 
 void SignalModel::updatefitdata(std::pair<int64_t, int64_t> index, std::span<const double> newfits)
 {
+    fitdata();
     if (!m_fitdata)
         throw std::runtime_error("no fit trace is loaded");
     const int64_t n = int64_t(m_fitdata->size());
@@ -204,7 +281,8 @@ void SignalModel::resetfitdata()
 {
     if (!m_rawdata)
         throw noTrace();
-    m_fitdata = std::make_shared<std::vector<double>>(*m_rawdata);
+    m_fitdata.reset();
+    m_fitFollowsRaw = true;
 }
 
 size_t SignalModel::datasize() const
@@ -302,7 +380,7 @@ SignalReading SignalModel::readsignal(const std::string &name) const
     out.rawdata = getrawdata(sig.startindex(), sig.stopindex());
     out.rawtime = getrawtime(sig.startindex(), sig.stopindex());
     if (sig.signal()) {
-        out.fitdata = getfitdata(sig.startindex(), sig.stopindex());
+        out.fitdata = fitView(sig.startindex(), sig.stopindex());
         out.fitresult = sig.signal();
     }
     return out;
@@ -375,6 +453,12 @@ std::span<double> SignalModel::currentfitdata() const
     return getfitdata(sig.startindex(), sig.stopindex());
 }
 
+std::span<const double> SignalModel::currentFitView() const
+{
+    const SignalArray &sig = currentsignal();
+    return fitView(sig.startindex(), sig.stopindex());
+}
+
 void SignalModel::setCurrentfitdata(std::span<const double> newfitdata)
 {
     const std::span<double> view = currentfitdata();
@@ -392,12 +476,12 @@ std::span<double> SignalModel::getrawdata(int64_t s_index, int64_t end_index) co
 
 std::span<double> SignalModel::getrawtime(int64_t s_index, int64_t end_index) const
 {
-    return slice(m_rawtime, s_index, end_index, "time axis");
+    return slice(rawtime(), s_index, end_index, "time axis");
 }
 
 std::span<double> SignalModel::getfitdata(int64_t s_index, int64_t end_index) const
 {
-    return slice(m_fitdata, s_index, end_index, "fit trace");
+    return slice(fitdata(), s_index, end_index, "fit trace");
 }
 
 } // namespace orvane

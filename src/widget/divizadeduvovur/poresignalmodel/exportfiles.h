@@ -3,6 +3,7 @@
 #include "lib/io/npy.h"
 
 #include <cstdint>
+#include <mutex>
 #include <span>
 #include <string>
 #include <vector>
@@ -21,6 +22,10 @@ struct MatVariable {
 // scipy.io.savemat(path, {...}, do_compression=True): MAT v5, zlib, variables in order;
 // written beside `path` and renamed over it when complete.
 void writeMat(const std::string &path, const std::vector<MatVariable> &variables);
+
+// Held around Mat_CreateVer: matio stamps each new file's header with ctime(), whose static
+// buffer and time-zone state batches writing files from several threads would share.
+std::mutex &matHeaderLock();
 
 // The NPY form of doubles and unsigned bytes.
 io::NpyArray npyOf(std::span<const double> values, std::vector<size_t> shape);

@@ -20,6 +20,12 @@ using frame::Index;
 
 namespace detail {
 
+std::mutex &matHeaderLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
 void writeMat(const std::string &path, const std::vector<MatVariable> &variables)
 {
     struct VarFree {
@@ -47,7 +53,11 @@ void writeMat(const std::string &path, const std::vector<MatVariable> &variables
         vars.emplace_back(m);
     }
     io::ReplaceFile file(path);
-    mat_t *mat = Mat_CreateVer(file.tempPath().c_str(), nullptr, MAT_FT_MAT5);
+    mat_t *mat = nullptr;
+    {
+        std::lock_guard header(matHeaderLock());
+        mat = Mat_CreateVer(file.tempPath().c_str(), nullptr, MAT_FT_MAT5);
+    }
     if (!mat)
         throw std::runtime_error("cannot create the MAT file " + path);
     for (auto &v : vars) {
@@ -190,7 +200,9 @@ void SignalModel::exportRawdata(const ValueDict &parm) const
     const Value &source = parm.at("datasource");
     if (!source.isSequence())
         throw std::invalid_argument("export parameter 'datasource' is not a list of columns");
-    const Samples *arrays[3] = {&m_rawtime, &m_rawdata, &m_fitdata};
+    // A fit that follows the samples is written from them.
+    const Samples &fit = m_fitFollowsRaw ? m_rawdata : m_fitdata;
+    const Samples *arrays[3] = {&rawtime(), &m_rawdata, &fit};
     const std::string names[3] = {"Time/s", "Data/" + unit, "Fit Data/" + unit};
     std::vector<const std::vector<double> *> picked;
     std::vector<std::string> columns;

@@ -114,7 +114,7 @@ int64_t integral(double v, const std::string &what)
 
 void SignalModel::savemodelv2(const std::string &savefilename) const
 {
-    if (!m_rawdata || !m_fitdata)
+    if (!m_rawdata || !hasFitdata())
         throw std::runtime_error("saving a model needs its trace and fit trace");
     if (!m_fs)
         throw std::runtime_error("saving a model needs its sampling rate fs");
@@ -128,7 +128,7 @@ void SignalModel::savemodelv2(const std::string &savefilename) const
     h5::Group root = store.root();
     h5::Group raw = root.createGroup("rawdata");
     h5::writeArray(raw, "rawdata", std::span<const double>(*m_rawdata), {m_rawdata->size()});
-    h5::writeArray(raw, "fitdata", std::span<const double>(*m_fitdata), {m_fitdata->size()});
+    h5::writeArray(raw, "fitdata", fitTrace(), {fitTrace().size()});
     raw.setAttribute("version", Value(version));
     raw.setAttribute("fs", Value(*m_fs));
     raw.setAttribute("unit", Value(unit));

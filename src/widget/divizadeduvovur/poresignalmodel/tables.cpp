@@ -92,7 +92,7 @@ std::optional<std::vector<std::vector<uint8_t>>> SignalModel::stepslice() const
         throw std::runtime_error("step slices need the sampling rate fs");
     const size_t row0 = t.index().locate(Value(0));
     const double t0 = cell(t, row0, "InitialTime") / 1000;
-    const std::span<const double> time = currentrawtime();
+    const TimeWindow time = currentTimeWindow();
     auto mask = [&](double lo, double hi) {
         std::vector<uint8_t> m(time.size());
         for (size_t i = 0; i < time.size(); ++i)

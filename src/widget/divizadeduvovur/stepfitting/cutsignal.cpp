@@ -2,6 +2,7 @@
 #include "widget/divizadeduvovur/stepfitting/working_p.h"
 
 #include "lib/io/replacefile.h"
+#include "widget/divizadeduvovur/poresignalmodel/exportfiles.h"
 
 #include <matio.h>
 
@@ -28,7 +29,11 @@ void writeEvent(const std::string &name, std::span<const double> data, std::size
         cols[rows + r] = data[a + r];
     }
     io::ReplaceFile file(name);
-    mat_t *mat = Mat_CreateVer(file.tempPath().c_str(), nullptr, MAT_FT_MAT5);
+    mat_t *mat = nullptr;
+    {
+        std::lock_guard header(orvane::detail::matHeaderLock());
+        mat = Mat_CreateVer(file.tempPath().c_str(), nullptr, MAT_FT_MAT5);
+    }
     if (!mat)
         throw std::runtime_error("cutsignal: cannot create the MAT file " + name);
     size_t dims[2] = {rows, 2};

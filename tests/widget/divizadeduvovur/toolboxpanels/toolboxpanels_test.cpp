@@ -6,6 +6,9 @@
 #include "widget/guitestsupport.h"
 #include "widget/orvdatawidget/tracewindow.h"
 
+#include <QFile>
+#include <QIcon>
+#include <QImage>
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QStandardItemModel>
@@ -87,6 +90,7 @@ private slots:
     void actions_data();
     void actions();
     void actionTableShape();
+    void actionIconsDrawn();
     void toolBars();
     void editMode();
     void windowTitle();
@@ -196,6 +200,29 @@ void ToolboxPanelsTest::actionTableShape()
     QVERIFY(w.called.isEmpty());
     QCOMPARE(w.batchaction,
              (QStringList{"actionSTFT", "actionPSD", "actionSuperlets", "actionSigExtraction"}));
+}
+
+// Every icon the table names exists in both icon sets and draws: a missing resource gives a
+// non-null QIcon that paints nothing, so the tool bar shows a blank button.
+void ToolboxPanelsTest::actionIconsDrawn()
+{
+    Shell w;
+    QStringList blank;
+    for (const auto &row : DivizadeDuvoVurUi::actionTable()) {
+        if (!row.ico)
+            continue;
+        for (const char *style : {"blue", "white"}) {
+            const QString path = QStringLiteral(":/%1/%2_%1.svg").arg(style, row.ico);
+            const QImage img = QIcon(path).pixmap(24, 24).toImage();
+            bool painted = false;
+            for (int y = 0; y < img.height() && !painted; ++y)
+                for (int x = 0; x < img.width() && !painted; ++x)
+                    painted = qAlpha(img.pixel(x, y)) > 0;
+            if (!QFile::exists(path) || !painted)
+                blank << path;
+        }
+    }
+    QCOMPARE(blank, QStringList());
 }
 
 void ToolboxPanelsTest::toolBars()

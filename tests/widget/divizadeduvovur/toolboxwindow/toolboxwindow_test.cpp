@@ -3,6 +3,9 @@
 // file, the console names and script command, and batches with the window's actions.
 #include "widget/divizadeduvovur/toolboxwindow.h"
 
+#include "apps/visualization/orvfig/artist/orvimshow.h"
+#include "apps/visualization/orvfig/artist/orvline2d.h"
+#include "apps/visualization/orvfig/ploter/timefreqchart.h"
 #include "lib/plot/trace.h"
 #include "utils/orvbase/orvtbdict.h"
 #include "widget/divizadeduvovur/manualeventmodel.h"
@@ -165,6 +168,7 @@ private slots:
     void consoleNamesFollowTheModel();
     void scriptCommandQuotesValues();
     void batchDisablesModelActions();
+    void markAndExportDuringBatch();
     void currentSignalFigures_data();
     void currentSignalFigures();
     void everyActionWithoutData();
@@ -1050,20 +1054,103 @@ void ToolboxWindowTest::batchDisablesModelActions()
         QImage(dir.filePath("signal1_psd.tif")).scaledToWidth(900).save(shots + "/batch_psd.png");
 }
 
+// While a batch works on its snapshot, marking is refused with a message and leaves the
+// tables alone, while the table and marked-signal exports read the live model and write their
+// files. Run under ThreadSanitizer, this is the check that the worker shares nothing writable.
+void ToolboxWindowTest::markAndExportDuringBatch()
+{
+    QTemporaryDir dir;
+    DivizadeDuvoVur w;
+    std::vector<std::pair<int64_t, int64_t>> spans;
+    for (int64_t k = 0; k < 8; ++k)
+        spans.push_back({k * 20000 + 1000, k * 20000 + 15000});
+    w.initdata(trace(steppedTrace(160000), 10000, spans));
+    SignalModel &m = *w.model();
+    for (const auto &[key, sig] : m.items())
+        m.at(key).setSignal(eventTable(2, {{0, "Current", -60}, {1, "Current", -80}}));
+    // A marked 2 ms stage: the marked-signal export writes it.
+    m.at("signal1").setSignal(eventTable(3, {{0, "Current", -60},
+                                             {1, "Current", -80},
+                                             {1, "marker", 1},
+                                             {1, "Time", 2},
+                                             {2, "Current", -70}}));
+    w.workfolder = dir.path();
+    w.askAnalysis = [&](DivizadeDuvoVur::Analysis) {
+        ValueDict stft;
+        stft.set("window", Value("hann"));
+        stft.set("nperseg", Value(int64_t(64)));
+        stft.set("detrend", Value(false));
+        ValueDict d;
+        d.set("input", Value(int64_t(1)));
+        d.set("tofigure", Value(true));
+        d.set("tofile", Value(true));
+        d.set("folder", Value(dir.path().toStdString()));
+        d.set("suffix", Value(".npy"));
+        d.set("stftparm", Value(stft));
+        return std::optional<ValueDict>(d);
+    };
+    w.askQuery = [] { return std::optional<QString>(QStringLiteral("Current > -75")); };
+    const QString table = dir.filePath("result.csv");
+    w.askTableExport = [&] {
+        ValueDict d;
+        d.set("target", Value("file"));
+        d.set("path", Value(table.toStdString()));
+        d.set("suffix", Value(".csv"));
+        return std::optional<ValueDict>(d);
+    };
+    w.actioncontainer.value("actionSTFT")->trigger();
+    QVERIFY(w.batchRunning());
+    asker.asked.clear();
+    w.querymarksignal();
+    w.listView->setCurrentIndex(w.listView->model()->index(0, 0));
+    w.tableView->selectRow(1);
+    w.marksignal();
+    const int refusals = int(asker.asked.size());
+    w.exportTableResult();
+    w.exportmarkersignal();
+    // The run ends through the event loop, not entered since it started.
+    QVERIFY(w.batchRunning());
+    QCOMPARE(refusals, 2);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.batchRunning(), 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(disabledActions(w).isEmpty(), 10000);
+    for (const auto &[key, sig] : m.items()) {
+        QCOMPARE(at(*sig.signal(), 0, "marker"), 0.0);
+        QCOMPARE(at(*sig.signal(), 1, "marker"), key == "signal1" ? 1.0 : 0.0);
+    }
+    QVERIFY(QFileInfo::exists(table));
+    QVERIFY(QFileInfo::exists(dir.filePath("markersignal1_stage0.mat")));
+    for (const auto &[key, sig] : m.items()) {
+        QVERIFY2(QFileInfo::exists(dir.filePath(QString::fromStdString(key) + "_stft.tif")),
+                 key.c_str());
+        QVERIFY2(QFileInfo::exists(dir.filePath(QString::fromStdString(key) + ".npy.npz")),
+                 key.c_str());
+    }
+    QVERIFY2(!asker.asked.join(' ').contains("failed"), qPrintable(asker.asked.join("; ")));
+    // Once it has finished, marking works again.
+    w.querymarksignal();
+    QCOMPARE(at(*m.at("signal0").signal(), 0, "marker"), 1.0);
+}
+
 void ToolboxWindowTest::currentSignalFigures_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("title");
+    // The map's y label and the top of its extent (0: a line chart, no map).
+    QTest::addColumn<QString>("ylabel");
+    QTest::addColumn<double>("top");
     using A = DivizadeDuvoVur::Analysis;
     QTest::newRow("spectrum") << int(A::Psd) << "psdprops"
-                              << "signal0_PSD1";
+                              << "signal0_PSD1" << QString() << 0.0;
     QTest::newRow("short-time Fourier") << int(A::Stft) << "stftparm"
-                                        << "signal0_stft";
+                                        << "signal0_stft"
+                                        << "frequency (Hz)" << 5000.0;
     QTest::newRow("recurrence") << int(A::Recurrence) << "plotparm"
-                                << "signal0_replot";
+                                << "signal0_replot"
+                                << "time (s)" << -1.0; // the signal's duration
     QTest::newRow("superlets") << int(A::Superlets) << "superletsparm"
-                               << "signal0_timefreq";
+                               << "signal0_timefreq"
+                               << "frequency (Hz)" << 2000.0;
 }
 
 // "Current Signal" runs in the window and opens one figure window, kept until it closes.
@@ -1072,6 +1159,8 @@ void ToolboxWindowTest::currentSignalFigures()
     QFETCH(int, kind);
     QFETCH(QString, key);
     QFETCH(QString, title);
+    QFETCH(QString, ylabel);
+    QFETCH(double, top);
     DivizadeDuvoVur w;
     w.initdata(trace(steppedTrace(), 10000, {{2500, 4500}}));
     ValueDict psd, stft, rc;
@@ -1125,6 +1214,31 @@ void ToolboxWindowTest::currentSignalFigures()
     QCOMPARE(w.linecontainer.keys(), QStringList{title});
     QPointer<QWidget> fig = w.linecontainer.value(title);
     QVERIFY(fig && fig->isVisible());
+    if (top != 0) {
+        // The time-frequency window: the signal's trace above the map, in seconds and hertz,
+        // with its colour bar.
+        auto *chart = qobject_cast<visualization::Timefreqchart *>(fig.data());
+        QVERIFY(chart);
+        visualization::Figurestore &store = *chart->setupio;
+        const plot::Axes *map = store.axs.at("ax1").ax;
+        QCOMPARE(map->get_xlabel(), std::string("time (s)"));
+        QCOMPARE(QString::fromStdString(map->get_ylabel()), ylabel);
+        auto line =
+            std::dynamic_pointer_cast<visualization::OrvLine2d>(store.getartist("ax0", "line0"));
+        auto image =
+            std::dynamic_pointer_cast<visualization::OrvImshow>(store.getartist("ax1", "image1"));
+        QVERIFY(line && image && image->extent());
+        QVERIFY(image->colorbar());
+        // 2000 samples and the 200-sample margins either side, at 10 kHz.
+        const double duration = line->data()->x.back();
+        QVERIFY2(std::abs(duration - 0.24) < 0.001, qPrintable(QString::number(duration)));
+        const auto [left, right, bottom, upper] = *image->extent();
+        QVERIFY2(std::abs(left) < 0.01 && std::abs(right - duration) < 0.01,
+                 qPrintable(QString("%1 %2").arg(left).arg(right)));
+        const double expectTop = top < 0 ? duration : top;
+        QVERIFY2(std::abs(upper - expectTop) < 0.05 * expectTop && bottom < 0.05 * expectTop,
+                 qPrintable(QString("%1 %2").arg(bottom).arg(upper)));
+    }
     if (const QString shots = qEnvironmentVariable("ORVANE_SCREENSHOT_DIR"); !shots.isEmpty()) {
         QTest::qWait(300); // the figure window draws once shown
         fig->grab().save(shots + "/" + title + ".png");
