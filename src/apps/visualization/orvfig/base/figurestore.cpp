@@ -219,6 +219,11 @@ void Figurestore::deleteaxes(const std::string &axobname)
     }
     fig->delaxes(a.ax);
     axs.erase(axobname);
+    // The plot lets go of the twins of a deleted base; they stay as axes of their own in its
+    // cell, and the figure file must say so or it cannot be reopened.
+    for (auto &[name, other] : axs)
+        if (other.twinedax && other.twinedax->first == axobname)
+            other.twinedax.reset();
     figureArtists().erase(axobname);
     axesparm().erase(axobname);
     requestDraw();

@@ -135,6 +135,25 @@ TEST(FigureFile, writesTheLayoutAndReadsItBack)
     EXPECT_EQ(fit.keys(), (std::vector<std::string>{"ax0_line0", "ax/1_line0", "ax0_twinx_line0"}));
 }
 
+// A twin whose base was deleted is saved as an axes of its own and reopens with its line.
+TEST(FigureFile, twinOfADeletedBaseReopens)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("t.orvfig").toStdString();
+    Built src;
+    src.store.deleteaxes("ax0");
+    src.save(path);
+    h5::HDFStore hf(path, h5::HDFStore::Mode::Read);
+    const auto figs = figureGroups(hf);
+    plot::Figure figure;
+    Figurestore back(&figure);
+    StoreHost host(back);
+    loadfig(hf, figs.at(0).second, host);
+    EXPECT_EQ(back.axs.keys(), (std::vector<std::string>{"ax/1", "ax0_twinx"}));
+    EXPECT_FALSE(back.axs.at("ax0_twinx").twinedax);
+    EXPECT_EQ(lineY(back, "ax0_twinx", "line0"), lineY(src.store, "ax0_twinx", "line0"));
+}
+
 TEST(FigureFile, folderFileKeepsFigurelistOrder)
 {
     QTemporaryDir dir;

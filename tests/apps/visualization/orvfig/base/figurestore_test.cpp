@@ -75,6 +75,8 @@ TEST_F(StoreFixture, twinsTakeBaseCellAndName)
     // Deleting the base leaves its twins; a lone axes cannot be deleted.
     store.deleteaxes("ax0");
     EXPECT_EQ(store.axs.keys(), (std::vector<std::string>{"ax0_twinx", "ax0_twiny"}));
+    EXPECT_FALSE(store.axs.at("ax0_twinx").twinedax);
+    EXPECT_FALSE(store.axs.at("ax0_twiny").twinedax);
     EXPECT_FALSE(store.parm.at("axesparm").dict().contains("ax0"));
     store.deleteaxes("ax0_twiny");
     try {
