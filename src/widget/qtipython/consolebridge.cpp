@@ -33,11 +33,9 @@ Value encode(const BridgeValue &v, const QString &runtimeDir)
 {
     if (const Value *plain = std::get_if<Value>(&v))
         return *plain;
+    if (const frame::Frame *f = std::get_if<frame::Frame>(&v))
+        return frameTransfer(*f, runtimeDir);
     ValueDict d;
-    if (const frame::Frame *f = std::get_if<frame::Frame>(&v)) {
-        d.set("__frame__", writeFrameFile(*f, runtimeDir).toStdString());
-        return Value(std::move(d));
-    }
     const NamedFrames &frames = std::get<NamedFrames>(v);
     ValueList names;
     for (const auto &[name, f] : frames)
