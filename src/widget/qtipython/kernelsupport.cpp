@@ -178,12 +178,15 @@ def _orvane_console_setup(marker, runtime, figures_source):
                     return pd.read_hdf(path, 'df')
                 finally:
                     os.remove(path)
-            if '__frames__' in v:
-                path = v['__frames__']
+            if '__tables__' in v:
+                tables = v['__tables__']
                 try:
-                    return {k: pd.read_hdf(path, '/t%d' % i) for i, k in enumerate(v['names'])}
+                    return {k: dec(t) for k, t in zip(v['names'], tables)}
                 finally:
-                    os.remove(path)
+                    for t in tables:
+                        p = t.get('__rawframe__') or t.get('__frame__')
+                        if p and os.path.exists(p):
+                            os.remove(p)
             if '__orvfig__' in v:
                 path = v['__orvfig__']
                 try:
@@ -481,14 +484,25 @@ Value frameTransfer(const frame::Frame &frame, const QString &runtimeDir)
     return Value(std::move(d));
 }
 
-QString writeFramesFile(const NamedFrames &frames, const QString &runtimeDir)
+Value framesTransfer(const NamedFrames &frames, const QString &runtimeDir)
 {
-    QString path = newFilePath(runtimeDir, "out-");
-    h5::HDFStore store(path.toStdString(), h5::HDFStore::Mode::Write);
-    for (size_t i = 0; i < frames.size(); ++i)
-        store.put("t" + std::to_string(i), frames[i].second);
-    store.close();
-    return path;
+    ValueList names, tables;
+    try {
+        for (const auto &[name, f] : frames) {
+            names.push_back(Value(name));
+            tables.push_back(frameTransfer(f, runtimeDir));
+        }
+    } catch (...) {
+        for (const Value &t : tables)
+            for (const char *key : {"__rawframe__", "__frame__"})
+                if (const Value *path = t.dict().find(key))
+                    QFile::remove(QString::fromStdString(path->text()));
+        throw;
+    }
+    ValueDict d;
+    d.set("__tables__", Value(std::move(tables)));
+    d.set("names", Value(std::move(names)));
+    return Value(std::move(d));
 }
 
 namespace {

@@ -279,6 +279,15 @@ def _same(a, b):
             ADD_FAILURE() << err->content.dict().at("ename").text() << ": "
                           << err->content.dict().at("evalue").text();
     }
+    // Named tables, raw and not, arrive as a dict in their order.
+    const NamedFrames named{{"S2", cases[0].frame}, {"S1", cases[4].frame}};
+    const std::string first = writeFrameFile(cases[0].frame, manager.runtimeDir()).toStdString();
+    const std::string second = writeFrameFile(cases[4].frame, manager.runtimeDir()).toStdString();
+    const std::string id = run(
+        "_wb = _m.dec(" + framesTransfer(named, manager.runtimeDir()).repr() + ")\n(list(_wb), " +
+        "_same(_m.dec({'__frame__': " + Value(first).repr() + "}), _wb['S2']), " +
+        "_same(_m.dec({'__frame__': " + Value(second).repr() + "}), _wb['S1']))");
+    EXPECT_EQ(resultText(id), "(['S2', 'S1'], 'same', 'same')");
     // Both loaders remove what they read.
     EXPECT_EQ(QDir(manager.runtimeDir()).entryList({"out-*"}, QDir::Files), QStringList());
 }
