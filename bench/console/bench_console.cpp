@@ -1,5 +1,6 @@
-// The console's costs: a kernel's start to its first prompt, a trivial cell's round trip, and
-// a large sheet fetched into the console. Ours only: there is no reference to run beside it.
+// The console's costs: a kernel's start to its first prompt (against a bare jupyter_client start
+// of the same kernel, and that start with the console's pre-execution imports), a trivial
+// cell's round trip, and a large sheet fetched into the console (ours only).
 #include "support/benchsupport.h"
 #include "widget/divizadeduvovur/consolepanel.h"
 
@@ -65,7 +66,7 @@ int main(int argc, char **argv)
     bool ready = false;
     QObject::connect(&console, &RichJupyterWidget::kernelReady, [&] { ready = true; });
     waitUntil([&] { return ready; });
-    bench::report("kernel start to first prompt", start.nsecsElapsed() * 1e-9, std::nullopt);
+    const double started = start.nsecsElapsed() * 1e-9;
 
     runCell(console, "pass");
     // The protocol's own round trip: request, reply and the kernel's idle status.
@@ -81,5 +82,14 @@ int main(int argc, char **argv)
     runCell(console, "print(df.shape)");
     bench::report("getpj of a 1e6 x 17 sheet", best, std::nullopt);
     console.consoleclose();
+    // The reference kernels start after ours has ended, so they do not compete with it.
+    const auto withImports =
+        bench::referenceSeconds(ORVANE_KERNEL_REFERENCE, "kernel_start_with_imports");
+    char extra[96] = "";
+    if (withImports)
+        std::snprintf(extra, sizeof extra, "bare start with the console's imports %.3g s",
+                      *withImports);
+    bench::report("kernel start to first prompt", started,
+                  bench::referenceSeconds(ORVANE_KERNEL_REFERENCE, "kernel_start"), extra);
     return 0;
 }

@@ -109,7 +109,7 @@ size_t bloscFilter(unsigned flags, size_t nelmts, const unsigned values[], size_
 
 // Chunks at most this large may reach past a small array's extent.
 constexpr uint64_t kSmallChunk = uint64_t(1) << 20;
-// Decode buffers of all workers together; larger chunks are decoded by fewer workers.
+// Read and decode buffers of all workers together; larger chunks are decoded by fewer workers.
 constexpr uint64_t kDecodeBudget = uint64_t(256) << 20;
 // Rows of an array HDF5 decodes itself are read in slabs of about this size.
 constexpr uint64_t kSlabBytes = uint64_t(8) << 20;
@@ -430,32 +430,31 @@ void readChunks(const Dataset &dataset, hid_t memType, size_t itemSize, uint64_t
 
     ChunkGrid grid(dims, chunk);
     const unsigned workers =
-        unsigned(std::clamp<uint64_t>(kDecodeBudget / chunkBytes, 1, codingThreads()));
+        unsigned(std::clamp<uint64_t>(kDecodeBudget / (2 * chunkBytes), 1, codingThreads()));
     const size_t batch =
         size_t(std::clamp<uint64_t>((uint64_t(64) << 20) / chunkBytes, workers, kMaxBatch));
-    // One batch of stored chunks: their bytes end to end in one buffer, kept from batch to
-    // batch (fresh buffers would fault in every page).
+    // Where one batch of stored chunks lies in the file. The workers read each chunk's bytes
+    // themselves (by pread or from the image: no HDF5 state, the caller's lock covers them),
+    // so that copying them out of the page cache is spread over the workers too.
     struct Stored {
-        Scratch bytes;
-        std::vector<size_t> start, size;
+        std::vector<haddr_t> address;
+        std::vector<size_t> size;
         std::vector<uint32_t> mask;
         std::vector<hsize_t> offsets, counts;
     };
-    // Reading the next batch from the file overlaps decoding of the current one; only that
-    // reader calls HDF5 meanwhile (the caller holds the library lock).
+    // Locating the next batch overlaps decoding of the current one; only that locator calls
+    // HDF5 meanwhile (the caller holds the library lock).
     // Chunks are located by HDF5 and read here: its own direct read trusts sizes from the
     // chunk index and has written past the buffer for a damaged one.
     const RawFile source = RawFile::of(dataset, what);
     const uint64_t fileBytes = source.size();
-    auto readBatch = [&dataset, &grid, &source, rank, fileBytes, chunkBytes,
-                      what](size_t first, size_t n, Stored *out) {
-        out->start.resize(n);
+    auto locateBatch = [&dataset, &grid, rank, fileBytes, chunkBytes, what](size_t first, size_t n,
+                                                                            Stored *out) {
+        out->address.resize(n);
         out->size.resize(n);
         out->mask.resize(n);
         out->offsets.resize(n * size_t(rank));
         out->counts.resize(n * size_t(rank));
-        std::vector<haddr_t> addresses(n);
-        size_t total = 0;
         for (size_t k = 0; k < n; ++k) {
             hsize_t *offset = &out->offsets[k * size_t(rank)];
             grid.region(first + k, offset, &out->counts[k * size_t(rank)]);
@@ -472,41 +471,36 @@ void readChunks(const Dataset &dataset, hid_t memType, size_t itemSize, uint64_t
             if (address == HADDR_UNDEF)
                 size = 0;
             out->mask[k] = mask;
-            out->start[k] = total;
             out->size[k] = size_t(size);
-            addresses[k] = address;
-            total += size_t(size);
+            out->address[k] = address;
         }
-        char *bytes = out->bytes.get(total);
-        for (size_t k = 0; k < n; ++k)
-            if (out->size[k] != 0)
-                source.read(addresses[k], out->size[k], bytes + out->start[k], what);
     };
     Stored current, next;
-    readBatch(0, std::min(batch, grid.total), &current);
+    locateBatch(0, std::min(batch, grid.total), &current);
     for (size_t first = 0; first < grid.total; first += batch) {
         std::future<void> pending;
         const size_t n = std::min(batch, grid.total - first);
         const size_t nextFirst = first + batch;
         if (nextFirst < grid.total)
-            pending = std::async(std::launch::async, readBatch, nextFirst,
+            pending = std::async(std::launch::async, locateBatch, nextFirst,
                                  std::min(batch, grid.total - nextFirst), &next);
         parallel::run(
             n,
             [&](size_t k) {
                 ChunkRegion region{&current.offsets[k * size_t(rank)],
                                    &current.counts[k * size_t(rank)], chunk.data(), rank};
-                const char *stored = current.bytes.get(0) + current.start[k];
                 const size_t size = current.size[k];
-                thread_local Scratch scratch;
+                thread_local Scratch scratch, storedScratch;
                 char *raw = scratch.get(size_t(chunkBytes));
                 if (size == 0) {
                     std::memset(raw, 0, size_t(chunkBytes)); // never written: HDF5's fill value
                 } else if (current.mask[k] & 1u) {
                     if (size != chunkBytes)
                         throw Error(what + " has an uncompressed chunk of the wrong size");
-                    std::memcpy(raw, stored, size_t(chunkBytes));
+                    source.read(current.address[k], size, raw, what);
                 } else {
+                    char *stored = storedScratch.get(size);
+                    source.read(current.address[k], size, stored, what);
                     size_t outBytes = 0;
                     if (blosc_cbuffer_validate(stored, size, &outBytes) < 0 ||
                         outBytes != chunkBytes)

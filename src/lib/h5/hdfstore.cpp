@@ -645,6 +645,28 @@ struct Reader {
                     "', which this store does not read");
     }
 
+    // A range over as many rows as the labels under `key` hold, with their layout checked
+    // but their values left unread (numbers and texts; pickled labels are read to be counted).
+    Index rowCount(const Group &g, const std::string &key) const
+    {
+        if (g.textAttribute(key + "_variety") != "regular")
+            return Index::range(index(g, key).size());
+        Dataset d = g.dataset(key);
+        const std::string kind = d.textAttribute("kind");
+        const H5T_class_t want = kind == "integer"  ? H5T_INTEGER
+                                 : kind == "float"  ? H5T_FLOAT
+                                 : kind == "string" ? H5T_STRING
+                                                    : H5T_NO_CLASS;
+        if (want == H5T_NO_CLASS || d.hasAttribute("shape") || d.hasAttribute("index_class") ||
+            d.hasAttribute("freq") || d.hasAttribute("tz"))
+            return Index::range(index(g, key).size());
+        Handle type = d.type();
+        const std::vector<hsize_t> dims = d.shape();
+        if (H5Tget_class(type.id()) != want || dims.size() != 1)
+            throw Error("'" + d.path() + "' does not hold one-dimensional " + kind + " labels");
+        return Index::range(size_t(dims[0]));
+    }
+
     // Columns of blockN_values: `k` columns of `rows` cells, labelled by `items`.
     std::vector<Column> block(const Group &g, const std::string &name, const Index &items,
                               size_t rows) const
@@ -763,7 +785,7 @@ struct Reader {
         return out;
     }
 
-    Frame frame(const Group &g) const
+    Frame frame(const Group &g, bool rowLabels) const
     {
         const std::string what = "'" + g.path() + "'";
         const std::string type = g.textAttribute("pandas_type");
@@ -780,7 +802,7 @@ struct Reader {
             throw Error(what + " has a damaged block count");
         const int64_t nblocks = nblocksValue.toInt();
         const Index columns = index(g, "axis0");
-        const Index rows = index(g, "axis1");
+        Index rows = rowLabels ? index(g, "axis1") : rowCount(g, "axis1");
         if (nblocks < 0 || uint64_t(nblocks) > std::max<size_t>(columns.size(), 1))
             throw Error(what + " claims " + std::to_string(nblocks) + " blocks for " +
                         std::to_string(columns.size()) + " columns");
@@ -823,7 +845,7 @@ struct Reader {
                 throw Error(what + " has no values for the column " + columns.at(i).repr());
             out.push_back(std::move(*placed[i]));
         }
-        return Frame(std::move(out), columns, rows);
+        return Frame(std::move(out), columns, std::move(rows));
     }
 };
 
@@ -1055,6 +1077,16 @@ void HDFStore::put(const std::string &key, const Frame &frame)
 
 Frame HDFStore::get(const std::string &key) const
 {
+    return read(key, true);
+}
+
+Frame HDFStore::getColumns(const std::string &key) const
+{
+    return read(key, false);
+}
+
+Frame HDFStore::read(const std::string &key, bool rowLabels) const
+{
     requireOpen();
     std::lock_guard lock(libraryMutex());
     const std::string path = normaliseKey(key);
@@ -1065,7 +1097,7 @@ Frame HDFStore::get(const std::string &key) const
         throw Error("No object named " + path + " in the file");
     }
     try {
-        return Reader{readCap(m_file)}.frame(g);
+        return Reader{readCap(m_file)}.frame(g, rowLabels);
     } catch (const std::bad_alloc &) {
         throw Error("'" + path + "' is too large to read into memory");
     } catch (const std::length_error &) {

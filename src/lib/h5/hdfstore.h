@@ -58,6 +58,9 @@ public:
     void put(const std::string &key, const frame::Frame &frame);
     // The frame stored under `key`.
     frame::Frame get(const std::string &key) const;
+    // The same with row labels 0..n-1 in place of the stored ones, whose layout is checked
+    // but whose values are not read: for readers that use only the columns.
+    frame::Frame getColumns(const std::string &key) const;
 
     Group root() const;
     // Group at `path`; throws Error when absent.
@@ -75,6 +78,7 @@ public:
 private:
     void requireOpen() const;
     void requireWritable() const;
+    frame::Frame read(const std::string &key, bool rowLabels) const;
 
     File m_file;
     std::string m_path;

@@ -12,6 +12,10 @@
 #include <cmath>
 #include <stdexcept>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace orvane::plot {
 
 // ---- artists ----
@@ -384,23 +388,72 @@ void Axes::relim()
         artistKindModel(a->kind()).updateLimits(*a, *this);
 }
 
+namespace {
+
+// Folds the finite values of v into lo, hi and minpos (smallest positive) with the result of
+// one std::min / std::max pass in order, but several values at a time: lanes may meet 0.0 and
+// -0.0 in another order, so a zero extreme is taken again as the first zero of the data.
+void foldLimits(const std::vector<double> &v, double &lo, double &hi, double &minpos)
+{
+    const double *p = v.data();
+    const size_t n = v.size();
+    size_t i = 0;
+    double vlo = HUGE_VAL, vhi = -HUGE_VAL, vmin = HUGE_VAL;
+#ifdef __SSE2__
+    const __m128d absMask = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
+    const __m128d inf = _mm_set1_pd(HUGE_VAL), ninf = _mm_set1_pd(-HUGE_VAL);
+    const __m128d zero = _mm_setzero_pd();
+    __m128d lo0 = inf, lo1 = inf, hi0 = ninf, hi1 = ninf, mp0 = inf, mp1 = inf;
+    auto step = [&](__m128d t, __m128d &l, __m128d &h, __m128d &m) {
+        const __m128d finite = _mm_cmplt_pd(_mm_and_pd(t, absMask), inf);
+        const __m128d positive = _mm_and_pd(finite, _mm_cmpgt_pd(t, zero));
+        l = _mm_min_pd(_mm_or_pd(_mm_and_pd(finite, t), _mm_andnot_pd(finite, inf)), l);
+        h = _mm_max_pd(_mm_or_pd(_mm_and_pd(finite, t), _mm_andnot_pd(finite, ninf)), h);
+        m = _mm_min_pd(_mm_or_pd(_mm_and_pd(positive, t), _mm_andnot_pd(positive, inf)), m);
+    };
+    for (; i + 4 <= n; i += 4) {
+        step(_mm_loadu_pd(p + i), lo0, hi0, mp0);
+        step(_mm_loadu_pd(p + i + 2), lo1, hi1, mp1);
+    }
+    double l[4], h[4], m[4];
+    _mm_storeu_pd(l, lo0);
+    _mm_storeu_pd(l + 2, lo1);
+    _mm_storeu_pd(h, hi0);
+    _mm_storeu_pd(h + 2, hi1);
+    _mm_storeu_pd(m, mp0);
+    _mm_storeu_pd(m + 2, mp1);
+    for (int k = 0; k < 4; ++k) {
+        vlo = std::min(vlo, l[k]);
+        vhi = std::max(vhi, h[k]);
+        vmin = std::min(vmin, m[k]);
+    }
+#endif
+    for (; i < n; ++i) {
+        const double t = p[i];
+        if (!std::isfinite(t))
+            continue;
+        vlo = std::min(vlo, t);
+        vhi = std::max(vhi, t);
+        if (t > 0)
+            vmin = std::min(vmin, t);
+    }
+    auto firstZero = [&] { return *std::find(p, p + n, 0.0); };
+    if (vlo < lo)
+        lo = vlo == 0 ? firstZero() : vlo;
+    if (vhi > hi)
+        hi = vhi == 0 ? firstZero() : vhi;
+    minpos = std::min(minpos, vmin);
+}
+
+} // namespace
+
 void Axes::update_datalim(const std::vector<double> &x, const std::vector<double> &y, bool updatex,
                           bool updatey)
 {
-    auto upd = [](const std::vector<double> &v, double &lo, double &hi, double &minpos) {
-        for (double t : v) {
-            if (!std::isfinite(t))
-                continue;
-            lo = std::min(lo, t);
-            hi = std::max(hi, t);
-            if (t > 0)
-                minpos = std::min(minpos, t);
-        }
-    };
     if (updatex)
-        upd(x, m_dataLim.x0, m_dataLim.x1, m_dataLim.minposx);
+        foldLimits(x, m_dataLim.x0, m_dataLim.x1, m_dataLim.minposx);
     if (updatey)
-        upd(y, m_dataLim.y0, m_dataLim.y1, m_dataLim.minposy);
+        foldLimits(y, m_dataLim.y0, m_dataLim.y1, m_dataLim.minposy);
 }
 
 void Axes::autoscale_view(bool tight)

@@ -33,18 +33,9 @@ Value encode(const BridgeValue &v, const QString &runtimeDir)
 {
     if (const Value *plain = std::get_if<Value>(&v))
         return *plain;
-    ValueDict d;
-    if (const frame::Frame *f = std::get_if<frame::Frame>(&v)) {
-        d.set("__frame__", writeFrameFile(*f, runtimeDir).toStdString());
-        return Value(std::move(d));
-    }
-    const NamedFrames &frames = std::get<NamedFrames>(v);
-    ValueList names;
-    for (const auto &[name, f] : frames)
-        names.push_back(Value(name));
-    d.set("__frames__", writeFramesFile(frames, runtimeDir).toStdString());
-    d.set("names", Value(std::move(names)));
-    return Value(std::move(d));
+    if (const frame::Frame *f = std::get_if<frame::Frame>(&v))
+        return frameTransfer(*f, runtimeDir);
+    return framesTransfer(std::get<NamedFrames>(v), runtimeDir);
 }
 
 QString reply(bool ok, Value value, const std::string &error, const std::string &printed)

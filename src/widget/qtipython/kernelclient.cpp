@@ -143,7 +143,7 @@ KernelClient::KernelClient(const ConnectionInfo &info, QObject *parent)
     m_probe = new QTimer(this);
     m_probe->setInterval(100);
     gui::connectGuarded(m_probe, &QTimer::timeout, this, QStringLiteral("Console start"),
-                        [this] { m_probeIds.push_back(kernelInfo()); });
+                        [this] { m_probeIds.push_back(kernelInfo(Channel::Control)); });
     // Only the status of one of our own probes counts: after a restart, messages of the old
     // kernel may still be on their way.
     gui::connectGuarded(this, &KernelClient::messageReceived, this, QStringLiteral("Console start"),
@@ -163,7 +163,7 @@ KernelClient::KernelClient(const ConnectionInfo &info, QObject *parent)
 void KernelClient::probe()
 {
     m_ready = false;
-    m_probeIds = {kernelInfo()};
+    m_probeIds = {kernelInfo(Channel::Control)};
     m_probe->start();
 }
 
@@ -253,9 +253,9 @@ std::string KernelClient::isComplete(const std::string &code)
     return send(Channel::Shell, m_session->request("is_complete_request", Value(std::move(c))));
 }
 
-std::string KernelClient::kernelInfo()
+std::string KernelClient::kernelInfo(Channel channel)
 {
-    return send(Channel::Shell, m_session->request("kernel_info_request", Value(ValueDict())));
+    return send(channel, m_session->request("kernel_info_request", Value(ValueDict())));
 }
 
 std::string KernelClient::shutdown(bool restart)

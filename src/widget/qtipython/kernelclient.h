@@ -43,7 +43,7 @@ public:
     std::string complete(const std::string &code, int cursorPos);
     std::string inspect(const std::string &code, int cursorPos, int detailLevel = 0);
     std::string isComplete(const std::string &code);
-    std::string kernelInfo();
+    std::string kernelInfo(Channel channel = Channel::Shell);
     std::string shutdown(bool restart = false);
     void inputReply(const std::string &value, const Value &parentHeader);
     std::string send(Channel channel, KernelMessage message);
@@ -55,7 +55,9 @@ public:
     // kernel, so nothing should be executed before: output would be lost.
     bool isReady() const { return m_ready; }
     // Sends kernel_info requests every 100 ms until the kernel's status is heard on iopub,
-    // then emits ready(). start_channels() calls it; call it again after a kernel restart.
+    // then emits ready(). They go on the control channel, which the kernel answers beside a
+    // running cell, so start-up code already queued on the shell does not hold them up.
+    // start_channels() calls it; call it again after a kernel restart.
     void probe();
 
 signals:

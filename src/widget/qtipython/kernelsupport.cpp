@@ -10,7 +10,15 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
+
+#include <climits>
+#include <fcntl.h>
+#include <sys/uio.h>
+#include <unistd.h>
 
 namespace orvane::console {
 
@@ -127,21 +135,58 @@ def _orvane_console_setup(marker, runtime, figures_source):
             return v
         raise TypeError('the workbench cannot take an object of type ' + type(v).__name__)
 
+    def rawframe(path, v):
+        # One read of the whole file; every block and index is a view of that buffer.
+        import numpy as np
+        import pandas as pd
+        buf = np.fromfile(path, dtype=np.uint8)
+        n = v['rows']
+
+        def labels(d, count):
+            if d['kind'] == 'range':
+                values = d['start'] + d['step'] * np.arange(count, dtype=np.int64)
+            elif d['kind'] == 'list':
+                values = np.array(d['labels'], dtype=d['dtype'])
+            else:
+                values = buf[d['offset']:d['offset'] + 8 * count].view(d['dtype'])
+            return pd.Index(values, name=d['name'])
+        columns = labels(v['columns'], len(v['columns']['labels']))
+        index = labels(v['index'], n)
+        dfs = []
+        for b in v['blocks']:
+            k = len(b['positions'])
+            dtype = np.dtype(b['dtype'])
+            a = buf[b['offset']:b['offset'] + k * n * dtype.itemsize].view(dtype).reshape(k, n)
+            dfs.append(pd.DataFrame(a.T, columns=columns[b['positions']], index=index, copy=False))
+        if len(dfs) == 1:
+            return dfs[0]
+        return pd.concat(dfs, axis=1, copy=False).reindex(columns=columns, copy=False)
+    mod.rawframe = rawframe
+
     def dec(v):
         import pandas as pd
         if isinstance(v, dict):
+            if '__rawframe__' in v:
+                path = v['__rawframe__']
+                try:
+                    return rawframe(path, v)
+                finally:
+                    os.remove(path)
             if '__frame__' in v:
                 path = v['__frame__']
                 try:
                     return pd.read_hdf(path, 'df')
                 finally:
                     os.remove(path)
-            if '__frames__' in v:
-                path = v['__frames__']
+            if '__tables__' in v:
+                tables = v['__tables__']
                 try:
-                    return {k: pd.read_hdf(path, '/t%d' % i) for i, k in enumerate(v['names'])}
+                    return {k: dec(t) for k, t in zip(v['names'], tables)}
                 finally:
-                    os.remove(path)
+                    for t in tables:
+                        p = t.get('__rawframe__') or t.get('__frame__')
+                        if p and os.path.exists(p):
+                            os.remove(p)
             if '__orvfig__' in v:
                 path = v['__orvfig__']
                 try:
@@ -190,10 +235,219 @@ def _orvane_console_setup(marker, runtime, figures_source):
     mod.push = push
 )PY";
 
-QString newFilePath(const QString &runtimeDir, const char *prefix)
+QString newFilePath(const QString &runtimeDir, const char *prefix, const char *suffix = ".h5")
 {
     return QDir(runtimeDir)
-        .filePath(QString::fromLatin1(prefix) + QString::fromStdString(newMessageId()) + ".h5");
+        .filePath(QString::fromLatin1(prefix) + QString::fromStdString(newMessageId()) + suffix);
+}
+
+// A text that pandas reads back from a store as the same str: valid UTF-8 without NUL, which
+// fixed-width HDF5 text would cut off.
+bool plainText(const Value &v)
+{
+    if (!v.isText())
+        return false;
+    const std::string &t = v.text();
+    return t.find('\0') == std::string::npos && QString::fromUtf8(t).toUtf8() == t.c_str();
+}
+
+// numpy's name of a column dtype that crosses as raw bytes, or none.
+const char *rawDtype(frame::DType t)
+{
+    switch (t) {
+    case frame::DType::Float64:
+        return "<f8";
+    case frame::DType::Float32:
+        return "<f4";
+    case frame::DType::Int64:
+        return "<i8";
+    case frame::DType::Bool:
+        return "|b1";
+    case frame::DType::DateTime64:
+        return "<M8[ns]";
+    default:
+        return nullptr;
+    }
+}
+
+// Whether `frame` crosses as raw bytes with the labels, dtypes and values pandas reads from
+// its store file: numeric, bool and date columns, integer or text column labels, integer or
+// float row labels, names that are none or text. Anything else goes through the store.
+bool crossesRaw(const frame::Frame &frame)
+{
+    if (frame.rowCount() == 0 || frame.columnCount() == 0 || !frame.columns().isUnique())
+        return false;
+    for (size_t i = 0; i < frame.columnCount(); ++i)
+        if (!rawDtype(frame.columnAt(i).dtype()))
+            return false;
+    auto plainName = [](const frame::Index &i) { return i.name().isNone() || plainText(i.name()); };
+    const frame::Index &cols = frame.columns();
+    if (!plainName(cols) || !plainName(frame.index()))
+        return false;
+    if (cols.kind() == frame::Index::Kind::Object) {
+        for (const Value &v : cols.values())
+            if (!plainText(v))
+                return false;
+    } else if (cols.kind() == frame::Index::Kind::Float64) {
+        return false;
+    }
+    return frame.index().kind() != frame::Index::Kind::Object;
+}
+
+// Writes `parts` end to end into a new file at `path`, in one system call when they are few.
+void writeParts(const QString &path, const std::vector<std::pair<const char *, size_t>> &parts)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        throw std::runtime_error("cannot create " + path.toStdString() +
+                                 " for the console: " + std::strerror(errno));
+    std::vector<iovec> io;
+    for (const auto &[data, size] : parts)
+        if (size != 0)
+            io.push_back(iovec{const_cast<char *>(data), size});
+    size_t next = 0;
+    while (next < io.size()) {
+        const int count = int(std::min<size_t>(io.size() - next, IOV_MAX));
+        const ssize_t n = ::writev(fd, io.data() + next, count);
+        if (n <= 0) {
+            const std::string why = n < 0 ? std::strerror(errno) : "nothing written";
+            ::close(fd);
+            QFile::remove(path);
+            throw std::runtime_error("cannot write " + path.toStdString() +
+                                     " for the console: " + why);
+        }
+        // Skip what was written; a short write leaves the rest of one part for the next call.
+        size_t done = size_t(n);
+        while (done != 0 && done >= io[next].iov_len)
+            done -= io[next++].iov_len;
+        if (done != 0) {
+            io[next].iov_base = static_cast<char *>(io[next].iov_base) + done;
+            io[next].iov_len -= done;
+        }
+    }
+    if (::close(fd) != 0) {
+        const std::string why = std::strerror(errno);
+        QFile::remove(path);
+        throw std::runtime_error("cannot write " + path.toStdString() + " for the console: " + why);
+    }
+}
+
+// The table as one file of raw blocks (one per dtype, columns end to end, as pandas keeps
+// them) and the description the kernel rebuilds it from.
+Value writeRawFrame(const frame::Frame &frame, const QString &runtimeDir)
+{
+    static const char zeros[8] = {};
+    const size_t rows = frame.rowCount();
+    std::vector<std::pair<const char *, size_t>> parts;
+    std::vector<std::vector<uint8_t>> bools;
+    size_t offset = 0;
+    auto add = [&](const char *data, size_t size) {
+        parts.emplace_back(data, size);
+        offset += size;
+        if (offset % 8 != 0) {
+            parts.emplace_back(zeros, 8 - offset % 8);
+            offset += 8 - offset % 8;
+        }
+    };
+    auto indexOf = [&](const frame::Index &index) {
+        ValueDict d;
+        d.set("name", index.name());
+        switch (index.kind()) {
+        case frame::Index::Kind::Range:
+            d.set("kind", "range");
+            d.set("start", static_cast<long long>(index.start()));
+            d.set("step", static_cast<long long>(index.step()));
+            break;
+        case frame::Index::Kind::Float64:
+            d.set("kind", "raw");
+            d.set("dtype", "<f8");
+            d.set("offset", static_cast<long long>(offset));
+            add(reinterpret_cast<const char *>(index.float64Values().data()), index.size() * 8);
+            break;
+        default:
+            throw std::logic_error("only range and float labels are described here");
+        }
+        return d;
+    };
+    // int64Values() makes its labels: keep them alive until written.
+    std::vector<int64_t> rowLabels;
+    ValueDict rowIndex;
+    if (frame.index().kind() == frame::Index::Kind::Int64) {
+        rowLabels = frame.index().int64Values();
+        rowIndex.set("name", frame.index().name());
+        rowIndex.set("kind", "raw");
+        rowIndex.set("dtype", "<i8");
+        rowIndex.set("offset", static_cast<long long>(offset));
+        add(reinterpret_cast<const char *>(rowLabels.data()), rows * 8);
+    } else {
+        rowIndex = indexOf(frame.index());
+    }
+
+    ValueDict columns;
+    const frame::Index &cols = frame.columns();
+    columns.set("name", cols.name());
+    columns.set("kind", "list");
+    columns.set("dtype", cols.kind() == frame::Index::Kind::Object ? "object" : "int64");
+    columns.set("labels", Value(cols.values()));
+
+    // Blocks by dtype in the order of their first column.
+    ValueList blocks;
+    std::vector<bool> placed(frame.columnCount());
+    for (size_t first = 0; first < frame.columnCount(); ++first) {
+        if (placed[first])
+            continue;
+        const frame::DType t = frame.columnAt(first).dtype();
+        ValueList positions;
+        ValueDict block;
+        block.set("dtype", rawDtype(t));
+        block.set("offset", static_cast<long long>(offset));
+        for (size_t j = first; j < frame.columnCount(); ++j) {
+            const frame::Column &c = frame.columnAt(j);
+            if (placed[j] || c.dtype() != t)
+                continue;
+            placed[j] = true;
+            positions.push_back(Value(static_cast<long long>(j)));
+            switch (t) {
+            case frame::DType::Float64:
+                parts.emplace_back(reinterpret_cast<const char *>(c.f64().data()), rows * 8);
+                break;
+            case frame::DType::Float32:
+                parts.emplace_back(reinterpret_cast<const char *>(c.f32().data()), rows * 4);
+                break;
+            case frame::DType::Int64:
+                parts.emplace_back(reinterpret_cast<const char *>(c.i64().data()), rows * 8);
+                break;
+            case frame::DType::DateTime64:
+                parts.emplace_back(reinterpret_cast<const char *>(c.dt().data()), rows * 8);
+                break;
+            default: {
+                // numpy's bools are the bytes 0 and 1.
+                auto &b = bools.emplace_back(c.b8().begin(), c.b8().end());
+                for (uint8_t &v : b)
+                    v = v != 0;
+                parts.emplace_back(reinterpret_cast<const char *>(b.data()), rows);
+            }
+            }
+            offset += parts.back().second;
+        }
+        if (offset % 8 != 0) {
+            parts.emplace_back(zeros, 8 - offset % 8);
+            offset += 8 - offset % 8;
+        }
+        block.set("positions", Value(std::move(positions)));
+        blocks.push_back(Value(std::move(block)));
+    }
+
+    const QString path = newFilePath(runtimeDir, "out-", ".raw");
+    writeParts(path, parts);
+    ValueDict d;
+    d.set("__rawframe__", path.toStdString());
+    d.set("rows", static_cast<long long>(rows));
+    d.set("index", Value(std::move(rowIndex)));
+    d.set("columns", Value(std::move(columns)));
+    d.set("blocks", Value(std::move(blocks)));
+    return Value(std::move(d));
 }
 
 std::string literal(const Value &value)
@@ -221,14 +475,34 @@ QString writeFrameFile(const frame::Frame &frame, const QString &runtimeDir)
     return path;
 }
 
-QString writeFramesFile(const NamedFrames &frames, const QString &runtimeDir)
+Value frameTransfer(const frame::Frame &frame, const QString &runtimeDir)
 {
-    QString path = newFilePath(runtimeDir, "out-");
-    h5::HDFStore store(path.toStdString(), h5::HDFStore::Mode::Write);
-    for (size_t i = 0; i < frames.size(); ++i)
-        store.put("t" + std::to_string(i), frames[i].second);
-    store.close();
-    return path;
+    ValueDict d;
+    if (crossesRaw(frame))
+        return writeRawFrame(frame, runtimeDir);
+    d.set("__frame__", writeFrameFile(frame, runtimeDir).toStdString());
+    return Value(std::move(d));
+}
+
+Value framesTransfer(const NamedFrames &frames, const QString &runtimeDir)
+{
+    ValueList names, tables;
+    try {
+        for (const auto &[name, f] : frames) {
+            names.push_back(Value(name));
+            tables.push_back(frameTransfer(f, runtimeDir));
+        }
+    } catch (...) {
+        for (const Value &t : tables)
+            for (const char *key : {"__rawframe__", "__frame__"})
+                if (const Value *path = t.dict().find(key))
+                    QFile::remove(QString::fromStdString(path->text()));
+        throw;
+    }
+    ValueDict d;
+    d.set("__tables__", Value(std::move(tables)));
+    d.set("names", Value(std::move(names)));
+    return Value(std::move(d));
 }
 
 namespace {
@@ -278,8 +552,7 @@ QString pushCode(const ConsoleNamespace &names, const QString &runtimeDir)
             expr = "_orvane_console.bridge(" + literal(Value(name)) + ")";
             break;
         case ConsoleNamespace::Entry::Kind::Frame:
-            expr = "_orvane_console.dec({'__frame__': " +
-                   literal(Value(writeFrameFile(entry.frame, runtimeDir).toStdString())) + "})";
+            expr = "_orvane_console.dec(" + literal(frameTransfer(entry.frame, runtimeDir)) + ")";
             break;
         case ConsoleNamespace::Entry::Kind::Value:
             if (entry.value.isArray() && entry.value.array().dtype == "object") {

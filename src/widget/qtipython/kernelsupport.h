@@ -18,9 +18,14 @@ QString kernelSetupCode(const QString &runtimeDir);
 QString pushCode(const ConsoleNamespace &names, const QString &runtimeDir);
 
 // Writes one table into a new file in `runtimeDir` as a pandas fixed-format HDF store (key
-// "df", or each name of `frames`), and returns the file's path.
+// "df"), and returns the file's path.
 QString writeFrameFile(const frame::Frame &frame, const QString &runtimeDir);
-QString writeFramesFile(const NamedFrames &frames, const QString &runtimeDir);
+// What hands `frame` to the kernel's loader (dec): for numeric, bool and date tables a file
+// of their raw blocks, which the kernel reads in one go, with the labels beside it; for any
+// other table the store file above. The kernel gets the same DataFrame either way.
+Value frameTransfer(const frame::Frame &frame, const QString &runtimeDir);
+// Named tables (a dict of DataFrames in the kernel), each handed over as frameTransfer does.
+Value framesTransfer(const NamedFrames &frames, const QString &runtimeDir);
 
 // Reads a table file the kernel wrote into `runtimeDir`, then removes it. A path outside
 // that folder, or anything but a regular file directly in it, is refused.

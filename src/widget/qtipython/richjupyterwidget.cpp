@@ -368,8 +368,10 @@ void RichJupyterWidget::onReady()
     if (!m_client)
         return;
     m_inspectId.clear();
-    // The kernel's banner comes with its info; the prompt follows it.
-    std::string id = m_client->kernelInfo();
+    // The kernel's banner comes with its info; the prompt follows it. Asked on the control
+    // channel, which the kernel answers beside a running cell: the prompt shows while the
+    // console's start-up code still runs, and cells typed meanwhile queue behind that code.
+    std::string id = m_client->kernelInfo(Channel::Control);
     m_cellId = id;
     m_executing = true;
     m_cellReplied = m_cellIdle = false;

@@ -86,6 +86,9 @@ TEST(HDFStoreRoundTrip, framesComeBackExactly)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.key);
         expectFramesIdentical(store.get(c.key), c.frame);
+        Frame renumbered = c.frame.copy(false);
+        renumbered.resetIndex();
+        expectFramesIdentical(store.getColumns(c.key), renumbered);
     }
     // PyTables' walk order: a group's frames before those of its subgroups, deepest last.
     EXPECT_EQ(store.keys(), (std::vector<std::string>{"/empty", "/large", "/nocolumns", "/mixed/df",
@@ -434,8 +437,10 @@ TEST(HDFStoreDamage, refusesForeignAndDamagedFiles)
     auto probe = [&](const std::string &bytes) {
         try {
             HDFStore store = HDFStore::fromImage(bytes.data(), bytes.size());
-            for (const std::string &key : store.keys())
+            for (const std::string &key : store.keys()) {
+                store.getColumns(key);
                 store.get(key);
+            }
             store.root().attribute("sheetlist");
             ++read;
         } catch (const Error &) {
@@ -512,6 +517,35 @@ void replaceObjectRow(hid_t file, const char *path, const std::string &row)
 const std::string kForeignPickle = "cos\nsystem\n(S'echo hi'\ntR.";
 
 } // namespace
+
+// Reading the columns alone still refuses row labels of the wrong shape or type, and row
+// labels of another length than the columns.
+TEST(HDFStoreDamage, columnsAloneCheckTheRowLabels)
+{
+    TempDir dir;
+    const std::string path = dir.file("rows.h5");
+    auto write = [&] {
+        HDFStore store(path, HDFStore::Mode::Write);
+        store.put("df", mixedFrame());
+        store.close();
+    };
+    auto refused = [&](const std::string &part) {
+        try {
+            HDFStore(path, HDFStore::Mode::Read).getColumns("df");
+            ADD_FAILURE() << "read";
+        } catch (const Error &e) {
+            EXPECT_NE(std::string(e.what()).find(part), std::string::npos) << e.what();
+        }
+    };
+    write();
+    withRawFile(path, [](hid_t f) { replaceDataset(f, "/df/axis1", {5, 2}); });
+    withRawFile(path, [](hid_t f) { setAsciiAttribute(f, "/df/axis1", "kind", "integer"); });
+    refused("'/df/axis1' does not hold one-dimensional integer labels");
+    write();
+    withRawFile(path, [](hid_t f) { replaceDataset(f, "/df/axis1", {4}); });
+    withRawFile(path, [](hid_t f) { setAsciiAttribute(f, "/df/axis1", "kind", "float"); });
+    refused("does not match its");
+}
 
 // Each kind of damage is refused with a message that says what is wrong and where.
 TEST(HDFStoreDamage, messagesNameTheDamage)

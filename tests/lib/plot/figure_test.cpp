@@ -11,8 +11,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <random>
 
 using namespace orvane::plot;
 using nlohmann::json;
@@ -167,6 +170,63 @@ TEST(PlotFigure, histogramBinRulesEqualNumpys)
             dens.push_back(d.is_null() ? std::nan("") : d.get<double>());
         EXPECT_TRUE(arraysClose(histogramCounts(x, edges, true), dens, 1e-13, 1e-15));
     }
+}
+
+// Data limits are folded several values at a time; they must be bit for bit those of one
+// ordered pass, zero signs included (the first of 0.0 and -0.0 met wins, as in matplotlib).
+TEST(PlotFigure, dataLimitsEqualOneOrderedPass)
+{
+    const double inf = HUGE_VAL, nan = std::nan("");
+    auto ordered = [](const std::vector<double> &v, double &lo, double &hi, double &minpos) {
+        for (double t : v) {
+            if (!std::isfinite(t))
+                continue;
+            lo = std::min(lo, t);
+            hi = std::max(hi, t);
+            if (t > 0)
+                minpos = std::min(minpos, t);
+        }
+    };
+    std::vector<std::vector<double>> cases = {
+        {},
+        {nan, inf, -inf},
+        {2.5},
+        {-0.0, 0.0, 0.0, -0.0, 0.0},
+        {0.0, -0.0, 3, 0.0, -0.0},
+        {5, 4, 3, 2, 1, -0.0, 0.0, 1, 2},
+        {1, 1, 1, 0.0, -0.0, 1, 1, 1},
+        {-1, -1, -1, -0.0, 0.0, -1, -1, -1},
+        {-5, -4, -3, -2, -1, 0.0, -0.0, -1},
+        {nan, 1, inf, -inf, 2, nan, -3, 7, 1e-300, 5e-324, 4, -inf, 6},
+    };
+    std::mt19937_64 rng(3);
+    for (size_t n : {7u, 64u, 1001u}) {
+        std::vector<double> v(n);
+        for (double &t : v)
+            t = std::normal_distribution<double>()(rng);
+        v[n / 3] = nan;
+        v[n / 2] = -inf;
+        v[n - 1] = inf;
+        cases.push_back(v);
+    }
+    auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    for (const std::vector<double> &x : cases)
+        for (const std::vector<double> &y : cases) {
+            SCOPED_TRACE(::testing::Message() << x.size() << " x " << y.size());
+            Figure fig;
+            Axes *ax = fig.add_subplot();
+            Axes::DataLim want;
+            for (int pass = 0; pass < 2; ++pass) {
+                ax->update_datalim(x, y);
+                ordered(x, want.x0, want.x1, want.minposx);
+                ordered(y, want.y0, want.y1, want.minposy);
+                const Axes::DataLim &got = ax->dataLim();
+                EXPECT_TRUE(same(got.x0, want.x0) && same(got.x1, want.x1) &&
+                            same(got.y0, want.y0) && same(got.y1, want.y1) &&
+                            same(got.minposx, want.minposx) && same(got.minposy, want.minposy))
+                    << got.x0 << " " << got.x1 << " " << got.y0 << " " << got.y1;
+            }
+        }
 }
 
 TEST(PlotFigure, badArgumentsAreRefusedWithTheirName)

@@ -5,7 +5,11 @@
 
 #include "consoletestsupport.h"
 
+#include <QDir>
 #include <QFileInfo>
+
+#include <cmath>
+#include <limits>
 
 #include <sys/stat.h>
 
@@ -189,6 +193,103 @@ TEST_F(KernelTest, variableListerPrintsItsTable)
         " (str() failed)>\n"
         "_priv      int       \n5\n";
     EXPECT_EQ(printed, expected);
+}
+
+// Tables of numbers, bools and dates cross to the kernel as raw blocks: the DataFrame it
+// builds must be the one pandas reads from the store file (types of both indexes, names,
+// dtypes, every byte of every cell); other tables still go through the store.
+TEST_F(KernelTest, rawTablesArriveAsTheStoreGivesThem)
+{
+    using frame::Column;
+    using frame::Frame;
+    using frame::Index;
+    run(kernelSetupCode(manager.runtimeDir()).toStdString());
+    run(R"PY(
+import sys, numpy as np, pandas as pd
+def _same(a, b):
+    pd.testing.assert_frame_equal(a, b, check_exact=True, check_index_type=True,
+                                  check_column_type=True)
+    for x, y in ((a.index, b.index), (a.columns, b.columns)):
+        assert type(x) is type(y) and x.dtype == y.dtype, (type(x), type(y))
+        assert type(x.name) is type(y.name) and x.name == y.name, (x.name, y.name)
+        if x.dtype == object:
+            assert list(x) == list(y) and all(type(p) is type(q) for p, q in zip(x, y))
+        else:
+            assert np.asarray(x).tobytes() == np.asarray(y).tobytes(), (x, y)
+    for i in range(a.shape[1]):
+        u, v = a.iloc[:, i].to_numpy(), b.iloc[:, i].to_numpy()
+        assert u.dtype == v.dtype and u.tobytes() == v.tobytes(), i
+    b.iloc[0, 0] = b.iloc[0, 0]
+    return 'same'
+)PY");
+    const double nan = std::nan("");
+    const int64_t nat = frame::NaT;
+    struct Case {
+        std::string name;
+        Frame frame;
+        bool raw;
+    };
+    std::vector<Case> cases;
+    cases.push_back(
+        {"matrix", Frame::fromMatrix(std::vector<double>{1, -0.0, nan, 4, 1e300, -5}, 3, 2), true});
+    std::vector<Column> mixed;
+    mixed.push_back(Column::float64({1.5, nan, -0.0}));
+    mixed.push_back(Column::int64({7, std::numeric_limits<int64_t>::min(), 0}));
+    mixed.push_back(Column::boolean({1, 0, 1}));
+    mixed.push_back(Column::float32({0.25f, -1.f, float(nan)}));
+    mixed.push_back(Column::datetime64({1577836800000000000LL, nat, -86400000000000LL}));
+    mixed.push_back(Column::float64({4, 5, 6}));
+    mixed.push_back(Column::boolean({0, 0, 1}));
+    cases.push_back(
+        {"mixed",
+         Frame(std::move(mixed), Index::texts({"a", "µ∆", "c", "d", "e", "f", "g"}, "cols"),
+               Index(std::vector<int64_t>{10, -3, 7}, Value("rows"))),
+         true});
+    cases.push_back(
+        {"float rows",
+         Frame({Column::int64({1, 2, 3}), Column::float32({1, 2, 3})},
+               Index(std::vector<int64_t>{3, 1}), Index::float64({0.5, nan, -0.0}, "t")),
+         true});
+    cases.push_back({"stepped range",
+                     Frame({Column::float64({1, 2, 3, 4})}, Index::texts({"x"}),
+                           Index::range(5, 17, 3, Value("k"))),
+                     true});
+    cases.push_back({"text column",
+                     Frame({Column::float64({1, 2}), Column::object({Value("p"), Value()})},
+                           Index::texts({"x", "y"})),
+                     false});
+    cases.push_back(
+        {"text rows",
+         Frame({Column::float64({1, 2})}, Index::texts({"x"}), Index::texts({"r", "s"})), false});
+    cases.push_back({"number name",
+                     Frame({Column::float64({1, 2})}, Index(std::vector<int64_t>{4}, Value(3))),
+                     false});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString dir = manager.runtimeDir();
+        const Value transfer = frameTransfer(c.frame, dir);
+        EXPECT_EQ(transfer.dict().contains("__rawframe__"), c.raw);
+        const std::string store = writeFrameFile(c.frame, dir).toStdString();
+        const std::string id =
+            run("_m = sys.modules['_orvane_console']\n_same(_m.dec({'__frame__': " +
+                Value(store).repr() + "}), _m.dec(" + transfer.repr() + "))");
+        EXPECT_EQ(resultText(id), "'same'");
+        const KernelMessage *err = got.find(id, "error");
+        if (err)
+            ADD_FAILURE() << err->content.dict().at("ename").text() << ": "
+                          << err->content.dict().at("evalue").text();
+    }
+    // Named tables, raw and not, arrive as a dict in their order.
+    const NamedFrames named{{"S2", cases[0].frame}, {"S1", cases[4].frame}};
+    const std::string first = writeFrameFile(cases[0].frame, manager.runtimeDir()).toStdString();
+    const std::string second = writeFrameFile(cases[4].frame, manager.runtimeDir()).toStdString();
+    const std::string id = run(
+        "_wb = _m.dec(" + framesTransfer(named, manager.runtimeDir()).repr() + ")\n(list(_wb), " +
+        "_same(_m.dec({'__frame__': " + Value(first).repr() + "}), _wb['S2']), " +
+        "_same(_m.dec({'__frame__': " + Value(second).repr() + "}), _wb['S1']))");
+    EXPECT_EQ(resultText(id), "(['S2', 'S1'], 'same', 'same')");
+    // Both loaders remove what they read.
+    EXPECT_EQ(QDir(manager.runtimeDir()).entryList({"out-*"}, QDir::Files), QStringList());
 }
 
 ORVANE_CONSOLE_TEST_MAIN

@@ -46,7 +46,8 @@ std::shared_ptr<XYData> readXYTable(h5::HDFStore &hf, const h5::Group &artistgro
                                     const std::string &key)
 {
     const std::string path = artistgroup.path() + "/" + key;
-    frame::Frame table = hf.get(path);
+    // The row labels are 0..n-1 as written and serve no line: they are not read.
+    frame::Frame table = hf.getColumns(path);
     if (table.columnCount() != 2)
         throw std::runtime_error(path + ": expected 2 columns (x, y), found " +
                                  std::to_string(table.columnCount()));
