@@ -5,6 +5,7 @@
 #include "widget/qtipython/kernelclient.h"
 #include "widget/qtipython/kernelmessage.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
@@ -149,6 +150,9 @@ void KernelManager::launch()
     // Figures of the kernel come back as images in the console.
     env.insert("MPLBACKEND", "module://matplotlib_inline.backend_inline");
     env.insert("PYDEVD_DISABLE_FILE_VALIDATION", "1");
+    // The kernel watches this process and ends with it: a workbench that crashes or is killed
+    // leaves no interpreter behind.
+    env.insert("JPY_PARENT_PID", QString::number(QCoreApplication::applicationPid()));
     m_process->setProcessEnvironment(env);
     m_process->setProcessChannelMode(QProcess::SeparateChannels);
     QProcess *proc = m_process.get();

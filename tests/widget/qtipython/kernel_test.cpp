@@ -5,6 +5,7 @@
 
 #include "consoletestsupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -127,6 +128,13 @@ TEST_F(KernelTest, restartGivesAFreshNamespace)
     restart();
     std::string id = run("'y' in dir()");
     EXPECT_EQ(resultText(id), "False");
+}
+
+// The kernel is told whose child it is, so it ends when the workbench dies without stopping it.
+TEST_F(KernelTest, kernelWatchesTheWorkbench)
+{
+    const std::string id = run("import os; os.environ.get('JPY_PARENT_PID')");
+    EXPECT_EQ(resultText(id), "'" + std::to_string(QCoreApplication::applicationPid()) + "'");
 }
 
 TEST_F(KernelTest, killedKernelIsReported)
