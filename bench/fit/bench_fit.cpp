@@ -163,9 +163,7 @@ void scalarJob(const std::string &method, int n, bool boxed = false)
                 fit::gaussianInto(xs, q[1], std::max(1e-15, 2 * q[2] * q[2]),
                                   q[0] / std::max(1e-15, s2pi * q[2]), out);
             }) +
-        fit::Model("constant", {"c"},
-                   [](std::span<const double> xs, std::span<const double> q,
-                      std::span<double> out) { std::fill_n(out.begin(), xs.size(), q[0]); });
+        fit::Model::constant("constant", "c");
     fit::ModelFitOptions options;
     options.method = method;
     int nfev = 0;
