@@ -1,5 +1,6 @@
 #include "lib/baseline/banded_p.h"
 #include "lib/baseline/baseline.h"
+#include "lib/parallel/pool.h"
 
 #include <algorithm>
 #include <cmath>
@@ -624,11 +625,15 @@ void whittakerSolve(const SymBanded &penalty, std::span<const double> w, std::sp
                     std::vector<double> &z)
 {
     if (penalty.bandwidth() == 2 && y.size() > 2) {
-        // a pivot the split finds not positive is checked again from both ends, whose
-        // verdict on a nearly singular system has always been the one reported
-        const bool solved = pentadiagonalSolveFourChains(penalty, w, y, z) == SplitSolve::Solved ||
-                            (y.size() >= 8 ? pentadiagonalSolveBothEnds(penalty, w, y, z)
-                                           : pentadiagonalSolve(penalty, w, y, z));
+        // The split pays for its overlap with more instructions and memory streams; within a
+        // pool task the other tasks keep every core (and its second hardware thread) busy, and
+        // the split measured slower there, so the system is solved from both ends. A pivot the
+        // split finds not positive is checked again from both ends, whose verdict on a nearly
+        // singular system is the one reported.
+        const bool split = !parallel::inTask() &&
+                           pentadiagonalSolveFourChains(penalty, w, y, z) == SplitSolve::Solved;
+        const bool solved = split || (y.size() >= 8 ? pentadiagonalSolveBothEnds(penalty, w, y, z)
+                                                    : pentadiagonalSolve(penalty, w, y, z));
         if (!solved)
             throw Error("the weighted penalized system is singular; check the weights and lam");
         return;
