@@ -1,7 +1,9 @@
-// bench_fit [events]: leastsq two-state step-response fits, one per synthetic event (default
-// 10,000), spread over every core, against scipy.optimize.leastsq fitting the same events one
-// after another in reference.py. Both start from the same guesses, so the fitted values must
-// agree; the largest relative difference is printed with the timing.
+// bench_fit [events [method...]]: leastsq two-state step-response fits, one per synthetic event
+// (default 10,000; 0 skips them), spread over every core, against scipy.optimize.leastsq
+// fitting the same events one after another in reference.py. Both start from the same
+// guesses, so the fitted values must agree; the largest relative difference is printed with
+// the timing. Then one Gaussian fit by each named method (every method when none is named)
+// through the model layer against lmfit's.
 
 #include "lib/fit/minimizer.h"
 #include "lib/fit/model.h"
@@ -161,9 +163,7 @@ void scalarJob(const std::string &method, int n, bool boxed = false)
                 fit::gaussianInto(xs, q[1], std::max(1e-15, 2 * q[2] * q[2]),
                                   q[0] / std::max(1e-15, s2pi * q[2]), out);
             }) +
-        fit::Model("constant", {"c"},
-                   [](std::span<const double> xs, std::span<const double> q,
-                      std::span<double> out) { std::fill_n(out.begin(), xs.size(), q[0]); });
+        fit::Model::constant("constant", "c");
     fit::ModelFitOptions options;
     options.method = method;
     int nfev = 0;
@@ -179,45 +179,54 @@ void scalarJob(const std::string &method, int n, bool boxed = false)
 int main(int argc, char **argv)
 {
     const int count = argc > 1 ? std::atoi(argv[1]) : 10000;
-    std::vector<double> t(kSamples);
-    for (int i = 0; i < kSamples; ++i)
-        t[size_t(i)] = i * kDt;
-    const auto ev = events(count, t);
+    // further arguments name the scalar jobs to run (all when none)
+    const std::vector<std::string> only(argv + std::min(argc, 2), argv + argc);
+    const auto want = [&](const std::string &m) {
+        return only.empty() || std::find(only.begin(), only.end(), m) != only.end();
+    };
+    if (count > 0) {
+        std::vector<double> t(kSamples);
+        for (int i = 0; i < kSamples; ++i)
+            t[size_t(i)] = i * kDt;
+        const auto ev = events(count, t);
 
-    std::vector<double> fitted;
-    const double ours = bench::timeBest([&] { fitted = fitAll(ev, t); }, 3);
+        std::vector<double> fitted;
+        const double ours = bench::timeBest([&] { fitted = fitAll(ev, t); }, 3);
 
-    const std::string out = "/tmp/orvane_bench_fit_" + std::to_string(::getpid()) + ".f64";
-    const std::string args = std::to_string(count) + " " + out;
-    const auto ref = bench::referenceSeconds(kScript, "step_fits", args);
+        const std::string out = "/tmp/orvane_bench_fit_" + std::to_string(::getpid()) + ".f64";
+        const std::string args = std::to_string(count) + " " + out;
+        const auto ref = bench::referenceSeconds(kScript, "step_fits", args);
 
-    std::string extra = std::to_string(count) + " fits on " +
-                        std::to_string(std::max(1u, std::thread::hardware_concurrency())) +
-                        " threads";
-    std::ifstream in(out, std::ios::binary);
-    std::vector<double> theirs(fitted.size());
-    if (in.read(reinterpret_cast<char *>(theirs.data()), std::streamsize(theirs.size() * 8))) {
-        double worst = 0;
-        for (size_t i = 0; i < fitted.size(); ++i)
-            worst = std::max(worst, std::fabs(fitted[i] - theirs[i]) /
-                                        std::max(std::fabs(theirs[i]), 1e-300));
-        char buf[64];
-        std::snprintf(buf, sizeof buf, ", largest relative difference %.2g", worst);
-        extra += buf;
+        std::string extra = std::to_string(count) + " fits on " +
+                            std::to_string(std::max(1u, std::thread::hardware_concurrency())) +
+                            " threads";
+        std::ifstream in(out, std::ios::binary);
+        std::vector<double> theirs(fitted.size());
+        if (in.read(reinterpret_cast<char *>(theirs.data()), std::streamsize(theirs.size() * 8))) {
+            double worst = 0;
+            for (size_t i = 0; i < fitted.size(); ++i)
+                worst = std::max(worst, std::fabs(fitted[i] - theirs[i]) /
+                                            std::max(std::fabs(theirs[i]), 1e-300));
+            char buf[64];
+            std::snprintf(buf, sizeof buf, ", largest relative difference %.2g", worst);
+            extra += buf;
+        }
+        if (std::getenv("ORVANE_BENCH_KEEP")) {
+            std::ofstream keep(std::getenv("ORVANE_BENCH_KEEP"), std::ios::binary);
+            keep.write(reinterpret_cast<const char *>(fitted.data()),
+                       std::streamsize(fitted.size() * 8));
+        }
+        std::remove(out.c_str());
+        bench::report("step_fits", ours, ref, extra);
     }
-    if (std::getenv("ORVANE_BENCH_KEEP")) {
-        std::ofstream keep(std::getenv("ORVANE_BENCH_KEEP"), std::ios::binary);
-        keep.write(reinterpret_cast<const char *>(fitted.data()),
-                   std::streamsize(fitted.size() * 8));
-    }
-    std::remove(out.c_str());
-    bench::report("step_fits", ours, ref, extra);
     for (const char *method : {"leastsq", "least_squares", "nelder", "bfgs", "cg", "lbfgsb",
                                "powell", "cobyla", "tnc", "slsqp", "trust-constr", "basinhopping"})
-        scalarJob(method, 10000);
+        if (want(method))
+            scalarJob(method, 10000);
     // the global methods that need finite bounds (brute's 20^4 grid would take minutes in
     // lmfit; emcee has no reference here)
     for (const char *method : {"differential_evolution", "dual_annealing", "ampgo", "shgo"})
-        scalarJob(method, 10000, true);
+        if (want(method))
+            scalarJob(method, 10000, true);
     return 0;
 }

@@ -1,8 +1,10 @@
 #include "lib/baseline/banded_p.h"
 #include "lib/baseline/baseline.h"
+#include "lib/parallel/pool.h"
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace orvane::baseline {
 
@@ -178,6 +180,16 @@ SymBanded differencePenalty(size_t n, size_t order, double lam)
 
 namespace {
 
+// Entry d of row i of the penalty: read, or, on the repeated middle rows, the one copy.
+struct PenaltyRead {
+    const double *p;
+    double operator()(size_t i, size_t d) const { return p[3 * i + d]; }
+};
+struct PenaltyRepeated {
+    double c[3];
+    double operator()(size_t, size_t d) const { return c[d]; }
+};
+
 // (P + diag(w)) z = w y for a pentadiagonal P by LDL^T, the factor and the forward
 // substitution fused in one pass over P, then one backward pass; the common second-order
 // case, on the path of every Whittaker iteration.
@@ -233,15 +245,8 @@ bool pentadiagonalSolveBothEnds(const SymBanded &penalty, std::span<const double
 {
     const size_t n = y.size();
     const double *p = penalty.raw().data();
-    // Entry d of row i of the penalty: read, or, on the repeated middle rows, the one copy.
-    struct Read {
-        const double *p;
-        double operator()(size_t i, size_t d) const { return p[3 * i + d]; }
-    };
-    struct Repeated {
-        double c[3];
-        double operator()(size_t, size_t d) const { return c[d]; }
-    };
+    using Read = PenaltyRead;
+    using Repeated = PenaltyRepeated;
     thread_local std::vector<double> u1, u2;
     u1.resize(n);
     u2.resize(n);
@@ -323,14 +328,312 @@ bool pentadiagonalSolveBothEnds(const SymBanded &penalty, std::span<const double
     return true;
 }
 
+// What an elimination step keeps for the back substitution: the multipliers of the two rows
+// beyond the pivot, the right side scaled by the pivot's reciprocal and, in a chain next to
+// the separator, the multipliers of the separator's two rows.
+struct Multipliers {
+    double *u1, *u2, *z, *s0, *s1;
+};
+
+// One chain of eliminations, rows k, k + Dir, k + 2 Dir, ...: the row being eliminated with
+// its next two rows partly eliminated, the steps of pentadiagonalSolveBothEnds. Next to the
+// separator rows s, s + 1 the rows are also coupled to them: a step with Spike carries those
+// couplings of the next two rows and sums what it takes from the separator's 2x2 block and
+// right side. The couplings decay geometrically along the chain, and once they are far below
+// rounding they are dropped (before they reach the subnormal range, where every operation on
+// them costs a hundred cycles), so the chain goes on with plain steps.
+template <int Dir> struct Chain {
+    double d, e, d1, b, b1; // A[k][k], A[k+Dir][k], A[k+Dir][k+Dir], right side of k, k+Dir
+    double g0 = 0, g1 = 0, q0 = 0, q1 = 0; // A[k][s], A[k][s+1], A[k+Dir][s], A[k+Dir][s+1]
+    double s00 = 0, s10 = 0, s11 = 0, t0 = 0, t1 = 0;
+    double negligible = 0; // set with the couplings: 1e-40 of their size at the separator
+    bool bad = false;
+
+    bool coupled() const { return g0 != 0 || g1 != 0 || q0 != 0 || q1 != 0; }
+
+    template <bool Spike, class Pen>
+    void step(size_t k, const Pen &pen, const double *w, const double *y, const Multipliers &m)
+    {
+        bad |= !(d > 0);
+        // the rows beyond k and the penalty entries that couple them to k
+        const size_t k1 = Dir > 0 ? k + 2 : k - 1, k2 = Dir > 0 ? k + 2 : k - 2;
+        const size_t far = Dir > 0 ? k + 2 : k;
+        const double r = 1.0 / d, c = pen(far, 2);
+        const double l1 = e * r, l2 = c * r, bk = b;
+        m.u1[k] = l1;
+        m.u2[k] = l2;
+        m.z[k] = bk * r;
+        d = d1 - l1 * e;
+        e = pen(k1, 1) - l1 * c;
+        d1 = (pen(k2, 0) + w[k2]) - l2 * c;
+        b = b1 - l1 * bk;
+        b1 = w[k2] * y[k2] - l2 * bk;
+        if constexpr (Spike) {
+            const double m0 = g0 * r, m1 = g1 * r;
+            m.s0[k] = m0;
+            m.s1[k] = m1;
+            s00 += m0 * g0;
+            s10 += m0 * g1;
+            s11 += m1 * g1;
+            t0 += m0 * bk;
+            t1 += m1 * bk;
+            const double n0 = q0 - l1 * g0, n1 = q1 - l1 * g1;
+            const double n2 = -(l2 * g0), n3 = -(l2 * g1);
+            const bool keep =
+                std::fabs(n0) + std::fabs(n1) + std::fabs(n2) + std::fabs(n3) >= negligible;
+            g0 = keep ? n0 : 0.0;
+            g1 = keep ? n1 : 0.0;
+            q0 = keep ? n2 : 0.0;
+            q1 = keep ? n3 : 0.0;
+        }
+    }
+};
+
+// Solves the symmetric positive definite n x n system (lower half given) in place by
+// Cholesky; false when it is not positive definite.
+template <size_t N> bool denseSolve(double (&a)[N][N], double (&x)[N])
+{
+    for (size_t j = 0; j < N; ++j) {
+        double s = a[j][j];
+        for (size_t c = 0; c < j; ++c)
+            s -= a[j][c] * a[j][c];
+        if (!(s > 0))
+            return false;
+        a[j][j] = std::sqrt(s);
+        for (size_t i = j + 1; i < N; ++i) {
+            double t = a[i][j];
+            for (size_t c = 0; c < j; ++c)
+                t -= a[i][c] * a[j][c];
+            a[i][j] = t / a[j][j];
+        }
+    }
+    for (size_t i = 0; i < N; ++i) {
+        double s = x[i];
+        for (size_t c = 0; c < i; ++c)
+            s -= a[i][c] * x[c];
+        x[i] = s / a[i][i];
+    }
+    for (size_t i = N; i-- > 0;) {
+        double s = x[i];
+        for (size_t c = i + 1; c < N; ++c)
+            s -= a[c][i] * x[c];
+        x[i] = s / a[i][i];
+    }
+    return true;
+}
+
+// The four chains' steps [from, to): top1 and top2 eliminate rows j and o2 + j, bottom1 and
+// bottom2 rows s - 1 - j and n - 1 - j. The states are copied in and out, so that they live in
+// registers during the loop.
+struct FourChains {
+    Chain<1> top1;
+    Chain<-1> bottom1;
+    Chain<1> top2;
+    Chain<-1> bottom2;
+    size_t s, o2, n;
+
+    template <bool Spike, class Pen>
+    void run(size_t from, size_t to, const Pen &pen, const double *w, const double *y,
+             const Multipliers &m)
+    {
+        Chain<1> t1 = top1, t2 = top2;
+        Chain<-1> b1 = bottom1, b2 = bottom2;
+        const size_t last1 = s - 1, last2 = n - 1, first2 = o2;
+        for (size_t j = from; j < to; ++j) {
+            t1.step<false>(j, pen, w, y, m);
+            b1.step<Spike>(last1 - j, pen, w, y, m);
+            t2.step<Spike>(first2 + j, pen, w, y, m);
+            b2.step<false>(last2 - j, pen, w, y, m);
+        }
+        top1 = t1;
+        top2 = t2;
+        bottom1 = b1;
+        bottom2 = b2;
+    }
+};
+
 } // namespace
+
+// The four chains: two separator rows s, s + 1 in the middle split the system into two blocks
+// that do not touch each other, and each block is eliminated from both ends. The four chains
+// of divisions are independent, so twice as many overlap in the pipeline as from both ends of
+// the whole system; the two chains next to the separator also carry its couplings, which decay
+// along them. What remains is a 6x6 system of the blocks' middle rows and the separator, and
+// the back substitution again runs four ways.
+SplitSolve pentadiagonalSolveFourChains(const SymBanded &penalty, std::span<const double> w,
+                                        std::span<const double> y, std::vector<double> &z)
+{
+    const size_t n = y.size();
+    if (n < 64 || penalty.bandwidth() != 2)
+        return SplitSolve::Unsplit;
+    const double *p = penalty.raw().data();
+    const double *wp = w.data(), *yp = y.data();
+    thread_local std::vector<double> u1, u2, s0, s1;
+    u1.resize(n);
+    u2.resize(n);
+    s0.resize(n);
+    s1.resize(n);
+    z.resize(n);
+    const Multipliers mult{u1.data(), u2.data(), z.data(), s0.data(), s1.data()};
+    const PenaltyRead read{p};
+    auto a0 = [&](size_t i) { return p[3 * i] + wp[i]; };
+    auto rhs = [&](size_t i) { return wp[i] * yp[i]; };
+    // block 1: rows [0, s), its middle rows m1, m1 + 1; block 2: rows [o2, n), middle m2, m2 + 1
+    const size_t s = (n - 2) / 2, o2 = s + 2;
+    const size_t m1 = (s - 2) / 2, m2 = o2 + (n - o2 - 2) / 2;
+    const size_t count[4] = {m1, s - m1 - 2, m2 - o2, n - m2 - 2};
+    FourChains c{{a0(0), p[4], a0(1), rhs(0), rhs(1)},
+                 {a0(s - 1), p[3 * (s - 1) + 1], a0(s - 2), rhs(s - 1), rhs(s - 2)},
+                 {a0(o2), p[3 * (o2 + 1) + 1], a0(o2 + 1), rhs(o2), rhs(o2 + 1)},
+                 {a0(n - 1), p[3 * (n - 1) + 1], a0(n - 2), rhs(n - 1), rhs(n - 2)},
+                 s,
+                 o2,
+                 n};
+    Chain<1> &top1 = c.top1, &top2 = c.top2;
+    Chain<-1> &bottom1 = c.bottom1, &bottom2 = c.bottom2;
+    bottom1.g0 = p[3 * s + 1];
+    bottom1.g1 = p[3 * (s + 1) + 2];
+    bottom1.q0 = p[3 * s + 2];
+    bottom1.negligible =
+        1e-40 * (std::fabs(bottom1.g0) + std::fabs(bottom1.g1) + std::fabs(bottom1.q0));
+    top2.g0 = p[3 * o2 + 2];
+    top2.g1 = p[3 * o2 + 1];
+    top2.q1 = p[3 * (o2 + 1) + 2];
+    top2.negligible = 1e-40 * (std::fabs(top2.g0) + std::fabs(top2.g1) + std::fabs(top2.q1));
+    const size_t common = *std::min_element(count, count + 4);
+    // Steps at which every chain reads only repeated rows (top chains row k + 2, bottom
+    // chains rows k - 2..k) read no penalty at all.
+    const SymBanded::Rows rep = penalty.repeatedRows();
+    size_t r0 = common, r1 = common;
+    if (rep.last > rep.first + 4) {
+        const ptrdiff_t f = ptrdiff_t(rep.first), l = ptrdiff_t(rep.last);
+        const ptrdiff_t ss = ptrdiff_t(s), oo = ptrdiff_t(o2), nn = ptrdiff_t(n);
+        const ptrdiff_t lo = std::max({ptrdiff_t(0), f - 2, ss - l, f - oo - 2, nn - l});
+        const ptrdiff_t hi =
+            std::min({ptrdiff_t(common), l - 2, ss - 2 - f, l - oo - 2, nn - 2 - f});
+        if (lo < hi) {
+            r0 = size_t(lo);
+            r1 = size_t(hi);
+        }
+    }
+    const PenaltyRepeated same{{p[3 * rep.first], p[3 * rep.first + 1], p[3 * rep.first + 2]}};
+    // steps [j0, j1) of all four chains, the two next to the separator with or without their
+    // couplings
+    const auto all = [&](size_t j0, size_t j1, auto spike) {
+        constexpr bool Spike = decltype(spike)::value;
+        c.run<Spike>(j0, std::max(j0, std::min(j1, r0)), read, wp, yp, mult);
+        c.run<Spike>(std::max(j0, r0), std::min(j1, r1), same, wp, yp, mult);
+        c.run<Spike>(std::min(j1, std::max(j0, r1)), j1, read, wp, yp, mult);
+    };
+    // The couplings are carried in blocks of steps until both chains have dropped them. Where
+    // they do not decay, as across long runs of zero weights, the separator's block is nearly
+    // singular and the sums it takes from the chains cancel, so such a system is left to the
+    // elimination from both ends; so is one whose couplings decay too slowly, after a few
+    // per cent of a long system's work.
+    const size_t couplingSteps = std::min<size_t>(common, 32768);
+    size_t coupled = 0;
+    while (bottom1.coupled() || top2.coupled()) {
+        if (coupled == couplingSteps)
+            return SplitSolve::Unsplit;
+        const size_t next = std::min(couplingSteps, coupled + 256);
+        all(coupled, next, std::true_type{});
+        coupled = next;
+    }
+    all(coupled, common, std::false_type{});
+    for (size_t j = common; j < count[0]; ++j)
+        top1.step<false>(j, read, wp, yp, mult);
+    for (size_t j = common; j < count[1]; ++j)
+        bottom1.step<false>(s - 1 - j, read, wp, yp, mult);
+    for (size_t j = common; j < count[2]; ++j)
+        top2.step<false>(o2 + j, read, wp, yp, mult);
+    for (size_t j = common; j < count[3]; ++j)
+        bottom2.step<false>(n - 1 - j, read, wp, yp, mult);
+    if (top1.bad || bottom1.bad || top2.bad || bottom2.bad)
+        return SplitSolve::Singular;
+    // rows m1, m1 + 1, s, s + 1, m2, m2 + 1: both chains of a block changed its middle rows,
+    // so their changes are added to the original entries
+    auto below1 = [&](size_t i) { return p[3 * i + 1]; }; // A[i][i-1]
+    double a[6][6] = {};
+    double x[6];
+    a[0][0] = top1.d + bottom1.d1 - a0(m1);
+    a[1][0] = top1.e + bottom1.e - below1(m1 + 1);
+    a[1][1] = top1.d1 + bottom1.d - a0(m1 + 1);
+    x[0] = top1.b + bottom1.b1 - rhs(m1);
+    x[1] = top1.b1 + bottom1.b - rhs(m1 + 1);
+    a[2][0] = bottom1.q0;
+    a[3][0] = bottom1.q1;
+    a[2][1] = bottom1.g0;
+    a[3][1] = bottom1.g1;
+    a[2][2] = a0(s) - bottom1.s00 - top2.s00;
+    a[3][2] = below1(s + 1) - bottom1.s10 - top2.s10;
+    a[3][3] = a0(s + 1) - bottom1.s11 - top2.s11;
+    x[2] = rhs(s) - bottom1.t0 - top2.t0;
+    x[3] = rhs(s + 1) - bottom1.t1 - top2.t1;
+    a[4][2] = top2.g0;
+    a[4][3] = top2.g1;
+    a[5][2] = top2.q0;
+    a[5][3] = top2.q1;
+    a[4][4] = top2.d + bottom2.d1 - a0(m2);
+    a[5][4] = top2.e + bottom2.e - below1(m2 + 1);
+    a[5][5] = top2.d1 + bottom2.d - a0(m2 + 1);
+    x[4] = top2.b + bottom2.b1 - rhs(m2);
+    x[5] = top2.b1 + bottom2.b - rhs(m2 + 1);
+    if (!denseSolve(a, x))
+        return SplitSolve::Singular;
+    double *zp = z.data();
+    const size_t at[6] = {m1, m1 + 1, s, s + 1, m2, m2 + 1};
+    for (size_t i = 0; i < 6; ++i)
+        zp[at[i]] = x[i];
+    const double xs0 = x[2], xs1 = x[3];
+    // The couplings' share of the rows next to the separator, where the chains carried them,
+    // then the back substitution four ways in the reverse order of the elimination.
+    for (size_t j = 0; j < coupled; ++j) {
+        const size_t k = s - 1 - j, k2 = o2 + j;
+        zp[k] -= s0[k] * xs0 + s1[k] * xs1;
+        zp[k2] -= s0[k2] * xs0 + s1[k2] * xs1;
+    }
+    // rows m1 - 1..0 and m2 + 2..n - 1 as from both ends; the chains next to the separator
+    // back from the blocks' middles towards it
+    const double *v1 = u1.data(), *v2 = u2.data();
+    for (size_t j = 0; j < common; ++j) {
+        const size_t a = m1 - 1 - j, b = m1 + 2 + j, c2 = m2 - 1 - j, d = m2 + 2 + j;
+        zp[a] = (zp[a] - v2[a] * zp[a + 2]) - v1[a] * zp[a + 1];
+        zp[b] = (zp[b] - v2[b] * zp[b - 2]) - v1[b] * zp[b - 1];
+        zp[c2] = (zp[c2] - v2[c2] * zp[c2 + 2]) - v1[c2] * zp[c2 + 1];
+        zp[d] = (zp[d] - v2[d] * zp[d - 2]) - v1[d] * zp[d - 1];
+    }
+    for (size_t j = common; j < count[0]; ++j) {
+        const size_t k = m1 - 1 - j;
+        zp[k] = (zp[k] - v2[k] * zp[k + 2]) - v1[k] * zp[k + 1];
+    }
+    for (size_t j = common; j < count[1]; ++j) {
+        const size_t k = m1 + 2 + j;
+        zp[k] = (zp[k] - v2[k] * zp[k - 2]) - v1[k] * zp[k - 1];
+    }
+    for (size_t j = common; j < count[2]; ++j) {
+        const size_t k = m2 - 1 - j;
+        zp[k] = (zp[k] - v2[k] * zp[k + 2]) - v1[k] * zp[k + 1];
+    }
+    for (size_t j = common; j < count[3]; ++j) {
+        const size_t k = m2 + 2 + j;
+        zp[k] = (zp[k] - v2[k] * zp[k - 2]) - v1[k] * zp[k - 1];
+    }
+    return SplitSolve::Solved;
+}
 
 void whittakerSolve(const SymBanded &penalty, std::span<const double> w, std::span<const double> y,
                     std::vector<double> &z)
 {
     if (penalty.bandwidth() == 2 && y.size() > 2) {
-        const bool solved = y.size() >= 8 ? pentadiagonalSolveBothEnds(penalty, w, y, z)
-                                          : pentadiagonalSolve(penalty, w, y, z);
+        // The split pays for its overlap with more instructions and memory streams; within a
+        // pool task the other tasks keep every core (and its second hardware thread) busy, and
+        // the split measured slower there, so the system is solved from both ends. A pivot the
+        // split finds not positive is checked again from both ends, whose verdict on a nearly
+        // singular system is the one reported.
+        const bool split = !parallel::inTask() &&
+                           pentadiagonalSolveFourChains(penalty, w, y, z) == SplitSolve::Solved;
+        const bool solved = split || (y.size() >= 8 ? pentadiagonalSolveBothEnds(penalty, w, y, z)
+                                                    : pentadiagonalSolve(penalty, w, y, z));
         if (!solved)
             throw Error("the weighted penalized system is singular; check the weights and lam");
         return;

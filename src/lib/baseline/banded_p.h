@@ -74,6 +74,15 @@ private:
 // lam * D^T D for the difference matrix D of the given order on n points.
 SymBanded differencePenalty(size_t n, size_t order, double lam);
 
+// The second-order system (W + P) z = W y of whittakerSolve as four independent chains of
+// eliminations, which it takes first outside pool tasks. Unsplit: too short (under 64 rows), or the chains'
+// couplings to the rows that split the system did not decay, as across long runs of zero
+// weights, where the split loses accuracy; z then holds no result, and whittakerSolve
+// eliminates from both ends.
+enum class SplitSolve { Solved, Singular, Unsplit };
+SplitSolve pentadiagonalSolveFourChains(const SymBanded &penalty, std::span<const double> w,
+                                        std::span<const double> y, std::vector<double> &z);
+
 // Solves (W + P) z = W y for the penalty P and weights w (the Whittaker smoother).
 std::vector<double> whittakerSolve(const SymBanded &penalty, std::span<const double> w,
                                    std::span<const double> y);

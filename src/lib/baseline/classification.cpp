@@ -319,7 +319,7 @@ namespace impl {
 Fit fabc(std::span<const double> y, std::span<const double> x, const ValueDict &kwargs)
 {
     Params p("fabc", kwargs);
-    checkedX("fabc", y, x);
+    checkX("fabc", y, x);
     const size_t n = y.size();
     WhittakerSetup s = whittakerSetup(p, n);
     Mask mask(n);

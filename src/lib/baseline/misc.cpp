@@ -97,7 +97,7 @@ namespace impl {
 Fit beads(std::span<const double> y0, std::span<const double> x, const ValueDict &kwargs)
 {
     Params p("beads", kwargs);
-    checkedX("beads", y0, x);
+    checkX("beads", y0, x);
     const size_t n = y0.size();
     const double fc = p.number("freq_cutoff");
     if (!(fc > 0 && fc < 0.5))

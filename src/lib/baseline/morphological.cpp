@@ -113,7 +113,7 @@ namespace impl {
 Fit mor(std::span<const double> y, std::span<const double> x, const ValueDict &kwargs)
 {
     Params p("mor", kwargs);
-    checkedX("mor", y, x);
+    checkX("mor", y, x);
     const size_t h = morphHalfWindow(p, y);
     const std::vector<double> opening = grayOpening(y, h);
     std::vector<double> z = avgOpening(y, h, &opening);
@@ -125,7 +125,7 @@ Fit mor(std::span<const double> y, std::span<const double> x, const ValueDict &k
 Fit imor(std::span<const double> y, std::span<const double> x, const ValueDict &kwargs)
 {
     Params p("imor", kwargs);
-    checkedX("imor", y, x);
+    checkX("imor", y, x);
     const size_t h = morphHalfWindow(p, y);
     const double tol = p.number("tol");
     const int64_t maxIter = p.integerAtLeast("max_iter", 0);
@@ -148,7 +148,7 @@ Fit imor(std::span<const double> y, std::span<const double> x, const ValueDict &
 Fit tophat(std::span<const double> y, std::span<const double> x, const ValueDict &kwargs)
 {
     Params p("tophat", kwargs);
-    checkedX("tophat", y, x);
+    checkX("tophat", y, x);
     const size_t h = morphHalfWindow(p, y);
     return withWindow(grayOpening(y, h), h);
 }
@@ -156,7 +156,7 @@ Fit tophat(std::span<const double> y, std::span<const double> x, const ValueDict
 Fit rolling_ball(std::span<const double> y, std::span<const double> x, const ValueDict &kwargs)
 {
     Params p("rolling_ball", kwargs);
-    checkedX("rolling_ball", y, x);
+    checkX("rolling_ball", y, x);
     const size_t h = morphHalfWindow(p, y);
     const size_t sh = smoothHalfWindow(p, h);
     const PadOptions pad = PadOptions::from("rolling_ball", p.dict("pad_kwargs"));
@@ -167,7 +167,7 @@ Fit rolling_ball(std::span<const double> y, std::span<const double> x, const Val
 Fit mwmv(std::span<const double> y, std::span<const double> x, const ValueDict &kwargs)
 {
     Params p("mwmv", kwargs);
-    checkedX("mwmv", y, x);
+    checkX("mwmv", y, x);
     const size_t h = morphHalfWindow(p, y);
     const size_t sh = smoothHalfWindow(p, h);
     const PadOptions pad = PadOptions::from("mwmv", p.dict("pad_kwargs"));
@@ -178,7 +178,7 @@ Fit mwmv(std::span<const double> y, std::span<const double> x, const ValueDict &
 Fit mpls(std::span<const double> y, std::span<const double> x, const ValueDict &kwargs)
 {
     Params p("mpls", kwargs);
-    checkedX("mpls", y, x);
+    checkX("mpls", y, x);
     const size_t n = y.size();
     const double pv = p.within("p", 0, 1);
     const size_t h = morphHalfWindow(p, y);
@@ -212,7 +212,7 @@ Fit mpls(std::span<const double> y, std::span<const double> x, const ValueDict &
 Fit mormol(std::span<const double> y, std::span<const double> x, const ValueDict &kwargs)
 {
     Params p("mormol", kwargs);
-    checkedX("mormol", y, x);
+    checkX("mormol", y, x);
     const size_t n = y.size();
     const size_t h = morphHalfWindow(p, y);
     const size_t w = 2 * h + 1;
@@ -251,7 +251,7 @@ Fit mormol(std::span<const double> y, std::span<const double> x, const ValueDict
 Fit amormol(std::span<const double> y, std::span<const double> x, const ValueDict &kwargs)
 {
     Params p("amormol", kwargs);
-    checkedX("amormol", y, x);
+    checkX("amormol", y, x);
     const size_t n = y.size();
     const size_t h = morphHalfWindow(p, y);
     const size_t w = 2 * h + 1;
@@ -287,7 +287,7 @@ Fit amormol(std::span<const double> y, std::span<const double> x, const ValueDic
 Fit jbcd(std::span<const double> y, std::span<const double> x, const ValueDict &kwargs)
 {
     Params p("jbcd", kwargs);
-    checkedX("jbcd", y, x);
+    checkX("jbcd", y, x);
     const size_t n = y.size();
     const size_t h = morphHalfWindow(p, y);
     const double alpha = p.nonNegative("alpha");

@@ -187,8 +187,7 @@ double Params::within(std::string_view key, double lo, double hi) const
     return d;
 }
 
-std::vector<double> checkedX(std::string_view method, std::span<const double> y,
-                             std::span<const double> x)
+void checkX(std::string_view method, std::span<const double> y, std::span<const double> x)
 {
     const std::string m(method);
     if (y.empty())
@@ -196,24 +195,29 @@ std::vector<double> checkedX(std::string_view method, std::span<const double> y,
     for (double v : y)
         if (!std::isfinite(v))
             throw Error(m + ": the data hold a value that is not finite");
-    std::vector<double> out;
-    if (x.empty()) {
-        out.resize(y.size());
-        const size_t n = y.size();
-        for (size_t i = 0; i < n; ++i)
-            out[i] = n == 1 ? -1.0 : -1.0 + 2.0 * double(i) / double(n - 1);
-        return out;
-    }
+    if (x.empty())
+        return;
     if (x.size() != y.size())
         throw Error(m + ": x_data has " + std::to_string(x.size()) + " values but the data have " +
                     std::to_string(y.size()));
-    out.assign(x.begin(), x.end());
-    for (size_t i = 0; i < out.size(); ++i) {
-        if (!std::isfinite(out[i]))
+    for (size_t i = 0; i < x.size(); ++i) {
+        if (!std::isfinite(x[i]))
             throw Error(m + ": x_data holds a value that is not finite");
-        if (i && out[i] < out[i - 1])
+        if (i && x[i] < x[i - 1])
             throw Error(m + ": x_data must be in ascending order");
     }
+}
+
+std::vector<double> checkedX(std::string_view method, std::span<const double> y,
+                             std::span<const double> x)
+{
+    checkX(method, y, x);
+    if (!x.empty())
+        return std::vector<double>(x.begin(), x.end());
+    std::vector<double> out(y.size());
+    const size_t n = y.size();
+    for (size_t i = 0; i < n; ++i)
+        out[i] = n == 1 ? -1.0 : -1.0 + 2.0 * double(i) / double(n - 1);
     return out;
 }
 

@@ -50,6 +50,8 @@ private:
 // Checks the samples and x values a method is given; returns x (linspace(-1, 1) when empty).
 std::vector<double> checkedX(std::string_view method, std::span<const double> y,
                              std::span<const double> x);
+// The checks of checkedX alone, for the methods that do not use the x values.
+void checkX(std::string_view method, std::span<const double> y, std::span<const double> x);
 
 } // namespace orvane::baseline
 

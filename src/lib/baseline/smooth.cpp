@@ -185,7 +185,7 @@ namespace impl {
 Fit noise_median(std::span<const double> y, std::span<const double> x, const ValueDict &kwargs)
 {
     Params p("noise_median", kwargs);
-    checkedX("noise_median", y, x);
+    checkX("noise_median", y, x);
     const size_t n = y.size();
     const size_t h = p.isNone("half_window") ? 2 * optimizeWindow(y, "noise_median", {})
                                              : size_t(p.integerAtLeast("half_window", 1));
@@ -202,7 +202,7 @@ Fit noise_median(std::span<const double> y, std::span<const double> x, const Val
 Fit snip(std::span<const double> y, std::span<const double> x, const ValueDict &kwargs)
 {
     Params p("snip", kwargs);
-    checkedX("snip", y, x);
+    checkX("snip", y, x);
     const size_t n = y.size();
     size_t left = 0, right = 0;
     const Value *mhw = kwargs.find("max_half_window");
@@ -260,7 +260,7 @@ Fit snip(std::span<const double> y, std::span<const double> x, const ValueDict &
 Fit swima(std::span<const double> y, std::span<const double> x, const ValueDict &kwargs)
 {
     Params p("swima", kwargs);
-    checkedX("swima", y, x);
+    checkX("swima", y, x);
     const size_t n = y.size();
     const size_t maxHalf = p.isNone("max_half_window")
                                ? std::max<size_t>(1, (n - 1) / 2)
@@ -291,7 +291,7 @@ Fit swima(std::span<const double> y, std::span<const double> x, const ValueDict 
 Fit ipsa(std::span<const double> y, std::span<const double> x, const ValueDict &kwargs)
 {
     Params p("ipsa", kwargs);
-    checkedX("ipsa", y, x);
+    checkX("ipsa", y, x);
     const size_t n = y.size();
     if (p.flag("original_criteria"))
         p.fail("original_criteria", "True is not supported; the relative change criterion is");
@@ -327,7 +327,7 @@ Fit ipsa(std::span<const double> y, std::span<const double> x, const ValueDict &
 Fit ria(std::span<const double> y, std::span<const double> x, const ValueDict &kwargs)
 {
     Params p("ria", kwargs);
-    checkedX("ria", y, x);
+    checkX("ria", y, x);
     const size_t n = y.size();
     std::string side = p.text("side");
     std::transform(side.begin(), side.end(), side.begin(),

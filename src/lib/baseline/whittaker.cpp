@@ -378,10 +378,10 @@ namespace impl {
 Fit asls(std::span<const double> y, std::span<const double> x, const ValueDict &kwargs)
 {
     Params p("asls", kwargs);
-    checkedX("asls", y, x);
+    checkX("asls", y, x);
     WhittakerSetup s = whittakerSetup(p, y.size());
     return reweightedFit(
-        "asls", y, p, s.weights,
+        "asls", y, p, std::move(s.weights),
         WeightedSolveInto([&](const std::vector<double> &w, std::vector<double> &z) {
             whittakerSolve(s.penalty, w, y, z);
         }));
@@ -435,11 +435,13 @@ Fit plainReweighted(const char *method, std::span<const double> y, std::span<con
                     const ValueDict &kwargs)
 {
     Params p(method, kwargs);
-    checkedX(method, y, x);
+    checkX(method, y, x);
     WhittakerSetup s = whittakerSetup(p, y.size());
-    return reweightedFit(method, y, p, s.weights, [&](const std::vector<double> &w) {
-        return whittakerSolve(s.penalty, w, y);
-    });
+    return reweightedFit(
+        method, y, p, std::move(s.weights),
+        WeightedSolveInto([&](const std::vector<double> &w, std::vector<double> &z) {
+            whittakerSolve(s.penalty, w, y, z);
+        }));
 }
 
 } // namespace
@@ -462,7 +464,7 @@ Fit iarpls(std::span<const double> y, std::span<const double> x, const ValueDict
 Fit drpls(std::span<const double> y, std::span<const double> x, const ValueDict &kwargs)
 {
     Params p("drpls", kwargs);
-    checkedX("drpls", y, x);
+    checkX("drpls", y, x);
     const double eta = p.within("eta", 0, 1);
     const size_t n = y.size();
     WhittakerSetup s = whittakerSetup(p, n, "lam", 2);
@@ -503,7 +505,7 @@ Fit drpls(std::span<const double> y, std::span<const double> x, const ValueDict 
 Fit aspls(std::span<const double> y, std::span<const double> x, const ValueDict &kwargs)
 {
     Params p("aspls", kwargs);
-    checkedX("aspls", y, x);
+    checkX("aspls", y, x);
     const size_t n = y.size();
     WhittakerSetup s = whittakerSetup(p, n);
     std::vector<double> alpha = p.array("alpha", n).value_or(std::vector<double>(n, 1.0));
@@ -543,21 +545,25 @@ Fit aspls(std::span<const double> y, std::span<const double> x, const ValueDict 
 Fit psalsa(std::span<const double> y, std::span<const double> x, const ValueDict &kwargs)
 {
     Params p("psalsa", kwargs);
-    checkedX("psalsa", y, x);
+    checkX("psalsa", y, x);
     WhittakerSetup s = whittakerSetup(p, y.size());
-    return reweightedFit("psalsa", y, p, s.weights, [&](const std::vector<double> &w) {
-        return whittakerSolve(s.penalty, w, y);
-    });
+    return reweightedFit(
+        "psalsa", y, p, std::move(s.weights),
+        WeightedSolveInto([&](const std::vector<double> &w, std::vector<double> &z) {
+            whittakerSolve(s.penalty, w, y, z);
+        }));
 }
 
 Fit derpsalsa(std::span<const double> y, std::span<const double> x, const ValueDict &kwargs)
 {
     Params p("derpsalsa", kwargs);
-    checkedX("derpsalsa", y, x);
+    checkX("derpsalsa", y, x);
     WhittakerSetup s = whittakerSetup(p, y.size());
-    return reweightedFit("derpsalsa", y, p, s.weights, [&](const std::vector<double> &w) {
-        return whittakerSolve(s.penalty, w, y);
-    });
+    return reweightedFit(
+        "derpsalsa", y, p, std::move(s.weights),
+        WeightedSolveInto([&](const std::vector<double> &w, std::vector<double> &z) {
+            whittakerSolve(s.penalty, w, y, z);
+        }));
 }
 
 } // namespace impl

@@ -41,6 +41,19 @@ Model::Model(std::string name, std::vector<std::string> paramNames, ModelFunctio
                            {}});
 }
 
+Model Model::constant(std::string name, std::string paramName, std::string prefix,
+                      std::vector<double> defaults, NanPolicy nanPolicy)
+{
+    Model m(
+        std::move(name), {std::move(paramName)},
+        [](std::span<const double> x, std::span<const double> p, std::span<double> out) {
+            std::fill_n(out.begin(), x.size(), p[0]);
+        },
+        std::move(prefix), std::move(defaults), nanPolicy);
+    m.m_terms.front().constant = true;
+    return m;
+}
+
 Model Model::operator+(const Model &other) const
 {
     Model out = *this;
@@ -181,10 +194,10 @@ std::vector<std::vector<int>> Model::resolve(const Parameters &params) const
     return index;
 }
 
-std::span<const double> Model::evalTerms(const Parameters &params,
-                                         const std::vector<std::vector<int>> &index,
-                                         std::span<const double> x, std::span<double> out,
-                                         std::vector<double> &scratch) const
+Model::Pending Model::evalTerms(const Parameters &params,
+                                const std::vector<std::vector<int>> &index,
+                                std::span<const double> x, std::span<double> out,
+                                std::vector<double> &scratch) const
 {
     // The term's values ride behind the term's points in the scratch, which only grows: an
     // evaluation in a fit neither allocates nor clears.
@@ -196,7 +209,7 @@ std::span<const double> Model::evalTerms(const Parameters &params,
     // grown before the first term: a term left pending lives in it
     if (scratch.size() < values + most)
         scratch.resize(values + most);
-    std::span<const double> pending;
+    Pending pending;
     for (size_t k = 0; k < m_terms.size(); ++k) {
         const std::vector<int> &idx = index[k];
         for (size_t j = 0; j < idx.size(); ++j)
@@ -206,11 +219,15 @@ std::span<const double> Model::evalTerms(const Parameters &params,
             m_terms[k].function(x, p, out);
             continue;
         }
-        for (size_t i = 0; i < pending.size(); ++i)
-            out[i] += pending[i];
+        for (size_t i = 0; i < pending.values.size(); ++i)
+            out[i] += pending.values[i];
+        if (k + 1 == m_terms.size() && m_terms[k].constant) {
+            pending = {{}, true, p[0]};
+            break;
+        }
         const std::span<double> t(scratch.data(), n);
         m_terms[k].function(x, p, t);
-        pending = t;
+        pending.values = t;
     }
     return pending;
 }
@@ -219,9 +236,12 @@ void Model::evalInto(const Parameters &params, const std::vector<std::vector<int
                      std::span<const double> x, std::span<double> out,
                      std::vector<double> &scratch) const
 {
-    const std::span<const double> pending = evalTerms(params, index, x, out, scratch);
-    for (size_t i = 0; i < pending.size(); ++i)
-        out[i] += pending[i];
+    const Pending pending = evalTerms(params, index, x, out, scratch);
+    if (pending.isConstant)
+        for (double &v : out)
+            v += pending.constant;
+    for (size_t i = 0; i < pending.values.size(); ++i)
+        out[i] += pending.values[i];
 }
 
 std::vector<double> Model::eval(const Parameters &params, std::span<const double> x) const
@@ -271,10 +291,13 @@ ModelResult Model::fit(std::span<const double> data, const Parameters &params,
     const int n = int(res.data.size());
     const Objective objective =
         [&, scratch = std::vector<double>()](const Parameters &p, std::span<double> out) mutable {
-            const std::span<const double> last = evalTerms(p, index, res.x, out, scratch);
+            const Pending last = evalTerms(p, index, res.x, out, scratch);
             // one pass: a sum's last term, the check of the model values, the residual and
             // its weight
-            if (!residualsInto(out, last, res.data, weights, out) && policy == NanPolicy::Raise)
+            const bool finite = last.isConstant
+                                    ? residualsInto(out, last.constant, res.data, weights, out)
+                                    : residualsInto(out, last.values, res.data, weights, out);
+            if (!finite && policy == NanPolicy::Raise)
                 throw std::runtime_error(kModelNanMessage);
         };
     const Minimizer minimizer(objective, params, n, policy, options.scaleCovar);

@@ -57,6 +57,12 @@ public:
           std::string prefix = {}, std::vector<double> defaults = {},
           NanPolicy nanPolicy = NanPolicy::Raise);
 
+    // lmfit's ConstantModel: the value of its one parameter at every x. As a sum's last term
+    // it is added inside the residual pass (the same values), with no array of copies.
+    static Model constant(std::string name, std::string paramName, std::string prefix = {},
+                          std::vector<double> defaults = {},
+                          NanPolicy nanPolicy = NanPolicy::Raise);
+
     // Sum of both models; their parameter names must not collide.
     Model operator+(const Model &other) const;
 
@@ -90,6 +96,14 @@ private:
         std::vector<double> defaults;
         ModelFunction function;
         std::vector<ParamHint> hints;
+        bool constant = false; // made by constant(): one parameter, its value everywhere
+    };
+    // What evalTerms leaves to its caller's pass: a sum's last term, as values or as the one
+    // value of a constant term; nothing for a single term.
+    struct Pending {
+        std::span<const double> values;
+        bool isConstant = false;
+        double constant = 0;
     };
     std::vector<Term> m_terms;
     NanPolicy m_nanPolicy = NanPolicy::Raise;
@@ -97,12 +111,11 @@ private:
     void evalInto(const Parameters &params, const std::vector<std::vector<int>> &index,
                   std::span<const double> x, std::span<double> out,
                   std::vector<double> &scratch) const;
-    // evalInto less the last addition: a sum's last term is left in the scratch and returned
-    // for the caller's own pass (empty for a single term).
-    std::span<const double> evalTerms(const Parameters &params,
-                                      const std::vector<std::vector<int>> &index,
-                                      std::span<const double> x, std::span<double> out,
-                                      std::vector<double> &scratch) const;
+    // evalInto less the last addition: a sum's last term is left in the scratch (or, when
+    // constant, as its value) and returned for the caller's own pass.
+    Pending evalTerms(const Parameters &params, const std::vector<std::vector<int>> &index,
+                      std::span<const double> x, std::span<double> out,
+                      std::vector<double> &scratch) const;
     std::vector<std::vector<int>> resolve(const Parameters &params) const;
 };
 

@@ -5,6 +5,8 @@
 
 #include <Eigen/Core>
 
+#include <memory>
+
 namespace orvane::fit::detail {
 
 // a = U diag(s) V^T with U m x r, s descending, V n x r, r = min(m, n): Eigen's BDCSVD with
@@ -26,5 +28,24 @@ struct ProjectedSvd {
     Eigen::VectorXd uf;
 };
 ProjectedSvd projectedSvd(const Eigen::MatrixXd &a, const Eigen::VectorXd &f);
+
+// projectedSvd's QR kept from call to call: a solver that decomposes a Jacobian of one size
+// at every step then neither allocates nor faults in a fresh m x n copy each time.
+class SvdWorkspace {
+public:
+    SvdWorkspace();
+    ~SvdWorkspace();
+    SvdWorkspace(const SvdWorkspace &) = delete;
+    SvdWorkspace &operator=(const SvdWorkspace &) = delete;
+
+private:
+    friend ProjectedSvd projectedSvd(const Eigen::MatrixXd &a, const Eigen::VectorXd &f,
+                                     SvdWorkspace &workspace);
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+// The same values as projectedSvd(a, f).
+ProjectedSvd projectedSvd(const Eigen::MatrixXd &a, const Eigen::VectorXd &f,
+                          SvdWorkspace &workspace);
 
 } // namespace orvane::fit::detail

@@ -346,7 +346,8 @@ public:
 
     // scipy's approx_derivative "2-point": forward steps sqrt(eps) * max(1, |x|), turned
     // around or shortened where a bound is in the way.
-    MatrixXd jac(const VectorXd &x, const VectorXd &f) const
+    // Into J, whose storage is kept when it has the size already.
+    void jac(const VectorXd &x, const VectorXd &f, MatrixXd &J) const
     {
         const Eigen::Index n = x.size();
         const double rstep = std::sqrt(kEps);
@@ -365,14 +366,13 @@ public:
                     h[i] = upper >= lower ? upper : -lower;
             }
         }
-        MatrixXd J(m_m, n);
+        J.resize(m_m, n);
         for (Eigen::Index i = 0; i < n; ++i) {
             VectorXd xi = x;
             xi[i] = x[i] + h[i];
             const double dx = xi[i] - x[i];
             J.col(i) = (eval(xi) - f) / dx;
         }
-        return J;
     }
 
 private:
@@ -409,7 +409,11 @@ TrfResult leastSquaresTrf(const ResidualVector &fun, std::vector<double> x0v,
     VectorXd f = prob.eval(x);
     if (!allFinite(f))
         throw std::invalid_argument("Residuals are not finite in the initial point.");
-    MatrixXd J = prob.jac(x, f);
+    // The m x n matrices of a step are kept from step to step: fresh ones of this size come
+    // from the system each time, page by page.
+    MatrixXd J, Jh, Jaug;
+    detail::SvdWorkspace svdWorkspace;
+    prob.jac(x, f, J);
     const int maxNfev = o.maxNfev > 0 ? o.maxNfev : 100 * n;
 
     int nfev = 1, njev = 1;
@@ -462,7 +466,7 @@ TrfResult leastSquaresTrf(const ResidualVector &fun, std::vector<double> x0v,
             x = xNew;
             f = fNew;
             cost = costNew;
-            J = prob.jac(x, f);
+            prob.jac(x, f, J);
             ++njev;
             g = J.transpose() * f;
         }
@@ -483,14 +487,14 @@ TrfResult leastSquaresTrf(const ResidualVector &fun, std::vector<double> x0v,
             // the reflective step in variables scaled by the distance to the bound ahead
             const VectorXd d = v.cwiseSqrt();
             const VectorXd diagH = g.cwiseProduct(dv);
-            const MatrixXd Jh = J * d.asDiagonal();
-            MatrixXd Jaug(m + n, n);
+            Jh = J * d.asDiagonal();
+            Jaug.resize(m + n, n);
             Jaug.topRows(m) = Jh;
             Jaug.bottomRows(n) = diagH.cwiseSqrt().asDiagonal();
             VectorXd fAug = VectorXd::Zero(m + n);
             fAug.head(m) = f;
             const double theta = std::max(0.995, 1 - gNorm);
-            const detail::ProjectedSvd svd = detail::projectedSvd(Jaug, fAug);
+            const detail::ProjectedSvd svd = detail::projectedSvd(Jaug, fAug, svdWorkspace);
             const VectorXd gH = d.cwiseProduct(g);
             const VectorXd &uf = svd.uf;
             const VectorXd &s = svd.s;
@@ -504,7 +508,7 @@ TrfResult leastSquaresTrf(const ResidualVector &fun, std::vector<double> x0v,
             });
             continue;
         }
-        const detail::ProjectedSvd svd = detail::projectedSvd(J, f);
+        const detail::ProjectedSvd svd = detail::projectedSvd(J, f, svdWorkspace);
         const VectorXd &uf = svd.uf;
         const VectorXd &s = svd.s;
         const MatrixXd &V = svd.V;

@@ -95,17 +95,22 @@ double sumOfSquares(std::span<const double> v)
 
 namespace {
 
-// One residual pass; `term` and `weighted` are known where it is inlined.
-template <bool withTerm, bool weighted>
-[[gnu::always_inline]] inline bool residualPass(const double *m, const double *t, const double *d,
-                                                const double *w, double *o, size_t n)
+// One residual pass; the kind of term (none, an array, one value) and `weighted` are known
+// where it is inlined.
+enum Term { None, Array, Scalar };
+template <Term term, bool weighted>
+[[gnu::always_inline]] inline bool residualPass(const double *m, const double *t, double c,
+                                                const double *d, const double *w, double *o,
+                                                size_t n)
 {
     int finite = 1;
 #pragma omp simd reduction(& : finite)
     for (size_t i = 0; i < n; ++i) {
         double v = m[i];
-        if constexpr (withTerm)
+        if constexpr (term == Array)
             v += t[i];
+        if constexpr (term == Scalar)
+            v += c;
         finite &= std::fabs(v) <= kMax;
         v -= d[i];
         if constexpr (weighted)
@@ -125,10 +130,21 @@ ORVANE_CLONES bool residualsInto(std::span<const double> model, std::span<const 
     double *o = out.data();
     const size_t n = model.size();
     if (term.empty())
-        return weights.empty() ? residualPass<false, false>(m, t, d, w, o, n)
-                               : residualPass<false, true>(m, t, d, w, o, n);
-    return weights.empty() ? residualPass<true, false>(m, t, d, w, o, n)
-                           : residualPass<true, true>(m, t, d, w, o, n);
+        return weights.empty() ? residualPass<None, false>(m, t, 0, d, w, o, n)
+                               : residualPass<None, true>(m, t, 0, d, w, o, n);
+    return weights.empty() ? residualPass<Array, false>(m, t, 0, d, w, o, n)
+                           : residualPass<Array, true>(m, t, 0, d, w, o, n);
+}
+
+ORVANE_CLONES bool residualsInto(std::span<const double> model, double term,
+                                 std::span<const double> data, std::span<const double> weights,
+                                 std::span<double> out)
+{
+    const double *m = model.data(), *d = data.data(), *w = weights.data();
+    double *o = out.data();
+    const size_t n = model.size();
+    return weights.empty() ? residualPass<Scalar, false>(m, nullptr, term, d, w, o, n)
+                           : residualPass<Scalar, true>(m, nullptr, term, d, w, o, n);
 }
 
 ORVANE_CLONES bool allFinite(std::span<const double> v)

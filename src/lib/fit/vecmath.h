@@ -27,6 +27,10 @@ bool residualsInto(std::span<const double> model, std::span<const double> term,
                    std::span<const double> data, std::span<const double> weights,
                    std::span<double> out);
 
+// The same with one value for every term[i], as a constant term gives.
+bool residualsInto(std::span<const double> model, double term, std::span<const double> data,
+                   std::span<const double> weights, std::span<double> out);
+
 // True when every value is finite.
 bool allFinite(std::span<const double> v);
 

@@ -222,6 +222,76 @@ TEST(BaselineBanded, secondOrderSolveMatchesTheGeneralFactor)
     }
 }
 
+// Long second-order systems are split into four chains of eliminations, which carry their
+// couplings to the splitting rows until those have decayed: lengths of each remainder modulo
+// four, and the asymmetric fit's two weights.
+TEST(BaselineBanded, splitSolveMatchesTheGeneralFactor)
+{
+    struct Case {
+        size_t n;
+        double lam, low, high; // weights low / high by turns of a pseudo-random pattern
+    };
+    const Case cases[] = {{4000, 50.0, 0.1, 1.1},   {4001, 50.0, 0.1, 1.1},
+                          {4002, 50.0, 0.1, 1.1},   {4003, 50.0, 0.1, 1.1},
+                          {40000, 1e5, 0.01, 0.99}, {40001, 1e5, 0.01, 0.99}};
+    for (const Case &c : cases) {
+        const orvane::baseline::SymBanded penalty =
+            orvane::baseline::differencePenalty(c.n, 2, c.lam);
+        std::vector<double> w(c.n), y(c.n);
+        for (size_t i = 0; i < c.n; ++i) {
+            w[i] = (i * 2654435761u) % 97 < 40 ? c.low : c.high;
+            y[i] = std::sin(0.003 * double(i)) * 10 + double(i % 5);
+        }
+        std::vector<double> z;
+        ASSERT_EQ(orvane::baseline::pentadiagonalSolveFourChains(penalty, w, y, z),
+                  orvane::baseline::SplitSolve::Solved)
+            << c.n;
+        orvane::baseline::SymBanded a = penalty;
+        a.addDiagonal(w);
+        ASSERT_TRUE(a.factor());
+        std::vector<double> expected(c.n);
+        for (size_t i = 0; i < c.n; ++i)
+            expected[i] = w[i] * y[i];
+        a.solve(expected);
+        double worst = 0;
+        for (size_t i = 0; i < c.n; ++i)
+            worst = std::max(worst, std::fabs(z[i] - expected[i]) / (1 + std::fabs(expected[i])));
+        EXPECT_LE(worst, 1e-9) << c.n;
+        EXPECT_EQ(orvane::baseline::whittakerSolve(penalty, w, y), z) << c.n;
+    }
+}
+
+// Across a long run of zero weights the couplings do not decay, and the split loses digits of
+// the values extrapolated into the run (several times the error from both ends here, fifty
+// times on the blockade fixture's derpsalsa fit); such a system is solved from both ends.
+TEST(BaselineBanded, splitSolveLeavesLongZeroWeightRunsToBothEnds)
+{
+    const size_t n = 3000;
+    const orvane::baseline::SymBanded penalty = orvane::baseline::differencePenalty(n, 2, 1e6);
+    std::vector<double> w(n, 0.0), y(n);
+    for (size_t i = 0; i < n; ++i) {
+        if (i >= 2700)
+            w[i] = 0.5 + double(i % 3) / 4;
+        y[i] = 100 + 5 * std::cos(0.01 * double(i)) + double(i % 7) / 10;
+    }
+    std::vector<double> z;
+    EXPECT_EQ(orvane::baseline::pentadiagonalSolveFourChains(penalty, w, y, z),
+              orvane::baseline::SplitSolve::Unsplit);
+    z = orvane::baseline::whittakerSolve(penalty, w, y);
+    orvane::baseline::SymBanded a = penalty;
+    a.addDiagonal(w);
+    ASSERT_TRUE(a.factor());
+    std::vector<double> expected(n);
+    for (size_t i = 0; i < n; ++i)
+        expected[i] = w[i] * y[i];
+    a.solve(expected);
+    const auto [lo, hi] = std::minmax_element(expected.begin(), expected.end());
+    double worst = 0;
+    for (size_t i = 0; i < n; ++i)
+        worst = std::max(worst, std::fabs(z[i] - expected[i]) / (*hi - *lo));
+    EXPECT_LE(worst, 1e-4);
+}
+
 // The solve skips reading a difference penalty's repeated middle rows; a penalty changed
 // afterwards (one entry, or all through raw()) is read again.
 TEST(BaselineBanded, secondOrderSolveReadsAChangedPenalty)

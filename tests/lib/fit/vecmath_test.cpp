@@ -102,6 +102,16 @@ TEST(VecMath, FusedPassesGiveTheStepwiseBits)
         EXPECT_TRUE(residualsInto(want, {}, d, w, rw));
         EXPECT_TRUE(residualsInto(want, term, d, {}, rt));
         EXPECT_TRUE(residualsInto(want, term, d, w, rtw));
+        // one value for every term[i], as a constant term gives
+        std::vector<double> rc(n), rcw(n);
+        EXPECT_TRUE(residualsInto(want, 0.3, d, {}, rc));
+        EXPECT_TRUE(residualsInto(want, 0.3, d, w, rcw));
+        for (size_t i = 0; i < n; ++i) {
+            double m = want[i];
+            m += 0.3;
+            EXPECT_TRUE(sameBits(rc[i], m - d[i]));
+            EXPECT_TRUE(sameBits(rcw[i], (m - d[i]) * w[i]));
+        }
         for (size_t i = 0; i < n; ++i) {
             EXPECT_TRUE(sameBits(r[i], want[i] - d[i]));
             EXPECT_TRUE(sameBits(rw[i], (want[i] - d[i]) * w[i]));
@@ -122,6 +132,8 @@ TEST(VecMath, FusedPassesGiveTheStepwiseBits)
             // a finite model whose sum with the term overflows
             std::vector<double> huge(n, std::numeric_limits<double>::max());
             EXPECT_FALSE(residualsInto(huge, huge, d, {}, rt)) << n;
+            EXPECT_FALSE(residualsInto(m, 0.3, d, w, rcw)) << n;
+            EXPECT_FALSE(residualsInto(huge, std::numeric_limits<double>::max(), d, {}, rc)) << n;
             m = want;
             m[n / 2] = bad;
             EXPECT_FALSE(allFinite(m)) << n;
@@ -148,6 +160,13 @@ TEST(VecMathFit, GaussianFitsMatchLmfit)
               [](std::span<const double> xs, std::span<const double> q, std::span<double> out) {
                   std::fill_n(out.begin(), xs.size(), q[0]);
               });
+    const Model withConstant =
+        Model("gaussian", {"amp", "cen", "sig"},
+              [&](std::span<const double> xs, std::span<const double> q, std::span<double> out) {
+                  gaussianInto(xs, q[1], std::max(1e-15, 2 * q[2] * q[2]),
+                               q[0] / std::max(1e-15, s2pi * q[2]), out);
+              }) +
+        Model::constant("constant", "c");
     Parameters p;
     p.add("amp", 3.0);
     p.add("cen", 0.5);
@@ -171,5 +190,14 @@ TEST(VecMathFit, GaussianFitsMatchLmfit)
             EXPECT_NEAR(r.params[i].value(), values[i], rel * std::fabs(values[i]))
                 << r.params[i].name();
         EXPECT_NEAR(r.chisqr, orvane::test::jnum(e["chisqr"]), rel * r.chisqr);
+        // the constant term added inside the residual pass: the same fit, bit for bit
+        const ModelResult rc = withConstant.fit(y, p, x, o);
+        EXPECT_EQ(rc.nfev, r.nfev);
+        for (size_t i = 0; i < r.params.size(); ++i)
+            EXPECT_TRUE(sameBits(rc.params[i].value(), r.params[i].value())) << r.params[i].name();
+        EXPECT_TRUE(sameBits(rc.chisqr, r.chisqr));
+        ASSERT_EQ(rc.bestFit.size(), r.bestFit.size());
+        for (size_t i = 0; i < r.bestFit.size(); ++i)
+            EXPECT_TRUE(sameBits(rc.bestFit[i], r.bestFit[i])) << i;
     }
 }

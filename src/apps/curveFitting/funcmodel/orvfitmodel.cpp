@@ -182,12 +182,7 @@ FitModel quadraticModel(const ModelOptions &o)
 
 FitModel constantModel(const ModelOptions &o)
 {
-    Model m(
-        "constant", {"c"},
-        [](Span x, Span p, std::span<double> out) {
-            std::fill(out.begin(), out.begin() + x.size(), p[0]);
-        },
-        o.prefix, {0.0}, o.nan_policy);
+    Model m = Model::constant("constant", "c", o.prefix, {0.0}, o.nan_policy);
     const std::string prefix = o.prefix;
     return FitModel(std::move(m), [prefix](const Model &model, Span data, Span) {
         if (data.empty())
