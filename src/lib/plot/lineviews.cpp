@@ -222,16 +222,16 @@ double folds(const QPolygonF &run)
 } // namespace
 
 // A run that folds on itself in every pixel column (a dense oscillation) is stroked strip by
-// strip: Qt's rasterizer keeps each scanline's cells in a sorted list, so one outline that
-// crosses a row hundreds of times costs quadratically in the crossings, while a strip's piece
-// crosses it a few dozen times. Each piece is every segment that reaches its strip and some
+// strip: Qt's rasterizer holds a few hundred cells at a time and walks the whole outline again
+// for every band of rows that fits, so one outline that crosses each row hundreds of times costs
+// about the square of its size, while a strip's piece is small. Each piece is every segment that reaches its strip and some
 // pixels more, clipped to the strip's whole pixel columns: inside the strip the piece has the
 // whole outline's edges and winding, so every pixel gets the coverage one stroke would give.
 // False (nothing drawn) where that does not hold or does not pay: x going back, too few folds,
 // a device transform other than a shift.
 bool strokePieces(QPainter *p, const QPen &pen, const QPolygonF &run)
 {
-    constexpr double kStrip = 16; // pixel columns
+    constexpr double kStrip = 8; // pixel columns
     constexpr double kFolds = 8;
     if (run.size() < 256 || folds(run) < kFolds)
         return false;
@@ -240,8 +240,9 @@ bool strokePieces(QPainter *p, const QPen &pen, const QPolygonF &run)
     if (device.type() > QTransform::TxTranslate)
         return false;
     const double dx = device.dx();
-    // A piece's own ends (its caps, the joins it lacks) stay this far outside its strip.
-    const double reach = pen.widthF() + 2;
+    // A piece's own ends stay this far outside its strip: a square cap reaches 0.71 of the
+    // width past its end, a missing join half of it, and antialiasing one pixel more.
+    const double reach = 0.75 * pen.widthF() + 1;
     QRectF box = run.boundingRect().adjusted(-reach, -reach, reach, reach);
     if (p->hasClipping())
         box &= p->clipBoundingRect();
