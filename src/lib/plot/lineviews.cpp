@@ -224,11 +224,11 @@ double folds(const QPolygonF &run)
 // A run that folds on itself in every pixel column (a dense oscillation) is stroked strip by
 // strip: Qt's rasterizer holds a few hundred cells at a time and walks the whole outline again
 // for every band of rows that fits, so one outline that crosses each row hundreds of times costs
-// about the square of its size, while a strip's piece is small. Each piece is every segment that reaches its strip and some
-// pixels more, clipped to the strip's whole pixel columns: inside the strip the piece has the
-// whole outline's edges and winding, so every pixel gets the coverage one stroke would give.
-// False (nothing drawn) where that does not hold or does not pay: x going back, too few folds,
-// a device transform other than a shift.
+// about the square of its size, while a strip's piece is small. Each piece is every segment that
+// reaches its strip and some pixels more, clipped to the strip's whole pixel columns: inside the
+// strip the piece has the whole outline's edges and winding, so every pixel gets the coverage one
+// stroke would give. False (nothing drawn) where that does not hold or does not pay: x going back,
+// too few folds, a device transform other than a shift.
 bool strokePieces(QPainter *p, const QPen &pen, const QPolygonF &run)
 {
     constexpr double kStrip = 8; // pixel columns
