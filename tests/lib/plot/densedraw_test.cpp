@@ -1,8 +1,10 @@
 // The fast roads of dense figures against the plain ones they stand in for: a folded line
-// stroked strip by strip gives one stroke's pixels, and data limits scanned in lanes give an
-// ordered scan's values, signs of zero included.
+// stroked strip by strip gives one stroke's pixels, marker stamps cut to their drawn pixels on
+// a premultiplied device give the whole stamps' pixels, and data limits scanned in lanes give
+// an ordered scan's values, signs of zero included.
 
 #include "lib/plot/figure.h"
+#include "lib/plot/figureview.h"
 #include "lib/plot/lineviews_p.h"
 
 #include <QtTest>
@@ -60,6 +62,7 @@ private slots:
     void piecesGiveOneStrokesPixels_data();
     void piecesGiveOneStrokesPixels();
     void linesThatDoNotFoldAreLeftWhole();
+    void croppedStampsGiveTheWholeStampsPixels();
     void dataLimitsMatchAnOrderedScan();
 };
 
@@ -113,6 +116,37 @@ void DenseDrawTest::linesThatDoNotFoldAreLeftWhole()
     QVERIFY(!strokePieces(&p, pen, back));
     p.rotate(10);
     QVERIFY(!strokePieces(&p, pen, foldedRun(200, 0, 0, 60, 3)));
+}
+
+void DenseDrawTest::croppedStampsGiveTheWholeStampsPixels()
+{
+    // Enough markers of one look for stamps, overlapping and crossing the axes' edges.
+    auto fig = std::make_shared<Figure>(4.0, 3.0, 100);
+    std::vector<double> x(8000), y(x.size());
+    for (size_t i = 0; i < x.size(); ++i) {
+        x[i] = std::sin(double(i) * 0.37) * 1.1;
+        y[i] = std::cos(double(i) * 0.011) + 0.2 * std::sin(double(i) * 0.9);
+    }
+    Axes *ax = fig->add_subplot();
+    Line2D *l = ax->plot(x, y, "o");
+    l->markersize = 7;
+    l->markeredgecolor = Rgba{0.1, 0.1, 0.4, 1};
+    ax->set_xlim(-1, 1);
+    FigureView view;
+    view.setRenderDpi(100);
+    view.setFigure(fig);
+    view.resize(400, 300);
+    auto render = [&](QImage::Format format) {
+        QImage img(400, 300, format);
+        img.fill(Qt::white);
+        QCPPainter painter(&img);
+        view.toPainter(&painter, 400, 300);
+        painter.end();
+        return img.convertToFormat(QImage::Format_ARGB32);
+    };
+    // The byte-swapped premultiplied format blends through the same arithmetic, whole stamps.
+    QCOMPARE(render(QImage::Format_ARGB32_Premultiplied),
+             render(QImage::Format_RGBA8888_Premultiplied));
 }
 
 void DenseDrawTest::dataLimitsMatchAnOrderedScan()
