@@ -2,8 +2,8 @@
 
 #include "lib/plot/color.h"
 
-#include <cmath>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
