@@ -107,8 +107,12 @@ private:
                                : 0;
         QPolygonF run;
         // Dense solid runs are stroked strip by strip (the same pixels, far fewer cells).
-        const bool pieces = simplify && pen.widthF() > 0;
+        // Long solid step lines (an ECDF) collapse the same way once their steps are drawn out.
+        const bool steps = !simplify && l.drawstyle != "default" && dash.isEmpty() && n > 1024;
+        const bool pieces = (simplify || steps) && pen.widthF() > 0;
         auto flush = [&] {
+            if (steps)
+                run = collapsedColumns(run);
             if (run.size() > 1 && (!pieces || !strokePieces(p, pen, run)))
                 p->drawPolyline(run);
             run.clear();
@@ -220,6 +224,40 @@ double folds(const QPolygonF &run)
 }
 
 } // namespace
+
+QPolygonF collapsedColumns(const QPolygonF &in)
+{
+    QPolygonF out;
+    out.reserve(std::min<qsizetype>(in.size(), 4096));
+    qsizetype i = 0;
+    const qsizetype n = in.size();
+    while (i < n) {
+        const QPointF first = in[i];
+        const double col = std::floor(first.x());
+        QPointF lo = first, hi = first, last = first;
+        int loAt = 0, hiAt = 0, count = 1;
+        out << first;
+        for (++i; i < n; ++i) {
+            const QPointF pt = in[i];
+            if (!(pt.x() >= col && pt.x() < col + 1) && std::floor(pt.x()) != col)
+                break;
+            ++count;
+            if (pt.y() < lo.y())
+                lo = pt, loAt = count;
+            if (pt.y() > hi.y())
+                hi = pt, hiAt = count;
+            last = pt;
+        }
+        if (count > 1) {
+            if (loAt < hiAt)
+                out << lo << hi;
+            else
+                out << hi << lo;
+            out << last;
+        }
+    }
+    return out;
+}
 
 // A run that folds on itself in every pixel column (a dense oscillation) is stroked strip by
 // strip: Qt's rasterizer holds a few hundred cells at a time and walks the whole outline again

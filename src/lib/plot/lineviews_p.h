@@ -11,4 +11,9 @@ namespace orvane::plot {
 // cut at whole device pixels.
 bool strokePieces(QPainter *p, const QPen &pen, const QPolygonF &run);
 
+// Consecutive points in one pixel column (the floor of x) collapsed to their first, lowest and
+// highest in the order they came, and last: the rule of a simplified line, for points already
+// on the screen (a long step line once its steps are drawn out).
+QPolygonF collapsedColumns(const QPolygonF &run);
+
 } // namespace orvane::plot

@@ -1,5 +1,6 @@
 // The fast roads of dense figures against the plain ones they stand in for: a folded line
-// stroked strip by strip gives one stroke's pixels, marker stamps cut to their drawn pixels on
+// stroked strip by strip gives one stroke's pixels, a long step line collapsed per pixel
+// column stays on its staircase, marker stamps cut to their drawn pixels on
 // a premultiplied device give the whole stamps' pixels, and data limits scanned in lanes give
 // an ordered scan's values, signs of zero included.
 
@@ -9,6 +10,7 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -62,6 +64,7 @@ private slots:
     void piecesGiveOneStrokesPixels_data();
     void piecesGiveOneStrokesPixels();
     void linesThatDoNotFoldAreLeftWhole();
+    void collapsedStepsStayOnTheStaircase();
     void croppedStampsGiveTheWholeStampsPixels();
     void dataLimitsMatchAnOrderedScan();
 };
@@ -116,6 +119,51 @@ void DenseDrawTest::linesThatDoNotFoldAreLeftWhole()
     QVERIFY(!strokePieces(&p, pen, back));
     p.rotate(10);
     QVERIFY(!strokePieces(&p, pen, foldedRun(200, 0, 0, 60, 3)));
+}
+
+void DenseDrawTest::collapsedStepsStayOnTheStaircase()
+{
+    // An ECDF's staircase drawn out as steps-post, some forty steps to a pixel column.
+    std::mt19937 rng(5);
+    std::normal_distribution<double> normal;
+    std::vector<double> v(24000);
+    for (double &t : v)
+        t = normal(rng);
+    std::sort(v.begin(), v.end());
+    QPolygonF full;
+    for (size_t i = 0; i < v.size(); ++i) {
+        const QPointF pt(320 + 90 * v[i], 400 - 380 * double(i + 1) / double(v.size()));
+        if (!full.isEmpty())
+            full << QPointF(pt.x(), full.back().y());
+        full << pt;
+    }
+    const QPolygonF few = collapsedColumns(full);
+    QVERIFY(few.size() * 10 < full.size());
+    // An ordered subsequence of the staircase that keeps, for every pixel column, its first and
+    // last point and its lowest and highest ones.
+    qsizetype j = 0;
+    for (qsizetype i = 0; i < full.size();) {
+        const double col = std::floor(full[i].x());
+        qsizetype end = i;
+        double lo = full[i].y(), hi = lo;
+        while (end < full.size() && std::floor(full[end].x()) == col) {
+            lo = std::min(lo, full[end].y());
+            hi = std::max(hi, full[end].y());
+            ++end;
+        }
+        QVERIFY(j < few.size());
+        QCOMPARE(few[j], full[i]);
+        bool sawLo = false, sawHi = false;
+        for (; j < few.size() && std::floor(few[j].x()) == col; ++j) {
+            QVERIFY(std::find(full.begin() + i, full.begin() + end, few[j]) != full.begin() + end);
+            sawLo |= few[j].y() == lo;
+            sawHi |= few[j].y() == hi;
+        }
+        QVERIFY(sawLo && sawHi);
+        QCOMPARE(few[j - 1], full[end - 1]);
+        i = end;
+    }
+    QCOMPARE(j, few.size());
 }
 
 void DenseDrawTest::croppedStampsGiveTheWholeStampsPixels()
