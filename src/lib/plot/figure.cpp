@@ -386,79 +386,87 @@ void Axes::relim()
         artistKindModel(a->kind()).updateLimits(*a, *this);
 }
 
+namespace {
+
+// Folds the finite values of v into lo, hi and the smallest positive minpos, as one ordered
+// pass of std::min and std::max would. Four independent lanes without branches (two SSE2
+// pairs): a non-finite value stands in as the identity of each lane's min or max, so the
+// scan runs at memory speed.
+void finiteScan(const std::vector<double> &v, double &lo, double &hi, double &minpos)
+{
+    constexpr int kLanes = 4;
+    alignas(16) double l[kLanes], h[kLanes], m[kLanes];
+    const double *d = v.data();
+    const size_t n = v.size();
+    size_t i = 0;
+    {
+        const __m128d top = _mm_set1_pd(std::numeric_limits<double>::max());
+        const __m128d inf = _mm_set1_pd(HUGE_VAL), ninf = _mm_set1_pd(-HUGE_VAL);
+        const __m128d zero = _mm_setzero_pd(), sign = _mm_set1_pd(-0.0);
+        __m128d l0 = _mm_set1_pd(lo), l1 = l0, h0 = _mm_set1_pd(hi), h1 = h0;
+        __m128d m0 = _mm_set1_pd(minpos), m1 = m0;
+        auto step = [&](__m128d t, __m128d &lk, __m128d &hk, __m128d &mk) {
+            const __m128d finite = _mm_cmple_pd(_mm_andnot_pd(sign, t), top);
+            const __m128d pos = _mm_and_pd(finite, _mm_cmpgt_pd(t, zero));
+            const __m128d a = _mm_or_pd(_mm_and_pd(finite, t), _mm_andnot_pd(finite, inf));
+            const __m128d b = _mm_or_pd(_mm_and_pd(finite, t), _mm_andnot_pd(finite, ninf));
+            const __m128d c = _mm_or_pd(_mm_and_pd(pos, t), _mm_andnot_pd(pos, inf));
+            lk = _mm_min_pd(a, lk); // a < lk ? a : lk, as std::min(lk, a)
+            hk = _mm_max_pd(b, hk);
+            mk = _mm_min_pd(c, mk);
+        };
+        for (; i + kLanes <= n; i += kLanes) {
+            step(_mm_loadu_pd(d + i), l0, h0, m0);
+            step(_mm_loadu_pd(d + i + 2), l1, h1, m1);
+        }
+        _mm_store_pd(l, l0), _mm_store_pd(l + 2, l1);
+        _mm_store_pd(h, h0), _mm_store_pd(h + 2, h1);
+        _mm_store_pd(m, m0), _mm_store_pd(m + 2, m1);
+    }
+    auto take = [&](int k, double t) {
+        if (!std::isfinite(t))
+            return;
+        l[k] = std::min(l[k], t);
+        h[k] = std::max(h[k], t);
+        if (t > 0)
+            m[k] = std::min(m[k], t);
+    };
+    for (; i < n; ++i)
+        take(0, d[i]);
+    // Equal values tie to the first seen, as one pass in order would; lanes can only
+    // disagree on the sign of a zero, and then the ordered pass settles it.
+    auto mixedZeros = [](const double *e) {
+        int pos = 0, neg = 0;
+        for (int k = 0; k < kLanes; ++k)
+            if (e[k] == 0)
+                (std::signbit(e[k]) ? neg : pos) = 1;
+        return pos && neg;
+    };
+    double lo1 = lo, hi1 = hi;
+    for (int k = 0; k < kLanes; ++k) {
+        lo1 = std::min(lo1, l[k]);
+        hi1 = std::max(hi1, h[k]);
+        minpos = std::min(minpos, m[k]);
+    }
+    if ((lo1 == 0 && mixedZeros(l)) || (hi1 == 0 && mixedZeros(h))) {
+        for (double t : v)
+            if (std::isfinite(t))
+                lo = std::min(lo, t), hi = std::max(hi, t);
+        return;
+    }
+    lo = lo1;
+    hi = hi1;
+}
+
+} // namespace
+
 void Axes::update_datalim(const std::vector<double> &x, const std::vector<double> &y, bool updatex,
                           bool updatey)
 {
-    // Four independent lanes without branches (two SSE2 pairs): a non-finite value stands in
-    // as the identity of each lane's min or max, so the scan runs at memory speed.
-    auto upd = [](const std::vector<double> &v, double &lo, double &hi, double &minpos) {
-        constexpr int kLanes = 4;
-        alignas(16) double l[kLanes], h[kLanes], m[kLanes];
-        const double *d = v.data();
-        const size_t n = v.size();
-        size_t i = 0;
-        {
-            const __m128d top = _mm_set1_pd(std::numeric_limits<double>::max());
-            const __m128d inf = _mm_set1_pd(HUGE_VAL), ninf = _mm_set1_pd(-HUGE_VAL);
-            const __m128d zero = _mm_setzero_pd(), sign = _mm_set1_pd(-0.0);
-            __m128d l0 = _mm_set1_pd(lo), l1 = l0, h0 = _mm_set1_pd(hi), h1 = h0;
-            __m128d m0 = _mm_set1_pd(minpos), m1 = m0;
-            auto step = [&](__m128d t, __m128d &lk, __m128d &hk, __m128d &mk) {
-                const __m128d finite = _mm_cmple_pd(_mm_andnot_pd(sign, t), top);
-                const __m128d pos = _mm_and_pd(finite, _mm_cmpgt_pd(t, zero));
-                const __m128d a = _mm_or_pd(_mm_and_pd(finite, t), _mm_andnot_pd(finite, inf));
-                const __m128d b = _mm_or_pd(_mm_and_pd(finite, t), _mm_andnot_pd(finite, ninf));
-                const __m128d c = _mm_or_pd(_mm_and_pd(pos, t), _mm_andnot_pd(pos, inf));
-                lk = _mm_min_pd(a, lk); // a < lk ? a : lk, as std::min(lk, a)
-                hk = _mm_max_pd(b, hk);
-                mk = _mm_min_pd(c, mk);
-            };
-            for (; i + kLanes <= n; i += kLanes) {
-                step(_mm_loadu_pd(d + i), l0, h0, m0);
-                step(_mm_loadu_pd(d + i + 2), l1, h1, m1);
-            }
-            _mm_store_pd(l, l0), _mm_store_pd(l + 2, l1);
-            _mm_store_pd(h, h0), _mm_store_pd(h + 2, h1);
-            _mm_store_pd(m, m0), _mm_store_pd(m + 2, m1);
-        }
-        auto take = [&](int k, double t) {
-            if (!std::isfinite(t))
-                return;
-            l[k] = std::min(l[k], t);
-            h[k] = std::max(h[k], t);
-            if (t > 0)
-                m[k] = std::min(m[k], t);
-        };
-        for (; i < n; ++i)
-            take(0, d[i]);
-        // Equal values tie to the first seen, as one pass in order would; lanes can only
-        // disagree on the sign of a zero, and then the ordered pass settles it.
-        auto mixedZeros = [](const double *e) {
-            int pos = 0, neg = 0;
-            for (int k = 0; k < kLanes; ++k)
-                if (e[k] == 0)
-                    (std::signbit(e[k]) ? neg : pos) = 1;
-            return pos && neg;
-        };
-        double lo1 = lo, hi1 = hi;
-        for (int k = 0; k < kLanes; ++k) {
-            lo1 = std::min(lo1, l[k]);
-            hi1 = std::max(hi1, h[k]);
-            minpos = std::min(minpos, m[k]);
-        }
-        if ((lo1 == 0 && mixedZeros(l)) || (hi1 == 0 && mixedZeros(h))) {
-            for (double t : v)
-                if (std::isfinite(t))
-                    lo = std::min(lo, t), hi = std::max(hi, t);
-            return;
-        }
-        lo = lo1;
-        hi = hi1;
-    };
     if (updatex)
-        upd(x, m_dataLim.x0, m_dataLim.x1, m_dataLim.minposx);
+        finiteScan(x, m_dataLim.x0, m_dataLim.x1, m_dataLim.minposx);
     if (updatey)
-        upd(y, m_dataLim.y0, m_dataLim.y1, m_dataLim.minposy);
+        finiteScan(y, m_dataLim.y0, m_dataLim.y1, m_dataLim.minposy);
 }
 
 void Axes::autoscale_view(bool tight)
@@ -1257,10 +1265,8 @@ std::vector<ViolinStats> Axes::violinplot(const std::vector<std::vector<double>>
 namespace {
 std::pair<double, double> finiteRange(const std::vector<double> &z)
 {
-    double lo = HUGE_VAL, hi = -HUGE_VAL;
-    for (double v : z)
-        if (std::isfinite(v))
-            lo = std::min(lo, v), hi = std::max(hi, v);
+    double lo = HUGE_VAL, hi = -HUGE_VAL, minpos = HUGE_VAL;
+    finiteScan(z, lo, hi, minpos);
     if (lo > hi)
         throw std::invalid_argument("z has no finite values to contour");
     return {lo, hi};
