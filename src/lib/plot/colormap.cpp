@@ -146,22 +146,6 @@ Colormap Colormap::fromList(std::string name, const std::vector<Rgba> &colors, i
     return cm;
 }
 
-int Colormap::lookupIndex(double x) const
-{
-    const int n = N();
-    if (std::isnan(x))
-        return n + 2;
-    double xa = x * n;
-    if (xa < 0)
-        return n;
-    if (xa == n)
-        xa = n - 1;
-    if (xa > n)
-        return n + 1;
-    const int i = int(xa);
-    return i > n - 1 ? n + 1 : i;
-}
-
 Rgba Colormap::atIndex(int64_t index, std::optional<double> alpha) const
 {
     Rgba c = index < 0 ? getUnder() : index >= N() ? getOver() : m_lut[size_t(index)];

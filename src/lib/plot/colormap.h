@@ -3,6 +3,7 @@
 #include "lib/plot/color.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -76,6 +77,23 @@ private:
     double m_gamma = 1.0;
     bool m_fromNodes = false;
 };
+
+// Inline: image rendering looks up every pixel.
+inline int Colormap::lookupIndex(double x) const
+{
+    const int n = N();
+    if (std::isnan(x))
+        return n + 2;
+    double xa = x * n;
+    if (xa < 0)
+        return n;
+    if (xa == n)
+        xa = n - 1;
+    if (xa > n)
+        return n + 1;
+    const int i = int(xa);
+    return i > n - 1 ? n + 1 : i;
+}
 
 // Every registered colour map, "_r" forms included (matplotlib.colormaps). Throws
 // std::invalid_argument naming the supported values for an unknown name.

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <emmintrin.h>
+#include <limits>
 #include <stdexcept>
 
 #ifdef __SSE2__
@@ -390,59 +392,74 @@ void Axes::relim()
 
 namespace {
 
-// Folds the finite values of v into lo, hi and minpos (smallest positive) with the result of
-// one std::min / std::max pass in order, but several values at a time: lanes may meet 0.0 and
-// -0.0 in another order, so a zero extreme is taken again as the first zero of the data.
-void foldLimits(const std::vector<double> &v, double &lo, double &hi, double &minpos)
+// Folds the finite values of v into lo, hi and the smallest positive minpos, as one ordered
+// pass of std::min and std::max would. Four independent lanes without branches (two SSE2
+// pairs): a non-finite value stands in as the identity of each lane's min or max, so the
+// scan runs at memory speed.
+void finiteScan(const std::vector<double> &v, double &lo, double &hi, double &minpos)
 {
-    const double *p = v.data();
+    constexpr int kLanes = 4;
+    alignas(16) double l[kLanes], h[kLanes], m[kLanes];
+    const double *d = v.data();
     const size_t n = v.size();
     size_t i = 0;
-    double vlo = HUGE_VAL, vhi = -HUGE_VAL, vmin = HUGE_VAL;
-#ifdef __SSE2__
-    const __m128d absMask = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
-    const __m128d inf = _mm_set1_pd(HUGE_VAL), ninf = _mm_set1_pd(-HUGE_VAL);
-    const __m128d zero = _mm_setzero_pd();
-    __m128d lo0 = inf, lo1 = inf, hi0 = ninf, hi1 = ninf, mp0 = inf, mp1 = inf;
-    auto step = [&](__m128d t, __m128d &l, __m128d &h, __m128d &m) {
-        const __m128d finite = _mm_cmplt_pd(_mm_and_pd(t, absMask), inf);
-        const __m128d positive = _mm_and_pd(finite, _mm_cmpgt_pd(t, zero));
-        l = _mm_min_pd(_mm_or_pd(_mm_and_pd(finite, t), _mm_andnot_pd(finite, inf)), l);
-        h = _mm_max_pd(_mm_or_pd(_mm_and_pd(finite, t), _mm_andnot_pd(finite, ninf)), h);
-        m = _mm_min_pd(_mm_or_pd(_mm_and_pd(positive, t), _mm_andnot_pd(positive, inf)), m);
-    };
-    for (; i + 4 <= n; i += 4) {
-        step(_mm_loadu_pd(p + i), lo0, hi0, mp0);
-        step(_mm_loadu_pd(p + i + 2), lo1, hi1, mp1);
+    {
+        const __m128d top = _mm_set1_pd(std::numeric_limits<double>::max());
+        const __m128d inf = _mm_set1_pd(HUGE_VAL), ninf = _mm_set1_pd(-HUGE_VAL);
+        const __m128d zero = _mm_setzero_pd(), sign = _mm_set1_pd(-0.0);
+        __m128d l0 = _mm_set1_pd(lo), l1 = l0, h0 = _mm_set1_pd(hi), h1 = h0;
+        __m128d m0 = _mm_set1_pd(minpos), m1 = m0;
+        auto step = [&](__m128d t, __m128d &lk, __m128d &hk, __m128d &mk) {
+            const __m128d finite = _mm_cmple_pd(_mm_andnot_pd(sign, t), top);
+            const __m128d pos = _mm_and_pd(finite, _mm_cmpgt_pd(t, zero));
+            const __m128d a = _mm_or_pd(_mm_and_pd(finite, t), _mm_andnot_pd(finite, inf));
+            const __m128d b = _mm_or_pd(_mm_and_pd(finite, t), _mm_andnot_pd(finite, ninf));
+            const __m128d c = _mm_or_pd(_mm_and_pd(pos, t), _mm_andnot_pd(pos, inf));
+            lk = _mm_min_pd(a, lk); // a < lk ? a : lk, as std::min(lk, a)
+            hk = _mm_max_pd(b, hk);
+            mk = _mm_min_pd(c, mk);
+        };
+        for (; i + kLanes <= n; i += kLanes) {
+            step(_mm_loadu_pd(d + i), l0, h0, m0);
+            step(_mm_loadu_pd(d + i + 2), l1, h1, m1);
+        }
+        _mm_store_pd(l, l0), _mm_store_pd(l + 2, l1);
+        _mm_store_pd(h, h0), _mm_store_pd(h + 2, h1);
+        _mm_store_pd(m, m0), _mm_store_pd(m + 2, m1);
     }
-    double l[4], h[4], m[4];
-    _mm_storeu_pd(l, lo0);
-    _mm_storeu_pd(l + 2, lo1);
-    _mm_storeu_pd(h, hi0);
-    _mm_storeu_pd(h + 2, hi1);
-    _mm_storeu_pd(m, mp0);
-    _mm_storeu_pd(m + 2, mp1);
-    for (int k = 0; k < 4; ++k) {
-        vlo = std::min(vlo, l[k]);
-        vhi = std::max(vhi, h[k]);
-        vmin = std::min(vmin, m[k]);
-    }
-#endif
-    for (; i < n; ++i) {
-        const double t = p[i];
+    auto take = [&](int k, double t) {
         if (!std::isfinite(t))
-            continue;
-        vlo = std::min(vlo, t);
-        vhi = std::max(vhi, t);
+            return;
+        l[k] = std::min(l[k], t);
+        h[k] = std::max(h[k], t);
         if (t > 0)
-            vmin = std::min(vmin, t);
+            m[k] = std::min(m[k], t);
+    };
+    for (; i < n; ++i)
+        take(0, d[i]);
+    // Equal values tie to the first seen, as one pass in order would; lanes can only
+    // disagree on the sign of a zero, and then the ordered pass settles it.
+    auto mixedZeros = [](const double *e) {
+        int pos = 0, neg = 0;
+        for (int k = 0; k < kLanes; ++k)
+            if (e[k] == 0)
+                (std::signbit(e[k]) ? neg : pos) = 1;
+        return pos && neg;
+    };
+    double lo1 = lo, hi1 = hi;
+    for (int k = 0; k < kLanes; ++k) {
+        lo1 = std::min(lo1, l[k]);
+        hi1 = std::max(hi1, h[k]);
+        minpos = std::min(minpos, m[k]);
     }
-    auto firstZero = [&] { return *std::find(p, p + n, 0.0); };
-    if (vlo < lo)
-        lo = vlo == 0 ? firstZero() : vlo;
-    if (vhi > hi)
-        hi = vhi == 0 ? firstZero() : vhi;
-    minpos = std::min(minpos, vmin);
+    if ((lo1 == 0 && mixedZeros(l)) || (hi1 == 0 && mixedZeros(h))) {
+        for (double t : v)
+            if (std::isfinite(t))
+                lo = std::min(lo, t), hi = std::max(hi, t);
+        return;
+    }
+    lo = lo1;
+    hi = hi1;
 }
 
 } // namespace
@@ -451,9 +468,9 @@ void Axes::update_datalim(const std::vector<double> &x, const std::vector<double
                           bool updatey)
 {
     if (updatex)
-        foldLimits(x, m_dataLim.x0, m_dataLim.x1, m_dataLim.minposx);
+        finiteScan(x, m_dataLim.x0, m_dataLim.x1, m_dataLim.minposx);
     if (updatey)
-        foldLimits(y, m_dataLim.y0, m_dataLim.y1, m_dataLim.minposy);
+        finiteScan(y, m_dataLim.y0, m_dataLim.y1, m_dataLim.minposy);
 }
 
 void Axes::autoscale_view(bool tight)
@@ -1252,10 +1269,8 @@ std::vector<ViolinStats> Axes::violinplot(const std::vector<std::vector<double>>
 namespace {
 std::pair<double, double> finiteRange(const std::vector<double> &z)
 {
-    double lo = HUGE_VAL, hi = -HUGE_VAL;
-    for (double v : z)
-        if (std::isfinite(v))
-            lo = std::min(lo, v), hi = std::max(hi, v);
+    double lo = HUGE_VAL, hi = -HUGE_VAL, minpos = HUGE_VAL;
+    finiteScan(z, lo, hi, minpos);
     if (lo > hi)
         throw std::invalid_argument("z has no finite values to contour");
     return {lo, hi};

@@ -3,6 +3,7 @@
 #include "lib/plot/figureview_p.h"
 #include "lib/plot/projection3d.h"
 
+#include <QPaintEngine>
 #include <QPainterPath>
 
 #include <algorithm>
@@ -400,19 +401,44 @@ bool ArtistPlottable::drawMarkerStamps(QCPPainter *p, const std::vector<QPointF>
     if (size.width() > 256 || size.height() > 256)
         return false;
     const QBrush brush = filled && !faces.empty() ? QBrush(faces[0]) : QBrush(Qt::NoBrush);
-    std::vector<QImage> stamps(kPhases * kPhases);
-    auto stamp = [&](int px, int py) -> const QImage & {
-        QImage &img = stamps[size_t(py * kPhases + px)];
+    // On a premultiplied image a clear source pixel leaves the destination as it was, so each
+    // stamp there keeps only the box of its drawn pixels (far fewer pixels blended per marker);
+    // other formats convert every destination pixel the image covers, so they get it whole.
+    QPaintEngine *engine = p->paintEngine();
+    const bool crop = engine && engine->paintDevice() &&
+                      engine->paintDevice()->devType() == QInternal::Image &&
+                      static_cast<const QImage *>(engine->paintDevice())->format() ==
+                          QImage::Format_ARGB32_Premultiplied;
+    std::vector<std::pair<QImage, QPoint>> stamps(kPhases * kPhases);
+    auto stamp = [&](int px, int py) -> const std::pair<QImage, QPoint> & {
+        auto &[img, at] = stamps[size_t(py * kPhases + px)];
         if (img.isNull()) {
             img = QImage(size, QImage::Format_ARGB32_Premultiplied);
             img.fill(Qt::transparent);
-            QPainter q(&img);
-            q.setRenderHints(p->renderHints());
-            q.setPen(pen);
-            q.setBrush(brush);
-            q.drawPath(path.translated(-left + (px + 0.5) / kPhases, -top + (py + 0.5) / kPhases));
+            {
+                QPainter q(&img);
+                q.setRenderHints(p->renderHints());
+                q.setPen(pen);
+                q.setBrush(brush);
+                q.drawPath(
+                    path.translated(-left + (px + 0.5) / kPhases, -top + (py + 0.5) / kPhases));
+            }
+            QRect drawn = img.rect();
+            if (crop) {
+                drawn = QRect();
+                for (int y = 0; y < img.height(); ++y) {
+                    const auto *row = reinterpret_cast<const QRgb *>(img.constScanLine(y));
+                    for (int x = 0; x < img.width(); ++x)
+                        if (row[x] != 0)
+                            drawn |= QRect(x, y, 1, 1);
+                }
+                if (drawn.isEmpty())
+                    drawn = QRect(0, 0, 1, 1);
+                img = img.copy(drawn);
+            }
+            at = drawn.topLeft() + QPoint(left, top);
         }
-        return img;
+        return stamps[size_t(py * kPhases + px)];
     };
     for (const QPointF &pt : pts) {
         if (!std::isfinite(pt.x()) || !std::isfinite(pt.y()))
@@ -421,7 +447,8 @@ bool ArtistPlottable::drawMarkerStamps(QCPPainter *p, const std::vector<QPointF>
         const double ix = std::floor(d.x()), iy = std::floor(d.y());
         const int px = std::min(kPhases - 1, int((d.x() - ix) * kPhases));
         const int py = std::min(kPhases - 1, int((d.y() - iy) * kPhases));
-        p->drawImage(QPointF(ix + left - device.dx(), iy + top - device.dy()), stamp(px, py));
+        const auto &[img, at] = stamp(px, py);
+        p->drawImage(QPointF(ix + at.x() - device.dx(), iy + at.y() - device.dy()), img);
     }
     return true;
 }

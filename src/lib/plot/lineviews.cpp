@@ -1,6 +1,7 @@
 // Drawing, hit tests and legend icons of the line kinds: Line2D, LineCollection, AxLine.
 
 #include "lib/plot/artistview.h"
+#include "lib/plot/lineviews_p.h"
 
 #include <cmath>
 
@@ -104,56 +105,43 @@ private:
         const double vy1 = vy->range().size() > 0
                                ? (vy->coordToPixel(vy->range().upper) - vy0) / vy->range().size()
                                : 0;
+        QPolygonF run;
+        // Dense solid runs are stroked strip by strip (the same pixels, far fewer cells).
+        // Long solid step lines (an ECDF) collapse the same way once their steps are drawn out.
+        const bool steps = !simplify && l.drawstyle != "default" && dash.isEmpty() && n > 1024;
+        const bool pieces = (simplify || steps) && pen.widthF() > 0;
+        auto flush = [&] {
+            if (steps)
+                run = collapsedColumns(run);
+            if (run.size() > 1 && (!pieces || !strokePieces(p, pen, run)))
+                p->drawPolyline(run);
+            run.clear();
+        };
+        if (simplify) {
+            if (affine)
+                columnRuns(
+                    l,
+                    [&](double x, double y) {
+                        return QPointF(kx0 + kx1 * (x - xl), vy0 + vy1 * (y - yl));
+                    },
+                    run, flush);
+            else
+                columnRuns(
+                    l, [&](double x, double y) { return pl.toPixel(x, y, l.xcoords, l.ycoords); },
+                    run, flush);
+            flush();
+            return;
+        }
         auto toScreen = [&](double x, double y) {
             return affine ? QPointF(kx0 + kx1 * (x - xl), vy0 + vy1 * (y - yl))
                           : pl.toPixel(x, y, l.xcoords, l.ycoords);
         };
-        QPolygonF run;
-        auto flush = [&] {
-            if (run.size() > 1)
-                p->drawPolyline(run);
-            run.clear();
-        };
-        double col = qQNaN();
-        QPointF lo, hi, last;
-        int loAt = 0, hiAt = 0, count = 0;
-        auto closeColumn = [&] {
-            if (count > 1) {
-                if (loAt < hiAt)
-                    run << lo << hi;
-                else
-                    run << hi << lo;
-                run << last;
-            }
-            count = 0;
-        };
         for (size_t i = 0; i < n; ++i) {
             if (!std::isfinite(l.xdata[i]) || !std::isfinite(l.ydata[i])) {
-                closeColumn();
                 flush();
-                col = qQNaN();
                 continue;
             }
             const QPointF pt = toScreen(l.xdata[i], l.ydata[i]);
-            if (simplify) {
-                const double c = std::floor(pt.x());
-                if (count > 0 && c == col) {
-                    ++count;
-                    if (pt.y() < lo.y())
-                        lo = pt, loAt = count;
-                    if (pt.y() > hi.y())
-                        hi = pt, hiAt = count;
-                    last = pt;
-                    continue;
-                }
-                closeColumn();
-                col = c;
-                lo = hi = last = pt;
-                loAt = hiAt = 0;
-                count = 1;
-                run << pt;
-                continue;
-            }
             if (!run.isEmpty() && l.drawstyle != "default") {
                 const QPointF prev = run.back();
                 if (l.drawstyle == "steps-mid") {
@@ -167,10 +155,155 @@ private:
             }
             run << pt;
         }
-        closeColumn();
         flush();
     }
+
+    // The simplified path: every pixel column (floor of the x pixel) of consecutive points
+    // becomes its first point, then its lowest and highest in the order they came, then its
+    // last; a non-finite point ends the run (flush draws it). One tight pass per column, the
+    // state in registers.
+    template <typename Map, typename Flush>
+    static void columnRuns(const Line2D &l, Map toScreen, QPolygonF &run, Flush &flush)
+    {
+        const size_t n = l.xdata.size();
+        const double *xs = l.xdata.data(), *ys = l.ydata.data();
+        size_t i = 0;
+        while (i < n) {
+            if (!std::isfinite(xs[i]) || !std::isfinite(ys[i])) {
+                flush();
+                ++i;
+                continue;
+            }
+            const QPointF first = toScreen(xs[i], ys[i]);
+            const double col = std::floor(first.x());
+            double loX = first.x(), loY = first.y(), hiX = loX, hiY = loY, lastX = loX, lastY = loY;
+            int loAt = 0, hiAt = 0, count = 1;
+            run << first;
+            for (++i; i < n; ++i) {
+                const double x = xs[i], y = ys[i];
+                if (!std::isfinite(x) || !std::isfinite(y))
+                    break;
+                const QPointF pt = toScreen(x, y);
+                const double px = pt.x(), py = pt.y();
+                // Inside [col, col + 1) is the same column; the floor settles the rest (the
+                // infinite pixels of far data).
+                if (!(px >= col && px < col + 1) && std::floor(px) != col)
+                    break;
+                ++count;
+                if (py < loY)
+                    loX = px, loY = py, loAt = count;
+                if (py > hiY)
+                    hiX = px, hiY = py, hiAt = count;
+                lastX = px, lastY = py;
+            }
+            if (count > 1) {
+                if (loAt < hiAt)
+                    run << QPointF(loX, loY) << QPointF(hiX, hiY);
+                else
+                    run << QPointF(hiX, hiY) << QPointF(loX, loY);
+                run << QPointF(lastX, lastY);
+            }
+        }
+    }
 };
+
+// The number of times a run crosses a scanline of its box, on average (its vertical travel
+// over its box's height); zero where x ever goes back.
+double folds(const QPolygonF &run)
+{
+    double lo = run[0].y(), hi = lo, travel = 0;
+    for (qsizetype i = 1; i < run.size(); ++i) {
+        if (run[i].x() < run[i - 1].x())
+            return 0;
+        const double y = run[i].y();
+        travel += std::fabs(y - run[i - 1].y());
+        lo = std::min(lo, y);
+        hi = std::max(hi, y);
+    }
+    return travel / (hi - lo + 1);
+}
+
+} // namespace
+
+QPolygonF collapsedColumns(const QPolygonF &in)
+{
+    QPolygonF out;
+    out.reserve(std::min<qsizetype>(in.size(), 4096));
+    qsizetype i = 0;
+    const qsizetype n = in.size();
+    while (i < n) {
+        const QPointF first = in[i];
+        const double col = std::floor(first.x());
+        QPointF lo = first, hi = first, last = first;
+        int loAt = 0, hiAt = 0, count = 1;
+        out << first;
+        for (++i; i < n; ++i) {
+            const QPointF pt = in[i];
+            if (!(pt.x() >= col && pt.x() < col + 1) && std::floor(pt.x()) != col)
+                break;
+            ++count;
+            if (pt.y() < lo.y())
+                lo = pt, loAt = count;
+            if (pt.y() > hi.y())
+                hi = pt, hiAt = count;
+            last = pt;
+        }
+        if (count > 1) {
+            if (loAt < hiAt)
+                out << lo << hi;
+            else
+                out << hi << lo;
+            out << last;
+        }
+    }
+    return out;
+}
+
+// A run that folds on itself in every pixel column (a dense oscillation) is stroked strip by
+// strip: Qt's rasterizer holds a few hundred cells at a time and walks the whole outline again
+// for every band of rows that fits, so one outline that crosses each row hundreds of times costs
+// about the square of its size, while a strip's piece is small. Each piece is every segment that
+// reaches its strip and some pixels more, clipped to the strip's whole pixel columns: inside the
+// strip the piece has the whole outline's edges and winding, so every pixel gets the coverage one
+// stroke would give. False (nothing drawn) where that does not hold or does not pay: x going back,
+// too few folds, a device transform other than a shift.
+bool strokePieces(QPainter *p, const QPen &pen, const QPolygonF &run)
+{
+    constexpr double kStrip = 8; // pixel columns
+    constexpr double kFolds = 8;
+    if (run.size() < 256 || folds(run) < kFolds)
+        return false;
+    // Strips are cut at whole device pixels; the painter may be shifted by half a pixel.
+    const QTransform device = p->deviceTransform();
+    if (device.type() > QTransform::TxTranslate)
+        return false;
+    const double dx = device.dx();
+    // A piece's own ends stay this far outside its strip: a square cap reaches 0.71 of the
+    // width past its end, a missing join half of it, and antialiasing one pixel more.
+    const double reach = 0.75 * pen.widthF() + 1;
+    QRectF box = run.boundingRect().adjusted(-reach, -reach, reach, reach);
+    if (p->hasClipping())
+        box &= p->clipBoundingRect();
+    if (box.isEmpty())
+        return true;
+    const qsizetype n = run.size();
+    qsizetype a = 0;
+    for (double c0 = std::floor(box.left() + dx) - dx; c0 < box.right(); c0 += kStrip) {
+        const double c1 = c0 + kStrip;
+        while (a + 1 < n && run[a + 1].x() < c0 - reach)
+            ++a;
+        qsizetype b = a;
+        while (b + 1 < n && run[b].x() <= c1 + reach)
+            ++b;
+        p->save();
+        p->setClipRect(QRectF(c0, box.top() - 1, kStrip, box.height() + 2), Qt::IntersectClip);
+        p->drawPolyline(run.constData() + a, int(b - a + 1));
+        p->restore();
+    }
+    return true;
+}
+
+namespace {
 
 class LineCollectionView : public ArtistViewOf<LineCollection> {
 protected:

@@ -50,6 +50,8 @@ protected:
     // Maps one value once the norm is scaled and checked.
     virtual void prepare(std::span<const double> values);
     virtual double map(double v, bool clip) const = 0;
+    // Maps many values into out: map for each by default; a norm may do it in one tight pass.
+    virtual void mapMany(std::span<const double> values, double *out, bool clip) const;
 
     std::optional<double> m_vmin, m_vmax;
     bool m_clip = false;
@@ -67,7 +69,9 @@ public:
 
 protected:
     void prepare(std::span<const double> values) override;
-    double map(double v, bool clip) const override;
+    // Final: mapMany computes the same in a loop of its own.
+    double map(double v, bool clip) const final;
+    void mapMany(std::span<const double> values, double *out, bool clip) const override;
 };
 
 // A norm through a scale transform (LogNorm, SymLogNorm).

@@ -1,0 +1,250 @@
+// The fast roads of dense figures against the plain ones they stand in for: a folded line
+// stroked strip by strip gives one stroke's pixels, a long step line collapsed per pixel
+// column stays on its staircase, marker stamps cut to their drawn pixels on
+// a premultiplied device give the whole stamps' pixels, and data limits scanned in lanes give
+// an ordered scan's values, signs of zero included.
+
+#include "lib/plot/figure.h"
+#include "lib/plot/figureview.h"
+#include "lib/plot/lineviews_p.h"
+
+#include <QtTest>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <random>
+
+using namespace orvane::plot;
+
+namespace {
+
+// What a simplified dense line looks like: four vertices per pixel column, x never going back.
+QPolygonF foldedRun(int columns, double left, double top, double height, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> u(0, 1);
+    QPolygonF run;
+    for (int c = 0; c < columns; ++c)
+        for (double f : {0.05, 0.3, 0.6, 0.95})
+            run << QPointF(left + c + f,
+                           top + height * (0.5 + 0.4 * std::sin(c * 0.7 + f * 9) * u(rng)));
+    return run;
+}
+
+QImage drawn(const QPolygonF &run, const QPen &pen, const QTransform &shift, const QRect &clip,
+             bool pieces, bool *took = nullptr)
+{
+    QImage img(640, 420, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setTransform(shift);
+    if (!clip.isNull())
+        p.setClipRect(clip);
+    p.setPen(pen);
+    const bool t = pieces && strokePieces(&p, pen, run);
+    if (!t)
+        p.drawPolyline(run);
+    if (took)
+        *took = t;
+    return img;
+}
+
+bool sameDouble(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+} // namespace
+
+class DenseDrawTest : public QObject {
+    Q_OBJECT
+private slots:
+    void piecesGiveOneStrokesPixels_data();
+    void piecesGiveOneStrokesPixels();
+    void linesThatDoNotFoldAreLeftWhole();
+    void collapsedStepsStayOnTheStaircase();
+    void croppedStampsGiveTheWholeStampsPixels();
+    void dataLimitsMatchAnOrderedScan();
+};
+
+void DenseDrawTest::piecesGiveOneStrokesPixels_data()
+{
+    QTest::addColumn<QPolygonF>("run");
+    QTest::addColumn<QPen>("pen");
+    QTest::addColumn<QTransform>("shift");
+    QTest::addColumn<QRect>("clip");
+    auto pen = [](QColor c, double w) {
+        QPen p(c, w);
+        p.setCapStyle(Qt::SquareCap);
+        p.setJoinStyle(Qt::RoundJoin);
+        return p;
+    };
+    const QPolygonF run = foldedRun(560, 40.3, 30, 340, 1);
+    QTest::newRow("opaque 2 px, half-pixel shift")
+        << run << pen(QColor(31, 119, 180), 2) << QTransform::fromTranslate(0.5, 0.5) << QRect();
+    QTest::newRow("translucent") << run << pen(QColor(255, 127, 14, 90), 2) << QTransform()
+                                 << QRect();
+    QTest::newRow("thick pen, quarter-pixel shift")
+        << foldedRun(300, 100.7, 60, 250, 2) << pen(Qt::black, 7)
+        << QTransform::fromTranslate(0.25, -0.75) << QRect();
+    QTest::newRow("clipped to part of the run")
+        << run << pen(QColor(44, 160, 44), 1.5) << QTransform::fromTranslate(0.5, 0.5)
+        << QRect(123, 80, 301, 200);
+}
+
+void DenseDrawTest::piecesGiveOneStrokesPixels()
+{
+    QFETCH(QPolygonF, run);
+    QFETCH(QPen, pen);
+    QFETCH(QTransform, shift);
+    QFETCH(QRect, clip);
+    bool took = false;
+    const QImage pieces = drawn(run, pen, shift, clip, true, &took);
+    QVERIFY(took);
+    QCOMPARE(pieces, drawn(run, pen, shift, clip, false));
+}
+
+void DenseDrawTest::linesThatDoNotFoldAreLeftWhole()
+{
+    QImage img(64, 64, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&img);
+    const QPen pen(Qt::black, 2);
+    QPolygonF smooth, back = foldedRun(200, 0, 0, 60, 3);
+    for (int i = 0; i < 2000; ++i)
+        smooth << QPointF(i * 0.3, 30 + 20 * std::sin(i * 0.001));
+    std::swap(back[100], back[101]);
+    QVERIFY(!strokePieces(&p, pen, smooth));
+    QVERIFY(!strokePieces(&p, pen, back));
+    p.rotate(10);
+    QVERIFY(!strokePieces(&p, pen, foldedRun(200, 0, 0, 60, 3)));
+}
+
+void DenseDrawTest::collapsedStepsStayOnTheStaircase()
+{
+    // An ECDF's staircase drawn out as steps-post, some forty steps to a pixel column.
+    std::mt19937 rng(5);
+    std::normal_distribution<double> normal;
+    std::vector<double> v(24000);
+    for (double &t : v)
+        t = normal(rng);
+    std::sort(v.begin(), v.end());
+    QPolygonF full;
+    for (size_t i = 0; i < v.size(); ++i) {
+        const QPointF pt(320 + 90 * v[i], 400 - 380 * double(i + 1) / double(v.size()));
+        if (!full.isEmpty())
+            full << QPointF(pt.x(), full.back().y());
+        full << pt;
+    }
+    const QPolygonF few = collapsedColumns(full);
+    QVERIFY(few.size() * 10 < full.size());
+    // An ordered subsequence of the staircase that keeps, for every pixel column, its first and
+    // last point and its lowest and highest ones.
+    qsizetype j = 0;
+    for (qsizetype i = 0; i < full.size();) {
+        const double col = std::floor(full[i].x());
+        qsizetype end = i;
+        double lo = full[i].y(), hi = lo;
+        while (end < full.size() && std::floor(full[end].x()) == col) {
+            lo = std::min(lo, full[end].y());
+            hi = std::max(hi, full[end].y());
+            ++end;
+        }
+        QVERIFY(j < few.size());
+        QCOMPARE(few[j], full[i]);
+        bool sawLo = false, sawHi = false;
+        for (; j < few.size() && std::floor(few[j].x()) == col; ++j) {
+            QVERIFY(std::find(full.begin() + i, full.begin() + end, few[j]) != full.begin() + end);
+            sawLo |= few[j].y() == lo;
+            sawHi |= few[j].y() == hi;
+        }
+        QVERIFY(sawLo && sawHi);
+        QCOMPARE(few[j - 1], full[end - 1]);
+        i = end;
+    }
+    QCOMPARE(j, few.size());
+}
+
+void DenseDrawTest::croppedStampsGiveTheWholeStampsPixels()
+{
+    // Enough markers of one look for stamps, overlapping and crossing the axes' edges.
+    auto fig = std::make_shared<Figure>(4.0, 3.0, 100);
+    std::vector<double> x(8000), y(x.size());
+    for (size_t i = 0; i < x.size(); ++i) {
+        x[i] = std::sin(double(i) * 0.37) * 1.1;
+        y[i] = std::cos(double(i) * 0.011) + 0.2 * std::sin(double(i) * 0.9);
+    }
+    Axes *ax = fig->add_subplot();
+    Line2D *l = ax->plot(x, y, "o");
+    l->markersize = 7;
+    l->markeredgecolor = Rgba{0.1, 0.1, 0.4, 1};
+    ax->set_xlim(-1, 1);
+    FigureView view;
+    view.setRenderDpi(100);
+    view.setFigure(fig);
+    view.resize(400, 300);
+    auto render = [&](QImage::Format format) {
+        QImage img(400, 300, format);
+        img.fill(Qt::white);
+        QCPPainter painter(&img);
+        view.toPainter(&painter, 400, 300);
+        painter.end();
+        return img.convertToFormat(QImage::Format_ARGB32);
+    };
+    // The byte-swapped premultiplied format blends through the same arithmetic, whole stamps.
+    QCOMPARE(render(QImage::Format_ARGB32_Premultiplied),
+             render(QImage::Format_RGBA8888_Premultiplied));
+}
+
+void DenseDrawTest::dataLimitsMatchAnOrderedScan()
+{
+    std::mt19937 rng(7);
+    const double specials[] = {0.0, -0.0, qQNaN(), HUGE_VAL, -HUGE_VAL, 5e-324, -3.0, 2.5};
+    // Zeros of both signs as the minimum or maximum: the ties an unordered scan gets wrong.
+    const double zeros[] = {0.0, -0.0, qQNaN(), 1.0, 0.0, -0.0};
+    for (size_t n : {size_t(0), size_t(1), size_t(3), size_t(4), size_t(7), size_t(1003)})
+        for (int trial = 0; trial < 60; ++trial) {
+            std::vector<double> v(n);
+            for (double &t : v)
+                t = trial % 3 == 0 ? zeros[rng() % 6]
+                    : rng() % 3    ? specials[rng() % 8]
+                                   : double(int(rng() % 2001) - 1000) * 0.25;
+            if (trial % 6 == 3)
+                for (double &t : v)
+                    t = -t;
+            // Limits already set by an earlier artist take part first, as in one scan.
+            const std::vector<double> earlier =
+                trial % 4 == 0   ? std::vector<double>{}
+                : trial % 4 == 1 ? std::vector<double>{7.0}
+                                 : std::vector<double>{trial % 2 ? 0.0 : -0.0, 3.0};
+            double lo = HUGE_VAL, hi = -HUGE_VAL, minpos = HUGE_VAL;
+            for (const std::vector<double> *part :
+                 {&earlier, const_cast<const std::vector<double> *>(&v)})
+                for (double t : *part)
+                    if (std::isfinite(t)) {
+                        lo = std::min(lo, t);
+                        hi = std::max(hi, t);
+                        if (t > 0)
+                            minpos = std::min(minpos, t);
+                    }
+            Figure fig;
+            Axes *ax = fig.add_subplot();
+            ax->update_datalim(earlier, earlier);
+            ax->update_datalim(v, std::vector<double>(v.rbegin(), v.rend()), true, false);
+            const auto &d = ax->dataLim();
+            QVERIFY2(sameDouble(d.x0, lo) && sameDouble(d.x1, hi) && sameDouble(d.minposx, minpos),
+                     qPrintable(QString("n %1 trial %2: %3 %4 %5 against %6 %7 %8")
+                                    .arg(n)
+                                    .arg(trial)
+                                    .arg(d.x0)
+                                    .arg(d.x1)
+                                    .arg(d.minposx)
+                                    .arg(lo)
+                                    .arg(hi)
+                                    .arg(minpos)));
+        }
+}
+
+QTEST_MAIN(DenseDrawTest)
+#include "densedraw_test.moc"
