@@ -8,6 +8,7 @@
 #include <cmath>
 #include <map>
 #include <numeric>
+#include <sstream>
 #include <stdexcept>
 
 namespace orvane::stats {
@@ -119,14 +120,25 @@ std::vector<double> histBinEdges(std::span<const double> x, const std::string &b
         first -= 0.5;
         last += 0.5;
     }
+    if (!std::isfinite(last - first))
+        throw std::invalid_argument("bins: the data's range is too wide for finite-sized bins");
     long count = 0;
     if (parseCount(bins, count)) {
         if (count < 1)
             throw std::invalid_argument("bins: " + bins + " must be at least 1");
     } else {
+        // A few far outliers beside a narrow spread make a rule ask for millions of bins,
+        // which no figure can show and which would hold the window for minutes.
+        constexpr double kMostRuleBins = 100000;
         const double width = ruleWidth(bins, s);
-        count = width > 0 ? long(std::ceil((last - first) / width)) : 1;
-        count = std::max(count, 1L);
+        const double want = width > 0 ? std::ceil((last - first) / width) : 1;
+        if (!(want <= kMostRuleBins)) {
+            std::ostringstream asked;
+            asked << want;
+            throw std::invalid_argument("bins: the \"" + bins + "\" rule asks for " +
+                                        asked.str() + " bins over this data; give a bin count");
+        }
+        count = std::max(long(want), 1L);
     }
     return linspace(first, last, size_t(count) + 1);
 }

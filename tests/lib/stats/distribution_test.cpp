@@ -14,6 +14,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <numeric>
 #include <stdexcept>
 
 using namespace orvane::stats;
@@ -152,6 +153,17 @@ TEST(StatsDisplot, binRulesAndBadOptionsAreNamed)
         {"bins", [&] { histBinEdges(x, "nine"); }},
         {"bins", [&] { histBinEdges(x, "0"); }},
         {"bins", [] { histBinEdges(std::vector<double>{NAN}, "3"); }},
+        // A rule's count past what a figure can show, and a range past the largest double.
+        {"bins",
+         [] {
+             std::vector<double> v(29);
+             std::iota(v.begin(), v.end(), 0.0);
+             for (double &e : v)
+                 e *= 1e-6;
+             v.push_back(1e6);
+             histBinEdges(v, "auto");
+         }},
+        {"bins", [] { histBinEdges(std::vector<double>{-1e308, 1e308}, "3"); }},
         {"stat",
          [&] {
              histHeights(x, {0, 20}, "counts");
