@@ -611,7 +611,8 @@ void NonlinearFitting::updatetabledata()
         const std::string letter = box->currentText().toStdString();
         // The sheet may have lost the column since the window listed it.
         const auto letters = sheet->columns();
-        const size_t pos = size_t(std::find(letters.begin(), letters.end(), letter) - letters.begin());
+        const size_t pos =
+            size_t(std::find(letters.begin(), letters.end(), letter) - letters.begin());
         const auto names = sheet->names();
         if (pos >= sheet->colcount())
             throw std::invalid_argument("the sheet has no column " + letter);

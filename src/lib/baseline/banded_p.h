@@ -75,8 +75,8 @@ private:
 SymBanded differencePenalty(size_t n, size_t order, double lam);
 
 // The second-order system (W + P) z = W y of whittakerSolve as four independent chains of
-// eliminations, which it takes first outside pool tasks. Unsplit: too short (under 64 rows), or the chains'
-// couplings to the rows that split the system did not decay, as across long runs of zero
+// eliminations, which it takes first outside pool tasks. Unsplit: too short (under 64 rows), or the
+// chains' couplings to the rows that split the system did not decay, as across long runs of zero
 // weights, where the split loses accuracy; z then holds no result, and whittakerSolve
 // eliminates from both ends.
 enum class SplitSolve { Solved, Singular, Unsplit };

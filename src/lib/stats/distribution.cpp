@@ -135,8 +135,8 @@ std::vector<double> histBinEdges(std::span<const double> x, const std::string &b
         if (!(want <= kMostRuleBins)) {
             std::ostringstream asked;
             asked << want;
-            throw std::invalid_argument("bins: the \"" + bins + "\" rule asks for " +
-                                        asked.str() + " bins over this data; give a bin count");
+            throw std::invalid_argument("bins: the \"" + bins + "\" rule asks for " + asked.str() +
+                                        " bins over this data; give a bin count");
         }
         count = std::max(long(want), 1L);
     }

@@ -6,8 +6,8 @@
 #include "apps/curveFitting/fittingentry.h"
 #include "lib/plot/figure.h"
 #include "support/testsupport.h"
-#include "widget/guitestsupport.h"
 #include "utils/orvbase/orvtbdict.h"
+#include "widget/guitestsupport.h"
 
 #include "ui_fittingform.h"
 

@@ -163,7 +163,10 @@ TEST(StatsDisplot, binRulesAndBadOptionsAreNamed)
              v.push_back(1e6);
              histBinEdges(v, "auto");
          }},
-        {"bins", [] { histBinEdges(std::vector<double>{-1e308, 1e308}, "3"); }},
+        {"bins",
+         [] {
+             histBinEdges(std::vector<double>{-1e308, 1e308}, "3");
+         }},
         {"stat",
          [&] {
              histHeights(x, {0, 20}, "counts");
