@@ -138,6 +138,20 @@ std::vector<std::string> statDisplayNames(const OrvArray &sheet)
     return out;
 }
 
+ValueList statColumnChoices(const OrvArray *sheet)
+{
+    ValueList names, keys;
+    if (sheet) {
+        for (const std::string &n : statDisplayNames(*sheet))
+            names.emplace_back(n);
+        for (const std::string &c : sheet->columns())
+            keys.emplace_back(c);
+    }
+    names.emplace_back("None");
+    keys.emplace_back(Value());
+    return {Value(names), Value(keys)};
+}
+
 std::vector<plot::Rgba> statPalette(const std::string &name, size_t n)
 {
     const plot::Colormap &cmap = plot::colormap(name);
@@ -196,16 +210,7 @@ Displot::Displot(QWidget *parent) : Fig2DCoreSNS(parent)
 
 ValueList Displot::datalistparm() const
 {
-    ValueList names, keys;
-    if (data) {
-        for (const std::string &n : statDisplayNames(*data))
-            names.emplace_back(n);
-        for (const std::string &c : data->columns())
-            keys.emplace_back(c);
-    }
-    names.emplace_back("None");
-    keys.emplace_back(Value());
-    return {Value(names), Value(keys)};
+    return statColumnChoices(data.get());
 }
 
 void Displot::prepareparm()

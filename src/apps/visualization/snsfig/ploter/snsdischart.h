@@ -13,6 +13,10 @@ namespace orvane::visualization {
 // met before gets " (letter)" so that every name is unique.
 std::vector<std::string> statDisplayNames(const OrvArray &sheet);
 
+// The column choices a statistical dialog offers: [display names..., "None"] beside
+// [column letters..., none]; only "None" without a sheet.
+ValueList statColumnChoices(const OrvArray *sheet);
+
 // seaborn's colours for `n` hue levels of a named palette: a listed (qualitative) map's
 // colours in order, cycling; any other map sampled at n points inside 0..1. Throws
 // std::invalid_argument naming an unknown palette.

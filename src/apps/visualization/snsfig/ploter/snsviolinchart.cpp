@@ -66,16 +66,7 @@ Snsviolinchart::Snsviolinchart(QWidget *parent) : Fig2DCoreSNS(parent)
 
 ValueList Snsviolinchart::datalistparm() const
 {
-    ValueList names, keys;
-    if (data) {
-        for (const std::string &n : statDisplayNames(*data))
-            names.emplace_back(n);
-        for (const std::string &c : data->columns())
-            keys.emplace_back(c);
-    }
-    names.emplace_back("None");
-    keys.emplace_back(Value());
-    return {Value(names), Value(keys)};
+    return statColumnChoices(data.get());
 }
 
 void Snsviolinchart::_plot(const PlotInput &input)
