@@ -352,6 +352,11 @@ DivizadeDuvoVur::~DivizadeDuvoVur()
         while (!thread->wait(20))
             QCoreApplication::processEvents();
     }
+    // The figure windows the toolbox opened are its own: they close with it.
+    const QList<QPointer<QWidget>> shown = linecontainer.values();
+    linecontainer.clear();
+    for (const QPointer<QWidget> &w : shown)
+        delete w.data();
 }
 
 // ---- trace and status ----

@@ -180,7 +180,8 @@ private slots:
         QCOMPARE(ax1->childCount(), 1);
         QCOMPARE(ax1->child(0)->text(0), QString("line0"));
         QVERIFY(!d.page("ax1/dis") && !d.page("ax1/odd"));
-        const ValueDict &arts = d.readsetting().at("artristparm").dict();
+        const ValueDict read = d.readsetting();
+        const ValueDict &arts = read.at("artristparm").dict();
         QVERIFY(!arts.contains("ax1/dis") && !arts.contains("ax1/odd"));
         d.ui->bt_ok->click();
         QVERIFY2(asker.texts.isEmpty(), qPrintable(asker.texts.join('\n')));
