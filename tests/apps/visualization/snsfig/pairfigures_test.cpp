@@ -311,6 +311,11 @@ private slots:
         QTest::newRow("height") << ValueDict{{"height", 0.0}} << "height";
         QTest::newRow("corner") << ValueDict{{"corner", "yes"}} << "corner";
         QTest::newRow("palette") << ValueDict{{"hue", "g"}, {"palette", "nonesuch"}} << "nonesuch";
+        ValueList eleven;
+        for (int i = 0; i < 11; ++i)
+            eleven.push_back(Value(i % 2 ? "a" : "b"));
+        QTest::newRow("too many variables")
+            << ValueDict{{"y_vars", Value(eleven)}} << "11 x 3 cells is too large";
     }
     void badAnswersAreRefusedNamingThem()
     {

@@ -734,6 +734,14 @@ void Pairplot::draw()
         throw std::invalid_argument("pairplot: no variables found for grid columns");
     if (yVars.empty())
         throw std::invalid_argument("pairplot: no variables found for grid rows");
+    // Every numeric column of a wide event table would make thousands of cells, which take
+    // seconds to lay out and cannot be read.
+    constexpr size_t kMostGridVars = 10;
+    if (xVars.size() > kMostGridVars || yVars.size() > kMostGridVars)
+        throw std::invalid_argument(
+            "pairplot: a grid of " + std::to_string(yVars.size()) + " x " +
+            std::to_string(xVars.size()) + " cells is too large; choose at most " +
+            std::to_string(kMostGridVars) + " variables with vars, x_vars or y_vars");
     std::map<std::string, std::vector<double>> values;
     for (const auto *list : {&xVars, &yVars})
         for (const std::string &v : *list)
