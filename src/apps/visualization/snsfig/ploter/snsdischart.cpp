@@ -20,6 +20,19 @@ namespace orvane::visualization {
 
 namespace {
 
+// seaborn hides the inner tick labels of shared axes (label_outer).
+void labelOuter(const std::vector<plot::Axes *> &axs, int nrows, int ncols)
+{
+    for (int r = 0; r < nrows; ++r)
+        for (int c = 0; c < ncols; ++c) {
+            plot::Axes *ax = axs[size_t(r) * size_t(ncols) + size_t(c)];
+            if (c > 0)
+                ax->yaxis.majorFormatter = std::make_unique<plot::NullFormatter>();
+            if (r < nrows - 1)
+                ax->xaxis.majorFormatter = std::make_unique<plot::NullFormatter>();
+        }
+}
+
 bool missing(const Value &v)
 {
     if (v.isNone())
@@ -152,6 +165,13 @@ ValueList statColumnChoices(const OrvArray *sheet)
     return {Value(names), Value(keys)};
 }
 
+void useDisplayNames(OrvArray &sheet)
+{
+    const std::vector<std::string> names = statDisplayNames(sheet);
+    if (sheet.columns() != names)
+        sheet.setColumns(names);
+}
+
 std::vector<plot::Rgba> statPalette(const std::string &name, size_t n)
 {
     const plot::Colormap &cmap = plot::colormap(name);
@@ -242,10 +262,7 @@ void Displot::_plot(const PlotInput &input)
             throw std::runtime_error("Cancel plot");
         drawparm = std::move(*asked);
     }
-    // The keywords name columns by their display names, so the sheet takes them as labels.
-    const std::vector<std::string> names = statDisplayNames(*data);
-    if (data->columns() != names)
-        data->setColumns(names);
+    useDisplayNames(*data);
     draw();
     addparm("figprops", Value(statstore()->getfigprops()));
     addparm("initdrawparm", Value(*drawparm).deepCopy());
@@ -477,15 +494,7 @@ void Displot::draw()
             ax->autoscale_view();
         }
     f->tight_layout();
-    // seaborn hides the inner tick labels of shared axes (label_outer).
-    for (int r = 0; r < nrows; ++r)
-        for (int c = 0; c < ncols; ++c) {
-            plot::Axes *ax = axs[size_t(r) * size_t(ncols) + size_t(c)];
-            if (c > 0)
-                ax->yaxis.majorFormatter = std::make_unique<plot::NullFormatter>();
-            if (r < nrows - 1)
-                ax->xaxis.majorFormatter = std::make_unique<plot::NullFormatter>();
-        }
+    labelOuter(axs, nrows, ncols);
     // Bar edges as seaborn thins them: a tenth of the narrowest bar, at most 1 pt.
     for (plot::Axes *ax : axs) {
         const auto [x0, x1] = ax->get_xlim();
@@ -608,14 +617,7 @@ void Displot::drawBivariate(const ValueDict &kw, const OrvSeriers &xcol, const O
             ax->autoscale_view();
         }
     f->tight_layout();
-    for (int r = 0; r < nrows; ++r)
-        for (int c = 0; c < ncols; ++c) {
-            plot::Axes *ax = axs[size_t(r) * size_t(ncols) + size_t(c)];
-            if (c > 0)
-                ax->yaxis.majorFormatter = std::make_unique<plot::NullFormatter>();
-            if (r < nrows - 1)
-                ax->xaxis.majorFormatter = std::make_unique<plot::NullFormatter>();
-        }
+    labelOuter(axs, nrows, ncols);
     legendAxes = nullptr;
     if (hue && !hue->levels.empty()) {
         const auto [wIn, hIn] = f->get_size_inches();

@@ -17,6 +17,10 @@ std::vector<std::string> statDisplayNames(const OrvArray &sheet);
 // [column letters..., none]; only "None" without a sheet.
 ValueList statColumnChoices(const OrvArray *sheet);
 
+// The statistical keywords name columns by their display names, so the sheet takes them as
+// its column labels.
+void useDisplayNames(OrvArray &sheet);
+
 // seaborn's colours for `n` hue levels of a named palette: a listed (qualitative) map's
 // colours in order, cycling; any other map sampled at n points inside 0..1. Throws
 // std::invalid_argument naming an unknown palette.

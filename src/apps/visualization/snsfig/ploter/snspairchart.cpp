@@ -642,10 +642,7 @@ void Pairplot::askAndRelabel(const char *figtype)
             throw std::runtime_error("Cancel plot");
         drawparm = std::move(*asked);
     }
-    // The keywords name columns by their display names, so the sheet takes them as labels.
-    const std::vector<std::string> names = statDisplayNames(*data);
-    if (data->columns() != names)
-        data->setColumns(names);
+    useDisplayNames(*data);
 }
 
 void copyToAiRasterised(Fig2DCoreSNS &window)

@@ -81,9 +81,7 @@ void Snsviolinchart::_plot(const PlotInput &input)
             throw std::runtime_error("Cancel plot");
         drawparm = std::move(*asked);
     }
-    const std::vector<std::string> names = statDisplayNames(*data);
-    if (data->columns() != names)
-        data->setColumns(names);
+    useDisplayNames(*data);
     const ValueDict &kw = *drawparm;
 
     const auto column = [&](const char *key) -> std::optional<OrvSeriers> {
