@@ -192,9 +192,9 @@ int hugeJob(const std::string &dir)
     const bool have = QFileInfo(QString::fromStdString(path)).size() == qint64(4608 + bytes);
     if (!have && statvfs(dir.c_str(), &fs) == 0) {
         const double freeGiB = double(fs.f_bavail) * double(fs.f_frsize) / double(1 << 30);
-        if (freeGiB < gib + 20) {
+        if (freeGiB < gib + 10) {
             std::printf(
-                "abf2_huge: not run, %.0f GiB free in %s (needs %.0f GiB and 20 to spare)\n",
+                "abf2_huge: not run, %.0f GiB free in %s (needs %.0f GiB and 10 to spare)\n",
                 freeGiB, dir.c_str(), gib);
             return 0;
         }

@@ -4,6 +4,9 @@
 
 #include <sys/mman.h>
 
+#include <cerrno>
+#include <cstring>
+
 namespace orvane::fileio {
 
 MappedFile::MappedFile(const QString &path) : m_path(path), m_file(path) {}
@@ -11,7 +14,7 @@ MappedFile::MappedFile(const QString &path) : m_path(path), m_file(path) {}
 MappedFile::~MappedFile()
 {
     if (m_data)
-        m_file.unmap(const_cast<uint8_t *>(m_data));
+        ::munmap(const_cast<uint8_t *>(m_data), m_size);
 }
 
 std::shared_ptr<const MappedFile> MappedFile::open(const QString &path)
@@ -23,13 +26,15 @@ std::shared_ptr<const MappedFile> MappedFile::open(const QString &path)
     f->m_size = uint64_t(f->m_file.size());
     if (f->m_size == 0)
         return f;
-    uchar *p = f->m_file.map(0, qint64(f->m_size), QFileDevice::MapPrivateOption);
-    if (!p)
-        throw ReadError(path.toStdString() + ": cannot map the file (" +
-                        f->m_file.errorString().toStdString() + ")");
+    // Read-only: a writable private map is charged against the commit limit in full, so a
+    // recording larger than memory and swap could not be mapped at all.
+    void *p = ::mmap(nullptr, f->m_size, PROT_READ, MAP_PRIVATE, f->m_file.handle(), 0);
+    if (p == MAP_FAILED)
+        throw ReadError(path.toStdString() + ": cannot map the file (" + std::strerror(errno) +
+                        ")");
     // The viewer scans traces front to back.
     ::madvise(p, f->m_size, MADV_SEQUENTIAL);
-    f->m_data = p;
+    f->m_data = static_cast<const uint8_t *>(p);
     return f;
 }
 

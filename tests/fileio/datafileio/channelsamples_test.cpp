@@ -179,4 +179,33 @@ TEST(ChannelSamples, interleavedRunsAcrossChunkBoundaries)
     EXPECT_EQ(bits(kept.view<float>()), bits(std::span<const float>(want).subspan(3, 40000 - 3)));
 }
 
+// A writable private map is charged in full against the commit limit, which refused files larger
+// than memory and swap: the reader's map must be read-only.
+TEST(ChannelSamples, filesAreMappedReadOnly)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("mapped.bin");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(1 << 16, 'x'));
+    }
+    const auto file = MappedFile::open(path);
+    const auto at = reinterpret_cast<uintptr_t>(file->bytes().data());
+    QFile maps("/proc/self/maps");
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    bool found = false;
+    for (const QByteArray &line : maps.readAll().split('\n')) {
+        const QList<QByteArray> cols = line.split(' ');
+        if (cols.size() < 2)
+            continue;
+        const QList<QByteArray> range = cols[0].split('-');
+        if (range.size() != 2 || range[0].toULongLong(nullptr, 16) != at)
+            continue;
+        found = true;
+        EXPECT_EQ(cols[1], QByteArray("r--p")) << line.toStdString();
+    }
+    EXPECT_TRUE(found);
+}
+
 } // namespace
