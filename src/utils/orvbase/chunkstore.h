@@ -69,6 +69,15 @@ public:
         return {m_table->starts[i], m_table->starts[i + 1]};
     }
 
+    // The chunk stretch i reads, and the sample of that chunk the stretch starts at.
+    const std::shared_ptr<const SampleChunk> &stretchChunk(size_t i) const
+    {
+        return m_table->stretches[i].chunk;
+    }
+    size_t stretchOffset(size_t i) const { return m_table->stretches[i].offset; }
+    // The stretch holding sample `position` (the last one past the end).
+    size_t stretchIndex(size_t position) const { return stretchAt(position); }
+
     // A structural copy sharing every chunk; later writes to either side are not seen by the
     // other.
     ChunkStore snapshot() const { return *this; }

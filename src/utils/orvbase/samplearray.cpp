@@ -1,6 +1,7 @@
 #include "utils/orvbase/samplearray.h"
 
 #include "lib/parallel/pool.h"
+#include "utils/orvbase/chunkstore.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -67,11 +68,16 @@ void SampleSource::read(size_t, std::span<double>) const
     throw std::logic_error("this sample source reads " + sampleTypeName(dtype()) + ", not float64");
 }
 
-// Owned memory, a private file mapping or a source converted on demand. A mapping starts
-// read-only; writableData() turns it copy-on-write, so the kernel copies only the pages that
-// get written. A source is converted into owned memory on the first flat access, once.
+// Owned memory, a private file mapping, a source converted on demand or a chunk store. A
+// mapping starts read-only; writableData() turns it copy-on-write, so the kernel copies only
+// the pages that get written. A source is converted into owned memory on the first flat
+// access, once; a chunk store is assembled once (see flatChunks).
 class SampleBuffer {
 public:
+    explicit SampleBuffer(std::shared_ptr<const ChunkStore> chunks)
+        : m_bytes(chunks->size() * sampleTypeSize(chunks->dtype())), m_chunks(std::move(chunks))
+    {
+    }
     explicit SampleBuffer(std::shared_ptr<const SampleSource> source)
         : m_bytes(source->size() * sampleTypeSize(source->dtype())), m_source(std::move(source))
     {
@@ -103,15 +109,22 @@ public:
             ::munmap(m_map, m_mapBytes);
         else if (m_data)
             ::operator delete(m_data, std::align_val_t(64));
-        else if (char *p = m_converted.load())
+        else if (char *p = m_converted.load(); p && m_source)
             ::operator delete(p, std::align_val_t(64));
         if (m_fd >= 0)
             ::close(m_fd);
     }
 
-    const char *data() const { return m_source ? converted() : m_data; }
+    const char *data() const
+    {
+        if (m_chunks)
+            return flatChunks();
+        return m_source ? converted() : m_data;
+    }
     char *writableData()
     {
+        if (m_chunks)
+            return ownChunks();
         if (m_source) {
             char *p = converted();
             m_sourceWritten.store(true);
@@ -135,7 +148,13 @@ public:
     {
         return m_source && !m_converted.load(std::memory_order_acquire) ? m_source.get() : nullptr;
     }
-    size_t samples() const { return m_source ? m_source->size() : 0; }
+    size_t samples() const { return m_chunks ? m_chunks->size() : m_source ? m_source->size() : 0; }
+    // The chunks while they hold the samples (no mutable access yet).
+    const ChunkStore *pendingChunks() const
+    {
+        return m_chunks && !m_chunksWritten.load(std::memory_order_acquire) ? m_chunks.get()
+                                                                            : nullptr;
+    }
     // A second private mapping of the same file bytes (the first one unwritten).
     std::shared_ptr<SampleBuffer> remap() const
     {
@@ -147,6 +166,53 @@ public:
     }
 
 private:
+    // The chunks as one flat array: the array they all view when they are one unbroken run of
+    // it (an untouched channel: no copy), else a copy made in parallel.
+    const char *flatChunks() const
+    {
+        if (char *p = m_converted.load(std::memory_order_acquire))
+            return p;
+        const std::lock_guard lock(m_convert);
+        if (char *p = m_converted.load(std::memory_order_relaxed))
+            return p;
+        if (!m_bytes)
+            return nullptr;
+        if (auto run = SampleArray::unbrokenRun(*m_chunks)) {
+            m_flat = std::move(*run);
+            m_flatOwned = false;
+        } else {
+            m_flat = SampleArray::uninitialized(m_chunks->dtype(), m_chunks->size());
+            char *out = static_cast<char *>(m_flat.mutableRawData());
+            const size_t item = sampleTypeSize(m_chunks->dtype());
+            forRanges(m_chunks->size(), [&](size_t b, size_t e) {
+                m_chunks->visitRange(b, e, [&](size_t at, auto s) {
+                    std::memcpy(out + at * item, s.data(), s.size() * item);
+                });
+            });
+            m_flatOwned = true;
+        }
+        char *p = const_cast<char *>(static_cast<const char *>(m_flat.rawData()));
+        m_converted.store(p, std::memory_order_release);
+        return p;
+    }
+    // Flat storage of this buffer's own, for writing: a borrowed run is copied (a mapping is
+    // mapped again), and the chunks no longer say what the samples are.
+    char *ownChunks()
+    {
+        flatChunks();
+        const std::lock_guard lock(m_convert);
+        if (!m_chunksWritten.load(std::memory_order_relaxed)) {
+            if (!m_flatOwned) {
+                m_flat = m_flat.copy();
+                m_flatOwned = true;
+            }
+            m_converted.store(static_cast<char *>(m_flat.mutableRawData()),
+                              std::memory_order_release);
+            m_chunksWritten.store(true, std::memory_order_release);
+        }
+        return static_cast<char *>(m_flat.mutableRawData());
+    }
+
     char *converted() const
     {
         if (char *p = m_converted.load(std::memory_order_acquire))
@@ -173,6 +239,10 @@ private:
     mutable std::mutex m_convert;
     mutable std::atomic<char *> m_converted{nullptr};
     std::atomic<bool> m_sourceWritten{false};
+    std::shared_ptr<const ChunkStore> m_chunks;
+    mutable SampleArray m_flat; // the chunks' flat view, once made
+    mutable bool m_flatOwned = false;
+    std::atomic<bool> m_chunksWritten{false};
     char *m_map = nullptr;
     size_t m_mapBytes = 0;
     int m_fd = -1;
@@ -185,6 +255,7 @@ struct SampleWindow {
     std::mutex mutex;
     std::atomic<const void *> ready{nullptr};
     std::unique_ptr<std::byte[]> data; // new[] storage is aligned for either type
+    SampleArray held;                  // or the samples of a chunked array's range
 };
 
 namespace {
@@ -243,6 +314,90 @@ const SampleSource *SampleArray::lazySource() const
     if (source && m_window && m_window->ready.load(std::memory_order_acquire))
         return nullptr;
     return source;
+}
+
+SampleArray SampleArray::fromChunks(const ChunkStore &store)
+{
+    SampleArray a;
+    a.m_type = store.dtype();
+    a.m_size = store.size();
+    a.m_buffer = std::make_shared<SampleBuffer>(std::make_shared<const ChunkStore>(store));
+    return a;
+}
+
+bool SampleArray::isChunked() const
+{
+    return pendingChunks() != nullptr;
+}
+
+const ChunkStore *SampleArray::pendingChunks() const
+{
+    return m_buffer ? m_buffer->pendingChunks() : nullptr;
+}
+
+ChunkStore SampleArray::chunks() const
+{
+    const ChunkStore *held = pendingChunks();
+    if (!held)
+        return ChunkStore(*this);
+    ChunkStore out = held->snapshot();
+    if (m_offset + m_size < out.size())
+        out.erase(m_offset + m_size, out.size());
+    if (m_offset > 0)
+        out.erase(0, m_offset);
+    return out;
+}
+
+std::optional<SampleArray> SampleArray::unbrokenRun(const ChunkStore &store)
+{
+    const SampleBuffer *buffer = nullptr;
+    size_t start = 0, next = 0;
+    for (size_t i = 0; i < store.stretchCount(); ++i) {
+        const SampleChunk &c = *store.stretchChunk(i);
+        if (c.kind != SampleChunk::Kind::Source || !c.source.m_buffer)
+            return std::nullopt;
+        const size_t at = c.source.m_offset + store.stretchOffset(i);
+        if (i == 0) {
+            buffer = c.source.m_buffer.get();
+            start = next = at;
+        } else if (c.source.m_buffer.get() != buffer || at != next) {
+            return std::nullopt;
+        }
+        next = at + (store.stretchRange(i).second - store.stretchRange(i).first);
+    }
+    if (!buffer)
+        return std::nullopt;
+    SampleArray run = store.stretchChunk(0)->source;
+    run.m_offset = start;
+    run.m_size = next - start;
+    // Part of a lazy source converts only its own range when viewed flat, as a slice does.
+    run.m_window = buffer->pendingSource() && (start != 0 || run.m_size != buffer->samples())
+                       ? std::make_shared<SampleWindow>()
+                       : nullptr;
+    return run;
+}
+
+void SampleArray::visitStretches(size_t first, size_t count, StretchVisitor v) const
+{
+    const ChunkStore &store = *pendingChunks();
+    const size_t begin = m_offset + first, end = begin + count;
+    for (size_t i = store.stretchIndex(begin); i < store.stretchCount(); ++i) {
+        const auto [a, b] = store.stretchRange(i);
+        if (a >= end)
+            break;
+        const size_t from = std::max(begin, a), to = std::min(end, b);
+        const SampleChunk &c = *store.stretchChunk(i);
+        const size_t at = store.stretchOffset(i) + (from - a);
+        if (c.kind == SampleChunk::Kind::Source) {
+            // A lazy source converts piece by piece here too.
+            c.source.visitChunks(at, to - from, [&](size_t k, auto s) {
+                v.call(v.context, from - m_offset + (k - at), s.data(), s.size());
+            });
+        } else {
+            c.visit(at, to - from,
+                    [&](auto s) { v.call(v.context, from - m_offset, s.data(), s.size()); });
+        }
+    }
 }
 
 SampleArray SampleArray::uninitialized(SampleType type, size_t n)
@@ -346,6 +501,22 @@ const void *SampleArray::rawData() const
 {
     if (!m_buffer)
         return nullptr;
+    if (m_window && m_buffer->pendingChunks()) {
+        // A range of a chunked array: its own run of a source array, or a copy of it.
+        SampleWindow &w = *m_window;
+        if (const void *p = w.ready.load(std::memory_order_acquire))
+            return p;
+        const std::lock_guard lock(w.mutex);
+        if (const void *p = w.ready.load(std::memory_order_relaxed))
+            return p;
+        if (m_size == 0)
+            return nullptr;
+        const ChunkStore range = chunks();
+        auto run = unbrokenRun(range);
+        w.held = run ? std::move(*run) : range.toArray(0, m_size);
+        w.ready.store(w.held.rawData(), std::memory_order_release);
+        return w.ready.load(std::memory_order_relaxed);
+    }
     if (m_window && m_buffer->pendingSource()) {
         SampleWindow &w = *m_window;
         if (const void *p = w.ready.load(std::memory_order_acquire))
@@ -376,6 +547,8 @@ double SampleArray::at(size_t i) const
     if (i >= m_size)
         throw std::out_of_range("index " + std::to_string(i) + " is out of bounds for size " +
                                 std::to_string(m_size));
+    if (const ChunkStore *store = pendingChunks())
+        return store->at(m_offset + i);
     if (const SampleSource *source = lazySource()) {
         if (m_type == SampleType::Float64) {
             double v = 0;
@@ -397,7 +570,7 @@ SampleArray SampleArray::slice(size_t start, size_t end) const
     a.m_offset = m_offset + start;
     a.m_size = end - start;
     // A part of a lazy array converts only its own range when viewed flat.
-    if (m_buffer && m_buffer->pendingSource() &&
+    if (m_buffer && (m_buffer->pendingSource() || m_buffer->pendingChunks()) &&
         (a.m_offset != 0 || a.m_size != m_buffer->samples()))
         a.m_window = std::make_shared<SampleWindow>();
     else
@@ -407,6 +580,8 @@ SampleArray SampleArray::slice(size_t start, size_t end) const
 
 SampleArray SampleArray::copy() const
 {
+    if (pendingChunks())
+        return fromChunks(chunks());
     if (m_buffer && m_buffer->lazy()) {
         // The source never changes: a copy reads it too.
         SampleArray a = *this;
