@@ -14,6 +14,7 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <utility>
 
 namespace orvane {
 
@@ -105,6 +106,8 @@ public:
     SampleBuffer &operator=(const SampleBuffer &) = delete;
     ~SampleBuffer()
     {
+        if (m_region)
+            ::munmap(m_region, m_regionBytes);
         if (m_map)
             ::munmap(m_map, m_mapBytes);
         else if (m_data)
@@ -167,7 +170,9 @@ public:
 
 private:
     // The chunks as one flat array: the array they all view when they are one unbroken run of
-    // it (an untouched channel: no copy), else a copy made in parallel.
+    // it (an untouched channel: no copy); else one address range over them in which every
+    // stretch held in a file (a mapped source, a spilled chunk) is that file mapped again, so
+    // a written trace costs the pages read, not a copy; the rest is copied in.
     const char *flatChunks() const
     {
         if (char *p = m_converted.load(std::memory_order_acquire))
@@ -177,40 +182,124 @@ private:
             return p;
         if (!m_bytes)
             return nullptr;
+        char *p = nullptr;
         if (auto run = SampleArray::unbrokenRun(*m_chunks)) {
             m_flat = std::move(*run);
-            m_flatOwned = false;
+            p = const_cast<char *>(static_cast<const char *>(m_flat.rawData()));
         } else {
-            m_flat = SampleArray::uninitialized(m_chunks->dtype(), m_chunks->size());
-            char *out = static_cast<char *>(m_flat.mutableRawData());
-            const size_t item = sampleTypeSize(m_chunks->dtype());
-            forRanges(m_chunks->size(), [&](size_t b, size_t e) {
-                m_chunks->visitRange(b, e, [&](size_t at, auto s) {
-                    std::memcpy(out + at * item, s.data(), s.size() * item);
-                });
-            });
-            m_flatOwned = true;
+            p = assemble();
         }
-        char *p = const_cast<char *>(static_cast<const char *>(m_flat.rawData()));
         m_converted.store(p, std::memory_order_release);
         return p;
     }
+
+    // Where stretch i of the chunks lies in a file: descriptor and byte offset.
+    struct Backing {
+        int fd = -1;
+        uint64_t offset = 0;
+    };
+    static std::optional<Backing> backingOf(const ChunkStore &s, size_t i)
+    {
+        const SampleChunk &c = *s.stretchChunk(i);
+        const uint64_t item = sampleTypeSize(c.type);
+        if (c.kind == SampleChunk::Kind::Spilled && c.fd >= 0)
+            return Backing{c.fd, c.fileOffset + s.stretchOffset(i) * item};
+        if (c.kind != SampleChunk::Kind::Source || !c.source.m_buffer)
+            return std::nullopt;
+        const SampleBuffer &b = *c.source.m_buffer;
+        if (!b.m_map || b.m_writable || b.m_fd < 0)
+            return std::nullopt;
+        return Backing{b.m_fd, b.m_fileOffset + (c.source.m_offset + s.stretchOffset(i)) * item};
+    }
+
+    char *assemble() const
+    {
+        const ChunkStore &s = *m_chunks;
+        const size_t item = sampleTypeSize(s.dtype());
+        const size_t page = size_t(::sysconf(_SC_PAGESIZE));
+        const size_t bytes = (m_bytes + page - 1) / page * page;
+        // The reserve is charged to nothing (a writable one the size of a recording larger
+        // than memory may be refused); only the pages copied into become anonymous memory.
+        void *r =
+            ::mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (r == MAP_FAILED)
+            throw std::bad_alloc();
+        char *base = static_cast<char *>(r);
+        struct Reserve {
+            char *base;
+            size_t bytes;
+            ~Reserve()
+            {
+                if (base)
+                    ::munmap(base, bytes);
+            }
+        } reserve{base, bytes};
+        std::vector<std::pair<size_t, size_t>> copies; // sample ranges
+        for (size_t i = 0; i < s.stretchCount(); ++i) {
+            const auto [a, e] = s.stretchRange(i);
+            const size_t from = a * item, to = e * item;
+            const auto backing = backingOf(s, i);
+            // Whole pages inside the stretch (to the reserve's end for the last one) are
+            // mapped from the file where the file's page grid lines up with ours.
+            size_t mapFrom = 0, mapTo = 0;
+            if (backing && from % page == backing->offset % page) {
+                mapFrom = (from + page - 1) / page * page;
+                mapTo = e == s.size() ? bytes : to / page * page;
+            }
+            if (mapFrom < mapTo &&
+                ::mmap(base + mapFrom, mapTo - mapFrom, PROT_READ, MAP_PRIVATE | MAP_FIXED,
+                       backing->fd, off_t(backing->offset + (mapFrom - from))) != MAP_FAILED) {
+                if (from < mapFrom)
+                    copies.emplace_back(a, mapFrom / item);
+                if (mapTo < to)
+                    copies.emplace_back(mapTo / item, e);
+                continue;
+            }
+            if (mapFrom < mapTo) // a failed fixed map may have left a hole: fill it again
+                ::mmap(base + mapFrom, mapTo - mapFrom, PROT_NONE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED, -1, 0);
+            copies.emplace_back(a, e);
+        }
+        for (const auto &[a, e] : copies) {
+            const size_t from = a * item / page * page;
+            const size_t to = std::min(bytes, (e * item + page - 1) / page * page);
+            if (::mprotect(base + from, to - from, PROT_READ | PROT_WRITE) != 0)
+                throw std::bad_alloc();
+        }
+        parallel::run(copies.size(), [&](size_t k) {
+            s.visitRange(copies[k].first, copies[k].second, [&](size_t at, auto v) {
+                std::memcpy(base + at * item, v.data(), v.size() * item);
+            });
+        });
+        m_region = std::exchange(reserve.base, nullptr);
+        m_regionBytes = bytes;
+        return base;
+    }
+
     // Flat storage of this buffer's own, for writing: a borrowed run is copied (a mapping is
-    // mapped again), and the chunks no longer say what the samples are.
+    // mapped again), an assembled range turns copy-on-write (copied when that cannot be had),
+    // and the chunks no longer say what the samples are.
     char *ownChunks()
     {
         flatChunks();
         const std::lock_guard lock(m_convert);
         if (!m_chunksWritten.load(std::memory_order_relaxed)) {
-            if (!m_flatOwned) {
+            char *p = nullptr;
+            if (!m_region) {
                 m_flat = m_flat.copy();
-                m_flatOwned = true;
+                p = static_cast<char *>(m_flat.mutableRawData());
+            } else if (::mprotect(m_region, m_regionBytes, PROT_READ | PROT_WRITE) == 0) {
+                p = m_region;
+            } else {
+                // More than the commit limit allows as private writable pages: a copy.
+                m_flat = SampleArray::uninitialized(m_chunks->dtype(), m_chunks->size());
+                p = static_cast<char *>(m_flat.mutableRawData());
+                std::memcpy(p, m_region, m_bytes);
             }
-            m_converted.store(static_cast<char *>(m_flat.mutableRawData()),
-                              std::memory_order_release);
+            m_converted.store(p, std::memory_order_release);
             m_chunksWritten.store(true, std::memory_order_release);
         }
-        return static_cast<char *>(m_flat.mutableRawData());
+        return m_converted.load(std::memory_order_relaxed);
     }
 
     char *converted() const
@@ -240,8 +329,9 @@ private:
     mutable std::atomic<char *> m_converted{nullptr};
     std::atomic<bool> m_sourceWritten{false};
     std::shared_ptr<const ChunkStore> m_chunks;
-    mutable SampleArray m_flat; // the chunks' flat view, once made
-    mutable bool m_flatOwned = false;
+    mutable SampleArray m_flat;       // the chunks' flat view, once made, unless assembled
+    mutable char *m_region = nullptr; // the assembled range
+    mutable size_t m_regionBytes = 0;
     std::atomic<bool> m_chunksWritten{false};
     char *m_map = nullptr;
     size_t m_mapBytes = 0;

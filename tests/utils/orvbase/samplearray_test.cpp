@@ -407,3 +407,73 @@ TEST(ChunkedSampleArray, lazySourcesConvertOnlyTheRangesRead)
     EXPECT_EQ(a.at(n - 1), CountingSource::value(n - 1));
     EXPECT_EQ(a.toDoubles()[2 * k], double(CountingSource::value(2 * k)));
 }
+
+// The file mapped at address p, "" for anonymous memory (from /proc/self/maps).
+std::string fileMappedAt(const void *p)
+{
+    std::ifstream maps("/proc/self/maps");
+    const auto at = reinterpret_cast<uintptr_t>(p);
+    for (std::string line; std::getline(maps, line);) {
+        uintptr_t from = 0, to = 0;
+        if (std::sscanf(line.c_str(), "%lx-%lx", &from, &to) != 2 || at < from || at >= to)
+            continue;
+        const auto slash = line.find('/');
+        return slash == std::string::npos ? std::string() : line.substr(slash);
+    }
+    return "unmapped";
+}
+
+// A written trace's flat view maps the file pages its stretches lie in (the recording, the
+// spill file) rather than copying them; in-place writes then copy only the pages written.
+TEST(ChunkedSampleArray, flatViewsOfWrittenTracesKeepEveryValue)
+{
+    QTemporaryDir dir;
+    const std::string path = (dir.path() + "/trace.f32").toStdString();
+    const size_t page = 1024, n = 5 * page + 100; // chunks of one 4 KiB page of float32
+    std::vector<float> r(n);
+    std::iota(r.begin(), r.end(), 0.f);
+    {
+        std::ofstream f(path, std::ios::binary);
+        f.write(reinterpret_cast<const char *>(r.data()), std::streamsize(r.size() * 4));
+    }
+    const SampleArray mapped = SampleArray::mapFile(path, 0, n, SampleType::Float32);
+    struct Case {
+        const char *what;
+        size_t writeAt, writeCount;
+        size_t eraseFrom, eraseTo; // applied after the write
+        bool spill;
+    } cases[] = {
+        {"a spilled whole chunk", page, page, 0, 0, true},
+        {"a heap piece across chunks", page - 3, 10, 0, 0, false},
+        {"spilled, into the short tail", 5 * page + 10, 90, 0, 0, true},
+        {"spilled, then shifted off the page grid", 2 * page, page, 5, 6, true},
+    };
+    for (const Case &c : cases) {
+        ChunkStore store(mapped, page);
+        std::vector<float> values(c.writeCount, -7.f);
+        store.write(c.writeAt, std::span<const float>(values));
+        if (c.spill)
+            EXPECT_GT(store.spill(dir.path().toStdString()), 0u) << c.what;
+        store.erase(c.eraseFrom, c.eraseTo);
+        std::vector<double> want(r.begin(), r.end());
+        std::fill_n(want.begin() + std::ptrdiff_t(c.writeAt), c.writeCount, -7.0);
+        want.erase(want.begin() + std::ptrdiff_t(c.eraseFrom),
+                   want.begin() + std::ptrdiff_t(c.eraseTo));
+
+        SampleArray a = SampleArray::fromChunks(store);
+        const SampleArray backup = a.copy();
+        const auto flat = a.floats();
+        EXPECT_EQ(std::vector<double>(flat.begin(), flat.end()), want) << c.what;
+        if (c.eraseTo == 0) {
+            EXPECT_EQ(fileMappedAt(flat.data() + 3 * page), path) << c.what;
+            if (c.spill)
+                EXPECT_NE(fileMappedAt(flat.data() + c.writeAt + 10).find(".orvane-samples-"),
+                          std::string::npos)
+                    << c.what;
+        }
+        a.mutableView<float>()[n - 50] = 1e6f;
+        EXPECT_EQ(a.at(n - 50), 1e6) << c.what;
+        EXPECT_EQ(backup.at(n - 50), want[n - 50]) << c.what;
+        EXPECT_EQ(mapped.at(n - 50), double(r[n - 50])) << c.what;
+    }
+}
