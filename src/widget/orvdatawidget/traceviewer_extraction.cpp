@@ -1,5 +1,5 @@
-// Event extraction and signal cutting from the recording viewer. The run takes a copy of the
-// cursor range (or the channel) and runs the step models or the cutting on a worker; the event
+// Event extraction and signal cutting from the recording viewer. The run takes a snapshot of
+// the cursor range (or the channel) and runs the step models or the cutting on a worker; the event
 // table comes back as a workbook for the project, the cut events as MAT files in a folder, and
 // the "manual" model's events, paired with the samples they index, go to the toolbox.
 
@@ -9,6 +9,7 @@
 #include "utils/orvbase/orvtbdict.h"
 #include "widget/basewidget/asker.h"
 #include "widget/divizadeduvovur/stepfitting/stepfitting.h"
+#include "widget/orvdatawidget/traceviewer_p.h"
 #include "widget/toolwidget/parameterinput.h"
 
 #include <QDateTime>
@@ -138,10 +139,10 @@ void Traceviewer::runsignalExtraction(bool flag, const std::optional<ValueDict> 
     if (parm.at("dataspan").toBool()) {
         range = {c1, c2};
         initialTime = c1 * 1000;
-        data = model->maskdata();
+        data = snapshotOf(model->maskdata());
     } else {
         range = {0, -1};
-        data = ch.data();
+        data = snapshotOf(ch.data());
     }
     if (data.empty())
         return refuse(what, "the range holds no samples; place the second cursor right of the "

@@ -1,6 +1,7 @@
 #include "widget/orvdatawidget/tracewindow.h"
 
 #include "ui_traceviewer.h"
+#include "utils/orvbase/chunkstore.h"
 #include "widget/basewidget/asker.h"
 #include "widget/workspacewidget.h"
 
@@ -534,6 +535,12 @@ void Tracewindow::setmodel(OrvSamDataPtr datas)
 {
     if (!datas)
         throw std::invalid_argument("no recording given to the recording window");
+    // Channels are held in chunks, so the backup is a snapshot and an edit copies only the
+    // chunks it touches; the samples stay where they are (a mapping stays a mapping).
+    for (const auto &sweep : *datas)
+        for (const auto &[name, ch] : sweep.second->channelDict())
+            if (!ch->data().isChunked())
+                ch->setData(SampleArray::fromChunks(ChunkStore(ch->data())));
     backupdata = datas->deepCopy();
     model = std::make_unique<Tracemodel>(datas);
     currentview = {std::nullopt, std::nullopt};
