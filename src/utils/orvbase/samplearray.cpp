@@ -15,6 +15,7 @@
 #include <mutex>
 #include <new>
 #include <utility>
+#include <vector>
 
 namespace orvane {
 
@@ -57,6 +58,22 @@ void readSource(const SampleSource &source, size_t first, size_t n, void *out)
     });
 }
 
+// Lets the kernel take the whole pages of [p, p + bytes) of a file mapping out of this
+// process's resident memory; they come back from the page cache when touched again. Only for
+// mappings nothing was written into (a private page written would be lost).
+void dropFilePages(const void *p, size_t bytes)
+{
+    const uintptr_t page = uintptr_t(::sysconf(_SC_PAGESIZE));
+    const uintptr_t a = (uintptr_t(p) + page - 1) / page * page;
+    const uintptr_t e = (uintptr_t(p) + bytes) / page * page;
+    if (e > a)
+        ::madvise(reinterpret_cast<void *>(a), e - a, MADV_DONTNEED);
+}
+
+// A long pass drops the file pages it read behind it: a recording read once end to end then
+// holds no more resident memory than the piece being read.
+constexpr size_t kDropBehindBytes = size_t(1) << 20;
+
 } // namespace
 
 void SampleSource::read(size_t, std::span<float>) const
@@ -82,6 +99,15 @@ public:
     explicit SampleBuffer(std::shared_ptr<const SampleSource> source)
         : m_bytes(source->size() * sampleTypeSize(source->dtype())), m_source(std::move(source))
     {
+    }
+    // Takes over a vector's storage: no copy.
+    template <class T>
+    explicit SampleBuffer(std::vector<T> v)
+        : m_bytes(v.size() * sizeof(T)), m_vector(std::make_shared<std::vector<T>>(std::move(v)))
+    {
+        if (m_bytes)
+            m_data =
+                reinterpret_cast<char *>(static_cast<std::vector<T> *>(m_vector.get())->data());
     }
     explicit SampleBuffer(size_t bytes) : m_bytes(bytes)
     {
@@ -110,7 +136,7 @@ public:
             ::munmap(m_region, m_regionBytes);
         if (m_map)
             ::munmap(m_map, m_mapBytes);
-        else if (m_data)
+        else if (m_data && !m_vector)
             ::operator delete(m_data, std::align_val_t(64));
         else if (char *p = m_converted.load(); p && m_source)
             ::operator delete(p, std::align_val_t(64));
@@ -152,6 +178,25 @@ public:
         return m_source && !m_converted.load(std::memory_order_acquire) ? m_source.get() : nullptr;
     }
     size_t samples() const { return m_chunks ? m_chunks->size() : m_source ? m_source->size() : 0; }
+    // The pages read from files leave this process's resident memory (see dropFilePages).
+    void releaseFilePages() const
+    {
+        if (m_map && !m_writable) {
+            dropFilePages(m_map, m_mapBytes);
+            return;
+        }
+        if (!pendingChunks() || !m_converted.load(std::memory_order_acquire))
+            return;
+        const std::lock_guard lock(m_convert);
+        if (m_region) {
+            for (const auto &[from, to] : m_regionFiles)
+                dropFilePages(m_region + from, to - from);
+        } else if (m_flat.m_buffer) {
+            m_flat.m_buffer->releaseFilePages();
+        }
+    }
+    // Where a stretch visited from `p` lies in a file mapping nothing was written into.
+    bool unwrittenMapping() const { return m_map && !m_writable; }
     // The chunks while they hold the samples (no mutable access yet).
     const ChunkStore *pendingChunks() const
     {
@@ -234,7 +279,8 @@ private:
                     ::munmap(base, bytes);
             }
         } reserve{base, bytes};
-        std::vector<std::pair<size_t, size_t>> copies; // sample ranges
+        std::vector<std::pair<size_t, size_t>> copies;     // sample ranges
+        std::vector<std::pair<size_t, size_t>> fileRanges; // byte ranges mapped from files
         for (size_t i = 0; i < s.stretchCount(); ++i) {
             const auto [a, e] = s.stretchRange(i);
             const size_t from = a * item, to = e * item;
@@ -249,6 +295,7 @@ private:
             if (mapFrom < mapTo &&
                 ::mmap(base + mapFrom, mapTo - mapFrom, PROT_READ, MAP_PRIVATE | MAP_FIXED,
                        backing->fd, off_t(backing->offset + (mapFrom - from))) != MAP_FAILED) {
+                fileRanges.emplace_back(mapFrom, mapTo);
                 if (from < mapFrom)
                     copies.emplace_back(a, mapFrom / item);
                 if (mapTo < to)
@@ -273,6 +320,7 @@ private:
         });
         m_region = std::exchange(reserve.base, nullptr);
         m_regionBytes = bytes;
+        m_regionFiles = std::move(fileRanges);
         return base;
     }
 
@@ -328,10 +376,12 @@ private:
     mutable std::mutex m_convert;
     mutable std::atomic<char *> m_converted{nullptr};
     std::atomic<bool> m_sourceWritten{false};
+    std::shared_ptr<void> m_vector; // a vector whose storage m_data is
     std::shared_ptr<const ChunkStore> m_chunks;
     mutable SampleArray m_flat;       // the chunks' flat view, once made, unless assembled
     mutable char *m_region = nullptr; // the assembled range
     mutable size_t m_regionBytes = 0;
+    mutable std::vector<std::pair<size_t, size_t>> m_regionFiles;
     std::atomic<bool> m_chunksWritten{false};
     char *m_map = nullptr;
     size_t m_mapBytes = 0;
@@ -425,6 +475,12 @@ const ChunkStore *SampleArray::pendingChunks() const
     return m_buffer ? m_buffer->pendingChunks() : nullptr;
 }
 
+void SampleArray::releaseResidentPages() const
+{
+    if (m_buffer)
+        m_buffer->releaseFilePages();
+}
+
 ChunkStore SampleArray::chunks() const
 {
     const ChunkStore *held = pendingChunks();
@@ -478,14 +534,21 @@ void SampleArray::visitStretches(size_t first, size_t count, StretchVisitor v) c
         const size_t from = std::max(begin, a), to = std::min(end, b);
         const SampleChunk &c = *store.stretchChunk(i);
         const size_t at = store.stretchOffset(i) + (from - a);
+        const size_t item = itemSize();
+        const bool long_ = (to - from) * item >= kDropBehindBytes;
         if (c.kind == SampleChunk::Kind::Source) {
             // A lazy source converts piece by piece here too.
             c.source.visitChunks(at, to - from, [&](size_t k, auto s) {
                 v.call(v.context, from - m_offset + (k - at), s.data(), s.size());
+                if (long_ && c.source.m_buffer->unwrittenMapping())
+                    dropFilePages(s.data(), s.size() * item);
             });
         } else {
-            c.visit(at, to - from,
-                    [&](auto s) { v.call(v.context, from - m_offset, s.data(), s.size()); });
+            c.visit(at, to - from, [&](auto s) {
+                v.call(v.context, from - m_offset, s.data(), s.size());
+                if (long_ && c.kind == SampleChunk::Kind::Spilled)
+                    dropFilePages(s.data(), s.size() * item);
+            });
         }
     }
 }
@@ -526,14 +589,23 @@ SampleArray SampleArray::fromSpan(std::span<const double> v)
     return a;
 }
 
+// The vector's storage is kept as it is: a long filter result is not copied once more.
 SampleArray SampleArray::fromVector(std::vector<float> v)
 {
-    return fromSpan(std::span<const float>(v));
+    SampleArray a;
+    a.m_type = SampleType::Float32;
+    a.m_size = v.size();
+    a.m_buffer = std::make_shared<SampleBuffer>(std::move(v));
+    return a;
 }
 
 SampleArray SampleArray::fromVector(std::vector<double> v)
 {
-    return fromSpan(std::span<const double>(v));
+    SampleArray a;
+    a.m_type = SampleType::Float64;
+    a.m_size = v.size();
+    a.m_buffer = std::make_shared<SampleBuffer>(std::move(v));
+    return a;
 }
 
 SampleArray SampleArray::mapFile(const std::string &path, uint64_t offset, size_t count,

@@ -100,6 +100,11 @@ public:
     // The samples as a chunk store: a chunked array's own chunks (this range of them), any
     // other array viewed in chunks without a copy. Writes to the store are not seen here.
     ChunkStore chunks() const;
+    // Lets the kernel take the pages this array's flat view read from files (a mapped
+    // recording, spilled chunks) out of the process's resident memory, after a long pass over
+    // them; they are read again from the page cache when touched. Written and anonymous memory
+    // stay as they are.
+    void releaseResidentPages() const;
     // True when both arrays view the same storage.
     bool sharesStorage(const SampleArray &other) const { return m_buffer == other.m_buffer; }
 

@@ -477,3 +477,41 @@ TEST(ChunkedSampleArray, flatViewsOfWrittenTracesKeepEveryValue)
         EXPECT_EQ(mapped.at(n - 50), double(r[n - 50])) << c.what;
     }
 }
+
+// Releasing resident pages after a long pass drops only pages the files hold again: samples
+// copied in or written in place (which the file does not hold) keep their values.
+TEST(ChunkedSampleArray, releasingResidentPagesKeepsEverySample)
+{
+    QTemporaryDir dir;
+    const std::string path = (dir.path() + "/trace.f32").toStdString();
+    const size_t page = 1024, n = 600 * page; // long enough for passes to drop behind them
+    std::vector<float> r(n);
+    std::iota(r.begin(), r.end(), 0.f);
+    {
+        std::ofstream f(path, std::ios::binary);
+        f.write(reinterpret_cast<const char *>(r.data()), std::streamsize(r.size() * 4));
+    }
+    const SampleArray mapped = SampleArray::mapFile(path, 0, n, SampleType::Float32);
+    ChunkStore store(mapped, 300 * page);
+    std::vector<float> spilled(300 * page, -1.f), heap(5, -2.f);
+    store.write(0, std::span<const float>(spilled));
+    store.spill(dir.path().toStdString());
+    store.write(400 * page + 3, std::span<const float>(heap));
+    std::vector<double> want(r.begin(), r.end());
+    std::fill_n(want.begin(), 300 * page, -1.0);
+    std::fill_n(want.begin() + 400 * page + 3, 5, -2.0);
+
+    const SampleArray a = SampleArray::fromChunks(store);
+    EXPECT_EQ(a.toDoubles(), want); // drops behind as it reads
+    const auto flat = a.floats();
+    a.releaseResidentPages();
+    EXPECT_EQ(std::vector<double>(flat.begin(), flat.end()), want);
+
+    SampleArray written = mapped.copy();
+    written.mutableView<float>()[7] = 99;
+    written.releaseResidentPages();
+    EXPECT_EQ(written.at(7), 99.0);
+    mapped.floats();
+    mapped.releaseResidentPages();
+    EXPECT_EQ(mapped.toDoubles(), std::vector<double>(r.begin(), r.end()));
+}
