@@ -663,6 +663,10 @@ void Tracewindow::updateplot(bool autoscaleView)
         if (l)
             l->setVisible(true);
     guessbaselineandsignal();
+    // The pyramid has read the whole trace once: its file pages need not stay resident (the
+    // frames read only the stretch on screen).
+    if (!sameTrace)
+        m_drawn.releaseResidentPages();
     if (autoscaleView)
         autoscale();
     else
