@@ -29,6 +29,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include <unistd.h>
+
 Q_LOGGING_CATEGORY(lcTracewindow, "orvane.widget.orvdatawidget.tracewindow")
 
 namespace orvane::gui {
@@ -663,9 +665,11 @@ void Tracewindow::updateplot(bool autoscaleView)
         if (l)
             l->setVisible(true);
     guessbaselineandsignal();
-    // The pyramid has read the whole trace once: its file pages need not stay resident (the
-    // frames read only the stretch on screen).
-    if (!sameTrace)
+    // The pyramid has read the whole trace once. A trace too long to stay resident beside
+    // everything else lets those file pages go (the frames read only the stretch on screen);
+    // a shorter one keeps them, so that zooming in costs no page faults.
+    static const double memory = double(::sysconf(_SC_PHYS_PAGES)) * double(::sysconf(_SC_PAGESIZE));
+    if (!sameTrace && double(m_drawn.nbytes()) > memory / 4)
         m_drawn.releaseResidentPages();
     if (autoscaleView)
         autoscale();
