@@ -666,10 +666,13 @@ void Tracewindow::updateplot(bool autoscaleView)
             l->setVisible(true);
     guessbaselineandsignal();
     // The pyramid has read the whole trace once. A trace too long to stay resident beside
-    // everything else lets those file pages go (the frames read only the stretch on screen);
-    // a shorter one keeps them, so that zooming in costs no page faults.
-    static const double memory = double(::sysconf(_SC_PHYS_PAGES)) * double(::sysconf(_SC_PAGESIZE));
-    if (!sameTrace && double(m_drawn.nbytes()) > memory / 4)
+    // everything else, or one read back from spilled chunks, lets those file pages go (the
+    // frames read only the stretch on screen); a recording as opened keeps them, so that
+    // zooming in costs no page faults.
+    static const double memory =
+        double(::sysconf(_SC_PHYS_PAGES)) * double(::sysconf(_SC_PAGESIZE));
+    if (!sameTrace &&
+        (double(m_drawn.nbytes()) > memory / 4 || m_drawn.chunks().spilledBytes() > 0))
         m_drawn.releaseResidentPages();
     if (autoscaleView)
         autoscale();
