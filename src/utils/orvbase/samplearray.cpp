@@ -71,7 +71,7 @@ void dropFilePages(const void *p, size_t bytes)
 }
 
 // A long pass drops the file pages it read behind it: a recording read once end to end then
-// holds no more resident memory than the piece being read.
+// holds no more resident memory than the stretch being read.
 constexpr size_t kDropBehindBytes = size_t(1) << 20;
 
 } // namespace
@@ -537,7 +537,7 @@ void SampleArray::visitStretches(size_t first, size_t count, StretchVisitor v) c
         const size_t item = itemSize();
         const bool long_ = (to - from) * item >= kDropBehindBytes;
         if (c.kind == SampleChunk::Kind::Source) {
-            // A lazy source converts piece by piece here too.
+            // A lazy source converts chunk by chunk here too.
             c.source.visitChunks(at, to - from, [&](size_t k, auto s) {
                 v.call(v.context, from - m_offset + (k - at), s.data(), s.size());
                 if (long_ && c.source.m_buffer->unwrittenMapping())

@@ -61,22 +61,22 @@ SampleArray writtenRange(const SampleArray &src, size_t first, size_t last, F &&
     ChunkStore store = src.chunks();
     auto write = [&](auto zero) {
         using T = decltype(zero);
-        // Pieces are the stretches the range meets, so each chunk is copied once; a batch of
+        // Parts are the stretches the range meets, so each chunk is copied once; a batch of
         // them is computed in parallel, then written in order.
-        std::vector<std::pair<size_t, size_t>> pieces;
+        std::vector<std::pair<size_t, size_t>> parts;
         for (size_t i = store.stretchIndex(first); i < store.stretchCount(); ++i) {
             const auto [a, b] = store.stretchRange(i);
             if (a >= last)
                 break;
-            pieces.emplace_back(std::max(a, first), std::min(b, last));
+            parts.emplace_back(std::max(a, first), std::min(b, last));
         }
         constexpr size_t batch = 16;
         std::vector<std::vector<T>> values(batch);
         size_t held = 0;
-        for (size_t p = 0; p < pieces.size(); p += batch) {
-            const size_t count = std::min(batch, pieces.size() - p);
+        for (size_t p = 0; p < parts.size(); p += batch) {
+            const size_t count = std::min(batch, parts.size() - p);
             parallel::run(count, [&](size_t k) {
-                const auto [b, e] = pieces[p + k];
+                const auto [b, e] = parts[p + k];
                 auto &out = values[k];
                 out.resize(e - b);
                 src.visitChunks(b, e - b, [&](size_t at, auto in) {
@@ -85,7 +85,7 @@ SampleArray writtenRange(const SampleArray &src, size_t first, size_t last, F &&
                 });
             });
             for (size_t k = 0; k < count; ++k) {
-                store.write(pieces[p + k].first, std::span<const T>(values[k]));
+                store.write(parts[p + k].first, std::span<const T>(values[k]));
                 held += values[k].size() * sizeof(T);
             }
             if (held >= spillBytes) {

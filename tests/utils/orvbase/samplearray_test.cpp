@@ -444,7 +444,7 @@ TEST(ChunkedSampleArray, flatViewsOfWrittenTracesKeepEveryValue)
         bool spill;
     } cases[] = {
         {"a spilled whole chunk", page, page, 0, 0, true},
-        {"a heap piece across chunks", page - 3, 10, 0, 0, false},
+        {"a heap write across chunks", page - 3, 10, 0, 0, false},
         {"spilled, into the short tail", 5 * page + 10, 90, 0, 0, true},
         {"spilled, then shifted off the page grid", 2 * page, page, 5, 6, true},
     };
