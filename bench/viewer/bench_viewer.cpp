@@ -3,13 +3,13 @@
 // file in the page cache, then the frame times of pans and zooms (p50 and p99 of repaints).
 // Ours only: no reference library opens this window. The file is written once into a
 // temporary folder (ORVANE_BENCH_DIR, else the system's) and removed at the end; --huge
-// makes it 1e10 samples (40 GB); --pipeline runs only the peak-memory job of view, filter and
-// extraction on it (try --samples 1e8 first: the filter holds the trace in double). Then the
-// recording viewer's filter preview on 1e7 samples: from the request to the red curve drawn, with
-// the frame times of repaints meanwhile, against scipy's sosfiltfilt of the same filter
-// (bench/viewer/reference.py); and the superlet map the viewer asks for (20 kHz, 100 frequencies to
-// 5 kHz, one column per 1000 samples) on 1e6 samples against the numpy transcription
-// (bench/dsp/reference_superlet.py).
+// makes it ORVANE_BENCH_HUGE_GIB (default 40 GiB) and runs only the job beyond memory; --pipeline
+// runs only the peak-memory job of view, filter and extraction on it (try --samples 1e8 first: the
+// filter holds the trace in double). Then the recording viewer's filter preview on 1e7 samples:
+// from the request to the red curve drawn, with the frame times of repaints meanwhile, against
+// scipy's sosfiltfilt of the same filter (bench/viewer/reference.py); and the superlet map the
+// viewer asks for (20 kHz, 100 frequencies to 5 kHz, one column per 1000 samples) on 1e6 samples
+// against the numpy transcription (bench/dsp/reference_superlet.py).
 
 #include "apps/signalfrequency/superlets.h"
 #include "utils/orvbase/orvdata.h"
@@ -301,6 +301,70 @@ int pipelineJob(const QString &path, size_t n, double fs)
     return filtered && detected ? 0 : 1;
 }
 
+// A line of /proc/self/status in MiB ("RssAnon", "VmHWM").
+double statusMiB(const char *key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith(QByteArray(key) + ':'))
+            return line.mid(int(std::strlen(key)) + 1).trimmed().split(' ').first().toDouble() /
+                   1024.0;
+    return 0;
+}
+
+// --huge: the recording viewer on a recording larger than memory (ORVANE_BENCH_HUGE_GIB,
+// default 40, of float32): open to the first frame, pan frames, and the filter dialog's defaults
+// applied over 40 s between the cursors (its written chunks spill), with the peak resident and
+// the anonymous memory at the end. The file is never read whole into the page cache first.
+int hugeJob(const QString &path, size_t n, double fs)
+{
+    QuietAsker quiet;
+    gui::setAsker(&quiet);
+    gui::Traceviewer v;
+    v.setAttribute(Qt::WA_DeleteOnClose, false);
+    v.resize(1920, 1080);
+    QElapsedTimer clock;
+    clock.start();
+    v.setmodel(mappedRecording(path, n, fs));
+    v.show();
+    v.pw->replot(QCustomPlot::rpImmediateRefresh);
+    const double open = double(clock.nsecsElapsed()) * 1e-9;
+    const double total = double(n - 1) / fs;
+    std::vector<double> pan;
+    v.pw->xAxis->setRange(0, total / 10);
+    for (int i = 0; i < 200; ++i) {
+        clock.start();
+        v.pw->xAxis->moveRange(total / 97);
+        v.pw->replot(QCustomPlot::rpImmediateRefresh);
+        pan.push_back(double(clock.nsecsElapsed()) * 1e-9);
+    }
+    orvdatawidget::DataFilter dialog;
+    ValueDict parm = dialog.getValue();
+    parm.set("index", Value(true));
+    const double from = std::min(total / 2, total - 41);
+    v.cv1->setValue(from);
+    v.cv2->setValue(from + 40);
+    v.model->updatemask(from, from + 40);
+    v.filter();
+    clock.start();
+    v.applyfilter(1, parm);
+    const bool done = waitIdle(v);
+    v.pw->replot(QCustomPlot::rpImmediateRefresh);
+    const double apply = double(clock.nsecsElapsed()) * 1e-9;
+    gui::setAsker(nullptr);
+    std::printf("viewer_huge_%zu: open to first frame %.3f s, pan p50 %s p99 %s, filter apply "
+                "over 40 s %.3f s%s\n",
+                n, open, ms(percentile(pan, 0.5)).c_str(), ms(percentile(pan, 0.99)).c_str(), apply,
+                done ? "" : " (unfinished)");
+    std::printf("viewer_huge_peak_rss: %.0f MiB (file %.0f MiB), anonymous at the end %.0f MiB\n",
+                bench::peakRssMiB(), double(n) * sizeof(float) / 1048576.0, statusMiB("RssAnon"));
+    for (const QString &m : quiet.said)
+        std::printf("  said: %s\n", qPrintable(m.left(160)));
+    return done ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -310,13 +374,22 @@ int main(int argc, char **argv)
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
     size_t n = 1000000000;
-    bool pipeline = false;
+    bool pipeline = false, huge = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--samples") == 0 && i + 1 < argc)
             n = size_t(std::stod(argv[i + 1]));
-        // 1e10 samples (40 GB): more than this machine's memory; not run in CI.
-        if (std::strcmp(argv[i], "--huge") == 0)
-            n = 10000000000ull;
+        // 40 GiB by default: more than this machine's memory; not run in CI.
+        if (std::strcmp(argv[i], "--huge") == 0) {
+            const QByteArray gib = qgetenv("ORVANE_BENCH_HUGE_GIB");
+            const double size = gib.isEmpty() ? 40.0 : gib.toDouble();
+            if (!(size > 0)) {
+                std::fprintf(stderr, "bench_viewer: ORVANE_BENCH_HUGE_GIB '%s' is no size\n",
+                             gib.constData());
+                return 2;
+            }
+            n = size_t(size * double(1 << 30) / sizeof(float));
+            huge = true;
+        }
         if (std::strcmp(argv[i], "--pipeline") == 0)
             pipeline = true;
     }
@@ -341,6 +414,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "bench_viewer: cannot write %s\n", qPrintable(path));
         return 1;
     }
+    if (huge)
+        return hugeJob(path, n, fs);
     warmPageCache(path);
     if (pipeline)
         return pipelineJob(path, n, fs);

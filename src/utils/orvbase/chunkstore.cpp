@@ -108,6 +108,8 @@ std::shared_ptr<SampleChunk> spillChunk(const std::shared_ptr<SpillFile> &file,
     out->type = c.type;
     out->size = c.size;
     out->data = p;
+    out->fd = file->fd();
+    out->fileOffset = uint64_t(at);
     out->storage = std::move(m);
     return out;
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -26,6 +27,10 @@ struct SampleChunk {
     // Otherwise: the samples at `data`, kept alive by `storage`.
     const void *data = nullptr;
     std::shared_ptr<const void> storage;
+    // Kind::Spilled: the file and byte offset the samples lie at (open while `storage` lives),
+    // so a flat view can map them again rather than copy them.
+    int fd = -1;
+    uint64_t fileOffset = 0;
 
     size_t nbytes() const { return size * sampleTypeSize(type); }
     // Calls f(std::span<const float>) or f(std::span<const double>) with [offset, offset + n).
@@ -68,6 +73,15 @@ public:
     {
         return {m_table->starts[i], m_table->starts[i + 1]};
     }
+
+    // The chunk stretch i reads, and the sample of that chunk the stretch starts at.
+    const std::shared_ptr<const SampleChunk> &stretchChunk(size_t i) const
+    {
+        return m_table->stretches[i].chunk;
+    }
+    size_t stretchOffset(size_t i) const { return m_table->stretches[i].offset; }
+    // The stretch holding sample `position` (the last one past the end).
+    size_t stretchIndex(size_t position) const { return stretchAt(position); }
 
     // A structural copy sharing every chunk; later writes to either side are not seen by the
     // other.

@@ -13,13 +13,16 @@
 #include "lib/expr/expr.h"
 #include "lib/parallel/pool.h"
 #include "lib/stats/lowess.h"
+#include "utils/orvbase/chunkstore.h"
 #include "utils/orvbase/orvtbdict.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 #include <numeric>
+#include <optional>
 
 Q_LOGGING_CATEGORY(lcOrvData, "orvane.utils.orvbase.orvdata")
 
@@ -91,6 +94,53 @@ template <class Keep> SampleArray compact(const SampleArray &a, Keep &&keep)
     return out;
 }
 
+// A chunked array without the sorted, disjoint `ranges` and its NaN samples, spliced out of
+// the chunk table (no sample is copied); nothing when NaNs are so scattered that the table
+// would grow past a copy's worth.
+std::optional<SampleArray> dropChunked(const SampleArray &a,
+                                       const std::vector<std::pair<size_t, size_t>> &ranges)
+{
+    constexpr size_t kMostGaps = 4096;
+    const size_t n = a.size();
+    std::vector<std::vector<std::pair<size_t, size_t>>> nans((n + kGrain - 1) / kGrain + 1);
+    std::atomic<bool> scattered{false};
+    forSlices(n, [&](size_t p, size_t b, size_t e) {
+        auto &runs = nans[p];
+        a.visitChunks(b, e - b, [&](size_t at, auto src) {
+            for (size_t j = 0; j < src.size() && !scattered.load(std::memory_order_relaxed); ++j) {
+                if (!std::isnan(src[j]))
+                    continue;
+                if (!runs.empty() && runs.back().second == at + j)
+                    ++runs.back().second;
+                else if (runs.size() < kMostGaps)
+                    runs.emplace_back(at + j, at + j + 1);
+                else
+                    scattered = true;
+            }
+        });
+    });
+    if (scattered)
+        return std::nullopt;
+    std::vector<std::pair<size_t, size_t>> gaps = ranges;
+    for (const auto &runs : nans)
+        gaps.insert(gaps.end(), runs.begin(), runs.end());
+    if (gaps.size() > kMostGaps)
+        return std::nullopt;
+    std::sort(gaps.begin(), gaps.end());
+    std::vector<std::pair<size_t, size_t>> merged;
+    for (const auto &g : gaps) {
+        if (!merged.empty() && g.first <= merged.back().second)
+            merged.back().second = std::max(merged.back().second, g.second);
+        else
+            merged.push_back(g);
+    }
+    ChunkStore store = a.chunks();
+    // From the back, so the positions still ahead stay those of the unshortened array.
+    for (auto it = merged.rbegin(); it != merged.rend(); ++it)
+        store.erase(it->first, it->second);
+    return SampleArray::fromChunks(store);
+}
+
 // Removes the samples inside `ranges` (resolved against n) and every NaN sample.
 SampleArray dropRanges(const SampleArray &a, std::vector<std::pair<size_t, size_t>> ranges)
 {
@@ -108,6 +158,10 @@ SampleArray dropRanges(const SampleArray &a, std::vector<std::pair<size_t, size_
         auto it = std::upper_bound(merged.begin(), merged.end(), std::pair(i, SIZE_MAX));
         return it != merged.begin() && i < std::prev(it)->second;
     };
+    if (a.isChunked()) {
+        if (auto spliced = dropChunked(a, merged))
+            return std::move(*spliced);
+    }
     return compact(a, [&](size_t i, auto v) { return !std::isnan(v) && !inRange(i); });
 }
 
@@ -632,6 +686,18 @@ bool OrvSamData::concatsweep(const std::optional<RangePair> &index)
         for (const auto &ch : list) {
             parts.push_back(index ? (*ch)[*index].data() : ch->data());
             total += parts.back().size();
+        }
+        const bool chunked = std::all_of(parts.begin(), parts.end(), [&](const SampleArray &p) {
+            return p.isChunked() && p.dtype() == head.data().dtype();
+        });
+        if (chunked) {
+            // Chunked sweeps are joined by splicing their tables; no sample moves.
+            ChunkStore store = parts.front().chunks();
+            for (size_t i = 1; i < parts.size(); ++i)
+                store.append(parts[i].chunks());
+            joined.set(name, std::make_shared<OrvChannel>(SampleArray::fromChunks(store),
+                                                          std::move(info)));
+            continue;
         }
         SampleArray out = SampleArray::uninitialized(head.data().dtype(), total);
         size_t at = 0;

@@ -1,6 +1,7 @@
 #include "utils/orvbase/samplearray.h"
 
 #include "lib/parallel/pool.h"
+#include "utils/orvbase/chunkstore.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -13,6 +14,8 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <utility>
+#include <vector>
 
 namespace orvane {
 
@@ -55,6 +58,22 @@ void readSource(const SampleSource &source, size_t first, size_t n, void *out)
     });
 }
 
+// Lets the kernel take the whole pages of [p, p + bytes) of a file mapping out of this
+// process's resident memory; they come back from the page cache when touched again. Only for
+// mappings nothing was written into (a private page written would be lost).
+void dropFilePages(const void *p, size_t bytes)
+{
+    const uintptr_t page = uintptr_t(::sysconf(_SC_PAGESIZE));
+    const uintptr_t a = (uintptr_t(p) + page - 1) / page * page;
+    const uintptr_t e = (uintptr_t(p) + bytes) / page * page;
+    if (e > a)
+        ::madvise(reinterpret_cast<void *>(a), e - a, MADV_DONTNEED);
+}
+
+// A long pass drops the file pages it read behind it: a recording read once end to end then
+// holds no more resident memory than the stretch being read.
+constexpr size_t kDropBehindBytes = size_t(1) << 20;
+
 } // namespace
 
 void SampleSource::read(size_t, std::span<float>) const
@@ -67,14 +86,28 @@ void SampleSource::read(size_t, std::span<double>) const
     throw std::logic_error("this sample source reads " + sampleTypeName(dtype()) + ", not float64");
 }
 
-// Owned memory, a private file mapping or a source converted on demand. A mapping starts
-// read-only; writableData() turns it copy-on-write, so the kernel copies only the pages that
-// get written. A source is converted into owned memory on the first flat access, once.
+// Owned memory, a private file mapping, a source converted on demand or a chunk store. A
+// mapping starts read-only; writableData() turns it copy-on-write, so the kernel copies only
+// the pages that get written. A source is converted into owned memory on the first flat
+// access, once; a chunk store is assembled once (see flatChunks).
 class SampleBuffer {
 public:
+    explicit SampleBuffer(std::shared_ptr<const ChunkStore> chunks)
+        : m_bytes(chunks->size() * sampleTypeSize(chunks->dtype())), m_chunks(std::move(chunks))
+    {
+    }
     explicit SampleBuffer(std::shared_ptr<const SampleSource> source)
         : m_bytes(source->size() * sampleTypeSize(source->dtype())), m_source(std::move(source))
     {
+    }
+    // Takes over a vector's storage: no copy.
+    template <class T>
+    explicit SampleBuffer(std::vector<T> v)
+        : m_bytes(v.size() * sizeof(T)), m_vector(std::make_shared<std::vector<T>>(std::move(v)))
+    {
+        if (m_bytes)
+            m_data =
+                reinterpret_cast<char *>(static_cast<std::vector<T> *>(m_vector.get())->data());
     }
     explicit SampleBuffer(size_t bytes) : m_bytes(bytes)
     {
@@ -99,19 +132,28 @@ public:
     SampleBuffer &operator=(const SampleBuffer &) = delete;
     ~SampleBuffer()
     {
+        if (m_region)
+            ::munmap(m_region, m_regionBytes);
         if (m_map)
             ::munmap(m_map, m_mapBytes);
-        else if (m_data)
+        else if (m_data && !m_vector)
             ::operator delete(m_data, std::align_val_t(64));
-        else if (char *p = m_converted.load())
+        else if (char *p = m_converted.load(); p && m_source)
             ::operator delete(p, std::align_val_t(64));
         if (m_fd >= 0)
             ::close(m_fd);
     }
 
-    const char *data() const { return m_source ? converted() : m_data; }
+    const char *data() const
+    {
+        if (m_chunks)
+            return flatChunks();
+        return m_source ? converted() : m_data;
+    }
     char *writableData()
     {
+        if (m_chunks)
+            return ownChunks();
         if (m_source) {
             char *p = converted();
             m_sourceWritten.store(true);
@@ -135,7 +177,32 @@ public:
     {
         return m_source && !m_converted.load(std::memory_order_acquire) ? m_source.get() : nullptr;
     }
-    size_t samples() const { return m_source ? m_source->size() : 0; }
+    size_t samples() const { return m_chunks ? m_chunks->size() : m_source ? m_source->size() : 0; }
+    // The pages read from files leave this process's resident memory (see dropFilePages).
+    void releaseFilePages() const
+    {
+        if (m_map && !m_writable) {
+            dropFilePages(m_map, m_mapBytes);
+            return;
+        }
+        if (!pendingChunks() || !m_converted.load(std::memory_order_acquire))
+            return;
+        const std::lock_guard lock(m_convert);
+        if (m_region) {
+            for (const auto &[from, to] : m_regionFiles)
+                dropFilePages(m_region + from, to - from);
+        } else if (m_flat.m_buffer) {
+            m_flat.m_buffer->releaseFilePages();
+        }
+    }
+    // Where a stretch visited from `p` lies in a file mapping nothing was written into.
+    bool unwrittenMapping() const { return m_map && !m_writable; }
+    // The chunks while they hold the samples (no mutable access yet).
+    const ChunkStore *pendingChunks() const
+    {
+        return m_chunks && !m_chunksWritten.load(std::memory_order_acquire) ? m_chunks.get()
+                                                                            : nullptr;
+    }
     // A second private mapping of the same file bytes (the first one unwritten).
     std::shared_ptr<SampleBuffer> remap() const
     {
@@ -147,6 +214,142 @@ public:
     }
 
 private:
+    // The chunks as one flat array: the array they all view when they are one unbroken run of
+    // it (an untouched channel: no copy); else one address range over them in which every
+    // stretch held in a file (a mapped source, a spilled chunk) is that file mapped again, so
+    // a written trace costs the pages read, not a copy; the rest is copied in.
+    const char *flatChunks() const
+    {
+        if (char *p = m_converted.load(std::memory_order_acquire))
+            return p;
+        const std::lock_guard lock(m_convert);
+        if (char *p = m_converted.load(std::memory_order_relaxed))
+            return p;
+        if (!m_bytes)
+            return nullptr;
+        char *p = nullptr;
+        if (auto run = SampleArray::unbrokenRun(*m_chunks)) {
+            m_flat = std::move(*run);
+            p = const_cast<char *>(static_cast<const char *>(m_flat.rawData()));
+        } else {
+            p = assemble();
+        }
+        m_converted.store(p, std::memory_order_release);
+        return p;
+    }
+
+    // Where stretch i of the chunks lies in a file: descriptor and byte offset.
+    struct Backing {
+        int fd = -1;
+        uint64_t offset = 0;
+    };
+    static std::optional<Backing> backingOf(const ChunkStore &s, size_t i)
+    {
+        const SampleChunk &c = *s.stretchChunk(i);
+        const uint64_t item = sampleTypeSize(c.type);
+        if (c.kind == SampleChunk::Kind::Spilled && c.fd >= 0)
+            return Backing{c.fd, c.fileOffset + s.stretchOffset(i) * item};
+        if (c.kind != SampleChunk::Kind::Source || !c.source.m_buffer)
+            return std::nullopt;
+        const SampleBuffer &b = *c.source.m_buffer;
+        if (!b.m_map || b.m_writable || b.m_fd < 0)
+            return std::nullopt;
+        return Backing{b.m_fd, b.m_fileOffset + (c.source.m_offset + s.stretchOffset(i)) * item};
+    }
+
+    char *assemble() const
+    {
+        const ChunkStore &s = *m_chunks;
+        const size_t item = sampleTypeSize(s.dtype());
+        const size_t page = size_t(::sysconf(_SC_PAGESIZE));
+        const size_t bytes = (m_bytes + page - 1) / page * page;
+        // The reserve is charged to nothing (a writable one the size of a recording larger
+        // than memory may be refused); only the pages copied into become anonymous memory.
+        void *r =
+            ::mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (r == MAP_FAILED)
+            throw std::bad_alloc();
+        char *base = static_cast<char *>(r);
+        struct Reserve {
+            char *base;
+            size_t bytes;
+            ~Reserve()
+            {
+                if (base)
+                    ::munmap(base, bytes);
+            }
+        } reserve{base, bytes};
+        std::vector<std::pair<size_t, size_t>> copies;     // sample ranges
+        std::vector<std::pair<size_t, size_t>> fileRanges; // byte ranges mapped from files
+        for (size_t i = 0; i < s.stretchCount(); ++i) {
+            const auto [a, e] = s.stretchRange(i);
+            const size_t from = a * item, to = e * item;
+            const auto backing = backingOf(s, i);
+            // Whole pages inside the stretch (to the reserve's end for the last one) are
+            // mapped from the file where the file's page grid lines up with ours.
+            size_t mapFrom = 0, mapTo = 0;
+            if (backing && from % page == backing->offset % page) {
+                mapFrom = (from + page - 1) / page * page;
+                mapTo = e == s.size() ? bytes : to / page * page;
+            }
+            if (mapFrom < mapTo &&
+                ::mmap(base + mapFrom, mapTo - mapFrom, PROT_READ, MAP_PRIVATE | MAP_FIXED,
+                       backing->fd, off_t(backing->offset + (mapFrom - from))) != MAP_FAILED) {
+                fileRanges.emplace_back(mapFrom, mapTo);
+                if (from < mapFrom)
+                    copies.emplace_back(a, mapFrom / item);
+                if (mapTo < to)
+                    copies.emplace_back(mapTo / item, e);
+                continue;
+            }
+            if (mapFrom < mapTo) // a failed fixed map may have left a hole: fill it again
+                ::mmap(base + mapFrom, mapTo - mapFrom, PROT_NONE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED, -1, 0);
+            copies.emplace_back(a, e);
+        }
+        for (const auto &[a, e] : copies) {
+            const size_t from = a * item / page * page;
+            const size_t to = std::min(bytes, (e * item + page - 1) / page * page);
+            if (::mprotect(base + from, to - from, PROT_READ | PROT_WRITE) != 0)
+                throw std::bad_alloc();
+        }
+        parallel::run(copies.size(), [&](size_t k) {
+            s.visitRange(copies[k].first, copies[k].second, [&](size_t at, auto v) {
+                std::memcpy(base + at * item, v.data(), v.size() * item);
+            });
+        });
+        m_region = std::exchange(reserve.base, nullptr);
+        m_regionBytes = bytes;
+        m_regionFiles = std::move(fileRanges);
+        return base;
+    }
+
+    // Flat storage of this buffer's own, for writing: a borrowed run is copied (a mapping is
+    // mapped again), an assembled range turns copy-on-write (copied when that cannot be had),
+    // and the chunks no longer say what the samples are.
+    char *ownChunks()
+    {
+        flatChunks();
+        const std::lock_guard lock(m_convert);
+        if (!m_chunksWritten.load(std::memory_order_relaxed)) {
+            char *p = nullptr;
+            if (!m_region) {
+                m_flat = m_flat.copy();
+                p = static_cast<char *>(m_flat.mutableRawData());
+            } else if (::mprotect(m_region, m_regionBytes, PROT_READ | PROT_WRITE) == 0) {
+                p = m_region;
+            } else {
+                // More than the commit limit allows as private writable pages: a copy.
+                m_flat = SampleArray::uninitialized(m_chunks->dtype(), m_chunks->size());
+                p = static_cast<char *>(m_flat.mutableRawData());
+                std::memcpy(p, m_region, m_bytes);
+            }
+            m_converted.store(p, std::memory_order_release);
+            m_chunksWritten.store(true, std::memory_order_release);
+        }
+        return m_converted.load(std::memory_order_relaxed);
+    }
+
     char *converted() const
     {
         if (char *p = m_converted.load(std::memory_order_acquire))
@@ -173,6 +376,13 @@ private:
     mutable std::mutex m_convert;
     mutable std::atomic<char *> m_converted{nullptr};
     std::atomic<bool> m_sourceWritten{false};
+    std::shared_ptr<void> m_vector; // a vector whose storage m_data is
+    std::shared_ptr<const ChunkStore> m_chunks;
+    mutable SampleArray m_flat;       // the chunks' flat view, once made, unless assembled
+    mutable char *m_region = nullptr; // the assembled range
+    mutable size_t m_regionBytes = 0;
+    mutable std::vector<std::pair<size_t, size_t>> m_regionFiles;
+    std::atomic<bool> m_chunksWritten{false};
     char *m_map = nullptr;
     size_t m_mapBytes = 0;
     int m_fd = -1;
@@ -185,6 +395,7 @@ struct SampleWindow {
     std::mutex mutex;
     std::atomic<const void *> ready{nullptr};
     std::unique_ptr<std::byte[]> data; // new[] storage is aligned for either type
+    SampleArray held;                  // or the samples of a chunked array's range
 };
 
 namespace {
@@ -245,6 +456,103 @@ const SampleSource *SampleArray::lazySource() const
     return source;
 }
 
+SampleArray SampleArray::fromChunks(const ChunkStore &store)
+{
+    SampleArray a;
+    a.m_type = store.dtype();
+    a.m_size = store.size();
+    a.m_buffer = std::make_shared<SampleBuffer>(std::make_shared<const ChunkStore>(store));
+    return a;
+}
+
+bool SampleArray::isChunked() const
+{
+    return pendingChunks() != nullptr;
+}
+
+const ChunkStore *SampleArray::pendingChunks() const
+{
+    return m_buffer ? m_buffer->pendingChunks() : nullptr;
+}
+
+void SampleArray::releaseResidentPages() const
+{
+    if (m_buffer)
+        m_buffer->releaseFilePages();
+}
+
+ChunkStore SampleArray::chunks() const
+{
+    const ChunkStore *held = pendingChunks();
+    if (!held)
+        return ChunkStore(*this);
+    ChunkStore out = held->snapshot();
+    if (m_offset + m_size < out.size())
+        out.erase(m_offset + m_size, out.size());
+    if (m_offset > 0)
+        out.erase(0, m_offset);
+    return out;
+}
+
+std::optional<SampleArray> SampleArray::unbrokenRun(const ChunkStore &store)
+{
+    const SampleBuffer *buffer = nullptr;
+    size_t start = 0, next = 0;
+    for (size_t i = 0; i < store.stretchCount(); ++i) {
+        const SampleChunk &c = *store.stretchChunk(i);
+        if (c.kind != SampleChunk::Kind::Source || !c.source.m_buffer)
+            return std::nullopt;
+        const size_t at = c.source.m_offset + store.stretchOffset(i);
+        if (i == 0) {
+            buffer = c.source.m_buffer.get();
+            start = next = at;
+        } else if (c.source.m_buffer.get() != buffer || at != next) {
+            return std::nullopt;
+        }
+        next = at + (store.stretchRange(i).second - store.stretchRange(i).first);
+    }
+    if (!buffer)
+        return std::nullopt;
+    SampleArray run = store.stretchChunk(0)->source;
+    run.m_offset = start;
+    run.m_size = next - start;
+    // Part of a lazy source converts only its own range when viewed flat, as a slice does.
+    run.m_window = buffer->pendingSource() && (start != 0 || run.m_size != buffer->samples())
+                       ? std::make_shared<SampleWindow>()
+                       : nullptr;
+    return run;
+}
+
+void SampleArray::visitStretches(size_t first, size_t count, StretchVisitor v) const
+{
+    const ChunkStore &store = *pendingChunks();
+    const size_t begin = m_offset + first, end = begin + count;
+    for (size_t i = store.stretchIndex(begin); i < store.stretchCount(); ++i) {
+        const auto [a, b] = store.stretchRange(i);
+        if (a >= end)
+            break;
+        const size_t from = std::max(begin, a), to = std::min(end, b);
+        const SampleChunk &c = *store.stretchChunk(i);
+        const size_t at = store.stretchOffset(i) + (from - a);
+        const size_t item = itemSize();
+        const bool long_ = (to - from) * item >= kDropBehindBytes;
+        if (c.kind == SampleChunk::Kind::Source) {
+            // A lazy source converts chunk by chunk here too.
+            c.source.visitChunks(at, to - from, [&](size_t k, auto s) {
+                v.call(v.context, from - m_offset + (k - at), s.data(), s.size());
+                if (long_ && c.source.m_buffer->unwrittenMapping())
+                    dropFilePages(s.data(), s.size() * item);
+            });
+        } else {
+            c.visit(at, to - from, [&](auto s) {
+                v.call(v.context, from - m_offset, s.data(), s.size());
+                if (long_ && c.kind == SampleChunk::Kind::Spilled)
+                    dropFilePages(s.data(), s.size() * item);
+            });
+        }
+    }
+}
+
 SampleArray SampleArray::uninitialized(SampleType type, size_t n)
 {
     SampleArray a;
@@ -281,14 +589,23 @@ SampleArray SampleArray::fromSpan(std::span<const double> v)
     return a;
 }
 
+// The vector's storage is kept as it is: a long filter result is not copied once more.
 SampleArray SampleArray::fromVector(std::vector<float> v)
 {
-    return fromSpan(std::span<const float>(v));
+    SampleArray a;
+    a.m_type = SampleType::Float32;
+    a.m_size = v.size();
+    a.m_buffer = std::make_shared<SampleBuffer>(std::move(v));
+    return a;
 }
 
 SampleArray SampleArray::fromVector(std::vector<double> v)
 {
-    return fromSpan(std::span<const double>(v));
+    SampleArray a;
+    a.m_type = SampleType::Float64;
+    a.m_size = v.size();
+    a.m_buffer = std::make_shared<SampleBuffer>(std::move(v));
+    return a;
 }
 
 SampleArray SampleArray::mapFile(const std::string &path, uint64_t offset, size_t count,
@@ -346,6 +663,22 @@ const void *SampleArray::rawData() const
 {
     if (!m_buffer)
         return nullptr;
+    if (m_window && m_buffer->pendingChunks()) {
+        // A range of a chunked array: its own run of a source array, or a copy of it.
+        SampleWindow &w = *m_window;
+        if (const void *p = w.ready.load(std::memory_order_acquire))
+            return p;
+        const std::lock_guard lock(w.mutex);
+        if (const void *p = w.ready.load(std::memory_order_relaxed))
+            return p;
+        if (m_size == 0)
+            return nullptr;
+        const ChunkStore range = chunks();
+        auto run = unbrokenRun(range);
+        w.held = run ? std::move(*run) : range.toArray(0, m_size);
+        w.ready.store(w.held.rawData(), std::memory_order_release);
+        return w.ready.load(std::memory_order_relaxed);
+    }
     if (m_window && m_buffer->pendingSource()) {
         SampleWindow &w = *m_window;
         if (const void *p = w.ready.load(std::memory_order_acquire))
@@ -376,6 +709,8 @@ double SampleArray::at(size_t i) const
     if (i >= m_size)
         throw std::out_of_range("index " + std::to_string(i) + " is out of bounds for size " +
                                 std::to_string(m_size));
+    if (const ChunkStore *store = pendingChunks())
+        return store->at(m_offset + i);
     if (const SampleSource *source = lazySource()) {
         if (m_type == SampleType::Float64) {
             double v = 0;
@@ -397,7 +732,7 @@ SampleArray SampleArray::slice(size_t start, size_t end) const
     a.m_offset = m_offset + start;
     a.m_size = end - start;
     // A part of a lazy array converts only its own range when viewed flat.
-    if (m_buffer && m_buffer->pendingSource() &&
+    if (m_buffer && (m_buffer->pendingSource() || m_buffer->pendingChunks()) &&
         (a.m_offset != 0 || a.m_size != m_buffer->samples()))
         a.m_window = std::make_shared<SampleWindow>();
     else
@@ -407,6 +742,8 @@ SampleArray SampleArray::slice(size_t start, size_t end) const
 
 SampleArray SampleArray::copy() const
 {
+    if (pendingChunks())
+        return fromChunks(chunks());
     if (m_buffer && m_buffer->lazy()) {
         // The source never changes: a copy reads it too.
         SampleArray a = *this;

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -19,6 +20,7 @@ enum class SampleType { Float32, Float64 };
 std::string sampleTypeName(SampleType type);
 size_t sampleTypeSize(SampleType type);
 
+class ChunkStore;
 class SampleBuffer;
 struct SampleWindow;
 
@@ -53,6 +55,14 @@ public:
 // array, after which it behaves as owned memory (a flat view of a slice taken before that
 // keeps the values it read).
 //
+// A fourth kind holds a ChunkStore (fromChunks): its chunks are shared, never copied whole.
+// visitChunks, at, toDoubles and astype read the chunks in place; copy() is a snapshot that
+// shares them; chunks() hands them on for a write that copies only the chunks it touches.
+// The first flat view assembles the samples once (none are copied when the chunks are one
+// unbroken run of a single array) and keeps them; the first mutable access gives the array
+// flat storage of its own, after which it behaves as owned memory and no snapshot sees the
+// writes.
+//
 // Thread: reading from several threads is safe; mutable access is not synchronised.
 class SampleArray {
 public:
@@ -72,6 +82,8 @@ public:
                                SampleType type);
     // An array of the source's type converted from `source` where it is read.
     static SampleArray fromSource(std::shared_ptr<const SampleSource> source);
+    // The samples of `store`, sharing its chunks (include utils/orvbase/chunkstore.h).
+    static SampleArray fromChunks(const ChunkStore &store);
 
     SampleType dtype() const { return m_type; }
     std::string dtypeName() const { return sampleTypeName(m_type); }
@@ -83,6 +95,16 @@ public:
     bool isMapped() const;
     // True while the samples are converted from a source where read (not yet written).
     bool isLazy() const;
+    // True while the samples are held in chunks (not yet written in place).
+    bool isChunked() const;
+    // The samples as a chunk store: a chunked array's own chunks (this range of them), any
+    // other array viewed in chunks without a copy. Writes to the store are not seen here.
+    ChunkStore chunks() const;
+    // Lets the kernel take the pages this array's flat view read from files (a mapped
+    // recording, spilled chunks) out of the process's resident memory, after a long pass over
+    // them; they are read again from the page cache when touched. Written and anonymous memory
+    // stay as they are.
+    void releaseResidentPages() const;
     // True when both arrays view the same storage.
     bool sharesStorage(const SampleArray &other) const { return m_buffer == other.m_buffer; }
 
@@ -127,6 +149,20 @@ public:
         count = std::min(count, m_size - first);
         if (count == 0)
             return;
+        if (pendingChunks()) {
+            auto stretch = [&](size_t at, const void *data, size_t n) {
+                if (m_type == SampleType::Float32)
+                    f(at, std::span<const float>(static_cast<const float *>(data), n));
+                else
+                    f(at, std::span<const double>(static_cast<const double *>(data), n));
+            };
+            using S = decltype(stretch);
+            visitStretches(first, count,
+                           {&stretch, [](void *c, size_t at, const void *data, size_t n) {
+                                (*static_cast<S *>(c))(at, data, n);
+                            }});
+            return;
+        }
         if (const SampleSource *source = lazySource()) {
             const ChunkBuffer buf;
             auto chunks = [&](auto whole) {
@@ -166,6 +202,8 @@ public:
     SampleArray astype(SampleType type) const;
 
 private:
+    friend class SampleBuffer;
+
     template <class T> void checkType() const
     {
         static_assert(std::is_same_v<T, float> || std::is_same_v<T, double>);
@@ -178,6 +216,17 @@ private:
 
     // The source to convert from, or null when a flat view is at hand (or cheaper).
     const SampleSource *lazySource() const;
+    // The chunks while the samples are held in them.
+    const ChunkStore *pendingChunks() const;
+    // Calls call(context, offset, samples, n) over the stretches of [first, first + count)
+    // of a chunked array; not a template, so this header needs no ChunkStore.
+    struct StretchVisitor {
+        void *context;
+        void (*call)(void *context, size_t offset, const void *data, size_t n);
+    };
+    void visitStretches(size_t first, size_t count, StretchVisitor v) const;
+    // The flat array a store's chunks all view in one unbroken run, if they do.
+    static std::optional<SampleArray> unbrokenRun(const ChunkStore &store);
     // kChunk samples: the calling thread's own buffer, or a fresh one while that is in use.
     class ChunkBuffer {
     public:

@@ -74,15 +74,9 @@ void Traceviewer::signalreverse()
     if (!model)
         return;
     OrvChannel &ch = model->viewdata();
-    // A new array: the reset backup and any snapshot keep the samples they had.
-    SampleArray neg = SampleArray::uninitialized(ch.data().dtype(), ch.size());
-    ch.data().visit([&](auto src) {
-        using T = std::remove_const_t<typename decltype(src)::element_type>;
-        auto dst = neg.template mutableView<T>();
-        for (size_t i = 0; i < src.size(); ++i)
-            dst[i] = -src[i];
-    });
-    ch.setData(std::move(neg));
+    // New chunks: the reset backup and any snapshot keep the samples they had.
+    ch.setData(writtenRange(
+        ch.data(), 0, ch.size(), [](size_t, double y) { return -y; }, spillfolder));
     touchShownChannel();
     updateplot();
 }
@@ -271,11 +265,12 @@ void Traceviewer::evaluateexpression(const ValueDict &parm)
         return refuse(tr("Evaluate the expression"), why);
     if (inCursor) {
         const auto values = toDoubles(r.data);
-        // Written into a copy: the backup and other holders keep the old samples.
+        // Written into new chunks: the backup and other holders keep the old samples.
         const size_t from = first; // clang 14 captures no structured binding
-        ch.setData(splicedCopy(ch.data(), first, last, [&](size_t i, double) {
-            return values.size() == 1 ? values[0] : values[i - from];
-        }));
+        ch.setData(writtenRange(
+            ch.data(), first, last,
+            [&](size_t i, double) { return values.size() == 1 ? values[0] : values[i - from]; },
+            spillfolder));
         changedRange(first, last);
     } else {
         ch.setData(r.data);

@@ -77,9 +77,10 @@ public:
     std::pair<double, double> range{0, -1};
     // The event table of a run as the workbook the project stores: sheet "result" with the
     // table, its header, the fitted trace as fit data (time in ms, current, fit levels) and
-    // the attributes "model", "fs", "unit".
+    // the attributes "model", "fs", "unit". The searched samples become the fit data's
+    // current column (taken over, not copied).
     static std::shared_ptr<OrvTbModel> extractionWorkbook(const ValueDict &parm,
-                                                          const std::vector<double> &samples,
+                                                          std::vector<double> samples,
                                                           Traceviewer *progress = nullptr);
 
     // The cursor range as one plot column {"Y": [column]} for the frequency figures: header

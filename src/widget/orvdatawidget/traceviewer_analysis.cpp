@@ -163,7 +163,7 @@ void Traceviewer::signalpsd()
 {
     if (!model)
         return;
-    const SampleArray range = model->maskdata();
+    const SampleArray range = snapshotOf(model->maskdata());
     const double fs = model->fs();
     const std::string unit = model->viewdata().unit();
     if (range.empty())
@@ -196,7 +196,7 @@ void Traceviewer::superlesTimeFreq()
 {
     if (!model)
         return;
-    const SampleArray range = model->maskdata();
+    const SampleArray range = snapshotOf(model->maskdata());
     const double fs = model->fs();
     if (range.empty())
         return refuse(tr("Superlet map"),
@@ -253,7 +253,7 @@ void Traceviewer::allpointhist()
 {
     if (!model)
         return;
-    const SampleArray range = model->maskdata();
+    const SampleArray range = snapshotOf(model->maskdata());
     const std::string unit = model->viewdata().unit();
     auto sheet = std::make_shared<traceviewer::ViewerResult<OrvArrayPtr>>();
     startJob(
@@ -392,7 +392,7 @@ void Traceviewer::startfitbaseline(int flag, const ValueDict &parmIn)
         return refuse(what, "the range holds no samples; place the second cursor right of the "
                             "first");
     const OrvChannel &ch = model->viewdata();
-    auto snapshot = std::make_shared<OrvChannel>(ch.data(), ValueDict(ch.info()));
+    auto snapshot = std::make_shared<OrvChannel>(snapshotOf(ch.data()), ValueDict(ch.info()));
     const RangePair mask{target.span.first, target.span.last};
     struct Fit {
         SampleArray baseline;
@@ -458,9 +458,10 @@ void Traceviewer::writeBaseline(const traceviewer::WriteTarget &target, bool app
     OrvChannel &ch = model->viewdata();
     const auto b = baseline.toDoubles();
     const size_t first = size_t(target.span.first);
-    ch.setData(splicedCopy(ch.data(), first, first + b.size(), [&](size_t i, double y) {
-        return applyremove ? y - b[i - first] : b[i - first];
-    }));
+    ch.setData(writtenRange(
+        ch.data(), first, first + b.size(),
+        [&](size_t i, double y) { return applyremove ? y - b[i - first] : b[i - first]; },
+        spillfolder));
     touchShownChannel();
     tempfilteobj.reset();
     tempdenoiseobj.reset();
@@ -517,13 +518,14 @@ void Traceviewer::applydetrend(bool ev)
         return;
     const OrvChannel &ch = model->viewdata();
     const auto target = currentTarget(false);
-    const SampleArray samples = ch.data();
+    const SampleArray samples = snapshotOf(ch.data());
     const double fs = ch.fs();
+    const std::string spill = spillfolder;
     auto out = std::make_shared<SampleArray>();
     auto refusal = std::make_shared<std::string>();
     startJob(
         tr("Detrend"),
-        [samples, fs, vertices, out, refusal] {
+        [samples, fs, vertices, out, refusal, spill] {
             std::vector<double> t(samples.size());
             for (size_t i = 0; i < t.size(); ++i)
                 t[i] = double(i) / fs;
@@ -532,8 +534,9 @@ void Traceviewer::applydetrend(bool ev)
                 *refusal = trend.message;
                 return;
             }
-            *out = splicedCopy(samples, 0, samples.size(),
-                               [&](size_t i, double y) { return y - trend.value[i]; });
+            *out = writtenRange(
+                samples, 0, samples.size(), [&](size_t i, double y) { return y - trend.value[i]; },
+                spill);
         },
         [this, target, out, refusal](const std::string &error) {
             if (!error.empty())

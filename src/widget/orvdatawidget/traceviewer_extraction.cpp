@@ -1,5 +1,5 @@
-// Event extraction and signal cutting from the recording viewer. The run takes a copy of the
-// cursor range (or the channel) and runs the step models or the cutting on a worker; the event
+// Event extraction and signal cutting from the recording viewer. The run takes a snapshot of
+// the cursor range (or the channel) and runs the step models or the cutting on a worker; the event
 // table comes back as a workbook for the project, the cut events as MAT files in a folder, and
 // the "manual" model's events, paired with the samples they index, go to the toolbox.
 
@@ -9,6 +9,7 @@
 #include "utils/orvbase/orvtbdict.h"
 #include "widget/basewidget/asker.h"
 #include "widget/divizadeduvovur/stepfitting/stepfitting.h"
+#include "widget/orvdatawidget/traceviewer_p.h"
 #include "widget/toolwidget/parameterinput.h"
 
 #include <QDateTime>
@@ -85,7 +86,7 @@ void Traceviewer::updateprogress(int index)
 }
 
 std::shared_ptr<OrvTbModel> Traceviewer::extractionWorkbook(const ValueDict &parm,
-                                                            const std::vector<double> &samples,
+                                                            std::vector<double> samples,
                                                             Traceviewer *progress)
 {
     stepfitting::SignalExtraction engine(parm, samples);
@@ -99,20 +100,29 @@ std::shared_ptr<OrvTbModel> Traceviewer::extractionWorkbook(const ValueDict &par
     const double t0 = parm.at("initialTime").toDouble();
     if (r.fit && !r.fit->data1.empty()) {
         // The event view's fit array: time in ms, the searched current, the fitted levels.
+        // Each fitted column is freed once copied and the samples are taken over, so a long
+        // trace is held in double as few times as the array needs.
         const size_t n = std::min(samples.size(), r.fit->data1.size());
-        std::vector<double> t(n), current(samples.begin(), samples.begin() + ptrdiff_t(n));
+        const auto levels = [&](stepfitting::FitColumn &c) {
+            std::vector<double> v(c.begin(), c.begin() + ptrdiff_t(n));
+            c = stepfitting::FitColumn();
+            return frame::Column::float64(std::move(v));
+        };
+        frame::Column fit1 = levels(r.fit->data1);
+        std::optional<frame::Column> fit2;
+        if (r.fit->data2.size() >= n)
+            fit2 = levels(r.fit->data2);
+        samples.resize(n);
+        frame::Column current = frame::Column::float64(std::move(samples));
+        std::vector<double> t(n);
         for (size_t i = 0; i < n; ++i)
             t[i] = t0 + double(i) / fs * 1000;
         std::vector<std::pair<Value, frame::Column>> cols;
         cols.emplace_back(Value(int64_t(0)), frame::Column::float64(std::move(t)));
-        cols.emplace_back(Value(int64_t(1)), frame::Column::float64(std::move(current)));
-        cols.emplace_back(Value(int64_t(2)),
-                          frame::Column::float64(std::vector<double>(
-                              r.fit->data1.begin(), r.fit->data1.begin() + ptrdiff_t(n))));
-        if (r.fit->data2.size() >= n)
-            cols.emplace_back(Value(int64_t(3)),
-                              frame::Column::float64(std::vector<double>(
-                                  r.fit->data2.begin(), r.fit->data2.begin() + ptrdiff_t(n))));
+        cols.emplace_back(Value(int64_t(1)), std::move(current));
+        cols.emplace_back(Value(int64_t(2)), std::move(fit1));
+        if (fit2)
+            cols.emplace_back(Value(int64_t(3)), std::move(*fit2));
         sheet->fitdata = std::make_shared<frame::Frame>(frame::Frame::fromColumns(std::move(cols)));
     }
     const std::string modelName =
@@ -138,10 +148,10 @@ void Traceviewer::runsignalExtraction(bool flag, const std::optional<ValueDict> 
     if (parm.at("dataspan").toBool()) {
         range = {c1, c2};
         initialTime = c1 * 1000;
-        data = model->maskdata();
+        data = snapshotOf(model->maskdata());
     } else {
         range = {0, -1};
-        data = ch.data();
+        data = snapshotOf(ch.data());
     }
     if (data.empty())
         return refuse(what, "the range holds no samples; place the second cursor right of the "
@@ -174,7 +184,7 @@ void Traceviewer::runsignalExtraction(bool flag, const std::optional<ValueDict> 
         [parm, data, extraction, modelName, book, cut, samples, self] {
             *samples = data.toDoubles();
             if (extraction) {
-                *book = extractionWorkbook(parm, *samples, self);
+                *book = extractionWorkbook(parm, std::move(*samples), self);
                 return;
             }
             ValueDict prepare = innerDict(parm, "prepareParm");

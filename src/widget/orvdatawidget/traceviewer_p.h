@@ -3,6 +3,7 @@
 // Shared by the viewer's preview paths.
 
 #include "lib/parallel/pool.h"
+#include "utils/orvbase/chunkstore.h"
 #include "utils/orvbase/samplearray.h"
 
 #include <qcustomplot.h>
@@ -10,7 +11,10 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <string>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace orvane::gui::traceviewerpreview {
 
@@ -39,28 +43,77 @@ inline QSharedPointer<QCPGraphDataContainer> curveData(const SampleArray &y, int
 
 namespace orvane::gui {
 
+// Heap chunks a write leaves go to a spill file once they reach this many bytes: a long apply
+// then holds clean file pages the kernel may drop, not anonymous memory.
+inline constexpr size_t spillBytes = size_t(64) << 20;
+
 // A new array of `src`'s type with its samples, those in [first, last) replaced by
-// value(i, sample as double), converted back to the type. Copied in parallel stretches and
-// never through a double copy of the whole channel; `value` is called from several threads.
-// The reset backup and running snapshots keep the array they hold.
+// value(i, sample as double), converted back to the type. It shares every chunk of `src` the
+// range does not touch, so the reset backup and running snapshots keep the array they hold
+// and a write costs the chunks it touches; those spill to `spillDir` (the system's temporary
+// folder when empty) once there are many. `value` is called from several threads.
 template <class F>
-SampleArray splicedCopy(const SampleArray &src, size_t first, size_t last, F &&value)
+SampleArray writtenRange(const SampleArray &src, size_t first, size_t last, F &&value,
+                         const std::string &spillDir = {})
 {
-    SampleArray out = SampleArray::uninitialized(src.dtype(), src.size());
     last = std::min(last, src.size());
-    src.visit([&](auto in) {
-        using T = std::remove_const_t<typename decltype(in)::element_type>;
-        auto dst = out.template mutableView<T>();
-        constexpr size_t grain = size_t(1) << 20;
-        parallel::run((in.size() + grain - 1) / grain, [&](size_t c) {
-            const size_t b = c * grain, e = std::min(in.size(), b + grain);
-            std::copy(in.begin() + std::ptrdiff_t(b), in.begin() + std::ptrdiff_t(e),
-                      dst.begin() + std::ptrdiff_t(b));
-            for (size_t i = std::max(b, first); i < std::min(e, last); ++i)
-                dst[i] = T(value(i, double(in[i])));
-        });
-    });
-    return out;
+    first = std::min(first, last);
+    ChunkStore store = src.chunks();
+    auto write = [&](auto zero) {
+        using T = decltype(zero);
+        // Parts are the stretches the range meets, so each chunk is copied once; a batch of
+        // them is computed in parallel, then written in order.
+        std::vector<std::pair<size_t, size_t>> parts;
+        for (size_t i = store.stretchIndex(first); i < store.stretchCount(); ++i) {
+            const auto [a, b] = store.stretchRange(i);
+            if (a >= last)
+                break;
+            parts.emplace_back(std::max(a, first), std::min(b, last));
+        }
+        constexpr size_t batch = 16;
+        std::vector<std::vector<T>> values(batch);
+        size_t held = 0;
+        for (size_t p = 0; p < parts.size(); p += batch) {
+            const size_t count = std::min(batch, parts.size() - p);
+            parallel::run(count, [&](size_t k) {
+                const auto [b, e] = parts[p + k];
+                auto &out = values[k];
+                out.resize(e - b);
+                src.visitChunks(b, e - b, [&](size_t at, auto in) {
+                    for (size_t i = 0; i < in.size(); ++i)
+                        out[at - b + i] = T(value(at + i, double(in[i])));
+                });
+            });
+            for (size_t k = 0; k < count; ++k) {
+                store.write(parts[p + k].first, std::span<const T>(values[k]));
+                held += values[k].size() * sizeof(T);
+            }
+            if (held >= spillBytes) {
+                store.spill(spillDir);
+                held = 0;
+            }
+        }
+        if (last - first >= spillBytes / sizeof(T))
+            store.spill(spillDir);
+    };
+    if (src.dtype() == SampleType::Float32)
+        write(float());
+    else
+        write(double());
+    return SampleArray::fromChunks(store);
+}
+
+// What a worker or a cache reads: a snapshot sharing the array's chunks, never the live array.
+inline SampleArray snapshotOf(const SampleArray &a)
+{
+    return a.isChunked() ? a.copy() : SampleArray::fromChunks(a.chunks());
+}
+
+// A whole-trace result as the channel's new samples: in chunks, spilled when long.
+inline SampleArray spilledResult(const SampleArray &result, const std::string &spillDir)
+{
+    return writtenRange(
+        result, 0, result.size(), [](size_t, double y) { return y; }, spillDir);
 }
 
 // A worker's results reach the interface thread through QThread::finished, a queued event

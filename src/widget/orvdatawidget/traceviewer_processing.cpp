@@ -209,8 +209,8 @@ void Traceviewer::startWorker(Op op, bool apply, const ValueDict &parm)
     const OrvChannel &ch = model->viewdata();
     const bool inCursor = inCursorOf(parm);
     const auto target = currentTarget(inCursor);
-    // The snapshot shares the samples (edits make new arrays) and copies the info.
-    auto snapshot = std::make_shared<OrvChannel>(ch.data(), ValueDict(ch.info()));
+    // The snapshot shares the chunks (edits make new ones) and copies the info.
+    auto snapshot = std::make_shared<OrvChannel>(snapshotOf(ch.data()), ValueDict(ch.info()));
     const auto [first, last] = model->maskrange();
     const RangePair mask{int64_t(first), int64_t(last)};
     auto result = std::make_shared<SampleArray>();
@@ -289,16 +289,18 @@ void Traceviewer::writeResult(const traceviewer::WriteTarget &target, const Valu
 {
     OrvChannel &ch = model->viewdata();
     if (inCursorOf(parm)) {
-        // A new array holding the result in the range: the reset backup and running
-        // snapshots keep the samples they have.
+        // New chunks holding the result in the range, in the channel's type: the reset
+        // backup and running snapshots keep the samples they have.
         const size_t first = size_t(target.span.first);
         result.visit([&](auto values) {
-            ch.setData(splicedCopy(ch.data(), first, first + values.size(),
-                                   [&](size_t i, double) { return double(values[i - first]); }));
+            ch.setData(writtenRange(
+                ch.data(), first, first + values.size(),
+                [&](size_t i, double) { return double(values[i - first]); }, spillfolder));
         });
         changedRange(first, first + result.size());
     } else {
-        ch.setData(result);
+        // The result becomes the channel, in its own type.
+        ch.setData(spilledResult(result, spillfolder));
     }
     touchShownChannel();
     tempfilteobj.reset();

@@ -1,6 +1,7 @@
 #include "widget/orvdatawidget/tracewindow.h"
 
 #include "ui_traceviewer.h"
+#include "utils/orvbase/chunkstore.h"
 #include "widget/basewidget/asker.h"
 #include "widget/workspacewidget.h"
 
@@ -27,6 +28,8 @@
 #include <limits>
 #include <stdexcept>
 #include <utility>
+
+#include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcTracewindow, "orvane.widget.orvdatawidget.tracewindow")
 
@@ -534,6 +537,12 @@ void Tracewindow::setmodel(OrvSamDataPtr datas)
 {
     if (!datas)
         throw std::invalid_argument("no recording given to the recording window");
+    // Channels are held in chunks, so the backup is a snapshot and an edit copies only the
+    // chunks it touches; the samples stay where they are (a mapping stays a mapping).
+    for (const auto &sweep : *datas)
+        for (const auto &[name, ch] : sweep.second->channelDict())
+            if (!ch->data().isChunked())
+                ch->setData(SampleArray::fromChunks(ChunkStore(ch->data())));
     backupdata = datas->deepCopy();
     model = std::make_unique<Tracemodel>(datas);
     currentview = {std::nullopt, std::nullopt};
@@ -656,6 +665,15 @@ void Tracewindow::updateplot(bool autoscaleView)
         if (l)
             l->setVisible(true);
     guessbaselineandsignal();
+    // The pyramid has read the whole trace once. A trace too long to stay resident beside
+    // everything else, or one read back from spilled chunks, lets those file pages go (the
+    // frames read only the stretch on screen); a recording as opened keeps them, so that
+    // zooming in costs no page faults.
+    static const double memory =
+        double(::sysconf(_SC_PHYS_PAGES)) * double(::sysconf(_SC_PAGESIZE));
+    if (!sameTrace &&
+        (double(m_drawn.nbytes()) > memory / 4 || m_drawn.chunks().spilledBytes() > 0))
+        m_drawn.releaseResidentPages();
     if (autoscaleView)
         autoscale();
     else

@@ -230,8 +230,11 @@ public:
 
     // The view model of the bound recording; null before setmodel.
     std::unique_ptr<Tracemodel> model;
-    // The recording as bound, sharing no storage the window writes through.
+    // The recording as bound: a snapshot sharing the channels' chunks, which edits never
+    // write into (they make new chunks).
     OrvSamDataPtr backupdata;
+    // Where written chunks spill (beside the project); the system's temporary folder if empty.
+    std::string spillfolder;
     std::vector<std::pair<std::string, std::vector<std::string>>> treedict;
     struct TreeNode {
         QTreeWidgetItem *id = nullptr;

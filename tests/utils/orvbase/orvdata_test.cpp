@@ -1,6 +1,7 @@
 // Recording records, channel processing and the filter and denoise functions.
 #include "apps/preprocessing/baseline.h"
 #include "apps/signalfrequency/filter.h"
+#include "utils/orvbase/chunkstore.h"
 #include "utils/orvbase/orvdata.h"
 #include "utils/orvbase/orvtbdict.h"
 
@@ -371,6 +372,54 @@ TEST(OrvSamDataTest, ivcurveAveragesEverySweep)
     EXPECT_TRUE(std::isnan(whole.plotdata[1].second[0].values()[0].toDouble()));
     EXPECT_THROW(rec.ivcurve("V", "Nope", RangePair{}), std::out_of_range);
     EXPECT_THROW(OrvSamData().ivcurve("V", "I", RangePair{}), std::out_of_range);
+}
+
+// Chunked channels (the recording viewer's) drop and join by splicing the chunk table: the
+// same samples as a flat channel, none of them copied.
+TEST(OrvChannelTest, chunkedChannelsSpliceDropsAndJoins)
+{
+    const auto chunked = [](std::vector<double> v) {
+        auto ch = channel(std::move(v));
+        ch->setData(SampleArray::fromChunks(ChunkStore(ch->data(), 3)));
+        return ch;
+    };
+    struct Case {
+        const char *what;
+        SpanList spans;
+        std::vector<double> left;
+    } cases[] = {
+        {"across chunks", {{2, 4}}, {0, 1, 4, 6, 7, 8}},
+        {"NaN inside the range", {{4, 7}}, {0, 1, 2, 3, 7, 8}},
+        {"NaN only", {}, {0, 1, 2, 3, 4, 6, 7, 8}},
+        {"overlapping and descending", {{6, 9}, {1, 3}, {2, 4}}, {0, 4}},
+        {"everything", {{0, {}}}, {}},
+    };
+    for (const Case &c : cases) {
+        auto ch = chunked({0, 1, 2, 3, 4, kNaN, 6, 7, 8});
+        ch->dropspans(c.spans);
+        EXPECT_EQ(values(ch->data()), c.left) << c.what;
+        EXPECT_TRUE(ch->data().isChunked()) << c.what;
+        EXPECT_EQ(ch->data().chunks().heapBytes(), 0u) << c.what;
+    }
+    // NaNs too scattered for a table are dropped by a copy, with the same result.
+    std::vector<double> many(20000, 1.0);
+    for (size_t i = 0; i < many.size(); i += 2)
+        many[i] = kNaN;
+    auto sparse = chunked(many);
+    sparse->dropdata(0, 2);
+    EXPECT_EQ(values(sparse->data()), std::vector<double>(9999, 1.0));
+
+    OrvSamData rec;
+    ChannelDict a, b;
+    a.set("I", chunked({1, 2, 3, 4}));
+    b.set("I", chunked({5, 6}));
+    rec.set("sweep0", std::make_shared<OrvDataSweep>(a, "sweep0"));
+    rec.set("sweep1", std::make_shared<OrvDataSweep>(b, "sweep1"));
+    ASSERT_TRUE(rec.concatsweep(RangePair{1, {}}));
+    const SampleArray joined = rec.at("sweepAll")->operator[]("I").data();
+    EXPECT_EQ(values(joined), (std::vector<double>{2, 3, 4, 6}));
+    EXPECT_TRUE(joined.isChunked());
+    EXPECT_EQ(joined.chunks().heapBytes(), 0u);
 }
 
 TEST(OrvSamDataTest, concatsweepJoinsByNameInFirstOccurrenceOrder)

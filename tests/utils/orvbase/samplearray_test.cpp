@@ -1,12 +1,17 @@
+#include "utils/orvbase/chunkstore.h"
 #include "utils/orvbase/orvdata.h"
 #include "utils/orvbase/samplearray.h"
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
 #include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <numeric>
 #include <thread>
 
 using namespace orvane;
@@ -265,3 +270,248 @@ TEST(LazySampleArray, channelEditsReadChunks)
 }
 
 } // namespace
+
+// ---- samples held in chunks ----
+
+namespace {
+
+// 30 float32 samples 0..29 in chunks of 8 [0,8) [8,16) [16,24) [24,30), samples 10..13
+// written over.
+struct Written {
+    SampleArray source;
+    std::vector<double> want;
+    SampleArray array;
+};
+
+Written written()
+{
+    std::vector<float> r(30);
+    std::iota(r.begin(), r.end(), 0.f);
+    Written w{SampleArray::fromVector(r), std::vector<double>(r.begin(), r.end()), {}};
+    ChunkStore store(w.source, 8);
+    const std::vector<double> values{-1, -2, -3, -4};
+    store.write(10, values);
+    std::copy(values.begin(), values.end(), w.want.begin() + 10);
+    w.array = SampleArray::fromChunks(store);
+    return w;
+}
+
+std::vector<double> part(const std::vector<double> &v, size_t b, size_t e)
+{
+    return {v.begin() + std::ptrdiff_t(b), v.begin() + std::ptrdiff_t(e)};
+}
+
+} // namespace
+
+TEST(ChunkedSampleArray, readsStretchesInPlaceAndSlicesKeepTheirRange)
+{
+    const Written w = written();
+    EXPECT_TRUE(w.array.isChunked());
+    EXPECT_EQ(w.array.dtype(), SampleType::Float32);
+    EXPECT_EQ(w.array.toDoubles(), w.want);
+    EXPECT_EQ(w.array.astype(SampleType::Float64).toDoubles(), w.want);
+    EXPECT_EQ(w.array.at(11), -2.0);
+    EXPECT_THROW(w.array.at(30), std::out_of_range);
+    // One call per stretch, in order.
+    std::vector<size_t> offsets;
+    w.array.visitChunks(4, 20, [&](size_t at, auto s) {
+        offsets.push_back(at);
+        for (size_t i = 0; i < s.size(); ++i)
+            EXPECT_EQ(double(s[i]), w.want[at + i]) << at + i;
+    });
+    EXPECT_EQ(offsets, (std::vector<size_t>{4, 8, 16}));
+
+    // A slice counts from its own start, in stretches, flat and as a store.
+    const SampleArray s = w.array.slice(6, 27);
+    EXPECT_EQ(s.toDoubles(), part(w.want, 6, 27));
+    EXPECT_EQ(s.at(4), -1.0);
+    EXPECT_EQ(std::vector<double>(s.floats().begin(), s.floats().end()), part(w.want, 6, 27));
+    EXPECT_EQ(s.chunks().toDoubles(0, 21), part(w.want, 6, 27));
+    EXPECT_EQ(s.copy().toDoubles(), part(w.want, 6, 27));
+    // The whole array's flat view assembles every stretch.
+    EXPECT_EQ(std::vector<double>(w.array.floats().begin(), w.array.floats().end()), w.want);
+}
+
+TEST(ChunkedSampleArray, copiesAreSnapshotsAndInPlaceWritesStayOutOfThem)
+{
+    Written w = written();
+    const SampleArray backup = w.array.copy();
+    EXPECT_TRUE(backup.isChunked());
+    EXPECT_FALSE(backup.sharesStorage(w.array));
+    for (size_t i : {0, 9, 20, 29})
+        EXPECT_TRUE(backup.chunks().sharesChunkAt(i, w.array.chunks())) << i;
+
+    // A store write goes to new chunks; the array it came from keeps its samples.
+    ChunkStore later = w.array.chunks();
+    const std::vector<float> seven{7};
+    later.write(20, seven);
+    EXPECT_EQ(SampleArray::fromChunks(later).at(20), 7.0);
+    EXPECT_EQ(w.array.at(20), 20.0);
+
+    // Writing in place gives the array flat storage of its own; the backup and the source
+    // the chunks view never see it.
+    const SampleArray part = w.array.slice(8, 16);
+    w.array.mutableView<float>()[3] = 100;
+    part.floats(); // a flat view of a range taken before keeps what it read
+    EXPECT_FALSE(w.array.isChunked());
+    EXPECT_EQ(w.array.at(3), 100.0);
+    EXPECT_EQ(backup.at(3), 3.0);
+    EXPECT_EQ(w.source.at(3), 3.0);
+    EXPECT_EQ(backup.toDoubles(), written().want);
+}
+
+TEST(ChunkedSampleArray, anUnbrokenRunIsViewedWhereItLies)
+{
+    QTemporaryDir dir;
+    const std::string path = (dir.path() + "/trace.f32").toStdString();
+    std::vector<float> r(40);
+    std::iota(r.begin(), r.end(), 1.f);
+    {
+        std::ofstream f(path, std::ios::binary);
+        f.write(reinterpret_cast<const char *>(r.data()), std::streamsize(r.size() * 4));
+    }
+    const SampleArray mapped = SampleArray::mapFile(path, 0, r.size(), SampleType::Float32);
+    const SampleArray whole = SampleArray::fromChunks(ChunkStore(mapped, 8));
+    EXPECT_EQ(whole.floats().data(), mapped.floats().data());
+    EXPECT_EQ(whole.slice(3, 12).floats().data(), mapped.floats().data() + 3);
+    EXPECT_EQ(whole.slice(3, 12).copy().floats().data(), mapped.floats().data() + 3);
+
+    // A gap breaks the run: the flat view is a copy with the samples either side of it.
+    ChunkStore cut(mapped, 8);
+    cut.erase(5, 30);
+    const SampleArray joined = SampleArray::fromChunks(cut);
+    std::vector<double> want(r.begin(), r.begin() + 5);
+    want.insert(want.end(), r.begin() + 30, r.end());
+    EXPECT_EQ(std::vector<double>(joined.floats().begin(), joined.floats().end()), want);
+
+    // Writing in place over a borrowed mapping leaves the file and the mapping as they were.
+    SampleArray live = whole;
+    live.mutableView<float>()[0] = -5;
+    EXPECT_EQ(live.at(0), -5.0);
+    EXPECT_EQ(mapped.at(0), 1.0);
+    EXPECT_EQ(SampleArray::mapFile(path, 0, r.size(), SampleType::Float32).at(0), 1.0);
+}
+
+TEST(ChunkedSampleArray, lazySourcesConvertOnlyTheRangesRead)
+{
+    const size_t k = SampleArray::kChunk, n = 4 * k;
+    Lazy l = lazy(n);
+    const SampleArray a = SampleArray::fromChunks(ChunkStore(l.array, 2 * k));
+    double sum = 0;
+    a.visitChunks(k, k + 3, [&](size_t, auto s) {
+        for (auto v : s)
+            sum += v;
+    });
+    EXPECT_EQ(l.source->converted.load(), k + 3);
+    EXPECT_LE(l.source->longest.load(), k);
+    EXPECT_EQ(a.at(n - 1), CountingSource::value(n - 1));
+    EXPECT_EQ(a.toDoubles()[2 * k], double(CountingSource::value(2 * k)));
+}
+
+// The file mapped at address p, "" for anonymous memory (from /proc/self/maps).
+std::string fileMappedAt(const void *p)
+{
+    std::ifstream maps("/proc/self/maps");
+    const auto at = reinterpret_cast<uintptr_t>(p);
+    for (std::string line; std::getline(maps, line);) {
+        uintptr_t from = 0, to = 0;
+        if (std::sscanf(line.c_str(), "%lx-%lx", &from, &to) != 2 || at < from || at >= to)
+            continue;
+        const auto slash = line.find('/');
+        return slash == std::string::npos ? std::string() : line.substr(slash);
+    }
+    return "unmapped";
+}
+
+// A written trace's flat view maps the file pages its stretches lie in (the recording, the
+// spill file) rather than copying them; in-place writes then copy only the pages written.
+TEST(ChunkedSampleArray, flatViewsOfWrittenTracesKeepEveryValue)
+{
+    QTemporaryDir dir;
+    const std::string path = (dir.path() + "/trace.f32").toStdString();
+    const size_t page = 1024, n = 5 * page + 100; // chunks of one 4 KiB page of float32
+    std::vector<float> r(n);
+    std::iota(r.begin(), r.end(), 0.f);
+    {
+        std::ofstream f(path, std::ios::binary);
+        f.write(reinterpret_cast<const char *>(r.data()), std::streamsize(r.size() * 4));
+    }
+    const SampleArray mapped = SampleArray::mapFile(path, 0, n, SampleType::Float32);
+    struct Case {
+        const char *what;
+        size_t writeAt, writeCount;
+        size_t eraseFrom, eraseTo; // applied after the write
+        bool spill;
+    } cases[] = {
+        {"a spilled whole chunk", page, page, 0, 0, true},
+        {"a heap write across chunks", page - 3, 10, 0, 0, false},
+        {"spilled, into the short tail", 5 * page + 10, 90, 0, 0, true},
+        {"spilled, then shifted off the page grid", 2 * page, page, 5, 6, true},
+    };
+    for (const Case &c : cases) {
+        ChunkStore store(mapped, page);
+        std::vector<float> values(c.writeCount, -7.f);
+        store.write(c.writeAt, std::span<const float>(values));
+        if (c.spill)
+            EXPECT_GT(store.spill(dir.path().toStdString()), 0u) << c.what;
+        store.erase(c.eraseFrom, c.eraseTo);
+        std::vector<double> want(r.begin(), r.end());
+        std::fill_n(want.begin() + std::ptrdiff_t(c.writeAt), c.writeCount, -7.0);
+        want.erase(want.begin() + std::ptrdiff_t(c.eraseFrom),
+                   want.begin() + std::ptrdiff_t(c.eraseTo));
+
+        SampleArray a = SampleArray::fromChunks(store);
+        const SampleArray backup = a.copy();
+        const auto flat = a.floats();
+        EXPECT_EQ(std::vector<double>(flat.begin(), flat.end()), want) << c.what;
+        if (c.eraseTo == 0) {
+            EXPECT_EQ(fileMappedAt(flat.data() + 3 * page), path) << c.what;
+            if (c.spill)
+                EXPECT_NE(fileMappedAt(flat.data() + c.writeAt + 10).find(".orvane-samples-"),
+                          std::string::npos)
+                    << c.what;
+        }
+        a.mutableView<float>()[n - 50] = 1e6f;
+        EXPECT_EQ(a.at(n - 50), 1e6) << c.what;
+        EXPECT_EQ(backup.at(n - 50), want[n - 50]) << c.what;
+        EXPECT_EQ(mapped.at(n - 50), double(r[n - 50])) << c.what;
+    }
+}
+
+// Releasing resident pages after a long pass drops only pages the files hold again: samples
+// copied in or written in place (which the file does not hold) keep their values.
+TEST(ChunkedSampleArray, releasingResidentPagesKeepsEverySample)
+{
+    QTemporaryDir dir;
+    const std::string path = (dir.path() + "/trace.f32").toStdString();
+    const size_t page = 1024, n = 600 * page; // long enough for passes to drop behind them
+    std::vector<float> r(n);
+    std::iota(r.begin(), r.end(), 0.f);
+    {
+        std::ofstream f(path, std::ios::binary);
+        f.write(reinterpret_cast<const char *>(r.data()), std::streamsize(r.size() * 4));
+    }
+    const SampleArray mapped = SampleArray::mapFile(path, 0, n, SampleType::Float32);
+    ChunkStore store(mapped, 300 * page);
+    std::vector<float> spilled(300 * page, -1.f), heap(5, -2.f);
+    store.write(0, std::span<const float>(spilled));
+    store.spill(dir.path().toStdString());
+    store.write(400 * page + 3, std::span<const float>(heap));
+    std::vector<double> want(r.begin(), r.end());
+    std::fill_n(want.begin(), 300 * page, -1.0);
+    std::fill_n(want.begin() + 400 * page + 3, 5, -2.0);
+
+    const SampleArray a = SampleArray::fromChunks(store);
+    EXPECT_EQ(a.toDoubles(), want); // drops behind as it reads
+    const auto flat = a.floats();
+    a.releaseResidentPages();
+    EXPECT_EQ(std::vector<double>(flat.begin(), flat.end()), want);
+
+    SampleArray written = mapped.copy();
+    written.mutableView<float>()[7] = 99;
+    written.releaseResidentPages();
+    EXPECT_EQ(written.at(7), 99.0);
+    mapped.floats();
+    mapped.releaseResidentPages();
+    EXPECT_EQ(mapped.toDoubles(), std::vector<double>(r.begin(), r.end()));
+}

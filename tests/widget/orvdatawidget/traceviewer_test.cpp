@@ -5,6 +5,7 @@
 #include "widget/orvdatawidget/traceviewer.h"
 
 #include "lib/plot/trace.h"
+#include "utils/orvbase/chunkstore.h"
 #include "utils/orvbase/orvarray.h"
 #include "utils/orvbase/orvtbdict.h"
 #include "widget/guitestsupport.h"
@@ -278,6 +279,57 @@ private slots:
         QCOMPARE(trace->extent(0, double(first - 1)), std::make_pair(0.0, double(first - 1)));
         QCOMPARE(trace->extent(double(last), double(n)),
                  std::make_pair(double(last), double(n - 1)));
+    }
+
+    // Edits copy only the chunks they meet, in the channel's type and with the values the
+    // operation gives; the rest stay the very chunks the reset backup holds, and reset
+    // restores every sample from them.
+    void editsCopyOnlyTheChunksTheyTouch()
+    {
+        const size_t k = ChunkStore::kChunkSamples, n = 3 * k;
+        const double fs = 10000;
+        auto rec = recording(n, fs, 1);
+        OrvChannel &raw = (*rec->at("Sweep1"))["I"];
+        raw.setData(raw.data().astype(SampleType::Float32));
+        open(rec);
+        // Looked up afresh: reset puts new channel objects in the record.
+        const auto live = [&]() -> OrvChannel & { return ch("Sweep1", "I"); };
+        const auto shared = [&] {
+            const ChunkStore backup = (*m_win->backupdata->at("Sweep1"))["I"].data().chunks();
+            QString out;
+            for (size_t at : {size_t(0), k, 2 * k})
+                out += live().data().chunks().sharesChunkAt(at, backup) ? 'S' : '-';
+            return out;
+        };
+        QCOMPARE(shared(), QStringLiteral("SSS"));
+
+        setCursors(double(k + 100) / fs, double(k + 4100) / fs);
+        const auto [first, last] = m_win->model->maskrange();
+        const ValueDict parm = filterParm(true);
+        const SampleArray want = live().runfilter(parm, RangePair{int64_t(first), int64_t(last)});
+        m_win->filter();
+        m_win->applyfilter(1, parm);
+        QVERIFY(waitIdle());
+        QVERIFY2(m_asker.asked.isEmpty(), qPrintable(m_asker.asked.join("; ")));
+        QCOMPARE(shared(), QStringLiteral("S-S"));
+        QCOMPARE(live().data().dtype(), SampleType::Float32);
+        const auto got = samples(live());
+        size_t wrong = 0;
+        for (size_t i = 0; i < n; ++i)
+            wrong +=
+                got[i] != (i >= first && i < last ? double(float(want.at(i - first))) : double(i));
+        QCOMPARE(wrong, size_t(0));
+
+        m_win->signalreverse();
+        QCOMPARE(shared(), QStringLiteral("---"));
+        QCOMPARE(samples(live())[2 * k + 1], -double(2 * k + 1));
+        m_win->reset();
+        QCOMPARE(shared(), QStringLiteral("SSS"));
+        const auto restored = samples(live());
+        wrong = 0;
+        for (size_t i = 0; i < n; ++i)
+            wrong += restored[i] != double(i);
+        QCOMPARE(wrong, size_t(0));
     }
 
     void matExportWritesTheRangeOrSaysWhyNot()
