@@ -184,6 +184,20 @@ struct Sums {
     }
 };
 
+// The element-wise loops of lmdif over the residuals: each element as the scalar loop forms it.
+ORVANE_WIDE void differenceColumn(int m, const double *wa, const double *fvec, double h,
+                                  double *out)
+{
+    for (int i = 0; i < m; ++i)
+        out[i] = (wa[i] - fvec[i]) / h;
+}
+
+ORVANE_WIDE void addScaled(int len, const double *x, double factor, double *y)
+{
+    for (int i = 0; i < len; ++i)
+        y[i] = y[i] + x[i] * factor;
+}
+
 // Up to this many later columns share one pass over a Householder vector.
 constexpr int kBlock = 4;
 
@@ -543,8 +557,7 @@ struct Lmdif {
             if (!call(x, wa))
                 return false;
             x[j] = temp;
-            for (int i = 0; i < m; ++i)
-                fjac[i + j * ldfjac] = (wa[i] - fvec[i]) / h;
+            differenceColumn(m, wa, fvec, h, fjac + j * ldfjac);
         }
         return true;
     }
@@ -590,14 +603,12 @@ struct Lmdif {
                 if (delta == 0)
                     delta = factor;
             }
-            for (int i = 0; i < m; ++i)
-                wa4[i] = fvec[i];
+            std::copy(fvec, fvec + m, wa4);
             for (int j = 0; j < n; ++j) {
                 if (fjac[j + j * ldfjac] != 0) {
                     const double sum = sums.dot(m - j, fjac + j + j * ldfjac, wa4 + j);
                     temp = -sum / fjac[j + j * ldfjac];
-                    for (int i = j; i < m; ++i)
-                        wa4[i] = wa4[i] + fjac[i + j * ldfjac] * temp;
+                    addScaled(m - j, fjac + j + j * ldfjac, temp, wa4 + j);
                 }
                 fjac[j + j * ldfjac] = wa1[j];
                 qtf[j] = wa4[j];
@@ -675,8 +686,7 @@ struct Lmdif {
                         x[j] = wa2[j];
                         wa2[j] = diag[j] * x[j];
                     }
-                    for (int i = 0; i < m; ++i)
-                        fvec[i] = wa4[i];
+                    std::copy(wa4, wa4 + m, fvec);
                     xnorm = enorm(n, wa2);
                     fnorm = fnorm1;
                     ++iter;
