@@ -534,7 +534,9 @@ struct Lmdif {
     const ResidualFunction &fcn;
     int m, n;
     Sums sums;
+    const JacobianFunction &jac;
     bool stopped = false;
+    int njev = 0;
 
     bool call(const double *x, double *out)
     {
@@ -588,9 +590,19 @@ struct Lmdif {
         double temp = 0;
 
         for (;;) {
-            if (!fdjac2(x, fvec, fjac, ldfjac, epsfcn, wa4))
-                return -1;
-            nfev += n;
+            if (jac) {
+                // lmder: the Jacobian in place of the difference quotients
+                ++njev;
+                if (!jac(std::span<const double>(x, size_t(n)),
+                         std::span<double>(fjac, size_t(m) * size_t(n)))) {
+                    stopped = true;
+                    return -1;
+                }
+            } else {
+                if (!fdjac2(x, fvec, fjac, ldfjac, epsfcn, wa4))
+                    return -1;
+                nfev += n;
+            }
             qrfac(m, n, fjac, ldfjac, ipvt, wa1, wa2, wa3, sums);
             if (iter == 1) {
                 if (mode != 2)
@@ -799,7 +811,7 @@ LeastsqResult leastsq(const ResidualFunction &fcn, std::vector<double> x0, int m
     if (!o.diag.empty() && int(o.diag.size()) != n)
         throw std::invalid_argument("leastsq: diag has " + std::to_string(o.diag.size()) +
                                     " entries for " + std::to_string(n) + " variables");
-    const int maxfev = o.maxfev == 0 ? 200 * (n + 1) : o.maxfev;
+    const int maxfev = o.maxfev != 0 ? o.maxfev : (o.jacobian ? 100 : 200) * (n + 1);
     const double epsfcn = o.epsfcn.value_or(std::numeric_limits<double>::epsilon());
 
     LeastsqResult r;
@@ -811,11 +823,12 @@ LeastsqResult leastsq(const ResidualFunction &fcn, std::vector<double> x0, int m
     std::vector<double> diag = o.diag.empty() ? std::vector<double>(size_t(n), 0.0) : o.diag;
     const int mode = o.diag.empty() ? 1 : 2;
 
-    Lmdif solver{fcn, m, n, Sums{o.fastSums}};
+    Lmdif solver{fcn, m, n, Sums{o.fastSums}, o.jacobian};
     int info =
         solver.run(r.x.data(), r.fvec.data(), o.ftol, o.xtol, o.gtol, maxfev, epsfcn, diag.data(),
                    mode, o.factor, r.nfev, r.fjac.data(), ipvt.data(), r.qtf.data());
     r.userStopped = solver.stopped;
+    r.njev = solver.njev;
     r.ier = info;
     r.mesg = leastsqMessage(info, o, maxfev);
     r.ipvt.resize(size_t(n));

@@ -172,6 +172,51 @@ TEST(Leastsq, fastSumsKeepSixParameterSolutions)
     EXPECT_NEAR(exact.x[1], 4.2, 0.01);
 }
 
+// With the Jacobian in closed form the fit takes no difference quotients: it reaches the
+// difference run's solution with fewer residual calls, and counts the Jacobian's apart. A
+// Jacobian that returns false stops the fit.
+TEST(Leastsq, closedFormJacobianReachesTheSameSolution)
+{
+    const auto d = orvane::test::loadFit("leastsq_scipy");
+    const auto x = jnums(d["x"]), y = jnums(d["y"]);
+    const int m = int(x.size());
+    const ResidualFunction decay = [&](std::span<const double> p, std::span<double> out) {
+        for (int i = 0; i < m; ++i)
+            out[i] = p[0] * std::exp(-p[1] * x[i]) + p[2] - y[i];
+        return true;
+    };
+    int calls = 0;
+    LeastsqOptions withJacobian;
+    withJacobian.jacobian = [&](std::span<const double> p, std::span<double> jac) {
+        ++calls;
+        for (int i = 0; i < m; ++i) {
+            const double e = std::exp(-p[1] * x[i]);
+            jac[i] = e;
+            jac[i + m] = -p[0] * x[i] * e;
+            jac[i + 2 * m] = 1.0;
+        }
+        return true;
+    };
+    const auto quotients = leastsq(decay, jnums(d["x0"]), m);
+    const auto closed = leastsq(decay, jnums(d["x0"]), m, withJacobian);
+    ASSERT_GE(quotients.ier, 1);
+    ASSERT_LE(quotients.ier, 4);
+    EXPECT_GE(closed.ier, 1);
+    EXPECT_LE(closed.ier, 4);
+    EXPECT_EQ(closed.njev, calls);
+    EXPECT_GT(closed.njev, 0);
+    EXPECT_EQ(quotients.njev, 0);
+    EXPECT_LT(closed.nfev, quotients.nfev);
+    EXPECT_TRUE(arraysClose(closed.x, quotients.x, 1e-7));
+    EXPECT_TRUE(arraysClose(closed.covX, quotients.covX, 1e-5));
+
+    LeastsqOptions refusing;
+    refusing.jacobian = [](std::span<const double>, std::span<double>) { return false; };
+    const auto stopped = leastsq(decay, jnums(d["x0"]), m, refusing);
+    EXPECT_TRUE(stopped.userStopped);
+    EXPECT_LT(stopped.ier, 0);
+}
+
 TEST(Leastsq, improperInput)
 {
     const ResidualFunction f = [](std::span<const double>, std::span<double> out) {
