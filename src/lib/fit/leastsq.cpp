@@ -206,12 +206,27 @@ template <int NB>
 [[gnu::always_inline]] inline void dotBlock(int len, const double *v, const double *c, int lda,
                                             double *out)
 {
-    double s[NB][kLanes] = {};
+    // Vector-typed lanes, as in fastNorm: as arrays the accumulators went through the stack.
+    using V = double __attribute__((vector_size(4 * sizeof(double))));
+    V lo[NB] = {}, hi[NB] = {};
     int i = 0;
-    for (; i + kLanes <= len; i += kLanes)
-        for (int b = 0; b < NB; ++b)
-            for (int k = 0; k < kLanes; ++k)
-                s[b][k] += v[i + k] * c[b * lda + i + k];
+    for (; i + kLanes <= len; i += kLanes) {
+        V v0, v1;
+        std::memcpy(&v0, v + i, sizeof v0);
+        std::memcpy(&v1, v + i + 4, sizeof v1);
+        for (int b = 0; b < NB; ++b) {
+            V c0, c1;
+            std::memcpy(&c0, c + b * lda + i, sizeof c0);
+            std::memcpy(&c1, c + b * lda + i + 4, sizeof c1);
+            lo[b] += v0 * c0;
+            hi[b] += v1 * c1;
+        }
+    }
+    double s[NB][kLanes];
+    for (int b = 0; b < NB; ++b) {
+        std::memcpy(s[b], &lo[b], sizeof lo[b]);
+        std::memcpy(s[b] + 4, &hi[b], sizeof hi[b]);
+    }
     for (int k = 0; i < len; ++i, ++k)
         for (int b = 0; b < NB; ++b)
             s[b][k] += v[i] * c[b * lda + i];
