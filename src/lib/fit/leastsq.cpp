@@ -111,7 +111,7 @@ double minpackNorm(int n, const double *x)
 ORVANE_WIDE double fastNorm(int n, const double *x)
 {
     // The lanes in vector types: written as arrays, the sum and the maximum together did not
-    // vectorise. The maximum is a > big ? a : big as a mask, which keeps its NaN rule.
+    // vectorise.
     using V = double __attribute__((vector_size(4 * sizeof(double))));
     using M = long long __attribute__((vector_size(4 * sizeof(double))));
     static_assert(kLanes == 8);
@@ -125,9 +125,8 @@ ORVANE_WIDE double fastNorm(int n, const double *x)
         const V a0 = V(M(v0) & absMask), a1 = V(M(v1) & absMask);
         s0 += a0 * a0;
         s1 += a1 * a1;
-        const M g0 = a0 > big0, g1 = a1 > big1;
-        big0 = V((g0 & M(a0)) | (~g0 & M(big0)));
-        big1 = V((g1 & M(a1)) | (~g1 & M(big1)));
+        big0 = a0 > big0 ? a0 : big0; // maxpd, NaN rule included
+        big1 = a1 > big1 ? a1 : big1;
     }
     double s[kLanes], big[kLanes];
     std::memcpy(s, &s0, sizeof s0);
