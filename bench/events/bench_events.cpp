@@ -2,11 +2,13 @@
 //   singleStepOriginal: 1e8 float64 samples, 10,000 events, against the numpy reference;
 //   singleStepAdept2: the two-state fitted model over 500 events (5e6 samples) against the
 //     lmfit reference, then ours alone over the 10,000 events of the long trace;
+//   adept2_fits: the two-state fits of 2,000 event windows on one thread (ours only);
 //   candidate_search: the three search stages alone over 1e9 float32 samples (ours only).
 // Jobs named on the command line run alone.
 // Both sides build the same trace (splitmix noise, bench/events/reference.py).
 
 #include "widget/divizadeduvovur/stepfitting/stepfitting.h"
+#include "widget/divizadeduvovur/twostatefit.h"
 
 #include "lib/parallel/pool.h"
 #include "support/benchsupport.h"
@@ -111,6 +113,38 @@ int main(int argc, char **argv)
         char extra[96];
         std::snprintf(extra, sizeof extra, "%zu rows, %.0f events/s", rows, double(rows) / ours);
         bench::report("singleStepAdept2_1e8", ours, std::nullopt, extra);
+    }
+    if (want("adept2_fits")) {
+        // The fits alone, on one thread: windows cut from the long trace as the model cuts
+        // them (100 samples of baseline either side), so the figure moves less with the load
+        // on the other cores.
+        const std::size_t events = 2000, spacing = 10000;
+        const auto x = trace<double>(events * spacing, events);
+        std::vector<std::vector<double>> windows;
+        for (std::size_t k = 0; k < events; ++k) {
+            const std::size_t a = k * spacing + spacing / 3, len = 50 + (k * 37) % 500;
+            windows.emplace_back(x.begin() + std::ptrdiff_t(a - 100),
+                                 x.begin() + std::ptrdiff_t(a + len + 100));
+        }
+        int failed = 0;
+        long nfev = 0;
+        const double ours = bench::timeBest(
+            [&] {
+                failed = 0;
+                nfev = 0;
+                for (std::size_t k = 0; k < events; ++k) {
+                    const auto r = twostatefit::fit_adept2(windows[k], 1e-5, 100.0, 100.0, 100.0,
+                                                           50.0, 0.0, 1.0, 1.0, double(k));
+                    failed += r.converged ? 0 : 1;
+                    nfev += r.nfev;
+                }
+            },
+            3);
+        char extra[128];
+        std::snprintf(extra, sizeof extra,
+                      "%d not converged, %.0f evaluations a fit, %.0f fits/s on one thread", failed,
+                      double(nfev) / double(events), double(events) / ours);
+        bench::report("adept2_fits", ours, std::nullopt, extra);
     }
     if (want("candidate_search")) {
         const std::size_t n = 1000000000;

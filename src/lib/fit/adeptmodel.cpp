@@ -20,6 +20,22 @@ double adeptStep(double t, double a, double mu, double tau)
     return a * h * s;
 }
 
+void adeptStepGradient(double t, double a, double mu, double tau, double grad[3])
+{
+    grad[0] = grad[1] = grad[2] = 0.0;
+    const double d = t - mu;
+    if (!(d >= 0))
+        return;
+    const double e = std::exp((mu - t) / tau);
+    const double s = 1.0 - e;
+    if (std::isnan(s))
+        return;
+    const double h = d > 0 ? 1.0 : 0.5;
+    grad[0] = h * s;
+    grad[1] = -h * a * e / tau;
+    grad[2] = -h * a * e * (d / tau) / tau;
+}
+
 AdeptModel::AdeptModel(NanPolicy nanPolicy, std::string prefix)
     : Model(
           "AdeptModel", {"a", "mu", "tau"},

@@ -22,5 +22,9 @@ private:
 
 // The step term at one time, as the model evaluates it.
 double adeptStep(double t, double a, double mu, double tau);
+// Its derivatives by a, mu and tau at one time into grad[0..2], for fits that take the
+// Jacobian in closed form: 0 before mu and wherever the value's bracket is NaN (the value is
+// held at 0 there), the one-sided ones after mu weighted by H(0) = 0.5 at mu itself.
+void adeptStepGradient(double t, double a, double mu, double tau, double grad[3]);
 
 } // namespace orvane::fit

@@ -5,10 +5,12 @@
 // column-major with leading dimension m, as in Fortran. Eigen's port is not used here: it
 // swaps in a different pivoted QR and norm, which changes the iterates.
 #include "lib/fit/leastsq.h"
+#include "lib/fit/leastsq_p.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 
@@ -76,6 +78,15 @@ double enorm(int n, const double *x)
     return x3max * std::sqrt(s3);
 }
 
+#if defined(__GNUC__) && defined(__x86_64__) && defined(__linux__)
+// The fast sums' loops in four-wide registers where the processor has them. Their lanes are
+// written out, and nothing is contracted into fused multiply-adds, so both clones give the
+// same bits.
+#define ORVANE_WIDE __attribute__((target_clones("avx2", "default")))
+#else
+#define ORVANE_WIDE
+#endif
+
 // Partial sums in this many interleaved lanes: the loops vectorise and their additions
 // overlap.
 constexpr int kLanes = 8;
@@ -85,19 +96,43 @@ double laneTotal(const double *s)
     return ((s[0] + s[1]) + (s[2] + s[3])) + ((s[4] + s[5]) + (s[6] + s[7]));
 }
 
+} // namespace
+
+namespace detail {
+
+double minpackNorm(int n, const double *x)
+{
+    return enorm(n, x);
+}
+
 // enorm's result in one vectorised pass when the largest value lies where MINPACK sums
 // squares unscaled (smaller values then add what the scaled sums add, up to rounding), else
 // enorm itself.
-double fastNorm(int n, const double *x)
+ORVANE_WIDE double fastNorm(int n, const double *x)
 {
-    double s[kLanes] = {}, big[kLanes] = {};
+    // The lanes in vector types: written as arrays, the sum and the maximum together did not
+    // vectorise.
+    using V = double __attribute__((vector_size(4 * sizeof(double))));
+    using M = long long __attribute__((vector_size(4 * sizeof(double))));
+    static_assert(kLanes == 8);
+    const M absMask = M{} + 0x7fffffffffffffffLL;
+    V s0{}, s1{}, big0{}, big1{};
     int i = 0;
-    for (; i + kLanes <= n; i += kLanes)
-        for (int k = 0; k < kLanes; ++k) {
-            const double a = std::fabs(x[i + k]);
-            s[k] += a * a;
-            big[k] = a > big[k] ? a : big[k];
-        }
+    for (; i + kLanes <= n; i += kLanes) {
+        V v0, v1;
+        std::memcpy(&v0, x + i, sizeof v0);
+        std::memcpy(&v1, x + i + 4, sizeof v1);
+        const V a0 = V(M(v0) & absMask), a1 = V(M(v1) & absMask);
+        s0 += a0 * a0;
+        s1 += a1 * a1;
+        big0 = a0 > big0 ? a0 : big0; // maxpd, NaN rule included
+        big1 = a1 > big1 ? a1 : big1;
+    }
+    double s[kLanes], big[kLanes];
+    std::memcpy(s, &s0, sizeof s0);
+    std::memcpy(s + 4, &s1, sizeof s1);
+    std::memcpy(big, &big0, sizeof big0);
+    std::memcpy(big + 4, &big1, sizeof big1);
     for (int k = 0; i < n; ++i, ++k) {
         const double a = std::fabs(x[i]);
         s[k] += a * a;
@@ -114,7 +149,7 @@ double fastNorm(int n, const double *x)
     return enorm(n, x);
 }
 
-double fastDot(int n, const double *x, const double *y)
+ORVANE_WIDE double fastDot(int n, const double *x, const double *y)
 {
     double s[kLanes] = {};
     int i = 0;
@@ -125,6 +160,13 @@ double fastDot(int n, const double *x, const double *y)
         s[k] += x[i] * y[i];
     return laneTotal(s);
 }
+
+} // namespace detail
+
+namespace {
+
+using detail::fastDot;
+using detail::fastNorm;
 
 // The long sums of lmdif and qrfac: MINPACK's order, or the fast one.
 struct Sums {
@@ -141,10 +183,163 @@ struct Sums {
     }
 };
 
+// The element-wise loops of lmdif over the residuals: each element as the scalar loop forms it.
+ORVANE_WIDE void differenceColumn(int m, const double *wa, const double *fvec, double h,
+                                  double *out)
+{
+    for (int i = 0; i < m; ++i)
+        out[i] = (wa[i] - fvec[i]) / h;
+}
+
+ORVANE_WIDE void addScaled(int len, const double *x, double factor, double *y)
+{
+    for (int i = 0; i < len; ++i)
+        y[i] = y[i] + x[i] * factor;
+}
+
+// Up to this many later columns share one pass over a Householder vector.
+constexpr int kBlock = 4;
+
+// Column b's product with v in fastDot's lanes and order, for nb columns lda apart.
+template <int NB>
+[[gnu::always_inline]] inline void dotBlock(int len, const double *v, const double *c, int lda,
+                                            double *out)
+{
+    // Vector-typed lanes, as in fastNorm: as arrays the accumulators went through the stack.
+    using V = double __attribute__((vector_size(4 * sizeof(double))));
+    V lo[NB] = {}, hi[NB] = {};
+    int i = 0;
+    for (; i + kLanes <= len; i += kLanes) {
+        V v0, v1;
+        std::memcpy(&v0, v + i, sizeof v0);
+        std::memcpy(&v1, v + i + 4, sizeof v1);
+        for (int b = 0; b < NB; ++b) {
+            V c0, c1;
+            std::memcpy(&c0, c + b * lda + i, sizeof c0);
+            std::memcpy(&c1, c + b * lda + i + 4, sizeof c1);
+            lo[b] += v0 * c0;
+            hi[b] += v1 * c1;
+        }
+    }
+    double s[NB][kLanes];
+    for (int b = 0; b < NB; ++b) {
+        std::memcpy(s[b], &lo[b], sizeof lo[b]);
+        std::memcpy(s[b] + 4, &hi[b], sizeof hi[b]);
+    }
+    for (int k = 0; i < len; ++i, ++k)
+        for (int b = 0; b < NB; ++b)
+            s[b][k] += v[i] * c[b * lda + i];
+    for (int b = 0; b < NB; ++b)
+        out[b] = laneTotal(s[b]);
+}
+
+template <int NB>
+[[gnu::always_inline]] inline void updateBlock(int len, const double *v, double *c, int lda,
+                                               const double *temp)
+{
+    for (int i = 0; i < len; ++i)
+        for (int b = 0; b < NB; ++b)
+            c[b * lda + i] = c[b * lda + i] - temp[b] * v[i];
+}
+
+// qrfac with the fast sums, for fits of a few parameters over long residual vectors: each
+// Householder vector is read once for the products with all later columns and once more for
+// their updates. No column's products or updates read another's, so the factor is the one the
+// column-by-column loop gives with fastDot, bit for bit.
+ORVANE_WIDE void qrfacWide(int m, int n, double *a, int lda, int *ipvt, double *rdiag,
+                           double *acnorm, double *wa)
+{
+    for (int j = 0; j < n; ++j) {
+        acnorm[j] = fastNorm(m, a + j * lda);
+        rdiag[j] = acnorm[j];
+        wa[j] = rdiag[j];
+        ipvt[j] = j;
+    }
+    const int minmn = std::min(m, n);
+    for (int j = 0; j < minmn; ++j) {
+        int kmax = j;
+        for (int k = j; k < n; ++k)
+            if (rdiag[k] > rdiag[kmax])
+                kmax = k;
+        if (kmax != j) {
+            double *cj = a + j * lda, *ck = a + kmax * lda;
+            for (int i = 0; i < m; ++i) {
+                const double t = cj[i];
+                cj[i] = ck[i];
+                ck[i] = t;
+            }
+            rdiag[kmax] = rdiag[j];
+            wa[kmax] = wa[j];
+            std::swap(ipvt[j], ipvt[kmax]);
+        }
+        const int len = m - j;
+        double *v = a + j + j * lda;
+        double ajnorm = fastNorm(len, v);
+        if (ajnorm != 0) {
+            if (v[0] < 0)
+                ajnorm = -ajnorm;
+            for (int i = 0; i < len; ++i)
+                v[i] = v[i] / ajnorm;
+            v[0] = v[0] + 1.0;
+            for (int k0 = j + 1; k0 < n; k0 += kBlock) {
+                double *c = a + j + k0 * lda;
+                double sum[kBlock], temp[kBlock];
+                const int nb = std::min(kBlock, n - k0);
+                switch (nb) {
+                case 1:
+                    dotBlock<1>(len, v, c, lda, sum);
+                    break;
+                case 2:
+                    dotBlock<2>(len, v, c, lda, sum);
+                    break;
+                case 3:
+                    dotBlock<3>(len, v, c, lda, sum);
+                    break;
+                default:
+                    dotBlock<4>(len, v, c, lda, sum);
+                    break;
+                }
+                for (int b = 0; b < nb; ++b)
+                    temp[b] = sum[b] / v[0];
+                switch (nb) {
+                case 1:
+                    updateBlock<1>(len, v, c, lda, temp);
+                    break;
+                case 2:
+                    updateBlock<2>(len, v, c, lda, temp);
+                    break;
+                case 3:
+                    updateBlock<3>(len, v, c, lda, temp);
+                    break;
+                default:
+                    updateBlock<4>(len, v, c, lda, temp);
+                    break;
+                }
+            }
+            for (int k = j + 1; k < n; ++k) {
+                if (rdiag[k] != 0) {
+                    const double temp = a[j + k * lda] / rdiag[k];
+                    rdiag[k] = rdiag[k] * std::sqrt(dmax1(0.0, 1.0 - temp * temp));
+                    const double r = rdiag[k] / wa[k];
+                    if (!(0.05 * (r * r) > kEpsmch)) {
+                        rdiag[k] = fastNorm(m - j - 1, a + (j + 1) + k * lda);
+                        wa[k] = rdiag[k];
+                    }
+                }
+            }
+        }
+        rdiag[j] = -ajnorm;
+    }
+}
+
 // Householder QR with column pivoting; ipvt is 0-based here.
 void qrfac(int m, int n, double *a, int lda, int *ipvt, double *rdiag, double *acnorm, double *wa,
            Sums sums)
 {
+    if (sums.fast) {
+        qrfacWide(m, n, a, lda, ipvt, rdiag, acnorm, wa);
+        return;
+    }
     for (int j = 0; j < n; ++j) {
         acnorm[j] = sums.norm(m, a + j * lda);
         rdiag[j] = acnorm[j];
@@ -353,7 +548,9 @@ struct Lmdif {
     const ResidualFunction &fcn;
     int m, n;
     Sums sums;
+    const JacobianFunction &jac;
     bool stopped = false;
+    int njev = 0;
 
     bool call(const double *x, double *out)
     {
@@ -376,8 +573,7 @@ struct Lmdif {
             if (!call(x, wa))
                 return false;
             x[j] = temp;
-            for (int i = 0; i < m; ++i)
-                fjac[i + j * ldfjac] = (wa[i] - fvec[i]) / h;
+            differenceColumn(m, wa, fvec, h, fjac + j * ldfjac);
         }
         return true;
     }
@@ -408,9 +604,19 @@ struct Lmdif {
         double temp = 0;
 
         for (;;) {
-            if (!fdjac2(x, fvec, fjac, ldfjac, epsfcn, wa4))
-                return -1;
-            nfev += n;
+            if (jac) {
+                // lmder: the Jacobian in place of the difference quotients
+                ++njev;
+                if (!jac(std::span<const double>(x, size_t(n)),
+                         std::span<double>(fjac, size_t(m) * size_t(n)))) {
+                    stopped = true;
+                    return -1;
+                }
+            } else {
+                if (!fdjac2(x, fvec, fjac, ldfjac, epsfcn, wa4))
+                    return -1;
+                nfev += n;
+            }
             qrfac(m, n, fjac, ldfjac, ipvt, wa1, wa2, wa3, sums);
             if (iter == 1) {
                 if (mode != 2)
@@ -423,14 +629,12 @@ struct Lmdif {
                 if (delta == 0)
                     delta = factor;
             }
-            for (int i = 0; i < m; ++i)
-                wa4[i] = fvec[i];
+            std::copy(fvec, fvec + m, wa4);
             for (int j = 0; j < n; ++j) {
                 if (fjac[j + j * ldfjac] != 0) {
                     const double sum = sums.dot(m - j, fjac + j + j * ldfjac, wa4 + j);
                     temp = -sum / fjac[j + j * ldfjac];
-                    for (int i = j; i < m; ++i)
-                        wa4[i] = wa4[i] + fjac[i + j * ldfjac] * temp;
+                    addScaled(m - j, fjac + j + j * ldfjac, temp, wa4 + j);
                 }
                 fjac[j + j * ldfjac] = wa1[j];
                 qtf[j] = wa4[j];
@@ -508,8 +712,7 @@ struct Lmdif {
                         x[j] = wa2[j];
                         wa2[j] = diag[j] * x[j];
                     }
-                    for (int i = 0; i < m; ++i)
-                        fvec[i] = wa4[i];
+                    std::copy(wa4, wa4 + m, fvec);
                     xnorm = enorm(n, wa2);
                     fnorm = fnorm1;
                     ++iter;
@@ -622,7 +825,7 @@ LeastsqResult leastsq(const ResidualFunction &fcn, std::vector<double> x0, int m
     if (!o.diag.empty() && int(o.diag.size()) != n)
         throw std::invalid_argument("leastsq: diag has " + std::to_string(o.diag.size()) +
                                     " entries for " + std::to_string(n) + " variables");
-    const int maxfev = o.maxfev == 0 ? 200 * (n + 1) : o.maxfev;
+    const int maxfev = o.maxfev != 0 ? o.maxfev : (o.jacobian ? 100 : 200) * (n + 1);
     const double epsfcn = o.epsfcn.value_or(std::numeric_limits<double>::epsilon());
 
     LeastsqResult r;
@@ -634,11 +837,12 @@ LeastsqResult leastsq(const ResidualFunction &fcn, std::vector<double> x0, int m
     std::vector<double> diag = o.diag.empty() ? std::vector<double>(size_t(n), 0.0) : o.diag;
     const int mode = o.diag.empty() ? 1 : 2;
 
-    Lmdif solver{fcn, m, n, Sums{o.fastSums}};
+    Lmdif solver{fcn, m, n, Sums{o.fastSums}, o.jacobian};
     int info =
         solver.run(r.x.data(), r.fvec.data(), o.ftol, o.xtol, o.gtol, maxfev, epsfcn, diag.data(),
                    mode, o.factor, r.nfev, r.fjac.data(), ipvt.data(), r.qtf.data());
     r.userStopped = solver.stopped;
+    r.njev = solver.njev;
     r.ier = info;
     r.mesg = leastsqMessage(info, o, maxfev);
     r.ipvt.resize(size_t(n));

@@ -1,6 +1,7 @@
 #include "lib/h5/savedriver_p.h"
 
 #include "lib/h5/h5object.h"
+#include "lib/parallel/pool.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -8,6 +9,7 @@
 #include <iterator>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -179,6 +181,37 @@ herr_t readFile(H5FD_t *file, H5FD_mem_t, hid_t, haddr_t addr, size_t size, void
     return 0;
 }
 
+// A buffered write fills the page cache on one thread, under the inode's lock, and that is
+// nearly all the time a save of a long trace takes; a shared map of the range is filled by
+// several threads. The blocks are reserved first, so that a full disk fails the reservation
+// (and then the plain write, which reports it) instead of raising a signal while the map is
+// written. False when the range was not written this way.
+bool writeMapped(const SaveFile *f, haddr_t addr, size_t size, const unsigned char *in)
+{
+    constexpr size_t kChunk = size_t(16) << 20;
+    if (size == 0 || size < (f->state ? f->state->mappedFrom : SaveState{}.mappedFrom))
+        return false;
+    const long page = ::sysconf(_SC_PAGESIZE);
+    if (page <= 0)
+        return false;
+    if (::fallocate(f->fd, 0, off_t(addr), off_t(size)) != 0)
+        return false;
+    const haddr_t from = addr - addr % haddr_t(page);
+    const size_t lead = size_t(addr - from), length = lead + size;
+    void *map = ::mmap(nullptr, length, PROT_WRITE, MAP_SHARED, f->fd, off_t(from));
+    if (map == MAP_FAILED)
+        return false;
+    unsigned char *out = static_cast<unsigned char *>(map) + lead;
+    parallel::run((size + kChunk - 1) / kChunk,
+                  [&](size_t c) {
+                      const size_t at = c * kChunk;
+                      std::memcpy(out + at, in + at, std::min(kChunk, size - at));
+                  },
+                  8);
+    ::munmap(map, length);
+    return true;
+}
+
 herr_t writeFile(H5FD_t *file, H5FD_mem_t, hid_t, haddr_t addr, size_t size, const void *buffer)
 {
     SaveFile *f = self(file);
@@ -187,6 +220,10 @@ herr_t writeFile(H5FD_t *file, H5FD_mem_t, hid_t, haddr_t addr, size_t size, con
     if (f->state && f->state->error != 0 && f->state->quiet)
         return 0;
     const auto *in = static_cast<const unsigned char *>(buffer);
+    if (writeMapped(f, addr, size, in)) {
+        addr += haddr_t(size);
+        size = 0;
+    }
     while (size > 0) {
         const ssize_t put = ::pwrite(f->fd, in, size, off_t(addr));
         if (put < 0 && errno == EINTR)

@@ -4,6 +4,7 @@
 
 #include <hdf5.h>
 
+#include <cstddef>
 #include <string>
 
 namespace orvane::h5 {
@@ -16,6 +17,9 @@ struct SaveState {
     // done. A close that fails part way leaves HDF5 with a half-freed file it closes again
     // at exit (a crash there); a save that failed is dropped anyway.
     bool quiet = false;
+    // Writes of at least this many bytes are copied into a shared map of the file by several
+    // threads instead of written on one; the bytes in the file are the same.
+    size_t mappedFrom = size_t(64) << 20;
 };
 
 // Makes `fapl` write through the save driver: plain POSIX reads and writes as HDF5's own
