@@ -143,20 +143,32 @@ QPolygonF TracePlottable::visiblePolyline() const
     }
     poly.reserve(2 * width + 2);
     // One min/max bar per column; columns follow the samples, not the pixels, so a bar always
-    // covers whole samples.
-    for (int c = 0; c < width; ++c) {
+    // covers whole samples. The columns' pyramid walks run on the pool.
+    auto columnSpan = [&](int c) {
         const size_t a = i0 + size_t(std::floor(c * perColumn));
         const size_t b = std::min(i1, i0 + size_t(std::floor((c + 1) * perColumn)));
+        return std::pair(a, b);
+    };
+    std::vector<std::pair<double, double>> extents(static_cast<size_t>(width));
+    parallel::forChunks(size_t(width), 256, [&](size_t c0, size_t c1) {
+        for (size_t c = c0; c < c1; ++c) {
+            const auto [a, b] = columnSpan(int(c));
+            if (b <= a)
+                continue;
+            if (const auto *f = std::get_if<MinMaxPyramid<float>>(&m_pyramid)) {
+                const auto e = f->range(a, b);
+                extents[c] = {e.min, e.max};
+            } else {
+                const auto e = std::get<MinMaxPyramid<double>>(m_pyramid).range(a, b);
+                extents[c] = {e.min, e.max};
+            }
+        }
+    });
+    for (int c = 0; c < width; ++c) {
+        const auto [a, b] = columnSpan(c);
         if (b <= a)
             continue;
-        double mn, mx;
-        if (const auto *f = std::get_if<MinMaxPyramid<float>>(&m_pyramid)) {
-            const auto e = f->range(a, b);
-            mn = e.min, mx = e.max;
-        } else {
-            const auto e = std::get<MinMaxPyramid<double>>(m_pyramid).range(a, b);
-            mn = e.min, mx = e.max;
-        }
+        const auto [mn, mx] = extents[size_t(c)];
         if (mn > mx) {
             poly << QPointF(qQNaN(), qQNaN());
             continue;
