@@ -346,7 +346,7 @@ void TracePlottable::draw(QCPPainter *painter)
         return;
     painter->setPen(mPen);
     painter->setBrush(Qt::NoBrush);
-    if (m_stripDraw && drawInStrips(painter, poly, mPen))
+    if (m_stripDraw && drawInStrips(painter, poly, painter->pen()))
         return;
     // NaN points split the polyline into runs.
     strokeRuns(painter, poly, 0, int(poly.size()));
