@@ -7,8 +7,8 @@
 #include <cmath>
 #include <limits>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 namespace orvane::plot {
@@ -96,6 +96,98 @@ template <> inline MinMaxPyramid<double>::Extent block<double>(const double *p)
 }
 #endif
 
+// The sum of a block of kSumBlock samples, added in order from zero.
+template <typename T> inline double blockSum(const T *p)
+{
+    double acc = 0;
+    for (size_t i = 0; i < MinMaxPyramid<T>::kSumBlock; ++i)
+        acc += double(p[i]);
+    return acc;
+}
+
+// Sums of kSumGroup consecutive blocks of kSumBlock samples into out. Each block's adds form
+// one chain of dependent additions, four cycles each, which caps a thread at a quarter of the
+// memory's pace; the vector kernel runs eight blocks' chains side by side, one block a lane,
+// each still added in order from zero, so every sum is bit-identical to blockSum's.
+constexpr size_t kSumGroup = 8;
+
+template <typename T> void groupSumsInOrder(const T *p, double *out)
+{
+    for (size_t j = 0; j < kSumGroup; ++j)
+        out[j] = blockSum(p + j * MinMaxPyramid<T>::kSumBlock);
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void groupSumsAvx2(const float *p, double *out)
+{
+    constexpr size_t B = MinMaxPyramid<float>::kSumBlock;
+    __m256d a0 = _mm256_setzero_pd(), a1 = _mm256_setzero_pd();
+    // The next group is fetched while this one is summed from the cache, so the memory
+    // stays busy between the min/max scans (two lines an iteration cover it exactly).
+    const char *ahead = reinterpret_cast<const char *>(p + kSumGroup * B);
+    for (size_t i = 0; i < B; i += 4) {
+        _mm_prefetch(ahead + i * 32, _MM_HINT_T1);
+        _mm_prefetch(ahead + i * 32 + 64, _MM_HINT_T1);
+        __m128 r0 = _mm_loadu_ps(p + i), r1 = _mm_loadu_ps(p + B + i);
+        __m128 r2 = _mm_loadu_ps(p + 2 * B + i), r3 = _mm_loadu_ps(p + 3 * B + i);
+        __m128 r4 = _mm_loadu_ps(p + 4 * B + i), r5 = _mm_loadu_ps(p + 5 * B + i);
+        __m128 r6 = _mm_loadu_ps(p + 6 * B + i), r7 = _mm_loadu_ps(p + 7 * B + i);
+        // Rows become sample i + k of blocks 0..3 (and 4..7).
+        _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+        _MM_TRANSPOSE4_PS(r4, r5, r6, r7);
+        a0 = _mm256_add_pd(a0, _mm256_cvtps_pd(r0));
+        a1 = _mm256_add_pd(a1, _mm256_cvtps_pd(r4));
+        a0 = _mm256_add_pd(a0, _mm256_cvtps_pd(r1));
+        a1 = _mm256_add_pd(a1, _mm256_cvtps_pd(r5));
+        a0 = _mm256_add_pd(a0, _mm256_cvtps_pd(r2));
+        a1 = _mm256_add_pd(a1, _mm256_cvtps_pd(r6));
+        a0 = _mm256_add_pd(a0, _mm256_cvtps_pd(r3));
+        a1 = _mm256_add_pd(a1, _mm256_cvtps_pd(r7));
+    }
+    _mm256_storeu_pd(out, a0);
+    _mm256_storeu_pd(out + 4, a1);
+}
+
+__attribute__((target("avx2"))) void groupSumsAvx2(const double *p, double *out)
+{
+    constexpr size_t B = MinMaxPyramid<double>::kSumBlock;
+    __m256d a0 = _mm256_setzero_pd(), a1 = _mm256_setzero_pd();
+    for (size_t i = 0; i < B; i += 4) {
+        __m256d r[8];
+        for (size_t j = 0; j < 8; ++j)
+            r[j] = _mm256_loadu_pd(p + j * B + i);
+        for (size_t h = 0; h < 8; h += 4) {
+            // 4x4 transpose: rows become sample i + k of four blocks.
+            const __m256d t0 = _mm256_unpacklo_pd(r[h], r[h + 1]);
+            const __m256d t1 = _mm256_unpackhi_pd(r[h], r[h + 1]);
+            const __m256d t2 = _mm256_unpacklo_pd(r[h + 2], r[h + 3]);
+            const __m256d t3 = _mm256_unpackhi_pd(r[h + 2], r[h + 3]);
+            r[h] = _mm256_permute2f128_pd(t0, t2, 0x20);
+            r[h + 1] = _mm256_permute2f128_pd(t1, t3, 0x20);
+            r[h + 2] = _mm256_permute2f128_pd(t0, t2, 0x31);
+            r[h + 3] = _mm256_permute2f128_pd(t1, t3, 0x31);
+        }
+        for (size_t k = 0; k < 4; ++k) {
+            a0 = _mm256_add_pd(a0, r[k]);
+            a1 = _mm256_add_pd(a1, r[4 + k]);
+        }
+    }
+    _mm256_storeu_pd(out, a0);
+    _mm256_storeu_pd(out + 4, a1);
+}
+
+#endif
+
+template <typename T> void groupSums(const T *p, double *out)
+{
+#if defined(__x86_64__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2)
+        return groupSumsAvx2(p, out);
+#endif
+    groupSumsInOrder(p, out);
+}
+
 } // namespace
 
 template <typename T> size_t MinMaxPyramid<T>::blockSize(size_t level)
@@ -170,9 +262,25 @@ void MinMaxPyramid<T>::buildChunks(size_t firstChunk, size_t lastChunk, size_t m
             std::vector<Extent> &l0 = m_levels[0];
             size_t b = s0 / kBase;
             size_t s = s0;
-            // A sum block's samples are added while they are still in the cache.
+            // A group's samples are summed while they are still in the cache (a group is
+            // 128 KiB of float, well inside a core's second level).
+            constexpr size_t group = kSumGroup * kSumBlock;
+            static_assert(kSumSlice % group == 0);
             double slice = 0;
-            for (size_t g = s0; g < s1; g += kSumBlock) {
+            size_t g = s0;
+            for (; g + group <= s1; g += group) {
+                for (; s + kBase <= g + group; s += kBase, ++b)
+                    l0[b] = block<T>(samples.data() + s);
+                double sums[kSumGroup];
+                groupSums(samples.data() + g, sums);
+                for (double v : sums)
+                    slice += v;
+                if ((g + group) % kSumSlice == 0 || g + group == s1) {
+                    m_sliceSums[(g + group - 1) / kSumSlice] = slice;
+                    slice = 0;
+                }
+            }
+            for (; g < s1; g += kSumBlock) {
                 const size_t g1 = std::min(s1, g + kSumBlock);
                 for (; s + kBase <= g1; s += kBase, ++b)
                     l0[b] = block<T>(samples.data() + s);

@@ -1,5 +1,6 @@
 #include "lib/plot/trace.h"
 
+#include "lib/parallel/pool.h"
 #include "lib/value/format.h"
 
 #include <algorithm>
@@ -142,20 +143,32 @@ QPolygonF TracePlottable::visiblePolyline() const
     }
     poly.reserve(2 * width + 2);
     // One min/max bar per column; columns follow the samples, not the pixels, so a bar always
-    // covers whole samples.
-    for (int c = 0; c < width; ++c) {
+    // covers whole samples. The columns' pyramid walks run on the pool.
+    auto columnSpan = [&](int c) {
         const size_t a = i0 + size_t(std::floor(c * perColumn));
         const size_t b = std::min(i1, i0 + size_t(std::floor((c + 1) * perColumn)));
+        return std::pair(a, b);
+    };
+    std::vector<std::pair<double, double>> extents(static_cast<size_t>(width));
+    parallel::forChunks(size_t(width), 256, [&](size_t c0, size_t c1) {
+        for (size_t c = c0; c < c1; ++c) {
+            const auto [a, b] = columnSpan(int(c));
+            if (b <= a)
+                continue;
+            if (const auto *f = std::get_if<MinMaxPyramid<float>>(&m_pyramid)) {
+                const auto e = f->range(a, b);
+                extents[c] = {e.min, e.max};
+            } else {
+                const auto e = std::get<MinMaxPyramid<double>>(m_pyramid).range(a, b);
+                extents[c] = {e.min, e.max};
+            }
+        }
+    });
+    for (int c = 0; c < width; ++c) {
+        const auto [a, b] = columnSpan(c);
         if (b <= a)
             continue;
-        double mn, mx;
-        if (const auto *f = std::get_if<MinMaxPyramid<float>>(&m_pyramid)) {
-            const auto e = f->range(a, b);
-            mn = e.min, mx = e.max;
-        } else {
-            const auto e = std::get<MinMaxPyramid<double>>(m_pyramid).range(a, b);
-            mn = e.min, mx = e.max;
-        }
+        const auto [mn, mx] = extents[size_t(c)];
         if (mn > mx) {
             poly << QPointF(qQNaN(), qQNaN());
             continue;
@@ -232,6 +245,96 @@ bool drawWideBand(QCPPainter *painter, const QPolygonF &poly, const QPen &pen)
     return true;
 }
 
+// Points [first, last) of the polyline as runs split at NaN points; a run of one point draws
+// nothing.
+void strokeRuns(QPainter *painter, const QPolygonF &poly, int first, int last)
+{
+    int start = first;
+    for (int i = first; i <= last; ++i) {
+        if (i == last || std::isnan(poly[i].x())) {
+            if (i - start > 1)
+                painter->drawPolyline(poly.constData() + start, i - start);
+            start = i + 1;
+        }
+    }
+}
+
+// A dense min/max polyline spans the plot's height in every column, so a thin pen strokes
+// millions of pixels one at a time, most of a pan's frame. Vertical strips are stroked on the
+// pool, each into its own image, and laid over the target in turn. Every pixel comes out as
+// the direct stroke's: a strip's image reaches kMargin columns past the strip on both sides
+// and holds every segment that touches the strip plus the one before it, so the rasterizer
+// walks each of those segments from the same ends, with the same joins and the same clip
+// rows, and only the strip's own columns are laid over. Opaque pen, no antialiasing: the
+// overlay then copies stroked pixels and leaves the rest.
+bool drawInStrips(QCPPainter *painter, const QPolygonF &poly, const QPen &pen)
+{
+    constexpr int kStrip = 128, kMargin = 8;
+    // Segments wider than this (in pixels) could reach past a strip's margin.
+    constexpr double kMaxStep = 2;
+    if (poly.size() < 4 * kStrip || parallel::threadCount() < 2 || pen.style() != Qt::SolidLine ||
+        pen.widthF() > 1 || pen.color().alpha() != 255 || pen.brush().style() != Qt::SolidPattern ||
+        painter->testRenderHint(QPainter::Antialiasing) || painter->opacity() != 1 ||
+        painter->compositionMode() != QPainter::CompositionMode_SourceOver ||
+        painter->transform().type() != QTransform::TxNone || !painter->hasClipping() ||
+        !painter->device() || painter->paintEngine()->type() != QPaintEngine::Raster)
+        return false;
+    const QRegion clipRegion = painter->clipRegion();
+    if (clipRegion.rectCount() != 1)
+        return false;
+    const QRect clip = clipRegion.boundingRect() &
+                       QRect(0, 0, painter->device()->width(), painter->device()->height());
+    if (clip.isEmpty())
+        return false;
+    double lastX = NAN;
+    for (const QPointF &p : poly) {
+        if (std::isnan(p.x()))
+            continue;
+        if (!std::isnan(lastX) && !(p.x() >= lastX && p.x() - lastX <= kMaxStep))
+            return false;
+        lastX = p.x();
+    }
+    const int strips = (clip.width() + kStrip - 1) / kStrip;
+    const int height = painter->device()->height();
+    std::vector<QImage> images(static_cast<size_t>(strips));
+    parallel::run(size_t(strips), [&](size_t k) {
+        const int a = clip.left() + int(k) * kStrip, b = std::min(clip.right() + 1, a + kStrip);
+        const int left = a - kMargin;
+        // Runs of the polyline near [a, b): from the point before the first one at or past
+        // a - kMargin / 2 to the first one past b + kMargin / 2.
+        int first = 0;
+        while (first < poly.size() && !(poly[first].x() >= a - kMargin / 2))
+            ++first;
+        first = std::max(0, first - 1);
+        int last = first;
+        while (last < poly.size() && !(poly[last].x() > b + kMargin / 2))
+            ++last;
+        last = std::min(int(poly.size()), last + 1);
+        QImage img(b - a + 2 * kMargin, height, QImage::Format_ARGB32_Premultiplied);
+        if (img.isNull())
+            return;
+        img.fill(Qt::transparent);
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.translate(-left, 0);
+        p.setClipRect(clip);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        strokeRuns(&p, poly, first, last);
+        p.end();
+        images[k] = std::move(img);
+    });
+    for (const QImage &img : images)
+        if (img.isNull())
+            return false;
+    for (int k = 0; k < strips; ++k) {
+        const int a = clip.left() + k * kStrip, b = std::min(clip.right() + 1, a + kStrip);
+        painter->drawImage(QPoint(a, clip.top()), images[size_t(k)],
+                           QRect(kMargin, clip.top(), b - a, clip.height()));
+    }
+    return true;
+}
+
 } // namespace
 
 void TracePlottable::draw(QCPPainter *painter)
@@ -243,15 +346,10 @@ void TracePlottable::draw(QCPPainter *painter)
         return;
     painter->setPen(mPen);
     painter->setBrush(Qt::NoBrush);
+    if (m_stripDraw && drawInStrips(painter, poly, painter->pen()))
+        return;
     // NaN points split the polyline into runs.
-    int start = 0;
-    for (int i = 0; i <= poly.size(); ++i) {
-        if (i == poly.size() || std::isnan(poly[i].x())) {
-            if (i - start > 1)
-                painter->drawPolyline(poly.constData() + start, i - start);
-            start = i + 1;
-        }
-    }
+    strokeRuns(painter, poly, 0, int(poly.size()));
 }
 
 void TracePlottable::drawLegendIcon(QCPPainter *painter, const QRectF &rect) const

@@ -40,6 +40,8 @@ public:
     double sampleMean() const;
     // Points the last draw produced (for tests and benchmarks).
     size_t lastPointCount() const { return m_lastPoints; }
+    // Dense polylines stroked in strips on the pool (on by default; off to compare).
+    void setStripDraw(bool on) { m_stripDraw = on; }
 
     double selectTest(const QPointF &pos, bool onlySelectable,
                       QVariant *details = nullptr) const override;
@@ -60,6 +62,7 @@ private:
     std::variant<std::monostate, MinMaxPyramid<float>, MinMaxPyramid<double>> m_pyramid;
     double m_x0 = 0, m_dt = 1;
     mutable size_t m_lastPoints = 0;
+    bool m_stripDraw = true;
 };
 
 // A draggable infinite line at a key (vertical) or value (horizontal), with an optional label

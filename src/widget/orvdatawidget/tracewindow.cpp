@@ -261,6 +261,9 @@ Tracewindow::Tracewindow(QWidget *parent, OrvSamDataPtr) : QMainWindow(parent)
     pw->setAntialiasedElements(QCP::aeAll);
     pw->setNotAntialiasedElements(QCP::aePlottables);
     pw->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
+    // Every full replot clears and lays over each paint buffer (8 MB apiece at 1920 x 1080);
+    // the overlay draws nothing here (no selection rectangle), so it shares the axes' buffer.
+    pw->layer(QStringLiteral("overlay"))->setMode(QCPLayer::lmLogical);
     vb = pw->axisRect();
     plotDataitem = new plot::TracePlottable(pw->xAxis, pw->yAxis);
     plotDataitem->setPen(QPen(QColor(0x1f, 0x77, 0xb4, 0xff)));

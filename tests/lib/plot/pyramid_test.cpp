@@ -102,3 +102,45 @@ TEST(PlotPyramid, rebuildOverAWrittenRangeEqualsAFullBuild)
     EXPECT_EQ(p.range(0, 900).min, 2.0f);
     EXPECT_EQ(p.sum(), 1800.0);
 }
+
+// The sum is the channel mean's: blocks of kSumBlock added in order from zero, the blocks in
+// order within each slice of kSumSlice, then the slices in order. Values of mixed magnitude
+// make every other order round differently, so any regrouping of the adds shows.
+template <typename T> void checkSumOrder(size_t n, size_t threads)
+{
+    using P = MinMaxPyramid<T>;
+    std::mt19937_64 rng(n + 1);
+    std::uniform_real_distribution<double> u(-1, 1);
+    std::vector<T> x(n);
+    for (size_t i = 0; i < n; ++i)
+        x[i] = T(u(rng) * std::pow(10.0, double(i % 17) - 8));
+    double total = 0;
+    for (size_t s = 0; s < n; s += P::kSumSlice) {
+        double slice = 0;
+        for (size_t b = s; b < std::min(n, s + P::kSumSlice); b += P::kSumBlock) {
+            double acc = 0;
+            for (size_t i = b; i < std::min(n, b + P::kSumBlock); ++i)
+                acc += double(x[i]);
+            slice += acc;
+        }
+        total += slice;
+    }
+    const P p(x, threads);
+    EXPECT_EQ(p.sum(), total);
+    if (n > 100) {
+        x[n / 2] = std::numeric_limits<T>::quiet_NaN();
+        EXPECT_TRUE(std::isnan(P(x, threads).sum()));
+    }
+}
+
+TEST(PlotPyramid, sumAddsInTheChannelMeansOrder)
+{
+    // Whole groups of eight sum blocks, a partial group, a partial block, several slices and
+    // several build tasks.
+    for (size_t n : {size_t(5), size_t(8 * 4096), size_t(8 * 4096 * 3 + 4096 * 5 + 77),
+                     size_t(3 << 20) + 12345, size_t(9'000'017)}) {
+        SCOPED_TRACE(n);
+        checkSumOrder<float>(n, 0);
+        checkSumOrder<double>(n, 3);
+    }
+}

@@ -9,6 +9,7 @@
 #include "mouse_p.h"
 
 #include <cmath>
+#include <random>
 
 using namespace orvane::plot;
 
@@ -35,6 +36,8 @@ class TraceTest : public QObject {
     Q_OBJECT
 private slots:
     void traceDrawsOneBarPerColumn();
+    void stripsStrokeTheDirectPixels_data();
+    void stripsStrokeTheDirectPixels();
     void traceLandsOnItsRows();
     void widePenCoversWhatItsStrokeWould();
     void infiniteLineFollowsTheDrag();
@@ -113,6 +116,58 @@ void TraceTest::traceDrawsOneBarPerColumn()
         QDir().mkpath(QString::fromUtf8(shots));
         plot.savePng(QString::fromUtf8(shots) + "/trace.png", 800, 400);
     }
+}
+
+void TraceTest::stripsStrokeTheDirectPixels_data()
+{
+    QTest::addColumn<double>("from");
+    QTest::addColumn<double>("to");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<bool>("gaps");
+    // Blockades in every column, a zoom where columns hold few samples, a view running past
+    // the trace's end, NaN gaps, an odd window.
+    QTest::newRow("all") << 0.0 << 10.0 << 1920 << 1080 << false;
+    QTest::newRow("few per column") << 1.0 << 1.03 << 1600 << 900 << false;
+    QTest::newRow("past the end") << 7.31 << 12.7 << 1280 << 720 << false;
+    QTest::newRow("gaps") << 0.0 << 10.0 << 1920 << 1080 << true;
+    QTest::newRow("odd window") << 2.2 << 3.9 << 777 << 333 << true;
+}
+
+// The strips drawn on the pool give the direct stroke's image pixel for pixel.
+void TraceTest::stripsStrokeTheDirectPixels()
+{
+    QFETCH(double, from);
+    QFETCH(double, to);
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(bool, gaps);
+    std::vector<float> x(1'000'000);
+    std::mt19937 rng(3);
+    std::normal_distribution<float> noise(0.f, 3.f);
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] = (i % 5000 < 80 ? -60.f : -100.f) + noise(rng);
+    if (gaps)
+        for (size_t i = 0; i < x.size(); i += 9973)
+            for (size_t k = i; k < std::min(x.size(), i + 1500); ++k)
+                x[k] = NAN;
+    QCustomPlot plot;
+    plot.setNotAntialiasedElements(QCP::aePlottables);
+    auto *t = new TracePlottable(plot.xAxis, plot.yAxis);
+    t->setPen(QPen(QColor(0x1f, 0x77, 0xb4)));
+    t->setSamples(x, 0.0, 1e-5);
+    plot.xAxis->setRange(from, to);
+    plot.yAxis->setRange(-115, -45);
+    const QImage strips = plot.toPixmap(width, height).toImage();
+    QVERIFY(t->lastPointCount() > 1000);
+    t->setStripDraw(false);
+    const QImage direct = plot.toPixmap(width, height).toImage();
+    QCOMPARE(strips.size(), direct.size());
+    int differ = 0;
+    for (int y = 0; y < direct.height(); ++y)
+        for (int c = 0; c < direct.width(); ++c)
+            differ += strips.pixel(c, y) != direct.pixel(c, y);
+    QCOMPARE(differ, 0);
 }
 
 void TraceTest::traceLandsOnItsRows()
