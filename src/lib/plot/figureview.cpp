@@ -2,6 +2,7 @@
 
 #include "lib/plot/figureview_p.h"
 #include "lib/plot/projection3d.h"
+#include "lib/plot/svgmarks_p.h"
 
 #include <QPaintEngine>
 #include <QPainterPath>
@@ -368,6 +369,8 @@ void ArtistPlottable::drawMarkers(QCPPainter *p, const std::vector<QPointF> &pts
     if (edgeWidth <= 0 || edge.alpha() == 0)
         pen = QPen(Qt::NoPen);
     p->setPen(pen);
+    if (SvgMarks *svg = SvgMarks::active(); svg && svg->draw(p, path, pts, filled, faces, pen))
+        return;
     if (drawMarkerStamps(p, pts, path, filled, faces, pen))
         return;
     for (size_t i = 0; i < pts.size(); ++i) {

@@ -266,12 +266,16 @@ QPolygonF collapsedColumns(const QPolygonF &in)
 // reaches its strip and some pixels more, clipped to the strip's whole pixel columns: inside the
 // strip the piece has the whole outline's edges and winding, so every pixel gets the coverage one
 // stroke would give. False (nothing drawn) where that does not hold or does not pay: x going back,
-// too few folds, a device transform other than a shift.
+// too few folds, a device transform other than a shift, a device other than a raster image.
 bool strokePieces(QPainter *p, const QPen &pen, const QPolygonF &run)
 {
     constexpr double kStrip = 8; // pixel columns
     constexpr double kFolds = 8;
     if (run.size() < 256 || folds(run) < kFolds)
+        return false;
+    // Only a rasterizer gains, and not every vector writer keeps the clips (Qt's SVG generator
+    // drops them: the pieces overlap, and a translucent line shows stripes).
+    if (!p->paintEngine() || p->paintEngine()->type() != QPaintEngine::Raster)
         return false;
     // Strips are cut at whole device pixels; the painter may be shifted by half a pixel.
     const QTransform device = p->deviceTransform();
