@@ -1,5 +1,6 @@
 #include "lib/plot/figureview.h"
 
+#include "lib/parallel/pool.h"
 #include "lib/plot/figureview_p.h"
 #include "lib/plot/projection3d.h"
 #include "lib/plot/svgmarks_p.h"
@@ -269,6 +270,90 @@ std::optional<QRectF> ArtistPlottable::pickBox() const
     return artistKindView(m_artist->kind()).pickBox(*this);
 }
 
+namespace {
+
+// Calls draw(painter, i) for every finite point: on p in order, or, for many markers on an
+// image painted by the rasterizer, band by band on the worker pool. Each band is a painter on
+// the same pixels with p's transform and clip, clipped further to its rows; a marker goes to
+// every band its reach (its box around the point, antialiasing included) touches, so every
+// pixel gets the same blends in the same order as on p. The blends cost far more than the
+// bucketing.
+template <typename Draw>
+void paintMarkers(QPainter *p, const std::vector<QPointF> &pts, const QRectF &reach,
+                  const Draw &draw)
+{
+    constexpr size_t kBandsFrom = 2000;
+    auto serial = [&] {
+        for (size_t i = 0; i < pts.size(); ++i)
+            if (std::isfinite(pts[i].x()) && std::isfinite(pts[i].y()))
+                draw(*p, i);
+    };
+    QPaintEngine *engine = p->paintEngine();
+    const QTransform device = p->deviceTransform();
+    if (pts.size() < kBandsFrom || parallel::threadCount() < 2 || parallel::inTask() || !engine ||
+        engine->type() != QPaintEngine::Raster || !engine->paintDevice() ||
+        engine->paintDevice()->devType() != QInternal::Image ||
+        device.type() > QTransform::TxTranslate ||
+        p->compositionMode() != QPainter::CompositionMode_SourceOver)
+        return serial();
+    auto *image = static_cast<QImage *>(engine->paintDevice());
+    // A clip other than one rectangle (the axes') is not carried over.
+    const bool clipped = p->hasClipping();
+    const QRectF clip = clipped ? p->clipBoundingRect() : QRectF();
+    if (clipped && p->clipRegion().rectCount() > 1)
+        return serial();
+    QRect rows = image->rect();
+    if (clipped)
+        rows &= device.mapRect(clip).toAlignedRect();
+    if (rows.isEmpty())
+        return;
+    const int height = std::max(32, rows.height() / int(4 * parallel::threadCount()) + 1);
+    const int bands = (rows.height() + height - 1) / height;
+    std::vector<std::vector<uint32_t>> members(static_cast<size_t>(bands));
+    for (size_t i = 0; i < pts.size(); ++i) {
+        if (!std::isfinite(pts[i].x()) || !std::isfinite(pts[i].y()))
+            continue;
+        const double y = pts[i].y() + device.dy();
+        const double lo = std::floor(y + reach.top()) - 1 - rows.top();
+        const double hi = std::ceil(y + reach.bottom()) + 1 - rows.top();
+        if (hi < 0 || lo >= rows.height())
+            continue;
+        const int b0 = int(std::max(lo, 0.0)) / height;
+        const int b1 = int(std::min(hi, double(rows.height() - 1))) / height;
+        for (int b = b0; b <= b1; ++b)
+            members[size_t(b)].push_back(uint32_t(i));
+    }
+    // The image's own pixels under another header: no copy, no detach.
+    uchar *bits = const_cast<uchar *>(image->constBits());
+    const QPainter::RenderHints hints = p->renderHints();
+    const double opacity = p->opacity();
+    const QPen pen = p->pen();
+    const QBrush brush = p->brush();
+    parallel::run(size_t(bands), [&](size_t b) {
+        if (members[b].empty())
+            return;
+        QImage view(bits, image->width(), image->height(), image->bytesPerLine(), image->format());
+        QPainter q(&view);
+        q.setRenderHints(hints);
+        q.setTransform(device);
+        q.setOpacity(opacity);
+        q.setPen(pen);
+        q.setBrush(brush);
+        const QRectF band(rows.left() - device.dx(), rows.top() + int(b) * height - device.dy(),
+                          rows.width(), height);
+        if (clipped) {
+            q.setClipRect(clip);
+            q.setClipRect(band, Qt::IntersectClip);
+        } else {
+            q.setClipRect(band);
+        }
+        for (uint32_t i : members[b])
+            draw(q, i);
+    });
+}
+
+} // namespace
+
 void ArtistPlottable::drawMarkers(QCPPainter *p, const std::vector<QPointF> &pts,
                                   const std::string &marker, double size,
                                   const std::vector<QColor> &faces, const QColor &edge,
@@ -373,12 +458,12 @@ void ArtistPlottable::drawMarkers(QCPPainter *p, const std::vector<QPointF> &pts
         return;
     if (drawMarkerStamps(p, pts, path, filled, faces, pen))
         return;
-    for (size_t i = 0; i < pts.size(); ++i) {
-        if (!std::isfinite(pts[i].x()) || !std::isfinite(pts[i].y()))
-            continue;
-        p->setBrush(filled ? QBrush(faces[i % faces.size()]) : QBrush(Qt::NoBrush));
-        p->drawPath(path.translated(pts[i]));
-    }
+    const double grow = pen.style() == Qt::NoPen ? 0.0 : pen.widthF();
+    const QRectF reach = path.boundingRect().adjusted(-grow, -grow, grow, grow);
+    paintMarkers(p, pts, reach, [&](QPainter &q, size_t i) {
+        q.setBrush(filled ? QBrush(faces[i % faces.size()]) : QBrush(Qt::NoBrush));
+        q.drawPath(path.translated(pts[i]));
+    });
 }
 
 bool ArtistPlottable::drawMarkerStamps(QCPPainter *p, const std::vector<QPointF> &pts,
@@ -443,16 +528,18 @@ bool ArtistPlottable::drawMarkerStamps(QCPPainter *p, const std::vector<QPointF>
         }
         return stamps[size_t(py * kPhases + px)];
     };
-    for (const QPointF &pt : pts) {
-        if (!std::isfinite(pt.x()) || !std::isfinite(pt.y()))
-            continue;
-        const QPointF d = device.map(pt);
+    // Every phase made up front: the bands draw them on several threads.
+    for (int py = 0; py < kPhases; ++py)
+        for (int px = 0; px < kPhases; ++px)
+            stamp(px, py);
+    paintMarkers(p, pts, QRectF(QPointF(left, top), size), [&](QPainter &q, size_t i) {
+        const QPointF d = device.map(pts[i]);
         const double ix = std::floor(d.x()), iy = std::floor(d.y());
         const int px = std::min(kPhases - 1, int((d.x() - ix) * kPhases));
         const int py = std::min(kPhases - 1, int((d.y() - iy) * kPhases));
-        const auto &[img, at] = stamp(px, py);
-        p->drawImage(QPointF(ix + at.x() - device.dx(), iy + at.y() - device.dy()), img);
-    }
+        const auto &[img, at] = stamps[size_t(py * kPhases + px)];
+        q.drawImage(QPointF(ix + at.x() - device.dx(), iy + at.y() - device.dy()), img);
+    });
     return true;
 }
 

@@ -1,9 +1,11 @@
 // The fast roads of dense figures against the plain ones they stand in for: a folded line
 // stroked strip by strip gives one stroke's pixels, a long step line collapsed per pixel
 // column stays on its staircase, marker stamps cut to their drawn pixels on
-// a premultiplied device give the whole stamps' pixels, and data limits scanned in lanes give
+// a premultiplied device give the whole stamps' pixels, markers drawn band by band on the pool
+// give the pixels of one painter drawing them in order, and data limits scanned in lanes give
 // an ordered scan's values, signs of zero included.
 
+#include "lib/parallel/pool.h"
 #include "lib/plot/figure.h"
 #include "lib/plot/figureview.h"
 #include "lib/plot/lineviews_p.h"
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <random>
 
 using namespace orvane::plot;
@@ -56,7 +59,11 @@ bool sameDouble(double a, double b)
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
+using Build = std::function<void(Axes *)>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(Build)
 
 class DenseDrawTest : public QObject {
     Q_OBJECT
@@ -66,6 +73,8 @@ private slots:
     void linesThatDoNotFoldAreLeftWhole();
     void collapsedStepsStayOnTheStaircase();
     void croppedStampsGiveTheWholeStampsPixels();
+    void bandedMarkersGiveOneInOrderPixels_data();
+    void bandedMarkersGiveOneInOrderPixels();
     void dataLimitsMatchAnOrderedScan();
 };
 
@@ -195,6 +204,72 @@ void DenseDrawTest::croppedStampsGiveTheWholeStampsPixels()
     // The byte-swapped premultiplied format blends through the same arithmetic, whole stamps.
     QCOMPARE(render(QImage::Format_ARGB32_Premultiplied),
              render(QImage::Format_RGBA8888_Premultiplied));
+}
+
+void DenseDrawTest::bandedMarkersGiveOneInOrderPixels_data()
+{
+    QTest::addColumn<Build>("build");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QPointF>("shift");
+    const size_t n = 20000;
+    std::vector<double> x(n), y(n), c(n), s(n);
+    for (size_t i = 0; i < n; ++i) {
+        x[i] = std::sin(double(i) * 0.37) * 10;
+        y[i] = std::cos(double(i) * 0.11) * 5 + std::sin(double(i) * 0.013);
+        c[i] = x[i] * y[i];
+        s[i] = 4 + double(i % 7) * 6;
+    }
+    const Build colours = [=](Axes *ax) { ax->scatter(x, y, {16.0}, c, "viridis"); };
+    QTest::newRow("a colour per point") << colours << int(QImage::Format_ARGB32) << QPointF();
+    QTest::newRow("premultiplied, shifted by fractions")
+        << colours << int(QImage::Format_ARGB32_Premultiplied) << QPointF(0.3, -0.55);
+    QTest::newRow("translucent with edges, clipped by the limits") << Build([=](Axes *ax) {
+        Scatter *sc = ax->scatter(x, y, {30.0}, c, "plasma");
+        sc->set_alpha(0.35);
+        sc->edgecolors = {Rgba{0.1, 0.1, 0.1, 0.8}};
+        sc->linewidths = {1.2};
+        ax->set_xlim(-3.3, 4.1);
+        ax->set_ylim(-2.2, 3.9);
+    }) << int(QImage::Format_ARGB32) << QPointF(0.5, 0.5);
+    QTest::newRow("stamps of one look") << Build([=](Axes *ax) {
+        Line2D *l = ax->plot(x, y, "o");
+        l->markersize = 5;
+        l->markeredgecolor = Rgba{0.6, 0.1, 0.1, 0.7};
+    }) << int(QImage::Format_ARGB32_Premultiplied)
+                                        << QPointF(0.25, 0.75);
+    QTest::newRow("unfilled crosses") << Build([=](Axes *ax) {
+        Line2D *l = ax->plot(x, y, "x");
+        l->markersize = 4;
+        l->set_alpha(0.6);
+    }) << int(QImage::Format_RGB32) << QPointF();
+}
+
+void DenseDrawTest::bandedMarkersGiveOneInOrderPixels()
+{
+    QFETCH(Build, build);
+    QFETCH(int, format);
+    QFETCH(QPointF, shift);
+    auto fig = std::make_shared<Figure>(5.13, 3.71, 97);
+    build(fig->add_subplot());
+    FigureView view;
+    view.setRenderDpi(97);
+    view.setFigure(fig);
+    const int w = fig->widthPixels(), h = fig->heightPixels();
+    view.resize(w, h);
+    auto render = [&] {
+        QImage img(w, h, QImage::Format(format));
+        img.fill(Qt::white);
+        QCPPainter painter(&img);
+        painter.translate(shift);
+        view.toPainter(&painter, w, h);
+        painter.end();
+        return img;
+    };
+    QImage inOrder;
+    // Inside a pool task the markers are drawn on the one painter.
+    orvane::parallel::run(
+        1, [&](size_t) { inOrder = render(); }, 1);
+    QCOMPARE(render(), inOrder);
 }
 
 void DenseDrawTest::dataLimitsMatchAnOrderedScan()
