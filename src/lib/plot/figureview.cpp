@@ -2,6 +2,7 @@
 
 #include "lib/parallel/pool.h"
 #include "lib/plot/figureview_p.h"
+#include "lib/plot/imagebands_p.h"
 #include "lib/plot/projection3d.h"
 #include "lib/plot/svgmarks_p.h"
 
@@ -273,38 +274,24 @@ std::optional<QRectF> ArtistPlottable::pickBox() const
 namespace {
 
 // Calls draw(painter, i) for every finite point: on p in order, or, for many markers on an
-// image painted by the rasterizer, band by band on the worker pool. Each band is a painter on
-// the same pixels with p's transform and clip, clipped further to its rows; a marker goes to
-// every band its reach (its box around the point, antialiasing included) touches, so every
-// pixel gets the same blends in the same order as on p. The blends cost far more than the
-// bucketing.
+// image, band by band of rows on the worker pool. A marker goes to every band its reach (its
+// box around the point) touches, and each band draws its markers in order, so every pixel gets
+// the same blends in the same order as on p. The blends cost far more than the bucketing.
 template <typename Draw>
 void paintMarkers(QPainter *p, const std::vector<QPointF> &pts, const QRectF &reach,
                   const Draw &draw)
 {
     constexpr size_t kBandsFrom = 2000;
-    auto serial = [&] {
+    const std::optional<ImageBands> to = pts.size() < kBandsFrom ? std::nullopt : ImageBands::of(p);
+    if (!to) {
         for (size_t i = 0; i < pts.size(); ++i)
             if (std::isfinite(pts[i].x()) && std::isfinite(pts[i].y()))
                 draw(*p, i);
-    };
-    QPaintEngine *engine = p->paintEngine();
-    const QTransform device = p->deviceTransform();
-    if (pts.size() < kBandsFrom || parallel::threadCount() < 2 || parallel::inTask() || !engine ||
-        engine->type() != QPaintEngine::Raster || !engine->paintDevice() ||
-        engine->paintDevice()->devType() != QInternal::Image ||
-        device.type() > QTransform::TxTranslate ||
-        p->compositionMode() != QPainter::CompositionMode_SourceOver)
-        return serial();
-    auto *image = static_cast<QImage *>(engine->paintDevice());
-    // A clip other than one rectangle (the axes') is not carried over.
-    const bool clipped = p->hasClipping();
-    const QRectF clip = clipped ? p->clipBoundingRect() : QRectF();
-    if (clipped && p->clipRegion().rectCount() > 1)
-        return serial();
-    QRect rows = image->rect();
-    if (clipped)
-        rows &= device.mapRect(clip).toAlignedRect();
+        return;
+    }
+    QRect rows = to->image->rect();
+    if (to->clipped)
+        rows &= to->device.mapRect(to->clip).toAlignedRect();
     if (rows.isEmpty())
         return;
     const int height = std::max(32, rows.height() / int(4 * parallel::threadCount()) + 1);
@@ -313,7 +300,7 @@ void paintMarkers(QPainter *p, const std::vector<QPointF> &pts, const QRectF &re
     for (size_t i = 0; i < pts.size(); ++i) {
         if (!std::isfinite(pts[i].x()) || !std::isfinite(pts[i].y()))
             continue;
-        const double y = pts[i].y() + device.dy();
+        const double y = pts[i].y() + to->device.dy();
         const double lo = std::floor(y + reach.top()) - 1 - rows.top();
         const double hi = std::ceil(y + reach.bottom()) + 1 - rows.top();
         if (hi < 0 || lo >= rows.height())
@@ -323,30 +310,18 @@ void paintMarkers(QPainter *p, const std::vector<QPointF> &pts, const QRectF &re
         for (int b = b0; b <= b1; ++b)
             members[size_t(b)].push_back(uint32_t(i));
     }
-    // The image's own pixels under another header: no copy, no detach.
-    uchar *bits = const_cast<uchar *>(image->constBits());
-    const QPainter::RenderHints hints = p->renderHints();
-    const double opacity = p->opacity();
     const QPen pen = p->pen();
     const QBrush brush = p->brush();
     parallel::run(size_t(bands), [&](size_t b) {
         if (members[b].empty())
             return;
-        QImage view(bits, image->width(), image->height(), image->bytesPerLine(), image->format());
-        QPainter q(&view);
-        q.setRenderHints(hints);
-        q.setTransform(device);
-        q.setOpacity(opacity);
+        QImage view;
+        QPainter q;
+        to->begin(q, view,
+                  QRectF(rows.left() - to->device.dx(),
+                         rows.top() + int(b) * height - to->device.dy(), rows.width(), height));
         q.setPen(pen);
         q.setBrush(brush);
-        const QRectF band(rows.left() - device.dx(), rows.top() + int(b) * height - device.dy(),
-                          rows.width(), height);
-        if (clipped) {
-            q.setClipRect(clip);
-            q.setClipRect(band, Qt::IntersectClip);
-        } else {
-            q.setClipRect(band);
-        }
         for (uint32_t i : members[b])
             draw(q, i);
     });

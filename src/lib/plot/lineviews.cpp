@@ -1,9 +1,13 @@
 // Drawing, hit tests and legend icons of the line kinds: Line2D, LineCollection, AxLine.
 
+#include "lib/parallel/pool.h"
 #include "lib/plot/artistview.h"
+#include "lib/plot/imagebands_p.h"
 #include "lib/plot/lineviews_p.h"
 
 #include <cmath>
+#include <optional>
+#include <vector>
 
 namespace orvane::plot {
 
@@ -290,6 +294,11 @@ bool strokePieces(QPainter *p, const QPen &pen, const QPolygonF &run)
         box &= p->clipBoundingRect();
     if (box.isEmpty())
         return true;
+    struct Strip {
+        double c0;
+        qsizetype a, b; // the piece: run[a..b]
+    };
+    std::vector<Strip> strips;
     const qsizetype n = run.size();
     qsizetype a = 0;
     for (double c0 = std::floor(box.left() + dx) - dx; c0 < box.right(); c0 += kStrip) {
@@ -299,11 +308,35 @@ bool strokePieces(QPainter *p, const QPen &pen, const QPolygonF &run)
         qsizetype b = a;
         while (b + 1 < n && run[b].x() <= c1 + reach)
             ++b;
-        p->save();
-        p->setClipRect(QRectF(c0, box.top() - 1, kStrip, box.height() + 2), Qt::IntersectClip);
-        p->drawPolyline(run.constData() + a, int(b - a + 1));
-        p->restore();
+        strips.push_back({c0, a, b});
     }
+    auto draw = [&](QPainter &q, const Strip &s) {
+        q.save();
+        q.setClipRect(QRectF(s.c0, box.top() - 1, kStrip, box.height() + 2), Qt::IntersectClip);
+        q.drawPolyline(run.constData() + s.a, int(s.b - s.a + 1));
+        q.restore();
+    };
+    // Strips share no pixel: on an image, runs of them are stroked on the worker pool at once.
+    const std::optional<ImageBands> to = strips.size() < 4 ? std::nullopt : ImageBands::of(p);
+    if (!to) {
+        for (const Strip &s : strips)
+            draw(*p, s);
+        return true;
+    }
+    const size_t tasks = std::min(strips.size(), 4 * parallel::threadCount());
+    const QPen stroke = p->pen();
+    parallel::run(tasks, [&](size_t t) {
+        const size_t from = t * strips.size() / tasks, to_ = (t + 1) * strips.size() / tasks;
+        QImage view;
+        QPainter q;
+        to->begin(q, view,
+                  QRectF(strips[from].c0, box.top() - 1,
+                         strips[to_ - 1].c0 + kStrip - strips[from].c0, box.height() + 2));
+        q.setPen(stroke);
+        q.setBrush(Qt::NoBrush);
+        for (size_t k = from; k < to_; ++k)
+            draw(q, strips[k]);
+    });
     return true;
 }
 
