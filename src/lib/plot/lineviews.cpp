@@ -4,6 +4,7 @@
 #include "lib/plot/artistview.h"
 #include "lib/plot/imagebands_p.h"
 #include "lib/plot/lineviews_p.h"
+#include "lib/plot/svgmarks_p.h"
 
 #include <cmath>
 #include <optional>
@@ -114,10 +115,12 @@ private:
         // Long solid step lines (an ECDF) collapse the same way once their steps are drawn out.
         const bool steps = !simplify && l.drawstyle != "default" && dash.isEmpty() && n > 1024;
         const bool pieces = (simplify || steps) && pen.widthF() > 0;
+        SvgMarks *svg = SvgMarks::active();
         auto flush = [&] {
             if (steps)
                 run = collapsedColumns(run);
-            if (run.size() > 1 && (!pieces || !strokePieces(p, pen, run)))
+            if (run.size() > 1 && (!pieces || !strokePieces(p, pen, run)) &&
+                !(svg && svg->polyline(p, run.constData(), int(run.size()))))
                 p->drawPolyline(run);
             run.clear();
         };

@@ -130,7 +130,6 @@ bool SvgMarks::draw(QPainter *p, const QPainterPath &path, const std::vector<QPo
     const QPaintEngine *engine = p->paintEngine();
     if (pts.size() < kFrom || !engine || engine->type() != QPaintEngine::SVG || p->opacity() < 1)
         return false;
-    const std::string token = m_prefix + std::to_string(m_groups.size());
     const std::string id = "mk" + std::to_string(m_groups.size());
     const bool stroked = pen.style() != Qt::NoPen;
     // Qt's generator writes no clip, so markers wholly outside the clip are left out here
@@ -195,14 +194,66 @@ bool SvgMarks::draw(QPainter *p, const QPainterPath &path, const std::vector<QPo
         ++kept;
     }
     g += "</g>";
-    if (kept == 0)
-        return true;
+    if (kept > 0)
+        place(p, std::move(g));
+    return true;
+}
+
+bool SvgMarks::polyline(QPainter *p, const QPointF *pts, int n)
+{
+    constexpr int kFrom = 1024;
+    const QPaintEngine *engine = p->paintEngine();
+    const QPen pen = p->pen();
+    if (n < kFrom || !engine || engine->type() != QPaintEngine::SVG || p->opacity() < 1 ||
+        pen.isCosmetic() || pen.widthF() <= 0 || pen.brush().style() != Qt::SolidPattern ||
+        (pen.style() != Qt::SolidLine && pen.style() != Qt::CustomDashLine))
+        return false;
+    std::string g;
+    g.reserve(size_t(n) * 16 + 512);
+    g += "<polyline fill=\"none\"";
+    putColour(g, "stroke", "stroke-opacity", pen.color());
+    // As the generator writes a dashed pen: the pattern and offset in pen widths, scaled.
+    if (pen.style() == Qt::CustomDashLine) {
+        g += " stroke-dasharray=\"";
+        const QList<qreal> dashes = pen.dashPattern();
+        for (qsizetype k = 0; k < dashes.size(); ++k) {
+            if (k)
+                g += ',';
+            putNumber(g, dashes[k] * pen.widthF());
+        }
+        g += "\" stroke-dashoffset=\"";
+        putNumber(g, pen.dashOffset() * pen.widthF());
+        g += '"';
+    }
+    g += " stroke-width=\"";
+    putNumber(g, pen.widthF());
+    g += "\" stroke-linecap=\"";
+    g += capName(pen.capStyle());
+    g += "\" stroke-linejoin=\"";
+    g += joinName(pen.joinStyle());
+    g += "\" stroke-miterlimit=\"";
+    putNumber(g, pen.miterLimit());
+    g += "\" points=\"";
+    for (int i = 0; i < n; ++i) {
+        if (i)
+            g += ' ';
+        putNumber(g, pts[i].x());
+        g += ',';
+        putNumber(g, pts[i].y());
+    }
+    g += "\"/>";
+    place(p, std::move(g));
+    return true;
+}
+
+void SvgMarks::place(QPainter *p, std::string g)
+{
+    const std::string token = m_prefix + std::to_string(m_groups.size());
     m_groups.push_back(std::move(g));
     p->save();
     p->setPen(Qt::black);
     p->drawText(QPointF(0, 0), QString::fromStdString(token));
     p->restore();
-    return true;
 }
 
 QByteArray SvgMarks::splice(const QByteArray &svg) const

@@ -1,7 +1,8 @@
 // SVG export of dense figures read back by Qt's renderer against the raster render of the same
 // figure at 72 dpi: markers written as one shared path and a <use> per point render as each
-// marker drawn alone, a dense folded line as its one stroke, and nothing of the placeholders
-// the markers are spliced in at is left in the file.
+// marker drawn alone, a dense folded line as its one stroke, long polylines written by us as
+// the generator's would, and nothing of the placeholders they are spliced in at is left in the
+// file.
 
 #include "lib/plot/export.h"
 #include "lib/plot/figure.h"
@@ -137,6 +138,14 @@ void SvgExportTest::rendersAsTheRasterFigure_data()
     QTest::newRow("dense folded line") << Build([=](Axes *ax) { ax->plot(xl, yl); }) << 0;
     QTest::newRow("dense translucent line")
         << Build([=](Axes *ax) { ax->plot(xl, yl)->set_alpha(0.4); }) << 0;
+    // Not simplified: every point goes in, written by us rather than the generator.
+    const std::vector<double> xd = ramp(5000), yd = wave(5000, 3e-3, 0.2);
+    QTest::newRow("long dashed line") << Build([=](Axes *ax) { ax->plot(xd, yd, "--"); }) << 0;
+    QTest::newRow("long step line, thick") << Build([=](Axes *ax) {
+        Line2D *l = ax->plot(xd, yd, "C2-");
+        l->drawstyle = "steps-mid";
+        l->linewidth = 3;
+    }) << 0;
 }
 
 void SvgExportTest::rendersAsTheRasterFigure()
