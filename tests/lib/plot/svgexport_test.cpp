@@ -48,7 +48,7 @@ struct Saved {
     QRect axes; // the axes' box in the images
 };
 
-Saved save(const Build &build)
+Saved save(const Build &build, bool tight = false)
 {
     Figure fig(3, 2, 100);
     Axes *ax = fig.add_subplot();
@@ -57,7 +57,9 @@ Saved save(const Build &build)
     Saved s;
     QTemporaryDir dir;
     const QString path = dir.filePath("f.svg");
-    const ExportResult r = saveFigure(fig, path.toStdString());
+    ExportOptions options;
+    options.tight = tight;
+    const ExportResult r = saveFigure(fig, path.toStdString(), options);
     if (!r.success)
         qFatal("%s", r.message.c_str());
     QFile f(path);
@@ -72,7 +74,8 @@ Saved save(const Build &build)
     QPainter p(&s.svg);
     renderer.render(&p);
     p.end();
-    s.raster = renderFigure(fig, 72).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    s.raster =
+        renderFigure(fig, 72, false, tight).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const Bbox b = ax->get_position();
     const double w = s.raster.width(), h = s.raster.height();
     s.axes = QRect(QPoint(int(std::ceil(b.x0 * w)), int(std::ceil((1 - b.y1) * h))),
@@ -112,53 +115,60 @@ void SvgExportTest::rendersAsTheRasterFigure_data()
 {
     QTest::addColumn<Build>("build");
     QTest::addColumn<int>("uses"); // markers written as <use>
+    QTest::addColumn<bool>("tight");
     const std::vector<double> x = ramp(kPoints), y = wave(kPoints, 0.013, 0.4);
     QTest::newRow("dots of one colour")
-        << Build([=](Axes *ax) { ax->plot(x, y, ".")->markersize = 3; }) << int(kPoints);
+        << Build([=](Axes *ax) { ax->plot(x, y, ".")->markersize = 3; }) << int(kPoints) << false;
     QTest::newRow("circles with dark edges, overlapping") << Build([=](Axes *ax) {
         Line2D *l = ax->plot(x, y, "o");
         l->markersize = 6;
         l->markeredgecolor = Rgba{0.1, 0.1, 0.4, 1};
-    }) << int(kPoints);
+    }) << int(kPoints) << false;
     QTest::newRow("hollow squares") << Build([=](Axes *ax) {
         Line2D *l = ax->plot(x, y, "s");
         l->markersize = 5;
         l->fillstyle = "none";
-    }) << int(kPoints);
+    }) << int(kPoints) << false;
     QTest::newRow("plus signs, unfilled")
-        << Build([=](Axes *ax) { ax->plot(x, y, "+")->markersize = 5; }) << int(kPoints);
+        << Build([=](Axes *ax) { ax->plot(x, y, "+")->markersize = 5; }) << int(kPoints) << false;
     QTest::newRow("scatter, a colour per point, translucent") << Build([=](Axes *ax) {
         std::vector<double> c(x.size());
         for (size_t i = 0; i < c.size(); ++i)
             c[i] = y[i] * x[i];
         ax->scatter(x, y, {9.0}, c, "viridis")->set_alpha(0.5);
-    }) << int(kPoints);
+    }) << int(kPoints) << false;
     // Folds in every pixel column: the raster road strokes it strip by strip.
     const std::vector<double> xl = ramp(60'000), yl = wave(60'000, 2e-4, 1);
-    QTest::newRow("dense folded line") << Build([=](Axes *ax) { ax->plot(xl, yl); }) << 0;
+    QTest::newRow("dense folded line") << Build([=](Axes *ax) { ax->plot(xl, yl); }) << 0 << false;
     QTest::newRow("dense translucent line")
-        << Build([=](Axes *ax) { ax->plot(xl, yl)->set_alpha(0.4); }) << 0;
+        << Build([=](Axes *ax) { ax->plot(xl, yl)->set_alpha(0.4); }) << 0 << false;
+    QTest::newRow("dense folded line, cropped tight")
+        << Build([=](Axes *ax) { ax->plot(xl, yl); }) << 0 << true;
+    QTest::newRow("dots of one colour, cropped tight")
+        << Build([=](Axes *ax) { ax->plot(x, y, ".")->markersize = 3; }) << int(kPoints) << true;
     // Not simplified: every point goes in, written by us rather than the generator.
     const std::vector<double> xd = ramp(5000), yd = wave(5000, 3e-3, 0.2);
-    QTest::newRow("long dashed line") << Build([=](Axes *ax) { ax->plot(xd, yd, "--"); }) << 0;
+    QTest::newRow("long dashed line")
+        << Build([=](Axes *ax) { ax->plot(xd, yd, "--"); }) << 0 << false;
     QTest::newRow("long step line, thick") << Build([=](Axes *ax) {
         Line2D *l = ax->plot(xd, yd, "C2-");
         l->drawstyle = "steps-mid";
         l->linewidth = 3;
-    }) << 0;
+    }) << 0 << false;
 }
 
 void SvgExportTest::rendersAsTheRasterFigure()
 {
     QFETCH(Build, build);
     QFETCH(int, uses);
-    const Saved s = save(build);
+    QFETCH(bool, tight);
+    const Saved s = save(build, tight);
     QCOMPARE(s.svg.size(), s.raster.size());
     QCOMPARE(int(s.text.count("<use ")), uses);
     QVERIFY(!s.text.contains("orvanemarks"));
     // Coordinates go in to a ten-thousandth of a point; translucent overlaps blend through
     // other roundings. A few levels at most, where a lost clip or marker costs tens.
-    const auto [worst, count] = difference(s.svg, s.raster, s.axes);
+    const auto [worst, count] = difference(s.svg, s.raster, s.svg.rect());
     QVERIFY2(worst <= 6,
              qPrintable(QString("%1 pixels differ, by up to %2").arg(count).arg(worst)));
 }
