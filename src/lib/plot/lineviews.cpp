@@ -125,17 +125,21 @@ private:
             run.clear();
         };
         if (simplify) {
-            if (affine)
-                columnRuns(
+            if (affine) {
+                allColumnRuns(
                     l,
                     [&](double x, double y) {
                         return QPointF(kx0 + kx1 * (x - xl), vy0 + vy1 * (y - yl));
                     },
                     run, flush);
-            else
+            } else {
+                // The axes' own mapping stays on this thread.
+                const size_t n = l.xdata.size();
                 columnRuns(
-                    l, [&](double x, double y) { return pl.toPixel(x, y, l.xcoords, l.ycoords); },
-                    run, flush);
+                    l.xdata.data(), l.ydata.data(), 0, n,
+                    [&](double x, double y) { return pl.toPixel(x, y, l.xcoords, l.ycoords); },
+                    [&](QPointF q) { run << q; }, flush);
+            }
             flush();
             return;
         }
@@ -167,15 +171,14 @@ private:
 
     // The simplified path: every pixel column (floor of the x pixel) of consecutive points
     // becomes its first point, then its lowest and highest in the order they came, then its
-    // last; a non-finite point ends the run (flush draws it). One tight pass per column, the
-    // state in registers.
-    template <typename Map, typename Flush>
-    static void columnRuns(const Line2D &l, Map toScreen, QPolygonF &run, Flush &flush)
+    // last; a non-finite point ends the run (flush draws it). One tight pass per column over
+    // points [from, to), the state in registers; put appends a vertex to the run.
+    template <typename Map, typename Put, typename Flush>
+    static void columnRuns(const double *xs, const double *ys, size_t from, size_t to,
+                           const Map &toScreen, const Put &put, const Flush &flush)
     {
-        const size_t n = l.xdata.size();
-        const double *xs = l.xdata.data(), *ys = l.ydata.data();
-        size_t i = 0;
-        while (i < n) {
+        size_t i = from;
+        while (i < to) {
             if (!std::isfinite(xs[i]) || !std::isfinite(ys[i])) {
                 flush();
                 ++i;
@@ -185,8 +188,8 @@ private:
             const double col = std::floor(first.x());
             double loX = first.x(), loY = first.y(), hiX = loX, hiY = loY, lastX = loX, lastY = loY;
             int loAt = 0, hiAt = 0, count = 1;
-            run << first;
-            for (++i; i < n; ++i) {
+            put(first);
+            for (++i; i < to; ++i) {
                 const double x = xs[i], y = ys[i];
                 if (!std::isfinite(x) || !std::isfinite(y))
                     break;
@@ -204,13 +207,61 @@ private:
                 lastX = px, lastY = py;
             }
             if (count > 1) {
-                if (loAt < hiAt)
-                    run << QPointF(loX, loY) << QPointF(hiX, hiY);
-                else
-                    run << QPointF(hiX, hiY) << QPointF(loX, loY);
-                run << QPointF(lastX, lastY);
+                if (loAt < hiAt) {
+                    put(QPointF(loX, loY));
+                    put(QPointF(hiX, hiY));
+                } else {
+                    put(QPointF(hiX, hiY));
+                    put(QPointF(loX, loY));
+                }
+                put(QPointF(lastX, lastY));
             }
         }
+    }
+
+    // columnRuns over the whole line. Long lines are cut into parts where the one pass starts a
+    // column afresh anyway (at a gap, or where the pixel column changes), the parts run on the
+    // pool, and their pieces are joined in order: the run and its flushes are the one pass's.
+    template <typename Map, typename Flush>
+    static void allColumnRuns(const Line2D &l, const Map &toScreen, QPolygonF &run,
+                              const Flush &flush)
+    {
+        constexpr size_t kSplitFrom = 1 << 18;
+        const size_t n = l.xdata.size();
+        const double *xs = l.xdata.data(), *ys = l.ydata.data();
+        const size_t parts = std::min<size_t>(16, parallel::threadCount());
+        if (n < kSplitFrom || parts < 2 || parallel::inTask())
+            return columnRuns(
+                xs, ys, 0, n, toScreen, [&](QPointF q) { run << q; }, flush);
+        auto finite = [&](size_t i) { return std::isfinite(xs[i]) && std::isfinite(ys[i]); };
+        std::vector<size_t> starts{0};
+        for (size_t k = 1; k < parts; ++k) {
+            size_t j = std::max(starts.back() + 1, k * n / parts);
+            while (j < n && finite(j - 1) && finite(j) &&
+                   std::floor(toScreen(xs[j - 1], ys[j - 1]).x()) ==
+                       std::floor(toScreen(xs[j], ys[j]).x()))
+                ++j;
+            if (j >= n)
+                break;
+            starts.push_back(j);
+        }
+        starts.push_back(n);
+        // Each part's pieces: the first continues the run before it, each later one follows a
+        // flush.
+        std::vector<std::vector<QPolygonF>> pieces(starts.size() - 1);
+        parallel::run(pieces.size(), [&](size_t k) {
+            std::vector<QPolygonF> &out = pieces[k];
+            out.emplace_back();
+            columnRuns(
+                xs, ys, starts[k], starts[k + 1], toScreen, [&](QPointF q) { out.back() << q; },
+                [&] { out.emplace_back(); });
+        });
+        for (const std::vector<QPolygonF> &part : pieces)
+            for (size_t s = 0; s < part.size(); ++s) {
+                if (s > 0)
+                    flush();
+                run += part[s];
+            }
     }
 };
 

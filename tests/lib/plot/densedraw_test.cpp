@@ -1,11 +1,12 @@
 // The fast roads of dense figures against the plain ones they stand in for: a folded line
 // stroked strip by strip gives one stroke's pixels, a long step line collapsed per pixel
 // column stays on its staircase, marker stamps cut to their drawn pixels on
-// a premultiplied device give the whole stamps' pixels, markers drawn band by band on the pool
-// give the pixels of one painter drawing them in order, and data limits scanned in lanes give
-// an ordered scan's values, signs of zero included.
+// a premultiplied device give the whole stamps' pixels, markers drawn band by band and long
+// lines reduced in parts on the pool give the pixels of one thread drawing them in order, and
+// data limits scanned in lanes give an ordered scan's values, signs of zero included.
 
 #include "lib/parallel/pool.h"
+#include "lib/plot/export.h"
 #include "lib/plot/figure.h"
 #include "lib/plot/figureview.h"
 #include "lib/plot/lineviews_p.h"
@@ -73,8 +74,9 @@ private slots:
     void linesThatDoNotFoldAreLeftWhole();
     void collapsedStepsStayOnTheStaircase();
     void croppedStampsGiveTheWholeStampsPixels();
-    void bandedMarkersGiveOneInOrderPixels_data();
-    void bandedMarkersGiveOneInOrderPixels();
+    void poolRoadsGiveOneThreadsPixels_data();
+    void poolRoadsGiveOneThreadsPixels();
+    void longLinesReducedInPartsGiveOnePassVertices();
     void dataLimitsMatchAnOrderedScan();
 };
 
@@ -206,7 +208,7 @@ void DenseDrawTest::croppedStampsGiveTheWholeStampsPixels()
              render(QImage::Format_RGBA8888_Premultiplied));
 }
 
-void DenseDrawTest::bandedMarkersGiveOneInOrderPixels_data()
+void DenseDrawTest::poolRoadsGiveOneThreadsPixels_data()
 {
     QTest::addColumn<Build>("build");
     QTest::addColumn<int>("format");
@@ -237,6 +239,26 @@ void DenseDrawTest::bandedMarkersGiveOneInOrderPixels_data()
         l->markeredgecolor = Rgba{0.6, 0.1, 0.1, 0.7};
     }) << int(QImage::Format_ARGB32_Premultiplied)
                                         << QPointF(0.25, 0.75);
+    // Long enough for the column pass to be cut into parts; gaps and far points fall on
+    // and next to wherever the cuts come.
+    std::vector<double> lx(300'000), ly(lx.size());
+    for (size_t i = 0; i < lx.size(); ++i) {
+        lx[i] = double(i) * 1e-3;
+        ly[i] = std::sin(double(i) * 3e-5) + 0.3 * std::sin(double(i) * 0.91);
+        if (i % 9973 < 2 || (i > 150'000 && i < 150'400))
+            ly[i] = qQNaN();
+        if (i % 7919 == 5)
+            ly[i] = 1e300;
+    }
+    QTest::newRow("long line with gaps and far points") << Build([=](Axes *ax) {
+        ax->plot(lx, ly);
+        ax->set_ylim(-1.5, 1.5);
+    }) << int(QImage::Format_ARGB32) << QPointF(0.5, 0.5);
+    QTest::newRow("long translucent line, part in view") << Build([=](Axes *ax) {
+        ax->plot(lx, ly)->set_alpha(0.5);
+        ax->set_xlim(40, 170);
+        ax->set_ylim(-1.5, 1.5);
+    }) << int(QImage::Format_ARGB32_Premultiplied) << QPointF(0.3, 0.7);
     QTest::newRow("unfilled crosses") << Build([=](Axes *ax) {
         Line2D *l = ax->plot(x, y, "x");
         l->markersize = 4;
@@ -244,7 +266,7 @@ void DenseDrawTest::bandedMarkersGiveOneInOrderPixels_data()
     }) << int(QImage::Format_RGB32) << QPointF();
 }
 
-void DenseDrawTest::bandedMarkersGiveOneInOrderPixels()
+void DenseDrawTest::poolRoadsGiveOneThreadsPixels()
 {
     QFETCH(Build, build);
     QFETCH(int, format);
@@ -266,10 +288,37 @@ void DenseDrawTest::bandedMarkersGiveOneInOrderPixels()
         return img;
     };
     QImage inOrder;
-    // Inside a pool task the markers are drawn on the one painter.
+    // Inside a pool task everything is drawn on the one thread.
     orvane::parallel::run(
         1, [&](size_t) { inOrder = render(); }, 1);
     QCOMPARE(render(), inOrder);
+}
+
+void DenseDrawTest::longLinesReducedInPartsGiveOnePassVertices()
+{
+    // The pixels hide a part cut inside a pixel column; an SVG lists every vertex.
+    std::vector<double> x(400'000), y(x.size());
+    for (size_t i = 0; i < x.size(); ++i) {
+        x[i] = double(i);
+        y[i] = i % 5003 == 7 ? qQNaN() : std::sin(double(i) * 1e-4) + 0.2 * std::sin(double(i));
+    }
+    Figure fig(4, 3, 100);
+    fig.add_subplot()->plot(x, y);
+    QTemporaryDir dir;
+    auto written = [&](const QString &name) {
+        const QString path = dir.filePath(name);
+        if (!saveFigure(fig, path.toStdString()).success)
+            qFatal("cannot write %s", qPrintable(path));
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    };
+    QByteArray onePass;
+    orvane::parallel::run(
+        1, [&](size_t) { onePass = written("one.svg"); }, 1);
+    const QByteArray parts = written("parts.svg");
+    QVERIFY(onePass.count("<polyline") > 50);
+    QCOMPARE(parts, onePass);
 }
 
 void DenseDrawTest::dataLimitsMatchAnOrderedScan()
