@@ -1,5 +1,6 @@
 // bench_plot [job...]: figures drawn off-screen against matplotlib's Agg canvas on the same
-// figure at the same size and dpi (reference.py beside this file), and the trace view alone:
+// figure at the same size and dpi (reference.py beside this file), SVG saves against its SVG
+// writer, and the trace view alone:
 // pyramid build over 1e9 float32 samples and the draw time of a 1920x1080 frame after random
 // pans and zooms (no reference library).
 
