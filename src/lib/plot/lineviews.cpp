@@ -114,12 +114,12 @@ private:
         // Dense solid runs are stroked strip by strip (the same pixels, far fewer cells).
         // Long solid step lines (an ECDF) collapse the same way once their steps are drawn out.
         const bool steps = !simplify && l.drawstyle != "default" && dash.isEmpty() && n > 1024;
-        const bool pieces = (simplify || steps) && pen.widthF() > 0;
+        const bool inStrips = (simplify || steps) && pen.widthF() > 0;
         SvgMarks *svg = SvgMarks::active();
         auto flush = [&] {
             if (steps)
                 run = collapsedColumns(run);
-            if (run.size() > 1 && (!pieces || !strokePieces(p, pen, run)) &&
+            if (run.size() > 1 && (!inStrips || !strokePieces(p, pen, run)) &&
                 !(svg && svg->polyline(p, run.constData(), int(run.size()))))
                 p->drawPolyline(run);
             run.clear();
@@ -221,7 +221,7 @@ private:
 
     // columnRuns over the whole line. Long lines are cut into parts where the one pass starts a
     // column afresh anyway (at a gap, or where the pixel column changes), the parts run on the
-    // pool, and their pieces are joined in order: the run and its flushes are the one pass's.
+    // pool, and their stretches are joined in order: the run and its flushes are the one pass's.
     template <typename Map, typename Flush>
     static void allColumnRuns(const Line2D &l, const Map &toScreen, QPolygonF &run,
                               const Flush &flush)
@@ -246,17 +246,17 @@ private:
             starts.push_back(j);
         }
         starts.push_back(n);
-        // Each part's pieces: the first continues the run before it, each later one follows a
+        // Each part's stretches: the first continues the run before it, each later one follows a
         // flush.
-        std::vector<std::vector<QPolygonF>> pieces(starts.size() - 1);
-        parallel::run(pieces.size(), [&](size_t k) {
-            std::vector<QPolygonF> &out = pieces[k];
+        std::vector<std::vector<QPolygonF>> stretches(starts.size() - 1);
+        parallel::run(stretches.size(), [&](size_t k) {
+            std::vector<QPolygonF> &out = stretches[k];
             out.emplace_back();
             columnRuns(
                 xs, ys, starts[k], starts[k + 1], toScreen, [&](QPointF q) { out.back() << q; },
                 [&] { out.emplace_back(); });
         });
-        for (const std::vector<QPolygonF> &part : pieces)
+        for (const std::vector<QPolygonF> &part : stretches)
             for (size_t s = 0; s < part.size(); ++s) {
                 if (s > 0)
                     flush();
@@ -332,7 +332,7 @@ bool strokePieces(QPainter *p, const QPen &pen, const QPolygonF &run)
     if (run.size() < 256 || folds(run) < kFolds)
         return false;
     // Only a rasterizer gains, and not every vector writer keeps the clips (Qt's SVG generator
-    // drops them: the pieces overlap, and a translucent line shows stripes).
+    // drops them: the strips overlap, and a translucent line shows stripes).
     if (!p->paintEngine() || p->paintEngine()->type() != QPaintEngine::Raster)
         return false;
     // Strips are cut at whole device pixels; the painter may be shifted by half a pixel.
@@ -350,7 +350,7 @@ bool strokePieces(QPainter *p, const QPen &pen, const QPolygonF &run)
         return true;
     struct Strip {
         double c0;
-        qsizetype a, b; // the piece: run[a..b]
+        qsizetype a, b; // its stretch of the run: run[a..b]
     };
     std::vector<Strip> strips;
     const qsizetype n = run.size();
