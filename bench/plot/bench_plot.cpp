@@ -1,5 +1,6 @@
 // bench_plot [job...]: figures drawn off-screen against matplotlib's Agg canvas on the same
-// figure at the same size and dpi (reference.py beside this file), and the trace view alone:
+// figure at the same size and dpi (reference.py beside this file), SVG saves against its SVG
+// writer, and the trace view alone:
 // pyramid build over 1e9 float32 samples and the draw time of a 1920x1080 frame after random
 // pans and zooms (no reference library).
 
@@ -16,6 +17,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <random>
 #include <set>
 #include <string>
@@ -197,6 +199,36 @@ void gridJob()
                   "20 axes of 100-point lines, 1280x960 px");
 }
 
+// A recorded strip (slow drift under noise) saved as SVG, as the toolbox's batch figures are.
+std::unique_ptr<Figure> stripFigure(size_t n, bool dots)
+{
+    std::vector<double> x(n), y(n);
+    for (size_t i = 0; i < n; ++i) {
+        x[i] = double(i) * 1e-5;
+        y[i] = std::sin(double(i) * 1e-4) + double((i * 2654435761u) % 1000) * 1e-3;
+    }
+    auto fig = std::make_unique<Figure>();
+    Axes *ax = fig->add_subplot();
+    ax->plot(x, y, dots ? "." : "-")->markersize = 1;
+    ax->set_xlabel("time (s)");
+    ax->set_ylabel("current (pA)");
+    return fig;
+}
+
+void svgJob(size_t n, bool dots, const std::string &name)
+{
+    const auto fig = stripFigure(n, dots);
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("orvane-bench-" + name + ".svg")).string();
+    const double ours = bench::timeBest([&] {
+        if (!saveFigure(*fig, path).success)
+            std::fprintf(stderr, "svg export failed\n");
+    });
+    const std::string size = std::to_string(std::filesystem::file_size(path) >> 10) + " KiB";
+    std::filesystem::remove(path);
+    bench::report(name, ours, bench::referenceSeconds(kScript, name), size);
+}
+
 void traceJobs(bool pyramid, bool frame)
 {
     const size_t n = 1'000'000'000;
@@ -277,6 +309,12 @@ int main(int argc, char **argv)
         contourfJob();
     if (want("grid_20"))
         gridJob();
+    if (want("svg_line_125k"))
+        svgJob(125'000, false, "svg_line_125k");
+    if (want("svg_line_1e6"))
+        svgJob(1'000'000, false, "svg_line_1e6");
+    if (want("svg_dots_125k"))
+        svgJob(125'000, true, "svg_dots_125k");
     if (want("pyramid_1e9") || want("trace_frame_1920x1080"))
         traceJobs(want("pyramid_1e9"), want("trace_frame_1920x1080"));
     return 0;

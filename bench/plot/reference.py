@@ -3,9 +3,11 @@
 
 usage: reference.py [job...]. Each job draws the same figure as bench_plot.cpp at the same size
 and dpi (6.4 x 4.8 in, 100 dpi unless said) onto the Agg canvas, best of three, data made
-before the clock starts.
+before the clock starts; the svg_ jobs time savefig of the same figure as SVG.
 """
+import os
 import sys
+import tempfile
 import time
 
 import matplotlib
@@ -126,11 +128,35 @@ def grid():
     return best(make)
 
 
+def svg(n, style):
+    i = np.arange(n)
+    x = i * 1e-5
+    y = np.sin(i * 1e-4) + ((i * 2654435761) % 1000) * 1e-3
+
+    def job():
+        fig, ax = plt.subplots()
+        ax.plot(x, y, style, markersize=1)
+        ax.set_xlabel("time (s)")
+        ax.set_ylabel("current (pA)")
+        path = os.path.join(tempfile.gettempdir(), "orvane-reference-%d%s.svg" % (n, style == "."))
+        times = []
+        for _ in range(3):
+            t0 = time.perf_counter()
+            fig.savefig(path, format="svg")
+            times.append(time.perf_counter() - t0)
+        plt.close(fig)
+        os.remove(path)
+        return min(times)
+    return job
+
+
 def main():
     wanted = set(sys.argv[1:])
     for name, job in [("line_1e6", line), ("scatter_1e5", scatter), ("scatter_zoom_1e5", scatter_zoom),
                       ("restyle_40x10", restyle), ("mesh_1000", mesh), ("contourf_500", contourf),
-                      ("grid_20", grid)]:
+                      ("grid_20", grid),
+                      ("svg_line_125k", svg(125_000, "-")), ("svg_line_1e6", svg(1_000_000, "-")),
+                      ("svg_dots_125k", svg(125_000, "."))]:
         if not wanted or name in wanted:
             print(name, job(), flush=True)
 

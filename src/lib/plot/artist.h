@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -166,6 +167,8 @@ public:
     std::string marker = "o";
     // Face colour of point i (mapped or direct, cycled as matplotlib does).
     Rgba faceColor(size_t i) const;
+    // faceColor of each of `points`, the colour map looked up once.
+    std::vector<Rgba> faceColors(std::span<const size_t> points) const;
 };
 
 // A rectangle patch (bars, histogram bars), in data coordinates.

@@ -2,7 +2,10 @@
 
 #include "lib/io/replacefile.h"
 #include "lib/plot/figureview.h"
+#include "lib/plot/svgmarks_p.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QPdfWriter>
 #include <QProcess>
@@ -125,13 +128,25 @@ ExportResult saveFigure(const Figure &figure, const std::string &path, const Exp
                 box = tightBox(probe, 72.0);
             }
             if (format == "svg") {
-                QSvgGenerator gen;
-                gen.setFileName(temp);
-                gen.setSize(box.size());
-                gen.setViewBox(QRect(QPoint(0, 0), box.size()));
-                gen.setResolution(72);
-                gen.setTitle("Figure");
-                renderInto(view, &gen, w, h, box.topLeft());
+                // Into memory first: the markers are put in after the generator is done.
+                QBuffer buffer;
+                buffer.open(QIODevice::WriteOnly);
+                SvgMarks marks;
+                {
+                    QSvgGenerator gen;
+                    gen.setOutputDevice(&buffer);
+                    gen.setSize(box.size());
+                    gen.setViewBox(QRect(QPoint(0, 0), box.size()));
+                    gen.setResolution(72);
+                    gen.setTitle("Figure");
+                    renderInto(view, &gen, w, h, box.topLeft());
+                }
+                const QByteArray svg = marks.splice(buffer.data());
+                QFile file(temp);
+                if (!file.open(QIODevice::WriteOnly) || file.write(svg) != svg.size() ||
+                    !file.flush())
+                    return {false,
+                            "Could not write " + path + ": " + file.errorString().toStdString()};
             } else {
                 const QString pdf = format == "pdf" ? temp : temp + ".pdf";
                 {

@@ -29,20 +29,35 @@ std::unique_ptr<Artist> Scatter::clone() const
 
 Rgba Scatter::faceColor(size_t i) const
 {
+    return faceColors(std::span<const size_t>(&i, 1))[0];
+}
+
+std::vector<Rgba> Scatter::faceColors(std::span<const size_t> points) const
+{
+    std::vector<Rgba> out;
+    out.reserve(points.size());
     if (!array.empty() && norm) {
-        const double v = array[i % array.size()];
-        // The norm is already scaled by scatter(); mapping one value does not rescale it.
-        std::unique_ptr<Norm> n = norm->clone();
-        const double t = (*n)(v);
         const Colormap &cm = colormap(cmap, lut);
-        return n->givesIndices() ? cm.atIndex(int64_t(t), m_alpha) : cm(t, m_alpha);
+        for (size_t i : points) {
+            const double v = array[i % array.size()];
+            // The norm is already scaled by scatter(); mapping one value does not rescale it.
+            std::unique_ptr<Norm> n = norm->clone();
+            const double t = (*n)(v);
+            out.push_back(n->givesIndices() ? cm.atIndex(int64_t(t), m_alpha) : cm(t, m_alpha));
+        }
+        return out;
     }
-    if (facecolors.empty())
-        return {0, 0, 0, 0};
-    Rgba c = facecolors[i % facecolors.size()];
-    if (m_alpha)
-        c.a = *m_alpha;
-    return c;
+    for (size_t i : points) {
+        if (facecolors.empty()) {
+            out.push_back({0, 0, 0, 0});
+            continue;
+        }
+        Rgba c = facecolors[i % facecolors.size()];
+        if (m_alpha)
+            c.a = *m_alpha;
+        out.push_back(c);
+    }
+    return out;
 }
 
 std::unique_ptr<Artist> AxesImage::clone() const

@@ -1,7 +1,10 @@
 #include "lib/plot/figureview.h"
 
+#include "lib/parallel/pool.h"
 #include "lib/plot/figureview_p.h"
+#include "lib/plot/imagebands_p.h"
 #include "lib/plot/projection3d.h"
+#include "lib/plot/svgmarks_p.h"
 
 #include <QPaintEngine>
 #include <QPainterPath>
@@ -268,6 +271,64 @@ std::optional<QRectF> ArtistPlottable::pickBox() const
     return artistKindView(m_artist->kind()).pickBox(*this);
 }
 
+namespace {
+
+// Calls draw(painter, i) for every finite point: on p in order, or, for many markers on an
+// image, band by band of rows on the worker pool. A marker goes to every band its reach (its
+// box around the point) touches, and each band draws its markers in order, so every pixel gets
+// the same blends in the same order as on p. The blends cost far more than the bucketing.
+template <typename Draw>
+void paintMarkers(QPainter *p, const std::vector<QPointF> &pts, const QRectF &reach,
+                  const Draw &draw)
+{
+    constexpr size_t kBandsFrom = 2000;
+    const std::optional<ImageBands> to = pts.size() < kBandsFrom ? std::nullopt : ImageBands::of(p);
+    if (!to) {
+        for (size_t i = 0; i < pts.size(); ++i)
+            if (std::isfinite(pts[i].x()) && std::isfinite(pts[i].y()))
+                draw(*p, i);
+        return;
+    }
+    QRect rows = to->image->rect();
+    if (to->clipped)
+        rows &= to->device.mapRect(to->clip).toAlignedRect();
+    if (rows.isEmpty())
+        return;
+    const int height = std::max(32, rows.height() / int(4 * parallel::threadCount()) + 1);
+    const int bands = (rows.height() + height - 1) / height;
+    std::vector<std::vector<uint32_t>> members(static_cast<size_t>(bands));
+    for (size_t i = 0; i < pts.size(); ++i) {
+        if (!std::isfinite(pts[i].x()) || !std::isfinite(pts[i].y()))
+            continue;
+        const double y = pts[i].y() + to->device.dy();
+        const double lo = std::floor(y + reach.top()) - 1 - rows.top();
+        const double hi = std::ceil(y + reach.bottom()) + 1 - rows.top();
+        if (hi < 0 || lo >= rows.height())
+            continue;
+        const int b0 = int(std::max(lo, 0.0)) / height;
+        const int b1 = int(std::min(hi, double(rows.height() - 1))) / height;
+        for (int b = b0; b <= b1; ++b)
+            members[size_t(b)].push_back(uint32_t(i));
+    }
+    const QPen pen = p->pen();
+    const QBrush brush = p->brush();
+    parallel::run(size_t(bands), [&](size_t b) {
+        if (members[b].empty())
+            return;
+        QImage view;
+        QPainter q;
+        to->begin(q, view,
+                  QRectF(rows.left() - to->device.dx(),
+                         rows.top() + int(b) * height - to->device.dy(), rows.width(), height));
+        q.setPen(pen);
+        q.setBrush(brush);
+        for (uint32_t i : members[b])
+            draw(q, i);
+    });
+}
+
+} // namespace
+
 void ArtistPlottable::drawMarkers(QCPPainter *p, const std::vector<QPointF> &pts,
                                   const std::string &marker, double size,
                                   const std::vector<QColor> &faces, const QColor &edge,
@@ -368,14 +429,16 @@ void ArtistPlottable::drawMarkers(QCPPainter *p, const std::vector<QPointF> &pts
     if (edgeWidth <= 0 || edge.alpha() == 0)
         pen = QPen(Qt::NoPen);
     p->setPen(pen);
+    if (SvgMarks *svg = SvgMarks::active(); svg && svg->draw(p, path, pts, filled, faces, pen))
+        return;
     if (drawMarkerStamps(p, pts, path, filled, faces, pen))
         return;
-    for (size_t i = 0; i < pts.size(); ++i) {
-        if (!std::isfinite(pts[i].x()) || !std::isfinite(pts[i].y()))
-            continue;
-        p->setBrush(filled ? QBrush(faces[i % faces.size()]) : QBrush(Qt::NoBrush));
-        p->drawPath(path.translated(pts[i]));
-    }
+    const double grow = pen.style() == Qt::NoPen ? 0.0 : pen.widthF();
+    const QRectF reach = path.boundingRect().adjusted(-grow, -grow, grow, grow);
+    paintMarkers(p, pts, reach, [&](QPainter &q, size_t i) {
+        q.setBrush(filled ? QBrush(faces[i % faces.size()]) : QBrush(Qt::NoBrush));
+        q.drawPath(path.translated(pts[i]));
+    });
 }
 
 bool ArtistPlottable::drawMarkerStamps(QCPPainter *p, const std::vector<QPointF> &pts,
@@ -440,16 +503,18 @@ bool ArtistPlottable::drawMarkerStamps(QCPPainter *p, const std::vector<QPointF>
         }
         return stamps[size_t(py * kPhases + px)];
     };
-    for (const QPointF &pt : pts) {
-        if (!std::isfinite(pt.x()) || !std::isfinite(pt.y()))
-            continue;
-        const QPointF d = device.map(pt);
+    // Every phase made up front: the bands draw them on several threads.
+    for (int py = 0; py < kPhases; ++py)
+        for (int px = 0; px < kPhases; ++px)
+            stamp(px, py);
+    paintMarkers(p, pts, QRectF(QPointF(left, top), size), [&](QPainter &q, size_t i) {
+        const QPointF d = device.map(pts[i]);
         const double ix = std::floor(d.x()), iy = std::floor(d.y());
         const int px = std::min(kPhases - 1, int((d.x() - ix) * kPhases));
         const int py = std::min(kPhases - 1, int((d.y() - iy) * kPhases));
-        const auto &[img, at] = stamp(px, py);
-        p->drawImage(QPointF(ix + at.x() - device.dx(), iy + at.y() - device.dy()), img);
-    }
+        const auto &[img, at] = stamps[size_t(py * kPhases + px)];
+        q.drawImage(QPointF(ix + at.x() - device.dx(), iy + at.y() - device.dy()), img);
+    });
     return true;
 }
 

@@ -1,9 +1,14 @@
 // Drawing, hit tests and legend icons of the line kinds: Line2D, LineCollection, AxLine.
 
+#include "lib/parallel/pool.h"
 #include "lib/plot/artistview.h"
+#include "lib/plot/imagebands_p.h"
 #include "lib/plot/lineviews_p.h"
+#include "lib/plot/svgmarks_p.h"
 
 #include <cmath>
+#include <optional>
+#include <vector>
 
 namespace orvane::plot {
 
@@ -109,26 +114,32 @@ private:
         // Dense solid runs are stroked strip by strip (the same pixels, far fewer cells).
         // Long solid step lines (an ECDF) collapse the same way once their steps are drawn out.
         const bool steps = !simplify && l.drawstyle != "default" && dash.isEmpty() && n > 1024;
-        const bool pieces = (simplify || steps) && pen.widthF() > 0;
+        const bool inStrips = (simplify || steps) && pen.widthF() > 0;
+        SvgMarks *svg = SvgMarks::active();
         auto flush = [&] {
             if (steps)
                 run = collapsedColumns(run);
-            if (run.size() > 1 && (!pieces || !strokePieces(p, pen, run)))
+            if (run.size() > 1 && (!inStrips || !strokePieces(p, pen, run)) &&
+                !(svg && svg->polyline(p, run.constData(), int(run.size()))))
                 p->drawPolyline(run);
             run.clear();
         };
         if (simplify) {
-            if (affine)
-                columnRuns(
+            if (affine) {
+                allColumnRuns(
                     l,
                     [&](double x, double y) {
                         return QPointF(kx0 + kx1 * (x - xl), vy0 + vy1 * (y - yl));
                     },
                     run, flush);
-            else
+            } else {
+                // The axes' own mapping stays on this thread.
+                const size_t n = l.xdata.size();
                 columnRuns(
-                    l, [&](double x, double y) { return pl.toPixel(x, y, l.xcoords, l.ycoords); },
-                    run, flush);
+                    l.xdata.data(), l.ydata.data(), 0, n,
+                    [&](double x, double y) { return pl.toPixel(x, y, l.xcoords, l.ycoords); },
+                    [&](QPointF q) { run << q; }, flush);
+            }
             flush();
             return;
         }
@@ -160,15 +171,14 @@ private:
 
     // The simplified path: every pixel column (floor of the x pixel) of consecutive points
     // becomes its first point, then its lowest and highest in the order they came, then its
-    // last; a non-finite point ends the run (flush draws it). One tight pass per column, the
-    // state in registers.
-    template <typename Map, typename Flush>
-    static void columnRuns(const Line2D &l, Map toScreen, QPolygonF &run, Flush &flush)
+    // last; a non-finite point ends the run (flush draws it). One tight pass per column over
+    // points [from, to), the state in registers; put appends a vertex to the run.
+    template <typename Map, typename Put, typename Flush>
+    static void columnRuns(const double *xs, const double *ys, size_t from, size_t to,
+                           const Map &toScreen, const Put &put, const Flush &flush)
     {
-        const size_t n = l.xdata.size();
-        const double *xs = l.xdata.data(), *ys = l.ydata.data();
-        size_t i = 0;
-        while (i < n) {
+        size_t i = from;
+        while (i < to) {
             if (!std::isfinite(xs[i]) || !std::isfinite(ys[i])) {
                 flush();
                 ++i;
@@ -178,8 +188,8 @@ private:
             const double col = std::floor(first.x());
             double loX = first.x(), loY = first.y(), hiX = loX, hiY = loY, lastX = loX, lastY = loY;
             int loAt = 0, hiAt = 0, count = 1;
-            run << first;
-            for (++i; i < n; ++i) {
+            put(first);
+            for (++i; i < to; ++i) {
                 const double x = xs[i], y = ys[i];
                 if (!std::isfinite(x) || !std::isfinite(y))
                     break;
@@ -197,13 +207,61 @@ private:
                 lastX = px, lastY = py;
             }
             if (count > 1) {
-                if (loAt < hiAt)
-                    run << QPointF(loX, loY) << QPointF(hiX, hiY);
-                else
-                    run << QPointF(hiX, hiY) << QPointF(loX, loY);
-                run << QPointF(lastX, lastY);
+                if (loAt < hiAt) {
+                    put(QPointF(loX, loY));
+                    put(QPointF(hiX, hiY));
+                } else {
+                    put(QPointF(hiX, hiY));
+                    put(QPointF(loX, loY));
+                }
+                put(QPointF(lastX, lastY));
             }
         }
+    }
+
+    // columnRuns over the whole line. Long lines are cut into parts where the one pass starts a
+    // column afresh anyway (at a gap, or where the pixel column changes), the parts run on the
+    // pool, and their stretches are joined in order: the run and its flushes are the one pass's.
+    template <typename Map, typename Flush>
+    static void allColumnRuns(const Line2D &l, const Map &toScreen, QPolygonF &run,
+                              const Flush &flush)
+    {
+        constexpr size_t kSplitFrom = 1 << 18;
+        const size_t n = l.xdata.size();
+        const double *xs = l.xdata.data(), *ys = l.ydata.data();
+        const size_t parts = std::min<size_t>(16, parallel::threadCount());
+        if (n < kSplitFrom || parts < 2 || parallel::inTask())
+            return columnRuns(
+                xs, ys, 0, n, toScreen, [&](QPointF q) { run << q; }, flush);
+        auto finite = [&](size_t i) { return std::isfinite(xs[i]) && std::isfinite(ys[i]); };
+        std::vector<size_t> starts{0};
+        for (size_t k = 1; k < parts; ++k) {
+            size_t j = std::max(starts.back() + 1, k * n / parts);
+            while (j < n && finite(j - 1) && finite(j) &&
+                   std::floor(toScreen(xs[j - 1], ys[j - 1]).x()) ==
+                       std::floor(toScreen(xs[j], ys[j]).x()))
+                ++j;
+            if (j >= n)
+                break;
+            starts.push_back(j);
+        }
+        starts.push_back(n);
+        // Each part's stretches: the first continues the run before it, each later one follows a
+        // flush.
+        std::vector<std::vector<QPolygonF>> stretches(starts.size() - 1);
+        parallel::run(stretches.size(), [&](size_t k) {
+            std::vector<QPolygonF> &out = stretches[k];
+            out.emplace_back();
+            columnRuns(
+                xs, ys, starts[k], starts[k + 1], toScreen, [&](QPointF q) { out.back() << q; },
+                [&] { out.emplace_back(); });
+        });
+        for (const std::vector<QPolygonF> &part : stretches)
+            for (size_t s = 0; s < part.size(); ++s) {
+                if (s > 0)
+                    flush();
+                run += part[s];
+            }
     }
 };
 
@@ -266,12 +324,16 @@ QPolygonF collapsedColumns(const QPolygonF &in)
 // reaches its strip and some pixels more, clipped to the strip's whole pixel columns: inside the
 // strip the piece has the whole outline's edges and winding, so every pixel gets the coverage one
 // stroke would give. False (nothing drawn) where that does not hold or does not pay: x going back,
-// too few folds, a device transform other than a shift.
+// too few folds, a device transform other than a shift, a device other than a raster image.
 bool strokePieces(QPainter *p, const QPen &pen, const QPolygonF &run)
 {
     constexpr double kStrip = 8; // pixel columns
     constexpr double kFolds = 8;
     if (run.size() < 256 || folds(run) < kFolds)
+        return false;
+    // Only a rasterizer gains, and not every vector writer keeps the clips (Qt's SVG generator
+    // drops them: the strips overlap, and a translucent line shows stripes).
+    if (!p->paintEngine() || p->paintEngine()->type() != QPaintEngine::Raster)
         return false;
     // Strips are cut at whole device pixels; the painter may be shifted by half a pixel.
     const QTransform device = p->deviceTransform();
@@ -286,6 +348,11 @@ bool strokePieces(QPainter *p, const QPen &pen, const QPolygonF &run)
         box &= p->clipBoundingRect();
     if (box.isEmpty())
         return true;
+    struct Strip {
+        double c0;
+        qsizetype a, b; // its stretch of the run: run[a..b]
+    };
+    std::vector<Strip> strips;
     const qsizetype n = run.size();
     qsizetype a = 0;
     for (double c0 = std::floor(box.left() + dx) - dx; c0 < box.right(); c0 += kStrip) {
@@ -295,11 +362,35 @@ bool strokePieces(QPainter *p, const QPen &pen, const QPolygonF &run)
         qsizetype b = a;
         while (b + 1 < n && run[b].x() <= c1 + reach)
             ++b;
-        p->save();
-        p->setClipRect(QRectF(c0, box.top() - 1, kStrip, box.height() + 2), Qt::IntersectClip);
-        p->drawPolyline(run.constData() + a, int(b - a + 1));
-        p->restore();
+        strips.push_back({c0, a, b});
     }
+    auto draw = [&](QPainter &q, const Strip &s) {
+        q.save();
+        q.setClipRect(QRectF(s.c0, box.top() - 1, kStrip, box.height() + 2), Qt::IntersectClip);
+        q.drawPolyline(run.constData() + s.a, int(s.b - s.a + 1));
+        q.restore();
+    };
+    // Strips share no pixel: on an image, runs of them are stroked on the worker pool at once.
+    const std::optional<ImageBands> to = strips.size() < 4 ? std::nullopt : ImageBands::of(p);
+    if (!to) {
+        for (const Strip &s : strips)
+            draw(*p, s);
+        return true;
+    }
+    const size_t tasks = std::min(strips.size(), 4 * parallel::threadCount());
+    const QPen stroke = p->pen();
+    parallel::run(tasks, [&](size_t t) {
+        const size_t from = t * strips.size() / tasks, to_ = (t + 1) * strips.size() / tasks;
+        QImage view;
+        QPainter q;
+        to->begin(q, view,
+                  QRectF(strips[from].c0, box.top() - 1,
+                         strips[to_ - 1].c0 + kStrip - strips[from].c0, box.height() + 2));
+        q.setPen(stroke);
+        q.setBrush(Qt::NoBrush);
+        for (size_t k = from; k < to_; ++k)
+            draw(q, strips[k]);
+    });
     return true;
 }
 

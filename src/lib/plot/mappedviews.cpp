@@ -77,14 +77,18 @@ protected:
             const double edgeWidth = s.linewidths[0] * ppp;
             const QColor edge = s.edgecolors.empty() ? Qt::transparent : toQColor(s.edgecolors[0]);
             std::vector<QPointF> pts;
-            std::vector<QColor> faces;
+            std::vector<size_t> which;
             for (size_t i = 0; i < s.x.size(); ++i) {
                 const QPointF c = pl.toPixel(s.x[i], s.y[i]);
                 if (!shown(c, size, edgeWidth))
                     continue;
                 pts.push_back(c);
-                faces.push_back(toQColor(s.faceColor(i)));
+                which.push_back(i);
             }
+            std::vector<QColor> faces;
+            faces.reserve(which.size());
+            for (const Rgba &f : s.faceColors(which))
+                faces.push_back(toQColor(f));
             if (!pts.empty())
                 pl.drawMarkers(p, pts, s.marker, size, faces, edge, edgeWidth);
             return;

@@ -1,9 +1,12 @@
 // The fast roads of dense figures against the plain ones they stand in for: a folded line
 // stroked strip by strip gives one stroke's pixels, a long step line collapsed per pixel
 // column stays on its staircase, marker stamps cut to their drawn pixels on
-// a premultiplied device give the whole stamps' pixels, and data limits scanned in lanes give
-// an ordered scan's values, signs of zero included.
+// a premultiplied device give the whole stamps' pixels, markers drawn band by band and long
+// lines reduced in parts on the pool give the pixels of one thread drawing them in order, and
+// data limits scanned in lanes give an ordered scan's values, signs of zero included.
 
+#include "lib/parallel/pool.h"
+#include "lib/plot/export.h"
 #include "lib/plot/figure.h"
 #include "lib/plot/figureview.h"
 #include "lib/plot/lineviews_p.h"
@@ -13,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <random>
 
 using namespace orvane::plot;
@@ -56,7 +60,11 @@ bool sameDouble(double a, double b)
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
+using Build = std::function<void(Axes *)>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(Build)
 
 class DenseDrawTest : public QObject {
     Q_OBJECT
@@ -66,6 +74,9 @@ private slots:
     void linesThatDoNotFoldAreLeftWhole();
     void collapsedStepsStayOnTheStaircase();
     void croppedStampsGiveTheWholeStampsPixels();
+    void poolRoadsGiveOneThreadsPixels_data();
+    void poolRoadsGiveOneThreadsPixels();
+    void longLinesReducedInPartsGiveOnePassVertices();
     void dataLimitsMatchAnOrderedScan();
 };
 
@@ -195,6 +206,119 @@ void DenseDrawTest::croppedStampsGiveTheWholeStampsPixels()
     // The byte-swapped premultiplied format blends through the same arithmetic, whole stamps.
     QCOMPARE(render(QImage::Format_ARGB32_Premultiplied),
              render(QImage::Format_RGBA8888_Premultiplied));
+}
+
+void DenseDrawTest::poolRoadsGiveOneThreadsPixels_data()
+{
+    QTest::addColumn<Build>("build");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QPointF>("shift");
+    const size_t n = 20000;
+    std::vector<double> x(n), y(n), c(n), s(n);
+    for (size_t i = 0; i < n; ++i) {
+        x[i] = std::sin(double(i) * 0.37) * 10;
+        y[i] = std::cos(double(i) * 0.11) * 5 + std::sin(double(i) * 0.013);
+        c[i] = x[i] * y[i];
+        s[i] = 4 + double(i % 7) * 6;
+    }
+    const Build colours = [=](Axes *ax) { ax->scatter(x, y, {16.0}, c, "viridis"); };
+    QTest::newRow("a colour per point") << colours << int(QImage::Format_ARGB32) << QPointF();
+    QTest::newRow("premultiplied, shifted by fractions")
+        << colours << int(QImage::Format_ARGB32_Premultiplied) << QPointF(0.3, -0.55);
+    QTest::newRow("translucent with edges, clipped by the limits") << Build([=](Axes *ax) {
+        Scatter *sc = ax->scatter(x, y, {30.0}, c, "plasma");
+        sc->set_alpha(0.35);
+        sc->edgecolors = {Rgba{0.1, 0.1, 0.1, 0.8}};
+        sc->linewidths = {1.2};
+        ax->set_xlim(-3.3, 4.1);
+        ax->set_ylim(-2.2, 3.9);
+    }) << int(QImage::Format_ARGB32) << QPointF(0.5, 0.5);
+    QTest::newRow("stamps of one look") << Build([=](Axes *ax) {
+        Line2D *l = ax->plot(x, y, "o");
+        l->markersize = 5;
+        l->markeredgecolor = Rgba{0.6, 0.1, 0.1, 0.7};
+    }) << int(QImage::Format_ARGB32_Premultiplied)
+                                        << QPointF(0.25, 0.75);
+    // Long enough for the column pass to be cut into parts; gaps and far points fall on
+    // and next to wherever the cuts come.
+    std::vector<double> lx(300'000), ly(lx.size());
+    for (size_t i = 0; i < lx.size(); ++i) {
+        lx[i] = double(i) * 1e-3;
+        ly[i] = std::sin(double(i) * 3e-5) + 0.3 * std::sin(double(i) * 0.91);
+        if (i % 9973 < 2 || (i > 150'000 && i < 150'400))
+            ly[i] = qQNaN();
+        if (i % 7919 == 5)
+            ly[i] = 1e300;
+    }
+    QTest::newRow("long line with gaps and far points") << Build([=](Axes *ax) {
+        ax->plot(lx, ly);
+        ax->set_ylim(-1.5, 1.5);
+    }) << int(QImage::Format_ARGB32) << QPointF(0.5, 0.5);
+    QTest::newRow("long translucent line, part in view") << Build([=](Axes *ax) {
+        ax->plot(lx, ly)->set_alpha(0.5);
+        ax->set_xlim(40, 170);
+        ax->set_ylim(-1.5, 1.5);
+    }) << int(QImage::Format_ARGB32_Premultiplied) << QPointF(0.3, 0.7);
+    QTest::newRow("unfilled crosses") << Build([=](Axes *ax) {
+        Line2D *l = ax->plot(x, y, "x");
+        l->markersize = 4;
+        l->set_alpha(0.6);
+    }) << int(QImage::Format_RGB32) << QPointF();
+}
+
+void DenseDrawTest::poolRoadsGiveOneThreadsPixels()
+{
+    QFETCH(Build, build);
+    QFETCH(int, format);
+    QFETCH(QPointF, shift);
+    auto fig = std::make_shared<Figure>(5.13, 3.71, 97);
+    build(fig->add_subplot());
+    FigureView view;
+    view.setRenderDpi(97);
+    view.setFigure(fig);
+    const int w = fig->widthPixels(), h = fig->heightPixels();
+    view.resize(w, h);
+    auto render = [&] {
+        QImage img(w, h, QImage::Format(format));
+        img.fill(Qt::white);
+        QCPPainter painter(&img);
+        painter.translate(shift);
+        view.toPainter(&painter, w, h);
+        painter.end();
+        return img;
+    };
+    QImage inOrder;
+    // Inside a pool task everything is drawn on the one thread.
+    orvane::parallel::run(
+        1, [&](size_t) { inOrder = render(); }, 1);
+    QCOMPARE(render(), inOrder);
+}
+
+void DenseDrawTest::longLinesReducedInPartsGiveOnePassVertices()
+{
+    // The pixels hide a part cut inside a pixel column; an SVG lists every vertex.
+    std::vector<double> x(400'000), y(x.size());
+    for (size_t i = 0; i < x.size(); ++i) {
+        x[i] = double(i);
+        y[i] = i % 5003 == 7 ? qQNaN() : std::sin(double(i) * 1e-4) + 0.2 * std::sin(double(i));
+    }
+    Figure fig(4, 3, 100);
+    fig.add_subplot()->plot(x, y);
+    QTemporaryDir dir;
+    auto written = [&](const QString &name) {
+        const QString path = dir.filePath(name);
+        if (!saveFigure(fig, path.toStdString()).success)
+            qFatal("cannot write %s", qPrintable(path));
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    };
+    QByteArray onePass;
+    orvane::parallel::run(
+        1, [&](size_t) { onePass = written("one.svg"); }, 1);
+    const QByteArray parts = written("parts.svg");
+    QVERIFY(onePass.count("<polyline") > 50);
+    QCOMPARE(parts, onePass);
 }
 
 void DenseDrawTest::dataLimitsMatchAnOrderedScan()

@@ -1,0 +1,286 @@
+#include "lib/plot/svgmarks_p.h"
+
+#include <QPaintEngine>
+#include <QRandomGenerator>
+
+#include <charconv>
+#include <cmath>
+#include <stdexcept>
+
+namespace orvane::plot {
+
+namespace {
+
+thread_local SvgMarks *t_active = nullptr;
+
+// A coordinate to a ten-thousandth of a point, shortest form: finer than antialiasing
+// resolves (a thousandth moved the edges of one-pixel dots by a few levels) and half the
+// bytes of full precision.
+void putNumber(std::string &out, double v)
+{
+    double r = std::round(v * 10000) / 10000;
+    if (r == 0)
+        r = 0; // no "-0"
+    char buf[32];
+    const auto res = std::to_chars(buf, buf + sizeof buf, r);
+    out.append(buf, res.ptr);
+}
+
+void putColour(std::string &out, const char *attr, const char *opacityAttr, const QColor &c)
+{
+    static const char hex[] = "0123456789abcdef";
+    out += ' ';
+    out += attr;
+    out += "=\"#";
+    for (int v : {c.red(), c.green(), c.blue()}) {
+        out += hex[v >> 4];
+        out += hex[v & 15];
+    }
+    out += '"';
+    if (c.alpha() != 255) {
+        out += ' ';
+        out += opacityAttr;
+        out += "=\"";
+        putNumber(out, c.alphaF());
+        out += '"';
+    }
+}
+
+void putFill(std::string &out, const QColor &c)
+{
+    if (c.alpha() == 0)
+        out += " fill=\"none\"";
+    else
+        putColour(out, "fill", "fill-opacity", c);
+}
+
+// The path's outline; a subpath that ends where it began is closed, as Qt's stroker takes it.
+void putPath(std::string &out, const QPainterPath &path)
+{
+    const int n = path.elementCount();
+    int start = 0;
+    auto close = [&](int end) {
+        if (end - start > 1 && path.elementAt(start).x == path.elementAt(end - 1).x &&
+            path.elementAt(start).y == path.elementAt(end - 1).y)
+            out += 'Z';
+    };
+    for (int i = 0; i < n; ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        switch (e.type) {
+        case QPainterPath::MoveToElement:
+            close(i);
+            start = i;
+            out += 'M';
+            break;
+        case QPainterPath::LineToElement:
+            out += 'L';
+            break;
+        case QPainterPath::CurveToElement:
+            out += 'C';
+            break;
+        case QPainterPath::CurveToDataElement:
+            out += ' ';
+            break;
+        }
+        putNumber(out, e.x);
+        out += ' ';
+        putNumber(out, e.y);
+    }
+    close(n);
+}
+
+const char *capName(Qt::PenCapStyle c)
+{
+    return c == Qt::FlatCap ? "butt" : c == Qt::RoundCap ? "round" : "square";
+}
+
+const char *joinName(Qt::PenJoinStyle j)
+{
+    return j == Qt::RoundJoin ? "round" : j == Qt::BevelJoin ? "bevel" : "miter";
+}
+
+} // namespace
+
+SvgMarks::SvgMarks()
+{
+    // A placeholder no figure text holds by chance.
+    char buf[17];
+    const auto res = std::to_chars(buf, buf + 16, QRandomGenerator::global()->generate64(), 16);
+    m_prefix = "orvanemarks" + std::string(buf, res.ptr) + "n";
+    if (!t_active)
+        t_active = this;
+}
+
+SvgMarks::~SvgMarks()
+{
+    if (t_active == this)
+        t_active = nullptr;
+}
+
+SvgMarks *SvgMarks::active()
+{
+    return t_active;
+}
+
+bool SvgMarks::draw(QPainter *p, const QPainterPath &path, const std::vector<QPointF> &pts,
+                    bool filled, const std::vector<QColor> &faces, const QPen &pen)
+{
+    // A few markers are as well written by the generator, each in its own element.
+    constexpr size_t kFrom = 64;
+    const QPaintEngine *engine = p->paintEngine();
+    if (pts.size() < kFrom || !engine || engine->type() != QPaintEngine::SVG || p->opacity() < 1)
+        return false;
+    const std::string id = "mk" + std::to_string(m_groups.size());
+    const bool stroked = pen.style() != Qt::NoPen;
+    // Qt's generator writes no clip, so markers wholly outside the clip are left out here
+    // (they would show past the axes); those that cross its edge are kept whole.
+    const double grow = stroked ? pen.widthF() : 0.0;
+    const QRectF reach = path.boundingRect().adjusted(-grow, -grow, grow, grow);
+    const bool clipped = p->hasClipping();
+    const QRectF clip = clipped ? p->clipBoundingRect() : QRectF();
+    const bool perPoint = filled && faces.size() > 1;
+
+    std::string g;
+    g.reserve(pts.size() * 40 + 512);
+    g += "<defs><path id=\"";
+    g += id;
+    g += "\" d=\"";
+    putPath(g, path);
+    g += "\"/></defs>\n<g";
+    if (!filled || faces.empty())
+        g += " fill=\"none\"";
+    else if (!perPoint)
+        putFill(g, faces[0]);
+    g += path.fillRule() == Qt::WindingFill ? " fill-rule=\"nonzero\"" : " fill-rule=\"evenodd\"";
+    if (stroked) {
+        putColour(g, "stroke", "stroke-opacity", pen.color());
+        g += " stroke-width=\"";
+        putNumber(g, pen.widthF());
+        g += "\" stroke-linecap=\"";
+        g += capName(pen.capStyle());
+        g += "\" stroke-linejoin=\"";
+        g += joinName(pen.joinStyle());
+        g += "\" stroke-miterlimit=\"";
+        putNumber(g, pen.miterLimit());
+        g += '"';
+    } else {
+        g += " stroke=\"none\"";
+    }
+    g += ">\n";
+    // Each face once: a scatter's colours repeat per point.
+    std::vector<std::string> fills;
+    if (perPoint) {
+        fills.resize(faces.size());
+        for (size_t k = 0; k < faces.size(); ++k)
+            putFill(fills[k], faces[k]);
+    }
+    size_t kept = 0;
+    for (size_t i = 0; i < pts.size(); ++i) {
+        const QPointF pt = pts[i];
+        if (!std::isfinite(pt.x()) || !std::isfinite(pt.y()))
+            continue;
+        if (clipped && !clip.intersects(reach.translated(pt)))
+            continue;
+        g += "<use xlink:href=\"#";
+        g += id;
+        g += "\" x=\"";
+        putNumber(g, pt.x());
+        g += "\" y=\"";
+        putNumber(g, pt.y());
+        g += '"';
+        if (perPoint)
+            g += fills[i % fills.size()];
+        g += "/>\n";
+        ++kept;
+    }
+    g += "</g>";
+    if (kept > 0)
+        place(p, std::move(g));
+    return true;
+}
+
+bool SvgMarks::polyline(QPainter *p, const QPointF *pts, int n)
+{
+    constexpr int kFrom = 1024;
+    const QPaintEngine *engine = p->paintEngine();
+    const QPen pen = p->pen();
+    if (n < kFrom || !engine || engine->type() != QPaintEngine::SVG || p->opacity() < 1 ||
+        pen.isCosmetic() || pen.widthF() <= 0 || pen.brush().style() != Qt::SolidPattern ||
+        (pen.style() != Qt::SolidLine && pen.style() != Qt::CustomDashLine))
+        return false;
+    std::string g;
+    g.reserve(size_t(n) * 16 + 512);
+    g += "<polyline fill=\"none\"";
+    putColour(g, "stroke", "stroke-opacity", pen.color());
+    // As the generator writes a dashed pen: the pattern and offset in pen widths, scaled.
+    if (pen.style() == Qt::CustomDashLine) {
+        g += " stroke-dasharray=\"";
+        const QList<qreal> dashes = pen.dashPattern();
+        for (qsizetype k = 0; k < dashes.size(); ++k) {
+            if (k)
+                g += ',';
+            putNumber(g, dashes[k] * pen.widthF());
+        }
+        g += "\" stroke-dashoffset=\"";
+        putNumber(g, pen.dashOffset() * pen.widthF());
+        g += '"';
+    }
+    g += " stroke-width=\"";
+    putNumber(g, pen.widthF());
+    g += "\" stroke-linecap=\"";
+    g += capName(pen.capStyle());
+    g += "\" stroke-linejoin=\"";
+    g += joinName(pen.joinStyle());
+    g += "\" stroke-miterlimit=\"";
+    putNumber(g, pen.miterLimit());
+    g += "\" points=\"";
+    for (int i = 0; i < n; ++i) {
+        if (i)
+            g += ' ';
+        putNumber(g, pts[i].x());
+        g += ',';
+        putNumber(g, pts[i].y());
+    }
+    g += "\"/>";
+    place(p, std::move(g));
+    return true;
+}
+
+void SvgMarks::place(QPainter *p, std::string g)
+{
+    const std::string token = m_prefix + std::to_string(m_groups.size());
+    m_groups.push_back(std::move(g));
+    p->save();
+    p->setPen(Qt::black);
+    p->drawText(QPointF(0, 0), QString::fromStdString(token));
+    p->restore();
+}
+
+QByteArray SvgMarks::splice(const QByteArray &svg) const
+{
+    if (m_groups.empty())
+        return svg;
+    size_t extra = 0;
+    for (const std::string &g : m_groups)
+        extra += g.size();
+    QByteArray out;
+    out.reserve(svg.size() + qsizetype(extra));
+    qsizetype from = 0;
+    for (size_t k = 0; k < m_groups.size(); ++k) {
+        const QByteArray tail =
+            QByteArray::fromStdString(">" + m_prefix + std::to_string(k)) + "</text>";
+        const qsizetype at = svg.indexOf(tail, from);
+        const qsizetype open = at < 0 ? -1 : svg.lastIndexOf("<text", at);
+        if (open < from)
+            throw std::runtime_error("the SVG generator did not keep the place of markers " +
+                                     std::to_string(k + 1) + " of " +
+                                     std::to_string(m_groups.size()));
+        out.append(svg.constData() + from, open - from);
+        out.append(m_groups[k].data(), qsizetype(m_groups[k].size()));
+        from = at + tail.size();
+    }
+    out.append(svg.constData() + from, svg.size() - from);
+    return out;
+}
+
+} // namespace orvane::plot

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QByteArray>
+#include <QColor>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+#include <QPointF>
+
+#include <string>
+#include <vector>
+
+namespace orvane::plot {
+
+// Markers of an SVG export written as one shared path and a <use> per point, and long
+// polylines written with shortest numbers. Qt's generator writes what it gets marker by marker
+// (a stamp image becomes an embedded PNG each) and formats every coordinate through a text
+// stream, so these are kept here, a placeholder text marks their place in the drawing order,
+// and splice() puts them in. One per export, on the GUI thread; while it lives, drawMarkers sends
+// the markers of SVG painters on this thread here.
+class SvgMarks {
+public:
+    SvgMarks();
+    ~SvgMarks();
+    SvgMarks(const SvgMarks &) = delete;
+    SvgMarks &operator=(const SvgMarks &) = delete;
+
+    // The sink of this thread's SVG export, if one is running.
+    static SvgMarks *active();
+
+    // Records markers of `path` (around 0, 0) at `pts` in the painter's coordinates, faces
+    // taken by index modulo their count, and draws their placeholder. False (nothing drawn)
+    // for fewer than 64 markers, or where `p` does not paint an SVG or its opacity is not
+    // whole.
+    bool draw(QPainter *p, const QPainterPath &path, const std::vector<QPointF> &pts, bool filled,
+              const std::vector<QColor> &faces, const QPen &pen);
+
+    // Records a polyline of `n` points stroked with p's pen (drawPolyline) and draws its
+    // placeholder. False (nothing drawn) for fewer than 1024 points, or where `p` does not
+    // paint an SVG, its opacity is not whole or its pen is not a solid or custom-dashed one of
+    // one colour and some width.
+    bool polyline(QPainter *p, const QPointF *pts, int n);
+
+    // The generator's output with each placeholder replaced by its markers or polyline.
+    QByteArray splice(const QByteArray &svg) const;
+
+private:
+    // Draws the placeholder of markup `g`.
+    void place(QPainter *p, std::string g);
+
+    std::string m_prefix;
+    std::vector<std::string> m_groups; // the markup of each placeholder, in order
+};
+
+} // namespace orvane::plot

@@ -1,0 +1,194 @@
+// SVG export of dense figures read back by Qt's renderer against the raster render of the same
+// figure at 72 dpi: markers written as one shared path and a <use> per point render as each
+// marker drawn alone, a dense folded line as its one stroke, long polylines written by us as
+// the generator's would, and nothing of the placeholders they are spliced in at is left in the
+// file.
+
+#include "lib/plot/export.h"
+#include "lib/plot/figure.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+#include <functional>
+
+using namespace orvane::plot;
+
+namespace {
+
+using Build = std::function<void(Axes *)>;
+
+// Between 64 and the 5000 from which the raster road blits stamps: there each marker is its
+// own filled path, the picture the SVG has to give.
+constexpr size_t kPoints = 3000;
+
+std::vector<double> wave(size_t n, double f, double noise)
+{
+    std::vector<double> y(n);
+    for (size_t i = 0; i < n; ++i)
+        y[i] = std::sin(double(i) * f) + noise * double((i * 2654435761u) % 1000) * 1e-3;
+    return y;
+}
+
+std::vector<double> ramp(size_t n)
+{
+    std::vector<double> x(n);
+    for (size_t i = 0; i < n; ++i)
+        x[i] = double(i) / double(n);
+    return x;
+}
+
+struct Saved {
+    QImage svg, raster;
+    QByteArray text;
+    QRect axes; // the axes' box in the images
+};
+
+Saved save(const Build &build, bool tight = false)
+{
+    Figure fig(3, 2, 100);
+    Axes *ax = fig.add_subplot();
+    build(ax);
+    ax->set_axis_off();
+    Saved s;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("f.svg");
+    ExportOptions options;
+    options.tight = tight;
+    const ExportResult r = saveFigure(fig, path.toStdString(), options);
+    if (!r.success)
+        qFatal("%s", r.message.c_str());
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(path));
+    s.text = f.readAll();
+    QSvgRenderer renderer(s.text);
+    if (!renderer.isValid())
+        qFatal("invalid SVG");
+    s.svg = QImage(renderer.viewBox().size(), QImage::Format_ARGB32_Premultiplied);
+    s.svg.fill(Qt::white);
+    QPainter p(&s.svg);
+    renderer.render(&p);
+    p.end();
+    s.raster =
+        renderFigure(fig, 72, false, tight).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const Bbox b = ax->get_position();
+    const double w = s.raster.width(), h = s.raster.height();
+    s.axes = QRect(QPoint(int(std::ceil(b.x0 * w)), int(std::ceil((1 - b.y1) * h))),
+                   QPoint(int(std::floor(b.x1 * w)) - 1, int(std::floor((1 - b.y0) * h)) - 1));
+    return s;
+}
+
+// The largest difference of a channel inside `box`, and how many pixels differ at all.
+std::pair<int, int> difference(const QImage &a, const QImage &b, const QRect &box)
+{
+    int worst = 0, count = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            const int d =
+                std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                          std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+            worst = std::max(worst, d);
+            count += d > 0;
+        }
+    return {worst, count};
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Build)
+
+class SvgExportTest : public QObject {
+    Q_OBJECT
+private slots:
+    void rendersAsTheRasterFigure_data();
+    void rendersAsTheRasterFigure();
+    void markersPastTheAxesAreLeftOut();
+};
+
+void SvgExportTest::rendersAsTheRasterFigure_data()
+{
+    QTest::addColumn<Build>("build");
+    QTest::addColumn<int>("uses"); // markers written as <use>
+    QTest::addColumn<bool>("tight");
+    const std::vector<double> x = ramp(kPoints), y = wave(kPoints, 0.013, 0.4);
+    QTest::newRow("dots of one colour")
+        << Build([=](Axes *ax) { ax->plot(x, y, ".")->markersize = 3; }) << int(kPoints) << false;
+    QTest::newRow("circles with dark edges, overlapping") << Build([=](Axes *ax) {
+        Line2D *l = ax->plot(x, y, "o");
+        l->markersize = 6;
+        l->markeredgecolor = Rgba{0.1, 0.1, 0.4, 1};
+    }) << int(kPoints) << false;
+    QTest::newRow("hollow squares") << Build([=](Axes *ax) {
+        Line2D *l = ax->plot(x, y, "s");
+        l->markersize = 5;
+        l->fillstyle = "none";
+    }) << int(kPoints) << false;
+    QTest::newRow("plus signs, unfilled")
+        << Build([=](Axes *ax) { ax->plot(x, y, "+")->markersize = 5; }) << int(kPoints) << false;
+    QTest::newRow("scatter, a colour per point, translucent") << Build([=](Axes *ax) {
+        std::vector<double> c(x.size());
+        for (size_t i = 0; i < c.size(); ++i)
+            c[i] = y[i] * x[i];
+        ax->scatter(x, y, {9.0}, c, "viridis")->set_alpha(0.5);
+    }) << int(kPoints) << false;
+    // Folds in every pixel column: the raster road strokes it strip by strip.
+    const std::vector<double> xl = ramp(60'000), yl = wave(60'000, 2e-4, 1);
+    QTest::newRow("dense folded line") << Build([=](Axes *ax) { ax->plot(xl, yl); }) << 0 << false;
+    QTest::newRow("dense translucent line")
+        << Build([=](Axes *ax) { ax->plot(xl, yl)->set_alpha(0.4); }) << 0 << false;
+    QTest::newRow("dense folded line, cropped tight")
+        << Build([=](Axes *ax) { ax->plot(xl, yl); }) << 0 << true;
+    QTest::newRow("dots of one colour, cropped tight")
+        << Build([=](Axes *ax) { ax->plot(x, y, ".")->markersize = 3; }) << int(kPoints) << true;
+    // Not simplified: every point goes in, written by us rather than the generator.
+    const std::vector<double> xd = ramp(5000), yd = wave(5000, 3e-3, 0.2);
+    QTest::newRow("long dashed line")
+        << Build([=](Axes *ax) { ax->plot(xd, yd, "--"); }) << 0 << false;
+    QTest::newRow("long step line, thick") << Build([=](Axes *ax) {
+        Line2D *l = ax->plot(xd, yd, "C2-");
+        l->drawstyle = "steps-mid";
+        l->linewidth = 3;
+    }) << 0 << false;
+}
+
+void SvgExportTest::rendersAsTheRasterFigure()
+{
+    QFETCH(Build, build);
+    QFETCH(int, uses);
+    QFETCH(bool, tight);
+    const Saved s = save(build, tight);
+    QCOMPARE(s.svg.size(), s.raster.size());
+    QCOMPARE(int(s.text.count("<use ")), uses);
+    QVERIFY(!s.text.contains("orvanemarks"));
+    // Coordinates go in to a ten-thousandth of a point; translucent overlaps blend through
+    // other roundings. A few levels at most, where a lost clip or marker costs tens.
+    const auto [worst, count] = difference(s.svg, s.raster, s.svg.rect());
+    QVERIFY2(worst <= 6,
+             qPrintable(QString("%1 pixels differ, by up to %2").arg(count).arg(worst)));
+}
+
+void SvgExportTest::markersPastTheAxesAreLeftOut()
+{
+    // Qt's generator writes no clip: markers wholly past the axes would show in the margin.
+    const std::vector<double> x = ramp(kPoints), y = wave(kPoints, 0.013, 0.4);
+    const Saved s = save([=](Axes *ax) {
+        ax->plot(x, y, "o")->markersize = 4;
+        ax->set_xlim(0.25, 0.5);
+    });
+    const int uses = int(s.text.count("<use "));
+    // A quarter of the points are in view, and a marker or two either side crosses an edge.
+    QVERIFY2(uses >= int(kPoints) / 4 && uses <= int(kPoints) / 4 + 40,
+             qPrintable(QString::number(uses)));
+    const QRect margin(0, 0, s.axes.left() - 8, s.svg.height());
+    QCOMPARE(difference(s.svg, s.raster, margin).first, 0);
+    QVERIFY(difference(s.svg, s.raster, s.axes.adjusted(4, 4, -4, -4)).first <= 6);
+}
+
+QTEST_MAIN(SvgExportTest)
+#include "svgexport_test.moc"
