@@ -160,12 +160,27 @@ NdArray float64Array(std::span<const double> v)
     return a;
 }
 
-// The samples of a trace dictionary's "rawdata": a numeric array or a list of numbers.
-Samples samplesOf(const Value &v)
+// The samples of a trace dictionary's "rawdata": a numeric array or a list of numbers. A
+// float32 or float64 array is viewed where it lies (the value keeps it alive); other types
+// are converted.
+TraceSamples samplesOf(const Value &v)
 {
     auto out = std::make_shared<std::vector<double>>();
     if (v.type() == Value::Type::Array) {
         const NdArray &a = v.array();
+        auto view = [&](SampleType type) {
+            TraceSamples t;
+            t.type = type;
+            t.n = a.bytes.size() / sampleTypeSize(type);
+            t.data = a.bytes.data();
+            t.owner = std::make_shared<const Value>(v);
+            return t;
+        };
+        const bool aligned = reinterpret_cast<uintptr_t>(a.bytes.data()) % alignof(double) == 0;
+        if (aligned && (a.dtype == "float64" || a.dtype == "<f8"))
+            return view(SampleType::Float64);
+        if (aligned && (a.dtype == "float32" || a.dtype == "<f4"))
+            return view(SampleType::Float32);
         auto copy = [&](auto tag) {
             using T = decltype(tag);
             const size_t n = a.bytes.size() / sizeof(T);
@@ -186,12 +201,12 @@ Samples samplesOf(const Value &v)
             copy(int64_t());
         else
             throw std::invalid_argument("the trace's \"rawdata\" has the unusable type " + a.dtype);
-        return out;
+        return TraceSamples::of(out);
     }
     if (v.type() == Value::Type::List || v.type() == Value::Type::Tuple) {
         for (const Value &x : v.items())
             out->push_back(x.toDouble());
-        return out;
+        return TraceSamples::of(out);
     }
     throw std::invalid_argument("the trace's \"rawdata\" holds no samples");
 }
@@ -374,12 +389,22 @@ const Samples &DivizadeDuvoVur::rawtime() const
 // By arithmetic: the window never needs the time axis as an array.
 size_t DivizadeDuvoVur::timeCount() const
 {
-    return signalmodel && signalmodel->rawdata() ? signalmodel->timeaxis().size() : 0;
+    return signalmodel && signalmodel->hasRawdata() ? signalmodel->timeaxis().size() : 0;
 }
 
 double DivizadeDuvoVur::timeAt(size_t i) const
 {
     return signalmodel->timeaxis()[i];
+}
+
+size_t DivizadeDuvoVur::sampleCount() const
+{
+    return signalmodel && signalmodel->hasRawdata() ? signalmodel->samples().size() : 0;
+}
+
+double DivizadeDuvoVur::sampleAt(size_t i) const
+{
+    return signalmodel->samples().at(i);
 }
 
 std::optional<double> DivizadeDuvoVur::fs() const
@@ -422,7 +447,7 @@ void DivizadeDuvoVur::initdata(const ValueDict &signalinfo)
     m->filename = signalinfo.contains("filename") ? signalinfo.at("filename").str() : "";
     if (signalinfo.contains("unit"))
         m->unit = signalinfo.at("unit").str();
-    m->setRawdata(samplesOf(signalinfo.at("rawdata")));
+    m->setSamples(samplesOf(signalinfo.at("rawdata")));
     // The fit starts as the samples themselves: copied only once something writes it.
     m->resetfitdata();
     m->setFitmode("manual");
@@ -545,20 +570,21 @@ void DivizadeDuvoVur::limitX(double lo, double hi)
 
 void DivizadeDuvoVur::drawRaw(bool levels)
 {
-    if (!signalmodel || !rawdata() || !fs())
+    if (!signalmodel || !signalmodel->hasRawdata() || !fs())
         return;
     clearplot();
-    const std::vector<double> &d = *rawdata();
+    // The recording's samples as they are: the pyramid's one pass also gives the mean.
+    const TraceSamples &d = signalmodel->samples();
     plotDataitem = new plot::TracePlottable(pw->xAxis, pw->yAxis);
     plotDataitem->setPen(QPen(QColor("#1f77b4")));
-    plotDataitem->setSamples(std::span<const double>(d), 0, 1 / *fs());
+    d.visit([&](auto v) { plotDataitem->setSamples(v, 0, 1 / *fs()); });
     pw->yAxis->setLabel(QStringLiteral("Current (%1)").arg(q(signalmodel->unit)));
     pw->xAxis->setLabel(QStringLiteral("Time (s)"));
-    const double t1 = d.empty() ? 0 : double(d.size() - 1) / *fs();
+    const double t1 = d.size() == 0 ? 0 : double(d.size() - 1) / *fs();
     pw->rescaleAxes();
     m_xlimit = std::pair{0.0, t1};
-    if (levels && !d.empty()) {
-        const double baseline = pmean(d);
+    if (levels && d.size() != 0) {
+        const double baseline = plotDataitem->sampleMean();
         addlevelline(baseline, baseline - baseline / 3);
     }
     workmodel = QStringLiteral("rawdatamode");
@@ -582,7 +608,10 @@ void DivizadeDuvoVur::plotrawdatawithfitdata()
         return;
     fitcurve = new plot::TracePlottable(pw->xAxis, pw->yAxis);
     fitcurve->setPen(QPen(QColor("#ff7f0e")));
-    fitcurve->setSamples(signalmodel->fitTrace(), 0, 1 / *fs());
+    if (signalmodel->fitWritten())
+        fitcurve->setSamples(signalmodel->fitTrace(), 0, 1 / *fs());
+    else
+        signalmodel->samples().visit([&](auto v) { fitcurve->setSamples(v, 0, 1 / *fs()); });
     pw->replot();
 }
 
@@ -692,7 +721,10 @@ void DivizadeDuvoVur::updateplot()
         scatterenvelope = new plot::TracePlottable(pw->xAxis, pw->yAxis);
         scatterenvelope->setPen(QPen(blue));
         scatterenvelope->setAntialiased(false);
-        scatterenvelope->setSamples(d, x0, 1 / rate);
+        // Straight from the recording: the converted window may go before the plot does.
+        signalmodel->samples().visit([&](auto v) {
+            scatterenvelope->setSamples(v.subspan(size_t(slice[0]), d.size()), x0, 1 / rate);
+        });
     }
     pw->rescaleAxes();
     if (!t.empty()) {
@@ -716,7 +748,8 @@ void DivizadeDuvoVur::updateplot()
         // A wide antialiased polyline costs most of a drag's frame; the steps are level
         // segments that draw cleanly without it.
         fitplotitem->setAntialiased(false);
-        fitplotitem->setSamples(signalmodel->currentFitView(), x0, 1 / rate);
+        m_fitShown = signalmodel->fitValues(size_t(slice[0]), size_t(slice[1]));
+        fitplotitem->setSamples(std::span<const double>(m_fitShown), x0, 1 / rate);
     }
     statusbar->showMessage(QStringLiteral("Signal%1,extracted!").arg(name));
     if (editermode() && mode != "IDMS" && mode != "singleStepAdept2" && mode != "multistepKmeans")
@@ -879,9 +912,11 @@ void DivizadeDuvoVur::updatefitdata()
         return;
     const Frame &t = *table;
     const double rate = *fs();
-    const std::span<double> fit = signalmodel->currentfitdata();
+    // The steps are drawn into a copy of the window; only what differs from the fit shown is
+    // written to the model and redrawn.
     const std::span<const double> raw = signalmodel->currentrawdata();
-    std::copy(raw.begin(), raw.end(), fit.begin());
+    m_fitNext.assign(raw.begin(), raw.end());
+    const std::span<double> fit(m_fitNext);
     // Index runs, not masks: each part is one (a, b] time window of the sorted times.
     const size_t row0 = rowOf(t, 0);
     const double t0 = cell(t, row0, "InitialTime") / 1000;
@@ -905,9 +940,28 @@ void DivizadeDuvoVur::updatefitdata()
             c = next;
         }
     }
-    if (fitplotitem) {
-        const std::array<int64_t, 2> slice = signalmodel->sliceindex();
-        fitplotitem->setSamples(std::span<const double>(fit), double(slice[0]) / rate, 1 / rate);
+    const std::array<int64_t, 2> slice = signalmodel->sliceindex();
+    const bool shown = fitplotitem && m_fitShown.size() == fit.size();
+    size_t lo = 0, hi = fit.size();
+    if (shown) {
+        const auto first = std::mismatch(fit.begin(), fit.end(), m_fitShown.begin());
+        lo = size_t(first.first - fit.begin());
+        const auto last =
+            std::mismatch(fit.rbegin(), fit.rend() - std::ptrdiff_t(lo), m_fitShown.rbegin());
+        hi = size_t(fit.rend() - last.first);
+    }
+    if (lo < hi)
+        signalmodel->updatefitdata({slice[0] + int64_t(lo), slice[0] + int64_t(hi)},
+                                   fit.subspan(lo, hi - lo));
+    if (shown) {
+        std::copy(fit.begin() + std::ptrdiff_t(lo), fit.begin() + std::ptrdiff_t(hi),
+                  m_fitShown.begin() + std::ptrdiff_t(lo));
+        if (lo < hi)
+            fitplotitem->replaceSamples(std::span<const double>(m_fitShown), lo, hi);
+    } else if (fitplotitem) {
+        m_fitShown.assign(fit.begin(), fit.end());
+        fitplotitem->setSamples(std::span<const double>(m_fitShown), double(slice[0]) / rate,
+                                1 / rate);
     }
     pw->replot(QCustomPlot::rpQueuedReplot);
 }
@@ -1039,9 +1093,10 @@ void DivizadeDuvoVur::generatesteps()
         cols.push_back(frame::Column::float64(std::move(v)));
     }
     auto table = std::make_shared<Frame>(std::move(cols), frame::Index::texts(names));
-    const std::span<double> fit = signalmodel->currentfitdata();
+    const int64_t first = signalmodel->sliceindex()[0];
     for (const auto &[a, b, v] : writes)
-        std::fill(fit.begin() + std::ptrdiff_t(a), fit.begin() + std::ptrdiff_t(b) + 1, v);
+        signalmodel->updatefitdata({first + int64_t(a), first + int64_t(b) + 1},
+                                   std::vector<double>(b - a + 1, v));
     signalmodel->currentsignal().setSignal(table);
     tbmodel->updatedata(table);
     updatestatus();
@@ -1053,7 +1108,7 @@ void DivizadeDuvoVur::generatesteps()
 void DivizadeDuvoVur::entrymanualsplit()
 {
     QAction *action = actioncontainer.value(QStringLiteral("actionManualAdd"));
-    if (!signalmodel || !rawdata() || !fs()) {
+    if (!signalmodel || !signalmodel->hasRawdata() || !fs()) {
         if (action)
             action->setChecked(false);
         return;
@@ -1148,7 +1203,7 @@ void DivizadeDuvoVur::deleteallsignal()
     if (!signalmodel)
         return;
     signalmodel->clear();
-    if (signalmodel->rawdata())
+    if (signalmodel->hasRawdata())
         signalmodel->resetfitdata();
     refreshList();
     clearplot();
@@ -1785,7 +1840,7 @@ void DivizadeDuvoVur::startBatch(const ValueDict &parm, void (toolboxworkers::Ru
 
 void DivizadeDuvoVur::alysisDialog()
 {
-    if (!signalmodel || !rawdata())
+    if (!signalmodel || !signalmodel->hasRawdata())
         return;
     const std::optional<ValueDict> parm = askExtraction();
     analysisparm = parm;
@@ -1983,7 +2038,7 @@ void DivizadeDuvoVur::buildstaticsFigure()
 
 void DivizadeDuvoVur::allpointhist()
 {
-    if (!signalmodel || !rawdata())
+    if (!signalmodel || !signalmodel->hasRawdata())
         return;
     const std::span<const double> d = workmodel == QLatin1String("signalmode") && hasCurrentSignal()
                                           ? std::span<const double>(signalmodel->currentrawdata())
