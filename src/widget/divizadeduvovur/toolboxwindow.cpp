@@ -221,6 +221,7 @@ std::pair<double, double> findstep(std::span<const double> data)
         throw std::invalid_argument("a step level needs at least one sample");
     std::vector<double> picked;
     const size_t n = data.size();
+    picked.reserve(n);
     for (size_t i = 1; i + 1 < n; ++i)
         if ((data[i] > data[i - 1] && data[i] > data[i + 1]) ||
             (data[i] < data[i - 1] && data[i] < data[i + 1]))
@@ -749,6 +750,10 @@ void DivizadeDuvoVur::updateplot()
         // segments that draw cleanly without it.
         fitplotitem->setAntialiased(false);
         m_fitShown = signalmodel->fitValues(size_t(slice[0]), size_t(slice[1]));
+        // Where an earlier edit or a run wrote the steps is not known: the next edit looks at
+        // the whole window.
+        m_fillFrom = 0;
+        m_fillTo = SIZE_MAX;
         fitplotitem->setSamples(std::span<const double>(m_fitShown), x0, 1 / rate);
     }
     statusbar->showMessage(QStringLiteral("Signal%1,extracted!").arg(name));
@@ -912,21 +917,16 @@ void DivizadeDuvoVur::updatefitdata()
         return;
     const Frame &t = *table;
     const double rate = *fs();
-    // The steps are drawn into a copy of the window; only what differs from the fit shown is
-    // written to the model and redrawn.
-    const std::span<const double> raw = signalmodel->currentrawdata();
-    m_fitNext.assign(raw.begin(), raw.end());
-    const std::span<double> fit(m_fitNext);
     // Index runs, not masks: each part is one (a, b] time window of the sorted times.
     const size_t row0 = rowOf(t, 0);
     const double t0 = cell(t, row0, "InitialTime") / 1000;
+    std::vector<std::tuple<size_t, size_t, double>> fills;
     auto fill = [&](double a, double b, double v) {
         const auto [i, j] = timeMapIndex(a, b);
-        std::fill(fit.begin() + std::ptrdiff_t(i), fit.begin() + std::ptrdiff_t(j), v);
+        fills.emplace_back(i, j, v);
     };
     const auto [b0, b1] = baselineIndex(t0);
-    std::fill(fit.begin() + std::ptrdiff_t(b0), fit.begin() + std::ptrdiff_t(b1),
-              cell(t, row0, "Baseline"));
+    fills.emplace_back(b0, b1, cell(t, row0, "Baseline"));
     const double stages = signalmodel->currentsignal().stepsize();
     if (stages == 1) {
         fill(t0, t0 + cell(t, row0, "Time") / 1000, cell(t, row0, "Current"));
@@ -940,26 +940,62 @@ void DivizadeDuvoVur::updatefitdata()
             c = next;
         }
     }
+    // The fit is the samples outside the steps. Only where the steps are or were can it change:
+    // that stretch is drawn again into a copy, and only what differs from the fit shown is
+    // written to the model and redrawn.
+    const std::span<const double> raw = signalmodel->currentrawdata();
+    const bool shown = fitplotitem && m_fitShown.size() == raw.size();
+    size_t from = raw.size(), to = 0;
+    for (const auto &[i, j, v] : fills)
+        if (i < j) {
+            from = std::min(from, i);
+            to = std::max(to, j);
+        }
+    if (!shown || m_fillTo > raw.size()) {
+        from = 0;
+        to = raw.size();
+    } else if (m_fillFrom < m_fillTo) {
+        from = std::min(from, m_fillFrom);
+        to = std::max(to, m_fillTo);
+    }
+    if (from >= to) {
+        from = to = 0;
+    }
+    m_fitNext.assign(raw.begin() + std::ptrdiff_t(from), raw.begin() + std::ptrdiff_t(to));
+    for (const auto &[i, j, v] : fills) {
+        const size_t a = std::max(i, from), b = std::min(j, to);
+        if (a < b)
+            std::fill(m_fitNext.begin() + std::ptrdiff_t(a - from),
+                      m_fitNext.begin() + std::ptrdiff_t(b - from), v);
+    }
+    m_fillFrom = raw.size();
+    m_fillTo = 0;
+    for (const auto &[i, j, v] : fills)
+        if (i < j) {
+            m_fillFrom = std::min(m_fillFrom, i);
+            m_fillTo = std::max(m_fillTo, j);
+        }
     const std::array<int64_t, 2> slice = signalmodel->sliceindex();
-    const bool shown = fitplotitem && m_fitShown.size() == fit.size();
-    size_t lo = 0, hi = fit.size();
+    const std::span<const double> next(m_fitNext);
+    size_t lo = 0, hi = next.size();
     if (shown) {
-        const auto first = std::mismatch(fit.begin(), fit.end(), m_fitShown.begin());
-        lo = size_t(first.first - fit.begin());
+        const auto old = m_fitShown.begin() + std::ptrdiff_t(from);
+        lo = size_t(std::mismatch(next.begin(), next.end(), old).first - next.begin());
         const auto last =
-            std::mismatch(fit.rbegin(), fit.rend() - std::ptrdiff_t(lo), m_fitShown.rbegin());
-        hi = size_t(fit.rend() - last.first);
+            std::mismatch(next.rbegin(), next.rend() - std::ptrdiff_t(lo),
+                          std::make_reverse_iterator(old + std::ptrdiff_t(to - from)));
+        hi = size_t(next.rend() - last.first);
     }
     if (lo < hi)
-        signalmodel->updatefitdata({slice[0] + int64_t(lo), slice[0] + int64_t(hi)},
-                                   fit.subspan(lo, hi - lo));
+        signalmodel->updatefitdata({slice[0] + int64_t(from + lo), slice[0] + int64_t(from + hi)},
+                                   next.subspan(lo, hi - lo));
     if (shown) {
-        std::copy(fit.begin() + std::ptrdiff_t(lo), fit.begin() + std::ptrdiff_t(hi),
-                  m_fitShown.begin() + std::ptrdiff_t(lo));
+        std::copy(next.begin() + std::ptrdiff_t(lo), next.begin() + std::ptrdiff_t(hi),
+                  m_fitShown.begin() + std::ptrdiff_t(from + lo));
         if (lo < hi)
-            fitplotitem->replaceSamples(std::span<const double>(m_fitShown), lo, hi);
+            fitplotitem->replaceSamples(std::span<const double>(m_fitShown), from + lo, from + hi);
     } else if (fitplotitem) {
-        m_fitShown.assign(fit.begin(), fit.end());
+        m_fitShown.assign(next.begin(), next.end());
         fitplotitem->setSamples(std::span<const double>(m_fitShown), double(slice[0]) / rate,
                                 1 / rate);
     }
