@@ -290,6 +290,16 @@ TEST(SignalModel, float32TraceViewMatchesTheFloat64Arrays)
     view.resetfitdata();
     EXPECT_FALSE(view.fitWritten());
     EXPECT_EQ(view.fitValues(chunk, chunk + 3)[0], double((*f)[size_t(chunk)]));
+
+    // A slice of a recording's channel is viewed the same way, from its first sample.
+    const SampleArray channel = SampleArray::fromSpan(std::span<const float>(*f));
+    SignalModel sliced;
+    sliced.setFs(10000);
+    sliced.setSamples(TraceSamples::of(channel.slice(size_t(chunk), n)));
+    EXPECT_EQ(sliced.samples().data, channel.floats().data() + chunk);
+    EXPECT_EQ(sliced.datasize(), n - size_t(chunk));
+    sliced.resetfitdata();
+    EXPECT_EQ(sliced.fitValues(0, 3)[2], double((*f)[size_t(chunk) + 2]));
 }
 
 TEST(SignalModel, resetAndReadSignals)
