@@ -5,9 +5,10 @@
 // the table and raw-data exports and the per-signal spectra, time-frequency maps,
 // recurrence plots and detrending.
 //
-// Thread: the model takes no lock. The window and the batch worker must not use one model
-// at the same time (the window disables what touches the model while a batch runs);
-// savedata() and linechartpsd() use no model and may run on any thread.
+// Thread: the model takes no lock, and its const readers fill caches (converted windows, the
+// time axis). The window and the batch worker must not use one model at the same time (the
+// window disables what touches the model while a batch runs); savedata() and linechartpsd()
+// use no model and may run on any thread.
 
 #include "lib/frame/frame.h"
 #include "lib/value/value.h"
