@@ -233,6 +233,8 @@ public:
     // The same for a trace kept as the recording holds it (a view, never copied).
     void setSamples(TraceSamples samples);
     bool hasRawdata() const { return m_hasRaw; }
+    // The float64 array when there is one already (none for a view not yet converted).
+    const Samples &rawArray() const { return m_rawdata; }
     const TraceSamples &samples() const { return m_raw; }
     // The time axis as an array, built on first use; timeaxis() and currentTimeWindow() give
     // the same values without it.
