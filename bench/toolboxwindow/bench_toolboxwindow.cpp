@@ -1,7 +1,7 @@
 // The toolbox window on a long trace: opening to the first drawn frame (with the resident
 // memory), and the frames of a pan, a zoom, a level-line drag and a step drag on a signal of a
 // million samples. No reference: the Python window cannot be run here.
-//   bench_toolboxwindow [SAMPLES]   (default 2e7; the trace is float64 as the model keeps it)
+//   bench_toolboxwindow [SAMPLES]   (default 2e7 float32 samples, viewed where they lie)
 #include "lib/plot/trace.h"
 #include "support/benchsupport.h"
 #include "widget/divizadeduvovur/toolboxwindow.h"

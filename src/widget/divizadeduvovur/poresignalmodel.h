@@ -5,19 +5,22 @@
 // the table and raw-data exports and the per-signal spectra, time-frequency maps,
 // recurrence plots and detrending.
 //
-// Thread: the model takes no lock. The window and the batch worker must not use one model
-// at the same time (the window disables what touches the model while a batch runs);
-// savedata() and linechartpsd() use no model and may run on any thread.
+// Thread: the model takes no lock, and its const readers fill caches (converted windows, the
+// time axis). The window and the batch worker must not use one model at the same time (the
+// window disables what touches the model while a batch runs); savedata() and linechartpsd()
+// use no model and may run on any thread.
 
 #include "lib/frame/frame.h"
 #include "lib/value/value.h"
 #include "utils/func.h"
 #include "utils/orvbase/orvarray.h"
+#include "utils/orvbase/samplearray.h"
 
 #include <QLoggingCategory>
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -39,6 +42,33 @@ class Group;
 using EventTable = std::shared_ptr<frame::Frame>;
 // A whole-trace sample array, shared rather than copied.
 using Samples = std::shared_ptr<std::vector<double>>;
+
+// A whole trace as the recording keeps it, float32 or float64, viewed without a copy: `owner`
+// keeps the samples alive and nobody writes them.
+struct TraceSamples {
+    std::shared_ptr<const void> owner;
+    const void *data = nullptr;
+    size_t n = 0;
+    SampleType type = SampleType::Float64;
+
+    static TraceSamples of(Samples v);
+    static TraceSamples of(const SampleArray &a);
+    size_t size() const { return n; }
+    // Calls f(std::span<const float>) or f(std::span<const double>) with the whole trace.
+    template <class F> decltype(auto) visit(F &&f) const
+    {
+        if (type == SampleType::Float32)
+            return f(std::span<const float>(static_cast<const float *>(data), n));
+        return f(std::span<const double>(static_cast<const double *>(data), n));
+    }
+    double at(size_t i) const
+    {
+        return type == SampleType::Float32 ? double(static_cast<const float *>(data)[i])
+                                           : static_cast<const double *>(data)[i];
+    }
+    // Samples [first, first + out.size()) as doubles.
+    void copyTo(size_t first, std::span<double> out) const;
+};
 
 // The module's constants.
 namespace poresignalmodel {
@@ -194,10 +224,18 @@ public:
     // --- trace and fit trace
     const std::optional<double> &fs() const { return m_fs; }
     void setFs(double fs) { m_fs = fs; }
-    const Samples &rawdata() const { return m_rawdata; }
+    // The samples as one float64 array: a float32 trace is converted once on first use and
+    // keeps that array from then on. The window reads samples() instead.
+    const Samples &rawdata() const;
     // Stores the array itself, then rebuilds rawtime from fs (throws when fs is none; the
     // samples stay stored and rawtime keeps its previous value).
     void setRawdata(Samples newdata);
+    // The same for a trace kept as the recording holds it (a view, never copied).
+    void setSamples(TraceSamples samples);
+    bool hasRawdata() const { return m_hasRaw; }
+    // The float64 array when there is one already (none for a view not yet converted).
+    const Samples &rawArray() const { return m_rawdata; }
+    const TraceSamples &samples() const { return m_raw; }
     // The time axis as an array, built on first use; timeaxis() and currentTimeWindow() give
     // the same values without it.
     const Samples &rawtime() const;
@@ -210,20 +248,28 @@ public:
     {
         m_fitdata = std::move(newfitdata);
         m_fitFollowsRaw = false;
+        m_fitChunks.clear();
+        m_fitWindows.clear();
     }
     // Whether there is a fit trace, without copying one.
-    bool hasFitdata() const { return m_fitFollowsRaw ? bool(m_rawdata) : bool(m_fitdata); }
-    // Read-only views of the fit trace, whole or the window around [s, e): the raw samples
-    // themselves while the fit follows them, so reading never copies. Valid until the next
-    // change of the fit or the trace.
+    bool hasFitdata() const { return m_fitFollowsRaw ? m_hasRaw : bool(m_fitdata); }
+    // Whether some fit sample may differ from the raw one (the fit has been written).
+    bool fitWritten() const;
+    // Fit samples [first, end) as doubles, read from the written chunks and the samples.
+    std::vector<double> fitValues(size_t first, size_t end) const;
+    // Read-only views of the fit trace, whole or the window around [s, e): the float64 samples
+    // themselves while the fit follows them unwritten. A window that is not one array (float32
+    // samples, written chunks) is converted; the whole trace then becomes one array. Valid
+    // until the next change of the fit or the trace.
     std::span<const double> fitTrace() const;
     std::span<const double> fitView(int64_t s_index, int64_t end_index) const;
-    // Writes `newfits` over fit samples [first, end); throws when the counts differ.
+    // Writes `newfits` over fit samples [first, end); throws when the counts differ. While the
+    // fit follows the samples only the chunks written get samples of their own.
     void updatefitdata(std::pair<int64_t, int64_t> index, std::span<const double> newfits);
-    // The fit trace becomes the raw samples again. It shares their array until it is first
-    // written or handed out as an array (copy on write).
+    // The fit trace becomes the raw samples again. It shares them until it is first written
+    // (then chunk by chunk) or handed out as an array (then whole).
     void resetfitdata();
-    std::pair<Samples, Samples> readrawdata() const { return {rawtime(), m_rawdata}; }
+    std::pair<Samples, Samples> readrawdata() const { return {rawtime(), rawdata()}; }
     std::pair<Samples, Samples> readfitdata() const { return {rawtime(), fitdata()}; }
     size_t datasize() const;
     std::string dataduration() const;
@@ -333,6 +379,10 @@ public:
 
 private:
     std::span<double> slice(const Samples &array, int64_t s, int64_t e, const char *what) const;
+    // [first, end) of a float32 trace as doubles, from a few windows kept converted.
+    std::span<double> convertedWindow(int64_t first, int64_t end) const;
+    void installSamples(TraceSamples samples, Samples asArray);
+    void materializeFit() const;
     std::vector<double> stretch(const SignalArray &sig) const;
     void readRawGroup(const h5::Group &root);
     void noteName(int64_t name);
@@ -342,16 +392,28 @@ private:
     int64_t m_nextName = 0;
 
     std::optional<double> m_fs;
-    Samples m_rawdata;
+    TraceSamples m_raw;
+    bool m_hasRaw = false;
+    // The float64 array of the samples: m_raw's own when it is one, else made on first ask.
+    mutable Samples m_rawdata;
+    struct Converted {
+        int64_t first, end;
+        std::vector<double> values;
+    };
+    mutable std::deque<Converted> m_converted;
     // rawtime() builds m_rawtime from m_timeaxis when first asked (hence mutable).
     mutable Samples m_rawtime;
     mutable bool m_timePending = false;
     TimeAxis m_timeaxis;
     std::optional<std::string> m_currentindex;
-    // Copy on write: while m_fitFollowsRaw the fit is the raw samples and m_fitdata is null;
-    // the first writer or array reader copies them (fitdata() is const, hence mutable).
+    // Copy on write: while m_fitFollowsRaw the fit is the raw samples and m_fitdata is null,
+    // except the chunks of kFitChunk samples in m_fitChunks that were written; an array
+    // reader makes the whole array (fitdata() is const, hence mutable).
+    static constexpr size_t kFitChunk = size_t(1) << 20;
     mutable Samples m_fitdata;
     mutable bool m_fitFollowsRaw = false;
+    mutable std::vector<std::shared_ptr<std::vector<double>>> m_fitChunks;
+    mutable std::deque<Converted> m_fitWindows;
     std::string m_fitmode = "manual";
     std::shared_ptr<ValueDict> m_fitparm;
 };

@@ -296,6 +296,17 @@ double DivizadeDuvoVurUi::timeAt(size_t i) const
     return (*rawtime())[i];
 }
 
+size_t DivizadeDuvoVurUi::sampleCount() const
+{
+    const Samples &d = rawdata();
+    return d ? d->size() : 0;
+}
+
+double DivizadeDuvoVurUi::sampleAt(size_t i) const
+{
+    return (*rawdata())[i];
+}
+
 std::pair<double, double> DivizadeDuvoVurUi::timeBounds() const
 {
     const size_t n = timeCount();
@@ -387,13 +398,13 @@ DivizadeDuvoVurUi::regionStart(std::pair<double, double> values) const
 {
     const std::optional<double> rate = fs();
     const size_t times = timeCount();
-    const Samples &d = rawdata();
-    if (!rate || times == 0 || !d)
+    const size_t samples = sampleCount();
+    if (!rate || times == 0 || samples == 0)
         return std::nullopt;
     const double i = std::trunc(values.first * *rate);
-    if (!(i >= 0) || i >= double(std::min(times, d->size())))
+    if (!(i >= 0) || i >= double(std::min(times, samples)))
         return std::nullopt;
-    return std::pair{timeAt(size_t(i)), (*d)[size_t(i)]};
+    return std::pair{timeAt(size_t(i)), sampleAt(size_t(i))};
 }
 
 void DivizadeDuvoVurUi::addarrowlabel(const QString &, std::pair<double, double> values)

@@ -124,6 +124,10 @@ public:
     // the subclass has them without the array.
     virtual size_t timeCount() const;
     virtual double timeAt(size_t i) const;
+    // The number of samples and sample i: from rawdata() unless the subclass reads them where
+    // they lie.
+    virtual size_t sampleCount() const;
+    virtual double sampleAt(size_t i) const;
     virtual std::optional<double> fs() const = 0;
 
     virtual void loadmodel() = 0;

@@ -160,12 +160,27 @@ NdArray float64Array(std::span<const double> v)
     return a;
 }
 
-// The samples of a trace dictionary's "rawdata": a numeric array or a list of numbers.
-Samples samplesOf(const Value &v)
+// The samples of a trace dictionary's "rawdata": a numeric array or a list of numbers. A
+// float32 or float64 array is viewed where it lies (the value keeps it alive); other types
+// are converted.
+TraceSamples samplesOf(const Value &v)
 {
     auto out = std::make_shared<std::vector<double>>();
     if (v.type() == Value::Type::Array) {
         const NdArray &a = v.array();
+        auto view = [&](SampleType type) {
+            TraceSamples t;
+            t.type = type;
+            t.n = a.bytes.size() / sampleTypeSize(type);
+            t.data = a.bytes.data();
+            t.owner = std::make_shared<const Value>(v);
+            return t;
+        };
+        const bool aligned = reinterpret_cast<uintptr_t>(a.bytes.data()) % alignof(double) == 0;
+        if (aligned && (a.dtype == "float64" || a.dtype == "<f8"))
+            return view(SampleType::Float64);
+        if (aligned && (a.dtype == "float32" || a.dtype == "<f4"))
+            return view(SampleType::Float32);
         auto copy = [&](auto tag) {
             using T = decltype(tag);
             const size_t n = a.bytes.size() / sizeof(T);
@@ -186,12 +201,12 @@ Samples samplesOf(const Value &v)
             copy(int64_t());
         else
             throw std::invalid_argument("the trace's \"rawdata\" has the unusable type " + a.dtype);
-        return out;
+        return TraceSamples::of(out);
     }
     if (v.type() == Value::Type::List || v.type() == Value::Type::Tuple) {
         for (const Value &x : v.items())
             out->push_back(x.toDouble());
-        return out;
+        return TraceSamples::of(out);
     }
     throw std::invalid_argument("the trace's \"rawdata\" holds no samples");
 }
@@ -206,6 +221,7 @@ std::pair<double, double> findstep(std::span<const double> data)
         throw std::invalid_argument("a step level needs at least one sample");
     std::vector<double> picked;
     const size_t n = data.size();
+    picked.reserve(n);
     for (size_t i = 1; i + 1 < n; ++i)
         if ((data[i] > data[i - 1] && data[i] > data[i + 1]) ||
             (data[i] < data[i - 1] && data[i] < data[i + 1]))
@@ -374,12 +390,22 @@ const Samples &DivizadeDuvoVur::rawtime() const
 // By arithmetic: the window never needs the time axis as an array.
 size_t DivizadeDuvoVur::timeCount() const
 {
-    return signalmodel && signalmodel->rawdata() ? signalmodel->timeaxis().size() : 0;
+    return signalmodel && signalmodel->hasRawdata() ? signalmodel->timeaxis().size() : 0;
 }
 
 double DivizadeDuvoVur::timeAt(size_t i) const
 {
     return signalmodel->timeaxis()[i];
+}
+
+size_t DivizadeDuvoVur::sampleCount() const
+{
+    return signalmodel && signalmodel->hasRawdata() ? signalmodel->samples().size() : 0;
+}
+
+double DivizadeDuvoVur::sampleAt(size_t i) const
+{
+    return signalmodel->samples().at(i);
 }
 
 std::optional<double> DivizadeDuvoVur::fs() const
@@ -422,7 +448,7 @@ void DivizadeDuvoVur::initdata(const ValueDict &signalinfo)
     m->filename = signalinfo.contains("filename") ? signalinfo.at("filename").str() : "";
     if (signalinfo.contains("unit"))
         m->unit = signalinfo.at("unit").str();
-    m->setRawdata(samplesOf(signalinfo.at("rawdata")));
+    m->setSamples(samplesOf(signalinfo.at("rawdata")));
     // The fit starts as the samples themselves: copied only once something writes it.
     m->resetfitdata();
     m->setFitmode("manual");
@@ -545,20 +571,21 @@ void DivizadeDuvoVur::limitX(double lo, double hi)
 
 void DivizadeDuvoVur::drawRaw(bool levels)
 {
-    if (!signalmodel || !rawdata() || !fs())
+    if (!signalmodel || !signalmodel->hasRawdata() || !fs())
         return;
     clearplot();
-    const std::vector<double> &d = *rawdata();
+    // The recording's samples as they are: the pyramid's one pass also gives the mean.
+    const TraceSamples &d = signalmodel->samples();
     plotDataitem = new plot::TracePlottable(pw->xAxis, pw->yAxis);
     plotDataitem->setPen(QPen(QColor("#1f77b4")));
-    plotDataitem->setSamples(std::span<const double>(d), 0, 1 / *fs());
+    d.visit([&](auto v) { plotDataitem->setSamples(v, 0, 1 / *fs()); });
     pw->yAxis->setLabel(QStringLiteral("Current (%1)").arg(q(signalmodel->unit)));
     pw->xAxis->setLabel(QStringLiteral("Time (s)"));
-    const double t1 = d.empty() ? 0 : double(d.size() - 1) / *fs();
+    const double t1 = d.size() == 0 ? 0 : double(d.size() - 1) / *fs();
     pw->rescaleAxes();
     m_xlimit = std::pair{0.0, t1};
-    if (levels && !d.empty()) {
-        const double baseline = pmean(d);
+    if (levels && d.size() != 0) {
+        const double baseline = plotDataitem->sampleMean();
         addlevelline(baseline, baseline - baseline / 3);
     }
     workmodel = QStringLiteral("rawdatamode");
@@ -582,7 +609,10 @@ void DivizadeDuvoVur::plotrawdatawithfitdata()
         return;
     fitcurve = new plot::TracePlottable(pw->xAxis, pw->yAxis);
     fitcurve->setPen(QPen(QColor("#ff7f0e")));
-    fitcurve->setSamples(signalmodel->fitTrace(), 0, 1 / *fs());
+    if (signalmodel->fitWritten())
+        fitcurve->setSamples(signalmodel->fitTrace(), 0, 1 / *fs());
+    else
+        signalmodel->samples().visit([&](auto v) { fitcurve->setSamples(v, 0, 1 / *fs()); });
     pw->replot();
 }
 
@@ -692,7 +722,10 @@ void DivizadeDuvoVur::updateplot()
         scatterenvelope = new plot::TracePlottable(pw->xAxis, pw->yAxis);
         scatterenvelope->setPen(QPen(blue));
         scatterenvelope->setAntialiased(false);
-        scatterenvelope->setSamples(d, x0, 1 / rate);
+        // Straight from the recording: the converted window may go before the plot does.
+        signalmodel->samples().visit([&](auto v) {
+            scatterenvelope->setSamples(v.subspan(size_t(slice[0]), d.size()), x0, 1 / rate);
+        });
     }
     pw->rescaleAxes();
     if (!t.empty()) {
@@ -716,7 +749,12 @@ void DivizadeDuvoVur::updateplot()
         // A wide antialiased polyline costs most of a drag's frame; the steps are level
         // segments that draw cleanly without it.
         fitplotitem->setAntialiased(false);
-        fitplotitem->setSamples(signalmodel->currentFitView(), x0, 1 / rate);
+        m_fitShown = signalmodel->fitValues(size_t(slice[0]), size_t(slice[1]));
+        // Where an earlier edit or a run wrote the steps is not known: the next edit looks at
+        // the whole window.
+        m_fillFrom = 0;
+        m_fillTo = SIZE_MAX;
+        fitplotitem->setSamples(std::span<const double>(m_fitShown), x0, 1 / rate);
     }
     statusbar->showMessage(QStringLiteral("Signal%1,extracted!").arg(name));
     if (editermode() && mode != "IDMS" && mode != "singleStepAdept2" && mode != "multistepKmeans")
@@ -879,19 +917,16 @@ void DivizadeDuvoVur::updatefitdata()
         return;
     const Frame &t = *table;
     const double rate = *fs();
-    const std::span<double> fit = signalmodel->currentfitdata();
-    const std::span<const double> raw = signalmodel->currentrawdata();
-    std::copy(raw.begin(), raw.end(), fit.begin());
     // Index runs, not masks: each part is one (a, b] time window of the sorted times.
     const size_t row0 = rowOf(t, 0);
     const double t0 = cell(t, row0, "InitialTime") / 1000;
+    std::vector<std::tuple<size_t, size_t, double>> fills;
     auto fill = [&](double a, double b, double v) {
         const auto [i, j] = timeMapIndex(a, b);
-        std::fill(fit.begin() + std::ptrdiff_t(i), fit.begin() + std::ptrdiff_t(j), v);
+        fills.emplace_back(i, j, v);
     };
     const auto [b0, b1] = baselineIndex(t0);
-    std::fill(fit.begin() + std::ptrdiff_t(b0), fit.begin() + std::ptrdiff_t(b1),
-              cell(t, row0, "Baseline"));
+    fills.emplace_back(b0, b1, cell(t, row0, "Baseline"));
     const double stages = signalmodel->currentsignal().stepsize();
     if (stages == 1) {
         fill(t0, t0 + cell(t, row0, "Time") / 1000, cell(t, row0, "Current"));
@@ -905,9 +940,64 @@ void DivizadeDuvoVur::updatefitdata()
             c = next;
         }
     }
-    if (fitplotitem) {
-        const std::array<int64_t, 2> slice = signalmodel->sliceindex();
-        fitplotitem->setSamples(std::span<const double>(fit), double(slice[0]) / rate, 1 / rate);
+    // The fit is the samples outside the steps. Only where the steps are or were can it change:
+    // that stretch is drawn again into a copy, and only what differs from the fit shown is
+    // written to the model and redrawn.
+    const std::span<const double> raw = signalmodel->currentrawdata();
+    const bool shown = fitplotitem && m_fitShown.size() == raw.size();
+    size_t from = raw.size(), to = 0;
+    for (const auto &[i, j, v] : fills)
+        if (i < j) {
+            from = std::min(from, i);
+            to = std::max(to, j);
+        }
+    if (!shown || m_fillTo > raw.size()) {
+        from = 0;
+        to = raw.size();
+    } else if (m_fillFrom < m_fillTo) {
+        from = std::min(from, m_fillFrom);
+        to = std::max(to, m_fillTo);
+    }
+    if (from >= to) {
+        from = to = 0;
+    }
+    m_fitNext.assign(raw.begin() + std::ptrdiff_t(from), raw.begin() + std::ptrdiff_t(to));
+    for (const auto &[i, j, v] : fills) {
+        const size_t a = std::max(i, from), b = std::min(j, to);
+        if (a < b)
+            std::fill(m_fitNext.begin() + std::ptrdiff_t(a - from),
+                      m_fitNext.begin() + std::ptrdiff_t(b - from), v);
+    }
+    m_fillFrom = raw.size();
+    m_fillTo = 0;
+    for (const auto &[i, j, v] : fills)
+        if (i < j) {
+            m_fillFrom = std::min(m_fillFrom, i);
+            m_fillTo = std::max(m_fillTo, j);
+        }
+    const std::array<int64_t, 2> slice = signalmodel->sliceindex();
+    const std::span<const double> next(m_fitNext);
+    size_t lo = 0, hi = next.size();
+    if (shown) {
+        const auto old = m_fitShown.begin() + std::ptrdiff_t(from);
+        lo = size_t(std::mismatch(next.begin(), next.end(), old).first - next.begin());
+        const auto last =
+            std::mismatch(next.rbegin(), next.rend() - std::ptrdiff_t(lo),
+                          std::make_reverse_iterator(old + std::ptrdiff_t(to - from)));
+        hi = size_t(next.rend() - last.first);
+    }
+    if (lo < hi)
+        signalmodel->updatefitdata({slice[0] + int64_t(from + lo), slice[0] + int64_t(from + hi)},
+                                   next.subspan(lo, hi - lo));
+    if (shown) {
+        std::copy(next.begin() + std::ptrdiff_t(lo), next.begin() + std::ptrdiff_t(hi),
+                  m_fitShown.begin() + std::ptrdiff_t(from + lo));
+        if (lo < hi)
+            fitplotitem->replaceSamples(std::span<const double>(m_fitShown), from + lo, from + hi);
+    } else if (fitplotitem) {
+        m_fitShown.assign(next.begin(), next.end());
+        fitplotitem->setSamples(std::span<const double>(m_fitShown), double(slice[0]) / rate,
+                                1 / rate);
     }
     pw->replot(QCustomPlot::rpQueuedReplot);
 }
@@ -1039,9 +1129,10 @@ void DivizadeDuvoVur::generatesteps()
         cols.push_back(frame::Column::float64(std::move(v)));
     }
     auto table = std::make_shared<Frame>(std::move(cols), frame::Index::texts(names));
-    const std::span<double> fit = signalmodel->currentfitdata();
+    const int64_t first = signalmodel->sliceindex()[0];
     for (const auto &[a, b, v] : writes)
-        std::fill(fit.begin() + std::ptrdiff_t(a), fit.begin() + std::ptrdiff_t(b) + 1, v);
+        signalmodel->updatefitdata({first + int64_t(a), first + int64_t(b) + 1},
+                                   std::vector<double>(b - a + 1, v));
     signalmodel->currentsignal().setSignal(table);
     tbmodel->updatedata(table);
     updatestatus();
@@ -1053,7 +1144,7 @@ void DivizadeDuvoVur::generatesteps()
 void DivizadeDuvoVur::entrymanualsplit()
 {
     QAction *action = actioncontainer.value(QStringLiteral("actionManualAdd"));
-    if (!signalmodel || !rawdata() || !fs()) {
+    if (!signalmodel || !signalmodel->hasRawdata() || !fs()) {
         if (action)
             action->setChecked(false);
         return;
@@ -1148,7 +1239,7 @@ void DivizadeDuvoVur::deleteallsignal()
     if (!signalmodel)
         return;
     signalmodel->clear();
-    if (signalmodel->rawdata())
+    if (signalmodel->hasRawdata())
         signalmodel->resetfitdata();
     refreshList();
     clearplot();
@@ -1785,7 +1876,7 @@ void DivizadeDuvoVur::startBatch(const ValueDict &parm, void (toolboxworkers::Ru
 
 void DivizadeDuvoVur::alysisDialog()
 {
-    if (!signalmodel || !rawdata())
+    if (!signalmodel || !signalmodel->hasRawdata())
         return;
     const std::optional<ValueDict> parm = askExtraction();
     analysisparm = parm;
@@ -1983,7 +2074,7 @@ void DivizadeDuvoVur::buildstaticsFigure()
 
 void DivizadeDuvoVur::allpointhist()
 {
-    if (!signalmodel || !rawdata())
+    if (!signalmodel || !signalmodel->hasRawdata())
         return;
     const std::span<const double> d = workmodel == QLatin1String("signalmode") && hasCurrentSignal()
                                           ? std::span<const double>(signalmodel->currentrawdata())

@@ -86,6 +86,8 @@ public:
     // --- the shell's trace
     const Samples &rawdata() const override;
     const Samples &rawtime() const override;
+    size_t sampleCount() const override;
+    double sampleAt(size_t i) const override;
     size_t timeCount() const override;
     double timeAt(size_t i) const override;
     std::optional<double> fs() const override;
@@ -213,6 +215,12 @@ public:
     static constexpr size_t kPointLimit = 50000;
 
 private:
+    // The fit of the current window that fitplotitem draws, and the next one a step edit
+    // makes: only where they differ is the model written and the curve rebuilt.
+    std::vector<double> m_fitShown, m_fitNext;
+    // Window samples [m_fillFrom, m_fillTo) the last edit filled with levels; beyond them the
+    // fit shown is the samples themselves.
+    size_t m_fillFrom = 0, m_fillTo = SIZE_MAX;
     void drawRaw(bool levels);
     void limitX(double lo, double hi);
     void installModel(std::unique_ptr<SignalModel> model);

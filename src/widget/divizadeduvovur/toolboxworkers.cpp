@@ -189,12 +189,33 @@ std::shared_ptr<const BatchSnapshot> BatchSnapshot::of(const SignalModel &model)
     s->fs = model.fs();
     s->unit = model.unit;
     s->baseindex = model.baseindex;
-    s->rawdata = model.rawdata();
+    s->samples = model.samples();
+    s->hasSamples = model.hasRawdata();
+    s->m_array = model.rawArray();
     s->time = model.timeaxis();
     for (const auto &[key, sig] : model.items())
         s->entries.push_back(
             {key, sig.startindex(), sig.stopindex(), sig.name(), copyTable(sig.signal())});
     return s;
+}
+
+const std::vector<double> &BatchSnapshot::array() const
+{
+    std::call_once(m_arrayOnce, [this] {
+        if (m_array)
+            return;
+        auto v = std::make_shared<std::vector<double>>(samples.size());
+        samples.copyTo(0, *v);
+        m_array = std::move(v);
+    });
+    return *m_array;
+}
+
+std::vector<double> BatchSnapshot::values(int64_t first, int64_t end) const
+{
+    std::vector<double> out(size_t(std::max<int64_t>(0, end - first)));
+    samples.copyTo(size_t(first), out);
+    return out;
 }
 
 std::array<int64_t, 2> BatchSnapshot::window(int64_t s, int64_t e) const
@@ -473,7 +494,7 @@ void RunBatch::changeRun(const std::function<std::pair<bool, QString>(ModelChang
     try {
         if (!signalmodel || !m_snapshot)
             throw std::runtime_error("there is no signal model");
-        if (!m_snapshot->rawdata || !m_snapshot->fs)
+        if (!m_snapshot->hasSamples || !m_snapshot->fs)
             throw std::runtime_error("the model holds no trace with a sampling rate");
         std::tie(ok, text) = body(*change);
     } catch (const std::exception &e) {
@@ -500,7 +521,7 @@ void RunBatch::runnanoporeanalysis()
             zip.set("unit", Value(m_snapshot->unit));
             if (!zip.contains("initialTime"))
                 zip.set("initialTime", Value(0));
-            stepfitting::SignalExtraction engine(zip, *m_snapshot->rawdata);
+            stepfitting::SignalExtraction engine(zip, m_snapshot->array());
             connect(&engine, &stepfitting::SignalExtraction::_progresssignal, this,
                     &RunBatch::updateprogress, Qt::DirectConnection);
             stepfitting::AnalysisResult r = engine.runanalysis();
@@ -526,7 +547,7 @@ void RunBatch::runcutsignal()
             ValueDict prepare = innerDict(parm, "prepareParm");
             prepare.set("fs", Value(int64_t(std::llround(*m_snapshot->fs))));
             const stepfitting::CutResult r = stepfitting::cutsignal(
-                "", 0, *m_snapshot->rawdata, parm.at("stepThrehold").toDouble(),
+                "", 0, m_snapshot->array(), parm.at("stepThrehold").toDouble(),
                 parm.at("baseLine").toDouble(), parm.at("fluctuation").toDouble(),
                 int64_t(std::llround(*m_snapshot->fs)), parm.at("is_up").toBool(),
                 stepfitting::PrepareParm::fromDict(prepare), false);
@@ -552,7 +573,7 @@ void RunBatch::runidms()
             const ValueDict prepareDict = innerDict(parm, "prepareParm");
             const double fluctuation = parm.at("fluctuation").toDouble();
             const int64_t fs = int64_t(std::llround(*snap.fs));
-            auto fit = std::make_shared<std::vector<double>>(*snap.rawdata);
+            auto fit = std::make_shared<std::vector<double>>(snap.array());
             const size_t n = snap.entries.size();
             std::vector<EventTable> tables(n);
             std::vector<std::vector<double>> fits(n);
@@ -568,7 +589,7 @@ void RunBatch::runidms()
                         ValueDict pd = prepareDict;
                         pd.set("fs", Value(fs));
                         const stepfitting::IdmsTable t =
-                            stepfitting::idms(std::span<const double>(snap.rawdata->data() + first,
+                            stepfitting::idms(std::span<const double>(snap.array().data() + first,
                                                                       size_t(end - first)),
                                               fluctuation, fs, snap.unit, double(i), 0,
                                               stepfitting::PrepareParm::fromDict(pd));
@@ -642,7 +663,7 @@ void RunBatch::perSignal(Kind kind)
         if (!m_snapshot)
             throw std::runtime_error("there is no signal model");
         const BatchSnapshot &snap = *m_snapshot;
-        if (!snap.fs || !snap.rawdata)
+        if (!snap.fs || !snap.hasSamples)
             throw std::runtime_error("the model holds no trace with a sampling rate");
         const int64_t input = parm.at("input").toInt();
         const size_t n = snap.entries.size();
@@ -682,7 +703,7 @@ void RunBatch::processSignal(Kind kind, const SnapshotSignal &sig)
     const BatchSnapshot &snap = *m_snapshot;
     const double fs = *snap.fs;
     const auto [first, end] = snap.window(sig.startindex, sig.stopindex);
-    const std::vector<double> data(snap.rawdata->begin() + first, snap.rawdata->begin() + end);
+    const std::vector<double> data = snap.values(first, end);
     const bool tofile = parm.at("tofile").toBool();
     // The dialog's "Figure" choice is honoured: a data-only batch draws nothing.
     const bool tofigure = parm.at("tofigure").toBool();

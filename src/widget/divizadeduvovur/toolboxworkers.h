@@ -42,14 +42,24 @@ struct BatchSnapshot {
     std::optional<double> fs;
     std::string unit;
     int64_t baseindex = 0;
-    Samples rawdata; // shared with the model, never written
+    // The model's samples, shared and never written: per-signal runs convert their window
+    // only; a run over the whole trace asks for array(), made once when the model has none.
+    TraceSamples samples;
+    bool hasSamples = false;
     TimeAxis time;
     std::vector<SnapshotSignal> entries;
 
     static std::shared_ptr<const BatchSnapshot> of(const SignalModel &model);
-    size_t datasize() const { return rawdata ? rawdata->size() : 0; }
+    size_t datasize() const { return samples.size(); }
+    const std::vector<double> &array() const;
+    // Samples [first, end) as doubles.
+    std::vector<double> values(int64_t first, int64_t end) const;
     // [first, end) of the samples around [s, e): `baseindex` each side, cut at the trace.
     std::array<int64_t, 2> window(int64_t s, int64_t e) const;
+
+private:
+    mutable std::once_flag m_arrayOnce;
+    mutable Samples m_array;
 };
 
 // Whether "input" (1 all, 2 analysed, 3 with a marked event) picks the signal.

@@ -219,6 +219,89 @@ TEST(SignalModel, resetFitSharesTheSamplesUntilWritten)
     EXPECT_TRUE(empty.fitTrace().empty());
 }
 
+// A float32 trace is viewed where it lies and its fit is written chunk by chunk (chunks of
+// 2^20 samples): every read, every signal reset and the saved file equal those of a model over
+// the same samples as float64 arrays, also where a write or a window crosses a chunk boundary.
+TEST(SignalModel, float32TraceViewMatchesTheFloat64Arrays)
+{
+    constexpr int64_t chunk = int64_t(1) << 20;
+    const size_t n = size_t(2 * chunk + 300);
+    auto f = std::make_shared<std::vector<float>>(n);
+    for (size_t i = 0; i < n; ++i)
+        (*f)[i] = float(std::sin(double(i) * 1e-3) * 50 + 0.1 * double(i % 7));
+    SignalModel view, arrays;
+    view.setFs(10000);
+    arrays.setFs(10000);
+    view.setSamples({f, f->data(), n, SampleType::Float32});
+    arrays.setRawdata(std::make_shared<std::vector<double>>(f->begin(), f->end()));
+    ASSERT_EQ(view.samples().data, f->data());
+    view.resetfitdata();
+    arrays.setFitdata(std::make_shared<std::vector<double>>(*arrays.rawdata()));
+    for (SignalModel *m : {&view, &arrays}) {
+        m->store("signal0", SignalArray(record(chunk - 500, chunk + 500, 0)));
+        m->store("signal1", SignalArray(record(int64_t(n) - 1000, int64_t(n), 1)));
+        m->setCurrentindex("signal0");
+    }
+    auto same = [&](const char *what) {
+        SCOPED_TRACE(what);
+        const std::vector<double> whole = view.fitValues(0, n);
+        ASSERT_EQ(whole, *arrays.fitdata());
+        for (const auto &[first, end] : {std::pair<int64_t, int64_t>{chunk - 500, chunk + 500},
+                                         {int64_t(n) - 1000, int64_t(n)}}) {
+            const std::span<const double> a = view.fitView(first, end),
+                                          b = arrays.fitView(first, end);
+            EXPECT_TRUE(std::equal(a.begin(), a.end(), b.begin(), b.end()));
+            const std::span<const double> r = view.getrawdata(first, end);
+            const std::span<const double> s = arrays.getrawdata(first, end);
+            EXPECT_TRUE(std::equal(r.begin(), r.end(), s.begin(), s.end()));
+        }
+    };
+    same("unwritten");
+    EXPECT_FALSE(view.fitWritten());
+
+    struct Write {
+        int64_t first, end;
+        double value;
+    };
+    for (const Write &w : {Write{10, 20, 1.5}, Write{chunk - 5, chunk + 5, -2.25},
+                           Write{2 * chunk - 1, int64_t(n), 3.125}, Write{chunk, chunk, 9}}) {
+        const std::vector<double> v(size_t(w.end - w.first), w.value);
+        view.updatefitdata({w.first, w.end}, v);
+        arrays.updatefitdata({w.first, w.end}, v);
+        same("written");
+    }
+    EXPECT_TRUE(view.fitWritten());
+    EXPECT_THROW(view.updatefitdata({int64_t(n) - 1, int64_t(n) + 1}, std::vector<double>(2)),
+                 std::out_of_range);
+    EXPECT_THROW(view.setCurrentfitdata(std::vector<double>(3)), std::invalid_argument);
+
+    view.setCurrentfitdata(std::vector<double>(1400, 4.0));
+    arrays.setCurrentfitdata(std::vector<double>(1400, 4.0));
+    same("current window written");
+    view.resetsignal();
+    arrays.resetsignal();
+    same("current signal reset");
+
+    const std::string dir = test::scratchDir("float32view");
+    view.savemodelv2(dir + "/view.orvmd");
+    arrays.savemodelv2(dir + "/arrays.orvmd");
+    EXPECT_EQ(test::readFile(dir + "/view.orvmd"), test::readFile(dir + "/arrays.orvmd"));
+
+    view.resetfitdata();
+    EXPECT_FALSE(view.fitWritten());
+    EXPECT_EQ(view.fitValues(chunk, chunk + 3)[0], double((*f)[size_t(chunk)]));
+
+    // A slice of a recording's channel is viewed the same way, from its first sample.
+    const SampleArray channel = SampleArray::fromSpan(std::span<const float>(*f));
+    SignalModel sliced;
+    sliced.setFs(10000);
+    sliced.setSamples(TraceSamples::of(channel.slice(size_t(chunk), n)));
+    EXPECT_EQ(sliced.samples().data, channel.floats().data() + chunk);
+    EXPECT_EQ(sliced.datasize(), n - size_t(chunk));
+    sliced.resetfitdata();
+    EXPECT_EQ(sliced.fitValues(0, 3)[2], double((*f)[size_t(chunk) + 2]));
+}
+
 TEST(SignalModel, resetAndReadSignals)
 {
     auto m = rampModel(2000);

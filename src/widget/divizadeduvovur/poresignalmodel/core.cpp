@@ -199,19 +199,78 @@ std::vector<double> TimeAxis::values(size_t first, size_t end) const
     return out;
 }
 
+TraceSamples TraceSamples::of(Samples v)
+{
+    TraceSamples t;
+    if (!v)
+        return t;
+    t.data = v->data();
+    t.n = v->size();
+    t.type = SampleType::Float64;
+    t.owner = std::move(v);
+    return t;
+}
+
+TraceSamples TraceSamples::of(const SampleArray &a)
+{
+    auto keep = std::make_shared<const SampleArray>(a);
+    TraceSamples t;
+    t.data = keep->rawData();
+    t.n = keep->size();
+    t.type = keep->dtype();
+    t.owner = std::move(keep);
+    return t;
+}
+
+void TraceSamples::copyTo(size_t first, std::span<double> out) const
+{
+    visit([&](auto v) { std::copy_n(v.begin() + std::ptrdiff_t(first), out.size(), out.begin()); });
+}
+
 void SignalModel::setRawdata(Samples newdata)
 {
+    installSamples(TraceSamples::of(newdata), newdata);
+}
+
+void SignalModel::setSamples(TraceSamples samples)
+{
+    installSamples(std::move(samples), nullptr);
+}
+
+void SignalModel::installSamples(TraceSamples samples, Samples asArray)
+{
     // A fit that follows the old samples keeps them.
-    fitdata();
-    if (newdata && !m_fs) {
+    materializeFit();
+    const bool any = samples.data || samples.owner;
+    auto store = [&] {
+        m_raw = std::move(samples);
+        m_hasRaw = any;
+        m_rawdata = std::move(asArray);
+        m_converted.clear();
+    };
+    if (any && !m_fs) {
         rawtime(); // the previous axis stays as it was
-        m_rawdata = std::move(newdata);
+        store();
         throw std::runtime_error("the time axis needs the sampling rate: set fs before rawdata");
     }
-    m_rawdata = std::move(newdata);
+    store();
     m_rawtime.reset();
-    m_timePending = bool(m_rawdata);
-    m_timeaxis = m_rawdata ? TimeAxis::of(m_rawdata->size(), *m_fs) : TimeAxis{};
+    m_timePending = any;
+    m_timeaxis = any ? TimeAxis::of(m_raw.n, *m_fs) : TimeAxis{};
+}
+
+const Samples &SignalModel::rawdata() const
+{
+    if (m_hasRaw && !m_rawdata) {
+        auto v = std::make_shared<std::vector<double>>(m_raw.n);
+        constexpr size_t kBlock = size_t(1) << 20;
+        parallel::run((m_raw.n + kBlock - 1) / kBlock, [&](size_t b) {
+            const size_t first = b * kBlock, end = std::min(m_raw.n, first + kBlock);
+            m_raw.copyTo(first, std::span<double>(v->data() + first, end - first));
+        });
+        m_rawdata = std::move(v);
+    }
+    return m_rawdata;
 }
 
 const Samples &SignalModel::rawtime() const
@@ -240,32 +299,107 @@ TimeWindow SignalModel::currentTimeWindow() const
     return {m_timeaxis, size_t(first), size_t(std::max<int64_t>(0, end - first))};
 }
 
+void SignalModel::materializeFit() const
+{
+    if (!m_fitFollowsRaw)
+        return;
+    if (m_hasRaw) {
+        auto v = std::make_shared<std::vector<double>>(m_raw.n);
+        parallel::run((m_raw.n + kFitChunk - 1) / kFitChunk, [&](size_t c) {
+            const size_t first = c * kFitChunk, end = std::min(m_raw.n, first + kFitChunk);
+            if (c < m_fitChunks.size() && m_fitChunks[c])
+                std::copy(m_fitChunks[c]->begin(), m_fitChunks[c]->end(), v->begin() + first);
+            else
+                m_raw.copyTo(first, std::span<double>(v->data() + first, end - first));
+        });
+        m_fitdata = std::move(v);
+    } else {
+        m_fitdata = nullptr;
+    }
+    m_fitChunks.clear();
+    m_fitWindows.clear();
+    m_fitFollowsRaw = false;
+}
+
 const Samples &SignalModel::fitdata() const
 {
-    if (m_fitFollowsRaw) {
-        m_fitdata = m_rawdata ? std::make_shared<std::vector<double>>(*m_rawdata) : nullptr;
-        m_fitFollowsRaw = false;
-    }
+    materializeFit();
     return m_fitdata;
+}
+
+bool SignalModel::fitWritten() const
+{
+    if (!m_fitFollowsRaw)
+        return bool(m_fitdata);
+    return std::any_of(m_fitChunks.begin(), m_fitChunks.end(),
+                       [](const auto &c) { return bool(c); });
+}
+
+std::vector<double> SignalModel::fitValues(size_t first, size_t end) const
+{
+    if (!hasFitdata())
+        throw std::runtime_error("no fit trace is loaded");
+    const size_t n = m_fitFollowsRaw ? m_raw.n : m_fitdata->size();
+    end = std::min(end, n);
+    std::vector<double> out(end > first ? end - first : 0);
+    if (!m_fitFollowsRaw) {
+        std::copy(m_fitdata->begin() + std::ptrdiff_t(first),
+                  m_fitdata->begin() + std::ptrdiff_t(first + out.size()), out.begin());
+        return out;
+    }
+    for (size_t i = first; i < first + out.size();) {
+        const size_t c = i / kFitChunk;
+        const size_t stop = std::min(first + out.size(), (c + 1) * kFitChunk);
+        const std::span<double> to(out.data() + (i - first), stop - i);
+        if (c < m_fitChunks.size() && m_fitChunks[c])
+            std::copy_n(m_fitChunks[c]->begin() + std::ptrdiff_t(i - c * kFitChunk), to.size(),
+                        to.begin());
+        else
+            m_raw.copyTo(i, to);
+        i = stop;
+    }
+    return out;
 }
 
 std::span<const double> SignalModel::fitTrace() const
 {
-    const Samples &a = m_fitFollowsRaw ? m_rawdata : m_fitdata;
+    if (m_fitFollowsRaw && m_hasRaw && m_raw.type == SampleType::Float64 && !fitWritten())
+        return {static_cast<const double *>(m_raw.data), m_raw.n};
+    if (m_fitFollowsRaw && !m_hasRaw)
+        return {};
+    const Samples &a = fitdata();
     return a ? std::span<const double>(*a) : std::span<const double>();
 }
 
 std::span<const double> SignalModel::fitView(int64_t s_index, int64_t end_index) const
 {
-    return slice(m_fitFollowsRaw ? m_rawdata : m_fitdata, s_index, end_index, "fit trace");
+    if (!m_fitFollowsRaw)
+        return slice(m_fitdata, s_index, end_index, "fit trace");
+    if (!m_hasRaw)
+        throw std::runtime_error("no fit trace is loaded");
+    const auto [first, end] = window(s_index, end_index);
+    if (first >= end)
+        return {};
+    const size_t c0 = size_t(first) / kFitChunk, c1 = size_t(end - 1) / kFitChunk;
+    bool written = false;
+    for (size_t c = c0; c <= c1 && c < m_fitChunks.size(); ++c)
+        written = written || m_fitChunks[c];
+    if (!written)
+        return getrawdata(s_index, end_index);
+    for (const Converted &w : m_fitWindows)
+        if (w.first == first && w.end == end)
+            return w.values;
+    if (m_fitWindows.size() >= 4)
+        m_fitWindows.pop_front();
+    m_fitWindows.push_back({first, end, fitValues(size_t(first), size_t(end))});
+    return m_fitWindows.back().values;
 }
 
 void SignalModel::updatefitdata(std::pair<int64_t, int64_t> index, std::span<const double> newfits)
 {
-    fitdata();
-    if (!m_fitdata)
+    if (!hasFitdata())
         throw std::runtime_error("no fit trace is loaded");
-    const int64_t n = int64_t(m_fitdata->size());
+    const int64_t n = int64_t(m_fitFollowsRaw ? m_raw.n : m_fitdata->size());
     const auto [first, end] = index;
     if (first < 0 || end < first || end > n)
         throw std::out_of_range("fit range [" + std::to_string(first) + ", " + std::to_string(end) +
@@ -274,22 +408,43 @@ void SignalModel::updatefitdata(std::pair<int64_t, int64_t> index, std::span<con
         throw std::invalid_argument("could not broadcast " + std::to_string(newfits.size()) +
                                     " values into a fit range of " + std::to_string(end - first) +
                                     " samples");
-    std::copy(newfits.begin(), newfits.end(), m_fitdata->begin() + first);
+    if (!m_fitFollowsRaw) {
+        std::copy(newfits.begin(), newfits.end(), m_fitdata->begin() + first);
+        return;
+    }
+    // Only the chunks written get samples of their own; the rest still read the trace.
+    m_fitWindows.clear();
+    if (m_fitChunks.empty())
+        m_fitChunks.resize((m_raw.n + kFitChunk - 1) / kFitChunk);
+    for (size_t i = size_t(first); i < size_t(end);) {
+        const size_t c = i / kFitChunk, base = c * kFitChunk;
+        const size_t stop = std::min(size_t(end), base + kFitChunk);
+        auto &chunk = m_fitChunks[c];
+        if (!chunk) {
+            chunk = std::make_shared<std::vector<double>>(std::min(kFitChunk, m_raw.n - base));
+            m_raw.copyTo(base, *chunk);
+        }
+        std::copy_n(newfits.begin() + std::ptrdiff_t(i - size_t(first)), stop - i,
+                    chunk->begin() + std::ptrdiff_t(i - base));
+        i = stop;
+    }
 }
 
 void SignalModel::resetfitdata()
 {
-    if (!m_rawdata)
+    if (!m_hasRaw)
         throw noTrace();
     m_fitdata.reset();
+    m_fitChunks.clear();
+    m_fitWindows.clear();
     m_fitFollowsRaw = true;
 }
 
 size_t SignalModel::datasize() const
 {
-    if (!m_rawdata)
+    if (!m_hasRaw)
         throw noTrace();
-    return m_rawdata->size();
+    return m_raw.n;
 }
 
 std::string SignalModel::dataduration() const
@@ -390,7 +545,7 @@ std::optional<bool> SignalModel::resetsignal()
 {
     if (m_fitmode == "singleStepAdept2")
         return std::nullopt;
-    if (m_fitdata) {
+    if (fitWritten()) {
         const std::span<double> raw = currentrawdata();
         const std::vector<double> copy(raw.begin(), raw.end());
         setCurrentfitdata(copy);
@@ -461,17 +616,46 @@ std::span<const double> SignalModel::currentFitView() const
 
 void SignalModel::setCurrentfitdata(std::span<const double> newfitdata)
 {
-    const std::span<double> view = currentfitdata();
-    if (view.size() != newfitdata.size())
+    if (!hasFitdata())
+        throw std::runtime_error("no fit trace is loaded");
+    const auto [first, end] = sliceindex();
+    const size_t count = size_t(std::max<int64_t>(0, end - first));
+    if (count != newfitdata.size())
         throw std::invalid_argument("could not broadcast " + std::to_string(newfitdata.size()) +
-                                    " values into the current window of " +
-                                    std::to_string(view.size()) + " samples");
-    std::copy(newfitdata.begin(), newfitdata.end(), view.begin());
+                                    " values into the current window of " + std::to_string(count) +
+                                    " samples");
+    if (count)
+        updatefitdata({first, end}, newfitdata);
 }
 
 std::span<double> SignalModel::getrawdata(int64_t s_index, int64_t end_index) const
 {
-    return slice(m_rawdata, s_index, end_index, "trace");
+    if (m_rawdata || !m_hasRaw)
+        return slice(m_rawdata, s_index, end_index, "trace");
+    const auto [first, end] = window(s_index, end_index);
+    if (first >= end)
+        return {};
+    if (m_raw.type == SampleType::Float64)
+        // Read-only in fact: the window is the recording's own array.
+        return std::span<double>(const_cast<double *>(static_cast<const double *>(m_raw.data)) +
+                                     first,
+                                 size_t(end - first));
+    return convertedWindow(first, end);
+}
+
+std::span<double> SignalModel::convertedWindow(int64_t first, int64_t end) const
+{
+    for (Converted &w : m_converted)
+        if (w.first == first && w.end == end)
+            return w.values;
+    // A few windows stay converted: callers read the current signal's window again and again,
+    // and a span handed out stays valid while others are asked for.
+    if (m_converted.size() >= 4)
+        m_converted.pop_front();
+    std::vector<double> v(size_t(end - first));
+    m_raw.copyTo(size_t(first), v);
+    m_converted.push_back({first, end, std::move(v)});
+    return m_converted.back().values;
 }
 
 std::span<double> SignalModel::getrawtime(int64_t s_index, int64_t end_index) const

@@ -201,8 +201,8 @@ void SignalModel::exportRawdata(const ValueDict &parm) const
     if (!source.isSequence())
         throw std::invalid_argument("export parameter 'datasource' is not a list of columns");
     // A fit that follows the samples is written from them.
-    const Samples &fit = m_fitFollowsRaw ? m_rawdata : m_fitdata;
-    const Samples *arrays[3] = {&rawtime(), &m_rawdata, &fit};
+    const Samples &fit = m_fitFollowsRaw && !fitWritten() ? rawdata() : fitdata();
+    const Samples *arrays[3] = {&rawtime(), &rawdata(), &fit};
     const std::string names[3] = {"Time/s", "Data/" + unit, "Fit Data/" + unit};
     std::vector<const std::vector<double> *> picked;
     std::vector<std::string> columns;

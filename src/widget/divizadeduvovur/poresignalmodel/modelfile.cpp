@@ -114,7 +114,7 @@ int64_t integral(double v, const std::string &what)
 
 void SignalModel::savemodelv2(const std::string &savefilename) const
 {
-    if (!m_rawdata || !hasFitdata())
+    if (!m_hasRaw || !hasFitdata())
         throw std::runtime_error("saving a model needs its trace and fit trace");
     if (!m_fs)
         throw std::runtime_error("saving a model needs its sampling rate fs");
@@ -127,7 +127,8 @@ void SignalModel::savemodelv2(const std::string &savefilename) const
     h5::HDFStore store(savefilename, h5::HDFStore::Mode::Write);
     h5::Group root = store.root();
     h5::Group raw = root.createGroup("rawdata");
-    h5::writeArray(raw, "rawdata", std::span<const double>(*m_rawdata), {m_rawdata->size()});
+    const Samples &samples = rawdata();
+    h5::writeArray(raw, "rawdata", std::span<const double>(*samples), {samples->size()});
     h5::writeArray(raw, "fitdata", fitTrace(), {fitTrace().size()});
     raw.setAttribute("version", Value(version));
     raw.setAttribute("fs", Value(*m_fs));

@@ -153,6 +153,7 @@ private slots:
     void stepLines_data();
     void stepLines();
     void dragEdits();
+    void float32TraceEditsAsFloat64();
     void againstOracle();
     void handMarkedSteps_data();
     void handMarkedSteps();
@@ -486,6 +487,63 @@ void ToolboxWindowTest::dragEdits()
     QCOMPARE(fit[e2 - 1], w->signalstepline[2]->value());
     QCOMPARE(fit[e2], raw[e2]);
     QCOMPARE(w->tbmodel->viewdata(), w->model()->currentTable());
+}
+
+// A float32 trace is drawn and edited where it lies: the same drags over a float32 trace and
+// over the same values as float64 give the same tables and fit, and the samples are not copied.
+void ToolboxWindowTest::float32TraceEditsAsFloat64()
+{
+    std::vector<float> narrow;
+    for (double v : steppedTrace(200000))
+        narrow.push_back(float(v));
+    const std::vector<double> wide(narrow.begin(), narrow.end());
+    ValueDict f32 = trace({}, 10000, {{2500, 102500}});
+    NdArray a;
+    a.dtype = "float32";
+    a.shape = {int64_t(narrow.size())};
+    a.bytes.resize(narrow.size() * sizeof(float));
+    std::memcpy(a.bytes.data(), narrow.data(), a.bytes.size());
+    f32.set("rawdata", Value(std::move(a)));
+    DivizadeDuvoVur w32, w64;
+    w32.initdata(f32);
+    w64.initdata(trace(wide, 10000, {{2500, 102500}}));
+    QCOMPARE(w32.model()->samples().data,
+             static_cast<const void *>(f32.at("rawdata").array().bytes.data()));
+    QCOMPARE(w32.model()->samples().type, SampleType::Float32);
+    std::vector<double> baselines;
+    for (DivizadeDuvoVur *w : {&w32, &w64}) {
+        w->plotrawdata();
+        baselines.push_back(w->baselinecurose->value());
+        w->model()->setFitmode("multistepsorv");
+        w->listView->setCurrentIndex(w->listView->model()->index(0, 0));
+        w->model()->currentsignal().setSignal(eventTable(3, {{0, "InitialTime", 300},
+                                                             {0, "Baseline", -100},
+                                                             {0, "stageCount", 2},
+                                                             {0, "Time", 80},
+                                                             {1, "Time", 50},
+                                                             {2, "Time", 30},
+                                                             {1, "Current", -60},
+                                                             {2, "Current", -80}}));
+        w->pbt_editermode->setChecked(true);
+        w->updateplot();
+        QVERIFY(w->scatterenvelope);
+        QCOMPARE(w->signaltimeline.size(), size_t(3));
+        w->signaltimeline[2]->setValue(0.3790);
+        w->signaltimeline[1]->setValue(0.3505);
+        w->signaltimeline[1]->setValue(0.3400);
+        w->signalstepline[0]->setValue(-101);
+        w->signalstepline[2]->setValue(-79.5);
+        w->pw->replot(QCustomPlot::rpImmediateRefresh);
+    }
+    QCOMPARE(baselines[0], baselines[1]);
+    QVERIFY(std::abs(baselines[0] - pmean(wide)) < 1e-9);
+    const frame::Frame &t32 = *w32.model()->currentTable(), &t64 = *w64.model()->currentTable();
+    for (size_t r = 0; r < t64.rowCount(); ++r)
+        for (size_t c = 0; c < t64.columnCount(); ++c)
+            QCOMPARE(t32.iat(r, c).toDouble(), t64.iat(r, c).toDouble());
+    QVERIFY(w32.model()->fitValues(0, wide.size()) == *w64.model()->fitdata());
+    QVERIFY(w32.model()->fitValues(0, 2800) ==
+            std::vector<double>(wide.begin(), wide.begin() + 2800));
 }
 
 // Step edits, hand-marked steps and row queries against numpy, scipy.signal and pandas

@@ -143,6 +143,7 @@ private slots:
     void cuttingWithoutParameter();
     void applySkipsDeletedSignals();
     void multistepOverAllSignals();
+    void float32TraceRunsAsItsArray();
     void filesAgainstReference();
     void figuresToLookAt();
 };
@@ -472,6 +473,58 @@ void ToolboxWorkersTest::multistepOverAllSignals()
     }
     QVERIFY(model->at("signal1").signal());
     QCOMPARE(model->at("signal1").signal()->columnCount(), size_t(10));
+}
+
+// A run over a float32 trace viewed where it lies converts only what it reads: its files and
+// its fit equal those of the same samples as a float64 array.
+void ToolboxWorkersTest::float32TraceRunsAsItsArray()
+{
+    auto arrays = fourSignals();
+    auto narrow =
+        std::make_shared<std::vector<float>>(arrays->rawdata()->begin(), arrays->rawdata()->end());
+    arrays->setRawdata(std::make_shared<std::vector<double>>(narrow->begin(), narrow->end()));
+    auto view = fourSignals();
+    view->setSamples({narrow, narrow->data(), narrow->size(), SampleType::Float32});
+    QVERIFY(!view->rawArray());
+    ValueDict props;
+    props.set("pixel", Value("32"));
+    ValueDict prepare;
+    for (const char *k : {"waveletChecked", "filterChecked", "savgolfilterchecked"})
+        prepare.set(k, Value(false));
+    prepare.set("filterNum", Value(0));
+    prepare.set("window_length", Value(21));
+    prepare.set("polyorder", Value(3));
+    ValueDict idms;
+    idms.set("prepareParm", Value(prepare));
+    idms.set("fluctuation", Value(5.0));
+    struct Run {
+        const char *name;
+        std::function<ValueDict(const std::string &)> parm;
+        void (RunBatch::*run)();
+    };
+    const std::vector<Run> runs = {
+        {"psd", [](const std::string &d) { return psdParm(1, d); }, &RunBatch::runpsd},
+        {"recurrence",
+         [&](const std::string &d) { return analysisParm("plotparm", props, 1, d, ".npy"); },
+         &RunBatch::runRecurrencePlot},
+        {"idms", [&](const std::string &) { return idms; }, &RunBatch::runidms},
+    };
+    for (const Run &r : runs) {
+        const std::string a = test::scratchDir(std::string("tbw_f32_a_") + r.name);
+        const std::string b = test::scratchDir(std::string("tbw_f32_b_") + r.name);
+        RunBatch wa(arrays.get(), r.parm(a)), wb(view.get(), r.parm(b));
+        FakeSaver sa, sb;
+        wa.setFigureSaver(sa.saver());
+        wb.setFigureSaver(sb.saver());
+        const Outcome oa = runAndWait(wa, r.run, true), ob = runAndWait(wb, r.run, true);
+        QCOMPARE(ob.failed, oa.failed);
+        QCOMPARE(filesIn(b), filesIn(a));
+        QVERIFY(r.run == &RunBatch::runidms || filesIn(a).size() >= 4);
+        for (const QString &f : filesIn(a))
+            QCOMPARE(contents(b, f), contents(a, f));
+    }
+    QCOMPARE(view->fitmode(), std::string("IDMS"));
+    QVERIFY(*view->fitdata() == *arrays->fitdata());
 }
 
 void ToolboxWorkersTest::filesAgainstReference()
