@@ -1906,6 +1906,9 @@ void Orvane::allentranceOfrawdatafig()
                              {"childitem", Value("Data")},
                              {"itemname", Value(s(textOf(cur, "itemname")))}};
     window->setWindowTitle(textOf(cur, "itemname"));
+    // Long edits spill beside a saved project (the system's temporary folder otherwise).
+    if (isnamed)
+        window->spillfolder = s(defaultsPath);
     connectGuarded(window, &gui::Traceviewer::transdatasignal, this, tr("Cursor range to table"),
                    [this](const ValueDict &info, std::shared_ptr<OrvTbModel> book) {
                        transdatatotable(info, std::move(book));

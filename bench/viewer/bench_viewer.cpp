@@ -397,10 +397,10 @@ int main(int argc, char **argv)
 
     const QString base = qEnvironmentVariable("ORVANE_BENCH_DIR", QDir::tempPath());
     // The trace is written in full; a disk left nearly full would fail other programs too, so
-    // half as much again must be free (6 GB for the 4 GB trace, 60 GB for the 40 GB one).
+    // 10 GB must stay free beside it.
     std::error_code spaceError;
     const auto space = std::filesystem::space(base.toStdString(), spaceError);
-    const double needGB = 1.5 * double(n) * sizeof(float) / 1e9;
+    const double needGB = double(n) * sizeof(float) / 1e9 + 10;
     if (spaceError || double(space.available) / 1e9 < needGB) {
         std::fprintf(stderr,
                      "bench_viewer: %s has %.1f GB free; the %zu-sample trace needs %.0f GB "

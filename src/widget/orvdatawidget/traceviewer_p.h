@@ -47,6 +47,11 @@ namespace orvane::gui {
 // then holds clean file pages the kernel may drop, not anonymous memory.
 inline constexpr size_t spillBytes = size_t(64) << 20;
 
+// Spills `store`'s heap chunks to `dir`, or to the system's temporary folder where `dir` cannot
+// take them (a project on a read-only share); where neither can, they stay in memory and the
+// reason is logged: a failed spill costs memory, never the edit.
+void spillWritten(ChunkStore &store, const std::string &dir);
+
 // A new array of `src`'s type with its samples, those in [first, last) replaced by
 // value(i, sample as double), converted back to the type. It shares every chunk of `src` the
 // range does not touch, so the reset backup and running snapshots keep the array they hold
@@ -89,12 +94,12 @@ SampleArray writtenRange(const SampleArray &src, size_t first, size_t last, F &&
                 held += values[k].size() * sizeof(T);
             }
             if (held >= spillBytes) {
-                store.spill(spillDir);
+                spillWritten(store, spillDir);
                 held = 0;
             }
         }
         if (last - first >= spillBytes / sizeof(T))
-            store.spill(spillDir);
+            spillWritten(store, spillDir);
     };
     if (src.dtype() == SampleType::Float32)
         write(float());

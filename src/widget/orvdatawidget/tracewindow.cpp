@@ -3,6 +3,7 @@
 #include "ui_traceviewer.h"
 #include "utils/orvbase/chunkstore.h"
 #include "widget/basewidget/asker.h"
+#include "widget/orvdatawidget/traceviewer_p.h"
 #include "widget/workspacewidget.h"
 
 #include <QCloseEvent>
@@ -34,6 +35,25 @@
 Q_LOGGING_CATEGORY(lcTracewindow, "orvane.widget.orvdatawidget.tracewindow")
 
 namespace orvane::gui {
+
+void spillWritten(ChunkStore &store, const std::string &dir)
+{
+    try {
+        store.spill(dir);
+        return;
+    } catch (const std::runtime_error &e) {
+        if (dir.empty()) {
+            qCWarning(lcTracewindow, "written samples stay in memory: %s", e.what());
+            return;
+        }
+        qCWarning(lcTracewindow, "written samples spill to the temporary folder: %s", e.what());
+    }
+    try {
+        store.spill({});
+    } catch (const std::runtime_error &e) {
+        qCWarning(lcTracewindow, "written samples stay in memory: %s", e.what());
+    }
+}
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "utils/orvbase/orvtbdict.h"
 #include "widget/guitestsupport.h"
 #include "widget/orvdatawidget/tracetools.h"
+#include "widget/orvdatawidget/traceviewer_p.h"
 #include "widget/toolwidget/musicplayer.h"
 
 #include <qcustomplot.h>
@@ -330,6 +331,38 @@ private slots:
         for (size_t i = 0; i < n; ++i)
             wrong += restored[i] != double(i);
         QCOMPARE(wrong, size_t(0));
+    }
+
+    // A spill folder that cannot take the written chunks (a project on a read-only share) falls
+    // back to the temporary folder, and where neither can, the chunks stay in memory: the edit
+    // is kept either way.
+    void aFailedSpillKeepsTheWrittenSamples()
+    {
+        QTemporaryDir dir;
+        const QString missing = dir.filePath("gone/deeper");
+        struct Case {
+            QString spillDir, tmpDir;
+            bool spilled;
+        };
+        const Case cases[] = {{dir.path(), dir.path(), true},
+                              {missing, dir.path(), true},
+                              {missing, missing, false},
+                              {QString(), missing, false}};
+        const QByteArray oldTmp = qgetenv("TMPDIR");
+        for (const Case &c : cases) {
+            qputenv("TMPDIR", c.tmpDir.toLocal8Bit());
+            ChunkStore store(SampleArray::fromVector(std::vector<float>(5000, 1.5f)), 1024);
+            const std::vector<double> written(1500, -2.0);
+            store.write(1000, std::span<const double>(written));
+            gui::spillWritten(store, c.spillDir.toStdString());
+            QCOMPARE(store.spilledBytes() > 0, c.spilled);
+            QCOMPARE(store.heapBytes() > 0, !c.spilled);
+            QCOMPARE(store.at(999), 1.5);
+            QCOMPARE(store.at(1000), -2.0);
+            QCOMPARE(store.at(2499), -2.0);
+            QCOMPARE(store.at(2500), 1.5);
+        }
+        qputenv("TMPDIR", oldTmp);
     }
 
     void matExportWritesTheRangeOrSaysWhyNot()
