@@ -97,9 +97,16 @@ std::vector<double> butter_lowpass_filter(std::span<const double> data, int64_t 
 std::vector<double> predenoise(std::span<const double> data, const PrepareParm &parm)
 {
     const std::size_t size = data.size();
-    std::vector<double> work(data.begin(), data.end());
+    // The first stage reads the caller's samples: copying them first would hold a long trace
+    // once more while the stage makes its own output.
+    std::vector<double> work;
+    bool copied = false;
+    const auto input = [&]() -> std::span<const double> {
+        return copied ? std::span<const double>(work) : data;
+    };
     if (parm.waveletChecked) {
-        work = wavelet_denoising(work);
+        work = wavelet_denoising(input());
+        copied = true;
         work.resize(std::min(work.size(), size));
     }
     if (parm.filterChecked) {
@@ -109,13 +116,17 @@ std::vector<double> predenoise(std::span<const double> data, const PrepareParm &
                 cutoff = hz;
         if (cutoff < 0)
             throw std::invalid_argument("predenoise: unknown filterNum '" + parm.filterNum + "'");
-        work = butter_lowpass_filter(work, cutoff, parm.fs, 5);
+        work = butter_lowpass_filter(input(), cutoff, parm.fs, 5);
+        copied = true;
         work.resize(std::min(work.size(), size));
     }
     if (parm.savgolfilterchecked) {
-        work = dsp::savgol_filter(work, parm.window_length, parm.polyorder);
+        work = dsp::savgol_filter(input(), parm.window_length, parm.polyorder);
+        copied = true;
         work.resize(std::min(work.size(), size));
     }
+    if (!copied)
+        work.assign(data.begin(), data.end());
     return work;
 }
 
