@@ -2,12 +2,14 @@
 // of the engine).
 #include "widget/divizadeduvovur/stepfitting/stepfitting.h"
 
+#include "lib/dsp/wavelet.h"
 #include "lib/frame/column.h"
 #include "support/testsupport.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <cstring>
 
 using namespace orvane;
 using namespace orvane::stepfitting;
@@ -394,6 +396,27 @@ TEST(SingleStepAdept2, longFittedTraceKeepsTheSamplesAwayFromTheEvent)
             if (i < 699000 || i >= 701000)
                 differ += (r.fit->data1[i] != x[i]) + (two && r.fit->data2[i] != x[i]);
         EXPECT_EQ(differ, 0u) << m;
+    }
+}
+
+// The denoising reconstructs level by level; bit for bit it is still the one inverse of the
+// decomposition with the two finest bands zeroed (signs of zero kept), at lengths where the
+// levels' approximations are cut and where there are too few levels to split.
+TEST(Preprocessing, waveletDenoisingMatchesOneInverse)
+{
+    const dsp::Wavelet db4("db4");
+    for (const std::size_t n : {5u, 20u, 40u, 61u, 1000u, 4097u}) {
+        std::vector<double> x(n);
+        for (std::size_t i = 0; i < n; ++i)
+            x[i] = i % 97 < 30 ? 0.0 : std::sin(0.37 * double(i)) * 50.0 - double(i % 7);
+        auto coeffs = dsp::wavedec(x, db4);
+        for (std::size_t k = 0; k < 2 && k < coeffs.size(); ++k)
+            for (double &c : coeffs[coeffs.size() - 1 - k])
+                c *= 0.0;
+        const std::vector<double> want = coeffs.size() == 1 ? coeffs[0] : dsp::waverec(coeffs, db4);
+        const std::vector<double> got = wavelet_denoising(x);
+        ASSERT_EQ(got.size(), want.size()) << n;
+        EXPECT_EQ(std::memcmp(got.data(), want.data(), got.size() * sizeof(double)), 0) << n;
     }
 }
 

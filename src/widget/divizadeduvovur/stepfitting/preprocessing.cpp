@@ -78,7 +78,26 @@ std::vector<double> wavelet_denoising(std::span<const double> data)
             c *= 0.0;
     if (coeffs.size() == 1)
         return coeffs[0];
-    return dsp::waverec(coeffs, db4);
+    if (coeffs.size() < 4)
+        return dsp::waverec(coeffs, db4);
+    // The coarse levels first, then the two finest one at a time: the coarse coefficients are
+    // freed before the finest level's output is made, which a single inverse would hold
+    // beside it. Each level is the same inverse step, so the samples come out the same.
+    std::vector<double> d1 = std::move(coeffs.back());
+    coeffs.pop_back();
+    std::vector<double> d2 = std::move(coeffs.back());
+    coeffs.pop_back();
+    std::vector<double> a = dsp::waverec(coeffs, db4);
+    coeffs = {};
+    for (std::vector<double> *d : {&d2, &d1}) {
+        if (a.size() == d->size() + 1)
+            a.resize(d->size());
+        else if (a.size() != d->size())
+            throw std::invalid_argument("coefficient shape mismatch");
+        a = dsp::idwt(std::span<const double>(a), std::span<const double>(*d), db4);
+        *d = {};
+    }
+    return a;
 }
 
 std::vector<double> butter_lowpass_filter(std::span<const double> data, int64_t cutoff, int64_t fs,
