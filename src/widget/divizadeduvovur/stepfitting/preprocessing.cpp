@@ -88,14 +88,14 @@ std::vector<double> wavelet_denoising(std::span<const double> data)
     std::vector<double> d2 = std::move(coeffs.back());
     coeffs.pop_back();
     std::vector<double> a = dsp::waverec(coeffs, db4);
-    coeffs = {};
+    coeffs = std::vector<std::vector<double>>();
     for (std::vector<double> *d : {&d2, &d1}) {
         if (a.size() == d->size() + 1)
             a.resize(d->size());
         else if (a.size() != d->size())
             throw std::invalid_argument("coefficient shape mismatch");
         a = dsp::idwt(std::span<const double>(a), std::span<const double>(*d), db4);
-        *d = {};
+        *d = std::vector<double>(); // `= {}` would keep the capacity
     }
     return a;
 }
