@@ -2,6 +2,7 @@
 // of the engine).
 #include "widget/divizadeduvovur/stepfitting/stepfitting.h"
 
+#include "lib/dsp/savgol.h"
 #include "lib/dsp/wavelet.h"
 #include "lib/frame/column.h"
 #include "support/testsupport.h"
@@ -417,6 +418,33 @@ TEST(Preprocessing, waveletDenoisingMatchesOneInverse)
         const std::vector<double> got = wavelet_denoising(x);
         ASSERT_EQ(got.size(), want.size()) << n;
         EXPECT_EQ(std::memcmp(got.data(), want.data(), got.size() * sizeof(double)), 0) << n;
+    }
+}
+
+// Each stage reads what the stage before it gave, whichever stage runs first.
+TEST(Preprocessing, stagesChainInOrder)
+{
+    std::vector<double> x(3000);
+    for (std::size_t i = 0; i < x.size(); ++i)
+        x[i] = 100.0 * std::sin(0.01 * double(i)) + double(i % 13) - (i / 700 % 2 ? 40.0 : 0.0);
+    const struct {
+        bool wavelet, filter, savgol;
+    } cases[] = {{true, true, false}, {true, false, true}, {false, true, true}, {true, true, true}};
+    for (const auto &k : cases) {
+        const PrepareParm p{k.wavelet, k.filter, "1k Hz", 100000, k.savgol, 11, 3};
+        std::vector<double> want = x;
+        if (k.wavelet)
+            want = wavelet_denoising(want);
+        want.resize(x.size());
+        if (k.filter)
+            want = butter_lowpass_filter(want, 1000, 100000, 5);
+        if (k.savgol)
+            want = dsp::savgol_filter(want, 11, 3);
+        const std::vector<double> got = predenoise(x, p);
+        const std::string what =
+            std::to_string(k.wavelet) + std::to_string(k.filter) + std::to_string(k.savgol);
+        ASSERT_EQ(got.size(), x.size()) << what;
+        EXPECT_EQ(std::memcmp(got.data(), want.data(), got.size() * sizeof(double)), 0) << what;
     }
 }
 
