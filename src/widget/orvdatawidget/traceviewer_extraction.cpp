@@ -100,13 +100,12 @@ std::shared_ptr<OrvTbModel> Traceviewer::extractionWorkbook(const ValueDict &par
     const double t0 = parm.at("initialTime").toDouble();
     if (r.fit && !r.fit->data1.empty()) {
         // The event view's fit array: time in ms, the searched current, the fitted levels.
-        // Each fitted column is freed once copied and the samples are taken over, so a long
-        // trace is held in double as few times as the array needs.
+        // Each fitted column is taken out in one pass from its base and writes (never made
+        // whole first) and the samples are taken over, so a long trace is held in double as
+        // few times as the array needs.
         const size_t n = std::min(samples.size(), r.fit->data1.size());
         const auto levels = [&](stepfitting::FitColumn &c) {
-            std::vector<double> v(c.begin(), c.begin() + ptrdiff_t(n));
-            c = stepfitting::FitColumn();
-            return frame::Column::float64(std::move(v));
+            return frame::Column::float64(c.take(n));
         };
         frame::Column fit1 = levels(r.fit->data1);
         std::optional<frame::Column> fit2;

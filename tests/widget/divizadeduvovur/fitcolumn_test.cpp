@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -58,6 +59,42 @@ TEST(FitColumn, keepsWritesUntilReadAndAppliesThemInOrder)
     plain.vector().assign(3, 2.0);
     EXPECT_FALSE(plain.isLazy());
     EXPECT_EQ(values(plain), (std::vector<double>{2, 2, 2}));
+}
+
+// take() gives, byte for byte, the first n samples of what reading the column gives: writes
+// crossing or past n are cut, and the column is left empty.
+TEST(FitColumn, takeGivesTheReadSamplesAndEmptiesTheColumn)
+{
+    std::vector<double> base(12);
+    for (std::size_t i = 0; i < base.size(); ++i)
+        base[i] = 1.5 * double(i) - 4;
+    const auto make = [&](bool lazy) {
+        FitColumn c;
+        if (lazy)
+            c.startOver(base);
+        else
+            c.vector().assign(base.begin(), base.end());
+        c.fill(1, 4, 8.0);
+        c.write(3, {-0.0, 2, 3});
+        c.fill(7, 11, -2.5); // crosses n = 9
+        c.write(10, {6, 7}); // starts past n = 9
+        return c;
+    };
+    const struct {
+        bool lazy;
+        std::size_t n;
+    } cases[] = {{true, 12}, {true, 9}, {true, 0}, {true, 50}, {false, 12}, {false, 9}};
+    for (const auto &k : cases) {
+        const std::string what = (k.lazy ? "lazy, n " : "plain, n ") + std::to_string(k.n);
+        const std::vector<double> read = values(make(k.lazy));
+        FitColumn c = make(k.lazy);
+        const std::vector<double> got = c.take(k.n);
+        const std::size_t want = std::min(k.n, read.size());
+        ASSERT_EQ(got.size(), want) << what;
+        EXPECT_EQ(std::memcmp(got.data(), read.data(), want * sizeof(double)), 0) << what;
+        EXPECT_TRUE(c.empty()) << what;
+        EXPECT_FALSE(c.isLazy()) << what;
+    }
 }
 
 // With preprocessing on the fitted trace starts as the engine's own denoised copy: it stays

@@ -2,12 +2,15 @@
 // of the engine).
 #include "widget/divizadeduvovur/stepfitting/stepfitting.h"
 
+#include "lib/dsp/savgol.h"
+#include "lib/dsp/wavelet.h"
 #include "lib/frame/column.h"
 #include "support/testsupport.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <cstring>
 
 using namespace orvane;
 using namespace orvane::stepfitting;
@@ -394,6 +397,54 @@ TEST(SingleStepAdept2, longFittedTraceKeepsTheSamplesAwayFromTheEvent)
             if (i < 699000 || i >= 701000)
                 differ += (r.fit->data1[i] != x[i]) + (two && r.fit->data2[i] != x[i]);
         EXPECT_EQ(differ, 0u) << m;
+    }
+}
+
+// The denoising reconstructs level by level; bit for bit it is still the one inverse of the
+// decomposition with the two finest bands zeroed (signs of zero kept), at lengths where the
+// levels' approximations are cut and where there are too few levels to split.
+TEST(Preprocessing, waveletDenoisingMatchesOneInverse)
+{
+    const dsp::Wavelet db4("db4");
+    for (const std::size_t n : {5u, 20u, 40u, 61u, 1000u, 4097u}) {
+        std::vector<double> x(n);
+        for (std::size_t i = 0; i < n; ++i)
+            x[i] = i % 97 < 30 ? 0.0 : std::sin(0.37 * double(i)) * 50.0 - double(i % 7);
+        auto coeffs = dsp::wavedec(x, db4);
+        for (std::size_t k = 0; k < 2 && k < coeffs.size(); ++k)
+            for (double &c : coeffs[coeffs.size() - 1 - k])
+                c *= 0.0;
+        const std::vector<double> want = coeffs.size() == 1 ? coeffs[0] : dsp::waverec(coeffs, db4);
+        const std::vector<double> got = wavelet_denoising(x);
+        ASSERT_EQ(got.size(), want.size()) << n;
+        EXPECT_EQ(std::memcmp(got.data(), want.data(), got.size() * sizeof(double)), 0) << n;
+    }
+}
+
+// Each stage reads what the stage before it gave, whichever stage runs first.
+TEST(Preprocessing, stagesChainInOrder)
+{
+    std::vector<double> x(3000);
+    for (std::size_t i = 0; i < x.size(); ++i)
+        x[i] = 100.0 * std::sin(0.01 * double(i)) + double(i % 13) - (i / 700 % 2 ? 40.0 : 0.0);
+    const struct {
+        bool wavelet, filter, savgol;
+    } cases[] = {{true, true, false}, {true, false, true}, {false, true, true}, {true, true, true}};
+    for (const auto &k : cases) {
+        const PrepareParm p{k.wavelet, k.filter, "1k Hz", 100000, k.savgol, 11, 3};
+        std::vector<double> want = x;
+        if (k.wavelet)
+            want = wavelet_denoising(want);
+        want.resize(x.size());
+        if (k.filter)
+            want = butter_lowpass_filter(want, 1000, 100000, 5);
+        if (k.savgol)
+            want = dsp::savgol_filter(want, 11, 3);
+        const std::vector<double> got = predenoise(x, p);
+        const std::string what =
+            std::to_string(k.wavelet) + std::to_string(k.filter) + std::to_string(k.savgol);
+        ASSERT_EQ(got.size(), x.size()) << what;
+        EXPECT_EQ(std::memcmp(got.data(), want.data(), got.size() * sizeof(double)), 0) << what;
     }
 }
 

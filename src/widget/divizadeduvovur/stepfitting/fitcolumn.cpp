@@ -1,6 +1,7 @@
 #include "widget/divizadeduvovur/stepfitting/stepfitting.h"
 #include "widget/divizadeduvovur/stepfitting/working_p.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace orvane::stepfitting {
@@ -64,6 +65,30 @@ void FitColumn::materialise() const
     m_writes = {};
     m_base = {};
     m_owner.reset();
+}
+
+std::vector<double> FitColumn::take(std::size_t n)
+{
+    n = std::min(n, size());
+    std::vector<double> out;
+    out.reserve(n);
+    if (!m_lazy) {
+        out.insert(out.end(), m_data.begin(), m_data.begin() + std::ptrdiff_t(n));
+    } else {
+        out.insert(out.end(), m_base.begin(), m_base.begin() + std::ptrdiff_t(n));
+        for (const Write &w : m_writes) {
+            if (w.first >= n)
+                continue;
+            const std::size_t count = std::min(w.count, n - w.first);
+            const auto at = out.begin() + std::ptrdiff_t(w.first);
+            if (w.values.empty())
+                std::fill(at, at + std::ptrdiff_t(count), w.value);
+            else
+                std::copy_n(w.values.begin(), count, at);
+        }
+    }
+    *this = FitColumn();
+    return out;
 }
 
 TraceVector &FitColumn::vector()

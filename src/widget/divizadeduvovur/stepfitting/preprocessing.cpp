@@ -78,7 +78,26 @@ std::vector<double> wavelet_denoising(std::span<const double> data)
             c *= 0.0;
     if (coeffs.size() == 1)
         return coeffs[0];
-    return dsp::waverec(coeffs, db4);
+    if (coeffs.size() < 4)
+        return dsp::waverec(coeffs, db4);
+    // The coarse levels first, then the two finest one at a time: the coarse coefficients are
+    // freed before the finest level's output is made, which a single inverse would hold
+    // beside it. Each level is the same inverse step, so the samples come out the same.
+    std::vector<double> d1 = std::move(coeffs.back());
+    coeffs.pop_back();
+    std::vector<double> d2 = std::move(coeffs.back());
+    coeffs.pop_back();
+    std::vector<double> a = dsp::waverec(coeffs, db4);
+    coeffs = std::vector<std::vector<double>>();
+    for (std::vector<double> *d : {&d2, &d1}) {
+        if (a.size() == d->size() + 1)
+            a.resize(d->size());
+        else if (a.size() != d->size())
+            throw std::invalid_argument("coefficient shape mismatch");
+        a = dsp::idwt(std::span<const double>(a), std::span<const double>(*d), db4);
+        *d = std::vector<double>(); // `= {}` would keep the capacity
+    }
+    return a;
 }
 
 std::vector<double> butter_lowpass_filter(std::span<const double> data, int64_t cutoff, int64_t fs,
@@ -97,9 +116,16 @@ std::vector<double> butter_lowpass_filter(std::span<const double> data, int64_t 
 std::vector<double> predenoise(std::span<const double> data, const PrepareParm &parm)
 {
     const std::size_t size = data.size();
-    std::vector<double> work(data.begin(), data.end());
+    // The first stage reads the caller's samples: copying them first would hold a long trace
+    // once more while the stage makes its own output.
+    std::vector<double> work;
+    bool copied = false;
+    const auto input = [&]() -> std::span<const double> {
+        return copied ? std::span<const double>(work) : data;
+    };
     if (parm.waveletChecked) {
-        work = wavelet_denoising(work);
+        work = wavelet_denoising(input());
+        copied = true;
         work.resize(std::min(work.size(), size));
     }
     if (parm.filterChecked) {
@@ -109,13 +135,17 @@ std::vector<double> predenoise(std::span<const double> data, const PrepareParm &
                 cutoff = hz;
         if (cutoff < 0)
             throw std::invalid_argument("predenoise: unknown filterNum '" + parm.filterNum + "'");
-        work = butter_lowpass_filter(work, cutoff, parm.fs, 5);
+        work = butter_lowpass_filter(input(), cutoff, parm.fs, 5);
+        copied = true;
         work.resize(std::min(work.size(), size));
     }
     if (parm.savgolfilterchecked) {
-        work = dsp::savgol_filter(work, parm.window_length, parm.polyorder);
+        work = dsp::savgol_filter(input(), parm.window_length, parm.polyorder);
+        copied = true;
         work.resize(std::min(work.size(), size));
     }
+    if (!copied)
+        work.assign(data.begin(), data.end());
     return work;
 }
 

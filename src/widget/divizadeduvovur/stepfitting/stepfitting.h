@@ -233,6 +233,10 @@ public:
     // shared while it is being read first); later writes go straight to it.
     TraceVector &vector();
     const TraceVector &vector() const;
+    // Moves the first min(n, size()) samples out as one plain array and leaves the column
+    // empty. A lazy column builds it straight from the base and the writes, so a long trace is
+    // not held twice on the way (the array vector() makes and its copy).
+    std::vector<double> take(std::size_t n);
     TraceVector::const_iterator begin() const { return vector().begin(); }
     TraceVector::const_iterator end() const { return vector().end(); }
     double operator[](std::size_t i) const { return vector()[i]; }
