@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 #include <limits>
 #include <stdexcept>
 
@@ -242,6 +243,21 @@ template <int NB>
             c[b * lda + i] = c[b * lda + i] - temp[b] * v[i];
 }
 
+// Calls f(std::integral_constant<int, nb>) for a block of nb (1 to kBlock) columns.
+template <class F> [[gnu::always_inline]] inline void withBlockWidth(int nb, F &&f)
+{
+    switch (nb) {
+    case 1:
+        return f(std::integral_constant<int, 1>());
+    case 2:
+        return f(std::integral_constant<int, 2>());
+    case 3:
+        return f(std::integral_constant<int, 3>());
+    default:
+        return f(std::integral_constant<int, kBlock>());
+    }
+}
+
 // qrfac with the fast sums, for fits of a few parameters over long residual vectors: each
 // Householder vector is read once for the products with all later columns and once more for
 // their updates. No column's products or updates read another's, so the factor is the one the
@@ -285,36 +301,13 @@ ORVANE_WIDE void qrfacWide(int m, int n, double *a, int lda, int *ipvt, double *
                 double *c = a + j + k0 * lda;
                 double sum[kBlock], temp[kBlock];
                 const int nb = std::min(kBlock, n - k0);
-                switch (nb) {
-                case 1:
-                    dotBlock<1>(len, v, c, lda, sum);
-                    break;
-                case 2:
-                    dotBlock<2>(len, v, c, lda, sum);
-                    break;
-                case 3:
-                    dotBlock<3>(len, v, c, lda, sum);
-                    break;
-                default:
-                    dotBlock<4>(len, v, c, lda, sum);
-                    break;
-                }
-                for (int b = 0; b < nb; ++b)
-                    temp[b] = sum[b] / v[0];
-                switch (nb) {
-                case 1:
-                    updateBlock<1>(len, v, c, lda, temp);
-                    break;
-                case 2:
-                    updateBlock<2>(len, v, c, lda, temp);
-                    break;
-                case 3:
-                    updateBlock<3>(len, v, c, lda, temp);
-                    break;
-                default:
-                    updateBlock<4>(len, v, c, lda, temp);
-                    break;
-                }
+                withBlockWidth(nb, [&](auto width) {
+                    constexpr int w = decltype(width)::value;
+                    dotBlock<w>(len, v, c, lda, sum);
+                    for (int b = 0; b < w; ++b)
+                        temp[b] = sum[b] / v[0];
+                    updateBlock<w>(len, v, c, lda, temp);
+                });
             }
             for (int k = j + 1; k < n; ++k) {
                 if (rdiag[k] != 0) {

@@ -99,6 +99,20 @@ const char *joinName(Qt::PenJoinStyle j)
     return j == Qt::RoundJoin ? "round" : j == Qt::BevelJoin ? "bevel" : "miter";
 }
 
+// The pen's width, caps, joins and miter limit as attributes, each ending with its quote.
+void putStrokeShape(std::string &g, const QPen &pen)
+{
+    g += " stroke-width=\"";
+    putNumber(g, pen.widthF());
+    g += "\" stroke-linecap=\"";
+    g += capName(pen.capStyle());
+    g += "\" stroke-linejoin=\"";
+    g += joinName(pen.joinStyle());
+    g += "\" stroke-miterlimit=\"";
+    putNumber(g, pen.miterLimit());
+    g += '"';
+}
+
 } // namespace
 
 SvgMarks::SvgMarks()
@@ -154,15 +168,7 @@ bool SvgMarks::draw(QPainter *p, const QPainterPath &path, const std::vector<QPo
     g += path.fillRule() == Qt::WindingFill ? " fill-rule=\"nonzero\"" : " fill-rule=\"evenodd\"";
     if (stroked) {
         putColour(g, "stroke", "stroke-opacity", pen.color());
-        g += " stroke-width=\"";
-        putNumber(g, pen.widthF());
-        g += "\" stroke-linecap=\"";
-        g += capName(pen.capStyle());
-        g += "\" stroke-linejoin=\"";
-        g += joinName(pen.joinStyle());
-        g += "\" stroke-miterlimit=\"";
-        putNumber(g, pen.miterLimit());
-        g += '"';
+        putStrokeShape(g, pen);
     } else {
         g += " stroke=\"none\"";
     }
@@ -225,15 +231,8 @@ bool SvgMarks::polyline(QPainter *p, const QPointF *pts, int n)
         putNumber(g, pen.dashOffset() * pen.widthF());
         g += '"';
     }
-    g += " stroke-width=\"";
-    putNumber(g, pen.widthF());
-    g += "\" stroke-linecap=\"";
-    g += capName(pen.capStyle());
-    g += "\" stroke-linejoin=\"";
-    g += joinName(pen.joinStyle());
-    g += "\" stroke-miterlimit=\"";
-    putNumber(g, pen.miterLimit());
-    g += "\" points=\"";
+    putStrokeShape(g, pen);
+    g += " points=\"";
     for (int i = 0; i < n; ++i) {
         if (i)
             g += ' ';
