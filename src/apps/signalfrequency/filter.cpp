@@ -2,6 +2,7 @@
 
 #include "lib/dsp/filterdesign.h"
 #include "lib/dsp/filtering.h"
+#include "utils/orvbase/chunkstore.h"
 
 #include <cmath>
 #include <optional>
@@ -77,23 +78,116 @@ OrvFilter::OrvFilter(const SampleArray &data, const ValueDict &parm, double fs) 
         m_rs = rs->toDouble();
 }
 
+dsp::FilterDesign OrvFilter::design() const
+{
+    if (m_filtertype == "butter")
+        return dsp::butter(m_order, m_wn, m_btype, false, "sos");
+    if (m_filtertype == "cheby1")
+        return dsp::cheby1(m_order, m_rp, m_wn, m_btype, false, "sos");
+    if (m_filtertype == "cheby2")
+        return dsp::cheby2(m_order, m_rs, m_wn, m_btype, false, "sos");
+    if (m_filtertype == "ellip")
+        return dsp::ellip(m_order, m_rp, m_rs, m_wn, m_btype, false, "sos");
+    return dsp::bessel(m_order, m_wn, m_btype, false, "sos");
+}
+
 std::vector<double> OrvFilter::run() const
 {
-    dsp::FilterDesign f;
-    if (m_filtertype == "butter")
-        f = dsp::butter(m_order, m_wn, m_btype, false, "sos");
-    else if (m_filtertype == "cheby1")
-        f = dsp::cheby1(m_order, m_rp, m_wn, m_btype, false, "sos");
-    else if (m_filtertype == "cheby2")
-        f = dsp::cheby2(m_order, m_rs, m_wn, m_btype, false, "sos");
-    else if (m_filtertype == "ellip")
-        f = dsp::ellip(m_order, m_rp, m_rs, m_wn, m_btype, false, "sos");
-    else
-        f = dsp::bessel(m_order, m_wn, m_btype, false, "sos");
     const std::vector<double> x = m_data.toDoubles();
     const std::optional<std::string> pad =
         m_padmethod == "none" ? std::nullopt : std::optional<std::string>(m_padmethod);
-    return dsp::sosfiltfilt(f.sos, x, pad);
+    return dsp::sosfiltfilt(design().sos, x, pad);
+}
+
+namespace {
+
+// Heap samples held before they spill: a few chunks, so a pass holds little more than that.
+constexpr size_t kSpillBytes = size_t(64) << 20;
+
+void spillOrKeep(ChunkStore &store, const std::string &dir)
+{
+    try {
+        store.spill(dir);
+        return;
+    } catch (const std::runtime_error &e) {
+        if (dir.empty()) {
+            qCWarning(lcSignalFilter, "filtered samples stay in memory: %s", e.what());
+            return;
+        }
+        qCWarning(lcSignalFilter, "filtered samples spill to the temporary folder: %s", e.what());
+    }
+    try {
+        store.spill({});
+    } catch (const std::runtime_error &e) {
+        qCWarning(lcSignalFilter, "filtered samples stay in memory: %s", e.what());
+    }
+}
+
+// A store of `values` in one heap chunk of its own.
+ChunkStore heapStore(std::span<const double> values)
+{
+    ChunkStore s(SampleArray::fromVector(std::vector<double>(values.size())), values.size());
+    s.write(0, values);
+    return s;
+}
+
+} // namespace
+
+SampleArray OrvFilter::runChunked(const std::string &spillDir) const
+{
+    const std::optional<std::string> pad =
+        m_padmethod == "none" ? std::nullopt : std::optional<std::string>(m_padmethod);
+    ChunkStore forward;
+    size_t held = 0;
+    bool backward = false;
+    // The result is made from its end: `batch` gathers chunks before `later`, is spilled when
+    // full and joined in front of it.
+    ChunkStore batch, later;
+    dsp::SosBlockIo io;
+    io.read = [&](size_t begin, std::span<double> out) {
+        m_data.visitChunks(begin, out.size(), [&](size_t at, auto in) {
+            std::copy(in.begin(), in.end(), out.begin() + ptrdiff_t(at - begin));
+        });
+    };
+    io.keep = [&](size_t, std::span<const double> y) {
+        forward.append(heapStore(y));
+        held += y.size_bytes();
+        if (held >= kSpillBytes) {
+            spillOrKeep(forward, spillDir);
+            held = 0;
+        }
+    };
+    io.kept = [&](size_t begin, std::span<double> out) {
+        if (!backward) {
+            backward = true;
+            spillOrKeep(forward, spillDir);
+            m_data.releaseResidentPages();
+        }
+        forward.visitRange(begin, begin + out.size(), [&](size_t at, auto in) {
+            std::copy(in.begin(), in.end(), out.begin() + ptrdiff_t(at - begin));
+        });
+        // Read once: dropping the tail unmaps its pages.
+        forward.erase(begin, forward.size());
+    };
+    size_t batchBytes = 0;
+    io.deliver = [&](size_t, std::span<const double> y) {
+        ChunkStore head = heapStore(y);
+        head.append(batch);
+        batch = std::move(head);
+        batchBytes += y.size_bytes();
+        if (batchBytes >= kSpillBytes) {
+            spillOrKeep(batch, spillDir);
+            batch.append(later);
+            later = std::move(batch);
+            batch = ChunkStore();
+            batchBytes = 0;
+        }
+    };
+    dsp::sosfiltfiltBlocks(design().sos, m_data.size(), ChunkStore::kChunkSamples, io, pad);
+    spillOrKeep(batch, spillDir);
+    batch.append(later);
+    m_data.releaseResidentPages();
+    return SampleArray::fromChunks(batch);
 }
 
 } // namespace orvane

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lib/dsp/filterdesign.h"
 #include "lib/value/value.h"
 #include "utils/orvbase/samplearray.h"
 
@@ -34,8 +35,15 @@ public:
 
     // The filtered samples, as many as given.
     std::vector<double> run() const;
+    // The same samples, bit for bit, as a chunked float64 array: both passes go chunk by
+    // chunk and their results spill to `spillDir` (the temporary folder when empty or when
+    // it cannot take them; memory when neither can), so no array of the range's length is
+    // made.
+    SampleArray runChunked(const std::string &spillDir = {}) const;
 
 private:
+    dsp::FilterDesign design() const;
+
     SampleArray m_data;
     std::string m_filtertype;
     std::string m_btype;

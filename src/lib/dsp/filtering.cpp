@@ -644,24 +644,88 @@ std::vector<std::array<double, 2>> sosfilt_zi(const Sos &sos)
     return zi;
 }
 
-std::vector<double> sosfiltfilt(const Sos &sos, std::span<const double> x,
-                                const std::optional<std::string> &padtype,
-                                std::optional<long> padlen)
+namespace {
+
+long sosTaps(const Sos &sos)
 {
-    validateSos(sos);
     long ntaps = 2 * long(sos.size()) + 1;
     long zb = 0, za = 0;
     for (const auto &s : sos) {
         zb += s[2] == 0.0;
         za += s[5] == 0.0;
     }
-    ntaps -= std::min(zb, za);
-    const PadPlan plan = validatePad(padtype, padlen, x.size(), ntaps);
+    return ntaps - std::min(zb, za);
+}
+
+} // namespace
+
+std::vector<double> sosfiltfilt(const Sos &sos, std::span<const double> x,
+                                const std::optional<std::string> &padtype,
+                                std::optional<long> padlen)
+{
+    validateSos(sos);
+    const PadPlan plan = validatePad(padtype, padlen, x.size(), sosTaps(sos));
     const auto zi = sosfilt_zi(sos);
     return forwardBackward(
         x, plan, zi,
         [&](const double *in, double *out, size_t n, ptrdiff_t step,
             std::vector<std::array<double, 2>> &z) { sosRun(sos, in, out, n, step, z); });
+}
+
+void sosfiltfiltBlocks(const Sos &sos, size_t n, size_t block, const SosBlockIo &io,
+                       const std::optional<std::string> &padtype, std::optional<long> padlen)
+{
+    validateSos(sos);
+    if (block == 0)
+        throw std::invalid_argument("sosfiltfiltBlocks: block must be at least 1 sample");
+    const PadPlan plan = validatePad(padtype, padlen, n, sosTaps(sos));
+    const size_t e = plan.edge;
+    // The same steps as forwardBackward, with x read and y kept block by block; sosRun goes
+    // sample by sample with the state carried, so the split changes no bit.
+    std::vector<double> left, right;
+    if (e > 0) {
+        // The mirror rules read x[0..e] and x[n-1-e..n-1] only: a signal of 2e + 2 samples
+        // holding those two stretches has the same extensions.
+        std::vector<double> edges(2 * e + 2);
+        io.read(0, std::span<double>(edges.data(), e + 1));
+        io.read(n - 1 - e, std::span<double>(edges.data() + e + 1, e + 1));
+        extensions(edges, plan, left, right);
+    }
+    auto zi = sosfilt_zi(sos);
+    auto scaled = [&](double s) {
+        auto z = zi;
+        for (auto &v : z)
+            for (double &w : v)
+                w *= s;
+        return z;
+    };
+    double x0 = 0;
+    io.read(0, std::span<double>(&x0, 1));
+    auto z = scaled(e > 0 ? left[0] : x0);
+    std::vector<double> scratch(e), rightOut(e);
+    if (e > 0)
+        sosRun(sos, left.data(), scratch.data(), e, 1, z);
+    std::vector<double> in(std::min(block, n)), out(in.size());
+    for (size_t b = 0; b < n; b += block) {
+        const size_t m = std::min(block, n - b);
+        io.read(b, std::span<double>(in.data(), m));
+        sosRun(sos, in.data(), out.data(), m, 1, z);
+        io.keep(b, std::span<const double>(out.data(), m));
+    }
+    double yLast = out[(n - 1) % block];
+    if (e > 0)
+        sosRun(sos, right.data(), rightOut.data(), e, 1, z);
+    z = scaled(e > 0 ? rightOut[e - 1] : yLast);
+    if (e > 0)
+        sosRun(sos, rightOut.data() + e - 1, rightOut.data() + e - 1, e, -1, z);
+    for (size_t b = (n - 1) / block * block;; b -= block) {
+        const size_t m = std::min(block, n - b);
+        io.kept(b, std::span<double>(out.data(), m));
+        sosRun(sos, out.data() + m - 1, out.data() + m - 1, m, -1, z);
+        io.deliver(b, std::span<const double>(out.data(), m));
+        if (b == 0)
+            break;
+    }
 }
 
 // ---- running median ----

@@ -11,6 +11,7 @@
 #include "lib/dsp/filterdesign.h"
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -54,6 +55,21 @@ std::vector<std::array<double, 2>> sosfilt_zi(const Sos &sos);
 std::vector<double> sosfiltfilt(const Sos &sos, std::span<const double> x,
                                 const std::optional<std::string> &padtype = std::string("odd"),
                                 std::optional<long> padlen = {});
+
+// sosfiltfilt's result, bit for bit, without an array of the signal's length: the signal is
+// read and filtered in blocks [k * block, (k + 1) * block) of n samples (the section states carry
+// across blocks). The forward outputs go to `keep` block by block in order; the backward pass
+// reads them back through `kept` from the last block and hands each block's results to `deliver`,
+// last block first. Errors are sosfiltfilt's.
+struct SosBlockIo {
+    std::function<void(size_t begin, std::span<double> out)> read;
+    std::function<void(size_t begin, std::span<const double> y)> keep;
+    std::function<void(size_t begin, std::span<double> out)> kept;
+    std::function<void(size_t begin, std::span<const double> y)> deliver;
+};
+void sosfiltfiltBlocks(const Sos &sos, size_t n, size_t block, const SosBlockIo &io,
+                       const std::optional<std::string> &padtype = std::string("odd"),
+                       std::optional<long> padlen = {});
 
 // Running median of odd length kernel_size, zeros beyond both ends. Long signals are split
 // over the cores (the result does not depend on the split).

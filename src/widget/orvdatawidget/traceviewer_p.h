@@ -108,6 +108,26 @@ SampleArray writtenRange(const SampleArray &src, size_t first, size_t last, F &&
     return SampleArray::fromChunks(store);
 }
 
+// A new array of `src`'s type with `values` written from sample `first` stretch by stretch, so
+// no array of their length is made; written chunks spill to `spillDir` as they grow.
+inline SampleArray writtenChunks(const SampleArray &src, size_t first, const ChunkStore &values,
+                                 const std::string &spillDir = {})
+{
+    ChunkStore store = src.chunks();
+    size_t held = 0;
+    values.visitRange(0, values.size(), [&](size_t at, auto span) {
+        store.write(first + at, span);
+        held += span.size_bytes();
+        if (held >= spillBytes) {
+            spillWritten(store, spillDir);
+            held = 0;
+        }
+    });
+    if (values.size() * sampleTypeSize(src.dtype()) >= spillBytes)
+        spillWritten(store, spillDir);
+    return SampleArray::fromChunks(store);
+}
+
 // What a worker or a cache reads: a snapshot sharing the array's chunks, never the live array.
 inline SampleArray snapshotOf(const SampleArray &a)
 {

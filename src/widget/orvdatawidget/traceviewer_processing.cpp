@@ -9,6 +9,8 @@
 #include "widget/orvdatawidget/tracetools.h"
 #include "widget/orvdatawidget/traceviewer_p.h"
 
+#include "apps/signalfrequency/filter.h"
+
 #include "lib/plot/trace.h"
 
 #include <qcustomplot.h>
@@ -221,25 +223,32 @@ void Traceviewer::startWorker(Op op, bool apply, const ValueDict &parm)
     const bool filter = op == Op::Filter;
     const double fs = ch.fs();
     const int64_t from = target.span.first;
-    m_worker = QThread::create(
-        [snapshot, parm, mask, result, error, refused, handoff, filter, apply, curve, fs, from] {
-            try {
+    const std::string spillDir = spillfolder;
+    m_worker = QThread::create([snapshot, parm, mask, result, error, refused, handoff, filter,
+                                apply, curve, fs, from, spillDir, inCursor] {
+        try {
+            if (filter && apply) {
+                // Chunk by chunk into spilled chunks: no whole-range arrays.
+                const SampleArray samples = inCursor ? (*snapshot)[mask].data() : snapshot->data();
+                *result = OrvFilter(samples, parm, fs).runChunked(spillDir);
+            } else {
                 *result =
                     filter ? snapshot->runfilter(parm, mask) : snapshot->rundenoise(parm, mask);
-                if (!apply)
-                    *curve = traceviewerpreview::curveData(*result, from, fs);
-            } catch (const std::invalid_argument &e) {
-                // Parameters that do not fit the range (a span shorter than the filter's
-                // padding): the user's input is refused, nothing failed.
-                *error = e.what();
-                *refused = true;
-            } catch (const std::exception &e) {
-                *error = e.what();
-            } catch (...) {
-                *error = "unknown error";
             }
-            handoff->publish();
-        });
+            if (!apply)
+                *curve = traceviewerpreview::curveData(*result, from, fs);
+        } catch (const std::invalid_argument &e) {
+            // Parameters that do not fit the range (a span shorter than the filter's
+            // padding): the user's input is refused, nothing failed.
+            *error = e.what();
+            *refused = true;
+        } catch (const std::exception &e) {
+            *error = e.what();
+        } catch (...) {
+            *error = "unknown error";
+        }
+        handoff->publish();
+    });
     setChannelActionsEnabled(false);
     statusbar->showMessage(tr("In progress ..."));
     QPointer<Traceviewer> self(this);
@@ -292,15 +301,19 @@ void Traceviewer::writeResult(const traceviewer::WriteTarget &target, const Valu
         // New chunks holding the result in the range, in the channel's type: the reset
         // backup and running snapshots keep the samples they have.
         const size_t first = size_t(target.span.first);
-        result.visit([&](auto values) {
-            ch.setData(writtenRange(
-                ch.data(), first, first + values.size(),
-                [&](size_t i, double) { return double(values[i - first]); }, spillfolder));
-        });
+        if (result.isChunked())
+            ch.setData(writtenChunks(ch.data(), first, result.chunks(), spillfolder));
+        else
+            result.visit([&](auto values) {
+                ch.setData(writtenRange(
+                    ch.data(), first, first + values.size(),
+                    [&](size_t i, double) { return double(values[i - first]); }, spillfolder));
+            });
         changedRange(first, first + result.size());
     } else {
-        // The result becomes the channel, in its own type.
-        ch.setData(spilledResult(result, spillfolder));
+        // The result becomes the channel, in its own type; chunks made for it are spilled
+        // already.
+        ch.setData(result.isChunked() ? result.copy() : spilledResult(result, spillfolder));
     }
     touchShownChannel();
     tempfilteobj.reset();

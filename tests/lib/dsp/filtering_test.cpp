@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <random>
 
@@ -403,5 +404,81 @@ TEST(Filtering, nanSamplesMatchScipy)
         EXPECT_TRUE(arraysClose(filtfilt(ba.b, ba.a, x, padtypeOf(f["padtype"])), nums(f["y"]),
                                 0.0));
         EXPECT_TRUE(arraysClose(sosfiltfilt(sos, x, padtypeOf(s["padtype"])), nums(s["y"]), 0.0));
+    }
+}
+
+namespace {
+
+// sosfiltfiltBlocks over in-memory buffers, checking that blocks come in the promised order.
+std::vector<double> filteredInBlocks(const Sos &sos, const std::vector<double> &x, size_t block,
+                                     const std::optional<std::string> &pad,
+                                     std::optional<long> padlen = {})
+{
+    std::vector<double> forward(x.size(), std::nan("")), y(x.size(), std::nan(""));
+    size_t nextKeep = 0, nextEmit = x.size();
+    SosBlockIo io;
+    io.read = [&](size_t b, std::span<double> out) {
+        std::copy_n(x.begin() + ptrdiff_t(b), out.size(), out.begin());
+    };
+    io.keep = [&](size_t b, std::span<const double> v) {
+        EXPECT_EQ(b, nextKeep);
+        nextKeep = b + v.size();
+        std::copy(v.begin(), v.end(), forward.begin() + ptrdiff_t(b));
+    };
+    io.kept = [&](size_t b, std::span<double> out) {
+        std::copy_n(forward.begin() + ptrdiff_t(b), out.size(), out.begin());
+    };
+    io.deliver = [&](size_t b, std::span<const double> v) {
+        EXPECT_EQ(b + v.size(), nextEmit);
+        nextEmit = b;
+        std::copy(v.begin(), v.end(), y.begin() + ptrdiff_t(b));
+    };
+    sosfiltfiltBlocks(sos, x.size(), block, io, pad, padlen);
+    EXPECT_EQ(nextKeep, x.size());
+    EXPECT_EQ(nextEmit, 0u);
+    return y;
+}
+
+} // namespace
+
+TEST(Sosfiltfilt, inBlocksIsBitIdenticalForEveryPadAndLength)
+{
+    const std::vector<Sos> filters = {butter(4, {0.1}, "low", false, "sos").sos,
+                                      cheby1(3, 1.0, {0.2, 0.5}, "bandpass", false, "sos").sos};
+    std::mt19937_64 rng(11);
+    std::normal_distribution<double> noise;
+    std::vector<double> base(5000);
+    for (double &v : base)
+        v = 0.5 + noise(rng);
+    const std::vector<std::optional<std::string>> pads = {"odd", "even", "constant", std::nullopt};
+    // Lengths around the default pad (3 * taps, 27 and 39 here) and around the block sizes.
+    const std::vector<size_t> lengths = {1, 2, 28, 40, 41, 63, 64, 65, 1000, 4097};
+    const std::vector<size_t> blocks = {1, 7, 64, 4096, 100000};
+    for (const Sos &sos : filters)
+        for (const auto &pad : pads)
+            for (size_t n : lengths) {
+                const std::vector<double> x(base.begin(), base.begin() + ptrdiff_t(n));
+                std::vector<double> want;
+                try {
+                    want = sosfiltfilt(sos, x, pad);
+                } catch (const std::invalid_argument &e) {
+                    // Too short for the pad: refused the same way.
+                    expectMessage([&] { filteredInBlocks(sos, x, 64, pad); }, e.what());
+                    continue;
+                }
+                for (size_t block : blocks) {
+                    const std::vector<double> got = filteredInBlocks(sos, x, block, pad);
+                    EXPECT_EQ(std::memcmp(got.data(), want.data(), n * sizeof(double)), 0)
+                        << "sections " << sos.size() << " pad " << pad.value_or("none")
+                        << " length " << n << " block " << block;
+                }
+            }
+    // An explicit pad as long as the signal allows, and none at all.
+    const Sos &sos = filters[0];
+    const std::vector<double> x(base.begin(), base.begin() + 50);
+    for (long padlen : {49L, 0L, -3L}) {
+        const auto want = sosfiltfilt(sos, x, std::string("odd"), padlen);
+        const auto got = filteredInBlocks(sos, x, 8, std::string("odd"), padlen);
+        EXPECT_EQ(std::memcmp(got.data(), want.data(), x.size() * sizeof(double)), 0) << padlen;
     }
 }

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <limits>
 
@@ -349,6 +350,58 @@ TEST(OrvFilterTest, typesBandsAndPadsMatchScipy)
             EXPECT_NE(std::string(e.what()).find(key), std::string::npos) << e.what();
         }
     }
+}
+
+TEST(OrvFilterTest, chunkedResultIsBitIdenticalAndSpilled)
+{
+    // Chunks and a part, float32 and float64, written to a folder that cannot take them and
+    // to the temporary folder: each ends spilled, with run()'s very bits. The first is longer
+    // than one spill batch (64 MB), so batches are joined.
+    const size_t chunk = ChunkStore::kChunkSamples;
+    auto signal = [](size_t n) {
+        std::vector<double> x(n);
+        for (size_t i = 0; i < n; ++i)
+            x[i] = std::sin(0.001 * double(i)) + 0.1 * std::sin(0.9 * double(i)) + 2.0;
+        return x;
+    };
+    auto floats = [](const std::vector<double> &x) {
+        return std::vector<float>(x.begin(), x.end());
+    };
+    const struct {
+        const char *type, *btype, *pad;
+        SampleArray data;
+        std::string spillDir;
+    } cases[] = {
+        {"butter", "lowpass", "odd", SampleArray::fromVector(signal(9 * chunk + 12345)), ""},
+        {"cheby1", "highpass", "even", SampleArray::fromVector(floats(signal(2 * chunk + 1))),
+         "/nonexistent/spill"},
+        {"ellip", "bandpass", "constant", SampleArray::fromVector(signal(chunk)), ""},
+        {"bessel", "bandstop", "none", SampleArray::fromVector(floats(signal(1000))), ""},
+    };
+    for (const auto &c : cases) {
+        const ValueDict parm{{"filtertype", Value(c.type)}, {"padmethod", Value(c.pad)},
+                             {"btype", Value(c.btype)},     {"low", Value(50.0)},
+                             {"high", Value(200.0)},        {"order", Value(3)}};
+        const OrvFilter filter(c.data, parm, 1000);
+        const std::vector<double> want = filter.run();
+        const SampleArray got = filter.runChunked(c.spillDir);
+        ASSERT_TRUE(got.isChunked()) << c.type;
+        EXPECT_EQ(got.dtype(), SampleType::Float64);
+        const ChunkStore store = got.chunks();
+        EXPECT_EQ(store.heapBytes(), 0u) << c.type;
+        EXPECT_EQ(store.spilledBytes(), want.size() * sizeof(double)) << c.type;
+        const std::vector<double> have = got.toDoubles();
+        ASSERT_EQ(have.size(), want.size());
+        EXPECT_EQ(std::memcmp(have.data(), want.data(), want.size() * sizeof(double)), 0) << c.type;
+    }
+    // Too short for the pad: refused as run() refuses it.
+    const ValueDict parm{{"filtertype", Value("butter")},
+                         {"padmethod", Value("odd")},
+                         {"btype", Value("lowpass")},
+                         {"low", Value(50.0)},
+                         {"order", Value(4)}};
+    const OrvFilter shortFilter(SampleArray::fromVector(std::vector<double>(10, 1.0)), parm, 1000);
+    EXPECT_THROW(shortFilter.runChunked(), std::invalid_argument);
 }
 
 TEST(OrvSamDataTest, ivcurveAveragesEverySweep)

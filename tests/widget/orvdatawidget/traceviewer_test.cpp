@@ -22,6 +22,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <cstring>
 
 using namespace orvane;
 using orvane::gui::Traceviewer;
@@ -280,6 +281,41 @@ private slots:
         QCOMPARE(trace->extent(0, double(first - 1)), std::make_pair(0.0, double(first - 1)));
         QCOMPARE(trace->extent(double(last), double(n)),
                  std::make_pair(double(last), double(n - 1)));
+    }
+
+    // Applying a filter to the whole trace or to a range over several chunks gives the
+    // channel's filter bits and leaves the samples outside the range as they were; the whole
+    // trace's result is spilled (a range's few written chunks spill only once there are many).
+    void filterApplyWritesSpilledChunksWithTheFiltersBits()
+    {
+        const size_t k = ChunkStore::kChunkSamples, n = 3 * k;
+        const double fs = 10000;
+        for (const bool inCursor : {false, true}) {
+            open(recording(n, fs, 1));
+            const auto live = [&]() -> OrvChannel & { return ch("Sweep1", "I"); };
+            if (inCursor)
+                setCursors(double(k / 2) / fs, double(2 * k + 7) / fs);
+            const auto [first, last] =
+                inCursor ? m_win->model->maskrange() : std::pair<size_t, size_t>{0, n};
+            const ValueDict parm = filterParm(inCursor);
+            const SampleArray want =
+                live().runfilter(parm, RangePair{int64_t(first), int64_t(last)});
+            m_win->filter();
+            m_win->applyfilter(1, parm);
+            QVERIFY(waitIdle());
+            QVERIFY2(m_asker.asked.isEmpty(), qPrintable(m_asker.asked.join("; ")));
+            QVERIFY(live().data().isChunked());
+            if (!inCursor)
+                QCOMPARE(live().data().chunks().heapBytes(), size_t(0));
+            const auto got = samples(live());
+            QCOMPARE(got.size(), n);
+            size_t wrong = 0;
+            for (size_t i = 0; i < n; ++i) {
+                const double w = i >= first && i < last ? want.at(i - first) : double(i);
+                wrong += std::memcmp(&got[i], &w, sizeof w) != 0;
+            }
+            QCOMPARE(wrong, size_t(0));
+        }
     }
 
     // Edits copy only the chunks they meet, in the channel's type and with the values the
