@@ -520,6 +520,9 @@ void Figurestore::pasteallparm(const Figurestore &source)
             if (!entry.isDict())
                 throw std::invalid_argument("the settings of axes " + src->first +
                                             " were never read and cannot be pasted");
+            // The target's stored entry may lack parts its own read left out (a twin or a
+            // shared axis), which the edit's comparison cannot do without: read them all.
+            get_axparm(target->first);
             axsetter(entry.dict(), target->first);
         }
     }

@@ -434,7 +434,15 @@ TEST_F(StoreFixture, pastingPairsArtistsAxesAndCanvas)
     srcFig.set_size_inches(10, 4);
     source.getfigureparm();
 
+    // The target's ax1 entry as a read of a shared axis leaves it: without its y part.
+    ValueDict partial = store.get_axparm("ax1");
+    partial.erase("yaxisparm");
+    store.addaxparm("ax1", partial);
+    source.axs.at("ax1").ax->set_ylabel("y from source");
+    source.get_axparm("ax1");
+
     store.pasteallparm(source);
+    EXPECT_EQ(store.axs.at("ax1").ax->get_ylabel(), "y from source");
     EXPECT_EQ(line->plotparm(), Value(ValueDict{{"color", "red"}}));
     EXPECT_TRUE(scatter->plotparm().isNone()); // paired with a line: skipped
     EXPECT_EQ(store.axs.at("ax1").ax->get_title(), "from source");
