@@ -531,9 +531,10 @@ void RunBatch::runnanoporeanalysis()
             change.records = splitResult(r.table, model, *m_snapshot->fs);
             change.setResult = true;
             change.resulttable = std::make_shared<Frame>(std::move(r.table));
+            // Moved out, not made whole and then copied: a long trace is held once.
             if (r.fit)
                 change.fitdata =
-                    std::make_shared<std::vector<double>>(r.fit->data1.begin(), r.fit->data1.end());
+                    std::make_shared<std::vector<double>>(r.fit->data1.take(r.fit->data1.size()));
             change.fitmode = model;
             return std::pair{true, QStringLiteral("Success")};
         },
