@@ -81,7 +81,8 @@ SampleArray writtenRange(const SampleArray &src, size_t first, size_t last, F &&
         for (size_t p = 0; p < parts.size(); p += batch) {
             const size_t count = std::min(batch, parts.size() - p);
             parallel::run(count, [&](size_t k) {
-                const auto [b, e] = parts[p + k];
+                // Plain names: clang 14 cannot capture structured bindings in a lambda.
+                const size_t b = parts[p + k].first, e = parts[p + k].second;
                 auto &out = values[k];
                 out.resize(e - b);
                 src.visitChunks(b, e - b, [&](size_t at, auto in) {
