@@ -91,7 +91,9 @@ TEST(FitColumn, takeGivesTheReadSamplesAndEmptiesTheColumn)
         const std::vector<double> got = c.take(k.n);
         const std::size_t want = std::min(k.n, read.size());
         ASSERT_EQ(got.size(), want) << what;
-        EXPECT_EQ(std::memcmp(got.data(), read.data(), want * sizeof(double)), 0) << what;
+        // memcmp of no bytes would still be handed an empty vector's null pointer.
+        EXPECT_TRUE(want == 0 || std::memcmp(got.data(), read.data(), want * sizeof(double)) == 0)
+            << what;
         EXPECT_TRUE(c.empty()) << what;
         EXPECT_FALSE(c.isLazy()) << what;
     }

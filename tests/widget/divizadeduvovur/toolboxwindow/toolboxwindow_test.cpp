@@ -42,7 +42,8 @@ NdArray f64(const std::vector<double> &v)
     a.dtype = "float64";
     a.shape = {int64_t(v.size())};
     a.bytes.resize(v.size() * sizeof(double));
-    std::memcpy(a.bytes.data(), v.data(), a.bytes.size());
+    if (!v.empty()) // an empty vector's data() may be null, which memcpy must not get
+        std::memcpy(a.bytes.data(), v.data(), a.bytes.size());
     return a;
 }
 
