@@ -106,21 +106,8 @@ constexpr size_t kSpillBytes = size_t(64) << 20;
 
 void spillOrKeep(ChunkStore &store, const std::string &dir)
 {
-    try {
-        store.spill(dir);
-        return;
-    } catch (const std::runtime_error &e) {
-        if (dir.empty()) {
-            qCWarning(lcSignalFilter, "filtered samples stay in memory: %s", e.what());
-            return;
-        }
-        qCWarning(lcSignalFilter, "filtered samples spill to the temporary folder: %s", e.what());
-    }
-    try {
-        store.spill({});
-    } catch (const std::runtime_error &e) {
-        qCWarning(lcSignalFilter, "filtered samples stay in memory: %s", e.what());
-    }
+    for (const std::string &why : store.spillOrKeep(dir))
+        qCWarning(lcSignalFilter, "filtered samples were not spilled there: %s", why.c_str());
 }
 
 // A store of `values` in one heap chunk of its own.

@@ -343,4 +343,19 @@ size_t ChunkStore::spill(const std::string &dir)
     return bytes;
 }
 
+std::vector<std::string> ChunkStore::spillOrKeep(const std::string &dir)
+{
+    std::vector<std::string> failed;
+    for (const std::string &folder :
+         dir.empty() ? std::vector<std::string>{{}} : std::vector<std::string>{dir, {}}) {
+        try {
+            spill(folder);
+            break;
+        } catch (const std::runtime_error &e) {
+            failed.emplace_back(e.what());
+        }
+    }
+    return failed;
+}
+
 } // namespace orvane

@@ -131,6 +131,10 @@ public:
     // Returns the bytes moved. On failure nothing changes and std::runtime_error names the
     // file. The file is unlinked at once: it goes when the last chunk in it goes.
     size_t spill(const std::string &dir);
+    // spill(dir), falling back to the system's temporary folder where `dir` cannot take the
+    // chunks (a project on a read-only share), and keeping them in memory where neither can:
+    // a failed spill costs memory, never samples. Returns why each failed try failed.
+    std::vector<std::string> spillOrKeep(const std::string &dir);
 
 private:
     struct Stretch {

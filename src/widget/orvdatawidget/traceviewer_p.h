@@ -47,9 +47,7 @@ namespace orvane::gui {
 // then holds clean file pages the kernel may drop, not anonymous memory.
 inline constexpr size_t spillBytes = size_t(64) << 20;
 
-// Spills `store`'s heap chunks to `dir`, or to the system's temporary folder where `dir` cannot
-// take them (a project on a read-only share); where neither can, they stay in memory and the
-// reason is logged: a failed spill costs memory, never the edit.
+// ChunkStore::spillOrKeep, logging why a try failed.
 void spillWritten(ChunkStore &store, const std::string &dir);
 
 // A new array of `src`'s type with its samples, those in [first, last) replaced by

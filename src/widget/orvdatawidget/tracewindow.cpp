@@ -38,21 +38,8 @@ namespace orvane::gui {
 
 void spillWritten(ChunkStore &store, const std::string &dir)
 {
-    try {
-        store.spill(dir);
-        return;
-    } catch (const std::runtime_error &e) {
-        if (dir.empty()) {
-            qCWarning(lcTracewindow, "written samples stay in memory: %s", e.what());
-            return;
-        }
-        qCWarning(lcTracewindow, "written samples spill to the temporary folder: %s", e.what());
-    }
-    try {
-        store.spill({});
-    } catch (const std::runtime_error &e) {
-        qCWarning(lcTracewindow, "written samples stay in memory: %s", e.what());
-    }
+    for (const std::string &why : store.spillOrKeep(dir))
+        qCWarning(lcTracewindow, "written samples were not spilled there: %s", why.c_str());
 }
 
 namespace {
