@@ -17,6 +17,7 @@
 #include <optional>
 #include <pthread.h>
 #include <thread>
+#include <time.h>
 
 Q_LOGGING_CATEGORY(lcStallWatchdog, "orvane.utils.orvbase.stallwatchdog")
 
@@ -26,6 +27,15 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr std::chrono::milliseconds beatInterval(50);
+
+// Processor time of the calling thread.
+double threadCpuSeconds()
+{
+    timespec t{};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t) != 0)
+        return 0;
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
 
 // The GUI thread writes its own stack here when the watcher sends it the signal.
 constexpr int maxFrames = 48;
@@ -91,8 +101,9 @@ QString eventName(int type)
 
 QString Stall::describe() const
 {
-    QString out = QStringLiteral("%1 s late in %2 to %3")
+    QString out = QStringLiteral("%1 s late (%2 s working) in %3 to %4")
                       .arg(seconds, 0, 'f', 3)
+                      .arg(cpuSeconds, 0, 'f', 3)
                       .arg(event.isEmpty() ? QStringLiteral("?") : event,
                            receiver.isEmpty() ? QStringLiteral("?") : receiver);
     if (!note.isEmpty())
@@ -106,6 +117,7 @@ struct StallWatchdog::Shared {
     bool stopping = false;
     std::atomic<Clock::rep> lastBeat{0};
     std::atomic<quint64> beats{0};
+    double lastCpu = 0; // the GUI thread's processor time at the last beat (GUI thread only)
     // What the GUI thread is delivering, kept by the event filter.
     QString receiver;
     int eventType = 0;
@@ -227,6 +239,7 @@ void StallWatchdog::start()
         sigaction(SIGUSR2, &sa, nullptr);
     }
     s.lastBeat.store(Clock::now().time_since_epoch().count());
+    s.lastCpu = threadCpuSeconds();
     if (QCoreApplication *app = QCoreApplication::instance())
         app->installEventFilter(this);
     m_heartbeat->start();
@@ -281,6 +294,7 @@ void StallWatchdog::beat()
     Shared &s = *m_shared;
     const auto now = Clock::now();
     const auto late = now - Clock::time_point(Clock::duration(s.lastBeat.load())) - beatInterval;
+    const double cpu = threadCpuSeconds();
     std::optional<Stall> stall;
     {
         std::lock_guard<std::mutex> lock(s.mutex);
@@ -290,11 +304,13 @@ void StallWatchdog::beat()
             else
                 stall = Stall{}; // too short for the watcher to see it
             stall->seconds = std::chrono::duration<double>(late).count();
+            stall->cpuSeconds = cpu - s.lastCpu;
             if (stall->note.isEmpty())
                 stall->note = s.note;
         }
         s.pending.reset();
         s.lastBeat.store(now.time_since_epoch().count());
+        s.lastCpu = cpu;
         s.beats.fetch_add(1);
     }
     if (!stall)

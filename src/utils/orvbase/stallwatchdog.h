@@ -18,7 +18,9 @@ namespace orvane {
 
 // One time the GUI thread's event loop came back late.
 struct Stall {
-    double seconds = 0; // how much later than due the heartbeat ran
+    double seconds = 0;    // how much later than due the heartbeat ran
+    double cpuSeconds = 0; // of that, the GUI thread's own processor time: what the program
+                           // spent working, not waiting for a core on a loaded machine
     QString receiver;   // class and object name of the object an event was being delivered to
     QString event;      // that event's type
     QString note;       // what the program said it was doing (see StallWatchdog::note)

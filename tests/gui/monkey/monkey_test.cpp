@@ -4,8 +4,10 @@
 // event: no failure reached the barrier, the project and its windows agree, the event loop
 // answers, and no stall passed the limit. At the end the project saved loads back equal.
 //
-// ORVANE_MONKEY_SEEDS (comma-separated), ORVANE_MONKEY_EVENTS (per seed) and
-// ORVANE_MONKEY_SECONDS (for all seeds together) choose the run; scripts/monkey sets them.
+// ORVANE_MONKEY_SEEDS (comma-separated), ORVANE_MONKEY_EVENTS (per seed) and, for long runs
+// only, ORVANE_MONKEY_SECONDS (for all seeds together) choose the run; scripts/monkey sets
+// them. The test suite bounds each seed by its events alone, so how far a seed gets does not
+// depend on the machine's load.
 // ORVANE_MONKEY_TRACE prints each event as it is sent.
 #include "apps/visualization/figurecatalog.h"
 #include "apps/visualization/orvfig/artist/orvline2d.h"
@@ -66,12 +68,9 @@ using namespace orvane::gui;
 
 namespace {
 
-// Seeds run by default; a seed that once found a fault stays here (2, 5 and 33 found the
-// item table showing another part than the tree, and 33 a folder menu failing on it; 104
-// "Export Results" over checked recordings; 1 the seed figure file, of a type no window class
-// has, refused on opening; 58 Figure Options on its axes "ax/1"; 93 a viewer left open over
-// a deleted folder).
-const QList<quint64> defaultSeeds{1, 2, 3, 4, 5, 6, 33, 58, 93, 104};
+// The seed run when none is named; the test suite's seeds are listed with the tests
+// (tests/gui/monkey/CMakeLists.txt), scripts/monkey names its own.
+const QList<quint64> defaultSeeds{1};
 
 // Actions the monkey must not reach: their signals are blocked for the run.
 struct Denied {
@@ -102,8 +101,13 @@ constexpr double slowdown = 1;
 // One event in this many is followed by a figure drawn from a sheet, and one by a click in
 // an item window picked evenly.
 constexpr int plotEvery = 25;
-// A stall past this fails the run (sanitized builds run several times slower).
-const double stallLimit = 2.0 * slowdown;
+// A stall in which the GUI thread itself worked longer than the budget fails the run. Its
+// wall time is told, and fails only far past anything a loaded machine explains (the thread
+// then waits on something). Sanitized builds work several times slower than the program users
+// run, so there stalls are told and never fail.
+constexpr bool stallsFail = slowdown == 1;
+constexpr double stallBudget = 0.25;
+constexpr double stallWaitLimit = 5.0;
 
 class Rng {
 public:
@@ -395,10 +399,11 @@ public:
         m_visitor->start();
     }
 
-    // Sends `count` events or runs until `deadline`; false with `failure` set on a fault.
+    // Sends `count` events, or fewer once `deadline` passes (a negative one never does);
+    // false with `failure` set on a fault.
     bool run(int count, const QElapsedTimer &clock, qint64 deadlineMs)
     {
-        for (int i = 0; i < count && clock.elapsed() < deadlineMs; ++i) {
+        for (int i = 0; i < count && (deadlineMs < 0 || clock.elapsed() < deadlineMs); ++i) {
             step(i);
             if (!check())
                 return false;
@@ -1226,7 +1231,7 @@ void MonkeyTest::initTestCase()
     // Thousands of events: the program's notes would bury the monkey's own lines.
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false"));
     m_clock.start();
-    m_budgetMs = qint64(envInt("ORVANE_MONKEY_SECONDS", 90) * 1000.0);
+    m_budgetMs = qint64(envInt("ORVANE_MONKEY_SECONDS", 0) * 1000.0);
     m_seedsLeft = int(seedsFromEnvironment().size());
     std::signal(SIGSEGV, onFatalSignal);
     std::signal(SIGABRT, onFatalSignal);
@@ -1244,10 +1249,10 @@ void MonkeyTest::randomUse()
 {
     QFETCH(quint64, seed);
     const int events = envInt("ORVANE_MONKEY_EVENTS", 300);
-    // Each seed gets an equal share of what is left of the time.
+    // With a time bound, each seed gets an equal share of what is left of it.
     const qint64 left = m_budgetMs - m_clock.elapsed();
     const qint64 share = std::max<qint64>(1000, left / std::max(1, m_seedsLeft--));
-    const qint64 deadline = m_clock.elapsed() + share;
+    const qint64 deadline = m_budgetMs > 0 ? m_clock.elapsed() + share : -1;
 
     // Each seed starts from the window settings of a first start (language, geometry), so
     // that it replays alone as it ran among others.
@@ -1261,12 +1266,20 @@ void MonkeyTest::randomUse()
     monkey.watchdog = &watchdog;
     watchdog.onStall = [&](const Stall &s) {
         m_stalls.emplace_back(seed, s);
-        if (s.seconds > stallLimit)
-            monkey.stallFailed(
-                QStringLiteral("stall past %1 s: %2").arg(stallLimit).arg(s.describe()));
+        if (stallsFail && s.cpuSeconds > stallBudget)
+            monkey.stallFailed(QStringLiteral("the GUI thread worked past %1 s: %2")
+                                   .arg(stallBudget)
+                                   .arg(s.describe()));
+        else if (stallsFail && s.seconds > stallWaitLimit)
+            monkey.stallFailed(QStringLiteral("the GUI thread waited past %1 s: %2")
+                                   .arg(stallWaitLimit)
+                                   .arg(s.describe()));
     };
-    std::fprintf(stderr, "monkey: seed %llu, up to %d events in %lld s\n", (unsigned long long)seed,
-                 events, (long long)share / 1000);
+    if (deadline < 0)
+        std::fprintf(stderr, "monkey: seed %llu, %d events\n", (unsigned long long)seed, events);
+    else
+        std::fprintf(stderr, "monkey: seed %llu, up to %d events in %lld s\n",
+                     (unsigned long long)seed, events, (long long)share / 1000);
     monkey.build(m_recording, m_spectrum);
     monkey.watchFailures();
     watchdog.setHangHandler(

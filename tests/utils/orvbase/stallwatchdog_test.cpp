@@ -8,21 +8,38 @@
 
 #include <atomic>
 #include <thread>
+#include <time.h>
 
 using namespace orvane;
 using namespace std::chrono_literals;
 
 namespace {
 
-// Blocks the GUI thread for `ms` when it receives a user event.
+double threadCpu()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Blocks the GUI thread for `ms` when it receives a user event: asleep, or working.
 class Sleeper : public QObject {
 public:
     std::chrono::milliseconds ms{0};
+    bool spin = false;
     bool event(QEvent *e) override
     {
         if (e->type() != QEvent::User)
             return QObject::event(e);
-        std::this_thread::sleep_for(ms);
+        if (!spin) {
+            std::this_thread::sleep_for(ms);
+            return true;
+        }
+        // Until the thread itself has worked that long, however loaded the machine is.
+        const double end = threadCpu() + std::chrono::duration<double>(ms).count();
+        volatile double x = 1;
+        while (threadCpu() < end)
+            x = x * 1.0000001;
         return true;
     }
 };
@@ -42,6 +59,7 @@ class StallWatchdogTest : public QObject {
     Q_OBJECT
 private slots:
     void blockedLoopIsNoticedWithItsCause();
+    void workIsToldApartFromWaiting();
     void blocksUnderTheThresholdAreNot();
     void aHangIsToldWhileItLasts();
 };
@@ -69,6 +87,28 @@ void StallWatchdogTest::blockedLoopIsNoticedWithItsCause()
         // The stack is the GUI thread's own: it passes through the blocking handler.
         QVERIFY(!s.stack.isEmpty());
         QVERIFY2(s.stack.join('\n').contains("sleep"), qPrintable(s.stack.join('\n')));
+    }
+}
+
+// A stall's processor time is the GUI thread's own work: a loaded machine lengthens a stall
+// but not the work in it, so a budget on work does not fail by chance.
+void StallWatchdogTest::workIsToldApartFromWaiting()
+{
+    for (bool spin : {false, true}) {
+        Sleeper sleeper;
+        sleeper.spin = spin;
+        StallWatchdog dog(250ms);
+        dog.start();
+        block(sleeper, 700ms);
+        dog.stop();
+        QCOMPARE(int(dog.stalls().size()), 1);
+        const Stall &s = dog.stalls().front();
+        const QString what = s.describe();
+        QVERIFY2(s.cpuSeconds <= s.seconds + 0.1, qPrintable(what));
+        if (spin)
+            QVERIFY2(s.cpuSeconds > 0.4, qPrintable(what));
+        else
+            QVERIFY2(s.cpuSeconds < 0.2, qPrintable(what));
     }
 }
 
