@@ -1,4 +1,5 @@
 #include "config/defaultfiles.h"
+#include "lib/io/replacefile.h"
 #include "orvane/version.h"
 #include "orvanegui.h"
 #include "orvanelog.h"
@@ -63,9 +64,17 @@ int main(int argc, char **argv)
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName("Orvane");
     QApplication::setApplicationVersion(orvane::get_versions());
-    if (const auto settings = orvane::config::getdefaultspath("sysconfig"))
-        orvane::installLogFile(
-            QFileInfo(QString::fromStdString(*settings)).dir().filePath("orvane.log"));
+    if (const auto settings = orvane::config::getdefaultspath("sysconfig")) {
+        const QDir folder = QFileInfo(QString::fromStdString(*settings)).dir();
+        orvane::installLogFile(folder.filePath("orvane.log"));
+        // Saves note their temporaries here; what a run ended mid-save left goes now.
+        orvane::io::setSaveJournal(folder.filePath("saves").toStdString());
+        if (const int n = orvane::io::removeAbandonedTemporaries())
+            qCInfo(lcMain, "Removed %d temporary file(s) of saves that did not finish", n);
+    }
+    // A save past the file-size limit fails with its cause and cleans up after itself,
+    // instead of ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
 
     orvane::gui::registerStyleResources();
     QMovie movie(QStringLiteral(":/splash/splash.gif"));

@@ -82,6 +82,21 @@ std::optional<std::string> optText(const ValueDict &d, const char *key)
     return std::nullopt;
 }
 
+// A figure that did not draw; the user's own Cancel is no failure.
+void logDrawFailure(const std::string &message)
+{
+    if (message == "Cancel plot")
+        qCInfo(lcOrvane, "Plot cancelled");
+    else
+        qCCritical(lcOrvane, "Unsupported Fig!");
+}
+
+// A refusal that names `file`, as every message about a file the user chose must.
+QString namingFile(const QString &file, const QString &text)
+{
+    return text.contains(file) ? text : QStringLiteral("'%1': %2").arg(file, text);
+}
+
 ValueDict folderTree(const QStringList &folders)
 {
     ValueDict out;
@@ -667,10 +682,13 @@ void Orvane::loadproject(const QString &given)
             for (const std::string &name : visualization::figfile::figureNames(root)) {
                 const h5::Group group = visualization::figfile::childGroup(root, name);
                 QString error;
-                if (auto *w = buildStoredFigure(store, group, name, &error))
+                QStringList dropped;
+                if (auto *w = buildStoredFigure(store, group, name, &error, &dropped))
                     pending.push_back({folder, std::unique_ptr<visualization::OrvPlotter>(w)});
                 else
                     problems << q(folder) + QLatin1Char('/') + error;
+                for (const QString &d : dropped)
+                    problems << q(folder) + QLatin1Char('/') + d;
             }
         } catch (const std::exception &e) {
             // The folder keeps its data, tables and the figures read before.
@@ -712,8 +730,9 @@ void Orvane::loadproject(const QString &given)
     statusbar->showMessage(tr("Project Load success!"));
     if (!problems.isEmpty())
         asker().message(this, QMessageBox::Warning, tr("Alert"),
-                        tr("Some figures of the project could not be opened:") + QLatin1Char('\n') +
-                            problems.join(QLatin1Char('\n')),
+                        tr("Some figures of the project could not be opened, or opened with "
+                           "parts missing:") +
+                            QLatin1Char('\n') + problems.join(QLatin1Char('\n')),
                         QMessageBox::Ok);
 }
 
@@ -763,8 +782,7 @@ bool Orvane::saveproject(bool saveAs)
     if (name.isEmpty())
         return false;
     statusbar->showMessage(tr("Project saving ......"));
-    // Written beside the target first: a save in which a container failed keeps the old file.
-    const QString staging = name + QStringLiteral(".saving");
+    // The model replaces the file only with a complete project.
     SaveReport report;
     try {
         // The containers are written on a worker while the window paints; the figure
@@ -781,25 +799,16 @@ bool Orvane::saveproject(bool saveAs)
             }
         } thawAfter{this, frozen};
         runBusy(this, tr("Saving the project %1 ...").arg(QFileInfo(name).fileName()),
-                [&] { report = orvmodel->saveproject(s(staging)); });
+                [&] { report = orvmodel->saveproject(s(name)); });
     } catch (const std::exception &e) {
-        QFile::remove(staging);
         statusbar->showMessage(QString());
         asker().message(this, QMessageBox::Warning, tr("Save failed"), q(e.what()),
                         QMessageBox::Ok);
         return false;
     }
     if (!report.ok) {
-        QFile::remove(staging);
         statusbar->showMessage(QString());
         asker().message(this, QMessageBox::Warning, tr("Save failed"), q(report.report),
-                        QMessageBox::Ok);
-        return false;
-    }
-    if (std::rename(staging.toLocal8Bit().constData(), name.toLocal8Bit().constData()) != 0) {
-        QFile::remove(staging);
-        asker().message(this, QMessageBox::Warning, tr("Save failed"),
-                        QStringLiteral("%1: %2").arg(name, q(std::strerror(errno))),
                         QMessageBox::Ok);
         return false;
     }
@@ -844,58 +853,77 @@ QString Orvane::folderOfSelection() const
 void Orvane::dragloadfilewntrance(const QStringList &filename)
 {
     ValueDict selection = getcurrentTreeSelected();
+    // Each file is read on its own: one that fails is named at the end, after the others.
+    QStringList failures;
     for (const QString &path : filename) {
-        switch (routeFor(path)) {
-        case Route::Recording: {
-            const fileio::LoadAnswer result = fileio::DataLoad(s(path)).read();
-            ValueDict target = selection;
-            target.set("childitem", std::string("Data"));
-            fileloadCallback(result, target);
-            break;
-        }
-        case Route::DataFolder: {
-            const QString folder = folderOfSelection();
-            orvmodel->updateviewfolder(s(folder), std::string("Data"));
-            orvmodel->loaddatafolder(s(path));
-            selectTreeNode(folder, QStringLiteral("Data"));
-            break;
-        }
-        case Route::Project:
-            if (asker().message(this, QMessageBox::Information, tr("Load Project"),
-                                tr("Load Project will delete current data!)"),
-                                QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
-                return;
-            loadproject(path);
-            selection = getcurrentTreeSelected();
-            break;
-        case Route::Table: {
-            // importResult shows the folder's tables once one is added.
-            const QString folder = folderOfSelection();
-            orvmodel->updateviewfolder(s(folder), optText(getcurrentTreeSelected(), "childitem"));
-            importResult(path);
-            break;
-        }
-        case Route::FigureFile:
-        case Route::FigureFolder: {
-            const QString folder = folderOfSelection();
-            orvmodel->updateviewfolder(s(folder), std::string("Figure"));
-            if (routeFor(path) == Route::FigureFile)
-                importORVfig(path);
-            else
-                importorvfigfolder(path);
-            selectTreeNode(folder, QStringLiteral("Figure"));
-            break;
-        }
-        case Route::ToolboxModel:
-            openToolboxModel(path);
-            break;
-        case Route::Refused:
-            asker().message(this, QMessageBox::Information, tr("Notice"),
-                            tr("Unsupported file type: {}").replace(QStringLiteral("{}"), path),
-                            QMessageBox::Ok);
-            break;
+        try {
+            if (!openDroppedFile(path, selection, failures))
+                break;
+        } catch (const std::exception &e) {
+            qCWarning(lcOrvane, "%s", qPrintable(namingFile(path, q(e.what()))));
+            failures << namingFile(path, q(e.what()));
         }
     }
+    if (!failures.isEmpty())
+        asker().message(this, QMessageBox::Warning, tr("Alert"),
+                        tr("Some files could not be opened, or opened with parts missing:") +
+                            QLatin1Char('\n') + failures.join(QLatin1Char('\n')),
+                        QMessageBox::Ok);
+}
+
+bool Orvane::openDroppedFile(const QString &path, ValueDict &selection, QStringList &failures)
+{
+    switch (routeFor(path)) {
+    case Route::Recording: {
+        const fileio::LoadAnswer result = fileio::DataLoad(s(path)).read();
+        ValueDict target = selection;
+        target.set("childitem", std::string("Data"));
+        fileloadCallback(result, target);
+        break;
+    }
+    case Route::DataFolder: {
+        const QString folder = folderOfSelection();
+        orvmodel->updateviewfolder(s(folder), std::string("Data"));
+        orvmodel->loaddatafolder(s(path));
+        selectTreeNode(folder, QStringLiteral("Data"));
+        break;
+    }
+    case Route::Project:
+        if (asker().message(this, QMessageBox::Information, tr("Load Project"),
+                            tr("Load Project will delete current data!)"),
+                            QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+            return false;
+        loadproject(path);
+        selection = getcurrentTreeSelected();
+        break;
+    case Route::Table: {
+        // importResult shows the folder's tables once one is added.
+        const QString folder = folderOfSelection();
+        orvmodel->updateviewfolder(s(folder), optText(getcurrentTreeSelected(), "childitem"));
+        importResult(path);
+        break;
+    }
+    case Route::FigureFile:
+    case Route::FigureFolder: {
+        const QString folder = folderOfSelection();
+        orvmodel->updateviewfolder(s(folder), std::string("Figure"));
+        if (routeFor(path) == Route::FigureFile)
+            importORVfig(path, &failures);
+        else
+            importorvfigfolder(path, &failures);
+        selectTreeNode(folder, QStringLiteral("Figure"));
+        break;
+    }
+    case Route::ToolboxModel:
+        openToolboxModel(path);
+        break;
+    case Route::Refused:
+        asker().message(this, QMessageBox::Information, tr("Notice"),
+                        tr("Unsupported file type: {}").replace(QStringLiteral("{}"), path),
+                        QMessageBox::Ok);
+        break;
+    }
+    return true;
 }
 
 void Orvane::loadfile(const QString &filename)
@@ -1038,7 +1066,8 @@ std::string Orvane::figureFolder()
 }
 
 visualization::OrvPlotter *Orvane::buildStoredFigure(h5::HDFStore &hf, const h5::Group &figgroup,
-                                                     const std::string &shownName, QString *error)
+                                                     const std::string &shownName, QString *error,
+                                                     QStringList *dropped)
 {
     using namespace visualization;
     std::string name = shownName;
@@ -1051,6 +1080,10 @@ visualization::OrvPlotter *Orvane::buildStoredFigure(h5::HDFStore &hf, const h5:
                 if (const Value *n = catalog.dict().find("itemname"); n && n->isText())
                     name = n->text();
         window = openStoredFigure(hf, figgroup);
+        if (dropped)
+            for (const std::string &part : window->droppedParts())
+                *dropped << tr("figure \"%1\" of '%2' opened without %3")
+                                .arg(q(name), q(hf.path()), q(part));
         return window;
     } catch (const std::exception &e) {
         std::fprintf(stderr, "%s: %s\n", figgroup.path().c_str(), e.what());
@@ -1060,7 +1093,8 @@ visualization::OrvPlotter *Orvane::buildStoredFigure(h5::HDFStore &hf, const h5:
             delete window;
         }
         if (error)
-            *error = QStringLiteral("%1: %2").arg(q(name), q(e.what()));
+            *error =
+                QStringLiteral("figure \"%1\" of '%2': %3").arg(q(name), q(hf.path()), q(e.what()));
         return nullptr;
     }
 }
@@ -1090,12 +1124,12 @@ void Orvane::registerFigure(visualization::Fig2DCore *window, const std::string 
     orvmodel->addFigureItem(std::move(record), s(window->windowTitle()));
 }
 
-QString Orvane::loadprojectFigv2(h5::HDFStore &hf, const h5::Group &figgroup)
+QString Orvane::loadprojectFigv2(h5::HDFStore &hf, const h5::Group &figgroup, QStringList *dropped)
 {
     QString error;
     const std::string shown = visualization::figfile::unescapeName(
         figgroup.path().substr(figgroup.path().rfind('/') + 1));
-    visualization::OrvPlotter *window = buildStoredFigure(hf, figgroup, shown, &error);
+    visualization::OrvPlotter *window = buildStoredFigure(hf, figgroup, shown, &error, dropped);
     if (!window)
         return error;
     if (!window->info.contains("itemname"))
@@ -1105,7 +1139,7 @@ QString Orvane::loadprojectFigv2(h5::HDFStore &hf, const h5::Group &figgroup)
     return {};
 }
 
-void Orvane::importORVfig(const QString &fnload)
+void Orvane::importORVfig(const QString &fnload, QStringList *report)
 {
     const QStringList list =
         fnload.isEmpty()
@@ -1118,28 +1152,35 @@ void Orvane::importORVfig(const QString &fnload)
     figureFolder();
     QStringList problems;
     for (const QString &path : list) {
+        // Each file on its own: a damaged one is named and the next files are still read.
         try {
             h5::HDFStore store(s(path), h5::HDFStore::Mode::Read);
             const h5::Group root = store.root();
+            bool found = false;
             for (const std::string &child : root.children())
-                if (root.isGroup(child))
-                    if (const QString e = loadprojectFigv2(store, root.group(child)); !e.isEmpty())
-                        problems << QStringLiteral("%1: %2").arg(path, e);
+                if (root.isGroup(child)) {
+                    found = true;
+                    if (const QString e = loadprojectFigv2(store, root.group(child), &problems);
+                        !e.isEmpty())
+                        problems << e;
+                }
+            if (!found)
+                problems << namingFile(path, tr("the file holds no figure"));
             store.close();
         } catch (const std::exception &e) {
-            // The file ends the import; what it and the files before gave stays.
-            problems << QStringLiteral("%1: %2").arg(path, q(e.what()));
-            break;
+            problems << namingFile(path, q(e.what()));
         }
     }
-    if (!problems.isEmpty())
+    if (report)
+        *report << problems;
+    else if (!problems.isEmpty())
         asker().message(this, QMessageBox::Warning, tr("Alert"),
-                        tr("Some figures could not be opened:") + QLatin1Char('\n') +
-                            problems.join(QLatin1Char('\n')),
+                        tr("Some figures could not be opened, or opened with parts missing:") +
+                            QLatin1Char('\n') + problems.join(QLatin1Char('\n')),
                         QMessageBox::Ok);
 }
 
-void Orvane::importorvfigfolder(const QString &filename)
+void Orvane::importorvfigfolder(const QString &filename, QStringList *report)
 {
     const QString path =
         filename.isEmpty()
@@ -1156,16 +1197,20 @@ void Orvane::importorvfigfolder(const QString &filename)
         const h5::Group root = store.root();
         for (const std::string &name : visualization::figfile::figureNames(root)) {
             const h5::Group group = visualization::figfile::childGroup(root, name);
-            if (const QString e = loadprojectFigv2(store, group); !e.isEmpty())
+            if (const QString e = loadprojectFigv2(store, group, &problems); !e.isEmpty())
                 problems << e;
         }
         store.close();
     } catch (const std::exception &e) {
-        problems << q(e.what());
+        problems << namingFile(path, q(e.what()));
     }
-    if (!problems.isEmpty())
+    if (report)
+        *report << problems;
+    else if (!problems.isEmpty())
         asker().message(this, QMessageBox::Warning, tr("Alert"),
-                        tr("Some figures of {} could not be opened:").replace("{}", path) +
+                        tr("Some figures of {} could not be opened, or opened with parts "
+                           "missing:")
+                                .replace("{}", path) +
                             QLatin1Char('\n') + problems.join(QLatin1Char('\n')),
                         QMessageBox::Ok);
 }
@@ -1601,7 +1646,7 @@ void Orvane::figureEntry(const visualization::FigureAction &entry, bool custompl
     std::string message;
     auto [ok, window] = v->draw(&message);
     if (!ok || !window) {
-        qCCritical(lcOrvane, "Unsupported Fig!");
+        logDrawFailure(message);
         asker().message(this, QMessageBox::Information, tr("Alert"), q(message), QMessageBox::Ok);
         return;
     }
@@ -1790,7 +1835,7 @@ void Orvane::curvefitapply(const curveFitting::ApplyResult &result)
             window->info.set("itemname", s(window->windowTitle()));
             registerFigure(window, "2D");
         } else {
-            qCCritical(lcOrvane, "Unsupported Fig!");
+            logDrawFailure(message);
             asker().message(this, QMessageBox::Information, tr("Alert"), q(message),
                             QMessageBox::Ok);
         }

@@ -124,6 +124,7 @@ public:
     // the project is disabled, and closing or saving again is refused.
     bool isSaving() const { return m_saving; }
     void allfileEntrance();
+    // Opens each file by its kind; the ones that fail are listed together at the end.
     void dragloadfilewntrance(const QStringList &filename);
     void loadfile(const QString &filename = {});
     // Adds a read recording or spectrum to the selected folder (a new one when none is), or
@@ -131,12 +132,15 @@ public:
     void fileloadCallback(const fileio::LoadAnswer &result, const ValueDict &selection);
     void importResult(const QString &fnload = {});
     // Each stored figure of the file(s) becomes a figure window and a "Figure" item of the
-    // viewed folder; what could not be read is named in one message, the rest stays.
-    void importORVfig(const QString &fnload = {});
-    void importorvfigfolder(const QString &filename = {});
+    // viewed folder; what could not be read, or was left out of a figure, is named in one
+    // message (or added to `report`, when given), the rest stays.
+    void importORVfig(const QString &fnload = {}, QStringList *report = nullptr);
+    void importorvfigfolder(const QString &filename = {}, QStringList *report = nullptr);
     // Rebuilds one stored figure into a window and item; the reason when it cannot (the
-    // figure is then skipped), empty on success.
-    QString loadprojectFigv2(h5::HDFStore &hf, const h5::Group &figgroup);
+    // figure is then skipped), empty on success. What the figure opened without, naming it
+    // and its file, goes to `dropped` when given.
+    QString loadprojectFigv2(h5::HDFStore &hf, const h5::Group &figgroup,
+                             QStringList *dropped = nullptr);
     void opentestmodel() override;
 
     // Folders and items.
@@ -241,12 +245,17 @@ private:
     bool confirm(const QString &title, const QString &text);
     void selectTreeNode(const QString &folder, const QString &part);
     QString folderOfSelection() const;
+    // One file of a drop or of the command line; false when the user stopped the batch. What
+    // a figure file could not give is added to `failures`.
+    bool openDroppedFile(const QString &path, ValueDict &selection, QStringList &failures);
     void folderExport(const char *part, const char *suffix, const char *caption);
     void figureEntry(const visualization::FigureAction &entry, bool customplot,
                      const std::string &figDM, bool quietWithoutWindow);
-    // Builds the window of a stored figure; null (and `error`) when it cannot be rebuilt.
+    // Builds the window of a stored figure; null (and `error`, naming the figure and its
+    // file) when it cannot be rebuilt. The parts a rebuilt figure lacks go to `dropped`.
     visualization::OrvPlotter *buildStoredFigure(h5::HDFStore &hf, const h5::Group &figgroup,
-                                                 const std::string &shownName, QString *error);
+                                                 const std::string &shownName, QString *error,
+                                                 QStringList *dropped = nullptr);
     // The project's workbook shown by a sheet window, and the test whether it still holds a
     // sheet (the fitting and clustering windows ask it before using their source).
     std::weak_ptr<OrvTbModel> workbookOf(const ORVTableWidget *sheetwin) const;

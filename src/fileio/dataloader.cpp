@@ -193,7 +193,8 @@ std::shared_ptr<OrvTbModel> DataImport::readnpy()
 {
     const auto file = MappedFile::open(QString::fromStdString(filename));
     const NpyArray a = parseNpy(ByteReader(file->bytes(), filename));
-    addFrameSheet(npyToFrame(a, file->bytes(), filename), filename, "Sheet1", false, &a.dtypeName);
+    addFrameSheet(npyToFrame(a, file->bytes(), filename, &notes), filename, "Sheet1", false,
+                  &a.dtypeName);
     return data;
 }
 
@@ -212,7 +213,7 @@ std::shared_ptr<OrvTbModel> DataImport::readnpz()
                                              m.bytes.size());
         const std::string label = filename + ": member " + m.name;
         const NpyArray a = parseNpy(ByteReader(bytes, label));
-        addFrameSheet(npyToFrame(a, bytes, label), filename, m.name, false, &a.dtypeName);
+        addFrameSheet(npyToFrame(a, bytes, label, &notes), filename, m.name, false, &a.dtypeName);
     }
     return data;
 }
@@ -238,7 +239,8 @@ ImportAnswer DataImport::load()
         } else if (ext == ".npz") {
             data = readnpz();
         } else {
-            if (ext != ".csv" && ext != ".txt" && !looksLikeText(headOf(filename, 4096)))
+            // Whatever the name says: a binary file read as text gives a sheet of garbage.
+            if (!looksLikeText(headOf(filename, 4096)))
                 throw ReadError(filename + ": not a text table (the file holds binary data); "
                                            "tables are read from .csv, .txt, .xls, .xlsx, .npy, "
                                            ".npz and .orvtb files");

@@ -4,6 +4,7 @@
 #include "lib/frame/column.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 // NPY layout: "\x93NUMPY", major and minor version, the header length (2 bytes in version 1,
@@ -195,7 +196,13 @@ template <typename T> T loadAt(const uint8_t *p, bool big)
     return big ? ByteReader::swapped(v) : v;
 }
 
-frame::Column makeColumn(const NpyArray &a, const uint8_t *base, uint64_t rows, uint64_t step)
+// How many values a column cannot hold exactly, and the first of them.
+struct Rounding {
+    uint64_t count = 0, row = 0, value = 0;
+};
+
+frame::Column makeColumn(const NpyArray &a, const uint8_t *base, uint64_t rows, uint64_t step,
+                         Rounding &rounding)
 {
     using frame::Column;
     const bool big = a.bigEndian;
@@ -245,8 +252,15 @@ frame::Column makeColumn(const NpyArray &a, const uint8_t *base, uint64_t rows, 
         }
         if (overflow) { // uint64 beyond int64: kept as the nearest doubles
             std::vector<double> d(rows);
-            for (uint64_t r = 0; r < rows; ++r)
-                d[r] = double(loadAt<uint64_t>(at(r), big));
+            for (uint64_t r = 0; r < rows; ++r) {
+                const uint64_t u = loadAt<uint64_t>(at(r), big);
+                d[r] = double(u);
+                if (d[r] >= 18446744073709551616.0 || uint64_t(d[r]) != u) {
+                    if (rounding.count == 0)
+                        rounding.row = r, rounding.value = u;
+                    ++rounding.count;
+                }
+            }
             return Column::float64(std::move(d));
         }
         return Column::int64(std::move(v));
@@ -362,7 +376,8 @@ NpyArray parseNpy(const ByteReader &f)
     return a;
 }
 
-frame::Frame npyToFrame(const NpyArray &a, std::span<const uint8_t> bytes, const std::string &label)
+frame::Frame npyToFrame(const NpyArray &a, std::span<const uint8_t> bytes, const std::string &label,
+                        std::vector<std::string> *notes)
 {
     if (a.shape.empty() || a.shape.size() > 2) {
         std::string s = "(";
@@ -381,8 +396,19 @@ frame::Frame npyToFrame(const NpyArray &a, std::span<const uint8_t> bytes, const
         // C order: row r column c at r*cols + c; Fortran order: at c*rows + r.
         const uint8_t *first = base + (a.fortranOrder ? c * rows : c) * a.itemSize;
         const uint64_t step = (a.fortranOrder ? 1 : cols) * a.itemSize;
-        columns.push_back(makeColumn(a, first, rows, step));
+        Rounding rounding;
+        columns.push_back(makeColumn(a, first, rows, step, rounding));
         labels.emplace_back(int64_t(c));
+        if (rounding.count && notes) {
+            char nearest[32];
+            std::snprintf(nearest, sizeof nearest, "%.17g", double(rounding.value));
+            notes->push_back(label + ": column " + std::to_string(c) +
+                             " holds uint64 values "
+                             "beyond int64 and is read as float64, which rounds " +
+                             std::to_string(rounding.count) + " of them (row " +
+                             std::to_string(rounding.row) + ": " + std::to_string(rounding.value) +
+                             " becomes " + nearest + ")");
+        }
     }
     return frame::Frame(std::move(columns), frame::Index(std::move(labels)));
 }

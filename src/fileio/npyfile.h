@@ -29,9 +29,10 @@ NpyArray parseNpy(const ByteReader &file);
 
 // The array as a frame: a 1-D array is one column, a 2-D array one column per array column
 // (Fortran order respected); other ranks are refused as pandas refuses them. Columns are
-// labelled 0, 1, ... (the caller relabels them).
+// labelled 0, 1, ... (the caller relabels them). A uint64 column with values beyond int64
+// becomes float64; the values that float64 cannot hold exactly are said in `notes`.
 frame::Frame npyToFrame(const NpyArray &array, std::span<const uint8_t> bytes,
-                        const std::string &label);
+                        const std::string &label, std::vector<std::string> *notes = nullptr);
 
 // One array member of an .npz archive: its name without ".npy" and its bytes.
 struct NpzMember {

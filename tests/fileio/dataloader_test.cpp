@@ -244,10 +244,55 @@ TEST(DataImport, readsArraysAndRefusesWhatCannotBeASheet)
     EXPECT_NE(a.flag.text().find("Must pass 2-d input"), std::string::npos);
     a = DataImport(fixture("npy/objects.npy")).load();
     EXPECT_NE(a.flag.text().find("pickled"), std::string::npos);
-    // A binary file of another extension is refused, not shown as text.
-    a = DataImport(fixture("abf/2018_12_09_pCLAMP11_0001.abf")).load();
-    EXPECT_FALSE(a.workbook);
-    EXPECT_NE(a.flag.text().find("not a text table"), std::string::npos);
+    // A binary file is refused, not shown as text, whatever its name says.
+    QTemporaryDir dir;
+    QFile abf(QString::fromStdString(fixture("abf/2018_12_09_pCLAMP11_0001.abf")));
+    ASSERT_TRUE(abf.open(QIODevice::ReadOnly));
+    const std::string binary = abf.readAll().toStdString();
+    for (const std::string &path :
+         {fixture("abf/2018_12_09_pCLAMP11_0001.abf"), writeFile(dir, "rec.csv", binary),
+          writeFile(dir, "rec.txt", binary)}) {
+        SCOPED_TRACE(path);
+        a = DataImport(path).load();
+        EXPECT_FALSE(a.workbook);
+        EXPECT_NE(a.flag.text().find(path + ": not a text table"), std::string::npos)
+            << a.flag.repr();
+    }
+}
+
+// uint64 values beyond int64 are read as float64, and the ones it rounds are said.
+TEST(DataImport, uint64ValuesThatFloat64RoundsAreSaid)
+{
+    QTemporaryDir dir;
+    auto npy = [&](const std::string &name, const std::vector<uint64_t> &values) {
+        std::string header = "{'descr': '<u8', 'fortran_order': False, 'shape': (" +
+                             std::to_string(values.size()) + ",), }";
+        header.append(64 - (10 + header.size() + 1) % 64, ' ');
+        header += '\n';
+        std::string bytes = "\x93NUMPY\x01";
+        bytes += '\0';
+        bytes += char(header.size() & 0xff);
+        bytes += char(header.size() >> 8);
+        bytes += header;
+        bytes.append(reinterpret_cast<const char *>(values.data()), values.size() * 8);
+        return writeFile(dir, name, bytes);
+    };
+    const uint64_t big = 18446744073709551615ull, exact = uint64_t(1) << 63;
+    const std::string rounded = npy("rounded.npy", {1, exact, big});
+    ImportAnswer a = DataImport(rounded).load();
+    ASSERT_TRUE(a.workbook) << a.flag.repr();
+    ASSERT_EQ(a.notes.size(), 1u);
+    EXPECT_NE(a.notes[0].find(rounded + ": column 0"), std::string::npos) << a.notes[0];
+    EXPECT_NE(a.notes[0].find("rounds 1 of them (row 2: 18446744073709551615 becomes"),
+              std::string::npos)
+        << a.notes[0];
+    // Values that float64 holds exactly, or that int64 holds, are read without a word.
+    for (const std::vector<uint64_t> &v : {std::vector<uint64_t>{exact, uint64_t(1) << 62},
+                                           std::vector<uint64_t>{(uint64_t(1) << 53) + 1}}) {
+        a = DataImport(npy("quiet.npy", v)).load();
+        ASSERT_TRUE(a.workbook) << a.flag.repr();
+        EXPECT_TRUE(a.notes.empty());
+    }
 }
 
 // A file that gives no sheet is refused saying what it held, never a silent success.

@@ -207,12 +207,18 @@ private slots:
         m_asker.asked.clear();
         QVERIFY(!w.saveproject());
         QCOMPARE(figure.askedOn, qApp->thread());
-        QVERIFY2(m_asker.asked.size() == 1 && m_asker.asked[0].startsWith("Save failed|") &&
+        // The box says the save failed, not that it finished.
+        QVERIFY2(m_asker.asked.size() == 1 &&
+                     m_asker.asked[0].startsWith("Save failed|save project failed! '" + path +
+                                                 "' keeps its previous content.") &&
                      m_asker.asked[0].contains("the canvas is gone"),
                  qPrintable(m_asker.asked.join('\n')));
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), before);
-        QVERIFY(!QFile::exists(path + ".saving"));
+        QCOMPARE(QDir(m_dir.path())
+                     .entryList(QDir::Hidden | QDir::AllEntries | QDir::NoDotAndDotDot)
+                     .filter(".tmp-"),
+                 QStringList());
         QVERIFY(saveAsEnabled(w));
     }
 

@@ -10,6 +10,7 @@
 #include "ui_clusteringform.h"
 
 #include <QMdiSubWindow>
+#include <QRegularExpression>
 #include <QTest>
 #include <QUndoStack>
 
@@ -30,6 +31,7 @@ private slots:
     }
     void cleanup() { setAsker(nullptr); }
     void nothingOpensWithoutASheetWindow();
+    void aCellThatIsNoNumberIsNamedAndLoggedAsARefusal();
     void everyMethodRecordedAndApplied();
 
 private:
@@ -42,6 +44,38 @@ void OrvaneClusterTest::nothingOpensWithoutASheetWindow()
     w.cluster();
     QVERIFY(!w.clusterobj);
     QVERIFY(m_asker.asked.isEmpty());
+}
+
+// An empty cell in a clustered column is bad input: the refusal says which cell, and the log
+// keeps CRITICAL for failures.
+void OrvaneClusterTest::aCellThatIsNoNumberIsNamedAndLoggedAsARefusal()
+{
+    Orvane w(false);
+    w.show();
+    w.createNewTable();
+    auto *sheetwin = qobject_cast<ORVTableWidget *>(w.mdiMain->currentSubWindow()->widget());
+    QVERIFY(sheetwin);
+    OrvArray &sheet = *sheetwin->data->at(sheetwin->currentsheet());
+    for (std::size_t i = 0; i < sheet.rowcount(); ++i) {
+        sheet.data().setIat(i, 0, i == 2 ? Value("") : Value(double(i)));
+        sheet.data().setIat(i, 1, Value(double(i) * 0.5));
+    }
+    sheetwin->resetview();
+    test::LogCapture log;
+    QAction *action = nullptr;
+    for (QAction *a : w.findChildren<QAction *>())
+        if (a->objectName() == QLatin1String("actioncluster"))
+            action = a;
+    QVERIFY(action);
+    action->trigger();
+    QCOMPARE(m_asker.asked.size(), 1);
+    QVERIFY2(m_asker.asked[0].contains("column \"A\"") && m_asker.asked[0].contains("row 2") &&
+                 m_asker.asked[0].contains("could not convert string to float: ''"),
+             qPrintable(m_asker.asked[0]));
+    QVERIFY2(log.lines.filter(QRegularExpression("^critical\\|")).isEmpty(),
+             qPrintable(log.lines.join('\n')));
+    QVERIFY2(!log.lines.filter(QRegularExpression("^warning\\|.*refused.*row 2")).isEmpty(),
+             qPrintable(log.lines.join('\n')));
 }
 
 void OrvaneClusterTest::everyMethodRecordedAndApplied()

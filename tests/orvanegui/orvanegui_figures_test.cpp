@@ -133,6 +133,7 @@ private slots:
     void entryFromASheetNeedsABuiltFigureType();
     void figureFilesJoinTheSelectedFolder();
     void damagedFigureFilesLoseNothing();
+    void figuresSayWhatTheyOpenedWithout();
     void checkedFiguresAreExported();
     void projectKeepsItsFigures();
     void storedFigureOpensFromTheItemTable();
@@ -163,9 +164,15 @@ void OrvaneFiguresTest::entriesOpenRecordAndClose()
     QCOMPARE(m_asker.asked.size(), 2);
     QVERIFY(w.mdiMain->subWindowList().isEmpty());
 
-    // A cancelled layout opens nothing and leaves the project unchanged.
+    // A cancelled layout opens nothing and leaves the project unchanged; the log does not
+    // take the user's Cancel for a failure.
     layoutAnswers(false);
-    w.allfigureentry("actioncustomplot");
+    {
+        test::LogCapture log;
+        w.allfigureentry("actioncustomplot");
+        QVERIFY2(log.lines.filter("Unsupported Fig!").isEmpty(), qPrintable(log.lines.join('\n')));
+        QVERIFY(log.lines.contains("info|Plot cancelled"));
+    }
     QCOMPARE(m_asker.asked.last(), QString("Alert|Cancel plot"));
     QVERIFY(w.mdiMain->subWindowList().isEmpty());
     QVERIFY(w.model().project().at("Folder1").Figure.empty());
@@ -319,14 +326,14 @@ void OrvaneFiguresTest::damagedFigureFilesLoseNothing()
     newFigure(w); // work already open
     QCOMPARE(figureNames(w, "Folder1").size(), size_t(1));
 
-    // A file that is no figure store: one alert naming it; the next files are not read, the
-    // figures before it stay.
+    // A file that is no figure store: one alert naming it; the files before and after it are
+    // read.
     m_asker.openNames = {good, junk, good};
     w.importORVfig();
     QCOMPARE(m_asker.asked.size(), 1);
     QVERIFY(m_asker.asked[0].startsWith("Alert|"));
     QVERIFY(m_asker.asked[0].contains(junk));
-    QCOMPARE(figureNames(w, "Folder1").size(), size_t(2));
+    QCOMPARE(figureNames(w, "Folder1").size(), size_t(3));
 
     // An unknown figure type is skipped and named; the figure after it loads.
     m_asker.asked.clear();
@@ -334,15 +341,86 @@ void OrvaneFiguresTest::damagedFigureFilesLoseNothing()
     QCOMPARE(m_asker.asked.size(), 1);
     QVERIFY(m_asker.asked[0].contains("Ghost"));
     QVERIFY(m_asker.asked[0].contains("nosuchtype"));
-    QCOMPARE(figureNames(w, "Folder1").size(), size_t(3));
+    QVERIFY(m_asker.asked[0].contains("figure \"Ghost\" of '" + mixed + "'"));
+    QCOMPARE(figureNames(w, "Folder1").size(), size_t(4));
 
     // A listed figure without its group ends the file after the figures before it.
     m_asker.asked.clear();
     w.importorvfigfolder(listed);
     QCOMPARE(m_asker.asked.size(), 1);
     QVERIFY(m_asker.asked[0].contains("Missing"));
-    QCOMPARE(figureNames(w, "Folder1").size(), size_t(4));
-    QCOMPARE(figureWindows(w).size(), 4);
+    QCOMPARE(figureNames(w, "Folder1").size(), size_t(5));
+    QCOMPARE(figureWindows(w).size(), 5);
+}
+
+// A figure that opens without one of its artists says which, of which figure and file; a
+// figure file whose root lost its figure group says so; each alone or in a batch.
+void OrvaneFiguresTest::figuresSayWhatTheyOpenedWithout()
+{
+    const QString single = m_dir.filePath("dropped.orvfig");
+    const QString folderFile = m_dir.filePath("dropped.orvfigz");
+    const QString empty = m_dir.filePath("nofigure.orvfig");
+    std::string lost; // the damaged artist's name
+    {
+        Orvane source(false);
+        Fig2DCore *a = newFigure(source, 2);
+        QVERIFY(a);
+        a->exportorvfig(single.toStdString());
+        source.model().saveonefigfolderv2(folderFile.toStdString(), "Folder1");
+        h5::HDFStore hf(empty.toStdString(), h5::HDFStore::Mode::Write);
+        hf.root().setAttribute("version", Value("3.1.0"));
+        hf.close();
+    }
+    // The first artist of each file loses its data.
+    for (const QString &path : {single, folderFile}) {
+        h5::File f = h5::File::open(path.toStdString(), true);
+        const h5::Group root = f.root();
+        for (const std::string &child : root.children()) {
+            const h5::Group ax = root.group(child).group("ax0");
+            const Value list = ax.attribute("artistlist");
+            lost = list.items().front().text();
+            h5::Group artist = figfile::artistGroup(ax, lost);
+            artist.removeChild("xydata");
+        }
+        f.close();
+    }
+    const struct {
+        const char *how;
+        QString path;
+        std::function<void(Orvane &)> open;
+        bool opens;
+    } cases[] = {
+        {"figure file", single, [&](Orvane &w) { w.importORVfig(single); }, true},
+        {"figure folder", folderFile, [&](Orvane &w) { w.importorvfigfolder(folderFile); }, true},
+        {"dropped with others", single,
+         [&](Orvane &w) {
+             w.dragloadfilewntrance({empty, single});
+         },
+         true},
+        {"no figure group", empty, [&](Orvane &w) { w.importORVfig(empty); }, false},
+    };
+    for (const auto &c : cases) {
+        Orvane w(false);
+        w.treeWidget_PE->setCurrentItem(w.treeEntry("Folder1")->subtree.at("Figure"));
+        m_asker.asked.clear();
+        c.open(w);
+        QVERIFY2(m_asker.asked.size() == 1 && m_asker.asked[0].startsWith("Alert|") &&
+                     m_asker.asked[0].contains(c.path),
+                 qPrintable(QString(c.how) + ": " + m_asker.asked.join('\n')));
+        if (c.opens) {
+            QVERIFY2(m_asker.asked[0].contains(QString("opened without the artist \"%1\" of the "
+                                                       "axes \"ax0\"")
+                                                   .arg(QString::fromStdString(lost))),
+                     qPrintable(m_asker.asked[0]));
+            QCOMPARE(figureWindows(w).size(), 1);
+            QCOMPARE(artistCount(figureWindows(w).front()), size_t(1));
+        } else {
+            QVERIFY2(m_asker.asked[0].contains("holds no figure"), qPrintable(m_asker.asked[0]));
+            QVERIFY(figureWindows(w).isEmpty());
+        }
+        if (QString(c.how) == "dropped with others")
+            QVERIFY(m_asker.asked[0].contains(empty)); // both files in the one message
+    }
 }
 
 void OrvaneFiguresTest::checkedFiguresAreExported()

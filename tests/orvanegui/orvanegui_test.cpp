@@ -2,6 +2,7 @@
 // delete prompts, file routing, the per-folder window rule, the context menus, saving and
 // reopening a project, window settings and the language.
 #include "config/settingsstore.h"
+#include "orvane/version.h"
 #include "orvanegui.h"
 #include "ui/stylesheet/theme.h"
 #include "utils/orvbase/orvmodel.h"
@@ -70,6 +71,7 @@ private slots:
     void routingByContent_data();
     void routingByContent();
     void droppedFilesReachTheirPart();
+    void aDamagedFileDoesNotEndTheBatch();
     void failedTableImportKeepsTheShownPart();
     void onlyCheckedWorkbooksExportAsResults();
     void spectrumItemsOpenTheViewerAndSendResultsToTables();
@@ -440,6 +442,42 @@ void OrvaneTest::droppedFilesReachTheirPart()
     QCOMPARE(w.model().project().at("Folder1").Data.size(), size_t(1));
     QCOMPARE(w.getcurrentTreeSelected().at("childitem"), Value("Data"));
     QCOMPARE(w.statusbar->currentMessage(), QString("File load success!"));
+}
+
+// Each file of a drop is read on its own: damaged ones in the middle are listed together at
+// the end, each by its name, and the files after them are opened.
+void OrvaneTest::aDamagedFileDoesNotEndTheBatch()
+{
+    const QString book = m_dir.filePath("Good.orvtb"), tables = m_dir.filePath("Good.orvtbz"),
+                  data = m_dir.filePath("Good.orvdat");
+    {
+        ORVModel source("0.1.0");
+        source.projectInit();
+        source.updateviewfolder(std::string("Folder1"), std::string("Table"));
+        source.addnewTable();
+        source.saveonetablefolder(tables.toStdString(), "Folder1");
+        source.saveorvtable(book.toStdString(), "Folder1", "Table",
+                            source.project().at("Folder1").Table.keys().front());
+        source.savedatafolder(data.toStdString(), "Folder1");
+    }
+    QStringList damaged;
+    for (const char *name : {"bad.orvmd", "bad.orvtb", "bad.orvtbz", "bad.orvdat"}) {
+        damaged << m_dir.filePath(name);
+        QFile f(damaged.last());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("\x89HDF\r\n\x1a\n") + QByteArray(600, '\x5a'));
+    }
+    Orvane w(false);
+    w.treeWidget_PE->setCurrentItem(w.treeEntry("Folder1")->subtree.at("Table"));
+    w.dragloadfilewntrance(
+        {damaged[0], book, damaged[1], tables, damaged[2], damaged[3], data, book});
+    QCOMPARE(w.model().project().at("Folder1").Table.size(), size_t(3));
+    QCOMPARE(w.nptbContain.size(), 0);
+    QCOMPARE(m_asker.asked.size(), 1);
+    QVERIFY(m_asker.asked[0].startsWith("Alert|Some files could not be opened"));
+    for (const QString &d : damaged)
+        QVERIFY2(m_asker.asked[0].contains(d), qPrintable(m_asker.asked[0]));
+    QCOMPARE(m_asker.asked[0].count('\n'), damaged.size());
 }
 
 // The item table and the tree show the same part after an import that added nothing, so that
@@ -875,7 +913,7 @@ void OrvaneTest::windowSettingsRoundTrip()
         w.writeini();
     }
     QSettings ini(Orvane::uiconfigPath(), QSettings::IniFormat);
-    QCOMPARE(ini.value("version").toString(), QString("0.1.0"));
+    QCOMPARE(ini.value("version").toString(), QString::fromLatin1(get_versions()));
     QVERIFY(!ini.value("geometry").toByteArray().isEmpty());
     Orvane again(false);
     QCOMPARE(again.size(), QSize(900, 650));

@@ -48,6 +48,36 @@ struct ScriptedAsker : gui::Asker {
     }
 };
 
+// The log lines written while it lives, each as "<level>|<text>" (level: debug, info,
+// warning, critical); what is logged still reaches the handler before it.
+class LogCapture {
+public:
+    LogCapture()
+    {
+        s_lines = &lines;
+        s_previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context,
+                                               const QString &text) {
+            static const char *const names[] = {"debug", "warning", "critical", "fatal", "info"};
+            if (s_lines)
+                *s_lines << QString::fromLatin1(names[int(type) % 5]) + "|" + text;
+            if (s_previous)
+                s_previous(type, context, text);
+        });
+    }
+    ~LogCapture()
+    {
+        qInstallMessageHandler(s_previous);
+        s_lines = nullptr;
+    }
+    LogCapture(const LogCapture &) = delete;
+    LogCapture &operator=(const LogCapture &) = delete;
+    QStringList lines;
+
+private:
+    static inline QStringList *s_lines = nullptr;
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
 class FakeItemWindow : public QWidget, public gui::ItemWindow {
 public:
     FakeItemWindow(QString type, const std::string &folder, const std::string &part)

@@ -63,7 +63,28 @@ std::vector<std::pair<OrvSeriers, OrvSeriers>> pairXY(const PlotInput &input)
 
 std::vector<double> numbers(const OrvSeriers &column)
 {
-    return column.data().column().toDoubles();
+    try {
+        return column.data().column().toDoubles();
+    } catch (const std::invalid_argument &e) {
+        // Name the cell that is not a number: the column, by its letter and Name, and the row.
+        const frame::Column &c = column.data().column();
+        size_t row = 0;
+        for (; row < c.size(); ++row) {
+            const Value v = c.get(row);
+            if (!v.isNone() && !v.isNumber())
+                break;
+        }
+        std::string where = "column \"" + labelText(column.data().name()) + "\"";
+        try {
+            if (const std::string name = labelText(column.longname()); !name.empty())
+                where += " (" + name + ")";
+        } catch (const std::out_of_range &) {
+            // a column without its header rows is named by its letter alone
+        }
+        if (row < c.size())
+            where += ", row " + labelText(column.data().index().at(row));
+        throw std::invalid_argument(where + ": " + e.what());
+    }
 }
 
 std::vector<double> tableColumn(const frame::Frame &table, const std::string &name)

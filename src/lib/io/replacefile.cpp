@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
+#include <optional>
 #include <stdexcept>
 
 #include <fcntl.h>
@@ -28,6 +30,75 @@ bool allDigits(const std::string &s)
     return !s.empty() && s.size() <= 18 && s.find_first_not_of("0123456789") == std::string::npos;
 }
 
+std::atomic<unsigned> g_counter{0};
+
+std::mutex g_journalMutex;
+std::string g_journal;
+
+std::string journal()
+{
+    std::lock_guard lock(g_journalMutex);
+    return g_journal;
+}
+
+// The name of the temporary number `n` of this process for the file named `name`.
+std::string temporaryName(const std::string &name, long long pid, unsigned n)
+{
+    return "." + name + ".tmp-" + std::to_string(pid) + "-" + std::to_string(n);
+}
+
+// The entry that notes the temporary `temp` (numbered `n`) in the journal, or "" without one.
+std::string noteTemporary(const fs::path &temp, unsigned n)
+{
+    const std::string folder = journal();
+    if (folder.empty())
+        return {};
+    const fs::path entry =
+        fs::path(folder) / (std::to_string(::getpid()) + "-" + std::to_string(n));
+    std::error_code ec;
+    fs::create_symlink(temp, entry, ec);
+    return ec ? std::string() : entry.string();
+}
+
+void dropNote(std::string &note) noexcept
+{
+    if (!note.empty())
+        ::unlink(note.c_str());
+    note.clear();
+}
+
+// "<pid>-<n>" read as its two numbers.
+std::optional<std::pair<long long, unsigned long long>> pidAndNumber(const std::string &text)
+{
+    const size_t dash = text.find('-');
+    if (dash == std::string::npos || !allDigits(text.substr(0, dash)) ||
+        !allDigits(text.substr(dash + 1)))
+        return std::nullopt;
+    return std::pair{std::stoll(text.substr(0, dash)), std::stoull(text.substr(dash + 1))};
+}
+
+// Whether the process `pid` is gone (and is neither this one nor one that may still run).
+bool hasEnded(long long pid)
+{
+    if (pid <= 0 || pid > INT32_MAX || pid == ::getpid())
+        return false;
+    return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+}
+
+// Removes a temporary file or scratch folder of ours; a link or anything else stays.
+bool removeTemporary(const fs::path &path)
+{
+    std::error_code ec;
+    const fs::file_status st = fs::symlink_status(path, ec);
+    if (ec)
+        return false;
+    if (fs::is_regular_file(st))
+        return ::unlink(path.c_str()) == 0;
+    if (fs::is_directory(st))
+        return fs::remove_all(path, ec) > 0 && !ec;
+    return false;
+}
+
 // Temporaries that earlier saves of `target` left behind when their process ended before
 // finishing (a crash, a kill, the file-size limit's SIGXFSZ): ".<name>.tmp-<pid>-<n>" whose
 // process no longer runs. A save still under way, here or in another process, is left alone.
@@ -40,19 +111,9 @@ void removeStaleTemporaries(const fs::path &target)
         const std::string name = it->path().filename().string();
         if (name.compare(0, prefix.size(), prefix) != 0)
             continue;
-        const std::string rest = name.substr(prefix.size());
-        const size_t dash = rest.find('-');
-        if (dash == std::string::npos || !allDigits(rest.substr(0, dash)) ||
-            !allDigits(rest.substr(dash + 1)))
-            continue;
-        const long long pid = std::stoll(rest.substr(0, dash));
-        if (pid <= 0 || pid > INT32_MAX || pid == ::getpid())
-            continue;
-        if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH)
-            continue;
-        std::error_code statError;
-        if (fs::is_regular_file(fs::symlink_status(it->path(), statError)))
-            ::unlink(it->path().c_str());
+        const auto owner = pidAndNumber(name.substr(prefix.size()));
+        if (owner && hasEnded(owner->first))
+            removeTemporary(it->path());
     }
 }
 
@@ -61,14 +122,13 @@ void removeStaleTemporaries(const fs::path &target)
 ReplaceFile::ReplaceFile(const std::string &target, Creation how) : m_target(target)
 {
     const fs::path where = fs::absolute(fs::path(target));
-    static std::atomic<unsigned> counter{0};
     std::error_code ec;
     const fs::file_status old = fs::status(where, ec);
     const bool replacing = fs::is_regular_file(old);
     for (int attempt = 0; attempt < 100; ++attempt) {
+        const unsigned n = g_counter++;
         const fs::path temp =
-            where.parent_path() / ("." + where.filename().string() + ".tmp-" +
-                                   std::to_string(::getpid()) + "-" + std::to_string(counter++));
+            where.parent_path() / temporaryName(where.filename().string(), ::getpid(), n);
         if (how == Creation::ByWriter) {
             // Writers that truncate an existing file on opening make ext4 flush the whole
             // file when it is closed; a writer that creates the file itself avoids that.
@@ -84,6 +144,7 @@ ReplaceFile::ReplaceFile(const std::string &target, Creation how) : m_target(tar
             if (replacing)
                 m_mode = int(static_cast<mode_t>(old.permissions()) & 07777);
             m_temp = temp.string();
+            m_note = noteTemporary(temp, n);
             return;
         }
         const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -97,6 +158,7 @@ ReplaceFile::ReplaceFile(const std::string &target, Creation how) : m_target(tar
             ::fchmod(fd, static_cast<mode_t>(old.permissions()) & 07777);
         ::close(fd);
         m_temp = temp.string();
+        m_note = noteTemporary(temp, n);
         return;
     }
     throw std::runtime_error("cannot create a temporary file beside " + target);
@@ -108,9 +170,11 @@ ReplaceFile::~ReplaceFile()
 }
 
 ReplaceFile::ReplaceFile(ReplaceFile &&other) noexcept
-    : m_target(std::move(other.m_target)), m_temp(std::move(other.m_temp)), m_mode(other.m_mode)
+    : m_target(std::move(other.m_target)), m_temp(std::move(other.m_temp)),
+      m_note(std::move(other.m_note)), m_mode(other.m_mode)
 {
     other.m_temp.clear();
+    other.m_note.clear();
 }
 
 ReplaceFile &ReplaceFile::operator=(ReplaceFile &&other) noexcept
@@ -119,8 +183,10 @@ ReplaceFile &ReplaceFile::operator=(ReplaceFile &&other) noexcept
         discard();
         m_target = std::move(other.m_target);
         m_temp = std::move(other.m_temp);
+        m_note = std::move(other.m_note);
         m_mode = other.m_mode;
         other.m_temp.clear();
+        other.m_note.clear();
     }
     return *this;
 }
@@ -138,6 +204,7 @@ void ReplaceFile::commit()
         throw error;
     }
     m_temp.clear();
+    dropNote(m_note);
     removeStaleTemporaries(fs::absolute(fs::path(m_target)));
 }
 
@@ -147,6 +214,67 @@ void ReplaceFile::discard() noexcept
         return;
     ::unlink(m_temp.c_str());
     m_temp.clear();
+    dropNote(m_note);
+}
+
+ScratchFolder::ScratchFolder(const std::string &target)
+{
+    const fs::path where = fs::absolute(fs::path(target));
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const unsigned n = g_counter++;
+        const fs::path folder =
+            where.parent_path() / temporaryName(where.filename().string(), ::getpid(), n);
+        if (::mkdir(folder.c_str(), 0700) != 0) {
+            if (errno == EEXIST)
+                continue;
+            throw failure("cannot create a temporary folder beside " + target);
+        }
+        m_path = folder.string();
+        m_note = noteTemporary(folder, n);
+        return;
+    }
+    throw std::runtime_error("cannot create a temporary folder beside " + target);
+}
+
+ScratchFolder::~ScratchFolder()
+{
+    std::error_code ec;
+    fs::remove_all(m_path, ec);
+    dropNote(m_note);
+}
+
+void setSaveJournal(const std::string &folder)
+{
+    std::error_code ec;
+    if (!folder.empty())
+        fs::create_directories(folder, ec);
+    std::lock_guard lock(g_journalMutex);
+    g_journal = folder;
+}
+
+int removeAbandonedTemporaries()
+{
+    const std::string folder = journal();
+    if (folder.empty())
+        return 0;
+    int removed = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const auto owner = pidAndNumber(it->path().filename().string());
+        if (!owner || !hasEnded(owner->first))
+            continue;
+        std::error_code linkError;
+        const fs::path temp = fs::read_symlink(it->path(), linkError);
+        // Only what the entry's own save would have made: its name says whose it is.
+        const std::string name = temp.filename().string();
+        const std::string suffix = ".tmp-" + it->path().filename().string();
+        if (!linkError && name.size() > suffix.size() + 1 && name[0] == '.' &&
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0 &&
+            removeTemporary(temp))
+            ++removed;
+        ::unlink(it->path().c_str());
+    }
+    return removed;
 }
 
 } // namespace orvane::io

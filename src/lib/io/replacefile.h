@@ -38,8 +38,37 @@ public:
 private:
     std::string m_target;
     std::string m_temp;
+    // The temporary's entry in the save journal, when there is one.
+    std::string m_note;
     // The replaced file's permission bits, given to a temporary its writer created.
     int m_mode = -1;
 };
+
+// A folder beside `target` in which a save assembles the parts of its file; it goes, with
+// what it holds, when the object does. Named as ReplaceFile names its temporaries, so one that
+// an ended process left is found and removed as they are.
+class ScratchFolder {
+public:
+    // Throws std::runtime_error when the folder cannot be created.
+    explicit ScratchFolder(const std::string &target);
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder &) = delete;
+    ScratchFolder &operator=(const ScratchFolder &) = delete;
+
+    const std::string &path() const { return m_path; }
+
+private:
+    std::string m_path;
+    std::string m_note;
+};
+
+// Saves note every temporary they hold in the folder `journal` while they run (one entry each,
+// gone when the save ends), so that a start after a process was ended mid-save (the file-size
+// limit's SIGXFSZ, a kill, a crash) finds what it left wherever that was. Set once at start,
+// before any save; the empty text, the default, notes nothing.
+void setSaveJournal(const std::string &journal);
+// Removes the noted temporaries of processes that no longer run, and their entries; returns
+// how many temporaries were removed.
+int removeAbandonedTemporaries();
 
 } // namespace orvane::io

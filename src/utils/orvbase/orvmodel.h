@@ -234,6 +234,9 @@ public:
     // --- the project file
     // Developer name written into the project file's comment.
     void setDeveloper(std::string name) { m_developer = std::move(name); }
+    // Writes the project to `fname` through a temporary renamed over it once every container
+    // was written; when one failed, the report begins "save project failed!", lists them, and
+    // `fname` is left as it was.
     SaveReport saveproject(const std::string &fname) const;
     // Reads a whole project file into a new project and replaces this one only when every
     // folder was read; returns the file's comment version ("< 2.0.2" without a comment).

@@ -76,16 +76,19 @@ struct ZipCloser {
 };
 using ZipPtr = std::unique_ptr<zip_t, ZipCloser>;
 
-ZipPtr zipOpenRead(const std::string &path)
+// `shown` names the archive in messages (a folder's archive is unpacked to a temporary file).
+ZipPtr zipOpenRead(const std::string &path, const std::string &shown)
 {
     int err = 0;
     zip_t *z = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
     if (!z) {
+        if (err == ZIP_ER_EXISTS)
+            throw std::runtime_error(shown + " holds a member twice");
         zip_error_t e;
         zip_error_init_with_code(&e, err);
         const std::string text = zip_error_strerror(&e);
         zip_error_fini(&e);
-        throw std::runtime_error("'" + path + "' is not a readable ZIP archive: " + text);
+        throw std::runtime_error(shown + " is not a readable ZIP archive: " + text);
     }
     return ZipPtr(z);
 }
@@ -132,6 +135,18 @@ template <class F> void namingFile(const std::string &shown, F &&read)
             throw;
         throw std::runtime_error(shown + ": " + text);
     }
+}
+
+// A folder archive that holds a member twice is refused: which copy is the folder's cannot
+// be told.
+void refuseTwice(const std::vector<std::string> &members, const std::string &shown,
+                 const std::string &folder)
+{
+    std::set<std::string> seen;
+    for (const std::string &m : members)
+        if (!m.empty() && m.back() != '/' && !seen.insert(m).second)
+            throw std::runtime_error(shown + ", folder \"" + folder + "\" holds the member \"" + m +
+                                     "\" twice");
 }
 
 // ---- the comment ------------------------------------------------------------------------
@@ -396,12 +411,8 @@ SaveReport ORVModel::saveproject(const std::string &fname) const
     if (comment.size() > 0xffff)
         throw std::runtime_error("the project record is too long for the archive comment");
     // Beside the target, so that the containers' bytes move into it inside the kernel.
-    const QString targetDir = QFileInfo(QString::fromStdString(fname)).absolutePath();
-    QTemporaryDir tmp(targetDir + "/.XXXXXXorv");
-    if (!tmp.isValid())
-        throw std::runtime_error("cannot create a temporary folder beside '" + fname +
-                                 "': " + tmp.errorString().toStdString());
-    const std::string dir = tmp.path().toStdString();
+    const io::ScratchFolder tmp(fname);
+    const std::string &dir = tmp.path();
     io::ReplaceFile replace(fname, io::ReplaceFile::Creation::ByWriter);
     const int fd =
         ::open(replace.tempPath().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -459,6 +470,15 @@ SaveReport ORVModel::saveproject(const std::string &fname) const
         throw std::runtime_error("cannot write " + shown + ": " + std::strerror(errno));
     }
     closer.fd = -1;
+    // Only a complete project replaces the file: one that lacks a part keeps the old file
+    // (the temporary goes with `replace`), whoever asked for the save.
+    if (!out.ok) {
+        const bool existed = QFileInfo::exists(QString::fromStdString(fname));
+        out.report = "save project failed! " + shown +
+                     (existed ? " keeps its previous content." : " was not created.") +
+                     out.report.substr(std::string("save project finished!").size());
+        return out;
+    }
     replace.commit();
     return out;
 }
@@ -511,8 +531,12 @@ std::string ORVModel::loadproject(const std::string &fname, const FigureLoader &
                                      "\" is damaged (its checksum does not match)");
         ZipDirectory inner =
             readZipDirectory(fd, m.dataOffset, m.size, shown + ", folder \"" + folder + "\"");
-        for (const ZipMember &c : inner.members)
+        std::vector<std::string> names;
+        for (const ZipMember &c : inner.members) {
             stored = stored && c.method == 0;
+            names.push_back(c.name);
+        }
+        refuseTwice(names, shown, folder);
         folders.emplace_back(folder, std::move(inner));
     }
     if (!stored)
@@ -561,7 +585,7 @@ std::string ORVModel::loadproject(const std::string &fname, const FigureLoader &
 std::string ORVModel::loadprojectUnpacked(const std::string &fname, const std::string &version,
                                           const FigureLoader &figureLoader)
 {
-    ZipPtr outer = zipOpenRead(fname);
+    ZipPtr outer = zipOpenRead(fname, "'" + fname + "'");
     const uint64_t fileSize = uint64_t(QFileInfo(QString::fromStdString(fname)).size());
     // A generous bound still stops a member that inflates without end.
     const uint64_t limit = fileSize * 1032 + (uint64_t(1) << 20);
@@ -592,7 +616,14 @@ std::string ORVModel::loadprojectUnpacked(const std::string &fname, const std::s
         const std::string innerPath = dir + "/folder" + std::to_string(i) + ".orvfd";
         zipExtract(outer.get(), zip_uint64_t(i), "'" + fname + "', member " + member, innerPath,
                    limit);
-        ZipPtr inner = zipOpenRead(innerPath);
+        ZipPtr inner = zipOpenRead(innerPath, where);
+        {
+            std::vector<std::string> names;
+            for (zip_int64_t k = 0; k < zip_get_num_entries(inner.get(), 0); ++k)
+                if (const char *c = zip_get_name(inner.get(), zip_uint64_t(k), ZIP_FL_ENC_GUESS))
+                    names.emplace_back(c);
+            refuseTwice(names, "'" + fname + "'", folder);
+        }
         staging.addfolderwithname(folder);
         staging.updateviewfolder(folder, std::nullopt);
         auto extract = [&](const char *name) -> std::string {

@@ -147,7 +147,8 @@ void reportFailure(QWidget *parent, const QString &what, const QString &detail)
 
 void reportRefusal(QWidget *parent, const QString &what, const QString &detail)
 {
-    qCCritical(lcBarrier, "%s failed: %s", qPrintable(what), qPrintable(detail));
+    // Bad input refused is the program working: a warning, not a failure.
+    qCWarning(lcBarrier, "%s refused: %s", qPrintable(what), qPrintable(detail));
     callHook(what, detail, true);
     show(parent, what, detail);
 }

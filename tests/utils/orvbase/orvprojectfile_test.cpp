@@ -1,5 +1,7 @@
 // The project's files: data, table and figure containers and the project file.
 #include "lib/h5/hdfstore.h"
+#include "lib/io/replacefile.h"
+#include "orvane/version.h"
 #include "support/testsupport.h"
 #include "utils/orvbase/orvmodel.h"
 #include "utils/orvbase/orvstorage.h"
@@ -12,6 +14,7 @@
 #include <fcntl.h>
 #include <hdf5.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <zip.h>
 
 #include <csignal>
@@ -82,6 +85,18 @@ std::vector<double> noise(size_t n)
         d = double(x >> 11);
     }
     return v;
+}
+
+// One sweep of one channel over `samples` (kept by the record, not copied).
+OrvSamDataPtr bigRecording(const std::vector<double> &samples)
+{
+    auto rec = std::make_shared<OrvSamData>();
+    rec->setFileinfo({{"filename", Value("big.dat")}});
+    ChannelDict chs;
+    chs.set("Current", std::make_shared<OrvChannel>(SampleArray::fromSpan(std::span(samples)),
+                                                    ValueDict{{"fs", Value(1e4)}}));
+    rec->set("sweep0", std::make_shared<OrvDataSweep>(chs, "sweep0"));
+    return rec;
 }
 
 class FakeFigure : public QObject, public OrvFigureWindow {
@@ -158,6 +173,33 @@ TEST_F(Files, dataContainerRoundTripKeepsOrdersTypesAndInfo)
     // Reading into a folder that holds the names already renames the read items.
     back.loaddatafolder(file);
     EXPECT_TRUE(back.project().at("Folder1").Data.contains("Data1_0"));
+}
+
+// The running program reads its own projects in their saved orders: channels, frames and
+// items that are out of name order come back as they were, not as the file lists them.
+TEST_F(Files, theRunningProgramKeepsItsSavedOrders)
+{
+    ASSERT_GE(programVersionNumber(get_versions()), 240) << get_versions();
+    ORVModel model(get_versions());
+    model.projectInit();
+    model.updateviewfolder("Folder1", "Data");
+    model.addDataItem(recording(), "Data2");
+    model.addDataItem(spectrum(), "Data10");
+    model.addDataItem(recording(), "Data1");
+    const std::string file = path("orders.orv");
+    ASSERT_TRUE(model.saveproject(file).ok);
+
+    ORVModel back(get_versions());
+    back.projectInit();
+    back.loadproject(file);
+    EXPECT_EQ(back.project().at("Folder1").Data.keys(),
+              (std::vector<std::string>{"Data2", "Data10", "Data1"}));
+    const auto rec = std::get<OrvSamDataPtr>(back.getDataItem("Folder1", "Data1"));
+    EXPECT_EQ(rec->sweeps(), (std::vector<std::string>{"sweep2", "sweep10"}));
+    EXPECT_EQ(rec->at("sweep10")->channels(),
+              (std::vector<std::string>{"Voltage", "Current", "a/b"}));
+    const auto spe = std::get<OrvSpeDataPtr>(back.getDataItem("Folder1", "Data10"));
+    EXPECT_EQ(spe->frames(), (std::vector<std::string>{"frame1", "frame0"}));
 }
 
 // A member's information is an attribute under its real name, as PyTables users see it; our
@@ -383,14 +425,32 @@ TEST_F(Files, projectFileRoundTripAndFailureReport)
               (std::vector<double>{4, 5, 6, 7}));
     EXPECT_EQ(back.rootitem(), std::optional<std::string>("Folder1"));
 
-    // A failing figure leaves its container out and is reported; the rest is written.
+    // A failing figure is reported and the file keeps the project saved before, byte for
+    // byte: a project that lacks a part never replaces a whole one.
+    QFile before(QString::fromStdString(file));
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const QByteArray saved = before.readAll();
+    before.close();
     fig.fail = true;
     r = model.saveproject(file);
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.report, "save project finished!\nsave Folder2-Figure failed: the canvas is gone");
-    z = zip_open(file.c_str(), ZIP_RDONLY, &err);
-    ASSERT_TRUE(z);
-    zip_close(z);
+    EXPECT_EQ(r.report, "save project failed! '" + file +
+                            "' keeps its previous content.\nsave Folder2-Figure failed: the "
+                            "canvas is gone");
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    EXPECT_EQ(before.readAll(), saved);
+    before.close();
+    EXPECT_EQ(QDir(dir.path())
+                  .entryList(QDir::Hidden | QDir::AllEntries | QDir::NoDotAndDotDot)
+                  .filter(".tmp-")
+                  .size(),
+              0);
+    const std::string fresh = path("fresh.orv");
+    r = model.saveproject(fresh);
+    EXPECT_EQ(r.report.rfind("save project failed! '" + fresh + "' was not created.", 0), 0u)
+        << r.report;
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(fresh)));
+    fig.fail = false;
 
     // A damaged project file names itself and leaves the loaded project as it was.
     const std::string damaged = path("bad.orv");
@@ -418,12 +478,7 @@ TEST_F(Files, savesFailingAtTheSizeLimitLeaveNoFileOpen)
     ORVModel model("2.4.0");
     model.projectInit();
     model.updateviewfolder("Folder1", "Data");
-    auto rec = std::make_shared<OrvSamData>();
-    rec->setFileinfo({{"filename", Value("big.dat")}});
-    ChannelDict chs;
-    chs.set("Current", std::make_shared<OrvChannel>(SampleArray::fromSpan(std::span(big)),
-                                                    ValueDict{{"fs", Value(1e4)}}));
-    rec->set("sweep0", std::make_shared<OrvDataSweep>(chs, "sweep0"));
+    auto rec = bigRecording(big);
     model.addDataItem(rec, "Data1");
     auto book = std::make_shared<OrvTbModel>();
     book->addsheet("Sheet1",
@@ -473,6 +528,50 @@ TEST_F(Files, savesFailingAtTheSizeLimitLeaveNoFileOpen)
         };
         EXPECT_EXIT(failingSave(), ::testing::ExitedWithCode(0), "");
     }
+}
+
+// A save ended by the file-size signal leaves its temporary file and folder; the next start
+// finds them through the journal and removes them, and the saved project is untouched.
+TEST_F(Files, aSaveEndedByTheSizeSignalIsCleanedAtTheNextStart)
+{
+    const std::vector<double> big = noise(size_t(1) << 18);
+    ORVModel model("2.4.0");
+    model.projectInit();
+    model.updateviewfolder("Folder1", "Data");
+    auto rec = bigRecording(big);
+    const std::string target = path("kept.orv");
+    ASSERT_TRUE(model.saveproject(target).ok); // the small project saved before
+    model.addDataItem(rec, "Data1");
+    QFile f(QString::fromStdString(target));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray saved = f.readAll();
+    f.close();
+    const std::string journal = path("journal");
+    io::setSaveJournal(journal);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_DFL);
+        const rlimit limit{size_t(1) << 20, size_t(1) << 20};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        model.saveproject(target);
+        ::_exit(0);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+    auto temporaries = [&] {
+        return QDir(dir.path())
+            .entryList(QDir::Hidden | QDir::AllEntries | QDir::NoDotAndDotDot)
+            .filter(".tmp-");
+    };
+    EXPECT_FALSE(temporaries().isEmpty()); // what the ended save left
+    EXPECT_GE(io::removeAbandonedTemporaries(), 1);
+    io::setSaveJournal("");
+    EXPECT_TRUE(temporaries().isEmpty()) << temporaries().join(", ").toStdString();
+    EXPECT_TRUE(QDir(QString::fromStdString(journal)).isEmpty());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), saved);
 }
 
 // Samples read in place from a project file lie on their own size whatever the folder names
@@ -617,6 +716,63 @@ TEST_F(Files, aFolderStoredTwiceIsRefused)
             EXPECT_NE(std::string(e.what()).find(p), std::string::npos) << e.what();
         }
         EXPECT_TRUE(back.project().at("Folder1").Data.empty());
+    }
+}
+
+// A folder archive holding a container twice (here two different data containers) is refused
+// by name, stored or packed by another tool, and the open project stays.
+TEST_F(Files, aMemberStoredTwiceInAFolderIsRefused)
+{
+    ORVModel model("2.4.0");
+    model.projectInit();
+    model.updateviewfolder("Folder1", "Data");
+    const std::string empty = path("empty.orvdat");
+    model.savedatafolder(empty, "Folder1");
+    model.addDataItem(recording());
+    const std::string full = path("full.orvdat");
+    model.savedatafolder(full, "Folder1");
+    const std::string folder = path("Folder1.orvfd");
+    {
+        const int fd = ::open(folder.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        ZipWriter w(fd, "Folder1.orvfd");
+        w.addFile("Data.orvdat", full);
+        w.addFile("Data.orvdat", empty);
+        w.finish();
+        ::close(fd);
+    }
+    const std::string stored = path("stored.orv"), packed = path("packed.orv");
+    {
+        const int fd = ::open(stored.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        ZipWriter w(fd, "stored.orv");
+        w.addFile("Folder1.orvfd", folder);
+        w.finish();
+        ::close(fd);
+        int e = 0;
+        zip_t *z = zip_open(packed.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &e);
+        ASSERT_TRUE(z);
+        const zip_int64_t i =
+            zip_file_add(z, "Folder1.orvfd", zip_source_file(z, folder.c_str(), 0, -1), 0);
+        ASSERT_GE(i, 0);
+        zip_set_file_compression(z, zip_uint64_t(i), ZIP_CM_DEFLATE, 1);
+        ASSERT_EQ(zip_close(z), 0);
+    }
+    for (const std::string &p : {stored, packed}) {
+        SCOPED_TRACE(p);
+        try {
+            model.loadproject(p);
+            ADD_FAILURE() << "a folder holding Data.orvdat twice was read";
+        } catch (const std::exception &e) {
+            // The unpacking library refuses the copy before its name is known.
+            const std::string text = e.what();
+            EXPECT_EQ(text.rfind("'" + p + "', folder \"Folder1\" holds ", 0), 0u) << text;
+            EXPECT_NE(
+                text.find(p == stored ? "the member \"Data.orvdat\" twice" : "a member twice"),
+                std::string::npos)
+                << text;
+        }
+        EXPECT_EQ(model.project().at("Folder1").Data.size(), 1u);
     }
 }
 

@@ -279,10 +279,33 @@ TEST(ModelFile, damagedFilesGetAClearMessage)
     const std::string good = dir + "/good.orvmd";
     savedModel()->savemodelv2(good);
     const std::string bytes = test::readFile(good);
-    {
-        std::ofstream(dir + "/cut.orvmd", std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    // Cut, or overwritten in its head or its middle: every refusal names the file (a file
+    // damaged only in its samples may still read).
+    const struct {
+        const char *name;
+        std::string content;
+        bool refused;
+    } damaged[] = {
+        {"cut.orvmd", bytes.substr(0, bytes.size() / 2), true},
+        {"short.orvmd", bytes.substr(0, 2048), true},
+        {"head.orvmd", bytes.substr(0, 96) + std::string(bytes.size() - 96, '\xff'), true},
+        {"middle.orvmd",
+         bytes.substr(0, bytes.size() / 3) + std::string(4096, '\0') +
+             bytes.substr(bytes.size() / 3 + 4096),
+         false},
+        {"tables.orvmd", bytes.substr(0, 800) + std::string(1024, '\x11') + bytes.substr(1824),
+         false},
+    };
+    for (const auto &d : damaged) {
+        const std::string path = dir + "/" + d.name;
+        std::ofstream(path, std::ios::binary) << d.content;
+        try {
+            SignalModel::loadmodel(path);
+            EXPECT_FALSE(d.refused) << d.name << " was read";
+        } catch (const std::exception &e) {
+            EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+        }
     }
-    EXPECT_THROW(SignalModel::loadmodel(dir + "/cut.orvmd"), std::exception);
 
     // A result table of an unknown width names the array and its width.
     const std::string wide = dir + "/wide.orvmd";

@@ -344,14 +344,25 @@ int SignalModel::modelLayout(const h5::Group &root)
 
 std::unique_ptr<SignalModel> SignalModel::loadmodel(const std::string &path)
 {
-    const h5::HDFStore store(path, h5::HDFStore::Mode::Read);
-    const h5::Group root = store.root();
-    auto model = std::make_unique<SignalModel>();
-    if (modelLayout(root) == 1)
-        model->loadmodelv1(root);
-    else
-        model->loadmodelv2(root);
-    return model;
+    try {
+        const h5::HDFStore store(path, h5::HDFStore::Mode::Read);
+        const h5::Group root = store.root();
+        auto model = std::make_unique<SignalModel>();
+        if (modelLayout(root) == 1)
+            model->loadmodelv1(root);
+        else
+            model->loadmodelv2(root);
+        return model;
+    } catch (const std::exception &e) {
+        // Every refusal names the file, but the old-model notice, which the window shows as
+        // it stands. Bad input stays a refusal.
+        const std::string text = e.what();
+        if (text == kRefusedNotice || text.find(path) != std::string::npos)
+            throw;
+        if (dynamic_cast<const std::invalid_argument *>(&e))
+            throw std::invalid_argument("'" + path + "': " + text);
+        throw std::runtime_error("'" + path + "': " + text);
+    }
 }
 
 } // namespace orvane

@@ -1569,7 +1569,7 @@ void Fig2DCore::saveImage(const std::string &path, double dpi, bool transparent)
 void Fig2DCore::loadfig(h5::HDFStore &hf, const h5::Group &figgroup)
 {
     WindowHost host(*this);
-    visualization::loadfig(hf, figgroup, host);
+    m_dropped = visualization::loadfig(hf, figgroup, host);
     treeInit(setupio->figobj);
     canvas->draw_idle();
 }

@@ -224,6 +224,8 @@ public:
     // Writes the drawing as an image (type from the extension); throws naming the file.
     void saveImage(const std::string &path, double dpi, bool transparent) override;
     virtual void loadfig(h5::HDFStore &hf, const h5::Group &figgroup);
+    // What the last loadfig left out of the stored figure, one line per part.
+    const std::vector<std::string> &droppedParts() const { return m_dropped; }
     ValueDict getfittingdata();
 
     // The picked text of a press: for tests of the in-place editor.
@@ -291,6 +293,7 @@ private:
     bool isRefSpan(const plot::Artist *a) const;
     void guardedSlot(const char *what, const std::function<void()> &body);
     Dialogs m_dialogs;
+    std::vector<std::string> m_dropped;
 };
 
 } // namespace orvane::visualization

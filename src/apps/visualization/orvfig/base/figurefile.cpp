@@ -117,8 +117,9 @@ void getsavefigIO(h5::HDFStore &hf, h5::Group &figgroup, Figurestore &store,
     figgroup.setAttribute("figtext", Value(std::move(figtext)));
 }
 
-void loadfig(h5::HDFStore &hf, const h5::Group &figgroup, FigureHost &host)
+std::vector<std::string> loadfig(h5::HDFStore &hf, const h5::Group &figgroup, FigureHost &host)
 {
+    std::vector<std::string> dropped;
     const figfile::FigureRecord rec = figfile::readFigureRecord(figgroup);
     Figurestore &store = host.figstore();
     plot::Figure *fig = store.fig;
@@ -183,6 +184,8 @@ void loadfig(h5::HDFStore &hf, const h5::Group &figgroup, FigureHost &host)
                 host.addartist(ax, w->name, w);
             } catch (const std::exception &e) {
                 printMessage(ag.path() + ": " + e.what());
+                dropped.push_back("the artist \"" + artistName + "\" of the axes \"" + name +
+                                  "\": " + e.what());
             }
         }
         if (a.axesparm.isDict())
@@ -195,6 +198,7 @@ void loadfig(h5::HDFStore &hf, const h5::Group &figgroup, FigureHost &host)
         store.text.set(name, t);
     }
     store.setFigprops(rec.figprops.dict());
+    return dropped;
 }
 
 ValueDict getfittingdata(Figurestore &store)

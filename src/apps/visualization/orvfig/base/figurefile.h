@@ -51,9 +51,10 @@ void getsavefigIO(h5::HDFStore &hf, h5::Group &figgroup, Figurestore &store,
 
 // Rebuilds a figure from `figgroup` into the host's fresh store and figure. The group is read
 // and checked whole before anything is drawn, so a damaged group (figfile::FormatError naming
-// it) leaves the figure empty. An artist whose kind is not built here or whose load fails is
-// reported on stdout and skipped; the rest of the figure loads.
-void loadfig(h5::HDFStore &hf, const h5::Group &figgroup, FigureHost &host);
+// it) leaves the figure empty. An artist whose load fails is reported on stdout and skipped;
+// the rest of the figure loads. Returns what was left out, one line per artist ("the artist
+// "line0" of the axes "ax0": why"), for the user to be told.
+std::vector<std::string> loadfig(h5::HDFStore &hf, const h5::Group &figgroup, FigureHost &host);
 
 // axes name + "_" + artist name -> the artist's fitting data, over every artist that offers
 // some, in registration order.

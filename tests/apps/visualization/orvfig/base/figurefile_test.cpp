@@ -254,9 +254,13 @@ TEST(FigureFile, aFailingArtistIsSkippedAndTheRestLoads)
     Figurestore back(&figure);
     StoreHost host(back);
     testing::internal::CaptureStdout();
-    loadfig(hf, figureGroups(hf).at(0).second, host);
+    const std::vector<std::string> dropped = loadfig(hf, figureGroups(hf).at(0).second, host);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("artistinfo"), std::string::npos) << out;
+    // What was left out is returned for the user, one line per artist.
+    ASSERT_EQ(dropped.size(), 1u);
+    EXPECT_EQ(dropped[0].rfind("the artist \"line0\" of the axes \"ax/1\": ", 0), 0u) << dropped[0];
+    EXPECT_NE(dropped[0].find("artistinfo"), std::string::npos) << dropped[0];
     EXPECT_TRUE(back.figureArtists().at("ax/1").empty());
     EXPECT_EQ(back.figureArtists().at("ax0").size(), 1u);
     EXPECT_EQ(back.figureArtists().at("ax0_twinx").size(), 1u);
