@@ -19,6 +19,7 @@
 #include "orvane/version.h"
 #include "ui/mainwindowform.h"
 #include "utils/orvbase/busywork.h"
+#include "utils/orvbase/guithread.h"
 #include "utils/orvbase/orvmodel.h"
 #include "utils/orvbase/orvmodelview.h"
 #include "widget/basewidget/asker.h"
@@ -676,7 +677,7 @@ void Orvane::loadproject(const QString &given)
     };
     std::vector<Pending> pending;
     QStringList problems;
-    auto figureLoader = [&](const std::string &folder, h5::HDFStore &store) {
+    auto loadStoredFigures = [&](const std::string &folder, h5::HDFStore &store) {
         try {
             const h5::Group root = store.root();
             for (const std::string &name : visualization::figfile::figureNames(root)) {
@@ -695,9 +696,25 @@ void Orvane::loadproject(const QString &given)
             problems << q(folder) + QStringLiteral(": ") + q(e.what());
         }
     };
+    // The containers are read on a worker; figure windows are built here, when it asks.
+    auto figureLoader = [&](const std::string &folder, h5::HDFStore &store) {
+        onGuiThread([&] { loadStoredFigures(folder, store); });
+    };
     std::string fileVersion;
     try {
-        fileVersion = orvmodel->loadproject(s(fnload), figureLoader);
+        // Nothing may change the project while the worker reads (the project it replaces
+        // stays on screen, disabled); the samples are mapped, the rest read there.
+        const QList<QPointer<QObject>> frozen = freeze();
+        struct Thaw {
+            Orvane *w;
+            const QList<QPointer<QObject>> &frozen;
+            ~Thaw() { w->thaw(frozen); }
+        } thawAfter{this, frozen};
+        runBusy(this, tr("Opening the project %1 ...").arg(QFileInfo(fnload).fileName()),
+                [&](BusyProgress &progress) {
+                    fileVersion = orvmodel->loadproject(s(fnload), figureLoader,
+                                                        [&](int p) { progress.set(p); });
+                });
     } catch (const std::exception &e) {
         statusbar->showMessage(QString());
         asker().message(this, QMessageBox::Warning, tr("Alert"), q(e.what()), QMessageBox::Ok);
@@ -799,7 +816,9 @@ bool Orvane::saveproject(bool saveAs)
             }
         } thawAfter{this, frozen};
         runBusy(this, tr("Saving the project %1 ...").arg(QFileInfo(name).fileName()),
-                [&] { report = orvmodel->saveproject(s(name)); });
+                [&](BusyProgress &progress) {
+                    report = orvmodel->saveproject(s(name), [&](int p) { progress.set(p); });
+                });
     } catch (const std::exception &e) {
         statusbar->showMessage(QString());
         asker().message(this, QMessageBox::Warning, tr("Save failed"), q(e.what()),

@@ -187,6 +187,56 @@ private slots:
             QVERIFY(a.columnPtr(c)->toDoubles() == b.columnPtr(c)->toDoubles());
     }
 
+    void workThatCountsShowsItsPercentage()
+    {
+        QString shown;
+        QTimer::singleShot(600, [&] {
+            if (WaitDialog *d = shownBusyDialog())
+                shown = d->text();
+        });
+        runBusy(nullptr, QStringLiteral("Opening x.orv ..."), [](BusyProgress &p) {
+            p.set(42);
+            std::this_thread::sleep_for(std::chrono::milliseconds(900));
+        });
+        QCOMPARE(shown, QStringLiteral("Opening x.orv ...  42 %"));
+    }
+
+    // A project is read on a worker: the window serves its events with its actions disabled,
+    // and takes the project over at the end, on its own thread.
+    void openRunsOnAWorker()
+    {
+        const QString path = m_dir.filePath("open.orv");
+        {
+            Orvane w(false);
+            w.model().addnewTablewithdata(bigTable(1500000), std::string("big"));
+            m_asker.saveName = path;
+            QVERIFY(w.saveproject());
+        }
+        Orvane w(false);
+        w.show();
+        QAction *open = w.findChild<QAction *>(QStringLiteral("actionopenpj"));
+        QVERIFY(open && open->isEnabled());
+        bool duringOpen = false, actionEnabled = true;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            if (!busyRunning() || duringOpen)
+                return;
+            duringOpen = true;
+            actionEnabled = open->isEnabled();
+        });
+        tick.start(1);
+        w.loadproject(path);
+        tick.stop();
+        QVERIFY2(duringOpen, "the project was read before the window served an event");
+        QVERIFY(!actionEnabled);
+        QVERIFY(open->isEnabled());
+        QVERIFY(!w.unsaved);
+        const TableItem &book = w.model().getTableItem("Folder1", "big");
+        const std::string sheet = book->datalist().front();
+        QCOMPARE(book->at(sheet)->data().rowCount(), size_t(1500000));
+        QVERIFY(m_asker.asked.filter(QStringLiteral("Alert")).isEmpty());
+    }
+
     void aFailedSaveKeepsTheOldFileAndSaysWhy()
     {
         const QString path = m_dir.filePath("kept.orv");

@@ -100,6 +100,109 @@ std::string dtypeName(const Dataset &d)
     return {};
 }
 
+uint64_t fileBytesOf(const Dataset &d)
+{
+    std::lock_guard lock(libraryMutex());
+    Handle file(H5Iget_file_id(d.id()), H5Fclose);
+    check(file.id(), "file of '" + d.path() + "'");
+    hsize_t size = 0;
+    check(H5Fget_filesize(file.id(), &size), "size of the file of '" + d.path() + "'");
+    return size;
+}
+
+Storage checkedStorage(const Dataset &d, uint64_t elements, size_t itemSize)
+{
+    std::lock_guard lock(libraryMutex());
+    const std::string what = "'" + d.path() + "'";
+    Handle file(H5Iget_file_id(d.id()), H5Fclose);
+    check(file.id(), "file of " + what);
+    hsize_t fileSize = 0;
+    check(H5Fget_filesize(file.id(), &fileSize), "size of the file of " + what);
+    Handle fcpl = plistHandle(H5Fget_create_plist(file.id()), "creation list of the file");
+    hsize_t base = 0;
+    check(H5Pget_userblock(fcpl.id(), &base), "user block of the file of " + what);
+    H5F_info2_t info;
+    check(H5Fget_info2(file.id(), &info), "superblock of the file of " + what);
+    // Addresses count from the base; nothing but the superblock lies before its end.
+    const uint64_t first = info.super.super_size;
+    const uint64_t room = fileSize > base ? fileSize - base : 0;
+    auto inFile = [&](uint64_t at, uint64_t n) {
+        return at >= first && at <= room && n <= room - at;
+    };
+
+    Storage out;
+    Handle dcpl = plistHandle(H5Dget_create_plist(d.id()), "creation list of " + what);
+    const int external = H5Pget_external_count(dcpl.id());
+    if (external != 0)
+        throw Error(what + " keeps its data in " +
+                    (external < 0 ? std::string("a damaged list of") : std::to_string(external)) +
+                    " external files, which are not read");
+    const int filters = H5Pget_nfilters(dcpl.id());
+    if (filters < 0)
+        throw Error(what + " has a damaged filter pipeline");
+    out.filtered = filters > 0;
+    Handle type = d.type();
+    const H5T_order_t order = H5Tget_order(type.id());
+    out.littleEndian = order == H5T_ORDER_LE || order == H5T_ORDER_NONE;
+    const bool fits = elements == 0 || itemSize <= UINT64_MAX / elements;
+    const uint64_t want = fits ? elements * itemSize : UINT64_MAX;
+    const H5D_layout_t layout = H5Pget_layout(dcpl.id());
+    out.bytes = H5Dget_storage_size(d.id());
+    switch (layout) {
+    case H5D_COMPACT:
+    case H5D_CONTIGUOUS: {
+        out.layout = layout == H5D_COMPACT ? Storage::Layout::Compact : Storage::Layout::Contiguous;
+        if (layout == H5D_CONTIGUOUS && elements > 0) {
+            const haddr_t offset = H5Dget_offset(d.id());
+            if (offset == HADDR_UNDEF) {
+                H5Eclear2(H5E_DEFAULT);
+                throw Error(what + " has no stored data for its " + std::to_string(elements) +
+                            " elements");
+            }
+            const uint64_t at = uint64_t(offset) - base; // wraps for an address below 0
+            if (!inFile(at, want))
+                throw Error(what + " claims " + std::to_string(want) + " bytes at address " +
+                            std::to_string(int64_t(at)) + ", outside the data of its file (" +
+                            std::to_string(fileSize) + " bytes)");
+            out.address = offset;
+        }
+        if (out.bytes != (elements ? want : out.bytes))
+            throw Error(what + " stores " + std::to_string(out.bytes) + " bytes for " +
+                        std::to_string(elements) + " elements of " + std::to_string(itemSize) +
+                        " bytes");
+        break;
+    }
+    case H5D_CHUNKED: {
+        out.layout = Storage::Layout::Chunked;
+        hsize_t chunks = 0;
+        check(H5Dget_num_chunks(d.id(), H5S_ALL, &chunks), "chunks of " + what);
+        const int rank =
+            std::max(H5Sget_simple_extent_ndims(
+                         spaceHandle(H5Dget_space(d.id()), "dataspace of " + what).id()),
+                     1);
+        std::vector<hsize_t> where(size_t(rank) + 1);
+        for (hsize_t k = 0; k < chunks; ++k) {
+            unsigned mask = 0;
+            haddr_t at = HADDR_UNDEF;
+            hsize_t size = 0;
+            check(H5Dget_chunk_info(d.id(), H5S_ALL, k, where.data(), &mask, &at, &size),
+                  "locate a chunk of " + what);
+            if (at != HADDR_UNDEF && !inFile(at, size))
+                throw Error(what + " has a chunk of " + std::to_string(size) +
+                            " bytes at address " + std::to_string(int64_t(at)) +
+                            ", outside the data of its file (" + std::to_string(fileSize) +
+                            " bytes)");
+        }
+        break;
+    }
+    default:
+        H5Eclear2(H5E_DEFAULT);
+        throw Error(what + " has the storage layout class " + std::to_string(int(layout)) +
+                    ", not that of a plain array");
+    }
+    return out;
+}
+
 namespace {
 
 template <class T>

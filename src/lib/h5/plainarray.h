@@ -29,6 +29,30 @@ void readWhole(const Dataset &d, const std::string &dtype, void *out);
 // The numpy name of the element type of `d`, empty when it is no plain integer or float.
 std::string dtypeName(const Dataset &d);
 
+// How an array keeps its elements in its file, checked against that file.
+struct Storage {
+    enum class Layout { Compact, Contiguous, Chunked };
+    Layout layout = Layout::Contiguous;
+    // The pipeline of a chunked array has filters (compression).
+    bool filtered = false;
+    // Elements stored little-endian, as memory holds them here.
+    bool littleEndian = true;
+    // Of a contiguous array with elements: where its bytes start, counted from the start of
+    // the file HDF5 opened (a user block included), as a mapping of that file needs it.
+    uint64_t address = 0;
+    // Bytes stored.
+    uint64_t bytes = 0;
+};
+// The storage of `d`, an array of `elements` elements of `itemSize` bytes, refused (Error
+// naming the array) when reading it would take bytes from anywhere but its own data: a layout
+// other than compact, contiguous or chunked (a virtual array), data kept in external files,
+// stored bytes other than elements x itemSize for a compact or contiguous array, and a
+// contiguous array or a chunk whose bytes do not lie wholly in the file after its superblock
+// (an address of 0 is the superblock itself), or that has none while the array has elements.
+Storage checkedStorage(const Dataset &d, uint64_t elements, size_t itemSize);
+// Size of the file that holds `d`, in bytes.
+uint64_t fileBytesOf(const Dataset &d);
+
 // A row-major array of `dims` (their product elements) stored as float64 or int64.
 Dataset writeArray(Group &parent, const std::string &name, std::span<const double> values,
                    const std::vector<Size> &dims);

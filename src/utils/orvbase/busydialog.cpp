@@ -21,6 +21,11 @@ QString WaitDialog::text() const
     return m_ui->label->text();
 }
 
+void WaitDialog::setText(const QString &text)
+{
+    m_ui->label->setText(text);
+}
+
 // The form's captions keep the translation context "Dialog" of the catalogue.
 void WaitDialog::retranslateUi()
 {

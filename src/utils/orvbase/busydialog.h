@@ -21,6 +21,7 @@ public:
 
     // The line of text (the form's "label").
     QString text() const;
+    void setText(const QString &text);
 
 public slots:
     void accept() override;

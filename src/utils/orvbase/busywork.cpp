@@ -53,10 +53,18 @@ BusyFreeze::~BusyFreeze()
 
 void runBusy(QWidget *parent, const QString &text, const std::function<void()> &work, int delayMs)
 {
+    runBusy(
+        parent, text, [&](BusyProgress &) { work(); }, delayMs);
+}
+
+void runBusy(QWidget *parent, const QString &text, const std::function<void(BusyProgress &)> &work,
+             int delayMs)
+{
     std::exception_ptr error;
+    BusyProgress progress;
     std::unique_ptr<QThread> worker(QThread::create([&] {
         try {
-            work();
+            work(progress);
         } catch (...) {
             error = std::current_exception();
         }
@@ -64,15 +72,25 @@ void runBusy(QWidget *parent, const QString &text, const std::function<void()> &
     QEventLoop loop;
     QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
     QPointer<WaitDialog> dialog;
+    auto shownText = [&] {
+        const int p = progress.percent();
+        return p < 0 ? text : QStringLiteral("%1  %2 %").arg(text).arg(p);
+    };
     QTimer show;
     show.setSingleShot(true);
+    QTimer tick;
     gui::connectGuarded(&show, &QTimer::timeout, &loop, QObject::tr("Busy"), [&] {
         // The dialog only tells: the work cannot be stopped half way, so it offers no answer.
-        dialog = new WaitDialog(text, parent);
+        dialog = new WaitDialog(shownText(), parent);
         dialog->setWindowTitle(QObject::tr("Working"));
         if (auto *buttons = dialog->findChild<QDialogButtonBox *>())
             buttons->hide();
         dialog->show();
+        tick.start(100);
+    });
+    gui::connectGuarded(&tick, &QTimer::timeout, &loop, QObject::tr("Busy"), [&] {
+        if (dialog)
+            dialog->setText(shownText());
     });
     ++g_running;
     struct Leave {
@@ -86,6 +104,7 @@ void runBusy(QWidget *parent, const QString &text, const std::function<void()> &
         loop.exec(QEventLoop::AllEvents);
     worker->wait();
     show.stop();
+    tick.stop();
     if (dialog)
         dialog->close();
     if (error)

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 
 class QWidget;
@@ -17,6 +18,22 @@ namespace orvane {
 // one step and keeps whatever would change the work's data disabled meanwhile: input events
 // still arrive while this runs.
 void runBusy(QWidget *parent, const QString &text, const std::function<void()> &work,
+             int delayMs = 250);
+
+// How far busy work has come: the worker sets a percentage, the busy dialog shows it.
+class BusyProgress {
+public:
+    // 0..100 (clamped); callable from any thread.
+    void set(int percent) { m_percent.store(percent < 0 ? 0 : percent > 100 ? 100 : percent); }
+    // -1 until the work first says.
+    int percent() const { return m_percent.load(); }
+
+private:
+    std::atomic<int> m_percent{-1};
+};
+
+// The same for work that counts: the dialog shows `text` with the percentage the work gives.
+void runBusy(QWidget *parent, const QString &text, const std::function<void(BusyProgress &)> &work,
              int delayMs = 250);
 
 // True while a runBusy() of this thread has not returned.

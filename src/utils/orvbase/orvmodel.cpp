@@ -831,7 +831,9 @@ int ORVModel::columnCount(const QModelIndex &parent) const
 void ORVModel::takeProject(ORVModel &other)
 {
     beginResetModel();
-    m_project = std::move(other.m_project);
+    // The project replaced goes to `other`, to be freed where that lives (a loading worker):
+    // freeing a long recording's memory takes a while.
+    std::swap(m_project, other.m_project);
     m_nextfolder = other.m_nextfolder;
     m_nextDataItem = other.m_nextDataItem;
     m_nextTableItem = other.m_nextTableItem;

@@ -236,15 +236,20 @@ public:
     void setDeveloper(std::string name) { m_developer = std::move(name); }
     // Writes the project to `fname` through a temporary renamed over it once every container
     // was written; when one failed, the report begins "save project failed!", lists them, and
-    // `fname` is left as it was.
-    SaveReport saveproject(const std::string &fname) const;
+    // `fname` is left as it was. `progress`, if given, is told the percentage done after each
+    // container.
+    SaveReport saveproject(const std::string &fname,
+                           const std::function<void(int percent)> &progress = {}) const;
     // Reads a whole project file into a new project and replaces this one only when every
     // folder was read; returns the file's comment version ("< 2.0.2" without a comment).
     // Figure containers are handed to `figureLoader` (folder name, open store), if given.
     // Stored members are read where they lie, and the samples of plain arrays mapped from the
     // project file itself.
+    // May run on a worker: the project is taken over on the GUI thread, and `progress` is told
+    // the percentage done (from any thread).
     using FigureLoader = std::function<void(const std::string &, h5::HDFStore &)>;
-    std::string loadproject(const std::string &fname, const FigureLoader &figureLoader = {});
+    std::string loadproject(const std::string &fname, const FigureLoader &figureLoader = {},
+                            const std::function<void(int percent)> &progress = {});
 
     // --- Qt item table
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
@@ -273,7 +278,8 @@ private:
                            uint64_t mapBase);
     void loadTableStore(h5::HDFStore &store, const std::string &where);
     std::string loadprojectUnpacked(const std::string &fname, const std::string &version,
-                                    const FigureLoader &figureLoader);
+                                    const FigureLoader &figureLoader,
+                                    const std::function<void(int)> &progress);
 
     std::string m_version;
     std::string m_developer = "Orvane developers";

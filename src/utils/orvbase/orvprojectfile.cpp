@@ -19,6 +19,7 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -401,7 +402,8 @@ void ORVModel::saveonefigfolderv2(const std::string &file_obj, const std::string
 
 // ---- project file -----------------------------------------------------------------------
 
-SaveReport ORVModel::saveproject(const std::string &fname) const
+SaveReport ORVModel::saveproject(const std::string &fname,
+                                 const std::function<void(int)> &progress) const
 {
     SaveReport out{true, "save project finished!"};
     const std::string comment =
@@ -431,11 +433,22 @@ SaveReport ORVModel::saveproject(const std::string &fname) const
     const std::string data = dir + "/Data.orvdat";
     const std::string table = dir + "/Table.orvtbz";
     const std::string figure = dir + "/Figure.orvfigz";
+    size_t containersDone = 0;
     for (const auto &entry : m_project) {
         const std::string &name = entry.first;
         std::vector<std::pair<std::string, std::string>> members; // member name, file
         auto container = [&](const char *kind, const char *member, const std::string &path,
                              auto &&write) {
+            struct Advance {
+                const std::function<void(int)> &progress;
+                size_t &done;
+                size_t total;
+                ~Advance()
+                {
+                    if (progress)
+                        progress(int(++done * 100 / total));
+                }
+            } advance{progress, containersDone, 3 * m_project.size()};
             try {
                 QFile::remove(QString::fromStdString(path));
                 write(path);
@@ -483,7 +496,8 @@ SaveReport ORVModel::saveproject(const std::string &fname) const
     return out;
 }
 
-std::string ORVModel::loadproject(const std::string &fname, const FigureLoader &figureLoader)
+std::string ORVModel::loadproject(const std::string &fname, const FigureLoader &figureLoader,
+                                  const std::function<void(int)> &progress)
 {
     const std::string shown = "'" + fname + "'";
     const int fd = ::open(fname.c_str(), O_RDONLY | O_CLOEXEC);
@@ -508,7 +522,17 @@ std::string ORVModel::loadproject(const std::string &fname, const FigureLoader &
         version = doc.object().value("version").toString().toStdString();
     }
     // Stored members are read where they lie; an archive that compressed them (written by
-    // another tool) is unpacked first.
+    // another tool) is unpacked first. Progress: the checksum pass over every byte, then the
+    // containers, by their size.
+    uint64_t total = 0;
+    for (const ZipMember &m : outer.members)
+        total += m.size;
+    std::atomic<uint64_t> done{0};
+    auto advance = [&](uint64_t bytes) {
+        const uint64_t now = done.fetch_add(bytes) + bytes;
+        if (progress && total)
+            progress(int(std::min<uint64_t>(now, 2 * total) * 100 / (2 * total)));
+    };
     bool stored = true;
     std::vector<std::pair<std::string, ZipDirectory>> folders;
     for (const ZipMember &m : outer.members) {
@@ -526,7 +550,7 @@ std::string ORVModel::loadproject(const std::string &fname, const FigureLoader &
         }
         // One parallel pass over the folder's bytes (they stay in the page cache, not in
         // this process) finds a damaged member before anything is read from it.
-        if (fileCrc32(fd, m.dataOffset, m.size, shown) != m.crc)
+        if (fileCrc32(fd, m.dataOffset, m.size, shown, advance) != m.crc)
             throw std::runtime_error(shown + ": the member \"" + m.name +
                                      "\" is damaged (its checksum does not match)");
         ZipDirectory inner =
@@ -540,7 +564,7 @@ std::string ORVModel::loadproject(const std::string &fname, const FigureLoader &
         folders.emplace_back(folder, std::move(inner));
     }
     if (!stored)
-        return loadprojectUnpacked(fname, version, figureLoader);
+        return loadprojectUnpacked(fname, version, figureLoader, progress);
 
     ORVModel staging(m_version);
     staging.m_developer = m_developer;
@@ -562,28 +586,33 @@ std::string ORVModel::loadproject(const std::string &fname, const FigureLoader &
                 h5::File hf = h5::File::openRange(fname, c->dataOffset, c->size);
                 staging.loadDataContainer(hf, where + ", Data.orvdat", fname, c->dataOffset);
                 hf.close();
+                advance(c->size);
             }
             if (const ZipMember *c = find("Table.orvtbz")) {
                 h5::HDFStore store = h5::HDFStore::fromRange(fname, c->dataOffset, c->size);
                 staging.loadTableStore(store, where + ", Table.orvtbz");
                 store.close();
+                advance(c->size);
             }
             if (const ZipMember *c = find("Figure.orvfigz"); c && figureLoader) {
                 h5::HDFStore store = h5::HDFStore::fromRange(fname, c->dataOffset, c->size);
                 figureLoader(folder, store);
                 store.close();
+                advance(c->size);
             }
         } catch (const std::exception &e) {
             const std::string text = e.what();
             throw std::runtime_error(text.rfind(shown, 0) == 0 ? text : where + ": " + text);
         }
     }
-    takeProject(staging);
+    // The model behind the views changes on their thread only.
+    onGuiThread([&] { takeProject(staging); });
     return version;
 }
 
 std::string ORVModel::loadprojectUnpacked(const std::string &fname, const std::string &version,
-                                          const FigureLoader &figureLoader)
+                                          const FigureLoader &figureLoader,
+                                          const std::function<void(int)> &progress)
 {
     ZipPtr outer = zipOpenRead(fname, "'" + fname + "'");
     const uint64_t fileSize = uint64_t(QFileInfo(QString::fromStdString(fname)).size());
@@ -654,8 +683,10 @@ std::string ORVModel::loadprojectUnpacked(const std::string &fname, const std::s
             throw std::runtime_error(where + ": " + e.what());
         }
         QFile::remove(QString::fromStdString(innerPath));
+        if (progress && n > 0)
+            progress(int((i + 1) * 100 / n));
     }
-    takeProject(staging);
+    onGuiThread([&] { takeProject(staging); });
     return version;
 }
 

@@ -2,8 +2,6 @@
 
 #include "lib/h5/plainarray.h"
 
-#include <hdf5.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cstring>
@@ -122,44 +120,30 @@ SampleArray readSamples(const h5::Dataset &dataset, const std::string &mapFrom, 
 {
     std::lock_guard lock(h5::libraryMutex());
     const std::string &what = dataset.path();
-    h5::Handle type = dataset.type();
     const std::string dtype = h5::dtypeName(dataset);
     if (dtype != "float32" && dtype != "float64")
         throw Error("'" + what + "' holds " + (dtype.empty() ? "no plain numbers" : dtype) +
                     ", not float32 or float64 samples");
-    const std::vector<hsize_t> shape = dataset.shape();
+    const std::vector<h5::Size> shape = dataset.shape();
     if (shape.size() != 1)
         throw Error("'" + what + "' has " + std::to_string(shape.size()) +
                     " dimensions; samples have one");
     const SampleType st = dtype == "float32" ? SampleType::Float32 : SampleType::Float64;
-    const size_t n = size_t(shape[0]);
     const size_t item = sampleTypeSize(st);
-    h5::Handle dcpl = h5::plistHandle(H5Dget_create_plist(dataset.id()), "creation list");
-    const bool plain = H5Pget_layout(dcpl.id()) == H5D_CONTIGUOUS &&
-                       H5Pget_nfilters(dcpl.id()) == 0 && H5Tget_order(type.id()) == H5T_ORDER_LE;
-    // A damaged file may claim any length: the bytes have to be in the file.
-    const hid_t file = H5Iget_file_id(dataset.id());
-    hsize_t fileSize = 0;
-    H5Fget_filesize(file, &fileSize);
-    H5Fclose(file);
-    if (!mapFrom.empty() && plain && n > 0) {
-        const haddr_t offset = H5Dget_offset(dataset.id());
-        if (offset != HADDR_UNDEF && dataset.storageSize() >= n * item) {
-            if (offset > fileSize || n > (fileSize - offset) / item)
-                throw Error("'" + what + "' claims " + std::to_string(n) + " samples at byte " +
-                            std::to_string(offset) + "; the file holds " +
-                            std::to_string(fileSize) + " bytes");
-            return SampleArray::mapFile(mapFrom, mapBase + offset, n, st);
-        }
-    }
-    H5Eclear2(H5E_DEFAULT);
-    if (plain && n > fileSize / item)
+    // A damaged file may claim any length, or place the samples anywhere (on its own header):
+    // the bytes have to be the array's, inside the file.
+    const h5::Storage storage = h5::checkedStorage(dataset, shape[0], item);
+    const uint64_t fileSize = h5::fileBytesOf(dataset);
+    const size_t n = size_t(shape[0]);
+    if (storage.layout != h5::Storage::Layout::Chunked && n > fileSize / item)
         throw Error("'" + what + "' claims " + std::to_string(n) + " samples; the file holds " +
                     std::to_string(fileSize) + " bytes");
-    if (!plain && n > (fileSize + 1) * 1024)
+    if (storage.layout == h5::Storage::Layout::Chunked && n > (fileSize + 1) * 1024)
         throw Error("'" + what + "' claims " + std::to_string(n) +
-                    " samples, more than the file "
-                    "can hold");
+                    " samples, more than the file can hold");
+    if (!mapFrom.empty() && storage.layout == h5::Storage::Layout::Contiguous &&
+        storage.littleEndian && n > 0)
+        return SampleArray::mapFile(mapFrom, mapBase + storage.address, n, st);
     SampleArray out = SampleArray::uninitialized(st, n);
     if (n)
         h5::readWhole(dataset, dtype, out.mutableRawData());
@@ -174,18 +158,15 @@ NdArray readNumericArray(const h5::Dataset &dataset)
     out.dtype = h5::dtypeName(dataset);
     if (out.dtype.empty())
         throw Error("'" + what + "' does not hold plain numbers");
-    const std::vector<hsize_t> shape = dataset.shape();
+    const std::vector<h5::Size> shape = dataset.shape();
     uint64_t n = 1;
-    for (hsize_t d : shape) {
+    for (h5::Size d : shape) {
         out.shape.push_back(int64_t(d));
         n = d && n > UINT64_MAX / d ? UINT64_MAX : n * d;
     }
     const size_t item = numericItemSize(out.dtype);
-    const hid_t file = H5Iget_file_id(dataset.id());
-    hsize_t fileSize = 0;
-    H5Fget_filesize(file, &fileSize);
-    H5Fclose(file);
-    if (n > (fileSize + 1) * 1024 / item)
+    h5::checkedStorage(dataset, n, item);
+    if (n > (h5::fileBytesOf(dataset) + 1) * 1024 / item)
         throw Error("'" + what + "' claims " + std::to_string(n) +
                     " elements, more than the file can hold");
     out.bytes.assign(size_t(n) * item, '\0');

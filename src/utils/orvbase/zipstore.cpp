@@ -89,7 +89,8 @@ bool readAll(int fd, char *p, size_t n, uint64_t at)
 
 } // namespace
 
-uint32_t fileCrc32(int fd, uint64_t offset, uint64_t size, const std::string &what)
+uint32_t fileCrc32(int fd, uint64_t offset, uint64_t size, const std::string &what,
+                   const std::function<void(uint64_t bytes)> &advanced)
 {
     if (size == 0)
         return 0;
@@ -107,6 +108,8 @@ uint32_t fileCrc32(int fd, uint64_t offset, uint64_t size, const std::string &wh
                 throw std::runtime_error("cannot read " + what + ": " + errnoText());
             crc = crc32(crc, reinterpret_cast<const Bytef *>(buf.data()), uInt(k));
             done += k;
+            if (advanced)
+                advanced(k);
         }
         crcs[i] = uint32_t(crc);
     });

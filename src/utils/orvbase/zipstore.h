@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -66,8 +67,10 @@ private:
     bool m_open = false;
 };
 
-// CRC-32 of `size` bytes at `offset` of the file `fd`, computed on every core.
-uint32_t fileCrc32(int fd, uint64_t offset, uint64_t size, const std::string &what);
+// CRC-32 of `size` bytes at `offset` of the file `fd`, computed on every core. `advanced`, if
+// given, is told of each stretch of bytes done, from several threads at once.
+uint32_t fileCrc32(int fd, uint64_t offset, uint64_t size, const std::string &what,
+                   const std::function<void(uint64_t bytes)> &advanced = {});
 
 struct ZipMember {
     std::string name;

@@ -838,3 +838,101 @@ TEST_F(Files, damagedContainersNameTheirFile)
         EXPECT_EQ(text.find("_Data.orvdat"), std::string::npos) << text;
     }
 }
+
+// A sample array whose layout message was tampered with is refused, naming the file and the
+// array, before a byte is read: an address of 0 or -8 would read the file's own header as
+// samples, one past the end or a wrong size bytes that are not the array's. Each case is also
+// a seed of the container fuzzer (ORVANE_WRITE_SEEDS=<folder> writes them there).
+TEST_F(Files, sampleStorageIsCheckedAgainstTheFile)
+{
+    const std::string good = path("good.orvdat");
+    {
+        ORVModel model("2.4.0");
+        model.projectInit();
+        model.updateviewfolder("Folder1", "Data");
+        auto rec = std::make_shared<OrvSamData>();
+        rec->setFileinfo({{"filename", Value("trace.dat")}});
+        ChannelDict chs;
+        std::vector<float> v(64);
+        for (size_t i = 0; i < v.size(); ++i)
+            v[i] = float(i) + 0.25f;
+        chs.set("Current", f32channel(v, "Current"));
+        rec->set("sweep0", std::make_shared<OrvDataSweep>(chs, "sweep0"));
+        model.addDataItem(rec, "Data1");
+        model.savedatafolder(good, "Folder1");
+    }
+    const std::string bytes = test::readFile(good);
+    // The contiguous layout message (version 3, class 1): address, then 256 bytes of samples.
+    uint64_t address = 0;
+    {
+        h5::File hf = h5::File::open(good, false);
+        const h5::Dataset d = hf.root().group("Data1").group("sweep0").dataset("Current");
+        std::lock_guard lock(h5::libraryMutex());
+        address = H5Dget_offset(d.id());
+    }
+    std::string message("\x03\x01", 2);
+    for (int k = 0; k < 8; ++k)
+        message += char((address >> (8 * k)) & 0xff);
+    const size_t at = bytes.find(message);
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_EQ(bytes.find(message, at + 1), std::string::npos);
+    auto le = [](uint64_t v) {
+        std::string out;
+        for (int k = 0; k < 8; ++k)
+            out += char((v >> (8 * k)) & 0xff);
+        return out;
+    };
+    const struct {
+        const char *name;
+        size_t offset; // in the message
+        std::string patch;
+    } cases[] = {
+        {"address0", 2, le(0)},
+        {"address-8", 2, le(uint64_t(-8))},
+        {"address8", 2, le(8)}, // inside the superblock
+        {"pastend", 2, le(bytes.size() + 64)},
+        {"endsoutside", 2, le(bytes.size() - 128)},
+        {"wrongsize", 10, le(252)},
+        {"toolarge", 10, le(1024)},
+        {"compactclass", 1, std::string("\x00", 1)},
+        {"chunkedclass", 1, std::string("\x02", 1)},
+        {"virtualclass", 1, std::string("\x03", 1)},
+    };
+    const char *seeds = std::getenv("ORVANE_WRITE_SEEDS");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string crafted = bytes;
+        crafted.replace(at + c.offset, c.patch.size(), c.patch);
+        const std::string file = path((std::string(c.name) + ".orvdat").c_str());
+        for (const std::string &to :
+             {file, seeds ? std::string(seeds) + "/layout-" + c.name + ".orvdat" : std::string()}) {
+            if (to.empty())
+                continue;
+            QFile f(QString::fromStdString(to));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(crafted.data(), qint64(crafted.size()));
+        }
+        ORVModel model("2.4.0");
+        model.projectInit();
+        model.updateviewfolder("Folder1", "Data");
+        try {
+            model.loaddatafolder(file);
+            const auto rec = std::get<OrvSamDataPtr>(model.getDataItem("Folder1", "Data1"));
+            ADD_FAILURE() << "read as samples: " << rec->at("sweep0")->operator[]("Current").mean();
+        } catch (const std::exception &e) {
+            const std::string text = e.what();
+            EXPECT_NE(text.find(file), std::string::npos) << text;
+            EXPECT_NE(text.find("Current"), std::string::npos) << text;
+        }
+        EXPECT_TRUE(model.project().at("Folder1").Data.empty());
+    }
+    // The untouched container still maps its samples.
+    ORVModel model("2.4.0");
+    model.projectInit();
+    model.updateviewfolder("Folder1", "Data");
+    model.loaddatafolder(good);
+    const auto rec = std::get<OrvSamDataPtr>(model.getDataItem("Folder1", "Data1"));
+    const SampleArray &s = rec->at("sweep0")->operator[]("Current").data();
+    EXPECT_TRUE(s.isMapped());
+    EXPECT_EQ(s.at(63), 63.25);
+}

@@ -1,0 +1,124 @@
+// What the user waits for around a project file in the main window: saving a project with a
+// long recording and a large table, reopening it, and importing small sample files. Each job
+// prints its time and the longest stall of the GUI thread during it (the stall watchdog's
+// heartbeat), which must stay under 250 ms.
+#include "orvanegui.h"
+#include "utils/orvbase/orvmodel.h"
+#include "utils/orvbase/stallwatchdog.h"
+#include "widget/guitestsupport.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <random>
+
+using namespace orvane;
+
+namespace {
+
+struct Job {
+    const char *name;
+    std::function<void()> run;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    QApplication app(argc, argv);
+    const size_t samples = argc > 1 ? std::stoul(argv[1]) : 100'000'000;
+    const size_t rows = argc > 2 ? std::stoul(argv[2]) : 1'000'000;
+    const auto dir = std::filesystem::temp_directory_path() / "orvane-bench-projectgui";
+    std::filesystem::create_directories(dir);
+    const QString path = QString::fromStdString((dir / "bench.orv").string());
+
+    test::ScriptedAsker asker;
+    gui::setAsker(&asker);
+    gui::Orvane w(false);
+    w.show();
+    {
+        std::mt19937_64 rng(1);
+        std::normal_distribution<float> normal;
+        auto rec = std::make_shared<OrvSamData>();
+        rec->setFileinfo({{"filename", Value("trace.dat")}});
+        std::vector<float> v(samples);
+        for (float &x : v)
+            x = normal(rng);
+        ChannelDict chs;
+        chs.set("Current",
+                std::make_shared<OrvChannel>(SampleArray::fromVector(std::move(v)),
+                                             ValueDict{{"channelname", Value("Current")},
+                                                       {"unit", Value("pA")},
+                                                       {"offset", Value(0.0)},
+                                                       {"fs", Value(250000.0)}}));
+        rec->set("sweep0", std::make_shared<OrvDataSweep>(chs, "sweep0"));
+        w.model().updateviewfolder("Folder1", "Data");
+        w.model().addDataItem(rec, "Data1");
+        std::vector<double> t(rows * 4);
+        for (size_t i = 0; i < t.size(); ++i)
+            t[i] = double(i % 9973) * 0.25 + normal(rng);
+        w.model().updateviewfolder("Folder1", "Table");
+        w.model().addnewTablewithdata(frame::Frame::fromMatrix(t, rows, 4), std::string("events"));
+    }
+    const std::string data = ORVANE_TEST_DATA_DIR;
+    const std::vector<Job> jobs = {
+        {"save", [&] {
+             asker.saveName = path;
+             w.saveproject(true);
+         }},
+        {"open", [&] { w.loadproject(path); }},
+        {"import_book_xlsx",
+         [&] { w.dragloadfilewntrance({QString::fromStdString(data + "/fileio/excel/book.xlsx")}); }},
+        {"import_interleaved_tdms",
+         [&] {
+             w.dragloadfilewntrance(
+                 {QString::fromStdString(data + "/fileio/tdms/interleaved.tdms")});
+         }},
+    };
+    StallWatchdog watchdog(std::chrono::milliseconds(20));
+    watchdog.setTakeStacks(qEnvironmentVariableIsSet("ORVANE_BENCH_STACKS"));
+    watchdog.start();
+    size_t next = 0;
+    std::function<void()> step = [&] {
+        if (next == jobs.size()) {
+            QCoreApplication::exit(0); // quit() would ask the window, which keeps its unsaved import
+            return;
+        }
+        const Job &job = jobs[next++];
+        const size_t before = watchdog.stalls().size();
+        QElapsedTimer clock;
+        clock.start();
+        job.run();
+        const double seconds = clock.nsecsElapsed() * 1e-9;
+        // The stall of the job's own call shows once the loop runs again.
+        QTimer::singleShot(150, [&, before, seconds, name = job.name] {
+            double worst = 0;
+            QString where;
+            for (size_t k = before; k < watchdog.stalls().size(); ++k)
+                if (watchdog.stalls()[k].seconds > worst) {
+                    worst = watchdog.stalls()[k].seconds;
+                    where = watchdog.stalls()[k].describe();
+                }
+            std::printf("%s: ours %.3f s, reference unavailable, longest GUI stall %.3f s\n", name,
+                        seconds, worst);
+            if (qEnvironmentVariableIsSet("ORVANE_BENCH_STACKS") && worst > 0.25)
+                std::printf("%s\n", qPrintable(where));
+            std::fflush(stdout);
+            QTimer::singleShot(100, step);
+        });
+    };
+    QTimer::singleShot(300, step);
+    app.exec();
+    watchdog.stop();
+    gui::setAsker(nullptr);
+    std::filesystem::remove_all(dir);
+    return 0;
+}
