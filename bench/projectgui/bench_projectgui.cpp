@@ -53,12 +53,11 @@ int main(int argc, char **argv)
         for (float &x : v)
             x = normal(rng);
         ChannelDict chs;
-        chs.set("Current",
-                std::make_shared<OrvChannel>(SampleArray::fromVector(std::move(v)),
-                                             ValueDict{{"channelname", Value("Current")},
-                                                       {"unit", Value("pA")},
-                                                       {"offset", Value(0.0)},
-                                                       {"fs", Value(250000.0)}}));
+        chs.set("Current", std::make_shared<OrvChannel>(SampleArray::fromVector(std::move(v)),
+                                                        ValueDict{{"channelname", Value("Current")},
+                                                                  {"unit", Value("pA")},
+                                                                  {"offset", Value(0.0)},
+                                                                  {"fs", Value(250000.0)}}));
         rec->set("sweep0", std::make_shared<OrvDataSweep>(chs, "sweep0"));
         w.model().updateviewfolder("Folder1", "Data");
         w.model().addDataItem(rec, "Data1");
@@ -70,13 +69,16 @@ int main(int argc, char **argv)
     }
     const std::string data = ORVANE_TEST_DATA_DIR;
     const std::vector<Job> jobs = {
-        {"save", [&] {
+        {"save",
+         [&] {
              asker.saveName = path;
              w.saveproject(true);
          }},
         {"open", [&] { w.loadproject(path); }},
         {"import_book_xlsx",
-         [&] { w.dragloadfilewntrance({QString::fromStdString(data + "/fileio/excel/book.xlsx")}); }},
+         [&] {
+             w.dragloadfilewntrance({QString::fromStdString(data + "/fileio/excel/book.xlsx")});
+         }},
         {"import_interleaved_tdms",
          [&] {
              w.dragloadfilewntrance(
@@ -89,7 +91,8 @@ int main(int argc, char **argv)
     size_t next = 0;
     std::function<void()> step = [&] {
         if (next == jobs.size()) {
-            QCoreApplication::exit(0); // quit() would ask the window, which keeps its unsaved import
+            QCoreApplication::exit(
+                0); // quit() would ask the window, which keeps its unsaved import
             return;
         }
         const Job &job = jobs[next++];
