@@ -11,8 +11,8 @@
 #include "widget/guitestsupport.h"
 #include "widget/orvdatawidget/tracetools.h"
 #include "widget/orvdatawidget/traceviewer_p.h"
-#include "widget/toolwidget/musicplayer.h"
 #include "widget/tablewidget/tabletool/modalanswer.h"
+#include "widget/toolwidget/musicplayer.h"
 
 #include <qcustomplot.h>
 
