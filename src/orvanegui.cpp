@@ -1695,14 +1695,10 @@ void Orvane::cluster()
                         QMessageBox::Ok);
         return;
     }
-    // The workbook is asked at Fit, Record and naming time whether it still holds the sheet.
+    // The workbook is asked at Fit and Record time whether it still holds the sheet.
     const std::weak_ptr<OrvTbModel> book = workbookOf(sheetwin);
     ClusterSource source;
     source.holds = sheetHeldBy(book);
-    source.hasSheet = [book](const std::string &sheetname) {
-        const auto b = book.lock();
-        return b && b->contains(sheetname);
-    };
     clusterobj = new Clustering(this, *data, sheetwin->info, {}, std::move(source));
     connectGuarded(clusterobj.data(), &Clustering::applysignal, this,
                    QStringLiteral("clustering result"),

@@ -272,6 +272,9 @@ def widget_props(node, root):
             out.append(prop("layoutDirection", f"<enum>Qt::{value}</enum>"))
         elif key in ("text", "windowTitle"):
             out.append(prop(key, string_xml(value)))
+        elif key == "prefix":
+            # An empty text is set again by retranslateUi, without a translation call.
+            out.append(prop(key, string_xml(value)))
         elif key in ("decimals",):
             out.append(prop(key, f"<number>{int(value)}</number>"))
         elif key in ("minimum", "maximum", "value"):

@@ -2,8 +2,8 @@
 """Reference periodograms for the frequency-analysis front end (apps/signalfrequency/orvfft).
 
 Run with Debian's interpreter (scipy 1.10):  /usr/bin/python3 tools/oracles/signalfrequency_psd.py
-Writes tests/data/signalfrequency/psd.json: the window names that scipy.signal.periodogram takes
-without parameters, and periodograms of two small columns under parameter sets as the
+Writes tests/data/signalfrequency/psd.json: the window module's public names, those of them that
+scipy.signal.periodogram takes without parameters, and periodograms of two small columns under parameter sets as the
 parameter dialog hands them on (detrend "none" -> False, "default"/"mean" -> "constant").
 """
 import json
@@ -57,7 +57,8 @@ def main():
                       "detrend": detrend, "scaling": scaling, "columns": result})
     os.makedirs(OUT, exist_ok=True)
     with open(os.path.join(OUT, "psd.json"), "w") as fh:
-        json.dump({"windows": bare_windows(), "inputs": columns, "cases": cases}, fh)
+        json.dump({"windows": bare_windows(), "module": list(windows.__all__), "inputs": columns,
+                   "cases": cases}, fh)
 
 
 if __name__ == "__main__":

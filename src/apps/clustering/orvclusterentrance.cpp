@@ -6,6 +6,7 @@
 #include "ui_clusteringform.h"
 
 #include <QCloseEvent>
+#include <QRandomGenerator>
 #include <QThread>
 #include <QTimer>
 
@@ -312,13 +313,11 @@ void Clustering::finishRun()
     report(QStringLiteral("Fitting finished!"), false);
 }
 
-std::string Clustering::freeSheetName(const std::string &method) const
+// A number from 0 to 99 drawn once per result sheet; the workbook's naming rule settles a
+// name it holds already when the sheet is added.
+std::string Clustering::newSheetName(const std::string &method)
 {
-    for (int n = 0;; ++n) {
-        std::string name = "cluster_" + method + "_" + std::to_string(n);
-        if (!m_source.hasSheet || !m_source.hasSheet(name))
-            return name;
-    }
+    return "cluster_" + method + "_" + std::to_string(QRandomGenerator::global()->bounded(100));
 }
 
 void Clustering::recordresult()
@@ -355,7 +354,7 @@ void Clustering::recordresult()
                 rows[r].push_back(old.htinfo().iat(r, c));
         }
     } else {
-        name = freeSheetName(fitresult->method);
+        name = newSheetName(fitresult->method);
     }
     for (std::size_t c = 0; c < group.size(); ++c) {
         columns.push_back(std::move(group[c]));
@@ -382,9 +381,9 @@ void Clustering::applyfit()
 {
     if (!record)
         return;
+    // Apply stays enabled; with nothing recorded a press does nothing.
     const ClusterRecord r = std::move(*record);
     record.reset();
-    ui->pbt_apply->setEnabled(false);
     emit applysignal(info, r);
 }
 

@@ -28,13 +28,11 @@ struct ClusterRecord {
     OrvArrayPtr sheet;
 };
 
-// What the window asks of the workbook it came from; both may be left empty (tests).
+// What the window asks of the workbook it came from; may be left empty (tests).
 struct ClusterSource {
     // Whether the workbook still holds this very sheet (a deleted sheet may live on in the
     // undo stack, so holding a reference proves nothing).
     std::function<bool(const OrvArray *)> holds;
-    // Whether the workbook has a sheet of this name.
-    std::function<bool(const std::string &)> hasSheet;
 };
 
 class Clustering : public ClusterWidget {
@@ -83,7 +81,7 @@ protected:
 private:
     OrvArrayPtr sheet(const char *action) const;
     OrvSeriers column(const OrvArray &s, const QString &letter) const;
-    std::string freeSheetName(const std::string &method) const;
+    static std::string newSheetName(const std::string &method);
     void finishRun();
     void setRunning(bool on);
     void report(const QString &line, bool failure);

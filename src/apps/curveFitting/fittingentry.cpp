@@ -967,6 +967,10 @@ void NonlinearFitting::applyfit()
 {
     if (!snapshot)
         throw std::invalid_argument("no fit has finished yet");
+    resultdata = {snapshot->fitdata.at(0).column, snapshot->fitdata.at(1).column,
+                  frame::Column::float64(snapshot->result.x),
+                  frame::Column::float64(snapshot->result.bestFit),
+                  frame::Column::float64(snapshot->uncertainty)};
     ApplyResult r;
     r.datasource = datasource;
     r.info = info;

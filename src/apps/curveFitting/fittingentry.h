@@ -160,6 +160,9 @@ public:
     ValueDict tag;
     std::string datasource;
     FitData fitdata;
+    // The five series of the last apply, in the result sheet's column order: x, y, the
+    // fitted x, the best fit and its uncertainty.
+    std::vector<frame::Column> resultdata;
     int applycount = 0;
     std::optional<fit::Model> fitmodel;
     std::optional<orvfitmodel::FitModel> builtin; // single built-in model, for its guess

@@ -640,9 +640,8 @@ IvCurveResult OrvSamData::ivcurve(const std::string &vch, const std::string &Ich
     if (empty())
         throw std::out_of_range("IndexError: the recording has no sweeps");
     const OrvDataSweep &first = *begin()->second;
-    auto cut = [](std::string s) { return s.size() > 20 ? s.substr(0, 20) : s; };
-    const std::string vunit = cut(first[vch].unit());
-    const std::string iunit = cut(first[Ich].unit());
+    const std::string vunit = cutU20(first[vch].unit());
+    const std::string iunit = cutU20(first[Ich].unit());
 
     frame::Frame df = frame::Frame::fromColumns(
         {{Value("A"), frame::Column::float64(volts)}, {Value("B"), frame::Column::float64(amps)}});

@@ -351,6 +351,8 @@ DivizadeDuvoVur::DivizadeDuvoVur(QWidget *parent, std::optional<ValueDict> infoD
                             if (const auto i = pointAt(ev->position()))
                                 pointdbclicked(*i);
                         });
+    gui::connectGuarded(pw, &QCustomPlot::mouseMove, this, tr("boundary point"),
+                        [this](QMouseEvent *ev) { hoverAt(ev->position()); });
     gui::connectGuarded(pw->xAxis, qOverload<const QCPRange &>(&QCPAxis::rangeChanged), this,
                         tr("view range"), [this](const QCPRange &) {
                             if (m_xlimit)
@@ -545,6 +547,7 @@ void DivizadeDuvoVur::clearplot()
     baselinecurose = levelcurose = nullptr;
     plotDataitem = fitcurve = scatterenvelope = fitplotitem = nullptr;
     scatteritem = nullptr;
+    hoverpoint = nullptr;
     s1 = nullptr;
     cv1 = cv2 = nullptr;
     vLine = hLine = nullptr;
@@ -1004,17 +1007,21 @@ void DivizadeDuvoVur::updatefitdata()
 
 std::optional<size_t> DivizadeDuvoVur::pointAt(const QPointF &pos) const
 {
-    if (!scatteritem || !m_clickable || !hasCurrentSignal() || batchRunning())
+    if ((!scatteritem && !scatterenvelope) || !m_clickable || !hasCurrentSignal() ||
+        batchRunning())
         return std::nullopt;
     const TimeWindow t = signalmodel->currentTimeWindow();
     const std::span<const double> d = signalmodel->currentrawdata();
     if (t.empty())
         return std::nullopt;
-    const double key = pw->xAxis->pixelToCoord(pos.x());
-    const size_t c = t.lowerBound(key);
+    // Every sample within the reach of the mouse, however many share a pixel column: a long
+    // signal drawn as an envelope is marked on its own samples too.
+    constexpr double reach = 8; // pixels
+    const size_t lo = t.lowerBound(pw->xAxis->pixelToCoord(pos.x() - reach));
+    const size_t hi = std::min(t.size(), t.lowerBound(pw->xAxis->pixelToCoord(pos.x() + reach)) + 1);
     std::optional<size_t> best;
-    double bestDist = 8; // pixels
-    for (size_t i = c > 20 ? c - 20 : 0; i < std::min(t.size(), c + 20); ++i) {
+    double bestDist = reach;
+    for (size_t i = lo > 0 ? lo - 1 : 0; i < hi; ++i) {
         const double dx = pw->xAxis->coordToPixel(t[i]) - pos.x();
         const double dy = pw->yAxis->coordToPixel(d[i]) - pos.y();
         const double dist = std::hypot(dx, dy);
@@ -1024,6 +1031,43 @@ std::optional<size_t> DivizadeDuvoVur::pointAt(const QPointF &pos) const
         }
     }
     return best;
+}
+
+void DivizadeDuvoVur::hoverAt(const QPointF &pos)
+{
+    // A mouse move may not search millions of samples: a view that dense shows no hover.
+    std::optional<size_t> i;
+    if (hasCurrentSignal()) {
+        const TimeWindow t = signalmodel->currentTimeWindow();
+        const QCPRange range = pw->xAxis->range();
+        const double shown = double(t.lowerBound(range.upper) - t.lowerBound(range.lower));
+        if (shown / std::max(1, pw->axisRect()->width()) * 16 <= 2e6)
+            i = pointAt(pos);
+    }
+    if (!i) {
+        if (hoverpoint && hoverpoint->visible()) {
+            hoverpoint->setVisible(false);
+            pw->replot(QCustomPlot::rpQueuedReplot);
+        }
+        return;
+    }
+    if (!hoverpoint) {
+        hoverpoint = new QCPItemTracer(pw);
+        hoverpoint->setStyle(QCPItemTracer::tsCircle);
+        hoverpoint->setPen(QPen(QColor("#008000")));
+        hoverpoint->setBrush(QColor("#ff0000"));
+        hoverpoint->setSize(10);
+        hoverpoint->setSelectable(false);
+    }
+    hoverpoint->position->setCoords(signalmodel->currentTimeWindow()[*i],
+                                 signalmodel->currentrawdata()[*i]);
+    hoverpoint->setVisible(true);
+    pw->replot(QCustomPlot::rpQueuedReplot);
+}
+
+QString DivizadeDuvoVur::cursortext(const QString &name)
+{
+    return QStringLiteral("<p style=\"text-align:center\">%1</p>").arg(name);
 }
 
 void DivizadeDuvoVur::pointdbclicked(size_t index)
@@ -1045,7 +1089,7 @@ void DivizadeDuvoVur::pointdbclicked(size_t index)
     if (index >= d.size() || index >= t.size())
         return;
     temppoint.push_back({t[index], d[index], index});
-    if (scatteritem) {
+    {
         auto *mark = new QCPItemTracer(pw);
         mark->setStyle(QCPItemTracer::tsCircle);
         mark->setPen(QPen(Qt::blue, 1));

@@ -24,6 +24,7 @@
 Q_DECLARE_LOGGING_CATEGORY(lcToolboxWindow)
 
 class QCPGraph;
+class QCPItemTracer;
 
 namespace orvane {
 class Manualeventmodel;
@@ -117,6 +118,8 @@ public:
     void updatefitdata();
     // A double-clicked sample at `index` of the current window.
     void pointdbclicked(size_t index);
+    // A centred HTML paragraph holding `name`.
+    static QString cursortext(const QString &name);
     void generatesteps();
     void autostep() {}
 
@@ -199,6 +202,8 @@ public:
     // The signal view: points as a scatter when few, else an envelope.
     QCPGraph *scatteritem = nullptr;
     plot::TracePlottable *scatterenvelope = nullptr;
+    // The sample under the mouse, highlighted while points can be marked by hand.
+    QCPItemTracer *hoverpoint = nullptr;
     plot::TracePlottable *fitplotitem = nullptr;
     std::vector<gui::TraceLine *> signaltimeline;
     std::vector<gui::TraceLine *> signalstepline;
@@ -243,6 +248,8 @@ private:
 
     std::shared_ptr<console::ConsoleNamespace> m_names;
     std::optional<size_t> pointAt(const QPointF &pos) const;
+    // Hover highlighting of the sample under the mouse while points can be marked by hand.
+    void hoverAt(const QPointF &pos);
 
     bool m_inTimeUpdate = false;
     bool m_clickable = false;

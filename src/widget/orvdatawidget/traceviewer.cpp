@@ -174,8 +174,8 @@ void Traceviewer::transtotable()
         cells[2 * i] = time[i];
         cells[2 * i + 1] = data[i];
     }
-    // Header texts are numpy "U20": cut to 20 characters.
-    auto cut = [](std::string t) { return Value(t.size() > 20 ? t.substr(0, 20) : std::move(t)); };
+    // Header texts are numpy "U20": cut to 20 characters, not bytes.
+    auto cut = [](const std::string &t) { return Value(cutU20(t)); };
     const HeaderRows header{{cut("Time"), cut("Current")},
                             {cut("X"), cut("Y")},
                             {cut("s"), cut(model->viewdata().unit())},
@@ -284,9 +284,9 @@ void Traceviewer::concatsweep()
 {
     if (!model)
         return;
+    // One sweep: nothing to join, and nothing to ask.
     if (model->model->sweepcounts() < 2)
-        return refuse(tr("Concatenate sweeps"),
-                      "the recording has one sweep; there is nothing to concatenate");
+        return;
     DataSelect dia(this);
     const auto between = dia.getValue();
     if (!between)
@@ -299,6 +299,8 @@ void Traceviewer::concatsweep()
     if (!model->model->concatsweep(index))
         return refuse(tr("Concatenate sweeps"), "the sweeps could not be concatenated");
     buildtree();
+    // The cursors stay where they are; only their bounds follow the joined trace.
+    updatecurosebound();
 }
 
 void Traceviewer::custommenuaction()

@@ -78,13 +78,20 @@ OrvPsdprops::OrvPsdprops(QWidget *parent, double fs)
     setWindowModality(Qt::NonModal);
     // Qt::Dialog stays so that a parented dialog is still a window of its own.
     setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint);
-    ui->comboBox_window->addItems(periodogramWindows());
-    ui->comboBox_window->setCurrentText(QStringLiteral("hann"));
+    // Every name of the window module, in its order; one the periodogram cannot build by name
+    // alone is refused when the periodogram runs. "hanning" is not among them, so the first
+    // entry stays current.
+    for (const std::string &name : dsp::windowModuleNames())
+        ui->comboBox_window->addItem(QString::fromStdString(name));
+    ui->comboBox_window->setCurrentText(QStringLiteral("hanning"));
     ui->lineEdit_fs->setValidator(new QIntValidator(ui->lineEdit_fs));
     ui->lineEdit_nfft->setValidator(new QIntValidator(ui->lineEdit_nfft));
-    // A fractional rate is rounded: the field takes integers only.
+    // A fractional rate is rounded: the field takes integers only. One no integer field can
+    // hold is shown as it is, so that OK names it instead of passing the form's 256 on.
     if (std::isfinite(fs) && std::abs(fs) < double(std::numeric_limits<int>::max()))
         ui->lineEdit_fs->setText(QString::number(std::lround(fs)));
+    else
+        ui->lineEdit_fs->setText(QString::number(fs, 'g', 17));
 }
 
 OrvPsdprops::~OrvPsdprops() = default;

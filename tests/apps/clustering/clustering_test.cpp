@@ -8,6 +8,7 @@
 #include "ui_clusteringform.h"
 #include "widget/basewidget/asker.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
@@ -278,11 +279,8 @@ void ClusteringTest::everyMethodRunsOnTheWorker()
 
 void ClusteringTest::recordAndApplyBuildTheResultSheet()
 {
-    std::set<std::string> taken{"cluster_kmeans_0"};
-    ClusterSource source;
-    source.hasSheet = [&taken](const std::string &n) { return taken.count(n) > 0; };
     OrvArrayPtr sheet = blobSheet();
-    Clustering w(nullptr, sheet, sourceInfo(), {}, source);
+    Clustering w(nullptr, sheet, sourceInfo());
     QSignalSpy applied(&w, &Clustering::applysignal);
     fit(w);
     w.ui->pbt_record->click();
@@ -293,8 +291,13 @@ void ClusteringTest::recordAndApplyBuildTheResultSheet()
     fit(w);
     w.ui->pbt_record->click();
     QVERIFY(w.record);
-    // The first free number, not a random one; the name stays with later groups.
-    QCOMPARE(w.record->name, std::string("cluster_kmeans_1"));
+    // The method of the first run and a number from 0 to 99 drawn at the first Record; the
+    // name stays with later groups.
+    const std::string name = w.record->name;
+    QVERIFY2(QRegularExpression("^cluster_kmeans_([0-9]|[1-9][0-9])$")
+                 .match(QString::fromStdString(name))
+                 .hasMatch(),
+             name.c_str());
     const OrvArray &r = *w.record->sheet;
     QCOMPARE(r.columns(), (std::vector<std::string>{"A", "B", "C", "D", "E", "F"}));
     const std::string cut = kLongName.substr(0, 20);
@@ -307,16 +310,17 @@ void ClusteringTest::recordAndApplyBuildTheResultSheet()
     QCOMPARE(r.rowcount(), std::size_t(120));
     QCOMPARE(r.attrinfo().at("range").toInt(), 0);
     QCOMPARE(r.attrinfo().at("model").text(), std::string("customized"));
-    // Record again does nothing; Apply hands the sheet over once and then disables itself.
+    // Record again does nothing; Apply hands the sheet over once and stays enabled, and a
+    // second press with nothing recorded emits nothing.
     w.ui->pbt_record->click();
     QCOMPARE(w.record->sheet->colcount(), std::size_t(6));
     w.ui->pbt_apply->click();
     QCOMPARE(applied.count(), 1);
-    QVERIFY(!w.record && !w.ui->pbt_apply->isEnabled());
-    w.applyfit();
+    QVERIFY(!w.record && w.ui->pbt_apply->isEnabled());
+    w.ui->pbt_apply->click();
     QCOMPARE(applied.count(), 1);
     const auto rec = applied.at(0).at(1).value<ClusterRecord>();
-    QCOMPARE(rec.name, std::string("cluster_kmeans_1"));
+    QCOMPARE(rec.name, name);
     QCOMPARE(applied.at(0).at(0).value<ValueDict>().at("rootitem").text(), std::string("Folder1"));
     // The numbering counts every press.
     QVERIFY(w.ui->textBrowser->toPlainText().contains("start fitting: 2; method: DBSCAN"));

@@ -533,6 +533,14 @@ private slots:
         QCOMPARE(names.front(), std::string("x"));
         QCOMPARE(names.back(), std::string("stderr"));
         QCOMPARE(got[0].sheet->rowcount(), size_t(120));
+        // The window keeps the five series of the last apply, as the sheet's first columns.
+        QCOMPARE(w->resultdata.size(), size_t(5));
+        const char *letters[] = {"A", "B", "C", "D", "E"};
+        for (size_t i = 0; i < 5; ++i) {
+            const auto col = got[1].sheet->getcolitem(letters[i]).values();
+            QCOMPARE(w->resultdata[i].size(), col.size());
+            QCOMPARE(w->resultdata[i].get(7).repr(), col[7].repr());
+        }
 
         // Changing the selection, the model or the range disables Apply.
         f->comboBox_ydata->setCurrentIndex(2);

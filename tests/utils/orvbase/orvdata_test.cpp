@@ -425,6 +425,24 @@ TEST(OrvSamDataTest, ivcurveAveragesEverySweep)
     EXPECT_TRUE(std::isnan(whole.plotdata[1].second[0].values()[0].toDouble()));
     EXPECT_THROW(rec.ivcurve("V", "Nope", RangePair{}), std::out_of_range);
     EXPECT_THROW(OrvSamData().ivcurve("V", "I", RangePair{}), std::out_of_range);
+
+    // Units are cut to 20 characters, not bytes: a two-byte letter at the cut stays whole.
+    std::string micro21, micro20;
+    for (int i = 0; i < 21; ++i)
+        micro21 += "\u00b5";
+    micro20 = micro21.substr(0, 40);
+    for (const auto &[unit, want] : std::vector<std::pair<std::string, std::string>>{
+             {"0123456789012345678\u00e9_tail", "0123456789012345678\u00e9"},
+             {micro21, micro20},
+             {"\u00b5A", "\u00b5A"}}) {
+        OrvSamData one;
+        ChannelDict chs;
+        chs.set("V", channel({1, 2}, "Voltage", unit.c_str()));
+        chs.set("I", channel({3, 4}, "Current", unit.c_str()));
+        one.set("sweep0", std::make_shared<OrvDataSweep>(chs, "s"));
+        const IvCurveResult r = one.ivcurve("V", "I", RangePair{});
+        EXPECT_EQ(r.workbook->at("IV")->units(), (std::vector<std::string>{want, want})) << unit;
+    }
 }
 
 // Chunked channels (the recording viewer's) drop and join by splicing the chunk table: the

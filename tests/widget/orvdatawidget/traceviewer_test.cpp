@@ -11,6 +11,7 @@
 #include "widget/guitestsupport.h"
 #include "widget/orvdatawidget/tracetools.h"
 #include "widget/orvdatawidget/traceviewer_p.h"
+#include "widget/tablewidget/tabletool/modalanswer.h"
 #include "widget/toolwidget/musicplayer.h"
 
 #include <qcustomplot.h>
@@ -18,6 +19,7 @@
 #include <QAction>
 #include <QDialog>
 #include <QFile>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -448,6 +450,14 @@ private slots:
         QCOMPARE(sheet.attrinfo().at("model").text(), std::string("customized"));
         sent.set("itemname", Value("changed"));
         QCOMPARE(m_win->info.at("itemname").text(), std::string("rec"));
+
+        // Twenty characters, not bytes: a unit of two-byte letters is not split inside one.
+        std::string micro;
+        for (int i = 0; i < 21; ++i)
+            micro += "\u00b5";
+        (*rec->at("Sweep1"))["I"].info().set("unit", Value(micro));
+        m_win->transtotable();
+        QCOMPARE(book->at("result")->units()[1], micro.substr(0, 40));
     }
 
     void soundExportRefusesSilentRangesBeforeAskingForAName()
@@ -471,12 +481,45 @@ private slots:
         QVERIFY(m_win->musicplayer);
     }
 
-    void concatenatingOneSweepIsRefused()
+    void concatenatingOneSweepDoesNothing()
     {
         open(recording(100, 100, 1));
         m_win->concatsweep();
-        QCOMPARE(m_asker.asked.size(), 1);
+        QCOMPARE(m_asker.asked.size(), 0);
         QCOMPARE(m_rec->sweepcounts(), size_t(1));
+    }
+
+    // After a join the cursors keep their places and reach the end of the joined trace, and
+    // no further: two sweeps of 1 s join to 0-1.99 s, a cursor range of 0.5-0.9 s to 0-0.79 s.
+    void joinedSweepsRebindTheCursors_data()
+    {
+        QTest::addColumn<bool>("between");
+        QTest::addColumn<double>("end");
+        QTest::newRow("whole") << false << 1.99;
+        QTest::newRow("cursor range") << true << 0.79;
+    }
+    void joinedSweepsRebindTheCursors()
+    {
+        QFETCH(bool, between);
+        QFETCH(double, end);
+        open(recording(100, 100, 2));
+        setCursors(0.5, 0.9);
+        sheettest::acceptModal([between](QDialog *d) {
+            const auto radios = d->findChildren<QRadioButton *>();
+            for (QRadioButton *r : radios)
+                if (r->objectName() == (between ? "radioButton" : "radioButton_2"))
+                    r->setChecked(true);
+        });
+        m_win->concatsweep();
+        QCOMPARE(m_rec->sweepcounts(), size_t(1));
+        // A cursor past the new end is held at it by its bounds, as any drag would be.
+        QCOMPARE(m_win->cv1->value(), 0.5);
+        QCOMPARE(m_win->cv2->value(), std::min(0.9, end));
+        m_win->cv2->setValue(end - 0.2);
+        QCOMPARE(m_win->cv2->value(), end - 0.2);
+        m_win->cv2->setValue(5.0);
+        QVERIFY2(std::abs(m_win->cv2->value() - end) < 1e-9,
+                 qPrintable(QString::number(m_win->cv2->value())));
     }
 
     void contextMenuCarriesTheTableAfterTheCall()

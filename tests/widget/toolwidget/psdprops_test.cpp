@@ -19,6 +19,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <limits>
+
 using namespace orvane;
 using orvane::toolwidget::OrvPsdprops;
 
@@ -37,6 +39,7 @@ private slots:
     void parameters();
     void okRefusesUnusableFields_data();
     void okRefusesUnusableFields();
+    void unrepresentableRateIsNamed();
     void cancelGivesNothing();
     void helpButtonOpensReference();
 
@@ -155,22 +158,23 @@ void PsdpropsTest::formShell()
     QCOMPARE(named.objectName(), QStringLiteral("mine"));
 }
 
-// The offered windows are exactly those the reference periodogram takes by name alone, and
-// every one of them builds here too.
+// The offered windows are the window module's public names in its order (those that need
+// parameters are refused when the periodogram runs); "hanning" is not among them, so the
+// first entry stays current.
 void PsdpropsTest::windowList()
 {
     const auto fixture =
         nlohmann::json::parse(test::readFile(test::dataPath("signalfrequency/psd.json")));
     QStringList expected;
-    for (const auto &n : fixture["windows"])
+    for (const auto &n : fixture["module"])
         expected << QString::fromStdString(n.get<std::string>());
     OrvPsdprops d;
     QStringList got;
     for (int i = 0; i < d.ui->comboBox_window->count(); ++i)
         got << d.ui->comboBox_window->itemText(i);
     QCOMPARE(got, expected);
-    QCOMPARE(got.size(), 17);
-    QCOMPARE(d.ui->comboBox_window->currentText(), QStringLiteral("hann"));
+    QCOMPARE(got.size(), 26);
+    QCOMPARE(d.ui->comboBox_window->currentText(), QStringLiteral("boxcar"));
     QVERIFY(!got.contains("hanning"));
 }
 
@@ -183,18 +187,18 @@ void PsdpropsTest::parameters_data()
     QTest::addColumn<QString>("nfft");
     QTest::addColumn<QString>("expected");
     QTest::newRow("untouched") << 256.0 << 0 << 0 << 0 << "256"
-                               << "{'fs': 256, 'window': 'hann', 'return_onesided': True, "
+                               << "{'fs': 256, 'window': 'boxcar', 'return_onesided': True, "
                                   "'nfft': 256, 'detrend': 'none', 'scaling': 'density'}";
     QTest::newRow("onesided is one-sided")
         << 1000.0 << 1 << 1 << 1 << "512"
-        << "{'fs': 1000, 'window': 'hann', 'return_onesided': True, 'nfft': 512, "
+        << "{'fs': 1000, 'window': 'boxcar', 'return_onesided': True, 'nfft': 512, "
            "'detrend': 'default', 'scaling': 'spectrum'}";
     QTest::newRow("twosided") << 1000.0 << 2 << 3 << 0 << "64"
-                              << "{'fs': 1000, 'window': 'hann', 'return_onesided': False, "
+                              << "{'fs': 1000, 'window': 'boxcar', 'return_onesided': False, "
                                  "'nfft': 64, 'detrend': 'linear', 'scaling': 'density'}";
     QTest::newRow("fractional rate rounded")
         << 99.6 << 0 << 2 << 0 << "8"
-        << "{'fs': 100, 'window': 'hann', 'return_onesided': True, 'nfft': 8, "
+        << "{'fs': 100, 'window': 'boxcar', 'return_onesided': True, 'nfft': 8, "
            "'detrend': 'mean', 'scaling': 'density'}";
 }
 
@@ -267,6 +271,25 @@ void PsdpropsTest::okRefusesUnusableFields()
         } catch (const std::invalid_argument &e) {
             QVERIFY(QString(e.what()).startsWith(named + ":"));
         }
+    }
+}
+
+// A rate no integer field holds is shown as it is, and OK names it: the form's "256" is
+// never passed on in its place. A whole rate past the int range is passed on as it is.
+void PsdpropsTest::unrepresentableRateIsNamed()
+{
+    OrvPsdprops large(nullptr, 1e12);
+    QCOMPARE(large.getparm().at("fs"), Value(int64_t(1000000000000)));
+    for (double fs : {std::numeric_limits<double>::infinity(),
+                      std::numeric_limits<double>::quiet_NaN(), -1e12}) {
+        asker.asked.clear();
+        OrvPsdprops d(nullptr, fs);
+        QVERIFY2(d.ui->lineEdit_fs->text() != "256", qPrintable(d.ui->lineEdit_fs->text()));
+        d.show();
+        d.ui->buttonBox->button(QDialogButtonBox::Ok)->click();
+        QVERIFY(d.isVisible());
+        QCOMPARE(asker.asked.size(), 1);
+        QVERIFY2(asker.asked[0].contains("fs"), qPrintable(asker.asked[0]));
     }
 }
 

@@ -231,4 +231,12 @@ std::shared_ptr<OrvSurface> Artistobj::createsurface(OrvArrayPtr plotdata, plot:
     return w;
 }
 
+std::shared_ptr<OrvContourfill> Artistobj::createcontourfill(std::shared_ptr<const ZData> plotdata,
+                                                             plot::Axes *ax, std::string name)
+{
+    auto w = std::make_shared<OrvContourfill>(std::move(name), std::move(plotdata), ax);
+    w->create();
+    return w;
+}
+
 } // namespace orvane::visualization

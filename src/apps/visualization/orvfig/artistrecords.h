@@ -21,7 +21,9 @@ class OrvScatter3d;
 class OrvLine3d;
 class Orvwireframe;
 class OrvSurface;
+class OrvContourfill;
 struct XYZData;
+struct ZData;
 struct XYData;
 struct HistData;
 using NamePair = std::pair<std::string, std::string>;
@@ -78,6 +80,9 @@ public:
                                                          std::string name = "wf0");
     static std::shared_ptr<OrvSurface> createsurface(OrvArrayPtr plotdata, plot::Axes *ax,
                                                      std::string name = "surface0");
+    static std::shared_ptr<OrvContourfill> createcontourfill(std::shared_ptr<const ZData> plotdata,
+                                                             plot::Axes *ax,
+                                                             std::string name = "qscf1");
 
 private:
     static std::vector<ArtistKind> &table();

@@ -16,6 +16,7 @@
 #include "widget/qtipython/consolenamespace.h"
 
 #include <nlohmann/json.hpp>
+#include <qcustomplot.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -159,6 +160,7 @@ private slots:
     void handMarkedSteps_data();
     void handMarkedSteps();
     void handMarkedStepsRefusals();
+    void longSignalsAreMarkedOnTheirSamples();
     void manualSplitting();
     void marking();
     void markedSegments();
@@ -715,6 +717,35 @@ void ToolboxWindowTest::handMarkedStepsRefusals()
     QVERIFY_THROWS_EXCEPTION(std::runtime_error, w->generatesteps());
     QVERIFY(!w->model()->currentTable());
     QVERIFY(*w->model()->fitdata() == fitBefore);
+}
+
+// A signal too long for a point each is drawn as an envelope; a double click still marks the
+// sample under the mouse, and hovering one highlights it. cursortext centres its text.
+void ToolboxWindowTest::longSignalsAreMarkedOnTheirSamples()
+{
+    const size_t n = 120000;
+    auto w = std::make_unique<DivizadeDuvoVur>();
+    w->initdata(trace(steppedTrace(n), 10000, {{1000, 1000 + 60000}}));
+    w->resize(1000, 700);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QVERIFY(w->scatterenvelope && !w->scatteritem);
+    const size_t index = 2300; // on the -60 pA block
+    const double x = w->model()->currentTimeWindow()[index];
+    const double y = w->model()->currentrawdata()[index];
+    w->pw->xAxis->setRange(x - 0.001, x + 0.001);
+    w->pw->replot();
+    const QPoint at(int(std::lround(w->pw->xAxis->coordToPixel(x))),
+                    int(std::lround(w->pw->yAxis->coordToPixel(y))));
+    QMouseEvent move(QEvent::MouseMove, at, w->pw->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(w->pw, &move);
+    QVERIFY(w->hoverpoint && w->hoverpoint->visible());
+    QVERIFY(std::abs(w->hoverpoint->position->key() - x) < 2e-4);
+    QTest::mouseDClick(w->pw, Qt::LeftButton, Qt::NoModifier, at);
+    QCOMPARE(w->temppoint.size(), size_t(1));
+    QVERIFY(w->temppoint[0].index + 2 >= index && w->temppoint[0].index <= index + 2);
+    QCOMPARE(DivizadeDuvoVur::cursortext("t0"), QString("<p style=\"text-align:center\">t0</p>"));
 }
 
 void ToolboxWindowTest::manualSplitting()

@@ -207,7 +207,11 @@ void makeExact(QDoubleSpinBox *&box, QLayout *layout)
     exact->setRange(box->minimum(), box->maximum());
     exact->setSingleStep(box->singleStep());
     exact->setValue(box->value());
+    // The new box takes the old one's place in the Tab order too, not the end of the chain.
+    QWidget *before = box->previousInFocusChain();
     delete layout->replaceWidget(box, exact);
+    if (before && before != box)
+        QWidget::setTabOrder(before, exact);
     delete box;
     box = exact;
 }

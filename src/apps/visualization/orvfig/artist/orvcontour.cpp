@@ -15,6 +15,7 @@
 #include <stdexcept>
 
 Q_LOGGING_CATEGORY(lcOrvcontour, "orvane.apps.visualization.orvfig.artist.orvcontour")
+Q_LOGGING_CATEGORY(lcOrvcontourfill, "orvane.apps.visualization.orvfig.artist.orvcontourfill")
 
 namespace orvane::visualization {
 
@@ -347,9 +348,13 @@ bool OrvContour::load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artistg
     const ValueDict info = loadInfo(artistgroup);
     name = info.at("name").text();
     m_data = getZData(hf, artistgroup.path() + "/zdata");
+    // Stored settings that are missing make the file damaged, not the defaults right.
+    const Value *stored = info.find("plotparm");
+    if (!stored)
+        throw std::runtime_error("KeyError: 'plotparm': the artist '" + name +
+                                 "' has no stored settings");
     plot();
-    if (const Value *p = info.find("plotparm"); p && p->isDict())
-        parmsetter(*p);
+    parmsetter(*stored);
     return true;
 }
 
@@ -367,6 +372,11 @@ std::shared_ptr<FigArtist> OrvContour::copy(std::optional<std::string> newName, 
 }
 
 // Filled contours.
+
+const QLoggingCategory &OrvContourfill::category() const
+{
+    return lcOrvcontourfill();
+}
 
 OrvContourfill::OrvContourfill(std::string name_, std::shared_ptr<const ZData> data, plot::Axes *ax,
                                Value plotparm)

@@ -82,8 +82,11 @@ public:
                             plot::Axes *ax = nullptr, Value plotparm = {});
     std::string artisttype() const override { return kArtisttype; }
     plot::FilledContour *bands() const { return m_bands; }
+    // Every dialog signal is applied, an unchanged dictionary too: the colour bar is made anew.
+    void applyset(const Value &parms, bool) override { parmsetter(parms); }
 
 protected:
+    const QLoggingCategory &category() const override;
     std::vector<double> drawSet() override;
     bool filled() const override { return true; }
     std::shared_ptr<OrvContour> blank(std::string name, plot::Axes *ax) const override;

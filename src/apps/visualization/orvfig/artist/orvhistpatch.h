@@ -49,6 +49,8 @@ public:
     void applyset(const Value &parms, bool) override { parmsetter(parms); }
     // [{"name": "bins", bar centres}, {"name": "density", heights}] with "unit" and "dtype".
     std::optional<Value> fitobjdata() const override;
+    // The same fit data, as a method of its own.
+    std::optional<Value> getfitdata() const { return fitobjdata(); }
 
     const std::shared_ptr<HistData> &data() const { return m_data; }
     // Absolute weights, or empty when unweighted.

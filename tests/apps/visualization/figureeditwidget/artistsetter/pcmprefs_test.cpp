@@ -122,6 +122,7 @@ private slots:
     void clampsAndRounding();
     void categoryKindsLockOnlyTheirLoad();
     void exactLimitsSurviveAnUntouchedRead();
+    void exactLimitsKeepTheirTabPlace();
     void missingKeyStopsTheLoadNamingIt();
     void normDialogCancelAndOk();
     void unloadedNormButtonRefuses();
@@ -159,6 +160,23 @@ void PcmprefsTest::constructionFillsTheChoosersWithoutRunningTheRules()
         QCOMPARE(w->minimumHeight(), 25);
         QCOMPARE(w->maximumHeight(), 25);
     }
+}
+
+// The limit boxes swapped in for exact ones keep their place in the Tab order: the norm
+// button, then clim_min, then clim_max, then coloralpha.
+void PcmprefsTest::exactLimitsKeepTheirTabPlace()
+{
+    ValueDict parm = sample();
+    Pcmstyler p(parm);
+    QWidget *w = p.findChild<QWidget *>("norm_pbt");
+    QVERIFY(w);
+    QStringList got;
+    while (got.size() < 3) {
+        w = w->nextInFocusChain();
+        if (w->focusPolicy() != Qt::NoFocus && p.isAncestorOf(w) && !w->objectName().isEmpty())
+            got << w->objectName();
+    }
+    QCOMPARE(got, (QStringList{"clim_min", "clim_max", "coloralpha"}));
 }
 
 void PcmprefsTest::colormapsSortIgnoringCase()

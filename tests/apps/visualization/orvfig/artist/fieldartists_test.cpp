@@ -385,6 +385,47 @@ TEST(FieldArtists, savesLoadsAndCopies)
     }
 }
 
+// The filled contour: made by the registry's factory, it applies every dialog signal, an
+// unchanged dictionary too (the colour bar is made anew), logs under its own name, and a
+// stored figure without its settings is refused rather than drawn with the defaults.
+TEST(FieldArtists, filledContourAppliesEverySignalAndNeedsItsStoredSettings)
+{
+    plot::Figure fig;
+    plot::Axes *ax = fig.add_subplot();
+    auto w = Artistobj::createcontourfill(field(), ax);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->name, "qscf1");
+    ASSERT_TRUE(w->colorbar());
+    // A mark on the bar that only a new bar is without.
+    w->colorbar()->labelPad = 99;
+    w->applyset(w->plotparm(), false);
+    ASSERT_TRUE(w->colorbar());
+    EXPECT_NE(w->colorbar()->labelPad, 99);
+    EXPECT_EQ(fig.get_axes().size(), size_t(2)); // one colour bar, not two
+
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("f.orvfig").toStdString();
+    {
+        h5::HDFStore hf(path, h5::HDFStore::Mode::Write);
+        h5::Group g = hf.ensureGroup("/fig/ax0/a");
+        w->setAxobname("ax0");
+        ASSERT_TRUE(w->save(hf, g));
+        ValueDict info = g.attribute("artistinfo").dict();
+        info.erase("plotparm");
+        g.setAttribute("artistinfo", Value(info));
+        hf.close();
+    }
+    h5::HDFStore hf(path, h5::HDFStore::Mode::Read);
+    plot::Figure fresh;
+    auto loaded = Artistobj::get("QuadContourSetfill").create();
+    try {
+        loaded->load(fresh.add_subplot(), hf, hf.group("/fig/ax0/a"));
+        FAIL() << "loaded without its stored settings";
+    } catch (const std::exception &e) {
+        EXPECT_NE(std::string(e.what()).find("plotparm"), std::string::npos) << e.what();
+    }
+}
+
 TEST(FieldArtists, colormeshPreparationTakesLabelsOutOfTheBlock)
 {
     // A 3 x 3 sheet: rows (1, 2, 3), (4, 5, 6), (7, 8, 9) in columns A, B, C.

@@ -94,6 +94,7 @@ TEST_F(Fig, histogramDefaultsWeightsAndRebuilds)
     const Value fit = *h->fitobjdata();
     EXPECT_EQ(fit.items()[0].dict().at("name"), Value("bins"));
     EXPECT_EQ(fit.items()[1].dict().at("dtype"), Value("float64"));
+    EXPECT_EQ(h->getfitdata()->repr(), fit.repr());
 
     // rwidth 1 -> 1.0 is a change: the bars are rebuilt, still one per bin.
     const size_t before = ax->artists().size();

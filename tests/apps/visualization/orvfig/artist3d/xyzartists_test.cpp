@@ -166,7 +166,10 @@ TEST_F(Scatter3dFixture, lineKeepsTheElevenLineSettingsAndCopiesWithItsNames)
     auto c = std::dynamic_pointer_cast<OrvLine3d>(
         w->copy(std::nullopt, other.add_subplot(1, 1, 1, "3d")));
     ASSERT_TRUE(c);
-    EXPECT_EQ(c->name, "line3d0");
+    // A paste passes no name: the copy is "line0" until the figure names it, whatever the
+    // source is called.
+    EXPECT_EQ(c->name, "line0");
+    EXPECT_EQ(w->copy(std::string("mine"), other.add_subplot(1, 1, 1, "3d"))->name, "mine");
     EXPECT_EQ(c->longnames(), w->longnames());
     EXPECT_EQ(c->units(), w->units());
     EXPECT_EQ(c->parmgetter(), Value(p));

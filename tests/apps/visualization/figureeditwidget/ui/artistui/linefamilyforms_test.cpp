@@ -145,6 +145,8 @@ private slots:
     void focusFollowsCreation();
     void captionsComeFromTheFormsContext_data() { formsMatchTheirTables_data(); }
     void captionsComeFromTheFormsContext();
+    void setupEnablesTheFormWidget();
+    void retranslateSetsTheOffsetPrefixAgain();
     void rowsFilledOutOfOrderShowInOrder();
     void tabWidgetStartsEmptyOverTheButton();
 };
@@ -268,6 +270,44 @@ void LineFamilyFormsTest::captionsComeFromTheFormsContext()
     for (auto *l : w.findChildren<QLabel *>())
         if (l->text() == "linewidth")
             QCOMPARE(t.findChild<QLabel *>(l->objectName())->text(), QString("largeur"));
+}
+
+// The forms whose layout enables the form widget do so on a widget that was disabled.
+void LineFamilyFormsTest::setupEnablesTheFormWidget()
+{
+    for (const Form &f : forms()) {
+        const QString name = f.name;
+        if (!QStringList{"linestyler", "stemstyler", "errorbarstyler", "linexyerrorstyler"}
+                 .contains(name))
+            continue;
+        QWidget w;
+        w.setEnabled(false);
+        f.setup(&w);
+        QVERIFY2(w.isEnabled(), qPrintable(name));
+    }
+}
+
+// retranslateUi sets the offset box's prefix back to empty, untranslated, over any prefix
+// set since, and leaves its value and the captions' widgets alone.
+void LineFamilyFormsTest::retranslateSetsTheOffsetPrefixAgain()
+{
+    Ui::LineyoffsetstylerForm ui;
+    QWidget w;
+    ui.setupUi(&w);
+    ui.yoffset->setPrefix("dy ");
+    ui.yoffset->setSuffix(" pA");
+    ui.yoffset->setValue(3.5);
+    w.setWindowTitle("line0");
+    test::RecordingTranslator rec;
+    QCoreApplication::installTranslator(&rec);
+    ui.retranslateUi(&w);
+    QCoreApplication::removeTranslator(&rec);
+    QCOMPARE(ui.yoffset->prefix(), QString());
+    QCOMPARE(ui.yoffset->suffix(), QString(" pA"));
+    QCOMPARE(ui.yoffset->value(), 3.5);
+    QCOMPARE(w.windowTitle(), QString("Form"));
+    for (const auto &[context, source] : rec.calls)
+        QVERIFY2(!source.isEmpty(), qPrintable(context));
 }
 
 void LineFamilyFormsTest::rowsFilledOutOfOrderShowInOrder()

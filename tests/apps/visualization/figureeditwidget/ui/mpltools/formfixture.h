@@ -291,6 +291,10 @@ inline QStringList formMismatches(QWidget *root, const QJsonObject &fixture)
             } else if (key == "text") {
                 if (textOf(o) != want.toString())
                     bad(name, "text", textOf(o), want);
+            } else if (key == "prefix") {
+                auto *spin = qobject_cast<QDoubleSpinBox *>(o);
+                if (!spin || spin->prefix() != want.toString())
+                    bad(name, "prefix", spin ? spin->prefix() : QString(), want);
             } else if (key == "items") {
                 auto *combo = qobject_cast<QComboBox *>(o);
                 QStringList got;
