@@ -1007,8 +1007,7 @@ void DivizadeDuvoVur::updatefitdata()
 
 std::optional<size_t> DivizadeDuvoVur::pointAt(const QPointF &pos) const
 {
-    if ((!scatteritem && !scatterenvelope) || !m_clickable || !hasCurrentSignal() ||
-        batchRunning())
+    if ((!scatteritem && !scatterenvelope) || !m_clickable || !hasCurrentSignal() || batchRunning())
         return std::nullopt;
     const TimeWindow t = signalmodel->currentTimeWindow();
     const std::span<const double> d = signalmodel->currentrawdata();
@@ -1018,7 +1017,8 @@ std::optional<size_t> DivizadeDuvoVur::pointAt(const QPointF &pos) const
     // signal drawn as an envelope is marked on its own samples too.
     constexpr double reach = 8; // pixels
     const size_t lo = t.lowerBound(pw->xAxis->pixelToCoord(pos.x() - reach));
-    const size_t hi = std::min(t.size(), t.lowerBound(pw->xAxis->pixelToCoord(pos.x() + reach)) + 1);
+    const size_t hi =
+        std::min(t.size(), t.lowerBound(pw->xAxis->pixelToCoord(pos.x() + reach)) + 1);
     std::optional<size_t> best;
     double bestDist = reach;
     for (size_t i = lo > 0 ? lo - 1 : 0; i < hi; ++i) {
@@ -1060,7 +1060,7 @@ void DivizadeDuvoVur::hoverAt(const QPointF &pos)
         hoverpoint->setSelectable(false);
     }
     hoverpoint->position->setCoords(signalmodel->currentTimeWindow()[*i],
-                                 signalmodel->currentrawdata()[*i]);
+                                    signalmodel->currentrawdata()[*i]);
     hoverpoint->setVisible(true);
     pw->replot(QCustomPlot::rpQueuedReplot);
 }
