@@ -72,7 +72,7 @@ Cavas2DSignalview::Cavas2DSignalview(FitArrayPtr data, const OrvArray &sheet, QW
     verticalLayout->addWidget(m_progress);
     m_progressTimer = new QTimer(this);
     m_progressTimer->setInterval(100);
-    connect(m_progressTimer, &QTimer::timeout, this, [this] {
+    connectGuarded(m_progressTimer, &QTimer::timeout, this, tr("Event signal view"), [this] {
         if (m_job && m_job->total > 0)
             m_progress->setValue(int(100.0 * double(m_job->read.load()) / double(m_job->total)));
     });
@@ -246,15 +246,13 @@ void Cavas2DSignalview::draw(std::vector<Curve> curves,
             job->error = std::current_exception();
         }
     }));
-    connect(m_worker.get(), &QThread::finished, this, [this, job] {
-        guarded(this, tr("Event signal view"), [&] {
-            if (m_job != job)
-                return;
-            stopJob();
-            if (job->error)
-                std::rethrow_exception(job->error);
-            job->done(job->curves);
-        });
+    connectGuarded(m_worker.get(), &QThread::finished, this, tr("Event signal view"), [this, job] {
+        if (m_job != job)
+            return;
+        stopJob();
+        if (job->error)
+            std::rethrow_exception(job->error);
+        job->done(job->curves);
     });
     m_progress->setValue(0);
     m_progress->show();
