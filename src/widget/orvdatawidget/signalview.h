@@ -59,9 +59,9 @@ public:
     // Samples a drawing reads on the GUI thread at most; more go to the worker.
     static constexpr size_t kInlineSamples = size_t(1) << 22;
     // Stretches longer than this are drawn as 2 * kBlocks points (a minimum and a maximum per
-    // block), which no screen resolves finer.
-    static constexpr size_t kRawPoints = size_t(1) << 18;
-    static constexpr size_t kBlocks = size_t(1) << 16;
+    // block, several blocks to a pixel column of any screen), so a paint stays short.
+    static constexpr size_t kRawPoints = size_t(1) << 16;
+    static constexpr size_t kBlocks = size_t(1) << 14;
 
     ValueDict tag;
     QVBoxLayout *verticalLayout = nullptr;
