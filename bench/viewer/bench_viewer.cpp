@@ -9,11 +9,17 @@
 // from the request to the red curve drawn, with the frame times of repaints meanwhile, against
 // scipy's sosfiltfilt of the same filter (bench/viewer/reference.py); and the superlet map the
 // viewer asks for (20 kHz, 100 frequencies to 5 kHz, one column per 1000 samples) on 1e6 samples
-// against the numpy transcription (bench/dsp/reference_superlet.py).
+// against the numpy transcription (bench/dsp/reference_superlet.py). --eventview runs only an
+// extraction over the whole mapped trace and then opens its event view under a stall watchdog:
+// the time to the window, to the overall preview drawn, the longest GUI-thread stall and the
+// resident memory the view adds.
 
 #include "apps/signalfrequency/superlets.h"
 #include "utils/orvbase/orvdata.h"
+#include "utils/orvbase/orvtbdict.h"
+#include "utils/orvbase/stallwatchdog.h"
 #include "widget/basewidget/asker.h"
+#include "widget/orvdatawidget/signalview.h"
 #include "widget/orvdatawidget/tracetools.h"
 #include "widget/orvdatawidget/traceviewer.h"
 #include "widget/orvdatawidget/tracewindow.h"
@@ -24,6 +30,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -229,6 +236,110 @@ bool waitIdle(const gui::Traceviewer &v)
     return !v.busy();
 }
 
+// A line of /proc/self/status in MiB ("RssAnon", "VmHWM").
+double statusMiB(const char *key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith(QByteArray(key) + ':'))
+            return line.mid(int(std::strlen(key)) + 1).trimmed().split(' ').first().toDouble() /
+                   1024.0;
+    return 0;
+}
+
+// Serves events until the view has drawn what it reads on its worker.
+template <class View> void waitDrawn(View &view)
+{
+    if constexpr (requires { view.busy(); }) {
+        while (view.busy())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    QCoreApplication::processEvents();
+}
+
+// --eventview: the extraction of the whole mapped trace, then its event view ("View fitted
+// Signal") opened, previewed and stepped through while a watchdog times every GUI-thread stall
+// of 20 ms or more.
+int eventviewJob(const QString &path, size_t n, double fs)
+{
+    QuietAsker quiet;
+    gui::setAsker(&quiet);
+    gui::Traceviewer v;
+    v.setAttribute(Qt::WA_DeleteOnClose, false);
+    v.resize(1920, 1080);
+    v.setmodel(mappedRecording(path, n, fs));
+    v.show();
+    v.pw->replot(QCustomPlot::rpImmediateRefresh);
+    std::shared_ptr<OrvTbModel> book;
+    QObject::connect(&v, &gui::Tracewindow::extrateSignal,
+                     [&](const QString &, std::shared_ptr<OrvTbModel> b, const QString &) {
+                         book = std::move(b);
+                     });
+    toolwidget::Parameterinput input(nullptr, std::nullopt, std::make_pair(-100.0, -80.0));
+    ValueDict detect = input.getInput();
+    detect.set("model", std::string("singleStepOriginal"));
+    detect.set("dataspan", false);
+    QElapsedTimer clock;
+    clock.start();
+    v.runsignalExtraction(true, detect);
+    const bool detected = waitIdle(v);
+    const double extraction = double(clock.nsecsElapsed()) * 1e-9;
+    if (!detected || !book || !book->contains("result") || !book->at("result")->fitdata) {
+        std::fprintf(stderr, "bench_viewer: the extraction gave no fit array\n");
+        return 1;
+    }
+    const double peakBefore = bench::peakRssMiB(), before = statusMiB("VmRSS");
+
+    StallWatchdog dog(std::chrono::milliseconds(20));
+    dog.setTakeStacks(false);
+    dog.start();
+    QCoreApplication::processEvents();
+    const OrvArrayPtr sheet = book->at("result");
+    clock.start();
+    auto view = std::make_unique<gui::Cavas2DSignalview>(sheet->fitdata, *sheet);
+    view->resize(900, 600);
+    view->_initplot();
+    view->show();
+    view->pw->replot(QCustomPlot::rpImmediateRefresh);
+    const double firstView = double(clock.nsecsElapsed()) * 1e-9;
+    waitDrawn(*view);
+    view->pw->replot(QCustomPlot::rpImmediateRefresh);
+    const double preview = double(clock.nsecsElapsed()) * 1e-9;
+    std::vector<double> steps;
+    for (int i = 0; i < 20; ++i) {
+        QElapsedTimer step;
+        step.start();
+        QKeyEvent press(QEvent::KeyPress, i == 0 ? Qt::Key_Return : Qt::Key_Right, Qt::NoModifier);
+        QCoreApplication::sendEvent(view.get(), &press);
+        waitDrawn(*view);
+        view->pw->replot(QCustomPlot::rpImmediateRefresh);
+        steps.push_back(double(step.nsecsElapsed()) * 1e-9);
+    }
+    const double after = statusMiB("VmRSS");
+    // The heartbeat comes back after the last stall.
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 300)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    dog.stop();
+    double longest = 0;
+    for (const Stall &s : dog.stalls())
+        longest = std::max(longest, s.seconds);
+    std::printf("viewer_eventview_%zu: extraction %.3f s; view shown %.3f s, overall preview "
+                "drawn %.3f s, event steps p50 %s max %s; longest GUI stall %.3f s (%zu stalls "
+                ">= 20 ms)\n",
+                n, extraction, firstView, preview, ms(percentile(steps, 0.5)).c_str(),
+                ms(*std::max_element(steps.begin(), steps.end())).c_str(), longest,
+                dog.stalls().size());
+    std::printf("viewer_eventview_rss: %.0f MiB before the view, %.0f MiB with it (+%.0f MiB); "
+                "peak %.0f MiB before, %.0f MiB after\n",
+                before, after, after - before, peakBefore, bench::peakRssMiB());
+    gui::setAsker(nullptr);
+    return 0;
+}
+
 // --pipeline: the recording viewer on the mapped trace, then the filter dialog's defaults
 // applied over the whole trace and an event extraction over the whole trace, each on the
 // viewer's worker; the peak resident memory against the file's size. Alone in its process,
@@ -301,19 +412,6 @@ int pipelineJob(const QString &path, size_t n, double fs)
     return filtered && detected ? 0 : 1;
 }
 
-// A line of /proc/self/status in MiB ("RssAnon", "VmHWM").
-double statusMiB(const char *key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith(QByteArray(key) + ':'))
-            return line.mid(int(std::strlen(key)) + 1).trimmed().split(' ').first().toDouble() /
-                   1024.0;
-    return 0;
-}
-
 // --huge: the recording viewer on a recording larger than memory (ORVANE_BENCH_HUGE_GIB,
 // default 40, of float32): open to the first frame, pan frames, and the filter dialog's defaults
 // applied over 40 s between the cursors (its written chunks spill), with the peak resident and
@@ -374,7 +472,7 @@ int main(int argc, char **argv)
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
     size_t n = 1000000000;
-    bool pipeline = false, huge = false;
+    bool pipeline = false, huge = false, eventview = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--samples") == 0 && i + 1 < argc)
             n = size_t(std::stod(argv[i + 1]));
@@ -392,6 +490,8 @@ int main(int argc, char **argv)
         }
         if (std::strcmp(argv[i], "--pipeline") == 0)
             pipeline = true;
+        if (std::strcmp(argv[i], "--eventview") == 0)
+            eventview = true;
     }
     const double fs = 250000;
 
@@ -419,6 +519,8 @@ int main(int argc, char **argv)
     warmPageCache(path);
     if (pipeline)
         return pipelineJob(path, n, fs);
+    if (eventview)
+        return eventviewJob(path, n, fs);
     const std::string what = std::to_string(n) + " float32 samples mapped, 1920x1080";
 
     // Open to the first frame: construction, binding (backup, tree, pyramid, level guesses,

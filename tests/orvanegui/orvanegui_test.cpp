@@ -5,6 +5,7 @@
 #include "orvane/version.h"
 #include "orvanegui.h"
 #include "ui/stylesheet/theme.h"
+#include "utils/orvbase/fitarray.h"
 #include "utils/orvbase/orvmodel.h"
 #include "widget/basewidget/aboutpanel.h"
 #include "widget/basewidget/asker.h"
@@ -668,7 +669,7 @@ void OrvaneTest::contextMenusOfEachPart()
     // A workbook whose "result" sheet carries fit data offers the fitted-signal entries.
     TableItem &book = w.model().getTableItem("Folder1", w.model().rowName(0));
     auto result = std::make_shared<OrvArray>();
-    result->fitdata = std::make_shared<frame::Frame>();
+    result->fitdata = std::make_shared<FitArray>(frame::Frame());
     book->addsheet(std::string("result"), result);
     QCOMPARE(tableMenu().mid(4, 2),
              (QStringList{"actionViewfittedSignal", "actionDropfittedSignal"}));

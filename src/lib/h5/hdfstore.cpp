@@ -142,6 +142,21 @@ void writeNumbers(Group &g, const std::string &name, hid_t type, std::span<const
     markCArray(d);
 }
 
+// A RangeIndex's labels as writeNumbers writes them, made chunk by chunk: a long frame's row
+// labels are never held whole.
+void writeRange(Group &g, const std::string &name, const Index &index)
+{
+    const int64_t start = index.start(), step = index.step();
+    Dataset d = createBloscArray(g, name, H5T_STD_I64LE, {hsize_t(index.size())});
+    writeBloscChunks(d, sizeof(int64_t), [&](const ChunkRegion &r, char *chunk) -> const char * {
+        auto *out = reinterpret_cast<int64_t *>(chunk);
+        for (hsize_t i = 0; i < r.count[0]; ++i)
+            out[i] = start + int64_t(r.offset[0] + i) * step;
+        return chunk;
+    });
+    markCArray(d);
+}
+
 // pandas' _convert_index: int labels "integer", text "string", floats "float", others a
 // pickled object array "object".
 void writeIndex(Group &g, const std::string &key, const Index &index)
@@ -159,6 +174,8 @@ void writeIndex(Group &g, const std::string &key, const Index &index)
         kind = "integer";
         if (n == 0)
             writeEmptyArray(g, key, "int64", {0});
+        else if (index.isRange())
+            writeRange(g, key, index);
         else {
             const std::vector<int64_t> labels = index.int64Values();
             writeNumbers<int64_t>(g, key, H5T_STD_I64LE, labels);
@@ -344,6 +361,32 @@ void writeBlockValues(Group &g, const std::string &name, const Block &block,
     }
     Dataset d = createBloscArray(g, name, fileTypeOf(block.dtype), dims);
     writeBloscChunks(d, item, interleave);
+    markCArray(d);
+    d.setAttribute("transposed", Value(true));
+}
+
+// A float64 block of `k` columns read through `read`, laid out as writeBlockValues lays out the
+// block of those columns held whole.
+void writeStreamedBlock(Group &g, const std::string &name, size_t k, const StreamedFrame &frame)
+{
+    if (frame.rows == 0) {
+        writeEmptyArray(g, name, "float64", {int64_t(k), 0});
+        return;
+    }
+    const std::vector<hsize_t> dims = {hsize_t(frame.rows), hsize_t(k)};
+    Dataset d = createBloscArray(g, name, H5T_IEEE_F64LE, dims);
+    writeBloscChunks(d, sizeof(double), [&](const ChunkRegion &r, char *chunk) -> const char * {
+        thread_local std::vector<double> column;
+        column.resize(size_t(r.count[0]));
+        const hsize_t rowStride = r.chunkDims[1];
+        auto *out = reinterpret_cast<double *>(chunk);
+        for (hsize_t j = 0; j < r.count[1]; ++j) {
+            frame.read(size_t(r.offset[1] + j), size_t(r.offset[0]), column);
+            for (hsize_t i = 0; i < r.count[0]; ++i)
+                out[i * rowStride + j] = column[size_t(i)];
+        }
+        return chunk;
+    });
     markCArray(d);
     d.setAttribute("transposed", Value(true));
 }
@@ -1025,12 +1068,8 @@ Group HDFStore::storer(const std::string &key) const
     return g;
 }
 
-void HDFStore::put(const std::string &key, const Frame &frame)
+Group HDFStore::frameGroup(const std::string &key)
 {
-    requireWritable();
-    std::lock_guard lock(libraryMutex());
-    if (!frame.columns().isUnique())
-        throw Error("Columns index has to be unique for fixed format");
     std::vector<std::string> parts = splitKey(key);
     const std::string leaf = parts.back();
     parts.pop_back();
@@ -1042,7 +1081,21 @@ void HDFStore::put(const std::string &key, const Frame &frame)
     }
     if (parent.hasChild(leaf))
         parent.removeChild(leaf);
+    Group g = parent.createGroup(leaf);
+    g.setAttribute("pandas_type", Value("frame"));
+    g.setAttribute("pandas_version", Value("0.15.2"));
+    g.setAttribute("encoding", Value("UTF-8"));
+    g.setAttribute("errors", Value("strict"));
+    g.setAttribute("ndim", Value(2));
+    return g;
+}
 
+void HDFStore::put(const std::string &key, const Frame &frame)
+{
+    requireWritable();
+    std::lock_guard lock(libraryMutex());
+    if (!frame.columns().isUnique())
+        throw Error("Columns index has to be unique for fixed format");
     // Only category columns are converted; the others are written from the frame's storage.
     std::vector<Column> converted;
     converted.reserve(frame.columnCount());
@@ -1058,12 +1111,7 @@ void HDFStore::put(const std::string &key, const Frame &frame)
     }
     const std::vector<Block> blocks = consolidate(columns);
 
-    Group g = parent.createGroup(leaf);
-    g.setAttribute("pandas_type", Value("frame"));
-    g.setAttribute("pandas_version", Value("0.15.2"));
-    g.setAttribute("encoding", Value("UTF-8"));
-    g.setAttribute("errors", Value("strict"));
-    g.setAttribute("ndim", Value(2));
+    Group g = frameGroup(key);
     writeIndex(g, "axis0", frame.columns());
     writeIndex(g, "axis1", frame.index());
     g.setAttribute("nblocks", Value(static_cast<long long>(blocks.size())));
@@ -1073,6 +1121,26 @@ void HDFStore::put(const std::string &key, const Frame &frame)
         std::vector<int64_t> positions(blocks[b].positions.begin(), blocks[b].positions.end());
         writeIndex(g, prefix + "_items", frame.columns().take(positions));
     }
+}
+
+void HDFStore::put(const std::string &key, const StreamedFrame &frame)
+{
+    requireWritable();
+    std::lock_guard lock(libraryMutex());
+    if (!frame.columns.isUnique())
+        throw Error("Columns index has to be unique for fixed format");
+    const size_t k = frame.columns.size();
+    Group g = frameGroup(key);
+    writeIndex(g, "axis0", frame.columns);
+    writeIndex(g, "axis1", Index::range(frame.rows));
+    g.setAttribute("nblocks", Value(static_cast<long long>(k > 0 ? 1 : 0)));
+    if (k == 0)
+        return;
+    writeStreamedBlock(g, "block0_values", k, frame);
+    std::vector<int64_t> positions(k);
+    for (size_t i = 0; i < k; ++i)
+        positions[i] = int64_t(i);
+    writeIndex(g, "block0_items", frame.columns.take(positions));
 }
 
 Frame HDFStore::get(const std::string &key) const

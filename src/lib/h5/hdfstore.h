@@ -4,7 +4,9 @@
 #include "lib/h5/h5object.h"
 #include "lib/io/replacefile.h"
 
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,15 @@ namespace orvane::h5 {
 //
 // Thread: one store from one thread at a time; different stores may be used from different
 // threads (calls into HDF5 are serialised).
+// A frame of float64 columns too long to hold whole, read in pieces as it is written: the
+// column labels, rows labelled 0..rows-1, and the reader of rows [first, first + out.size())
+// of column `col`, which is called from several threads at once.
+struct StreamedFrame {
+    frame::Index columns;
+    size_t rows = 0;
+    std::function<void(size_t col, size_t first, std::span<double> out)> read;
+};
+
 class HDFStore {
 public:
     enum class Mode { Read, Write };
@@ -56,6 +67,9 @@ public:
     // which pandas' fixed format refuses, are stored as their values' plain dtype.
     // Throws Error for repeated column labels or labels of other kinds than int or text.
     void put(const std::string &key, const frame::Frame &frame);
+    // The same datasets, byte for byte, that put() writes for the frame of those float64
+    // columns and a RangeIndex, with no whole column in memory.
+    void put(const std::string &key, const StreamedFrame &frame);
     // The frame stored under `key`.
     frame::Frame get(const std::string &key) const;
     // The same with row labels 0..n-1 in place of the stored ones, whose layout is checked
@@ -78,6 +92,8 @@ public:
 private:
     void requireOpen() const;
     void requireWritable() const;
+    // The fixed-format group of a frame under `key`, made anew with pandas' attributes.
+    Group frameGroup(const std::string &key);
     frame::Frame read(const std::string &key, bool rowLabels) const;
 
     File m_file;

@@ -25,6 +25,9 @@ namespace orvane {
 
 class OrvArray;
 using OrvArrayPtr = std::shared_ptr<OrvArray>;
+// An extraction's fit array (utils/orvbase/fitarray.h).
+class FitArray;
+using FitArrayPtr = std::shared_ptr<const FitArray>;
 
 // Header rows of a sheet as lists of values: four rows Name, Label, Unit, dtype.
 using HeaderRows = std::vector<ValueList>;
@@ -292,8 +295,9 @@ public:
     // steps) or an error (the per-column path) leaves the frame unchanged.
     bool seekreplace(const ValueDict &parm);
 
-    // Fit results attached by the fitting tools; none when absent.
-    std::shared_ptr<frame::Frame> fitdata;
+    // Fit results attached by the fitting tools; none when absent. Never changed in place, so
+    // copies of the sheet share it.
+    FitArrayPtr fitdata;
 
 private:
     void requireFrame() const;

@@ -1,6 +1,7 @@
 #include "utils/orvbase/orvmodel.h"
 
 #include "lib/frame/frame.h"
+#include "utils/orvbase/fitarray.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -541,7 +542,7 @@ void ORVModel::mergeresult(bool mergefitresult)
         const OrvArray &sheet = resultSheet(*folder.Table.at(n));
         frames.push_back(sheet.data());
         if (mergefitresult && sheet.fitdata)
-            fits.push_back(*sheet.fitdata);
+            fits.push_back(sheet.fitdata->toFrame());
     }
     frame::ConcatOptions opts;
     opts.ignoreIndex = true;
@@ -556,7 +557,7 @@ void ORVModel::mergeresult(bool mergefitresult)
     auto sheet = std::make_shared<OrvArray>(std::move(stacked), first.htinfo());
     sheet->setAttrinfo(attrs);
     if (mergefitresult && !fits.empty())
-        sheet->fitdata = std::make_shared<frame::Frame>(frame::concat(fits, opts));
+        sheet->fitdata = std::make_shared<FitArray>(frame::concat(fits, opts));
     auto book = std::make_shared<OrvTbModel>();
     book->version = m_version;
     book->addsheet(std::string("result"), sheet);

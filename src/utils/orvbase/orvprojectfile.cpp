@@ -2,6 +2,7 @@
 // that bundles them, folder by folder.
 #include "lib/h5/hdfstore.h"
 #include "lib/io/replacefile.h"
+#include "utils/orvbase/fitarray.h"
 #include "utils/orvbase/guithread.h"
 #include "utils/orvbase/orvmodel.h"
 #include "utils/orvbase/orvstorage.h"
@@ -363,7 +364,7 @@ void ORVModel::loadTableStore(h5::HDFStore &store, const std::string &where)
                                     : std::make_shared<OrvArray>(std::move(df));
                 sheet->setAttrinfo(meta.dict());
                 if (store.group("/" + prefix).hasChild("fitdata"))
-                    sheet->fitdata = std::make_shared<frame::Frame>(store.get(prefix + "/fitdata"));
+                    sheet->fitdata = std::make_shared<FitArray>(store.get(prefix + "/fitdata"));
                 book->addsheet(sname, sheet);
             } catch (const std::exception &e) {
                 throw std::runtime_error(where + ", sheet \"" + prefix + "\": " + e.what());

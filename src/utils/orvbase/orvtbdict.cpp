@@ -5,6 +5,7 @@
 #include "lib/h5/hdfstore.h"
 #include "lib/io/replacefile.h"
 #include "orvane/version.h"
+#include "utils/orvbase/fitarray.h"
 
 #include <matio.h>
 #include <xlsxwriter.h>
@@ -399,7 +400,7 @@ void putSheet(h5::HDFStore &store, const std::string &prefix, const OrvArray &sh
     store.put(prefix + "/dfinfo", sheet.htinfo());
     store.storer(prefix + "/df").setAttribute("metadata", Value(sheet.attrinfo()));
     if (sheet.fitdata)
-        store.put(prefix + "/fitdata", *sheet.fitdata);
+        sheet.fitdata->put(store, prefix + "/fitdata");
 }
 
 } // namespace
@@ -459,7 +460,7 @@ OrvTbModel readBook(const std::string &fileobj)
                     sheet->setAttrinfo(meta.dict());
             }
             if (store.group("/" + name).hasChild("fitdata"))
-                sheet->fitdata = std::make_shared<Frame>(store.get(name + "/fitdata"));
+                sheet->fitdata = std::make_shared<FitArray>(store.get(name + "/fitdata"));
         } catch (const std::exception &e) {
             throw std::runtime_error(fileobj + ": sheet \"" + name + "\": " + e.what());
         }

@@ -1,5 +1,6 @@
 #include "widget/orvdatawidget/signalview.h"
 
+#include "lib/parallel/pool.h"
 #include "lib/plot/siunits.h"
 #include "widget/basewidget/asker.h"
 #include "widget/orvdatawidget/tracewindow.h"
@@ -8,9 +9,15 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QProgressBar>
+#include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include <atomic>
 #include <cmath>
+#include <exception>
+#include <limits>
 #include <stdexcept>
 
 namespace orvane::gui {
@@ -32,8 +39,18 @@ bool contains(const std::string &s, const char *part)
 
 } // namespace
 
-Cavas2DSignalview::Cavas2DSignalview(std::shared_ptr<const frame::Frame> data,
-                                     const OrvArray &sheet, QWidget *parent)
+// One drawing's reading: the curves, what to do with them, and how far it has come.
+struct Cavas2DSignalview::Job {
+    FitArrayPtr data;
+    std::vector<Curve> curves;
+    std::function<void(std::vector<Curve> &)> done;
+    size_t total = 0;
+    std::atomic<size_t> read{0};
+    std::atomic<bool> cancel{false};
+    std::exception_ptr error;
+};
+
+Cavas2DSignalview::Cavas2DSignalview(FitArrayPtr data, const OrvArray &sheet, QWidget *parent)
     : QWidget(parent), fitdata(std::move(data)), signal(sheet.data())
 {
     setObjectName(QStringLiteral("BaseForm"));
@@ -48,6 +65,17 @@ Cavas2DSignalview::Cavas2DSignalview(std::shared_ptr<const frame::Frame> data,
     m_title = new QCPTextElement(pw, QString(), QFont(font.family(), 12));
     pw->plotLayout()->addElement(0, 0, m_title);
     verticalLayout->addWidget(pw);
+    m_progress = new QProgressBar(this);
+    m_progress->setRange(0, 100);
+    m_progress->setFormat(tr("Reading the samples for the view: %p%"));
+    m_progress->hide();
+    verticalLayout->addWidget(m_progress);
+    m_progressTimer = new QTimer(this);
+    m_progressTimer->setInterval(100);
+    connectGuarded(m_progressTimer, &QTimer::timeout, this, tr("Event signal view"), [this] {
+        if (m_job && m_job->total > 0)
+            m_progress->setValue(int(100.0 * double(m_job->read.load()) / double(m_job->total)));
+    });
     new plot::SiAxisUnits(pw->yAxis, QStringLiteral("Cureent"), QStringLiteral("pA"));
     new plot::SiAxisUnits(pw->xAxis, QStringLiteral("Time"), QStringLiteral("ms"));
     font.setPixelSize(20);
@@ -84,11 +112,32 @@ Cavas2DSignalview::Cavas2DSignalview(std::shared_ptr<const frame::Frame> data,
         cnth(name);
     if (contains(model, "multistepKmeans"))
         cnth("Timesum");
-    m_converted.resize(fitdata->columnCount());
     setFocusPolicy(Qt::StrongFocus);
 }
 
-Cavas2DSignalview::~Cavas2DSignalview() = default;
+Cavas2DSignalview::~Cavas2DSignalview()
+{
+    stopJob();
+}
+
+bool Cavas2DSignalview::busy() const
+{
+    return bool(m_job);
+}
+
+void Cavas2DSignalview::stopJob()
+{
+    if (m_job)
+        m_job->cancel = true;
+    if (m_worker)
+        m_worker->wait();
+    m_worker.reset();
+    m_job.reset();
+    if (m_progressTimer)
+        m_progressTimer->stop();
+    if (m_progress)
+        m_progress->hide();
+}
 
 size_t Cavas2DSignalview::cnth(const std::string &name) const
 {
@@ -103,16 +152,6 @@ double Cavas2DSignalview::cell(size_t row, const char *name) const
     return signal.iat(row, cnth(name)).toDouble();
 }
 
-std::span<const double> Cavas2DSignalview::fitColumn(size_t k) const
-{
-    const frame::Column &c = fitdata->columnAt(k);
-    if (c.dtype() == frame::DType::Float64)
-        return c.f64();
-    if (m_converted[k].empty())
-        m_converted[k] = c.toDoubles();
-    return m_converted[k];
-}
-
 std::pair<size_t, size_t> Cavas2DSignalview::eventWindow(size_t row, bool merged) const
 {
     const double start0 = cell(row, "InitialTime");
@@ -125,27 +164,118 @@ std::pair<size_t, size_t> Cavas2DSignalview::eventWindow(size_t row, bool merged
     return {size_t(first), size_t(std::max(first, last))};
 }
 
-void Cavas2DSignalview::plotRange(size_t column, size_t first, size_t last, const QPen &pen,
-                                  bool dots, double shift)
+void Cavas2DSignalview::readCurve(const FitArray &data, Curve &c, Job &job)
 {
-    const auto t = fitColumn(0), y = fitColumn(column);
-    QVector<double> xs, ys;
-    xs.reserve(qsizetype(last - first));
-    ys.reserve(qsizetype(last - first));
-    for (size_t i = first; i < last && i < y.size(); ++i) {
-        xs.push_back(t[i] - shift);
-        ys.push_back(y[i]);
+    const size_t first = c.first, last = std::min(c.last, data.rowCount());
+    if (last <= first)
+        return;
+    const size_t n = last - first;
+    const double shift = c.fromStart ? data.at(first, 0) : 0;
+    if (n <= kRawPoints) {
+        std::vector<double> t(n), y(n);
+        data.read(0, first, t);
+        data.read(c.column, first, y);
+        c.x.resize(qsizetype(n));
+        c.y.resize(qsizetype(n));
+        for (size_t i = 0; i < n; ++i) {
+            c.x[qsizetype(i)] = t[i] - shift;
+            c.y[qsizetype(i)] = y[i];
+        }
+        job.read += n;
+        return;
     }
-    auto *g = pw->addGraph();
-    g->setData(xs, ys, true);
-    // Peak-preserving reduction keeps long traces quick to draw.
-    g->setAdaptiveSampling(true);
-    if (dots) {
-        g->setLineStyle(QCPGraph::lsNone);
-        g->setScatterStyle(
-            QCPScatterStyle(QCPScatterStyle::ssDisc, Qt::NoPen, QBrush(QColor("#1f77b4")), 3));
-    } else {
-        g->setPen(pen);
+    // Peak decimation: each block's minimum and maximum at the block's first time, so a
+    // blockade one sample wide still shows.
+    const size_t block = (n + kBlocks - 1) / kBlocks;
+    const size_t blocks = (n + block - 1) / block;
+    c.x.resize(qsizetype(2 * blocks));
+    c.y.resize(qsizetype(2 * blocks));
+    const size_t perRead = std::max<size_t>(1, (size_t(1) << 16) / block);
+    parallel::forChunks(blocks, perRead, [&](size_t b0, size_t b1) {
+        std::vector<double> buf;
+        for (size_t b = b0; b < b1 && !job.cancel; b += perRead) {
+            const size_t be = std::min(b1, b + perRead);
+            const size_t r0 = first + b * block, r1 = std::min(last, first + be * block);
+            buf.resize(r1 - r0);
+            data.read(c.column, r0, buf);
+            for (size_t k = b; k < be; ++k) {
+                const size_t s0 = (k - b) * block, s1 = std::min(buf.size(), s0 + block);
+                double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+                for (size_t i = s0; i < s1; ++i) {
+                    lo = std::fmin(lo, buf[i]);
+                    hi = std::fmax(hi, buf[i]);
+                }
+                if (lo > hi)
+                    lo = hi = std::numeric_limits<double>::quiet_NaN(); // all NaN: a gap
+                const double x = data.at(first + k * block, 0) - shift;
+                c.x[qsizetype(2 * k)] = c.x[qsizetype(2 * k + 1)] = x;
+                c.y[qsizetype(2 * k)] = lo;
+                c.y[qsizetype(2 * k + 1)] = hi;
+            }
+            job.read += r1 - r0;
+        }
+    });
+}
+
+void Cavas2DSignalview::draw(std::vector<Curve> curves,
+                             std::function<void(std::vector<Curve> &)> done)
+{
+    stopJob();
+    auto job = std::make_shared<Job>();
+    job->data = fitdata;
+    job->curves = std::move(curves);
+    job->done = std::move(done);
+    for (const Curve &c : job->curves) {
+        const size_t last = std::min(c.last, fitdata->rowCount());
+        job->total += last - std::min(c.first, last);
+    }
+    if (job->total <= kInlineSamples) {
+        for (Curve &c : job->curves)
+            readCurve(*fitdata, c, *job);
+        job->done(job->curves);
+        return;
+    }
+    // Long: read on the worker while the window stays usable; its percentage shows below.
+    m_job = job;
+    m_worker.reset(QThread::create([job] {
+        try {
+            for (Curve &c : job->curves)
+                if (!job->cancel)
+                    readCurve(*job->data, c, *job);
+        } catch (...) {
+            job->error = std::current_exception();
+        }
+    }));
+    connectGuarded(m_worker.get(), &QThread::finished, this, tr("Event signal view"), [this, job] {
+        if (m_job != job)
+            return;
+        stopJob();
+        if (job->error)
+            std::rethrow_exception(job->error);
+        job->done(job->curves);
+    });
+    m_progress->setValue(0);
+    m_progress->show();
+    m_progressTimer->start();
+    m_worker->start();
+}
+
+void Cavas2DSignalview::addCurves(const std::vector<Curve> &curves)
+{
+    for (const Curve &c : curves) {
+        if (c.x.isEmpty())
+            continue;
+        auto *g = pw->addGraph();
+        g->setData(c.x, c.y, true);
+        // Peak-preserving reduction keeps long traces quick to draw.
+        g->setAdaptiveSampling(true);
+        if (c.dots) {
+            g->setLineStyle(QCPGraph::lsNone);
+            g->setScatterStyle(
+                QCPScatterStyle(QCPScatterStyle::ssDisc, Qt::NoPen, QBrush(QColor("#1f77b4")), 3));
+        } else {
+            g->setPen(c.pen);
+        }
     }
 }
 
@@ -158,12 +288,23 @@ void Cavas2DSignalview::setLabels(const QString &title)
 
 void Cavas2DSignalview::_initplot()
 {
+    const QString title = QStringLiteral("Overall Preview");
+    if (!m_preview.empty()) {
+        addCurves(m_preview);
+        return setLabels(title);
+    }
     const size_t n = fitdata->rowCount();
-    plotRange(1, 0, n, dotPen("#1f77b4", 1), false);
-    plotRange(2, 0, n, QPen(QColor("#ff7f0e")), false);
+    std::vector<Curve> curves;
+    curves.push_back({1, 0, n, dotPen("#1f77b4", 1), false, false, {}, {}});
+    curves.push_back({2, 0, n, QPen(QColor("#ff7f0e")), false, false, {}, {}});
     if (contains(model, "singleStepAdept2"))
-        plotRange(3, 0, n, QPen(QColor("#2ca02c")), false);
-    setLabels(QStringLiteral("Overall Preview"));
+        curves.push_back({3, 0, n, QPen(QColor("#2ca02c")), false, false, {}, {}});
+    m_title->setText(title);
+    draw(std::move(curves), [this, title](std::vector<Curve> &read) {
+        m_preview = std::move(read);
+        addCurves(m_preview);
+        setLabels(title);
+    });
 }
 
 void Cavas2DSignalview::updateview()
@@ -178,10 +319,17 @@ void Cavas2DSignalview::updateview()
         vLine = nullptr;
     }
     const bool multistep = contains(model, "multistep");
-    plotRange(1, first, last, dotPen("#2ca02c", 2), !multistep);
-    plotRange(2, first, last, QPen(QColor("#ff7f0e")), false);
+    std::vector<Curve> curves;
+    curves.push_back({1, first, last, dotPen("#2ca02c", 2), !multistep, false, {}, {}});
+    curves.push_back({2, first, last, QPen(QColor("#ff7f0e")), false, false, {}, {}});
     if (contains(model, "singleStepAdept2"))
-        plotRange(3, first, last, dotPen("#2ca02c", 2), false);
+        curves.push_back({3, first, last, dotPen("#2ca02c", 2), false, false, {}, {}});
+    const QString title = QStringLiteral("signal index %1").arg(viewindex);
+    m_title->setText(title);
+    draw(std::move(curves), [this, title](std::vector<Curve> &read) {
+        addCurves(read);
+        setLabels(title);
+    });
     if (!multistep) {
         const double current = cell(row, "Current");
         vLine = new TraceLine(pw, pw->axisRect(), plot::InfiniteLine::Orientation::Horizontal,
@@ -194,7 +342,7 @@ void Cavas2DSignalview::updateview()
         connectGuarded(vLine, &plot::InfiniteLine::positionChanged, this,
                        tr("Move the readout line"), [this](double v) { updateVLINE(v); });
     }
-    setLabels(QStringLiteral("signal index %1").arg(viewindex));
+    pw->replot(QCustomPlot::rpQueuedReplot);
 }
 
 void Cavas2DSignalview::updateVLINE(double value)
@@ -212,15 +360,20 @@ void Cavas2DSignalview::mergeviewsignal()
         pw->removeItem(vLine);
         vLine = nullptr;
     }
-    const auto t = fitColumn(0);
+    std::vector<Curve> curves;
     for (int r = 0; r < rowcount; ++r) {
         const auto [first, last] = eventWindow(size_t(r), true);
         // An event outside the fit array has no rows to draw.
         if (first >= last)
             continue;
-        plotRange(1, first, last, dotPen("#2ca02c", 0.5), false, t[first]);
+        curves.push_back({1, first, last, dotPen("#2ca02c", 0.5), false, true, {}, {}});
     }
-    setLabels(QStringLiteral("signal index %1").arg(viewindex));
+    const QString title = QStringLiteral("signal index %1").arg(viewindex);
+    m_title->setText(title);
+    draw(std::move(curves), [this, title](std::vector<Curve> &read) {
+        addCurves(read);
+        setLabels(title);
+    });
 }
 
 void Cavas2DSignalview::keyPressEvent(QKeyEvent *event)
@@ -260,9 +413,10 @@ void Cavas2DSignalview::keyPressEvent(QKeyEvent *event)
 void Cavas2DSignalview::closeEvent(QCloseEvent *event)
 {
     guarded(this, tr("Close the event signal view"), [&] {
+        stopJob();
         pw->clearGraphs();
         fitdata.reset();
-        m_converted.clear();
+        m_preview.clear();
         if (closeSignal)
             closeSignal(info, windowTitle());
     });

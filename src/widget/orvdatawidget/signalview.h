@@ -3,15 +3,21 @@
 // The event signal view: the events an extraction found, drawn over the measured current and
 // the fitted levels of its fit array. It opens on an overall preview; Return, Right and Left
 // step through the events, Escape draws the preview again, A overlays every event aligned at
-// its window's start. It never changes the sheet it is given.
+// its window's start. It never changes the sheet it is given, and never copies the fit array:
+// long stretches are drawn as the minimum and maximum of each small block (peak decimation),
+// read on a worker with a percentage below the plot while the window stays usable.
 
 #include "lib/frame/frame.h"
+#include "utils/orvbase/fitarray.h"
 #include "utils/orvbase/orvarray.h"
 #include "widget/itemwindow.h"
 
 #include <QFont>
+#include <QPen>
+#include <QVector>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -19,6 +25,9 @@
 
 class QCustomPlot;
 class QCPTextElement;
+class QProgressBar;
+class QThread;
+class QTimer;
 class QVBoxLayout;
 
 namespace orvane::gui {
@@ -32,8 +41,7 @@ public:
     // models, a second fit), held, not copied. `signal`: the event table with the attributes
     // "model", "Range" and optionally "fs". Throws std::invalid_argument naming a missing
     // attribute, a missing column or a fit array with too few columns.
-    Cavas2DSignalview(std::shared_ptr<const frame::Frame> data, const OrvArray &signal,
-                      QWidget *parent = nullptr);
+    Cavas2DSignalview(FitArrayPtr data, const OrvArray &signal, QWidget *parent = nullptr);
     ~Cavas2DSignalview() override;
 
     QString widgettype() const override { return QStringLiteral("SignalFigure"); }
@@ -46,12 +54,20 @@ public:
     size_t cnth(const std::string &longname) const;
     // The rows [start, end) of the fit array that show event `row`, clipped to the array.
     std::pair<size_t, size_t> eventWindow(size_t row, bool merged) const;
+    // True while a drawing's samples are still being read on the worker.
+    bool busy() const;
+    // Samples a drawing reads on the GUI thread at most; more go to the worker.
+    static constexpr size_t kInlineSamples = size_t(1) << 22;
+    // Stretches longer than this are drawn as 2 * kBlocks points (a minimum and a maximum per
+    // block, several blocks to a pixel column of any screen), so a paint stays short.
+    static constexpr size_t kRawPoints = size_t(1) << 16;
+    static constexpr size_t kBlocks = size_t(1) << 14;
 
     ValueDict tag;
     QVBoxLayout *verticalLayout = nullptr;
     QCustomPlot *pw = nullptr;
     QFont font;
-    std::shared_ptr<const frame::Frame> fitdata;
+    FitArrayPtr fitdata;
     frame::Frame signal;
     std::string model;
     std::vector<std::string> longname;
@@ -66,13 +82,30 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    std::span<const double> fitColumn(size_t k) const;
+    // One curve to draw: rows [first, last) of a fit-array column against the time column,
+    // shifted to start at 0 when `fromStart`.
+    struct Curve {
+        size_t column = 1, first = 0, last = 0;
+        QPen pen;
+        bool dots = false, fromStart = false;
+        QVector<double> x, y; // filled by the reading
+    };
+    struct Job;
     double cell(size_t row, const char *name) const;
-    void plotRange(size_t column, size_t first, size_t last, const QPen &pen, bool dots,
-                   double shift = 0);
+    // Reads the curves (on the worker when they hold more than kInlineSamples samples) and
+    // hands them to `done`; a later drawing drops an earlier one still being read.
+    void draw(std::vector<Curve> curves, std::function<void(std::vector<Curve> &)> done);
+    static void readCurve(const FitArray &data, Curve &c, Job &job);
+    void addCurves(const std::vector<Curve> &curves);
+    void stopJob();
     void setLabels(const QString &title);
-    mutable std::vector<std::vector<double>> m_converted;
     QCPTextElement *m_title = nullptr;
+    QProgressBar *m_progress = nullptr;
+    QTimer *m_progressTimer = nullptr;
+    std::unique_ptr<QThread> m_worker;
+    std::shared_ptr<Job> m_job;
+    // The overall preview once read: Escape draws it again at once.
+    std::vector<Curve> m_preview;
 };
 
 } // namespace orvane::gui

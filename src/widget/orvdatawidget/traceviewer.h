@@ -77,10 +77,12 @@ public:
     std::pair<double, double> range{0, -1};
     // The event table of a run as the workbook the project stores: sheet "result" with the
     // table, its header, the fitted trace as fit data (time in ms, current, fit levels) and
-    // the attributes "model", "fs", "unit". The searched samples become the fit data's
-    // current column (taken over, not copied).
+    // the attributes "model", "fs", "unit". The fit data holds no copy of the samples: its
+    // time follows from the rate, its current is a view of `data` (a snapshot), and its fitted
+    // columns are the searched trace (`data` again, unless it was denoised) with the levels
+    // written in. The engine's own float64 copy of the samples goes when the run ends.
     static std::shared_ptr<OrvTbModel> extractionWorkbook(const ValueDict &parm,
-                                                          std::vector<double> samples,
+                                                          const SampleArray &data,
                                                           Traceviewer *progress = nullptr);
 
     // The cursor range as one plot column {"Y": [column]} for the frequency figures: header

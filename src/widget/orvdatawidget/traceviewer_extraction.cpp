@@ -85,10 +85,42 @@ void Traceviewer::updateprogress(int index)
         statusbar->progressbar->setValue(index);
 }
 
+namespace {
+
+// A fitted column of `n` samples as the fit array keeps it. A lazy column started over the
+// searched samples reads them from `data` instead (the same values, as double), so the
+// engine's copy can go; one over a denoised trace keeps that trace through its owner.
+FitArray::FittedColumn fittedColumn(stepfitting::FitColumn &c, size_t n,
+                                    const std::vector<double> &samples, const SampleArray &data)
+{
+    if (c.size() != n)
+        return {SampleArray::fromVector(c.take(n)), {}, {}, {}};
+    std::optional<stepfitting::FitColumn::Parts> parts = c.release();
+    if (!parts)
+        return {SampleArray::fromVector(c.take(n)), {}, {}, {}};
+    const auto ours = reinterpret_cast<std::uintptr_t>(samples.data());
+    const auto base = reinterpret_cast<std::uintptr_t>(parts->base.data());
+    if (base >= ours && base + n * sizeof(double) <= ours + samples.size() * sizeof(double)) {
+        const size_t at = (base - ours) / sizeof(double);
+        return {data.slice(at, at + n), {}, {}, std::move(parts->writes)};
+    }
+    if (!parts->owner) {
+        // A trace nobody keeps alive beyond this run: the column keeps a copy of it.
+        auto copy =
+            std::make_shared<const std::vector<double>>(parts->base.begin(), parts->base.end());
+        parts->base = *copy;
+        parts->owner = copy;
+    }
+    return {SampleArray(), parts->base, std::move(parts->owner), std::move(parts->writes)};
+}
+
+} // namespace
+
 std::shared_ptr<OrvTbModel> Traceviewer::extractionWorkbook(const ValueDict &parm,
-                                                            std::vector<double> samples,
+                                                            const SampleArray &data,
                                                             Traceviewer *progress)
 {
+    const std::vector<double> samples = data.toDoubles();
     stepfitting::SignalExtraction engine(parm, samples);
     // Reported from the worker, shown on the interface thread (a queued connection).
     if (progress)
@@ -100,29 +132,12 @@ std::shared_ptr<OrvTbModel> Traceviewer::extractionWorkbook(const ValueDict &par
     const double t0 = parm.at("initialTime").toDouble();
     if (r.fit && !r.fit->data1.empty()) {
         // The event view's fit array: time in ms, the searched current, the fitted levels.
-        // Each fitted column is taken out in one pass from its base and writes (never made
-        // whole first) and the samples are taken over, so a long trace is held in double as
-        // few times as the array needs.
         const size_t n = std::min(samples.size(), r.fit->data1.size());
-        const auto levels = [&](stepfitting::FitColumn &c) {
-            return frame::Column::float64(c.take(n));
-        };
-        frame::Column fit1 = levels(r.fit->data1);
-        std::optional<frame::Column> fit2;
+        std::vector<FitArray::FittedColumn> fits;
+        fits.push_back(fittedColumn(r.fit->data1, n, samples, data));
         if (r.fit->data2.size() >= n)
-            fit2 = levels(r.fit->data2);
-        samples.resize(n);
-        frame::Column current = frame::Column::float64(std::move(samples));
-        std::vector<double> t(n);
-        for (size_t i = 0; i < n; ++i)
-            t[i] = t0 + double(i) / fs * 1000;
-        std::vector<std::pair<Value, frame::Column>> cols;
-        cols.emplace_back(Value(int64_t(0)), frame::Column::float64(std::move(t)));
-        cols.emplace_back(Value(int64_t(1)), std::move(current));
-        cols.emplace_back(Value(int64_t(2)), std::move(fit1));
-        if (fit2)
-            cols.emplace_back(Value(int64_t(3)), std::move(*fit2));
-        sheet->fitdata = std::make_shared<frame::Frame>(frame::Frame::fromColumns(std::move(cols)));
+            fits.push_back(fittedColumn(r.fit->data2, n, samples, data));
+        sheet->fitdata = FitArray::fromExtraction(t0, fs, data.slice(0, n), std::move(fits));
     }
     const std::string modelName =
         r.parm.contains("model") ? r.parm.at("model").text() : parm.at("model").text();
@@ -181,11 +196,11 @@ void Traceviewer::runsignalExtraction(bool flag, const std::optional<ValueDict> 
     const bool started = startJob(
         what,
         [parm, data, extraction, modelName, book, cut, samples, self] {
-            *samples = data.toDoubles();
             if (extraction) {
-                *book = extractionWorkbook(parm, std::move(*samples), self);
+                *book = extractionWorkbook(parm, data, self);
                 return;
             }
+            *samples = data.toDoubles();
             ValueDict prepare = innerDict(parm, "prepareParm");
             const int64_t fsInt = parm.at("fs").toInt();
             prepare.set("fs", Value(fsInt));

@@ -1,6 +1,7 @@
 // The project model: folders, naming, the item table face, removal, merging and exports.
 #include "lib/h5/hdfstore.h"
 #include "support/testsupport.h"
+#include "utils/orvbase/fitarray.h"
 #include "utils/orvbase/orvmodel.h"
 
 #include <QDir>
@@ -283,7 +284,7 @@ TEST_F(Fixture, dropfitdataKeepsRowAndSheet)
 {
     model.updateviewfolder("Folder1", "Table");
     TableItem book = workbook("m", {1});
-    book->at("result")->fitdata = std::make_shared<frame::Frame>(
+    book->at("result")->fitdata = std::make_shared<FitArray>(
         frame::Frame::fromColumns({{Value(0), frame::Column::float64({1.0})}}));
     model.addTableItem(book, "t");
     model.dropfitdata("Folder1", "Table", 0);

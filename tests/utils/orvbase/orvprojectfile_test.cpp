@@ -3,6 +3,7 @@
 #include "lib/io/replacefile.h"
 #include "orvane/version.h"
 #include "support/testsupport.h"
+#include "utils/orvbase/fitarray.h"
 #include "utils/orvbase/orvmodel.h"
 #include "utils/orvbase/orvstorage.h"
 #include "utils/orvbase/zipstore.h"
@@ -303,7 +304,7 @@ TEST_F(Files, tableContainerRoundTrip)
         frame::Frame::fromColumns({{Value("A"), frame::Column::float64({1.5, 2.5})},
                                    {Value("B"), frame::Column::object({Value("x"), Value("y")})}}));
     sheet->setAttrinfo({{"model", Value("adept")}, {"Range", Value::list({Value(0), Value(9)})}});
-    sheet->fitdata = std::make_shared<frame::Frame>(
+    sheet->fitdata = std::make_shared<FitArray>(
         frame::Frame::fromColumns({{Value(0), frame::Column::float64({7.0})}}));
     book->addsheet(std::string("events"), sheet);
     book->addsheet(std::string("second"), std::make_shared<OrvArray>(frame::Frame::fromColumns(

@@ -3,6 +3,7 @@
 #include "support/testsupport.h"
 
 #include "lib/h5/hdfstore.h"
+#include "utils/orvbase/fitarray.h"
 #include "utils/orvbase/orvtbdict.h"
 #include "utils/orvbase/sheetoracle.h"
 
@@ -290,7 +291,7 @@ TEST(OrvTbModelFiles, orvtbRoundTripKeepsCategoryColumnAndFitData)
     std::vector<double> cuts = {1.5};
     book.viewdf()->markovchaingroupby("A", cuts);
     book.viewdf()->fitdata =
-        std::make_shared<Frame>(Frame::fromMatrix(std::vector<double>{1, 2}, 1, 2));
+        std::make_shared<FitArray>(Frame::fromMatrix(std::vector<double>{1, 2}, 1, 2));
     book.addsheet(std::string("second"), sheetOf(small()));
     book.appendlog("# report");
     EXPECT_EQ(book.saveorvtable(path), path);

@@ -10,6 +10,7 @@
 
 #include <qcustomplot.h>
 
+#include <QProgressBar>
 #include <QTest>
 
 using namespace orvane;
@@ -18,7 +19,7 @@ using orvane::gui::Cavas2DSignalview;
 namespace {
 
 // 2000 rows at 10 kHz from 5 ms: time in ms, current, fit.
-std::shared_ptr<frame::Frame> fitArray(size_t cols = 3)
+FitArrayPtr fitArray(size_t cols = 3)
 {
     std::vector<double> cells(2000 * cols);
     for (size_t i = 0; i < 2000; ++i) {
@@ -28,7 +29,7 @@ std::shared_ptr<frame::Frame> fitArray(size_t cols = 3)
         if (cols > 3)
             cells[i * cols + 3] = 2.0;
     }
-    return std::make_shared<frame::Frame>(frame::Frame::fromMatrix(cells, 2000, cols));
+    return std::make_shared<FitArray>(frame::Frame::fromMatrix(cells, 2000, cols));
 }
 
 // Events (InitialTime ms, Time ms, Timesum ms, Current pA, stageindex).
@@ -147,6 +148,48 @@ private slots:
             key(&g, k);
         QCOMPARE(g.viewindex, 0);
         QCOMPARE(g.pw->graphCount(), graphs);
+    }
+
+    // A long fit array is read on the worker with a percentage showing, the window answering
+    // meanwhile; a long stretch is drawn as each block's minimum and maximum, so a blockade a
+    // few samples wide still shows; Escape draws the preview read once again at once.
+    void longArraysAreReadOnTheWorker()
+    {
+        const size_t n = Cavas2DSignalview::kInlineSamples + 1000003;
+        std::vector<float> trace(n, -100.f);
+        for (size_t i = 2000000; i < 2000005; ++i)
+            trace[i] = -40.f;
+        const SampleArray current = SampleArray::fromVector(std::move(trace));
+        const auto fit = FitArray::fromExtraction(0, 1e4, current,
+                                                  {{current, {}, {}, {{1000, 500, -70.0, {}}}}});
+        Cavas2DSignalview v(fit, *table({{30, 2, 3, -40, -1}}, "singleStepOriginal"));
+        v.show();
+        v._initplot();
+        QVERIFY(v.busy());
+        QVERIFY(v.findChild<QProgressBar *>()->isVisible());
+        // An event drawn meanwhile takes over; the preview is read again afterwards.
+        key(&v, Qt::Key_Return);
+        QVERIFY(!v.busy());
+        QCOMPARE(v.pw->graphCount(), 2);
+        key(&v, Qt::Key_Escape);
+        QVERIFY(v.busy());
+        QTRY_VERIFY_WITH_TIMEOUT(!v.busy(), 30000);
+        QVERIFY(!v.findChild<QProgressBar *>()->isVisible());
+        QCOMPARE(v.pw->graphCount(), 4);
+        auto extent = [&](int graph) {
+            bool found = false;
+            const QCPRange r = v.pw->graph(graph)->data()->valueRange(found);
+            return std::make_pair(r.lower, r.upper);
+        };
+        QVERIFY(size_t(v.pw->graph(2)->data()->size()) <= 2 * Cavas2DSignalview::kBlocks);
+        QCOMPARE(extent(2), std::make_pair(-100.0, -40.0));
+        QCOMPARE(extent(3), std::make_pair(-100.0, -40.0));
+        const auto fitted = v.pw->graph(3)->data();
+        QVERIFY(std::any_of(fitted->constBegin(), fitted->constEnd(),
+                            [](const QCPGraphData &p) { return p.value == -70.0; }));
+        key(&v, Qt::Key_Escape);
+        QVERIFY(!v.busy());
+        QCOMPARE(v.pw->graphCount(), 6);
     }
 
     void attributesAndClose()

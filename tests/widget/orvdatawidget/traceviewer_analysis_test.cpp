@@ -6,6 +6,8 @@
 
 #include "widget/orvdatawidget/traceviewer.h"
 
+#include "widget/divizadeduvovur/stepfitting/stepfitting.h"
+
 #include "apps/visualization/plotterprotocol.h"
 #include "lib/plot/polylineroi.h"
 #include "lib/plot/trace.h"
@@ -607,6 +609,57 @@ private slots:
                  QString("Signal extraction finished!..Idle..."));
         QVERIFY(!m_win->statusbar->progressbar->isVisibleTo(m_win.get()));
         QCOMPARE(shown().data().toDoubles(), before);
+    }
+
+    // The fit array copies no sample (its current and fitted columns view the float32 trace,
+    // or the denoised one) and reads as the whole columns the engine's fit gives.
+    void extractionFitArrayViewsTheSamples_data()
+    {
+        QTest::addColumn<QString>("modelName");
+        QTest::addColumn<bool>("wavelet");
+        QTest::newRow("single step") << "singleStepOriginal" << false;
+        QTest::newRow("single step, denoised") << "singleStepOriginal" << true;
+        QTest::newRow("two fits") << "singleStepAdept2" << false;
+    }
+    void extractionFitArrayViewsTheSamples()
+    {
+        QFETCH(QString, modelName);
+        QFETCH(bool, wavelet);
+        const auto values = (*blockades()->at("Sweep1"))["I"].data().toDoubles();
+        const SampleArray data =
+            SampleArray::fromVector(std::vector<float>(values.begin(), values.end()));
+        ValueDict parm = extractionParm(modelName.toUtf8().constData(), false);
+        ValueDict prepare = parm.at("prepareParm").dict();
+        prepare.set("waveletChecked", wavelet);
+        parm.set("prepareParm", Value(prepare));
+        parm.set("initialTime", 12.5);
+        parm.set("fs", Value(int64_t(100000)));
+        parm.set("unit", std::string("pA"));
+        const auto book = Traceviewer::extractionWorkbook(parm, data);
+        const FitArrayPtr fit = (*book->find("result"))->fitdata;
+        QVERIFY(fit);
+        QVERIFY(fit->isStreamed());
+        // Levels are a few numbers an event; the two-curve model's curves over each event's
+        // window are values of its own.
+        if (modelName != "singleStepAdept2")
+            QVERIFY(fit->ownBytes() < data.size() * sizeof(double) / 4);
+
+        const std::vector<double> samples = data.toDoubles();
+        stepfitting::SignalExtraction engine(parm, samples);
+        stepfitting::AnalysisResult r = engine.runanalysis();
+        QVERIFY(r.fit);
+        const size_t n = samples.size();
+        std::vector<std::vector<double>> expected{{}, samples, r.fit->data1.take(n)};
+        for (size_t i = 0; i < n; ++i)
+            expected[0].push_back(12.5 + double(i) / 100000.0 * 1000);
+        if (r.fit->data2.size() >= n)
+            expected.push_back(r.fit->data2.take(n));
+        QCOMPARE(fit->shape(), std::make_pair(n, expected.size()));
+        for (size_t k = 0; k < expected.size(); ++k) {
+            std::vector<double> got(n);
+            fit->read(k, 0, got);
+            QVERIFY2(got == expected[k], qPrintable(QString("column %1").arg(k)));
+        }
     }
 
     void extractionCancelAndFailures()

@@ -178,8 +178,7 @@ OrvArrayPtr OrvArray::deepCopy() const
         out->m_dfdata = std::make_shared<Frame>(m_dfdata->copy(true));
     if (m_headerinfo)
         out->m_headerinfo = std::make_shared<Frame>(m_headerinfo->copy(true));
-    if (fitdata)
-        out->fitdata = std::make_shared<Frame>(fitdata->copy(true));
+    out->fitdata = fitdata;
     out->m_name = m_name;
     return out;
 }

@@ -91,6 +91,15 @@ std::vector<double> FitColumn::take(std::size_t n)
     return out;
 }
 
+std::optional<FitColumn::Parts> FitColumn::release()
+{
+    if (!m_lazy)
+        return std::nullopt;
+    Parts parts{m_base, std::move(m_owner), std::move(m_writes)};
+    *this = FitColumn();
+    return parts;
+}
+
 TraceVector &FitColumn::vector()
 {
     materialise();

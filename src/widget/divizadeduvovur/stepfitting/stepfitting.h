@@ -6,6 +6,7 @@
 #include "lib/frame/frame.h"
 #include "lib/memory/hugemap.h"
 #include "lib/value/value.h"
+#include "utils/orvbase/fitarray.h"
 
 #include <QObject>
 
@@ -237,16 +238,22 @@ public:
     // empty. A lazy column builds it straight from the base and the writes, so a long trace is
     // not held twice on the way (the array vector() makes and its copy).
     std::vector<double> take(std::size_t n);
+    // Hands over what a lazy column keeps (the trace it was started over, that trace's owner
+    // and the writes in order) and leaves the column empty; none for a plain array, which
+    // stays as it is.
+    struct Parts {
+        std::span<const double> base;
+        std::shared_ptr<const void> owner;
+        std::vector<FitWrite> writes;
+    };
+    std::optional<Parts> release();
     TraceVector::const_iterator begin() const { return vector().begin(); }
     TraceVector::const_iterator end() const { return vector().end(); }
     double operator[](std::size_t i) const { return vector()[i]; }
 
 private:
-    struct Write {
-        std::size_t first = 0, count = 0;
-        double value = 0;           // for a fill
-        std::vector<double> values; // for a write
-    };
+    // A fill has no values; a write has count of them.
+    using Write = FitWrite;
     void materialise() const;
 
     // Reading first turns the base and writes into the array, so these change under const.

@@ -3,6 +3,7 @@
 #include "support/testsupport.h"
 
 #include "orvane/version.h"
+#include "utils/orvbase/fitarray.h"
 #include "utils/orvbase/orvtbdict.h"
 
 #include <QTemporaryDir>
@@ -44,7 +45,7 @@ TEST(Interop, interop_pandas_orvtb_read)
     // A Markov grouping column is a category, which pandas' fixed format cannot hold.
     std::vector<double> cuts = {1.5};
     sheet->markovchaingroupby("A", cuts);
-    sheet->fitdata = std::make_shared<Frame>(Frame::fromMatrix(std::vector<double>{1, 2}, 1, 2));
+    sheet->fitdata = std::make_shared<FitArray>(Frame::fromMatrix(std::vector<double>{1, 2}, 1, 2));
     book.addsheet(std::string("Sheet1"), sheet);
     book.addsheet(std::string("second"),
                   std::make_shared<OrvArray>(

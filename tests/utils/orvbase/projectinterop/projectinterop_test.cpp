@@ -1,5 +1,6 @@
 // Project files cross over to PyTables, pandas and Python's zipfile, and back.
 #include "support/testsupport.h"
+#include "utils/orvbase/fitarray.h"
 #include "utils/orvbase/orvmodel.h"
 
 #include <QTemporaryDir>
@@ -107,7 +108,7 @@ TEST(Interop, interop_pandas_orvtbz)
                                    {Value("B"), frame::Column::object({Value("x"), Value("y")})}}));
     sheet->setAttrinfo({{"model", Value("adept")}, {"Range", Value::list({Value(0), Value(10)})}});
     sheet->fitdata =
-        std::make_shared<frame::Frame>(frame::Frame::fromMatrix(std::vector<double>{1, 2}, 1, 2));
+        std::make_shared<FitArray>(frame::Frame::fromMatrix(std::vector<double>{1, 2}, 1, 2));
     book->addsheet(std::string("result"), sheet);
     book->addsheet(std::string("more"), std::make_shared<OrvArray>(frame::Frame::fromColumns(
                                             {{Value("A"), frame::Column::int64({1})}})));

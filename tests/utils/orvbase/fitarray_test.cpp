@@ -1,0 +1,211 @@
+// The fit array an extraction attaches: its pieces (time from the rate, the current as a view,
+// fitted columns as a base with writes) read as the whole float64 columns would, and its save
+// writes the very file those columns give. Plain vectors with the writes applied in order are
+// the model every read is checked against.
+
+#include "utils/orvbase/fitarray.h"
+
+#include "lib/h5/hdfstore.h"
+#include "utils/orvbase/chunkstore.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <random>
+
+using namespace orvane;
+
+namespace {
+
+std::vector<float> noisyTrace(size_t n, uint32_t seed)
+{
+    std::mt19937 rng(seed);
+    std::normal_distribution<float> noise(-100.f, 3.f);
+    std::vector<float> v(n);
+    for (float &x : v)
+        x = noise(rng);
+    return v;
+}
+
+// Overlapping fills and value writes, some at the ends, in an order that matters.
+std::vector<FitWrite> randomWrites(size_t n, size_t count, uint32_t seed)
+{
+    std::mt19937 rng(seed);
+    std::vector<FitWrite> w;
+    for (size_t k = 0; k < count; ++k) {
+        const size_t first = k % 5 == 0 ? 0 : rng() % n;
+        const size_t len = std::min(n - first, size_t(1 + rng() % 300));
+        FitWrite one{first, len, -60.0 - double(k), {}};
+        if (k % 3 == 1)
+            for (size_t i = 0; i < len; ++i)
+                one.values.push_back(double(k) + double(i) * 0.25);
+        w.push_back(std::move(one));
+    }
+    w.push_back({n - 7, 7, 1.5, {}});
+    return w;
+}
+
+std::vector<double> applied(std::vector<double> base, const std::vector<FitWrite> &writes)
+{
+    for (const FitWrite &w : writes)
+        for (size_t i = 0; i < w.count; ++i)
+            base[w.first + i] = w.values.empty() ? w.value : w.values[i];
+    return base;
+}
+
+std::vector<double> column(const FitArray &a, size_t col)
+{
+    std::vector<double> v(a.rowCount());
+    a.read(col, 0, v);
+    return v;
+}
+
+std::vector<char> bytesOf(const std::string &path)
+{
+    std::ifstream f(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+// Equal but for HDF5's object modification times: every differing byte lies in a 32-bit
+// little-endian word that reads as a time of this test's run in both files.
+void expectSameButTimes(const std::vector<char> &a, const std::vector<char> &b, uint32_t from,
+                        uint32_t to)
+{
+    ASSERT_EQ(a.size(), b.size());
+    auto isTime = [&](const std::vector<char> &f, size_t at) {
+        uint32_t t = 0;
+        std::memcpy(&t, f.data() + at, 4);
+        return t >= from && t <= to;
+    };
+    size_t differing = 0;
+    for (size_t p = 0; p < a.size(); ++p) {
+        if (a[p] == b[p])
+            continue;
+        ++differing;
+        bool inTime = false;
+        for (size_t q = p >= 3 ? p - 3 : 0; q <= p && q + 4 <= a.size(); ++q)
+            inTime = inTime || (isTime(a, q) && isTime(b, q));
+        ASSERT_TRUE(inTime) << "byte " << p << " of " << a.size() << " differs";
+    }
+    EXPECT_LT(differing, a.size() / 100);
+}
+
+uint32_t now()
+{
+    return uint32_t(std::chrono::duration_cast<std::chrono::seconds>(
+                        std::chrono::system_clock::now().time_since_epoch())
+                        .count());
+}
+
+} // namespace
+
+TEST(FitArray, piecesReadAsTheWholeColumns)
+{
+    const size_t n = 5003;
+    const std::vector<float> trace = noisyTrace(n, 3);
+    const std::vector<double> asDouble(trace.begin(), trace.end());
+    // The current and a fitted base as a flat array, as small chunks (a filtered channel) and,
+    // for the second fit, a float64 trace held by its owner (a denoised one).
+    const SampleArray flat = SampleArray::fromVector(trace);
+    const SampleArray chunked = SampleArray::fromChunks(ChunkStore(flat.copy(), 64));
+    auto denoised = std::make_shared<const std::vector<double>>(asDouble);
+    for (const SampleArray &current : {flat, chunked}) {
+        const auto w1 = randomWrites(n, 200, 5), w2 = randomWrites(n, 40, 9);
+        std::vector<FitArray::FittedColumn> fits;
+        fits.push_back({current, {}, {}, w1});
+        fits.push_back({SampleArray(), *denoised, denoised, w2});
+        const auto a = FitArray::fromExtraction(12.3456, 250000, current, std::move(fits));
+        ASSERT_EQ(a->shape(), std::make_pair(n, size_t(4)));
+        EXPECT_TRUE(a->isStreamed());
+        // The time is the expression the whole column was filled with, to the last bit.
+        const auto t = column(*a, 0);
+        for (size_t i = 0; i < n; ++i)
+            ASSERT_EQ(t[i], 12.3456 + double(i) / 250000.0 * 1000);
+        EXPECT_EQ(column(*a, 1), asDouble);
+        const auto fit1 = applied(asDouble, w1), fit2 = applied(asDouble, w2);
+        EXPECT_EQ(column(*a, 2), fit1);
+        EXPECT_EQ(column(*a, 3), fit2);
+        // Pieces that start and end inside written stretches.
+        std::mt19937 rng(11);
+        for (int k = 0; k < 200; ++k) {
+            const size_t first = rng() % n, len = rng() % (n - first + 1);
+            std::vector<double> got(len);
+            a->read(2, first, got);
+            ASSERT_TRUE(std::equal(got.begin(), got.end(), fit1.begin() + std::ptrdiff_t(first)));
+        }
+        EXPECT_EQ(a->iat(17, 2), Value(fit1[17]));
+        EXPECT_EQ(a->toFrame().columnAt(2).toDoubles(), fit1);
+        // Only the writes are held: no sample is copied.
+        EXPECT_LT(a->ownBytes(), n * sizeof(double));
+    }
+}
+
+TEST(FitArray, refusesWhatDoesNotFit)
+{
+    const SampleArray current = SampleArray::fromVector(std::vector<float>(10, 1.f));
+    EXPECT_THROW(FitArray::fromExtraction(0, 0, current, {}), std::invalid_argument);
+    EXPECT_THROW(
+        FitArray::fromExtraction(0, 1e4, current,
+                                 {{SampleArray::fromVector(std::vector<float>(9)), {}, {}, {}}}),
+        std::invalid_argument);
+    EXPECT_THROW(FitArray::fromExtraction(0, 1e4, current, {{current, {}, {}, {{8, 3, 0.0, {}}}}}),
+                 std::invalid_argument);
+    const auto a = FitArray::fromExtraction(0, 1e4, current, {});
+    std::vector<double> out(3);
+    EXPECT_THROW(a->read(1, 8, out), std::out_of_range);
+    EXPECT_THROW(a->read(2, 0, out), std::out_of_range);
+}
+
+// The streamed save writes the datasets of the whole frame byte for byte: the frame with its
+// RangeIndex, and with the same row labels as explicit integers (the layout every earlier
+// version wrote), make the same file.
+TEST(FitArray, savesTheFileTheWholeFrameGives)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // Several blosc chunks of rows, the last one partial.
+    const size_t n = 70001;
+    const std::vector<float> trace = noisyTrace(n, 21);
+    const SampleArray current =
+        SampleArray::fromChunks(ChunkStore(SampleArray::fromVector(trace), 4096));
+    const auto a = FitArray::fromExtraction(5.0, 100000, current,
+                                            {{current, {}, {}, randomWrites(n, 300, 2)}});
+    const frame::Frame whole = a->toFrame();
+    std::vector<int64_t> labels(n);
+    for (size_t i = 0; i < n; ++i)
+        labels[i] = int64_t(i);
+    frame::Frame explicitRows = whole;
+    explicitRows.setIndex(frame::Index(labels));
+
+    const uint32_t from = now() - 2;
+    auto save = [&](const std::string &name, auto &&put) {
+        const std::string path = dir.filePath(QString::fromStdString(name)).toStdString();
+        h5::HDFStore store(path, h5::HDFStore::Mode::Write);
+        store.root().setAttribute("sheetlist", Value::list({Value("result")}));
+        put(store);
+        store.close();
+        return path;
+    };
+    const std::string streamed =
+        save("streamed.orvtb", [&](h5::HDFStore &s) { a->put(s, "result/fitdata"); });
+    const std::string framed =
+        save("framed.orvtb", [&](h5::HDFStore &s) { s.put("result/fitdata", whole); });
+    const std::string integers =
+        save("integers.orvtb", [&](h5::HDFStore &s) { s.put("result/fitdata", explicitRows); });
+    const uint32_t to = now() + 2;
+    expectSameButTimes(bytesOf(streamed), bytesOf(framed), from, to);
+    expectSameButTimes(bytesOf(streamed), bytesOf(integers), from, to);
+
+    // Read back, it is the frame, and saves as that frame.
+    h5::HDFStore back(streamed, h5::HDFStore::Mode::Read);
+    const FitArray read(back.get("result/fitdata"));
+    EXPECT_FALSE(read.isStreamed());
+    ASSERT_EQ(read.shape(), a->shape());
+    for (size_t k = 0; k < 3; ++k)
+        EXPECT_EQ(column(read, k), column(*a, k));
+}
