@@ -36,6 +36,7 @@
 #include <QDockWidget>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QLoggingCategory>
 #include <QMdiSubWindow>
@@ -2328,6 +2329,9 @@ void Orvane::_toChinese()
 {
     if (!trans.load(QStringLiteral(":/lang/zh-CN.qm")))
         qCWarning(lcOrvane, "the Chinese translation could not be loaded");
+    if (qtTrans.load(QStringLiteral("qtbase_zh_CN"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtTrans);
     QCoreApplication::installTranslator(&trans);
     ui->retranslateUi(this);
     resetText();
@@ -2340,6 +2344,7 @@ void Orvane::_toChinese()
 void Orvane::_toEnglish()
 {
     QCoreApplication::removeTranslator(&trans);
+    QCoreApplication::removeTranslator(&qtTrans);
     ui->retranslateUi(this);
     resetText();
     lang = QStringLiteral("eng");
