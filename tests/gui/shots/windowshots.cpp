@@ -8,6 +8,7 @@
 // The pictures go to <folder>/<theme>-<language>/; <folder>/untranslated.txt lists the texts
 // that the windows asked the translation for while Chinese was shown and that the built-in
 // catalogue lacks (Qt's own contexts left out).
+#include "fileio/importwizard.h"
 #include "lang/translations.h"
 #include "lib/frame/frame.h"
 #include "orvanegui.h"
@@ -61,8 +62,10 @@ public:
     }
 };
 
-// What must not run unattended: quitting, the network, the console's kernel.
-const QSet<QString> denied{"actionExit", "actioncheckupdate", "actionShowIPY", "pbt_ipythonopen",
+// What must not run unattended: quitting, the network, the console's kernel; and the
+// language, which each pass sets itself.
+const QSet<QString> denied{"actionExit",        "actioncheckupdate", "actionShowIPY",
+                           "pbt_ipythonopen",   "actionChinese",     "actionEnglish",
                            "pbt_ipythonrestart"};
 
 QString fileSafe(QString s)
@@ -73,7 +76,8 @@ QString fileSafe(QString s)
 
 class Shooter : public QObject {
 public:
-    Shooter(Orvane &w, QString folder) : m_w(w), m_folder(std::move(folder))
+    Shooter(Orvane &w, QString folder, QString table)
+        : m_w(w), m_folder(std::move(folder)), m_table(std::move(table))
     {
         m_visitor.setInterval(30);
         connect(&m_visitor, &QTimer::timeout, this, [this] { visit(); });
@@ -87,6 +91,7 @@ public:
         QDir().mkpath(m_dir);
         m_seen.clear();
         m_count = 0;
+        m_action.clear();
         QCoreApplication::processEvents();
         save(&m_w, QStringLiteral("main"));
         for (QMdiSubWindow *sub : m_w.mdiMain->subWindowList()) {
@@ -128,6 +133,12 @@ public:
                 }
             QCoreApplication::processEvents();
         }
+        // The import wizard opens on a file the file dialog names: opened here directly, on
+        // its preview page.
+        m_action = QStringLiteral("importwizard");
+        fileio::ImportWizard wizard(&m_w, m_table);
+        wizard.preview();
+        (void)wizard.getValue();
         std::fprintf(stderr, "%s: %d pictures\n", qPrintable(name), m_count);
     }
 
@@ -182,7 +193,7 @@ private:
     }
 
     Orvane &m_w;
-    QString m_folder, m_dir, m_action;
+    QString m_folder, m_table, m_dir, m_action;
     QSet<QString> m_seen;
     int m_count = 0;
     bool m_busy = false;
@@ -236,7 +247,11 @@ int main(int argc, char **argv)
     };
     openItems();
 
-    Shooter shooter(w, folder);
+    QFile csv(work.filePath("table.csv"));
+    if (csv.open(QIODevice::WriteOnly))
+        csv.write("time,current\n0,1.5\n0.1,2.25\n0.2,-3\n");
+    csv.close();
+    Shooter shooter(w, folder, csv.fileName());
     for (const QString &theme : stylelist()) {
         w.theme->style = theme;
         w.update_theme_event();

@@ -122,6 +122,12 @@ QList<Kind> kinds()
              return std::pair<QWidget *, std::function<void()>>{
                  w, [w] { w->setText(QStringLiteral(" ")); }};
          }},
+        {"check mark",
+         [](QDialog *d) {
+             auto *w = new QCheckBox(QStringLiteral(" "), d);
+             w->setChecked(true);
+             return std::pair<QWidget *, std::function<void()>>{w, [w] { w->setChecked(false); }};
+         }},
         {"push button",
          [](QDialog *d) {
              auto *w = new QPushButton(sample, d);
