@@ -37,6 +37,7 @@
 #include <QDockWidget>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QLoggingCategory>
 #include <QMdiSubWindow>
@@ -2388,6 +2389,9 @@ void Orvane::_toChinese()
 {
     if (!trans.load(QStringLiteral(":/lang/zh-CN.qm")))
         qCWarning(lcOrvane, "the Chinese translation could not be loaded");
+    if (qtTrans.load(QStringLiteral("qtbase_zh_CN"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtTrans);
     QCoreApplication::installTranslator(&trans);
     ui->retranslateUi(this);
     resetText();
@@ -2400,6 +2404,7 @@ void Orvane::_toChinese()
 void Orvane::_toEnglish()
 {
     QCoreApplication::removeTranslator(&trans);
+    QCoreApplication::removeTranslator(&qtTrans);
     ui->retranslateUi(this);
     resetText();
     lang = QStringLiteral("eng");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lang/translations.h"
 #include "widget/workspacewidget.h"
 
 #include <QPointer>
@@ -223,7 +224,9 @@ public:
 
     ORVModel &model() { return *orvmodel; }
 
-    QTranslator trans;
+    lang::Translator trans;
+    // Qt's own Chinese texts (file dialog, standard buttons), where the Qt installation has them.
+    QTranslator qtTrans;
     std::unique_ptr<ProcessHandle> pid;
     QString lang = QStringLiteral("eng");
     QString defaultsPath;

@@ -2,693 +2,1028 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
-    <name>Orvane</name>
+    <name>Baselinesetform</name>
     <message>
-        <source>Please confirm the file have saved!</source>
-        <translation>请确认项目文件已保存！</translation>
+        <location filename="../../src/widget/toolwidget/baselinesetup.cpp" line="12"/>
+        <source>Baseline correct</source>
+        <translation>基线校正</translation>
+    </message>
+</context>
+<context>
+    <name>Dialog</name>
+    <message>
+        <location filename="../../src/widget/toolwidget/itempicks.cpp" line="25"/>
+        <source>Reference Sheet</source>
+        <translation>参考工作表</translation>
+    </message>
+</context>
+<context>
+    <name>DialogAbout</name>
+    <message>
+        <location filename="../../src/ui/subbase/about.ui" line="8"/>
+        <source>About</source>
+        <translation>关于</translation>
     </message>
     <message>
-        <source>Close</source>
-        <translation>关闭</translation>
+        <location filename="../../src/ui/subbase/about.ui" line="21"/>
+        <source>&lt;!DOCTYPE HTML PUBLIC &quot;-//W3C//DTD HTML 4.0//EN&quot; &quot;http://www.w3.org/TR/REC-html40/strict.dtd&quot;&gt;
+&lt;html&gt;&lt;head&gt;&lt;meta name=&quot;qrichtext&quot; content=&quot;1&quot; /&gt;&lt;meta charset=&quot;utf-8&quot; /&gt;&lt;style type=&quot;text/css&quot;&gt;
+p, li { white-space: pre-wrap; }
+&lt;/style&gt;&lt;/head&gt;&lt;body style=&quot; font-family:&apos;Microsoft YaHei UI&apos;; font-size:9pt; font-weight:400; font-style:normal;&quot;&gt;
+&lt;p align=&quot;justify&quot; style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-size:10pt;&quot;&gt;Orvane is an all in one GUI software for data analysis and visualization, expecially for nanopore technology. &lt;/span&gt;&lt;/p&gt;
+&lt;p align=&quot;justify&quot; style=&quot;-qt-paragraph-type:empty; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px; font-size:10pt;&quot;&gt;&lt;br /&gt;&lt;/p&gt;
+&lt;p align=&quot;justify&quot; style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-size:10pt;&quot;&gt;Orvane is built on Qt, Eigen, HDF5, FFTW, Boost, QCustomPlot and other open-source projects, and aims to bring the tools of scientific computing for mathematics, science and engineering together in one native workbench.&lt;/span&gt;&lt;/p&gt;
+&lt;p align=&quot;justify&quot; style=&quot;-qt-paragraph-type:empty; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px; font-size:10pt;&quot;&gt;&lt;br /&gt;&lt;/p&gt;
+&lt;p align=&quot;justify&quot; style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-size:10pt;&quot;&gt;Please see &lt;/span&gt;&lt;a href=&quot;https://orvane.readthedocs.io/&quot;&gt;&lt;span style=&quot; text-decoration: underline; color:#0000ff;&quot;&gt;the online tutorials&lt;/span&gt;&lt;/a&gt;&lt;span style=&quot; font-size:10pt;&quot;&gt; for more help.&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation></translation>
+    </message>
+</context>
+<context>
+    <name>Dialog_fillvalues</name>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/fillvalues.ui" line="6"/>
+        <source>Fillvalues</source>
+        <translation>填充数值</translation>
     </message>
     <message>
-        <source>Notice</source>
-        <translation>提示</translation>
+        <location filename="../../src/widget/tablewidget/tableui/fillvalues.ui" line="15"/>
+        <source>linspace</source>
+        <translation>线性间隔</translation>
     </message>
     <message>
+        <location filename="../../src/widget/tablewidget/tableui/fillvalues.ui" line="24"/>
+        <source>logspace</source>
+        <translation>对数间隔</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/fillvalues.ui" line="33"/>
+        <source>Random</source>
+        <translation>随机数</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/fillvalues.ui" line="45"/>
+        <source>Start</source>
+        <translation>起始值</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/fillvalues.ui" line="52"/>
+        <source>Step</source>
+        <translation>步长</translation>
+    </message>
+</context>
+<context>
+    <name>Dialogmeltsetup</name>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/meltsetup.ui" line="6"/>
+        <source>Dialog</source>
+        <translation>逆透视</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/meltsetup.ui" line="16"/>
+        <source>Columns</source>
+        <translation>列</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/meltsetup.ui" line="36"/>
+        <source>id_vars</source>
+        <translation>标识列 (id_vars)</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/meltsetup.ui" line="54"/>
+        <source>value_vars</source>
+        <translation>数值列 (value_vars)</translation>
+    </message>
+</context>
+<context>
+    <name>Dialogpivotsetup</name>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/pivotsetup.ui" line="6"/>
+        <source>Dialog</source>
+        <translation>透视</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/pivotsetup.ui" line="16"/>
+        <source>Columns</source>
+        <translation>列</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/pivotsetup.ui" line="36"/>
+        <source>Pivot Index</source>
+        <translation>透视索引</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/pivotsetup.ui" line="54"/>
+        <source>Pivot Columns</source>
+        <translation>透视列</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/pivotsetup.ui" line="72"/>
+        <source>Pivot Values</source>
+        <translation>透视值</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/pivotsetup.ui" line="106"/>
+        <source>aggfunc</source>
+        <translation>聚合函数</translation>
+    </message>
+</context>
+<context>
+    <name>DivizadeDuvoVur</name>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/toolboxwindow.cpp" line="1657"/>
+        <source>%1 could not be opened: %2</source>
+        <translation>无法打开 %1：%2</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/toolboxwindow.cpp" line="427"/>
+        <source>A run is working on the model: wait for it to finish.</source>
+        <translation>模型正在运行：请等待其完成。</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/toolboxwindow.cpp" line="426"/>
         <source>Alert</source>
         <translation>警告</translation>
     </message>
     <message>
-        <source>Load Project</source>
-        <translation>加载项目</translation>
+        <location filename="../../src/widget/divizadeduvovur/toolboxwindow.cpp" line="1863"/>
+        <source>Analysis</source>
+        <translation>分析</translation>
     </message>
     <message>
-        <source>Load Project will delete current data!)</source>
-        <translation>加载项目将删除当前数据！</translation>
+        <location filename="../../src/widget/divizadeduvovur/toolboxwindow.cpp" line="299"/>
+        <source>Auto Search</source>
+        <translation>自动搜索</translation>
     </message>
     <message>
-        <source>Load Build in Test Model</source>
-        <translation>加载内置示例项目</translation>
+        <location filename="../../src/widget/divizadeduvovur/toolboxwindow.cpp" line="1889"/>
+        <source>Before IDMS, need run cutsignal first!</source>
+        <translation>运行 IDMS 之前，需先运行信号切割！</translation>
     </message>
     <message>
-        <source>Load Project will delete current data, please confirm!)</source>
-        <translation>加载项目将删除当前数据，请确认！</translation>
+        <location filename="../../src/widget/divizadeduvovur/toolboxwindow.cpp" line="1756"/>
+        <source>Break Running</source>
+        <translation>中断运行</translation>
     </message>
     <message>
-        <source>Open Project</source>
-        <translation>打开项目</translation>
+        <location filename="../../src/widget/divizadeduvovur/toolboxwindow.cpp" line="1190"/>
+        <source>Choose the stretch in Manual mode first.</source>
+        <translation>请先在手动模式下选择数据段。</translation>
     </message>
     <message>
-        <source>Save Project</source>
-        <translation>保存项目</translation>
+        <location filename="../../src/widget/divizadeduvovur/toolboxwindow.cpp" line="294"/>
+        <source>Confirm</source>
+        <translation>确认</translation>
     </message>
     <message>
-        <source>Open file</source>
-        <translation>打开文件</translation>
+        <location filename="../../src/widget/divizadeduvovur/toolboxwindow.cpp" line="317"/>
+        <source>Data Query</source>
+        <translation>数据查询</translation>
     </message>
     <message>
-        <source>In progress Open Project ...</source>
-        <translation>正在打开项目……</translation>
-    </message>
-    <message>
-        <source>Project Load success!</source>
-        <translation>项目加载成功！</translation>
-    </message>
-    <message>
-        <source>Project saving ......</source>
-        <translation>正在保存项目……</translation>
-    </message>
-    <message>
-        <source>Project saving finished</source>
-        <translation>项目保存完成</translation>
-    </message>
-    <message>
-        <source>File load success!</source>
-        <translation>文件加载成功！</translation>
-    </message>
-    <message>
-        <source>File load Failed!</source>
-        <translation>文件加载失败！</translation>
-    </message>
-    <message>
-        <source>memory waring</source>
-        <translation>内存警告</translation>
-    </message>
-    <message>
-        <source>Updata</source>
-        <translation>更新</translation>
-    </message>
-    <message>
-        <source>connection failed</source>
-        <translation>连接失败</translation>
-    </message>
-    <message>
-        <source>The current version is the latest!</source>
-        <translation>当前已是最新版本！</translation>
-    </message>
-    <message>
-        <source>Delete Folder</source>
-        <translation>删除文件夹</translation>
-    </message>
-    <message>
-        <source>Delete the folder {} with all its items?</source>
-        <translation>删除文件夹 {} 及其全部项目？</translation>
-    </message>
-    <message>
+        <location filename="../../src/widget/divizadeduvovur/toolboxwindow.cpp" line="296"/>
         <source>Delete</source>
         <translation>删除</translation>
     </message>
     <message>
-        <source>Delete the item {}?</source>
-        <translation>删除项目 {}？</translation>
+        <location filename="../../src/widget/divizadeduvovur/toolboxwindow.cpp" line="1489"/>
+        <source>Export markersignal</source>
+        <translation>导出标记信号</translation>
     </message>
     <message>
-        <source>Delete all items of {}?</source>
-        <translation>删除 {} 的全部项目？</translation>
+        <location filename="../../src/widget/divizadeduvovur/toolboxwindow.cpp" line="1498"/>
+        <source>Export markersignal finished!</source>
+        <translation>标记信号导出完成！</translation>
     </message>
     <message>
-        <source>Delete the checked items of {}?</source>
-        <translation>删除 {} 中选中的项目？</translation>
+        <location filename="../../src/widget/divizadeduvovur/toolboxwindow.cpp" line="1907"/>
+        <source>Finished</source>
+        <translation></translation>
     </message>
     <message>
-        <source>The project has unsaved changes.</source>
-        <translation>项目有未保存的修改。</translation>
+        <location filename="../../src/widget/divizadeduvovur/toolboxwindow.cpp" line="2061"/>
+        <source>No signal has an event table yet.</source>
+        <translation>尚无信号拥有事件表。</translation>
     </message>
     <message>
-        <source>Save them first?</source>
-        <translation>是否先保存？</translation>
+        <location filename="../../src/widget/divizadeduvovur/toolboxwindow.cpp" line="1348"/>
+        <source>No signal has an event table yet: there is no result to send.</source>
+        <translation>尚无信号拥有事件表：没有可发送的结果。</translation>
     </message>
     <message>
-        <source>Not built yet</source>
-        <translation>尚未实现</translation>
+        <location filename="../../src/widget/divizadeduvovur/toolboxwindow.cpp" line="1604"/>
+        <source>Nothing was written to %1.</source>
+        <translation>未向 %1 写入任何内容。</translation>
     </message>
     <message>
-        <source>This window is not built yet: {}</source>
-        <translation>此窗口尚未实现：{}</translation>
+        <location filename="../../src/widget/divizadeduvovur/toolboxpanels.cpp" line="504"/>
+        <source>Notice</source>
+        <translation>提示</translation>
     </message>
     <message>
-        <source>Save failed</source>
-        <translation>保存失败</translation>
+        <location filename="../../src/widget/divizadeduvovur/toolboxwindow.cpp" line="304"/>
+        <source>Open Python file</source>
+        <translation>打开 Python 文件</translation>
     </message>
     <message>
-        <source>Please check the results to export!</source>
-        <translation>请先勾选要导出的结果！</translation>
+        <location filename="../../src/widget/divizadeduvovur/toolboxwindow.cpp" line="298"/>
+        <source>Reset</source>
+        <translation>重置</translation>
     </message>
     <message>
-        <source>Please check the figures to export!</source>
-        <translation>请先勾选要导出的图片！</translation>
+        <location filename="../../src/widget/divizadeduvovur/toolboxwindow.cpp" line="302"/>
+        <source>Restart</source>
+        <translation>重启</translation>
     </message>
     <message>
-        <source>Export finished!</source>
-        <translation>导出完成！</translation>
+        <location filename="../../src/widget/divizadeduvovur/toolboxwindow.cpp" line="303"/>
+        <source>RunScript</source>
+        <translation>运行脚本</translation>
     </message>
     <message>
-        <source>Unsupported file type: {}</source>
-        <translation>不支持的文件类型：{}</translation>
+        <location filename="../../src/widget/divizadeduvovur/toolboxwindow.cpp" line="1987"/>
+        <source>Select a signal first.</source>
+        <translation>请先选择一个信号。</translation>
     </message>
     <message>
-        <source>Import Data</source>
-        <translation>导入数据</translation>
+        <location filename="../../src/widget/divizadeduvovur/toolboxwindow.cpp" line="1792"/>
+        <source>The console needs a model: open a trace or a model file first.</source>
+        <translation>控制台需要模型：请先打开一条曲线或一个模型文件。</translation>
     </message>
     <message>
-        <source>Export</source>
-        <translation>导出</translation>
+        <location filename="../../src/widget/divizadeduvovur/toolboxwindow.cpp" line="1599"/>
+        <source>The file type of %1 is not one the table can be written as.</source>
+        <translation>表格无法写成 %1 的文件类型。</translation>
     </message>
     <message>
-        <source>Select Folder</source>
-        <translation>选择文件夹</translation>
+        <location filename="../../src/widget/divizadeduvovur/toolboxwindow.cpp" line="1267"/>
+        <source>The query cannot be read: %1</source>
+        <translation>无法解析查询：%1</translation>
     </message>
     <message>
-        <source>Export Data Folder</source>
-        <translation>导出 ORV 数据文件夹</translation>
+        <location filename="../../src/widget/divizadeduvovur/toolboxwindow.cpp" line="1278"/>
+        <source>The query fails on %1: %2</source>
+        <translation>查询在 %1 上失败：%2</translation>
     </message>
     <message>
-        <source>Export Table Folder</source>
-        <translation>导出 ORV 表格文件夹</translation>
+        <location filename="../../src/widget/divizadeduvovur/toolboxwindow.cpp" line="1635"/>
+        <source>The toolbox holds no model to save.</source>
+        <translation>工具箱中没有可保存的模型。</translation>
     </message>
     <message>
-        <source>Export Figure Folder</source>
-        <translation>导出 ORV 图片文件夹</translation>
+        <location filename="../../src/widget/divizadeduvovur/toolboxwindow.cpp" line="1859"/>
+        <source>These signals failed:
+%1</source>
+        <translation>以下信号失败：
+%1</translation>
     </message>
     <message>
-        <source>Nothing is checked!</source>
-        <translation>没有勾选任何项目！</translation>
+        <location filename="../../src/widget/divizadeduvovur/toolboxwindow.cpp" line="1855"/>
+        <source>batch</source>
+        <translation>批处理</translation>
     </message>
     <message>
-        <source>New version {} is available!</source>
-        <translation>新版本 {} 可用！</translation>
+        <location filename="../../src/widget/divizadeduvovur/toolboxwindow.cpp" line="349"/>
+        <source>boundary point</source>
+        <translation>边界点</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/toolboxwindow.cpp" line="1921"/>
+        <source>figure</source>
+        <translation>图形</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/toolboxwindow.cpp" line="643"/>
+        <source>level line</source>
+        <translation>水平线</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/toolboxwindow.cpp" line="1853"/>
+        <source>progress</source>
+        <translation>进度</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/toolboxwindow.cpp" line="500"/>
+        <source>signal list</source>
+        <translation>信号列表</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/toolboxwindow.cpp" line="786"/>
+        <source>time line</source>
+        <translation>时间线</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/toolboxwindow.cpp" line="355"/>
+        <source>view range</source>
+        <translation>视图范围</translation>
     </message>
 </context>
 <context>
-    <name>Workspacewidget</name>
+    <name>DivizadeDuvoVurUi</name>
     <message>
-        <source>File</source>
-        <translation>文件</translation>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/toolboxdialogs.cpp" line="82"/>
+        <source>%1 must be an integer above 0, not &apos;%2&apos;.</source>
+        <translation>%1 必须是大于 0 的整数，而不是 &apos;%2&apos;。</translation>
     </message>
     <message>
-        <source>Edit</source>
-        <translation>编辑</translation>
-    </message>
-    <message>
-        <source>Data</source>
-        <translation>数据</translation>
-    </message>
-    <message>
-        <source>Plot</source>
-        <translation>绘图</translation>
+        <location filename="../../src/widget/divizadeduvovur/toolboxpanels.cpp" line="570"/>
+        <source>A batch is still running. Stop it and close the toolbox?</source>
+        <translation>批处理仍在运行。停止它并关闭工具箱吗？</translation>
     </message>
     <message>
         <source>Analysis</source>
         <translation>分析</translation>
     </message>
     <message>
-        <source>View</source>
-        <translation>视图</translation>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/toolboxdialogs.cpp" line="271"/>
+        <source>Choose a folder to write into.</source>
+        <translation>请选择要写入的文件夹。</translation>
     </message>
     <message>
-        <source>Tool</source>
-        <translation>工具</translation>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/toolboxdialogs.cpp" line="546"/>
+        <source>Choose an image size (pixel); 0 keeps the signal&apos;s own length.</source>
+        <translation>请选择图像尺寸（像素）；0 表示保持信号自身长度。</translation>
     </message>
     <message>
-        <source>Help</source>
-        <translation>帮助</translation>
+        <source>ClearAll</source>
+        <translation>全部清除</translation>
     </message>
     <message>
-        <source>Apperarance</source>
-        <translation>外观</translation>
+        <location filename="../../src/widget/divizadeduvovur/toolboxpanels.cpp" line="543"/>
+        <source>Close</source>
+        <translation>关闭</translation>
     </message>
     <message>
-        <source>Windowstyle</source>
-        <translation>窗口样式</translation>
+        <location filename="../../src/widget/divizadeduvovur/toolboxpanels.cpp" line="157"/>
+        <source>Edit Mode</source>
+        <translation>编辑模式</translation>
     </message>
     <message>
-        <source>Language</source>
-        <translation>语言</translation>
+        <location filename="../../src/widget/divizadeduvovur/toolboxpanels.cpp" line="213"/>
+        <source>Export</source>
+        <translation>导出</translation>
     </message>
     <message>
-        <source>Line Plot</source>
-        <translation>折线图</translation>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/toolboxdialogs.cpp" line="189"/>
+        <source>Export Rawdata</source>
+        <translation>导出原始数据</translation>
     </message>
     <message>
-        <source>Pie and polar</source>
-        <translation>饼图与极坐标</translation>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/toolboxdialogs.cpp" line="117"/>
+        <source>Export Result Table</source>
+        <translation>导出结果表</translation>
     </message>
     <message>
-        <source>Scatter Plot</source>
-        <translation>散点图</translation>
+        <source>ExportMS</source>
+        <translation>导出标记信号</translation>
     </message>
     <message>
-        <source>Bar Plot</source>
-        <translation>柱状图</translation>
+        <source>ExportRawData</source>
+        <translation>导出原始数据</translation>
     </message>
     <message>
-        <source>Distributions Plot</source>
-        <translation>分布图</translation>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/toolboxdialogs.cpp" line="195"/>
+        <source>File Type</source>
+        <translation>文件类型</translation>
     </message>
     <message>
-        <source>Heatmap plot</source>
-        <translation>热图</translation>
+        <source>FitPlot</source>
+        <translation>拟合图</translation>
     </message>
     <message>
-        <source>SNS plot</source>
-        <translation>统计图</translation>
-    </message>
-    <message>
-        <source>Frequency Plot</source>
-        <translation>频率图</translation>
-    </message>
-    <message>
-        <source>3D plot</source>
-        <translation>三维图</translation>
-    </message>
-    <message>
-        <source>New Project</source>
-        <translation>新建项目</translation>
-    </message>
-    <message>
-        <source>Open Project</source>
-        <translation>打开项目</translation>
-    </message>
-    <message>
-        <source>Save Project</source>
-        <translation>保存项目</translation>
-    </message>
-    <message>
-        <source>Save Project as</source>
-        <translation>项目另存为</translation>
-    </message>
-    <message>
-        <source>Recent Project</source>
-        <translation>最近的项目</translation>
-    </message>
-    <message>
-        <source>New Folder</source>
-        <translation>新建文件夹</translation>
-    </message>
-    <message>
-        <source>Export Results</source>
-        <translation>导出结果</translation>
-    </message>
-    <message>
-        <source>Export Figure</source>
-        <translation>导出图片</translation>
-    </message>
-    <message>
-        <source>auto gc</source>
-        <translation>内存回收</translation>
-    </message>
-    <message>
-        <source>Exit</source>
-        <translation>退出</translation>
-    </message>
-    <message>
-        <source>New Table</source>
-        <translation>新建表格</translation>
-    </message>
-    <message>
-        <source>Open Table</source>
-        <translation>打开表格</translation>
-    </message>
-    <message>
-        <source>View Data</source>
-        <translation>查看数据</translation>
-    </message>
-    <message>
-        <source>Import Data</source>
-        <translation>导入数据</translation>
-    </message>
-    <message>
-        <source>Merge Result</source>
-        <translation>合并结果</translation>
-    </message>
-    <message>
-        <source>Custom Plot</source>
-        <translation>自定义绘图</translation>
-    </message>
-    <message>
-        <source>Line</source>
-        <translation>折线</translation>
-    </message>
-    <message>
-        <source>Stacked Line Y offset</source>
-        <translation>Y 偏移堆叠折线</translation>
-    </message>
-    <message>
-        <source>Stack Plot</source>
-        <translation>堆积图</translation>
-    </message>
-    <message>
-        <source>Stem Plot</source>
-        <translation>火柴杆图</translation>
-    </message>
-    <message>
-        <source>Pie</source>
-        <translation>饼图</translation>
-    </message>
-    <message>
-        <source>Line twinxy</source>
-        <translation>双轴折线</translation>
-    </message>
-    <message>
-        <source>Line shareX</source>
-        <translation>共享 X 轴折线</translation>
-    </message>
-    <message>
-        <source>Error Band</source>
-        <translation>误差带</translation>
-    </message>
-    <message>
-        <source>Line + Hist</source>
-        <translation>折线 + 直方图</translation>
-    </message>
-    <message>
-        <source>Regression Plot</source>
-        <translation>回归图</translation>
-    </message>
-    <message>
-        <source>Scatter</source>
-        <translation>散点</translation>
-    </message>
-    <message>
-        <source>Scatter+Colormap+Bubble</source>
-        <translation>散点 + 色图 + 气泡</translation>
-    </message>
-    <message>
-        <source>Scatter + Label</source>
-        <translation>散点 + 标签</translation>
-    </message>
-    <message>
-        <source>Scatter + Histogram</source>
-        <translation>散点 + 直方图</translation>
-    </message>
-    <message>
-        <source>Scatter+kde+Histogram</source>
-        <translation>散点 + 核密度 + 直方图</translation>
-    </message>
-    <message>
-        <source>Scatter+ConfidenceEllipse</source>
-        <translation>散点 + 置信椭圆</translation>
-    </message>
-    <message>
-        <source>Column</source>
-        <translation>柱形图</translation>
-    </message>
-    <message>
-        <source>Bar</source>
-        <translation>条形图</translation>
-    </message>
-    <message>
-        <source>Stacked Column</source>
-        <translation>堆积柱形图</translation>
-    </message>
-    <message>
-        <source>Stacked Bar</source>
-        <translation>堆积条形图</translation>
-    </message>
-    <message>
-        <source>Histogram</source>
+        <source>Hist</source>
         <translation>直方图</translation>
     </message>
     <message>
-        <source>HistogramWeighted</source>
-        <translation>加权直方图</translation>
+        <source>InfoFig</source>
+        <translation>信息图</translation>
     </message>
     <message>
-        <source>Kdechart</source>
-        <translation>核密度图</translation>
+        <source>Load</source>
+        <translation>加载</translation>
     </message>
     <message>
-        <source>Violinchart</source>
-        <translation>小提琴图</translation>
+        <source>Manual</source>
+        <translation>手动</translation>
     </message>
     <message>
-        <source>Boxchart</source>
-        <translation>箱线图</translation>
+        <location filename="../../src/widget/divizadeduvovur/toolboxwindow.cpp" line="1772"/>
+        <source>Open Python file</source>
+        <translation>打开 Python 文件</translation>
     </message>
     <message>
-        <source>Eventchart</source>
-        <translation>事件图</translation>
+        <source>PSD</source>
+        <translation></translation>
     </message>
     <message>
-        <source>hist frame</source>
-        <translation>逐列直方图</translation>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/toolboxdialogs.cpp" line="201"/>
+        <source>Path</source>
+        <translation>路径</translation>
     </message>
     <message>
-        <source>Hist2D</source>
-        <translation>二维直方图</translation>
+        <source>RawPlot</source>
+        <translation>原始图</translation>
     </message>
     <message>
-        <source>PcolorMesh</source>
-        <translation>伪彩网格</translation>
+        <source>ResetAll</source>
+        <translation>全部重置</translation>
     </message>
     <message>
-        <source>Heatmap</source>
-        <translation>热图</translation>
+        <source>Result</source>
+        <translation>结果</translation>
     </message>
     <message>
-        <source>Image show</source>
-        <translation>图像显示</translation>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/toolboxdialogs.cpp" line="375"/>
+        <source>Result data needs a folder (path).</source>
+        <translation>结果数据需要一个文件夹（路径）。</translation>
     </message>
     <message>
-        <source>Contour</source>
-        <translation>等高线</translation>
+        <source>STFT</source>
+        <translation></translation>
     </message>
     <message>
-        <source>Contour fill</source>
-        <translation>填充等高线</translation>
+        <source>Save</source>
+        <translation>保存</translation>
     </message>
     <message>
-        <source>distributions</source>
-        <translation>分布</translation>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/toolboxdialogs.cpp" line="118"/>
+        <source>Save Table</source>
+        <translation>保存表格</translation>
     </message>
     <message>
-        <source>SNS_violinchart</source>
-        <translation>统计小提琴图</translation>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/toolboxdialogs.cpp" line="197"/>
+        <source>Save Type</source>
+        <translation>保存类型</translation>
     </message>
     <message>
-        <source>PairPlot</source>
-        <translation>配对图</translation>
+        <source>ShowCursor</source>
+        <translation>显示光标</translation>
     </message>
     <message>
-        <source>psd plot</source>
-        <translation>功率谱密度图</translation>
+        <source>ShowIPY</source>
+        <translation>显示控制台</translation>
     </message>
     <message>
-        <source>Line 3D</source>
-        <translation>三维折线</translation>
+        <source>Superlets</source>
+        <translation></translation>
     </message>
     <message>
-        <source>Scatter 3D</source>
-        <translation>三维散点</translation>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/toolboxdialogs.cpp" line="158"/>
+        <source>The file &apos;%1&apos; has no type the table can be written as (%2).</source>
+        <translation>文件 &apos;%1&apos; 的类型不是表格可写成的类型（%2）。</translation>
     </message>
     <message>
-        <source>Wireframe 3D</source>
-        <translation>三维线框</translation>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/toolboxdialogs.cpp" line="275"/>
+        <source>The file name is empty.</source>
+        <translation>文件名为空。</translation>
     </message>
     <message>
-        <source>Surface 3D</source>
-        <translation>三维曲面</translation>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/toolboxdialogs.cpp" line="47"/>
+        <source>The folder &apos;%1&apos; does not exist.</source>
+        <translation>文件夹 &apos;%1&apos; 不存在。</translation>
     </message>
     <message>
-        <source>Bar3D</source>
-        <translation>三维柱状图</translation>
+        <source>Unmark</source>
+        <translation>取消标记</translation>
     </message>
     <message>
-        <source>Currve Fitting</source>
-        <translation>拟合工具箱</translation>
+        <source>addsignal</source>
+        <translation>添加信号</translation>
     </message>
     <message>
-        <source>Cluster</source>
-        <translation>聚类</translation>
+        <source>autoscale</source>
+        <translation>自动缩放</translation>
     </message>
     <message>
-        <source>Nanopore ToolBox</source>
-        <translation>纳米孔工具箱</translation>
+        <source>del signal</source>
+        <translation>删除信号</translation>
     </message>
     <message>
-        <source>default</source>
-        <translation>默认</translation>
+        <location filename="../../src/widget/divizadeduvovur/toolboxpanels.cpp" line="156"/>
+        <source>event table</source>
+        <translation>事件表</translation>
     </message>
     <message>
-        <source>frameless</source>
-        <translation>无边框</translation>
+        <location filename="../../src/widget/divizadeduvovur/toolboxpanels.cpp" line="585"/>
+        <source>key</source>
+        <translation>键</translation>
     </message>
     <message>
-        <source>Cascade Show</source>
-        <translation>层叠显示</translation>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/toolboxdialogs.cpp" line="517"/>
+        <source>order_min (%1) must not exceed order_max (%2).</source>
+        <translation>order_min（%1）不能大于 order_max（%2）。</translation>
     </message>
     <message>
-        <source>TileSub Show</source>
-        <translation>平铺显示</translation>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/toolboxdialogs.cpp" line="340"/>
+        <source>output</source>
+        <translation>输出</translation>
     </message>
     <message>
-        <source>Minimized Show</source>
-        <translation>最小化显示</translation>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/toolboxdialogs.cpp" line="339"/>
+        <source>path</source>
+        <translation>路径</translation>
     </message>
     <message>
-        <source>Normal Show</source>
-        <translation>正常显示</translation>
+        <source>query</source>
+        <translation>查询</translation>
     </message>
     <message>
-        <source>Chinese</source>
-        <translation>中文</translation>
+        <source>rcplots</source>
+        <translation>参数图</translation>
     </message>
     <message>
-        <source>English</source>
-        <translation>英文</translation>
+        <location filename="../../src/widget/divizadeduvovur/toolboxpanels.cpp" line="368"/>
+        <source>region</source>
+        <translation>区域</translation>
     </message>
     <message>
-        <source>Set Plot Style</source>
-        <translation>设置绘图样式</translation>
+        <location filename="../../src/widget/divizadeduvovur/toolboxpanels.cpp" line="148"/>
+        <source>signal list</source>
+        <translation>信号列表</translation>
+    </message>
+</context>
+<context>
+    <name>Fig2DCore</name>
+    <message>
+        <location filename="../../src/apps/visualization/orvfig/base/figurecore.cpp" line="944"/>
+        <source>A twin axis takes no twin axis of its own!</source>
+        <translation>双坐标轴不能再添加自己的双坐标轴！</translation>
     </message>
     <message>
-        <source>Open Test Model</source>
-        <translation>打开示例项目</translation>
+        <source>Add infinity line</source>
+        <translation>添加无限直线</translation>
     </message>
     <message>
-        <source>Restart IpythonKernel</source>
-        <translation>重启控制台内核</translation>
+        <source>Add infinity span</source>
+        <translation>添加无限区域</translation>
     </message>
     <message>
-        <source>Update</source>
-        <translation>检查更新</translation>
+        <source>Add twin Xaxis</source>
+        <translation>添加双 X 轴</translation>
     </message>
     <message>
-        <source>About</source>
-        <translation>关于</translation>
+        <source>Add twin Yaxis</source>
+        <translation>添加双 Y 轴</translation>
     </message>
     <message>
-        <source>ImportFile</source>
-        <translation>导入文件</translation>
+        <source>Back to previous view</source>
+        <translation>返回上一视图</translation>
     </message>
     <message>
-        <source>Import Table</source>
-        <translation>导入表格</translation>
+        <location filename="../../src/apps/visualization/orvfig/base/figurecore.cpp" line="1092"/>
+        <source>Canvas Setting</source>
+        <translation>画布设置</translation>
     </message>
     <message>
-        <source>View fitted Signal</source>
-        <translation>查看拟合信号</translation>
-    </message>
-    <message>
-        <source>Drop fitted Signal</source>
-        <translation>删除拟合信号</translation>
-    </message>
-    <message>
-        <source>To CSV</source>
-        <translation>导出为 CSV</translation>
-    </message>
-    <message>
-        <source>To Excel</source>
-        <translation>导出为 Excel</translation>
-    </message>
-    <message>
-        <source>To Matlab file</source>
-        <translation>导出为 Matlab 文件</translation>
-    </message>
-    <message>
-        <source>To OrvTable</source>
-        <translation>导出为 ORV 表格</translation>
-    </message>
-    <message>
-        <source>Import ORVfig</source>
-        <translation>导入 ORV 图片</translation>
-    </message>
-    <message>
-        <source>Import Figure Folder</source>
-        <translation>导入 ORV 图片文件夹</translation>
-    </message>
-    <message>
-        <source>DeleteCurrent</source>
-        <translation>删除当前项</translation>
-    </message>
-    <message>
-        <source>DeleteChecked</source>
-        <translation>删除选中项</translation>
-    </message>
-    <message>
-        <source>DeleteAll</source>
-        <translation>全部删除</translation>
-    </message>
-    <message>
-        <source>DeleteFolder</source>
-        <translation>删除文件夹</translation>
-    </message>
-    <message>
-        <source>DeleteAllFolder</source>
-        <translation>删除全部文件夹</translation>
-    </message>
-    <message>
-        <source>ExpandAall</source>
-        <translation>全部展开</translation>
+        <location filename="../../src/apps/visualization/orvfig/base/figurecore.cpp" line="1493"/>
+        <source>Close</source>
+        <translation>关闭</translation>
     </message>
     <message>
         <source>CollapseAll</source>
         <translation>全部折叠</translation>
     </message>
     <message>
-        <source>Export Table Folder</source>
-        <translation>导出 ORV 表格文件夹</translation>
+        <source>Configure subplot</source>
+        <translation>配置子图</translation>
     </message>
     <message>
-        <source>Export Figure Folder</source>
-        <translation>导出 ORV 图片文件夹</translation>
+        <source>Copy To Ai</source>
+        <translation>复制为矢量图</translation>
     </message>
     <message>
-        <source>Export Data Folder</source>
-        <translation>导出 ORV 数据文件夹</translation>
+        <source>Copy as Bitmap</source>
+        <translation>复制为位图</translation>
     </message>
     <message>
-        <source>Merge Data</source>
-        <translation>合并数据</translation>
+        <location filename="../../src/apps/visualization/orvfig/base/figurecore.cpp" line="1494"/>
+        <source>Delete the current figure!</source>
+        <translation>将删除当前图形！</translation>
     </message>
     <message>
-        <source>Table</source>
-        <translation>表格</translation>
+        <location filename="../../src/apps/visualization/orvfig/base/figurecore.cpp" line="937"/>
+        <source>Error</source>
+        <translation>错误</translation>
     </message>
     <message>
-        <source>Figure</source>
-        <translation>图形</translation>
+        <source>ExpandAall</source>
+        <translation>全部展开</translation>
     </message>
     <message>
-        <source>lightblue</source>
-        <translation>浅蓝</translation>
+        <location filename="../../src/apps/visualization/orvfig/base/figurecore.cpp" line="1512"/>
+        <source>Export ORV Figure</source>
+        <translation>导出ORV图片</translation>
     </message>
     <message>
-        <source>light</source>
-        <translation>浅色</translation>
+        <location filename="../../src/apps/visualization/orvfig/base/figurecore.cpp" line="1115"/>
+        <source>Figure Options</source>
+        <translation>图形选项</translation>
     </message>
     <message>
-        <source>dark</source>
-        <translation>深色</translation>
+        <source>Figure Save</source>
+        <translation>保存图形</translation>
     </message>
     <message>
-        <source>Project Manager</source>
-        <translation>项目管理器</translation>
+        <source>Forward to next view</source>
+        <translation>前进到下一视图</translation>
     </message>
     <message>
-        <source>Project Explorer</source>
-        <translation>项目浏览器</translation>
+        <location filename="../../src/apps/visualization/orvfig/base/figurecore.cpp" line="950"/>
+        <source>It seems have already a twinx exist</source>
+        <translation></translation>
     </message>
     <message>
-        <source>Log</source>
-        <translation>日志</translation>
+        <location filename="../../src/apps/visualization/orvfig/base/figurecore.cpp" line="951"/>
+        <source>It seems have already a twiny exist</source>
+        <translation>似乎已经存在双 Y 轴</translation>
     </message>
     <message>
-        <source>Open</source>
-        <translation>打开</translation>
+        <source>Left button pans, Right button zooms</source>
+        <translation></translation>
     </message>
     <message>
-        <source>Restart</source>
-        <translation>重启</translation>
+        <location filename="../../src/apps/visualization/orvfig/base/figurecore.cpp" line="1174"/>
+        <source>Not parm have in copy.</source>
+        <translation>剪贴板中没有参数。</translation>
     </message>
     <message>
-        <source>Close</source>
-        <translation>关闭</translation>
+        <location filename="../../src/apps/visualization/orvfig/base/figurecore.cpp" line="1173"/>
+        <source>Paste Error</source>
+        <translation>粘贴错误</translation>
     </message>
     <message>
-        <source>Path:</source>
-        <translation>路径：</translation>
+        <source>Plot Setup</source>
+        <translation>绘图设置</translation>
+    </message>
+    <message>
+        <source>Reset original view</source>
+        <translation>重置为原始视图</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/orvfig/base/figurecore.cpp" line="938"/>
+        <source>This type axes don&apos;t support twin axis!</source>
+        <translation>此类坐标轴不支持双坐标轴！</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/orvfig/base/figurecore.cpp" line="948"/>
+        <source>Waraing</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Zoom to rectangl</source>
+        <translation>矩形缩放</translation>
+    </message>
+    <message>
+        <source>autoscale</source>
+        <translation>自动缩放</translation>
+    </message>
+    <message>
+        <source>copy all setup</source>
+        <translation>复制全部设置</translation>
+    </message>
+    <message>
+        <source>delete Axes</source>
+        <translation>删除坐标轴</translation>
+    </message>
+    <message>
+        <source>delete artist</source>
+        <translation>删除图元</translation>
+    </message>
+    <message>
+        <source>export fig</source>
+        <translation>导出图形</translation>
+    </message>
+    <message>
+        <source>paste all setup</source>
+        <translation>粘贴全部设置</translation>
+    </message>
+    <message>
+        <source>refreash</source>
+        <translation>刷新</translation>
+    </message>
+</context>
+<context>
+    <name>Fittingwidget</name>
+    <message>
+        <location filename="../../src/apps/curveFitting/fittingwidget.cpp" line="236"/>
+        <source>Copy To Ai</source>
+        <translation>复制为矢量图</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/curveFitting/fittingwidget.cpp" line="237"/>
+        <source>Copy as Bitmap</source>
+        <translation>复制为位图</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/curveFitting/fittingwidget.cpp" line="238"/>
+        <source>Copy fit result parm</source>
+        <translation>复制拟合结果参数</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/curveFitting/fittingwidget.cpp" line="161"/>
+        <source>Figure menu</source>
+        <translation>图形菜单</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/curveFitting/fittingwidget.cpp" line="145"/>
+        <source>Home</source>
+        <translation>初始视图</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/curveFitting/fittingwidget.cpp" line="134"/>
+        <source>Model kind</source>
+        <translation>模型类型</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/curveFitting/fittingwidget.cpp" line="147"/>
+        <source>Pan</source>
+        <translation>平移</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/curveFitting/fittingwidget.cpp" line="151"/>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/curveFitting/fittingwidget.cpp" line="149"/>
+        <source>Zoom</source>
+        <translation>缩放</translation>
+    </message>
+</context>
+<context>
+    <name>Form_imwia</name>
+    <message>
+        <location filename="../../src/fileio/importform.ui" line="69"/>
+        <source>Additional options</source>
+        <translation>其他选项</translation>
+    </message>
+    <message>
+        <location filename="../../src/fileio/importform.ui" line="129"/>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <location filename="../../src/fileio/importform.ui" line="33"/>
+        <source>Column separator:</source>
+        <translation>列分隔符：</translation>
+    </message>
+    <message>
+        <location filename="../../src/fileio/importform.ui" line="98"/>
+        <source>Comments:</source>
+        <translation>注释符：</translation>
+    </message>
+    <message>
+        <location filename="../../src/fileio/importform.ui" line="57"/>
+        <source>EOL</source>
+        <translation>行尾</translation>
+    </message>
+    <message>
+        <location filename="../../src/fileio/importform.ui" line="11"/>
+        <source>FilePath</source>
+        <translation>文件路径</translation>
+    </message>
+    <message>
+        <location filename="../../src/fileio/importform.ui" line="6"/>
+        <source>Form</source>
+        <translation>导入向导</translation>
+    </message>
+    <message>
+        <location filename="../../src/fileio/importform.ui" line="136"/>
+        <source>Next</source>
+        <translation>下一步</translation>
+    </message>
+    <message>
+        <location filename="../../src/fileio/importform.ui" line="138"/>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <location filename="../../src/fileio/importform.ui" line="117"/>
+        <source>Preview</source>
+        <translation>预览</translation>
+    </message>
+    <message>
+        <location filename="../../src/fileio/importform.ui" line="21"/>
+        <source>Raw Text</source>
+        <translation>原始文本</translation>
+    </message>
+    <message>
+        <location filename="../../src/fileio/importform.ui" line="52"/>
+        <source>Row separator:</source>
+        <translation>行分隔符：</translation>
+    </message>
+    <message>
+        <location filename="../../src/fileio/importform.ui" line="38"/>
+        <source>Tab</source>
+        <translation>制表符</translation>
+    </message>
+    <message>
+        <location filename="../../src/fileio/importform.ui" line="105"/>
+        <source>Transpose</source>
+        <translation>转置</translation>
+    </message>
+    <message>
+        <location filename="../../src/fileio/importform.ui" line="134"/>
+        <source>Up</source>
+        <translation>上一步</translation>
+    </message>
+    <message>
+        <location filename="../../src/fileio/importform.ui" line="41"/>
+        <source>Whitespace</source>
+        <translation>空白</translation>
+    </message>
+    <message>
+        <location filename="../../src/fileio/importform.ui" line="90"/>
+        <source>header:</source>
+        <translation>表头行：</translation>
+    </message>
+    <message>
+        <location filename="../../src/fileio/importform.ui" line="44"/>
+        <source>other</source>
+        <translation>其他</translation>
+    </message>
+    <message>
+        <location filename="../../src/fileio/importform.ui" line="83"/>
+        <source>skipFooter</source>
+        <translation>跳过末尾行</translation>
+    </message>
+    <message>
+        <location filename="../../src/fileio/importform.ui" line="76"/>
+        <source>skipRow:</source>
+        <translation>跳过行：</translation>
+    </message>
+</context>
+<context>
+    <name>GetPieInitParm</name>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/mpltool/pieinitparm.cpp" line="19"/>
+        <source>Set Plot InitParm</source>
+        <translation>设置绘图初始参数</translation>
+    </message>
+</context>
+<context>
+    <name>GetboxInitParm</name>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/mpltool/artistdefaults.cpp" line="11"/>
+        <source>Set Plot InitParm</source>
+        <translation>设置绘图初始参数</translation>
+    </message>
+</context>
+<context>
+    <name>Grouperpramget</name>
+    <message>
+        <location filename="../../src/widget/toolwidget/grouperparms.cpp" line="19"/>
+        <source>Set cluster parm</source>
+        <translation>设置聚类参数</translation>
+    </message>
+</context>
+<context>
+    <name>ImportWizard</name>
+    <message>
+        <location filename="../../src/fileio/importwizard.cpp" line="116"/>
+        <source>Reading %1 ...</source>
+        <translation>正在读取 %1 ...</translation>
+    </message>
+    <message>
+        <location filename="../../src/fileio/importwizard.cpp" line="96"/>
+        <source>the file is still being read</source>
+        <translation>文件仍在读取中</translation>
+    </message>
+</context>
+<context>
+    <name>Itempick</name>
+    <message>
+        <location filename="../../src/widget/toolwidget/itempicks.cpp" line="14"/>
+        <source>Set Reference</source>
+        <translation>设置参考</translation>
+    </message>
+</context>
+<context>
+    <name>Joinsheets</name>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/joinsheets.ui" line="119"/>
+        <source>Column index</source>
+        <translation>列索引</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/joinsheets.ui" line="8"/>
+        <source>Dialog</source>
+        <translation>合并工作表</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/joinsheets.ui" line="103"/>
+        <source>Leftsheet</source>
+        <translation>左工作表</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tabletool/joinsheetsdialog.cpp" line="19"/>
+        <source>Merge Sheet</source>
+        <translation>合并工作表</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/joinsheets.ui" line="127"/>
+        <source>Use Header</source>
+        <translation>使用表头</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/joinsheets.ui" line="135"/>
+        <source>Use Name</source>
+        <translation>使用名称</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/joinsheets.ui" line="96"/>
+        <source>cross</source>
+        <translation>交叉 (cross)</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/joinsheets.ui" line="84"/>
+        <source>how</source>
+        <translation>方式</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/joinsheets.ui" line="22"/>
+        <source>indicator</source>
+        <translation>来源标记</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/joinsheets.ui" line="92"/>
+        <source>inner</source>
+        <translation>内连接 (inner)</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/joinsheets.ui" line="94"/>
+        <source>left</source>
+        <translation>左连接 (left)</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/joinsheets.ui" line="111"/>
+        <source>left_index</source>
+        <translation>左索引</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/joinsheets.ui" line="46"/>
+        <source>left_on</source>
+        <translation>左键列</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/joinsheets.ui" line="30"/>
+        <source>on</source>
+        <translation>键列</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/joinsheets.ui" line="93"/>
+        <source>outer</source>
+        <translation>外连接 (outer)</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/joinsheets.ui" line="95"/>
+        <source>right</source>
+        <translation>右连接 (right)</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/joinsheets.ui" line="38"/>
+        <source>right_index</source>
+        <translation>右索引</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/joinsheets.ui" line="54"/>
+        <source>right_on</source>
+        <translation>右键列</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/joinsheets.ui" line="70"/>
+        <source>rightsheet</source>
+        <translation>右工作表</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/joinsheets.ui" line="62"/>
+        <source>sort</source>
+        <translation>排序</translation>
+    </message>
+</context>
+<context>
+    <name>ManualAnalysis</name>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/toolboxwindow.cpp" line="1627"/>
+        <source>Save Model</source>
+        <translation>保存模型</translation>
+    </message>
+</context>
+<context>
+    <name>OLSdailog</name>
+    <message>
+        <location filename="../../src/widget/tablewidget/tabletool/sheetutilitydialogs.cpp" line="97"/>
+        <source>OLS FIT</source>
+        <translation>最小二乘拟合</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tabletool/sheetutilitydialogs.cpp" line="117"/>
+        <source>X column</source>
+        <translation>X 列</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tabletool/sheetutilitydialogs.cpp" line="121"/>
+        <source>Y column</source>
+        <translation>Y 列</translation>
     </message>
 </context>
 <context>
@@ -725,22 +1060,27 @@
 <context>
     <name>ORVTableWidget</name>
     <message>
+        <location filename="../../src/widget/tablewidget/orvtablewidget.cpp" line="337"/>
         <source>Data</source>
         <translation>数据</translation>
     </message>
     <message>
+        <location filename="../../src/widget/tablewidget/orvtablewidget.cpp" line="338"/>
         <source>Eval</source>
         <translation>计算</translation>
     </message>
     <message>
+        <location filename="../../src/widget/tablewidget/orvtablewidget.cpp" line="339"/>
         <source>Sheet</source>
         <translation>工作表</translation>
     </message>
     <message>
+        <location filename="../../src/widget/tablewidget/orvtablewidget.cpp" line="465"/>
         <source>Undo</source>
         <translation>撤销</translation>
     </message>
     <message>
+        <location filename="../../src/widget/tablewidget/orvtablewidget.cpp" line="468"/>
         <source>Redo</source>
         <translation>重做</translation>
     </message>
@@ -810,7 +1150,7 @@
     </message>
     <message>
         <source>Markovchain</source>
-        <translation>马尔可夫链</translation>
+        <translation>马尔科夫链</translation>
     </message>
     <message>
         <source>Counts</source>
@@ -868,12 +1208,1680 @@
         <source>DataSheet</source>
         <translation>生成数据</translation>
     </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/orvtablewidget.cpp" line="1372"/>
+        <source>Correlation method</source>
+        <translation>相关方法</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/orvtablewidget.cpp" line="1252"/>
+        <source>Customed log</source>
+        <translation>自定义日志</translation>
+    </message>
+    <message>
+        <source>Data Eval</source>
+        <translation>数据计算</translation>
+    </message>
+    <message>
+        <source>Data Query</source>
+        <translation>数据查询</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/orvtablewidget.cpp" line="1259"/>
+        <source>Export ORVLog</source>
+        <translation></translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/orvtablewidget.cpp" line="1261"/>
+        <source>Markdown file (*.md)</source>
+        <translation>Markdown 文件 (*.md)</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/orvtablewidget.cpp" line="1372"/>
+        <source>Method:</source>
+        <translation>方法：</translation>
+    </message>
+    <message>
+        <source>Patse</source>
+        <translation>粘贴</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/orvtablewidget.cpp" line="1290"/>
+        <source>Split Column by</source>
+        <translation>按列拆分</translation>
+    </message>
+    <message>
+        <source>TimeSum</source>
+        <translation></translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/orvtablewidget.cpp" line="1385"/>
+        <source>ref value</source>
+        <translation>参考值</translation>
+    </message>
+    <message>
+        <source>renamecolumns</source>
+        <translation>重命名列</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/orvtablewidget.cpp" line="1385"/>
+        <source>spit value</source>
+        <translation>拆分值</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/orvtablewidget.cpp" line="1252"/>
+        <source>text</source>
+        <translation>文本</translation>
+    </message>
+    <message>
+        <source>transcope</source>
+        <translation>转置</translation>
+    </message>
+    <message>
+        <source>X</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Y</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Z</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>yerr</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>xerr</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>label</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>weights</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
-    <name>GetboxInitParm</name>
+    <name>Orvane</name>
     <message>
-        <source>Set Plot InitParm</source>
-        <translation>设置绘图初始参数</translation>
+        <source>Please confirm the file have saved!</source>
+        <translation>请确认项目文件已保存！</translation>
+    </message>
+    <message>
+        <location filename="../../src/orvanegui.cpp" line="601"/>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <location filename="../../src/orvanegui.cpp" line="814"/>
+        <source>Notice</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <location filename="../../src/orvanegui.cpp" line="2026"/>
+        <source>Alert</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <location filename="../../src/orvanegui.cpp" line="864"/>
+        <source>Load Project</source>
+        <translation>加载项目</translation>
+    </message>
+    <message>
+        <location filename="../../src/orvanegui.cpp" line="865"/>
+        <source>Load Project will delete current data!)</source>
+        <translation>加载项目将删除当前数据！</translation>
+    </message>
+    <message>
+        <location filename="../../src/orvanegui.cpp" line="1177"/>
+        <source>Load Build in Test Model</source>
+        <translation>加载内置示例项目</translation>
+    </message>
+    <message>
+        <location filename="../../src/orvanegui.cpp" line="1178"/>
+        <source>Load Project will delete current data, please confirm!)</source>
+        <translation>加载项目将删除当前数据，请确认！</translation>
+    </message>
+    <message>
+        <location filename="../../src/orvanegui.cpp" line="649"/>
+        <source>Open Project</source>
+        <translation>打开项目</translation>
+    </message>
+    <message>
+        <location filename="../../src/orvanegui.cpp" line="761"/>
+        <source>Save Project</source>
+        <translation>保存项目</translation>
+    </message>
+    <message>
+        <location filename="../../src/orvanegui.cpp" line="830"/>
+        <source>Open file</source>
+        <translation>打开文件</translation>
+    </message>
+    <message>
+        <location filename="../../src/orvanegui.cpp" line="646"/>
+        <source>In progress Open Project ...</source>
+        <translation>正在打开项目……</translation>
+    </message>
+    <message>
+        <location filename="../../src/orvanegui.cpp" line="712"/>
+        <source>Project Load success!</source>
+        <translation>项目加载成功！</translation>
+    </message>
+    <message>
+        <location filename="../../src/orvanegui.cpp" line="765"/>
+        <source>Project saving ......</source>
+        <translation>正在保存项目……</translation>
+    </message>
+    <message>
+        <location filename="../../src/orvanegui.cpp" line="806"/>
+        <source>Project saving finished</source>
+        <translation>项目保存完成</translation>
+    </message>
+    <message>
+        <location filename="../../src/orvanegui.cpp" line="959"/>
+        <source>File load success!</source>
+        <translation>文件加载成功！</translation>
+    </message>
+    <message>
+        <location filename="../../src/orvanegui.cpp" line="935"/>
+        <source>File load Failed!</source>
+        <translation>文件加载失败！</translation>
+    </message>
+    <message>
+        <location filename="../../src/orvanegui.cpp" line="410"/>
+        <source>memory waring</source>
+        <translation>内存警告</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="1119"/>
+        <source>Updata</source>
+        <translation>更新</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="1119"/>
+        <source>connection failed</source>
+        <translation>连接失败</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="1125"/>
+        <source>The current version is the latest!</source>
+        <translation>当前已是最新版本！</translation>
+    </message>
+    <message>
+        <location filename="../../src/orvanegui.cpp" line="1211"/>
+        <source>Delete Folder</source>
+        <translation>删除文件夹</translation>
+    </message>
+    <message>
+        <location filename="../../src/orvanegui.cpp" line="1212"/>
+        <source>Delete the folder {} with all its items?</source>
+        <translation>删除文件夹 {} 及其全部项目？</translation>
+    </message>
+    <message>
+        <location filename="../../src/orvanegui.cpp" line="1228"/>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <location filename="../../src/orvanegui.cpp" line="1228"/>
+        <source>Delete the item {}?</source>
+        <translation>删除项目 {}？</translation>
+    </message>
+    <message>
+        <location filename="../../src/orvanegui.cpp" line="1246"/>
+        <source>Delete all items of {}?</source>
+        <translation>删除 {} 的全部项目？</translation>
+    </message>
+    <message>
+        <location filename="../../src/orvanegui.cpp" line="1264"/>
+        <source>Delete the checked items of {}?</source>
+        <translation>删除 {} 中选中的项目？</translation>
+    </message>
+    <message>
+        <location filename="../../src/orvanegui.cpp" line="602"/>
+        <source>The project has unsaved changes.</source>
+        <translation>项目有未保存的修改。</translation>
+    </message>
+    <message>
+        <location filename="../../src/orvanegui.cpp" line="602"/>
+        <source>Save them first?</source>
+        <translation>是否先保存？</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="1263"/>
+        <source>Not built yet</source>
+        <translation>尚未实现</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="1264"/>
+        <source>This window is not built yet: {}</source>
+        <translation>此窗口尚未实现：{}</translation>
+    </message>
+    <message>
+        <location filename="../../src/orvanegui.cpp" line="788"/>
+        <source>Save failed</source>
+        <translation>保存失败</translation>
+    </message>
+    <message>
+        <location filename="../../src/orvanegui.cpp" line="2127"/>
+        <source>Please check the results to export!</source>
+        <translation>请先勾选要导出的结果！</translation>
+    </message>
+    <message>
+        <source>Please check the figures to export!</source>
+        <translation>请先勾选要导出的图片！</translation>
+    </message>
+    <message>
+        <location filename="../../src/orvanegui.cpp" line="2134"/>
+        <source>Export finished!</source>
+        <translation>导出完成！</translation>
+    </message>
+    <message>
+        <location filename="../../src/orvanegui.cpp" line="894"/>
+        <source>Unsupported file type: {}</source>
+        <translation>不支持的文件类型：{}</translation>
+    </message>
+    <message>
+        <location filename="../../src/orvanegui.cpp" line="440"/>
+        <source>Import Data</source>
+        <translation>导入数据</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>导出</translation>
+    </message>
+    <message>
+        <location filename="../../src/orvanegui.cpp" line="2130"/>
+        <source>Select Folder</source>
+        <translation>选择文件夹</translation>
+    </message>
+    <message>
+        <source>Export Data Folder</source>
+        <translation>导出 ORV 数据文件夹</translation>
+    </message>
+    <message>
+        <source>Export Table Folder</source>
+        <translation>导出 ORV 表格文件夹</translation>
+    </message>
+    <message>
+        <source>Export Figure Folder</source>
+        <translation>导出 ORV 图片文件夹</translation>
+    </message>
+    <message>
+        <source>Nothing is checked!</source>
+        <translation>没有勾选任何项目！</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="1130"/>
+        <source>New version {} is available!</source>
+        <translation>新版本 {} 可用！</translation>
+    </message>
+    <message>
+        <location filename="../../src/orvanegui.cpp" line="1504"/>
+        <source>Activate a recording viewer: its cursor range is drawn.</source>
+        <translation>请激活一个记录查看器：将绘制其光标范围。</translation>
+    </message>
+    <message>
+        <location filename="../../src/orvanegui.cpp" line="1762"/>
+        <source>Apply fit</source>
+        <translation>应用拟合</translation>
+    </message>
+    <message>
+        <location filename="../../src/orvanegui.cpp" line="1382"/>
+        <source>Cannot merge the selected files!</source>
+        <translation>无法合并所选文件！</translation>
+    </message>
+    <message>
+        <location filename="../../src/orvanegui.cpp" line="1627"/>
+        <source>Cluster</source>
+        <translation>聚类</translation>
+    </message>
+    <message>
+        <location filename="../../src/orvanegui.cpp" line="1628"/>
+        <source>Clustering needs two columns; the sheet &quot;%1&quot; has %2.</source>
+        <translation>聚类需要两列；工作表 &quot;%1&quot; 有 %2 列。</translation>
+    </message>
+    <message>
+        <location filename="../../src/orvanegui.cpp" line="1912"/>
+        <source>Cursor range to table</source>
+        <translation>光标范围转为表格</translation>
+    </message>
+    <message>
+        <location filename="../../src/orvanegui.cpp" line="1562"/>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <location filename="../../src/orvanegui.cpp" line="1917"/>
+        <source>Event extraction</source>
+        <translation>事件提取</translation>
+    </message>
+    <message>
+        <location filename="../../src/orvanegui.cpp" line="1309"/>
+        <source>Event table</source>
+        <translation>事件表</translation>
+    </message>
+    <message>
+        <location filename="../../src/orvanegui.cpp" line="2248"/>
+        <source>Export Result</source>
+        <translation>导出结果</translation>
+    </message>
+    <message>
+        <location filename="../../src/orvanegui.cpp" line="2163"/>
+        <source>Figure Export Success!</source>
+        <translation>图片导出成功！</translation>
+    </message>
+    <message>
+        <location filename="../../src/orvanegui.cpp" line="2157"/>
+        <source>Figure export failed: {}</source>
+        <translation>图片导出失败：{}</translation>
+    </message>
+    <message>
+        <location filename="../../src/orvanegui.cpp" line="1563"/>
+        <source>No sheet window is active: open a table and select the columns to plot.</source>
+        <translation>没有活动的工作表窗口：请打开一个表格并选择要绘制的列。</translation>
+    </message>
+    <message>
+        <location filename="../../src/orvanegui.cpp" line="1147"/>
+        <source>Open orvfigure Folder</source>
+        <translation>打开ORV图片文件夹</translation>
+    </message>
+    <message>
+        <location filename="../../src/orvanegui.cpp" line="1113"/>
+        <source>Open orvfigure file</source>
+        <translation>打开ORV图片文件</translation>
+    </message>
+    <message>
+        <location filename="../../src/orvanegui.cpp" line="2146"/>
+        <source>Path not exist</source>
+        <translation>路径不存在</translation>
+    </message>
+    <message>
+        <location filename="../../src/orvanegui.cpp" line="1376"/>
+        <source>Please set checked the Table needed merge!</source>
+        <translation>请勾选需要合并的表格！</translation>
+    </message>
+    <message>
+        <location filename="../../src/orvanegui.cpp" line="2169"/>
+        <source>Please set checked the figure needed export!</source>
+        <translation>请勾选需要导出的图片！</translation>
+    </message>
+    <message>
+        <location filename="../../src/orvanegui.cpp" line="1933"/>
+        <source>Recording analysis</source>
+        <translation>记录分析</translation>
+    </message>
+    <message>
+        <location filename="../../src/orvanegui.cpp" line="752"/>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <location filename="../../src/orvanegui.cpp" line="783"/>
+        <source>Saving the project %1 ...</source>
+        <translation>正在保存项目 %1 ...</translation>
+    </message>
+    <message>
+        <location filename="../../src/orvanegui.cpp" line="1137"/>
+        <source>Some figures could not be opened:</source>
+        <translation>部分图片无法打开：</translation>
+    </message>
+    <message>
+        <location filename="../../src/orvanegui.cpp" line="715"/>
+        <source>Some figures of the project could not be opened:</source>
+        <translation>项目中的部分图片无法打开：</translation>
+    </message>
+    <message>
+        <location filename="../../src/orvanegui.cpp" line="1168"/>
+        <source>Some figures of {} could not be opened:</source>
+        <translation>{} 中的部分图片无法打开：</translation>
+    </message>
+    <message>
+        <location filename="../../src/orvanegui.cpp" line="1928"/>
+        <source>Spectral density</source>
+        <translation>功率谱密度</translation>
+    </message>
+    <message>
+        <location filename="../../src/orvanegui.cpp" line="2080"/>
+        <source>The folder &quot;%1&quot; is gone: the result was not added.</source>
+        <translation>文件夹 &quot;%1&quot; 已不存在：结果未添加。</translation>
+    </message>
+    <message>
+        <location filename="../../src/orvanegui.cpp" line="2356"/>
+        <source>The project is being saved; close the window once the save has ended.</source>
+        <translation>项目正在保存；请在保存结束后再关闭窗口。</translation>
+    </message>
+    <message>
+        <location filename="../../src/orvanegui.cpp" line="753"/>
+        <source>The project is being saved; save again once that save has ended.</source>
+        <translation>项目正在保存；请在本次保存结束后再保存。</translation>
+    </message>
+    <message>
+        <location filename="../../src/orvanegui.cpp" line="1309"/>
+        <source>The sheet of events to view:</source>
+        <translation>要查看的事件工作表：</translation>
+    </message>
+</context>
+<context>
+    <name>PivotDialog</name>
+    <message>
+        <location filename="../../src/widget/tablewidget/tabletool/pivotingdialog.cpp" line="30"/>
+        <source>Pivot</source>
+        <translation>透视</translation>
+    </message>
+</context>
+<context>
+    <name>Seekreplace</name>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/seekreplace.ui" line="42"/>
+        <source>*DataType</source>
+        <translation>*数据类型</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/seekreplace.ui" line="16"/>
+        <source>All Sheet</source>
+        <translation>整个工作表</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/seekreplace.ui" line="235"/>
+        <source>Case</source>
+        <translation>区分大小写</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/seekreplace.ui" line="48"/>
+        <source>Columns</source>
+        <translation>列</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/seekreplace.ui" line="8"/>
+        <source>Dialog</source>
+        <translation>查找和替换</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/seekreplace.ui" line="55"/>
+        <source>Find</source>
+        <translation>查找</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/seekreplace.ui" line="118"/>
+        <source>None</source>
+        <translation>无</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/seekreplace.ui" line="62"/>
+        <source>Numeric</source>
+        <translation>数值</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/seekreplace.ui" line="253"/>
+        <source>Replace</source>
+        <translation>替换</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/seekreplace.ui" line="25"/>
+        <source>Search Range</source>
+        <translation>搜索范围</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/seekreplace.ui" line="145"/>
+        <source>String</source>
+        <translation>字符串</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/seekreplace.ui" line="75"/>
+        <source>Value</source>
+        <translation>值</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/seekreplace.ui" line="111"/>
+        <source>and</source>
+        <translation>且</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/seekreplace.ui" line="68"/>
+        <source>condition</source>
+        <translation>条件</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/seekreplace.ui" line="201"/>
+        <source>contain</source>
+        <translation>包含</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/seekreplace.ui" line="17"/>
+        <source>custom columns</source>
+        <translation>自定义列</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/seekreplace.ui" line="199"/>
+        <source>endwith</source>
+        <translation>结尾为</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/seekreplace.ui" line="151"/>
+        <source>expression</source>
+        <translation>表达式</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/seekreplace.ui" line="34"/>
+        <source>float</source>
+        <translation>浮点数</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/seekreplace.ui" line="33"/>
+        <source>int</source>
+        <translation>整数</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/seekreplace.ui" line="258"/>
+        <source>matched</source>
+        <translation>匹配部分</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/seekreplace.ui" line="202"/>
+        <source>not contain</source>
+        <translation>不包含</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/seekreplace.ui" line="200"/>
+        <source>not endwith</source>
+        <translation>结尾不为</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/seekreplace.ui" line="198"/>
+        <source>not startwith</source>
+        <translation>开头不为</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/seekreplace.ui" line="103"/>
+        <source>or</source>
+        <translation>或</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/seekreplace.ui" line="194"/>
+        <source>regex</source>
+        <translation>正则表达式</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/seekreplace.ui" line="197"/>
+        <source>startwith</source>
+        <translation>开头为</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/seekreplace.ui" line="32"/>
+        <source>str</source>
+        <translation>字符串</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/seekreplace.ui" line="264"/>
+        <source>whole cell</source>
+        <translation>整个单元格</translation>
+    </message>
+</context>
+<context>
+    <name>SeekreplaceDialog</name>
+    <message>
+        <location filename="../../src/widget/tablewidget/tabletool/seekreplacedialog.cpp" line="31"/>
+        <source>Find and Replace</source>
+        <translation>查找和替换</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tabletool/seekreplacedialog.cpp" line="128"/>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tabletool/seekreplacedialog.cpp" line="129"/>
+        <source>no meets columns！</source>
+        <translation>没有符合条件的列！</translation>
+    </message>
+</context>
+<context>
+    <name>Sheettoolbox</name>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/sheetlistform.ui" line="30"/>
+        <source>Eval</source>
+        <translation>计算</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/sheetlistform.ui" line="18"/>
+        <source>Filter</source>
+        <translation>筛选</translation>
+    </message>
+</context>
+<context>
+    <name>Spectrawindow</name>
+    <message>
+        <location filename="../../src/widget/orvspewidget/spectrawindow.cpp" line="691"/>
+        <source>Extract Spectrum</source>
+        <translation>提取光谱</translation>
+    </message>
+</context>
+<context>
+    <name>Stacksheets</name>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/stacksheets.ui" line="81"/>
+        <source>Column index</source>
+        <translation>列索引</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tabletool/stacksheetsdialog.cpp" line="19"/>
+        <source>Concat Sheet</source>
+        <translation>拼接工作表</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/stacksheets.ui" line="8"/>
+        <source>Dialog</source>
+        <translation>拼接工作表</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tabletool/stacksheetsdialog.cpp" line="39"/>
+        <source>Only one sheet is selected！</source>
+        <translation>只选择了一个工作表！</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/stacksheets.ui" line="62"/>
+        <source>Use Header</source>
+        <translation>使用表头</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/stacksheets.ui" line="35"/>
+        <source>Use Name</source>
+        <translation>使用名称</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tabletool/stacksheetsdialog.cpp" line="38"/>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/stacksheets.ui" line="54"/>
+        <source>along Column</source>
+        <translation>沿列</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/stacksheets.ui" line="53"/>
+        <source>along Row</source>
+        <translation>沿行</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/stacksheets.ui" line="26"/>
+        <source>axis</source>
+        <translation>方向</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/stacksheets.ui" line="120"/>
+        <source>ignor_index</source>
+        <translation>忽略索引</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/stacksheets.ui" line="72"/>
+        <source>inner</source>
+        <translation>内连接 (inner)</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/stacksheets.ui" line="110"/>
+        <source>input a list separate with&quot;,&quot;</source>
+        <translation>输入以&quot;,&quot;分隔的列表</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/stacksheets.ui" line="44"/>
+        <source>join</source>
+        <translation>连接方式</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/stacksheets.ui" line="90"/>
+        <source>keys</source>
+        <translation>键</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/stacksheets.ui" line="73"/>
+        <source>outer</source>
+        <translation>外连接 (outer)</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/stacksheets.ui" line="17"/>
+        <source>sheet</source>
+        <translation>工作表</translation>
+    </message>
+</context>
+<context>
+    <name>Traceviewer</name>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/traceviewer_analysis.cpp" line="101"/>
+        <source>..Idle..</source>
+        <translation>..空闲..</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/traceviewer.cpp" line="115"/>
+        <source>Add a drop range</source>
+        <translation>添加删除范围</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/traceviewer.cpp" line="257"/>
+        <source>Alert</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/traceviewer_analysis.cpp" line="260"/>
+        <source>All-point histogram</source>
+        <translation>全点直方图</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/traceviewer_processing.cpp" line="327"/>
+        <source>Close the recording viewer</source>
+        <translation>关闭记录查看器</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/traceviewer.cpp" line="288"/>
+        <source>Concatenate sweeps</source>
+        <translation>拼接扫描</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/traceviewer_processing.cpp" line="88"/>
+        <source>Denoise the channel</source>
+        <translation>通道降噪</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/traceviewer_analysis.cpp" line="485"/>
+        <source>Detrend</source>
+        <translation>去趋势</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/traceviewer_analysis.cpp" line="132"/>
+        <source>Draw the %1 figure</source>
+        <translation>绘制 %1 图</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/traceviewer.cpp" line="111"/>
+        <source>Drop the marked ranges</source>
+        <translation>删除标记范围</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/traceviewer.cpp" line="265"/>
+        <source>Evaluate the expression</source>
+        <translation>计算表达式</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/traceviewer_extraction.cpp" line="142"/>
+        <source>Event extraction</source>
+        <translation>事件提取</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/traceviewer_extraction.cpp" line="205"/>
+        <source>Event search for the toolbox</source>
+        <translation>为工具箱搜索事件</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/traceviewer.cpp" line="197"/>
+        <source>Export data in curose</source>
+        <translation>导出光标内数据</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/traceviewer.cpp" line="205"/>
+        <source>Export the cursor range</source>
+        <translation>导出光标范围</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/traceviewer_processing.cpp" line="82"/>
+        <source>Filter the channel</source>
+        <translation>通道滤波</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/traceviewer_analysis.cpp" line="336"/>
+        <source>Fit the baseline</source>
+        <translation>拟合基线</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/traceviewer_analysis.cpp" line="595"/>
+        <source>Hand the range to the nanopore toolbox</source>
+        <translation>将范围交给纳米孔工具箱</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/traceviewer_analysis.cpp" line="282"/>
+        <source>IV curve</source>
+        <translation>IV 曲线</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/traceviewer_analysis.cpp" line="90"/>
+        <source>In progress ...</source>
+        <translation>进行中 ...</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/traceviewer.cpp" line="113"/>
+        <source>Leave the delete mode</source>
+        <translation>退出删除模式</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/traceviewer_extraction.cpp" line="240"/>
+        <source>Notice</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/traceviewer.cpp" line="217"/>
+        <source>Play the cursor range as sound</source>
+        <translation>将光标范围作为声音播放</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/sampledataui/traceviewer.ui" line="14"/>
+        <source>Recording</source>
+        <translation>记录</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/traceviewer.cpp" line="219"/>
+        <source>Save music file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/traceviewer.cpp" line="206"/>
+        <source>Saved %1</source>
+        <translation>已保存 %1</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/traceviewer_extraction.cpp" line="251"/>
+        <source>Signal Cutting failed!..Idle...</source>
+        <translation>信号切割失败！..空闲...</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/traceviewer_extraction.cpp" line="250"/>
+        <source>Signal Cutting finished!..Idle...</source>
+        <translation>信号切割完成！..空闲...</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/traceviewer_extraction.cpp" line="222"/>
+        <source>Signal extraction failed!..Idle...</source>
+        <translation>信号提取失败！..空闲...</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/traceviewer_extraction.cpp" line="242"/>
+        <source>Signal extraction finished!..Idle...</source>
+        <translation>信号提取完成！..空闲...</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/traceviewer_analysis.cpp" line="170"/>
+        <source>Spectral density</source>
+        <translation>功率谱密度</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/traceviewer_extraction.cpp" line="267"/>
+        <source>Start manual analysis!..Idle...</source>
+        <translation>开始手动分析！..空闲...</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/traceviewer_analysis.cpp" line="202"/>
+        <source>Superlet map</source>
+        <translation>Superlet 图</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/sampledataui/traceviewer.ui" line="82"/>
+        <source>toolBar</source>
+        <translation>工具栏</translation>
+    </message>
+</context>
+<context>
+    <name>Tracewindow</name>
+    <message>
+        <source>Baseline</source>
+        <translation>基线</translation>
+    </message>
+    <message>
+        <source>Bring Cursor1</source>
+        <translation>移来光标1</translation>
+    </message>
+    <message>
+        <source>Bring Cursor2</source>
+        <translation>移来光标2</translation>
+    </message>
+    <message>
+        <source>Bring Cursors</source>
+        <translation>移来光标</translation>
+    </message>
+    <message>
+        <source>Detrend</source>
+        <translation>去趋势</translation>
+    </message>
+    <message>
+        <source>Filter</source>
+        <translation>滤波</translation>
+    </message>
+    <message>
+        <source>Hist</source>
+        <translation>直方图</translation>
+    </message>
+    <message>
+        <source>I-V</source>
+        <translation>IV 曲线</translation>
+    </message>
+    <message>
+        <source>Nanopore</source>
+        <translation>纳米孔</translation>
+    </message>
+    <message>
+        <source>PSD</source>
+        <translation>功率谱</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>重置</translation>
+    </message>
+    <message>
+        <source>Reverse</source>
+        <translation>反转</translation>
+    </message>
+    <message>
+        <source>ToMatFile</source>
+        <translation>导出MAT文件</translation>
+    </message>
+    <message>
+        <source>ToMusic </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvspewidget/spectrawindow.cpp" line="693"/>
+        <source>autoscale</source>
+        <translation>自动缩放</translation>
+    </message>
+    <message>
+        <source>concat</source>
+        <translation>拼接</translation>
+    </message>
+    <message>
+        <source>denoise</source>
+        <translation>降噪</translation>
+    </message>
+    <message>
+        <source>divizadeduvovur </source>
+        <translation>纳米孔工具箱</translation>
+    </message>
+    <message>
+        <source>dropdata</source>
+        <translation>删除数据</translation>
+    </message>
+    <message>
+        <source>eval</source>
+        <translation>计算</translation>
+    </message>
+    <message>
+        <source>extend Cursors</source>
+        <translation>展开光标</translation>
+    </message>
+    <message>
+        <source>superlets</source>
+        <translation></translation>
+    </message>
+    <message>
+        <source>to Table</source>
+        <translation>转为表格</translation>
+    </message>
+</context>
+<context>
+    <name>Ui_DialogExportTB</name>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/toolboxdialogs.cpp" line="135"/>
+        <source>Save Table</source>
+        <translation>保存表格</translation>
+    </message>
+</context>
+<context>
+    <name>UnPivotDialog</name>
+    <message>
+        <location filename="../../src/widget/tablewidget/tabletool/meltingdialog.cpp" line="15"/>
+        <source>UnPivot</source>
+        <translation>逆透视</translation>
+    </message>
+</context>
+<context>
+    <name>Vezaruvo Rizazoda</name>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/toolboxwindow.cpp" line="1648"/>
+        <source>Open Model</source>
+        <translation>打开模型</translation>
+    </message>
+</context>
+<context>
+    <name>Workspacewidget</name>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="48"/>
+        <source>File</source>
+        <translation>文件</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="49"/>
+        <source>Edit</source>
+        <translation>编辑</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="50"/>
+        <source>Data</source>
+        <translation>数据</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="51"/>
+        <source>Plot</source>
+        <translation>绘图</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="52"/>
+        <source>Analysis</source>
+        <translation>分析</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="53"/>
+        <source>View</source>
+        <translation>视图</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="54"/>
+        <source>Tool</source>
+        <translation>工具</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="55"/>
+        <source>Help</source>
+        <translation>帮助</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="63"/>
+        <source>Apperarance</source>
+        <translation>外观</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="64"/>
+        <source>Windowstyle</source>
+        <translation>窗口样式</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="65"/>
+        <source>Language</source>
+        <translation>语言</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="73"/>
+        <source>Line Plot</source>
+        <translation>折线图</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="74"/>
+        <source>Pie and polar</source>
+        <translation>饼图与极坐标</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="75"/>
+        <source>Scatter Plot</source>
+        <translation>散点图</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="76"/>
+        <source>Bar Plot</source>
+        <translation>柱状图</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="77"/>
+        <source>Distributions Plot</source>
+        <translation>分布图</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="78"/>
+        <source>Heatmap plot</source>
+        <translation>热图</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="79"/>
+        <source>SNS plot</source>
+        <translation>统计图</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="80"/>
+        <source>Frequency Plot</source>
+        <translation>频率图</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="81"/>
+        <source>3D plot</source>
+        <translation>三维图</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="95"/>
+        <source>New Project</source>
+        <translation>新建项目</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="96"/>
+        <source>Open Project</source>
+        <translation>打开项目</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="98"/>
+        <source>Save Project</source>
+        <translation>保存项目</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="100"/>
+        <source>Save Project as</source>
+        <translation>项目另存为</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="102"/>
+        <source>Recent Project</source>
+        <translation>最近的项目</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="104"/>
+        <source>New Folder</source>
+        <translation>新建文件夹</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="105"/>
+        <source>Export Results</source>
+        <translation>导出结果</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="107"/>
+        <source>Export Figure</source>
+        <translation>导出图片</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="110"/>
+        <source>auto gc</source>
+        <translation>内存回收</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="111"/>
+        <source>Exit</source>
+        <translation>退出</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="120"/>
+        <source>New Table</source>
+        <translation>新建表格</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="122"/>
+        <source>Open Table</source>
+        <translation>打开表格</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="124"/>
+        <source>View Data</source>
+        <translation>查看数据</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="126"/>
+        <source>Import Data</source>
+        <translation>导入数据</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="128"/>
+        <source>Merge Result</source>
+        <translation>合并结果</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="137"/>
+        <source>Custom Plot</source>
+        <translation>自定义绘图</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="139"/>
+        <source>Line</source>
+        <translation>折线</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="140"/>
+        <source>Stacked Line Y offset</source>
+        <translation>Y 偏移堆叠折线</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="142"/>
+        <source>Stack Plot</source>
+        <translation>堆积图</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="144"/>
+        <source>Stem Plot</source>
+        <translation>火柴杆图</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="146"/>
+        <source>Pie</source>
+        <translation>饼图</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="147"/>
+        <source>Line twinxy</source>
+        <translation>双轴折线</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="149"/>
+        <source>Line shareX</source>
+        <translation>共享 X 轴折线</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="151"/>
+        <source>Error Band</source>
+        <translation>误差带</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="153"/>
+        <source>Line + Hist</source>
+        <translation>折线 + 直方图</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="155"/>
+        <source>Regression Plot</source>
+        <translation>回归图</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="157"/>
+        <source>Scatter</source>
+        <translation>散点</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="159"/>
+        <source>Scatter+Colormap+Bubble</source>
+        <translation>散点 + 色图 + 气泡</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="161"/>
+        <source>Scatter + Label</source>
+        <translation>散点 + 标签</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="163"/>
+        <source>Scatter + Histogram</source>
+        <translation>散点 + 直方图</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="165"/>
+        <source>Scatter+kde+Histogram</source>
+        <translation>散点 + 核密度 + 直方图</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="167"/>
+        <source>Scatter+ConfidenceEllipse</source>
+        <translation>散点 + 置信椭圆</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="169"/>
+        <source>Column</source>
+        <translation>柱形图</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="170"/>
+        <source>Bar</source>
+        <translation>条形图</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="171"/>
+        <source>Stacked Column</source>
+        <translation>堆积柱形图</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="173"/>
+        <source>Stacked Bar</source>
+        <translation>堆积条形图</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="175"/>
+        <source>Histogram</source>
+        <translation>直方图</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="177"/>
+        <source>HistogramWeighted</source>
+        <translation>加权直方图</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="179"/>
+        <source>Kdechart</source>
+        <translation>核密度图</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="180"/>
+        <source>Violinchart</source>
+        <translation>小提琴图</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="182"/>
+        <source>Boxchart</source>
+        <translation>箱线图</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="184"/>
+        <source>Eventchart</source>
+        <translation>事件图</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="186"/>
+        <source>hist frame</source>
+        <translation>逐列直方图</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="188"/>
+        <source>Hist2D</source>
+        <translation>二维直方图</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="189"/>
+        <source>PcolorMesh</source>
+        <translation>伪彩网格</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="191"/>
+        <source>Heatmap</source>
+        <translation>热图</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="193"/>
+        <source>Image show</source>
+        <translation>图像显示</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="195"/>
+        <source>Contour</source>
+        <translation>等高线</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="197"/>
+        <source>Contour fill</source>
+        <translation>填充等高线</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="199"/>
+        <source>distributions</source>
+        <translation>分布</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="201"/>
+        <source>SNS_violinchart</source>
+        <translation>统计小提琴图</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="203"/>
+        <source>PairPlot</source>
+        <translation>配对图</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="204"/>
+        <source>psd plot</source>
+        <translation>功率谱密度图</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="206"/>
+        <source>Line 3D</source>
+        <translation>三维折线</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="207"/>
+        <source>Scatter 3D</source>
+        <translation>三维散点</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="209"/>
+        <source>Wireframe 3D</source>
+        <translation>三维线框</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="211"/>
+        <source>Surface 3D</source>
+        <translation>三维曲面</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="213"/>
+        <source>Bar3D</source>
+        <translation>三维柱状图</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="221"/>
+        <source>Currve Fitting</source>
+        <translation>拟合工具箱</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="223"/>
+        <source>Cluster</source>
+        <translation>聚类</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="224"/>
+        <source>Nanopore ToolBox</source>
+        <translation>纳米孔工具箱</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="981"/>
+        <source>default</source>
+        <translation>默认</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="980"/>
+        <source>frameless</source>
+        <translation>无边框</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="237"/>
+        <source>Cascade Show</source>
+        <translation>层叠显示</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="239"/>
+        <source>TileSub Show</source>
+        <translation>平铺显示</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="240"/>
+        <source>Minimized Show</source>
+        <translation>最小化显示</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="242"/>
+        <source>Normal Show</source>
+        <translation>正常显示</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="244"/>
+        <source>Chinese</source>
+        <translation>中文</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="245"/>
+        <source>English</source>
+        <translation>英文</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="246"/>
+        <source>Set Plot Style</source>
+        <translation>设置绘图样式</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="248"/>
+        <source>Open Test Model</source>
+        <translation>打开示例项目</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="250"/>
+        <source>Restart IpythonKernel</source>
+        <translation>重启控制台内核</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="253"/>
+        <source>Update</source>
+        <translation>检查更新</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="254"/>
+        <source>About</source>
+        <translation>关于</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="274"/>
+        <source>ImportFile</source>
+        <translation>导入文件</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="275"/>
+        <source>Import Table</source>
+        <translation>导入表格</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="277"/>
+        <source>View fitted Signal</source>
+        <translation>查看拟合信号</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="279"/>
+        <source>Drop fitted Signal</source>
+        <translation>删除拟合信号</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="281"/>
+        <source>To CSV</source>
+        <translation>导出为 CSV</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="282"/>
+        <source>To Excel</source>
+        <translation>导出为 Excel</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="283"/>
+        <source>To Matlab file</source>
+        <translation>导出为 Matlab 文件</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="285"/>
+        <source>To OrvTable</source>
+        <translation>导出为 ORV 表格</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="286"/>
+        <source>Import ORVfig</source>
+        <translation>导入 ORV 图片</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="288"/>
+        <source>Import Figure Folder</source>
+        <translation>导入 ORV 图片文件夹</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="290"/>
+        <source>DeleteCurrent</source>
+        <translation>删除当前项</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="292"/>
+        <source>DeleteChecked</source>
+        <translation>删除选中项</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="294"/>
+        <source>DeleteAll</source>
+        <translation>全部删除</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="295"/>
+        <source>DeleteFolder</source>
+        <translation>删除文件夹</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="297"/>
+        <source>DeleteAllFolder</source>
+        <translation>删除全部文件夹</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="299"/>
+        <source>ExpandAall</source>
+        <translation>全部展开</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="300"/>
+        <source>CollapseAll</source>
+        <translation>全部折叠</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="302"/>
+        <source>Export Table Folder</source>
+        <translation>导出 ORV 表格文件夹</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="304"/>
+        <source>Export Figure Folder</source>
+        <translation>导出 ORV 图片文件夹</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="306"/>
+        <source>Export Data Folder</source>
+        <translation>导出 ORV 数据文件夹</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="308"/>
+        <source>Merge Data</source>
+        <translation>合并数据</translation>
+    </message>
+    <message>
+        <source>Table</source>
+        <translation>表格</translation>
+    </message>
+    <message>
+        <source>Figure</source>
+        <translation>图形</translation>
+    </message>
+    <message>
+        <source>lightblue</source>
+        <translation>浅蓝</translation>
+    </message>
+    <message>
+        <source>light</source>
+        <translation>浅色</translation>
+    </message>
+    <message>
+        <source>dark</source>
+        <translation>深色</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="766"/>
+        <source>Project Manager</source>
+        <translation>项目管理器</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="767"/>
+        <source>Project Explorer</source>
+        <translation>项目浏览器</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="768"/>
+        <source>Log</source>
+        <translation>日志</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="769"/>
+        <source>Open</source>
+        <translation>打开</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="770"/>
+        <source>Restart</source>
+        <translation>重启</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="771"/>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="772"/>
+        <source>Path:</source>
+        <translation>路径：</translation>
     </message>
 </context>
 </TS>

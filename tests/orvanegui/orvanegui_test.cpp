@@ -2,6 +2,7 @@
 // delete prompts, file routing, the per-folder window rule, the context menus, saving and
 // reopening a project, window settings and the language.
 #include "config/settingsstore.h"
+#include "fileio/importwizard.h"
 #include "orvane/version.h"
 #include "orvanegui.h"
 #include "ui/stylesheet/theme.h"
@@ -15,12 +16,19 @@
 #include "widget/orvspewidget/spectraview.h"
 #include "widget/qtipython/consolenamespace.h"
 #include "widget/tablewidget/orvtablewidget.h"
+#include "widget/tablewidget/tabletool/fillvaluesdialog.h"
+#include "widget/tablewidget/tabletool/meltingdialog.h"
+#include "widget/tablewidget/tabletool/pivotingdialog.h"
+#include "widget/tablewidget/tabletool/seekreplacedialog.h"
+#include "widget/tablewidget/tabletool/sheetutilitydialogs.h"
 #include "widget/tablewidget/tableui/sheettabtools.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
 #include <QDockWidget>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMovie>
@@ -91,6 +99,7 @@ private slots:
     void windowSettingsRoundTrip();
     void languageSwitchPersists();
     void chineseReachesDockTreeItemsSheetAndThemes();
+    void chineseReachesToolWindowsViewerAndFileDialog();
     void memoryReadoutFormat();
     void splashIgnoresTheMouse();
     void screenshotsWhenAsked();
@@ -989,6 +998,61 @@ void OrvaneTest::chineseReachesDockTreeItemsSheetAndThemes()
     QCOMPARE(w.menu_theme_->actions().at(2)->text(), QString("dark"));
     QCOMPARE(w.findChild<QDockWidget *>(QStringLiteral("dockWidget_2"))->windowTitle(),
              QString("Project Manager"));
+}
+
+// The sheet's tool dialogs, the import wizard, the recording viewer and Qt's own file dialog
+// show Chinese once the language is set, and English again after.
+void OrvaneTest::chineseReachesToolWindowsViewerAndFileDialog()
+{
+    Orvane w(false);
+    w._toChinese();
+    auto titles = [&w] {
+        const QStringList cols{"A", "B"};
+        QStringList out;
+        out << SeekreplaceDialog(&w, cols, {"float64", "float64"}).windowTitle()
+            << PivotDialog(&w, cols).windowTitle() << UnPivotDialog(&w, cols).windowTitle()
+            << Fillvalues(&w).windowTitle() << OLSdailog(&w, cols).windowTitle();
+        return out;
+    };
+    QCOMPARE(titles(), (QStringList{QString::fromUtf8("查找和替换"), QString::fromUtf8("透视"),
+                                    QString::fromUtf8("逆透视"), QString::fromUtf8("填充数值"),
+                                    QString::fromUtf8("最小二乘拟合")}));
+    const QString csv = m_dir.filePath("wizard.csv");
+    QFile f(csv);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("a,b\n1,2\n");
+    f.close();
+    {
+        fileio::ImportWizard wizard(&w, csv);
+        auto *tabs = wizard.findChild<QTabWidget *>();
+        QVERIFY(tabs && tabs->count() == 2);
+        QCOMPARE(tabs->tabText(0) + '|' + tabs->tabText(1), QString::fromUtf8("原始文本|预览"));
+    }
+    // The recording viewer names its actions when it opens.
+    w.treeWidget_PE->setCurrentItem(w.treeEntry("Folder1")->subtree.at("Data"));
+    w.dragloadfilewntrance(
+        {QString(ORVANE_TEST_DATA_DIR) + "/fileio/abf/2018_12_09_pCLAMP11_0001.abf"});
+    w.tableWidget_PE->selectRow(0);
+    w.allentranceOfrawdatafig();
+    auto *viewer = w.mdiMain->findChild<Traceviewer *>();
+    QVERIFY(viewer);
+    QCOMPARE(viewer->action("actionIVcurve")->text(), QString::fromUtf8("IV 曲线"));
+    QCOMPARE(viewer->action("actionsuperfreq")->text(), QString("superlets")); // no text
+    // Qt's own texts come from the Qt installation, where it carries them.
+    const bool qtChinese =
+        QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_zh_CN.qm");
+    auto lookIn = [&w] {
+        QFileDialog files(&w);
+        files.setOption(QFileDialog::DontUseNativeDialog);
+        return files.findChild<QLabel *>(QStringLiteral("lookInLabel"))->text();
+    };
+    if (qtChinese)
+        QVERIFY2(lookIn() != QLatin1String("Look in:"), qPrintable(lookIn()));
+    w._toEnglish();
+    QCOMPARE(titles().first(), QString("Find and Replace"));
+    QCOMPARE(lookIn(), QString("Look in:"));
+    if (!qtChinese)
+        QSKIP("the Qt installation carries no Chinese translation of its own texts");
 }
 
 void OrvaneTest::memoryReadoutFormat()

@@ -1,0 +1,287 @@
+// Pictures of the workbench's windows and dialogs in every theme, and in Chinese, for a person
+// to look at. Each pass sets a theme and a language, grabs the main window and the item
+// windows, then triggers every action of the menus and of the item windows once: a dialog
+// or popup that opens is grabbed and cancelled, a window that opens is grabbed and closed.
+//
+//   ORVANE_SHOTS=<folder> xvfb-run -a -s "-screen 0 1920x1080x24" gui_windowshots
+//
+// The pictures go to <folder>/<theme>-<language>/; <folder>/untranslated.txt lists the texts
+// that the windows asked the translation for while Chinese was shown and that the built-in
+// catalogue lacks (Qt's own contexts left out).
+#include "fileio/importwizard.h"
+#include "lang/translations.h"
+#include "lib/frame/frame.h"
+#include "orvanegui.h"
+#include "ui/stylesheet/theme.h"
+#include "utils/orvbase/orvmodel.h"
+#include "widget/basewidget/asker.h"
+#include "widget/tablewidget/orvtablewidget.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QLoggingCategory>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTranslator>
+#include <QTreeWidget>
+
+#include <cstdio>
+#include <set>
+
+using namespace orvane;
+using namespace orvane::gui;
+
+namespace {
+
+// Notes every text the windows ask to have translated; translates nothing itself.
+class Recorder : public QTranslator {
+public:
+    bool on = false;
+    std::set<std::pair<QString, QString>> asked;
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *source, const char *, int) const override
+    {
+        if (on && context && source && *source)
+            const_cast<Recorder *>(this)->asked.emplace(QString::fromUtf8(context),
+                                                        QString::fromUtf8(source));
+        return {};
+    }
+};
+
+// What must not run unattended: quitting, the network, the console's kernel; and the
+// language, which each pass sets itself.
+const QSet<QString> denied{"actionExit",        "actioncheckupdate", "actionShowIPY",
+                           "pbt_ipythonopen",   "actionChinese",     "actionEnglish",
+                           "pbt_ipythonrestart"};
+
+QString fileSafe(QString s)
+{
+    s.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]+")), QStringLiteral("_"));
+    return s.left(60);
+}
+
+class Shooter : public QObject {
+public:
+    Shooter(Orvane &w, QString folder, QString table)
+        : m_w(w), m_folder(std::move(folder)), m_table(std::move(table))
+    {
+        m_visitor.setInterval(30);
+        connect(&m_visitor, &QTimer::timeout, this, [this] { visit(); });
+        // Between passes too: closing the item windows asks.
+        m_visitor.start();
+    }
+
+    void pass(const QString &name)
+    {
+        m_dir = m_folder + '/' + name;
+        QDir().mkpath(m_dir);
+        m_seen.clear();
+        m_count = 0;
+        m_action.clear();
+        QCoreApplication::processEvents();
+        save(&m_w, QStringLiteral("main"));
+        for (QMdiSubWindow *sub : m_w.mdiMain->subWindowList()) {
+            m_w.mdiMain->setActiveSubWindow(sub);
+            QCoreApplication::processEvents();
+            save(sub, QStringLiteral("item-") + sub->widget()->metaObject()->className());
+        }
+        QList<QPointer<QAction>> actions;
+        for (ORVAction *a : m_w.actionContainer)
+            if (a && !denied.contains(a->objectName()))
+                actions << a;
+        for (QMdiSubWindow *sub : m_w.mdiMain->subWindowList())
+            for (QAction *a : sub->widget()->findChildren<QAction *>())
+                if (!a->isSeparator() && !a->menu() && !denied.contains(a->objectName()))
+                    actions << a;
+        for (const QPointer<QAction> &a : actions) {
+            if (!a || !a->isEnabled())
+                continue;
+            m_action = a->objectName().isEmpty() ? a->text() : a->objectName();
+            const QSet<QWidget *> before = windows();
+            const QList<QMdiSubWindow *> subsBefore = m_w.mdiMain->subWindowList();
+            QElapsedTimer clock;
+            clock.start();
+            a->trigger();
+            QCoreApplication::processEvents();
+            if (clock.elapsed() > 2000)
+                std::fprintf(stderr, "gui_windowshots: %s took %lld ms\n", qPrintable(m_action),
+                             (long long)clock.elapsed());
+            // Windows the action opened: grabbed, then closed again.
+            for (QMdiSubWindow *sub : m_w.mdiMain->subWindowList())
+                if (!subsBefore.contains(sub)) {
+                    save(sub, QStringLiteral("window"));
+                    sub->close();
+                }
+            for (QWidget *top : windows())
+                if (!before.contains(top)) {
+                    save(top, QStringLiteral("window"));
+                    top->close();
+                }
+            QCoreApplication::processEvents();
+        }
+        // The import wizard opens on a file the file dialog names: opened here directly, on
+        // its preview page.
+        m_action = QStringLiteral("importwizard");
+        fileio::ImportWizard wizard(&m_w, m_table);
+        wizard.preview();
+        (void)wizard.getValue();
+        std::fprintf(stderr, "%s: %d pictures\n", qPrintable(name), m_count);
+    }
+
+private:
+    QSet<QWidget *> windows() const
+    {
+        QSet<QWidget *> out;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top->isVisible() && top != &m_w && !qobject_cast<QMenu *>(top) &&
+                !top->inherits("QTipLabel"))
+                out << top;
+        return out;
+    }
+
+    // One picture per kind of window and title in a pass.
+    void save(QWidget *w, const QString &what)
+    {
+        const QString key = what + w->metaObject()->className() + w->windowTitle();
+        if (m_seen.contains(key))
+            return;
+        m_seen << key;
+        const QString file =
+            QStringLiteral("%1/%2-%3-%4-%5.png")
+                .arg(m_dir)
+                .arg(m_count++, 3, 10, QChar('0'))
+                .arg(fileSafe(m_action.isEmpty() ? what : m_action),
+                     fileSafe(w->metaObject()->className()), fileSafe(w->windowTitle()));
+        w->grab().save(file);
+    }
+
+    void visit()
+    {
+        if (m_busy)
+            return;
+        m_busy = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_busy = false;
+                if (QWidget *popup = QApplication::activePopupWidget()) {
+                    save(popup, QStringLiteral("popup"));
+                    QTest::keyClick(popup, Qt::Key_Escape);
+                } else if (QWidget *modal = QApplication::activeModalWidget()) {
+                    save(modal, QStringLiteral("dialog"));
+                    if (auto *d = qobject_cast<QDialog *>(modal))
+                        d->reject();
+                    else
+                        modal->close();
+                }
+            },
+            Qt::QueuedConnection);
+    }
+
+    Orvane &m_w;
+    QString m_folder, m_table, m_dir, m_action;
+    QSet<QString> m_seen;
+    int m_count = 0;
+    bool m_busy = false;
+    QTimer m_visitor;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const QString folder = qEnvironmentVariable("ORVANE_SHOTS");
+    if (folder.isEmpty()) {
+        std::fprintf(stderr, "gui_windowshots: set ORVANE_SHOTS to the folder for the pictures\n");
+        return 2;
+    }
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false"));
+    for (const char *scheme : {"http", "https", "file", "mailto"})
+        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &app, "quit");
+    QTemporaryDir work;
+    const QString data = QString::fromUtf8(ORVANE_TEST_DATA_DIR);
+    const QString abf = work.filePath("recording.abf");
+    QFile::copy(data + "/fileio/abf/2018_12_09_pCLAMP11_0001.abf", abf);
+
+    Recorder recorder;
+    Orvane w(false);
+    w.resize(1400, 900);
+    w.show();
+    (void)QTest::qWaitForWindowExposed(&w);
+    // A recording with its viewer, and a workbook with a sheet of numbers.
+    w.treeWidget_PE->setCurrentItem(w.treeEntry("Folder1")->subtree.at("Data"));
+    w.dragloadfilewntrance({abf});
+    w.treeWidget_PE->setCurrentItem(w.treeEntry("Folder1")->subtree.at("Table"));
+    std::vector<double> a, b;
+    for (int i = 0; i < 30; ++i) {
+        a.push_back(i * 0.1);
+        b.push_back(i * i * 0.01);
+    }
+    w.model().addnewTablewithdata(frame::Frame::fromColumns(
+        {{Value("A"), frame::Column::float64(a)}, {Value("B"), frame::Column::float64(b)}}));
+    // The item windows take their captions when they open: opened again for each language.
+    auto openItems = [&w] {
+        w.mdiMain->closeAllSubWindows();
+        w.treeWidget_PE->setCurrentItem(w.treeEntry("Folder1")->subtree.at("Data"));
+        w.tableWidget_PE->selectRow(0);
+        w.allentranceOfrawdatafig();
+        w.treeWidget_PE->setCurrentItem(w.treeEntry("Folder1")->subtree.at("Table"));
+        w.tableWidget_PE->selectRow(0);
+        w.alldatatableEntrance();
+        QCoreApplication::processEvents();
+    };
+    openItems();
+
+    QFile csv(work.filePath("table.csv"));
+    if (csv.open(QIODevice::WriteOnly))
+        csv.write("time,current\n0,1.5\n0.1,2.25\n0.2,-3\n");
+    csv.close();
+    Shooter shooter(w, folder, csv.fileName());
+    for (const QString &theme : stylelist()) {
+        w.theme->style = theme;
+        w.update_theme_event();
+        shooter.pass(theme + "-en");
+        openItems(); // the actions may have closed or changed them
+    }
+    recorder.on = true;
+    w._toChinese();
+    QCoreApplication::installTranslator(&recorder);
+    openItems();
+    for (const QString &theme : stylelist()) {
+        w.theme->style = theme;
+        w.update_theme_event();
+        shooter.pass(theme + "-zh");
+        openItems();
+    }
+    recorder.on = false;
+
+    lang::Translator catalogue;
+    if (!catalogue.load(QStringLiteral(":/lang/zh-CN.qm")))
+        std::fprintf(stderr, "gui_windowshots: the Chinese catalogue is missing\n");
+    QFile out(folder + "/untranslated.txt");
+    if (out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        for (const auto &[asked, source] : recorder.asked) {
+            const QString context = asked.section(QStringLiteral("::"), -1);
+            if (!context.startsWith('Q') &&
+                catalogue.translate(context.toUtf8(), source.toUtf8()).isEmpty())
+                out.write((context + '\t' + QString(source).replace('\n', "\\n") + '\n').toUtf8());
+        }
+    }
+    w.unsaved = false;
+    return 0;
+}
