@@ -156,6 +156,8 @@ void OrvaneWindowsTest::newWindowsOpenInsideRaisedAndShown()
         QVERIFY(sub->isVisible());
         QCOMPARE(w.mdiMain->subWindowList(QMdiArea::StackingOrder).last(), sub);
     }
+    if (const QString shots = qEnvironmentVariable("ORVANE_SCREENSHOTS"); !shots.isEmpty())
+        w.grab().save(shots + "/placement_12_sheets.png");
     // With the "Data" part in view a new sheet would open hidden: the tree moves to "Table".
     w.treeWidget_PE->setCurrentItem(w.treeEntry("Folder1")->subtree.at("Data"));
     for (QMdiSubWindow *sub : w.mdiMain->subWindowList())
@@ -205,6 +207,8 @@ void OrvaneWindowsTest::viewerFiguresComeForward()
     QVERIFY(sub->isVisible());
     QVERIFY(w.mdiMain->viewport()->rect().contains(sub->geometry()));
     QCOMPARE(currentPart(w), QString("Folder1/Figure"));
+    if (const QString shots = qEnvironmentVariable("ORVANE_SCREENSHOTS"); !shots.isEmpty())
+        w.grab().save(shots + "/placement_timefreq.png");
 }
 
 void OrvaneWindowsTest::plotMenuBehindAFigure()
@@ -347,9 +351,10 @@ void OrvaneWindowsTest::toolTabsStayInReach()
                                 .arg(tab.right())
                                 .arg(bar->width())));
     }
-    if (qEnvironmentVariableIsSet("ORVANE_SCREENSHOTS") && !reportPane && width == 520)
-        sheet->parentWidget()->grab().save(QString::fromLocal8Bit(qgetenv("ORVANE_SCREENSHOTS")) +
-                                           "/sheet_tabs_520.png");
+    if (const QString shots = qEnvironmentVariable("ORVANE_SCREENSHOTS");
+        !shots.isEmpty() && width == 520)
+        sheet->parentWidget()->grab().save(
+            shots + (reportPane ? "/sheet_tabs_520_report.png" : "/sheet_tabs_520.png"));
 }
 
 int main(int argc, char **argv)

@@ -40,7 +40,9 @@ public:
         if (event->type() != QEvent::KeyPress)
             return false;
         const auto *key = static_cast<QKeyEvent *>(event);
-        const auto *edit = qobject_cast<QLineEdit *>(watched);
+        // Keys reach the box, which hands them to its line edit.
+        (void)watched;
+        const auto *edit = m_box->findChild<QLineEdit *>();
         if (!edit || key->text().isEmpty() || !key->text().front().isDigit())
             return false;
         QString next = edit->text();
@@ -67,16 +69,16 @@ private:
 // The caption beside a field of the form's grids, else the field's own name.
 QString captionOf(QSpinBox *box)
 {
-    if (auto *grid = box->parentWidget()
-                         ? qobject_cast<QGridLayout *>(box->parentWidget()->layout())
-                         : nullptr) {
+    const QWidget *page = box->parentWidget();
+    for (QGridLayout *grid : page ? page->findChildren<QGridLayout *>() : QList<QGridLayout *>()) {
+        const int i = grid->indexOf(box);
+        if (i < 0)
+            continue;
         int row = 0, col = 0, rs = 0, cs = 0;
-        if (const int i = grid->indexOf(box); i >= 0) {
-            grid->getItemPosition(i, &row, &col, &rs, &cs);
-            if (QLayoutItem *item = col > 0 ? grid->itemAtPosition(row, col - 1) : nullptr)
-                if (auto *label = qobject_cast<QLabel *>(item->widget()))
-                    return label->text();
-        }
+        grid->getItemPosition(i, &row, &col, &rs, &cs);
+        if (QLayoutItem *item = col > 0 ? grid->itemAtPosition(row, col - 1) : nullptr)
+            if (auto *label = qobject_cast<QLabel *>(item->widget()))
+                return label->text();
     }
     const QString name = box->objectName();
     return name.mid(name.indexOf(QLatin1Char('_')) + 1);
@@ -102,8 +104,7 @@ ClusterWidget::ClusterWidget(QWidget *parent, ValueDict info_)
     connectGuarded(ui->comboBox_model, &QComboBox::currentIndexChanged, this,
                    QStringLiteral("clustering method"), [this](int index) { updateui(index); });
     for (QSpinBox *box : findChildren<QSpinBox *>())
-        if (auto *edit = box->findChild<QLineEdit *>())
-            edit->installEventFilter(new RangeTeller(box, captionOf(box)));
+        box->installEventFilter(new RangeTeller(box, captionOf(box)));
 }
 
 ClusterWidget::~ClusterWidget() = default;
