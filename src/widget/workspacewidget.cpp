@@ -390,10 +390,12 @@ void myTreeWidget::dragEnterEvent(QDragEnterEvent *event)
 
 void myTreeWidget::dragMoveEvent(QDragMoveEvent *event)
 {
-    if (m_dragWelcome)
-        event->acceptProposedAction();
-    else
-        event->ignore();
+    guarded(this, QStringLiteral("Drop files"), [&] {
+        if (m_dragWelcome)
+            event->acceptProposedAction();
+        else
+            event->ignore();
+    });
 }
 
 void myTreeWidget::dragLeaveEvent(QDragLeaveEvent *) {}

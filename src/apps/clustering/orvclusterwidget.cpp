@@ -35,29 +35,31 @@ public:
                             .arg(box->maximum()));
     }
 
-    bool eventFilter(QObject *watched, QEvent *event) override
+    bool eventFilter(QObject *, QEvent *event) override
     {
         if (event->type() != QEvent::KeyPress)
             return false;
-        const auto *key = static_cast<QKeyEvent *>(event);
-        // Keys reach the box, which hands them to its line edit.
-        (void)watched;
-        const auto *edit = m_box->findChild<QLineEdit *>();
-        if (!edit || key->text().isEmpty() || !key->text().front().isDigit())
-            return false;
-        QString next = edit->text();
-        const int at = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
-        if (edit->hasSelectedText())
-            next.remove(at, edit->selectedText().size());
-        next.insert(at, key->text());
-        bool ok = false;
-        const qlonglong value = next.trimmed().toLongLong(&ok);
-        if (ok && value > m_box->maximum())
-            QToolTip::showText(m_box->mapToGlobal(QPoint(0, m_box->height())),
-                               QCoreApplication::translate("ClusterWidget", "%1: at most %2")
-                                   .arg(m_name)
-                                   .arg(m_box->maximum()),
-                               m_box);
+        guarded(m_box, QStringLiteral("Clustering field"), [&] {
+            // Keys reach the box, which hands them to its line edit.
+            const auto *key = static_cast<QKeyEvent *>(event);
+            const auto *edit = m_box->findChild<QLineEdit *>();
+            if (!edit || key->text().isEmpty() || !key->text().front().isDigit())
+                return;
+            QString next = edit->text();
+            const int at =
+                edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+            if (edit->hasSelectedText())
+                next.remove(at, edit->selectedText().size());
+            next.insert(at, key->text());
+            bool ok = false;
+            const qlonglong value = next.trimmed().toLongLong(&ok);
+            if (ok && value > m_box->maximum())
+                QToolTip::showText(m_box->mapToGlobal(QPoint(0, m_box->height())),
+                                   QCoreApplication::translate("ClusterWidget", "%1: at most %2")
+                                       .arg(m_name)
+                                       .arg(m_box->maximum()),
+                                   m_box);
+        });
         return false;
     }
 

@@ -284,7 +284,7 @@ void DataViewWidget::resizeEvent(QResizeEvent *event)
 void DataViewWidget::dragEnterEvent(QDragEnterEvent *event)
 {
     // Nothing dropped on the grid would be imported: the drag is told so at once.
-    event->ignore();
+    guarded(this, "Drag sheet", [&] { event->ignore(); });
 }
 
 DataViewWidget::DataViewWidget(QWidget *parent)

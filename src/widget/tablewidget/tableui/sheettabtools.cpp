@@ -56,11 +56,13 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        const QRect r = contentsRect();
-        p.setPen(palette().color(foregroundRole()));
-        p.drawText(r, int(alignment()) | Qt::TextSingleLine,
-                   fontMetrics().elidedText(text(), Qt::ElideRight, r.width()));
+        guarded(this, QStringLiteral("Sheet size"), [&] {
+            QPainter p(this);
+            const QRect r = contentsRect();
+            p.setPen(palette().color(foregroundRole()));
+            p.drawText(r, int(alignment()) | Qt::TextSingleLine,
+                       fontMetrics().elidedText(text(), Qt::ElideRight, r.width()));
+        });
     }
 };
 
