@@ -453,6 +453,7 @@ Orvane::Orvane(bool frameless) : Workspacewidget(frameless)
     connect(treeWidget_PE, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
         guarded(this, QStringLiteral("Folder menu"), [&] { treeMenu(p); });
     });
+    treeWidget_PE->takesPath = [](const QString &path) { return routeFor(path) != Route::Refused; };
     connect(treeWidget_PE, &myTreeWidget::dargsignal, this, [this](const QStringList &files) {
         guarded(this, tr("Import Data"), [&] { dragloadfilewntrance(files); });
     });
@@ -1126,21 +1127,17 @@ void Orvane::registerFigure(visualization::Fig2DCore *window, const std::string 
             [this](const ValueDict &info, const QString &title) {
                 guarded(this, tr("Close"), [&] { figcloseevent(info, title); });
             });
-    QMdiSubWindow *sub = mdiMain->addSubWindow(window);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->setWindowIcon(window->windowIcon());
-    sub->resize(800, 600);
-    window->show();
+    // The window names the folder that holds its item, so that closing it removes that item
+    // and no other (a stored figure may come from another folder or project).
+    window->info.set("rootitem", folder);
+    window->info.set("childitem", std::string("Figure"));
+    QMdiSubWindow *sub = openSubWindow(window, QSize(800, 600), window->windowIcon());
     FigureItem record;
     record.formID = sub;
     record.widgetID = window;
     record.figtype = window->tag.contains("figtype") ? window->tag.at("figtype").text() : "";
     record.figDM = figDM;
     record.viewed = true;
-    // The window names the folder that holds its item, so that closing it removes that item
-    // and no other (a stored figure may come from another folder or project).
-    window->info.set("rootitem", folder);
-    window->info.set("childitem", std::string("Figure"));
     orvmodel->addFigureItem(std::move(record), s(window->windowTitle()));
 }
 
@@ -1363,8 +1360,7 @@ void Orvane::viewfittedSignal()
         const auto *open = qobject_cast<gui::Cavas2DSignalview *>(w->widget());
         if (open && open->windowTitle() == title && open->rootitem() == q(*folder) &&
             open->childitem() == QLatin1String("Table")) {
-            w->showNormal();
-            mdiMain->setActiveSubWindow(w);
+            bringForward(w);
             return;
         }
     }
@@ -1380,12 +1376,8 @@ void Orvane::viewfittedSignal()
     view->info = ValueDict{
         {"rootitem", Value(*folder)}, {"childitem", Value("Table")}, {"itemname", Value(item)}};
     view->setWindowTitle(title);
-    QMdiSubWindow *sub = mdiMain->addSubWindow(view);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->setWindowIcon(view->windowIcon());
-    sub->resize(900, 600);
+    openSubWindow(view, QSize(900, 600), view->windowIcon());
     view->_initplot();
-    view->show();
 }
 
 void Orvane::createNewTable()
@@ -1411,11 +1403,7 @@ void Orvane::createorvtable(const ValueDict &info)
     for (QMdiSubWindow *w : mdiMain->subWindowList()) {
         const auto *open = qobject_cast<ORVTableWidget *>(w->widget());
         if (open && open->data == book.get()) {
-            if (w->isMinimized())
-                w->showNormal();
-            else
-                w->show();
-            mdiMain->setActiveSubWindow(w);
+            bringForward(w);
             return;
         }
     }
@@ -1427,11 +1415,7 @@ void Orvane::createorvtable(const ValueDict &info)
     window->setinfo(info);
     // The window holds the workbook it edits, also when the item is deleted meanwhile.
     window->closeSignal = [book](const ValueDict &, const QString &) {};
-    QMdiSubWindow *sub = mdiMain->addSubWindow(window);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->setWindowIcon(window->windowIcon());
-    sub->resize(800, 600);
-    window->show();
+    openSubWindow(window, QSize(800, 600), window->windowIcon());
 }
 
 void Orvane::mergeresult()
@@ -1482,21 +1466,7 @@ void Orvane::updateshowedwidgets(const ValueDict &node)
         return;
     for (QMdiSubWindow *w : mdiMain->subWindowList()) {
         const auto item = itemFacts(w->widget());
-        bool show = false;
-        if (item && !noFolder && item->rootitem == folder) {
-            const QString type = item->widgettype, itemPart = item->childitem;
-            if (noPart)
-                show = true;
-            else if (part == "Data")
-                show = itemPart == "Data" &&
-                       (type == "BlfFigure" || type == "RawDataFigure" || type == "SpeDataFigure");
-            else if (part == "Table")
-                show = (itemPart == "Table" || itemPart == "Figure") &&
-                       (type == "Table" || type == "figure" || type == "SignalFigure");
-            else
-                show = itemPart == "Figure" && type == "figure";
-        }
-        w->setVisible(show);
+        w->setVisible(item && !noFolder && nodeShows(folder, part, *item));
     }
 }
 
@@ -1513,11 +1483,7 @@ void Orvane::alldatatableEntrance()
     else if (part == QLatin1String("Figure")) {
         const FigureItem &fig =
             orvmodel->getFigureItem(s(textOf(cur, "rootitem")), s(textOf(cur, "itemname")));
-        if (auto *sub = qobject_cast<QMdiSubWindow *>(fig.formID.data())) {
-            if (sub->isMinimized())
-                sub->showNormal();
-            mdiMain->setActiveSubWindow(sub);
-        }
+        bringForward(qobject_cast<QMdiSubWindow *>(fig.formID.data()));
     }
 }
 
@@ -1630,9 +1596,22 @@ void Orvane::figureEntry(const visualization::FigureAction &entry, bool custompl
                                 QMessageBox::Ok);
             return;
         }
-        auto *sheet = qobject_cast<ORVTableWidget *>(active->widget());
-        if (!sheet || sheet->widgettype() != QLatin1String("Table"))
+        // With a figure or a viewer in front, the sheet shown last is the one meant.
+        ORVTableWidget *sheet = nullptr;
+        const auto history = mdiMain->subWindowList(QMdiArea::ActivationHistoryOrder);
+        for (auto it = history.rbegin(); !sheet && it != history.rend(); ++it)
+            if (auto *w = qobject_cast<ORVTableWidget *>((*it)->widget());
+                w && w->widgettype() == QLatin1String("Table") &&
+                (*it == active || (*it)->isVisible()))
+                sheet = w;
+        if (!sheet) {
+            asker().message(this, QMessageBox::Information, tr("Error"),
+                            tr("The active window \"%1\" is not a sheet and no sheet window "
+                               "is open: open a table and select the columns to plot.")
+                                .arg(active->windowTitle()),
+                            QMessageBox::Ok);
             return;
+        }
         info = sheet->info;
         info.set("childitem", std::string("Figure"));
         try {
@@ -1957,8 +1936,7 @@ void Orvane::allentranceOfrawdatafig()
     for (QMdiSubWindow *w : mdiMain->subWindowList()) {
         const auto *open = qobject_cast<gui::Traceviewer *>(w->widget());
         if (open && open->model && open->model->model == rec) {
-            w->showNormal();
-            mdiMain->setActiveSubWindow(w);
+            bringForward(w);
             return;
         }
     }
@@ -2003,11 +1981,7 @@ void Orvane::allentranceOfrawdatafig()
                        else
                            nanoporeanalysis(segment, info);
                    });
-    QMdiSubWindow *sub = mdiMain->addSubWindow(window);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->setWindowIcon(window->windowIcon());
-    sub->resize(900, 600);
-    window->show();
+    openSubWindow(window, QSize(900, 600), window->windowIcon());
 }
 
 void Orvane::openSpectrum(const OrvSpeDataPtr &rec, const ValueDict &cur)
@@ -2016,8 +1990,7 @@ void Orvane::openSpectrum(const OrvSpeDataPtr &rec, const ValueDict &cur)
     for (QMdiSubWindow *w : mdiMain->subWindowList()) {
         const auto *open = qobject_cast<gui::Spectraview *>(w->widget());
         if (open && open->model && open->model->model == rec) {
-            w->showNormal();
-            mdiMain->setActiveSubWindow(w);
+            bringForward(w);
             return;
         }
     }
@@ -2031,17 +2004,13 @@ void Orvane::openSpectrum(const OrvSpeDataPtr &rec, const ValueDict &cur)
                        transdatatotable(info, std::move(book));
                    });
     window->setWindowTitle(textOf(cur, "itemname"));
-    QMdiSubWindow *sub = mdiMain->addSubWindow(window);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->setWindowIcon(windowIcon());
-    sub->resize(900, 640);
     try {
         window->setmodel(rec);
     } catch (...) {
-        sub->close();
+        delete window;
         throw;
     }
-    window->show();
+    openSubWindow(window, QSize(900, 640), windowIcon());
 }
 
 void Orvane::placeViewerAnalysis(gui::Traceviewer *viewer, const ValueDict &request)

@@ -54,6 +54,15 @@ ImportWizard::ImportWizard(QWidget *parent, const QString &filepath)
     m_ui->lineEdit_filenpath->setReadOnly(true);
     connect(m_ui->colrbt3, &QRadioButton::toggled, m_ui->lineEdit_othercol, &QWidget::setEnabled);
     connect(m_ui->rowrbt2, &QRadioButton::toggled, m_ui->lineEdit_otherrow, &QWidget::setEnabled);
+    // The Preview tab shows the table as the options read it, however it is reached.
+    connect(m_ui->tabWidget, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index != 1 || m_parsing)
+            return;
+        guarded(this, [&] {
+            if (!preview())
+                throw std::runtime_error(m_path.toStdString() + ": " + m_error.toStdString());
+        });
+    });
     loadText();
 }
 

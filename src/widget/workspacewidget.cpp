@@ -32,6 +32,7 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace orvane::gui {
@@ -350,30 +351,67 @@ std::optional<QStringList> myTreeWidget::droppedPaths(const QString &text, const
     return lines;
 }
 
+QStringList myTreeWidget::dragPaths(const QMimeData *mime)
+{
+    QStringList paths;
+    if (!mime)
+        return paths;
+    // Dragged files carry their URLs, which also spell names with blanks and non-ASCII
+    // letters right; a text-only drag lists them one per line.
+    for (const QUrl &u : mime->urls())
+        if (u.isLocalFile())
+            paths << u.toLocalFile();
+    if (paths.isEmpty() && mime->hasText())
+        paths = droppedPaths(mime->text(), QString::fromStdString(config::systemName()))
+                    .value_or(QStringList());
+    paths.removeAll(QString());
+    return paths;
+}
+
+namespace {
+bool takesAny(const myTreeWidget *tree, const QStringList &paths)
+{
+    return std::any_of(paths.begin(), paths.end(),
+                       [&](const QString &p) { return !tree->takesPath || tree->takesPath(p); });
+}
+} // namespace
+
 void myTreeWidget::dragEnterEvent(QDragEnterEvent *event)
 {
+    m_dragWelcome = false;
     guarded(this, QStringLiteral("Drop files"), [&] {
-        if (event->mimeData()->hasText() || event->mimeData()->hasUrls())
+        m_dragWelcome = takesAny(this, dragPaths(event->mimeData()));
+        if (m_dragWelcome)
             event->acceptProposedAction();
+        else
+            event->ignore();
     });
 }
 
-void myTreeWidget::dragMoveEvent(QDragMoveEvent *) {}
+void myTreeWidget::dragMoveEvent(QDragMoveEvent *event)
+{
+    guarded(this, QStringLiteral("Drop files"), [&] {
+        if (m_dragWelcome)
+            event->acceptProposedAction();
+        else
+            event->ignore();
+    });
+}
 
 void myTreeWidget::dragLeaveEvent(QDragLeaveEvent *) {}
 
 void myTreeWidget::dropEvent(QDropEvent *event)
 {
     guarded(this, QStringLiteral("Drop files"), [&] {
-        // Dragged files carry their URLs; the text form lists them one per line.
-        QString text = event->mimeData()->text();
-        if (text.isEmpty() && event->mimeData()->hasUrls()) {
-            for (const QUrl &u : event->mimeData()->urls())
-                text += u.toString() + QLatin1Char('\n');
+        const QStringList paths = dragPaths(event->mimeData());
+        if (!takesAny(this, paths)) {
+            event->ignore();
+            return;
         }
-        const auto paths = droppedPaths(text, QString::fromStdString(config::systemName()));
-        if (paths)
-            emit dargsignal(*paths);
+        event->acceptProposedAction();
+        // The import runs once the drop is answered: its questions and messages would keep
+        // the dragging program waiting for the answer.
+        QTimer::singleShot(0, this, [this, paths] { emit dargsignal(paths); });
     });
 }
 
@@ -1177,6 +1215,97 @@ void Workspacewidget::showsubwindow(const QString &sender)
         mdiMain->cascadeSubWindows();
     else if (sender == QLatin1String("actionTilesub"))
         mdiMain->tileSubWindows();
+}
+
+bool nodeShows(const QString &folder, const QString &part, const ItemFacts &item)
+{
+    if (folder.isEmpty() || item.rootitem != folder)
+        return false;
+    const QString &type = item.widgettype;
+    if (part.isEmpty())
+        return true;
+    if (part == QLatin1String("Data"))
+        return item.childitem == QLatin1String("Data") &&
+               (type == QLatin1String("BlfFigure") || type == QLatin1String("RawDataFigure") ||
+                type == QLatin1String("SpeDataFigure"));
+    if (part == QLatin1String("Table"))
+        return (item.childitem == QLatin1String("Table") ||
+                item.childitem == QLatin1String("Figure")) &&
+               (type == QLatin1String("Table") || type == QLatin1String("figure") ||
+                type == QLatin1String("SignalFigure"));
+    return part == QLatin1String("Figure") && item.childitem == QLatin1String("Figure") &&
+           type == QLatin1String("figure");
+}
+
+QRect subWindowPlace(QSize wanted, QSize area, std::optional<QPoint> after)
+{
+    if (area.width() <= 0 || area.height() <= 0)
+        return QRect(QPoint(0, 0), wanted);
+    const QSize size = wanted.boundedTo(area);
+    constexpr int step = 28; // about one title bar, as the area's own cascade
+    QPoint at(0, 0);
+    if (after) {
+        const QPoint next = *after + QPoint(step, step);
+        if (next.x() >= 0 && next.y() >= 0 && next.x() + size.width() <= area.width() &&
+            next.y() + size.height() <= area.height())
+            at = next;
+    }
+    return QRect(at, size);
+}
+
+QMdiSubWindow *Workspacewidget::openSubWindow(QWidget *window, QSize size, const QIcon &icon)
+{
+    // The place is taken before the new window joins the area (it becomes the active one).
+    std::optional<QPoint> after;
+    if (const QMdiSubWindow *active = mdiMain->activeSubWindow();
+        active && active->isVisible() && !active->isMinimized() && !active->isMaximized())
+        after = active->pos();
+    QMdiSubWindow *sub = mdiMain->addSubWindow(window);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWindowIcon(icon);
+    sub->setGeometry(subWindowPlace(size, mdiMain->viewport()->size(), after));
+    bringForward(sub);
+    return sub;
+}
+
+void Workspacewidget::bringForward(QMdiSubWindow *sub)
+{
+    if (!sub)
+        return;
+    // A window hidden with its folder part shows when the tree moves to that part; the
+    // selection handler shows and hides the area's windows for the new node.
+    if (const auto facts = itemFacts(sub->widget()); facts && !facts->rootitem.isEmpty()) {
+        const ValueDict node = getcurrentTreeSelected();
+        const auto text = [&](const char *key) {
+            const Value *v = node.find(key);
+            return v && v->isText() ? QString::fromStdString(v->text()) : QString();
+        };
+        if (!nodeShows(text("rootitem"), text("childitem"), *facts))
+            if (TreeEntry *e = treeEntry(facts->rootitem)) {
+                const auto part = e->subtree.find(facts->childitem);
+                treeWidget_PE->setCurrentItem(part != e->subtree.end() ? part->second : e->id);
+            }
+    }
+    if (sub->isMinimized())
+        sub->showNormal();
+    else
+        sub->show();
+    if (QWidget *w = sub->widget(); w && w->isHidden())
+        w->show();
+    // A window left outside the area (a smaller main window since) comes back inside.
+    const QSize area = mdiMain->viewport()->size();
+    if (area.width() > 0 && area.height() > 0 && !sub->isMaximized()) {
+        QRect g = sub->geometry();
+        g.setSize(g.size().boundedTo(area));
+        g.moveLeft(std::clamp(g.left(), 0, area.width() - g.width()));
+        g.moveTop(std::clamp(g.top(), 0, area.height() - g.height()));
+        if (g != sub->geometry())
+            sub->setGeometry(g);
+    }
+    mdiMain->setActiveSubWindow(sub);
+    sub->raise();
+    if (QWidget *w = sub->widget())
+        w->setFocus(Qt::OtherFocusReason);
 }
 
 std::optional<ItemFacts> itemFacts(const QWidget *window)

@@ -46,6 +46,12 @@ struct ItemFacts {
     QString widgettype, rootitem, childitem;
 };
 std::optional<ItemFacts> itemFacts(const QWidget *window);
+// Whether the folder tree's node (folder, part; empty texts: none) shows an item window.
+bool nodeShows(const QString &folder, const QString &part, const ItemFacts &item);
+// Where a new sub-window of `wanted` size goes in a document area of size `area`: one cascade
+// step right of and below `after` (the active window's place), back at the top left when the
+// step would leave the area. The size shrinks to fit the area.
+QRect subWindowPlace(QSize wanted, QSize area, std::optional<QPoint> after);
 
 // One command of a window as data: object name, caption (English source text, context
 // "Workspacewidget"), menu object name, checkable flag, slot name, icon base name, shortcut.
@@ -92,6 +98,11 @@ public:
     explicit myTreeWidget(QWidget *parent = nullptr);
     // The drop text's local paths, as the drop handler turns it for `system`.
     static std::optional<QStringList> droppedPaths(const QString &text, const QString &system);
+    // The local paths a drag carries: its file URLs, else its text as droppedPaths reads it.
+    static QStringList dragPaths(const QMimeData *mime);
+    // Whether a dropped path would be imported; a drag is welcome only when one would be, and
+    // only such a drop is accepted. Unset: every path.
+    std::function<bool(const QString &)> takesPath;
 
 signals:
     void dargsignal(const QStringList &paths);
@@ -101,6 +112,9 @@ protected:
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dragLeaveEvent(QDragLeaveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+
+private:
+    bool m_dragWelcome = false; // decided once on entering: the route test may read the file
 };
 
 // The item table: tells the selected row and, given an info provider, drags an item out as
@@ -212,6 +226,11 @@ public:
     std::map<QString, std::tuple<QMdiSubWindow *, QString, QString>> allwindows() const;
     void removeallsubwindows();
     void setWindowTitle(const QString &text);
+    // Every item window enters the document area through openSubWindow and comes forward
+    // through bringForward: inside the visible area, raised, with focus, and with the tree's
+    // node switched to the window's folder part when the current one hides it.
+    QMdiSubWindow *openSubWindow(QWidget *window, QSize size, const QIcon &icon);
+    void bringForward(QMdiSubWindow *sub);
 
     // Help.
     void orvhelp();
@@ -259,7 +278,7 @@ protected:
 
 private:
     void applyTranslatedTexts();
-    ORVAction *m_labelmenul = nullptr; // the title entry of the frameless menu bar
+    ORVAction *m_labelmenul = nullptr;      // the title entry of the frameless menu bar
     QNetworkAccessManager *m_net = nullptr; // made by the first version check
 };
 

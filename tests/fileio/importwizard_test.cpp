@@ -17,6 +17,7 @@ private slots:
     void hostNameIsKept();
     void optionsReachTheParserAndThePreview();
     void badOptionsAreReportedNotThrown();
+    void previewTabShowsTheTableWhenChosen();
     void aFailedOkIsToldThroughTheAsker();
     void screenshot();
 
@@ -114,6 +115,23 @@ void ImportWizardTest::badOptionsAreReportedNotThrown()
     w.form()->lineEdit_othercol->setText(";;");
     QVERIFY(!w.preview());
     QVERIFY(w.lastError().contains("Column separator"));
+}
+
+// Choosing the Preview tab reads the table with the options as they stand, without Next.
+void ImportWizardTest::previewTabShowsTheTableWhenChosen()
+{
+    ImportWizard w(nullptr, writeText("a,b\n1,2\n3,4\n"));
+    auto *ui = w.form();
+    QCOMPARE(ui->tableView->model()->rowCount(), 0);
+    ui->tabWidget->setCurrentIndex(1);
+    QCOMPARE(ui->tableView->model()->rowCount(), 2);
+    QCOMPARE(ui->tableView->model()->columnCount(), 2);
+    QVERIFY(w.table());
+    // Changed options show on the next visit of the tab.
+    ui->tabWidget->setCurrentIndex(0);
+    ui->lineEdit_skipfoot->setText("1");
+    ui->tabWidget->setCurrentIndex(1);
+    QCOMPARE(ui->tableView->model()->rowCount(), 1);
 }
 
 // The barrier's notice goes to the asker in use; a box of its own would block this run.

@@ -5,14 +5,88 @@
 
 #include "ui_clusteringform.h"
 
+#include <QCoreApplication>
+#include <QGridLayout>
 #include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
 #include <QTabBar>
+#include <QToolTip>
 
 #include <functional>
 #include <stdexcept>
 #include <utility>
 
 namespace orvane::gui {
+
+namespace {
+
+// A spin box refuses a typed digit that would pass its maximum without a word ("500" stays
+// "50"): this says the limit where the digit was refused.
+class RangeTeller : public QObject {
+public:
+    RangeTeller(QSpinBox *box, QString name) : QObject(box), m_box(box), m_name(std::move(name))
+    {
+        box->setToolTip(QCoreApplication::translate("ClusterWidget", "%1: %2 to %3")
+                            .arg(m_name)
+                            .arg(box->minimum())
+                            .arg(box->maximum()));
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        guarded(m_box, QStringLiteral("Clustering field"), [&] {
+            // Keys reach the box, which hands them to its line edit.
+            const auto *key = static_cast<QKeyEvent *>(event);
+            const auto *edit = m_box->findChild<QLineEdit *>();
+            if (!edit || key->text().isEmpty() || !key->text().front().isDigit())
+                return;
+            QString next = edit->text();
+            const int at =
+                edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+            if (edit->hasSelectedText())
+                next.remove(at, edit->selectedText().size());
+            next.insert(at, key->text());
+            bool ok = false;
+            const qlonglong value = next.trimmed().toLongLong(&ok);
+            if (ok && value > m_box->maximum())
+                QToolTip::showText(m_box->mapToGlobal(QPoint(0, m_box->height())),
+                                   QCoreApplication::translate("ClusterWidget", "%1: at most %2")
+                                       .arg(m_name)
+                                       .arg(m_box->maximum()),
+                                   m_box);
+        });
+        return false;
+    }
+
+private:
+    QSpinBox *m_box;
+    QString m_name;
+};
+
+// The caption beside a field of the form's grids, else the field's own name.
+QString captionOf(QSpinBox *box)
+{
+    const QWidget *page = box->parentWidget();
+    for (QGridLayout *grid : page ? page->findChildren<QGridLayout *>() : QList<QGridLayout *>()) {
+        const int i = grid->indexOf(box);
+        if (i < 0)
+            continue;
+        int row = 0, col = 0, rs = 0, cs = 0;
+        grid->getItemPosition(i, &row, &col, &rs, &cs);
+        if (QLayoutItem *item = col > 0 ? grid->itemAtPosition(row, col - 1) : nullptr)
+            if (auto *label = qobject_cast<QLabel *>(item->widget()))
+                return label->text();
+    }
+    const QString name = box->objectName();
+    return name.mid(name.indexOf(QLatin1Char('_')) + 1);
+}
+
+} // namespace
 
 ClusterWidget::ClusterWidget(QWidget *parent, ValueDict info_)
     : QDialog(parent), ui(std::make_unique<Ui::Clusteringform>()), info(std::move(info_))
@@ -31,6 +105,8 @@ ClusterWidget::ClusterWidget(QWidget *parent, ValueDict info_)
     ui->verticalLayout_5->addWidget(figwidget);
     connectGuarded(ui->comboBox_model, &QComboBox::currentIndexChanged, this,
                    QStringLiteral("clustering method"), [this](int index) { updateui(index); });
+    for (QSpinBox *box : findChildren<QSpinBox *>())
+        box->installEventFilter(new RangeTeller(box, captionOf(box)));
 }
 
 ClusterWidget::~ClusterWidget() = default;

@@ -933,6 +933,12 @@ void NonlinearFitting::finishFit(const std::shared_ptr<Job> &job)
     ui->textBrowser->clear();
     ui->textBrowser->append(QString::fromStdString(fit::fitReport(s.result)));
     ui->textBrowser->append(QString::fromStdString(rsquaredLine(s.rsquared, s.constantY)));
+    // The pane shows two coefficients of determination; they differ when the residual has a
+    // mean of its own, so each is named.
+    ui->textBrowser->append(
+        tr("rsquared: 1 - var(residual) / var(y), each variance about its own mean. "
+           "R-squared under [[Fit Statistics]]: lmfit's 1 - sum(residual^2) / "
+           "sum((y - mean(y))^2), which also counts a constant offset of the fit."));
     ui->textBrowser->append(QString::fromStdString(htmlTable(s.table)));
     snapshot = std::move(s);
     ui->pbt_apply->setEnabled(!job->stale);

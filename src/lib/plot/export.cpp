@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageWriter>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QSvgGenerator>
@@ -112,8 +113,15 @@ ExportResult saveFigure(const Figure &figure, const std::string &path, const Exp
             img.setDotsPerMeterX(dpm);
             img.setDotsPerMeterY(dpm);
             const QByteArray fmt = QByteArray::fromStdString(format).toUpper();
-            if (!img.save(temp, fmt.constData(), format == "jpg" ? 95 : -1))
-                return {false, "Could not write " + path + " as " + format};
+            QImageWriter writer(temp, fmt);
+            if (format == "jpg")
+                writer.setQuality(95);
+            // TIFF is stored uncompressed unless asked: LZW, lossless.
+            if (format == "tiff")
+                writer.setCompression(1);
+            if (!writer.write(img))
+                return {false, "Could not write " + path + " as " + format + ": " +
+                                   writer.errorString().toStdString()};
         } else {
             // Vector output in points: one pixel per point.
             FigureView view;

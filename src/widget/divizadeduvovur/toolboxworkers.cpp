@@ -353,9 +353,8 @@ void installPsdFigureWriter()
             std::string error;
             auto save = [&] {
                 try {
-                    plot::ExportOptions o;
-                    o.dpi = 300;
-                    const plot::ExportResult r = plot::saveFigure(*fig, f.path, o);
+                    // At the figure's own size and dpi: one image per event adds up.
+                    const plot::ExportResult r = plot::saveFigure(*fig, f.path, {});
                     if (!r.success)
                         error = r.message;
                 } catch (const std::exception &e) {

@@ -466,7 +466,9 @@ void Traceviewer::writeBaseline(const traceviewer::WriteTarget &target, bool app
     tempfilteobj.reset();
     tempdenoiseobj.reset();
     changedRange(first, first + b.size());
-    updateplot(false);
+    // The written samples may lie far from the old view (a subtracted baseline brings the
+    // trace to 0): the view follows them, and the level lines are guessed on them again.
+    updateplot(true);
 }
 
 // --- detrend -------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "widget/basewidget/asker.h"
 #include "widget/divizadeduvovur/stepfitting/stepfitting.h"
 #include "widget/orvdatawidget/traceviewer_p.h"
+#include "widget/orvdatawidget/traceviewerops.h"
 #include "widget/toolwidget/parameterinput.h"
 
 #include <QDateTime>
@@ -155,6 +156,8 @@ void Traceviewer::runsignalExtraction(bool flag, const std::optional<ValueDict> 
         return;
     ValueDict parm(*parmIn);
     const QString what = tr("Event extraction");
+    if (const std::string why = traceviewer::levelSideRefusal(parm); !why.empty())
+        return refuse(what, why);
     const double c1 = cv1->value(), c2 = cv2->value();
     const OrvChannel &ch = model->viewdata();
     SampleArray data;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <stdexcept>
 
@@ -356,6 +357,37 @@ std::string psdRangeRefusal(size_t n)
     return "spectral density: the cursor range holds " + std::to_string(n) +
            " samples; one transform takes at most " + std::to_string(kPsdMaxSamples) +
            " (about 3 GB in double): narrow the cursors";
+}
+
+std::string levelSideRefusal(const ValueDict &parm)
+{
+    const Value *model = parm.find("model");
+    const Value *threshold = parm.find("stepThrehold");
+    const Value *baseline = parm.find("baseLine");
+    const Value *up = parm.find("is_up");
+    // These two models search without the two levels.
+    if (!model || !model->isText() || model->text() == "IDMS" || model->text() == "extremejump")
+        return {};
+    if (!threshold || !baseline || !up || !threshold->isNumber() || !baseline->isNumber())
+        return {};
+    const double t = threshold->toDouble(), b = baseline->toDouble();
+    const bool upward = up->toBool();
+    if (upward ? t > b : t < b)
+        return {};
+    const auto text = [](double v) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.6g", v);
+        return std::string(buf);
+    };
+    return "the threshold " + text(t) +
+           (t == b   ? " equals"
+            : upward ? " lies below"
+                     : " lies above") +
+           " the baseline " + text(b) + ", but the signal direction is " +
+           (upward ? "upward: events rise above the baseline, so the threshold must lie above it"
+                   : "downward: events fall below the baseline, so the threshold must lie below "
+                     "it") +
+           "; nothing was searched";
 }
 
 ViewerResult<OrvArrayPtr> psdSheet(std::span<const double> x, double fs, const std::string &unit)

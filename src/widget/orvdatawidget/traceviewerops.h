@@ -88,6 +88,12 @@ ViewerResult<OrvArrayPtr> psdSheet(std::span<const double> x, double fs, const s
 inline constexpr size_t kPsdMaxSamples = size_t(1) << 27;
 std::string psdRangeRefusal(size_t n);
 
+// Extraction parameters whose threshold lies on the wrong side of the baseline for the
+// direction ("is_up"): a downward search needs the threshold below the baseline, an upward
+// one above it. Empty when the levels agree or the model reads neither; else the reason,
+// naming both levels.
+std::string levelSideRefusal(const ValueDict &parm);
+
 // The playback rate of the exported sound, in samples per second.
 inline constexpr int audioRate = 44100;
 // int(n / (fs / 44100)), computed in this order as the export does.

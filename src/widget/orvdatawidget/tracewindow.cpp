@@ -876,7 +876,14 @@ void Tracewindow::guessbaselineandsignal()
     // A NaN sample makes the mean NaN; the lines then start at the middle of the finite range.
     if (!std::isfinite(baseline))
         baseline = std::isfinite(lo) && std::isfinite(hi) ? (lo + hi) / 2 : 0.0;
-    const double signal = baseline - baseline / 3;
+    double signal = baseline - baseline / 3;
+    // Near a zero mean (a trace whose baseline was subtracted) two thirds of the mean lie
+    // within the noise of the mean itself: the threshold then goes a third of the way towards
+    // the farther extreme.
+    if (std::isfinite(lo) && std::isfinite(hi) && hi > lo &&
+        std::fabs(baseline / 3) < (hi - lo) / 10)
+        signal = baseline - lo >= hi - baseline ? baseline - (baseline - lo) / 3
+                                                : baseline + (hi - baseline) / 3;
     if (!baselinecurose) {
         addlevelline(baseline, signal);
         return;

@@ -1,6 +1,7 @@
 #include "widget/tablewidget/orvtablewidget.h"
 
 #include "fileio/excelfile.h"
+#include "lib/expr/expr.h"
 #include "lib/frame/csv.h"
 #include "lib/io/replacefile.h"
 #include "ui_sheetbase3.h"
@@ -167,11 +168,23 @@ void MyListview::mouseMoveEvent(QMouseEvent *event)
         guarded(this, "Drag sheet", [&] { startDrag(Qt::MoveAction); });
 }
 
+namespace {
+// Only another window's sheet tabs drop sheets here.
+bool otherSheetTabs(const QDropEvent *event, const QObject *self)
+{
+    const QObject *source = event->source();
+    return source && source != self && source->objectName() == QLatin1String("sheetlistview") &&
+           event->mimeData()->hasText();
+}
+} // namespace
+
 void MyListview::dragEnterEvent(QDragEnterEvent *event)
 {
     guarded(this, "Drag sheet", [&] {
-        if (event->mimeData()->hasText())
+        if (otherSheetTabs(event, this))
             event->acceptProposedAction();
+        else
+            event->ignore();
     });
 }
 
@@ -180,10 +193,13 @@ void MyListview::dragMoveEvent(QDragMoveEvent *) {}
 void MyListview::dropEvent(QDropEvent *event)
 {
     guarded(this, "Add dropped sheet", [&] {
-        // Only another window's sheet tabs drop sheets here; the drop stays unaccepted.
-        const QObject *source = event->source();
-        if (source && source != this && source->objectName() == QLatin1String("sheetlistview"))
-            emit dropsignal(event->mimeData()->text());
+        event->ignore();
+        if (!otherSheetTabs(event, this))
+            return;
+        dropTaken = false;
+        emit dropsignal(event->mimeData()->text());
+        if (dropTaken)
+            event->acceptProposedAction();
     });
 }
 
@@ -267,10 +283,8 @@ void DataViewWidget::resizeEvent(QResizeEvent *event)
 
 void DataViewWidget::dragEnterEvent(QDragEnterEvent *event)
 {
-    guarded(this, "Drag sheet", [&] {
-        if (event->mimeData()->hasText())
-            event->acceptProposedAction();
-    });
+    // Nothing dropped on the grid would be imported: the drag is told so at once.
+    guarded(this, "Drag sheet", [&] { event->ignore(); });
 }
 
 DataViewWidget::DataViewWidget(QWidget *parent)
@@ -436,7 +450,7 @@ ORVTableWidget::ORVTableWidget(OrvTbModel *data, QWidget *parent)
                 guarded(this, "Move columns", [&] { movecolumn(sel, aim); });
             });
     connect(sheetlistview, &MyListview::dropsignal, this, [this](const QString &text) {
-        guarded(this, "Add dropped sheet", [&] { dragdropsheet(text); });
+        guarded(this, "Add dropped sheet", [&] { sheetlistview->dropTaken = dragdropsheet(text); });
     });
     connectGuarded(htview->horizontalHeader(), &QHeaderView::sectionResized, this,
                    QStringLiteral("Column width"), [this](int index, int, int size) {
@@ -787,6 +801,19 @@ std::optional<std::string> ORVTableWidget::askexpression(const char *title)
     for (const auto &c : data->columns())
         letters << QString::fromStdString(c);
     Rowquerydailog dialog(this, linecompleter, trWindow(title), windowIcon(), letters);
+    // A syntax error is told while the dialog still holds the text, so that it can be mended.
+    dialog.check = [](const QString &text) -> std::optional<QString> {
+        try {
+            expr::readNames(text.toStdString());
+        } catch (const expr::ExprError &e) {
+            if (e.kind() != "SyntaxError")
+                return std::nullopt;
+            const std::string caret = e.caret();
+            return QString::fromStdString("SyntaxError: " + e.message() +
+                                          (caret.empty() ? "" : "\n" + caret));
+        }
+        return std::nullopt;
+    };
     const auto exper = dialog.getValue();
     if (!exper || exper->isEmpty())
         return std::nullopt;
@@ -1408,23 +1435,24 @@ void ORVTableWidget::datadestribe()
               "### sheetname: " + currentsheet() + ", event: descriptive statistics\n");
 }
 
-void ORVTableWidget::dragdropsheet(const QString &sheetsource)
+bool ORVTableWidget::dragdropsheet(const QString &sheetsource)
 {
     const QStringList fields = sheetsource.split(',');
     if (!getpj || fields.size() != 4)
-        return; // not from a sheet of this project
+        return false; // not from a sheet of this project
     OrvArrayPtr found;
     try {
         found = getpj(sheetsource);
     } catch (const std::exception &e) {
         qCWarning(lcOrvtablewidget) << "dropped sheet" << sheetsource << "not found:" << e.what();
-        return;
+        return false;
     }
     if (!found)
-        return;
+        return false;
     // A copy: later edits in either window stay in that window.
     pushCommand(
         new Addsheetwithallinfocommand(this, fields.back().toStdString(), found->deepCopy()));
+    return true;
 }
 
 void ORVTableWidget::addcurvefitsheet(const std::optional<std::string> &newsheetname,

@@ -58,6 +58,9 @@ public:
     // What a drag of sheet `name` carries: the drag text as plain text only (the sheet tabs
     // of another window and the console both take it).
     QMimeData *sheetMime(const std::string &name) const;
+    // Set by the window while it handles `dropsignal`: whether the dropped sheet was added,
+    // which is what the drop answers the dragging window.
+    bool dropTaken = false;
     void startDrag(Qt::DropActions supportedActions) override;
 
     std::unique_ptr<ListModel> listmodel;
@@ -109,7 +112,7 @@ private:
 };
 
 // The data grid of one page, with the two buttons that jump to the first and the last row.
-// Text drags are welcome over it, but dropping one changes nothing.
+// It takes no drops, so it welcomes no drag.
 class DataViewWidget : public QTableView {
     Q_OBJECT
 public:
@@ -215,7 +218,8 @@ public:
     void datadestribe();
     // Sheets arriving from outside: a sheet dropped from another window (its drag text), a
     // curve-fit result, a clustering result, data sent from the console.
-    void dragdropsheet(const QString &sheetsource);
+    // Adds a copy of the dropped sheet; false when the text names no sheet of this project.
+    bool dragdropsheet(const QString &sheetsource);
     void addcurvefitsheet(const std::optional<std::string> &newsheetname, OrvArrayPtr newdf);
     void addclustersheet(const std::pair<std::optional<std::string>, OrvArrayPtr> &result);
     void addsheetfromIPython(frame::Frame data);

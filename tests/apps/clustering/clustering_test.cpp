@@ -10,8 +10,10 @@
 
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QTest>
+#include <QToolTip>
 
 #include <nlohmann/json.hpp>
 
@@ -95,6 +97,7 @@ private slots:
     void opensOnTheFirstTwoColumns();
     void refusesSheetsWithoutTwoColumns();
     void modelChoiceTurnsThePage();
+    void countsPastTheLimitAreTold();
     void readers_data();
     void readers();
     void readersFollowTheControls();
@@ -158,6 +161,24 @@ void ClusteringTest::modelChoiceTurnsThePage()
         w.ui->comboBox_model->setCurrentIndex(i);
         QCOMPARE(w.ui->tabWidget->currentIndex(), i);
     }
+}
+
+// Typing 500 into a field that holds at most 100 keeps 50, as a spin box does; the limit is
+// said where the digit was refused, and the field's tip names its range.
+void ClusteringTest::countsPastTheLimitAreTold()
+{
+    Clustering w(nullptr, blobSheet(), sourceInfo());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QSpinBox *box = w.ui->kmeans_ncluster;
+    QCOMPARE(box->toolTip(), QString("n_clusters: 2 to 100"));
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, "500");
+    QCOMPARE(box->value(), 50);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), QString("n_clusters: at most 100"));
+    QToolTip::hideText();
 }
 
 void ClusteringTest::readers_data()

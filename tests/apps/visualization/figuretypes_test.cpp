@@ -371,6 +371,71 @@ private slots:
         gui::setAsker(nullptr);
     }
 
+    // Window titles start with each type's figure label as its description gives it: the 3-D
+    // line shares the 3-D scatter's, the wireframe the surface's, the heat map the colour
+    // mesh's.
+    void windowTitlesFollowTheFigureLabels()
+    {
+        const std::map<std::string, std::string> labels{
+            {"Linechart1ax", "Linechart"},
+            {"LineYoffset", "LineYoffset"},
+            {"2DScattering1ax", "Scatter"},
+            {"ConfidenceEllipse", "Correlation"},
+            {"1DHist", "Hist"},
+            {"1DHistweighted", "HistWeighted"},
+            {"Stackchart", "Stackchart"},
+            {"Stemchart1ax", "Stemchart"},
+            {"Pie", "Piechart"},
+            {"BarPlot1ax", "Barplot"},
+            {"Barhchart1ax", "Barplot"},
+            {"Barstackchart1ax", "Barplot"},
+            {"Barhstackchart1ax", "Barplot"},
+            {"Scatteringkde", "ScatterKDE"},
+            {"Lineerrorband1ax", "Lineerrorband"},
+            {"Linetwinxy", "LineTwin"},
+            {"Linesharedx", "Linesharedx"},
+            {"Linehistcombo", "Linehistcombo"},
+            {"Scattermargins", "ScatterDist"},
+            {"Scatternlabel", "ScatterN"},
+            {"Framedhist", "Framedhist"},
+            {"Hist2d", "Hist2d"},
+            {"Histfitline1ax", "Histfit"},
+            {"Pcolormeshchart", "colormesh"},
+            {"Heatmap", "colormesh"},
+            {"Contourchart", "contour"},
+            {"Contourfillchart", "contourf"},
+            {"Imshow", "imageshow"},
+            {"Violin", "Violin"},
+            {"Box", "Box"},
+            {"Event", "Eventchart"},
+            {"SNS_DIS", "displot"},
+            {"SNS_PAIR", "pairplot"},
+            {"SNS_Violin", "violinchart"},
+            {"SNS_regplot", "Regplot"},
+            {"Scatterkdehist", "ScatterDist"},
+            {"Kdechart", "kdechart"},
+            {"TimeFreq", "TimeFreq"},
+            {"3DScattering", "Scatter3D"},
+            {"3DLine", "Scatter3D"},
+            {"Wireframe3D", "Surface3D"},
+            {"Surface3D", "Surface3D"},
+            {"nanoporeplot", "nanoporeinfo"},
+            {"customplot", "customplot"},
+        };
+        int made = 0;
+        for (const FigureClass &c : figattrsnew()) {
+            QVERIFY2(labels.count(c.figtype), c.figtype.c_str());
+            if (!c.make)
+                continue;
+            std::unique_ptr<OrvPlotter> w(c.make());
+            w->closewithoutconfirm = true;
+            QCOMPARE(QString::fromStdString(w->tag.at("figlabel").str()),
+                     QString::fromStdString(labels.at(c.figtype)));
+            ++made;
+        }
+        QVERIFY(made > 30);
+    }
+
     void everyCreatableTypeSavesAndReopens_data()
     {
         QTest::addColumn<std::string>("figtype");

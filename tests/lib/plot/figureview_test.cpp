@@ -7,6 +7,7 @@
 #include "lib/plot/export.h"
 #include "lib/plot/figureview.h"
 
+#include <QFileInfo>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -263,6 +264,19 @@ void FigureViewTest::everyFormatIsWrittenAndReadBack()
         QVERIFY2(r.success, r.message.c_str());
         QImage back(path);
         QCOMPARE(back.size(), QSize(200, 150));
+    }
+    // A TIFF is stored compressed (LZW, lossless): a plain figure takes a small part of its
+    // 4 bytes a pixel, and reads back pixel for pixel.
+    {
+        const QString path = dir.filePath("big.tiff");
+        QVERIFY(saveFigure(*fig, path.toStdString(), {.dpi = 200.0}).success);
+        const QImage back(path);
+        QCOMPARE(back.size(), QSize(800, 600));
+        QVERIFY2(QFileInfo(path).size() < 800 * 600 * 4 / 8,
+                 qPrintable(QString::number(QFileInfo(path).size())));
+        const QImage drawn = renderFigure(*fig, 200.0, false, false);
+        QCOMPARE(back.convertToFormat(QImage::Format_ARGB32).pixel(400, 300),
+                 drawn.convertToFormat(QImage::Format_ARGB32).pixel(400, 300));
     }
     ExportOptions tight;
     tight.tight = true;

@@ -29,6 +29,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -467,6 +469,35 @@ private slots:
         QVERIFY(m_asker.asked.last().contains("changed") || m_asker.asked.last().contains("edit"));
         for (size_t i = 0; i < 300; ++i)
             QCOMPARE(shown().data().toDoubles()[i], -kept[i]);
+    }
+
+    // A subtracted baseline brings the trace to about 0: the view and both level lines follow
+    // the new samples, and the threshold stays apart from the baseline.
+    void baselineSubtractionShowsTheNewTrace()
+    {
+        open(blockades());
+        m_win->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_win.get()));
+        const QCPRange before = m_win->pw->yAxis->range();
+        QVERIFY(before.contains(100));
+        m_win->fitbaseline();
+        m_win->startfitbaseline(1, baselineParm(false, true));
+        QVERIFY(waitIdle());
+        const auto after = shown().data().toDoubles();
+        const auto [lo, hi] = std::minmax_element(after.begin(), after.end());
+        const QCPRange view = m_win->pw->yAxis->range();
+        QVERIFY2(view.lower <= *lo && view.upper >= *hi,
+                 qPrintable(QStringLiteral("view %1..%2, samples %3..%4")
+                                .arg(view.lower)
+                                .arg(view.upper)
+                                .arg(*lo)
+                                .arg(*hi)));
+        const double mean = shown().mean();
+        QCOMPARE(m_win->baselinecurose->value(), mean);
+        const double threshold = m_win->levelcurose->value();
+        QVERIFY2(std::fabs(threshold - mean) > (*hi - *lo) / 10,
+                 qPrintable(QStringLiteral("baseline %1, threshold %2").arg(mean).arg(threshold)));
+        QVERIFY(threshold > *lo && threshold < *hi);
     }
 
     void baselineCancelForgetsThePreview()

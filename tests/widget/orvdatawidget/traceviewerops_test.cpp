@@ -184,6 +184,40 @@ TEST(TraceviewerPsd, rangesBeyondOneTransformAreRefusedBeforeConversion)
     EXPECT_NE(why.find(std::to_string(kPsdMaxSamples)), std::string::npos) << why;
 }
 
+TEST(TraceviewerExtraction, thresholdOnTheWrongSideOfTheBaselineIsRefused)
+{
+    using orvane::Value;
+    using orvane::ValueDict;
+    struct Case {
+        const char *model;
+        double threshold, baseline;
+        bool up;
+        const char *says; // empty: accepted
+    };
+    const Case cases[] = {
+        {"singleStepOriginal", 60, 96.6, false, ""},
+        {"singleStepOriginal", 200, 96.6, false, "the threshold 200 lies above the baseline 96.6"},
+        {"multistepsorv", 96.6, 96.6, false, "the threshold 96.6 equals the baseline 96.6"},
+        {"singleStepAdept2", 120, 96.6, true, ""},
+        {"cutsignal", 50, 96.6, true,
+         "lies below the baseline 96.6, but the signal direction "
+         "is upward"},
+        {"IDMS", 200, 96.6, false, ""},        // searches without the two levels
+        {"extremejump", 200, 96.6, false, ""}, // likewise
+    };
+    for (const Case &c : cases) {
+        const ValueDict parm{{"model", Value(c.model)},
+                             {"stepThrehold", Value(c.threshold)},
+                             {"baseLine", Value(c.baseline)},
+                             {"is_up", Value(c.up)}};
+        const std::string why = levelSideRefusal(parm);
+        if (!*c.says)
+            EXPECT_EQ(why, "") << c.model << " " << c.threshold;
+        else
+            EXPECT_NE(why.find(c.says), std::string::npos) << why;
+    }
+}
+
 TEST(TraceviewerSound, countsScalingAndRefusals)
 {
     for (const auto &c : oracle()["audiocounts"])

@@ -173,6 +173,28 @@ void OrvTableWidgetTest::editsRenameAndQueryUndoToTheOpenedWorkbook()
     // The accepted expression is offered again.
     QCOMPARE(w.compModel->item(w.compModel->rowCount() - 1)->text(), QString("A > 1"));
 
+    // A syntax error is told with the dialog still open and the text kept for mending.
+    w.setselect(0);
+    m_asker.messages.clear();
+    sheettest::answerModal([this](QDialog *d) {
+        auto *query = qobject_cast<Rowquerydailog *>(d);
+        QVERIFY(query);
+        query->ui->lineEdit->setText("A > (1");
+        query->accept();
+        QVERIFY(query->isVisible());
+        QCOMPARE(query->ui->lineEdit->text(), QString("A > (1"));
+        QCOMPARE(m_asker.messages.size(), 1);
+        QVERIFY2(m_asker.messages[0].startsWith("Data Query: SyntaxError"),
+                 qPrintable(m_asker.messages[0]));
+        query->ui->lineEdit->setText("A > 1");
+        query->accept();
+    });
+    w.actioncontainer["actionrowquery"]->trigger();
+    QCOMPARE(book->size(), size_t(4));
+    w.undoStack->undo();
+    QCOMPARE(book->size(), size_t(3));
+    m_asker.messages.clear();
+
     // A pivot of Sheet1 through its dialog: index a, values b.
     w.setselect(0);
     sheettest::acceptModal([](QDialog *d) {

@@ -85,6 +85,15 @@ void Rowquerydailog::addfunc(QAction *action)
     ui->lineEdit->insert(action->text());
 }
 
+void Rowquerydailog::accept()
+{
+    const auto why = check ? check(ui->lineEdit->text()) : std::nullopt;
+    if (!why)
+        return QDialog::accept();
+    asker().message(this, QMessageBox::Warning, windowTitle(), *why, QMessageBox::Ok);
+    ui->lineEdit->setFocus();
+}
+
 std::optional<QString> Rowquerydailog::getValue()
 {
     if (!runAccepted(*this))

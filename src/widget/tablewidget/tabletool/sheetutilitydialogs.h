@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QIcon>
 
+#include <functional>
 #include <optional>
 
 class QAbstractButton;
@@ -47,12 +48,18 @@ public:
     void addfunc(QAction *action);
     // The line as typed on OK; nothing on Cancel.
     std::optional<QString> getValue();
+    // OK and Return ask it first: a reason (a syntax error) keeps the dialog open with the
+    // text as typed, and the reason is shown. Unset: every text is taken.
+    std::function<std::optional<QString>(const QString &)> check;
 
     std::unique_ptr<Ui::QueryDialog> ui;
     QStringList localvar;
     QMenu *funmenu = nullptr;
     QMenu *opmenu = nullptr;
     QMenu *varmenu = nullptr;
+
+public slots:
+    void accept() override;
 };
 
 class OLSdailog : public QDialog {

@@ -37,6 +37,15 @@ public:
     QToolBar *redotolbar;
     QPropertyAnimation *animation;
     std::optional<int> toggleDEFAULT; // the unfolded height, taken at the first toggle
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    // Holds the corners to the room the tabs leave them, so that the tabs stay in reach at
+    // any width (behind scroll arrows where they do not all fit).
+    void fitCorners();
 };
 
 // A tab bar 30 high (offered; the strip keeps its own bar at 25).

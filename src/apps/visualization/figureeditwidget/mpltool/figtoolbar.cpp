@@ -16,10 +16,12 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QRegularExpression>
 
 namespace orvane::visualization {
 
-FigToolbar::FigToolbar(FigureCanvas *canvas, QWidget *parent) : QToolBar(parent), m_canvas(canvas)
+FigToolbar::FigToolbar(FigureCanvas *canvas, QWidget *parent)
+    : QToolBar(parent), m_canvas(canvas), m_window(parent)
 {
     setObjectName(QStringLiteral("FigToolbar"));
     setIconSize(QSize(20, 20));
@@ -118,7 +120,10 @@ Figuresave *FigToolbar::save_figure()
 {
     auto *dlg = new Figuresave(this);
     dlg->setAttribute(Qt::WA_DeleteOnClose);
-    QString name = window() ? window()->windowTitle() : QString();
+    // The figure's own name: inside the document area window() is the main window.
+    QString name = m_window ? m_window->windowTitle() : QString();
+    static const QRegularExpression unsafe(QStringLiteral("[\\\\/:*?\"<>|]"));
+    name = name.replace(unsafe, QStringLiteral("_")).trimmed();
     if (name.isEmpty())
         name = QStringLiteral("figure");
     dlg->init(name, saveFolder.isEmpty() ? QDir::homePath() : saveFolder);

@@ -3,6 +3,7 @@
 #include "lib/value/value.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QToolBar>
 
 #include <map>
@@ -56,6 +57,7 @@ private:
     void applyView(const View &v);
     void syncChecks();
     FigureCanvas *m_canvas;
+    QPointer<QWidget> m_window; // the figure window it serves: the save dialog's name
     std::vector<View> m_views;
     size_t m_pos = 0;
 };

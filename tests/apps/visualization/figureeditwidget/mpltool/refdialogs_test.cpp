@@ -29,6 +29,8 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -820,6 +822,18 @@ private slots:
         dlg->ui->buttonBox->button(QDialogButtonBox::Ok)->click();
         QCOMPARE(asker.texts.size(), 1);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList({"Line1.svg"}));
+        // In the main window's document area the figure's own name is proposed, not the
+        // main window's title; characters a file name cannot hold become "_".
+        QMainWindow main;
+        main.setWindowTitle("Orvane    untitled.orv* - [Line1]");
+        auto *area = new QMdiArea;
+        main.setCentralWidget(area);
+        Fig2DCore *inner = lineWindow().release();
+        inner->setWindowTitle("Line1/2");
+        area->addSubWindow(inner)->show();
+        dlg = inner->toolbar->save_figure();
+        QCOMPARE(dlg->ui->fn->text(), QString("Line1_2"));
+        dlg->close();
     }
 
     // ---- through the figure window and its file ----

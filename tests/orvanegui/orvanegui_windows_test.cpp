@@ -1,0 +1,365 @@
+// Where results appear: every new item window opens inside the document area, raised, with
+// the folder part that shows it current; the plot menu finds its sheet behind a figure; drops
+// are accepted exactly when something is imported; the sheet's tool tabs stay in reach.
+#include "apps/visualization/orvfig/base/figurecore.h"
+#include "orvanegui.h"
+#include "utils/orvbase/orvarray.h"
+#include "utils/orvbase/orvmodel.h"
+#include "widget/basewidget/asker.h"
+#include "widget/guitestsupport.h"
+#include "widget/orvdatawidget/traceviewer.h"
+#include "widget/tablewidget/orvtablewidget.h"
+#include "widget/tablewidget/tableui/sheettabtools.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMdiSubWindow>
+#include <QMimeData>
+#include <QSplitter>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <QUrl>
+
+using namespace orvane;
+using namespace orvane::gui;
+using orvane::test::ScriptedAsker;
+
+namespace {
+
+QString currentPart(const Orvane &w)
+{
+    const ValueDict node = w.getcurrentTreeSelected();
+    const Value &part = node.at("childitem");
+    return QString::fromStdString(node.at("rootitem").str()) + "/" +
+           (part.isText() ? QString::fromStdString(part.text()) : QString());
+}
+
+// Sends a drag enter and then a drop of `mime` to `target` at its centre: whether each was
+// accepted.
+std::pair<bool, bool> dragAndDrop(QWidget *target, QMimeData *mime)
+{
+    const QPointF at = QRectF(target->rect()).center();
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction | Qt::MoveAction, mime, Qt::LeftButton,
+                          Qt::NoModifier);
+    enter.setAccepted(false);
+    QCoreApplication::sendEvent(target, &enter);
+    QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, mime, Qt::LeftButton, Qt::NoModifier);
+    drop.setAccepted(false);
+    QCoreApplication::sendEvent(target, &drop);
+    delete mime;
+    return {enter.isAccepted(), drop.isAccepted()};
+}
+
+// A sheet window with one float column "Dwell", its column selected and its window active.
+ORVTableWidget *sheetWithData(Orvane &w)
+{
+    w.createNewTable();
+    auto *sheet = qobject_cast<ORVTableWidget *>(w.mdiMain->activeSubWindow()->widget());
+    std::vector<double> values(200);
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = double(i % 17);
+    auto data = std::make_shared<OrvArray>(
+        frame::Frame::fromColumns({{Value(std::string("Dwell")), frame::Column::float64(values)}}));
+    sheet->data->set(sheet->currentsheet(), data);
+    sheet->data->setViewdf(data);
+    sheet->htview->selectionModel()->select(sheet->htview->model()->index(0, 0),
+                                            QItemSelectionModel::Select |
+                                                QItemSelectionModel::Columns);
+    return sheet;
+}
+
+QMimeData *filesMime(const QStringList &paths)
+{
+    auto *mime = new QMimeData;
+    QList<QUrl> urls;
+    for (const QString &p : paths)
+        urls << QUrl::fromLocalFile(p);
+    mime->setUrls(urls);
+    return mime;
+}
+
+} // namespace
+
+class OrvaneWindowsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        setAsker(&m_asker);
+        m_asker = ScriptedAsker();
+    }
+    void cleanup() { setAsker(nullptr); }
+
+    void placesInsideTheArea_data();
+    void placesInsideTheArea();
+    void newWindowsOpenInsideRaisedAndShown();
+    void viewerFiguresComeForward();
+    void plotMenuBehindAFigure();
+    void dropsAreAcceptedWhenImported();
+    void toolTabsStayInReach_data();
+    void toolTabsStayInReach();
+
+private:
+    ScriptedAsker m_asker;
+    QTemporaryDir m_dir;
+};
+
+void OrvaneWindowsTest::placesInsideTheArea_data()
+{
+    QTest::addColumn<QSize>("wanted");
+    QTest::addColumn<QSize>("area");
+    QTest::addColumn<QPoint>("after"); // (-1, -1): no active window
+    QTest::addColumn<QRect>("place");
+    QTest::newRow("first window") << QSize(800, 600) << QSize(1400, 800) << QPoint(-1, -1)
+                                  << QRect(0, 0, 800, 600);
+    QTest::newRow("one cascade step")
+        << QSize(800, 600) << QSize(1400, 800) << QPoint(0, 0) << QRect(28, 28, 800, 600);
+    QTest::newRow("step would leave: back at the top left")
+        << QSize(800, 600) << QSize(1400, 800) << QPoint(580, 190) << QRect(0, 0, 800, 600);
+    QTest::newRow("larger than the area shrinks")
+        << QSize(900, 600) << QSize(700, 500) << QPoint(-1, -1) << QRect(0, 0, 700, 500);
+    QTest::newRow("area not laid out yet")
+        << QSize(900, 600) << QSize(0, 0) << QPoint(10, 10) << QRect(0, 0, 900, 600);
+}
+
+void OrvaneWindowsTest::placesInsideTheArea()
+{
+    QFETCH(QSize, wanted);
+    QFETCH(QSize, area);
+    QFETCH(QPoint, after);
+    QFETCH(QRect, place);
+    const auto from = after.x() < 0 ? std::nullopt : std::optional<QPoint>(after);
+    QCOMPARE(subWindowPlace(wanted, area, from), place);
+}
+
+void OrvaneWindowsTest::newWindowsOpenInsideRaisedAndShown()
+{
+    Orvane w(false);
+    w.resize(1400, 900);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QRect area = w.mdiMain->viewport()->rect();
+    // Many sheets in a row: none leaves the area, each is the active one and in front.
+    for (int i = 0; i < 12; ++i) {
+        w.createNewTable();
+        QMdiSubWindow *sub = w.mdiMain->activeSubWindow();
+        QVERIFY(sub && qobject_cast<ORVTableWidget *>(sub->widget()));
+        QVERIFY2(area.contains(sub->geometry()),
+                 qPrintable(QStringLiteral("sheet %1 at %2,%3 %4x%5")
+                                .arg(i)
+                                .arg(sub->x())
+                                .arg(sub->y())
+                                .arg(sub->width())
+                                .arg(sub->height())));
+        QVERIFY(sub->isVisible());
+        QCOMPARE(w.mdiMain->subWindowList(QMdiArea::StackingOrder).last(), sub);
+    }
+    if (const QString shots = qEnvironmentVariable("ORVANE_SCREENSHOTS"); !shots.isEmpty())
+        w.grab().save(shots + "/placement_12_sheets.png");
+    // With the "Data" part in view a new sheet would open hidden: the tree moves to "Table".
+    w.treeWidget_PE->setCurrentItem(w.treeEntry("Folder1")->subtree.at("Data"));
+    for (QMdiSubWindow *sub : w.mdiMain->subWindowList())
+        QVERIFY(!sub->isVisible());
+    w.createNewTable();
+    QCOMPARE(currentPart(w), QString("Folder1/Table"));
+    QMdiSubWindow *newest = w.mdiMain->activeSubWindow();
+    QVERIFY(newest && newest->isVisible() && area.contains(newest->geometry()));
+    // Opening the item of a hidden window brings its part, and the window, forward.
+    auto *first = qobject_cast<ORVTableWidget *>(w.mdiMain->subWindowList().first()->widget());
+    w.treeWidget_PE->setCurrentItem(w.treeEntry("Folder1")->subtree.at("Data"));
+    w.createorvtable(first->info);
+    QCOMPARE(currentPart(w), QString("Folder1/Table"));
+    QCOMPARE(w.mdiMain->activeSubWindow()->widget(), first);
+    QVERIFY(first->isVisible());
+    // A window left outside a smaller area comes back inside when it is brought forward.
+    QMdiSubWindow *far = w.mdiMain->subWindowList().first();
+    far->move(area.width() - 50, area.height() - 50);
+    w.createorvtable(first->info);
+    QVERIFY(w.mdiMain->viewport()->rect().contains(far->geometry()));
+}
+
+void OrvaneWindowsTest::viewerFiguresComeForward()
+{
+    Orvane w(false);
+    w.resize(1400, 900);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.treeWidget_PE->setCurrentItem(w.treeEntry("Folder1")->subtree.at("Data"));
+    w.dragloadfilewntrance(
+        {QString(ORVANE_TEST_DATA_DIR) + "/fileio/abf/2018_12_09_pCLAMP11_0001.abf"});
+    w.tableWidget_PE->selectRow(0);
+    w.allentranceOfrawdatafig();
+    auto *viewer = qobject_cast<gui::Traceviewer *>(w.mdiMain->currentSubWindow()->widget());
+    QVERIFY(viewer);
+    QVERIFY(w.mdiMain->viewport()->rect().contains(w.mdiMain->currentSubWindow()->geometry()));
+    viewer->cv1->setValue(0.0);
+    viewer->cv2->setValue(0.05);
+    viewer->superlesTimeFreq();
+    QTRY_VERIFY_WITH_TIMEOUT(!viewer->busy(), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(w.model().project().at("Folder1").Figure.size(), size_t(1), 5000);
+    QMdiSubWindow *sub = w.mdiMain->activeSubWindow();
+    QVERIFY(sub);
+    auto *figure = qobject_cast<visualization::Fig2DCore *>(sub->widget());
+    QVERIFY2(figure, qPrintable(sub->windowTitle()));
+    QVERIFY(figure->windowTitle().endsWith("_timefreq"));
+    QVERIFY(sub->isVisible());
+    QVERIFY(w.mdiMain->viewport()->rect().contains(sub->geometry()));
+    QCOMPARE(currentPart(w), QString("Folder1/Figure"));
+    if (const QString shots = qEnvironmentVariable("ORVANE_SCREENSHOTS"); !shots.isEmpty())
+        w.grab().save(shots + "/placement_timefreq.png");
+}
+
+void OrvaneWindowsTest::plotMenuBehindAFigure()
+{
+    Orvane w(false);
+    w.resize(1400, 900);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    ORVTableWidget *sheet = sheetWithData(w);
+    QVERIFY(sheet);
+    m_asker.asked.clear();
+    w.allfigureentry("actionHistchart");
+    const auto figures = [&] { return w.model().project().at("Folder1").Figure.size(); };
+    QCOMPARE(figures(), size_t(1));
+    QVERIFY(qobject_cast<visualization::Fig2DCore *>(w.mdiMain->activeSubWindow()->widget()));
+    // The figure is active now: the next plot still takes the sheet shown last.
+    w.allfigureentry("actionHistchart");
+    QCOMPARE(figures(), size_t(2));
+    QVERIFY2(m_asker.asked.isEmpty(), qPrintable(m_asker.asked.join('\n')));
+    // With the sheet closed, the plot menu names the active window and what to do.
+    sheet->parentWidget()->close();
+    QTRY_VERIFY(w.mdiMain->activeSubWindow());
+    w.allfigureentry("actionHistchart");
+    QCOMPARE(figures(), size_t(2));
+    QCOMPARE(m_asker.asked.size(), 1);
+    QVERIFY2(m_asker.asked[0].startsWith("Error|The active window") &&
+                 m_asker.asked[0].contains("is not a sheet"),
+             qPrintable(m_asker.asked[0]));
+}
+
+void OrvaneWindowsTest::dropsAreAcceptedWhenImported()
+{
+    Orvane w(false);
+    w.resize(1200, 800);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    // A workbook file written by the model; a blank in its name, which the URL spells %20.
+    const QString csv = m_dir.filePath("drop me.orvtb");
+    {
+        ORVModel source("0.1.0");
+        source.projectInit();
+        source.updateviewfolder(std::string("Folder1"), std::string("Table"));
+        source.addnewTable();
+        source.saveorvtable(csv.toStdString(), "Folder1", "Table",
+                            source.project().at("Folder1").Table.keys().front());
+    }
+    const QString odd = m_dir.filePath("notes.xyz");
+    QFile(odd).open(QIODevice::WriteOnly);
+    struct Case {
+        const char *name;
+        QStringList paths;
+        bool accepted;
+        size_t tables; // "Table" items of Folder1 afterwards
+    };
+    const std::vector<Case> cases{
+        {"nothing it imports", {odd}, false, 0},
+        {"a table file", {csv}, true, 1},
+        {"a table among unknown files", {odd, csv}, true, 2},
+    };
+    QWidget *tree = w.treeWidget_PE->viewport();
+    for (const Case &c : cases) {
+        m_asker.asked.clear();
+        const auto [entered, dropped] = dragAndDrop(tree, filesMime(c.paths));
+        QCOMPARE(entered, c.accepted);
+        QCOMPARE(dropped, c.accepted);
+        // The import runs once the drop is answered.
+        QTRY_COMPARE(w.model().project().at("Folder1").Table.size(), c.tables);
+        if (c.paths.contains(odd) && c.accepted)
+            QTRY_VERIFY(m_asker.asked.join('\n').contains("Unsupported file type"));
+    }
+    // The sheet grid imports nothing, so it refuses the drag; text included.
+    w.createNewTable();
+    auto *sheet = qobject_cast<ORVTableWidget *>(w.mdiMain->activeSubWindow()->widget());
+    QVERIFY(sheet);
+    auto *text = new QMimeData;
+    text->setText(csv);
+    const auto [gridEnter, gridDrop] = dragAndDrop(sheet->tb->viewport(), text);
+    QVERIFY(!gridEnter && !gridDrop);
+    const auto [tabsEnter, tabsDrop] = dragAndDrop(sheet->sheetlistview, filesMime({csv}));
+    QVERIFY(!tabsEnter && !tabsDrop);
+}
+
+void OrvaneWindowsTest::toolTabsStayInReach_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("reportPane");
+    for (int width : {1000, 700, 520, 420, 300})
+        QTest::addRow("%d px", width) << width << false;
+    QTest::addRow("520 px with the report pane") << 520 << true;
+    QTest::addRow("800 px with the report pane") << 800 << true;
+}
+
+void OrvaneWindowsTest::toolTabsStayInReach()
+{
+    QFETCH(int, width);
+    QFETCH(bool, reportPane);
+    Orvane w(false);
+    w.resize(1400, 900);
+    w.createNewTable();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto *sheet = qobject_cast<ORVTableWidget *>(w.mdiMain->activeSubWindow()->widget());
+    QVERIFY(sheet);
+    if (reportPane) // as a least-squares fit opens it
+        sheet->updatelog(std::string("### OLS fit\n"), std::nullopt);
+    sheet->parentWidget()->resize(width, 600);
+    sheet->tabtool->updatelabel(1000000, 12);
+    QTest::qWait(30);
+    ToolTabwidget *tabs = sheet->tabtool;
+    QTabBar *bar = tabs->tabBar();
+    QCOMPARE(tabs->count(), 3);
+    QVERIFY2(bar->isVisible() && bar->width() > 0, qPrintable(QString::number(bar->width())));
+    const QRect barRect = bar->geometry();
+    for (QWidget *corner : {static_cast<QWidget *>(tabs->redotolbar), tabs->cornertoolbar})
+        if (corner->isVisible())
+            QVERIFY2(
+                !barRect.intersects(corner->geometry()),
+                qPrintable(
+                    QStringLiteral("%1 covers the tabs").arg(corner->metaObject()->className())));
+    QVERIFY(tabs->toggleButton->isVisible());
+    const QRect right = tabs->cornertoolbar->geometry();
+    QVERIFY2(right.left() >= 0 && right.right() < tabs->width(),
+             qPrintable(QStringLiteral("corner %1..%2 of %3, bar %4..%5, left corner %6..%7")
+                            .arg(right.left())
+                            .arg(right.right())
+                            .arg(tabs->width())
+                            .arg(barRect.left())
+                            .arg(barRect.right())
+                            .arg(tabs->redotolbar->geometry().left())
+                            .arg(tabs->redotolbar->geometry().right())));
+    // Every tab can be brought on show: it fits, or the bar scrolls to it.
+    for (int i = 0; i < tabs->count(); ++i) {
+        tabs->setCurrentIndex(i);
+        QTest::qWait(10);
+        const QRect tab = bar->tabRect(i);
+        QVERIFY2(tab.left() >= 0 && tab.right() < bar->width() + 1,
+                 qPrintable(QStringLiteral("tab %1 at %2..%3 of %4")
+                                .arg(tabs->tabText(i))
+                                .arg(tab.left())
+                                .arg(tab.right())
+                                .arg(bar->width())));
+    }
+    if (const QString shots = qEnvironmentVariable("ORVANE_SCREENSHOTS");
+        !shots.isEmpty() && width == 520)
+        sheet->parentWidget()->grab().save(
+            shots + (reportPane ? "/sheet_tabs_520_report.png" : "/sheet_tabs_520.png"));
+}
+
+int main(int argc, char **argv)
+{
+    return orvane::test::runInTemporaryHome<OrvaneWindowsTest>(argc, argv);
+}
+
+#include "orvanegui_windows_test.moc"
