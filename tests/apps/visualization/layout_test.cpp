@@ -271,7 +271,7 @@ private slots:
         fig.execute_layout();
         // The first render settles what the view caches; the measure is taken from the next.
         render(fig);
-        const QImage base = render(fig);
+        QImage base = render(fig);
         if (const QByteArray shots = qgetenv("ORVANE_SHOTS"); !shots.isEmpty()) {
             const QDir to(QString::fromLocal8Bit(shots));
             base.save(to.filePath(QString::fromStdString(figtype) + "_ours.png"));
@@ -280,7 +280,9 @@ private slots:
             made.win->show();
             QTest::qWait(200);
             made.win->grab().save(to.filePath(QString::fromStdString(figtype) + "_window.png"));
-            fig.execute_layout();
+            // Shown, the view renders anew: the measure is taken from there.
+            render(fig);
+            base = render(fig);
         }
         const auto [w, h] = fig.get_size_inches();
         QStringList faults;
