@@ -54,6 +54,17 @@ double outsideTick(const Axis &a)
                                         : 0;
 }
 
+// Whether the x (or y) axis of `ax` is shared with another axes of its figure, either way.
+bool sharesAxis(const Axes &ax, bool x)
+{
+    if (x ? ax.sharedX() : ax.sharedY())
+        return true;
+    for (const auto &other : ax.get_figure()->get_axes())
+        if ((x ? other->sharedX() : other->sharedY()) == &ax)
+            return true;
+    return false;
+}
+
 } // namespace
 
 Bbox Axes::tightBboxForLayout() const
@@ -159,11 +170,12 @@ double Axes::tickLabelReach(bool x) const
         return reach;
     const double pad = (a.tickPad + outsideTick(a)) * ppt;
     // Only which labels show matters here, not where along the axis. An empty label still
-    // stands a pad off its tick; an axis whose labels are all empty is one whose labels the
-    // plotters hid (matplotlib's invisible labels), and the axis label follows the ticks.
+    // stands a pad off its tick, as matplotlib's does; but a shared axis whose labels are all
+    // empty is one whose labels the plotters hid at the shared edge (matplotlib's invisible
+    // labels), and its axis label follows the ticks.
     const std::vector<ShownTick> shown = shownTicks(*this, x, 0, 1, true);
-    if (std::none_of(shown.begin(), shown.end(),
-                     [](const ShownTick &t) { return !t.label.empty(); }))
+    if (sharesAxis(*this, x) && std::none_of(shown.begin(), shown.end(),
+                                             [](const ShownTick &t) { return !t.label.empty(); }))
         return reach;
     for (const ShownTick &t : shown) {
         const TextExtent e =
