@@ -1529,6 +1529,28 @@ Figure::Figure(std::optional<double> w, std::optional<double> h, std::optional<d
     set_dpi(dpi.value_or(m_rc.figureDpi));
     m_facecolor = m_rc.figureFacecolor;
     m_edgecolor = m_rc.figureEdgecolor;
+    m_subplotpars = SubplotParams{m_rc.subplotLeft, m_rc.subplotRight,  m_rc.subplotBottom,
+                                  m_rc.subplotTop,  m_rc.subplotWspace, m_rc.subplotHspace};
+    set_layout_engine();
+}
+
+void Figure::set_layout_engine(const std::string &layout)
+{
+    if (layout.empty())
+        m_layoutEngine = m_rc.figureAutolayout    ? "tight"
+                         : m_rc.constrainedLayout ? "constrained"
+                                                  : "none";
+    else if (layout == "tight" || layout == "constrained" || layout == "none")
+        m_layoutEngine = layout;
+    else
+        throw std::invalid_argument("Invalid value for 'layout': " + layout +
+                                    "; supported values are 'tight', 'constrained' and 'none'");
+}
+
+void Figure::execute_layout()
+{
+    if (m_layoutEngine != "none")
+        runTightLayout(1.08, {}, {});
 }
 
 void Figure::set_size_inches(double w, double h)
@@ -1562,6 +1584,7 @@ void Figure::subplots_adjust(std::optional<double> left, std::optional<double> b
                              std::optional<double> wspace, std::optional<double> hspace)
 {
     m_subplotpars.update(left, bottom, right, top, wspace, hspace);
+    m_autoLaidOut = false;
     relayout();
 }
 

@@ -459,8 +459,24 @@ public:
     // h_pad/w_pad between subplots) font sizes of space, as matplotlib's tight layout
     // chooses them. Axes added at fractions are left alone. Returns false, changing nothing,
     // when the decorations cannot fit or the subplots' grids do not divide each other.
+    // As matplotlib's, the call lays the figure out once and leaves the layout engine to the
+    // rc parameters (figure.autolayout, figure.constrained_layout.use).
     bool tight_layout(double pad = 1.08, std::optional<double> h_pad = {},
                       std::optional<double> w_pad = {});
+
+    // The layout every draw runs first (matplotlib's set_layout_engine): "tight",
+    // "constrained" or "none"; empty takes figure.autolayout, then
+    // figure.constrained_layout.use. "constrained" is laid out by the tight rules, the one
+    // automatic layout this layer has. Throws std::invalid_argument for another name.
+    void set_layout_engine(const std::string &layout = {});
+    // "tight", "constrained" or "none".
+    const std::string &get_layout_engine() const { return m_layoutEngine; }
+    // What a draw does before drawing: the engine's layout, nothing for "none". Views of an
+    // editable figure and figure windows call it before each draw and export.
+    void execute_layout();
+    // True while the subplot parameters are those the last automatic layout chose (a later
+    // subplots_adjust ends it).
+    bool laidOutAutomatically() const { return m_autoLaidOut; }
 
     // Pixel size at this dpi (rounded as the Agg canvas is).
     int widthPixels() const;
@@ -476,6 +492,9 @@ private:
     Rgba m_facecolor{1, 1, 1, 1}, m_edgecolor{1, 1, 1, 1};
     std::string m_suptitle, m_supxlabel, m_supylabel;
     SubplotParams m_subplotpars;
+    std::string m_layoutEngine = "none";
+    bool m_autoLaidOut = false;
+    bool runTightLayout(double pad, std::optional<double> hPad, std::optional<double> wPad);
     std::vector<std::unique_ptr<Axes>> m_axes;
     Revision m_revision;
     // Label alignment groups, x then y: axes to group number.

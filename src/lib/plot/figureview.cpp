@@ -5,7 +5,9 @@
 #include "lib/plot/imagebands_p.h"
 #include "lib/plot/projection3d.h"
 #include "lib/plot/svgmarks_p.h"
+#include "lib/plot/textmetrics.h"
 
+#include <QFontMetrics>
 #include <QPaintEngine>
 #include <QPainterPath>
 
@@ -272,6 +274,45 @@ std::optional<QRectF> ArtistPlottable::pickBox() const
 }
 
 namespace {
+
+// The padding QCustomPlot's axis label needs so that the label sits where matplotlib's does:
+// a labelpad beyond `reach` (the tick labels' reach as the layout measured it, in matplotlib's
+// metrics). QCustomPlot puts the label past its own measure of the tick labels (Qt's metrics)
+// and aligns the label's box, not its baseline, so the difference is made up here: on the
+// near sides by the baseline, on the far sides, where the two turn the text differently, by
+// the middle of the line. Pixels at the rendered dpi.
+int labelPaddingFor(const QCPAxis &qa, const QFont &tickFont, const QFont &labelFont,
+                    const QStringList &tickLabels, const std::string &label, double reach,
+                    double ppp)
+{
+    const QFontMetrics tf(tickFont), lf(labelFont);
+    const bool horizontal = qa.orientation() == Qt::Horizontal;
+    int extent = 0;
+    for (const QString &t : tickLabels)
+        if (!t.isEmpty()) {
+            const QRect r = tf.boundingRect(0, 0, 0, 0, Qt::TextDontClip, t);
+            extent = std::max(extent, horizontal ? r.height() : r.width());
+        }
+    double before = std::max(qa.tickLengthOut(), qa.subTickLengthOut()) + extent;
+    if (!tickLabels.isEmpty())
+        before += qa.tickLabelPadding();
+    const QRect lb = lf.boundingRect(0, 0, 0, 0, Qt::TextDontClip, displayText(label));
+    const TextExtent e = textExtent(label, labelFont.pixelSize() / ppp, ppp * 72.0);
+    const double labelpad = 4 * ppp;
+    double target = 0;
+    switch (qa.axisType()) {
+    case QCPAxis::atBottom: // baselines: below the label's top by its ascent (Qt's leading
+                            // above the glyphs less, as measured against matplotlib's render)
+        target = reach + labelpad + (e.height - e.descent) - lf.ascent() + lf.leading() + 2;
+        break;
+    case QCPAxis::atLeft: // turned up: the baseline a descent inside the box's outer edge
+        target = reach + labelpad + e.descent - (lb.height() - lf.ascent());
+        break;
+    default:
+        target = reach + labelpad + e.height / 2 - lb.height() / 2.0;
+    }
+    return int(std::lround(target - before));
+}
 
 // Calls draw(painter, i) for every finite point: on p in order, or, for many markers on an
 // image, band by band of rows on the worker pool. A marker goes to every band its reach (its
@@ -980,6 +1021,9 @@ void FigureView::rebuild()
         replot();
         return;
     }
+    // A draw runs the figure's layout first, as matplotlib's does.
+    if (m_editable)
+        m_editable->execute_layout();
     const Figure &fig = *m_figure;
     const double ppp = pixelsPerPoint();
     std::vector<const Axes *> axesList;
@@ -1090,12 +1134,7 @@ void FigureView::rebuild()
             qa->setLabelFont(labelFont);
             qa->setLabel(displayText(model->label));
             qa->setTickLabelPadding(int(std::lround(model->tickPad * ppp)));
-            // Aligned labels (Figure::align_xlabels) sit beyond the group's outermost tick
-            // labels rather than this axis' own.
-            double alignPad = 0;
-            if (!dynamic_cast<const Axes3D *>(&ax) && !model->label.empty())
-                alignPad = (ax.labelReach(isX) - ax.tickLabelReach(isX)) * 72.0 / fig.get_dpi();
-            qa->setLabelPadding(int(std::lround((4 + alignPad) * ppp)));
+            qa->setLabelPadding(int(std::lround(4 * ppp)));
             qa->setTickLabelRotation(model->tickLabelRotation);
             const bool in = model->tickDirection == "in";
             const int major = int(std::lround(model->majorTickLength * ppp));
@@ -1104,6 +1143,17 @@ void FigureView::rebuild()
             qa->setTickLengthOut(in ? 0 : major);
             qa->setSubTickLengthIn(in ? minor : 0);
             qa->setSubTickLengthOut(in ? 0 : minor);
+            // The label a labelpad beyond the tick labels as the layout measured them (aligned
+            // labels, Figure::align_xlabels, beyond the group's outermost ones).
+            if (!dynamic_cast<const Axes3D *>(&ax) && !model->label.empty()) {
+                QVector<double> ticks;
+                QVector<QString> labels;
+                ModelTicker(&ax, isX).generate(qa->range(), QLocale::c(), 'g', 6, ticks, nullptr,
+                                               &labels);
+                const double reach = ax.labelReach(isX) * ppp * 72.0 / fig.get_dpi();
+                qa->setLabelPadding(
+                    labelPaddingFor(*qa, tickFont, labelFont, labels, model->label, reach, ppp));
+            }
             qa->setTickPen(QPen(toQColor(model->tickColor), model->majorTickWidth * ppp));
             qa->setSubTickPen(QPen(toQColor(model->tickColor), model->minorTickWidth * ppp));
             const Spine &sp = ax.spines[isX ? 2 : 0];
@@ -1121,7 +1171,8 @@ void FigureView::rebuild()
             qa->grid()->setVisible(model->gridMajor);
             qa->grid()->setSubGridVisible(model->gridMinor);
             qa->grid()->setZeroLinePen(Qt::NoPen);
-            qa->setVisible(ax.axison());
+            // A twin's shared axis is its base's, drawn there (matplotlib hides it).
+            qa->setVisible(ax.axison() && !(ax.isTwin() && (isX ? ax.sharedX() : ax.sharedY())));
             // A kept rect's near axis may have been the far one last time.
             qa->setTicks(true);
             qa->setTickLabels(true);

@@ -54,6 +54,17 @@ double outsideTick(const Axis &a)
                                         : 0;
 }
 
+// Whether the x (or y) axis of `ax` is shared with another axes of its figure, either way.
+bool sharesAxis(const Axes &ax, bool x)
+{
+    if (x ? ax.sharedX() : ax.sharedY())
+        return true;
+    for (const auto &other : ax.get_figure()->get_axes())
+        if ((x ? other->sharedX() : other->sharedY()) == &ax)
+            return true;
+    return false;
+}
+
 } // namespace
 
 Bbox Axes::tightBboxForLayout() const
@@ -68,8 +79,9 @@ Bbox Axes::tightBboxForLayout() const
     if (m_axisOn) {
         // x axis: tick labels centred on their ticks below (or above) the spine, then the
         // label a labelpad further out, its length collapsed to one pixel.
-        {
-            const bool top = xaxis.ticksPosition == "top";
+        // A twin draws only its own axis, on the far side.
+        if (!(isTwin() && sharedX())) {
+            const bool top = xaxis.ticksPosition == "top" || (isTwin() && sharedY());
             const double pad = (xaxis.tickPad + outsideTick(xaxis)) * ppt;
             double edge =
                 top ? box.y1 + outsideTick(xaxis) * ppt : box.y0 - outsideTick(xaxis) * ppt;
@@ -94,8 +106,8 @@ Bbox Axes::tightBboxForLayout() const
         }
         // y axis: labels right-aligned off the spine, centred on the tick's baseline middle;
         // the label rotated, its length collapsed.
-        {
-            const bool right = yaxis.ticksPosition == "right";
+        if (!(isTwin() && sharedY())) {
+            const bool right = yaxis.ticksPosition == "right" || (isTwin() && sharedX());
             const double pad = (yaxis.tickPad + outsideTick(yaxis)) * ppt;
             double edge =
                 right ? box.x1 + outsideTick(yaxis) * ppt : box.x0 - outsideTick(yaxis) * ppt;
@@ -158,8 +170,14 @@ double Axes::tickLabelReach(bool x) const
         return reach;
     const double pad = (a.tickPad + outsideTick(a)) * ppt;
     // Only which labels show matters here, not where along the axis. An empty label still
-    // stands a pad off its tick, as matplotlib places the axis label below it.
-    for (const ShownTick &t : shownTicks(*this, x, 0, 1, true)) {
+    // stands a pad off its tick, as matplotlib's does; but a shared axis whose labels are all
+    // empty is one whose labels the plotters hid at the shared edge (matplotlib's invisible
+    // labels), and its axis label follows the ticks.
+    const std::vector<ShownTick> shown = shownTicks(*this, x, 0, 1, true);
+    if (sharesAxis(*this, x) && std::none_of(shown.begin(), shown.end(),
+                                             [](const ShownTick &t) { return !t.label.empty(); }))
+        return reach;
+    for (const ShownTick &t : shown) {
         const TextExtent e =
             t.label.empty() ? TextExtent{} : textExtent(t.label, a.tickLabelSize, dpi);
         reach = std::max(reach, pad + (x ? e.height : e.width));
@@ -261,6 +279,13 @@ std::vector<const Axes *> Figure::alignedLabelGroup(const Axes *ax, bool x) cons
 }
 
 bool Figure::tight_layout(double pad, std::optional<double> hPad, std::optional<double> wPad)
+{
+    const bool done = runTightLayout(pad, hPad, wPad);
+    set_layout_engine();
+    return done;
+}
+
+bool Figure::runTightLayout(double pad, std::optional<double> hPad, std::optional<double> wPad)
 {
     // Subplots grouped by the cell of the figure's grid they lie in (twins share one).
     struct Group {
@@ -365,6 +390,7 @@ bool Figure::tight_layout(double pad, std::optional<double> hPad, std::optional<
         hspace = vs / axesH;
     }
     subplots_adjust(left, bottom, 1 - right, 1 - top, wspace, hspace);
+    m_autoLaidOut = true;
     return true;
 }
 

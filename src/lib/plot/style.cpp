@@ -184,6 +184,22 @@ void RcParams::update(const ValueDict &rcd)
             ytickMinorVisible = flag(v, key);
         else if (key == "image.cmap" && v.isText())
             imageCmap = v.text();
+        else if (key == "figure.subplot.left")
+            subplotLeft = number(v, key);
+        else if (key == "figure.subplot.right")
+            subplotRight = number(v, key);
+        else if (key == "figure.subplot.bottom")
+            subplotBottom = number(v, key);
+        else if (key == "figure.subplot.top")
+            subplotTop = number(v, key);
+        else if (key == "figure.subplot.wspace")
+            subplotWspace = number(v, key);
+        else if (key == "figure.subplot.hspace")
+            subplotHspace = number(v, key);
+        else if (key == "figure.autolayout")
+            figureAutolayout = flag(v, key);
+        else if (key == "figure.constrained_layout.use")
+            constrainedLayout = flag(v, key);
     }
 }
 

@@ -32,6 +32,11 @@ struct RcParams {
     bool xtickMinorVisible = false, ytickMinorVisible = false;
     double fontSize = 10;
     std::string imageCmap = "viridis";
+    // figure.subplot.*, and the layout a new figure draws with (figure.autolayout wins over
+    // figure.constrained_layout.use, as in matplotlib).
+    double subplotLeft = 0.125, subplotRight = 0.9, subplotBottom = 0.11, subplotTop = 0.88;
+    double subplotWspace = 0.2, subplotHspace = 0.2;
+    bool figureAutolayout = false, constrainedLayout = false;
 
     // Sets the parameters a style's dictionary names (matplotlib key names and value forms);
     // keys the layer does not read are ignored. Throws std::invalid_argument naming the key

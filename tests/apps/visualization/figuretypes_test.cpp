@@ -536,7 +536,7 @@ private slots:
     }
 
     // A file that stored its canvas as "autolayout" (as every file did before margins were
-    // stored) opens with the plot's own margins, as it always has.
+    // stored) opens laid out automatically.
     void autolayoutFileKeepsTheDefaultMargins()
     {
         answer(drawAsker, "Linesharedx");
@@ -557,7 +557,10 @@ private slots:
                                                     Value(made.win->info));
                     });
         Closing back{reopen(path)};
-        QCOMPARE(back.win->setupio->fig->subplotpars().hspace, plot::SubplotParams{}.hspace);
+        // "autolayout" lays the reopened figure out automatically: neither the stored zero
+        // spacing nor the plot's defaults.
+        const double hspace = back.win->setupio->fig->subplotpars().hspace;
+        QVERIFY2(hspace > 0 && hspace != plot::SubplotParams{}.hspace, QByteArray::number(hspace));
     }
 
     // The monkey's seed figure names an axes "ax/1": its artists' pages are found by their

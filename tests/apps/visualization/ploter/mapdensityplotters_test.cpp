@@ -438,7 +438,6 @@ private slots:
                            st.getartist(ax, a)->plotparm().repr() + "\n";
             return out;
         };
-        const QImage before = plot::renderFigure(*s.fig, 100);
         QTemporaryDir dir;
         for (const char *file : {"f.orvfig", "f.orvfigz"}) {
             const std::string path = dir.filePath(file).toStdString();
@@ -449,6 +448,8 @@ private slots:
                 writeOrvfigz(path, "1", {{"f", fill}});
             else
                 writeOrvfig(path, "1", "f", fill);
+            // As the window shows it when saved (saving lays it out as a draw does).
+            const QImage before = plot::renderFigure(*s.fig, 100);
             h5::HDFStore hf(path, h5::HDFStore::Mode::Read);
             std::unique_ptr<OrvPlotter> back(openStoredFigure(hf, figureGroups(hf).at(0).second));
             back->closewithoutconfirm = true;

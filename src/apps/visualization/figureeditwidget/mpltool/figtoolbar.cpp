@@ -149,6 +149,7 @@ bool FigToolbar::saveFigureAs(const ValueDict &parm)
     plot::ExportOptions opt;
     opt.dpi = double(parm.at("dpi").toInt());
     opt.transparent = parm.at("transparent").toBool();
+    m_canvas->figure().execute_layout();
     const plot::ExportResult r = plot::saveFigure(m_canvas->figure(), file.toStdString(), opt);
     if (!r.success) {
         gui::asker().message(this, QMessageBox::Warning, QStringLiteral("Figure Save"),
@@ -202,6 +203,8 @@ SubplotToolDialog::SubplotToolDialog(FigureCanvas *canvas, QWidget *parent)
                 // Refused (left past right) margins keep the figure as it was.
                 if (v("left") >= v("right") || v("bottom") >= v("top"))
                     return;
+                // Margins set here hold: the draw's automatic layout would undo them.
+                m_canvas->figure().set_layout_engine("none");
                 m_canvas->figure().subplots_adjust(v("left"), v("bottom"), v("right"), v("top"),
                                                    v("wspace"), v("hspace"));
                 m_canvas->draw_idle();

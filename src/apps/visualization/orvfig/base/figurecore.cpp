@@ -584,6 +584,10 @@ void Fig2DCore::creatfig(std::pair<double, double> figsize)
 {
     const double dpi = settingNumber(mplSettings(), "figdpi");
     fig = std::make_shared<plot::Figure>(figsize.first, figsize.second, std::lround(dpi));
+    // The plotting library this follows (matplotlib 3.6) gives a figure made with the tight
+    // layout "switched off" its tight layout engine all the same: every draw fits the
+    // decorations, until an explicit tight_layout or set margins take over.
+    fig->set_layout_engine("tight");
     canvas = new FigureCanvas(fig, this);
     toolbar = new FigToolbar(canvas, this);
     ui->verticalLayout->addWidget(toolbar);
@@ -1196,6 +1200,7 @@ void Fig2DCore::copytoAi()
     const QString path = dir.filePath("figure.svg");
     plot::ExportOptions opt;
     opt.format = "svg";
+    fig->execute_layout();
     const plot::ExportResult r = plot::saveFigure(*fig, path.toStdString(), opt);
     if (!r.success)
         throw std::runtime_error(r.message);
@@ -1207,6 +1212,7 @@ void Fig2DCore::copytoAi()
 
 void Fig2DCore::copyasbitmap()
 {
+    fig->execute_layout();
     const QImage image = plot::renderFigure(*fig, 600);
     if (image.isNull())
         throw std::runtime_error("the figure could not be rendered at 600 dpi");
@@ -1520,8 +1526,10 @@ void Fig2DCore::exportorvfig(const std::string &fname)
 
 void Fig2DCore::getsavefigIO(h5::HDFStore &hf, h5::Group &figgroup)
 {
-    // The margins the figure uses now (a drawing may set them after reading its canvas), as
-    // set margins unless they are the plot's own: "autolayout" would not apply them again.
+    // The margins the figure uses now (a drawing may set them after reading its canvas, and
+    // a draw lays it out), as set margins unless they are the plot's own: the figure reopens
+    // as it was drawn, where "autolayout" would lay it out anew.
+    fig->execute_layout();
     if (Value &fp = setupio->parm.at("figprops"); fp.isDict() && !fp.dict().empty()) {
         ValueDict margins = setupio->subplotsparm();
         const plot::SubplotParams &sp = fig->subplotpars(), defaults;
@@ -1561,6 +1569,7 @@ void Fig2DCore::saveImage(const std::string &path, double dpi, bool transparent)
     plot::ExportOptions opt;
     opt.dpi = dpi;
     opt.transparent = transparent;
+    fig->execute_layout();
     const plot::ExportResult r = plot::saveFigure(*fig, path, opt);
     if (!r.success)
         throw std::runtime_error(r.message);

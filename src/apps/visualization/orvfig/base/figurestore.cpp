@@ -425,7 +425,11 @@ void Figurestore::setFigprops(const ValueDict &newFigprops)
         if (v && v->toBool())
             k == std::string("alignedx") ? fig->align_xlabels() : fig->align_ylabels();
     }
-    if (!newFigprops.at("autolayout").toBool()) {
+    if (newFigprops.at("autolayout").toBool()) {
+        fig->tight_layout();
+    } else {
+        // Margins the user sets hold: the draw's automatic layout would undo them.
+        fig->set_layout_engine("none");
         auto num = [&](const char *k) { return newFigprops.at(k).toDouble(); };
         fig->subplots_adjust(num("left"), num("bottom"), num("right"), num("top"), num("wspace"),
                              num("hspace"));

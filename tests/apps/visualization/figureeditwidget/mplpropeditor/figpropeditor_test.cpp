@@ -431,9 +431,17 @@ private slots:
             e.writesetting();
             return e.readForFigure();
         };
+        // The read canvas says "autolayout": the six margins are what the layout then
+        // chooses, not settings, and are left out of the comparison.
+        auto settingsOnly = [](ValueDict d) {
+            for (const char *k : {"top", "bottom", "left", "right", "hspace", "wspace"})
+                d.erase(k);
+            return d;
+        };
         const ValueDict canvas = canvasRead();
         s.setFigprops(canvas);
-        QVERIFY2(same(Value(canvasRead()), Value(canvas)), Value(canvas).repr().c_str());
+        QVERIFY2(same(Value(settingsOnly(canvasRead())), Value(settingsOnly(canvas))),
+                 Value(canvas).repr().c_str());
         for (const std::string &axname : s.axs.keys()) {
             auto axesRead = [&] {
                 AxesEdit e(s.get_axparm(axname, true), QString::fromStdString(axname));

@@ -883,7 +883,6 @@ private slots:
             w->addinfline();
         for (size_t i = 0; i < spans.size(); ++i)
             w->addinfspan();
-        const QImage before = plot::renderFigure(*w->fig, 72);
         auto dictOf = [](Fig2DCore &f, const std::string &name) {
             auto a = f.setupio->getartist("ax0", name);
             if (auto l = std::dynamic_pointer_cast<OrvInfLine>(a))
@@ -897,6 +896,8 @@ private slots:
         QTemporaryDir dir;
         const std::string path = dir.filePath("marks.orvfig").toStdString();
         w->exportorvfig(path);
+        // As the window shows it when saved (saving lays it out, as a draw does).
+        const QImage before = plot::renderFigure(*w->fig, 72);
         Fig2DCore again;
         {
             h5::HDFStore hf(path, h5::HDFStore::Mode::Read);

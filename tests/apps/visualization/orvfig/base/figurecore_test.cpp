@@ -525,7 +525,7 @@ private slots:
         SubplotToolDialog dlg(w->canvas, nullptr);
         dlg.boxes.at("left")->setValue(0.3);
         QCOMPARE(w->fig->subplotpars().left, 0.3);
-        dlg.boxes.at("left")->setValue(0.95); // past "right": refused
+        dlg.boxes.at("left")->setValue(1.0); // past "right": refused
         QCOMPARE(w->fig->subplotpars().left, 0.3);
         // The save dialog writes through the plot layer.
         QTemporaryDir dir;

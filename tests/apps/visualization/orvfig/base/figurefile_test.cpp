@@ -60,6 +60,8 @@ struct Built {
         store.axs.at("ax0").ax->set_title("first");
         for (const std::string name : {"ax0", "ax/1"})
             store.get_axparm(name);
+        // Laid out as the reopened figure is: its stored canvas says "autolayout".
+        figure.tight_layout();
         store.getfigureparm();
         auto t = std::make_shared<OrvFigText>("text1", &figure, Value(figtextParm()));
         t->plot();
@@ -127,7 +129,12 @@ TEST(FigureFile, writesTheLayoutAndReadsItBack)
         EXPECT_EQ(back.get_axparm(name), before) << name;
         EXPECT_EQ(Value(back.get_axparm(name)).repr(), Value(before).repr()) << name;
     }
-    EXPECT_EQ(back.getfigureparm(), src.store.getfigureparm());
+    // The reopened figure is laid out anew ("autolayout"); its twin keeps no settings in the
+    // file, so it comes back with its own labels and the spacing beside it may differ.
+    ValueDict backProps = back.getfigureparm(), srcProps = src.store.getfigureparm();
+    backProps.erase("wspace");
+    srcProps.erase("wspace");
+    EXPECT_EQ(backProps, srcProps) << Value(backProps).repr() << "\n" << Value(srcProps).repr();
     ASSERT_TRUE(back.text.contains("text1"));
     EXPECT_EQ(back.text.at("text1")->plotparm(), Value(figtextParm()));
 

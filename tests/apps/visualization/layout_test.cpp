@@ -1,0 +1,357 @@
+// Each figure type at its defaults, laid out as matplotlib 3.6 lays out the same figure
+// (fixture from tools/oracles/figure_layout.py): every axes where matplotlib puts it, and the
+// ink of every axis label, title and tick label row where matplotlib's render shows it, so no
+// label is cut at the figure's edge or drawn over a neighbouring axes.
+// ORVANE_SHOTS=<folder> also writes each render as <type>_ours.png.
+#include "apps/visualization/figureentry.h"
+#include "apps/visualization/orvfig/base/drawasker.h"
+#include "apps/visualization/plotterprotocol.h"
+#include "lib/plot/export.h"
+#include "lib/plot/figure.h"
+#include "support/testsupport.h"
+#include "widget/basewidget/asker.h"
+
+#include <QDir>
+#include <QImage>
+#include <QtTest>
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+
+using namespace orvane;
+using namespace orvane::visualization;
+using nlohmann::json;
+
+Q_DECLARE_METATYPE(std::string)
+
+namespace {
+
+// One pixel at the figure's 100 dpi, for the axes. The ink of a text is held to three pixels
+// across its axis (what cuts a label or lays it over a neighbour) and to five and a half
+// along it: Qt draws DejaVu Sans at whole pixel sizes, centres a y tick label by its box
+// where matplotlib centres its baseline, and turns the y label about its box, which leaves
+// y tick labels and y labels up to 5 pixels along their axis and 3 across it from
+// matplotlib's; a twin's right-hand label sits 4 pixels nearer its axis.
+constexpr double kAxesTolerance = 0.01;
+constexpr double kAcrossTolerance = 0.035, kAlongTolerance = 0.055, kTwinAcross = 0.045;
+
+OrvSeriers column(const std::string &name, const std::string &unit, std::vector<double> v)
+{
+    return OrvSeriers(frame::Series(frame::Column::float64(std::move(v)), Value(name)),
+                      ValueList{Value(name), Value("X"), Value(unit), Value("float64")});
+}
+
+// The oracle's data: t = 0.25 i s, a = 100 + 30 sin(0.35 i), b = 60 + 25 cos(0.2 i),
+// ea = 4 + i mod 3, i = 0..39.
+struct Data {
+    OrvSeriers t, a, b, ea;
+    Data()
+    {
+        std::vector<double> vt, va, vb, ve;
+        for (int i = 0; i < 40; ++i) {
+            vt.push_back(0.25 * i);
+            va.push_back(100 + 30 * std::sin(0.35 * i));
+            vb.push_back(60 + 25 * std::cos(0.2 * i));
+            ve.push_back(4.0 + i % 3);
+        }
+        t = column("t", "s", vt);
+        a = column("a", "pA", va);
+        b = column("b", "pA", vb);
+        ea = column("ea", "pA", ve);
+    }
+};
+
+// z = sin(0.6 c) cos(0.5 r) + 0.1 r, 8 rows by 6 columns.
+OrvArrayPtr block()
+{
+    std::vector<double> cells;
+    for (int r = 0; r < 8; ++r)
+        for (int c = 0; c < 6; ++c)
+            cells.push_back(std::sin(0.6 * c) * std::cos(0.5 * r) + 0.1 * r);
+    return OrvArray::fromMatrix(cells, 8, 6);
+}
+
+const std::map<std::string, std::function<PlotInput(const Data &)>> &inputs()
+{
+    static const std::map<std::string, std::function<PlotInput(const Data &)>> table{
+        {"xy",
+         [](const Data &d) {
+             return PlotInput::fromRoles({{"X", {d.t}}, {"Y", {d.a, d.b}}});
+         }},
+        {"xye",
+         [](const Data &d) {
+             return PlotInput::fromRoles({{"X", {d.t}}, {"Y", {d.a, d.b}}, {"yerr", {d.ea}}});
+         }},
+        {"xa",
+         [](const Data &d) {
+             return PlotInput::fromRoles({{"X", {d.t}}, {"Y", {d.a}}});
+         }},
+        {"a",
+         [](const Data &d) {
+             return PlotInput::fromRoles({{"Y", {d.a}}});
+         }},
+        {"z", [](const Data &) { return PlotInput::fromBlock(block()); }},
+    };
+    return table;
+}
+
+// The input each type of the fixture draws from.
+const char *inputOf(const std::string &figtype)
+{
+    static const std::map<std::string, const char *> of{
+        {"Linechart1ax", "xy"},
+        {"Stemchart1ax", "xy"},
+        {"2DScattering1ax", "xy"},
+        {"Stackchart", "xy"},
+        {"Lineerrorband1ax", "xye"},
+        {"Linesharedx", "xye"},
+        {"Linetwinxy", "xye"},
+        {"Linehistcombo", "xye"},
+        {"Scattermargins", "xa"},
+        {"1DHist", "a"},
+        {"Imshow", "z"},
+        {"Contourchart", "z"},
+        {"Contourfillchart", "z"},
+        {"Scatterkdehist", "xa"},
+    };
+    const auto it = of.find(figtype);
+    return it == of.end() ? nullptr : it->second;
+}
+
+struct Closing {
+    QPointer<OrvPlotter> win;
+    ~Closing()
+    {
+        if (win) {
+            win->closewithoutconfirm = true;
+            win->close();
+        }
+    }
+};
+
+// The axes the fixture names: a registered one, or the colour bar of the figure.
+plot::Axes *axesNamed(OrvPlotter &w, const std::string &name)
+{
+    if (w.setupio->axs.contains(name))
+        return w.setupio->axs.at(name).ax;
+    if (name == "colorbar")
+        for (const auto &ax : w.setupio->fig->get_axes())
+            if (ax->get_colorbar())
+                return ax.get();
+    return nullptr;
+}
+
+QImage render(const plot::Figure &fig)
+{
+    return plot::renderFigure(fig, fig.get_dpi()).convertToFormat(QImage::Format_ARGB32);
+}
+
+// What drawing a text adds to the render, in inches from the lower left: the render without
+// it (the layout held) against the full one.
+std::optional<std::vector<double>> ink(plot::Figure &fig, const QImage &base,
+                                       const std::function<void()> &hide,
+                                       const std::function<void()> &restore)
+{
+    hide();
+    const QImage img = render(fig);
+    restore();
+    int x0 = img.width(), y0 = img.height(), x1 = -1, y1 = -1;
+    for (int y = 0; y < img.height() && y < base.height(); ++y) {
+        const QRgb *p = reinterpret_cast<const QRgb *>(img.constScanLine(y));
+        const QRgb *q = reinterpret_cast<const QRgb *>(base.constScanLine(y));
+        for (int x = 0; x < img.width() && x < base.width(); ++x)
+            if (p[x] != q[x]) {
+                x0 = std::min(x0, x), x1 = std::max(x1, x);
+                y0 = std::min(y0, y), y1 = std::max(y1, y);
+            }
+    }
+    if (x1 < 0)
+        return std::nullopt;
+    const double dpi = fig.get_dpi(), h = base.height();
+    return std::vector<double>{x0 / dpi, (h - y1 - 1) / dpi, (x1 + 1) / dpi, (h - y0) / dpi};
+}
+
+std::vector<std::string> shownTickLabels(const plot::Axes &ax, bool x)
+{
+    std::vector<std::string> out;
+    const auto lim = x ? ax.get_xlim() : ax.get_ylim();
+    const auto locs = x ? ax.get_xticks() : ax.get_yticks();
+    const auto labels = x ? ax.get_xticklabels() : ax.get_yticklabels();
+    const double lo = std::min(lim.first, lim.second), hi = std::max(lim.first, lim.second);
+    const double eps = 1e-10 * (hi - lo);
+    for (size_t i = 0; i < locs.size() && i < labels.size(); ++i)
+        if (locs[i] >= lo - eps && locs[i] <= hi + eps && !labels[i].empty())
+            out.push_back(labels[i]);
+    return out;
+}
+
+QString boxText(const std::optional<std::vector<double>> &b)
+{
+    if (!b)
+        return QStringLiteral("none");
+    return QStringLiteral("[%1, %2, %3, %4] px")
+        .arg((*b)[0] * 100, 0, 'f', 1)
+        .arg((*b)[1] * 100, 0, 'f', 1)
+        .arg((*b)[2] * 100, 0, 'f', 1)
+        .arg((*b)[3] * 100, 0, 'f', 1);
+}
+
+bool near(const std::vector<double> &a, const json &b, double tolX, double tolY);
+
+bool near(const std::vector<double> &a, const json &b, double tol)
+{
+    return near(a, b, tol, tol);
+}
+
+// Within `across` on the coordinates across a text's axis and `along` on those along it: y
+// for an x-axis text (x0, x1 along), x for a y-axis text.
+bool near(const std::vector<double> &a, const json &b, double tolX, double tolY)
+{
+    for (size_t k = 0; k < 4; ++k)
+        if (std::fabs(a[k] - b[k].get<double>()) > (k % 2 == 0 ? tolX : tolY))
+            return false;
+    return true;
+}
+
+} // namespace
+
+class LayoutTest : public QObject {
+    Q_OBJECT
+    ScriptedDrawAsker drawAsker;
+    std::unique_ptr<DrawAskerScope> drawScope;
+    json fixture;
+
+private slots:
+    void initTestCase()
+    {
+        drawScope = std::make_unique<DrawAskerScope>(drawAsker);
+        std::ifstream in(test::dataPath("figure/layout.json"));
+        QVERIFY(in.good());
+        fixture = json::parse(in);
+        provideBuiltFigures();
+    }
+    void cleanupTestCase() { drawScope.reset(); }
+
+    void defaultLayoutIsMatplotlibs_data()
+    {
+        QTest::addColumn<std::string>("figtype");
+        for (const json &c : fixture["cases"]) {
+            const std::string figtype = c["figtype"];
+            QTest::newRow(figtype.c_str()) << figtype;
+        }
+    }
+    void defaultLayoutIsMatplotlibs()
+    {
+        QFETCH(std::string, figtype);
+        const json *found = nullptr;
+        for (const json &c : fixture["cases"])
+            if (c["figtype"] == figtype)
+                found = &c;
+        QVERIFY(found);
+        const json &c = *found;
+        const char *input = inputOf(figtype);
+        QVERIFY2(input, ("no input for \"" + figtype + "\" in this test's table").c_str());
+        drawAsker.choices.assign(4, std::nullopt);
+        Visual2D entry(ValueDict{{"rootitem", "Figure"}, {"childitem", "f"}}, figtype);
+        entry.loaddata(inputs().at(input)(Data()));
+        std::string message;
+        auto [ok, drawn] = entry.draw(&message);
+        QVERIFY2(ok, message.c_str());
+        Closing made{drawn};
+        plot::Figure &fig = *made.win->setupio->fig;
+        QVERIFY(std::fabs(fig.get_size_inches().first - c["size"][0].get<double>()) < 1e-5);
+        QVERIFY(std::fabs(fig.get_size_inches().second - c["size"][1].get<double>()) < 1e-5);
+        QCOMPARE(fig.get_dpi(), c["dpi"].get<double>());
+        // What the first draw does.
+        fig.execute_layout();
+        // The first render settles what the view caches; the measure is taken from the next.
+        render(fig);
+        QImage base = render(fig);
+        if (const QByteArray shots = qgetenv("ORVANE_SHOTS"); !shots.isEmpty()) {
+            const QDir to(QString::fromLocal8Bit(shots));
+            base.save(to.filePath(QString::fromStdString(figtype) + "_ours.png"));
+            // The window as a user meets it (run on a display for this one).
+            made.win->resize(900, 560);
+            made.win->show();
+            QTest::qWait(200);
+            made.win->grab().save(to.filePath(QString::fromStdString(figtype) + "_window.png"));
+            // Shown, the view renders anew: the measure is taken from there.
+            render(fig);
+            base = render(fig);
+        }
+        const auto [w, h] = fig.get_size_inches();
+        QStringList faults;
+        for (const json &e : c["axes"]) {
+            const std::string name = e["name"];
+            plot::Axes *ax = axesNamed(*made.win, name);
+            if (!ax) {
+                faults << QString::fromStdString(name + ": no such axes");
+                continue;
+            }
+            const plot::Bbox p = ax->get_position();
+            const std::vector<double> pos{p.x0 * w, p.y0 * h, p.x1 * w, p.y1 * h};
+            if (!near(pos, e["position"], kAxesTolerance))
+                faults << QString::fromStdString(name) + ": axes at " + boxText(pos) +
+                              ", matplotlib's at " +
+                              boxText(e["position"].get<std::vector<double>>());
+            for (const bool x : {true, false}) {
+                const auto want = e[x ? "xticklabels" : "yticklabels"];
+                const std::vector<std::string> have = shownTickLabels(*ax, x);
+                if (have != want.get<std::vector<std::string>>() &&
+                    !(ax->isTwin() && x == bool(ax->sharedX())))
+                    faults << QString::fromStdString(name + (x ? " x" : " y") + " tick labels " +
+                                                     json(have).dump() + ", matplotlib's " +
+                                                     want.dump());
+            }
+            std::string saved;
+            plot::Rgba savedColor;
+            struct Part {
+                const char *key;
+                std::function<void()> hide, restore;
+            };
+            const Part parts[] = {
+                {"xlabel", [&] { saved = std::exchange(ax->xaxis.label, ""); },
+                 [&] { ax->xaxis.label = saved; }},
+                {"ylabel", [&] { saved = std::exchange(ax->yaxis.label, ""); },
+                 [&] { ax->yaxis.label = saved; }},
+                {"title", [&] { saved = std::exchange(ax->titleCenter.text, ""); },
+                 [&] { ax->titleCenter.text = saved; }},
+                {"xticks",
+                 [&] {
+                     savedColor = std::exchange(ax->xaxis.tickLabelColor, plot::Rgba{0, 0, 0, 0});
+                 },
+                 [&] { ax->xaxis.tickLabelColor = savedColor; }},
+                {"yticks",
+                 [&] {
+                     savedColor = std::exchange(ax->yaxis.tickLabelColor, plot::Rgba{0, 0, 0, 0});
+                 },
+                 [&] { ax->yaxis.tickLabelColor = savedColor; }},
+            };
+            for (const Part &part : parts) {
+                const auto ours = ink(fig, base, part.hide, part.restore);
+                const json &theirs = e["ink"][part.key];
+                const bool xText = part.key[0] == 'x' || part.key[0] == 't';
+                const double across = ax->isTwin() ? kTwinAcross : kAcrossTolerance;
+                const bool same =
+                    theirs.is_null() ? !ours
+                                     : ours && near(*ours, theirs, xText ? kAlongTolerance : across,
+                                                    xText ? across : kAlongTolerance);
+                if (!same)
+                    faults << QString::fromStdString(name + " " + part.key) + ": ink at " +
+                                  boxText(ours) + ", matplotlib's at " +
+                                  boxText(theirs.is_null()
+                                              ? std::nullopt
+                                              : std::optional(theirs.get<std::vector<double>>()));
+            }
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
+    }
+};
+
+QTEST_MAIN(LayoutTest)
+#include "layout_test.moc"

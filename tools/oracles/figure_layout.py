@@ -1,0 +1,347 @@
+#!/usr/bin/python3
+"""Default layout of the figure types, as matplotlib 3.6 lays them out: for each type the
+figure the plotter draws (12 x 10 cm at 100 dpi, the figure window's default), made as the
+figure window makes it (pyplot.figure with tight_layout=False, which in 3.6 still lays out by
+the tight engine at every draw), then drawn once.
+
+For each axes the fixture holds its position and, for its x and y labels, title and tick
+labels, the box their ink covers, all in inches from the figure's lower left; the ink is what
+the render shows, measured by drawing again with the text transparent (the layout held). The tick
+label texts are kept too, so a layout difference is told from a ticking one.
+
+The data are those of tests/apps/visualization/layout_test.cpp: t = 0.25 i s, a = 100 +
+30 sin(0.35 i) pA, b = 60 + 25 cos(0.2 i) pA, ea = 4 + i mod 3 pA, i = 0..39; the block
+z = sin(0.6 c) cos(0.5 r) + 0.1 r, 8 rows by 6 columns.
+Run: /usr/bin/python3 tools/oracles/figure_layout.py tests/data/figure/layout.json [shots]
+"""
+import json
+import os
+import sys
+
+import matplotlib
+
+matplotlib.use("Agg")
+import matplotlib.pyplot as plt  # noqa: E402
+import numpy as np  # noqa: E402
+
+out = sys.argv[1] if len(sys.argv) > 1 else "layout.json"
+shots = sys.argv[2] if len(sys.argv) > 2 else None
+SIZE = (12 / 2.54, 10 / 2.54)
+DPI = 100
+
+i = np.arange(40)
+t = 0.25 * i
+a = 100 + 30 * np.sin(0.35 * i)
+b = 60 + 25 * np.cos(0.2 * i)
+ea = 4.0 + i % 3
+r_, c_ = np.mgrid[0:8, 0:6]
+z = np.sin(0.6 * c_) * np.cos(0.5 * r_) + 0.1 * r_
+
+
+def figure():
+    return plt.figure(figsize=SIZE, dpi=DPI, tight_layout=False)
+
+
+def named(ax, name):
+    ax._orvname = name
+    return ax
+
+
+def hide_x(ax):
+    # tick_params, then the current labels made invisible: the plotters' own calls.
+    ax.tick_params(axis="x", labelbottom=False)
+    plt.setp(ax.get_xticklabels(), visible=False)
+    plt.setp(ax.get_xticklabels(minor=True), visible=False)
+
+
+def hide_y(ax, params=True):
+    if params:
+        ax.tick_params(axis="y", labelleft=False)
+    plt.setp(ax.get_yticklabels(), visible=False)
+    plt.setp(ax.get_yticklabels(minor=True), visible=False)
+
+
+def hist(ax, y, color="#1f77b4ff", orientation="vertical", label="hist0"):
+    ax.hist(y, bins="sqrt", density=True, histtype="barstacked", facecolor=color,
+            edgecolor=color, linewidth=0.2, rwidth=1, orientation=orientation, label=label)
+
+
+def band(ax, x, y, e, label):
+    ax.plot(x, y, label=label)
+    ax.fill_between(x, y - e, y + e, alpha=0.3)
+
+
+def fig_line():
+    fig = figure()
+    ax = named(fig.add_subplot(fig.add_gridspec(1, 1)[0, 0]), "ax0")
+    for n, y in (("a", a), ("b", b)):
+        ax.plot(t, y, label="line")
+        ax.set_xlabel("t/s")
+        ax.set_ylabel(n + "/pA")
+    return fig
+
+
+def fig_stem():
+    fig = figure()
+    ax = named(fig.add_subplot(fig.add_gridspec(1, 1)[0, 0]), "ax0")
+    for k, (n, y) in enumerate((("a", a), ("b", b))):
+        ax.stem(t, y, "C%d-" % k)
+        ax.set_xlabel("t/s")
+        ax.set_ylabel(n + "/pA")
+    return fig
+
+
+def fig_scatter():
+    fig = figure()
+    ax = named(fig.add_subplot(fig.add_gridspec(1, 1)[0, 0]), "ax0")
+    for n, y in (("a", a), ("b", b)):
+        ax.plot(t, y, "o", ls="none")
+        ax.set_xlabel("t/s")
+        ax.set_ylabel(n + "/pA")
+    return fig
+
+
+def fig_stack():
+    fig = figure()
+    ax = named(fig.add_subplot(fig.add_gridspec(1, 1)[0, 0]), "ax0")
+    ax.stackplot(t, [a, b], labels=["a", "b"])
+    ax.set_xlabel("t/s")
+    ax.set_ylabel("a/pA")
+    return fig
+
+
+def fig_band():
+    fig = figure()
+    ax = named(fig.add_subplot(fig.add_gridspec(1, 1)[0, 0]), "ax0")
+    band(ax, t, a, ea, "errfill0")
+    ax.set_xlabel("t/s")
+    ax.set_ylabel("a/pA")
+    ax.plot(t, b)  # the second pair has no error column: a plain line
+    ax.set_ylabel("b/pA")
+    return fig
+
+
+def fig_sharedx():
+    fig = figure()
+    gs = fig.add_gridspec(2, 1)
+    bottom = named(fig.add_subplot(gs[1, 0]), "ax1")
+    top = named(fig.add_subplot(gs[0, 0], sharex=bottom), "ax0")
+    fig.subplots_adjust(hspace=0)
+    for k, (ax, n, y) in enumerate(((bottom, "a", a), (top, "b", b))):
+        if k == 0:
+            band(ax, t, y, ea, "errfill0")
+        else:
+            ax.plot(t, y)
+        ax.set_xlabel("t/s")
+        ax.set_ylabel(n + "/pA")
+        ax.margins(0, 0)
+        if k:
+            hide_x(ax)
+    return fig
+
+
+def fig_twin():
+    fig = figure()
+    ax0 = named(fig.add_subplot(fig.add_gridspec(1, 1)[0, 0]), "ax0")
+    ax1 = named(ax0.twinx(), "ax1")
+    band(ax0, t, a, ea, "line0")
+    ax0.set_xlabel("t/s")
+    ax0.set_ylabel("a/pA")
+    ax1.plot(t, b)
+    ax1.set_xlabel("t/s")
+    ax1.set_ylabel("b/pA")
+    return fig
+
+
+def fig_linehist():
+    fig = figure()
+    gs = fig.add_gridspec(2, 2, width_ratios=(5, 2))
+    for k, (n, y) in enumerate((("a", a), ("b", b))):
+        r = 1 - k
+        line = named(fig.add_subplot(gs[r, 0]), "ax%d0" % r)
+        h = named(fig.add_subplot(gs[r, 1], sharey=line), "ax%d1" % r)
+        if k == 0:
+            band(line, t, y, ea, "line0")
+        else:
+            line.plot(t, y)
+        line.set_xlabel("t/s")
+        line.set_ylabel(n + "/pA")
+        hist(h, y, orientation="horizontal", label="histmesh%d" % k)
+        h.set_xlabel(n + "/pA")
+        h.set_ylabel("Density")
+        hide_y(h, params=False)
+    return fig
+
+
+def marginal(fig, scatter):
+    """The scatter with marginal histograms: main axes, top and right histograms sharing its
+    axes, their inner tick labels hidden; `scatter` draws on the main axes."""
+    gs = fig.add_gridspec(2, 2, width_ratios=(7, 2), height_ratios=(2, 7))
+    main = named(fig.add_subplot(gs[1, 0]), "ax0")
+    top = named(fig.add_subplot(gs[0, 0], sharex=main), "ax_twinx")
+    right = named(fig.add_subplot(gs[1, 1], sharey=main), "ax_twiny")
+    hide_x(top)
+    hide_y(right)
+    scatter(main)
+    main.set_xlabel("t/s")
+    main.set_ylabel("a/pA")
+    hist(top, t, label="histx")
+    top.set_xlabel("t/s")
+    top.set_ylabel("Density")
+    hist(right, a, orientation="horizontal", label="histy")
+    right.set_xlabel("a/pA")
+    right.set_ylabel("Density")
+    return fig
+
+
+def fig_scattermargins():
+    return marginal(figure(), lambda ax: ax.plot(t, a, "o", ls="none"))
+
+
+def fig_hist():
+    fig = figure()
+    ax = named(fig.add_subplot(fig.add_gridspec(1, 1)[0, 0]), "ax0")
+    hist(ax, a)
+    ax.set_xlabel("a/pA")
+    ax.set_ylabel("Density")
+    return fig
+
+
+CB = dict(location="right", pad=0.05, fraction=0.1, aspect=20)
+
+
+def fig_imshow():
+    fig = figure()
+    ax = named(fig.add_subplot(fig.add_gridspec(1, 1)[0, 0]), "ax0")
+    im = ax.imshow(z, cmap=plt.get_cmap("jet", 256), origin="lower", aspect="auto")
+    fig.colorbar(im, ax=ax, label="Value", **CB)
+    ax.set_xlabel("xpixel")
+    ax.set_ylabel("ypixel")
+    ax.margins(0)
+    return fig
+
+
+def fig_contour(fn):
+    def make():
+        fig = figure()
+        ax = named(fig.add_subplot(fig.add_gridspec(1, 1)[0, 0]), "ax0")
+        cs = getattr(ax, fn)(z, cmap=plt.get_cmap("jet", 256))
+        ax.clabel(cs, inline=False, fontsize=10, colors="#000000ff", fmt="%1.3f")
+        fig.colorbar(cs, ax=ax, label="Value", **CB)
+        ax.set_xlabel("X")
+        ax.set_ylabel("Y")
+        ax.margins(0)
+        return fig
+    return make
+
+
+def fig_scatterkdehist():
+    from scipy.stats import gaussian_kde
+    fig = figure()
+
+    def scatter(ax):
+        d = gaussian_kde(np.vstack([t, a]))(np.vstack([t, a]))
+        o = d.argsort()
+        dn = (d[o] - d.min()) / (d.max() - d.min())
+        sc = ax.scatter(t[o], a[o], c=dn, s=3, cmap=plt.get_cmap("jet_r", 256), marker="o")
+        fig.colorbar(sc, ax=ax, **CB)
+        ax.margins(0)
+
+    return marginal(fig, scatter)
+
+
+CASES = {
+    "Linechart1ax": fig_line,
+    "Stemchart1ax": fig_stem,
+    "2DScattering1ax": fig_scatter,
+    "Stackchart": fig_stack,
+    "Lineerrorband1ax": fig_band,
+    "Linesharedx": fig_sharedx,
+    "Linetwinxy": fig_twin,
+    "Linehistcombo": fig_linehist,
+    "Scattermargins": fig_scattermargins,
+    "1DHist": fig_hist,
+    "Imshow": fig_imshow,
+    "Contourchart": fig_contour("contour"),
+    "Contourfillchart": fig_contour("contourf"),
+    "Scatterkdehist": fig_scatterkdehist,
+}
+
+
+def pixels(fig):
+    fig.canvas.draw()
+    return np.asarray(fig.canvas.buffer_rgba()).copy()
+
+
+def ink(fig, base, texts):
+    """The box (inches, from the lower left) of what drawing `texts` adds, or None. The texts
+    are made transparent, not hidden, so that nothing placed after them moves."""
+    texts = [x for x in texts if x.get_visible() and x.get_text()]
+    if not texts:
+        return None
+    alphas = [x.get_alpha() for x in texts]
+    for x in texts:
+        x.set_alpha(0)
+    img = pixels(fig)
+    for x, al in zip(texts, alphas):
+        x.set_alpha(al)
+    rows, cols = np.nonzero(np.any(base != img, axis=2))
+    if not len(rows):
+        return None
+    h = base.shape[0]
+    return [cols.min() / DPI, (h - rows.max() - 1) / DPI, (cols.max() + 1) / DPI,
+            (h - rows.min()) / DPI]
+
+
+def shown(ax, x, labels):
+    """The texts of the visible labels of ticks inside the view."""
+    lo, hi = sorted(ax.get_xlim() if x else ax.get_ylim())
+    eps = 1e-10 * (hi - lo)
+    locs = ax.get_xticks() if x else ax.get_yticks()
+    return [t.get_text() for v, t in zip(locs, labels)
+            if lo - eps <= v <= hi + eps and t.get_visible() and t.get_text()]
+
+
+def measure(name, fig):
+    base = pixels(fig)
+    # Held as drawn: the measuring draws must not lay out again.
+    fig.set_layout_engine("none")
+    w, h = fig.get_size_inches()
+    axes = []
+    for ax in fig.axes:
+        p = ax.get_position()
+        xt = ax.xaxis.get_ticklabels() if ax.xaxis.get_visible() else []
+        yt = ax.yaxis.get_ticklabels() if ax.yaxis.get_visible() else []
+        axes.append({
+            "name": getattr(ax, "_orvname", "colorbar"),
+            "position": [p.x0 * w, p.y0 * h, p.x1 * w, p.y1 * h],
+            "xticklabels": shown(ax, True, xt),
+            "yticklabels": shown(ax, False, yt),
+            "ink": {
+                "xlabel": ink(fig, base, [ax.xaxis.label] if ax.xaxis.get_visible() else []),
+                "ylabel": ink(fig, base, [ax.yaxis.label] if ax.yaxis.get_visible() else []),
+                "title": ink(fig, base, [ax.title]),
+                "xticks": ink(fig, base, [x for x in xt if x.get_visible()]),
+                "yticks": ink(fig, base, [x for x in yt if x.get_visible()]),
+            },
+        })
+    if shots:
+        fig.savefig(os.path.join(shots, name + "_mpl.png"), dpi=DPI)
+    plt.close(fig)
+    return {"figtype": name, "size": [w, h], "dpi": DPI, "axes": axes}
+
+
+def rounded(v):
+    if isinstance(v, float):
+        return round(v, 6)
+    if isinstance(v, list):
+        return [rounded(x) for x in v]
+    if isinstance(v, dict):
+        return {k: rounded(x) for k, x in v.items()}
+    return v
+
+
+cases = [measure(name, make()) for name, make in CASES.items()]
+with open(out, "w") as f:
+    json.dump(rounded({"matplotlib": matplotlib.__version__, "cases": cases}), f, indent=1)
+    f.write("\n")
