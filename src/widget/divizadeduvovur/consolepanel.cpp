@@ -2,9 +2,13 @@
 
 #include "lib/value/value.h"
 #include "widget/basewidget/asker.h"
+#include "widget/basewidget/orvqtwidget.h"
 #include "widget/qtipython/consoletexts.h"
 
+#include <QApplication>
+
 #include <cstdio>
+#include <memory>
 
 namespace orvane::consolepanel {
 
@@ -84,6 +88,19 @@ void ConsoleWidget::setcwd(const QString &folder)
     execute_command(QStringLiteral("os.chdir(%1)")
                         .arg(QString::fromStdString(Value(folder.toStdString()).repr())),
                     true);
+}
+
+int consolePanelDemo(int argc, char **argv)
+{
+    std::unique_ptr<QApplication> own;
+    auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
+    if (!app) {
+        own = std::make_unique<QApplication>(argc, argv);
+        app = own.get();
+    }
+    ConsoleWidget console;
+    console.show();
+    return gui::execDemo(*app);
 }
 
 } // namespace orvane::consolepanel

@@ -1,6 +1,7 @@
 // The baseline engine: table order, chunk boundaries and x values per chunk, failures, and
 // what run() leaves of the caller's parameter dictionary.
 #include "apps/preprocessing/baseline.h"
+#include "lib/baseline/baseline.h"
 
 #include <gtest/gtest.h>
 
@@ -103,7 +104,7 @@ TEST(Orvbaseline, tableHasSixFamiliesInOrderAndNoMisc)
         for (const auto &[name, m] : table[f].second) {
             got.push_back(name);
             // every method of the dialog's table runs
-            EXPECT_TRUE(m.available) << name;
+            EXPECT_TRUE(orvane::baseline::findMethod(name)->fn) << name;
         }
         EXPECT_EQ(got, names[f]) << table[f].first;
     }

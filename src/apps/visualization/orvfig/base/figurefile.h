@@ -51,8 +51,8 @@ void getsavefigIO(h5::HDFStore &hf, h5::Group &figgroup, Figurestore &store,
 
 // Rebuilds a figure from `figgroup` into the host's fresh store and figure. The group is read
 // and checked whole before anything is drawn, so a damaged group (figfile::FormatError naming
-// it) leaves the figure empty. An artist whose kind is not built here or whose load fails is
-// reported on stdout and skipped; the rest of the figure loads.
+// it) leaves the figure empty. An artist of a kind the registry does not know or whose load
+// fails is reported on stdout and skipped; the rest of the figure loads.
 void loadfig(h5::HDFStore &hf, const h5::Group &figgroup, FigureHost &host);
 
 // axes name + "_" + artist name -> the artist's fitting data, over every artist that offers
