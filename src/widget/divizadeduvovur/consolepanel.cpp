@@ -6,6 +6,7 @@
 #include "widget/qtipython/consoletexts.h"
 
 #include <QApplication>
+#include <QPointer>
 
 #include <cstdio>
 #include <memory>
@@ -98,9 +99,12 @@ int consolePanelDemo(int argc, char **argv)
         own = std::make_unique<QApplication>(argc, argv);
         app = own.get();
     }
-    ConsoleWidget console;
-    console.show();
-    return gui::execDemo(*app);
+    // The console deletes itself once it has closed.
+    QPointer<ConsoleWidget> console = new ConsoleWidget();
+    console->show();
+    const int code = gui::execDemo(*app);
+    delete console.data();
+    return code;
 }
 
 } // namespace orvane::consolepanel

@@ -40,7 +40,7 @@ QStringList tableIcons()
         add("recording viewer", r.icon);
     for (const auto &r : Spectrawindow::actionTable())
         add("spectrum viewer", r.icon);
-    for (const auto &r : DivizadeDuvoVurUi::actionTable())
+    for (const auto &r : orvane::toolboxpanels::DivizadeDuvoVurUi::actionTable())
         add("nanopore toolbox", r.ico);
     return out;
 }
@@ -50,7 +50,8 @@ QStringList tableIcons()
 QMap<QString, QString> writtenPaths()
 {
     QMap<QString, QString> out;
-    static const QRegularExpression path(QStringLiteral(R"(:/(blue|white)/[A-Za-z0-9_.+-]+)"));
+    static const QRegularExpression path(
+        QStringLiteral(R"(:/(blue|white)/[A-Za-z0-9][A-Za-z0-9_.+-]*)"));
     for (const char *top : {"src", "resources/qss"}) {
         QDirIterator it(QStringLiteral(ORVANE_SOURCE_DIR "/") + QLatin1String(top),
                         {"*.cpp", "*.h", "*.ui", "*.qss"}, QDir::Files,

@@ -38,8 +38,8 @@ private slots:
         QFETCH(int, role);
         QFETCH(int, column);
         QFETCH(QVariant, expected);
-        // Six rows of two values: the cells show their own place, never the item info.
-        ItemModel m(std::vector<QVariantList>(6, QVariantList{"x", 7}));
+        // Six rows of three values: the cells show their own place, never the item info.
+        ItemModel m(std::vector<QVariantList>(6, QVariantList{"x", 7, 8}));
         const QVariant got = m.data(m.index(4, column), role);
         QCOMPARE(got.isValid(), expected.isValid());
         if (!expected.isValid())
