@@ -4,11 +4,13 @@
 // still writes a project that opens the same way.
 #include "apps/visualization/plotterprotocol.h"
 #include "config/settingsstore.h"
+#include "lib/plot/style.h"
 #include "orvanegui.h"
 #include "utils/orvbase/orvmodel.h"
 #include "utils/orvbase/orvtbdict.h"
 #include "widget/guitestsupport.h"
 
+#include <QMdiArea>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -108,6 +110,62 @@ private slots:
         w.loadproject(out);
         QVERIFY2(m_asker.asked.isEmpty(), qPrintable(m_asker.asked.join('\n')));
         checkSample(w);
+    }
+
+    // The delivered plotting parameter file sets nothing; each line it shows, uncommented, is
+    // read without a warning and gives the value the figures start from.
+    void plottingParameterFileShowsTheBuiltInValues()
+    {
+        QFile f(QStringLiteral(ORVANE_SOURCE_DIR "/src/config/mpl-data/matplotlibrc"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QByteArray uncommented;
+        int keys = 0;
+        for (QByteArray line : f.readAll().split('\n')) {
+            if (line.startsWith('#') && !line.startsWith("##")) {
+                line = line.mid(1);
+                ++keys;
+            } else {
+                QVERIFY2(line.startsWith("##") || line.trimmed().isEmpty(), line.constData());
+            }
+            uncommented += line + '\n';
+        }
+        QVERIFY(keys >= 35);
+        QTemporaryDir dir;
+        QFile out(dir.filePath("matplotlibrc"));
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(uncommented);
+        out.close();
+        plot::useStyle("ggplot");
+        const std::vector<std::string> warnings = plot::rcFile(out.fileName().toStdString());
+        QVERIFY2(warnings.empty(), warnings.empty() ? "" : warnings.front().c_str());
+        const plot::RcParams &rc = plot::rc();
+        const plot::RcParams builtIn{};
+        QCOMPARE(rc.axesFacecolor.r, builtIn.axesFacecolor.r);
+        QCOMPARE(rc.gridColor.r, builtIn.gridColor.r);
+        QCOMPARE(rc.axesLabelsize, builtIn.axesLabelsize);
+        QCOMPARE(rc.xtickMajorSize, builtIn.xtickMajorSize);
+        QCOMPARE(rc.imageCmap, builtIn.imageCmap);
+        QCOMPARE(rc.cycle().size(), builtIn.cycle().size());
+        QCOMPARE(rc.cycle()[1].g, builtIn.cycle()[1].g);
+        plot::useStyle("default");
+    }
+
+    // With ORVANE_SHOTS=<folder>, the main window once the sample project is open.
+    void screenshotsWhenAsked()
+    {
+        const QString out = qEnvironmentVariable("ORVANE_SHOTS");
+        if (out.isEmpty())
+            QSKIP("ORVANE_SHOTS is not set");
+        Orvane w(false);
+        w.resize(1500, 950);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        m_asker.answers = {QMessageBox::Yes};
+        w.opentestmodel();
+        w.expandall();
+        w.mdiMain->tileSubWindows();
+        QTest::qWait(300);
+        w.grab().save(out + "/sample_project.png");
     }
 
 private:

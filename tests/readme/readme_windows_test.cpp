@@ -77,7 +77,7 @@ bool inMenus(const std::string &path)
             return false;
         for (const auto *t : {&WorkspaceTables::actions(), &WorkspaceTables::hiddenactions()})
             for (const ActionRow &r : *t)
-                if (r.caption && r.menu == parent && r.caption == parts[i])
+                if (r.caption && r.menu && r.menu == parent && r.caption == parts[i])
                     return true;
         return false;
     }
