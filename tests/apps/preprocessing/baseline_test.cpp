@@ -29,13 +29,13 @@ public:
                                                   f.baseline.assign(x.begin(), x.end());
                                               return f;
                                           },
-                                          true, true});
+                                          true});
         probe.emplace_back("nox", Method{[](auto y, auto x, const ValueDict &) {
                                              orvane::baseline::Fit f;
                                              f.baseline.assign(y.size(), x.empty() ? -1.0 : 1.0);
                                              return f;
                                          },
-                                         false, true});
+                                         false});
         probe.emplace_back(
             "fail", Method{[](auto y, auto, const ValueDict &) {
                                for (double v : y)
@@ -44,7 +44,7 @@ public:
                                                                 std::to_string(int(y[0])));
                                return orvane::baseline::Fit{std::vector<double>(y.size(), 0.0), {}};
                            },
-                           true, true});
+                           true});
         table.emplace_back("probe", std::move(probe));
         return table;
     }
