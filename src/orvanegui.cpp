@@ -1240,11 +1240,16 @@ void Orvane::opentestmodel()
                         tr("Load Project will delete current data, please confirm!)"),
                         QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
-    if (!QFile::exists(path)) {
-        notBuiltYet(QStringLiteral("the built-in example project"));
-        return;
-    }
     loadproject(path);
+    // The sample stays as delivered (the installed tree may be read-only): a save of what was
+    // opened asks where, in the documents folder.
+    const QFileInfo sample(path);
+    if (isnamed && projectname == sample.fileName() &&
+        QFileInfo(QDir(defaultsPath).filePath(projectname)) == sample) {
+        isnamed = false;
+        defaultsPath = q(config::getdefaultspath("Doc").value_or(QDir::homePath().toStdString()));
+        updatewindowTitle();
+    }
 }
 
 // ---- Folders and items ------------------------------------------------------------------
@@ -1569,15 +1574,6 @@ void Orvane::all3dfigureentry(const QString &sender)
     const visualization::FigureAction *entry = findAction(visualization::fig3Dpool(), sender);
     if (!entry)
         return;
-    // The 3-D figure windows are not part of this build: say so plainly for these actions.
-    visualization::provideBuiltFigures();
-    bool built = false;
-    for (const visualization::FigureClass &c : visualization::figattrsnew())
-        built = built || (c.figtype == entry->figtype && c.make);
-    if (!built) {
-        notBuiltYet(QStringLiteral("the 3-D figure windows"));
-        return;
-    }
     figureEntry(*entry, false, "3D", true);
 }
 

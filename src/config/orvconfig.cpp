@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 namespace orvane::config {
 
@@ -11,7 +12,18 @@ std::string installConfigFolder()
 {
     const QString base =
         QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
-    return QDir(base).filePath("config").toStdString();
+    return installConfigFolder(base.toStdString());
+}
+
+std::string installConfigFolder(const std::string &programFolder)
+{
+    const QDir program(QString::fromStdString(programFolder));
+    const QString beside = program.filePath("config");
+    const QString installed =
+        QDir::cleanPath(program.filePath(QStringLiteral(ORVANE_INSTALLED_CONFIG)));
+    if (!QFileInfo::exists(beside) && QFileInfo::exists(installed))
+        return installed.toStdString();
+    return beside.toStdString();
 }
 
 const std::vector<std::pair<std::string, ConfigSection>> &defaultconfig()

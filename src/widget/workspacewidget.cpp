@@ -984,20 +984,20 @@ void Workspacewidget::update_theme_event(std::optional<bool> chosen)
 
 void Workspacewidget::setpltstyle()
 {
-    // The figure windows are not built yet; the style list is the figure layer's default one.
-    const QStringList styles{QStringLiteral("default"), QStringLiteral("classic"),
-                             QStringLiteral("ggplot"), QStringLiteral("grayscale"),
-                             QStringLiteral("seaborn-v0_8")};
+    QStringList styles{QStringLiteral("default")};
+    for (const std::string &name : plot::availableStyles())
+        styles << QString::fromStdString(name);
     const auto chosen = asker().item(this, QStringLiteral("Set Plot Style"),
                                      QStringLiteral("Style:"), styles, 0, true);
     if (!chosen || chosen->isEmpty())
         return;
-    // A typed name must be a style the figures know: stored, it would stop every figure
-    // window from opening.
+    // A name the plot layer rejects (typed into the box) leaves it on the default style and
+    // keeps the stored choice: stored, it would stop every figure window from opening.
+    plot::useStyle("default");
     try {
-        (void)plot::styleRc(chosen->toStdString());
-    } catch (const std::invalid_argument &e) {
-        asker().message(this, QMessageBox::Warning, QStringLiteral("Set Plot Style"),
+        plot::useStyle(chosen->toStdString());
+    } catch (const std::exception &e) {
+        asker().message(this, QMessageBox::Information, otr("Alert"),
                         QString::fromStdString(e.what()), QMessageBox::Ok);
         return;
     }
@@ -1384,14 +1384,7 @@ void Workspacewidget::about()
 
 void Workspacewidget::opentestmodel()
 {
-    notBuiltYet(QStringLiteral("the built-in example project"));
-}
-
-void Workspacewidget::notBuiltYet(const QString &what)
-{
-    asker().message(this, QMessageBox::Information, otr("Not built yet"),
-                    otr("This window is not built yet: {}").replace(QStringLiteral("{}"), what),
-                    QMessageBox::Ok);
+    // The frame alone holds no project; the controller opens the sample.
 }
 
 void Workspacewidget::keyPressEvent(QKeyEvent *event)

@@ -236,8 +236,6 @@ public:
     void orvhelp();
     void about();
     virtual void opentestmodel();
-    // Says plainly that a window of the workbench is not built yet.
-    void notBuiltYet(const QString &what);
 
     // Widgets of the form that the controller and its views reach (owned by the window).
     QMdiArea *mdiMain = nullptr;

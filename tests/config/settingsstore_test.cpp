@@ -123,3 +123,21 @@ TEST_F(SettingsStore, sectionAssignmentWritesKeyAssignmentWaits)
     EXPECT_NE(fileText().find("th = 5"), std::string::npos);
     EXPECT_EQ(c["missing"], nullptr);
 }
+
+// The configuration data is found from the program's own folder: "config" beside it (the build
+// tree), else the installed tree's data folder; with neither, the folder beside it is named.
+TEST(InstallConfigFolder, besideTheProgramElseTheInstalledTree)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QDir top(root.path());
+    ASSERT_TRUE(top.mkpath("bin"));
+    const std::string bin = top.filePath("bin").toStdString();
+    const std::string beside = top.filePath("bin/config").toStdString();
+    const std::string installed = top.filePath("share/orvane/config").toStdString();
+    EXPECT_EQ(orvane::config::installConfigFolder(bin), beside);
+    ASSERT_TRUE(top.mkpath("share/orvane/config/mpl-data"));
+    EXPECT_EQ(orvane::config::installConfigFolder(bin), installed);
+    ASSERT_TRUE(top.mkpath("bin/config"));
+    EXPECT_EQ(orvane::config::installConfigFolder(bin), beside);
+}

@@ -149,19 +149,16 @@ void OrvaneFiguresTest::entriesOpenRecordAndClose()
 {
     Orvane w(false);
     w.show();
-    // Unknown actions do nothing; a 2-D action without a sheet says so; the 3-D bars have no
-    // window class; a built 3-D figure without a sheet opens nothing, quietly.
+    // Unknown actions do nothing; a 2-D action without a sheet says so; a 3-D figure without
+    // a sheet opens nothing, quietly.
     w.allfigureentry("actionNoSuchPlot");
     QVERIFY(m_asker.asked.isEmpty());
     w.allfigureentry("actionLinechart");
     QCOMPARE(m_asker.asked.size(), 1);
     QVERIFY(m_asker.asked[0].startsWith("Error|No sheet window is active"));
     w.all3dfigureentry("actionBar3D");
-    QCOMPARE(m_asker.asked.size(), 2);
-    QVERIFY(m_asker.asked[1].startsWith("Not built yet|"));
-    QVERIFY(m_asker.asked[1].contains("3-D"));
     w.all3dfigureentry("action3dsurface");
-    QCOMPARE(m_asker.asked.size(), 2);
+    QCOMPARE(m_asker.asked.size(), 1);
     QVERIFY(w.mdiMain->subWindowList().isEmpty());
 
     // A cancelled layout opens nothing and leaves the project unchanged; the log does not
@@ -216,23 +213,22 @@ void OrvaneFiguresTest::entriesOpenRecordAndClose()
 
 void OrvaneFiguresTest::entryFromASheetNeedsABuiltFigureType()
 {
-    // With a sheet active, a figure type whose window class is not in this build is named in
-    // the alert and nothing is recorded; a recording-viewer kind of window would be ignored.
+    // With a sheet active, a figure type the catalog has no window class for (the 3-D bars)
+    // ends with nothing opened, recorded, logged or shown.
     Orvane w(false);
     w.show();
     w.createNewTable();
-    QVERIFY(qobject_cast<ORVTableWidget *>(w.mdiMain->currentSubWindow()->widget()));
-    // Every catalogued type has its window now: take one out for the length of this test.
-    visualization::provideBuiltFigures();
-    const auto make = visualization::figureClass("ConfidenceEllipse").make;
-    visualization::provideFigureClass("ConfidenceEllipse", nullptr);
-    const auto restore =
-        qScopeGuard([&] { visualization::provideFigureClass("ConfidenceEllipse", make); });
-    w.allfigureentry("actionConfidenceellipsechart");
-    QCOMPARE(m_asker.asked.size(), 1);
-    QVERIFY2(m_asker.asked[0].startsWith("Alert|") &&
-                 m_asker.asked[0].contains("Confidenceellipsechart"),
-             qPrintable(m_asker.asked[0]));
+    auto *sheet = qobject_cast<ORVTableWidget *>(w.mdiMain->currentSubWindow()->widget());
+    QVERIFY(sheet);
+    QStringList logged;
+    static QStringList *sink = nullptr;
+    sink = &logged;
+    const QtMessageHandler before = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext &, const QString &text) { *sink << text; });
+    w.all3dfigureentry("actionBar3D");
+    qInstallMessageHandler(before);
+    QVERIFY2(m_asker.asked.isEmpty(), qPrintable(m_asker.asked.join('\n')));
+    QVERIFY2(!logged.join('\n').contains("Unsupported Fig!"), qPrintable(logged.join('\n')));
     QVERIFY(w.model().project().at("Folder1").Figure.empty());
     QCOMPARE(w.mdiMain->subWindowList().size(), 1);
 }

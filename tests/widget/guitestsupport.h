@@ -21,6 +21,7 @@ struct ScriptedAsker : gui::Asker {
     QString saveName, openName, folderName;
     QStringList openNames;
     QString itemName = QStringLiteral("ggplot");
+    QStringList itemChoices; // the list of the last item question
 
     QMessageBox::StandardButton message(QWidget *, QMessageBox::Icon, const QString &title,
                                         const QString &text, QMessageBox::StandardButtons) override
@@ -41,9 +42,10 @@ struct ScriptedAsker : gui::Asker {
         return openNames;
     }
     QString folder(QWidget *, const QString &, const QString &) override { return folderName; }
-    std::optional<QString> item(QWidget *, const QString &, const QString &, const QStringList &,
-                                int, bool) override
+    std::optional<QString> item(QWidget *, const QString &, const QString &,
+                                const QStringList &items, int, bool) override
     {
+        itemChoices = items;
         return itemName;
     }
 };

@@ -2,6 +2,7 @@
 // its caption, shortcut, icon and slot; tool bars, the folder tree, drops, the version check
 // against a local server, themes, window style, sub-window arrangement and the title label.
 #include "config/settingsstore.h"
+#include "lib/plot/style.h"
 #include "orvanelog.h"
 #include "ui/stylesheet/theme.h"
 #include "widget/basewidget/asker.h"
@@ -107,7 +108,7 @@ private slots:
     void arrangementTouchesOnlyShownWindows();
     void titleReachesTheFramelessLabel();
     void resetTextFollowsTheTranslator();
-    void unbuiltWindowsSaySo();
+    void frameAloneOpensNoSampleProject();
     void logTabShowsTheLogFile();
 
 private:
@@ -436,6 +437,12 @@ void WorkspaceTest::windowStyleIsStoredForTheNextStart()
     QVERIFY(!w.isFrameless());
     w.actionContainer.value("actionSetpltstyle")->trigger();
     QCOMPARE(w.pltstyle, QString("ggplot"));
+    // The choices: "default", then every style the plot layer offers, in its order.
+    QStringList offered{"default"};
+    for (const std::string &name : plot::availableStyles())
+        offered << QString::fromStdString(name);
+    QCOMPARE(m_asker.itemChoices, offered);
+    QVERIFY(offered.size() > 20);
     // A typed name no figure knows is refused, naming it; the stored style stays.
     const Value stored = *config::baseconfig()["matplotlib"]->get("pltstyle");
     m_asker.itemName = "x26";
@@ -535,12 +542,12 @@ void WorkspaceTest::resetTextFollowsTheTranslator()
     QCOMPARE(w.menuContainer.value("menuFile")->title(), QString("File"));
 }
 
-void WorkspaceTest::unbuiltWindowsSaySo()
+// Without the controller there is no project to replace: nothing is asked or shown.
+void WorkspaceTest::frameAloneOpensNoSampleProject()
 {
     Workspacewidget w(false);
     w.opentestmodel();
-    QCOMPARE(m_asker.asked.size(), 1);
-    QVERIFY(m_asker.asked[0].startsWith("Not built yet|"));
+    QVERIFY(m_asker.asked.isEmpty());
 }
 
 void WorkspaceTest::logTabShowsTheLogFile()

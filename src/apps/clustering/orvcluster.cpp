@@ -120,9 +120,6 @@ std::vector<int64_t> ORVCluster::run_fit(const orvane::cluster::RunControl *cont
             method = &m;
     if (!method)
         throw std::invalid_argument("unknown clustering method '" + m_methods + "'");
-    const auto &built = orvane::cluster::clusteringMethods();
-    if (std::find(built.begin(), built.end(), method->layer) == built.end())
-        throw std::invalid_argument(m_methods + ": this clustering method is not available yet");
     std::optional<double> opticsEps;
     if (m_methods == "OPTICS") {
         // The labels are the cut of the reachability at eps, whatever the estimator's own

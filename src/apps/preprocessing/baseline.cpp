@@ -80,7 +80,6 @@ Orvbaseline::Family libraryFamily(std::string_view family)
         if (m.family != family)
             continue;
         Orvbaseline::Method method;
-        method.available = m.fn != nullptr;
         // Every method of the library declares x_data.
         method.takesX = true;
         std::string name(m.name);
@@ -205,8 +204,6 @@ void Orvbaseline::run()
         if (!method)
             throw std::runtime_error("unknown baseline method \"" + family.text() + "\" / \"" +
                                      func.text() + "\"");
-        if (!method->available)
-            throw std::runtime_error(func.text() + " is not available yet");
         emit resultsignal(fit(*method, dict));
     } catch (const std::exception &e) {
         qCWarning(lcBaseline) << "baseline fit failed:" << e.what();

@@ -61,8 +61,7 @@ public:
         std::span<const double> y, std::span<const double> x, const orvane::ValueDict &kwargs)>;
     struct Method {
         Function function;
-        bool takesX = true;    // declares x_data
-        bool available = true; // false while the method is not built
+        bool takesX = true; // declares x_data
     };
     // Method name -> function, in the dialog's order.
     using Family = std::vector<std::pair<std::string, Method>>;

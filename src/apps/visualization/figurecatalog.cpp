@@ -154,12 +154,6 @@ void provideFigureClass(const std::string &figtype, std::function<OrvPlotter *()
     const_cast<FigureClass &>(figureClass(figtype)).make = std::move(make);
 }
 
-std::string notBuiltMessage(const FigureClass &c)
-{
-    return "the figure type \"" + c.figtype + "\" (" + c.className +
-           ") is not available in this build";
-}
-
 const std::vector<std::string> &meshdataTypes()
 {
     static const std::vector<std::string> t = {

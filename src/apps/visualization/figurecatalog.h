@@ -17,8 +17,8 @@ struct FigureAction {
     std::string axesgrid;
 };
 
-// One figure type and the window class that draws it. `make` is empty while that class is
-// not built yet; asking for the window then fails with the message of notBuiltMessage().
+// One figure type and the window class that draws it. The windows live above this layer, so
+// `make` is installed by provideBuiltFigures() (figureentry.h) before the first figure opens.
 struct FigureClass {
     std::string figtype;
     std::string className;
@@ -39,7 +39,6 @@ const std::vector<FigureClass> &figattrsnew();
 const FigureClass &figureClass(const std::string &figtype);
 // Installs the window class of a listed type once it is built; std::out_of_range otherwise.
 void provideFigureClass(const std::string &figtype, std::function<OrvPlotter *()> make);
-std::string notBuiltMessage(const FigureClass &c);
 
 // The figure types whose plot input is no role dictionary.
 enum class DataKind { Roles, ColData, MeshData, SnsData };

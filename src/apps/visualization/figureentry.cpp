@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <stdexcept>
 
 namespace orvane::visualization {
 
@@ -34,16 +35,24 @@ void provideBuiltFigures()
     (void)once;
 }
 
+namespace {
+
+// The catalog row of a type with its window class installed; KeyError for an unknown type.
+const FigureClass &windowClass(const std::string &figtype)
+{
+    provideBuiltFigures();
+    const FigureClass &c = figureClass(figtype);
+    if (!c.make)
+        throw std::logic_error("the figure type \"" + figtype + "\" has no window class installed");
+    return c;
+}
+
+} // namespace
+
 Visual2D::Visual2D(ValueDict info, std::string figtype)
     : m_figtype(std::move(figtype)), m_info(std::move(info))
 {
-    provideBuiltFigures();
-    const FigureClass &c = figureClass(m_figtype);
-    if (!c.make) {
-        m_notBuilt = notBuiltMessage(c);
-        return;
-    }
-    m_figobj = c.make();
+    m_figobj = windowClass(m_figtype).make();
     m_figobj->info = m_info;
     m_figobj->tag.set("figtype", m_figtype);
 }
@@ -57,7 +66,7 @@ std::pair<bool, OrvPlotter *> Visual2D::draw(std::string *message)
 {
     if (!m_figobj) {
         if (message)
-            *message = m_notBuilt.empty() ? "the figure window is gone" : m_notBuilt;
+            *message = "the figure window is gone";
         return {false, nullptr};
     }
     try {
@@ -88,11 +97,7 @@ OrvPlotter *openStoredFigure(h5::HDFStore &hf, const h5::Group &figgroup)
     if (!catalog.isDict())
         throw figfile::FormatError(where + ": \"figurecatalog\" is a " + catalog.typeName() +
                                    ", not a dict");
-    provideBuiltFigures();
-    const FigureClass &kind = figureClass(figtype);
-    if (!kind.make)
-        throw std::runtime_error(notBuiltMessage(kind));
-    std::unique_ptr<OrvPlotter> window(kind.make());
+    std::unique_ptr<OrvPlotter> window(windowClass(figtype).make());
     window->closewithoutconfirm = true;
     window->tag.set("figtype", figtype);
     window->info = catalog.dict();

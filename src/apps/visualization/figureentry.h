@@ -27,8 +27,7 @@ public:
 
     void loaddata(PlotInput data) { m_data = std::move(data); }
     // (true, window) once drawn and titled "<figlabel><figure number>"; (false, message) when
-    // drawing failed (the window is then closed without asking) or the type's window class is
-    // not built yet.
+    // drawing failed (the window is then closed without asking).
     std::pair<bool, OrvPlotter *> draw(std::string *message);
 
     // The window's info (keys added here are the ones the window emits and stores).
@@ -39,7 +38,6 @@ public:
 private:
     std::string m_figtype;
     QPointer<OrvPlotter> m_figobj;
-    std::string m_notBuilt;
     ValueDict m_info;
     PlotInput m_data;
 };
@@ -49,9 +47,8 @@ void provideBuiltFigures();
 
 // The window of a stored figure (a group of a figure or project file), loaded: made by the
 // window class of its "figtype", tagged with that type and given the stored "figurecatalog"
-// as info. Throws naming the group and the attribute or part that does not load, the type
-// the catalog lacks ("KeyError: '<type>'") or the one whose window is not built; no window is
-// left behind then.
+// as info. Throws naming the group and the attribute or part that does not load, or the type
+// the catalog lacks ("KeyError: '<type>'"); no window is left behind then.
 OrvPlotter *openStoredFigure(h5::HDFStore &hf, const h5::Group &figgroup);
 
 } // namespace orvane::visualization

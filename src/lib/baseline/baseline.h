@@ -37,7 +37,7 @@ struct MethodInfo {
     std::string_view family; // "polynomial", "whittaker", "morphological", "spline",
                              // "smooth", "classification", "misc"
     std::string_view name;   // "asls", ...
-    MethodFn fn;             // null while the method is not built
+    MethodFn fn;
 };
 
 // Every method, family by family in the order the baseline dialog shows them, beads last.

@@ -83,8 +83,6 @@ Fit fit(std::string_view name, std::span<const double> y, std::span<const double
     const MethodInfo *m = findMethod(name);
     if (!m)
         throw Error("unknown baseline method '" + std::string(name) + "'");
-    if (!m->fn)
-        throw Error(std::string(name) + " is not available yet");
     return m->fn(y, x, kwargs);
 }
 

@@ -108,7 +108,7 @@ MinimizerResult Minimizer::minimize(const std::string &method, const FitOptions 
             m_params, m_ndata, m_nanPolicy, m_scaleCovar);
         return watched.minimize(method, inner);
     }
-    // Each further method gets its entry here once it is built.
+    // A runner for every method resolveMethod names but those scipy refuses without a Jacobian.
     using Run = MinimizerResult (Minimizer::*)(const FitOptions &) const;
     static const std::pair<const char *, Run> built[] = {
         {"leastsq", &Minimizer::leastsq},
@@ -145,11 +145,8 @@ MinimizerResult Minimizer::minimize(const std::string &method, const FitOptions 
     for (const auto &[name, message] : needJacobian)
         if (resolved == name)
             throw std::invalid_argument(message);
-    std::string available;
-    for (const auto &entry : built)
-        available += (available.empty() ? "" : ", ") + std::string(entry.first);
-    throw std::invalid_argument("fitting method '" + method + "' (" + resolved +
-                                ") is not available yet; available: " + available);
+    throw std::logic_error("fitting method '" + method + "' resolves to " + resolved +
+                           ", which has no runner");
 }
 
 namespace {

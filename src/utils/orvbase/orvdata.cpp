@@ -1,9 +1,6 @@
 #include "utils/orvbase/orvdata.h"
 
-#if __has_include("apps/preprocessing/baseline.h")
 #include "apps/preprocessing/baseline.h"
-#define ORVANE_HAVE_BASELINE 1
-#endif
 #include "apps/signalfrequency/filter.h"
 #include "lib/dsp/filterdesign.h"
 #include "lib/dsp/filtering.h"
@@ -494,16 +491,12 @@ std::unique_ptr<::Orvbaseline> OrvChannel::runbaselineadjust(ValueDict &parm,
     SampleArray samples = selected(parm, range);
     std::vector<double> x = selectedTimes(parm, range);
     parm.erase("index");
-#ifdef ORVANE_HAVE_BASELINE
     // The engine views the samples; the shared array keeps them alive while it runs.
     auto keep = std::make_shared<SampleArray>(std::move(samples));
     SampleView y = keep->dtype() == SampleType::Float32 ? SampleView(keep->floats(), keep)
                                                         : SampleView(keep->doubles(), keep);
     return std::make_unique<::Orvbaseline>(SampleView::owning(std::move(x)), std::move(y),
                                            Value(parm));
-#else
-    throw std::runtime_error("baseline fitting is not available in this build");
-#endif
 }
 
 SampleArray OrvChannel::runfilter(const ValueDict &parm,

@@ -2,6 +2,7 @@
 
 #include "utils/orvbase/orvmodel.h"
 #include "widget/basewidget/asker.h"
+#include "widget/basewidget/orvqtwidget.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -116,7 +117,7 @@ int itemTableDemo(int argc, char **argv)
     QObject::connect(header, qOverload<bool>(&CheckBoxHeader::clicked), &model,
                      &ORVModel::headerClick);
     view.show();
-    return app.exec();
+    return gui::execDemo(app);
 }
 
 } // namespace orvane

@@ -11,7 +11,9 @@
 #include <QHBoxLayout>
 #include <QHoverEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QUrl>
 #include <QWindow>
 
@@ -632,6 +634,24 @@ void addgroupaction(QMenu *menu, const QStringList &actionist, bool exclusive, Q
         group->addAction(action);
         menu->addAction(action);
     }
+}
+
+int execDemo(QApplication &app)
+{
+    if (qEnvironmentVariableIsSet("ORVANE_DEMO_ONE_TURN"))
+        QTimer::singleShot(0, &app, &QCoreApplication::quit);
+    return app.exec();
+}
+
+int textBoxDemo(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    // The box deletes itself when it closes.
+    QPointer<ORVTextBox> mainWindow = new ORVTextBox();
+    mainWindow->show();
+    const int code = execDemo(app);
+    delete mainWindow.data();
+    return code;
 }
 
 } // namespace orvane::gui

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
@@ -196,5 +197,13 @@ private:
 // action group (exclusive by default) owned by the menu.
 void addgroupaction(QMenu *menu, const QStringList &actionist, bool exclusive = true,
                     QObject *parent = nullptr, const std::function<void(bool)> &callback = {});
+
+// The event loop of a stand-alone demonstration, and its exit code. With the environment
+// variable ORVANE_DEMO_ONE_TURN set (the smoke tests) the loop ends after its first turn,
+// once the shown window has been laid out and painted.
+int execDemo(QApplication &app);
+
+// The module's demonstration: a pop-up text box on its own, without a text object.
+int textBoxDemo(int argc, char **argv);
 
 } // namespace orvane::gui

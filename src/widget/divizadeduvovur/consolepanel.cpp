@@ -2,9 +2,14 @@
 
 #include "lib/value/value.h"
 #include "widget/basewidget/asker.h"
+#include "widget/basewidget/orvqtwidget.h"
 #include "widget/qtipython/consoletexts.h"
 
+#include <QApplication>
+#include <QPointer>
+
 #include <cstdio>
+#include <memory>
 
 namespace orvane::consolepanel {
 
@@ -84,6 +89,22 @@ void ConsoleWidget::setcwd(const QString &folder)
     execute_command(QStringLiteral("os.chdir(%1)")
                         .arg(QString::fromStdString(Value(folder.toStdString()).repr())),
                     true);
+}
+
+int consolePanelDemo(int argc, char **argv)
+{
+    std::unique_ptr<QApplication> own;
+    auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
+    if (!app) {
+        own = std::make_unique<QApplication>(argc, argv);
+        app = own.get();
+    }
+    // The console deletes itself once it has closed.
+    QPointer<ConsoleWidget> console = new ConsoleWidget();
+    console->show();
+    const int code = gui::execDemo(*app);
+    delete console.data();
+    return code;
 }
 
 } // namespace orvane::consolepanel

@@ -43,4 +43,8 @@ signals:
     void closesignal(bool closed);
 };
 
+// The module started as a program: the running application (or a new one), a console with
+// its own kernel built with the defaults, and the loop's exit code.
+int consolePanelDemo(int argc, char **argv);
+
 } // namespace orvane::consolepanel

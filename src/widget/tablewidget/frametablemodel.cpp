@@ -2,10 +2,14 @@
 
 #include "lib/value/format.h"
 #include "lib/value/qvariant.h"
+#include "widget/basewidget/orvqtwidget.h"
 
+#include <QApplication>
 #include <QColor>
+#include <QTableView>
 
 #include <cmath>
+#include <random>
 
 Q_LOGGING_CATEGORY(lcFrametablemodel, "orvane.widget.tablewidget.frametablemodel")
 
@@ -378,6 +382,27 @@ QVariant Testmodel::headerData(int section, Qt::Orientation orientation, int rol
         return size_t(section) < df.rowCount() ? toVariant(df.index().at(size_t(section)))
                                                : QVariant();
     return {};
+}
+
+int frameModelDemo(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    constexpr int n = 256;
+    std::mt19937_64 gen{std::random_device{}()};
+    std::normal_distribution<double> normal;
+    std::vector<frame::Column> columns;
+    for (int c = 0; c < n; ++c) {
+        std::vector<double> values(n);
+        for (double &v : values)
+            v = normal(gen);
+        columns.push_back(frame::Column::float64(std::move(values)));
+    }
+    const frame::Frame df(std::move(columns), frame::Index::texts(iter_all_strings(n)));
+    Testmodel model(df);
+    QTableView view;
+    view.setModel(&model);
+    view.show();
+    return execDemo(app);
 }
 
 } // namespace orvane::gui

@@ -140,6 +140,10 @@ public:
     const frame::Frame &df;
 };
 
+// The demonstration: Testmodel over a 256 x 256 frame of standard normal numbers, columns
+// lettered A to IV, in a bare table view; the loop's exit code.
+int frameModelDemo(int argc, char **argv);
+
 // Text of a value as Python's str() gives it, for cells and editors.
 QString textForm(const Value &value);
 

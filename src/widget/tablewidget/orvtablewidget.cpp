@@ -1626,7 +1626,7 @@ int demoStart(int argc, char **argv)
     const auto book = readexcel("test.xlsx");
     ORVTableWidget window(book.get());
     window.show();
-    return app.exec();
+    return execDemo(app);
 }
 
 } // namespace orvane::gui

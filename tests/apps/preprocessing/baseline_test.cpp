@@ -1,6 +1,7 @@
 // The baseline engine: table order, chunk boundaries and x values per chunk, failures, and
 // what run() leaves of the caller's parameter dictionary.
 #include "apps/preprocessing/baseline.h"
+#include "lib/baseline/baseline.h"
 
 #include <gtest/gtest.h>
 
@@ -28,13 +29,13 @@ public:
                                                   f.baseline.assign(x.begin(), x.end());
                                               return f;
                                           },
-                                          true, true});
+                                          true});
         probe.emplace_back("nox", Method{[](auto y, auto x, const ValueDict &) {
                                              orvane::baseline::Fit f;
                                              f.baseline.assign(y.size(), x.empty() ? -1.0 : 1.0);
                                              return f;
                                          },
-                                         false, true});
+                                         false});
         probe.emplace_back(
             "fail", Method{[](auto y, auto, const ValueDict &) {
                                for (double v : y)
@@ -43,7 +44,7 @@ public:
                                                                 std::to_string(int(y[0])));
                                return orvane::baseline::Fit{std::vector<double>(y.size(), 0.0), {}};
                            },
-                           true, true});
+                           true});
         table.emplace_back("probe", std::move(probe));
         return table;
     }
@@ -103,7 +104,7 @@ TEST(Orvbaseline, tableHasSixFamiliesInOrderAndNoMisc)
         for (const auto &[name, m] : table[f].second) {
             got.push_back(name);
             // every method of the dialog's table runs
-            EXPECT_TRUE(m.available) << name;
+            EXPECT_TRUE(orvane::baseline::findMethod(name)->fn) << name;
         }
         EXPECT_EQ(got, names[f]) << table[f].first;
     }

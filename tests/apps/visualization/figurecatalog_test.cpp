@@ -36,7 +36,6 @@ TEST(FigureCatalog, tablesAndLookups)
     EXPECT_EQ(figuredatasetstype("Box"), DataKind::MeshData);
     EXPECT_EQ(figuredatasetstype("SNS_PAIR"), DataKind::SnsData);
     EXPECT_EQ(figuredatasetstype("3DLine"), DataKind::Roles);
-    EXPECT_NE(notBuiltMessage(figureClass("Pie")).find("Piechart"), std::string::npos);
 }
 
 TEST(FigureCatalog, xyPairingRule)

@@ -464,8 +464,7 @@ TEST(BaselineMethods, cwtBrKeepsTheSerialScansScale)
 TEST(BaselineMethods, tinyAndFlatDataFitOrAreRefused)
 {
     for (const auto &m : orvane::baseline::methods()) {
-        if (!m.fn)
-            continue;
+        ASSERT_TRUE(m.fn) << m.name;
         for (size_t n : {1, 2, 3, 7, 40}) {
             for (bool flat : {false, true}) {
                 std::vector<double> y(n);

@@ -79,8 +79,7 @@ TEST(BaselineOracle, everyBuiltMethodMatchesTheReference)
         const std::string method = c["method"];
         const auto *info = orvane::baseline::findMethod(method);
         ASSERT_NE(info, nullptr) << method;
-        if (!info->fn)
-            continue;
+        ASSERT_TRUE(info->fn) << method;
         const auto &[x, y] = signals.at(c["signal"]);
         const auto expected = orvane::test::readF64(
             orvane::test::dataPath("baseline/" + c["baseline"].get<std::string>()));

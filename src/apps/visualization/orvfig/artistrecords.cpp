@@ -36,8 +36,8 @@ namespace orvane::visualization {
 std::shared_ptr<FigArtist> ArtistKind::create() const
 {
     if (!factory)
-        throw std::runtime_error("the artist kind \"" + artisttype + "\" (" + className +
-                                 ") is not available in this build");
+        throw std::logic_error("the artist kind \"" + artisttype + "\" (" + className +
+                               ") has no wrapper installed");
     return factory();
 }
 
@@ -50,7 +50,7 @@ template <typename W> void builtKind(std::vector<ArtistKind> &t)
             k.factory = [] { return std::make_shared<W>(); };
 }
 
-// The kinds whose wrappers are built; the others stay empty until theirs land.
+// Every kind's wrapper.
 void builtKinds(std::vector<ArtistKind> &t)
 {
     builtKind<OrvLine2d>(t);

@@ -34,16 +34,15 @@ using NameTriple = std::array<std::string, 3>;
 struct ArtistKind {
     std::string artisttype;
     std::string className;
-    // Empty until the wrapper of this kind is built; create() then fails clearly.
+    // Set for every kind when the registry forms; provide() may replace it.
     std::function<std::shared_ptr<FigArtist>()> factory;
 
-    // Throws std::runtime_error naming the kind when its wrapper is not available.
+    // Throws std::logic_error naming the kind when no wrapper is installed.
     std::shared_ptr<FigArtist> create() const;
 };
 
 // The registry of the 29 artist kinds, in the order of the kind table. Keys are compared
-// exactly, case included. Formed once; kinds whose wrappers exist register their factory
-// through provide() before the first figure is drawn or read.
+// exactly, case included. Formed once, with every kind's wrapper factory.
 class Artistobj {
 public:
     // The kind under `name`; throws std::out_of_range naming the key when it is not a kind.
@@ -54,7 +53,7 @@ public:
 
     // Factories: build a wrapper of the kind on `ax`, let it draw itself (create()) and
     // return it unregistered; the caller registers it under its name. Errors of the wrapper
-    // reach the caller. Factories of kinds whose wrappers are not built yet come with them.
+    // reach the caller.
     static std::shared_ptr<OrvLine2d> createline2d(std::shared_ptr<XYData> plotdata, plot::Axes *ax,
                                                    NamePair longnames, NamePair units,
                                                    std::string name = "line0");

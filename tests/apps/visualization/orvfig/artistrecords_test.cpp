@@ -42,13 +42,15 @@ struct Probe : FigArtist {
 
 TEST(Artistrecords, createsOnlyProvidedKinds)
 {
-    // A kind without its wrapper fails naming kind and class.
+    // Every kind comes with its wrapper; one taken out fails naming kind and class.
+    for (const ArtistKind &k : Artistobj::obj())
+        EXPECT_TRUE(k.factory) << k.artisttype;
     const auto surface = Artistobj::get("surface3d").factory;
     Artistobj::provide("surface3d", {});
     try {
         Artistobj::get("surface3d").create();
         ADD_FAILURE() << "a kind without its wrapper made one";
-    } catch (const std::runtime_error &e) {
+    } catch (const std::logic_error &e) {
         EXPECT_NE(std::string(e.what()).find("\"surface3d\" (OrvSurface)"), std::string::npos);
     }
     Artistobj::provide("surface3d", surface);

@@ -60,14 +60,11 @@ private slots:
         QVERIFY(!cancelled.draw(&msg).first);
         QCOMPARE(msg, std::string("Cancel plot"));
 
-        // A type whose window class is not installed names the class; one without a class
-        // ("Bar3D") is refused outright.
-        const auto made = figureClass("Surface3D").make;
-        provideFigureClass("Surface3D", {});
-        Visual2D notBuilt(ValueDict{}, "Surface3D");
-        QVERIFY(!notBuilt.draw(&msg).first);
-        provideFigureClass("Surface3D", made);
-        QVERIFY(msg.find("Surface3dchart") != std::string::npos);
+        // Every catalogued type has its window class; one the catalog lacks ("Bar3D") is
+        // refused before any window exists.
+        provideBuiltFigures();
+        for (const FigureClass &c : figattrsnew())
+            QVERIFY2(c.make, c.figtype.c_str());
         QVERIFY_THROWS_EXCEPTION(std::out_of_range, Visual2D(ValueDict{}, "Bar3D"));
         QVERIFY_THROWS_EXCEPTION(std::out_of_range, Visual2D(ValueDict{}, "psdplot"));
     }

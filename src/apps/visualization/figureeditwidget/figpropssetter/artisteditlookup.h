@@ -31,8 +31,9 @@ struct PanelKind {
     Ask ask;
 };
 
-// The registry: the 31 artist kinds with a settings panel, in their fixed order. A kind whose
-// own panel is not built yet makes a FallbackPanel.
+// The registry: the 31 artist kinds with a settings panel, in their fixed order. The
+// distribution figure's kind ("SNS_DIS") is set up by its dialog (`ask`); a host asked for
+// its panel gets a FallbackPanel.
 const std::vector<PanelKind> &artristparmEditer();
 
 // Exact lookup: throws std::out_of_range naming the kind when it has no panel.
@@ -40,8 +41,8 @@ const PanelKind &panelKind(const std::string &kind);
 // Tolerant lookup: null for a kind without a panel.
 const PanelKind *findPanelKind(const std::string &kind);
 
-// The settings of an artist kind whose panel is not built yet, as an editable tree behind the
-// panel face.
+// The settings of a kind without a panel of its own, as an editable tree behind the panel
+// face.
 class FallbackPanel : public SettingPanel {
     Q_OBJECT
 public:

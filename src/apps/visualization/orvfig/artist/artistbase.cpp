@@ -79,7 +79,8 @@ void FigArtist::setterwidget(QWidget *parent)
     }
     // No window shows this figure: there is nobody to show a dialog to.
     qCWarning(lcArtistbase, "no settings dialog for \"%s\"", name.c_str());
-    printMessage("The settings of \"" + artisttype() + "\" artists are not available yet.");
+    printMessage("No window shows the \"" + artisttype() +
+                 "\" artist: its settings cannot be edited.");
 }
 
 QWidget *FigArtist::getuiparmsetter(QWidget *parent)

@@ -356,19 +356,6 @@ void moveSpan(FigArtist &w, std::pair<double, double> data)
     dynamic_cast<OrvInfSpan &>(w).updatepos(pair(data));
 }
 
-// Stand-ins until the text and reference-mark dialogs are built: they say so.
-std::optional<ValueDict> notYet(QWidget *parent, const char *what)
-{
-    gui::asker().message(parent, QMessageBox::Information, QString::fromLatin1(what),
-                         QStringLiteral("The %1 dialog is not available yet.").arg(what),
-                         QMessageBox::Ok);
-    return std::nullopt;
-}
-
-} // namespace
-
-namespace {
-
 // The kind whose panel edits an artist: the reference marks borrow the line and polygon
 // panels; null for a kind without one.
 const PanelKind *settingsKind(const FigArtist &w)

@@ -80,7 +80,7 @@ TEST(ArtistHost, withoutAHostNothingIsShownOrRedrawn)
     auto bare = Recorded::drawnLine("loose", figure.add_subplot());
     testing::internal::CaptureStdout();
     bare->setterwidget(nullptr);
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("not available"), std::string::npos);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("cannot be edited"), std::string::npos);
     EXPECT_EQ(bare->getuiparmsetter(nullptr), nullptr);
 
     // A wrapper kept past the store that registered it reaches nothing of it.
