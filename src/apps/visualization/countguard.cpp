@@ -30,8 +30,8 @@ void checkCount(const std::string &role, size_t count, const std::string &counte
                 const std::string &what)
 {
     if (count > most)
-        throw std::invalid_argument(role + ": " + countText(count) + " " + counted +
-                                    "; at most " + countText(most) + " " + what);
+        throw std::invalid_argument(role + ": " + countText(count) + " " + counted + "; at most " +
+                                    countText(most) + " " + what);
 }
 
 size_t distinctValues(const OrvSeriers &column)

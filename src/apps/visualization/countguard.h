@@ -17,6 +17,8 @@ namespace orvane::visualization {
 
 // Hue levels, groups and categories of one axes; boxes, violins, curves and raster rows.
 inline constexpr size_t kMostGroups = 100;
+// Groups of the scatter by label: a clustering view shows one per cluster, hundreds of them.
+inline constexpr size_t kMostLabelGroups = 1000;
 // Facets along the rows or along the columns of a facet grid (each 5 x 5 inches).
 inline constexpr size_t kMostFacets = 10;
 // Bars of a bar set, all series together, and histogram bars of one figure.

@@ -97,18 +97,26 @@ enum class Expect { Draws, Refuses, Either };
 const char *caseName(Case c)
 {
     switch (c) {
-    case Case::Continuous: return "continuous column as category";
-    case Case::Distinct: return "1e5 distinct values";
-    case Case::AllNaN: return "all-NaN column";
-    case Case::OneRow: return "one row";
-    case Case::Wide: return "1e4 columns";
+    case Case::Continuous:
+        return "continuous column as category";
+    case Case::Distinct:
+        return "1e5 distinct values";
+    case Case::AllNaN:
+        return "all-NaN column";
+    case Case::OneRow:
+        return "one row";
+    case Case::Wide:
+        return "1e4 columns";
     }
     return "";
 }
 
 size_t rowsOf(Case c)
 {
-    return c == Case::Continuous ? 10000 : c == Case::Distinct ? 100000 : c == Case::OneRow ? 1 : 1000;
+    return c == Case::Continuous ? 10000
+           : c == Case::Distinct ? 100000
+           : c == Case::OneRow   ? 1
+                                 : 1000;
 }
 
 // The column under test: distinct floats, distinct texts (1e5), NaN, or a single value.
@@ -148,8 +156,8 @@ OrvSeriers record(const std::string &name, frame::Column c, const char *role)
 OrvArrayPtr sheet(Case c)
 {
     const size_t n = rowsOf(c);
-    return std::make_shared<OrvArray>(frame::Frame::fromColumns(
-        {{Value("A"), caseColumn(c, true)}, {Value("B"), values(n)}}));
+    return std::make_shared<OrvArray>(
+        frame::Frame::fromColumns({{Value("A"), caseColumn(c, true)}, {Value("B"), values(n)}}));
 }
 
 // A block (meshdata types): the case column alone, or 1e4 one-row columns.
@@ -197,8 +205,8 @@ PlotInput categorical(Case c, const char *role)
         return PlotInput::fromRoles({{"X", {record("t", values(n), "X")}},
                                      {"Y", {record("a", values(n), "Y")}},
                                      {"label", {record("A", caseColumn(c, true), "label")}}});
-    return PlotInput::fromRoles({{"X", {record("A", caseColumn(c, true), "X")}},
-                                 {"Y", {record("a", values(n), "Y")}}});
+    return PlotInput::fromRoles(
+        {{"X", {record("A", caseColumn(c, true), "X")}}, {"Y", {record("a", values(n), "Y")}}});
 }
 
 const std::map<std::string, Type> &types()

@@ -477,8 +477,8 @@ private slots:
         QFETCH(int, input);
         QFETCH(QString, message);
         const PlotInput inputs[] = {
-            PlotInput::fromRoles({{"X", {column("t", {0, 1, 2, 3})}},
-                                  {"Y", {column("a", {3, 1, 2, 0})}}}),
+            PlotInput::fromRoles(
+                {{"X", {column("t", {0, 1, 2, 3})}}, {"Y", {column("a", {3, 1, 2, 0})}}}),
             PlotInput::fromRoles({{"Y", {column("a", {1, 3, 2, 4, 3})}}}),
             PlotInput::fromRoles({}),
             PlotInput{},

@@ -115,7 +115,8 @@ private slots:
         QFETCH(bool, antialiased);
         QVERIFY(outline.size() < kMostFillVertices);
         bool took = false;
-        const QImage pieces = filled(outline, colour, shift, clip, antialiased, Road::Pieces, &took);
+        const QImage pieces =
+            filled(outline, colour, shift, clip, antialiased, Road::Pieces, &took);
         QVERIFY(took);
         QCOMPARE(pieces, filled(outline, colour, shift, clip, antialiased, Road::Polygon));
     }
@@ -180,6 +181,9 @@ private slots:
             [](QtMsgType, const QMessageLogContext &, const QString &m) { warnings << m; });
         const QImage img = renderFigure(*fig, 100);
         qInstallMessageHandler(previous);
+        // With ORVANE_SHOTS=<folder>, the render to be looked at.
+        if (const QString out = qEnvironmentVariable("ORVANE_SHOTS"); !out.isEmpty())
+            QVERIFY(img.save(out + "/band-1e6.png"));
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join("\n")));
         // The band holds y = 0 over its whole length: the axes' middle row is red across it.
         int red = 0;

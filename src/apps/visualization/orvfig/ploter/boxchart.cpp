@@ -20,8 +20,7 @@ void requireBlock(const PlotInput &data, const char *figure, const char *what = 
     if (data.kind != PlotInput::Kind::Block || !data.block)
         throw std::invalid_argument(std::string(figure) + ": select the block of columns to draw");
     if (what)
-        checkCount(figure, data.block->data().columnCount(), "columns selected", kMostGroups,
-                   what);
+        checkCount(figure, data.block->data().columnCount(), "columns selected", kMostGroups, what);
 }
 
 } // namespace

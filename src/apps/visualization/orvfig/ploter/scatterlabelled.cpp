@@ -76,7 +76,8 @@ void ScatterNlabel::_plot(const PlotInput &data)
         xs.push_back(xs.back());
     // One scatter per label value: a continuous column as the label is refused before any axes.
     for (size_t i = 0; i < labels.size() && i < ys.size(); ++i)
-        checkDistinct("label", headerText(labels[i].longname()), distinctValues(labels[i]));
+        checkDistinct("label", headerText(labels[i].longname()), distinctValues(labels[i]),
+                      kMostLabelGroups);
     if (labels.empty())
         qCWarning(lcScatterlabelled,
                   "no label data is selected! Maybe you could use scatter to plot this datasets.");

@@ -348,16 +348,14 @@ void Displot::draw()
                       colcol ? &cols : nullptr, d.facet, o.kind, palette, single, kdeFill);
         return;
     }
-    if (o.kind == "hist" && std::any_of(d.x.begin(), d.x.end(), [](double v) {
-            return std::isfinite(v);
-        })) {
+    if (o.kind == "hist" &&
+        std::any_of(d.x.begin(), d.x.end(), [](double v) { return std::isfinite(v); })) {
         // One bar per bin of every hue level in every facet, counted on the common bins before
         // any group is binned.
         const size_t bins = stats::histBinEdges(d.x, o.bins).size() - 1;
         const size_t groups = std::max<size_t>(1, hue.levels.size()) * size_t(nrows * ncols);
         checkCount("bins", bins * groups,
-                   "bars, " + countText(bins) + " bins in each of " + countText(groups) +
-                       " groups",
+                   "bars, " + countText(bins) + " bins in each of " + countText(groups) + " groups",
                    kMostBars, "bars");
     }
     const stats::DisplotStats s = stats::displotStats(d, o);
