@@ -818,9 +818,13 @@ void Fig2DCore::collapseAll()
 void Fig2DCore::buildgridspec(int rows, int cols, bool build, std::optional<int> num,
                               plot::GridSpec::Params options)
 {
-    // One axes per selected column: a wide selection would lay out thousands.
+    // One axes per selected column: a wide selection would lay out thousands. A grid the
+    // plotter fills itself (a shared-x stack, a user layout) is counted by its longer side.
     if (rows > 0 && cols > 0)
-        checkCount("grid", num ? size_t(std::max(*num, 0)) : size_t(rows) * size_t(cols),
+        checkCount("grid",
+                   !build ? size_t(std::max(rows, cols))
+                   : num  ? size_t(std::max(*num, 0))
+                          : size_t(rows) * size_t(cols),
                    "axes, one per selected column", kMostGroups, "axes");
     setupio->gs = fig->add_gridspec(rows, cols, std::move(options));
     if (build)
