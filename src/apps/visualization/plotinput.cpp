@@ -39,12 +39,19 @@ bool PlotInput::hasRole(const std::string &name) const
 
 const std::vector<OrvSeriers> &PlotInput::role(const std::string &name) const
 {
-    if (kind != Kind::Roles)
+    // The raw lookup error first, as the figure's callers know it, then what the user does.
+    if (kind != Kind::Roles && kind != Kind::None)
         throw std::invalid_argument("TypeError: 'NoneType' object is not subscriptable");
+    if (kind == Kind::None)
+        throw std::invalid_argument(
+            "TypeError: 'NoneType' object is not subscriptable: no column is selected; select "
+            "the columns to plot and set a column's label to '" +
+            name + "' with Set Label As");
     for (const auto &[r, cols] : roles)
         if (r == name)
             return cols;
-    throw std::out_of_range("KeyError: '" + name + "'");
+    throw std::out_of_range("KeyError: '" + name + "': no selected column is labelled '" + name +
+                            "'; set a column's label to '" + name + "' with Set Label As");
 }
 
 std::vector<std::pair<OrvSeriers, OrvSeriers>> pairXY(const PlotInput &input)

@@ -2,12 +2,100 @@
 // AxSpan.
 
 #include "lib/plot/artistview.h"
+#include "lib/plot/patchviews_p.h"
 
+#include <QPaintEngine>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 
 namespace orvane::plot {
+
+// A band of a million points is cut into strips of whole device-pixel columns, each filled from
+// every vertex that reaches it and a pixel more, clipped to its columns: inside a strip the piece
+// has the whole band's edges, and its closing edges lie outside, so every pixel gets the coverage
+// one fill of the whole outline would give. A strip holds a few thousand vertices, which the
+// raster engine fills (it refuses more than 65535) without walking one huge outline once per band
+// of rows.
+bool fillBandPieces(QPainter *p, const QPolygonF &poly)
+{
+    constexpr qsizetype kPiece = 4096; // vertices along one edge of a strip, about
+    const qsizetype m = poly.size();
+    if (m < 2 * kPiece || m % 2)
+        return false;
+    if (!p->paintEngine() || p->paintEngine()->type() != QPaintEngine::Raster)
+        return false;
+    const QTransform device = p->deviceTransform();
+    if (device.type() > QTransform::TxTranslate)
+        return false;
+    const qsizetype n = m / 2;
+    // Vertex i of the first edge pairs with vertex m-1-i of the second; the first edge runs
+    // either way along x.
+    bool up = true, down = true;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QPointF &a = poly[i], &b = poly[m - 1 - i];
+        if (!std::isfinite(a.x()) || !std::isfinite(a.y()) || !std::isfinite(b.y()) ||
+            a.x() != b.x())
+            return false;
+        if (i > 0) {
+            up = up && a.x() >= poly[i - 1].x();
+            down = down && a.x() <= poly[i - 1].x();
+        }
+    }
+    if (!up && !down)
+        return false;
+    // The two edges by rising x.
+    const auto top = [&](qsizetype k) { return up ? poly[k] : poly[n - 1 - k]; };
+    const auto bottom = [&](qsizetype k) { return up ? poly[m - 1 - k] : poly[n + k]; };
+    QRectF box = poly.boundingRect().adjusted(-1, -1, 1, 1);
+    if (p->hasClipping())
+        box &= p->clipBoundingRect();
+    if (box.isEmpty())
+        return true;
+    const double dx = device.dx();
+    const double reach = 1; // antialiasing reaches a pixel past an edge
+    const double last = std::min(top(n - 1).x(), box.right());
+    QPolygonF piece;
+    qsizetype a = 0;
+    for (double c0 = std::floor(std::max(top(0).x(), box.left()) + dx) - dx; c0 <= last;) {
+        while (a + 1 < n && top(a + 1).x() <= c0 - reach)
+            ++a;
+        const qsizetype probe = std::min(a + kPiece, n - 1);
+        const double c1 = std::max(std::floor(top(probe).x() + dx) - dx, c0 + 1);
+        qsizetype b = a;
+        while (b + 1 < n && top(b).x() < c1 + reach)
+            ++b;
+        // Each edge in the direction the whole outline runs it: the engine's coverage of a
+        // pixel may round by a level with the other winding.
+        piece.clear();
+        if (up) {
+            for (qsizetype k = a; k <= b; ++k)
+                piece << top(k);
+            for (qsizetype k = b; k >= a; --k)
+                piece << bottom(k);
+        } else {
+            for (qsizetype k = b; k >= a; --k)
+                piece << top(k);
+            for (qsizetype k = a; k <= b; ++k)
+                piece << bottom(k);
+        }
+        p->save();
+        p->setClipRect(QRectF(c0, box.top(), c1 - c0, box.height()), Qt::IntersectClip);
+        if (piece.size() > kMostFillVertices) {
+            // One pixel column denser than the engine fills: the path road has no such limit.
+            QPainterPath path;
+            path.addPolygon(piece);
+            path.closeSubpath();
+            p->drawPath(path);
+        } else {
+            p->drawPolygon(piece);
+        }
+        p->restore();
+        c0 = c1;
+    }
+    return true;
+}
 
 namespace {
 
@@ -65,7 +153,9 @@ protected:
                       ? QPen(toQColor(*g.edgecolor, alpha), g.linewidth * pl.pixelsPerPoint())
                       : QPen(Qt::NoPen));
         p->setBrush(g.fill ? QBrush(toQColor(g.facecolor, alpha)) : QBrush(Qt::NoBrush));
-        if (g.fill)
+        if (g.fill && poly.size() > kLongFill)
+            fillLong(p, poly);
+        else if (g.fill)
             p->drawPolygon(poly);
         else
             p->drawPolyline(poly);
@@ -100,6 +190,32 @@ protected:
     }
 
 private:
+    // Outlines longer than this are filled in pieces, or as a path past the engine's limit.
+    static constexpr qsizetype kLongFill = 8192;
+
+    static void fillLong(QCPPainter *p, const QPolygonF &poly)
+    {
+        const QPen pen = p->pen();
+        p->setPen(Qt::NoPen);
+        if (!fillBandPieces(p, poly)) {
+            if (poly.size() > kMostFillVertices) {
+                QPainterPath path;
+                path.addPolygon(poly);
+                path.closeSubpath();
+                p->drawPath(path);
+            } else {
+                p->drawPolygon(poly);
+            }
+        }
+        p->setPen(pen);
+        if (pen.style() != Qt::NoPen) {
+            const QBrush brush = p->brush();
+            p->setBrush(Qt::NoBrush);
+            p->drawPolygon(poly);
+            p->setBrush(brush);
+        }
+    }
+
     static QPolygonF outline(const ArtistPlottable &pl, const Polygon &g)
     {
         QPolygonF poly;

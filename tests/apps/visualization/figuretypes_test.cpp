@@ -3,11 +3,13 @@
 // as they were; a stored type the catalog lacks is refused by name. "Figure Options" applies on
 // every type, drawn or reopened, also after the figure changed under the open dialog.
 #include "apps/visualization/figurecatalog.h"
+#include "apps/visualization/figureeditwidget/artistsetter/snsdispprefs.h"
 #include "apps/visualization/figureeditwidget/mplpropeditor/figpropeditor.h"
 #include "apps/visualization/figureentry.h"
 #include "apps/visualization/orvfig/base/drawasker.h"
 #include "apps/visualization/orvfig/base/figurefile.h"
 #include "apps/visualization/plotterprotocol.h"
+#include "apps/visualization/snsfig/ploter/snsdischart.h"
 #include "apps/visualization/specialfig/userlayoutfigure.h"
 #include "lib/h5/hdfstore.h"
 #include "widget/basewidget/asker.h"
@@ -511,6 +513,64 @@ private slots:
         }
         const QStringList failures = optionsFailures(*win.win, change);
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join("\n")));
+    }
+
+    // A figure whose input lacks a role, or that has no input at all (no selection), says
+    // which label to set; the raw lookup error stays at the front of the message.
+    void lookupErrorsSayWhatToDo_data()
+    {
+        QTest::addColumn<std::string>("figtype");
+        QTest::addColumn<int>("input");
+        QTest::addColumn<QString>("message");
+        const QString labelled = "KeyError: '%1': no selected column is labelled '%1'; set a "
+                                 "column's label to '%1' with Set Label As";
+        QTest::newRow("Scatter + Label without a label column")
+            << std::string("Scatternlabel") << 0 << labelled.arg("label");
+        QTest::newRow("HistogramWeighted without weights")
+            << std::string("1DHistweighted") << 1 << labelled.arg("weights");
+        QTest::newRow("Line 3D without Z") << std::string("3DLine") << 0 << labelled.arg("Z");
+        QTest::newRow("columns without X and Y labels")
+            << std::string("Linechart1ax") << 2 << labelled.arg("X");
+        QTest::newRow("no selection")
+            << std::string("Linechart1ax") << 3
+            << "TypeError: 'NoneType' object is not subscriptable: no column is selected; select "
+               "the columns to plot and set a column's label to 'X' with Set Label As";
+    }
+    void lookupErrorsSayWhatToDo()
+    {
+        QFETCH(std::string, figtype);
+        QFETCH(int, input);
+        QFETCH(QString, message);
+        const PlotInput inputs[] = {
+            PlotInput::fromRoles(
+                {{"X", {column("t", {0, 1, 2, 3})}}, {"Y", {column("a", {3, 1, 2, 0})}}}),
+            PlotInput::fromRoles({{"Y", {column("a", {1, 3, 2, 4, 3})}}}),
+            PlotInput::fromRoles({}),
+            PlotInput{},
+        };
+        answer(drawAsker, figtype);
+        Visual2D entry(ValueDict{{"rootitem", "Figure"}, {"childitem", "f"}}, figtype);
+        entry.loaddata(inputs[input]);
+        std::string got;
+        auto [ok, drawn] = entry.draw(&got);
+        Closing made{std::unique_ptr<OrvPlotter>(drawn)};
+        QVERIFY(!ok);
+        QCOMPARE(QString::fromStdString(got), message);
+    }
+
+    // The distribution dialog opens on the figure's own proposal: no y, hue, row or col
+    // column ("y: no column ''" before).
+    void distributionDialogTakesItsProposal()
+    {
+        Displot w;
+        w.data = OrvArray::fromMatrix(std::vector<double>{1, 2, 3, 4}, 2, 2);
+        w.prepareparm();
+        SNSDISEditer dialog(w.displotsetting);
+        const ValueDict kw = dialog.readsetting();
+        QCOMPARE(kw.at("x"), Value("col0"));
+        for (const char *key : {"y", "hue", "row", "col"})
+            QVERIFY2(kw.at(key).isNone(), key);
+        w.closewithoutconfirm = true;
     }
 
     // A stored type no window class has is refused naming it, leaving no window behind.

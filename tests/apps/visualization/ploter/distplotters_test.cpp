@@ -156,7 +156,9 @@ private slots:
         asker.integers.push_back(-1);
         DrawAskerScope scope(asker);
         const std::pair<PlotInput, std::string> cases[] = {
-            {PlotInput::fromRoles({{"X", columns(1)}}), "KeyError: 'Y'"},
+            {PlotInput::fromRoles({{"X", columns(1)}}),
+             "KeyError: 'Y': no selected column is labelled 'Y'; set a column's label to 'Y' with "
+             "Set Label As"},
             {PlotInput::fromRoles({{"Y", columns(3)}}), "negative"},
         };
         for (const auto &[input, message] : cases) {
@@ -174,7 +176,9 @@ private slots:
         DrawAskerScope scope(asker);
         const double nan = std::numeric_limits<double>::quiet_NaN();
         const std::pair<PlotInput, std::string> cases[] = {
-            {PlotInput::fromRoles({{"Y", columns(4)}}), "KeyError: 'X'"},
+            {PlotInput::fromRoles({{"Y", columns(4)}}),
+             "KeyError: 'X': no selected column is labelled 'X'; set a column's label to 'X' with "
+             "Set Label As"},
             {PlotInput::fromRoles({{"X", {column("t", "s", {0, 1})}}, {"Y", {}}}),
              "one X and Y must be selected at least!"},
             {PlotInput::fromRoles({{"X", {column("t", "s", {0, nan, 2})}},
@@ -316,7 +320,9 @@ private slots:
         Drawn none;
         draw(none, "1DHistweighted", PlotInput::fromRoles({{"Y", columns(3)}}));
         QVERIFY(!none.ok);
-        QCOMPARE(none.message, std::string("KeyError: 'weights'"));
+        QCOMPARE(none.message,
+                 std::string("KeyError: 'weights': no selected column is labelled 'weights'; set a "
+                             "column's label to 'weights' with Set Label As"));
         QCOMPARE(asker.asked.size(), size_t(1));
     }
 
@@ -368,7 +374,9 @@ private slots:
              "one X and Y must be selected at least!"},
             {PlotInput::fromRoles({{"X", columns(2)}, {"Y", columns(1)}}),
              "one group bar plots can only have one X column!"},
-            {PlotInput::fromRoles({{"Y", columns(1)}}), "KeyError: 'X'"},
+            {PlotInput::fromRoles({{"Y", columns(1)}}),
+             "KeyError: 'X': no selected column is labelled 'X'; set a column's label to 'X' with "
+             "Set Label As"},
         };
         for (const auto &[input, message] : cases) {
             Drawn d;

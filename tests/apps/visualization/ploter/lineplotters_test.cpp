@@ -12,6 +12,7 @@
 #include "apps/visualization/plotterprotocol.h"
 #include "lib/plot/figure.h"
 #include "support/testsupport.h"
+#include "widget/basewidget/asker.h"
 
 #include <nlohmann/json.hpp>
 
@@ -110,13 +111,77 @@ private slots:
         QVERIFY(d.win->windowTitle().startsWith("Linechart"));
     }
 
+    // The legend lists each artist under the long name of its Y column, as matplotlib shows
+    // the label a plotter passes, not under the artist's own name (line0, sc0); a column
+    // without a name leaves the artist's name, and the scatter's groups their label values.
+    void legendShowsTheColumnLabels_data()
+    {
+        QTest::addColumn<std::string>("figtype");
+        QTest::addColumn<bool>("labelled");
+        QTest::addColumn<QStringList>("legend");
+        QTest::newRow("line chart")
+            << std::string("Linechart1ax") << false << QStringList{"Current", "Voltage", "line2"};
+        QTest::newRow("error bands") << std::string("Lineerrorband1ax") << false
+                                     << QStringList{"Current", "Voltage", "errfill2"};
+        QTest::newRow("stems") << std::string("Stemchart1ax") << false
+                               << QStringList{"Current", "Voltage", "stem2"};
+        // The scatter chart names each "sc0"; the store renames them, the label stays.
+        QTest::newRow("scatter") << std::string("2DScattering1ax") << false
+                                 << QStringList{"Current", "Voltage", "sc0"};
+        QTest::newRow("scatter by label")
+            << std::string("Scatternlabel") << true << QStringList{"0", "1", "Voltage", "sc2"};
+    }
+    void legendShowsTheColumnLabels()
+    {
+        QFETCH(std::string, figtype);
+        QFETCH(bool, labelled);
+        QFETCH(QStringList, legend);
+        std::vector<OrvSeriers> ys{column("Current", "pA", {1, 3, 2, 4}),
+                                   column("Voltage", "mV", {2, 1, 4, 3}),
+                                   column("", "", {0, 1, 0, 1})};
+        std::vector<std::pair<std::string, std::vector<OrvSeriers>>> roles{
+            {"X", {column("t", "s", {0, 1, 2, 3})}}, {"Y", ys}};
+        if (labelled)
+            roles.push_back({"label",
+                             {OrvSeriers(frame::Series(frame::Column::int64({0, 0, 1, 1})),
+                                         ValueList{Value("label"), Value("label"), Value(""),
+                                                   Value("int64")})}});
+        else
+            roles.push_back(
+                {"yerr",
+                 {column("e", "", {0.5, 0.5, 0.5, 0.5}), column("e", "", {0.5, 0.5, 0.5, 0.5}),
+                  column("e", "", {0.5, 0.5, 0.5, 0.5})}});
+        ScriptedDrawAsker ask;
+        DrawAskerScope scope(ask);
+        struct OfferedGrid : gui::Asker {
+            std::optional<QString> item(QWidget *, const QString &, const QString &,
+                                        const QStringList &items, int current, bool) override
+            {
+                return items.value(current);
+            }
+        } grid;
+        gui::setAsker(&grid);
+        Drawn d;
+        draw(d, figtype, PlotInput::fromRoles(roles));
+        gui::setAsker(nullptr);
+        QVERIFY2(d.ok, d.message.c_str());
+        QStringList shown;
+        Figurestore &s = *d.win->setupio;
+        for (const std::string &axname : s.axs.keys())
+            for (const plot::Artist *a : s.axs.at(axname).ax->legendHandles())
+                shown << QString::fromStdString(a->get_label());
+        QCOMPARE(shown, legend);
+    }
+
     void linechartRefusesBeforeAnyAxes()
     {
         const PlotInput inputs[] = {
             PlotInput::fromRoles({{"X", {column("t", "s", {1})}}}),
             PlotInput::fromRoles({{"X", {}}, {"Y", {column("c", "pA", {1})}}}),
         };
-        const std::string messages[] = {"KeyError: 'Y'", "one X and Y must be selected at least!"};
+        const std::string messages[] = {"KeyError: 'Y': no selected column is labelled 'Y'; set a "
+                                        "column's label to 'Y' with Set Label As",
+                                        "one X and Y must be selected at least!"};
         for (size_t i = 0; i < 2; ++i) {
             Drawn d;
             draw(d, "Linechart1ax", inputs[i]);

@@ -318,7 +318,9 @@ private slots:
         QTest::newRow("two X") << 2 << 1 << "This scatter plot only support one group of data!";
         QTest::newRow("empty Y") << 1 << 0 << "one X and Y must be selected at least!";
         QTest::newRow("empty Y, two X") << 2 << 0 << "one X and Y must be selected at least!";
-        QTest::newRow("no X role") << -1 << 1 << "KeyError: 'X'";
+        QTest::newRow("no X role") << -1 << 1
+                                   << "KeyError: 'X': no selected column is labelled 'X'; set a "
+                                      "column's label to 'X' with Set Label As";
     }
     void densityScatterRefusesBeforeAnyAxes()
     {

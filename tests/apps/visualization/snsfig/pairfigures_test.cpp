@@ -292,7 +292,7 @@ private slots:
     {
         OrvArrayPtr s = OrvArray::fromRows(
             {{Value(-0.0)}, {Value(1.5)}, {Value(0.0)}, {Value(std::nan(""))}, {Value(-0.0)}});
-        const StatLevels l = statLevels(*(*s)[s->columns().front()]);
+        const StatLevels l = statLevels(*(*s)[s->columns().front()], "hue", "label");
         QCOMPARE(l.levels.size(), size_t(2));
         QCOMPARE(l.index, (std::vector<int>{0, 1, 0, -1, 0}));
     }

@@ -65,8 +65,10 @@ StatColumns StatColumns::fromDatalist(const Value &datalist, const std::string &
 
 int StatColumns::indexOfKey(const Value &key, const std::string &field) const
 {
+    // An empty label is no column: it selects "None".
+    const Value wanted = key.isText() && key.text().empty() ? Value() : key;
     for (size_t i = 0; i < keys.size(); ++i)
-        if (keys[i] == key)
+        if (keys[i] == wanted)
             return int(i);
     throw std::invalid_argument(field + ": no column " + key.repr());
 }

@@ -28,8 +28,8 @@ struct StatColumns {
     // From the settings' "datalist" pair [display names, keys]; throws std::invalid_argument
     // naming `where` when it is no pair of equal-length lists.
     static StatColumns fromDatalist(const Value &datalist, const std::string &where);
-    // The index of a column key (none: the no-column entry); throws std::invalid_argument
-    // naming `field` for a key not among the columns.
+    // The index of a column key (none or the empty text: the no-column entry); throws
+    // std::invalid_argument naming `field` for a key not among the columns.
     int indexOfKey(const Value &key, const std::string &field) const;
     // The keyword value of entry `index`: its display name, or none for the no-column entry.
     Value keyword(int index) const;

@@ -81,6 +81,12 @@ void Snsviolinstyler::_initcontrol()
 
     for (QComboBox *box : {ui->combox_xdata, ui->combox_ydata, ui->combox_hue})
         box->addItems(datalist.names);
+    // The first column as the values, without groups or hue: a proposal that draws one violin
+    // whatever the column holds. The first column as the groups and hue too made one violin per
+    // value of a continuous column, squared by its hue levels.
+    const int none = datalist.indexOfKey(Value(), "x");
+    ui->combox_xdata->setCurrentIndex(none);
+    ui->combox_hue->setCurrentIndex(none);
 
     color = new ColorLayout(this);
     color->_initsetcolor(Value("#1f77b4ff"));

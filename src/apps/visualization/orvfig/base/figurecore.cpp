@@ -1,5 +1,7 @@
 #include "apps/visualization/orvfig/base/figurecore.h"
 
+#include "apps/visualization/countguard.h"
+
 #include "apps/visualization/figureeditwidget/figpropssetter/artisteditlookup.h"
 #include "apps/visualization/figureeditwidget/figpropssetter/propertysetters.h"
 #include "apps/visualization/figureeditwidget/mplpropeditor/figpropeditor.h"
@@ -807,6 +809,14 @@ void Fig2DCore::collapseAll()
 void Fig2DCore::buildgridspec(int rows, int cols, bool build, std::optional<int> num,
                               plot::GridSpec::Params options)
 {
+    // One axes per selected column: a wide selection would lay out thousands. A grid the
+    // plotter fills itself (a shared-x stack, a user layout) is counted by its longer side.
+    if (rows > 0 && cols > 0)
+        checkCount("grid",
+                   !build ? size_t(std::max(rows, cols))
+                   : num  ? size_t(std::max(*num, 0))
+                          : size_t(rows) * size_t(cols),
+                   "axes, one per selected column", kMostGroups, "axes");
     setupio->gs = fig->add_gridspec(rows, cols, std::move(options));
     if (build)
         buildaxs(rows, cols, num);

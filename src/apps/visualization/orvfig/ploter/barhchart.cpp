@@ -1,5 +1,7 @@
 #include "apps/visualization/orvfig/ploter/barhchart.h"
 
+#include "apps/visualization/countguard.h"
+
 #include "apps/visualization/orvfig/artist/orvbarpatch.h"
 #include "apps/visualization/orvfig/artist/orvline2d.h"
 #include "apps/visualization/orvfig/ploter/linechart.h"
@@ -22,6 +24,16 @@ plot::Axes *singleAxes(Fig2DCore &w)
     plot::Axes *ax = w.setupio->fig->add_subplot(w.setupio->gs->cell(0, 0));
     w.addaxs(ax, "ax0", std::nullopt, cellIndex(0, 0));
     return ax;
+}
+
+// One bar per row and series, and a category tick per row: refused past the bar limit before
+// anything is drawn.
+void checkBars(const OrvSeriers &x, size_t bars, size_t series)
+{
+    checkCount("bars", bars,
+               "bars, " + countText(x.shape()) + " rows of '" + textOf(x.longname()) + "' in " +
+                   countText(series) + (series == 1 ? " series" : " series"),
+               kMostBars, "bars");
 }
 
 } // namespace
@@ -54,6 +66,7 @@ void Barplot::_plot(const PlotInput &data)
         throw std::invalid_argument("one X and Y must be selected at least!");
     if (xs.size() > 1)
         throw std::invalid_argument("one group bar plots can only have one X column!");
+    checkBars(xs.front(), xs.front().shape() * ys.size(), ys.size());
     // The X name once per Y column, built apart from the caller's list.
     std::vector<std::string> xnames(ys.size(), textOf(xs.front().longname())), ynames;
     auto d = std::make_shared<BarData>();
@@ -100,6 +113,7 @@ void Histfitlinechart::_plot(const PlotInput &data)
                                     "histogram, then the line), not " +
                                     std::to_string(xs.size()) + " and " +
                                     std::to_string(ys.size()));
+    checkBars(xs[0], xs[0].shape(), 1);
     auto d = std::make_shared<BarData>();
     barX(*d, xs[0]);
     d->y.push_back(numbers(ys[0]));

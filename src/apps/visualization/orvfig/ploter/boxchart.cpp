@@ -1,5 +1,7 @@
 #include "apps/visualization/orvfig/ploter/boxchart.h"
 
+#include "apps/visualization/countguard.h"
+
 #include "apps/visualization/orvfig/artist/orvbox.h"
 #include "apps/visualization/orvfig/artist/orvframedhist.h"
 #include "apps/visualization/orvfig/artist/orvviolin.h"
@@ -12,10 +14,13 @@ namespace orvane::visualization {
 
 namespace {
 
-void requireBlock(const PlotInput &data, const char *figure)
+// `what`: the artists made one per selected column (none: one artist for the block).
+void requireBlock(const PlotInput &data, const char *figure, const char *what = nullptr)
 {
     if (data.kind != PlotInput::Kind::Block || !data.block)
         throw std::invalid_argument(std::string(figure) + ": select the block of columns to draw");
+    if (what)
+        checkCount(figure, data.block->data().columnCount(), "columns selected", kMostGroups, what);
 }
 
 } // namespace
@@ -27,7 +32,7 @@ Boxchart::Boxchart(QWidget *parent) : OrvPlotter(parent)
 
 void Boxchart::_plot(const PlotInput &data)
 {
-    requireBlock(data, "Boxchart");
+    requireBlock(data, "Boxchart", "boxes");
     auto block = std::make_shared<const frame::Frame>(data.block->data());
     buildgridspec(1, 1, false);
     plot::Axes *ax = setupio->fig->add_subplot(setupio->gs->cell(0, 0));
@@ -46,7 +51,7 @@ Violinchart::Violinchart(QWidget *parent) : OrvPlotter(parent)
 
 void Violinchart::_plot(const PlotInput &data)
 {
-    requireBlock(data, "Violinchart");
+    requireBlock(data, "Violinchart", "violins");
     auto block = std::make_shared<const frame::Frame>(data.block->data());
     buildgridspec(1, 1, false);
     plot::Axes *ax = setupio->fig->add_subplot(setupio->gs->cell(0, 0));

@@ -1,5 +1,7 @@
 #include "apps/visualization/orvfig/ploter/eventchart.h"
 
+#include "apps/visualization/countguard.h"
+
 #include "apps/visualization/orvfig/artist/orvevplot.h"
 
 namespace orvane::visualization {
@@ -13,6 +15,8 @@ void Eventchart::_plot(const PlotInput &data)
 {
     if (!data.block)
         throw std::invalid_argument("the event raster takes a block of sheet columns");
+    checkCount("Eventchart", data.block->data().columnCount(), "columns selected", kMostGroups,
+               "raster rows");
     plot::Axes *ax = creatax();
     auto plotdata = std::make_shared<EventData>();
     const frame::Frame &df = data.block->data();

@@ -1,5 +1,7 @@
 #include "apps/visualization/orvfig/ploter/kdechart.h"
 
+#include "apps/visualization/countguard.h"
+
 #include "apps/visualization/orvfig/artist/orvkdepolygon.h"
 #include "apps/visualization/orvfig/ploter/linechart.h"
 
@@ -16,6 +18,8 @@ void Kdechart::_plot(const PlotInput &data)
 {
     if (data.kind != PlotInput::Kind::Block || !data.block)
         throw std::invalid_argument("Kdechart: select the block of columns to draw");
+    checkCount("Kdechart", data.block->data().columnCount(), "columns selected", kMostGroups,
+               "density curves");
     auto block = std::make_shared<const frame::Frame>(data.block->data());
     buildgridspec(1, 1, false);
     plot::Axes *ax = setupio->fig->add_subplot(setupio->gs->cell(0, 0));

@@ -1,5 +1,7 @@
 #include "apps/visualization/orvfig/ploter/piechart.h"
 
+#include "apps/visualization/countguard.h"
+
 #include "apps/visualization/orvfig/artist/orvpie.h"
 #include "apps/visualization/orvfig/base/drawasker.h"
 #include "lib/plot/figure.h"
@@ -16,6 +18,9 @@ Piechart::Piechart(QWidget *parent) : OrvPlotter(parent)
 void Piechart::_plot(const PlotInput &data)
 {
     const auto pairs = pairXY(data);
+    for (const auto &[x, y] : pairs)
+        checkCount("Pie", y.shape(), "wedges, one per row of '" + labelText(y.longname()) + "'",
+                   kMostWedges, "wedges");
     const std::optional<ValueDict> answer =
         drawAsker().pieParams(this, int(numbers(pairs.front().second).size()));
     if (!answer)

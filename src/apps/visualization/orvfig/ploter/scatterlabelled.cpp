@@ -1,5 +1,7 @@
 #include "apps/visualization/orvfig/ploter/scatterlabelled.h"
 
+#include "apps/visualization/countguard.h"
+
 #include "apps/visualization/orvfig/artist/orvscatter.h"
 #include "apps/visualization/orvfig/artistrecords.h"
 #include "lib/plot/figure.h"
@@ -72,6 +74,10 @@ void ScatterNlabel::_plot(const PlotInput &data)
         throw std::invalid_argument("one X and Y must be selected at least!");
     while (xs.size() < ys.size())
         xs.push_back(xs.back());
+    // One scatter per label value: a continuous column as the label is refused before any axes.
+    for (size_t i = 0; i < labels.size() && i < ys.size(); ++i)
+        checkDistinct("label", headerText(labels[i].longname()), distinctValues(labels[i]),
+                      kMostLabelGroups);
     if (labels.empty())
         qCWarning(lcScatterlabelled,
                   "no label data is selected! Maybe you could use scatter to plot this datasets.");
@@ -85,11 +91,17 @@ void ScatterNlabel::_plot(const PlotInput &data)
         const NamePair longnames{headerText(xs[i].longname()), headerText(ys[i].longname())};
         const NamePair units{headerText(xs[i].unit()), headerText(ys[i].unit())};
         const std::vector<double> x = numbers(xs[i]), y = numbers(ys[i]);
+        // A group's legend entry is its label value, as a scatter per group labelled by it
+        // shows; the ungrouped scatter's is its Y column's name.
         auto addScatter = [&](std::vector<double> px, std::vector<double> py,
-                              const std::string &name) {
+                              const std::string &name, const std::string *legend = nullptr) {
             auto sc = Artistobj::createscatter(
                 std::make_shared<XYData>(XYData{std::move(px), std::move(py)}), ax, longnames,
                 units, name);
+            if (legend) {
+                sc->artist()->set_label(*legend);
+                sc->parmsetter(sc->parmgetter());
+            }
             addartist(ax, sc->name, sc);
         };
         if (i < labels.size()) {
@@ -117,7 +129,8 @@ void ScatterNlabel::_plot(const PlotInput &data)
                     px.push_back(x[r]);
                     py.push_back(y[r]);
                 }
-                addScatter(std::move(px), std::move(py), "label_" + labelText(value));
+                const std::string text = labelText(value);
+                addScatter(std::move(px), std::move(py), "label_" + text, &text);
             }
             if (!unlabelled.empty()) {
                 std::vector<double> px, py;
@@ -125,7 +138,8 @@ void ScatterNlabel::_plot(const PlotInput &data)
                     px.push_back(x[r]);
                     py.push_back(y[r]);
                 }
-                addScatter(std::move(px), std::move(py), "label_nan");
+                const std::string text = "nan";
+                addScatter(std::move(px), std::move(py), "label_nan", &text);
             }
         } else {
             addScatter(x, y, "sc" + std::to_string(i));

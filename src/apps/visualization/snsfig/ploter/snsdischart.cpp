@@ -188,8 +188,10 @@ std::vector<plot::Rgba> statPalette(const std::string &name, size_t n)
     return out;
 }
 
-StatLevels statLevels(const OrvSeriers &column)
+StatLevels statLevels(const OrvSeriers &column, const std::string &role, const std::string &name,
+                      size_t most, const std::string &what)
 {
+    checkDistinct(role, name, distinctValues(column), most, what);
     StatLevels out;
     const std::string dtype = column.dtype();
     out.numeric = dtype.rfind("float", 0) == 0 || dtype.rfind("int", 0) == 0 ||
@@ -324,14 +326,14 @@ void Displot::draw()
             v = v > 0 ? std::log10(v) : std::nan("");
     StatLevels hue, rows, cols;
     if (huecol) {
-        hue = statLevels(*huecol);
+        hue = statLevels(*huecol, "hue", columnKeyword(kw, "hue"));
         d.hue = hue.index;
         d.hueLevels = int(hue.levels.size());
     }
     if (rowcol)
-        rows = statLevels(*rowcol);
+        rows = statLevels(*rowcol, "row", columnKeyword(kw, "row"), kMostFacets, "facets");
     if (colcol)
-        cols = statLevels(*colcol);
+        cols = statLevels(*colcol, "col", columnKeyword(kw, "col"), kMostFacets, "facets");
     const int nrows = rowcol ? std::max<int>(1, int(rows.levels.size())) : 1;
     const int ncols = colcol ? std::max<int>(1, int(cols.levels.size())) : 1;
     if (rowcol || colcol) {
@@ -345,6 +347,16 @@ void Displot::draw()
         drawBivariate(kw, *xcol, *ycol, huecol ? &hue : nullptr, rowcol ? &rows : nullptr,
                       colcol ? &cols : nullptr, d.facet, o.kind, palette, single, kdeFill);
         return;
+    }
+    if (o.kind == "hist" &&
+        std::any_of(d.x.begin(), d.x.end(), [](double v) { return std::isfinite(v); })) {
+        // One bar per bin of every hue level in every facet, counted on the common bins before
+        // any group is binned.
+        const size_t bins = stats::histBinEdges(d.x, o.bins).size() - 1;
+        const size_t groups = std::max<size_t>(1, hue.levels.size()) * size_t(nrows * ncols);
+        checkCount("bins", bins * groups,
+                   "bars, " + countText(bins) + " bins in each of " + countText(groups) + " groups",
+                   kMostBars, "bars");
     }
     const stats::DisplotStats s = stats::displotStats(d, o);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "apps/visualization/countguard.h"
 #include "apps/visualization/snsfig/figbase/statfigurecore.h"
 #include "lib/plot/color.h"
 
@@ -28,13 +29,16 @@ std::vector<plot::Rgba> statPalette(const std::string &name, size_t n);
 
 // The levels of a column in seaborn's order: numbers sorted, anything else in order of first
 // appearance; missing values (none, NaN, empty text) are no level. `index` gets each row's
-// level (-1: missing).
+// level (-1: missing). More than `most` levels are refused before they are gathered, naming
+// the keyword `role` and the column `name` ("hue: 10,000 distinct values in 'x'; at most 100
+// groups").
 struct StatLevels {
     std::vector<Value> levels;
     std::vector<int> index;
     bool numeric = false;
 };
-StatLevels statLevels(const OrvSeriers &column);
+StatLevels statLevels(const OrvSeriers &column, const std::string &role, const std::string &name,
+                      size_t most = kMostGroups, const std::string &what = "groups");
 
 // The distribution figure ("SNS_DIS"): histograms, density curves or ECDF steps of one
 // column of a sheet, coloured by a hue column and split into facets by row and col columns,

@@ -152,7 +152,7 @@ Hue hueOf(const OrvArray &sheet, const ValueDict &kw, const char *fn, const std:
                                     " columns; one column colours the points");
     h.on = true;
     h.name = names->front();
-    h.levels = statLevels(columnOf(sheet, h.name, fn, "hue"));
+    h.levels = statLevels(columnOf(sheet, h.name, fn, "hue"), "hue", h.name);
     // seaborn maps a numeric hue through a continuous palette by value; a qualitative
     // palette (or a text hue) gives the levels its colours in order.
     static const std::set<std::string> qualitative = {"tab10",  "tab20",   "tab20b",  "tab20c",

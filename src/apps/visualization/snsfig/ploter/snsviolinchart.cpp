@@ -128,7 +128,7 @@ void Snsviolinchart::_plot(const PlotInput &input)
     std::string groupLabel, valueLabel;
     StatLevels hue;
     if (huecol)
-        hue = statLevels(*huecol);
+        hue = statLevels(*huecol, "hue", textKeyword(kw, "hue", ""));
     const auto levelName = [](const Value &v) { return v.isText() ? v.text() : v.str(); };
     if (!xcol && !ycol) {
         if (huecol)
@@ -142,6 +142,7 @@ void Snsviolinchart::_plot(const PlotInput &input)
         }
         if (groupNames.empty())
             throw std::invalid_argument("violinplot: the sheet has no numeric column");
+        checkCount("violinplot", groupNames.size(), "numeric columns", kMostGroups, "violins");
     } else {
         std::optional<OrvSeriers> groupCol, valueCol;
         if (xcol && ycol) {
@@ -160,7 +161,7 @@ void Snsviolinchart::_plot(const PlotInput &input)
         const std::vector<double> values = numbers(*valueCol);
         if (groupCol) {
             groupLabel = textKeyword(kw, vertical ? "x" : "y", "");
-            const StatLevels g = statLevels(*groupCol);
+            const StatLevels g = statLevels(*groupCol, vertical ? "x" : "y", groupLabel);
             groupValues.resize(g.levels.size());
             groupHue.resize(g.levels.size());
             for (const Value &l : g.levels)
@@ -193,6 +194,18 @@ void Snsviolinchart::_plot(const PlotInput &input)
             if (groupHue[i][k] >= 0)
                 cells[i][size_t(groupHue[i][k])].push_back(groupValues[i][k]);
     }
+    // Each violin holds its grid of densities, and sticks are one line per value.
+    size_t violinCount = 0, valueCount = 0;
+    for (const auto &group : cells)
+        for (const std::vector<double> &c : group) {
+            ++violinCount;
+            valueCount += c.size();
+        }
+    checkCount("gridsize", violinCount * size_t(o.gridsize),
+               "density points for " + countText(violinCount) + " violins", kMostGridPoints,
+               "points");
+    if (inner.rfind("stick", 0) == 0)
+        checkCount("inner", valueCount, "sticks, one per value", kMostBars, "sticks");
     const auto violins = stats::seabornViolinCells(cells, nested, o);
 
     // seaborn's colours: the palette desaturated, the outline grey from them.

@@ -123,7 +123,8 @@ void SnsviolinprefsTest::formAsBuilt()
 void SnsviolinprefsTest::startingDictionary()
 {
     Snsviolinstyler d(events());
-    const ValueDict expected{{"x", "label"},         {"y", "label"},       {"hue", "label"},
+    // The first column as the values, without groups or hue: a proposal that draws.
+    const ValueDict expected{{"x", Value()},         {"y", "label"},       {"hue", Value()},
                              {"bw", "scott"},        {"cut", 2.0},         {"scale", "area"},
                              {"scale_hue", true},    {"gridsize", 100},    {"width", 0.8},
                              {"inner", "box"},       {"split", false},     {"dodge", true},
@@ -242,6 +243,7 @@ void SnsviolinprefsTest::oracleDrawsTheDictionaries()
     const auto write = [&] {
         out.write(("violinplot\t" + Value(d.readsetting()).repr() + "\n").c_str());
     };
+    f->combox_xdata->setCurrentIndex(0);
     f->combox_ydata->setCurrentIndex(1);
     f->combox_hue->setCurrentIndex(4);
     write();
@@ -270,6 +272,8 @@ void SnsviolinprefsTest::univariate()
 {
     Snsviolinstyler d(events());
     Ui::snsviolinedit *f = d.form();
+    QVERIFY(d.isunivariate());
+    f->combox_xdata->setCurrentIndex(0);
     QVERIFY(!d.isunivariate());
     f->combox_ydata->setCurrentIndex(4);
     QVERIFY(d.isunivariate());

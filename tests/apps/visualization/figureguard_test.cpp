@@ -1,0 +1,409 @@
+// One OK never takes the machine: every figure type that makes an artist, group or facet per
+// distinct value, column or row, handed a continuous column as its category, 1e5 distinct
+// values, an all-NaN column or a single row, refuses with a message naming the column and the
+// count, or draws, and either way its peak of live heap (counted by this binary's operator new)
+// stays bounded. Before the count guard a violin plot of 1e4 rows with x, y and hue on one
+// float column took 20 GB.
+#include "apps/visualization/figureentry.h"
+#include "apps/visualization/orvfig/base/drawasker.h"
+#include "apps/visualization/plotterprotocol.h"
+#include "lib/plot/export.h"
+#include "widget/basewidget/asker.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <malloc.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <new>
+
+using namespace orvane;
+using namespace orvane::visualization;
+
+namespace {
+
+// Live heap bytes through operator new, their peak, and a ceiling past which an allocation
+// fails: a guard that broke ends the case with bad_alloc instead of taking the machine.
+std::atomic<size_t> g_live{0}, g_peak{0};
+std::atomic<size_t> g_ceiling{SIZE_MAX};
+
+void *counted(size_t n)
+{
+    void *p = std::malloc(n ? n : 1);
+    if (!p)
+        throw std::bad_alloc();
+    const size_t size = malloc_usable_size(p);
+    const size_t now = g_live.fetch_add(size) + size;
+    if (now > g_ceiling.load()) {
+        g_live.fetch_sub(size);
+        std::free(p);
+        throw std::bad_alloc();
+    }
+    size_t peak = g_peak.load();
+    while (now > peak && !g_peak.compare_exchange_weak(peak, now)) {
+    }
+    return p;
+}
+
+void uncounted(void *p) noexcept
+{
+    if (!p)
+        return;
+    g_live.fetch_sub(malloc_usable_size(p));
+    std::free(p);
+}
+
+} // namespace
+
+void *operator new(size_t n)
+{
+    return counted(n);
+}
+void *operator new[](size_t n)
+{
+    return counted(n);
+}
+void operator delete(void *p) noexcept
+{
+    uncounted(p);
+}
+void operator delete[](void *p) noexcept
+{
+    uncounted(p);
+}
+void operator delete(void *p, size_t) noexcept
+{
+    uncounted(p);
+}
+void operator delete[](void *p, size_t) noexcept
+{
+    uncounted(p);
+}
+
+Q_DECLARE_METATYPE(std::string)
+
+namespace {
+
+constexpr size_t kBoundBytes = size_t(512) << 20;
+
+enum class Case { Continuous, Distinct, AllNaN, OneRow, Wide };
+enum class Expect { Draws, Refuses, Either };
+
+const char *caseName(Case c)
+{
+    switch (c) {
+    case Case::Continuous:
+        return "continuous column as category";
+    case Case::Distinct:
+        return "1e5 distinct values";
+    case Case::AllNaN:
+        return "all-NaN column";
+    case Case::OneRow:
+        return "one row";
+    case Case::Wide:
+        return "1e4 columns";
+    }
+    return "";
+}
+
+size_t rowsOf(Case c)
+{
+    return c == Case::Continuous ? 10000
+           : c == Case::Distinct ? 100000
+           : c == Case::OneRow   ? 1
+                                 : 1000;
+}
+
+// The column under test: distinct floats, distinct texts (1e5), NaN, or a single value.
+frame::Column caseColumn(Case c, bool text)
+{
+    const size_t n = rowsOf(c);
+    if (c == Case::AllNaN)
+        return frame::Column::float64(std::vector<double>(n, std::nan("")));
+    if (c == Case::Distinct && text) {
+        ValueList v;
+        for (size_t i = 0; i < n; ++i)
+            v.push_back(Value("id-" + std::to_string(i)));
+        return frame::Column::fromValues(std::move(v));
+    }
+    std::vector<double> v(n);
+    for (size_t i = 0; i < n; ++i)
+        v[i] = 0.5 + double(i) * 1.0001 + 0.3 * std::sin(double(i));
+    return frame::Column::float64(std::move(v));
+}
+
+frame::Column values(size_t n)
+{
+    std::vector<double> v(n);
+    for (size_t i = 0; i < n; ++i)
+        v[i] = std::cos(double(i) * 0.37) * 10 + double(i % 7);
+    return frame::Column::float64(std::move(v));
+}
+
+OrvSeriers record(const std::string &name, frame::Column c, const char *role)
+{
+    const std::string dtype = c.dtypeName();
+    return OrvSeriers(frame::Series(std::move(c), Value(name)),
+                      ValueList{Value(name), Value(role), Value(""), Value(dtype)});
+}
+
+// A sheet of the case column "A" beside a value column "B" (snsdata types).
+OrvArrayPtr sheet(Case c)
+{
+    const size_t n = rowsOf(c);
+    return std::make_shared<OrvArray>(
+        frame::Frame::fromColumns({{Value("A"), caseColumn(c, true)}, {Value("B"), values(n)}}));
+}
+
+// A block (meshdata types): the case column alone, or 1e4 one-row columns.
+PlotInput block(Case c)
+{
+    if (c == Case::Wide) {
+        const std::vector<double> cells(10000, 1.0);
+        return PlotInput::fromBlock(OrvArray::fromMatrix(cells, 1, 10000));
+    }
+    return PlotInput::fromBlock(std::make_shared<OrvArray>(
+        frame::Frame::fromColumns({{Value("A"), caseColumn(c, false)}})));
+}
+
+struct Type {
+    std::function<PlotInput(Case)> input;
+    std::function<void(ScriptedDrawAsker &)> answers;
+    // What each case must give (Either: refusing and drawing both hold).
+    std::map<Case, Expect> expect;
+};
+
+const std::map<Case, Expect> perValue{{Case::Continuous, Expect::Refuses},
+                                      {Case::Distinct, Expect::Refuses},
+                                      {Case::AllNaN, Expect::Either},
+                                      {Case::OneRow, Expect::Draws}};
+const std::map<Case, Expect> perColumn{{Case::Continuous, Expect::Draws},
+                                       {Case::Distinct, Expect::Draws},
+                                       {Case::AllNaN, Expect::Either},
+                                       {Case::OneRow, Expect::Either},
+                                       {Case::Wide, Expect::Refuses}};
+const std::map<Case, Expect> perRow{{Case::Continuous, Expect::Draws},
+                                    {Case::Distinct, Expect::Refuses},
+                                    {Case::AllNaN, Expect::Either},
+                                    {Case::OneRow, Expect::Draws}};
+
+PlotInput snsInput(Case c)
+{
+    return PlotInput::fromBlock(sheet(c), PlotInput::Kind::Sheet);
+}
+
+// X (the category, text where the case is), Y values; the label role for the labelled scatter.
+PlotInput categorical(Case c, const char *role)
+{
+    const size_t n = rowsOf(c);
+    if (std::string(role) == "label")
+        return PlotInput::fromRoles({{"X", {record("t", values(n), "X")}},
+                                     {"Y", {record("a", values(n), "Y")}},
+                                     {"label", {record("A", caseColumn(c, true), "label")}}});
+    return PlotInput::fromRoles(
+        {{"X", {record("A", caseColumn(c, true), "X")}}, {"Y", {record("a", values(n), "Y")}}});
+}
+
+const std::map<std::string, Type> &types()
+{
+    const auto bars = [](Case c) { return categorical(c, "X"); };
+    static const std::map<std::string, Type> t{
+        // The violin dialog's former proposal: x, y and hue all on the first column.
+        {"SNS_Violin",
+         {snsInput,
+          [](ScriptedDrawAsker &a) {
+              a.drawparms.push_back(ValueDict{{"x", "A"}, {"y", "A"}, {"hue", "A"}});
+          },
+          perValue}},
+        {"SNS_DIS",
+         {snsInput,
+          [](ScriptedDrawAsker &a) {
+              a.drawparms.push_back(
+                  ValueDict{{"x", "B"}, {"hue", "A"}, {"col", "A"}, {"kind", "hist"}});
+          },
+          perValue}},
+        {"SNS_PAIR",
+         {snsInput,
+          [](ScriptedDrawAsker &a) {
+              a.drawparms.push_back(ValueDict{{"vars", Value::list({"B"})}, {"hue", "A"}});
+          },
+          perValue}},
+        {"Scatternlabel", {[](Case c) { return categorical(c, "label"); }, {}, perValue}},
+        {"Pie",
+         {bars,
+          [](ScriptedDrawAsker &a) {
+              a.pies.push_back(ValueDict{{"explode", Value()}, {"autopct", "%1.1f%%"}});
+          },
+          {{Case::Continuous, Expect::Refuses},
+           {Case::Distinct, Expect::Refuses},
+           {Case::AllNaN, Expect::Either},
+           {Case::OneRow, Expect::Draws}}}},
+        {"BarPlot1ax", {bars, {}, perRow}},
+        {"Barhchart1ax", {bars, {}, perRow}},
+        {"Barstackchart1ax", {bars, {}, perRow}},
+        {"Barhstackchart1ax", {bars, {}, perRow}},
+        {"Box",
+         {block,
+          [](ScriptedDrawAsker &a) {
+              a.boxes.push_back(ValueDict{{"notch", false}, {"showmeans", false}, {"vert", true}});
+          },
+          perColumn}},
+        {"Violin", {block, {}, perColumn}},
+        {"Kdechart", {block, {}, perColumn}},
+        {"Event", {block, {}, perColumn}},
+        {"1DHist",
+         {[](Case c) {
+              return PlotInput::fromRoles({{"Y", {record("A", caseColumn(c, false), "Y")}}});
+          },
+          {},
+          {{Case::Continuous, Expect::Draws},
+           {Case::Distinct, Expect::Draws},
+           {Case::AllNaN, Expect::Either},
+           {Case::OneRow, Expect::Draws}}}},
+    };
+    return t;
+}
+
+struct DefaultAsker : gui::Asker {
+    std::optional<QString> item(QWidget *, const QString &, const QString &,
+                                const QStringList &items, int current, bool) override
+    {
+        return items.value(current);
+    }
+    QMessageBox::StandardButton message(QWidget *, QMessageBox::Icon, const QString &,
+                                        const QString &, QMessageBox::StandardButtons) override
+    {
+        return QMessageBox::Ok;
+    }
+};
+
+} // namespace
+
+class FigureGuardTest : public QObject {
+    Q_OBJECT
+    DefaultAsker asker;
+    ScriptedDrawAsker drawAsker;
+    std::unique_ptr<DrawAskerScope> drawScope;
+
+private slots:
+    void initTestCase()
+    {
+        gui::setAsker(&asker);
+        drawScope = std::make_unique<DrawAskerScope>(drawAsker);
+        provideBuiltFigures();
+        // The instrument counts what the figures allocate.
+        const size_t before = g_live.load();
+        auto probe = std::make_unique<std::vector<char>>(size_t(1) << 20);
+        QVERIFY(g_live.load() - before >= size_t(1) << 20);
+    }
+    void cleanupTestCase()
+    {
+        drawScope.reset();
+        gui::setAsker(nullptr);
+    }
+
+    void refusesOrDrawsWithinBoundedMemory_data()
+    {
+        QTest::addColumn<std::string>("figtype");
+        QTest::addColumn<int>("which");
+        for (const auto &[figtype, type] : types())
+            for (const auto &[c, expect] : type.expect)
+                QTest::newRow((figtype + ", " + caseName(c)).c_str()) << figtype << int(c);
+    }
+    void refusesOrDrawsWithinBoundedMemory()
+    {
+        QFETCH(std::string, figtype);
+        QFETCH(int, which);
+        const Case c = Case(which);
+        const Type &type = types().at(figtype);
+        drawAsker.pies.clear();
+        drawAsker.boxes.clear();
+        drawAsker.drawparms.clear();
+        drawAsker.choices.clear();
+        if (type.answers)
+            type.answers(drawAsker);
+        Visual2D entry(ValueDict{{"rootitem", "Figure"}, {"childitem", "f"}}, figtype);
+        entry.loaddata(type.input(c));
+
+        const size_t before = g_live.load();
+        g_peak.store(before);
+        g_ceiling.store(before + 4 * kBoundBytes);
+        std::string message;
+        bool ok = false;
+        OrvPlotter *drawn = nullptr;
+        try {
+            std::tie(ok, drawn) = entry.draw(&message);
+            // The first paint of a drawn figure counts too.
+            if (ok && drawn && drawn->setupio->fig)
+                plot::renderFigure(*drawn->setupio->fig, 50);
+        } catch (const std::bad_alloc &) {
+            message = "bad_alloc past the ceiling";
+            ok = false;
+        }
+        g_ceiling.store(SIZE_MAX);
+        const size_t peak = g_peak.load() - before;
+        if (drawn) {
+            drawn->closewithoutconfirm = true;
+            delete drawn;
+        }
+        qInfo("%s, %s: %s, peak %.1f MiB%s%s", figtype.c_str(), caseName(c),
+              ok ? "drawn" : "refused", double(peak) / (1 << 20), ok ? "" : ": ",
+              ok ? "" : message.c_str());
+        QVERIFY2(peak < kBoundBytes,
+                 qPrintable(QString("peak of %1 MiB").arg(double(peak) / (1 << 20))));
+        const Expect expect = type.expect.at(c);
+        if (expect == Expect::Draws)
+            QVERIFY2(ok, message.c_str());
+        if (expect == Expect::Refuses) {
+            QVERIFY2(!ok, "drawn");
+            // The refusal names the count and its limit.
+            QVERIFY2(QString::fromStdString(message).contains(
+                         QRegularExpression("\\d[\\d,]* [^;]*; at most \\d")),
+                     message.c_str());
+        }
+        QVERIFY2(message.find("bad_alloc") == std::string::npos, message.c_str());
+    }
+
+    // A histogram's bars are its bins times its hue levels and facets: counted before binning.
+    void histogramBarsAreCounted_data()
+    {
+        QTest::addColumn<int>("bins");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("100 bins") << 100 << "";
+        QTest::newRow("1000 bins") << 1000
+                                   << "bins: 20,000 bars, 1,000 bins in each of 20 groups; at "
+                                      "most 10,000 bars";
+    }
+    void histogramBarsAreCounted()
+    {
+        QFETCH(int, bins);
+        QFETCH(QString, message);
+        std::vector<double> level(1000);
+        for (size_t i = 0; i < level.size(); ++i)
+            level[i] = double(i % 20);
+        drawAsker.drawparms.clear();
+        drawAsker.drawparms.push_back(
+            ValueDict{{"x", "B"}, {"hue", "A"}, {"kind", "hist"}, {"bins", bins}});
+        Visual2D entry(ValueDict{{"rootitem", "Figure"}, {"childitem", "f"}}, "SNS_DIS");
+        entry.loaddata(PlotInput::fromBlock(
+            std::make_shared<OrvArray>(frame::Frame::fromColumns(
+                {{Value("A"), frame::Column::float64(level)}, {Value("B"), values(1000)}})),
+            PlotInput::Kind::Sheet));
+        std::string got;
+        auto [ok, drawn] = entry.draw(&got);
+        if (drawn) {
+            drawn->closewithoutconfirm = true;
+            delete drawn;
+        }
+        QCOMPARE(ok, message.isEmpty());
+        QCOMPARE(QString::fromStdString(got), message);
+    }
+};
+
+QTEST_MAIN(FigureGuardTest)
+#include "figureguard_test.moc"
