@@ -1,8 +1,7 @@
 // One OK never takes the machine: every figure type that makes an artist, group or facet per
 // distinct value, column or row, handed a continuous column as its category, 1e5 distinct
 // values, an all-NaN column or a single row, refuses with a message naming the column and the
-// count, or draws, and either way its peak of live heap (counted by this binary's operator new)
-// stays bounded. Before the count guard a violin plot of 1e4 rows with x, y and hue on one
+// count, or draws, and either way the process's resident peak while it runs stays bounded. Before the count guard a violin plot of 1e4 rows with x, y and hue on one
 // float column took 20 GB.
 #include "apps/visualization/figureentry.h"
 #include "apps/visualization/orvfig/base/drawasker.h"
@@ -13,11 +12,11 @@
 #include <QApplication>
 #include <QTest>
 
-#include <malloc.h>
+#include <sys/resource.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <new>
@@ -27,69 +26,67 @@ using namespace orvane::visualization;
 
 namespace {
 
-// Live heap bytes through operator new, their peak, and a ceiling past which an allocation
-// fails: a guard that broke ends the case with bad_alloc instead of taking the machine.
-std::atomic<size_t> g_live{0}, g_peak{0};
-std::atomic<size_t> g_ceiling{SIZE_MAX};
-
-void *counted(size_t n)
+// The process's resident peak since the last reset, read from the kernel: no replacement of
+// operator new, which would change the allocator of every library the test loads.
+size_t statusBytes(const char *key)
 {
-    void *p = std::malloc(n ? n : 1);
-    if (!p)
-        throw std::bad_alloc();
-    const size_t size = malloc_usable_size(p);
-    const size_t now = g_live.fetch_add(size) + size;
-    if (now > g_ceiling.load()) {
-        g_live.fetch_sub(size);
-        std::free(p);
-        throw std::bad_alloc();
-    }
-    size_t peak = g_peak.load();
-    while (now > peak && !g_peak.compare_exchange_weak(peak, now)) {
-    }
-    return p;
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    const std::string want = std::string(key) + ":";
+    while (std::getline(in, line))
+        if (line.rfind(want, 0) == 0)
+            return size_t(std::strtoull(line.c_str() + want.size(), nullptr, 10)) << 10;
+    return 0;
+}
+void resetResidentPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-void uncounted(void *p) noexcept
-{
-    if (!p)
-        return;
-    g_live.fetch_sub(malloc_usable_size(p));
-    std::free(p);
-}
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// A ceiling on the data segment while a case runs: a guard that broke ends the case with
+// bad_alloc instead of taking the machine. Not under the address sanitizer, whose allocator
+// reserves far more than it uses.
+class DataCeiling {
+public:
+    explicit DataCeiling(size_t above)
+    {
+        if (kSanitized || getrlimit(RLIMIT_DATA, &m_old) != 0)
+            return;
+        rlimit lim = m_old;
+        lim.rlim_cur = statusBytes("VmData") + above;
+        m_set = setrlimit(RLIMIT_DATA, &lim) == 0;
+    }
+    ~DataCeiling()
+    {
+        if (m_set)
+            setrlimit(RLIMIT_DATA, &m_old);
+    }
+
+private:
+    rlimit m_old{};
+    bool m_set = false;
+};
 
 } // namespace
-
-void *operator new(size_t n)
-{
-    return counted(n);
-}
-void *operator new[](size_t n)
-{
-    return counted(n);
-}
-void operator delete(void *p) noexcept
-{
-    uncounted(p);
-}
-void operator delete[](void *p) noexcept
-{
-    uncounted(p);
-}
-void operator delete(void *p, size_t) noexcept
-{
-    uncounted(p);
-}
-void operator delete[](void *p, size_t) noexcept
-{
-    uncounted(p);
-}
 
 Q_DECLARE_METATYPE(std::string)
 
 namespace {
 
-constexpr size_t kBoundBytes = size_t(512) << 20;
+// Sanitized builds hold freed blocks in quarantine and their shadow beside every block.
+constexpr size_t kBoundBytes = size_t(kSanitized ? 1024 : 512) << 20;
 
 enum class Case { Continuous, Distinct, AllNaN, OneRow, Wide };
 enum class Expect { Draws, Refuses, Either };
@@ -296,10 +293,15 @@ private slots:
         gui::setAsker(&asker);
         drawScope = std::make_unique<DrawAskerScope>(drawAsker);
         provideBuiltFigures();
-        // The instrument counts what the figures allocate.
-        const size_t before = g_live.load();
-        auto probe = std::make_unique<std::vector<char>>(size_t(1) << 20);
-        QVERIFY(g_live.load() - before >= size_t(1) << 20);
+        // The instrument sees what is allocated and touched, and its reset forgets it.
+        resetResidentPeak();
+        const size_t before = statusBytes("VmHWM");
+        {
+            std::vector<char> probe(size_t(64) << 20, 1);
+            QVERIFY(statusBytes("VmHWM") - before >= size_t(60) << 20);
+        }
+        resetResidentPeak();
+        QVERIFY(statusBytes("VmHWM") < before + (size_t(32) << 20));
     }
     void cleanupTestCase()
     {
@@ -330,13 +332,13 @@ private slots:
         Visual2D entry(ValueDict{{"rootitem", "Figure"}, {"childitem", "f"}}, figtype);
         entry.loaddata(type.input(c));
 
-        const size_t before = g_live.load();
-        g_peak.store(before);
-        g_ceiling.store(before + 4 * kBoundBytes);
+        resetResidentPeak();
+        const size_t before = statusBytes("VmRSS");
         std::string message;
         bool ok = false;
         OrvPlotter *drawn = nullptr;
         try {
+            const DataCeiling ceiling(4 * kBoundBytes);
             std::tie(ok, drawn) = entry.draw(&message);
             // The first paint of a drawn figure counts too.
             if (ok && drawn && drawn->setupio->fig)
@@ -345,8 +347,8 @@ private slots:
             message = "bad_alloc past the ceiling";
             ok = false;
         }
-        g_ceiling.store(SIZE_MAX);
-        const size_t peak = g_peak.load() - before;
+        const size_t high = statusBytes("VmHWM");
+        const size_t peak = high > before ? high - before : 0;
         if (drawn) {
             drawn->closewithoutconfirm = true;
             delete drawn;

@@ -101,12 +101,14 @@ constexpr double slowdown = 1;
 // One event in this many is followed by a figure drawn from a sheet, and one by a click in
 // an item window picked evenly.
 constexpr int plotEvery = 25;
-// A stall in which the GUI thread itself worked longer than the budget fails the run. Its
-// wall time is told, and fails only far past anything a loaded machine explains (the thread
-// then waits on something). Sanitized builds work several times slower than the program users
-// run, so there stalls are told and never fail.
+// Every stall past 250 ms is told. One in which the GUI thread itself worked past twice that
+// fails the run: processor time is not the wall time a loaded machine stretches, but shared
+// caches and cores still inflate it (a 0.2 s figure took 0.32 s at load 40). Wall time fails
+// only far past anything a loaded machine explains (the thread then waits on something).
+// Sanitized builds work several times slower than the program users run, so there stalls are
+// told and never fail.
 constexpr bool stallsFail = slowdown == 1;
-constexpr double stallBudget = 0.25;
+constexpr double stallBudget = 0.5;
 constexpr double stallWaitLimit = 5.0;
 
 class Rng {

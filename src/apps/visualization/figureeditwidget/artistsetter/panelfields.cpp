@@ -207,8 +207,12 @@ void makeExact(QDoubleSpinBox *&box, QLayout *layout)
     exact->setRange(box->minimum(), box->maximum());
     exact->setSingleStep(box->singleStep());
     exact->setValue(box->value());
-    // The new box takes the old one's place in the Tab order too, not the end of the chain.
+    // The new box takes the old one's place in the Tab order too, not the end of the chain:
+    // after the nearest widget before it that takes focus (Qt orders only those).
     QWidget *before = box->previousInFocusChain();
+    while (before && before != box &&
+           (before->focusPolicy() == Qt::NoFocus || box->isAncestorOf(before)))
+        before = before->previousInFocusChain();
     delete layout->replaceWidget(box, exact);
     if (before && before != box)
         QWidget::setTabOrder(before, exact);

@@ -173,7 +173,9 @@ void PcmprefsTest::exactLimitsKeepTheirTabPlace()
     QStringList got;
     while (got.size() < 3) {
         w = w->nextInFocusChain();
-        if (w->focusPolicy() != Qt::NoFocus && p.isAncestorOf(w) && !w->objectName().isEmpty())
+        // Qt's own parts (a spin box's line edit) follow their box.
+        if (w->focusPolicy() != Qt::NoFocus && p.isAncestorOf(w) && !w->objectName().isEmpty() &&
+            !w->objectName().startsWith("qt_"))
             got << w->objectName();
     }
     QCOMPARE(got, (QStringList{"clim_min", "clim_max", "coloralpha"}));

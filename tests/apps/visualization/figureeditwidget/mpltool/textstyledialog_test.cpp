@@ -699,13 +699,14 @@ private slots:
         f.store.addartist("ax0", "text9", note);
         f.store.get_axparm("ax0");
         f.store.getfigureparm();
-        const QImage before = plot::renderFigure(f.figure, 100);
-
         QTemporaryDir dir;
         const std::string path = dir.filePath("texts.orvfig").toStdString();
         writeOrvfig(path, "1", "texts", [&](h5::HDFStore &hf, h5::Group &g) {
             getsavefigIO(hf, g, f.store, "Line", {});
         });
+        // The reopened figure is laid out as a new figure is (matplotlib's tight layout).
+        f.figure.tight_layout();
+        const QImage before = plot::renderFigure(f.figure, 100);
         h5::HDFStore hf(path, h5::HDFStore::Mode::Read);
         plot::Figure f2;
         f2.set_size_inches(4, 3);
