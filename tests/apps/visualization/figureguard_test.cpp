@@ -1,8 +1,8 @@
 // One OK never takes the machine: every figure type that makes an artist, group or facet per
 // distinct value, column or row, handed a continuous column as its category, 1e5 distinct
 // values, an all-NaN column or a single row, refuses with a message naming the column and the
-// count, or draws, and either way the process's resident peak while it runs stays bounded. Before the count guard a violin plot of 1e4 rows with x, y and hue on one
-// float column took 20 GB.
+// count, or draws, and either way the process's resident peak while it runs stays bounded. Before
+// the count guard a violin plot of 1e4 rows with x, y and hue on one float column took 20 GB.
 #include "apps/visualization/figureentry.h"
 #include "apps/visualization/orvfig/base/drawasker.h"
 #include "apps/visualization/plotterprotocol.h"
