@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 
 namespace orvane {
 namespace {
@@ -283,8 +284,15 @@ TEST(SignalModel, float32TraceViewMatchesTheFloat64Arrays)
     same("current signal reset");
 
     const std::string dir = test::scratchDir("float32view");
-    view.savemodelv2(dir + "/view.orvmd");
-    arrays.savemodelv2(dir + "/arrays.orvmd");
+    // HDF5 stamps each object with the second it was written: the two saves are compared
+    // byte for byte when they fall within one second (on a loaded machine, after a retry).
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const std::time_t started = std::time(nullptr);
+        view.savemodelv2(dir + "/view.orvmd");
+        arrays.savemodelv2(dir + "/arrays.orvmd");
+        if (std::time(nullptr) == started)
+            break;
+    }
     EXPECT_EQ(test::readFile(dir + "/view.orvmd"), test::readFile(dir + "/arrays.orvmd"));
 
     view.resetfitdata();
