@@ -301,7 +301,9 @@ private slots:
             QVERIFY(statusBytes("VmHWM") - before >= size_t(60) << 20);
         }
         resetResidentPeak();
-        QVERIFY(statusBytes("VmHWM") < before + (size_t(32) << 20));
+        // The sanitizer keeps freed blocks resident in its quarantine.
+        if (!kSanitized)
+            QVERIFY(statusBytes("VmHWM") < before + (size_t(32) << 20));
     }
     void cleanupTestCase()
     {
