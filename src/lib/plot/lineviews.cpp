@@ -4,6 +4,7 @@
 #include "lib/plot/artistview.h"
 #include "lib/plot/imagebands_p.h"
 #include "lib/plot/lineviews_p.h"
+#include "lib/plot/patchviews_p.h"
 #include "lib/plot/svgmarks_p.h"
 
 #include <cmath>
@@ -331,14 +332,11 @@ bool strokePieces(QPainter *p, const QPen &pen, const QPolygonF &run)
     constexpr double kFolds = 8;
     if (run.size() < 256 || folds(run) < kFolds)
         return false;
-    // Only a rasterizer gains, and not every vector writer keeps the clips (Qt's SVG generator
-    // drops them: the strips overlap, and a translucent line shows stripes).
-    if (!p->paintEngine() || p->paintEngine()->type() != QPaintEngine::Raster)
+    // Only a rasterizer gains; strips are cut at whole device pixels, and the painter may be
+    // shifted by half a pixel.
+    if (!stripsMatchOneDrawing(p))
         return false;
-    // Strips are cut at whole device pixels; the painter may be shifted by half a pixel.
     const QTransform device = p->deviceTransform();
-    if (device.type() > QTransform::TxTranslate)
-        return false;
     const double dx = device.dx();
     // A piece's own ends stay this far outside its strip: a square cap reaches 0.71 of the
     // width past its end, a missing join half of it, and antialiasing one pixel more.

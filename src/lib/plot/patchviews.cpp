@@ -24,11 +24,9 @@ bool fillBandPieces(QPainter *p, const QPolygonF &poly)
     const qsizetype m = poly.size();
     if (m < 2 * kPiece || m % 2)
         return false;
-    if (!p->paintEngine() || p->paintEngine()->type() != QPaintEngine::Raster)
+    if (!stripsMatchOneDrawing(p))
         return false;
     const QTransform device = p->deviceTransform();
-    if (device.type() > QTransform::TxTranslate)
-        return false;
     const qsizetype n = m / 2;
     // Vertex i of the first edge pairs with vertex m-1-i of the second; the first edge runs
     // either way along x.

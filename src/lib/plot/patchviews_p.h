@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPolygonF>
 
@@ -14,5 +15,14 @@ inline constexpr qsizetype kMostFillVertices = 0xffff;
 // with the same pixels as one fill of the whole outline; false (nothing drawn) where the outline
 // is short, no such band, or its pieces cannot be cut at whole device pixels on a raster image.
 bool fillBandPieces(QPainter *p, const QPolygonF &outline);
+
+// Whether drawing in strips cut at whole device pixels gives the pixels of one drawing: a
+// raster image, shifted at most. Not every vector writer keeps the clips (Qt's SVG generator
+// drops them: the strips overlap, and a translucent shape shows stripes).
+inline bool stripsMatchOneDrawing(QPainter *p)
+{
+    return p->paintEngine() && p->paintEngine()->type() == QPaintEngine::Raster &&
+           p->deviceTransform().type() <= QTransform::TxTranslate;
+}
 
 } // namespace orvane::plot
