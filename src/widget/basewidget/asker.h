@@ -121,15 +121,26 @@ QMetaObject::Connection connectGuarded(const Sender *sender, Signal signal, cons
                                        const QString &what, F fn,
                                        Qt::ConnectionType type = Qt::AutoConnection)
 {
-    return QObject::connect(
-        sender, signal, context,
-        [context, what, fn = std::move(fn)](auto &&...args) mutable -> void {
-            guarded(failureParent(context), what, [&] {
-                auto all = std::forward_as_tuple(args...);
-                detail::callLeading<sizeof...(args)>(fn, all);
-            });
-        },
-        type);
+    // A function of no arguments gets a wrapper of none: Qt then binds no signal argument,
+    // and the private tag some signals carry (QThread::finished) is passed as a null pointer.
+    if constexpr (std::is_invocable_v<F &>) {
+        return QObject::connect(
+            sender, signal, context,
+            [context, what, fn = std::move(fn)]() mutable -> void {
+                guarded(failureParent(context), what, [&] { fn(); });
+            },
+            type);
+    } else {
+        return QObject::connect(
+            sender, signal, context,
+            [context, what, fn = std::move(fn)](auto &&...args) mutable -> void {
+                guarded(failureParent(context), what, [&] {
+                    auto all = std::forward_as_tuple(args...);
+                    detail::callLeading<sizeof...(args)>(fn, all);
+                });
+            },
+            type);
+    }
 }
 
 } // namespace orvane::gui
