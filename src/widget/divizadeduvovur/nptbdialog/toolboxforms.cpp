@@ -52,7 +52,7 @@ std::unique_ptr<QWidget> buildForm(const QString &name, const QString &objectNam
     if (name == "QueryDialog")
         return build<Ui::QueryDialog, QDialog>(objectName);
     if (name == "ToolboxparmForm")
-        return build<Ui::ToolboxparmForm, QDialog>(objectName);
+        return build<Ui::Dialog, QDialog>(objectName);
     if (name == "PsdpropsForm")
         return build<Ui::PsdpropsForm, QDialog>(objectName);
     return nullptr;

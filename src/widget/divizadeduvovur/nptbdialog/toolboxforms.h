@@ -12,7 +12,8 @@
 namespace orvane::nptbdialog {
 
 // "nanoporeMain", "Dialog_Superlets", "DialogSTFT", "DialogExportRawdata", "Dialogrcplot",
-// "DialogExportTB", "QueryDialog", "ToolboxparmForm", "PsdpropsForm".
+// "DialogExportTB", "QueryDialog", "ToolboxparmForm" (the extraction form, whose class and
+// translation context are "Dialog"), "PsdpropsForm".
 const QStringList &formNames();
 
 // The form `name` built on a new top-level window (a main window for "nanoporeMain", a

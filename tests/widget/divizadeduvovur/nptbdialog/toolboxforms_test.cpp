@@ -20,6 +20,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
+#include <QTranslator>
 
 using namespace orvane;
 
@@ -351,6 +352,94 @@ QString place(QWidget *root, QWidget *w, const QString &expected)
     return layoutName + '@' + where;
 }
 
+// Every caption each form asks the translator for, in the order its captions are set, as the
+// form's own text lists them (context first).
+// clang-format off
+const struct Captions {
+    const char *form;
+    const char *context;
+    QStringList sources;
+} kCaptions[] = {
+    {"nanoporeMain", "nanoporeMain",
+     {"MainWindow", "Signalstatus:", "Model:", "data size:", "Signal List", "View Mode", "Delete",
+      "Confirm", "Auto Search", "Reset", "toolBar", "toolBar", "toolBar", "Open", "Restart",
+      "RunScript", "Break Running", "Path:", "..."}},
+    {"Dialog_Superlets", "Dialog_Superlets",
+     {"Dialog", "Data setup", "Input", "Current Signal", "All Signal", "Completed Signal",
+      "Marked Signal", "output", "Figure", "Result Data", "path", "...", ".mat", ".csv", ".npy",
+      ".xlsx", "parm setup", "detrend", "ds", "1000", "endfs", "order_max", "1000", "order_min",
+      "C_1", "adaptive"}},
+    {"DialogSTFT", "DialogSTFT",
+     {"Dialog", "Data setup", "Input", "Current Signal", "All Signal", "Completed Signal",
+      "Marked Signal", "output", "Figure", "Result Data", "path", "...", ".mat", ".npy",
+      "parm setup", "Window", "nperseg", "256", "detrend", "constant", "linear", "False",
+      "Scalling", "spectrum", "psd"}},
+    {"DialogExportRawdata", "DialogExportRawdata",
+     {"Dialog", "Data source:", "Time data？", "Raw Data？", "Fit Data？", "Save Type:", "Path:",
+      "...", "Filename:", "File Type", "Single File", "Separate Files", "Analyzed", "All",
+      "Marked"}},
+    {"Dialogrcplot", "Dialogrcplot",
+     {"Dialog", "Data setup", "Input", "Current Signal", "All Signal", "Completed Signal",
+      "Marked Signal", "output", "Figure", "Result Data", "path", "...", ".mat", ".npy",
+      "parm setup", "pixel", "0", "128", "256", "512", "1024", "2048", "4096"}},
+    {"DialogExportTB", "DialogExportTB", {"Dialog", "Target:", "To Orvane", "To File", "Path:", "..."}},
+    {"QueryDialog", "QueryDialog", {"Dialog", "expression:", "local var", "Operator", "Functions"}},
+    {"ToolboxparmForm", "Dialog",
+     {"Dialog", "Preprocessing", "Wavelets", "Savgol_filter", "LowPass Filter", "Resampling",
+      "polyorder", "window_length", "General Setup", "Threhold", "fluctuation2", "fluctuation",
+      "Direction", "Baseline", "Model", "Downward", "Upward", "Downward", "ignore time less/ms:",
+      "Advanced", "StopDiff", "BaseLineNum", "ClusterNum", "Kernel Size", "StopNum", "sigma"}},
+};
+
+// Keyboard focus follows creation order (no form sets a tab order); the widgets listed are
+// those whose turn differs from where they stand.
+const struct Focus {
+    const char *form;
+    QStringList names;
+} kFocus[] = {
+    {"Dialog_Superlets",
+     {"comboBox_input", "checkBox", "checkBox_2", "toolButton", "lineEdit", "comboBox_suffix",
+      "lineEdit_ds", "checkBox_basenorm", "lineEdit_endfs", "spinBox_order_max",
+      "spinBox_order_min", "spinBox_order_c1", "checkBox_adaptive", "buttonBox"}},
+    {"DialogSTFT",
+     {"comboBox_input", "checkBox", "checkBox_2", "toolButton", "lineEdit", "comboBox_suffix",
+      "comboBox_window", "lineEdit_nperseg", "comboBox_detrend", "comboBox", "buttonBox"}},
+    {"DialogExportRawdata",
+     {"checkBox", "checkBox_3", "checkBox_2", "toolButton", "lineEdit", "lineEdit_2", "comboBox",
+      "radioButton", "radioButton_2", "radioButton_s2", "radioButton_s1", "radioButton_s3",
+      "buttonBox"}},
+    {"ToolboxparmForm",
+     {"checkBox_wavelets", "checkBox_issavgolfilter", "checkBox_isFilter", "checkBox_resampling",
+      "comboBox_filterNum", "sf_wl", "sf_po", "doubleSpinBox_fluctuation", "comboBox_model",
+      "doubleSpinBox_baseline", "doubleSpinBox_fluctuation2", "doubleSpinBox_Threhold",
+      "comboBox_signalDirection", "doubleSpinBox_ignortime", "spinBox_StopNum", "spinBox_BaseNum",
+      "spinBox_Sigma", "spinBox_KernelSize", "doubleSpinBox_StopDiff", "spinBox_ClusterNum",
+      "buttonBox"}},
+};
+// clang-format on
+
+// Records what is asked of it and translates nothing.
+class RecordingTranslator : public QTranslator {
+public:
+    QString translate(const char *context, const char *source, const char *, int) const override
+    {
+        asked.append({QString::fromUtf8(context), QString::fromUtf8(source)});
+        return {};
+    }
+    bool isEmpty() const override { return false; }
+    mutable QList<std::pair<QString, QString>> asked;
+};
+
+// The named widgets in the order the focus chain reaches them from the window.
+QStringList focusOrder(QWidget *root, const QStringList &names)
+{
+    QStringList out;
+    for (QWidget *w = root->nextInFocusChain(); w && w != root; w = w->nextInFocusChain())
+        if (names.contains(w->objectName()) && !out.contains(w->objectName()))
+            out << w->objectName();
+    return out;
+}
+
 } // namespace
 
 class ToolboxFormsTest : public QObject {
@@ -364,6 +453,11 @@ private slots:
     void mainWindowAreas();
     void exclusiveChoices();
     void okAndCancelCloseTheDialog();
+    void captionsInOrderAndContext_data();
+    void captionsInOrderAndContext();
+    void focusFollowsCreation_data();
+    void focusFollowsCreation();
+    void extractionFormShowsDownward();
 };
 
 void ToolboxFormsTest::widgets_data()
@@ -507,6 +601,61 @@ void ToolboxFormsTest::okAndCancelCloseTheDialog()
     dialog->show();
     QTest::keyClick(dialog->findChild<QLineEdit *>("lineEdit"), Qt::Key_Return);
     QCOMPARE(dialog->result(), QDialog::Accepted);
+}
+
+void ToolboxFormsTest::captionsInOrderAndContext_data()
+{
+    QTest::addColumn<int>("row");
+    for (int i = 0; i < int(std::size(kCaptions)); ++i)
+        QTest::newRow(kCaptions[i].form) << i;
+}
+
+void ToolboxFormsTest::captionsInOrderAndContext()
+{
+    QFETCH(int, row);
+    const Captions &c = kCaptions[row];
+    RecordingTranslator recorder;
+    QCoreApplication::installTranslator(&recorder);
+    auto root = nptbdialog::buildForm(c.form);
+    QCoreApplication::removeTranslator(&recorder);
+    QVERIFY(root);
+    QStringList contexts, sources;
+    for (const auto &[context, source] : recorder.asked) {
+        // Qt's own texts (standard buttons, shortcuts) come from its own contexts.
+        if (context.startsWith('Q') && context != "QueryDialog")
+            continue;
+        contexts << context;
+        sources << source;
+    }
+    QCOMPARE(sources, c.sources);
+    QCOMPARE(contexts, QStringList(c.sources.size(), QString::fromLatin1(c.context)));
+}
+
+void ToolboxFormsTest::focusFollowsCreation_data()
+{
+    QTest::addColumn<int>("row");
+    for (int i = 0; i < int(std::size(kFocus)); ++i)
+        QTest::newRow(kFocus[i].form) << i;
+}
+
+void ToolboxFormsTest::focusFollowsCreation()
+{
+    QFETCH(int, row);
+    const Focus &f = kFocus[row];
+    auto root = nptbdialog::buildForm(f.form);
+    QVERIFY(root);
+    QCOMPARE(focusOrder(root.get(), f.names), f.names);
+}
+
+void ToolboxFormsTest::extractionFormShowsDownward()
+{
+    auto root = nptbdialog::buildForm("ToolboxparmForm");
+    auto *direction = root->findChild<QComboBox *>("comboBox_signalDirection");
+    QCOMPARE(direction->currentText(), QStringLiteral("Downward"));
+    QCOMPARE(direction->count(), 2);
+    auto *model = root->findChild<QComboBox *>("comboBox_model");
+    QCOMPARE(model->currentText(), QString());
+    QCOMPARE(model->count(), 0);
 }
 
 QTEST_MAIN(ToolboxFormsTest)
