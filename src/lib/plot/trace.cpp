@@ -567,6 +567,14 @@ void LinearRegion::draw(QCPPainter *painter)
     painter->setPen(Qt::NoPen);
     painter->setBrush(m_brush);
     painter->drawRect(area.normalized());
+    if (m_pen.style() == Qt::NoPen)
+        return;
+    painter->setPen(m_pen);
+    for (const double p : {a, b})
+        if (m_orientation == InfiniteLine::Orientation::Vertical)
+            painter->drawLine(QPointF(p, r.top()), QPointF(p, r.bottom()));
+        else
+            painter->drawLine(QPointF(r.left(), p), QPointF(r.right(), p));
 }
 
 double LinearRegion::selectTest(const QPointF &pos, bool onlySelectable, QVariant *details) const

@@ -364,6 +364,7 @@ void DivizadeDuvoVurUi::addselecter()
     lr = new plot::LinearRegion(pw, pw->axisRect(), plot::InfiniteLine::Orientation::Vertical,
                                 l + (w / 5) * 2, l + (w / 5) * 4);
     lr->setBrush(QColor(0x2c, 0xa0, 0x2c, 60));
+    lr->setPen(QPen(QColor(QStringLiteral("#2ca02c")), 5));
     // The selector never leaves the trace's time span.
     gui::connectGuarded(lr, &plot::LinearRegion::regionChanged, this, uiText("region"),
                         [this](double from, double to) {
@@ -390,6 +391,8 @@ void DivizadeDuvoVurUi::addsigLabel(const QString &labelame, std::pair<double, d
 {
     auto *region = new LinearRegionLabled(labelame, pw, values.first, values.second);
     region->setBrush(QColor(0x2c, 0xa0, 0x2c, 40));
+    // "#2ca02cff" as red, green, blue, alpha.
+    region->setPen(QPen(QColor(0x2c, 0xa0, 0x2c, 0xff), 1));
     pw->replot();
 }
 

@@ -827,6 +827,7 @@ void DivizadeDuvoVur::updatetimesteps()
     const EventTable table = hasCurrentSignal() ? signalmodel->currentTable() : nullptr;
     if (!table || signaltimeline.empty() || !fs())
         return;
+    qCDebug(lcToolboxWindow, "update times");
     Frame &t = *table;
     const double rate = *fs();
     std::vector<double> tl;
@@ -883,6 +884,7 @@ void DivizadeDuvoVur::updatecurrentsteps()
     const EventTable table = hasCurrentSignal() ? signalmodel->currentTable() : nullptr;
     if (!table || signalstepline.empty())
         return;
+    qCDebug(lcToolboxWindow, "update current steps");
     Frame &t = *table;
     const double b = signalstepline.front()->value();
     setAll(t, "Baseline", b);
@@ -1287,7 +1289,7 @@ void DivizadeDuvoVur::deleteallsignal()
         signalmodel->resetfitdata();
     refreshList();
     clearplot();
-    tbmodel->updatedata(nullptr);
+    // The event table view keeps what it showed, as after deleting one signal.
     updatestatus();
 }
 
@@ -1697,9 +1699,16 @@ void DivizadeDuvoVur::loadmodel()
     try {
         loaded = SignalModel::loadmodel(s(name));
     } catch (const std::exception &e) {
+        // A file from before model versions were stored gets its own notice, as it stands.
+        const QString why = q(e.what());
+        if (why.startsWith(QStringLiteral("Model version < 2.3.0."))) {
+            qCInfo(lcToolboxWindow, "old model");
+            gui::asker().message(this, QMessageBox::Information, tr("Notice"), why,
+                                 QMessageBox::Ok);
+            return;
+        }
         gui::asker().message(this, QMessageBox::Warning, tr("Notice"),
-                             tr("%1 could not be opened: %2").arg(name, q(e.what())),
-                             QMessageBox::Ok);
+                             tr("%1 could not be opened: %2").arg(name, why), QMessageBox::Ok);
         return;
     }
     setModel(std::move(loaded), name);

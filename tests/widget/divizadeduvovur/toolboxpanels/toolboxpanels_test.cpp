@@ -284,6 +284,8 @@ void ToolboxPanelsTest::itemsFromVisibleRange()
     QCOMPARE(w.cv1->label(), QStringLiteral("cv1"));
     w.addselecter();
     QCOMPARE(w.lr->region(), (std::pair<double, double>{6, 10}));
+    QCOMPARE(w.lr->pen().color(), QColor(0x2c, 0xa0, 0x2c));
+    QCOMPARE(w.lr->pen().width(), 5);
     w.lr->setRegion(7, 8);
     w.bringcursors();
     QCOMPARE(w.lr->region(), (std::pair<double, double>{6, 10}));
@@ -302,6 +304,11 @@ void ToolboxPanelsTest::itemsFromVisibleRange()
     QCOMPARE(w.pw->itemCount(), items + 4);
     w.addsigLabel("signal3", {1, 2});
     QCOMPARE(w.pw->itemCount(), items + 5);
+    auto *label = qobject_cast<toolboxpanels::LinearRegionLabled *>(w.pw->item(items + 4));
+    QVERIFY(label);
+    QCOMPARE(label->pen().color(), QColor(0x2c, 0xa0, 0x2c, 0xff));
+    QCOMPARE(label->pen().width(), 1);
+    QVERIFY(!label->movable());
 }
 
 void ToolboxPanelsTest::markersAtRegionStart()

@@ -6,6 +6,7 @@
 #include "apps/visualization/orvfig/artist/orvimshow.h"
 #include "apps/visualization/orvfig/artist/orvline2d.h"
 #include "apps/visualization/orvfig/ploter/timefreqchart.h"
+#include "lib/h5/hdfstore.h"
 #include "lib/plot/trace.h"
 #include "utils/orvbase/orvtbdict.h"
 #include "widget/divizadeduvovur/manualeventmodel.h"
@@ -778,10 +779,15 @@ void ToolboxWindowTest::manualSplitting()
     w.actioncontainer.value("actionaddsignal")->trigger();
     QCOMPARE(w.model()->size(), size_t(4));
     // Delete the current one, then everything.
+    w.model()->at("signal1").setSignal(eventTable(1, {{0, "Current", -70}}));
+    w.listView->setCurrentIndex(w.datalistmodel->index(1));
+    QCOMPARE(w.tbmodel->rowCount(), 1);
     w.pbt_del->click();
-    QVERIFY(!w.model()->contains("signal0"));
+    QVERIFY(!w.model()->contains("signal1"));
+    QCOMPARE(w.tbmodel->rowCount(), 1); // the view keeps the deleted signal's table
     w.actioncontainer.value("actionclearallsignal")->trigger();
     QCOMPARE(w.model()->size(), size_t(0));
+    QCOMPARE(w.tbmodel->rowCount(), 1);
     QCOMPARE(w.lineEdit_sigstatus->text(), QStringLiteral("0"));
     w.pbt_del->click(); // nothing left: no change, no fault
     w.pbt_reset->click();
@@ -1037,6 +1043,18 @@ void ToolboxWindowTest::saveAndReopen()
     asker.openName = junk;
     w.loadmodel();
     QVERIFY(asker.asked.last().contains("junk.orvmd"));
+    QCOMPARE(w.model(), before);
+    QCOMPARE(w.savefilename.value(), path);
+    // A model file from before versions were stored: the old-model notice as it stands.
+    const QString old = dir.filePath("old.orvmd");
+    {
+        h5::HDFStore store(old.toStdString(), h5::HDFStore::Mode::Write);
+        store.root().createGroup("rawdata");
+    }
+    asker.openName = old;
+    w.loadmodel();
+    QCOMPARE(asker.asked.last(),
+             QStringLiteral("Notice|Model version < 2.3.0. Pleause use the previous toolbox. "));
     QCOMPARE(w.model(), before);
     QCOMPARE(w.savefilename.value(), path);
 }
