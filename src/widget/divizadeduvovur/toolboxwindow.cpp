@@ -1,7 +1,9 @@
 #include "widget/divizadeduvovur/toolboxwindow.h"
 
 #include "apps/signalfrequency/superlets.h"
+#include "apps/visualization/orvfig/artist/orvhistpatch.h"
 #include "apps/visualization/orvfig/artist/orvline2d.h"
+#include "apps/visualization/orvfig/ploter/histchart.h"
 #include "apps/visualization/orvfig/ploter/linechart.h"
 #include "apps/visualization/orvfig/ploter/timefreqchart.h"
 #include "apps/visualization/plotinput.h"
@@ -9,6 +11,7 @@
 #include "lib/expr/frameexpr.h"
 #include "lib/plot/export.h"
 #include "lib/plot/figureview.h"
+#include "lib/plot/gridspec.h"
 #include "lib/plot/ticker.h"
 #include "lib/plot/trace.h"
 #include "utils/func.h"
@@ -370,11 +373,8 @@ DivizadeDuvoVur::~DivizadeDuvoVur()
         while (!thread->wait(20))
             QCoreApplication::processEvents();
     }
-    // The figure windows the toolbox opened are its own: they close with it.
-    const QList<QPointer<QWidget>> shown = linecontainer.values();
-    linecontainer.clear();
-    for (const QPointer<QWidget> &w : shown)
-        delete w.data();
+    // The result figures stay open: they hold their own data, and their close signals end
+    // with this window.
 }
 
 // ---- trace and status ----
@@ -1845,7 +1845,9 @@ void DivizadeDuvoVur::runpythonscript()
         notice(tr("The console needs a model: open a trace or a model file first."));
         return;
     }
-    ipythonqt->execute_command(runfileCommand(path), false);
+    const QString command = runfileCommand(path);
+    qCInfo(lcToolboxWindow, "%s", qUtf8Printable(command));
+    ipythonqt->execute_command(command, false);
 }
 
 void DivizadeDuvoVur::closeipython()
@@ -1962,39 +1964,28 @@ void DivizadeDuvoVur::extractionCallback(bool flag, const QString &msg)
     refreshList();
 }
 
-void DivizadeDuvoVur::showFigure(std::shared_ptr<plot::Figure> figure, const QString &title)
-{
-    auto *view = new plot::FigureView();
-    view->setAttribute(Qt::WA_DeleteOnClose);
-    view->setFigure(std::move(figure));
-    view->setWindowTitle(title);
-    view->resize(800, 600);
-    view->show();
-    linecontainer.insert(title, view);
-    gui::connectGuarded(view, &QObject::destroyed, this, tr("figure"),
-                        [this, title] { linecontainer.remove(title); });
-}
-
 void DivizadeDuvoVur::showTimeFreq(const std::vector<double> &ampls, size_t rows, size_t cols,
-                                   const std::array<double, 4> &extent,
-                                   const std::vector<double> &samples, const QString &title,
-                                   const char *ylabel)
+                                   const std::array<double, 4> &extent)
 {
+    // The trace above the map is the current signal as the model holds it now, raw.
+    const std::span<const double> raw = signalmodel->currentrawdata();
     visualization::PlotInput input;
     input.kind = visualization::PlotInput::Kind::Items;
     NdArray map;
     map.dtype = "float64";
     map.shape = {int64_t(rows), int64_t(cols)};
     map.bytes.assign(reinterpret_cast<const char *>(ampls.data()), ampls.size() * sizeof(double));
-    input.items = {Value(std::move(map)),
-                   Value::tuple({extent[0], extent[1], extent[2], extent[3]}),
-                   visualization::float64Array(samples), Value(*fs())};
+    input.items = {
+        Value(std::move(map)), Value::tuple({extent[0], extent[1], extent[2], extent[3]}),
+        visualization::float64Array(std::vector<double>(raw.begin(), raw.end())), Value(*fs())};
     auto chart = std::make_unique<visualization::Timefreqchart>();
+    const QString item = q(*signalmodel->currentindex()) + QStringLiteral("_timefreq");
+    ValueDict figinfo = info.value_or(ValueDict{});
+    figinfo.set("childitem", Value("Figure"));
+    figinfo.set("itemname", Value(s(item)));
+    chart->info = figinfo;
     chart->_plot(input);
-    if (ylabel) {
-        chart->getaxobject("ax1")->set_ylabel(ylabel);
-        chart->setupio->get_axparm("ax1");
-    }
+    const QString title = item + QString::number(++m_figureCount);
     chart->setWindowTitle(title);
     chart->show();
     auto *shown = chart.release();
@@ -2002,6 +1993,58 @@ void DivizadeDuvoVur::showTimeFreq(const std::vector<double> &ampls, size_t rows
     gui::connectGuarded(
         shown, &visualization::Timefreqchart::closeSignal, this, tr("figure"),
         [this, title](const ValueDict &, const QString &) { linecontainer.remove(title); });
+}
+
+void DivizadeDuvoVur::addstftplot(const StftView &result)
+{
+    // The time axis runs over the analysed samples, whatever times the transform gave.
+    const double duration = double(result.samples.size()) / *fs();
+    const double f0 = result.f.empty() ? 0 : result.f.front();
+    const double f1 = result.f.empty() ? 0 : result.f.back();
+    showTimeFreq(result.amp, result.f.size(), result.t.size(), {0, duration, f0, f1});
+}
+
+void DivizadeDuvoVur::addrcplot(const RecurrenceView &result)
+{
+    const double rate = *fs();
+    const size_t n = result.samples.size();
+    auto fig = std::make_shared<plot::Figure>();
+    plot::GridSpec::Params grid;
+    grid.heightRatios = {1, 3};
+    const std::shared_ptr<plot::GridSpec> gs = fig->add_gridspec(2, 1, grid);
+    plot::Axes *top = fig->add_subplot(gs->cell(0, 0));
+    std::vector<double> t(n);
+    for (size_t i = 0; i < n; ++i)
+        t[i] = double(i) / rate;
+    plot::Line2D *line = top->plot(std::move(t), result.samples);
+    line->linestyle = "None";
+    line->marker = ".";
+    line->markersize = 1;
+    line->touch();
+    top->set_xlim(0, n ? double(n - 1) / rate : 0);
+    top->set_xlabel("time (s)");
+    top->set_ylabel("Current (pA)");
+    top->set_title("Origin Data");
+    plot::Axes *low = fig->add_subplot(gs->cell(1, 0));
+    const int side = int(result.pixel);
+    plot::AxesImage *image =
+        low->imshow(side, side, std::vector<double>(result.res.begin(), result.res.end()), "binary",
+                    {}, "lower");
+    image->interpolation = "nearest";
+    image->touch();
+    low->set_xlabel("time index");
+    low->set_ylabel("time index");
+    fig->tight_layout();
+    auto *view = new plot::FigureView();
+    view->setAttribute(Qt::WA_DeleteOnClose);
+    view->setFigure(std::move(fig));
+    const QString title = QStringLiteral("Figure %1").arg(++m_figureCount);
+    view->setWindowTitle(title);
+    view->resize(640, 480);
+    view->show();
+    linecontainer.insert(title, view);
+    gui::connectGuarded(view, &QObject::destroyed, this, tr("figure"),
+                        [this, title] { linecontainer.remove(title); });
 }
 
 void DivizadeDuvoVur::addlinechart(const PsdColumns &columns)
@@ -2048,27 +2091,12 @@ void DivizadeDuvoVur::runAnalysis(Analysis kind)
         statusbar->showMessage(QStringLiteral("PSD analysis Finished!"));
         return;
     case Analysis::Stft:
-        if (const auto r = signalmodel->stftanalysis(*parm)) {
-            // Cells centred on the segment times and bin frequencies, as the batch's mesh.
-            const auto half = [](const std::vector<double> &c, bool last) {
-                if (c.size() < 2)
-                    return c.empty() ? double(last) : c[0] + (last ? 0.5 : -0.5);
-                return last ? c.back() + (c.back() - c[c.size() - 2]) / 2
-                            : c[0] - (c[1] - c[0]) / 2;
-            };
-            showTimeFreq(r->amp, r->f.size(), r->t.size(),
-                         {half(r->t, false), half(r->t, true), half(r->f, false), half(r->f, true)},
-                         r->samples, key + QStringLiteral("_stft"));
-        }
+        if (const auto r = signalmodel->stftanalysis(*parm))
+            addstftplot(*r);
         return;
     case Analysis::Recurrence:
-        if (const auto r = signalmodel->rcplot(*parm)) {
-            // Both axes of a recurrence image are the signal's time.
-            const double span = double(r->samples.size()) / *fs();
-            showTimeFreq(std::vector<double>(r->res.begin(), r->res.end()), r->pixel, r->pixel,
-                         {0, span, 0, span}, r->samples, key + QStringLiteral("_replot"),
-                         "time (s)");
-        }
+        if (const auto r = signalmodel->rcplot(*parm))
+            addrcplot(*r);
         return;
     case Analysis::Superlets: {
         const std::vector<double> samples = signalmodel->detrendsignal(s(key));
@@ -2078,8 +2106,7 @@ void DivizadeDuvoVur::runAnalysis(Analysis kind)
             for (const auto &[k, v] : parm->at("superletsparm").dict())
                 options.set(k, v);
         const signalfrequency::SuperletsResult r = signalfrequency::superletsrun(samples, options);
-        showTimeFreq(r.ampls, r.rows, r.cols, {r.extent[0], r.extent[1], r.extent[2], r.extent[3]},
-                     samples, key + QStringLiteral("_timefreq"));
+        showTimeFreq(r.ampls, r.rows, r.cols, {r.extent[0], r.extent[1], r.extent[2], r.extent[3]});
         return;
     }
     }
@@ -2132,11 +2159,23 @@ void DivizadeDuvoVur::allpointhist()
     const std::span<const double> d = workmodel == QLatin1String("signalmode") && hasCurrentSignal()
                                           ? std::span<const double>(signalmodel->currentrawdata())
                                           : std::span<const double>(*rawdata());
-    auto fig = std::make_shared<plot::Figure>();
-    plot::Axes *ax = fig->add_subplot(1, 1, 1);
-    ax->hist(std::vector<double>(d.begin(), d.end()), "sqrt", std::nullopt, true);
-    ax->set_xlabel("current/" + signalmodel->unit);
-    showFigure(fig, QStringLiteral("infofig_%1").arg(++m_figureCount));
+    // An editable histogram window: one axes "ax0" with the artist "hist0".
+    auto *chart = new visualization::Histchart();
+    chart->buildgridspec(1, 1, true, 1);
+    plot::Axes *ax = chart->getaxobject("ax0");
+    chart->creatartist("hist0",
+                       std::make_shared<visualization::HistData>(
+                           visualization::HistData{std::vector<double>(d.begin(), d.end()), {}}),
+                       ax, "current", signalmodel->unit, std::string("#1f77b4ff"));
+    chart->setupio->get_axparm("ax0");
+    chart->getfigprops();
+    const QString title = QStringLiteral("infofig_%1").arg(++m_figureCount);
+    chart->info = ValueDict{{"itemname", Value(s(title))}};
+    chart->setWindowTitle(title);
+    chart->show();
+    linecontainer.insert(title, chart);
+    gui::connectGuarded(chart, &visualization::Histchart::closeSignal, this, tr("figure"),
+                        [this](const ValueDict &, const QString &t) { linecontainer.remove(t); });
 }
 
 } // namespace orvane::toolboxwindow

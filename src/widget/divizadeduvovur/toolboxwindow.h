@@ -234,12 +234,14 @@ private:
     // Starts `slot` of a worker over the model on a new thread.
     void startBatch(const ValueDict &parm, void (toolboxworkers::RunBatch::*slot)(), bool outcome);
     void runAnalysis(Analysis kind);
-    void showFigure(std::shared_ptr<plot::Figure> figure, const QString &title);
-    // A map of `rows` x `cols` over `extent` (left, right, bottom, top) below its trace, in the
-    // "TimeFreq" figure window; `ylabel` relabels the map's y axis when it is not frequency.
+    // A map of `rows` x `cols` over `extent` (left, right, bottom, top) below the current
+    // signal's trace, in the "TimeFreq" figure window "<signal>_timefreq<n>".
     void showTimeFreq(const std::vector<double> &ampls, size_t rows, size_t cols,
-                      const std::array<double, 4> &extent, const std::vector<double> &samples,
-                      const QString &title, const char *ylabel = nullptr);
+                      const std::array<double, 4> &extent);
+    // The current signal's short-time Fourier map over 0 .. its duration.
+    void addstftplot(const StftView &result);
+    // The trace above its recurrence image, in a plain figure window.
+    void addrcplot(const RecurrenceView &result);
     void addlinechart(const PsdColumns &columns);
     void bindConsoleNames();
     bool busy() const;

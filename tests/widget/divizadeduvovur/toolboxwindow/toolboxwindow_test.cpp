@@ -5,8 +5,10 @@
 
 #include "apps/visualization/orvfig/artist/orvimshow.h"
 #include "apps/visualization/orvfig/artist/orvline2d.h"
+#include "apps/visualization/orvfig/ploter/histchart.h"
 #include "apps/visualization/orvfig/ploter/timefreqchart.h"
 #include "lib/h5/hdfstore.h"
+#include "lib/plot/figureview.h"
 #include "lib/plot/trace.h"
 #include "utils/orvbase/orvtbdict.h"
 #include "widget/divizadeduvovur/manualeventmodel.h"
@@ -1050,6 +1052,7 @@ void ToolboxWindowTest::saveAndReopen()
     {
         h5::HDFStore store(old.toStdString(), h5::HDFStore::Mode::Write);
         store.root().createGroup("rawdata");
+        store.close();
     }
     asker.openName = old;
     w.loadmodel();
@@ -1257,13 +1260,13 @@ void ToolboxWindowTest::currentSignalFigures_data()
     QTest::newRow("spectrum") << int(A::Psd) << "psdprops"
                               << "signal0_PSD1" << QString() << 0.0;
     QTest::newRow("short-time Fourier") << int(A::Stft) << "stftparm"
-                                        << "signal0_stft"
+                                        << "signal0_timefreq1"
                                         << "frequency (Hz)" << 5000.0;
+    // A plain figure: the trace above the image, both image axes in samples.
     QTest::newRow("recurrence") << int(A::Recurrence) << "plotparm"
-                                << "signal0_replot"
-                                << "time (s)" << -1.0; // the signal's duration
+                                << "Figure 1" << QString() << 0.0;
     QTest::newRow("superlets") << int(A::Superlets) << "superletsparm"
-                               << "signal0_timefreq"
+                               << "signal0_timefreq1"
                                << "frequency (Hz)" << 2000.0;
 }
 
@@ -1343,6 +1346,11 @@ void ToolboxWindowTest::currentSignalFigures()
             std::dynamic_pointer_cast<visualization::OrvImshow>(store.getartist("ax1", "image1"));
         QVERIFY(line && image && image->extent());
         QVERIFY(image->colorbar());
+        QCOMPARE(chart->info.at("itemname").str(), std::string("signal0_timefreq"));
+        QCOMPARE(chart->info.at("childitem").str(), std::string("Figure"));
+        // The trace is the current signal's raw samples, also where the map was detrended.
+        const std::span<const double> raw = w.model()->currentrawdata();
+        QVERIFY(std::equal(raw.begin(), raw.end(), line->data()->y.begin(), line->data()->y.end()));
         // 2000 samples and the 200-sample margins either side, at 10 kHz.
         const double duration = line->data()->x.back();
         QVERIFY2(std::abs(duration - 0.24) < 0.001, qPrintable(QString::number(duration)));
@@ -1352,6 +1360,19 @@ void ToolboxWindowTest::currentSignalFigures()
         const double expectTop = top < 0 ? duration : top;
         QVERIFY2(std::abs(upper - expectTop) < 0.05 * expectTop && bottom < 0.05 * expectTop,
                  qPrintable(QString("%1 %2").arg(bottom).arg(upper)));
+    }
+    if (A(kind) == A::Recurrence) {
+        auto *view = qobject_cast<plot::FigureView *>(fig.data());
+        QVERIFY(view && view->figure());
+        const auto &axes = view->figure()->get_axes();
+        QCOMPARE(axes.size(), size_t(2));
+        QCOMPARE(axes[0]->get_title(), std::string("Origin Data"));
+        QCOMPARE(axes[0]->get_xlabel(), std::string("time (s)"));
+        QCOMPARE(axes[0]->get_ylabel(), std::string("Current (pA)"));
+        QCOMPARE(axes[1]->get_xlabel(), std::string("time index"));
+        QCOMPARE(axes[1]->get_ylabel(), std::string("time index"));
+        // The upper axes is a third of the lower one's height.
+        QVERIFY(axes[0]->get_position().height() * 2.5 < axes[1]->get_position().height());
     }
     if (const QString shots = qEnvironmentVariable("ORVANE_SCREENSHOT_DIR"); !shots.isEmpty()) {
         QTest::qWait(300); // the figure window draws once shown
@@ -1417,19 +1438,36 @@ void ToolboxWindowTest::resultFigures()
     const QStringList titles = w->linecontainer.keys();
     for (const QString &title : titles)
         QVERIFY2(title.startsWith("infofig_"), qPrintable(title));
+    // The all-points histogram is an editable histogram window: "hist0" on "ax0", density
+    // against the current in the trace's unit.
+    auto *hist = qobject_cast<visualization::Histchart *>(w->linecontainer.value(titles[1]));
+    QVERIFY(hist);
+    QCOMPARE(hist->info.at("itemname").str(), titles[1].toStdString());
+    QVERIFY(hist->setupio->getartist("ax0", "hist0"));
+    const plot::Axes *ax = hist->setupio->axs.at("ax0").ax;
+    QCOMPARE(ax->get_xlabel(), std::string("current/pA"));
+    QCOMPARE(ax->get_ylabel(), std::string("Density"));
     if (const QString shots = qEnvironmentVariable("ORVANE_SCREENSHOT_DIR"); !shots.isEmpty()) {
         QTest::qWait(300);
         for (const QString &title : titles)
             w->linecontainer.value(title)->grab().save(shots + "/" + title + ".png");
     }
-    for (const QString &title : titles) {
-        QPointer<QWidget> fig = w->linecontainer.value(title);
-        fig->setAttribute(Qt::WA_DeleteOnClose);
-        asker.answers = {QMessageBox::Yes, QMessageBox::Yes};
-        fig->close();
-        QTRY_VERIFY(!fig);
-    }
-    QVERIFY(w->linecontainer.isEmpty());
+    QList<QPointer<QWidget>> figs;
+    for (const QString &title : titles)
+        figs << w->linecontainer.value(title);
+    QPointer<QWidget> closed = figs.takeFirst();
+    closed->setAttribute(Qt::WA_DeleteOnClose);
+    asker.answers = {QMessageBox::Yes, QMessageBox::Yes};
+    closed->close();
+    QTRY_VERIFY(!closed);
+    QCOMPARE(w->linecontainer.keys(), QStringList{titles[1]});
+    // Closing the toolbox leaves its result figures open.
+    w.reset();
+    QVERIFY(figs.front() && figs.front()->isVisible());
+    figs.front()->setAttribute(Qt::WA_DeleteOnClose);
+    asker.answers = {QMessageBox::Yes, QMessageBox::Yes};
+    figs.front()->close();
+    QTRY_VERIFY(!figs.front());
 }
 
 void ToolboxWindowTest::screenshots()
