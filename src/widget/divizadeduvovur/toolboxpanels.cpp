@@ -469,6 +469,7 @@ void DivizadeDuvoVurUi::tbmenu()
     };
     add("marksig", "Mark Signal", &DivizadeDuvoVurUi::marksignal);
     add("unmarksig", "UnMark Signal", &DivizadeDuvoVurUi::unmarksignal);
+    // Shown without a nested event loop: the chosen entry runs from its trigger all the same.
     tbcontextMenu->popup(QCursor::pos());
 }
 

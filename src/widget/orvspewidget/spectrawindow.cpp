@@ -454,6 +454,7 @@ void Imageview::addrfROI()
             imageplot->removeItem(rfroi);
             rfroi = nullptr;
             rfoffset->setEnabled(false);
+            // Redrawn at once: the curve must not stay minus a reference that is gone.
             updatePlot();
             imageplot->replot(QCustomPlot::rpQueuedReplot);
         }

@@ -417,6 +417,7 @@ bool TimeFrequencyDialog::event(QEvent *event)
 void fillWindows(QComboBox *box)
 {
     box->addItems(toolwidget::periodogramWindows());
+    // The Hann window, under its current name: "hanning" is no longer in the list.
     const int at = box->findText(QStringLiteral("hann"));
     if (at >= 0)
         box->setCurrentIndex(at);
