@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
+#include <QFormLayout>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -511,6 +512,30 @@ void SpectraviewTest::formsHoldTheirWidgets()
     QCOMPARE(f.radioButton->group(), f.radioButton_2->group());
     QCOMPARE(f.radioButton_3->group(), f.radioButton_4->group());
     QVERIFY(f.radioButton->group() != f.radioButton_3->group());
+    // Rows of the form, label and field: "remove background" stands above the buttons...
+    const QList<QPair<QObject *, QObject *>> rows = {
+        {f.label, f.gridLayout},  {f.label_2, f.gridLayout_2}, {f.label_3, f.gridLayout_3},
+        {nullptr, f.checkBox_rf}, {f.label_5, f.comboBox_2},   {nullptr, f.buttonBox}};
+    QCOMPARE(f.formLayout->rowCount(), int(rows.size()));
+    auto held = [&](int row, QFormLayout::ItemRole role) -> QObject * {
+        QLayoutItem *item = f.formLayout->itemAt(row, role);
+        if (!item)
+            return nullptr;
+        return item->widget() ? static_cast<QObject *>(item->widget()) : item->layout();
+    };
+    for (int r = 0; r < int(rows.size()); ++r) {
+        QCOMPARE(held(r, QFormLayout::LabelRole), rows[r].first);
+        QCOMPARE(held(r, QFormLayout::FieldRole), rows[r].second);
+    }
+    // ...but takes the focus after them, in creation order.
+    const QList<QWidget *> focus = {f.radioButton,   f.radioButton_2, f.radioButton_4,
+                                    f.radioButton_3, f.comboBox,      f.doubleSpinBox,
+                                    f.comboBox_2,    f.buttonBox,     f.checkBox_rf};
+    QList<QWidget *> chain;
+    for (QWidget *w = dialog.nextInFocusChain(); w && w != &dialog; w = w->nextInFocusChain())
+        if (focus.contains(w) && !chain.contains(w))
+            chain << w;
+    QCOMPARE(chain, focus);
     // The image view's form: two panes of zero margins, image above the plot, filled in order.
     Imageview v;
     QCOMPARE(v.ui->splitter->count(), 2);
