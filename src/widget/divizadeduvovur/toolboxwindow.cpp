@@ -642,13 +642,19 @@ void DivizadeDuvoVur::addlevelline(double baseline, double signalstep)
     baselinecurose = make(QStringLiteral("baseline"), baseline);
     levelcurose = make(QStringLiteral("threshold"), signalstep);
     for (gui::TraceLine *line : {baselinecurose, levelcurose})
-        gui::connectGuarded(
-            line, &plot::InfiniteLine::positionChanged, this, tr("level line"),
-            [line, unit](double v) {
-                line->setLabelPlain(
-                    QStringLiteral("%1 %2 %3").arg(line->name()).arg(v, 0, 'f', 2).arg(unit));
-            });
+        gui::connectGuarded(line, &plot::InfiniteLine::positionChanged, this, tr("level line"),
+                            [this, line] { updatelevelline(line); });
     pw->replot();
+}
+
+void DivizadeDuvoVur::updatelevelline(gui::TraceLine *ev)
+{
+    if (!ev || !signalmodel || (ev->name() != "baseline" && ev->name() != "threshold"))
+        return;
+    ev->setLabelPlain(QStringLiteral("%1 %2 %3")
+                          .arg(ev->name())
+                          .arg(ev->value(), 0, 'f', 2)
+                          .arg(q(signalmodel->unit)));
 }
 
 std::optional<std::pair<double, double>> DivizadeDuvoVur::initlevel() const
@@ -685,6 +691,27 @@ std::pair<size_t, size_t> DivizadeDuvoVur::baselineIndex(double t0) const
     // Always the 100 samples up to the start line, whatever the rounding of t0 - 100 / fs.
     const size_t end = timeMapIndex(-INFINITY, t0).second;
     return {end >= 100 ? end - 100 : 0, end};
+}
+
+std::vector<bool> DivizadeDuvoVur::timemaprawdataindex(double start, double stop) const
+{
+    const auto [a, b] = timeMapIndex(start, stop);
+    std::vector<bool> mask(signalmodel->currentrawdata().size(), false);
+    std::fill(mask.begin() + std::ptrdiff_t(a), mask.begin() + std::ptrdiff_t(b), true);
+    return mask;
+}
+
+double DivizadeDuvoVur::currentsigInittime() const
+{
+    if (!hasCurrentSignal() || !fs())
+        throw std::runtime_error("the toolbox shows no signal");
+    return double(signalmodel->currentsignal().startindex() - signalmodel->baseindex) / *fs() *
+           1000;
+}
+
+void DivizadeDuvoVur::deletefig(const ValueDict &, const QString &title)
+{
+    linecontainer.remove(title);
 }
 
 std::span<const double> DivizadeDuvoVur::timeMapdata(double start, double stop) const
@@ -2057,7 +2084,7 @@ void DivizadeDuvoVur::addlinechart(const PsdColumns &columns)
     chart->show();
     linecontainer.insert(title, chart);
     gui::connectGuarded(chart, &visualization::Linechart::closeSignal, this, tr("figure"),
-                        [this](const ValueDict &, const QString &t) { linecontainer.remove(t); });
+                        [this](const ValueDict &i, const QString &t) { deletefig(i, t); });
 }
 
 void DivizadeDuvoVur::runAnalysis(Analysis kind)
@@ -2149,7 +2176,7 @@ void DivizadeDuvoVur::buildstaticsFigure()
     figure->show();
     linecontainer.insert(title, figure);
     gui::connectGuarded(figure, &visualization::NanoporePlot::closeSignal, this, tr("figure"),
-                        [this](const ValueDict &, const QString &t) { linecontainer.remove(t); });
+                        [this](const ValueDict &i, const QString &t) { deletefig(i, t); });
 }
 
 void DivizadeDuvoVur::allpointhist()
@@ -2175,7 +2202,7 @@ void DivizadeDuvoVur::allpointhist()
     chart->show();
     linecontainer.insert(title, chart);
     gui::connectGuarded(chart, &visualization::Histchart::closeSignal, this, tr("figure"),
-                        [this](const ValueDict &, const QString &t) { linecontainer.remove(t); });
+                        [this](const ValueDict &i, const QString &t) { deletefig(i, t); });
 }
 
 } // namespace orvane::toolboxwindow

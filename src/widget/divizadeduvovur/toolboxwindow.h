@@ -103,10 +103,18 @@ public:
     // --- trace display
     void clearplot();
     void addlevelline(double baseline, double signalstep);
+    // Relabels a moved level line with its value and the unit.
+    void updatelevelline(gui::TraceLine *ev);
     std::optional<std::pair<double, double>> initlevel() const;
     // [first, end) of the current window's samples with trace time in (start, stop].
     std::pair<size_t, size_t> timeMapIndex(double start, double stop) const;
     std::span<const double> timeMapdata(double start, double stop) const;
+    // The same selection as a mask over the current window's samples.
+    std::vector<bool> timemaprawdataindex(double start, double stop) const;
+    // The current signal's start in ms, counted from 200 samples before it.
+    double currentsigInittime() const;
+    // Forgets the result figure `title` once it closes.
+    void deletefig(const ValueDict &info, const QString &title);
     // [first, end) of the 100 samples up to `t0`.
     std::pair<size_t, size_t> baselineIndex(double t0) const;
 

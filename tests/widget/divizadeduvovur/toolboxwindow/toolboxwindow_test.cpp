@@ -224,6 +224,8 @@ void ToolboxWindowTest::loadTrace()
         QCOMPARE(w.workmodel, QStringLiteral("signalmode"));
         QVERIFY(w.scatteritem);
         QVERIFY(w.statusbar->currentMessage().endsWith(", unextracted"));
+        // Start sample 1000, counted from 200 samples before it, at 10 kHz.
+        QCOMPARE(w.currentsigInittime(), 80.0);
     }
     QCOMPARE(w.tbmodel->rowCount(), 0);
     // The fit is a copy: changing it leaves the samples alone.
@@ -362,6 +364,10 @@ void ToolboxWindowTest::timeWindows()
         expected += x > start && x <= stop;
     QCOMPARE(size_t(count), expected);
     QCOMPARE(w->timeMapdata(start, stop).size(), size_t(count));
+    const std::vector<bool> mask = w->timemaprawdataindex(start, stop);
+    QCOMPARE(mask.size(), t.size());
+    for (size_t i = 0; i < t.size(); ++i)
+        QCOMPARE(bool(mask[i]), t[i] > start && t[i] <= stop);
 }
 
 void ToolboxWindowTest::stepLines_data()
