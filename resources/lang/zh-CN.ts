@@ -175,11 +175,6 @@ p, li { white-space: pre-wrap; }
         <translation>确认</translation>
     </message>
     <message>
-        <location filename="../../src/widget/divizadeduvovur/toolboxwindow.cpp" line="317"/>
-        <source>Data Query</source>
-        <translation>数据查询</translation>
-    </message>
-    <message>
         <location filename="../../src/widget/divizadeduvovur/toolboxwindow.cpp" line="296"/>
         <source>Delete</source>
         <translation>删除</translation>
@@ -539,6 +534,14 @@ p, li { white-space: pre-wrap; }
         <location filename="../../src/widget/divizadeduvovur/toolboxpanels.cpp" line="148"/>
         <source>signal list</source>
         <translation>信号列表</translation>
+    </message>
+</context>
+<context>
+    <name>Divizadeduvovur</name>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/toolboxwindow.cpp" line="317"/>
+        <source>Data Query</source>
+        <translation>数据查询</translation>
     </message>
 </context>
 <context>

@@ -317,7 +317,9 @@ DivizadeDuvoVur::DivizadeDuvoVur(QWidget *parent, std::optional<ValueDict> infoD
         return parm;
     };
     askQuery = [this]() -> std::optional<QString> {
-        nptbdialog::Rowquerydailog dialog(this, tr("Data Query"), windowIcon());
+        // The query dialog's title has its own translation context.
+        nptbdialog::Rowquerydailog dialog(
+            this, QCoreApplication::translate("Divizadeduvovur", "Data Query"), windowIcon());
         return dialog.getValue();
     };
     askTableExport = [this] {
