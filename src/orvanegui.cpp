@@ -84,11 +84,14 @@ std::optional<std::string> optText(const ValueDict &d, const char *key)
     return std::nullopt;
 }
 
-// A figure that did not draw; the user's own Cancel is no failure.
+// A figure that did not draw. The user's own Cancel is no failure, and a plotter that said
+// why (a missing label, no finite values) refused the data, which the user was shown.
 void logDrawFailure(const std::string &message)
 {
     if (message == "Cancel plot")
         qCInfo(lcOrvane, "Plot cancelled");
+    else if (!message.empty())
+        qCWarning(lcOrvane, "Unsupported Fig!");
     else
         qCCritical(lcOrvane, "Unsupported Fig!");
 }
