@@ -1,7 +1,8 @@
 // The artist settings panels' forms, built bare: every caption comes from one translation
 // lookup under the form's own context, in the order the form creates its widgets, and lands
 // on the widget, item or tab it belongs to; a second retranslation puts back whatever was
-// changed since. The host is enabled by the forms that say so and left alone by the others.
+// changed since, and the shipped Chinese catalogue changes none. The host is enabled by the
+// forms that say so and left alone by the others.
 // The caption lists are written out here on their own, so a wrong entry in a form's table
 // does not pass for right.
 #include "../mpltools/formtranslator.h"
@@ -28,6 +29,7 @@
 #include "ui_violinstyler.h"
 
 #include <QTest>
+#include <QTranslator>
 
 #include <deque>
 #include <functional>
@@ -544,6 +546,8 @@ private slots:
     void captionsLandOnTheirWidgetsAndComeBack();
     void hostEnabledOnlyWhereTheFormSaysSo_data() { lookupsFollowCreationOrder_data(); }
     void hostEnabledOnlyWhereTheFormSaysSo();
+    void chineseCatalogueLeavesTheSourceTexts_data() { lookupsFollowCreationOrder_data(); }
+    void chineseCatalogueLeavesTheSourceTexts();
 };
 
 void PanelCaptionsTest::lookupsFollowCreationOrder_data()
@@ -595,6 +599,22 @@ void PanelCaptionsTest::hostEnabledOnlyWhereTheFormSaysSo()
     w.setEnabled(false);
     f.setup(&w);
     QCOMPARE(w.isEnabled(), f.enables);
+}
+
+// The shipped catalogue has no entry under these forms' contexts, so both languages show the
+// source texts.
+void PanelCaptionsTest::chineseCatalogueLeavesTheSourceTexts()
+{
+    QFETCH(int, index);
+    const Form f = forms()[size_t(index)];
+    QTranslator zh;
+    QVERIFY(zh.load(":/lang/zh-CN.qm"));
+    QCoreApplication::installTranslator(&zh);
+    QWidget w;
+    f.setup(&w);
+    QCoreApplication::removeTranslator(&zh);
+    const QStringList wrong = mismatches(&w, f.captions);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join('\n')));
 }
 
 QTEST_MAIN(PanelCaptionsTest)
