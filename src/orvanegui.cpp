@@ -23,6 +23,7 @@
 #include "utils/orvbase/orvmodel.h"
 #include "utils/orvbase/orvmodelview.h"
 #include "widget/basewidget/asker.h"
+#include "widget/basewidget/orvqtwidget.h"
 #include "widget/divizadeduvovur/toolboxwindow.h"
 #include "widget/itemwindow.h"
 #include "widget/orvdatawidget/signalview.h"
@@ -1691,7 +1692,7 @@ void Orvane::cluster()
                            throw;
                        }
                    });
-    clusterobj->show();
+    showWindowOnScreen(clusterobj, this);
 }
 
 void Orvane::clusterapply(const ValueDict &info, const ClusterRecord &record)
@@ -1800,7 +1801,7 @@ void Orvane::curvefitting()
             [this](const curveFitting::ApplyResult &r) {
                 guarded(this, tr("Apply fit"), [&] { curvefitapply(r); });
             });
-    window->show();
+    showWindowOnScreen(window, this);
 }
 
 void Orvane::curvefitapply(const curveFitting::ApplyResult &result)
@@ -2095,7 +2096,7 @@ QWidget *Orvane::keepToolbox(toolboxwindow::DivizadeDuvoVur *window)
     connectGuarded(window, &toolboxpanels::DivizadeDuvoVurUi::closesignal, this,
                    QStringLiteral("Nanopore ToolBox"),
                    [this](const QString &id) { manualanalysisobjclose(id); });
-    window->show();
+    showWindowOnScreen(window, this);
     nptbContain.insert(QString::number(window->winId()), window);
     return window;
 }

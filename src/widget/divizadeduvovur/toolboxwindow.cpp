@@ -14,6 +14,7 @@
 #include "utils/func.h"
 #include "utils/orvbase/orvtbdict.h"
 #include "widget/basewidget/asker.h"
+#include "widget/basewidget/orvqtwidget.h"
 #include "widget/divizadeduvovur/manualeventmodel.h"
 #include "widget/divizadeduvovur/nptbdialog/toolboxdialogs.h"
 #include "widget/divizadeduvovur/poresignalmodel/exportfiles.h"
@@ -1960,7 +1961,7 @@ void DivizadeDuvoVur::showFigure(std::shared_ptr<plot::Figure> figure, const QSt
     view->setFigure(std::move(figure));
     view->setWindowTitle(title);
     view->resize(800, 600);
-    view->show();
+    gui::showWindowOnScreen(view, this);
     linecontainer.insert(title, view);
     gui::connectGuarded(view, &QObject::destroyed, this, tr("figure"),
                         [this, title] { linecontainer.remove(title); });
@@ -1987,7 +1988,7 @@ void DivizadeDuvoVur::showTimeFreq(const std::vector<double> &ampls, size_t rows
         chart->setupio->get_axparm("ax1");
     }
     chart->setWindowTitle(title);
-    chart->show();
+    gui::showWindowOnScreen(chart.get(), this);
     auto *shown = chart.release();
     linecontainer.insert(title, shown);
     gui::connectGuarded(
@@ -2002,7 +2003,7 @@ void DivizadeDuvoVur::addlinechart(const PsdColumns &columns)
     const QString title =
         q(signalmodel->currentindex().value_or("")) + QStringLiteral("_PSD%1").arg(++m_figureCount);
     chart->setWindowTitle(title);
-    chart->show();
+    gui::showWindowOnScreen(chart, this);
     linecontainer.insert(title, chart);
     gui::connectGuarded(chart, &visualization::Linechart::closeSignal, this, tr("figure"),
                         [this](const ValueDict &, const QString &t) { linecontainer.remove(t); });
@@ -2110,7 +2111,7 @@ void DivizadeDuvoVur::buildstaticsFigure()
     const QString title = QStringLiteral("infofig_%1").arg(++m_figureCount);
     figure->info = ValueDict{{"itemname", Value(s(title))}};
     figure->setWindowTitle(title);
-    figure->show();
+    gui::showWindowOnScreen(figure, this);
     linecontainer.insert(title, figure);
     gui::connectGuarded(figure, &visualization::NanoporePlot::closeSignal, this, tr("figure"),
                         [this](const ValueDict &, const QString &t) { linecontainer.remove(t); });
