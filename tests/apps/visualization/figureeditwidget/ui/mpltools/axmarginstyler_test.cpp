@@ -156,12 +156,16 @@ void AxmarginstylerFormTest::fieldsHoldTheirRanges_data()
     }
     row("xtldeg", 0, -400, -360);
     row("myxtldeg", 0, 400, 360);
-    // All four spine positions of both marginal pages keep a negative "data" position.
-    for (const char *page : {"mx", "my"})
-        for (const char *side : {"left", "right", "bottom", "top"}) {
-            row(QString("%1%2possite").arg(page, side), 0, -5, -5);
-            row(QString("%1%2possite").arg(page, side), 0, 5e28, 5e28);
+    // Only the left spine position has a range of its own; the other three keep the spin
+    // box's 0 to 99.99 (the panel widens them).
+    for (const char *page : {"mx", "my"}) {
+        row(QString("%1leftpossite").arg(page), 0, -5, -5);
+        row(QString("%1leftpossite").arg(page), 0, 5e28, 5e28);
+        for (const char *side : {"right", "bottom", "top"}) {
+            row(QString("%1%2possite").arg(page, side), 0, -5, 0);
+            row(QString("%1%2possite").arg(page, side), 0, 5e28, 99.99);
         }
+    }
 }
 
 void AxmarginstylerFormTest::fieldsHoldTheirRanges()
