@@ -367,17 +367,29 @@ private slots:
         const auto [ok, message] = drawWith(asker, keywords({}), c);
         QVERIFY2(ok, message.c_str());
         Displot *w = displot(c);
-        QStringList menu, tools, checkable;
+        QStringList menu, tools, checkable, captions, menuIcons;
         for (QAction *a : w->menuActions()) {
             menu << a->objectName();
+            captions << a->text();
             QCOMPARE(a->toolTip(), a->text());
+            if (!a->icon().isNull())
+                menuIcons << a->objectName();
         }
         for (QAction *a : w->toolbarActions()) {
             tools << a->objectName();
+            captions << a->text();
+            QCOMPARE(a->toolTip(), a->text());
             QVERIFY(!a->icon().isNull());
             if (a->isCheckable())
                 checkable << a->objectName();
         }
+        // The captions as the window's tables give them, misspellings included.
+        QCOMPARE(captions, (QStringList{"Copy To Ai", "Copy as Bitmap", "refreash", "export fig",
+                                        "Reset original view", "Back to previous view",
+                                        "Forward to next view",
+                                        "Left button pans, Right button zooms", "Zoom to rectangl",
+                                        "Configure subplot", "Figure Save", "autoscale"}));
+        QCOMPARE(menuIcons, QStringList{"actionrefreash"});
         QCOMPARE(menu, (QStringList{"actioncopytoAi", "actioncopyasbitmap", "actionrefreash",
                                     "actionexportorvfig"}));
         QCOMPARE(tools, (QStringList{"Home", "Back", "Forward", "Pan", "Zoom", "Subplots",
