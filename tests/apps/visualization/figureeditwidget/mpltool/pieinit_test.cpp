@@ -105,8 +105,15 @@ private slots:
         e.setDatalist(list); // a shorter list drops the surplus cells
         QCOMPARE(cells(e), shown);
         QCOMPARE(e.datalist(), list);
-        for (int c = 0; c < e.htb->columnCount(); ++c)
+        for (int c = 0; c < e.htb->columnCount(); ++c) {
             QCOMPARE(e.htb->item(0, c)->textAlignment(), int(Qt::AlignHCenter | Qt::AlignVCenter));
+            // The user role holds the entry itself: an int as an int, a float as a double.
+            const QVariant held = e.htb->item(0, c)->data(Qt::UserRole);
+            const Value &entry = list[size_t(c)];
+            QCOMPARE(held.typeId(),
+                     entry.isInt() ? int(QMetaType::LongLong) : int(QMetaType::Double));
+            QCOMPARE(held.toDouble(), entry.toDouble());
+        }
         QCOMPARE(e.htb->itemDelegate(), e.deletaget);
         QCOMPARE(e.htb->maximumHeight(), 50);
         QCOMPARE(e.htb->minimumHeight(), 25);
