@@ -24,13 +24,16 @@
 #include "lib/stats/lowess.h"
 #include "widget/basewidget/asker.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMenu>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <cmath>
@@ -397,6 +400,34 @@ private slots:
         QCOMPARE(checkable, (QStringList{"Pan", "Zoom"}));
         QCOMPARE(w->figmenu->actions().size(), 4);
         QCOMPARE(int(w->actioncontainer.size()), 12);
+        // Only a single right press opens the menu, and not while pan or zoom is on.
+        const struct {
+            int button;
+            bool dblclick;
+            const char *mode;
+            bool opens;
+        } presses[] = {{3, false, nullptr, true},  {3, true, nullptr, false},
+                       {1, false, nullptr, false}, {2, false, nullptr, false},
+                       {3, false, "Pan", false},   {3, false, "Zoom", false}};
+        for (const auto &p : presses) {
+            if (p.mode)
+                w->action(p.mode)->setChecked(true);
+            bool opened = false;
+            QTimer::singleShot(0, [&] {
+                if (QWidget *popup = QApplication::activePopupWidget()) {
+                    opened = popup == w->figmenu;
+                    popup->close();
+                }
+            });
+            CanvasEvent e;
+            e.button = p.button;
+            e.dblclick = p.dblclick;
+            w->onclick(e);
+            QCoreApplication::processEvents();
+            QCOMPARE(opened, p.opens);
+            if (p.mode)
+                w->action(p.mode)->setChecked(false);
+        }
         QVERIFY(w->figtree->isHidden());
         // Zoom on the canvas, then back and forward through the tool bar's views.
         plot::Axes *ax = w->axs.front();
