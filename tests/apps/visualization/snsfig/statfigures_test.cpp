@@ -184,6 +184,50 @@ private slots:
         QVERIFY(w.displotsetting.at("baseparm").dict().at("hue_norm").isNone());
     }
 
+    // A new window before any drawing: the figure it will make, the close question, and a
+    // close without it, which still reports the window's place and title.
+    void undrawnWindowSizesAndCloses()
+    {
+        struct CloseAsker : gui::Asker {
+            QMessageBox::StandardButton answer = QMessageBox::No;
+            QStringList asked;
+            QMessageBox::StandardButton message(QWidget *, QMessageBox::Icon, const QString &title,
+                                                const QString &text,
+                                                QMessageBox::StandardButtons) override
+            {
+                asked << title + "|" + text;
+                return answer;
+            }
+        } closer;
+        gui::setAsker(&closer);
+        auto *w = new Displot;
+        QPointer<Displot> alive = w;
+        QVERIFY(!w->drawparm && !w->statstore());
+        QVERIFY(w->info.empty());
+        QVERIFY(w->testAttribute(Qt::WA_DeleteOnClose));
+        const auto fig = w->createfig();
+        QCOMPARE(fig->get_dpi(), 100.0);
+        QVERIFY(std::abs(fig->get_size_inches().first - 12 / 2.54) < 1e-12);
+        QVERIFY(std::abs(fig->get_size_inches().second - 10 / 2.54) < 1e-12);
+        w->info = ValueDict{{"rootitem", "Figure"}, {"childitem", "f"}, {"itemname", "d1"}};
+        w->setWindowTitle("displot1");
+        QStringList emitted;
+        connect(w, &Fig2DCore::closeSignal, this, [&](const ValueDict &info, const QString &title) {
+            emitted << QString::fromStdString(Value(info).repr()) + "|" + title;
+        });
+        w->show();
+        QVERIFY(!w->close()); // "No" keeps the window
+        QCOMPARE(closer.asked, QStringList{"Close|Delete the current figure!"});
+        QVERIFY(emitted.isEmpty());
+        w->closewithoutconfirm = true;
+        QVERIFY(w->close());
+        QCOMPARE(closer.asked.size(), 1);
+        QCOMPARE(emitted, QStringList{"{'rootitem': 'Figure', 'childitem': 'f', 'itemname': "
+                                      "'d1'}|displot1"});
+        QTRY_VERIFY(!alive);
+        gui::setAsker(nullptr);
+    }
+
     void cancelDrawsNothing()
     {
         Closing c;

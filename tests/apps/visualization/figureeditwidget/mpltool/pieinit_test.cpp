@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTableWidget>
 
 #include <functional>
@@ -246,6 +247,24 @@ private slots:
             s.box->setValue(1000);
             QCOMPARE(s.box->value(), s.hi);
         }
+        // No tab order is set: focus follows the order the fields are made in.
+        QStringList chain;
+        const QSet<QString> fields{"checkBox",        "lineEdit",        "doubleSpinBox",
+                                   "checkBox_4",      "checkBox_5",      "doubleSpinBox_2",
+                                   "doubleSpinBox_3", "doubleSpinBox_4", "buttonBox"};
+        QWidget *at = &host;
+        do {
+            at = at->nextInFocusChain();
+            QString name = at->objectName();
+            for (QWidget *up = at; up && up != &host && !fields.contains(name);
+                 up = up->parentWidget())
+                name = up->objectName();
+            if (fields.contains(name) && (chain.isEmpty() || chain.last() != name))
+                chain << name;
+        } while (at != &host);
+        QCOMPARE(chain, (QStringList{"checkBox", "lineEdit", "doubleSpinBox", "checkBox_4",
+                                     "checkBox_5", "doubleSpinBox_2", "doubleSpinBox_3",
+                                     "doubleSpinBox_4", "buttonBox"}));
         ui.lineEdit->setText("%d");
         host.setWindowTitle("other");
         ui.retranslateUi(&host);
