@@ -6,6 +6,7 @@
 #include "apps/visualization/figureeditwidget/mpltool/pieinitparm.h"
 #include "apps/visualization/figureentry.h"
 #include "apps/visualization/orvfig/artist/orvpie.h"
+#include "apps/visualization/orvfig/base/drawasker.h"
 #include "apps/visualization/plotterprotocol.h"
 
 #include "ui_boxdefaults.h"
@@ -18,6 +19,7 @@
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -382,6 +384,21 @@ private slots:
                  QString("{'notch': False, 'showmeans': False, 'vert': True}"));
         onModal<GetPieInitParm>([](GetPieInitParm &d) { press(d, QDialogButtonBox::Cancel); });
         QVERIFY(!asker.pieParams(nullptr, 3));
+
+        // The twin question is an editable choice of "x" and "y", "x" first; a typed text
+        // comes back as typed.
+        QStringList shown;
+        onModal<QInputDialog>([&shown](QInputDialog &d) {
+            shown << d.windowTitle() << d.labelText() << d.comboBoxItems() << d.textValue()
+                  << (d.isComboBoxEditable() ? "editable" : "fixed");
+            const QString out = qEnvironmentVariable("ORVANE_SHOTS");
+            if (!out.isEmpty())
+                d.grab().save(out + "/twinquestion.png");
+            d.setTextValue("Y");
+            d.accept();
+        });
+        QCOMPARE(askTwinAxis(nullptr), std::string("Y"));
+        QCOMPARE(shown, (QStringList{"Set twin x or y", "twin:", "x", "y", "x", "editable"}));
     }
 
     // With ORVANE_SHOTS=<folder>, writes the pie dialog with its offsets open for a look.
