@@ -102,7 +102,7 @@ void OrvStem::plot()
     m_marker = r.markerline;
     m_stems = r.stemlines;
     m_base = r.baseline;
-    m_label = legendLabel(m_longnames.second, name);
+    m_label = name;
     // The container's label is the marker line's, which the legend shows.
     m_marker->set_label(m_label);
 }
@@ -165,6 +165,7 @@ Value OrvStem::parmgetter()
     markers.set("fillstyle", m.fillstyle);
     ValueDict stems;
     stems.set("linewidth", m_stems->linewidth);
+    // The stems' own style, not a fixed "-": OK in the dialog must not make dashed stems solid.
     stems.set("linestyle", m_stems->linestyle);
     stems.set("linecolor", hex8(m_stems->color));
     ValueDict base;

@@ -1,9 +1,19 @@
+#include "apps/visualization/orvfig/artist/orvbox.h"
+#include "apps/visualization/orvfig/artist/orvellipse.h"
+#include "apps/visualization/orvfig/artist/orvevplot.h"
 #include "apps/visualization/orvfig/artist/orvfigtext.h"
+#include "apps/visualization/orvfig/artist/orvframedhist.h"
 #include "apps/visualization/orvfig/artist/orvhistpatch.h"
 #include "apps/visualization/orvfig/artist/orvinfline.h"
 #include "apps/visualization/orvfig/artist/orvinfspan.h"
+#include "apps/visualization/orvfig/artist/orvkdepolygon.h"
+#include "apps/visualization/orvfig/artist/orvlinewithfill.h"
+#include "apps/visualization/orvfig/artist/orvpie.h"
 #include "apps/visualization/orvfig/artist/orvscatter.h"
+#include "apps/visualization/orvfig/artist/orvstackpg.h"
+#include "apps/visualization/orvfig/artist/orvstem.h"
 #include "apps/visualization/orvfig/artist/orvtextnote.h"
+#include "apps/visualization/orvfig/artist/orvviolin.h"
 #include "apps/visualization/orvfig/base/figurefile.h"
 
 #include <gtest/gtest.h>
@@ -229,4 +239,67 @@ TEST_F(Fig, everyKindSurvivesTheFigureFile)
     auto s2 = std::dynamic_pointer_cast<OrvInfSpan>(back.getartist("ax0", "infspan1"));
     EXPECT_EQ(s2->drawparm(), is->drawparm());
     EXPECT_EQ(getfittingdata(back).keys(), (std::vector<std::string>{"ax0_line0", "ax0_hist0"}));
+}
+
+// The dialog's OK or Apply with the dict the wrapper already holds: some kinds skip an equal
+// dict, the others apply it again and request a redraw.
+TEST_F(Fig, applysetWithTheKeptDictByKind)
+{
+    const auto xy = std::make_shared<XYData>(XYData{{0, 1, 2, 3, 4}, {1, 3, 2, 5, 4}});
+    const auto block = std::make_shared<const frame::Frame>(
+        frame::Frame::fromColumns({{Value("a"), frame::Column::float64({1, 2, 2, 3, 5})},
+                                   {Value("b"), frame::Column::float64({2, 4, 4, 6, 9})}}));
+    const std::vector<std::string> names{"a", "b"};
+    const ValueDict pieOptions{{"explode", Value::list({0, 0})},
+                               {"autopct", "%1.1f%%"},
+                               {"pctdistance", 0.6},
+                               {"labeldistance", 1.1},
+                               {"startangle", 90},
+                               {"radius", 1},
+                               {"shadow", false},
+                               {"normalize", true}};
+    const ValueDict boxOptions{{"notch", false}, {"showmeans", false}, {"vert", true}};
+    auto event = std::make_shared<OrvEvent>(
+        "ev1", std::make_shared<EventData>(EventData{{{1, 2}, {3}}}), ax);
+    event->setOrientation("horizontal");
+    struct Case {
+        const char *kind;
+        std::shared_ptr<FigArtist> w;
+        bool applied;
+    };
+    const Case cases[] = {
+        {"Line2d", std::make_shared<OrvLine2d>("line0", xy, ax), false},
+        {"Line2d_fill",
+         std::make_shared<OrvLine2dfill>(
+             "errfill0", std::make_shared<XYErrData>(XYErrData{xy->x, xy->y, std::nullopt}), ax),
+         true},
+        {"stem", std::make_shared<OrvStem>("stem0", xy, ax), false},
+        {"ev", event, true},
+        {"stackpolygon",
+         std::make_shared<OrvStackPg>("stack0",
+                                      std::make_shared<StackData>(StackData{xy->x, {xy->y}}), ax),
+         false},
+        {"box", std::make_shared<OrvBoxPatch>("box1", block, ax, names, Value(), Value(boxOptions)),
+         true},
+        {"histmesh", std::make_shared<OrvFrmeHist>("qm1", block, ax), false},
+        {"violin", std::make_shared<OrvViolin>("violin0", block, ax, Value(), names), false},
+        {"kdePolygon", std::make_shared<OrvKDEPolygons>("kde1", block, ax, names), true},
+        {"ellipse", std::make_shared<OrvEllipse>("ellipse1", xy, ax), true},
+        {"pie",
+         std::make_shared<OrvPie>("pie0",
+                                  std::make_shared<PieData>(PieData{{"open", "shut"}, {3, 2}}), ax,
+                                  Value(), Value(pieOptions)),
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.kind);
+        EXPECT_EQ(c.w->artisttype(), c.kind);
+        testing::internal::CaptureStdout();
+        c.w->create();
+        testing::internal::GetCapturedStdout();
+        reg(c.w);
+        const int before = draws;
+        c.w->applyset(c.w->plotparm().deepCopy(), true);
+        EXPECT_EQ(draws - before, c.applied ? 1 : 0);
+    }
 }
