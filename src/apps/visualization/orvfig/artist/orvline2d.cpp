@@ -104,6 +104,11 @@ const std::vector<double> &OrvLine2d::ydata() const
     return m_data->y;
 }
 
+std::string legendLabel(const std::string &yname, const std::string &name)
+{
+    return yname.empty() ? name : yname;
+}
+
 std::string OrvLine2d::xlabel() const
 {
     return axisLabel(xname(), xunits());
@@ -146,7 +151,7 @@ void OrvLine2d::plot()
                                     std::to_string(y.size()) + ",)");
     m_artist = m_ax->plot(x, y);
     m_artist->set_picker(5.0);
-    m_artist->set_label(name);
+    m_artist->set_label(legendLabel(yname(), name));
 }
 
 bool OrvLine2d::save(h5::HDFStore &hf, h5::Group &artistgroup)

@@ -79,6 +79,11 @@ Value float64Array(const std::vector<double> &values);
 // The axis label rule shared by the x/y kinds.
 std::string axisLabel(const std::string &name, const std::string &unit);
 
+// The legend text a newly drawn x/y artist gets: the long name of its Y column, which the
+// plotters hand over as the line's label, or the wrapper's own name where the column has none.
+// A reopened or copied artist keeps the text stored with its settings.
+std::string legendLabel(const std::string &yname, const std::string &name);
+
 // Reads the n x 2 table "<group>/<key>" into x and y; throws naming the group when it is not
 // a two-column numeric table.
 std::shared_ptr<XYData> readXYTable(h5::HDFStore &hf, const h5::Group &artistgroup,

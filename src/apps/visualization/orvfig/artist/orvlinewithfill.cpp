@@ -92,7 +92,7 @@ void OrvLine2dfill::plot()
                                     " error values for " + std::to_string(y.size()) + " points");
     m_line = m_ax->plot(x, y);
     m_line->set_picker(5.0);
-    m_line->set_label(name);
+    m_line->set_label(legendLabel(yname(), name));
     m_band = nullptr;
     if (m_data->yerr) {
         std::vector<double> lo(y.size()), hi(y.size());

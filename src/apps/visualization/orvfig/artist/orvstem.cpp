@@ -102,7 +102,7 @@ void OrvStem::plot()
     m_marker = r.markerline;
     m_stems = r.stemlines;
     m_base = r.baseline;
-    m_label = name;
+    m_label = legendLabel(m_longnames.second, name);
     // The container's label is the marker line's, which the legend shows.
     m_marker->set_label(m_label);
 }

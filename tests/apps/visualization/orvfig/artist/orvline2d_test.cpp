@@ -52,8 +52,8 @@ TEST_F(LineFixture, bareWrapperAndCreate)
               (std::vector<std::string>{"linelabel", "linewidth", "linestyle", "drawstyle",
                                         "linecolor", "markerstyle", "markersize", "markeredgewidth",
                                         "markeredgecolor", "markerfacecolor", "fillstyle"}));
-    // The legend shows the wrapper's name at drawing time, not the Y column's.
-    EXPECT_EQ(p.at("linelabel"), Value("trace"));
+    // The legend shows the Y column's name, as a plotter passes it for matplotlib's label.
+    EXPECT_EQ(p.at("linelabel"), Value("Current"));
     EXPECT_EQ(p.at("linecolor"), Value("#1f77b4ff"));
     EXPECT_EQ(p.at("linewidth"), Value(1.5));
     // Reading what was applied gives the same dictionary back, type for type.

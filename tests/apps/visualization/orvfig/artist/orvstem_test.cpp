@@ -72,7 +72,7 @@ TEST_F(StemFixture, geometryAndSettingsEqualMatplotlibs)
         const ValueDict p = s.plotparm().dict();
         EXPECT_EQ(p.keys(),
                   (std::vector<std::string>{"label", "markerparm", "stemlineparm", "hlineparm"}));
-        EXPECT_EQ(p.at("label"), Value("stem0")); // the wrapper's name
+        EXPECT_EQ(p.at("label"), Value("Y")); // the Y column's name
         for (const char *part : {"markerparm", "stemlineparm", "hlineparm"})
             for (auto it = c["settings"][part].begin(); it != c["settings"][part].end(); ++it) {
                 const std::string k = it.key();

@@ -303,3 +303,17 @@ TEST_F(Fig, applysetWithTheKeptDictByKind)
         EXPECT_EQ(draws - before, c.applied ? 1 : 0);
     }
 }
+
+TEST_F(Fig, movingOrRetextingACopiedNoteLeavesTheSourceAsStored)
+{
+    auto note = std::make_shared<OrvTextNote>("note0", ax, noteParm());
+    note->plot();
+    auto copy = std::dynamic_pointer_cast<OrvTextNote>(note->copy(std::nullopt, ax));
+    ASSERT_TRUE(copy);
+    copy->updatepos(Value::list({0.1, 0.2}));
+    copy->updatetext(Value("copied"));
+    const ValueDict &source = note->plotparm().dict().at("value").dict();
+    EXPECT_EQ(source.at("xy"), Value::tuple({0.3, 0.7}));
+    EXPECT_EQ(source.at("text"), Value("peak"));
+    EXPECT_EQ(copy->plotparm().dict().at("value").dict().at("xy"), Value::list({0.1, 0.2}));
+}
