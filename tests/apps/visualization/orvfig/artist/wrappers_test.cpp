@@ -1,9 +1,12 @@
 #include "apps/visualization/orvfig/artist/orvbox.h"
+#include "apps/visualization/orvfig/artist/orvcontour.h"
 #include "apps/visualization/orvfig/artist/orvellipse.h"
 #include "apps/visualization/orvfig/artist/orvevplot.h"
 #include "apps/visualization/orvfig/artist/orvfigtext.h"
 #include "apps/visualization/orvfig/artist/orvframedhist.h"
+#include "apps/visualization/orvfig/artist/orvhist2d.h"
 #include "apps/visualization/orvfig/artist/orvhistpatch.h"
+#include "apps/visualization/orvfig/artist/orvimshow.h"
 #include "apps/visualization/orvfig/artist/orvinfline.h"
 #include "apps/visualization/orvfig/artist/orvinfspan.h"
 #include "apps/visualization/orvfig/artist/orvkdepolygon.h"
@@ -262,6 +265,7 @@ TEST_F(Fig, applysetWithTheKeptDictByKind)
     auto event = std::make_shared<OrvEvent>(
         "ev1", std::make_shared<EventData>(EventData{{{1, 2}, {3}}}), ax);
     event->setOrientation("horizontal");
+    const auto field = std::make_shared<const ZData>(ZData{3, 3, {0, 1, 2, 1, 3, 1, 2, 1, 0}});
     struct Case {
         const char *kind;
         std::shared_ptr<FigArtist> w;
@@ -290,6 +294,10 @@ TEST_F(Fig, applysetWithTheKeptDictByKind)
                                   std::make_shared<PieData>(PieData{{"open", "shut"}, {3, 2}}), ax,
                                   Value(), Value(pieOptions)),
          false},
+        {"quadmesh", std::make_shared<OrvImshow>("image1", field, ax), false},
+        {"Hist2d", std::make_shared<OrvHist2d>("histmesh1", xy, ax), false},
+        {"QuadContourSet", std::make_shared<OrvContour>("qcs1", field, ax), true},
+        {"QuadContourSetfill", std::make_shared<OrvContourfill>("qscf1", field, ax), true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.kind);
