@@ -13,6 +13,7 @@
 #include "apps/visualization/orvfig/artist/orvlinewithfill.h"
 #include "apps/visualization/orvfig/artist/orvpie.h"
 #include "apps/visualization/orvfig/artist/orvscatter.h"
+#include "apps/visualization/orvfig/artist/orvscatterkde.h"
 #include "apps/visualization/orvfig/artist/orvstackpg.h"
 #include "apps/visualization/orvfig/artist/orvstem.h"
 #include "apps/visualization/orvfig/artist/orvtextnote.h"
@@ -298,6 +299,12 @@ TEST_F(Fig, applysetWithTheKeptDictByKind)
         {"Hist2d", std::make_shared<OrvHist2d>("histmesh1", xy, ax), false},
         {"QuadContourSet", std::make_shared<OrvContour>("qcs1", field, ax), true},
         {"QuadContourSetfill", std::make_shared<OrvContourfill>("qscf1", field, ax), true},
+        {"scatterkde2",
+         std::make_shared<OrvScatterKDE>("sckde0",
+                                         std::make_shared<KdeScatterData>(KdeScatterData{
+                                             {0, 1, 2, 3, 4}, {1, 3, 2, 5, 4}, {}, {}}),
+                                         ax),
+         true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.kind);
