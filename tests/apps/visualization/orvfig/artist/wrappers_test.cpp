@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QString>
 #include <QTemporaryDir>
 
 using namespace orvane;
@@ -245,9 +246,17 @@ TEST_F(Fig, everyKindSurvivesTheFigureFile)
     EXPECT_EQ(getfittingdata(back).keys(), (std::vector<std::string>{"ax0_line0", "ax0_hist0"}));
 }
 
-// The dialog's OK or Apply with the dict the wrapper already holds: some kinds skip an equal
-// dict, the others apply it again and request a redraw.
-TEST_F(Fig, applysetWithTheKeptDictByKind)
+namespace {
+
+// One drawn wrapper of every kind whose settings come from a dialog, with whether OK or Apply
+// with an unchanged dict applies it again, and the module its logger is named after.
+struct KindCase {
+    const char *kind, *module;
+    std::shared_ptr<FigArtist> w;
+    bool applied;
+};
+
+std::vector<KindCase> dialogKinds(plot::Axes *ax)
 {
     const auto xy = std::make_shared<XYData>(XYData{{0, 1, 2, 3, 4}, {1, 3, 2, 5, 4}});
     const auto block = std::make_shared<const frame::Frame>(
@@ -267,46 +276,52 @@ TEST_F(Fig, applysetWithTheKeptDictByKind)
         "ev1", std::make_shared<EventData>(EventData{{{1, 2}, {3}}}), ax);
     event->setOrientation("horizontal");
     const auto field = std::make_shared<const ZData>(ZData{3, 3, {0, 1, 2, 1, 3, 1, 2, 1, 0}});
-    struct Case {
-        const char *kind;
-        std::shared_ptr<FigArtist> w;
-        bool applied;
-    };
-    const Case cases[] = {
-        {"Line2d", std::make_shared<OrvLine2d>("line0", xy, ax), false},
-        {"Line2d_fill",
+    return {
+        {"Line2d", "orvline2d", std::make_shared<OrvLine2d>("line0", xy, ax), false},
+        {"Line2d_fill", "orvlinewithfill",
          std::make_shared<OrvLine2dfill>(
              "errfill0", std::make_shared<XYErrData>(XYErrData{xy->x, xy->y, std::nullopt}), ax),
          true},
-        {"stem", std::make_shared<OrvStem>("stem0", xy, ax), false},
-        {"ev", event, true},
-        {"stackpolygon",
+        {"stem", "orvstem", std::make_shared<OrvStem>("stem0", xy, ax), false},
+        {"ev", "orvevplot", event, true},
+        {"stackpolygon", "orvstackpg",
          std::make_shared<OrvStackPg>("stack0",
                                       std::make_shared<StackData>(StackData{xy->x, {xy->y}}), ax),
          false},
-        {"box", std::make_shared<OrvBoxPatch>("box1", block, ax, names, Value(), Value(boxOptions)),
+        {"box", "orvbox",
+         std::make_shared<OrvBoxPatch>("box1", block, ax, names, Value(), Value(boxOptions)), true},
+        {"histmesh", "orvframedhist", std::make_shared<OrvFrmeHist>("qm1", block, ax), false},
+        {"violin", "orvviolin", std::make_shared<OrvViolin>("violin0", block, ax, Value(), names),
+         false},
+        {"kdePolygon", "orvkdepolygon", std::make_shared<OrvKDEPolygons>("kde1", block, ax, names),
          true},
-        {"histmesh", std::make_shared<OrvFrmeHist>("qm1", block, ax), false},
-        {"violin", std::make_shared<OrvViolin>("violin0", block, ax, Value(), names), false},
-        {"kdePolygon", std::make_shared<OrvKDEPolygons>("kde1", block, ax, names), true},
-        {"ellipse", std::make_shared<OrvEllipse>("ellipse1", xy, ax), true},
-        {"pie",
+        {"ellipse", "orvellipse", std::make_shared<OrvEllipse>("ellipse1", xy, ax), true},
+        {"pie", "orvpie",
          std::make_shared<OrvPie>("pie0",
                                   std::make_shared<PieData>(PieData{{"open", "shut"}, {3, 2}}), ax,
                                   Value(), Value(pieOptions)),
          false},
-        {"quadmesh", std::make_shared<OrvImshow>("image1", field, ax), false},
-        {"Hist2d", std::make_shared<OrvHist2d>("histmesh1", xy, ax), false},
-        {"QuadContourSet", std::make_shared<OrvContour>("qcs1", field, ax), true},
-        {"QuadContourSetfill", std::make_shared<OrvContourfill>("qscf1", field, ax), true},
-        {"scatterkde2",
+        {"quadmesh", "orvimshow", std::make_shared<OrvImshow>("image1", field, ax), false},
+        {"Hist2d", "orvhist2d", std::make_shared<OrvHist2d>("histmesh1", xy, ax), false},
+        {"QuadContourSet", "orvcontour", std::make_shared<OrvContour>("qcs1", field, ax), true},
+        {"QuadContourSetfill", "orvcontourfill",
+         std::make_shared<OrvContourfill>("qscf1", field, ax), true},
+        {"scatterkde2", "orvscatterkde",
          std::make_shared<OrvScatterKDE>("sckde0",
                                          std::make_shared<KdeScatterData>(KdeScatterData{
                                              {0, 1, 2, 3, 4}, {1, 3, 2, 5, 4}, {}, {}}),
                                          ax),
          true},
     };
-    for (const Case &c : cases) {
+}
+
+} // namespace
+
+// The dialog's OK or Apply with the dict the wrapper already holds: some kinds skip an equal
+// dict, the others apply it again and request a redraw.
+TEST_F(Fig, applysetWithTheKeptDictByKind)
+{
+    for (const KindCase &c : dialogKinds(ax)) {
         SCOPED_TRACE(c.kind);
         EXPECT_EQ(c.w->artisttype(), c.kind);
         testing::internal::CaptureStdout();
@@ -316,6 +331,52 @@ TEST_F(Fig, applysetWithTheKeptDictByKind)
         const int before = draws;
         c.w->applyset(c.w->plotparm().deepCopy(), true);
         EXPECT_EQ(draws - before, c.applied ? 1 : 0);
+    }
+}
+
+namespace {
+
+std::vector<std::pair<std::string, std::string>> *criticals = nullptr;
+
+void keepCriticals(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtCriticalMsg && criticals)
+        criticals->emplace_back(context.category ? context.category : "", message.toStdString());
+}
+
+} // namespace
+
+// A refused dict is logged once, in these words, on the logger named after the kind's module,
+// and the kept dict stays.
+TEST_F(Fig, aRefusedDictIsLoggedOnTheKindsModuleLogger)
+{
+    for (const KindCase &c : dialogKinds(ax)) {
+        // The density curves refuse a dict without their keys to the caller instead.
+        if (std::string(c.kind) == "kdePolygon")
+            continue;
+        SCOPED_TRACE(c.kind);
+        testing::internal::CaptureStdout();
+        c.w->create();
+        reg(c.w);
+        const Value kept = c.w->plotparm();
+        std::vector<std::pair<std::string, std::string>> logged;
+        criticals = &logged;
+        const QtMessageHandler previous = qInstallMessageHandler(keepCriticals);
+        std::string raised;
+        try {
+            c.w->parmsetter(Value(ValueDict{}));
+        } catch (const std::exception &e) {
+            raised = e.what();
+        }
+        qInstallMessageHandler(previous);
+        criticals = nullptr;
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(raised, "");
+        const std::vector<std::pair<std::string, std::string>> want{
+            {std::string("orvane.apps.visualization.orvfig.artist.") + c.module,
+             "newparm has error, return old parm"}};
+        EXPECT_EQ(logged, want);
+        EXPECT_EQ(&c.w->plotparm().dict(), &kept.dict());
     }
 }
 
