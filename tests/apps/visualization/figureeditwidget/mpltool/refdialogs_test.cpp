@@ -487,6 +487,12 @@ private slots:
         QCOMPARE(plain.windowFlags() &
                      (Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint),
                  Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint);
+        QVERIFY(!(plain.windowFlags() & Qt::WindowMinMaxButtonsHint));
+        // Given a parent it is still a window of its own, not a child drawn inside it.
+        QWidget owner;
+        Spectraldensitydialog owned(&owner);
+        QVERIFY(owned.isWindow());
+        QCOMPARE(owned.parentWidget(), &owner);
         // The windows list has no "hanning", so its first name stays chosen.
         QVERIFY(!Spectraldensitydialog::windowNames().contains("hanning"));
         QCOMPARE(plain.ui->comboBox_window->currentText(), QString("boxcar"));
