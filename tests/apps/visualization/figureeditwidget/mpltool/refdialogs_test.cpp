@@ -131,6 +131,17 @@ void checkCaptions(QWidget *form, const Captions &captions)
     }
 }
 
+// Writes over every caption of the table, so that only what the captioning sets again comes
+// back.
+void scribble(QWidget *form, const Captions &captions)
+{
+    for (const auto &[name, text] : captions)
+        if (*name)
+            form->findChild<QWidget *>(name)->setProperty("text", QStringLiteral("edited"));
+        else
+            form->setWindowTitle(QStringLiteral("edited"));
+}
+
 QStringList items(const QComboBox *c)
 {
     QStringList out;
@@ -760,8 +771,9 @@ private slots:
         const Captions captions{{"", "Figure Save"}, {"label", "Filename"},   {"label_5", "Path"},
                                 {"pbt_path", "..."}, {"label_2", "Dpi"},      {"label_3", "Format"},
                                 {"label_4", ""},     {"alpha", "Transparent"}};
-        dlg.ui->retranslateUi(&dlg);
         checkCaptions(&dlg, captions);
+        // Captioning again sets every one, the empty label and the browse button included.
+        scribble(&dlg, captions);
         dlg.ui->retranslateUi(&dlg);
         checkCaptions(&dlg, captions);
         // Formats: the plot layer's, sorted, the two lists in step.
@@ -804,8 +816,12 @@ private slots:
             {"", "Figure Export"},    {"label", "Filename"},      {"label_5", "Path"},
             {"label_2", "Dpi"},       {"label_3", "Format"},      {"label_4", ""},
             {"alpha", "Transparent"}, {"checkBox", "UseFigName"}, {"pbt_path", "..."}};
+        checkCaptions(&host, captions);
+        // Captioning again sets all but the browse button, whose "..." is fixed at build time.
+        scribble(&host, captions);
         ui.retranslateUi(&host);
-        ui.retranslateUi(&host);
+        QCOMPARE(ui.pbt_path->text(), QString("edited"));
+        ui.pbt_path->setText("...");
         checkCaptions(&host, captions);
         // Only a click on "UseFigName" switches the name field.
         ui.checkBox->click();
