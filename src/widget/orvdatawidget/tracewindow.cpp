@@ -283,6 +283,8 @@ Tracewindow::Tracewindow(QWidget *parent, OrvSamDataPtr) : QMainWindow(parent)
                    QStringLiteral("select a channel"), [this] { updateview(); });
     currentview = {std::nullopt, std::nullopt};
 
+    // The playback strip's texts are fixed, not translated: the tool bars carry the
+    // translated captions, the strip only its three short words.
     btn_start = new QPushButton(QStringLiteral("Play"));
     btn_start->setFixedHeight(30);
     btn_start->setFixedWidth(60);

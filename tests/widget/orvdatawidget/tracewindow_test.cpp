@@ -238,6 +238,62 @@ private slots:
         delete w;
     }
 
+    // The action table as the window's contract with the viewer states it, written out once
+    // here so that a wrong row in the window's own table shows.
+    void actionTableAsWritten()
+    {
+        struct Row {
+            const char *name, *text;
+            int bar;
+            const char *slot, *icon, *shortcut;
+        };
+        static const Row rows[] = {
+            {"actionreset", "Reset", 0, "reset", "reset", ""},
+            {"actionPSD", "PSD", 0, "signalpsd", "psd", ""},
+            {"actiontranstotb", "to Table", 0, "transtotable", "export", ""},
+            {"actiontomat", "ToMatFile", 0, "exportdata", "E-matlab", ""},
+            {"actionDetrend", "Detrend", 0, "datadetrend", "detrend", ""},
+            {"actionreverse", "Reverse", 0, "signalreverse", "reverse", ""},
+            {"actionallhist", "Hist", 0, "allpointhist", "histogram", ""},
+            {"actionIVcurve", "I-V", 0, "ivcurve", "iv", ""},
+            {"actiondropdata", "dropdata", 0, "dropdatamultirange", "dropdate", ""},
+            {"actionconcat", "concat", 0, "concatsweep", "concat", ""},
+            {"actionextendcursors", "extend Cursors", 0, "extendcursor", "arrowsbirection", ""},
+            {"actionbringcursors", "Bring Cursors", 0, "bringcursors", "cursor", "Ctrl+L"},
+            {"actionbringcursor1", "Bring Cursor1", 0, "bringcursor1", "cursor1", ""},
+            {"actionbringcursor2", "Bring Cursor2", 0, "bringcursor2", "cursor2", ""},
+            {"actionautoscale", "autoscale", 0, "autoscale", "scale", ""},
+            {"actionnanoporeanalysis", "Nanopore", 1, "openParmDialog", "extract", ""},
+            {"actiondenoise", "denoise", 1, "denoise", "denoise", ""},
+            {"actiondfilter", "Filter", 1, "filter", "fillter", ""},
+            {"actionfitbaseline", "Baseline", 1, "fitbaseline", "baseline", ""},
+            {"actioneval", "eval", 1, "dataeval", "eval", ""},
+            {"actionsuperfreq", "superlets", 1, "superlesTimeFreq", "splets", ""},
+            {"actiontomanul", "divizadeduvovur ", 1, "transtomanual", "nanopore", ""},
+            {"actiontomusic", "ToMusic ", 1, "tomusic", "music", ""},
+        };
+        Tracewindow w;
+        const auto &table = Tracewindow::actionTable();
+        QCOMPARE(table.size(), std::size(rows));
+        QCOMPARE(w.actioncontainer.size(), std::size(rows));
+        QList<QAction *> main, analysis;
+        for (size_t i = 0; i < std::size(rows); ++i) {
+            const Row &r = rows[i];
+            QCOMPARE(QString::fromLatin1(table[i].objectName), QString::fromLatin1(r.name));
+            QCOMPARE(QString::fromLatin1(table[i].slot), QString::fromLatin1(r.slot));
+            QCOMPARE(QString::fromLatin1(table[i].icon), QString::fromLatin1(r.icon));
+            QAction *a = w.actioncontainer[i].second;
+            QCOMPARE(a->objectName(), QString::fromLatin1(r.name));
+            QCOMPARE(a->text(), QString::fromLatin1(r.text));
+            QCOMPARE(a->toolTip(), QString::fromLatin1(r.text));
+            QCOMPARE(a->shortcut(), QKeySequence(QString::fromLatin1(r.shortcut)));
+            (r.bar == 0 ? main : analysis) << a;
+        }
+        // Tool-bar order is table order.
+        QCOMPARE(w.toolBar->actions(), main);
+        QCOMPARE(w.toolBarAnalysis->actions(), analysis);
+    }
+
     // ---- tree
     void treeShowsSweepsAndChannels()
     {
