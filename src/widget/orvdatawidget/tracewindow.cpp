@@ -147,7 +147,15 @@ void TraceLine::draw(QCPPainter *painter)
     }
     if (m_label.isEmpty())
         return;
-    const QPointF at = along(m_labelPos);
+    painter->save();
+    if (m_labelFont)
+        painter->setFont(*m_labelFont);
+    drawLabel(painter, along(m_labelPos), r, vertical);
+    painter->restore();
+}
+
+void TraceLine::drawLabel(QCPPainter *painter, QPointF at, const QRectF &r, bool vertical)
+{
     if (m_html) {
         QTextDocument doc;
         doc.setDefaultFont(painter->font());

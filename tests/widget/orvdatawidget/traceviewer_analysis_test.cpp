@@ -711,6 +711,8 @@ private slots:
         m_asker.asked.clear();
         ValueDict bad = extractionParm("singleStepOriginal", false);
         bad.erase("stepThrehold");
+        // The failure is kept in the viewer's log at error level.
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("stepThrehold"));
         m_win->runsignalExtraction(true, bad);
         QVERIFY(waitIdle());
         QCOMPARE(spy.count(), 1);
