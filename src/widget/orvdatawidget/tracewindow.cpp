@@ -1,5 +1,6 @@
 #include "widget/orvdatawidget/tracewindow.h"
 
+#include "lib/plot/siunits.h"
 #include "ui_traceviewer.h"
 #include "utils/orvbase/chunkstore.h"
 #include "widget/basewidget/asker.h"
@@ -282,7 +283,8 @@ Tracewindow::Tracewindow(QWidget *parent, OrvSamDataPtr) : QMainWindow(parent)
     vb = pw->axisRect();
     plotDataitem = new plot::TracePlottable(pw->xAxis, pw->yAxis);
     plotDataitem->setPen(QPen(QColor(0x1f, 0x77, 0xb4, 0xff)));
-    pw->xAxis->setLabel(QStringLiteral("Time (s)"));
+    // Both axes carry their unit with an SI prefix that follows the visible range (ms, nA).
+    new plot::SiAxisUnits(pw->xAxis, QStringLiteral("Time"), QStringLiteral("s"));
     verticalLayout_3->addWidget(pw, 1);
     connectGuarded(pw->xAxis, qOverload<const QCPRange &>(&QCPAxis::rangeChanged), this,
                    QStringLiteral("trace view range"), [this] { clampXRange(); });
@@ -679,8 +681,13 @@ void Tracewindow::updateplot(bool autoscaleView)
             plotDataitem->setSamples(span, 0, 1 / fs);
     });
     m_xlimits = std::pair(0.0, double(ch.size() - 1) / fs);
-    pw->yAxis->setLabel(q(ch.chname() + " (" + ch.unit() + ")"));
-    pw->xAxis->setLabel(QStringLiteral("Time (s)"));
+    if (!m_yUnits || m_yUnitsOf != std::pair(ch.chname(), ch.unit())) {
+        delete m_yUnits;
+        // A channel without a unit gets no prefix: the plain ticker comes back.
+        pw->yAxis->setTicker(QSharedPointer<QCPAxisTicker>::create());
+        m_yUnits = new plot::SiAxisUnits(pw->yAxis, q(ch.chname()), q(ch.unit()));
+        m_yUnitsOf = {ch.chname(), ch.unit()};
+    }
     for (TraceLine *l : {baselinecurose, levelcurose})
         if (l)
             l->setVisible(true);

@@ -12,6 +12,7 @@
 
 #include <QLoggingCategory>
 #include <QMainWindow>
+#include <QPointer>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -45,6 +46,10 @@ Q_DECLARE_LOGGING_CATEGORY(lcTracewindow)
 
 namespace orvane {
 class OrvTbModel;
+}
+
+namespace orvane::plot {
+class SiAxisUnits;
 }
 
 namespace orvane::gui {
@@ -301,6 +306,9 @@ private:
     std::optional<std::pair<double, double>> m_xlimits;
     // The cursors' movement bounds; the upper one ends playback.
     std::optional<std::pair<double, double>> m_cursorBounds;
+    // The y axis's name and unit, made again when the shown channel's differ.
+    QPointer<plot::SiAxisUnits> m_yUnits;
+    std::pair<std::string, std::string> m_yUnitsOf;
     QLabel *m_emptyNotice = nullptr;
     QString m_emptyText;
     std::unique_ptr<Ui::Traceviewer> ui;

@@ -328,6 +328,55 @@ private slots:
         QCOMPARE(w->pw->yAxis->label(), QStringLiteral("B (V)"));
     }
 
+    // Axis labels carry the unit with the SI prefix of the visible values; a channel without a
+    // unit keeps its plain numbers.
+    void axisUnitsTakeAnSiPrefix_data()
+    {
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<float>("from");
+        QTest::addColumn<float>("to");
+        QTest::addColumn<QString>("ylabel");
+        // The tick labels, as numbers, lie within [lo, hi]: the samples in the prefixed unit.
+        QTest::addColumn<double>("lo");
+        QTest::addColumn<double>("hi");
+        QTest::newRow("amperes in the picoampere range")
+            << "A" << -2.0e-10f << -1.0e-10f << "I (pA)" << -205.0 << -95.0;
+        QTest::newRow("picoamperes as they are")
+            << "pA" << -120.f << -80.f << "I (pA)" << -125.0 << -75.0;
+        QTest::newRow("no unit") << "" << 0.f << 2000.f << "I" << -100.0 << 2100.0;
+    }
+    void axisUnitsTakeAnSiPrefix()
+    {
+        QFETCH(QString, unit);
+        QFETCH(float, from);
+        QFETCH(float, to);
+        QFETCH(QString, ylabel);
+        QFETCH(double, lo);
+        QFETCH(double, hi);
+        auto rec = twoSweeps();
+        ChannelDict s;
+        s.set("I", makeChannel("I", unit.toStdString(), 100, ramp(1001, from, to)));
+        rec->set("S3", std::make_shared<OrvDataSweep>(s, "S3"));
+        auto w = openWindow(rec);
+        // Another channel first, so the ticker of its unit has to give way.
+        w->treeWidget->setCurrentItem(w->treeWidget->topLevelItem(2)->child(0));
+        QCOMPARE(w->pw->yAxis->label(), ylabel);
+        QVector<double> ticks;
+        QVector<QString> labels;
+        w->pw->yAxis->ticker()->generate(w->pw->yAxis->range(), QLocale::c(), 'g', 6, ticks,
+                                         nullptr, &labels);
+        QVERIFY(labels.size() >= 2);
+        for (const QString &l : labels) {
+            bool ok = false;
+            const double v = l.toDouble(&ok);
+            QVERIFY2(ok && v >= lo && v <= hi, qPrintable(l));
+        }
+        // Ten seconds in view read in seconds, half a second in milliseconds.
+        QCOMPARE(w->pw->xAxis->label(), QStringLiteral("Time (s)"));
+        w->pw->xAxis->setRange(0.0, 0.5);
+        QCOMPARE(w->pw->xAxis->label(), QStringLiteral("Time (ms)"));
+    }
+
     // ---- drawing and cursors
     void drawingLimitsAndAutoscale()
     {
