@@ -567,6 +567,16 @@ void LinearRegion::draw(QCPPainter *painter)
     painter->setPen(Qt::NoPen);
     painter->setBrush(m_brush);
     painter->drawRect(area.normalized());
+    if (m_pen.style() == Qt::NoPen)
+        return;
+    painter->setPen(m_pen);
+    if (m_orientation == InfiniteLine::Orientation::Vertical) {
+        painter->drawLine(QLineF(a, r.top(), a, r.bottom()));
+        painter->drawLine(QLineF(b, r.top(), b, r.bottom()));
+    } else {
+        painter->drawLine(QLineF(r.left(), a, r.right(), a));
+        painter->drawLine(QLineF(r.left(), b, r.right(), b));
+    }
 }
 
 double LinearRegion::selectTest(const QPointF &pos, bool onlySelectable, QVariant *details) const

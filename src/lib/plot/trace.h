@@ -119,6 +119,9 @@ public:
     std::pair<double, double> region() const { return {m_from, m_to}; }
     void setRegion(double from, double to);
     void setBrush(const QBrush &b) { m_brush = b; }
+    // The two edge lines; none drawn while the pen is Qt::NoPen.
+    void setPen(const QPen &p) { m_pen = p; }
+    const QPen &pen() const { return m_pen; }
 
     double selectTest(const QPointF &pos, bool onlySelectable,
                       QVariant *details = nullptr) const override;
@@ -141,6 +144,7 @@ private:
     enum class Grab { None, Body, From, To } m_grab = Grab::None;
     double m_startFrom = 0, m_startTo = 0;
     QBrush m_brush{QColor(0, 0, 255, 50)};
+    QPen m_pen{Qt::NoPen};
 };
 
 } // namespace orvane::plot
