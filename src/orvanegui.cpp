@@ -23,6 +23,7 @@
 #include "utils/orvbase/orvmodel.h"
 #include "utils/orvbase/orvmodelview.h"
 #include "widget/basewidget/asker.h"
+#include "widget/basewidget/orvqtwidget.h"
 #include "widget/divizadeduvovur/toolboxwindow.h"
 #include "widget/itemwindow.h"
 #include "widget/orvdatawidget/signalview.h"
@@ -84,11 +85,14 @@ std::optional<std::string> optText(const ValueDict &d, const char *key)
     return std::nullopt;
 }
 
-// A figure that did not draw; the user's own Cancel is no failure.
+// A figure that did not draw. The user's own Cancel is no failure, and a plotter that said
+// why (a missing label, no finite values) refused the data, which the user was shown.
 void logDrawFailure(const std::string &message)
 {
     if (message == "Cancel plot")
         qCInfo(lcOrvane, "Plot cancelled");
+    else if (!message.empty())
+        qCWarning(lcOrvane, "Unsupported Fig!");
     else
         qCCritical(lcOrvane, "Unsupported Fig!");
 }
@@ -1688,7 +1692,7 @@ void Orvane::cluster()
                            throw;
                        }
                    });
-    clusterobj->show();
+    showWindowOnScreen(clusterobj, this);
 }
 
 void Orvane::clusterapply(const ValueDict &info, const ClusterRecord &record)
@@ -1797,7 +1801,7 @@ void Orvane::curvefitting()
             [this](const curveFitting::ApplyResult &r) {
                 guarded(this, tr("Apply fit"), [&] { curvefitapply(r); });
             });
-    window->show();
+    showWindowOnScreen(window, this);
 }
 
 void Orvane::curvefitapply(const curveFitting::ApplyResult &result)
@@ -2092,7 +2096,7 @@ QWidget *Orvane::keepToolbox(toolboxwindow::DivizadeDuvoVur *window)
     connectGuarded(window, &toolboxpanels::DivizadeDuvoVurUi::closesignal, this,
                    QStringLiteral("Nanopore ToolBox"),
                    [this](const QString &id) { manualanalysisobjclose(id); });
-    window->show();
+    showWindowOnScreen(window, this);
     nptbContain.insert(QString::number(window->winId()), window);
     return window;
 }

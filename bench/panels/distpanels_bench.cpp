@@ -96,7 +96,7 @@ void distpanelJobs()
     auto violin = std::make_shared<OrvViolin>("violin0", events, ax, Value(), names);
     violin->create();
     jobs.emplace_back("violin", violin->plotparm().dict());
-    auto kde = std::make_shared<OrvKdePolygon>(
+    auto kde = std::make_shared<OrvKDEPolygons>(
         "kde0",
         std::make_shared<const frame::Frame>(
             frame::Frame::fromColumns({{Value("blockade"), frame::Column::float64(blockade)}})),

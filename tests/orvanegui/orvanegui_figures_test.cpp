@@ -231,6 +231,16 @@ void OrvaneFiguresTest::entryFromASheetNeedsABuiltFigureType()
     QVERIFY2(!logged.join('\n').contains("Unsupported Fig!"), qPrintable(logged.join('\n')));
     QVERIFY(w.model().project().at("Folder1").Figure.empty());
     QCOMPARE(w.mdiMain->subWindowList().size(), 1);
+
+    // A plotter that refuses the data says why to the user; the log keeps it below critical.
+    {
+        test::LogCapture log;
+        w.allfigureentry("actionLinechart");
+        QVERIFY2(log.lines.contains("warning|Unsupported Fig!"), qPrintable(log.lines.join('\n')));
+        QVERIFY2(log.lines.filter("critical|").isEmpty(), qPrintable(log.lines.join('\n')));
+    }
+    QVERIFY(!m_asker.asked.isEmpty());
+    QVERIFY(w.model().project().at("Folder1").Figure.empty());
 }
 
 void OrvaneFiguresTest::figureFilesJoinTheSelectedFolder()

@@ -150,6 +150,8 @@ Value text(const QComboBox *box)
 }
 } // namespace
 
+// The pages' n_init and batch_size fields are passed on too: a field shown for editing takes
+// effect.
 ValueDict ClusterWidget::kmeansparm() const
 {
     return {{"n_clusters", ui->kmeans_ncluster->value()},

@@ -79,7 +79,8 @@ QVariant LMFPModel::data(const QModelIndex &index, int role) const
     if (index.column() == 0)
         return QString::fromStdString(p.name());
     const double v = index.column() == 1 ? p.value() : index.column() == 2 ? p.min() : p.max();
-    // The cell shows four decimals; the tool tip and the editor the whole number.
+    // The cell shows four decimals; the tool tip and the editor the whole number, so that an
+    // editor closed unchanged does not round the start value.
     if (role == Qt::DisplayRole)
         return fourDecimals(v);
     return floatRepr(v);

@@ -322,7 +322,7 @@ template <typename Draw>
 void paintMarkers(QPainter *p, const std::vector<QPointF> &pts, const QRectF &reach,
                   const Draw &draw)
 {
-    constexpr size_t kBandsFrom = 2000;
+    constexpr size_t kBandsFrom = 500;
     const std::optional<ImageBands> to = pts.size() < kBandsFrom ? std::nullopt : ImageBands::of(p);
     if (!to) {
         for (size_t i = 0; i < pts.size(); ++i)

@@ -89,6 +89,11 @@ protected:
             faces.reserve(which.size());
             for (const Rgba &f : s.faceColors(which))
                 faces.push_back(toQColor(f));
+            // One colour given per point (a palette's single hue) is one colour: the markers
+            // then share one look, which draws far faster.
+            if (faces.size() > 1 && std::all_of(faces.begin(), faces.end(),
+                                                [&](const QColor &c) { return c == faces[0]; }))
+                faces.resize(1);
             if (!pts.empty())
                 pl.drawMarkers(p, pts, s.marker, size, faces, edge, edgeWidth);
             return;

@@ -570,11 +570,13 @@ void LinearRegion::draw(QCPPainter *painter)
     if (m_pen.style() == Qt::NoPen)
         return;
     painter->setPen(m_pen);
-    for (const double p : {a, b})
-        if (m_orientation == InfiniteLine::Orientation::Vertical)
-            painter->drawLine(QPointF(p, r.top()), QPointF(p, r.bottom()));
-        else
-            painter->drawLine(QPointF(r.left(), p), QPointF(r.right(), p));
+    if (m_orientation == InfiniteLine::Orientation::Vertical) {
+        painter->drawLine(QLineF(a, r.top(), a, r.bottom()));
+        painter->drawLine(QLineF(b, r.top(), b, r.bottom()));
+    } else {
+        painter->drawLine(QLineF(r.left(), a, r.right(), a));
+        painter->drawLine(QLineF(r.left(), b, r.right(), b));
+    }
 }
 
 double LinearRegion::selectTest(const QPointF &pos, bool onlySelectable, QVariant *details) const

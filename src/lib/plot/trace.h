@@ -119,7 +119,7 @@ public:
     std::pair<double, double> region() const { return {m_from, m_to}; }
     void setRegion(double from, double to);
     void setBrush(const QBrush &b) { m_brush = b; }
-    // The pen of the two boundary lines; none by default.
+    // The two edge lines; none drawn while the pen is Qt::NoPen.
     void setPen(const QPen &p) { m_pen = p; }
     const QPen &pen() const { return m_pen; }
 

@@ -486,6 +486,29 @@ void ORVFramelessWindow::recenterWidget()
     move(r.topLeft());
 }
 
+void showWindowOnScreen(QWidget *window, const QWidget *near)
+{
+    const QScreen *screen = near && near->screen() ? near->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        // The frame is not known before the first show: leave room for a title bar.
+        constexpr int kFrame = 40;
+        const QRect area = screen->availableGeometry();
+        const QSize room(std::max(area.width() - kFrame, 100), std::max(area.height() - kFrame, 100));
+        window->resize(window->size().boundedTo(room));
+        QRect r(window->pos(), window->size());
+        if (!window->testAttribute(Qt::WA_Moved) || !area.contains(r)) {
+            const QRect over = near ? near->window()->frameGeometry() & area : area;
+            r.moveCenter(over.isEmpty() ? area.center() : over.center());
+            r.moveLeft(std::clamp(r.left(), area.left(), area.right() - r.width() - kFrame / 2));
+            r.moveTop(std::clamp(r.top(), area.top(), area.bottom() - r.height() - kFrame));
+            window->move(r.topLeft());
+        }
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
 void ORVFramelessWindow::setWindowIcon(const QString &icon)
 {
     QMainWindow::setWindowIcon(QIcon(icon));

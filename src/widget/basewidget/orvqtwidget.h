@@ -201,6 +201,11 @@ void addgroupaction(QMenu *menu, const QStringList &actionist, bool exclusive = 
 // The event loop of a stand-alone demonstration, and its exit code. With the environment
 // variable ORVANE_DEMO_ONE_TURN set (the smoke tests) the loop ends after its first turn,
 // once the shown window has been laid out and painted.
+// Shows a new top-level window inside the visible work area of `near`'s screen (the
+// primary one without it), raised and active: shrunk to fit, and centred over `near` unless
+// it was moved on purpose.
+void showWindowOnScreen(QWidget *window, const QWidget *near = nullptr);
+
 int execDemo(QApplication &app);
 
 // The module's demonstration: a pop-up text box on its own, without a text object.

@@ -17,6 +17,7 @@
 #include "utils/func.h"
 #include "utils/orvbase/orvtbdict.h"
 #include "widget/basewidget/asker.h"
+#include "widget/basewidget/orvqtwidget.h"
 #include "widget/divizadeduvovur/manualeventmodel.h"
 #include "widget/divizadeduvovur/nptbdialog/toolboxdialogs.h"
 #include "widget/divizadeduvovur/poresignalmodel/exportfiles.h"
@@ -2016,7 +2017,7 @@ void DivizadeDuvoVur::showTimeFreq(const std::vector<double> &ampls, size_t rows
     chart->_plot(input);
     const QString title = item + QString::number(++m_figureCount);
     chart->setWindowTitle(title);
-    chart->show();
+    gui::showWindowOnScreen(chart.get(), this);
     auto *shown = chart.release();
     linecontainer.insert(title, shown);
     gui::connectGuarded(
@@ -2070,7 +2071,7 @@ void DivizadeDuvoVur::addrcplot(const RecurrenceView &result)
     const QString title = QStringLiteral("Figure %1").arg(++m_figureCount);
     view->setWindowTitle(title);
     view->resize(640, 480);
-    view->show();
+    gui::showWindowOnScreen(view, this);
     linecontainer.insert(title, view);
     gui::connectGuarded(view, &QObject::destroyed, this, tr("figure"),
                         [this, title] { linecontainer.remove(title); });
@@ -2083,7 +2084,7 @@ void DivizadeDuvoVur::addlinechart(const PsdColumns &columns)
     const QString title =
         q(signalmodel->currentindex().value_or("")) + QStringLiteral("_PSD%1").arg(++m_figureCount);
     chart->setWindowTitle(title);
-    chart->show();
+    gui::showWindowOnScreen(chart, this);
     linecontainer.insert(title, chart);
     gui::connectGuarded(chart, &visualization::Linechart::closeSignal, this, tr("figure"),
                         [this](const ValueDict &i, const QString &t) { deletefig(i, t); });
@@ -2175,7 +2176,7 @@ void DivizadeDuvoVur::buildstaticsFigure()
     const QString title = QStringLiteral("infofig_%1").arg(++m_figureCount);
     figure->info = ValueDict{{"itemname", Value(s(title))}};
     figure->setWindowTitle(title);
-    figure->show();
+    gui::showWindowOnScreen(figure, this);
     linecontainer.insert(title, figure);
     gui::connectGuarded(figure, &visualization::NanoporePlot::closeSignal, this, tr("figure"),
                         [this](const ValueDict &i, const QString &t) { deletefig(i, t); });
@@ -2201,7 +2202,7 @@ void DivizadeDuvoVur::allpointhist()
     const QString title = QStringLiteral("infofig_%1").arg(++m_figureCount);
     chart->info = ValueDict{{"itemname", Value(s(title))}};
     chart->setWindowTitle(title);
-    chart->show();
+    gui::showWindowOnScreen(chart, this);
     linecontainer.insert(title, chart);
     gui::connectGuarded(chart, &visualization::Histchart::closeSignal, this, tr("figure"),
                         [this](const ValueDict &i, const QString &t) { deletefig(i, t); });

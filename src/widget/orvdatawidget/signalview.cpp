@@ -337,6 +337,7 @@ void Cavas2DSignalview::updateview()
         vLine->setPen(QPen(QColor("#DAA520")));
         vLine->setMovable(true);
         vLine->setLabelColor(QColor("#000000"));
+        vLine->setLabelFont(font);
         vLine->setLabelHtml(
             QString::asprintf("I= %.2f pA<br>t=%.4f ms", current, cell(row, "Time")));
         connectGuarded(vLine, &plot::InfiniteLine::positionChanged, this,

@@ -76,7 +76,8 @@ IvCurve::IvCurve(QWidget *parent, const QStringList &chns)
     ui->comboBox_curr->addItems(chns);
     ui->comboBox_vols->addItems(chns);
     ui->comboBox_curr->setCurrentIndex(0);
-    ui->comboBox_vols->setCurrentIndex(chns.size() > 1 ? 1 : 0);
+    // With one name there is no second entry: the voltage choice stays empty.
+    ui->comboBox_vols->setCurrentIndex(1);
 }
 
 IvCurve::~IvCurve() = default;

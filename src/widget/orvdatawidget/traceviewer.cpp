@@ -127,7 +127,7 @@ void Traceviewer::add_delete_region()
     const double a = std::clamp(x0 + dx / 5 * 2, lo, hi);
     const double b = std::clamp(x0 + dx / 5 * 4, lo, hi);
     auto *region = new plot::LinearRegion(pw, vb, plot::InfiniteLine::Orientation::Vertical, a, b);
-    region->setBrush(QColor(0x2c, 0xa0, 0x2c, 60));
+    region->setPen(QPen(QColor(0x2c, 0xa0, 0x2c), 5));
     delete_regions.push_back(region);
     pw->replot(QCustomPlot::rpQueuedReplot);
 }

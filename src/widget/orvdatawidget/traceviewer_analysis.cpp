@@ -429,6 +429,8 @@ void Traceviewer::startfitbaseline(int flag, const ValueDict &parmIn)
                            error.empty() ? fit->failure : error);
             m_previewCurve.reset();
         });
+    if (busy())
+        statusbar->showMessage(tr("Runing baselineadjustting..."));
 }
 
 void Traceviewer::finishBaseline(bool apply, bool applyremove, const ValueDict &parm,

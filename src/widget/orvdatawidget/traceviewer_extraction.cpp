@@ -14,12 +14,16 @@
 #include "widget/toolwidget/parameterinput.h"
 
 #include <QDateTime>
+#include <QLoggingCategory>
 #include <QMetaMethod>
 #include <QProgressBar>
 
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <iostream>
+
+Q_LOGGING_CATEGORY(lcTraceviewer, "orvane.widget.orvdatawidget.traceviewer")
 
 namespace orvane::gui {
 
@@ -214,6 +218,13 @@ void Traceviewer::runsignalExtraction(bool flag, const std::optional<ValueDict> 
                 stepfitting::PrepareParm::fromDict(prepare), modelName == "cutsignal");
         },
         [this, extraction, modelName, book, cut, samples](const std::string &error) {
+            // Extraction and cutting failures are the viewer's ones kept in the log; a cutting
+            // failure is printed on the console too.
+            if (!error.empty()) {
+                qCCritical(lcTraceviewer, "%s", error.c_str());
+                if (!extraction)
+                    std::cout << error << std::endl;
+            }
             if (extraction)
                 return extractionCallback(error.empty(), q(error.empty() ? "Success" : error),
                                           *book);

@@ -4,6 +4,7 @@
 
 #include "lib/dsp/resample.h"
 #include "lib/io/replacefile.h"
+#include "lib/value/value.h"
 
 #include <Eigen/Dense>
 #include <matio.h>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iostream>
 #include <limits>
 #include <stdexcept>
 
@@ -295,6 +297,9 @@ ViewerResult<std::vector<double>> trendOfVertices(std::vector<std::pair<double, 
         const double x1 = vertices[k].first, x2 = vertices[k + 1].first;
         const std::pair<double, double> seg[2] = {vertices[k], vertices[k + 1]};
         const auto [m, c] = lineEquation(seg);
+        // A diagnostic for whoever runs the workbench from a console; nothing reads it back.
+        std::cout << "Line Solution is y = " << pythonFloatRepr(m) << "x + " << pythonFloatRepr(c)
+                  << std::endl;
         // t ascends, so each segment's selection is one contiguous run.
         const auto b = k == 0 ? std::lower_bound(t.begin(), t.end(), x1)
                               : std::upper_bound(t.begin(), t.end(), x1);

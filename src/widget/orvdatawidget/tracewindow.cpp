@@ -1,5 +1,6 @@
 #include "widget/orvdatawidget/tracewindow.h"
 
+#include "lib/plot/siunits.h"
 #include "ui_traceviewer.h"
 #include "utils/orvbase/chunkstore.h"
 #include "widget/basewidget/asker.h"
@@ -147,7 +148,15 @@ void TraceLine::draw(QCPPainter *painter)
     }
     if (m_label.isEmpty())
         return;
-    const QPointF at = along(m_labelPos);
+    painter->save();
+    if (m_labelFont)
+        painter->setFont(*m_labelFont);
+    drawLabel(painter, along(m_labelPos), r, vertical);
+    painter->restore();
+}
+
+void TraceLine::drawLabel(QCPPainter *painter, QPointF at, const QRectF &r, bool vertical)
+{
     if (m_html) {
         QTextDocument doc;
         doc.setDefaultFont(painter->font());
@@ -274,7 +283,8 @@ Tracewindow::Tracewindow(QWidget *parent, OrvSamDataPtr) : QMainWindow(parent)
     vb = pw->axisRect();
     plotDataitem = new plot::TracePlottable(pw->xAxis, pw->yAxis);
     plotDataitem->setPen(QPen(QColor(0x1f, 0x77, 0xb4, 0xff)));
-    pw->xAxis->setLabel(QStringLiteral("Time (s)"));
+    // Both axes carry their unit with an SI prefix that follows the visible range (ms, nA).
+    new plot::SiAxisUnits(pw->xAxis, QStringLiteral("Time"), QStringLiteral("s"));
     verticalLayout_3->addWidget(pw, 1);
     connectGuarded(pw->xAxis, qOverload<const QCPRange &>(&QCPAxis::rangeChanged), this,
                    QStringLiteral("trace view range"), [this] { clampXRange(); });
@@ -283,6 +293,8 @@ Tracewindow::Tracewindow(QWidget *parent, OrvSamDataPtr) : QMainWindow(parent)
                    QStringLiteral("select a channel"), [this] { updateview(); });
     currentview = {std::nullopt, std::nullopt};
 
+    // The playback strip's texts are fixed, not translated: the tool bars carry the
+    // translated captions, the strip only its three short words.
     btn_start = new QPushButton(QStringLiteral("Play"));
     btn_start->setFixedHeight(30);
     btn_start->setFixedWidth(60);
@@ -669,8 +681,13 @@ void Tracewindow::updateplot(bool autoscaleView)
             plotDataitem->setSamples(span, 0, 1 / fs);
     });
     m_xlimits = std::pair(0.0, double(ch.size() - 1) / fs);
-    pw->yAxis->setLabel(q(ch.chname() + " (" + ch.unit() + ")"));
-    pw->xAxis->setLabel(QStringLiteral("Time (s)"));
+    if (!m_yUnits || m_yUnitsOf != std::pair(ch.chname(), ch.unit())) {
+        delete m_yUnits;
+        // A channel without a unit gets no prefix: the plain ticker comes back.
+        pw->yAxis->setTicker(QSharedPointer<QCPAxisTicker>::create());
+        m_yUnits = new plot::SiAxisUnits(pw->yAxis, q(ch.chname()), q(ch.unit()));
+        m_yUnitsOf = {ch.chname(), ch.unit()};
+    }
     for (TraceLine *l : {baselinecurose, levelcurose})
         if (l)
             l->setVisible(true);

@@ -12,6 +12,7 @@
 
 #include <QLoggingCategory>
 #include <QMainWindow>
+#include <QPointer>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -45,6 +46,10 @@ Q_DECLARE_LOGGING_CATEGORY(lcTracewindow)
 
 namespace orvane {
 class OrvTbModel;
+}
+
+namespace orvane::plot {
+class SiAxisUnits;
 }
 
 namespace orvane::gui {
@@ -86,6 +91,9 @@ public:
     void setLabelPosition(double fraction) { m_labelPos = fraction; }
     void setLabelTextWidth(double px) { m_textWidth = px; }
     void setLabelColor(const QColor &c) { m_labelColor = c; }
+    // The label's font; the plot's own font until one is set.
+    void setLabelFont(const QFont &f) { m_labelFont = f; }
+    const std::optional<QFont> &labelFont() const { return m_labelFont; }
     // A horizontal line's plain label below the line instead of above it.
     void setLabelBelow(bool below) { m_labelBelow = below; }
     // A "v" triangle of `size` pixels at `fraction` along the line (0: left/bottom end).
@@ -96,6 +104,7 @@ protected:
     void draw(QCPPainter *painter) override;
 
 private:
+    void drawLabel(QCPPainter *painter, QPointF at, const QRectF &r, bool vertical);
     QString m_name;
     QString m_label;
     bool m_html = false;
@@ -103,6 +112,7 @@ private:
     double m_labelPos = 0.5;
     double m_textWidth = 0;
     QColor m_labelColor{Qt::black};
+    std::optional<QFont> m_labelFont;
     double m_markerPos = 1;
     double m_markerSize = 0;
 };
@@ -296,6 +306,9 @@ private:
     std::optional<std::pair<double, double>> m_xlimits;
     // The cursors' movement bounds; the upper one ends playback.
     std::optional<std::pair<double, double>> m_cursorBounds;
+    // The y axis's name and unit, made again when the shown channel's differ.
+    QPointer<plot::SiAxisUnits> m_yUnits;
+    std::pair<std::string, std::string> m_yUnitsOf;
     QLabel *m_emptyNotice = nullptr;
     QString m_emptyText;
     std::unique_ptr<Ui::Traceviewer> ui;

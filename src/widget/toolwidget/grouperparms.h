@@ -23,7 +23,8 @@ public:
     explicit Grouperpramget(QWidget *parent = nullptr);
     ~Grouperpramget() override;
 
-    // Modal run: the parameters on OK, nothing on Cancel or close.
+    // Modal run: the parameters on OK, nothing on Cancel or close (a declined dialog must
+    // not start a run on defaults). "methods" is the engine's name, "kmeans" or "DBSCAN".
     std::optional<ValueDict> getValue();
     // Reads the fields (the DBSCAN values also while they are disabled).
     ValueDict getparm() const;

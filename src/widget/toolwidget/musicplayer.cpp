@@ -32,6 +32,7 @@ QString text(const char *source)
 
 QString convertMillis(qint64 millis)
 {
+    // Milliseconds keep their three digits: 5007 as "00:05.7" would read 5.7 s.
     const qint64 ms = millis % 1000;
     const qint64 secs = millis / 1000;
     return QStringLiteral("%1:%2.%3")
@@ -104,6 +105,7 @@ Musicplayer::Musicplayer(const QString &flie, QWidget *parent, std::unique_ptr<P
     setWindowTitle(text("Play Data as Music"));
 
     mediaPlayer->setSource(QUrl::fromLocalFile(file));
+    // Half volume: 50 of 100, not clamped to full on the 0..1 scale.
     mediaPlayer->setVolume(0.5f);
 
     const QString what = windowTitle();

@@ -97,6 +97,8 @@ private slots:
     void opensOnTheFirstTwoColumns();
     void refusesSheetsWithoutTwoColumns();
     void modelChoiceTurnsThePage();
+    void focusFollowsCreation_data();
+    void focusFollowsCreation();
     void countsPastTheLimitAreTold();
     void readers_data();
     void readers();
@@ -114,6 +116,42 @@ private slots:
 private:
     FakeAsker m_asker;
 };
+
+// No tab order is set: focus follows the order in which the form creates the fields, which is
+// not their order on the page.
+void ClusteringTest::focusFollowsCreation_data()
+{
+    QTest::addColumn<QStringList>("fields");
+    QTest::newRow("data panel") << QStringList{"comboBox_xdata",      "comboBox_ydata",
+                                               "lineEdit_datasource", "textBrowser",
+                                               "comboBox_model",      "pushButton"};
+    QTest::newRow("k-means") << QStringList{"kmeans_n_init", "kmeans_max_iter", "kmeans_init",
+                                            "kmeans_ncluster", "kmeans_algm"};
+    QTest::newRow("DBSCAN") << QStringList{"DBSCAN_algm", "DBSCAN_min_samples", "DBSCAN_eps"};
+    QTest::newRow("HDBSCAN") << QStringList{"HDBSCAN_min_cluster_size", "HDBSCAN_algm",
+                                            "HDBSCAN_min_samples"};
+    QTest::newRow("GaussianMixture") << QStringList{"GMM_init_params", "GMM_max_iter",
+                                                    "GMM_n_components", "GMM_covariance_type"};
+    QTest::newRow("OPTICS") << QStringList{"OPTICS_min_samples",
+                                           "OPTICS_cluster_method",
+                                           "OPTICS_min_cluster_size",
+                                           "OPTICS_eps",
+                                           "OPTICS_xi",
+                                           "OPTICS_algm"};
+    QTest::newRow("action bar") << QStringList{"pbt_apply", "pbt_record", "pbt_cancel", "pbt_fit",
+                                               "pbt_break"};
+}
+
+void ClusteringTest::focusFollowsCreation()
+{
+    QFETCH(QStringList, fields);
+    Clustering w(nullptr, blobSheet(), sourceInfo());
+    QStringList chain;
+    for (QWidget *f = w.nextInFocusChain(); f != &w; f = f->nextInFocusChain())
+        if (fields.contains(f->objectName()) && !chain.contains(f->objectName()))
+            chain << f->objectName();
+    QCOMPARE(chain, fields);
+}
 
 void ClusteringTest::opensOnTheFirstTwoColumns()
 {

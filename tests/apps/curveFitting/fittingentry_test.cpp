@@ -215,6 +215,41 @@ private slots:
     }
 
     // A column the sheet lost after the window listed it is refused by name, not failed.
+    // No tab order is set: in the window, focus passes the form's fields in the order the form
+    // creates them, so the second model of a sum comes before the first and To before From.
+    void focusFollowsCreation()
+    {
+        const QStringList expected{"comboBox_figobj",
+                                   "lineEdit_datasource",
+                                   "comboBox_xdata",
+                                   "comboBox_ydata",
+                                   "textBrowser",
+                                   "pbt1",
+                                   "pbt2",
+                                   "pbt3",
+                                   "tabWidget",
+                                   "comboBox_model",
+                                   "comboBox_degree",
+                                   "comboBox_mm2",
+                                   "comboBox_mm1",
+                                   "lineEdit_func",
+                                   "pushButton_4",
+                                   "checkBox",
+                                   "checkBox_setrange",
+                                   "RangeTo",
+                                   "rangeFrom",
+                                   "comboBox_methods",
+                                   "pbt_apply",
+                                   "pbt_fit",
+                                   "pbt_cancel"};
+        auto w = gaussianWindow();
+        QStringList chain;
+        for (QWidget *f = w->nextInFocusChain(); f != w.get(); f = f->nextInFocusChain())
+            if (expected.contains(f->objectName()) && !chain.contains(f->objectName()))
+                chain << f->objectName();
+        QCOMPARE(chain, expected);
+    }
+
     void lostColumnIsRefused()
     {
         const auto x = linspace(-4, 4, 50);

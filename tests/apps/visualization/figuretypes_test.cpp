@@ -15,6 +15,8 @@
 #include "widget/basewidget/asker.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QIcon>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -436,6 +438,85 @@ private slots:
             ++made;
         }
         QVERIFY(made > 30);
+    }
+
+    // The window a new figure of each plotter type opens as: its tag, key by key in order, and
+    // its icon, as each type's description states them. The bar class's own type is
+    // "Barhchart1ax" whatever row opens it, and it keeps no curve-fitting flag; the event
+    // raster alone carries "readyediter".
+    void everyPlotterWindowCarriesItsTagAndIcon()
+    {
+        struct Row {
+            const char *figtype, *icon, *tagtype;
+            int fit; // 1 true, 0 false, -1 no key
+            const char *figlabel;
+            bool readyediter;
+        };
+        const Row rows[] = {
+            {"Linechart1ax", "line", "Linechart1ax", 1, "Linechart", false},
+            {"Lineerrorband1ax", "lineerror", "Lineerrorband1ax", 1, "Lineerrorband", false},
+            {"Stemchart1ax", "stemchart", "Stemchart1ax", 1, "Stemchart", false},
+            {"Stackchart", "stackchart", "Stackchart", 1, "Stackchart", false},
+            {"Event", "eventchart", "Event", 0, "Eventchart", true},
+            {"Linesharedx", "lineerror", "Linesharedx", 1, "Linesharedx", false},
+            {"Linetwinxy", "lineerror", "Linetwinxy", 1, "LineTwin", false},
+            {"Linehistcombo", "lineerror", "Linehistcombo", 1, "Linehistcombo", false},
+            {"LineYoffset", "line", "LineYoffset", 0, "LineYoffset", false},
+            {"TimeFreq", "hist2d", "TimeFreq", 0, "TimeFreq", false},
+            {"1DHist", "histogram", "1DHist", 1, "Hist", false},
+            {"1DHistweighted", "histogram", "1DHistweighted", 1, "HistWeighted", false},
+            {"BarPlot1ax", "bar", "Barhchart1ax", -1, "Barplot", false},
+            {"Barhchart1ax", "bar", "Barhchart1ax", -1, "Barplot", false},
+            {"Barstackchart1ax", "bar", "Barhchart1ax", -1, "Barplot", false},
+            {"Barhstackchart1ax", "bar", "Barhchart1ax", -1, "Barplot", false},
+            {"Histfitline1ax", "bar", "Histfitline1ax", 1, "Histfit", false},
+            {"Scattermargins", "schist", "Scattermargins", 0, "ScatterDist", false},
+            {"Scatterkdehist", "schist", "Scatterkdehist", 0, "ScatterDist", false},
+            {"Hist2d", "hist2d", "Hist2d", 0, "Hist2d", false},
+            {"Framedhist", "hist2d", "Framedhist", 0, "Framedhist", false},
+            {"Kdechart", "histogram", "Kdechart", 0, "kdechart", false},
+            {"Violin", "histogram", "Violin", 0, "Violin", false},
+            {"Box", "boxchart", "Box", 0, "Box", false},
+            {"Pie", "Piechart", "Pie", 1, "Piechart", false},
+            {"2DScattering1ax", "scatter", "2DScattering1ax", 0, "Scatter", false},
+            {"Scatteringkde", "scdensity", "Scatteringkde", 0, "ScatterKDE", false},
+            {"Scatternlabel", "sclabel", "Scatternlabel", 0, "ScatterN", false},
+            {"ConfidenceEllipse", "corrplot", "ConfidenceEllipse", 0, "Correlation", false},
+            {"Contourchart", "hist2d", "Contourchart", 0, "contour", false},
+            {"Contourfillchart", "hist2d", "Contourfillchart", 0, "contourf", false},
+            {"Imshow", "hist2d", "Imshow", 0, "imageshow", false},
+            {"Pcolormeshchart", "hist2d", "Pcolormeshchart", 0, "colormesh", false},
+            {"Heatmap", "hist2d", "Heatmap", 0, "colormesh", false},
+            {"3DScattering", "scatter3d", "3DScattering", 0, "Scatter3D", false},
+            {"3DLine", "scatter3d", "3DLine", 0, "Scatter3D", false},
+            {"Surface3D", "surface3d", "Surface3D", 0, "Surface3D", false},
+            {"Wireframe3D", "wireframe", "Wireframe3D", 0, "Surface3D", false},
+            {"SNS_DIS", "line", "SNS_DIS", 0, "displot", false},
+            {"SNS_PAIR", "line", "SNS_PAIR", 0, "pairplot", false},
+            {"SNS_Violin", "line", "SNS_Violin", 0, "violinchart", false},
+        };
+        for (const Row &r : rows) {
+            const FigureClass *c = nullptr;
+            for (const FigureClass &k : figattrsnew())
+                if (k.figtype == r.figtype)
+                    c = &k;
+            QVERIFY2(c && c->make, r.figtype);
+            std::unique_ptr<OrvPlotter> w(c->make());
+            w->closewithoutconfirm = true;
+            ValueDict want{{"widgettype", "figure"}, {"figtype", r.tagtype}};
+            if (r.fit >= 0)
+                want.set("fitenabled", r.fit == 1);
+            want.set("figlabel", r.figlabel);
+            if (r.readyediter)
+                want.set("readyediter", false);
+            QCOMPARE(QString::fromStdString(Value(w->tag).repr()),
+                     QString::fromStdString(Value(want).repr()));
+            QVERIFY2(w->info.empty(), r.figtype);
+            const QString icon = QStringLiteral(":/blue/%1_blue.svg").arg(r.icon);
+            QVERIFY2(QFile::exists(icon), qPrintable(icon));
+            QVERIFY2(w->windowIcon().pixmap(32).toImage() == QIcon(icon).pixmap(32).toImage(),
+                     qPrintable(QString(r.figtype) + " does not show " + icon));
+        }
     }
 
     void everyCreatableTypeSavesAndReopens_data()

@@ -25,6 +25,8 @@ private slots:
     void progressClosesAtHundred();
     void aboutFillsEveryPlaceholder();
     void menusUseTheMenuFont();
+    void newWindowsOpenInsideTheScreen_data();
+    void newWindowsOpenInsideTheScreen();
 };
 
 void BaseWidgetTest::zonesOfABaseWidget()
@@ -248,6 +250,41 @@ void BaseWidgetTest::menusUseTheMenuFont()
     QCOMPARE(bar.font().pointSize(), 10);
     QVERIFY(menu.hasMouseTracking());
     QVERIFY(!bar.parent());
+}
+
+void BaseWidgetTest::newWindowsOpenInsideTheScreen_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<bool>("moved");
+    QTest::newRow("fits, never moved") << QSize(400, 300) << QPoint() << false;
+    QTest::newRow("larger than the screen") << QSize(6000, 4000) << QPoint() << false;
+    QTest::newRow("moved past the right edge") << QSize(400, 300) << QPoint(5000, 200) << true;
+    QTest::newRow("moved above the top") << QSize(400, 300) << QPoint(100, -900) << true;
+}
+
+void BaseWidgetTest::newWindowsOpenInsideTheScreen()
+{
+    QFETCH(QSize, size);
+    QFETCH(QPoint, at);
+    QFETCH(bool, moved);
+    QWidget near;
+    near.resize(300, 200);
+    near.show();
+    QWidget window;
+    window.resize(size);
+    if (moved)
+        window.move(at);
+    showWindowOnScreen(&window, &near);
+    const QRect area = near.screen()->availableGeometry();
+    QVERIFY(window.isVisible());
+    QVERIFY2(area.contains(window.geometry()),
+             qPrintable(QStringLiteral("%1,%2 %3x%4")
+                            .arg(window.x())
+                            .arg(window.y())
+                            .arg(window.width())
+                            .arg(window.height())));
+    QVERIFY(window.width() <= size.width() && window.height() <= size.height());
 }
 
 QTEST_MAIN(BaseWidgetTest)

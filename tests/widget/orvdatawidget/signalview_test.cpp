@@ -133,6 +133,10 @@ private slots:
         key(&v, Qt::Key_Return);
         QVERIFY(v.vLine);
         QCOMPARE(v.vLine->label(), QString("I= -40.46 pA<br>t=2.5000 ms"));
+        // The readout is written in the view's 20-pixel bold font.
+        QVERIFY(v.vLine->labelFont());
+        QCOMPARE(v.vLine->labelFont()->pixelSize(), 20);
+        QVERIFY(v.vLine->labelFont()->bold());
         v.vLine->setValue(-35.0);
         QCOMPARE(v.vLine->label(), QString("I= -35.00 pA"));
         // Multi-step models draw no readout line.

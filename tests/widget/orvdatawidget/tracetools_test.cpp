@@ -625,6 +625,12 @@ void TracetoolsTest::ivCurve()
         pressLater(&d, QDialogButtonBox::Cancel);
         QVERIFY(!d.getValue());
     }
+    {
+        // One channel: no second entry, so the voltage channel reads empty.
+        IvCurve d(nullptr, {"a"});
+        QCOMPARE(d.value().at("vch").text(), std::string());
+        QCOMPARE(d.value().at("Ich").text(), std::string("a"));
+    }
 }
 
 void TracetoolsTest::dataSelect()

@@ -390,6 +390,8 @@ private slots:
         m_asker.asked.clear();
         m_win->startfitbaseline(-1, baselineParm(inCursor, previewRemove));
         QVERIFY(m_win->busy());
+        QCOMPARE(m_win->statusbar->currentMessage(),
+                 QStringLiteral("Runing baselineadjustting..."));
         // A second request while the fit runs is refused and changes nothing.
         m_win->startfitbaseline(-1, baselineParm(inCursor, previewRemove));
         QCOMPARE(m_asker.asked.size(), 1);
@@ -404,6 +406,7 @@ private slots:
 
         m_win->startfitbaseline(1, baselineParm(inCursor, applyRemove));
         QVERIFY(!m_win->busy()); // written at once from the kept preview
+        QCOMPARE(m_win->statusbar->currentMessage(), QStringLiteral("idle"));
         QVERIFY(!m_win->tempplotDataitem);
         const auto after = shown().data().toDoubles();
         const size_t first = inCursor ? 50 : 0;
@@ -708,6 +711,8 @@ private slots:
         m_asker.asked.clear();
         ValueDict bad = extractionParm("singleStepOriginal", false);
         bad.erase("stepThrehold");
+        // The failure is kept in the viewer's log at error level.
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("stepThrehold"));
         m_win->runsignalExtraction(true, bad);
         QVERIFY(waitIdle());
         QCOMPARE(spy.count(), 1);

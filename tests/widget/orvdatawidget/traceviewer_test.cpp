@@ -184,6 +184,13 @@ private slots:
         m_win->dropdatamultirange();
         QCOMPARE(m_win->waitdia.data(), dia.data());
         QCOMPARE(m_win->delete_regions.size(), size_t(1));
+        // Green edges 5 px wide, from two to four fifths of the visible width.
+        const plot::LinearRegion *first = m_win->delete_regions[0];
+        QCOMPARE(first->pen().color(), QColor("#2ca02c"));
+        QCOMPARE(first->pen().widthF(), 5.0);
+        const auto [x0, x1] = m_win->xaxisrange();
+        QVERIFY(std::fabs(first->region().first - (x0 + (x1 - x0) * 2 / 5)) < 1e-9);
+        QVERIFY(std::fabs(first->region().second - (x0 + (x1 - x0) * 4 / 5)) < 1e-9);
         m_win->add_delete_region();
         m_win->add_delete_region();
         m_win->delete_regions[0]->setRegion(2.5, 1.0);  // edges dragged past each other

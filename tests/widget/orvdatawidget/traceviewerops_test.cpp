@@ -9,9 +9,11 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <sstream>
 
 namespace fs = std::filesystem;
 using namespace orvane::traceviewer;
@@ -327,6 +329,28 @@ TEST(TraceviewerDetrend, segmentsMatchLstsqAndEndsSnapToTheChannel)
         for (size_t i = 0; i < n; ++i)
             EXPECT_TRUE(relClose(r.value[i], want[i], 1e-12, 1e-14)) << c["name"] << " " << i;
     }
+}
+
+TEST(TraceviewerDetrend, eachSegmentWritesItsLine)
+{
+    const std::vector<double> t{0, 1, 2, 3, 4};
+    testing::internal::CaptureStdout();
+    const auto r = trendOfVertices({{0, 1}, {2, 5}, {4, 5}}, t);
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(r.success) << r.message;
+    // One line per segment, slope and intercept as the solver gave them.
+    std::istringstream lines(out);
+    const std::pair<double, double> want[] = {{2, 1}, {0, 5}};
+    std::string line;
+    size_t k = 0;
+    for (; std::getline(lines, line); ++k) {
+        ASSERT_LT(k, std::size(want)) << out;
+        double m = 0, c = 0;
+        ASSERT_EQ(std::sscanf(line.c_str(), "Line Solution is y = %lfx + %lf", &m, &c), 2) << line;
+        EXPECT_NEAR(m, want[k].first, 1e-12) << line;
+        EXPECT_NEAR(c, want[k].second, 1e-12) << line;
+    }
+    EXPECT_EQ(k, std::size(want)) << out;
 }
 
 TEST(TraceviewerDetrend, verticesOutOfTimeOrderAreRefused)

@@ -238,6 +238,62 @@ private slots:
         delete w;
     }
 
+    // The action table as the window's contract with the viewer states it, written out once
+    // here so that a wrong row in the window's own table shows.
+    void actionTableAsWritten()
+    {
+        struct Row {
+            const char *name, *text;
+            int bar;
+            const char *slot, *icon, *shortcut;
+        };
+        static const Row rows[] = {
+            {"actionreset", "Reset", 0, "reset", "reset", ""},
+            {"actionPSD", "PSD", 0, "signalpsd", "psd", ""},
+            {"actiontranstotb", "to Table", 0, "transtotable", "export", ""},
+            {"actiontomat", "ToMatFile", 0, "exportdata", "E-matlab", ""},
+            {"actionDetrend", "Detrend", 0, "datadetrend", "detrend", ""},
+            {"actionreverse", "Reverse", 0, "signalreverse", "reverse", ""},
+            {"actionallhist", "Hist", 0, "allpointhist", "histogram", ""},
+            {"actionIVcurve", "I-V", 0, "ivcurve", "iv", ""},
+            {"actiondropdata", "dropdata", 0, "dropdatamultirange", "dropdate", ""},
+            {"actionconcat", "concat", 0, "concatsweep", "concat", ""},
+            {"actionextendcursors", "extend Cursors", 0, "extendcursor", "arrowsbirection", ""},
+            {"actionbringcursors", "Bring Cursors", 0, "bringcursors", "cursor", "Ctrl+L"},
+            {"actionbringcursor1", "Bring Cursor1", 0, "bringcursor1", "cursor1", ""},
+            {"actionbringcursor2", "Bring Cursor2", 0, "bringcursor2", "cursor2", ""},
+            {"actionautoscale", "autoscale", 0, "autoscale", "scale", ""},
+            {"actionnanoporeanalysis", "Nanopore", 1, "openParmDialog", "extract", ""},
+            {"actiondenoise", "denoise", 1, "denoise", "denoise", ""},
+            {"actiondfilter", "Filter", 1, "filter", "fillter", ""},
+            {"actionfitbaseline", "Baseline", 1, "fitbaseline", "baseline", ""},
+            {"actioneval", "eval", 1, "dataeval", "eval", ""},
+            {"actionsuperfreq", "superlets", 1, "superlesTimeFreq", "splets", ""},
+            {"actiontomanul", "divizadeduvovur ", 1, "transtomanual", "nanopore", ""},
+            {"actiontomusic", "ToMusic ", 1, "tomusic", "music", ""},
+        };
+        Tracewindow w;
+        const auto &table = Tracewindow::actionTable();
+        QCOMPARE(table.size(), std::size(rows));
+        QCOMPARE(w.actioncontainer.size(), std::size(rows));
+        QList<QAction *> main, analysis;
+        for (size_t i = 0; i < std::size(rows); ++i) {
+            const Row &r = rows[i];
+            QCOMPARE(QString::fromLatin1(table[i].objectName), QString::fromLatin1(r.name));
+            QCOMPARE(QString::fromLatin1(table[i].slot), QString::fromLatin1(r.slot));
+            QCOMPARE(QString::fromLatin1(table[i].icon), QString::fromLatin1(r.icon));
+            QAction *a = w.actioncontainer[i].second;
+            QCOMPARE(a->objectName(), QString::fromLatin1(r.name));
+            QCOMPARE(a->text(), QString::fromLatin1(r.text));
+            QCOMPARE(a->toolTip(), QString::fromLatin1(r.text));
+            QCOMPARE(a->shortcut(), QKeySequence(QString::fromLatin1(r.shortcut)));
+            (r.bar == 0 ? main : analysis) << a;
+        }
+        // Tool-bar order is table order.
+        QCOMPARE(w.toolBar->actions(), main);
+        QCOMPARE(w.toolBarAnalysis->actions(), analysis);
+    }
+
     // ---- tree
     void treeShowsSweepsAndChannels()
     {
@@ -270,6 +326,55 @@ private slots:
         QCOMPARE(*w->currentview.first, std::string("S2"));
         w->treeWidget->setCurrentItem(w->treeWidget->topLevelItem(0)->child(1));
         QCOMPARE(w->pw->yAxis->label(), QStringLiteral("B (V)"));
+    }
+
+    // Axis labels carry the unit with the SI prefix of the visible values; a channel without a
+    // unit keeps its plain numbers.
+    void axisUnitsTakeAnSiPrefix_data()
+    {
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<float>("from");
+        QTest::addColumn<float>("to");
+        QTest::addColumn<QString>("ylabel");
+        // The tick labels, as numbers, lie within [lo, hi]: the samples in the prefixed unit.
+        QTest::addColumn<double>("lo");
+        QTest::addColumn<double>("hi");
+        QTest::newRow("amperes in the picoampere range")
+            << "A" << -2.0e-10f << -1.0e-10f << "I (pA)" << -205.0 << -95.0;
+        QTest::newRow("picoamperes as they are")
+            << "pA" << -120.f << -80.f << "I (pA)" << -125.0 << -75.0;
+        QTest::newRow("no unit") << "" << 0.f << 2000.f << "I" << -100.0 << 2100.0;
+    }
+    void axisUnitsTakeAnSiPrefix()
+    {
+        QFETCH(QString, unit);
+        QFETCH(float, from);
+        QFETCH(float, to);
+        QFETCH(QString, ylabel);
+        QFETCH(double, lo);
+        QFETCH(double, hi);
+        auto rec = twoSweeps();
+        ChannelDict s;
+        s.set("I", makeChannel("I", unit.toStdString(), 100, ramp(1001, from, to)));
+        rec->set("S3", std::make_shared<OrvDataSweep>(s, "S3"));
+        auto w = openWindow(rec);
+        // Another channel first, so the ticker of its unit has to give way.
+        w->treeWidget->setCurrentItem(w->treeWidget->topLevelItem(2)->child(0));
+        QCOMPARE(w->pw->yAxis->label(), ylabel);
+        QVector<double> ticks;
+        QVector<QString> labels;
+        w->pw->yAxis->ticker()->generate(w->pw->yAxis->range(), QLocale::c(), 'g', 6, ticks,
+                                         nullptr, &labels);
+        QVERIFY(labels.size() >= 2);
+        for (const QString &l : labels) {
+            bool ok = false;
+            const double v = l.toDouble(&ok);
+            QVERIFY2(ok && v >= lo && v <= hi, qPrintable(l));
+        }
+        // Ten seconds in view read in seconds, half a second in milliseconds.
+        QCOMPARE(w->pw->xAxis->label(), QStringLiteral("Time (s)"));
+        w->pw->xAxis->setRange(0.0, 0.5);
+        QCOMPARE(w->pw->xAxis->label(), QStringLiteral("Time (ms)"));
     }
 
     // ---- drawing and cursors

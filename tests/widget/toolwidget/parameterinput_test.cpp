@@ -195,8 +195,43 @@ void ParameterinputTest::formShell()
     QVERIFY(ui->radioButton_incursor->isChecked());
     ui->radioButton_fulltrace->setChecked(true);
     QVERIFY(!ui->radioButton_incursor->isChecked());
-    // Focus follows creation.
-    QCOMPARE(ui->checkBox_wavelets->nextInFocusChain(), ui->checkBox_issavgolfilter);
+    // Focus follows creation, through every field and on to the buttons.
+    const QStringList focus{"checkBox_wavelets",
+                            "checkBox_issavgolfilter",
+                            "checkBox_isFilter",
+                            "checkBox_resampling",
+                            "comboBox_filterNum",
+                            "sf_wl",
+                            "sf_po",
+                            "radioButton_fulltrace",
+                            "radioButton_incursor",
+                            "doubleSpinBox_fluctuation",
+                            "comboBox_model",
+                            "doubleSpinBox_baseline",
+                            "doubleSpinBox_fluctuation2",
+                            "doubleSpinBox_Threhold",
+                            "comboBox_signalDirection",
+                            "doubleSpinBox_ignortime",
+                            "spinBox_StopNum",
+                            "spinBox_BaseNum",
+                            "spinBox_Sigma",
+                            "spinBox_KernelSize",
+                            "doubleSpinBox_StopDiff",
+                            "spinBox_ClusterNum"};
+    QStringList chain;
+    QWidget *w = ui->checkBox_wavelets;
+    for (int guard = 0; guard < 200 && chain.size() < focus.size(); ++guard) {
+        if (focus.contains(w->objectName()) && !chain.contains(w->objectName()))
+            chain << w->objectName();
+        w = w->nextInFocusChain();
+    }
+    QCOMPARE(chain, focus);
+    // The buttons come after the last field.
+    const QWidget *after = ui->spinBox_ClusterNum->nextInFocusChain();
+    while (after &&
+           (after->focusPolicy() == Qt::NoFocus || ui->spinBox_ClusterNum->isAncestorOf(after)))
+        after = after->nextInFocusChain();
+    QVERIFY(after && ui->buttonBox->isAncestorOf(after));
 }
 
 // The set of an untouched dialog: every key in the engine's order, with its type.

@@ -68,7 +68,7 @@ void builtKinds(std::vector<ArtistKind> &t)
     builtKind<OrvEvent>(t);
     builtKind<OrvLine2dfill>(t);
     // The distribution family.
-    builtKind<OrvKdePolygon>(t);
+    builtKind<OrvKDEPolygons>(t);
     // The field family.
     builtKind<OrvImshow>(t);
     builtKind<OrvContour>(t);

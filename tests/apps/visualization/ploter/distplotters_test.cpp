@@ -539,7 +539,7 @@ private slots:
         QCOMPARE(s.axs.at("ax0").gsindexing,
                  Value(ValueDict{{"row", Value::tuple({0, 0})}, {"col", Value::tuple({0, 0})}}));
         QCOMPARE(s.ax_artistlist("ax0"), std::vector<std::string>{"kde1"});
-        auto kde = std::dynamic_pointer_cast<OrvKdePolygon>(s.getartist("ax0", "kde1"));
+        auto kde = std::dynamic_pointer_cast<OrvKDEPolygons>(s.getartist("ax0", "kde1"));
         QVERIFY(kde);
         QCOMPARE(kde->artist().size(), size_t(2)); // the constant column is skipped
         QCOMPARE(kde->skipped().size(), size_t(1));

@@ -456,11 +456,12 @@ private slots:
     void twinAxesAskOnlyXOrY_data()
     {
         QTest::addColumn<QVariant>("answer");
-        QTest::addColumn<QString>("twin"); // empty: refused
+        QTest::addColumn<QString>("twin");
         QTest::newRow("cancel") << QVariant() << "x";
         QTest::newRow("x") << QVariant("x") << "x";
         QTest::newRow("y") << QVariant("y") << "y";
-        QTest::newRow("typed Y") << QVariant("Y") << "";
+        // The field is editable: a typed text is kept and twins the y axis.
+        QTest::newRow("typed Y") << QVariant("Y") << "Y";
     }
 
     void twinAxesAskOnlyXOrY()
@@ -480,11 +481,6 @@ private slots:
         Drawn d;
         draw(d, "Linetwinxy", input);
         QCOMPARE(asker.asked, std::vector<std::string>{"Set twin x or y|twin:"});
-        if (twin.isEmpty()) {
-            QVERIFY(!d.ok);
-            QVERIFY2(d.message.find("'Y'") != std::string::npos, d.message.c_str());
-            return;
-        }
         QVERIFY2(d.ok, d.message.c_str());
         Figurestore &s = *d.win->setupio;
         QCOMPARE(s.axs.keys(), (std::vector<std::string>{"ax0", "ax1"}));
@@ -497,8 +493,11 @@ private slots:
         const ValueDict &rec = s.parm.at("axesparm").dict().at("ax1").dict();
         QVERIFY(!rec.contains("faceparm"));
         QCOMPARE(rec.contains("yaxisparm"), twin == "x");
-        QCOMPARE(rec.contains("xaxisparm"), twin == "y");
+        QCOMPARE(rec.contains("xaxisparm"), twin != "x");
         QCOMPARE(s.axs.at("ax1").ax->isTwin(), true);
+        plot::Axes *ax0 = s.axs.at("ax0").ax, *ax1 = s.axs.at("ax1").ax;
+        QCOMPARE(ax1->sharedX() == ax0, twin == "x");
+        QCOMPARE(ax1->sharedY() == ax0, twin != "x");
     }
 
     void screenshotsBesideMatplotlib()

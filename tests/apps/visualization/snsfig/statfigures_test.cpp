@@ -24,13 +24,16 @@
 #include "lib/stats/lowess.h"
 #include "widget/basewidget/asker.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMenu>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <cmath>
@@ -179,6 +182,50 @@ private slots:
         w.prepareparm();
         // No norm unless one is chosen: a numeric hue is not refused by default.
         QVERIFY(w.displotsetting.at("baseparm").dict().at("hue_norm").isNone());
+    }
+
+    // A new window before any drawing: the figure it will make, the close question, and a
+    // close without it, which still reports the window's place and title.
+    void undrawnWindowSizesAndCloses()
+    {
+        struct CloseAsker : gui::Asker {
+            QMessageBox::StandardButton answer = QMessageBox::No;
+            QStringList asked;
+            QMessageBox::StandardButton message(QWidget *, QMessageBox::Icon, const QString &title,
+                                                const QString &text,
+                                                QMessageBox::StandardButtons) override
+            {
+                asked << title + "|" + text;
+                return answer;
+            }
+        } closer;
+        gui::setAsker(&closer);
+        auto *w = new Displot;
+        QPointer<Displot> alive = w;
+        QVERIFY(!w->drawparm && !w->statstore());
+        QVERIFY(w->info.empty());
+        QVERIFY(w->testAttribute(Qt::WA_DeleteOnClose));
+        const auto fig = w->createfig();
+        QCOMPARE(fig->get_dpi(), 100.0);
+        QVERIFY(std::abs(fig->get_size_inches().first - 12 / 2.54) < 1e-12);
+        QVERIFY(std::abs(fig->get_size_inches().second - 10 / 2.54) < 1e-12);
+        w->info = ValueDict{{"rootitem", "Figure"}, {"childitem", "f"}, {"itemname", "d1"}};
+        w->setWindowTitle("displot1");
+        QStringList emitted;
+        connect(w, &Fig2DCore::closeSignal, this, [&](const ValueDict &info, const QString &title) {
+            emitted << QString::fromStdString(Value(info).repr()) + "|" + title;
+        });
+        w->show();
+        QVERIFY(!w->close()); // "No" keeps the window
+        QCOMPARE(closer.asked, QStringList{"Close|Delete the current figure!"});
+        QVERIFY(emitted.isEmpty());
+        w->closewithoutconfirm = true;
+        QVERIFY(w->close());
+        QCOMPARE(closer.asked.size(), 1);
+        QCOMPARE(emitted, QStringList{"{'rootitem': 'Figure', 'childitem': 'f', 'itemname': "
+                                      "'d1'}|displot1"});
+        QTRY_VERIFY(!alive);
+        gui::setAsker(nullptr);
     }
 
     void cancelDrawsNothing()
@@ -367,17 +414,29 @@ private slots:
         const auto [ok, message] = drawWith(asker, keywords({}), c);
         QVERIFY2(ok, message.c_str());
         Displot *w = displot(c);
-        QStringList menu, tools, checkable;
+        QStringList menu, tools, checkable, captions, menuIcons;
         for (QAction *a : w->menuActions()) {
             menu << a->objectName();
+            captions << a->text();
             QCOMPARE(a->toolTip(), a->text());
+            if (!a->icon().isNull())
+                menuIcons << a->objectName();
         }
         for (QAction *a : w->toolbarActions()) {
             tools << a->objectName();
+            captions << a->text();
+            QCOMPARE(a->toolTip(), a->text());
             QVERIFY(!a->icon().isNull());
             if (a->isCheckable())
                 checkable << a->objectName();
         }
+        // The captions as the window's tables give them, misspellings included.
+        QCOMPARE(captions, (QStringList{"Copy To Ai", "Copy as Bitmap", "refreash", "export fig",
+                                        "Reset original view", "Back to previous view",
+                                        "Forward to next view",
+                                        "Left button pans, Right button zooms", "Zoom to rectangl",
+                                        "Configure subplot", "Figure Save", "autoscale"}));
+        QCOMPARE(menuIcons, QStringList{"actionrefreash"});
         QCOMPARE(menu, (QStringList{"actioncopytoAi", "actioncopyasbitmap", "actionrefreash",
                                     "actionexportorvfig"}));
         QCOMPARE(tools, (QStringList{"Home", "Back", "Forward", "Pan", "Zoom", "Subplots",
@@ -385,6 +444,34 @@ private slots:
         QCOMPARE(checkable, (QStringList{"Pan", "Zoom"}));
         QCOMPARE(w->figmenu->actions().size(), 4);
         QCOMPARE(int(w->actioncontainer.size()), 12);
+        // Only a single right press opens the menu, and not while pan or zoom is on.
+        const struct {
+            int button;
+            bool dblclick;
+            const char *mode;
+            bool opens;
+        } presses[] = {{3, false, nullptr, true},  {3, true, nullptr, false},
+                       {1, false, nullptr, false}, {2, false, nullptr, false},
+                       {3, false, "Pan", false},   {3, false, "Zoom", false}};
+        for (const auto &p : presses) {
+            if (p.mode)
+                w->action(p.mode)->setChecked(true);
+            bool opened = false;
+            QTimer::singleShot(0, [&] {
+                if (QWidget *popup = QApplication::activePopupWidget()) {
+                    opened = popup == w->figmenu;
+                    popup->close();
+                }
+            });
+            CanvasEvent e;
+            e.button = p.button;
+            e.dblclick = p.dblclick;
+            w->onclick(e);
+            QCoreApplication::processEvents();
+            QCOMPARE(opened, p.opens);
+            if (p.mode)
+                w->action(p.mode)->setChecked(false);
+        }
         QVERIFY(w->figtree->isHidden());
         // Zoom on the canvas, then back and forward through the tool bar's views.
         plot::Axes *ax = w->axs.front();

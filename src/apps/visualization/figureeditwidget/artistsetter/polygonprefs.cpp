@@ -167,6 +167,8 @@ ValueDict KDEPolygonstyler::readsetting() const
 Polygonstyler2::Polygonstyler2(const ValueDict &polygonprefs, QWidget *parent)
     : SettingPanel(polygonprefs, parent), ui(std::make_unique<Ui::Polygonstyler2Form>())
 {
+    // The form names the panel "Form", as the violin panel's does; the class is named apart
+    // so that the two form classes can live in one program (see Violinstyler).
     ui->setupUi(this);
     polygonfccolor = new ColorLayout(this);
     ui->formLayout->setWidget(1, QFormLayout::FieldRole, polygonfccolor);

@@ -20,12 +20,12 @@ const ValueList &groups(const Value &v)
     if (!v.isSequence())
         throw std::invalid_argument("labelled scatter settings: " + v.typeName() +
                                     " in place of a list of dictionaries");
-    for (size_t i = 0; i < v.items().size(); ++i)
-        if (!v.items()[i].isDict())
-            throw std::invalid_argument("labelled scatter settings, label" + std::to_string(i) +
-                                        ": " + v.items()[i].typeName() +
-                                        " in place of a dictionary");
     return v.items();
+}
+
+std::string tab(size_t i)
+{
+    return "labelled scatter settings, label" + std::to_string(i);
 }
 
 } // namespace
@@ -39,7 +39,7 @@ Scatterlabelstyler::Scatterlabelstyler(Value scatterlabelprefs, QWidget *parent)
     gui::connectGuarded(ui->pbt_applytoall, &QPushButton::clicked, this, ui->pbt_applytoall->text(),
                         [this] { applytoall(); });
     for (size_t i = 0; i < entries.size(); ++i) {
-        auto *panel = new Scatterstyler(entries[i].dict());
+        auto *panel = new Scatterstyler(entries[i].isDict() ? entries[i].dict() : ValueDict());
         panel->form()->pbt_applytoall->hide();
         sclabelEditer.push_back(panel);
         ui->tabWidget->addTab(panel, QStringLiteral("label%1").arg(i));
@@ -51,12 +51,19 @@ Scatterlabelstyler::~Scatterlabelstyler() = default;
 void Scatterlabelstyler::writesetting()
 {
     const ValueList &entries = groups(settingparm);
-    for (size_t i = 0; i < sclabelEditer.size() && i < entries.size(); ++i) {
+    for (size_t i = 0; i < sclabelEditer.size(); ++i) {
+        if (i >= entries.size())
+            throw std::invalid_argument(tab(i) + ": the settings hold " +
+                                        std::to_string(entries.size()) + " groups for " +
+                                        std::to_string(sclabelEditer.size()) + " tabs");
+        if (!entries[i].isDict())
+            throw std::invalid_argument(tab(i) + ": " + entries[i].typeName() +
+                                        " in place of a dictionary");
         sclabelEditer[i]->settingparm = entries[i].dict();
         try {
             sclabelEditer[i]->writesetting();
         } catch (const std::invalid_argument &e) {
-            throw std::invalid_argument("label" + std::to_string(i) + ": " + e.what());
+            throw std::invalid_argument(tab(i) + ": " + e.what());
         }
     }
 }

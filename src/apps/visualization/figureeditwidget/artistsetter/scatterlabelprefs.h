@@ -22,15 +22,16 @@ class Scatterstyler;
 class Scatterlabelstyler : public QWidget {
     Q_OBJECT
 public:
-    // Throws std::invalid_argument when `scatterlabelprefs` is no list or tuple of
-    // dictionaries, naming the entry.
+    // Throws std::invalid_argument when `scatterlabelprefs` is no list or tuple. Its entries
+    // are not read here: each makes a tab, and writesetting() judges them.
     explicit Scatterlabelstyler(Value scatterlabelprefs, QWidget *parent = nullptr);
     ~Scatterlabelstyler() override;
 
     Value settingparm;
     std::vector<Scatterstyler *> sclabelEditer;
 
-    // Loads entry i into tab i; a failing entry stops there, naming its tab.
+    // Loads entry i into tab i; an entry that is no dictionary or fails to load stops there,
+    // naming its tab, as does a list shorter than the tabs once the entries it has are loaded.
     void writesetting();
     // A new list, one dictionary per tab.
     Value readsetting() const;

@@ -42,8 +42,8 @@ void Scatterstyler::writesetting()
     setSpin(ui->markeredgewidth, at("markeredgewidth"), "markeredgewidth");
     initColor(eccolor, at("markeredgecolor"), "markeredgecolor");
     initColor(fccolor, at("markerfacecolor"), "markerfacecolor");
-    styletables::selectEntry(ui->comboBox_fs, styletables::fillstyle(), at("fillstyle"),
-                             "fillstyle");
+    // A fill style the list lacks keeps the current one.
+    styletables::selectText(ui->comboBox_fs, at("fillstyle"));
 }
 
 ValueDict Scatterstyler::readsetting() const

@@ -36,7 +36,8 @@ SCEditer2::SCEditer2(ValueDict settings, QWidget *parent, bool sizePair)
     ui->setupUi(this);
     m_block = new ColorbarBlock(this, 16, "gridLayout_35", "gridLayout_11");
     ui->comboBox_cmap->view()->setFixedWidth(250);
-    styletables::fillMarkerChoices(ui->mkstyle);
+    // The marker list keeps the box's own popup: only the colour maps get tall rows.
+    styletables::fillMarkerItems(ui->mkstyle);
     offerApplyToAll(ui->pbt_applytoall);
 }
 
@@ -74,20 +75,22 @@ ValueDict SCEditer2::readsetting() const
     out.set("cmap", mapping.at("cmap"));
     out.set("clim", mapping.at("clim"));
     const double size = ui->mksize->value();
-    if (m_sizePair) {
-        // Computed from the stored scale; neither the field nor the stored pair changes, so
-        // reading twice gives the same.
-        const Value *s = settingparm.find("s");
-        const double scale =
-            s && s->isSequence() && s->items().size() > 1 && s->items()[1].isNumber()
-                ? s->items()[1].toDouble()
-                : 0.0;
-        out.set("s", Value::list({size, scale * size}));
-    } else {
+    const Value *s = settingparm.find("s");
+    const bool scaled =
+        m_sizePair && s && s->isSequence() && s->items().size() > 1 && s->items()[1].isNumber();
+    if (m_sizePair)
+        out.set("s", Value::list({size, scaled ? s->items()[1].toDouble() * size : 0.0}));
+    else
         out.set("s", size);
-    }
     out.set("marker", styletables::codeAt(ui->mkstyle, styletables::markerstyle().codes));
     m_block->readBar(out);
+    if (scaled) {
+        // A nonzero stored scale makes the field a factor on it: the read takes the product
+        // as the new scale, in the stored pair itself, and sets the factor back to 1.
+        if (s->items()[1].toDouble() != 0)
+            ui->mksize->setValue(1.0);
+        const_cast<Value *>(s)->items()[1] = out.at("s").items()[1];
+    }
     return out;
 }
 

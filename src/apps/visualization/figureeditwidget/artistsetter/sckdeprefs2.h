@@ -26,7 +26,9 @@ public:
     // std::invalid_argument naming the first key missing or unreadable.
     void writesetting() override;
     // 33 keys: "legend", "norm", "alpha", "cmap", "clim", "s", "marker", then the bar's.
-    // Reading changes neither the fields nor `settingparm`.
+    // The single-size panel changes nothing by reading; the twin whose "s" is [size, scale]
+    // stores the scale it returns into its stored pair, and a nonzero scale sets the size
+    // field back to 1.
     ValueDict readsetting() const override;
 
     Ui::sckdeedit *form() const { return ui.get(); }

@@ -129,10 +129,7 @@ void SNSDISEditer::_initcontrol()
     for (QComboBox *box :
          {ui->combox_xdata, ui->combox_ydata, ui->combox_hue, ui->combox_col, ui->combox_row})
         box->addItems(datalist.names);
-    // The norm is optional: the button sets one, the field shows which.
-    ui->norm_pbt->setEnabled(true);
-    ui->normlineEdit->setEnabled(true);
-    ui->label_13->setEnabled(true);
+    // The button stays disabled as the form builds it: the norm is the starting one.
     gui::connectGuarded(ui->norm_pbt, &QPushButton::clicked, this, QStringLiteral("Hue norm"),
                         [this] { getnormparm(); });
     color = new ColorLayout(this);
@@ -150,9 +147,9 @@ void SNSDISEditer::writebaseparmsetting()
     column(ui->combox_xdata, "x");
     column(ui->combox_ydata, "y");
     column(ui->combox_hue, "hue");
-    const std::string kind = text(need(base, "kind", "baseparm"), "kind");
-    if (!selectText(ui->combox_kind, QString::fromStdString(kind)))
-        throw std::invalid_argument("kind: \"" + kind + "\" is none of hist, kde, ecdf");
+    // A kind or palette the list lacks keeps the current item.
+    selectText(ui->combox_kind,
+               QString::fromStdString(text(need(base, "kind", "baseparm"), "kind")));
     // No norm unless one is given; a setting without "value" takes its kind's defaults.
     const Value &norm = need(base, "hue_norm", "baseparm");
     if (norm.isNone()) {
@@ -171,9 +168,8 @@ void SNSDISEditer::writebaseparmsetting()
         normparm = ValueDict{{"normtype", type}, {"value", std::move(keywords)}};
     }
     showNorm();
-    const std::string palette = text(need(base, "palette", "baseparm"), "palette");
-    if (!selectText(ui->comboBox_cmap, QString::fromStdString(palette)))
-        throw std::invalid_argument("palette: \"" + palette + "\" is not offered");
+    selectText(ui->comboBox_cmap,
+               QString::fromStdString(text(need(base, "palette", "baseparm"), "palette")));
     ui->checkBox->setChecked(need(base, "log_scale", "baseparm").toBool());
     ui->checkBox_rugshow->setChecked(need(base, "rug", "baseparm").toBool());
     column(ui->combox_col, "col");

@@ -144,12 +144,11 @@ void Snspairstyler::_initcontrol()
 void Snspairstyler::writebaseparmsetting()
 {
     const ValueDict &base = needDict(settingparm, "baseparm", kWhere);
-    const std::string kind = text(need(base, "kind", "baseparm"), "kind");
-    if (!selectText(ui->combox_kind, QString::fromStdString(kind)))
-        throw std::invalid_argument("kind: \"" + kind + "\" is none of scatter, kde, hist, reg");
-    const std::string palette = text(need(base, "palette", "baseparm"), "palette");
-    if (!selectText(ui->comboBox_cmap, QString::fromStdString(palette)))
-        throw std::invalid_argument("palette: \"" + palette + "\" is not offered");
+    // A kind or palette the list lacks keeps the current item.
+    selectText(ui->combox_kind,
+               QString::fromStdString(text(need(base, "kind", "baseparm"), "kind")));
+    selectText(ui->comboBox_cmap,
+               QString::fromStdString(text(need(base, "palette", "baseparm"), "palette")));
 }
 
 ValueDict Snspairstyler::readsetting() const

@@ -91,14 +91,20 @@ void fillChoices(QComboBox *combo, const QStringList &captions)
     combo->addItems(captions);
 }
 
-void fillMarkerChoices(QComboBox *combo)
+void fillMarkerItems(QComboBox *combo)
 {
     const QStringList captions = markerstyle().captions;
     combo->addItems(captions);
-    combo->setStyleSheet(QStringLiteral("QAbstractItemView::item {height: 30px}"));
-    combo->setView(new QListView(combo));
     for (int i = 0; i < captions.size(); ++i)
         combo->setItemIcon(i, gui::pictureIcon(QStringLiteral(":/marker/%1.svg").arg(captions[i])));
+}
+
+void fillMarkerChoices(QComboBox *combo)
+{
+    fillMarkerItems(combo);
+    combo->setStyleSheet(QStringLiteral("QAbstractItemView::item {height: 30px}"));
+    // A new view keeps the model's items and icons.
+    combo->setView(new QListView(combo));
 }
 
 void selectCode(QComboBox *combo, const std::vector<Value> &codes, const Value &code,

@@ -51,6 +51,8 @@ void fillChoices(QComboBox *combo, const QStringList &captions);
 // ":/marker/<caption>.svg" (drawn once per process and shared by every box), items 30 pixels
 // high in a list view.
 void fillMarkerChoices(QComboBox *combo);
+// The same captions and pictures in the box's own popup, rows at their natural height.
+void fillMarkerItems(QComboBox *combo);
 
 // Selects the position of `code` in `table` on `combo`; throws as needCode does.
 void selectCode(QComboBox *combo, const std::vector<Value> &codes, const Value &code,

@@ -20,6 +20,10 @@ constexpr std::string_view kWhere = "violin settings";
 Violinstyler::Violinstyler(const ValueDict &violinprefs, QWidget *parent)
     : SettingPanel(violinprefs, parent), ui(std::make_unique<Ui::ViolinstylerForm>())
 {
+    // The form names the panel "Form", the name hosts and applyall see; its class is named
+    // apart because two forms' classes cannot share one name in a program. The captions take
+    // the class name as their translation context: the translations hold neither it nor
+    // "Form", so every language shows them as written.
     ui->setupUi(this);
     polygoncolor = new ColorListLayout(this);
     ui->formLayout->setWidget(1, QFormLayout::FieldRole, polygoncolor);

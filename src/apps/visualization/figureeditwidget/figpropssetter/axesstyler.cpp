@@ -322,6 +322,11 @@ AxesEdit::AxesEdit(const ValueDict &prefs, const QString &obname, QWidget *paren
     }
     for (AxisPage &p : m_pages)
         p.multiplebase->setValidator(numberValidator(p.multiplebase, 2));
+    // A "data" or "axes" spine position may be negative on every side, not only on the left;
+    // a clamped one would move the spine on an untouched apply.
+    for (QDoubleSpinBox *box :
+         {ui->leftpossite, ui->bottompossite, ui->rightpossite, ui->toppossite})
+        box->setRange(-1e29, 1e29);
 
     if (present("faceparm")) {
         hasface = true;

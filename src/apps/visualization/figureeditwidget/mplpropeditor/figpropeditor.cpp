@@ -11,6 +11,7 @@
 
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -67,6 +68,12 @@ FigpropsEditer::FigpropsEditer(QWidget *parent, std::shared_ptr<Figurestore> sto
 {
     ui->setupUi(this);
     setWindowTitle(kTitle);
+    setWindowModality(Qt::WindowModal);
+    ui->treeWidget->setLineWidth(1);
+    // The second column keeps each node's kind, unseen.
+    ui->treeWidget->setColumnCount(1);
+    // Pages change through the tree alone.
+    ui->tabWidget->tabBar()->hide();
     gui::connectGuarded(ui->treeWidget, &QTreeWidget::currentItemChanged, this, kTitle,
                         [this](QTreeWidgetItem *item) {
                             if (item)
@@ -114,9 +121,6 @@ QWidget *FigpropsEditer::page(const std::string &key) const
 
 void FigpropsEditer::rebuild()
 {
-    const QTreeWidgetItem *cur = ui->treeWidget->currentItem();
-    const std::string keep =
-        cur ? cur->data(0, Qt::UserRole).toString().toStdString() : std::string("Figure");
     // Settings first, so that a figure that cannot be read leaves the dialog as it was.
     std::vector<Node> nodes;
     const Value &fp = m_store->parm.at("figprops");
@@ -156,26 +160,32 @@ void FigpropsEditer::rebuild()
 
     QSignalBlocker block(ui->treeWidget);
     ui->treeWidget->clear();
+    // The figure is the root; each axes hangs under it and each artist under its axes.
+    QTreeWidgetItem *root = nullptr;
     QTreeWidgetItem *axesItem = nullptr;
     for (Node &n : m_nodes) {
-        QTreeWidgetItem *parent = n.kind == Kind::Artist ? axesItem : nullptr;
         const QString text = QString::fromStdString(
             n.kind == Kind::Artist ? n.key.substr(n.axname.size() + 1) : n.key);
-        const QString type = n.kind == Kind::Canvas ? QStringLiteral("canvas")
+        const QString type = n.kind == Kind::Canvas ? QStringLiteral("Canvas")
                              : n.kind == Kind::Axes ? QStringLiteral("axes")
                                                     : QString::fromStdString(n.artisttype);
+        QTreeWidgetItem *parent = n.kind == Kind::Artist ? axesItem
+                                  : n.kind == Kind::Axes ? root
+                                                         : nullptr;
         n.item = parent ? new QTreeWidgetItem(parent, {text, type})
                         : new QTreeWidgetItem(ui->treeWidget, {text, type});
         n.item->setData(0, Qt::UserRole, QString::fromStdString(n.key));
+        if (n.kind == Kind::Canvas)
+            root = n.item;
         if (n.kind == Kind::Axes)
             axesItem = n.item;
         if (n.page)
             load(n);
     }
     ui->treeWidget->expandAll();
-    const Node *shown = find(keep) ? find(keep) : &m_nodes.front();
-    ui->treeWidget->setCurrentItem(shown->item);
-    showNode(shown->key);
+    // Every rebuild ends on the figure, its canvas page shown.
+    ui->treeWidget->setCurrentItem(m_nodes.front().item);
+    showNode(m_nodes.front().key);
 }
 
 void FigpropsEditer::build(Node &n)
@@ -279,7 +289,12 @@ void FigpropsEditer::showNode(const std::string &key)
         throw std::out_of_range("Figure Options has no page \"" + key + "\"");
     if (!n->page)
         build(*n);
-    ui->label_4->setText(QString::fromStdString(key));
+    // "Figure_Canvas", "axes_ax0", "Line2d_line1": the node's kind and its name.
+    const std::string name = n->kind == Kind::Artist ? key.substr(n->axname.size() + 1) : key;
+    ui->label_4->setText(QString::fromStdString(n->kind == Kind::Canvas ? name + "_Canvas"
+                                                : n->kind == Kind::Axes
+                                                    ? "axes_" + name
+                                                    : n->artisttype + "_" + name));
     // One page at a time in the stack: the selected node's.
     QWidget *contents = ui->scrollAreaWidgetContents;
     if (!contents->layout())
@@ -371,25 +386,25 @@ ValueDict FigpropsEditer::readsetting() const
     return out;
 }
 
-bool FigpropsEditer::send()
+bool FigpropsEditer::send(bool ok)
 {
     const ValueDict parm = readsetting();
     m_refused = false;
-    emit parmSignal(parm);
+    emit parmSignal(parm, ok);
     return !m_refused;
 }
 
 void FigpropsEditer::accept()
 {
     bool sent = false;
-    gui::guarded(this, kTitle, [&] { sent = send(); });
+    gui::guarded(this, kTitle, [&] { sent = send(true); });
     if (sent)
         QDialog::accept();
 }
 
 void FigpropsEditer::apply()
 {
-    gui::guarded(this, kTitle, [&] { send(); });
+    gui::guarded(this, kTitle, [&] { send(false); });
 }
 
 } // namespace orvane::visualization

@@ -47,7 +47,8 @@ public:
     std::unique_ptr<Ui::figpropeditor> ui;
 
 signals:
-    void parmSignal(const orvane::ValueDict &parm);
+    // The whole edited settings; `ok` true when sent by OK, false by Apply.
+    void parmSignal(const orvane::ValueDict &parm, bool ok);
 
 protected:
     // Return, Enter and Escape neither accept nor close the dialog: a stray key in a field
@@ -72,7 +73,7 @@ private:
     void load(Node &n);
     void receiveAll(const std::string &from, const ValueDict &parts);
     // Reads every page back and emits; false when a receiver refused.
-    bool send();
+    bool send(bool ok);
 
     std::shared_ptr<Figurestore> m_store;
     bool m_isgrid;

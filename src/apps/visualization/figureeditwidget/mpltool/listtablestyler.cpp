@@ -109,7 +109,9 @@ void Listtablestyler::buildui()
     for (size_t p = 0; p < m_list.size(); ++p) {
         auto *item = new QTableWidgetItem(cellText(m_list[p]));
         item->setTextAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-        item->setData(Qt::UserRole, m_list[p].toDouble());
+        // The entry itself, an int staying an int.
+        item->setData(Qt::UserRole, m_list[p].isInt() ? QVariant(qlonglong(m_list[p].toInt()))
+                                                      : QVariant(m_list[p].toDouble()));
         htb->setItem(0, int(p), item);
     }
     htb->setItemDelegate(deletaget);

@@ -76,7 +76,9 @@ Spectraldensitydialog::Spectraldensitydialog(QWidget *parent, int fs)
     setWindowTitle(QStringLiteral("PSD Parm"));
     setWindowIcon(QIcon(QStringLiteral(":/blue/psd_blue.svg")));
     setWindowModality(Qt::NonModal);
-    setWindowFlags(Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint);
+    // Only close and What's-This in the title bar; the dialog type stays, or a dialog with a
+    // parent would turn into a child widget drawn inside that parent.
+    setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint);
     ui->comboBox_window->addItems(windowNames());
     // The list holds no "hanning" (the library calls it "hann"), so the first name stays.
     if (const int i = ui->comboBox_window->findText(QStringLiteral("hanning")); i >= 0)

@@ -494,7 +494,7 @@ void OrvBarpatch::parmsetter(const Value &newparm)
         checkparm(newparm);
     } catch (const std::exception &e) {
         printMessage(e.what());
-        qCCritical(lcOrvbar, "newparm has error, return old parm: %s", e.what());
+        qCCritical(lcOrvbar, "newparm has error, return old parm");
         return;
     }
     Value own = newparm.deepCopy();

@@ -353,7 +353,7 @@ void OrvBoxPatch::parmsetter(const Value &newparm)
         checkboxparm(m_artist, newparm);
     } catch (const std::exception &e) {
         printMessage(e.what());
-        qCCritical(lcOrvbox, "newparm has error, return old parm: %s", e.what());
+        qCCritical(lcOrvbox, "newparm has error, return old parm");
         return;
     }
     // The wrapper's own dict: later edits of the caller's never reach the drawing.

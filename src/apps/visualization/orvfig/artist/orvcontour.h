@@ -36,6 +36,8 @@ public:
     bool load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artistgroup) override;
     std::shared_ptr<FigArtist> copy(std::optional<std::string> name, plot::Axes *ax) override;
     Value parmgetter() override { return {}; }
+    // Every dialog signal is applied, an unchanged dictionary too.
+    void applyset(const Value &parms, bool) override { parmsetter(parms); }
 
     const std::shared_ptr<const ZData> &zdata() const { return m_data; }
     const std::vector<double> &levels() const { return m_levels; }
@@ -82,8 +84,6 @@ public:
                             plot::Axes *ax = nullptr, Value plotparm = {});
     std::string artisttype() const override { return kArtisttype; }
     plot::FilledContour *bands() const { return m_bands; }
-    // Every dialog signal is applied, an unchanged dictionary too: the colour bar is made anew.
-    void applyset(const Value &parms, bool) override { parmsetter(parms); }
 
 protected:
     const QLoggingCategory &category() const override;

@@ -63,6 +63,8 @@ public:
     // throws std::invalid_argument naming the first bad key with nothing changed. No redraw.
     void setellipseparm(const Value &newparm);
     void parmsetter(const Value &newparm) override;
+    // Applies also a dict equal to the kept one: it restyles and redraws with the same values.
+    void applyset(const Value &parms, bool) override { parmsetter(parms); }
 
     double nstd() const { return m_nstd; }
     const std::shared_ptr<const XYData> &data() const { return m_data; }

@@ -243,7 +243,7 @@ void OrvFrmeHist::parmsetter(const Value &newparm)
             setcolorbarparm(*m_colorbar, p);
     } catch (const std::exception &e) {
         printMessage(e.what());
-        qCCritical(lcOrvframed, "newparm has error, return old parm: %s", e.what());
+        qCCritical(lcOrvframed, "newparm has error, return old parm");
         return;
     }
     Value own = newparm.deepCopy();

@@ -42,7 +42,8 @@ public:
 
     // The matrix (bins rows, one column per block column, row-major) and the bin edges.
     static std::pair<std::vector<double>, std::vector<double>>
-    preparedata(const frame::Frame &z, std::pair<double, double> range, int bins, bool density);
+    preparedata(const frame::Frame &z, std::pair<double, double> range, int bins = 100,
+                bool density = true);
 
     const std::shared_ptr<const frame::Frame> &zdata() const { return m_z; }
     plot::QuadMesh *mesh() const { return m_mesh; }

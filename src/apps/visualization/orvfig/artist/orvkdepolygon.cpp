@@ -67,9 +67,9 @@ Value textList(const std::vector<std::string> &v)
 
 } // namespace
 
-OrvKdePolygon::OrvKdePolygon(std::string name_, std::shared_ptr<const frame::Frame> z,
-                             plot::Axes *ax, std::vector<std::string> longnames,
-                             std::vector<std::string> units, Value plotparm)
+OrvKDEPolygons::OrvKDEPolygons(std::string name_, std::shared_ptr<const frame::Frame> z,
+                               plot::Axes *ax, std::vector<std::string> longnames,
+                               std::vector<std::string> units, Value plotparm)
     : m_z(std::move(z)), m_longnames(std::move(longnames)), m_units(std::move(units))
 {
     if (!plotparm.isNone() && !plotparm.isDict())
@@ -80,9 +80,9 @@ OrvKdePolygon::OrvKdePolygon(std::string name_, std::shared_ptr<const frame::Fra
     m_plotparm = plotparm.isNone() ? Value(defaults()) : std::move(plotparm);
 }
 
-std::vector<std::vector<double>> OrvKdePolygon::estimate(const frame::Frame &z, const Value &bw,
-                                                         size_t num,
-                                                         std::vector<std::string> &skipped)
+std::vector<std::vector<double>> OrvKDEPolygons::estimate(const frame::Frame &z, const Value &bw,
+                                                          size_t num,
+                                                          std::vector<std::string> &skipped)
 {
     const auto [rule, factor] = bwRule(bw);
     std::vector<std::vector<double>> out;
@@ -113,7 +113,7 @@ std::vector<std::vector<double>> OrvKdePolygon::estimate(const frame::Frame &z, 
     return out;
 }
 
-void OrvKdePolygon::create()
+void OrvKDEPolygons::create()
 {
     if (!m_z)
         throw std::invalid_argument(name + ": the density curves have no data block \"z\"");
@@ -138,7 +138,7 @@ void OrvKdePolygon::create()
     restyle(m_plotparm.dict());
 }
 
-void OrvKdePolygon::plot()
+void OrvKDEPolygons::plot()
 {
     if (!m_ax)
         throw std::logic_error(name + ": the density curves have no axes to draw on");
@@ -163,7 +163,7 @@ void OrvKdePolygon::plot()
     }
 }
 
-Value OrvKdePolygon::parmgetter()
+Value OrvKDEPolygons::parmgetter()
 {
     // One entry per data column; a skipped column keeps its label and "none" colours.
     ValueList fc, ec, label;
@@ -205,7 +205,7 @@ Value OrvKdePolygon::parmgetter()
     return Value(std::move(out));
 }
 
-void OrvKdePolygon::restyle(const ValueDict &p)
+void OrvKDEPolygons::restyle(const ValueDict &p)
 {
     const ValueList &fc = p.at("fc").items(), &ec = p.at("ec").items(),
                     &label = p.at("label").items();
@@ -222,7 +222,7 @@ void OrvKdePolygon::restyle(const ValueDict &p)
     }
 }
 
-void OrvKdePolygon::parmsetter(const Value &newparm)
+void OrvKDEPolygons::parmsetter(const Value &newparm)
 {
     if (!newparm.isDict())
         throw std::invalid_argument("TypeError: newparm must be a dict, not " + newparm.typeName());
@@ -279,7 +279,7 @@ void OrvKdePolygon::parmsetter(const Value &newparm)
     drawIdle();
 }
 
-bool OrvKdePolygon::save(h5::HDFStore &hf, h5::Group &artistgroup)
+bool OrvKDEPolygons::save(h5::HDFStore &hf, h5::Group &artistgroup)
 {
     if (!m_z)
         throw std::logic_error(name + ": the density curves have no data block to save");
@@ -302,7 +302,7 @@ bool OrvKdePolygon::save(h5::HDFStore &hf, h5::Group &artistgroup)
     return true;
 }
 
-bool OrvKdePolygon::load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artistgroup)
+bool OrvKDEPolygons::load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artistgroup)
 {
     m_ax = ax;
     const ValueDict info = loadInfo(artistgroup);
@@ -338,11 +338,11 @@ bool OrvKdePolygon::load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &arti
     return true;
 }
 
-std::shared_ptr<FigArtist> OrvKdePolygon::copy(std::optional<std::string> newName, plot::Axes *ax)
+std::shared_ptr<FigArtist> OrvKDEPolygons::copy(std::optional<std::string> newName, plot::Axes *ax)
 {
     // The block is never changed in place and is shared; the settings are the copy's own.
-    auto w = std::make_shared<OrvKdePolygon>(newName.value_or(name), m_z, ax, m_longnames, m_units,
-                                             m_plotparm.deepCopy());
+    auto w = std::make_shared<OrvKDEPolygons>(newName.value_or(name), m_z, ax, m_longnames, m_units,
+                                              m_plotparm.deepCopy());
     w->m_kde = m_kde;
     w->m_skipped = m_skipped;
     w->plot();
@@ -350,7 +350,7 @@ std::shared_ptr<FigArtist> OrvKdePolygon::copy(std::optional<std::string> newNam
     return w;
 }
 
-void OrvKdePolygon::remove()
+void OrvKDEPolygons::remove()
 {
     for (const std::string &key : m_order)
         m_ax->remove_artist(m_artist.at(key));

@@ -20,13 +20,14 @@ namespace orvane::visualization {
 // restyling reuse it, and only a change of "num" or "bw_method" recomputes it.
 // Settings: "fc", "ec", "label" (one per curve), "edgewidth", "bw_method" ("scott",
 // "silverman" or a positive factor), "num" (grid points, at least 2), "alpha" (0 to 1).
-class OrvKdePolygon : public FigArtist {
+class OrvKDEPolygons : public FigArtist {
 public:
     static constexpr const char *kArtisttype = "kdePolygon";
 
-    explicit OrvKdePolygon(std::string name = "kde1", std::shared_ptr<const frame::Frame> z = {},
-                           plot::Axes *ax = nullptr, std::vector<std::string> longnames = {},
-                           std::vector<std::string> units = {}, Value plotparm = {});
+    explicit OrvKDEPolygons(std::string name = "kde1", std::shared_ptr<const frame::Frame> z = {},
+                            plot::Axes *ax = nullptr,
+                            std::vector<std::string> longnames = {"X", "Y"},
+                            std::vector<std::string> units = {"", ""}, Value plotparm = {});
     std::string artisttype() const override { return kArtisttype; }
 
     void create() override;
@@ -39,6 +40,8 @@ public:
     // Checks the whole dict first: a refused one throws std::invalid_argument naming the key
     // and leaves the curves, the table and the settings as they were.
     void parmsetter(const Value &newparm) override;
+    // Applies also a dict equal to the kept one: it restyles and redraws with the same values.
+    void applyset(const Value &parms, bool) override { parmsetter(parms); }
 
     const std::shared_ptr<const frame::Frame> &zdata() const { return m_z; }
     // Grid and density per column, 2N columns of "num" values (NaN for a skipped column).

@@ -162,7 +162,7 @@ void OrvLine2dfill::parmsetter(const Value &newparm)
         }
     } catch (const std::exception &e) {
         printMessage(e.what());
-        qCCritical(lcOrvlinefill, "newparm has error, return old parm: %s", e.what());
+        qCCritical(lcOrvlinefill, "newparm has error, return old parm");
         return;
     }
     Value own = newparm.deepCopy();

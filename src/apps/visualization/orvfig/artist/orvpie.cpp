@@ -217,7 +217,7 @@ void OrvPie::parmsetter(const Value &newparm)
         checkpieparm(newparm);
     } catch (const std::exception &e) {
         printMessage(e.what());
-        qCCritical(lcOrvpie, "newparm has error, return old parm: %s", e.what());
+        qCCritical(lcOrvpie, "newparm has error, return old parm");
         return;
     }
     Value own = newparm.deepCopy();

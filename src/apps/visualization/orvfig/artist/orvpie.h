@@ -38,7 +38,6 @@ public:
     void remove() override;
     Value parmgetter() override;
     void parmsetter(const Value &newparm) override;
-    void applyset(const Value &parms, bool) override { parmsetter(parms); }
     // Throws std::invalid_argument naming the key.
     void checkpieparm(const Value &newparm) const;
 

@@ -44,6 +44,8 @@ public:
     bool load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artistgroup) override;
     std::shared_ptr<FigArtist> copy(std::optional<std::string> name, plot::Axes *ax) override;
     Value parmgetter() override;
+    // Every dialog signal is applied, an unchanged dictionary too: the colour bar is made anew.
+    void applyset(const Value &parms, bool) override { parmsetter(parms); }
 
     const std::shared_ptr<KdeScatterData> &data() const { return m_data; }
     plot::Scatter *artist() const { return m_scatter; }

@@ -91,8 +91,10 @@ void OrvStackPg::plot()
     std::vector<std::string> labels = m_longnames;
     labels.resize(m_data->y.size());
     m_polygons = m_ax->stackplot(m_data->x, m_data->y, labels);
-    for (plot::Polygon *p : m_polygons)
+    for (plot::Polygon *p : m_polygons) {
         p->set_alpha(kAlpha);
+        p->set_picker(5.0);
+    }
 }
 
 bool OrvStackPg::save(h5::HDFStore &hf, h5::Group &artistgroup)
@@ -213,8 +215,16 @@ void OrvStackPg::setstackparm(const Value &newparm)
 
 void OrvStackPg::parmsetter(const Value &newparm)
 {
-    applyWithFallback(
-        newparm, [this](const Value &p) { setstackparm(p); }, lcOrvstackpg);
+    // setstackparm checks the whole dict before it touches a polygon, so a refused one leaves
+    // nothing to take back; and a wrapper with no settings yet must not raise either.
+    try {
+        setstackparm(newparm);
+        drawIdle();
+        m_plotparm = newparm;
+    } catch (const std::exception &e) {
+        printMessage(e.what());
+        qCCritical(lcOrvstackpg, "newparm has error, return old parm");
+    }
 }
 
 } // namespace orvane::visualization

@@ -165,6 +165,7 @@ Value OrvStem::parmgetter()
     markers.set("fillstyle", m.fillstyle);
     ValueDict stems;
     stems.set("linewidth", m_stems->linewidth);
+    // The stems' own style, not a fixed "-": OK in the dialog must not make dashed stems solid.
     stems.set("linestyle", m_stems->linestyle);
     stems.set("linecolor", hex8(m_stems->color));
     ValueDict base;

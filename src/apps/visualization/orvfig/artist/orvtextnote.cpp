@@ -99,7 +99,8 @@ bool OrvTextNote::load(plot::Axes *ax, h5::HDFStore &, const h5::Group &artistgr
 
 std::shared_ptr<FigArtist> OrvTextNote::copy(std::optional<std::string> newName, plot::Axes *ax)
 {
-    auto n = std::make_shared<OrvTextNote>(newName.value_or(name), ax, m_plotparm);
+    // Its own settings: a drag or an edit of one note writes into them in place.
+    auto n = std::make_shared<OrvTextNote>(newName.value_or(name), ax, m_plotparm.deepCopy());
     n->plot();
     return n;
 }

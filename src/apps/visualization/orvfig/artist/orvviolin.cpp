@@ -269,7 +269,7 @@ void OrvViolin::parmsetter(const Value &newparm)
         checkvolinparm(newparm);
     } catch (const std::exception &e) {
         printMessage(e.what());
-        qCCritical(lcOrvviolin, "newparm has error, return old parm: %s", e.what());
+        qCCritical(lcOrvviolin, "newparm has error, return old parm");
         return;
     }
     Value own = newparm.deepCopy();

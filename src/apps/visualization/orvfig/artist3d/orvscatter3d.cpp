@@ -31,7 +31,7 @@ void OrvScatter3d::plot()
 std::shared_ptr<FigArtist> OrvScatter3d::copy(std::optional<std::string> newName, plot::Axes *ax)
 {
     auto sc =
-        std::make_shared<OrvScatter3d>(newName.value_or(name), m_data, ax, m_longnames, m_units);
+        std::make_shared<OrvScatter3d>(newName.value_or("line0"), m_data, ax, m_longnames, m_units);
     sc->plot();
     sc->parmsetter(m_plotparm);
     return sc;

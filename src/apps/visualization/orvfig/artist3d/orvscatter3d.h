@@ -16,11 +16,12 @@ public:
                           NameTriple units = {"", "", ""}, Value plotparm = {});
 
     std::string artisttype() const override { return kArtisttype; }
-    bool fitenabled() const override { return false; }
+    // A flag only, as on the 3-D line: fitobjdata() offers nothing.
+    bool fitenabled() const override { return true; }
 
     void plot() override;
-    // The copy keeps this wrapper's name (the figure model makes it unique), data, long names
-    // and units.
+    // The copy is named "line0" unless given a name (the figure model makes it unique), and
+    // keeps this wrapper's data, long names and units.
     std::shared_ptr<FigArtist> copy(std::optional<std::string> name, plot::Axes *ax) override;
     Value parmgetter() override;
     // Applies the seven keys in order; throws at the first missing key or refused value.

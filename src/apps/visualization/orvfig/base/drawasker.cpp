@@ -100,8 +100,9 @@ std::pair<int, int> askColumnGrid(QObject *parent, int nums)
 
 std::string askTwinAxis(QObject *parent)
 {
-    const DrawChoice q{"Set twin x or y", "twin:", {"x", "y"}, 0, false};
-    return checkedChoice(drawAsker().choice(parent, q), q, "twin axis");
+    // The field is editable: a typed text is kept as given, and any text but "x" twins y.
+    const DrawChoice q{"Set twin x or y", "twin:", {"x", "y"}, 0, true};
+    return drawAsker().choice(parent, q).value_or("x");
 }
 
 std::string askRasterOrientation(QObject *parent)

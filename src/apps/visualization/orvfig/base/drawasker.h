@@ -55,8 +55,8 @@ void setDrawAsker(DrawAsker *replacement);
 // Cancel gives 2); 0 overlays every plot on one axes (1, 1); rows are nums / columns rounded
 // up. A negative count throws std::invalid_argument naming it.
 std::pair<int, int> askColumnGrid(QObject *parent, int nums);
-// "x" or "y" ("Set twin x or y"; Cancel gives "x"); any other answer throws
-// std::invalid_argument naming it.
+// The twin kind ("Set twin x or y", editable, "x" preselected; Cancel gives "x"): the text as
+// the user left it.
 std::string askTwinAxis(QObject *parent);
 // "horizontal" or "vertical" ("Set Plot orientation"; Cancel gives "horizontal"); any other
 // answer throws std::invalid_argument naming it.

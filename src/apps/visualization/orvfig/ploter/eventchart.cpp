@@ -9,6 +9,7 @@ namespace orvane::visualization {
 Eventchart::Eventchart(QWidget *parent) : Linechart(parent)
 {
     setProtocol(":/blue/eventchart_blue.svg", "Event", false, "Eventchart");
+    tag.set("readyediter", false);
 }
 
 void Eventchart::_plot(const PlotInput &data)

@@ -24,8 +24,8 @@ void Kdechart::_plot(const PlotInput &data)
     buildgridspec(1, 1, false);
     plot::Axes *ax = setupio->fig->add_subplot(setupio->gs->cell(0, 0));
     addaxs(ax, "ax0", std::nullopt, cellIndex(0, 0));
-    auto kde = std::make_shared<OrvKdePolygon>("kde1", block, ax, data.block->names(),
-                                               data.block->units());
+    auto kde = std::make_shared<OrvKDEPolygons>("kde1", block, ax, data.block->names(),
+                                                data.block->units());
     kde->create();
     addartist(ax, kde->name, kde);
     setupio->get_axparm(axobnameOf(ax));

@@ -38,7 +38,9 @@ double offsetStep(const std::vector<std::vector<double>> &scaled)
         if (hi >= lo)
             m = std::max(m, hi - lo);
     }
-    // Constant finite ranges (0) and no finite values at all keep the traces one height apart.
+    // The step comes from the finite ranges only: a constant or gapped column (all NaN once
+    // scaled) would make it NaN and blank every trace. Constant finite ranges (0) and no
+    // finite values at all keep the traces one height apart.
     if (!(m > 0))
         m = 1;
     return m + m * 1;

@@ -4,8 +4,8 @@
 
 #include "apps/visualization/orvfig/artist/orvscatter.h"
 #include "apps/visualization/orvfig/artistrecords.h"
+#include "apps/visualization/orvfig/base/drawasker.h"
 #include "lib/plot/figure.h"
-#include "widget/basewidget/asker.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,23 +46,7 @@ ScatterNlabel::ScatterNlabel(QWidget *parent) : OrvPlotter(parent)
 
 std::pair<int, int> ScatterNlabel::setaxesgrid(int nums)
 {
-    int cols = 1;
-    if (nums > 1) {
-        QStringList choices;
-        for (int c = 1; c <= nums; ++c)
-            choices << QString::number(c);
-        const std::optional<QString> got =
-            gui::asker().item(this, QStringLiteral("Set columns"),
-                              QStringLiteral("Enter colum num:"), choices, 1, true);
-        bool ok = false;
-        const int typed = got ? got->trimmed().toInt(&ok) : 0;
-        cols = got ? (ok ? std::min(typed, nums) : 2) : 2;
-        if (cols < 0)
-            throw std::invalid_argument("Set columns: the column count must not be negative");
-    }
-    if (cols == 0)
-        return {1, 1};
-    return {(nums + cols - 1) / cols, cols};
+    return askColumnGrid(this, nums);
 }
 
 void ScatterNlabel::_plot(const PlotInput &data)

@@ -442,6 +442,34 @@ private slots:
         QVERIFY(back.items()[1].dict().at("ylocator") == Value("StrCategoryLocator"));
     }
 
+    // A category kind disables its choices; a later load enables them again only on the main
+    // x axis and on the right marginal axes, whose loaders enable before their own tests.
+    void categoryDisablingOutlivesLaterLoads()
+    {
+        AxesmarginalEdit p{sample()};
+        Ui::AxesMarginalEditerForm *f = p.form();
+        auto load = [&](const char *locator, const char *formatter) {
+            const std::pair<size_t, const char *> axes[] = {{0, "x"}, {0, "y"}, {1, "y"}, {2, "x"}};
+            for (const auto &[i, a] : axes) {
+                part(p, i).set(std::string(a) + "locator", locator);
+                part(p, i).set(std::string(a) + "fmt", formatter);
+            }
+            p.writesetting();
+        };
+        load("StrCategoryLocator", "StrCategoryFormatter");
+        for (QWidget *w : std::initializer_list<QWidget *>{
+                 f->xmajorlocator, f->ymajorlocator, f->mxymajorlocator, f->myxmajorlocator,
+                 f->xtformatter, f->ytformatter, f->mxytformatter, f->myxtformatter})
+            QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
+        load("MaxNLocator", "ScalarFormatter");
+        const std::pair<QWidget *, bool> after[] = {
+            {f->xmajorlocator, true},   {f->ymajorlocator, false}, {f->mxymajorlocator, false},
+            {f->myxmajorlocator, true}, {f->xtformatter, true},    {f->ytformatter, false},
+            {f->mxytformatter, false},  {f->myxtformatter, true}};
+        for (const auto &[w, enabled] : after)
+            QVERIFY2(w->isEnabled() == enabled, qPrintable(w->objectName()));
+    }
+
     void legendCodesAndGridStyles()
     {
         AxesmarginalEdit p{sample()};

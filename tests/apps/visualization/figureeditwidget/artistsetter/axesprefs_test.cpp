@@ -566,6 +566,48 @@ private slots:
         QVERIFY(p.readsetting().at("yfmtvalue") == Value(ValueDict{{"xmax", 1000}}));
     }
 
+    // The x writer enables its three choices again before its own tests; the y writer never
+    // does, and keeps the format field on a category or function formatter.
+    void yChoicesKeepTheirEnabledState()
+    {
+        auto both = [](ValueDict d, const ValueDict &kinds) {
+            for (const auto &[k, v] : kinds) {
+                d.set("x" + k, v);
+                d.set("y" + k, v);
+            }
+            return d;
+        };
+        {
+            AxesEdit p{Value(both(sample(), {{"locator", "LogLocator"},
+                                             {"lctvalue", ValueDict{{"numticks", 4}, {"base", 10}}},
+                                             {"mlocator", "LogLocator"}}))};
+            p.writesetting();
+            QVERIFY(p.form()->xminorlocator->isEnabled());
+            QVERIFY(!p.form()->yminorlocator->isEnabled());
+        }
+        AxesEdit p{Value(both(sample(), {{"locator", "StrCategoryLocator"}}))};
+        p.writesetting();
+        Ui::AxesstylerForm *f = p.form();
+        QVERIFY(!f->xmajorlocator->isEnabled() && !f->ymajorlocator->isEnabled());
+        p.axesprefs = Value(both(sample(), {{"locator", "AutoLocator"}}));
+        p.writesetting();
+        QVERIFY(f->xmajorlocator->isEnabled());
+        QVERIFY(!f->ymajorlocator->isEnabled());
+
+        p.axesprefs = Value(both(sample(), {{"fmt", "StrMethodFormatter"},
+                                            {"fmtvalue", ValueDict{{"fmt", "{x:.1f}"}}}}));
+        p.writesetting();
+        QVERIFY(f->xtlfmt->isEnabled() && f->ytlfmt->isEnabled());
+        p.axesprefs = Value(both(sample(), {{"fmt", "FuncFormatter"}}));
+        p.writesetting();
+        QVERIFY(!f->xtformatter->isEnabled() && !f->ytformatter->isEnabled());
+        QVERIFY(!f->xtlfmt->isEnabled());
+        QVERIFY(f->ytlfmt->isEnabled());
+        for (QWidget *w : {static_cast<QWidget *>(f->xtlunit), static_cast<QWidget *>(p.xtlvmax),
+                           static_cast<QWidget *>(f->ytlunit), static_cast<QWidget *>(p.ytlvmax)})
+            QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
+    }
+
     // The minor list after a linear major lacks "FixedLocator": the choice keeps the handler's
     // item, but the read-back gives the stored kind until the user moves the choice.
     void unlistedStoredKindReadsBackAsItself()

@@ -82,9 +82,9 @@ std::shared_ptr<FigArtist> drawn(const QString &kind, Scene &s)
         a = std::make_shared<OrvHistPatch>(
             "hist0", std::make_shared<HistData>(HistData{kBlockade, {}}), s.ax, "blockade");
     } else if (kind == "kdePolygon") {
-        a = std::make_shared<OrvKdePolygon>("kde0", eventTable(), s.ax,
-                                            std::vector<std::string>{"blockade, rel", "dwell"},
-                                            std::vector<std::string>{"", "ms"});
+        a = std::make_shared<OrvKDEPolygons>("kde0", eventTable(), s.ax,
+                                             std::vector<std::string>{"blockade, rel", "dwell"},
+                                             std::vector<std::string>{"", "ms"});
     } else if (kind == "stackpolygon") {
         a = std::make_shared<OrvStackPg>(
             "pg0",

@@ -69,18 +69,27 @@ void ScatterprefsTest::markerCodesKeepTheirKind_data()
     QTest::addColumn<Value>("marker");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<Value>("fill");
-    QTest::newRow("int 4") << Value(4) << "caretleft" << Value("full");
-    QTest::newRow("text 4") << Value("4") << "tri_right" << Value("full");
-    QTest::newRow("int 1") << Value(1) << "tickright" << Value("left");
-    QTest::newRow("text 1") << Value("1") << "tri_down" << Value("left");
-    QTest::newRow("text 8") << Value("8") << "octagon" << Value("top");
-    QTest::newRow("None marker, none fill") << Value("None") << "nothing" << Value("none");
+    QTest::addColumn<Value>("readFill");
+    QTest::newRow("int 4") << Value(4) << "caretleft" << Value("full") << Value("full");
+    QTest::newRow("text 4") << Value("4") << "tri_right" << Value("full") << Value("full");
+    QTest::newRow("int 1") << Value(1) << "tickright" << Value("left") << Value("left");
+    QTest::newRow("text 1") << Value("1") << "tri_down" << Value("left") << Value("left");
+    QTest::newRow("text 8, bottom")
+        << Value("8") << "octagon" << Value("bottom") << Value("bottom");
+    QTest::newRow("None marker, none fill")
+        << Value("None") << "nothing" << Value("none") << Value("none");
+    // A fill style the list lacks is no error: the choice stays where it was.
+    QTest::newRow("fill None not listed")
+        << Value("o") << "circle" << Value("None") << Value("full");
+    QTest::newRow("fill Full not listed")
+        << Value("o") << "circle" << Value("Full") << Value("full");
 }
 
 void ScatterprefsTest::markerCodesKeepTheirKind()
 {
     QFETCH(Value, marker);
     QFETCH(Value, fill);
+    QFETCH(Value, readFill);
     ValueDict parm = scatter();
     parm.set("markerstyle", marker);
     parm.set("fillstyle", fill);
@@ -89,17 +98,14 @@ void ScatterprefsTest::markerCodesKeepTheirKind()
     QTEST(p.form()->comboBox_markerstyle->currentText(), "caption");
     const ValueDict r = p.readsetting();
     QCOMPARE(r.at("markerstyle").repr(), marker.repr()); // type and all
-    QCOMPARE(r.at("fillstyle"), fill);
+    QCOMPARE(r.at("fillstyle"), readFill);
     QCOMPARE(r.keys(), parm.keys());
 }
 
 void ScatterprefsTest::refusedCodesNameTheKey()
 {
-    for (const auto &[key, value] :
-         std::initializer_list<std::pair<const char *, Value>>{{"markerstyle", Value("none")},
-                                                               {"markerstyle", Value(12)},
-                                                               {"fillstyle", Value("None")},
-                                                               {"linelabel", Value()}}) {
+    for (const auto &[key, value] : std::initializer_list<std::pair<const char *, Value>>{
+             {"markerstyle", Value("none")}, {"markerstyle", Value(12)}, {"linelabel", Value()}}) {
         ValueDict parm = scatter();
         parm.set(key, value);
         Scatterstyler p(parm);
@@ -176,13 +182,17 @@ void ScatterprefsTest::labelledTabsOnePanelEach()
     p.form()->pbt_applytoall->click();
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy[0][1].value<Value>().repr(), r.repr());
-    // A group that is no dictionary is refused, naming its tab.
+    // Building reads no entry: a group that is no dictionary gets its tab, and loading
+    // refuses it, naming the tab, after the groups before it.
+    Scatterlabelstyler bad(Value::list({second, 3}));
+    QCOMPARE(bad.form()->tabWidget->count(), 2);
     try {
-        Scatterlabelstyler bad(Value::list({scatter(), 3}));
-        QFAIL("built");
+        bad.writesetting();
+        QFAIL("loaded");
     } catch (const std::invalid_argument &e) {
         QVERIFY2(QString(e.what()).contains("label1"), e.what());
     }
+    QCOMPARE(bad.sclabelEditer[0]->readsetting().at("linelabel"), Value("closed"));
     const QString dir = qEnvironmentVariable("ORVANE_SHOT_DIR");
     if (!dir.isEmpty()) {
         p.show();
@@ -216,6 +226,18 @@ void ScatterprefsTest::labelledEdgeCounts()
     fresh.settingparm = Value::list({scatter(), scatter(), third});
     fresh.writesetting();
     QCOMPARE(fresh.readsetting().repr(), groups.repr());
+    // Fewer entries than tabs: the first tab loads, then the missing one is reported.
+    fresh.settingparm = Value::list({third});
+    try {
+        fresh.writesetting();
+        QFAIL("loaded");
+    } catch (const std::invalid_argument &e) {
+        QVERIFY2(QString(e.what()).contains("label1"), e.what());
+    }
+    QCOMPARE(fresh.readsetting().items()[0].dict().at("linelabel"), Value("third"));
+    // Empty lists in place of groups, as a stand-alone run passes them, still make the tabs.
+    Scatterlabelstyler blank(Value::list({Value::list({}), Value::list({}), Value::list({})}));
+    QCOMPARE(blank.form()->tabWidget->count(), 3);
 }
 
 QTEST_MAIN(ScatterprefsTest)

@@ -72,7 +72,8 @@ private slots:
     void construction();
     void sizeAsNumberOrPair_data();
     void sizeAsNumberOrPair();
-    void readingChangesNothing();
+    void readingKeepsThePairsScale_data();
+    void readingKeepsThePairsScale();
     void keyOrderAndRoundTrip();
     void nothingMarkers_data();
     void nothingMarkers();
@@ -85,6 +86,12 @@ void SckdeprefsTest::construction()
     SCEditer2 p(sckde(2.0));
     QCOMPARE(p.objectName(), QString("sckdeedit"));
     QCOMPARE(p.form()->mkstyle->count(), 38);
+    // Only the colour maps get 30-pixel rows; the markers keep the box's own popup rows,
+    // each with its picture.
+    QCOMPARE(p.form()->mkstyle->styleSheet(), QString());
+    QVERIFY(p.form()->comboBox_cmap->styleSheet().contains("height: 30px"));
+    for (int i = 0; i < 38; ++i)
+        QVERIFY2(!p.form()->mkstyle->itemIcon(i).isNull(), qPrintable(QString::number(i)));
     QCOMPARE(p.form()->comboBox_cmap->view()->width(), 250);
     QCOMPARE(p.form()->gridLayout_35->itemAtPosition(0, 1)->widget(), p.block()->bartickcolor);
     QCOMPARE(p.form()->gridLayout_11->itemAtPosition(0, 1)->widget(), p.block()->ytfont);
@@ -115,19 +122,46 @@ void SckdeprefsTest::sizeAsNumberOrPair()
     QTEST(QString::fromStdString(p->readsetting().at("s").repr()), "read");
 }
 
-void SckdeprefsTest::readingChangesNothing()
+void SckdeprefsTest::readingKeepsThePairsScale_data()
 {
-    const ValueDict parm = sckde(Value::list({5, 2}));
+    QTest::addColumn<Value>("s");
+    QTest::addColumn<double>("field");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<double>("fieldAfter");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("second");
+    // An absolute size reads as it stands and leaves the field alone.
+    QTest::newRow("scale 0") << Value::list({5, 0}) << 7.0 << "[7.0, 0.0]" << 7.0 << "[5, 0.0]"
+                             << "[7.0, 0.0]";
+    // A factor on a stored scale: the read keeps the product and the factor goes back to 1.
+    QTest::newRow("scale 2") << Value::list({5, 2}) << 1.5 << "[1.5, 3.0]" << 1.0 << "[5, 3.0]"
+                             << "[1.0, 3.0]";
+}
+
+void SckdeprefsTest::readingKeepsThePairsScale()
+{
+    QFETCH(Value, s);
+    QFETCH(double, field);
+    const ValueDict parm = sckde(s);
     SCEditer p(parm);
     p.writesetting();
-    p.form()->mksize->setValue(1.5);
-    const ValueDict first = p.readsetting();
-    QCOMPARE(first.at("s").repr(), "[1.5, 3.0]");
-    // Neither the field nor the stored pair moved: a second read is the same.
-    QCOMPARE(p.form()->mksize->value(), 1.5);
-    QCOMPARE(p.settingparm.at("s").repr(), "[5, 2]");
-    QCOMPARE(p.readsetting(), first);
-    QCOMPARE(p.settingparm, parm);
+    p.form()->mksize->setValue(field);
+    QTEST(QString::fromStdString(p.readsetting().at("s").repr()), "first");
+    QTEST(p.form()->mksize->value(), "fieldAfter");
+    QTEST(QString::fromStdString(p.settingparm.at("s").repr()), "stored");
+    // The stored pair is the caller's own list, changed in place.
+    QTEST(QString::fromStdString(parm.at("s").repr()), "stored");
+    QTEST(QString::fromStdString(p.readsetting().at("s").repr()), "second");
+    QTEST(QString::fromStdString(p.settingparm.at("s").repr()), "stored");
+
+    // The single-size panel changes nothing by reading.
+    const ValueDict single = sckde(4.5);
+    SCEditer2 q(single);
+    q.writesetting();
+    const ValueDict once = q.readsetting();
+    QCOMPARE(q.readsetting(), once);
+    QCOMPARE(q.form()->mksize->value(), 4.5);
+    QCOMPARE(q.settingparm, single);
 }
 
 void SckdeprefsTest::keyOrderAndRoundTrip()

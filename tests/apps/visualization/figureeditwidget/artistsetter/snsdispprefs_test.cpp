@@ -97,6 +97,7 @@ private slots:
     void hueNorm();
     void refusedSettings_data();
     void refusedSettings();
+    void unlistedChoicesKeepTheirItem();
     void binWidth();
     void bothColumnsEmptyAlerts();
     void modalRunThroughTheDrawingAsker();
@@ -129,9 +130,13 @@ void SnsdispprefsTest::formAsBuilt()
     QCOMPARE(f->lut->maximumSize(), QSize(60, 25));
     QCOMPARE(f->lut->value(), 256);
     QCOMPARE(f->lut->maximum(), 1000);
-    QVERIFY(!f->lut->isEnabled());
-    QVERIFY(!f->label_15->isEnabled());
-    QVERIFY(f->comboBox_cmap->isEnabled());
+    // Of the norm and palette rows only the "hue_norm" caption and the palette list are live.
+    const std::pair<QWidget *, bool> rows45[] = {{f->label_13, true},      {f->normlineEdit, false},
+                                                 {f->norm_pbt, false},     {f->label_15, false},
+                                                 {f->comboBox_cmap, true}, {f->label_16, false},
+                                                 {f->lut, false}};
+    for (const auto &[w, enabled] : rows45)
+        QVERIFY2(w->isEnabled() == enabled, qPrintable(w->objectName()));
     QCOMPARE(f->comboBox_cmap->count(), 12);
     QCOMPARE(f->comboBox_cmap->itemText(0), QString("Pastel1"));
     QCOMPARE(f->comboBox_cmap->itemText(11), QString("tab20c"));
@@ -365,8 +370,9 @@ void SnsdispprefsTest::hueNorm()
     QCOMPARE(QString::fromStdString(d.readsetting().at("hue_norm").repr()),
              QString::fromStdString(read.repr()));
     QCOMPARE(d.form()->normlineEdit->text(), shown);
-    // The norm can be set: its button is live.
-    QVERIFY(d.form()->norm_pbt->isEnabled());
+    // The norm is the starting one: its button and field stay disabled as built.
+    QVERIFY(!d.form()->norm_pbt->isEnabled());
+    QVERIFY(!d.form()->normlineEdit->isEnabled());
 }
 
 void SnsdispprefsTest::refusedSettings_data()
@@ -384,8 +390,6 @@ void SnsdispprefsTest::refusedSettings_data()
         return s;
     }() << QString("\"x\"");
     QTest::newRow("unknown column") << setting({{"hue", "Q"}}) << QString("hue");
-    QTest::newRow("unknown kind") << setting({{"kind", "violin"}}) << QString("kind");
-    QTest::newRow("unknown palette") << setting({{"palette", "nope"}}) << QString("palette");
     QTest::newRow("unknown norm kind")
         << setting({{"hue_norm", ValueDict{{"normtype", "FancyNorm"}}}}) << QString("hue_norm");
     QTest::newRow("norm keyword refused")
@@ -405,6 +409,18 @@ void SnsdispprefsTest::refusedSettings()
     } catch (const std::invalid_argument &e) {
         QVERIFY2(QString(e.what()).contains(named), e.what());
     }
+}
+
+void SnsdispprefsTest::unlistedChoicesKeepTheirItem()
+{
+    // A kind or palette the lists lack is no error: each list stays on its first item.
+    SNSDISEditer d(setting({{"kind", "violin"}, {"palette", "nope"}}));
+    QCOMPARE(d.form()->combox_kind->currentText(), QString("hist"));
+    QCOMPARE(d.form()->tabWidget->currentIndex(), 0);
+    QCOMPARE(d.form()->comboBox_cmap->currentText(), QString("Pastel1"));
+    const ValueDict r = d.readsetting();
+    QCOMPARE(r.at("kind"), Value("hist"));
+    QCOMPARE(r.at("palette"), Value("Pastel1"));
 }
 
 void SnsdispprefsTest::binWidth()

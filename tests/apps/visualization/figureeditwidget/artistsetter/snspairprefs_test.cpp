@@ -200,8 +200,6 @@ void SnspairprefsTest::refusedSettings()
 {
     const std::pair<ValueDict, QString> cases[] = {
         {ValueDict{{"baseparm", setting().at("baseparm")}}, "datalist"},
-        {setting("violin"), "kind"},
-        {setting("scatter", "nope"), "palette"},
         {ValueDict{{"datalist", events()}}, "baseparm"}};
     for (const auto &[given, named] : cases) {
         try {
@@ -211,6 +209,10 @@ void SnspairprefsTest::refusedSettings()
             QVERIFY2(QString(e.what()).contains(named), e.what());
         }
     }
+    // A kind or palette the lists lack is no error: each list keeps its first item.
+    Snspairstyler d(setting("violin", "nope"));
+    QCOMPARE(d.readsetting().at("kind"), Value("scatter"));
+    QCOMPARE(d.readsetting().at("palette"), Value("Pastel1"));
 }
 
 void SnspairprefsTest::oracleDrawsTheDictionaries()

@@ -8,6 +8,7 @@
 #include <QListView>
 #include <QTest>
 
+#include <iterator>
 #include <stdexcept>
 
 using namespace orvane;
@@ -17,6 +18,7 @@ class StyleTablesTest : public QObject {
     Q_OBJECT
 private slots:
     void tablesHoldTheirEntries();
+    void markerTableInOrder();
     void markerCodesAreToldApartByType_data();
     void markerCodesAreToldApartByType();
     void unknownCodesAreRefusedNamingTheKey();
@@ -59,6 +61,57 @@ void StyleTablesTest::tablesHoldTheirEntries()
     CodeTable changed = markerstyle();
     changed.codes[0] = Value("o");
     QCOMPARE(markerstyle().codes[0], Value("."));
+}
+
+void StyleTablesTest::markerTableInOrder()
+{
+    // The marker table as the settings panels document it, transcribed once: every code with
+    // its caption, position by position.
+    const std::pair<Value, const char *> expected[] = {{".", "point"},
+                                                       {",", "pixel"},
+                                                       {"o", "circle"},
+                                                       {"v", "triangle_down"},
+                                                       {"^", "triangle_up"},
+                                                       {"<", "triangle_left"},
+                                                       {">", "triangle_right"},
+                                                       {"1", "tri_down"},
+                                                       {"2", "tri_up"},
+                                                       {"3", "tri_left"},
+                                                       {"4", "tri_right"},
+                                                       {"8", "octagon"},
+                                                       {"s", "square"},
+                                                       {"p", "pentagon"},
+                                                       {"*", "star"},
+                                                       {"h", "hexagon1"},
+                                                       {"H", "hexagon2"},
+                                                       {"+", "plus"},
+                                                       {"x", "x"},
+                                                       {"D", "diamond"},
+                                                       {"d", "thin_diamond"},
+                                                       {"|", "vline"},
+                                                       {"_", "hline"},
+                                                       {"P", "plus_filled"},
+                                                       {"X", "x_filled"},
+                                                       {0, "tickleft"},
+                                                       {1, "tickright"},
+                                                       {2, "tickup"},
+                                                       {3, "tickdown"},
+                                                       {4, "caretleft"},
+                                                       {5, "caretright"},
+                                                       {6, "caretup"},
+                                                       {7, "caretdown"},
+                                                       {8, "caretleftbase"},
+                                                       {9, "caretrightbase"},
+                                                       {10, "caretupbase"},
+                                                       {11, "caretdownbase"},
+                                                       {"None", "nothing"}};
+    const CodeTable m = markerstyle();
+    QCOMPARE(m.codes.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        const QByteArray at = QByteArray::number(qulonglong(i));
+        QVERIFY2(m.codes[i].repr() == expected[i].first.repr(), at.constData());
+        QCOMPARE(m.captions[int(i)], QString(expected[i].second));
+    }
 }
 
 void StyleTablesTest::markerCodesAreToldApartByType_data()

@@ -544,6 +544,66 @@ private slots:
         QVERIFY(e.ui->xmajorlocator->isEnabled());
     }
 
+    // Enabled states that the page writers leave, as "major minor Num": the x writer enables
+    // its major and minor choices after selecting them, the y and z writers never do.
+    void pageWritersEnableByAxis_data()
+    {
+        QTest::addColumn<QString>("major");
+        QTest::addColumn<QString>("minor");
+        QTest::addColumn<QString>("x");
+        QTest::addColumn<QString>("yz");
+        QTest::newRow("category, auto") << "StrCategoryLocator"
+                                        << "AutoLocator"
+                                        << "010"
+                                        << "000";
+        QTest::newRow("linear, max-n") << "LinearLocator"
+                                       << "MaxNLocator"
+                                       << "111"
+                                       << "111";
+        QTest::newRow("fixed, fixed") << "FixedLocator"
+                                      << "FixedLocator"
+                                      << "000"
+                                      << "000";
+    }
+    void pageWritersEnableByAxis()
+    {
+        QFETCH(QString, major);
+        QFETCH(QString, minor);
+        QFETCH(QString, x);
+        QFETCH(QString, yz);
+        Figures f;
+        auto kinds = [](ValueDict d, const QString &maj, const QString &min) {
+            for (const char *l : {"x", "y", "z"})
+                d = with(d, (std::string(l) + "axisparm").c_str(),
+                         {{l + std::string("locator"), maj.toStdString()},
+                          {l + std::string("lctvalue"), ValueDict{{"numticks", 4}, {"nbins", 7}}},
+                          {l + std::string("mlocator"), min.toStdString()},
+                          {l + std::string("mlctvalue"), ValueDict{{"nbins", 5}}}});
+            return d;
+        };
+        AxesEdit e(kinds(f.solid(), major, minor), "ax3");
+        e.writesetting();
+        auto states = [&](char letter) {
+            const Page p = pageOf(e, letter);
+            return QString("%1%2%3")
+                .arg(int(p.major->isEnabled()))
+                .arg(int(p.minor->isEnabled()))
+                .arg(int(p.mlNum->isEnabled()));
+        };
+        for (const char letter : {'x', 'y', 'z'}) {
+            QCOMPARE(states(letter), letter == 'x' ? x : yz);
+            QVERIFY(!pageOf(e, letter).mlBase->isEnabled());
+            if (minor == "MaxNLocator")
+                QCOMPARE(pageOf(e, letter).mlNum->value(), 5);
+        }
+        // A later write of plain locators enables only the x major choice again.
+        e.axesprefs = kinds(f.solid(), "AutoLocator", "AutoLocator");
+        e.writesetting();
+        QVERIFY(pageOf(e, 'x').major->isEnabled());
+        for (const char letter : {'y', 'z'})
+            QCOMPARE(pageOf(e, letter).major->isEnabled(), yz[0] == '1');
+    }
+
     // The pair a live log axis gives: major "LogLocator", minor "NullLocator".
     void logMajorWithNullMinor()
     {

@@ -84,6 +84,7 @@ class CanvasstylerTest : public QObject {
     Q_OBJECT
 private slots:
     void formStructure();
+    void formFocusOrder();
     void formCaptions_data();
     void formCaptions();
     void ratios_data();
@@ -144,6 +145,34 @@ void CanvasstylerTest::formStructure()
     QCOMPARE(f.label_20->alignment(), Qt::AlignCenter);
     QCOMPARE(f.comboBox_sizemodel->minimumSize(), QSize(120, 30));
     QCOMPARE(f.checkBox_x->maximumHeight(), 25);
+}
+
+// No tab order is set, so focus follows creation; the super-text block is built column by
+// column, not row by row.
+void CanvasstylerTest::formFocusOrder()
+{
+    const QStringList expected =
+        QStringLiteral("comboBox_sizemodel figwidth figheight checkBox_2 "
+                       "sub_left sub_top sub_bottom sub_right sub_hspace sub_wspace htb wtb "
+                       "yl_x yl_y comboBox_titleha suptitleedit xl_x xl_y comboBox_titleva "
+                       "supxedit supyedit title_y title_x "
+                       "comboBox_xha comboBox_yha comboBox_xva comboBox_yva checkBox_x checkBox_y")
+            .split(' ');
+    QWidget root;
+    Ui::FigpropsForm f;
+    f.setupUi(&root);
+    QStringList chain;
+    for (QWidget *w = root.nextInFocusChain(); w && w != &root; w = w->nextInFocusChain())
+        if (expected.contains(w->objectName()) && !chain.contains(w->objectName()))
+            chain << w->objectName();
+    QCOMPARE(chain, expected);
+    // Only three alignment boxes are moved off their first item.
+    const QList<QComboBox *> boxes{f.comboBox_titleha, f.comboBox_titleva, f.comboBox_xha,
+                                   f.comboBox_yha,     f.comboBox_xva,     f.comboBox_yva};
+    QList<int> indexes;
+    for (QComboBox *b : boxes)
+        indexes << b->currentIndex();
+    QCOMPARE(indexes, (QList<int>{0, 0, 0, 1, 2, 1}));
 }
 
 void CanvasstylerTest::formCaptions_data()

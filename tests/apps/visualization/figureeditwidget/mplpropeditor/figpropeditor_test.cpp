@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -137,12 +138,22 @@ private slots:
         w->openParmSetDialog();
         FigpropsEditer &d = *w->parmsetdialog;
         QCOMPARE(d.windowTitle(), QString("Figure Options"));
+        QCOMPARE(d.windowModality(), Qt::WindowModal);
+        QVERIFY(d.ui->tabWidget->tabBar()->isHidden());
         QTreeWidget *tree = d.ui->treeWidget;
-        QStringList top;
-        for (int i = 0; i < tree->topLevelItemCount(); ++i)
-            top << tree->topLevelItem(i)->text(0);
-        QCOMPARE(top, (QStringList{"Figure", "ax0", "ax1", "ax2", "ax3"}));
-        QTreeWidgetItem *ax3 = tree->topLevelItem(4);
+        QCOMPARE(tree->columnCount(), 1);
+        // One root, the figure (its kind "Canvas"), with the axes under it.
+        QCOMPARE(tree->topLevelItemCount(), 1);
+        QTreeWidgetItem *root = tree->topLevelItem(0);
+        QCOMPARE(root->text(0), QString("Figure"));
+        QCOMPARE(root->text(1), QString("Canvas"));
+        QCOMPARE(tree->currentItem(), root);
+        QStringList axes;
+        for (int i = 0; i < root->childCount(); ++i)
+            axes << root->child(i)->text(0) + ":" + root->child(i)->text(1);
+        QCOMPARE(axes, (QStringList{"ax0:axes", "ax1:axes", "ax2:axes", "ax3:axes"}));
+        QTreeWidgetItem *ax3 = root->child(3);
+        QVERIFY(root->isExpanded() && ax3->isExpanded());
         QCOMPARE(ax3->childCount(), 2);
         QCOMPARE(ax3->child(0)->text(1), QString("Line2d"));
         QCOMPARE(ax3->child(1)->text(1), QString("scatter"));
@@ -154,9 +165,21 @@ private slots:
         QVERIFY(same(read.at("axesparm"), before.at("axesparm")));
         QVERIFY(same(read.at("artristparm").dict().at("ax3/sc0").dict().at("parm"),
                      Value(artistParm(*w, "ax3", "sc0"))));
-        tree->setCurrentItem(tree->topLevelItem(2));
+        QCOMPARE(d.ui->label_4->text(), QString("Figure_Canvas"));
+        // The caption names the node's kind and its name.
+        for (const auto &[item, caption] : {std::pair{root->child(1), "axes_ax1"},
+                                            {ax3->child(1), "scatter_sc0"},
+                                            {ax3->child(0), "Line2d_line0"},
+                                            {root, "Figure_Canvas"}}) {
+            tree->setCurrentItem(item);
+            QCOMPARE(d.ui->label_4->text(), QString(caption));
+        }
         QVERIFY(qobject_cast<AxesEdit *>(d.page("ax1")));
-        QCOMPARE(d.ui->label_4->text(), QString("ax1"));
+        // A rebuild ends on the figure, whichever node was shown.
+        tree->setCurrentItem(root->child(1));
+        d.rebuild();
+        QCOMPARE(d.ui->treeWidget->currentItem(), d.ui->treeWidget->topLevelItem(0));
+        QCOMPARE(d.ui->label_4->text(), QString("Figure_Canvas"));
         QVERIFY(asker.texts.isEmpty());
     }
 
@@ -175,7 +198,7 @@ private slots:
         const Value dis = Value(artistParm(*w, "ax1", "dis")).deepCopy();
         w->openParmSetDialog();
         FigpropsEditer &d = *w->parmsetdialog;
-        QTreeWidgetItem *ax1 = d.ui->treeWidget->topLevelItem(2);
+        QTreeWidgetItem *ax1 = d.ui->treeWidget->topLevelItem(0)->child(1);
         QCOMPARE(ax1->text(0), QString("ax1"));
         QCOMPARE(ax1->childCount(), 1);
         QCOMPARE(ax1->child(0)->text(0), QString("line0"));
@@ -475,7 +498,11 @@ private slots:
         w->openParmSetDialog();
         FigpropsEditer &d = *w->parmsetdialog;
         int emits = 0;
-        connect(&d, &FigpropsEditer::parmSignal, this, [&] { ++emits; });
+        QList<bool> flags;
+        connect(&d, &FigpropsEditer::parmSignal, this, [&](const ValueDict &, bool ok) {
+            ++emits;
+            flags << ok;
+        });
         for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
             QTest::keyClick(&d, key);
             QTest::keyClick(&d, key, Qt::ShiftModifier);
@@ -484,6 +511,10 @@ private slots:
         QCOMPARE(emits, 0);
         d.ui->bt_apply->click();
         QCOMPARE(emits, 1);
+        // OK tells itself from Apply.
+        d.ui->bt_ok->click();
+        QCOMPARE(flags, (QList<bool>{false, true}));
+        QVERIFY(!d.isVisible());
     }
 
     // A page that does not read back: reported naming the page and field, nothing applied,

@@ -6,6 +6,7 @@
 #include "apps/visualization/figureeditwidget/mpltool/pieinitparm.h"
 #include "apps/visualization/figureentry.h"
 #include "apps/visualization/orvfig/artist/orvpie.h"
+#include "apps/visualization/orvfig/base/drawasker.h"
 #include "apps/visualization/plotterprotocol.h"
 
 #include "ui_boxdefaults.h"
@@ -18,9 +19,11 @@
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTableWidget>
 
 #include <functional>
@@ -105,8 +108,15 @@ private slots:
         e.setDatalist(list); // a shorter list drops the surplus cells
         QCOMPARE(cells(e), shown);
         QCOMPARE(e.datalist(), list);
-        for (int c = 0; c < e.htb->columnCount(); ++c)
+        for (int c = 0; c < e.htb->columnCount(); ++c) {
             QCOMPARE(e.htb->item(0, c)->textAlignment(), int(Qt::AlignHCenter | Qt::AlignVCenter));
+            // The user role holds the entry itself: an int as an int, a float as a double.
+            const QVariant held = e.htb->item(0, c)->data(Qt::UserRole);
+            const Value &entry = list[size_t(c)];
+            QCOMPARE(held.typeId(),
+                     entry.isInt() ? int(QMetaType::LongLong) : int(QMetaType::Double));
+            QCOMPARE(held.toDouble(), entry.toDouble());
+        }
         QCOMPARE(e.htb->itemDelegate(), e.deletaget);
         QCOMPARE(e.htb->maximumHeight(), 50);
         QCOMPARE(e.htb->minimumHeight(), 25);
@@ -239,6 +249,24 @@ private slots:
             s.box->setValue(1000);
             QCOMPARE(s.box->value(), s.hi);
         }
+        // No tab order is set: focus follows the order the fields are made in.
+        QStringList chain;
+        const QSet<QString> fields{"checkBox",        "lineEdit",        "doubleSpinBox",
+                                   "checkBox_4",      "checkBox_5",      "doubleSpinBox_2",
+                                   "doubleSpinBox_3", "doubleSpinBox_4", "buttonBox"};
+        QWidget *at = &host;
+        do {
+            at = at->nextInFocusChain();
+            QString name = at->objectName();
+            for (QWidget *up = at; up && up != &host && !fields.contains(name);
+                 up = up->parentWidget())
+                name = up->objectName();
+            if (fields.contains(name) && (chain.isEmpty() || chain.last() != name))
+                chain << name;
+        } while (at != &host);
+        QCOMPARE(chain, (QStringList{"checkBox", "lineEdit", "doubleSpinBox", "checkBox_4",
+                                     "checkBox_5", "doubleSpinBox_2", "doubleSpinBox_3",
+                                     "doubleSpinBox_4", "buttonBox"}));
         ui.lineEdit->setText("%d");
         host.setWindowTitle("other");
         ui.retranslateUi(&host);
@@ -356,6 +384,21 @@ private slots:
                  QString("{'notch': False, 'showmeans': False, 'vert': True}"));
         onModal<GetPieInitParm>([](GetPieInitParm &d) { press(d, QDialogButtonBox::Cancel); });
         QVERIFY(!asker.pieParams(nullptr, 3));
+
+        // The twin question is an editable choice of "x" and "y", "x" first; a typed text
+        // comes back as typed.
+        QStringList shown;
+        onModal<QInputDialog>([&shown](QInputDialog &d) {
+            shown << d.windowTitle() << d.labelText() << d.comboBoxItems() << d.textValue()
+                  << (d.isComboBoxEditable() ? "editable" : "fixed");
+            const QString out = qEnvironmentVariable("ORVANE_SHOTS");
+            if (!out.isEmpty())
+                d.grab().save(out + "/twinquestion.png");
+            d.setTextValue("Y");
+            d.accept();
+        });
+        QCOMPARE(askTwinAxis(nullptr), std::string("Y"));
+        QCOMPARE(shown, (QStringList{"Set twin x or y", "twin:", "x", "y", "x", "editable"}));
     }
 
     // With ORVANE_SHOTS=<folder>, writes the pie dialog with its offsets open for a look.

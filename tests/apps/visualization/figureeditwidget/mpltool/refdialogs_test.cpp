@@ -2,13 +2,18 @@
 // transcribed tables, the reference line and span dialogs (kinds, key order, data values kept
 // at full precision), spectral-density, box and save options, and lines and spans carried
 // from their dialogs through a figure file and back.
+#include "apps/visualization/figureeditwidget/artistsetter/polygonprefs.h"
 #include "apps/visualization/figureeditwidget/mpltool/artistdefaults.h"
+#include "apps/visualization/figureeditwidget/mpltool/colorlistdialog.h"
 #include "apps/visualization/figureeditwidget/mpltool/dataspinbox.h"
 #include "apps/visualization/figureeditwidget/mpltool/figtoolbar.h"
+#include "apps/visualization/figureeditwidget/mpltool/figureexport.h"
 #include "apps/visualization/figureeditwidget/mpltool/figuresaver.h"
+#include "apps/visualization/figureeditwidget/mpltool/fontdialog.h"
 #include "apps/visualization/figureeditwidget/mpltool/reflinedialog.h"
 #include "apps/visualization/figureeditwidget/mpltool/refspandialog.h"
 #include "apps/visualization/figureeditwidget/mpltool/spectraldensitydialog.h"
+#include "apps/visualization/figureeditwidget/mpltool/textstyledialog.h"
 #include "apps/visualization/orvfig/artist/orvinfline.h"
 #include "apps/visualization/orvfig/artist/orvinfspan.h"
 #include "apps/visualization/orvfig/artist/orvline2d.h"
@@ -38,6 +43,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QTranslator>
+
+#include <functional>
+#include <memory>
 
 using namespace orvane;
 using namespace orvane::visualization;
@@ -123,6 +131,17 @@ void checkCaptions(QWidget *form, const Captions &captions)
     }
 }
 
+// Writes over every caption of the table, so that only what the captioning sets again comes
+// back.
+void scribble(QWidget *form, const Captions &captions)
+{
+    for (const auto &[name, text] : captions)
+        if (*name)
+            form->findChild<QWidget *>(name)->setProperty("text", QStringLiteral("edited"));
+        else
+            form->setWindowTitle(QStringLiteral("edited"));
+}
+
 QStringList items(const QComboBox *c)
 {
     QStringList out;
@@ -153,7 +172,24 @@ void typeInto(QAbstractSpinBox *box, const QString &text)
     box->interpretText();
 }
 
+// The named widgets in the order the dialog's focus chain reaches them.
+QStringList focusOrder(QWidget *dialog, const QStringList &names)
+{
+    QStringList out;
+    QWidget *w = dialog;
+    do {
+        w = w->nextInFocusChain();
+        if (dialog->isAncestorOf(w) && names.contains(w->objectName()) &&
+            !out.contains(w->objectName()))
+            out << w->objectName();
+    } while (w != dialog);
+    return out;
+}
+
+using DialogMaker = std::function<std::unique_ptr<QWidget>()>;
+
 } // namespace
+Q_DECLARE_METATYPE(DialogMaker)
 
 class RefDialogsTest : public QObject {
     Q_OBJECT
@@ -163,6 +199,68 @@ private slots:
     {
         gui::setAsker(nullptr);
         asker = RecordingAsker();
+    }
+
+    // No form sets a tab order: focus follows creation, which in several rows is not the
+    // order on screen. Each chain is the forms' own, as their dialogs are built.
+    void focusFollowsCreation_data()
+    {
+        QTest::addColumn<DialogMaker>("make");
+        QTest::addColumn<QStringList>("chain");
+        QTest::newRow("reference line, both pages")
+            << DialogMaker([] { return std::make_unique<InfinityLineparm>(); })
+            << QStringList{"comboBox_linetype", "parmpos",    "parmmin", "parmmax",
+                           "parm_y2",           "parm_x1",    "parm_y1", "comboBox_trans",
+                           "parm_x2",           "comboBox_by"};
+        QTest::newRow("reference span")
+            << DialogMaker([] { return std::make_unique<InfinitySpanparm>(); })
+            << QStringList{"rb_h", "rb_v", "xmin", "xmax", "ymin", "ymax"};
+        QTest::newRow("spectral density")
+            << DialogMaker([] { return std::make_unique<Spectraldensitydialog>(); })
+            << QStringList{"lineEdit_fs", "comboBox_window", "lineEdit_nfft", "comboBox_detrend",
+                           "comboBox_side"};
+        QTest::newRow("box options")
+            << DialogMaker([] { return std::make_unique<GetboxInitParm>(); })
+            << QStringList{"radioButton_2", "radioButton", "checkBox", "checkBox_2"};
+        QTest::newRow("figure export")
+            << DialogMaker([] { return std::make_unique<Figureexport>(QString()); })
+            << QStringList{"path", "pbt_path", "dpi", "figformat", "alpha", "checkBox", "lineEdit"};
+        QTest::newRow("figure save")
+            << DialogMaker([] { return std::make_unique<Figuresave>(); })
+            << QStringList{"fn", "path", "pbt_path", "dpi", "figformat", "alpha"};
+        QTest::newRow("font chooser") << DialogMaker([] {
+            return std::make_unique<MplFont>(ValueDict{{"family", "DejaVu Sans"},
+                                                       {"style", "normal"},
+                                                       {"weight", "normal"},
+                                                       {"size", 10}});
+        }) << QStringList{"listView_FSY", "lineEdit_FW", "lineEdit_fontname", "listView_FN",
+                          "listView_FW",  "lineEdit_FS", "listView_FS",       "lineEdit_FSY"};
+        QTest::newRow("listed colours") << DialogMaker([] {
+            return std::make_unique<MplListColor>(ValueList{"#1f77b4ff", "red"});
+        }) << QStringList{"comboBox_cmap", "lineEdit",      "spinBox_lut",  "slider_alpha",
+                          "radioButton",   "radioButton_2", "radioButton_3"};
+        QTest::newRow("text and annotation") << DialogMaker([] {
+            static ValueDict request;
+            request = ValueDict{{"model", Value()}, {"eventsite", Value::list({0.5, 0.5})}};
+            return std::make_unique<MpltextEditer>(request);
+        }) << QStringList{"rbnote",   "rbtext",        "lineEdittext", "textX",
+                          "textY",    "textha",        "textdeg",      "textva",
+                          "arrowX",   "arrowY",        "arrowstyle",   "arroecs",
+                          "checkBox", "comboBox_bbox", "bbox_lw",      "bbox_pad"};
+        QTest::newRow("second polygon panel") << DialogMaker([] {
+            return std::make_unique<Polygonstyler2>(ValueDict{{"label", "p"},
+                                                              {"pygonfc", "#1f77b4ff"},
+                                                              {"edgewidth", 1.0},
+                                                              {"edgecolor", "#000000ff"}});
+        }) << QStringList{"edgewidth", "lineEdit"};
+    }
+
+    void focusFollowsCreation()
+    {
+        QFETCH(DialogMaker, make);
+        QFETCH(QStringList, chain);
+        const std::unique_ptr<QWidget> dialog = make();
+        QCOMPARE(focusOrder(dialog.get(), chain), chain);
     }
 
     // ---- the reference-line form and dialog ----
@@ -487,6 +585,12 @@ private slots:
         QCOMPARE(plain.windowFlags() &
                      (Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint),
                  Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint);
+        QVERIFY(!(plain.windowFlags() & Qt::WindowMinMaxButtonsHint));
+        // Given a parent it is still a window of its own, not a child drawn inside it.
+        QWidget owner;
+        Spectraldensitydialog owned(&owner);
+        QVERIFY(owned.isWindow());
+        QCOMPARE(owned.parentWidget(), &owner);
         // The windows list has no "hanning", so its first name stays chosen.
         QVERIFY(!Spectraldensitydialog::windowNames().contains("hanning"));
         QCOMPARE(plain.ui->comboBox_window->currentText(), QString("boxcar"));
@@ -667,8 +771,9 @@ private slots:
         const Captions captions{{"", "Figure Save"}, {"label", "Filename"},   {"label_5", "Path"},
                                 {"pbt_path", "..."}, {"label_2", "Dpi"},      {"label_3", "Format"},
                                 {"label_4", ""},     {"alpha", "Transparent"}};
-        dlg.ui->retranslateUi(&dlg);
         checkCaptions(&dlg, captions);
+        // Captioning again sets every one, the empty label and the browse button included.
+        scribble(&dlg, captions);
         dlg.ui->retranslateUi(&dlg);
         checkCaptions(&dlg, captions);
         // Formats: the plot layer's, sorted, the two lists in step.
@@ -711,8 +816,12 @@ private slots:
             {"", "Figure Export"},    {"label", "Filename"},      {"label_5", "Path"},
             {"label_2", "Dpi"},       {"label_3", "Format"},      {"label_4", ""},
             {"alpha", "Transparent"}, {"checkBox", "UseFigName"}, {"pbt_path", "..."}};
+        checkCaptions(&host, captions);
+        // Captioning again sets all but the browse button, whose "..." is fixed at build time.
+        scribble(&host, captions);
         ui.retranslateUi(&host);
-        ui.retranslateUi(&host);
+        QCOMPARE(ui.pbt_path->text(), QString("edited"));
+        ui.pbt_path->setText("...");
         checkCaptions(&host, captions);
         // Only a click on "UseFigName" switches the name field.
         ui.checkBox->click();

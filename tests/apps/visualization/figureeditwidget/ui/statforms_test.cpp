@@ -147,6 +147,42 @@ void StatFormsTest::distributionFocusFollowsCreation()
     QCOMPARE(nextFocus(b.ui.combox_row, &b.dialog), b.ui.checkBox);
     // On the histogram page the width comes before the count.
     QCOMPARE(nextFocus(b.ui.binwidth, &b.dialog), b.ui.binnum);
+
+    // The whole chain with every field live, in the order the form creates its widgets,
+    // transcribed once from that order: rows 0 to 5, then 7 to 10, "Log scale" (row 6), the
+    // pages in page order, the buttons.
+    for (QWidget *w : b.dialog.findChildren<QWidget *>())
+        w->setEnabled(true);
+    const QStringList expected = {"combox_xdata",
+                                  "combox_ydata",
+                                  "combox_kind",
+                                  "combox_hue",
+                                  "norm_pbt",
+                                  "normlineEdit",
+                                  "comboBox_cmap",
+                                  "lut",
+                                  "checkBox_rugshow",
+                                  "combox_col",
+                                  "combox_row",
+                                  "checkBox",
+                                  "binwidth",
+                                  "binnum",
+                                  "binmin",
+                                  "binmax",
+                                  "combox_histstate",
+                                  "checkBox_kdeshow",
+                                  "combox_multiple_kde",
+                                  "checkBox_kdefill",
+                                  "checkBox_kdecum",
+                                  "combox_state_ecdf"};
+    QStringList chain;
+    QWidget *w = b.ui.combox_xdata;
+    do {
+        if (expected.contains(w->objectName()))
+            chain << w->objectName();
+        w = w->nextInFocusChain();
+    } while (w != b.ui.combox_xdata);
+    QCOMPARE(chain, expected);
 }
 
 void StatFormsTest::violinButtonsAndCaptionsReturn()

@@ -35,7 +35,7 @@ struct Kde : ::testing::Test {
     plot::Figure figure;
     Figurestore store{&figure, [] {}};
     plot::Axes *ax = nullptr;
-    std::shared_ptr<OrvKdePolygon> kde;
+    std::shared_ptr<OrvKDEPolygons> kde;
     std::string printed;
     void SetUp() override
     {
@@ -44,9 +44,9 @@ struct Kde : ::testing::Test {
         store.addaxs(
             ax, "ax0", {},
             Value(ValueDict{{"row", Value::tuple({0, 0})}, {"col", Value::tuple({0, 0})}}));
-        kde = std::make_shared<OrvKdePolygon>("kde1", block(), ax,
-                                              std::vector<std::string>{"A", "B", "C"},
-                                              std::vector<std::string>{"pA", "pA", "nA"});
+        kde = std::make_shared<OrvKDEPolygons>("kde1", block(), ax,
+                                               std::vector<std::string>{"A", "B", "C"},
+                                               std::vector<std::string>{"pA", "pA", "nA"});
         testing::internal::CaptureStdout();
         kde->create();
         printed = testing::internal::GetCapturedStdout();
@@ -110,7 +110,7 @@ TEST_F(Kde, textColumnIsRefusedNamingIt)
     auto text = std::make_shared<const frame::Frame>(frame::Frame::fromColumns(
         {{Value("a"), frame::Column::float64({1.0, 2.0})},
          {Value("note"), frame::Column::fromValues({Value("x"), Value("y")})}}));
-    OrvKdePolygon k("kde2", text, ax, {"A", "N"}, {"", ""});
+    OrvKDEPolygons k("kde2", text, ax, {"A", "N"}, {"", ""});
     try {
         k.create();
         ADD_FAILURE() << "a text column was accepted";
@@ -175,7 +175,7 @@ TEST_F(Kde, recomputesOnGridSizeAndBandwidthRule)
 TEST_F(Kde, copyOwnsItsSettings)
 {
     plot::Axes *other = figure.add_subplot(store.gs->cell(0, 0));
-    auto c = std::dynamic_pointer_cast<OrvKdePolygon>(kde->copy(std::nullopt, other));
+    auto c = std::dynamic_pointer_cast<OrvKDEPolygons>(kde->copy(std::nullopt, other));
     ASSERT_TRUE(c);
     EXPECT_TRUE(sameTable(c->kderesult(), kde->kderesult()));
     EXPECT_EQ(c->plotparm().repr(), kde->plotparm().repr());
@@ -186,6 +186,16 @@ TEST_F(Kde, copyOwnsItsSettings)
     EXPECT_EQ(c->artist().at("kde0")->get_label(), "changed");
     EXPECT_EQ(kde->plotparm().repr(), source);
     EXPECT_EQ(kde->artist().at("kde0")->get_label(), "A");
+}
+
+TEST_F(Kde, withoutNamesTheCurvesAreXAndY)
+{
+    const auto two = std::make_shared<const frame::Frame>(
+        frame::Frame::fromColumns({{Value("a"), frame::Column::float64({1.0, 2.0, 4.0})},
+                                   {Value("b"), frame::Column::float64({0.0, 3.0, 5.0})}}));
+    OrvKDEPolygons w("kde1", two, figure.add_subplot(store.gs->cell(0, 0)));
+    w.create();
+    EXPECT_EQ(w.plotparm().dict().at("label"), Value::list({"X", "Y"}));
 }
 
 TEST_F(Kde, roundTripReadsTheStoredTable)
@@ -211,7 +221,7 @@ TEST_F(Kde, roundTripReadsTheStoredTable)
         testing::internal::CaptureStdout();
         loadfig(hf, figureGroups(hf).at(0).second, host);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-        auto k2 = std::dynamic_pointer_cast<OrvKdePolygon>(back.getartist("ax0", "kde1"));
+        auto k2 = std::dynamic_pointer_cast<OrvKDEPolygons>(back.getartist("ax0", "kde1"));
         ASSERT_TRUE(k2);
         EXPECT_EQ(k2->plotparm(), kde->plotparm());
         EXPECT_TRUE(sameTable(k2->kderesult(), kde->kderesult()));

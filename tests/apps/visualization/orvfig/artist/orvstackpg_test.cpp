@@ -108,6 +108,20 @@ TEST(OrvStackPg, settingsApplyWholeOrNotAtAll)
     }
 }
 
+TEST(OrvStackPg, polygonsPickAndUnsetSettingsNeverRaise)
+{
+    plot::Figure fig;
+    plot::Axes *ax = fig.add_subplot();
+    auto data = std::make_shared<StackData>(StackData{{0, 1}, {{1, 2}, {3, 4}}});
+    OrvStackPg w("stack0", data, ax, {"a", "b"});
+    w.plot();
+    for (const plot::Polygon *p : w.artist())
+        EXPECT_TRUE(p->get_picker().has_value());
+    // Drawn but never read: a refused dict is reported, not raised, and nothing is kept.
+    EXPECT_NO_THROW(w.setPlotparm(Value(ValueDict{{"fc", Value::list({"red"})}})));
+    EXPECT_TRUE(w.plotparm().isNone());
+}
+
 TEST(OrvStackPg, copiesAndFigureFile)
 {
     plot::Figure fig;

@@ -1,13 +1,28 @@
+#include "apps/visualization/orvfig/artist/orvbox.h"
+#include "apps/visualization/orvfig/artist/orvcontour.h"
+#include "apps/visualization/orvfig/artist/orvellipse.h"
+#include "apps/visualization/orvfig/artist/orvevplot.h"
 #include "apps/visualization/orvfig/artist/orvfigtext.h"
+#include "apps/visualization/orvfig/artist/orvframedhist.h"
+#include "apps/visualization/orvfig/artist/orvhist2d.h"
 #include "apps/visualization/orvfig/artist/orvhistpatch.h"
+#include "apps/visualization/orvfig/artist/orvimshow.h"
 #include "apps/visualization/orvfig/artist/orvinfline.h"
 #include "apps/visualization/orvfig/artist/orvinfspan.h"
+#include "apps/visualization/orvfig/artist/orvkdepolygon.h"
+#include "apps/visualization/orvfig/artist/orvlinewithfill.h"
+#include "apps/visualization/orvfig/artist/orvpie.h"
 #include "apps/visualization/orvfig/artist/orvscatter.h"
+#include "apps/visualization/orvfig/artist/orvscatterkde.h"
+#include "apps/visualization/orvfig/artist/orvstackpg.h"
+#include "apps/visualization/orvfig/artist/orvstem.h"
 #include "apps/visualization/orvfig/artist/orvtextnote.h"
+#include "apps/visualization/orvfig/artist/orvviolin.h"
 #include "apps/visualization/orvfig/base/figurefile.h"
 
 #include <gtest/gtest.h>
 
+#include <QString>
 #include <QTemporaryDir>
 
 using namespace orvane;
@@ -229,4 +244,152 @@ TEST_F(Fig, everyKindSurvivesTheFigureFile)
     auto s2 = std::dynamic_pointer_cast<OrvInfSpan>(back.getartist("ax0", "infspan1"));
     EXPECT_EQ(s2->drawparm(), is->drawparm());
     EXPECT_EQ(getfittingdata(back).keys(), (std::vector<std::string>{"ax0_line0", "ax0_hist0"}));
+}
+
+namespace {
+
+// One drawn wrapper of every kind whose settings come from a dialog, with whether OK or Apply
+// with an unchanged dict applies it again, and the module its logger is named after.
+struct KindCase {
+    const char *kind, *module;
+    std::shared_ptr<FigArtist> w;
+    bool applied;
+};
+
+std::vector<KindCase> dialogKinds(plot::Axes *ax)
+{
+    const auto xy = std::make_shared<XYData>(XYData{{0, 1, 2, 3, 4}, {1, 3, 2, 5, 4}});
+    const auto block = std::make_shared<const frame::Frame>(
+        frame::Frame::fromColumns({{Value("a"), frame::Column::float64({1, 2, 2, 3, 5})},
+                                   {Value("b"), frame::Column::float64({2, 4, 4, 6, 9})}}));
+    const std::vector<std::string> names{"a", "b"};
+    const ValueDict pieOptions{{"explode", Value::list({0, 0})},
+                               {"autopct", "%1.1f%%"},
+                               {"pctdistance", 0.6},
+                               {"labeldistance", 1.1},
+                               {"startangle", 90},
+                               {"radius", 1},
+                               {"shadow", false},
+                               {"normalize", true}};
+    const ValueDict boxOptions{{"notch", false}, {"showmeans", false}, {"vert", true}};
+    auto event = std::make_shared<OrvEvent>(
+        "ev1", std::make_shared<EventData>(EventData{{{1, 2}, {3}}}), ax);
+    event->setOrientation("horizontal");
+    const auto field = std::make_shared<const ZData>(ZData{3, 3, {0, 1, 2, 1, 3, 1, 2, 1, 0}});
+    return {
+        {"Line2d", "orvline2d", std::make_shared<OrvLine2d>("line0", xy, ax), false},
+        {"Line2d_fill", "orvlinewithfill",
+         std::make_shared<OrvLine2dfill>(
+             "errfill0", std::make_shared<XYErrData>(XYErrData{xy->x, xy->y, std::nullopt}), ax),
+         true},
+        {"stem", "orvstem", std::make_shared<OrvStem>("stem0", xy, ax), false},
+        {"ev", "orvevplot", event, true},
+        {"stackpolygon", "orvstackpg",
+         std::make_shared<OrvStackPg>("stack0",
+                                      std::make_shared<StackData>(StackData{xy->x, {xy->y}}), ax),
+         false},
+        {"box", "orvbox",
+         std::make_shared<OrvBoxPatch>("box1", block, ax, names, Value(), Value(boxOptions)), true},
+        {"histmesh", "orvframedhist", std::make_shared<OrvFrmeHist>("qm1", block, ax), false},
+        {"violin", "orvviolin", std::make_shared<OrvViolin>("violin0", block, ax, Value(), names),
+         false},
+        {"kdePolygon", "orvkdepolygon", std::make_shared<OrvKDEPolygons>("kde1", block, ax, names),
+         true},
+        {"ellipse", "orvellipse", std::make_shared<OrvEllipse>("ellipse1", xy, ax), true},
+        {"pie", "orvpie",
+         std::make_shared<OrvPie>("pie0",
+                                  std::make_shared<PieData>(PieData{{"open", "shut"}, {3, 2}}), ax,
+                                  Value(), Value(pieOptions)),
+         false},
+        {"quadmesh", "orvimshow", std::make_shared<OrvImshow>("image1", field, ax), false},
+        {"Hist2d", "orvhist2d", std::make_shared<OrvHist2d>("histmesh1", xy, ax), false},
+        {"QuadContourSet", "orvcontour", std::make_shared<OrvContour>("qcs1", field, ax), true},
+        {"QuadContourSetfill", "orvcontourfill",
+         std::make_shared<OrvContourfill>("qscf1", field, ax), true},
+        {"scatterkde2", "orvscatterkde",
+         std::make_shared<OrvScatterKDE>("sckde0",
+                                         std::make_shared<KdeScatterData>(KdeScatterData{
+                                             {0, 1, 2, 3, 4}, {1, 3, 2, 5, 4}, {}, {}}),
+                                         ax),
+         true},
+    };
+}
+
+} // namespace
+
+// The dialog's OK or Apply with the dict the wrapper already holds: some kinds skip an equal
+// dict, the others apply it again and request a redraw.
+TEST_F(Fig, applysetWithTheKeptDictByKind)
+{
+    for (const KindCase &c : dialogKinds(ax)) {
+        SCOPED_TRACE(c.kind);
+        EXPECT_EQ(c.w->artisttype(), c.kind);
+        testing::internal::CaptureStdout();
+        c.w->create();
+        testing::internal::GetCapturedStdout();
+        reg(c.w);
+        const int before = draws;
+        c.w->applyset(c.w->plotparm().deepCopy(), true);
+        EXPECT_EQ(draws - before, c.applied ? 1 : 0);
+    }
+}
+
+namespace {
+
+std::vector<std::pair<std::string, std::string>> *criticals = nullptr;
+
+void keepCriticals(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtCriticalMsg && criticals)
+        criticals->emplace_back(context.category ? context.category : "", message.toStdString());
+}
+
+} // namespace
+
+// A refused dict is logged once, in these words, on the logger named after the kind's module,
+// and the kept dict stays.
+TEST_F(Fig, aRefusedDictIsLoggedOnTheKindsModuleLogger)
+{
+    for (const KindCase &c : dialogKinds(ax)) {
+        // The density curves refuse a dict without their keys to the caller instead.
+        if (std::string(c.kind) == "kdePolygon")
+            continue;
+        SCOPED_TRACE(c.kind);
+        testing::internal::CaptureStdout();
+        c.w->create();
+        reg(c.w);
+        const Value kept = c.w->plotparm();
+        std::vector<std::pair<std::string, std::string>> logged;
+        criticals = &logged;
+        const QtMessageHandler previous = qInstallMessageHandler(keepCriticals);
+        std::string raised;
+        try {
+            c.w->parmsetter(Value(ValueDict{}));
+        } catch (const std::exception &e) {
+            raised = e.what();
+        }
+        qInstallMessageHandler(previous);
+        criticals = nullptr;
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(raised, "");
+        const std::vector<std::pair<std::string, std::string>> want{
+            {std::string("orvane.apps.visualization.orvfig.artist.") + c.module,
+             "newparm has error, return old parm"}};
+        EXPECT_EQ(logged, want);
+        EXPECT_EQ(&c.w->plotparm().dict(), &kept.dict());
+    }
+}
+
+TEST_F(Fig, movingOrRetextingACopiedNoteLeavesTheSourceAsStored)
+{
+    auto note = std::make_shared<OrvTextNote>("note0", ax, noteParm());
+    note->plot();
+    auto copy = std::dynamic_pointer_cast<OrvTextNote>(note->copy(std::nullopt, ax));
+    ASSERT_TRUE(copy);
+    copy->updatepos(Value::list({0.1, 0.2}));
+    copy->updatetext(Value("copied"));
+    const ValueDict &source = note->plotparm().dict().at("value").dict();
+    EXPECT_EQ(source.at("xy"), Value::tuple({0.3, 0.7}));
+    EXPECT_EQ(source.at("text"), Value("peak"));
+    EXPECT_EQ(copy->plotparm().dict().at("value").dict().at("xy"), Value::list({0.1, 0.2}));
 }

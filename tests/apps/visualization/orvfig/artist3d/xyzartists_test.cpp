@@ -50,7 +50,8 @@ TEST_F(Scatter3dFixture, drawsMarkersOnlyAndLabelsTheThreeAxes)
                                         "markeredgecolor", "markerfacecolor", "fillstyle"}));
     EXPECT_EQ(p.at("linelabel"), Value("sc3d0"));
     EXPECT_EQ(p.at("markerstyle"), Value("."));
-    EXPECT_FALSE(w->fitenabled());
+    // The kind is flagged for fitting, yet hands no data to it.
+    EXPECT_TRUE(w->fitenabled());
     EXPECT_FALSE(w->fitobjdata().has_value());
 
     OrvScatter3d bare;
@@ -90,7 +91,7 @@ TEST_F(Scatter3dFixture, refusedSettingsRestoreTheStoredOnes)
     EXPECT_EQ(w->parmgetter(), Value(good));
 }
 
-TEST_F(Scatter3dFixture, copyKeepsNameLongNamesUnitsAndSettings)
+TEST_F(Scatter3dFixture, copyIsLine0AndKeepsLongNamesUnitsAndSettings)
 {
     auto w = drawn();
     ValueDict p = w->plotparm().deepCopy().dict();
@@ -100,7 +101,9 @@ TEST_F(Scatter3dFixture, copyKeepsNameLongNamesUnitsAndSettings)
     plot::Axes *target = other.add_subplot(1, 1, 1, "3d");
     auto c = std::dynamic_pointer_cast<OrvScatter3d>(w->copy(std::nullopt, target));
     ASSERT_TRUE(c);
-    EXPECT_EQ(c->name, "sc3d0");
+    // A paste passes no name: "line0" until the figure names it, as the 3-D line's copy.
+    EXPECT_EQ(c->name, "line0");
+    EXPECT_EQ(w->copy(std::string("mine"), other.add_subplot(1, 1, 1, "3d"))->name, "mine");
     EXPECT_EQ(c->longnames(), w->longnames());
     EXPECT_EQ(c->units(), w->units());
     EXPECT_EQ(c->plotparm(), w->plotparm());

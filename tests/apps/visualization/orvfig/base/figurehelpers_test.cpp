@@ -54,7 +54,8 @@ TEST(DrawQuestions, choicesOfferOnlyTheirItems)
     const Case cases[] = {
         {askTwinAxis, std::nullopt, "x", "Set twin x or y|twin:"},
         {askTwinAxis, "y", "y", "Set twin x or y|twin:"},
-        {askTwinAxis, "z", "", "Set twin x or y|twin:"},
+        // The twin's field is editable: a typed text comes back as typed.
+        {askTwinAxis, "z", "z", "Set twin x or y|twin:"},
         {askRasterOrientation, std::nullopt, "horizontal", "Set Plot orientation|orientation:"},
         {askRasterOrientation, "vertical", "vertical", "Set Plot orientation|orientation:"},
         {askRasterOrientation, "diagonal", "", "Set Plot orientation|orientation:"},

@@ -5,8 +5,8 @@
 
 #include "apps/visualization/figureentry.h"
 #include "apps/visualization/orvfig/artist/orvline2d.h"
+#include "apps/visualization/orvfig/base/drawasker.h"
 #include "lib/plot/figure.h"
-#include "widget/basewidget/asker.h"
 
 #include <QTest>
 #include <QTreeWidget>
@@ -16,16 +16,18 @@ using namespace orvane::visualization;
 
 namespace {
 
-class ColumnsAsker : public gui::Asker {
+// The column question is the integer prompt: its texts, preset and bounds are recorded.
+class ColumnsAsker : public DrawAsker {
 public:
-    std::optional<QString> item(QWidget *, const QString &title, const QString &,
-                                const QStringList &, int, bool) override
+    std::optional<int> integer(QObject *, const std::string &title, const std::string &label,
+                               int value, int, int maximum) override
     {
-        asked << title;
+        asked << QString::fromStdString(title + "|" + label) +
+                     QString("|%1|%2").arg(value).arg(maximum);
         return answer;
     }
     QStringList asked;
-    std::optional<QString> answer;
+    std::optional<int> answer;
 };
 
 OrvSeriers numbers(const std::vector<double> &v, const char *name)
@@ -80,8 +82,8 @@ QString listed(ScatterNlabel &w)
 class ScatterlabelledTest : public QObject {
     Q_OBJECT
 private slots:
-    void init() { gui::setAsker(&m_asker); }
-    void cleanup() { gui::setAsker(nullptr); }
+    void init() { setDrawAsker(&m_asker); }
+    void cleanup() { setDrawAsker(nullptr); }
     void identity();
     void labelledAndPlainPairs();
     void manyLabelsAreListed();
@@ -109,7 +111,7 @@ void ScatterlabelledTest::labelledAndPlainPairs()
     ScatterNlabel w;
     // Two pairs, one label column: the first is grouped (ascending labels, noise first), the
     // second is plain with a legend. One X serves both Y columns.
-    m_asker.answer = QStringLiteral("2");
+    m_asker.answer = 2;
     w._plot(input({x}, {y, y}, {labels({2, -1, 0, 2, 0})}));
     QCOMPARE(drawn(w), QStringLiteral("ax0: label_-1 label_0 label_2 | ax1: sc1"));
     QCOMPARE(listed(w), drawn(w));
@@ -145,31 +147,31 @@ void ScatterlabelledTest::manyLabelsAreListed()
 void ScatterlabelledTest::gridQuestion_data()
 {
     QTest::addColumn<int>("ys");
-    QTest::addColumn<QString>("answer"); // empty: cancelled
+    QTest::addColumn<int>("answer"); // -1: cancelled
     QTest::addColumn<int>("rows");
     QTest::addColumn<int>("cols");
     QTest::addColumn<bool>("asked");
-    QTest::newRow("one axes, no question") << 1 << "3" << 1 << 1 << false;
-    QTest::newRow("three in two columns") << 3 << "2" << 2 << 2 << true;
-    QTest::newRow("cancelled: two columns") << 3 << "" << 2 << 2 << true;
-    QTest::newRow("zero: one cell") << 3 << "0" << 1 << 1 << true;
-    QTest::newRow("all in one row") << 3 << "3" << 1 << 3 << true;
+    QTest::newRow("one axes, no question") << 1 << 3 << 1 << 1 << false;
+    QTest::newRow("three in two columns") << 3 << 2 << 2 << 2 << true;
+    QTest::newRow("cancelled: two columns") << 3 << -1 << 2 << 2 << true;
+    QTest::newRow("zero: one cell") << 3 << 0 << 1 << 1 << true;
+    QTest::newRow("all in one row") << 3 << 3 << 1 << 3 << true;
 }
 
 void ScatterlabelledTest::gridQuestion()
 {
     QFETCH(int, ys);
-    QFETCH(QString, answer);
+    QFETCH(int, answer);
     QFETCH(int, rows);
     QFETCH(int, cols);
     QFETCH(bool, asked);
     m_asker.asked.clear();
-    m_asker.answer = answer.isEmpty() ? std::nullopt : std::optional<QString>(answer);
+    m_asker.answer = answer < 0 ? std::nullopt : std::optional<int>(answer);
     ScatterNlabel w;
     QCOMPARE(w.setaxesgrid(ys), std::make_pair(rows, cols));
     QCOMPARE(!m_asker.asked.isEmpty(), asked);
     if (asked)
-        QCOMPARE(m_asker.asked.front(), QStringLiteral("Set columns"));
+        QCOMPARE(m_asker.asked.front(), QString("Set columns|Enter colum num:|2|%1").arg(ys));
 }
 
 void ScatterlabelledTest::refusals()

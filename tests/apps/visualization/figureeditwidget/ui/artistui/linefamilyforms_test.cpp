@@ -272,14 +272,11 @@ void LineFamilyFormsTest::captionsComeFromTheFormsContext()
             QCOMPARE(t.findChild<QLabel *>(l->objectName())->text(), QString("largeur"));
 }
 
-// The forms whose layout enables the form widget do so on a widget that was disabled.
+// Every line-family form enables its form widget, also one that was disabled.
 void LineFamilyFormsTest::setupEnablesTheFormWidget()
 {
     for (const Form &f : forms()) {
         const QString name = f.name;
-        if (!QStringList{"linestyler", "stemstyler", "errorbarstyler", "linexyerrorstyler"}
-                 .contains(name))
-            continue;
         QWidget w;
         w.setEnabled(false);
         f.setup(&w);

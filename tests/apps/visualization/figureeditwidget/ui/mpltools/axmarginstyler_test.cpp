@@ -156,12 +156,16 @@ void AxmarginstylerFormTest::fieldsHoldTheirRanges_data()
     }
     row("xtldeg", 0, -400, -360);
     row("myxtldeg", 0, 400, 360);
-    // All four spine positions of both marginal pages keep a negative "data" position.
-    for (const char *page : {"mx", "my"})
-        for (const char *side : {"left", "right", "bottom", "top"}) {
-            row(QString("%1%2possite").arg(page, side), 0, -5, -5);
-            row(QString("%1%2possite").arg(page, side), 0, 5e28, 5e28);
+    // Only the left spine position has a range of its own; the other three keep the spin
+    // box's 0 to 99.99 (the panel widens them).
+    for (const char *page : {"mx", "my"}) {
+        row(QString("%1leftpossite").arg(page), 0, -5, -5);
+        row(QString("%1leftpossite").arg(page), 0, 5e28, 5e28);
+        for (const char *side : {"right", "bottom", "top"}) {
+            row(QString("%1%2possite").arg(page, side), 0, -5, 0);
+            row(QString("%1%2possite").arg(page, side), 0, 5e28, 99.99);
         }
+    }
 }
 
 void AxmarginstylerFormTest::fieldsHoldTheirRanges()
@@ -192,6 +196,32 @@ void AxmarginstylerFormTest::tabOrderFollowsCreation_data()
     QTest::newRow("right limits") << "myxlpad" << QStringList{"myxlimmin", "myxlimmax"};
     QTest::newRow("right grid last")
         << "myxtldeg" << QStringList{"mygridshow", "mygridlw", "mygridls"};
+    // Whole pages, as the page descriptions list them.
+    const auto page = [](const char *first, const char *rest) {
+        QTest::newRow(first) << first << QString(rest).split(' ');
+    };
+    page("axtitleEdit", "spWidth legendshow comboBox_legendloc lgncol frameonShow gridshow "
+                        "gridlw gridls");
+    page("xlpad", "xlimmin xlimmax xtickstyle xtickwidth xtickpos xmajorlocator xlocatorNum "
+                  "xticklength xlocatorBase xtickspad xminorlocator xmlNum xmlBase xtformatter "
+                  "xtlunit xtlfmt xtlvmax xtldeg xlabeledit xlabelloc");
+    page("ylpad", "ylimmin ylimmax ytickstyle ytickwidth ytickpos ymajorlocator ylocatorNum "
+                  "yticklength ylocatorBase ytickspad yminorlocator ymlNum ymlBase ytformatter "
+                  "ytlunit ytlfmt ytlvmax ytldeg ylabeledit ylabelloc");
+    page("mxbottompostype",
+         "checkBox_mxspBottom mxbottompossite checkBox_mxspRight checkBox_mxspleft "
+         "mxleftpostype mxtoppostype checkBox_mxspTop mxrightpostype mxleftpossite "
+         "mxrightpossite mxtoppossite mxspWidth mxgridshow mxgridlw mxgridls mxylabelloc "
+         "mxylabeledit mxylpad mxylimmin mxylimmax mxytickstyle mxytickwidth mxytickpos "
+         "mxymajorlocator mxylocatorNum mxyticklength mxylocatorBase mxytickspad mxytformatter "
+         "mxytlunit mxytlfmt mxytlvmax mxytldeg");
+    page("mybottompostype",
+         "checkBox_myspBottom mybottompossite checkBox_myspRight checkBox_myspleft "
+         "myleftpostype mytoppostype checkBox_myspTop myrightpostype myleftpossite "
+         "myrightpossite mytoppossite myspWidth myxlabeledit myxlabelloc myxlpad myxlimmin "
+         "myxlimmax myxtickstyle myxtickwidth myxtickpos myxmajorlocator myxlocatorNum "
+         "myxticklength myxlocatorBase myxtickspad myxtformatter myxtlunit myxtlfmt myxtlvmax "
+         "myxtldeg mygridshow mygridlw mygridls");
 }
 
 void AxmarginstylerFormTest::tabOrderFollowsCreation()
