@@ -488,12 +488,14 @@ void ORVFramelessWindow::recenterWidget()
 
 void showWindowOnScreen(QWidget *window, const QWidget *near)
 {
-    const QScreen *screen = near && near->screen() ? near->screen() : QGuiApplication::primaryScreen();
+    const QScreen *screen =
+        near && near->screen() ? near->screen() : QGuiApplication::primaryScreen();
     if (screen) {
         // The frame is not known before the first show: leave room for a title bar.
         constexpr int kFrame = 40;
         const QRect area = screen->availableGeometry();
-        const QSize room(std::max(area.width() - kFrame, 100), std::max(area.height() - kFrame, 100));
+        const QSize room(std::max(area.width() - kFrame, 100),
+                         std::max(area.height() - kFrame, 100));
         window->resize(window->size().boundedTo(room));
         QRect r(window->pos(), window->size());
         if (!window->testAttribute(Qt::WA_Moved) || !area.contains(r)) {

@@ -278,12 +278,11 @@ void BaseWidgetTest::newWindowsOpenInsideTheScreen()
     showWindowOnScreen(&window, &near);
     const QRect area = near.screen()->availableGeometry();
     QVERIFY(window.isVisible());
-    QVERIFY2(area.contains(window.geometry()),
-             qPrintable(QStringLiteral("%1,%2 %3x%4")
-                            .arg(window.x())
-                            .arg(window.y())
-                            .arg(window.width())
-                            .arg(window.height())));
+    QVERIFY2(area.contains(window.geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                              .arg(window.x())
+                                                              .arg(window.y())
+                                                              .arg(window.width())
+                                                              .arg(window.height())));
     QVERIFY(window.width() <= size.width() && window.height() <= size.height());
 }
 
