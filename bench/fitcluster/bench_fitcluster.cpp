@@ -12,6 +12,9 @@
 
 int main(int argc, char **argv)
 {
+    // The windows are measured offscreen, as the other window benches are: no display needed.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     std::vector<std::string> only(argv + 1, argv + argc);
     auto jobs = orvane::bench::windowJobs();
