@@ -2364,10 +2364,8 @@ void Orvane::_toChinese()
     QCoreApplication::installTranslator(&trans);
     ui->retranslateUi(this);
     resetText();
+    // For this run only: the next start takes the configured language again.
     lang = QStringLiteral("zh-CN");
-    // The choice is the user's language from now on, also at the next start.
-    if (config::ConfigSection *general = config::baseconfig()["General"])
-        general->set("language", "zh-CN");
 }
 
 void Orvane::_toEnglish()
@@ -2377,8 +2375,6 @@ void Orvane::_toEnglish()
     ui->retranslateUi(this);
     resetText();
     lang = QStringLiteral("eng");
-    if (config::ConfigSection *general = config::baseconfig()["General"])
-        general->set("language", "eng");
 }
 
 void Orvane::closeEvent(QCloseEvent *event)

@@ -813,9 +813,6 @@ void Workspacewidget::applyTranslatedTexts()
     for (auto &[name, entry] : treeRoot)
         for (auto &[part, item] : entry.subtree)
             item->setText(0, wtr(part.toUtf8().constData()));
-    if (menu_theme_)
-        for (QAction *a : menu_theme_->actions())
-            a->setText(wtr(a->data().toString().toUtf8().constData()));
 }
 
 // ---- Folder tree ------------------------------------------------------------------------
@@ -947,8 +944,9 @@ void Workspacewidget::add_menu_theme(QMenu *menu)
         connect(a, &QAction::triggered, this, [this](bool checked) {
             guarded(this, QStringLiteral("Apply the theme"), [&] { update_theme_event(checked); });
         });
-        a->setData(stylelist()[i]); // the theme's key; the text is translated
-        a->setText(wtr(stylelist()[i].toUtf8().constData()));
+        // Theme names are shown as they are named, in every language.
+        a->setData(stylelist()[i]);
+        a->setText(stylelist()[i]);
         a->setCheckable(true);
         a->setChecked(i == 0);
         group->addAction(a);

@@ -97,7 +97,7 @@ private slots:
     void failedLoadKeepsTheOpenProject();
     void tableFilesWithoutATableAreReported();
     void windowSettingsRoundTrip();
-    void languageSwitchPersists();
+    void languageChoiceLastsTheRun();
     void chineseReachesDockTreeItemsSheetAndThemes();
     void chineseReachesToolWindowsViewerAndFileDialog();
     void memoryReadoutFormat();
@@ -929,7 +929,7 @@ void OrvaneTest::windowSettingsRoundTrip()
     QCOMPARE(again.size(), QSize(900, 650));
 }
 
-void OrvaneTest::languageSwitchPersists()
+void OrvaneTest::languageChoiceLastsTheRun()
 {
     {
         Orvane w(false);
@@ -937,18 +937,16 @@ void OrvaneTest::languageSwitchPersists()
         QCOMPARE(w.lang, QString("zh-CN"));
         QCOMPARE(w.menuContainer.value("menuFile")->title(), QString::fromUtf8("文件"));
         QCOMPARE(w.dockWidget->windowTitle(), QString("Ipython Console")); // the form stays English
-        w.writeini();
-    }
-    {
-        Orvane w(false); // the next start comes up in Chinese
-        QCOMPARE(w.lang, QString("zh-CN"));
-        QCOMPARE(w.menuContainer.value("menuFile")->title(), QString::fromUtf8("文件"));
         w.actionContainer.value("actionEnglish")->trigger();
         QCOMPARE(w.menuContainer.value("menuFile")->title(), QString("File"));
+        w.actionContainer.value("actionChinese")->trigger();
         w.writeini();
     }
+    // The menu's choice lasts the run: the next start takes the configured language.
+    QCOMPARE(config::baseconfig()["General"]->text("language"), std::string("eng"));
     Orvane w(false);
     QCOMPARE(w.lang, QString("eng"));
+    QCOMPARE(w.menuContainer.value("menuFile")->title(), QString("File"));
 }
 
 void OrvaneTest::chineseReachesDockTreeItemsSheetAndThemes()
@@ -986,7 +984,7 @@ void OrvaneTest::chineseReachesDockTreeItemsSheetAndThemes()
              (QStringList{QString::fromUtf8("项目管理器"), QString::fromUtf8("项目浏览器|日志"),
                           QString::fromUtf8("打开|重启|关闭"), QString::fromUtf8("表格"),
                           QString::fromUtf8("名称|事件数"), QString::fromUtf8("数据|计算|工作表"),
-                          QString::fromUtf8("升序"), QString::fromUtf8("浅蓝|浅色|深色")}));
+                          QString::fromUtf8("升序"), QString("lightblue|light|dark")}));
     // The keys behind the translated texts still work.
     w.treeWidget_PE->setCurrentItem(w.treeEntry("Folder1")->subtree.at("Table"));
     QCOMPARE(w.getcurrentTreeSelected().at("childitem"), Value("Table"));
