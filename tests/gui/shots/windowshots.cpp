@@ -14,6 +14,7 @@
 #include "lib/frame/frame.h"
 #include "orvanegui.h"
 #include "ui/stylesheet/theme.h"
+#include "ui_fittingform.h"
 #include "utils/orvbase/orvmodel.h"
 #include "widget/basewidget/asker.h"
 #include "widget/tablewidget/orvtablewidget.h"
@@ -358,6 +359,14 @@ int main(int argc, char **argv)
         w.update_theme_event();
         shooter.pass(theme + "-zh");
         openItems();
+    }
+    {
+        // The fitting window needs a figure to open on; its form shows the captions.
+        QDialog fitting;
+        Ui::Fittingform().setupUi(&fitting);
+        fitting.grab().save(folder + "/fittingform-zh.png");
+        for (const QString &t : shownTexts(&fitting))
+            shooter.english["Fittingform"].insert(t);
     }
     recorder.on = false;
 
