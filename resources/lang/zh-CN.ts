@@ -20,6 +20,29 @@
     </message>
 </context>
 <context>
+    <name>AxesEdit</name>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/artistsetter/axesprefs.cpp" line="163"/>
+        <source>Axes settings</source>
+        <translation>坐标轴设置</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/artistsetter/axesprefs.cpp" line="193"/>
+        <source>Base</source>
+        <translation>基数</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/artistsetter/axesprefs.cpp" line="193"/>
+        <source>Num</source>
+        <translation>数量</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/artistsetter/axesprefs.cpp" line="198"/>
+        <source>Unit</source>
+        <translation>单位</translation>
+    </message>
+</context>
+<context>
     <name>AxesMarginalEditerForm</name>
     <message>
         <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axmarginstyler.ui" line="20"/>
@@ -240,6 +263,14 @@
         <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axmarginstyler.ui" line="1677"/>
         <source>marginY</source>
         <translation>Y 边缘图</translation>
+    </message>
+</context>
+<context>
+    <name>AxesmarginalEdit</name>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/artistsetter/axesmarginalprefs.cpp" line="301"/>
+        <source>Marginal axes settings</source>
+        <translation>边缘坐标轴设置</translation>
     </message>
 </context>
 <context>
@@ -552,6 +583,16 @@
         <source>Preview the baseline</source>
         <translation>预览基线</translation>
     </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/tracetools.cpp" line="693"/>
+        <source>Apply the baseline</source>
+        <translation>应用基线</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/tracetools.cpp" line="720"/>
+        <source>Open the baseline help</source>
+        <translation>打开基线帮助</translation>
+    </message>
 </context>
 <context>
     <name>Baselinesetform</name>
@@ -559,6 +600,14 @@
         <location filename="../../src/widget/toolwidget/baselinesetup.cpp" line="12"/>
         <source>Baseline correct</source>
         <translation>基线校正</translation>
+    </message>
+</context>
+<context>
+    <name>Cacl</name>
+    <message>
+        <location filename="../../src/apps/tools/porecalculator.cpp" line="73"/>
+        <source>Pore size</source>
+        <translation>孔径</translation>
     </message>
 </context>
 <context>
@@ -592,6 +641,29 @@
         <location filename="../../src/ui/extensions/poresizeform.ui" line="45"/>
         <source>Thickness/nm</source>
         <translation>厚度/nm</translation>
+    </message>
+</context>
+<context>
+    <name>Cavas2DSignalview</name>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/signalview.cpp" line="415"/>
+        <source>Close the event signal view</source>
+        <translation>关闭事件信号视图</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/signalview.cpp" line="75"/>
+        <source>Event signal view</source>
+        <translation>事件信号视图</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/signalview.cpp" line="343"/>
+        <source>Move the readout line</source>
+        <translation>移动读数线</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/signalview.cpp" line="70"/>
+        <source>Reading the samples for the view: %p%</source>
+        <translation>正在读取视图数据：%p%</translation>
     </message>
 </context>
 <context>
@@ -673,6 +745,32 @@
         <location filename="../../src/apps/visualization/figureeditwidget/mpltool/colorbutton.cpp" line="278"/>
         <source>Pick a colour</source>
         <translation>选择颜色</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/mpltool/colorbutton.cpp" line="344"/>
+        <source>Not a colour matplotlib knows</source>
+        <translation>matplotlib 无法识别的颜色</translation>
+    </message>
+</context>
+<context>
+    <name>ColorListLayout</name>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/mpltool/colorbutton.cpp" line="359"/>
+        <source>Colours</source>
+        <translation>颜色列表</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/mpltool/colorbutton.cpp" line="356"/>
+        <source>Edit the list of colours</source>
+        <translation>编辑颜色列表</translation>
+    </message>
+</context>
+<context>
+    <name>ColorbarBlock</name>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/artistsetter/colorbarblock.cpp" line="167"/>
+        <source>Colour-bar settings</source>
+        <translation>色条设置</translation>
     </message>
 </context>
 <context>
@@ -760,6 +858,22 @@
     </message>
 </context>
 <context>
+    <name>ContourEditer</name>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/artistsetter/contourprefs.cpp" line="40"/>
+        <source>Contour labels</source>
+        <translation>等高线标签</translation>
+    </message>
+</context>
+<context>
+    <name>CrossSectionTool</name>
+    <message>
+        <location filename="../../src/widget/orvspewidget/spectratools.cpp" line="14"/>
+        <source>Extract Spectrum</source>
+        <translation>提取光谱</translation>
+    </message>
+</context>
+<context>
     <name>DataEvalDia</name>
     <message>
         <location filename="../../src/widget/orvdatawidget/tracetools.cpp" line="253"/>
@@ -770,6 +884,11 @@
         <location filename="../../src/widget/orvdatawidget/tracetools.cpp" line="277"/>
         <source>Insert into the expression</source>
         <translation>插入到表达式</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/tracetools.cpp" line="317"/>
+        <source>Open the expression help</source>
+        <translation>打开表达式帮助</translation>
     </message>
 </context>
 <context>
@@ -783,6 +902,34 @@
         <location filename="../../src/widget/orvdatawidget/tracetools.cpp" line="364"/>
         <source>Preview the filter</source>
         <translation>预览滤波</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/tracetools.cpp" line="398"/>
+        <source>Apply the filter</source>
+        <translation>应用滤波</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/tracetools.cpp" line="385"/>
+        <source>high (Hz): the band needs low &lt; high (%1 and %2 Hz)</source>
+        <translation>high (Hz)：频带需要 low &lt; high（%1 和 %2 Hz）</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/tracetools.cpp" line="383"/>
+        <source>high (Hz): the cut-off must be above 0</source>
+        <translation>high (Hz)：截止频率必须大于 0</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/tracetools.cpp" line="381"/>
+        <source>low (Hz): the cut-off must be above 0</source>
+        <translation>low (Hz)：截止频率必须大于 0</translation>
+    </message>
+</context>
+<context>
+    <name>DataSelect</name>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/tracetools.cpp" line="105"/>
+        <source>Concatenate sweeps</source>
+        <translation>拼接扫描</translation>
     </message>
 </context>
 <context>
@@ -854,6 +1001,31 @@
         <location filename="../../src/widget/orvdatawidget/tracetools.cpp" line="156"/>
         <source>Preview the denoising</source>
         <translation>预览降噪</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/tracetools.cpp" line="218"/>
+        <source>Apply the denoising</source>
+        <translation>应用降噪</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/tracetools.cpp" line="180"/>
+        <source>deriv: %1 is above polyorder (%2)</source>
+        <translation>deriv：%1 大于 polyorder (%2)</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/tracetools.cpp" line="202"/>
+        <source>kernel_size: %1 must be odd</source>
+        <translation>kernel_size：%1 必须为奇数</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/tracetools.cpp" line="195"/>
+        <source>level: 1 would zero the whole trace; choose auto or 2 and up</source>
+        <translation>level：1 会使整条数据归零；请选择 auto 或 2 以上</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/tracetools.cpp" line="175"/>
+        <source>window_length: %1 must be odd and above polyorder (%2)</source>
+        <translation>window_length：%1 必须为奇数且大于 polyorder (%2)</translation>
     </message>
 </context>
 <context>
@@ -2171,6 +2343,11 @@ p, li { white-space: pre-wrap; }
         <source>UseFigName</source>
         <translation>使用图名</translation>
     </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/mpltool/figureexport.cpp" line="24"/>
+        <source>Select Folder</source>
+        <translation>选择文件夹</translation>
+    </message>
 </context>
 <context>
     <name>FiguresaveForm</name>
@@ -2561,6 +2738,37 @@ p, li { white-space: pre-wrap; }
         <source>Set cluster parm</source>
         <translation>设置聚类参数</translation>
     </message>
+    <message>
+        <location filename="../../src/widget/toolwidget/grouperparms.cpp" line="32"/>
+        <source>Methods</source>
+        <translation>方法</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/toolwidget/grouperparms.cpp" line="35"/>
+        <source>normalization</source>
+        <translation>归一化</translation>
+    </message>
+</context>
+<context>
+    <name>Hist2dstyler</name>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/artistsetter/hist2dprefs.cpp" line="41"/>
+        <source>Max</source>
+        <translation>最大值</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/artistsetter/hist2dprefs.cpp" line="40"/>
+        <source>Min</source>
+        <translation>最小值</translation>
+    </message>
+</context>
+<context>
+    <name>Imageview</name>
+    <message>
+        <location filename="../../src/widget/orvspewidget/spectrawindow.cpp" line="232"/>
+        <source>Wavelength/nm</source>
+        <translation>波长/nm</translation>
+    </message>
 </context>
 <context>
     <name>ImportWizard</name>
@@ -2573,6 +2781,27 @@ p, li { white-space: pre-wrap; }
         <location filename="../../src/fileio/importwizard.cpp" line="96"/>
         <source>the file is still being read</source>
         <translation>文件仍在读取中</translation>
+    </message>
+</context>
+<context>
+    <name>InfinityLineparm</name>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/mpltool/reflinedialog.cpp" line="35"/>
+        <source>Line Type</source>
+        <translation>线类型</translation>
+    </message>
+</context>
+<context>
+    <name>InfinitySpanparm</name>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/mpltool/refspandialog.cpp" line="40"/>
+        <source>horizontal span</source>
+        <translation>水平区间</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/mpltool/refspandialog.cpp" line="41"/>
+        <source>vertical span</source>
+        <translation>垂直区间</translation>
     </message>
 </context>
 <context>
@@ -2589,6 +2818,14 @@ p, li { white-space: pre-wrap; }
         <location filename="../../src/ui/extensions/itempick.ui" line="11"/>
         <source>Reference Sheet</source>
         <translation>参考工作表</translation>
+    </message>
+</context>
+<context>
+    <name>IvCurve</name>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/tracetools.cpp" line="74"/>
+        <source>IV Curve</source>
+        <translation>IV 曲线</translation>
     </message>
 </context>
 <context>
@@ -2695,6 +2932,14 @@ p, li { white-space: pre-wrap; }
     </message>
 </context>
 <context>
+    <name>LMFitParmsWidget</name>
+    <message>
+        <location filename="../../src/apps/curveFitting/fitparmtable.cpp" line="18"/>
+        <source>Curve Parms Setting</source>
+        <translation>曲线参数设置</translation>
+    </message>
+</context>
+<context>
     <name>ManualAnalysis</name>
     <message>
         <location filename="../../src/widget/divizadeduvovur/toolboxwindow.cpp" line="1627"/>
@@ -2784,6 +3029,76 @@ p, li { white-space: pre-wrap; }
         <location filename="../../src/apps/curveFitting/fittingentry.cpp" line="463"/>
         <source>Curve Fitting Tools</source>
         <translation>曲线拟合工具</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/curveFitting/fittingentry.cpp" line="487"/>
+        <source>Apply</source>
+        <translation>应用</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/curveFitting/fittingentry.cpp" line="489"/>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/curveFitting/fittingentry.cpp" line="531"/>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/curveFitting/fittingentry.cpp" line="471"/>
+        <source>Data selection</source>
+        <translation>数据选择</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/curveFitting/fittingentry.cpp" line="486"/>
+        <source>Fit</source>
+        <translation>拟合</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/curveFitting/fittingentry.cpp" line="478"/>
+        <source>Fit model</source>
+        <translation>拟合模型</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/curveFitting/fittingentry.cpp" line="507"/>
+        <source>Fit progress</source>
+        <translation>拟合进度</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/curveFitting/fittingentry.cpp" line="494"/>
+        <source>Fit range</source>
+        <translation>拟合范围</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/curveFitting/fittingentry.cpp" line="750"/>
+        <source>Model Error: %1</source>
+        <translation>模型错误：%1</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/curveFitting/fittingentry.cpp" line="491"/>
+        <source>Start values</source>
+        <translation>初始值</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/curveFitting/fittingentry.cpp" line="850"/>
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/curveFitting/fittingentry.cpp" line="950"/>
+        <source>fit not converged: %1</source>
+        <translation>拟合未收敛：%1</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/curveFitting/fittingentry.cpp" line="911"/>
+        <source>fit stopped</source>
+        <translation>拟合已停止</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/curveFitting/fittingentry.cpp" line="509"/>
+        <source>run fitting... %1 evaluations</source>
+        <translation>正在拟合… 已计算 %1 次</translation>
     </message>
 </context>
 <context>
@@ -3090,6 +3405,24 @@ p, li { white-space: pre-wrap; }
     <message>
         <source>weights</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>OrvPsdprops</name>
+    <message>
+        <location filename="../../src/widget/toolwidget/psdprops.cpp" line="104"/>
+        <source>Sample Frequency</source>
+        <translation>采样频率</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/toolwidget/psdprops.cpp" line="117"/>
+        <source>Scalling</source>
+        <translation>缩放方式</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/toolwidget/psdprops.cpp" line="105"/>
+        <source>Window</source>
+        <translation>窗函数</translation>
     </message>
 </context>
 <context>
@@ -3670,6 +4003,29 @@ p, li { white-space: pre-wrap; }
     </message>
 </context>
 <context>
+    <name>QueryDialog</name>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/rowquery.ui" line="16"/>
+        <source>expression:</source>
+        <translation>表达式：</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/rowquery.ui" line="33"/>
+        <source>local var</source>
+        <translation>局部变量</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/rowquery.ui" line="40"/>
+        <source>Operator</source>
+        <translation>运算符</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/rowquery.ui" line="47"/>
+        <source>Functions</source>
+        <translation>函数</translation>
+    </message>
+</context>
+<context>
     <name>ReflineForm</name>
     <message>
         <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/reflineform.ui" line="10"/>
@@ -3696,6 +4052,14 @@ p, li { white-space: pre-wrap; }
         <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/scatterlabelstyler.ui" line="27"/>
         <source>Applied to all labellines</source>
         <translation>应用到所有标签线</translation>
+    </message>
+</context>
+<context>
+    <name>Scattermarginstyler</name>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/artistsetter/scattermarginprefs.cpp" line="76"/>
+        <source>Bin width</source>
+        <translation>箱宽</translation>
     </message>
 </context>
 <context>
@@ -3896,11 +4260,42 @@ p, li { white-space: pre-wrap; }
     </message>
 </context>
 <context>
+    <name>Spectraldensitydialog</name>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/mpltool/spectraldensitydialog.cpp" line="97"/>
+        <source>Sample Frequency</source>
+        <translation>采样频率</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/mpltool/spectraldensitydialog.cpp" line="99"/>
+        <source>Window</source>
+        <translation>窗函数</translation>
+    </message>
+</context>
+<context>
+    <name>Spectraview</name>
+    <message>
+        <location filename="../../src/widget/orvspewidget/spectraview.cpp" line="72"/>
+        <source>Extract Spectrum</source>
+        <translation>提取光谱</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvspewidget/spectraview.cpp" line="73"/>
+        <source>No spectrum was extracted: %1</source>
+        <translation>未提取到光谱：%1</translation>
+    </message>
+</context>
+<context>
     <name>Spectrawindow</name>
     <message>
         <location filename="../../src/widget/orvspewidget/spectrawindow.cpp" line="691"/>
         <source>Extract Spectrum</source>
         <translation>提取光谱</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvspewidget/spectrawindow.cpp" line="841"/>
+        <source>idle</source>
+        <translation>空闲</translation>
     </message>
 </context>
 <context>
@@ -4342,6 +4737,26 @@ p, li { white-space: pre-wrap; }
         <source>to Table</source>
         <translation>转为表格</translation>
     </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/tracewindow.cpp" line="651"/>
+        <source>Channel %1 of sweep %2 holds no samples.</source>
+        <translation>扫描 %2 的通道 %1 没有数据点。</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/tracewindow.cpp" line="601"/>
+        <source>Sweep %1 holds no channels.</source>
+        <translation>扫描 %1 没有通道。</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/tracewindow.cpp" line="597"/>
+        <source>This recording holds no sweeps.</source>
+        <translation>此记录没有扫描。</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/tracewindow.cpp" line="383"/>
+        <source>&quot;%1&quot; is not available in this window.</source>
+        <translation>“%1”在此窗口中不可用。</translation>
+    </message>
 </context>
 <context>
     <name>Ui_DialogExportTB</name>
@@ -4360,11 +4775,42 @@ p, li { white-space: pre-wrap; }
     </message>
 </context>
 <context>
+    <name>Uniformcolornorm</name>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/mpltool/colornormdialog.cpp" line="63"/>
+        <source>Cmap Normalization</source>
+        <translation>色图归一化</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/mpltool/colornormdialog.cpp" line="64"/>
+        <source>NormType</source>
+        <translation>归一化类型</translation>
+    </message>
+</context>
+<context>
     <name>Vezaruvo Rizazoda</name>
     <message>
         <location filename="../../src/widget/divizadeduvovur/toolboxwindow.cpp" line="1648"/>
         <source>Open Model</source>
         <translation>打开模型</translation>
+    </message>
+</context>
+<context>
+    <name>WaitDropdata</name>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/tracetools.cpp" line="331"/>
+        <source>Add a data range</source>
+        <translation>添加数据范围</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/tracetools.cpp" line="344"/>
+        <source>Drop the marked ranges</source>
+        <translation>删除标记范围</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/tracetools.cpp" line="350"/>
+        <source>Keep the marked ranges</source>
+        <translation>保留标记范围</translation>
     </message>
 </context>
 <context>

@@ -31,6 +31,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLoggingCategory>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -373,11 +374,15 @@ int main(int argc, char **argv)
     lang::Translator catalogue;
     if (!catalogue.load(QStringLiteral(":/lang/zh-CN.qm")))
         std::fprintf(stderr, "gui_windowshots: the Chinese catalogue is missing\n");
+    // Qt's own texts are Qt's catalogue's concern; our forms may start with a Q too.
+    QTranslator qt;
+    (void)qt.load(QStringLiteral("qtbase_zh_CN"),
+                  QLibraryInfo::path(QLibraryInfo::TranslationsPath));
     QFile out(folder + "/untranslated.txt");
     if (out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         for (const auto &[asked, source] : recorder.asked) {
             const QString context = asked.section(QStringLiteral("::"), -1);
-            if (!context.startsWith('Q') &&
+            if (qt.translate(asked.toUtf8(), source.toUtf8()).isEmpty() &&
                 catalogue.translate(context.toUtf8(), source.toUtf8()).isEmpty())
                 out.write((context + '\t' + QString(source).replace('\n', "\\n") + '\n').toUtf8());
         }
