@@ -1956,6 +1956,26 @@ p, li { white-space: pre-wrap; }
         <source>signal list</source>
         <translation>信号列表</translation>
     </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/toolboxdialogs.cpp" line="428"/>
+        <source>PSD Analysis Setup</source>
+        <translation>PSD 分析设置</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/toolboxdialogs.cpp" line="456"/>
+        <source>STFT Analysis Setup</source>
+        <translation>STFT 分析设置</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/toolboxdialogs.cpp" line="486"/>
+        <source>Superlets Analysis Setup</source>
+        <translation>Superlets 分析设置</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/toolboxdialogs.cpp" line="525"/>
+        <source>Recurrence Plot Setup</source>
+        <translation>递归图设置</translation>
+    </message>
 </context>
 <context>
     <name>FDialog</name>

@@ -10,6 +10,7 @@
 #include "utils/orvbase/orvmodel.h"
 #include "widget/basewidget/aboutpanel.h"
 #include "widget/basewidget/asker.h"
+#include "widget/divizadeduvovur/nptbdialog/toolboxdialogs.h"
 #include "widget/guitestsupport.h"
 #include "widget/itemwindow.h"
 #include "widget/orvdatawidget/tracetools.h"
@@ -34,6 +35,7 @@
 
 #include <QAbstractButton>
 #include <QCloseEvent>
+#include <QDir>
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QLabel>
@@ -1132,6 +1134,9 @@ void OrvaneTest::chineseReachesBaselineFiguresToolboxAndFitting()
         {"toolbox",
          formOn<Ui::nanoporeMain, QMainWindow>(),
          {{"label", "信号列表"}, {"pbt_break", "中断运行"}, {"pbt_editermode", "查看模式"}}},
+        {"toolbox PSD setup",
+         [] { return new nptbdialog::PsdpropsEditerDialog(nullptr, QDir::tempPath()); },
+         {{"", "PSD 分析设置"}}},
         {"event search parameters",
          formOn<Ui::ParmDialog, QDialog>(),
          {{"label_threhold", "阈值"}, {"label_7", "常规设置"}}},

@@ -196,6 +196,21 @@ public:
             for (QAction *a : sub->widget()->findChildren<QAction *>())
                 if (!a->isSeparator() && !a->menu() && !denied.contains(a->objectName()))
                     actions << a;
+        fire(actions, true);
+        // The import wizard opens on a file the file dialog names: opened here directly, on
+        // its preview page.
+        m_action = QStringLiteral("importwizard");
+        fileio::ImportWizard wizard(&m_w, m_table);
+        wizard.preview();
+        (void)wizard.getValue();
+        std::fprintf(stderr, "%s: %d pictures\n", qPrintable(name), m_count);
+    }
+
+private:
+    // Triggers each action once and grabs what it opens. A window that opens has its own
+    // actions fired too (the toolbox's dialogs open from its tool bars), one level deep.
+    void fire(const QList<QPointer<QAction>> &actions, bool deeper)
+    {
         for (const QPointer<QAction> &a : actions) {
             if (!a || !a->isEnabled())
                 continue;
@@ -218,20 +233,26 @@ public:
             for (QWidget *top : windows())
                 if (!before.contains(top)) {
                     save(top, QStringLiteral("window"));
-                    top->close();
+                    const QPointer<QWidget> opened(top);
+                    if (deeper)
+                        fire(ownActions(top), false);
+                    if (opened)
+                        opened->close();
                 }
             QCoreApplication::processEvents();
         }
-        // The import wizard opens on a file the file dialog names: opened here directly, on
-        // its preview page.
-        m_action = QStringLiteral("importwizard");
-        fileio::ImportWizard wizard(&m_w, m_table);
-        wizard.preview();
-        (void)wizard.getValue();
-        std::fprintf(stderr, "%s: %d pictures\n", qPrintable(name), m_count);
     }
 
-private:
+    static QList<QPointer<QAction>> ownActions(QWidget *window)
+    {
+        QList<QPointer<QAction>> out;
+        for (QAction *a : window->findChildren<QAction *>())
+            if (!a->isSeparator() && !a->menu() && !denied.contains(a->objectName()) &&
+                !a->objectName().startsWith(QLatin1String("_q_"))) // Qt's own, inside line edits
+                out << a;
+        return out;
+    }
+
     QSet<QWidget *> windows() const
     {
         QSet<QWidget *> out;
