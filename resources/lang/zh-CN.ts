@@ -2,11 +2,1058 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>ArtistcoreForm</name>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/artistcore.ui" line="10"/>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/artistcore.ui" line="11"/>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/artistcore.ui" line="12"/>
+        <source>Apply</source>
+        <translation>应用</translation>
+    </message>
+</context>
+<context>
+    <name>AxesEdit</name>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/artistsetter/axesprefs.cpp" line="163"/>
+        <source>Axes settings</source>
+        <translation>坐标轴设置</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/artistsetter/axesprefs.cpp" line="193"/>
+        <source>Base</source>
+        <translation>基数</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/artistsetter/axesprefs.cpp" line="193"/>
+        <source>Num</source>
+        <translation>数量</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/artistsetter/axesprefs.cpp" line="198"/>
+        <source>Unit</source>
+        <translation>单位</translation>
+    </message>
+</context>
+<context>
+    <name>AxesMarginalEditerForm</name>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axmarginstyler.ui" line="20"/>
+        <source>Frame</source>
+        <translation>框架</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axmarginstyler.ui" line="42"/>
+        <source>Title:</source>
+        <translation>标题：</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axmarginstyler.ui" line="55"/>
+        <source>Font</source>
+        <translation>字体</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axmarginstyler.ui" line="62"/>
+        <source>Color</source>
+        <translation>颜色</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axmarginstyler.ui" line="69"/>
+        <source>FaceColor</source>
+        <translation>背景色</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axmarginstyler.ui" line="85"/>
+        <source>Splines:</source>
+        <translation>边框：</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axmarginstyler.ui" line="101"/>
+        <source>LineWidth</source>
+        <translation>线宽</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axmarginstyler.ui" line="108"/>
+        <source>LineColor</source>
+        <translation>线条颜色</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axmarginstyler.ui" line="126"/>
+        <source>Legend:</source>
+        <translation>图例：</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axmarginstyler.ui" line="133"/>
+        <source>Show</source>
+        <translation>显示</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axmarginstyler.ui" line="140"/>
+        <source>Loc</source>
+        <translation>位置</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axmarginstyler.ui" line="185"/>
+        <source>Frameon</source>
+        <translation>图例边框</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axmarginstyler.ui" line="222"/>
+        <source>Grid:</source>
+        <translation>网格：</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axmarginstyler.ui" line="250"/>
+        <source>LineStyle</source>
+        <translation>线型</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axmarginstyler.ui" line="273"/>
+        <source>Xaxis</source>
+        <translation>X 轴</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axmarginstyler.ui" line="294"/>
+        <source>Xlabel:</source>
+        <translation>X 轴标签：</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axmarginstyler.ui" line="315"/>
+        <source>Pad</source>
+        <translation>间距</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axmarginstyler.ui" line="339"/>
+        <source>Xlim:</source>
+        <translation>X 轴范围：</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axmarginstyler.ui" line="358"/>
+        <source>From</source>
+        <translation>从</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axmarginstyler.ui" line="365"/>
+        <source>To</source>
+        <translation>到</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axmarginstyler.ui" line="388"/>
+        <source>Tick style：</source>
+        <translation>刻度样式：</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axmarginstyler.ui" line="408"/>
+        <source>Position</source>
+        <translation>位置</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axmarginstyler.ui" line="417"/>
+        <source>Width</source>
+        <translation>宽度</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axmarginstyler.ui" line="434"/>
+        <source>Style</source>
+        <translation>样式</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axmarginstyler.ui" line="458"/>
+        <source>xMajorLocator:</source>
+        <translation>X 主刻度：</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axmarginstyler.ui" line="481"/>
+        <source>Base</source>
+        <translation>基数</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axmarginstyler.ui" line="504"/>
+        <source>Num</source>
+        <translation>数量</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axmarginstyler.ui" line="524"/>
+        <source>Length</source>
+        <translation>长度</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axmarginstyler.ui" line="531"/>
+        <source>xMinorLocator:</source>
+        <translation>X 次刻度：</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axmarginstyler.ui" line="553"/>
+        <source>Xticks fmt:</source>
+        <translation>X 刻度格式：</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axmarginstyler.ui" line="560"/>
+        <source>labelFont</source>
+        <translation>标签字体</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axmarginstyler.ui" line="567"/>
+        <source>labelColor</source>
+        <translation>标签颜色</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axmarginstyler.ui" line="623"/>
+        <source>Unit</source>
+        <translation>单位</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axmarginstyler.ui" line="659"/>
+        <source>LabelRotation</source>
+        <translation>标签旋转</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axmarginstyler.ui" line="689"/>
+        <source>Yaxis</source>
+        <translation>Y 轴</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axmarginstyler.ui" line="710"/>
+        <source>Ylabel:</source>
+        <translation>Y 轴标签：</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axmarginstyler.ui" line="755"/>
+        <source>Ylim:</source>
+        <translation>Y 轴范围：</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axmarginstyler.ui" line="874"/>
+        <source>yMajorLocator:</source>
+        <translation>Y 主刻度：</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axmarginstyler.ui" line="947"/>
+        <source>yMinorLocator:</source>
+        <translation>Y 次刻度：</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axmarginstyler.ui" line="969"/>
+        <source>Yticks fmt:</source>
+        <translation>Y 刻度格式：</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axmarginstyler.ui" line="1105"/>
+        <source>marginX</source>
+        <translation>X 边缘图</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axmarginstyler.ui" line="1125"/>
+        <source>Facecolor:</source>
+        <translation>背景色：</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axmarginstyler.ui" line="1313"/>
+        <source>Linecolor</source>
+        <translation>线条颜色</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axmarginstyler.ui" line="1677"/>
+        <source>marginY</source>
+        <translation>Y 边缘图</translation>
+    </message>
+</context>
+<context>
+    <name>AxesmarginalEdit</name>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/artistsetter/axesmarginalprefs.cpp" line="301"/>
+        <source>Marginal axes settings</source>
+        <translation>边缘坐标轴设置</translation>
+    </message>
+</context>
+<context>
+    <name>AxesstylerForm</name>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axisstyler.ui" line="21"/>
+        <source>Frame</source>
+        <translation>框架</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axisstyler.ui" line="43"/>
+        <source>Title:</source>
+        <translation>标题：</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axisstyler.ui" line="56"/>
+        <source>Font</source>
+        <translation>字体</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axisstyler.ui" line="63"/>
+        <source>Color</source>
+        <translation>颜色</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axisstyler.ui" line="70"/>
+        <source>FaceColor</source>
+        <translation>背景色</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axisstyler.ui" line="123"/>
+        <source>Splines:</source>
+        <translation>边框：</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axisstyler.ui" line="232"/>
+        <source>LineWidth</source>
+        <translation>线宽</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axisstyler.ui" line="246"/>
+        <source>LineColor</source>
+        <translation>线条颜色</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axisstyler.ui" line="262"/>
+        <source>Legend:</source>
+        <translation>图例：</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axisstyler.ui" line="269"/>
+        <source>Show</source>
+        <translation>显示</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axisstyler.ui" line="276"/>
+        <source>Frameon</source>
+        <translation>图例边框</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axisstyler.ui" line="313"/>
+        <source>Grid:</source>
+        <translation>网格：</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axisstyler.ui" line="341"/>
+        <source>LineStyle</source>
+        <translation>线型</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axisstyler.ui" line="399"/>
+        <source>Loc</source>
+        <translation>位置</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axisstyler.ui" line="409"/>
+        <source>Xaxis</source>
+        <translation>X 轴</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axisstyler.ui" line="430"/>
+        <source>Xlabel:</source>
+        <translation>X 轴标签：</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axisstyler.ui" line="471"/>
+        <source>Pad</source>
+        <translation>间距</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axisstyler.ui" line="495"/>
+        <source>Xlim:</source>
+        <translation>X 轴范围：</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axisstyler.ui" line="524"/>
+        <source>From</source>
+        <translation>从</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axisstyler.ui" line="531"/>
+        <source>To</source>
+        <translation>到</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axisstyler.ui" line="545"/>
+        <source>Tick style：</source>
+        <translation>刻度样式：</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axisstyler.ui" line="573"/>
+        <source>Position</source>
+        <translation>位置</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axisstyler.ui" line="582"/>
+        <source>Style</source>
+        <translation>样式</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axisstyler.ui" line="591"/>
+        <source>Length</source>
+        <translation>长度</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axisstyler.ui" line="600"/>
+        <source>Width</source>
+        <translation>宽度</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axisstyler.ui" line="644"/>
+        <source>xMajorLocator:</source>
+        <translation>X 主刻度：</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axisstyler.ui" line="695"/>
+        <source>Multiple base</source>
+        <translation>倍数基数</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axisstyler.ui" line="731"/>
+        <source>integer ticks？</source>
+        <translation>整数刻度？</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axisstyler.ui" line="748"/>
+        <source>Base</source>
+        <translation>基数</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axisstyler.ui" line="858"/>
+        <source>xMinorLocator:</source>
+        <translation>X 次刻度：</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axisstyler.ui" line="880"/>
+        <source>Num</source>
+        <translation>数量</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axisstyler.ui" line="911"/>
+        <source>Xticks fmt:</source>
+        <translation>X 刻度格式：</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axisstyler.ui" line="963"/>
+        <source>Unit</source>
+        <translation>单位</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axisstyler.ui" line="1030"/>
+        <source>Func</source>
+        <translation>函数</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axisstyler.ui" line="1072"/>
+        <source>prefix</source>
+        <translation>前缀</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axisstyler.ui" line="1085"/>
+        <source>suffix</source>
+        <translation>后缀</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axisstyler.ui" line="1101"/>
+        <source>labelFont</source>
+        <translation>标签字体</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axisstyler.ui" line="1108"/>
+        <source>labelColor</source>
+        <translation>标签颜色</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axisstyler.ui" line="1113"/>
+        <source>LabelRotation</source>
+        <translation>标签旋转</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axisstyler.ui" line="1131"/>
+        <source>Yaxis</source>
+        <translation>Y 轴</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axisstyler.ui" line="1152"/>
+        <source>Ylabel:</source>
+        <translation>Y 轴标签：</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axisstyler.ui" line="1217"/>
+        <source>Ylim:</source>
+        <translation>Y 轴范围：</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axisstyler.ui" line="1366"/>
+        <source>yMajorLocator:</source>
+        <translation>Y 主刻度：</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axisstyler.ui" line="1581"/>
+        <source>yMinorLocator:</source>
+        <translation>Y 次刻度：</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axisstyler.ui" line="1634"/>
+        <source>Yticks fmt:</source>
+        <translation>Y 刻度格式：</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axisstyler.ui" line="1880"/>
+        <source>Zlabel:</source>
+        <translation>Z 轴标签：</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axisstyler.ui" line="1945"/>
+        <source>Zlim:</source>
+        <translation>Z 轴范围：</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axisstyler.ui" line="2094"/>
+        <source>zMajorLocator:</source>
+        <translation>Z 主刻度：</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axisstyler.ui" line="2309"/>
+        <source>zMinorLocator:</source>
+        <translation>Z 次刻度：</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axisstyler.ui" line="2362"/>
+        <source>Zticks fmt:</source>
+        <translation>Z 刻度格式：</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axisstyler.ui" line="2587"/>
+        <source>Common</source>
+        <translation>通用</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axisstyler.ui" line="2593"/>
+        <source>Font setting</source>
+        <translation>字体设置</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axisstyler.ui" line="2600"/>
+        <source>Apply</source>
+        <translation>应用</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/axisstyler.ui" line="2619"/>
+        <source>Apply to all axes</source>
+        <translation>应用到所有坐标轴</translation>
+    </message>
+</context>
+<context>
+    <name>Baselineadjust</name>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/figpropssetter/propertysetters.cpp" line="29"/>
+        <source>Apply</source>
+        <translation>应用</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/tracetools.cpp" line="559"/>
+        <source>Baseline Fit</source>
+        <translation>基线拟合</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/tracetools.cpp" line="701"/>
+        <source>Cancel the baseline fit</source>
+        <translation>取消基线拟合</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/tracetools.cpp" line="578"/>
+        <source>Choose the method</source>
+        <translation>选择方法</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/tracetools.cpp" line="577"/>
+        <source>Choose the method category</source>
+        <translation>选择方法类别</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/tracetools.cpp" line="155"/>
+        <source>Preview</source>
+        <translation>预览</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/tracetools.cpp" line="584"/>
+        <source>Preview the baseline</source>
+        <translation>预览基线</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/tracetools.cpp" line="693"/>
+        <source>Apply the baseline</source>
+        <translation>应用基线</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/tracetools.cpp" line="720"/>
+        <source>Open the baseline help</source>
+        <translation>打开基线帮助</translation>
+    </message>
+</context>
+<context>
     <name>Baselinesetform</name>
     <message>
         <location filename="../../src/widget/toolwidget/baselinesetup.cpp" line="12"/>
         <source>Baseline correct</source>
         <translation>基线校正</translation>
+    </message>
+</context>
+<context>
+    <name>Cacl</name>
+    <message>
+        <location filename="../../src/apps/tools/porecalculator.cpp" line="73"/>
+        <source>Pore size</source>
+        <translation>孔径</translation>
+    </message>
+</context>
+<context>
+    <name>CaclNanopore</name>
+    <message>
+        <location filename="../../src/ui/extensions/poresizeform.ui" line="26"/>
+        <source>Run</source>
+        <translation>运行</translation>
+    </message>
+    <message>
+        <location filename="../../src/ui/extensions/poresizeform.ui" line="33"/>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Diameter/nm&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;直径/nm&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <location filename="../../src/ui/extensions/poresizeform.ui" line="40"/>
+        <source>Voltage/mv</source>
+        <translation>电压/mV</translation>
+    </message>
+    <message>
+        <location filename="../../src/ui/extensions/poresizeform.ui" line="41"/>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Current/nA&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;电流/nA&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <location filename="../../src/ui/extensions/poresizeform.ui" line="43"/>
+        <source>Conductivity</source>
+        <translation>电导率</translation>
+    </message>
+    <message>
+        <location filename="../../src/ui/extensions/poresizeform.ui" line="45"/>
+        <source>Thickness/nm</source>
+        <translation>厚度/nm</translation>
+    </message>
+</context>
+<context>
+    <name>Cavas2DSignalview</name>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/signalview.cpp" line="415"/>
+        <source>Close the event signal view</source>
+        <translation>关闭事件信号视图</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/signalview.cpp" line="75"/>
+        <source>Event signal view</source>
+        <translation>事件信号视图</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/signalview.cpp" line="343"/>
+        <source>Move the readout line</source>
+        <translation>移动读数线</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/signalview.cpp" line="70"/>
+        <source>Reading the samples for the view: %p%</source>
+        <translation>正在读取视图数据：%p%</translation>
+    </message>
+</context>
+<context>
+    <name>Clusteringform</name>
+    <message>
+        <location filename="../../src/apps/clustering/clusteringform.ui" line="14"/>
+        <source>Cluster Tools</source>
+        <translation>聚类工具</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/clustering/clusteringform.ui" line="99"/>
+        <source>DataSource</source>
+        <translation>数据源</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/clustering/clusteringform.ui" line="118"/>
+        <source>Ydata</source>
+        <translation>Y 数据</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/clustering/clusteringform.ui" line="156"/>
+        <source>Xdata</source>
+        <translation>X 数据</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/clustering/clusteringform.ui" line="198"/>
+        <source>Results</source>
+        <translation>结果</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/clustering/clusteringform.ui" line="242"/>
+        <source>Model:</source>
+        <translation>模型：</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/clustering/clusteringform.ui" line="293"/>
+        <source>HELP</source>
+        <translation>帮助</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/clustering/clusteringform.ui" line="2174"/>
+        <source>Apply</source>
+        <translation>应用</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/clustering/clusteringform.ui" line="2196"/>
+        <source>Record</source>
+        <translation>记录</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/clustering/clusteringform.ui" line="2218"/>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/clustering/clusteringform.ui" line="2256"/>
+        <source>Fit</source>
+        <translation>拟合</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/clustering/clusteringform.ui" line="2278"/>
+        <source>Break</source>
+        <translation>中断</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/clustering/clusteringform.ui" line="2304"/>
+        <source>idle...</source>
+        <translation>空闲…</translation>
+    </message>
+</context>
+<context>
+    <name>ColorLayout</name>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/mpltool/colorbutton.cpp" line="283"/>
+        <source>Colour</source>
+        <translation>颜色</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/mpltool/colorbutton.cpp" line="278"/>
+        <source>Pick a colour</source>
+        <translation>选择颜色</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/mpltool/colorbutton.cpp" line="344"/>
+        <source>Not a colour matplotlib knows</source>
+        <translation>matplotlib 无法识别的颜色</translation>
+    </message>
+</context>
+<context>
+    <name>ColorListLayout</name>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/mpltool/colorbutton.cpp" line="359"/>
+        <source>Colours</source>
+        <translation>颜色列表</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/mpltool/colorbutton.cpp" line="356"/>
+        <source>Edit the list of colours</source>
+        <translation>编辑颜色列表</translation>
+    </message>
+</context>
+<context>
+    <name>ColorbarBlock</name>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/artistsetter/colorbarblock.cpp" line="167"/>
+        <source>Colour-bar settings</source>
+        <translation>色条设置</translation>
+    </message>
+</context>
+<context>
+    <name>Colorchoiceform</name>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/colorchoiceform.ui" line="9"/>
+        <source>Color Selector</source>
+        <translation>颜色选择器</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/colorchoiceform.ui" line="17"/>
+        <source>Base Color</source>
+        <translation>基本颜色</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/colorchoiceform.ui" line="19"/>
+        <source>Selected Color  </source>
+        <translation>已选颜色</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/colorchoiceform.ui" line="46"/>
+        <source>Tableau Color</source>
+        <translation>Tableau 颜色</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/colorchoiceform.ui" line="48"/>
+        <source>Alpha  </source>
+        <translation>透明度</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/colorchoiceform.ui" line="75"/>
+        <source>CSS Color</source>
+        <translation>CSS 颜色</translation>
+    </message>
+</context>
+<context>
+    <name>Colorlistform</name>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/colorlistform.ui" line="9"/>
+        <source>Segment</source>
+        <translation>分段</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/colorlistform.ui" line="10"/>
+        <source>List Num</source>
+        <translation>颜色数</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/colorlistform.ui" line="12"/>
+        <source>Colormap</source>
+        <translation>色图</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/colorlistform.ui" line="19"/>
+        <source>Alpha</source>
+        <translation>透明度</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/colorlistform.ui" line="23"/>
+        <source>From Start</source>
+        <translation>从起点</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/colorlistform.ui" line="24"/>
+        <source>Evenly</source>
+        <translation>均匀</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/colorlistform.ui" line="25"/>
+        <source>From End</source>
+        <translation>从终点</translation>
+    </message>
+</context>
+<context>
+    <name>ColornormForm</name>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/colornormform.ui" line="7"/>
+        <source>Cmap Normalization</source>
+        <translation>色图归一化</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/colornormform.ui" line="10"/>
+        <source>NormType</source>
+        <translation>归一化类型</translation>
+    </message>
+</context>
+<context>
+    <name>ContourEditer</name>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/artistsetter/contourprefs.cpp" line="40"/>
+        <source>Contour labels</source>
+        <translation>等高线标签</translation>
+    </message>
+</context>
+<context>
+    <name>CrossSectionTool</name>
+    <message>
+        <location filename="../../src/widget/orvspewidget/spectratools.cpp" line="14"/>
+        <source>Extract Spectrum</source>
+        <translation>提取光谱</translation>
+    </message>
+</context>
+<context>
+    <name>DataEvalDia</name>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/tracetools.cpp" line="253"/>
+        <source>Data Eval</source>
+        <translation>数据计算</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/tracetools.cpp" line="277"/>
+        <source>Insert into the expression</source>
+        <translation>插入到表达式</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/tracetools.cpp" line="317"/>
+        <source>Open the expression help</source>
+        <translation>打开表达式帮助</translation>
+    </message>
+</context>
+<context>
+    <name>DataFilter</name>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/tracetools.cpp" line="404"/>
+        <source>Cancel the filter</source>
+        <translation>取消滤波</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/tracetools.cpp" line="364"/>
+        <source>Preview the filter</source>
+        <translation>预览滤波</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/tracetools.cpp" line="398"/>
+        <source>Apply the filter</source>
+        <translation>应用滤波</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/tracetools.cpp" line="385"/>
+        <source>high (Hz): the band needs low &lt; high (%1 and %2 Hz)</source>
+        <translation>high (Hz)：频带需要 low &lt; high（%1 和 %2 Hz）</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/tracetools.cpp" line="383"/>
+        <source>high (Hz): the cut-off must be above 0</source>
+        <translation>high (Hz)：截止频率必须大于 0</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/tracetools.cpp" line="381"/>
+        <source>low (Hz): the cut-off must be above 0</source>
+        <translation>low (Hz)：截止频率必须大于 0</translation>
+    </message>
+</context>
+<context>
+    <name>DataSelect</name>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/tracetools.cpp" line="105"/>
+        <source>Concatenate sweeps</source>
+        <translation>拼接扫描</translation>
+    </message>
+</context>
+<context>
+    <name>DateEvalDialog</name>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/sampledataui/expressionform.ui" line="46"/>
+        <source>Operator</source>
+        <translation>运算符</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/sampledataui/expressionform.ui" line="65"/>
+        <source>Functions</source>
+        <translation>函数</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/sampledataui/expressionform.ui" line="84"/>
+        <source>In cursor</source>
+        <translation>光标内</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/sampledataui/expressionform.ui" line="119"/>
+        <source>expression</source>
+        <translation>表达式</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/sampledataui/expressionform.ui" line="141"/>
+        <source>Full trace</source>
+        <translation>全部数据</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/sampledataui/expressionform.ui" line="148"/>
+        <source>dataspan</source>
+        <translation>数据范围</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/sampledataui/expressionform.ui" line="170"/>
+        <source>local var</source>
+        <translation>局部变量</translation>
+    </message>
+</context>
+<context>
+    <name>Denoise</name>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/figpropssetter/propertysetters.cpp" line="29"/>
+        <source>Apply</source>
+        <translation>应用</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/tracetools.cpp" line="224"/>
+        <source>Cancel the denoising</source>
+        <translation>取消降噪</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/tracetools.cpp" line="146"/>
+        <source>Choose the wavelet level</source>
+        <translation>选择小波层数</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/traceviewer_processing.cpp" line="31"/>
+        <source>Denoise</source>
+        <translation>降噪</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/tracetools.cpp" line="155"/>
+        <source>Preview</source>
+        <translation>预览</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/tracetools.cpp" line="156"/>
+        <source>Preview the denoising</source>
+        <translation>预览降噪</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/tracetools.cpp" line="218"/>
+        <source>Apply the denoising</source>
+        <translation>应用降噪</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/tracetools.cpp" line="180"/>
+        <source>deriv: %1 is above polyorder (%2)</source>
+        <translation>deriv：%1 大于 polyorder (%2)</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/tracetools.cpp" line="202"/>
+        <source>kernel_size: %1 must be odd</source>
+        <translation>kernel_size：%1 必须为奇数</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/tracetools.cpp" line="195"/>
+        <source>level: 1 would zero the whole trace; choose auto or 2 and up</source>
+        <translation>level：1 会使整条数据归零；请选择 auto 或 2 以上</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/tracetools.cpp" line="175"/>
+        <source>window_length: %1 must be odd and above polyorder (%2)</source>
+        <translation>window_length：%1 必须为奇数且大于 polyorder (%2)</translation>
+    </message>
+</context>
+<context>
+    <name>DenoiseDialog</name>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/sampledataui/denoise.ui" line="28"/>
+        <source>method</source>
+        <translation>方法</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/sampledataui/denoise.ui" line="79"/>
+        <source>Data Range</source>
+        <translation>数据范围</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/sampledataui/denoise.ui" line="95"/>
+        <source>between cursors</source>
+        <translation>光标之间</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/sampledataui/denoise.ui" line="108"/>
+        <source>Full Trace</source>
+        <translation>全部数据</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/sampledataui/denoise.ui" line="291"/>
+        <source>mode</source>
+        <translation>模式</translation>
     </message>
 </context>
 <context>
@@ -36,6 +1083,255 @@ p, li { white-space: pre-wrap; }
 &lt;p align=&quot;justify&quot; style=&quot;-qt-paragraph-type:empty; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px; font-size:10pt;&quot;&gt;&lt;br /&gt;&lt;/p&gt;
 &lt;p align=&quot;justify&quot; style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-size:10pt;&quot;&gt;Please see &lt;/span&gt;&lt;a href=&quot;https://orvane.readthedocs.io/&quot;&gt;&lt;span style=&quot; text-decoration: underline; color:#0000ff;&quot;&gt;the online tutorials&lt;/span&gt;&lt;/a&gt;&lt;span style=&quot; font-size:10pt;&quot;&gt; for more help.&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
         <translation></translation>
+    </message>
+</context>
+<context>
+    <name>DialogBaseline</name>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/sampledataui/baselineadjust.ui" line="79"/>
+        <source>method type</source>
+        <translation>方法类型</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/sampledataui/baselineadjust.ui" line="121"/>
+        <source>between curose</source>
+        <translation>光标之间</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/sampledataui/baselineadjust.ui" line="143"/>
+        <source>Full Trace</source>
+        <translation>全部数据</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/sampledataui/baselineadjust.ui" line="162"/>
+        <source>Data Range</source>
+        <translation>数据范围</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/sampledataui/baselineadjust.ui" line="227"/>
+        <source>Apply</source>
+        <translation>应用</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/sampledataui/baselineadjust.ui" line="237"/>
+        <source>keep baseline</source>
+        <translation>保留基线</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/sampledataui/baselineadjust.ui" line="244"/>
+        <source>subtract baseline</source>
+        <translation>扣除基线</translation>
+    </message>
+</context>
+<context>
+    <name>DialogExportRawdata</name>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/rawexportform.ui" line="28"/>
+        <source>Data source:</source>
+        <translation>数据源：</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/rawexportform.ui" line="49"/>
+        <source>Time data？</source>
+        <translation>时间数据？</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/rawexportform.ui" line="71"/>
+        <source>Raw Data？</source>
+        <translation>原始数据？</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/rawexportform.ui" line="93"/>
+        <source>Fit Data？</source>
+        <translation>拟合数据？</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/rawexportform.ui" line="114"/>
+        <source>Save Type:</source>
+        <translation>保存方式：</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/rawexportform.ui" line="133"/>
+        <source>Path:</source>
+        <translation>路径：</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/rawexportform.ui" line="185"/>
+        <source>Filename:</source>
+        <translation>文件名：</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/rawexportform.ui" line="226"/>
+        <source>File Type</source>
+        <translation>文件类型</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/rawexportform.ui" line="263"/>
+        <source>Single File</source>
+        <translation>单个文件</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/rawexportform.ui" line="288"/>
+        <source>Separate Files</source>
+        <translation>分别保存</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/rawexportform.ui" line="314"/>
+        <source>Analyzed</source>
+        <translation>已分析</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/rawexportform.ui" line="336"/>
+        <source>All</source>
+        <translation>全部</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/rawexportform.ui" line="349"/>
+        <source>Marked</source>
+        <translation>已标记</translation>
+    </message>
+</context>
+<context>
+    <name>DialogExportTB</name>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/tableexportform.ui" line="14"/>
+        <source>Target:</source>
+        <translation>目标：</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/tableexportform.ui" line="23"/>
+        <source>To Orvane</source>
+        <translation>导出到 Orvane</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/tableexportform.ui" line="33"/>
+        <source>To File</source>
+        <translation>导出到文件</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/tableexportform.ui" line="58"/>
+        <source>Path:</source>
+        <translation>路径：</translation>
+    </message>
+</context>
+<context>
+    <name>DialogFetchdata</name>
+    <message>
+        <location filename="../../src/widget/orvspewidget/spedataui/fetchdata.ui" line="42"/>
+        <source>Frame</source>
+        <translation>框架</translation>
+    </message>
+</context>
+<context>
+    <name>DialogIV</name>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/sampledataui/ivcurveform.ui" line="90"/>
+        <source>Full Trace</source>
+        <translation>全部数据</translation>
+    </message>
+</context>
+<context>
+    <name>DialogSTFT</name>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/stftform.ui" line="32"/>
+        <source>Data setup</source>
+        <translation>数据设置</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/stftform.ui" line="54"/>
+        <source>Input</source>
+        <translation>输入</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/stftform.ui" line="112"/>
+        <source>output</source>
+        <translation>输出</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/stftform.ui" line="136"/>
+        <source>Figure</source>
+        <translation>图形</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/stftform.ui" line="158"/>
+        <source>Result Data</source>
+        <translation>结果数据</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/stftform.ui" line="182"/>
+        <source>path</source>
+        <translation>路径</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/stftform.ui" line="274"/>
+        <source>parm setup</source>
+        <translation>参数设置</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/stftform.ui" line="296"/>
+        <source>Window</source>
+        <translation>窗函数</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/stftform.ui" line="434"/>
+        <source>Scalling</source>
+        <translation>缩放方式</translation>
+    </message>
+</context>
+<context>
+    <name>Dialog_Superlets</name>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/superletform.ui" line="32"/>
+        <source>Data setup</source>
+        <translation>数据设置</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/superletform.ui" line="54"/>
+        <source>Input</source>
+        <translation>输入</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/superletform.ui" line="112"/>
+        <source>output</source>
+        <translation>输出</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/superletform.ui" line="136"/>
+        <source>Figure</source>
+        <translation>图形</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/superletform.ui" line="158"/>
+        <source>Result Data</source>
+        <translation>结果数据</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/superletform.ui" line="182"/>
+        <source>path</source>
+        <translation>路径</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/superletform.ui" line="284"/>
+        <source>parm setup</source>
+        <translation>参数设置</translation>
+    </message>
+</context>
+<context>
+    <name>Dialog_dataspan</name>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/sampledataui/dataspan.ui" line="34"/>
+        <source>Data Range:</source>
+        <translation>数据范围：</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/sampledataui/dataspan.ui" line="56"/>
+        <source>between curose</source>
+        <translation>光标之间</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/sampledataui/dataspan.ui" line="75"/>
+        <source>Full Trace</source>
+        <translation>全部数据</translation>
     </message>
 </context>
 <context>
@@ -69,6 +1365,88 @@ p, li { white-space: pre-wrap; }
         <location filename="../../src/widget/tablewidget/tableui/fillvalues.ui" line="52"/>
         <source>Step</source>
         <translation>步长</translation>
+    </message>
+</context>
+<context>
+    <name>Dialog_generate_table</name>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/datageneratorform.ui" line="15"/>
+        <source>Rows:</source>
+        <translation>行数：</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/datageneratorform.ui" line="33"/>
+        <source>Cols:</source>
+        <translation>列数：</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/datageneratorform.ui" line="145"/>
+        <source>Start</source>
+        <translation>起始</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/datageneratorform.ui" line="160"/>
+        <source>Step</source>
+        <translation>步长</translation>
+    </message>
+</context>
+<context>
+    <name>Dialog_markovchain</name>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/markovchain.ui" line="15"/>
+        <source>Column</source>
+        <translation>列</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/markovchain.ui" line="28"/>
+        <source>Cut values</source>
+        <translation>切分值</translation>
+    </message>
+</context>
+<context>
+    <name>Dialog_normalize</name>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/normalizeform.ui" line="12"/>
+        <source>Method</source>
+        <translation>方法</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/normalizeform.ui" line="26"/>
+        <source>To all</source>
+        <translation>整表</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/normalizeform.ui" line="33"/>
+        <source> To Col</source>
+        <translation> 按列</translation>
+    </message>
+</context>
+<context>
+    <name>Dialog_renamecolumns</name>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/renamecolumns.ui" line="7"/>
+        <source>Reset Names</source>
+        <translation>重设列名</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/renamecolumns.ui" line="15"/>
+        <source>prefix</source>
+        <translation>前缀</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/renamecolumns.ui" line="29"/>
+        <source>suffix</source>
+        <translation>后缀</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/renamecolumns.ui" line="42"/>
+        <source>use number</source>
+        <translation>使用数字</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/renamecolumns.ui" line="50"/>
+        <source>use letter</source>
+        <translation>使用字母</translation>
     </message>
 </context>
 <context>
@@ -125,6 +1503,44 @@ p, li { white-space: pre-wrap; }
         <location filename="../../src/widget/tablewidget/tableui/pivotsetup.ui" line="106"/>
         <source>aggfunc</source>
         <translation>聚合函数</translation>
+    </message>
+</context>
+<context>
+    <name>Dialogrcplot</name>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/rcplotform.ui" line="32"/>
+        <source>Data setup</source>
+        <translation>数据设置</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/rcplotform.ui" line="54"/>
+        <source>Input</source>
+        <translation>输入</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/rcplotform.ui" line="112"/>
+        <source>output</source>
+        <translation>输出</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/rcplotform.ui" line="136"/>
+        <source>Figure</source>
+        <translation>图形</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/rcplotform.ui" line="158"/>
+        <source>Result Data</source>
+        <translation>结果数据</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/rcplotform.ui" line="182"/>
+        <source>path</source>
+        <translation>路径</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/rcplotform.ui" line="274"/>
+        <source>parm setup</source>
+        <translation>参数设置</translation>
     </message>
 </context>
 <context>
@@ -535,6 +1951,59 @@ p, li { white-space: pre-wrap; }
         <source>signal list</source>
         <translation>信号列表</translation>
     </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/toolboxdialogs.cpp" line="428"/>
+        <source>PSD Analysis Setup</source>
+        <translation>PSD 分析设置</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/toolboxdialogs.cpp" line="456"/>
+        <source>STFT Analysis Setup</source>
+        <translation>STFT 分析设置</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/toolboxdialogs.cpp" line="486"/>
+        <source>Superlets Analysis Setup</source>
+        <translation>Superlets 分析设置</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/toolboxdialogs.cpp" line="525"/>
+        <source>Recurrence Plot Setup</source>
+        <translation>递归图设置</translation>
+    </message>
+</context>
+<context>
+    <name>FDialog</name>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/sampledataui/filter.ui" line="28"/>
+        <source>filter type</source>
+        <translation>滤波器类型</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/sampledataui/filter.ui" line="79"/>
+        <source>padding</source>
+        <translation>填充方式</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/sampledataui/filter.ui" line="274"/>
+        <source>order</source>
+        <translation>阶数</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/sampledataui/filter.ui" line="312"/>
+        <source>Data Range</source>
+        <translation>数据范围</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/sampledataui/filter.ui" line="328"/>
+        <source>between cursors</source>
+        <translation>光标之间</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/sampledataui/filter.ui" line="341"/>
+        <source>Full Trace</source>
+        <translation>全部数据</translation>
+    </message>
 </context>
 <context>
     <name>Divizadeduvovur</name>
@@ -705,6 +2174,366 @@ p, li { white-space: pre-wrap; }
     </message>
 </context>
 <context>
+    <name>FigEditerForm</name>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/figurestyler.ui" line="12"/>
+        <source>Figax</source>
+        <translation>图形</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/figurestyler.ui" line="14"/>
+        <source>SizeModel</source>
+        <translation>尺寸模式</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/figurestyler.ui" line="16"/>
+        <source>Width(cm)</source>
+        <translation>宽度(cm)</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/figurestyler.ui" line="18"/>
+        <source>Height(cm)</source>
+        <translation>高度(cm)</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/figurestyler.ui" line="20"/>
+        <source>Facecolor</source>
+        <translation>背景色</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/figurestyler.ui" line="21"/>
+        <source>suptitle</source>
+        <translation>总标题</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/figurestyler.ui" line="24"/>
+        <source>supxlabel</source>
+        <translation>总 X 轴标签</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/figurestyler.ui" line="27"/>
+        <source>supylabel</source>
+        <translation>总 Y 轴标签</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/figurestyler.ui" line="32"/>
+        <source>Axes</source>
+        <translation>坐标轴</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/figurestyler.ui" line="41"/>
+        <source>Curves</source>
+        <translation>曲线</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/figurestyler.ui" line="48"/>
+        <source>Apply</source>
+        <translation>应用</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/figurestyler.ui" line="49"/>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/figurestyler.ui" line="50"/>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+</context>
+<context>
+    <name>FigpropsForm</name>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/figprops.ui" line="40"/>
+        <source>SizeModel</source>
+        <translation>尺寸模式</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/figprops.ui" line="101"/>
+        <source>Width(cm)</source>
+        <translation>宽度(cm)</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/figprops.ui" line="142"/>
+        <source>Height(cm)</source>
+        <translation>高度(cm)</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/figprops.ui" line="183"/>
+        <source>Facecolor</source>
+        <translation>背景色</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/figprops.ui" line="208"/>
+        <source>Auto tight layout</source>
+        <translation>自动紧凑布局</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/figprops.ui" line="227"/>
+        <source>subplots</source>
+        <translation>子图</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/figprops.ui" line="667"/>
+        <source>Color</source>
+        <translation>颜色</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/figprops.ui" line="689"/>
+        <source>H Align</source>
+        <translation>水平对齐</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/figprops.ui" line="730"/>
+        <source>Label</source>
+        <translation>标签</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/figprops.ui" line="752"/>
+        <source>Font</source>
+        <translation>字体</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/figprops.ui" line="774"/>
+        <source>location</source>
+        <translation>位置</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/figprops.ui" line="796"/>
+        <source>V Align</source>
+        <translation>垂直对齐</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/figprops.ui" line="899"/>
+        <source>supylabel</source>
+        <translation>总 Y 轴标签</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/figprops.ui" line="921"/>
+        <source>supxlabel</source>
+        <translation>总 X 轴标签</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/figprops.ui" line="1053"/>
+        <source>suptitle</source>
+        <translation>总标题</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/figprops.ui" line="1358"/>
+        <source>Align XLabel</source>
+        <translation>对齐 X 轴标签</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/figprops.ui" line="1393"/>
+        <source>Align YLabel</source>
+        <translation>对齐 Y 轴标签</translation>
+    </message>
+</context>
+<context>
+    <name>FigureexportForm</name>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/figureexport.ui" line="8"/>
+        <source>Figure Export</source>
+        <translation>导出图形</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/figureexport.ui" line="12"/>
+        <source>Filename</source>
+        <translation>文件名</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/figureexport.ui" line="13"/>
+        <source>Path</source>
+        <translation>路径</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/figureexport.ui" line="20"/>
+        <source>Dpi</source>
+        <translation>分辨率 (dpi)</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/figureexport.ui" line="22"/>
+        <source>Format</source>
+        <translation>格式</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/figureexport.ui" line="25"/>
+        <source>Transparent</source>
+        <translation>透明背景</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/figureexport.ui" line="26"/>
+        <source>UseFigName</source>
+        <translation>使用图名</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/mpltool/figureexport.cpp" line="24"/>
+        <source>Select Folder</source>
+        <translation>选择文件夹</translation>
+    </message>
+</context>
+<context>
+    <name>FiguresaveForm</name>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/figuresave.ui" line="7"/>
+        <source>Figure Save</source>
+        <translation>保存图形</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/figuresave.ui" line="10"/>
+        <source>Filename</source>
+        <translation>文件名</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/figuresave.ui" line="12"/>
+        <source>Path</source>
+        <translation>路径</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/figuresave.ui" line="17"/>
+        <source>Dpi</source>
+        <translation>分辨率 (dpi)</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/figuresave.ui" line="19"/>
+        <source>Format</source>
+        <translation>格式</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/figuresave.ui" line="22"/>
+        <source>Transparent</source>
+        <translation>透明背景</translation>
+    </message>
+</context>
+<context>
+    <name>Fittingform</name>
+    <message>
+        <location filename="../../src/apps/curveFitting/fittingform.ui" line="14"/>
+        <source>Curve Fit Tools</source>
+        <translation>曲线拟合工具</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/curveFitting/fittingform.ui" line="70"/>
+        <source>Data of FigObj</source>
+        <translation>图形对象数据</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/curveFitting/fittingform.ui" line="105"/>
+        <source>DataSource</source>
+        <translation>数据源</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/curveFitting/fittingform.ui" line="175"/>
+        <source>Xdata</source>
+        <translation>X 数据</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/curveFitting/fittingform.ui" line="194"/>
+        <source>Ydata</source>
+        <translation>Y 数据</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/curveFitting/fittingform.ui" line="236"/>
+        <source>Results</source>
+        <translation>结果</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/curveFitting/fittingform.ui" line="256"/>
+        <source>Build-in Model</source>
+        <translation>内置模型</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/curveFitting/fittingform.ui" line="278"/>
+        <source>Multi Model</source>
+        <translation>多模型</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/curveFitting/fittingform.ui" line="300"/>
+        <source>Customed Model</source>
+        <translation>自定义模型</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/curveFitting/fittingform.ui" line="340"/>
+        <source>Tab1</source>
+        <translation>内置</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/curveFitting/fittingform.ui" line="358"/>
+        <source>Model:</source>
+        <translation>模型：</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/curveFitting/fittingform.ui" line="393"/>
+        <source>Degree:</source>
+        <translation>阶数：</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/curveFitting/fittingform.ui" line="428"/>
+        <source>Equation:</source>
+        <translation>方程：</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/curveFitting/fittingform.ui" line="436"/>
+        <source>Tab2</source>
+        <translation>多模型</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/curveFitting/fittingform.ui" line="485"/>
+        <source>Tab3</source>
+        <translation>自定义</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/curveFitting/fittingform.ui" line="531"/>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-size:14pt; font-style:italic; color:#ff7403;&quot;&gt;Customed Model need set the initial value!&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-size:14pt; font-style:italic; color:#ff7403;&quot;&gt;自定义模型需要设置初始值！&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/curveFitting/fittingform.ui" line="544"/>
+        <source>From</source>
+        <translation>从</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/curveFitting/fittingform.ui" line="588"/>
+        <source>Auto Parms</source>
+        <translation>自动参数</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/curveFitting/fittingform.ui" line="604"/>
+        <source>FitRange:</source>
+        <translation>拟合范围：</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/curveFitting/fittingform.ui" line="670"/>
+        <source>To</source>
+        <translation>到</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/curveFitting/fittingform.ui" line="713"/>
+        <source>idle...</source>
+        <translation>空闲…</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/curveFitting/fittingform.ui" line="748"/>
+        <source>Apply</source>
+        <translation>应用</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/curveFitting/fittingform.ui" line="604"/>
+        <source>Fit</source>
+        <translation>拟合</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/curveFitting/fittingform.ui" line="792"/>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/curveFitting/fittingform.ui" line="802"/>
+        <source>Method</source>
+        <translation>方法</translation>
+    </message>
+</context>
+<context>
     <name>Fittingwidget</name>
     <message>
         <location filename="../../src/apps/curveFitting/fittingwidget.cpp" line="236"/>
@@ -750,6 +2579,47 @@ p, li { white-space: pre-wrap; }
         <location filename="../../src/apps/curveFitting/fittingwidget.cpp" line="149"/>
         <source>Zoom</source>
         <translation>缩放</translation>
+    </message>
+</context>
+<context>
+    <name>Fontform</name>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/fontform.ui" line="8"/>
+        <source>Font Selector</source>
+        <translation>字体选择器</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/fontform.ui" line="11"/>
+        <source>FontName</source>
+        <translation>字体名称</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/fontform.ui" line="12"/>
+        <source>FontStyle</source>
+        <translation>字体样式</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/fontform.ui" line="16"/>
+        <source>FontSize</source>
+        <translation>字号</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/fontform.ui" line="22"/>
+        <source>FontWeight</source>
+        <translation>字重</translation>
+    </message>
+</context>
+<context>
+    <name>Fontlayout</name>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/mpltool/colorbutton.cpp" line="478"/>
+        <source>Font</source>
+        <translation>字体</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/mpltool/colorbutton.cpp" line="472"/>
+        <source>Pick a font</source>
+        <translation>选择字体</translation>
     </message>
 </context>
 <context>
@@ -872,11 +2742,55 @@ p, li { white-space: pre-wrap; }
     </message>
 </context>
 <context>
+    <name>GrouperForm</name>
+    <message>
+        <location filename="../../src/ui/extensions/grouper.ui" line="25"/>
+        <source>Methods</source>
+        <translation>方法</translation>
+    </message>
+    <message>
+        <location filename="../../src/ui/extensions/grouper.ui" line="44"/>
+        <source>normalization</source>
+        <translation>归一化</translation>
+    </message>
+</context>
+<context>
     <name>Grouperpramget</name>
     <message>
         <location filename="../../src/widget/toolwidget/grouperparms.cpp" line="19"/>
         <source>Set cluster parm</source>
         <translation>设置聚类参数</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/toolwidget/grouperparms.cpp" line="32"/>
+        <source>Methods</source>
+        <translation>方法</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/toolwidget/grouperparms.cpp" line="35"/>
+        <source>normalization</source>
+        <translation>归一化</translation>
+    </message>
+</context>
+<context>
+    <name>Hist2dstyler</name>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/artistsetter/hist2dprefs.cpp" line="41"/>
+        <source>Max</source>
+        <translation>最大值</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/artistsetter/hist2dprefs.cpp" line="40"/>
+        <source>Min</source>
+        <translation>最小值</translation>
+    </message>
+</context>
+<context>
+    <name>Imageview</name>
+    <message>
+        <location filename="../../src/widget/orvspewidget/spectrawindow.cpp" line="232"/>
+        <source>Wavelength/nm</source>
+        <translation>波长/nm</translation>
     </message>
 </context>
 <context>
@@ -893,11 +2807,48 @@ p, li { white-space: pre-wrap; }
     </message>
 </context>
 <context>
+    <name>InfinityLineparm</name>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/mpltool/reflinedialog.cpp" line="35"/>
+        <source>Line Type</source>
+        <translation>线类型</translation>
+    </message>
+</context>
+<context>
+    <name>InfinitySpanparm</name>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/mpltool/refspandialog.cpp" line="40"/>
+        <source>horizontal span</source>
+        <translation>水平区间</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/mpltool/refspandialog.cpp" line="41"/>
+        <source>vertical span</source>
+        <translation>垂直区间</translation>
+    </message>
+</context>
+<context>
     <name>Itempick</name>
     <message>
         <location filename="../../src/widget/toolwidget/itempicks.cpp" line="14"/>
         <source>Set Reference</source>
         <translation>设置参考</translation>
+    </message>
+</context>
+<context>
+    <name>ItempickForm</name>
+    <message>
+        <location filename="../../src/ui/extensions/itempick.ui" line="11"/>
+        <source>Reference Sheet</source>
+        <translation>参考工作表</translation>
+    </message>
+</context>
+<context>
+    <name>IvCurve</name>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/tracetools.cpp" line="74"/>
+        <source>IV Curve</source>
+        <translation>IV 曲线</translation>
     </message>
 </context>
 <context>
@@ -1004,11 +2955,173 @@ p, li { white-space: pre-wrap; }
     </message>
 </context>
 <context>
+    <name>LMFitParmsWidget</name>
+    <message>
+        <location filename="../../src/apps/curveFitting/fitparmtable.cpp" line="18"/>
+        <source>Curve Parms Setting</source>
+        <translation>曲线参数设置</translation>
+    </message>
+</context>
+<context>
     <name>ManualAnalysis</name>
     <message>
         <location filename="../../src/widget/divizadeduvovur/toolboxwindow.cpp" line="1627"/>
         <source>Save Model</source>
         <translation>保存模型</translation>
+    </message>
+</context>
+<context>
+    <name>MarkvchainInput</name>
+    <message>
+        <location filename="../../src/widget/tablewidget/tabletool/markovdialog.cpp" line="28"/>
+        <source>Markov Chain</source>
+        <translation>马尔科夫链</translation>
+    </message>
+</context>
+<context>
+    <name>MplTextDia</name>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/textnoteform.ui" line="7"/>
+        <source>Text Editer</source>
+        <translation>文本编辑器</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/textnoteform.ui" line="9"/>
+        <source>Annotations</source>
+        <translation>注释</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/textnoteform.ui" line="7"/>
+        <source>Text</source>
+        <translation>文本</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/textnoteform.ui" line="10"/>
+        <source>Font</source>
+        <translation>字体</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/textnoteform.ui" line="10"/>
+        <source>Color</source>
+        <translation>颜色</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/textnoteform.ui" line="10"/>
+        <source>TextXY</source>
+        <translation>文本坐标</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/textnoteform.ui" line="10"/>
+        <source>Rotation</source>
+        <translation>旋转</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/textnoteform.ui" line="11"/>
+        <source>Arrow</source>
+        <translation>箭头</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/textnoteform.ui" line="12"/>
+        <source>arrowXY</source>
+        <translation>箭头坐标</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/textnoteform.ui" line="12"/>
+        <source>Arrow style</source>
+        <translation>箭头样式</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/textnoteform.ui" line="12"/>
+        <source>Connet style </source>
+        <translation>连接样式</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/textnoteform.ui" line="12"/>
+        <source>Edge color</source>
+        <translation>边框颜色</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/textnoteform.ui" line="14"/>
+        <source>line width</source>
+        <translation>线宽</translation>
+    </message>
+</context>
+<context>
+    <name>NonlinearFitting</name>
+    <message>
+        <location filename="../../src/apps/curveFitting/fittingentry.cpp" line="463"/>
+        <source>Curve Fitting Tools</source>
+        <translation>曲线拟合工具</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/curveFitting/fittingentry.cpp" line="487"/>
+        <source>Apply</source>
+        <translation>应用</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/curveFitting/fittingentry.cpp" line="489"/>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/curveFitting/fittingentry.cpp" line="531"/>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/curveFitting/fittingentry.cpp" line="471"/>
+        <source>Data selection</source>
+        <translation>数据选择</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/curveFitting/fittingentry.cpp" line="486"/>
+        <source>Fit</source>
+        <translation>拟合</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/curveFitting/fittingentry.cpp" line="478"/>
+        <source>Fit model</source>
+        <translation>拟合模型</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/curveFitting/fittingentry.cpp" line="507"/>
+        <source>Fit progress</source>
+        <translation>拟合进度</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/curveFitting/fittingentry.cpp" line="494"/>
+        <source>Fit range</source>
+        <translation>拟合范围</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/curveFitting/fittingentry.cpp" line="750"/>
+        <source>Model Error: %1</source>
+        <translation>模型错误：%1</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/curveFitting/fittingentry.cpp" line="491"/>
+        <source>Start values</source>
+        <translation>初始值</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/curveFitting/fittingentry.cpp" line="850"/>
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/curveFitting/fittingentry.cpp" line="950"/>
+        <source>fit not converged: %1</source>
+        <translation>拟合未收敛：%1</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/curveFitting/fittingentry.cpp" line="911"/>
+        <source>fit stopped</source>
+        <translation>拟合已停止</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/curveFitting/fittingentry.cpp" line="509"/>
+        <source>run fitting... %1 evaluations</source>
+        <translation>正在拟合… 已计算 %1 次</translation>
     </message>
 </context>
 <context>
@@ -1315,6 +3428,24 @@ p, li { white-space: pre-wrap; }
     <message>
         <source>weights</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>OrvPsdprops</name>
+    <message>
+        <location filename="../../src/widget/toolwidget/psdprops.cpp" line="104"/>
+        <source>Sample Frequency</source>
+        <translation>采样频率</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/toolwidget/psdprops.cpp" line="117"/>
+        <source>Scalling</source>
+        <translation>缩放方式</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/toolwidget/psdprops.cpp" line="105"/>
+        <source>Window</source>
+        <translation>窗函数</translation>
     </message>
 </context>
 <context>
@@ -1679,11 +3810,297 @@ p, li { white-space: pre-wrap; }
     </message>
 </context>
 <context>
+    <name>OrvpsdForm</name>
+    <message>
+        <location filename="../../src/ui/frequencyapps/orvpsd.ui" line="16"/>
+        <source>Sample Frequency</source>
+        <translation>采样频率</translation>
+    </message>
+    <message>
+        <location filename="../../src/ui/frequencyapps/orvpsd.ui" line="31"/>
+        <source>Window</source>
+        <translation>窗函数</translation>
+    </message>
+    <message>
+        <location filename="../../src/ui/frequencyapps/orvpsd.ui" line="96"/>
+        <source>Scalling</source>
+        <translation>缩放方式</translation>
+    </message>
+</context>
+<context>
+    <name>Parameterinput</name>
+    <message>
+        <location filename="../../src/widget/toolwidget/parameterinput.cpp" line="98"/>
+        <source>Extraction model</source>
+        <translation>提取模型</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/toolwidget/parameterinput.cpp" line="93"/>
+        <source>Savitzky-Golay window</source>
+        <translation>Savitzky-Golay 窗口</translation>
+    </message>
+</context>
+<context>
+    <name>ParmDialog</name>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/sampledataui/parameterdialogform.ui" line="95"/>
+        <source>Preprocessing</source>
+        <translation>预处理</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/sampledataui/parameterdialogform.ui" line="132"/>
+        <source>Wavelets</source>
+        <translation>小波</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/sampledataui/parameterdialogform.ui" line="188"/>
+        <source>LowPass Filter</source>
+        <translation>低通滤波</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/sampledataui/parameterdialogform.ui" line="213"/>
+        <source>Resampling</source>
+        <translation>重采样</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/sampledataui/parameterdialogform.ui" line="375"/>
+        <source>Full Trace</source>
+        <translation>全部数据</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/sampledataui/parameterdialogform.ui" line="388"/>
+        <source>In Cursor</source>
+        <translation>光标内</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/sampledataui/parameterdialogform.ui" line="416"/>
+        <source>Data Range</source>
+        <translation>数据范围</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/sampledataui/parameterdialogform.ui" line="490"/>
+        <source>General Setup</source>
+        <translation>常规设置</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/sampledataui/parameterdialogform.ui" line="623"/>
+        <source>Threhold</source>
+        <translation>阈值</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/sampledataui/parameterdialogform.ui" line="717"/>
+        <source>Direction</source>
+        <translation>方向</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/sampledataui/parameterdialogform.ui" line="739"/>
+        <source>Baseline</source>
+        <translation>基线</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/sampledataui/parameterdialogform.ui" line="792"/>
+        <source>Model</source>
+        <translation>模型</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/sampledataui/parameterdialogform.ui" line="814"/>
+        <source>Downward</source>
+        <translation>向下</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/sampledataui/parameterdialogform.ui" line="877"/>
+        <source>ignore time less/ms:</source>
+        <translation>忽略短于/ms：</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/sampledataui/parameterdialogform.ui" line="949"/>
+        <source>Advanced</source>
+        <translation>高级</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/sampledataui/parameterdialogform.ui" line="995"/>
+        <source>StopDiff</source>
+        <translation>停止差值</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/sampledataui/parameterdialogform.ui" line="1039"/>
+        <source>BaseLineNum</source>
+        <translation>基线数</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/sampledataui/parameterdialogform.ui" line="1061"/>
+        <source>ClusterNum</source>
+        <translation>聚类数</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/sampledataui/parameterdialogform.ui" line="1105"/>
+        <source>Kernel Size</source>
+        <translation>核大小</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/sampledataui/parameterdialogform.ui" line="1127"/>
+        <source>StopNum</source>
+        <translation>停止次数</translation>
+    </message>
+    <message>
+        <location filename="../../src" line="1"/>
+        <source>Upward</source>
+        <translation>向上</translation>
+    </message>
+</context>
+<context>
     <name>PivotDialog</name>
     <message>
         <location filename="../../src/widget/tablewidget/tabletool/pivotingdialog.cpp" line="30"/>
         <source>Pivot</source>
         <translation>透视</translation>
+    </message>
+</context>
+<context>
+    <name>PolygonstylerForm</name>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/polygonstyler.ui" line="13"/>
+        <source>Polygon</source>
+        <translation>多边形</translation>
+    </message>
+</context>
+<context>
+    <name>PsdForm</name>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/psdform.ui" line="10"/>
+        <source>Sample Frequency</source>
+        <translation>采样频率</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/psdform.ui" line="12"/>
+        <source>Window</source>
+        <translation>窗函数</translation>
+    </message>
+</context>
+<context>
+    <name>PsdpropsForm</name>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/psdprops.ui" line="32"/>
+        <source>Data setup</source>
+        <translation>数据设置</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/psdprops.ui" line="54"/>
+        <source>Input</source>
+        <translation>输入</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/psdprops.ui" line="112"/>
+        <source>output</source>
+        <translation>输出</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/psdprops.ui" line="136"/>
+        <source>Figure</source>
+        <translation>图形</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/psdprops.ui" line="158"/>
+        <source>Result Data</source>
+        <translation>结果数据</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/psdprops.ui" line="182"/>
+        <source>path</source>
+        <translation>路径</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/psdprops.ui" line="289"/>
+        <source>parm setup</source>
+        <translation>参数设置</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/psdprops.ui" line="311"/>
+        <source>Window</source>
+        <translation>窗函数</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/psdprops.ui" line="438"/>
+        <source>Scalling</source>
+        <translation>缩放方式</translation>
+    </message>
+</context>
+<context>
+    <name>QueryDialog</name>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/rowquery.ui" line="16"/>
+        <source>expression:</source>
+        <translation>表达式：</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/rowquery.ui" line="33"/>
+        <source>local var</source>
+        <translation>局部变量</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/rowquery.ui" line="40"/>
+        <source>Operator</source>
+        <translation>运算符</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/rowquery.ui" line="47"/>
+        <source>Functions</source>
+        <translation>函数</translation>
+    </message>
+</context>
+<context>
+    <name>ReflineForm</name>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/reflineform.ui" line="10"/>
+        <source>Line Type</source>
+        <translation>线类型</translation>
+    </message>
+</context>
+<context>
+    <name>RefspanForm</name>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/refspanform.ui" line="11"/>
+        <source>horizontal span</source>
+        <translation>水平区间</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/refspanform.ui" line="12"/>
+        <source>vertical span</source>
+        <translation>垂直区间</translation>
+    </message>
+</context>
+<context>
+    <name>ScatterlabelstylerForm</name>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/scatterlabelstyler.ui" line="27"/>
+        <source>Applied to all labellines</source>
+        <translation>应用到所有标签线</translation>
+    </message>
+</context>
+<context>
+    <name>Scattermarginstyler</name>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/artistsetter/scattermarginprefs.cpp" line="76"/>
+        <source>Bin width</source>
+        <translation>箱宽</translation>
+    </message>
+</context>
+<context>
+    <name>ScatterstylerForm</name>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/scatterstyler.ui" line="16"/>
+        <source>Label</source>
+        <translation>标签</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/scatterstyler.ui" line="30"/>
+        <source>Marker</source>
+        <translation>标记</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/scatterstyler.ui" line="102"/>
+        <source>Applied to all scatter</source>
+        <translation>应用到所有散点</translation>
     </message>
 </context>
 <context>
@@ -1866,11 +4283,42 @@ p, li { white-space: pre-wrap; }
     </message>
 </context>
 <context>
+    <name>Spectraldensitydialog</name>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/mpltool/spectraldensitydialog.cpp" line="97"/>
+        <source>Sample Frequency</source>
+        <translation>采样频率</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/mpltool/spectraldensitydialog.cpp" line="99"/>
+        <source>Window</source>
+        <translation>窗函数</translation>
+    </message>
+</context>
+<context>
+    <name>Spectraview</name>
+    <message>
+        <location filename="../../src/widget/orvspewidget/spectraview.cpp" line="72"/>
+        <source>Extract Spectrum</source>
+        <translation>提取光谱</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvspewidget/spectraview.cpp" line="73"/>
+        <source>No spectrum was extracted: %1</source>
+        <translation>未提取到光谱：%1</translation>
+    </message>
+</context>
+<context>
     <name>Spectrawindow</name>
     <message>
         <location filename="../../src/widget/orvspewidget/spectrawindow.cpp" line="691"/>
         <source>Extract Spectrum</source>
         <translation>提取光谱</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvspewidget/spectrawindow.cpp" line="841"/>
+        <source>idle</source>
+        <translation>空闲</translation>
     </message>
 </context>
 <context>
@@ -1959,6 +4407,89 @@ p, li { white-space: pre-wrap; }
         <location filename="../../src/widget/tablewidget/tableui/stacksheets.ui" line="17"/>
         <source>sheet</source>
         <translation>工作表</translation>
+    </message>
+</context>
+<context>
+    <name>ToolboxparmForm</name>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/toolboxparmform.ui" line="60"/>
+        <source>Preprocessing</source>
+        <translation>预处理</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/toolboxparmform.ui" line="108"/>
+        <source>Wavelets</source>
+        <translation>小波</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/toolboxparmform.ui" line="160"/>
+        <source>LowPass Filter</source>
+        <translation>低通滤波</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/toolboxparmform.ui" line="183"/>
+        <source>Resampling</source>
+        <translation>重采样</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/toolboxparmform.ui" line="391"/>
+        <source>General Setup</source>
+        <translation>常规设置</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/toolboxparmform.ui" line="534"/>
+        <source>Threhold</source>
+        <translation>阈值</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/toolboxparmform.ui" line="616"/>
+        <source>Direction</source>
+        <translation>方向</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/toolboxparmform.ui" line="636"/>
+        <source>Baseline</source>
+        <translation>基线</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/toolboxparmform.ui" line="687"/>
+        <source>Model</source>
+        <translation>模型</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/toolboxparmform.ui" line="768"/>
+        <source>ignore time less/ms:</source>
+        <translation>忽略短于/ms：</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/toolboxparmform.ui" line="838"/>
+        <source>Advanced</source>
+        <translation>高级</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/toolboxparmform.ui" line="889"/>
+        <source>StopDiff</source>
+        <translation>停止差值</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/toolboxparmform.ui" line="931"/>
+        <source>BaseLineNum</source>
+        <translation>基线数</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/toolboxparmform.ui" line="951"/>
+        <source>ClusterNum</source>
+        <translation>聚类数</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/toolboxparmform.ui" line="993"/>
+        <source>Kernel Size</source>
+        <translation>核大小</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/toolboxparmform.ui" line="1013"/>
+        <source>StopNum</source>
+        <translation>停止次数</translation>
     </message>
 </context>
 <context>
@@ -2229,6 +4760,26 @@ p, li { white-space: pre-wrap; }
         <source>to Table</source>
         <translation>转为表格</translation>
     </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/tracewindow.cpp" line="651"/>
+        <source>Channel %1 of sweep %2 holds no samples.</source>
+        <translation>扫描 %2 的通道 %1 没有数据点。</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/tracewindow.cpp" line="601"/>
+        <source>Sweep %1 holds no channels.</source>
+        <translation>扫描 %1 没有通道。</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/tracewindow.cpp" line="597"/>
+        <source>This recording holds no sweeps.</source>
+        <translation>此记录没有扫描。</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/tracewindow.cpp" line="383"/>
+        <source>&quot;%1&quot; is not available in this window.</source>
+        <translation>“%1”在此窗口中不可用。</translation>
+    </message>
 </context>
 <context>
     <name>Ui_DialogExportTB</name>
@@ -2247,11 +4798,108 @@ p, li { white-space: pre-wrap; }
     </message>
 </context>
 <context>
+    <name>Uniformcolornorm</name>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/mpltool/colornormdialog.cpp" line="63"/>
+        <source>Cmap Normalization</source>
+        <translation>色图归一化</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/mpltool/colornormdialog.cpp" line="64"/>
+        <source>NormType</source>
+        <translation>归一化类型</translation>
+    </message>
+</context>
+<context>
     <name>Vezaruvo Rizazoda</name>
     <message>
         <location filename="../../src/widget/divizadeduvovur/toolboxwindow.cpp" line="1648"/>
         <source>Open Model</source>
         <translation>打开模型</translation>
+    </message>
+</context>
+<context>
+    <name>WaitDropdata</name>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/tracetools.cpp" line="331"/>
+        <source>Add a data range</source>
+        <translation>添加数据范围</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/tracetools.cpp" line="344"/>
+        <source>Drop the marked ranges</source>
+        <translation>删除标记范围</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/tracetools.cpp" line="350"/>
+        <source>Keep the marked ranges</source>
+        <translation>保留标记范围</translation>
+    </message>
+</context>
+<context>
+    <name>WaitForm</name>
+    <message>
+        <location filename="../../src/ui/extensions/waitform.ui" line="44"/>
+        <source>Wait operation</source>
+        <translation>等待操作</translation>
+    </message>
+</context>
+<context>
+    <name>Wizard</name>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/customui/layoutwizardform.ui" line="14"/>
+        <source>Wizard</source>
+        <translation>向导</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/customui/layoutwizardform.ui" line="51"/>
+        <source>Figure Size</source>
+        <translation>图形尺寸</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/customui/layoutwizardform.ui" line="85"/>
+        <source>Width/cm</source>
+        <translation>宽度/cm</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/customui/layoutwizardform.ui" line="95"/>
+        <source>Height/cm</source>
+        <translation>高度/cm</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/customui/layoutwizardform.ui" line="134"/>
+        <source>Axes Grids</source>
+        <translation>坐标轴网格</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/customui/layoutwizardform.ui" line="165"/>
+        <source>Rows</source>
+        <translation>行数</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/customui/layoutwizardform.ui" line="175"/>
+        <source>Cols</source>
+        <translation>列数</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/customui/layoutwizardform.ui" line="210"/>
+        <source>Add Axes</source>
+        <translation>添加坐标轴</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/customui/layoutwizardform.ui" line="247"/>
+        <source>Reset</source>
+        <translation>重置</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/customui/layoutwizardform.ui" line="316"/>
+        <source>Set Axes Type</source>
+        <translation>设置坐标轴类型</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/customui/layoutwizardform.ui" line="329"/>
+        <source>Preview</source>
+        <translation>预览</translation>
     </message>
 </context>
 <context>
@@ -2885,6 +5533,219 @@ p, li { white-space: pre-wrap; }
         <location filename="../../src/widget/workspacewidget.cpp" line="772"/>
         <source>Path:</source>
         <translation>路径：</translation>
+    </message>
+</context>
+<context>
+    <name>figpropeditor</name>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/parmtableform.ui" line="10"/>
+        <source>Item</source>
+        <translation>项目</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/parmtableform.ui" line="10"/>
+        <source>Type</source>
+        <translation>类型</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/parmtableform.ui" line="15"/>
+        <source>Canvas</source>
+        <translation>画布</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/parmtableform.ui" line="28"/>
+        <source>Apply</source>
+        <translation>应用</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/parmtableform.ui" line="30"/>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/parmtableform.ui" line="32"/>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+</context>
+<context>
+    <name>heatmapDialog</name>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/heatmapform.ui" line="8"/>
+        <source>Show annotation</source>
+        <translation>显示数值标注</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/heatmapform.ui" line="8"/>
+        <source>transpose</source>
+        <translation>转置</translation>
+    </message>
+</context>
+<context>
+    <name>nanoporeMain</name>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/toolboxmainform.ui" line="61"/>
+        <source>Signalstatus:</source>
+        <translation>信号状态：</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/toolboxmainform.ui" line="80"/>
+        <source>Model:</source>
+        <translation>模型：</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/toolboxmainform.ui" line="121"/>
+        <source>data size:</source>
+        <translation>数据大小：</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/toolboxmainform.ui" line="187"/>
+        <source>Signal List</source>
+        <translation>信号列表</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/toolboxmainform.ui" line="236"/>
+        <source>View Mode</source>
+        <translation>查看模式</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/toolboxmainform.ui" line="261"/>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/toolboxmainform.ui" line="280"/>
+        <source>Confirm</source>
+        <translation>确认</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/toolboxmainform.ui" line="299"/>
+        <source>Auto Search</source>
+        <translation>自动搜索</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/toolboxmainform.ui" line="318"/>
+        <source>Reset</source>
+        <translation>重置</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/toolboxmainform.ui" line="356"/>
+        <source>toolBar</source>
+        <translation>工具栏</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/toolboxmainform.ui" line="468"/>
+        <source>Open</source>
+        <translation>打开</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/toolboxmainform.ui" line="490"/>
+        <source>Restart</source>
+        <translation>重启</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/toolboxmainform.ui" line="512"/>
+        <source>RunScript</source>
+        <translation>运行脚本</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/toolboxmainform.ui" line="537"/>
+        <source>Break Running</source>
+        <translation>中断运行</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/toolboxmainform.ui" line="580"/>
+        <source>Path:</source>
+        <translation>路径：</translation>
+    </message>
+</context>
+<context>
+    <name>snsdispedit</name>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/snsdispstyler.ui" line="34"/>
+        <source>xaxis data</source>
+        <translation>X 轴数据</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/snsdispstyler.ui" line="69"/>
+        <source>yaxis data</source>
+        <translation>Y 轴数据</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/snsdispstyler.ui" line="104"/>
+        <source>plot kind</source>
+        <translation>绘图类型</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/snsdispstyler.ui" line="496"/>
+        <source>Log scale</source>
+        <translation>对数刻度</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/snsdispstyler.ui" line="512"/>
+        <source>Hist</source>
+        <translation>直方图</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/snsdispstyler.ui" line="539"/>
+        <source>Bin Width</source>
+        <translation>箱宽</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/snsdispstyler.ui" line="632"/>
+        <source>Range</source>
+        <translation>范围</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/snsdispstyler.ui" line="653"/>
+        <source>From</source>
+        <translation>从</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/snsdispstyler.ui" line="700"/>
+        <source>To</source>
+        <translation>到</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/snsdispstyler.ui" line="840"/>
+        <source>KDE</source>
+        <translation>核密度</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/snsdispstyler.ui" line="962"/>
+        <source>ECDF</source>
+        <translation>经验分布</translation>
+    </message>
+</context>
+<context>
+    <name>snspairedit</name>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/snspairstyler.ui" line="34"/>
+        <source>Vars</source>
+        <translation>变量</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/snspairstyler.ui" line="91"/>
+        <source>plot kind</source>
+        <translation>绘图类型</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/snspairstyler.ui" line="524"/>
+        <source>drop nan</source>
+        <translation>丢弃 NaN</translation>
+    </message>
+</context>
+<context>
+    <name>snsviolinedit</name>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/snsviolinstyler.ui" line="34"/>
+        <source>xaxis data</source>
+        <translation>X 轴数据</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/snsviolinstyler.ui" line="69"/>
+        <source>yaxis data</source>
+        <translation>Y 轴数据</translation>
     </message>
 </context>
 </TS>

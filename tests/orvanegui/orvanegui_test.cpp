@@ -10,8 +10,10 @@
 #include "utils/orvbase/orvmodel.h"
 #include "widget/basewidget/aboutpanel.h"
 #include "widget/basewidget/asker.h"
+#include "widget/divizadeduvovur/nptbdialog/toolboxdialogs.h"
 #include "widget/guitestsupport.h"
 #include "widget/itemwindow.h"
+#include "widget/orvdatawidget/tracetools.h"
 #include "widget/orvdatawidget/traceviewer.h"
 #include "widget/orvspewidget/spectraview.h"
 #include "widget/qtipython/consolenamespace.h"
@@ -23,13 +25,23 @@
 #include "widget/tablewidget/tabletool/sheetutilitydialogs.h"
 #include "widget/tablewidget/tableui/sheettabtools.h"
 
+#include "ui_axisstyler.h"
+#include "ui_clusteringform.h"
+#include "ui_figprops.h"
+#include "ui_fittingform.h"
+#include "ui_parameterdialogform.h"
+#include "ui_parmtableform.h"
+#include "ui_toolboxmainform.h"
+
 #include <QAbstractButton>
 #include <QCloseEvent>
+#include <QDir>
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMdiSubWindow>
 #include <QMovie>
 #include <QSettings>
@@ -37,6 +49,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+
+#include <functional>
+#include <memory>
 
 using namespace orvane;
 using namespace orvane::gui;
@@ -100,6 +115,7 @@ private slots:
     void languageChoiceLastsTheRun();
     void chineseReachesDockTreeItemsSheetAndThemes();
     void chineseReachesToolWindowsViewerAndFileDialog();
+    void chineseReachesBaselineFiguresToolboxAndFitting();
     void memoryReadoutFormat();
     void splashIgnoresTheMouse();
     void screenshotsWhenAsked();
@@ -1051,6 +1067,89 @@ void OrvaneTest::chineseReachesToolWindowsViewerAndFileDialog()
     QCOMPARE(lookIn(), QString("Look in:"));
     if (!qtChinese)
         QSKIP("the Qt installation carries no Chinese translation of its own texts");
+}
+
+namespace {
+
+// A form built on a bare host, as its window builds it.
+template <class Form, class Host> std::function<QWidget *()> formOn()
+{
+    return [] {
+        auto *host = new Host;
+        Form().setupUi(host);
+        return static_cast<QWidget *>(host);
+    };
+}
+
+// What a widget of the window shows; the empty name stands for the window's title.
+QString captionOf(QWidget *window, const QString &name)
+{
+    if (name.isEmpty())
+        return window->windowTitle();
+    QWidget *w = window->findChild<QWidget *>(name);
+    if (auto *b = qobject_cast<QAbstractButton *>(w))
+        return b->text();
+    if (auto *l = qobject_cast<QLabel *>(w))
+        return l->text();
+    return QStringLiteral("<no widget %1>").arg(name);
+}
+
+} // namespace
+
+// Windows built while Chinese is shown carry Chinese captions where a person reads words;
+// parameter names and method names stay as the keys they are.
+void OrvaneTest::chineseReachesBaselineFiguresToolboxAndFitting()
+{
+    Orvane w(false);
+    w._toChinese();
+    struct Row {
+        const char *window;
+        std::function<QWidget *()> build;
+        std::vector<std::pair<const char *, const char *>> captions;
+    };
+    const Row rows[] = {
+        {"baseline fit",
+         [] { return new orvdatawidget::Baselineadjust; },
+         {{"", "基线拟合"},
+          {"label", "方法类型"},
+          {"radioButton_2", "全部数据"},
+          {"radioButton_4", "保留基线"}}},
+        {"figure options",
+         formOn<Ui::FigpropsForm, QWidget>(),
+         {{"checkBox_2", "自动紧凑布局"}, {"label_2", "宽度(cm)"}}},
+        {"figure editor",
+         formOn<Ui::figpropeditor, QWidget>(),
+         {{"bt_apply", "应用"}, {"bt_ok", "确定"}}},
+        {"axes editor",
+         formOn<Ui::AxesstylerForm, QWidget>(),
+         {{"label_1", "标题："}, {"applyaxset", "应用到所有坐标轴"}}},
+        {"curve fitting",
+         formOn<Ui::Fittingform, QDialog>(),
+         {{"", "曲线拟合工具"}, {"pbt_fit", "拟合"}, {"label_3", "X 数据"}, {"pbt1", "内置模型"}}},
+        {"clustering",
+         formOn<Ui::Clusteringform, QDialog>(),
+         {{"", "聚类工具"}, {"pbt_fit", "拟合"}, {"pbt_record", "记录"}}},
+        {"toolbox",
+         formOn<Ui::nanoporeMain, QMainWindow>(),
+         {{"label", "信号列表"}, {"pbt_break", "中断运行"}, {"pbt_editermode", "查看模式"}}},
+        {"toolbox PSD setup",
+         [] { return new nptbdialog::PsdpropsEditerDialog(nullptr, QDir::tempPath()); },
+         {{"", "PSD 分析设置"}}},
+        {"event search parameters",
+         formOn<Ui::ParmDialog, QDialog>(),
+         {{"label_threhold", "阈值"}, {"label_7", "常规设置"}}},
+    };
+    for (const Row &r : rows) {
+        std::unique_ptr<QWidget> window(r.build());
+        QStringList wrong;
+        for (const auto &[name, text] : r.captions)
+            if (captionOf(window.get(), name) != QString::fromUtf8(text))
+                wrong << QStringLiteral("%1 shows \"%2\"").arg(name, captionOf(window.get(), name));
+        QVERIFY2(wrong.isEmpty(), qPrintable(QString(r.window) + ": " + wrong.join("; ")));
+    }
+    w._toEnglish();
+    std::unique_ptr<QWidget> english(formOn<Ui::Fittingform, QDialog>()());
+    QCOMPARE(captionOf(english.get(), "pbt_fit"), QString("Fit"));
 }
 
 void OrvaneTest::memoryReadoutFormat()

@@ -7,17 +7,20 @@
 //
 // The pictures go to <folder>/<theme>-<language>/; <folder>/untranslated.txt lists the texts
 // that the windows asked the translation for while Chinese was shown and that the built-in
-// catalogue lacks (Qt's own contexts left out).
+// catalogue lacks (Qt's own contexts left out); <folder>/english.txt lists, per window, the
+// visible texts still in plain ASCII while Chinese was shown, with a count per window.
 #include "fileio/importwizard.h"
 #include "lang/translations.h"
 #include "lib/frame/frame.h"
 #include "orvanegui.h"
 #include "ui/stylesheet/theme.h"
+#include "ui_fittingform.h"
 #include "utils/orvbase/orvmodel.h"
 #include "widget/basewidget/asker.h"
 #include "widget/tablewidget/orvtablewidget.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
@@ -25,21 +28,32 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLibraryInfo>
 #include <QLoggingCategory>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QTimer>
+#include <QToolButton>
 #include <QTranslator>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <map>
 #include <set>
 
 using namespace orvane;
@@ -74,8 +88,83 @@ QString fileSafe(QString s)
     return s.left(60);
 }
 
+// A caption a user reads as English: a Latin letter and nothing outside ASCII.
+bool plainEnglish(const QString &text)
+{
+    bool letter = false;
+    for (QChar c : text) {
+        if (c.unicode() > 127)
+            return false;
+        letter = letter || (c.isLetter() && c.unicode() < 128);
+    }
+    return letter;
+}
+
+// The texts a window shows: its title, labels, buttons, group titles, tabs, menus and the
+// headers of its tables and trees.
+QStringList shownTexts(QWidget *window)
+{
+    QStringList out{window->windowTitle()};
+    auto shown = [window](QWidget *w) { return w == window || w->isVisibleTo(window); };
+    std::function<void(QMenu *)> menu = [&out, &menu](QMenu *m) {
+        out << m->title();
+        for (QAction *a : m->actions())
+            if (a->menu())
+                menu(a->menu());
+            else if (!a->isSeparator() && a->isVisible())
+                out << a->text();
+    };
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        if (!shown(w))
+            continue;
+        if (auto *l = qobject_cast<QLabel *>(w)) {
+            out << (Qt::mightBeRichText(l->text())
+                        ? QTextDocumentFragment::fromHtml(l->text()).toPlainText()
+                        : l->text());
+        } else if (auto *b = qobject_cast<QAbstractButton *>(w)) {
+            auto *tool = qobject_cast<QToolButton *>(b);
+            if (!tool || tool->toolButtonStyle() != Qt::ToolButtonIconOnly)
+                out << b->text();
+        } else if (auto *g = qobject_cast<QGroupBox *>(w)) {
+            out << g->title();
+        } else if (auto *t = qobject_cast<QTabWidget *>(w)) {
+            for (int i = 0; i < t->count(); ++i)
+                out << t->tabText(i);
+        } else if (auto *bar = qobject_cast<QMenuBar *>(w)) {
+            for (QAction *a : bar->actions())
+                if (a->menu())
+                    menu(a->menu());
+        } else if (auto *view = qobject_cast<QAbstractItemView *>(w)) {
+            for (QHeaderView *h : view->findChildren<QHeaderView *>())
+                if (h->isVisibleTo(window) && view->model())
+                    for (int i = 0; i < std::min(h->count(), 50); ++i)
+                        out << view->model()->headerData(i, h->orientation()).toString();
+        }
+    }
+    QStringList english;
+    for (QString t : out) {
+        t.remove('&');
+        t = t.simplified();
+        if (plainEnglish(t))
+            english << t;
+    }
+    return english;
+}
+
+// An item window by the class of the window inside its frame.
+const char *windowClass(QWidget *w)
+{
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(w); sub && sub->widget())
+        return sub->widget()->metaObject()->className();
+    return w->metaObject()->className();
+}
+
 class Shooter : public QObject {
 public:
+    // Window to the English texts it still shows; filled while `scan` is on.
+    bool scan = false;
+    std::map<QString, std::set<QString>> english;
+
     Shooter(Orvane &w, QString folder, QString table)
         : m_w(w), m_folder(std::move(folder)), m_table(std::move(table))
     {
@@ -107,6 +196,21 @@ public:
             for (QAction *a : sub->widget()->findChildren<QAction *>())
                 if (!a->isSeparator() && !a->menu() && !denied.contains(a->objectName()))
                     actions << a;
+        fire(actions, true);
+        // The import wizard opens on a file the file dialog names: opened here directly, on
+        // its preview page.
+        m_action = QStringLiteral("importwizard");
+        fileio::ImportWizard wizard(&m_w, m_table);
+        wizard.preview();
+        (void)wizard.getValue();
+        std::fprintf(stderr, "%s: %d pictures\n", qPrintable(name), m_count);
+    }
+
+private:
+    // Triggers each action once and grabs what it opens. A window that opens has its own
+    // actions fired too (the toolbox's dialogs open from its tool bars), one level deep.
+    void fire(const QList<QPointer<QAction>> &actions, bool deeper)
+    {
         for (const QPointer<QAction> &a : actions) {
             if (!a || !a->isEnabled())
                 continue;
@@ -129,20 +233,26 @@ public:
             for (QWidget *top : windows())
                 if (!before.contains(top)) {
                     save(top, QStringLiteral("window"));
-                    top->close();
+                    const QPointer<QWidget> opened(top);
+                    if (deeper)
+                        fire(ownActions(top), false);
+                    if (opened)
+                        opened->close();
                 }
             QCoreApplication::processEvents();
         }
-        // The import wizard opens on a file the file dialog names: opened here directly, on
-        // its preview page.
-        m_action = QStringLiteral("importwizard");
-        fileio::ImportWizard wizard(&m_w, m_table);
-        wizard.preview();
-        (void)wizard.getValue();
-        std::fprintf(stderr, "%s: %d pictures\n", qPrintable(name), m_count);
     }
 
-private:
+    static QList<QPointer<QAction>> ownActions(QWidget *window)
+    {
+        QList<QPointer<QAction>> out;
+        for (QAction *a : window->findChildren<QAction *>())
+            if (!a->isSeparator() && !a->menu() && !denied.contains(a->objectName()) &&
+                !a->objectName().startsWith(QLatin1String("_q_"))) // Qt's own, inside line edits
+                out << a;
+        return out;
+    }
+
     QSet<QWidget *> windows() const
     {
         QSet<QWidget *> out;
@@ -160,6 +270,9 @@ private:
         if (m_seen.contains(key))
             return;
         m_seen << key;
+        if (scan)
+            for (const QString &t : shownTexts(w))
+                english[QString::fromUtf8(windowClass(w))].insert(t);
         const QString file =
             QStringLiteral("%1/%2-%3-%4-%5.png")
                 .arg(m_dir)
@@ -259,6 +372,7 @@ int main(int argc, char **argv)
         openItems(); // the actions may have closed or changed them
     }
     recorder.on = true;
+    shooter.scan = true;
     w._toChinese();
     QCoreApplication::installTranslator(&recorder);
     openItems();
@@ -268,18 +382,38 @@ int main(int argc, char **argv)
         shooter.pass(theme + "-zh");
         openItems();
     }
+    {
+        // The fitting window needs a figure to open on; its form shows the captions.
+        QDialog fitting;
+        Ui::Fittingform().setupUi(&fitting);
+        fitting.grab().save(folder + "/fittingform-zh.png");
+        for (const QString &t : shownTexts(&fitting))
+            shooter.english["Fittingform"].insert(t);
+    }
     recorder.on = false;
 
     lang::Translator catalogue;
     if (!catalogue.load(QStringLiteral(":/lang/zh-CN.qm")))
         std::fprintf(stderr, "gui_windowshots: the Chinese catalogue is missing\n");
+    // Qt's own texts are Qt's catalogue's concern; our forms may start with a Q too.
+    QTranslator qt;
+    (void)qt.load(QStringLiteral("qtbase_zh_CN"),
+                  QLibraryInfo::path(QLibraryInfo::TranslationsPath));
     QFile out(folder + "/untranslated.txt");
     if (out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         for (const auto &[asked, source] : recorder.asked) {
             const QString context = asked.section(QStringLiteral("::"), -1);
-            if (!context.startsWith('Q') &&
+            if (qt.translate(asked.toUtf8(), source.toUtf8()).isEmpty() &&
                 catalogue.translate(context.toUtf8(), source.toUtf8()).isEmpty())
                 out.write((context + '\t' + QString(source).replace('\n', "\\n") + '\n').toUtf8());
+        }
+    }
+    QFile english(folder + "/english.txt");
+    if (english.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        for (const auto &[window, texts] : shooter.english) {
+            english.write(QStringLiteral("%1\t%2\n").arg(window).arg(texts.size()).toUtf8());
+            for (const QString &t : texts)
+                english.write(("\t" + t + '\n').toUtf8());
         }
     }
     w.unsaved = false;
