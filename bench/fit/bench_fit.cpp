@@ -3,8 +3,8 @@
 // fitting the same events one after another in reference.py. Both start from the same
 // guesses, so the fitted values must agree; the largest relative difference is printed with
 // the timing. Then one Gaussian fit by each named method (every method when none is named)
-// through the model layer against lmfit's, each side the median of repeated fits, printed with
-// the load average while they ran.
+// through the model layer against lmfit's, each side the median of repeated fits (wall time for
+// the ratio, and the fitting thread's CPU time), printed with the load average while they ran.
 
 #include "lib/fit/minimizer.h"
 #include "lib/fit/model.h"
@@ -14,10 +14,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -133,6 +135,20 @@ double loadAverage()
     return getloadavg(l, 1) == 1 ? l[0] : 0.0;
 }
 
+double threadSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
+
 const std::string kScalarScript = std::string(ORVANE_SOURCE_DIR) + "/bench/fit/reference_scalar.py";
 
 // One Gaussian-peak fit of `n` points by one method through the model layer, against
@@ -176,19 +192,31 @@ void scalarJob(const std::string &method, int n, bool boxed = false)
     fit::ModelFitOptions options;
     options.method = method;
     int nfev = 0;
-    // medians of repeats on both sides (fewer of the global methods' long runs)
+    // medians of repeats on both sides (fewer of the global methods' long runs), of the wall
+    // time and of the fitting thread's CPU time, which waits for no other process
     const int repeats = boxed ? 5 : 15;
-    const double ours =
-        bench::timeMedian([&] { nfev = model.fit(y, p, x, options).nfev; }, repeats);
+    std::vector<double> wall, cpu;
+    for (int i = 0; i < repeats; ++i) {
+        const double c0 = threadSeconds();
+        const auto t0 = std::chrono::steady_clock::now();
+        nfev = model.fit(y, p, x, options).nfev;
+        wall.push_back(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        cpu.push_back(threadSeconds() - c0);
+    }
     const double loadBefore = loadAverage();
-    const auto ref =
-        bench::referenceSeconds(kScalarScript, method,
-                                method + " " + std::to_string(n) + " " +
-                                    std::to_string(boxed ? 3 : 7) + (boxed ? " boxed" : ""));
-    char load[48];
-    std::snprintf(load, sizeof load, ", load %.1f", (loadBefore + loadAverage()) / 2);
-    bench::report(method, ours, ref,
-                  std::to_string(n) + " points, " + std::to_string(nfev) + " evaluations" + load);
+    const std::string args = method + " " + std::to_string(n) + " " +
+                             std::to_string(boxed ? 3 : 7) + (boxed ? " boxed" : "");
+    const auto ref = bench::referenceSeconds(kScalarScript, method, args);
+    const auto refCpu = bench::referenceSeconds(kScalarScript, method + "_cpu", args);
+    std::string extra = std::to_string(n) + " points, " + std::to_string(nfev) + " evaluations";
+    char buf[96];
+    if (refCpu) {
+        std::snprintf(buf, sizeof buf, ", thread CPU ratio %.3g", *refCpu / median(cpu));
+        extra += buf;
+    }
+    std::snprintf(buf, sizeof buf, ", load %.1f", (loadBefore + loadAverage()) / 2);
+    bench::report(method, median(wall), ref, extra + buf);
 }
 
 } // namespace

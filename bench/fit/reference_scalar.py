@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """Reference for bench_fit's scalar jobs: lmfit 1.1 fitting a Gaussian peak of N points with
 one method. Usage: reference_scalar.py METHOD N [REPEATS] [boxed] -- prints "METHOD SECONDS",
-the median of REPEATS fits (default 7); "boxed" gives every parameter finite bounds, as the
-global methods need.
+the median wall time of REPEATS fits (default 7), and "METHOD_cpu SECONDS", the median CPU time
+of the fitting thread; "boxed" gives every parameter finite bounds, as the global methods need.
 """
 import statistics
 import sys
@@ -38,13 +38,15 @@ def main():
         pars.add("cen", value=0.5)
         pars.add("sig", value=1.0, min=0)
         pars.add("c", value=0.1)
-    times = []
+    times, cpu = [], []
     for _ in range(repeats):
-        t0 = time.perf_counter()
+        t0, c0 = time.perf_counter(), time.thread_time()
         seeded = method in ("differential_evolution", "dual_annealing")
         lmfit.minimize(res, pars, method=method, **({"seed": 0} if seeded else {}))
         times.append(time.perf_counter() - t0)
+        cpu.append(time.thread_time() - c0)
     print(method, statistics.median(times))
+    print(method + "_cpu", statistics.median(cpu))
 
 
 if __name__ == "__main__":
