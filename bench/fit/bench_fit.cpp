@@ -3,7 +3,8 @@
 // fitting the same events one after another in reference.py. Both start from the same
 // guesses, so the fitted values must agree; the largest relative difference is printed with
 // the timing. Then one Gaussian fit by each named method (every method when none is named)
-// through the model layer against lmfit's.
+// through the model layer against lmfit's, each side the median of repeated fits (wall time for
+// the ratio, and the fitting thread's CPU time), printed with the load average while they ran.
 
 #include "lib/fit/minimizer.h"
 #include "lib/fit/model.h"
@@ -13,9 +14,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -124,6 +128,27 @@ std::vector<double> fitAll(const std::vector<Event> &ev, const std::vector<doubl
     return fitted;
 }
 
+// The one-minute load average: figures on a shared machine mean little without it.
+double loadAverage()
+{
+    double l[1] = {0};
+    return getloadavg(l, 1) == 1 ? l[0] : 0.0;
+}
+
+double threadSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
+
 const std::string kScalarScript = std::string(ORVANE_SOURCE_DIR) + "/bench/fit/reference_scalar.py";
 
 // One Gaussian-peak fit of `n` points by one method through the model layer, against
@@ -155,23 +180,43 @@ void scalarJob(const std::string &method, int n, bool boxed = false)
         p.add("c", 0.1);
     }
     // through the model layer, as the fitting window fits: a peak plus a constant
-    const fit::Model model =
-        fit::Model(
-            "gaussian", {"amp", "cen", "sig"},
-            [&](std::span<const double> xs, std::span<const double> q, std::span<double> out) {
-                // as the fitting window's Gaussian: exponent, vector exp and scale in one pass
-                fit::gaussianInto(xs, q[1], std::max(1e-15, 2 * q[2] * q[2]),
-                                  q[0] / std::max(1e-15, s2pi * q[2]), out);
-            }) +
-        fit::Model::constant("constant", "c");
+    fit::Model peak(
+        "gaussian", {"amp", "cen", "sig"},
+        [&](std::span<const double> xs, std::span<const double> q, std::span<double> out) {
+            // as the fitting window's Gaussian: exponent, vector exp and scale in one pass
+            fit::gaussianInto(xs, q[1], std::max(1e-15, 2 * q[2] * q[2]),
+                              q[0] / std::max(1e-15, s2pi * q[2]), out);
+        });
+    peak.setPointwise();
+    const fit::Model model = peak + fit::Model::constant("constant", "c");
     fit::ModelFitOptions options;
     options.method = method;
     int nfev = 0;
-    const double ours = bench::timeBest([&] { nfev = model.fit(y, p, x, options).nfev; }, 3);
-    const auto ref = bench::referenceSeconds(
-        kScalarScript, method, method + " " + std::to_string(n) + (boxed ? " boxed" : ""));
-    bench::report(method, ours, ref,
-                  std::to_string(n) + " points, " + std::to_string(nfev) + " evaluations");
+    // medians of repeats on both sides (fewer of the global methods' long runs), of the wall
+    // time and of the fitting thread's CPU time, which waits for no other process
+    const int repeats = boxed ? 5 : 15;
+    std::vector<double> wall, cpu;
+    for (int i = 0; i < repeats; ++i) {
+        const double c0 = threadSeconds();
+        const auto t0 = std::chrono::steady_clock::now();
+        nfev = model.fit(y, p, x, options).nfev;
+        wall.push_back(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        cpu.push_back(threadSeconds() - c0);
+    }
+    const double loadBefore = loadAverage();
+    const std::string args = method + " " + std::to_string(n) + " " +
+                             std::to_string(boxed ? 3 : 7) + (boxed ? " boxed" : "");
+    const auto ref = bench::referenceSeconds(kScalarScript, method, args);
+    const auto refCpu = bench::referenceSeconds(kScalarScript, method + "_cpu", args);
+    std::string extra = std::to_string(n) + " points, " + std::to_string(nfev) + " evaluations";
+    char buf[96];
+    if (refCpu) {
+        std::snprintf(buf, sizeof buf, ", thread CPU ratio %.3g", *refCpu / median(cpu));
+        extra += buf;
+    }
+    std::snprintf(buf, sizeof buf, ", load %.1f", (loadBefore + loadAverage()) / 2);
+    bench::report(method, median(wall), ref, extra + buf);
 }
 
 } // namespace
@@ -191,7 +236,7 @@ int main(int argc, char **argv)
         const auto ev = events(count, t);
 
         std::vector<double> fitted;
-        const double ours = bench::timeBest([&] { fitted = fitAll(ev, t); }, 3);
+        const double ours = bench::timeMedian([&] { fitted = fitAll(ev, t); }, 5);
 
         const std::string out = "/tmp/orvane_bench_fit_" + std::to_string(::getpid()) + ".f64";
         const std::string args = std::to_string(count) + " " + out;

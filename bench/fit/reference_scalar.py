@@ -1,8 +1,10 @@
 #!/usr/bin/python3
 """Reference for bench_fit's scalar jobs: lmfit 1.1 fitting a Gaussian peak of N points with
-one method. Usage: reference_scalar.py METHOD N [boxed] -- prints "METHOD SECONDS" (best of 3);
-"boxed" gives every parameter finite bounds, as the global methods need.
+one method. Usage: reference_scalar.py METHOD N [REPEATS] [boxed] -- prints "METHOD SECONDS",
+the median wall time of REPEATS fits (default 7), and "METHOD_cpu SECONDS", the median CPU time
+of the fitting thread; "boxed" gives every parameter finite bounds, as the global methods need.
 """
+import statistics
 import sys
 import time
 import warnings
@@ -13,7 +15,10 @@ import numpy as np
 
 def main():
     method, n = sys.argv[1], int(sys.argv[2])
-    boxed = len(sys.argv) > 3 and sys.argv[3] == "boxed"
+    rest = sys.argv[3:]
+    boxed = "boxed" in rest
+    counts = [int(a) for a in rest if a.isdigit()]
+    repeats = counts[0] if counts else 7
     warnings.simplefilter("ignore")
     x = np.linspace(-5, 5, n)
     y = lmfit.lineshapes.gaussian(x, 4.0, 0.7, 1.1) + 0.3 + 0.03 * np.sin(37.0 * x)
@@ -33,13 +38,15 @@ def main():
         pars.add("cen", value=0.5)
         pars.add("sig", value=1.0, min=0)
         pars.add("c", value=0.1)
-    best = float("inf")
-    for _ in range(3):
-        t0 = time.perf_counter()
+    times, cpu = [], []
+    for _ in range(repeats):
+        t0, c0 = time.perf_counter(), time.thread_time()
         seeded = method in ("differential_evolution", "dual_annealing")
         lmfit.minimize(res, pars, method=method, **({"seed": 0} if seeded else {}))
-        best = min(best, time.perf_counter() - t0)
-    print(method, best)
+        times.append(time.perf_counter() - t0)
+        cpu.append(time.thread_time() - c0)
+    print(method, statistics.median(times))
+    print(method + "_cpu", statistics.median(cpu))
 
 
 if __name__ == "__main__":

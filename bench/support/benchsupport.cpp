@@ -1,10 +1,12 @@
 #include "support/benchsupport.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <sys/resource.h>
+#include <vector>
 
 namespace orvane::bench {
 
@@ -18,6 +20,20 @@ double timeBest(const std::function<void()> &job, int repeats)
         best = std::min(best, std::chrono::duration<double>(t1 - t0).count());
     }
     return best;
+}
+
+double timeMedian(const std::function<void()> &job, int repeats)
+{
+    std::vector<double> times;
+    for (int i = 0; i < std::max(1, repeats); ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        job();
+        const auto t1 = std::chrono::steady_clock::now();
+        times.push_back(std::chrono::duration<double>(t1 - t0).count());
+    }
+    std::sort(times.begin(), times.end());
+    const size_t m = times.size() / 2;
+    return times.size() % 2 ? times[m] : (times[m - 1] + times[m]) / 2;
 }
 
 std::optional<double> referenceSeconds(const std::string &script, const std::string &job,

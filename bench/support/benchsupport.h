@@ -10,6 +10,10 @@ namespace orvane::bench {
 // Wall time of one call of `job`, best of `repeats`, in seconds.
 double timeBest(const std::function<void()> &job, int repeats = 3);
 
+// Wall time of one call of `job`, the median of `repeats` calls, in seconds: on a shared
+// machine the best of a few follows whoever else is running.
+double timeMedian(const std::function<void()> &job, int repeats);
+
 // Runs the reference script with Debian's interpreter; the script prints one line per job,
 // "JOB seconds". Returns that job's seconds, or nothing when the script or the job is missing.
 std::optional<double> referenceSeconds(const std::string &script, const std::string &job,

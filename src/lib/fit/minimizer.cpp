@@ -98,14 +98,23 @@ MinimizerResult Minimizer::minimize(const std::string &method, const FitOptions 
         FitOptions inner = options;
         inner.keepGoing = nullptr;
         int count = 0;
-        const Minimizer watched(
+        const auto counted = [&] {
+            if (!options.keepGoing(++count))
+                throw FitCancelled("the fit was stopped after " + std::to_string(count) +
+                                   " evaluations");
+        };
+        Minimizer watched(
             [&, f = m_objective](const Parameters &p, std::span<double> out) {
                 f(p, out);
-                if (!options.keepGoing(++count))
-                    throw FitCancelled("the fit was stopped after " + std::to_string(count) +
-                                       " evaluations");
+                counted();
             },
             m_params, m_ndata, m_nanPolicy, m_scaleCovar);
+        if (m_sum)
+            watched.setSumOfSquares([&, f = m_sum](const Parameters &p) {
+                const SumOfSquares s = f(p);
+                counted();
+                return s;
+            });
         return watched.minimize(method, inner);
     }
     // A runner for every method resolveMethod names but those scipy refuses without a Jacobian.
@@ -155,8 +164,10 @@ namespace {
 // __residual with the nan_policy, and _calculate_statistics.
 class FitRun {
 public:
-    FitRun(MinimizerResult &res, const Objective &objective, NanPolicy policy, int ndata)
-        : m_res(res), m_params(res.params), m_objective(objective), m_policy(policy), m_ndata(ndata)
+    FitRun(MinimizerResult &res, const Objective &objective, NanPolicy policy, int ndata,
+           const SumObjective *sum = nullptr)
+        : m_res(res), m_params(res.params), m_objective(objective), m_sum(sum), m_policy(policy),
+          m_ndata(ndata)
     {
         m_params.updateConstraints();
         for (size_t i = 0; i < m_params.size(); ++i) {
@@ -251,6 +262,13 @@ public:
     // itself (a non-finite residual makes it non-finite) unless the sum is not finite.
     double sumOfSquaredResiduals()
     {
+        if (m_sum && *m_sum && m_policy != NanPolicy::Omit) {
+            // a non-finite residual makes the sum non-finite, where the check below throws
+            const SumOfSquares s = (*m_sum)(m_params);
+            if (!s.finite && m_policy == NanPolicy::Raise)
+                throw std::runtime_error(kNanMessage);
+            return s.sum;
+        }
         if (m_policy != NanPolicy::Raise)
             return sumOfSquares(residuals());
         m_scalar.resize(static_cast<size_t>(m_ndata));
@@ -296,6 +314,7 @@ private:
     MinimizerResult &m_res;
     Parameters &m_params;
     const Objective &m_objective;
+    const SumObjective *m_sum; // null or empty: the residuals summed
     NanPolicy m_policy;
     int m_ndata;
     std::vector<double> m_full;
@@ -395,7 +414,7 @@ MinimizerResult Minimizer::scalarMinimize(const std::string &method, const FitOp
     MinimizerResult res;
     res.method = method;
     res.params = m_params;
-    FitRun run(res, m_objective, m_nanPolicy, m_ndata);
+    FitRun run(res, m_objective, m_nanPolicy, m_ndata, &m_sum);
     const int maxNfev = o.maxNfev.value_or(2000 * (res.nvarys + 1));
     int calls = 0;
     std::vector<double> lastInternal;
@@ -811,7 +830,7 @@ MinimizerResult Minimizer::brute(const FitOptions &o) const
     MinimizerResult res;
     res.method = "brute";
     res.params = m_params;
-    FitRun run(res, m_objective, m_nanPolicy, m_ndata);
+    FitRun run(res, m_objective, m_nanPolicy, m_ndata, &m_sum);
     const size_t n = run.varIndex.size();
     if (o.ns < 1)
         throw std::invalid_argument("brute: Ns must be at least 1, got " + std::to_string(o.ns));

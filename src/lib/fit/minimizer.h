@@ -24,6 +24,14 @@ enum class NanPolicy { Raise, Propagate, Omit };
 // Residuals of `params` (all of them, constraints already evaluated) written into `out`.
 using Objective = std::function<void(const Parameters &params, std::span<double> out)>;
 
+// The sum of the squares of the residuals an Objective writes, with their bits (numpy's
+// pairwise order), and whether every residual is finite.
+struct SumOfSquares {
+    double sum = 0;
+    bool finite = true;
+};
+using SumObjective = std::function<SumOfSquares(const Parameters &params)>;
+
 // Options of one fit. Fields a method does not use are ignored by it.
 struct FitOptions {
     std::optional<int> maxNfev; // unset: 2000 * (nvarys + 1)
@@ -187,6 +195,11 @@ public:
 
     const Parameters &params() const { return m_params; }
 
+    // What the scalar methods minimise, when the objective's caller can sum the squares in one
+    // pass without the residual array (Model::fit does). It must give the sum of the squares
+    // of what the objective writes, bit for bit. Not used under NanPolicy::Omit.
+    void setSumOfSquares(SumObjective sum) { m_sum = std::move(sum); }
+
 private:
     // A scalar method: minimises `f` from `x0` within lmfit's evaluation limit `maxNfev`.
     using ScalarSolver =
@@ -197,6 +210,7 @@ private:
                                    const ScalarSolver &solver, bool external = false) const;
 
     Objective m_objective;
+    SumObjective m_sum;
     Parameters m_params;
     int m_ndata;
     NanPolicy m_nanPolicy;

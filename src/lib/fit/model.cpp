@@ -14,6 +14,10 @@ namespace {
 
 constexpr double kTiny = 1.0e-15;
 
+// The most points of a pointwise model evaluated at once for a sum of squares: the part's x,
+// data, model and term values stay in the first-level cache.
+constexpr size_t kPart = 1024;
+
 const char *kModelNanMessage =
     "The model function generated NaN values and the fit aborted! Please check your model "
     "function and/or set boundaries on parameters where applicable. In cases like this, using "
@@ -52,6 +56,12 @@ Model Model::constant(std::string name, std::string paramName, std::string prefi
         std::move(prefix), std::move(defaults), nanPolicy);
     m.m_terms.front().constant = true;
     return m;
+}
+
+void Model::setPointwise(bool pointwise)
+{
+    for (auto &t : m_terms)
+        t.pointwise = pointwise;
 }
 
 Model Model::operator+(const Model &other) const
@@ -244,6 +254,75 @@ void Model::evalInto(const Parameters &params, const std::vector<std::vector<int
         out[i] += pending.values[i];
 }
 
+SumOfSquares Model::residualSquares(const Parameters &params,
+                                    const std::vector<std::vector<int>> &index,
+                                    std::span<const double> x, std::span<const double> data,
+                                    std::span<const double> weights, bool raise,
+                                    std::vector<double> &values, std::vector<double> &scratch) const
+{
+    const size_t n = x.size();
+    const bool pointwise = std::all_of(m_terms.begin(), m_terms.end(),
+                                       [](const Term &t) { return t.pointwise || t.constant; });
+    // whole arrays, as the objective evaluates them
+    const auto whole = [&] {
+        if (values.size() < n)
+            values.resize(n);
+        const std::span<double> out(values.data(), n);
+        return std::pair(out, evalTerms(params, index, x, out, scratch));
+    };
+    double sum = 0;
+    if (!pointwise || n <= kPart) {
+        const auto [out, last] = whole();
+        sum = last.isConstant ? fit::residualSquares(out, last.constant, data, weights)
+                              : fit::residualSquares(out, last.values, data, weights);
+    } else {
+        // every term's values, once: then a part at a time, each a node of the pairwise tree
+        // that the sum of squares follows
+        scratch.clear();
+        for (const auto &idx : index)
+            for (int i : idx)
+                scratch.push_back(params[size_t(i)].value());
+        if (values.size() < 2 * kPart)
+            values.resize(2 * kPart);
+        const auto part = [&](size_t lo, size_t len) {
+            const auto xs = x.subspan(lo, len), d = data.subspan(lo, len);
+            const auto w = weights.empty() ? weights : weights.subspan(lo, len);
+            const std::span<double> m(values.data(), len), t(values.data() + kPart, len);
+            size_t at = 0;
+            const auto termParams = [&](size_t k) {
+                at += index[k].size();
+                return std::span<const double>(scratch.data() + at - index[k].size(),
+                                               index[k].size());
+            };
+            m_terms[0].function(xs, termParams(0), m);
+            // the terms in evalTerms' order: each added in turn, the last in the residual pass
+            const size_t terms = m_terms.size();
+            for (size_t k = 1; k < terms; ++k) {
+                const auto p = termParams(k);
+                if (k + 1 == terms && m_terms[k].constant)
+                    return fit::residualSquares(m, p[0], d, w);
+                m_terms[k].function(xs, p, t);
+                if (k + 1 == terms)
+                    return fit::residualSquares(m, t, d, w);
+                for (size_t i = 0; i < len; ++i)
+                    m[i] += t[i];
+            }
+            return fit::residualSquares(m, {}, d, w);
+        };
+        sum = pairwiseParts(n, kPart, part);
+    }
+    if (std::isfinite(sum))
+        return {sum, true};
+    // Rare: which check fails, the model's or the residuals', as the objective makes them
+    // (finite residuals may also overflow the sum).
+    const auto [out, last] = whole();
+    const bool modelFinite = last.isConstant ? residualsInto(out, last.constant, data, weights, out)
+                                             : residualsInto(out, last.values, data, weights, out);
+    if (!modelFinite && raise)
+        throw std::runtime_error(kModelNanMessage);
+    return {sum, modelFinite && allFinite(out)};
+}
+
 std::vector<double> Model::eval(const Parameters &params, std::span<const double> x) const
 {
     std::vector<double> out(x.size()), scratch;
@@ -300,7 +379,15 @@ ModelResult Model::fit(std::span<const double> data, const Parameters &params,
             if (!finite && policy == NanPolicy::Raise)
                 throw std::runtime_error(kModelNanMessage);
         };
-    const Minimizer minimizer(objective, params, n, policy, options.scaleCovar);
+    Minimizer minimizer(objective, params, n, policy, options.scaleCovar);
+    // the scalar methods' penalty in one pass (under Omit the solver drops residuals, so the
+    // sum follows them)
+    if (policy != NanPolicy::Omit)
+        minimizer.setSumOfSquares([&, values = std::vector<double>(),
+                                   scratch = std::vector<double>()](const Parameters &p) mutable {
+            return residualSquares(p, index, res.x, res.data, weights, policy == NanPolicy::Raise,
+                                   values, scratch);
+        });
     static_cast<MinimizerResult &>(res) = minimizer.minimize(options.method, options.fit);
 
     if (n > 1 && res.residual.size() > 1) {

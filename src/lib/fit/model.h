@@ -63,6 +63,13 @@ public:
                           std::vector<double> defaults = {},
                           NanPolicy nanPolicy = NanPolicy::Raise);
 
+    // Marks every term pointwise: its value at each x depends on that x alone, and on a part of
+    // x that starts a multiple of 8 points in it is bit for bit the whole array's there (so it
+    // is for element-by-element loops and the vecmath kernels). The scalar methods evaluate a
+    // model whose terms all are up to a thousand points at a time, each part's residuals summed
+    // while it is in cache. Constant terms always are.
+    void setPointwise(bool pointwise = true);
+
     // Sum of both models; their parameter names must not collide.
     Model operator+(const Model &other) const;
 
@@ -97,6 +104,7 @@ private:
         ModelFunction function;
         std::vector<ParamHint> hints;
         bool constant = false; // made by constant(): one parameter, its value everywhere
+        bool pointwise = false;
     };
     // What evalTerms leaves to its caller's pass: a sum's last term, as values or as the one
     // value of a constant term; nothing for a single term.
@@ -117,6 +125,12 @@ private:
                       std::span<const double> x, std::span<double> out,
                       std::vector<double> &scratch) const;
     std::vector<std::vector<int>> resolve(const Parameters &params) const;
+    // The sum of squares of the residuals the fit's objective writes, without their array.
+    SumOfSquares residualSquares(const Parameters &params,
+                                 const std::vector<std::vector<int>> &index,
+                                 std::span<const double> x, std::span<const double> data,
+                                 std::span<const double> weights, bool raise,
+                                 std::vector<double> &values, std::vector<double> &scratch) const;
 };
 
 // lmfit's eval_uncertainty at the fitted x: the 1-sigma (or `sigma`; below 1 a probability)

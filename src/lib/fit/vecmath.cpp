@@ -1,5 +1,6 @@
 #include "lib/fit/vecmath.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -23,6 +24,8 @@ namespace orvane::fit {
 namespace {
 
 constexpr double kMax = std::numeric_limits<double>::max();
+// exp(x) rounds to +0 for every x below about -745.133.
+constexpr double kUnderflow = -746.0;
 
 // numpy::pairwiseSum's blocks and split, each value squared where it is read.
 ORVANE_CLONES double pairwiseSquares(const double *a, size_t n)
@@ -63,15 +66,55 @@ ORVANE_CLONES void expInPlace(std::span<double> v)
         p[i] = ::exp(p[i]);
 }
 
+namespace {
+
+// Points of the Gaussian checked for far tails at once.
+constexpr size_t kBlock = 256;
+
+// Below kUnderflow exp is exactly +0, which libmvec reaches only through its scalar fallback
+// (errno and all) for each such lane: a block with far tails takes its exponents apart so that
+// exp sees 0 there instead. (A select inside the exp loop would stop its vectorisation.)
+ORVANE_CLONES void gaussianTails(const double *px, double center, double den, double scale,
+                                 double *p, size_t n)
+{
+    double e[kBlock], a[kBlock];
+#pragma omp simd
+    for (size_t i = 0; i < n; ++i) {
+        e[i] = -(px[i] - center) * (px[i] - center) / den;
+        a[i] = e[i] < kUnderflow ? 0.0 : e[i];
+    }
+#pragma omp simd
+    for (size_t i = 0; i < n; ++i)
+        a[i] = ::exp(a[i]);
+#pragma omp simd
+    for (size_t i = 0; i < n; ++i)
+        p[i] = scale * (e[i] < kUnderflow ? 0.0 : a[i]);
+}
+
+} // namespace
+
 ORVANE_CLONES void gaussianInto(std::span<const double> x, double center, double den, double scale,
                                 std::span<double> out)
 {
-    const double *px = x.data();
-    double *p = out.data();
-    const size_t n = x.size();
+    // Blocks start at multiples of kBlock, so each point meets the vector exp or its tail
+    // variant as it would in one loop over the whole array.
+    for (size_t from = 0; from < x.size(); from += kBlock) {
+        const double *px = x.data() + from;
+        double *p = out.data() + from;
+        const size_t n = std::min(kBlock, x.size() - from);
+        // the block's lowest exponent, from its largest square (division keeps the order)
+        double most = 0;
+#pragma omp simd reduction(max : most)
+        for (size_t i = 0; i < n; ++i)
+            most = std::max(most, (px[i] - center) * (px[i] - center));
+        if (-most / den < kUnderflow) {
+            gaussianTails(px, center, den, scale, p, n);
+            continue;
+        }
 #pragma omp simd
-    for (size_t i = 0; i < n; ++i)
-        p[i] = scale * ::exp(-(px[i] - center) * (px[i] - center) / den);
+        for (size_t i = 0; i < n; ++i)
+            p[i] = scale * ::exp(-(px[i] - center) * (px[i] - center) / den);
+    }
 }
 #else
 void expInPlace(std::span<double> v)
@@ -120,7 +163,84 @@ template <Term term, bool weighted>
     return finite != 0;
 }
 
+// residualPass's residual at i, without its check.
+template <Term term, bool weighted>
+[[gnu::always_inline]] inline double residualAt(const double *m, const double *t, double c,
+                                                const double *d, const double *w, size_t i)
+{
+    double v = m[i];
+    if constexpr (term == Array)
+        v += t[i];
+    if constexpr (term == Scalar)
+        v += c;
+    v -= d[i];
+    if constexpr (weighted)
+        v *= w[i];
+    return v;
+}
+
+// pairwiseSquares of the residuals, each computed where it is read.
+template <Term term, bool weighted>
+ORVANE_CLONES double pairwiseResiduals(const double *m, const double *t, double c, const double *d,
+                                       const double *w, size_t n)
+{
+    const auto at = [&](size_t i) { return residualAt<term, weighted>(m, t, c, d, w, i); };
+    if (n < 8) {
+        double res = 0.;
+        for (size_t i = 0; i < n; ++i) {
+            const double v = at(i);
+            res += v * v;
+        }
+        return res;
+    }
+    if (n <= 128) {
+        double r[8];
+        for (int j = 0; j < 8; ++j) {
+            const double v = at(size_t(j));
+            r[j] = v * v;
+        }
+        size_t i = 8;
+        for (; i < n - (n % 8); i += 8)
+            for (int j = 0; j < 8; ++j) {
+                const double v = at(i + size_t(j));
+                r[j] += v * v;
+            }
+        double res = ((r[0] + r[1]) + (r[2] + r[3])) + ((r[4] + r[5]) + (r[6] + r[7]));
+        for (; i < n; ++i) {
+            const double v = at(i);
+            res += v * v;
+        }
+        return res;
+    }
+    size_t n2 = n / 2;
+    n2 -= n2 % 8;
+    const double left = pairwiseResiduals<term, weighted>(m, t, c, d, w, n2);
+    return left + pairwiseResiduals<term, weighted>(m + n2, term == Array ? t + n2 : t, c, d + n2,
+                                                    weighted ? w + n2 : w, n - n2);
+}
+
 } // namespace
+
+double residualSquares(std::span<const double> model, std::span<const double> term,
+                       std::span<const double> data, std::span<const double> weights)
+{
+    const double *m = model.data(), *t = term.data(), *d = data.data(), *w = weights.data();
+    const size_t n = model.size();
+    if (term.empty())
+        return weights.empty() ? pairwiseResiduals<None, false>(m, t, 0, d, w, n)
+                               : pairwiseResiduals<None, true>(m, t, 0, d, w, n);
+    return weights.empty() ? pairwiseResiduals<Array, false>(m, t, 0, d, w, n)
+                           : pairwiseResiduals<Array, true>(m, t, 0, d, w, n);
+}
+
+double residualSquares(std::span<const double> model, double term, std::span<const double> data,
+                       std::span<const double> weights)
+{
+    const double *m = model.data(), *d = data.data(), *w = weights.data();
+    const size_t n = model.size();
+    return weights.empty() ? pairwiseResiduals<Scalar, false>(m, nullptr, term, d, w, n)
+                           : pairwiseResiduals<Scalar, true>(m, nullptr, term, d, w, n);
+}
 
 ORVANE_CLONES bool residualsInto(std::span<const double> model, std::span<const double> term,
                                  std::span<const double> data, std::span<const double> weights,
@@ -145,6 +265,26 @@ ORVANE_CLONES bool residualsInto(std::span<const double> model, double term,
     const size_t n = model.size();
     return weights.empty() ? residualPass<Scalar, false>(m, nullptr, term, d, w, o, n)
                            : residualPass<Scalar, true>(m, nullptr, term, d, w, o, n);
+}
+
+namespace {
+
+double pairwiseFrom(size_t from, size_t n, size_t most,
+                    const std::function<double(size_t, size_t)> &part)
+{
+    if (n <= most)
+        return part(from, n);
+    size_t n2 = n / 2;
+    n2 -= n2 % 8;
+    const double left = pairwiseFrom(from, n2, most, part);
+    return left + pairwiseFrom(from + n2, n - n2, most, part);
+}
+
+} // namespace
+
+double pairwiseParts(size_t n, size_t most, const std::function<double(size_t, size_t)> &part)
+{
+    return pairwiseFrom(0, n, std::max<size_t>(most, 128), part);
 }
 
 ORVANE_CLONES bool allFinite(std::span<const double> v)

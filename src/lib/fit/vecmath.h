@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <span>
 
 namespace orvane::fit {
@@ -30,6 +32,19 @@ bool residualsInto(std::span<const double> model, std::span<const double> term,
 // The same with one value for every term[i], as a constant term gives.
 bool residualsInto(std::span<const double> model, double term, std::span<const double> data,
                    std::span<const double> weights, std::span<double> out);
+
+// The sum of the squares of the residuals residualsInto writes (numpy's pairwise order, as
+// sumOfSquares of them) in one pass, without their array. Not finite when a residual is not
+// (a model value that is not finite makes its residual so).
+double residualSquares(std::span<const double> model, std::span<const double> term,
+                       std::span<const double> data, std::span<const double> weights);
+double residualSquares(std::span<const double> model, double term, std::span<const double> data,
+                       std::span<const double> weights);
+
+// numpy's pairwise sum of n values as the sum of parts of it: part(from, count) gives the
+// pairwise sum of the values in [from, from + count), a node of the tree of at most `most`
+// points (most >= 128) that starts a multiple of 8 points in.
+double pairwiseParts(size_t n, size_t most, const std::function<double(size_t, size_t)> &part);
 
 // True when every value is finite.
 bool allFinite(std::span<const double> v);

@@ -31,6 +31,19 @@ bool sameBits(double a, double b)
     return std::memcmp(&a, &b, 8) == 0;
 }
 
+// The Gaussian's steps in turn: exponent, expInPlace, scale.
+std::vector<double> stepwiseGaussian(const std::vector<double> &x, double c, double den,
+                                     double scale)
+{
+    std::vector<double> v(x.size());
+    for (size_t i = 0; i < x.size(); ++i)
+        v[i] = -(x[i] - c) * (x[i] - c) / den;
+    expInPlace(v);
+    for (double &e : v)
+        e = scale * e;
+    return v;
+}
+
 // Lengths that cover the vector bodies of either width and every tail.
 const size_t kLengths[] = {0, 1, 3, 4, 5, 7, 8, 9, 15, 16, 17, 127, 128, 129, 1001};
 
@@ -82,11 +95,7 @@ TEST(VecMath, FusedPassesGiveTheStepwiseBits)
             w[i] = 1.0 + 0.25 * double(i % 3);
         }
         const double c = 0.3, den = 2 * 1.1 * 1.1, scale = 4.0 / (std::sqrt(2 * M_PI) * 1.1);
-        for (size_t i = 0; i < n; ++i)
-            want[i] = -(x[i] - c) * (x[i] - c) / den;
-        expInPlace(want);
-        for (double &v : want)
-            v = scale * v;
+        want = stepwiseGaussian(x, c, den, scale);
         gaussianInto(x, c, den, scale, out);
         for (size_t i = 0; i < n; ++i)
             EXPECT_TRUE(sameBits(out[i], want[i])) << "length " << n << " at " << i;
@@ -112,6 +121,13 @@ TEST(VecMath, FusedPassesGiveTheStepwiseBits)
             EXPECT_TRUE(sameBits(rc[i], m - d[i]));
             EXPECT_TRUE(sameBits(rcw[i], (m - d[i]) * w[i]));
         }
+        // their sums of squares in one pass, without the residual arrays
+        EXPECT_TRUE(sameBits(residualSquares(want, {}, d, {}), sumOfSquares(r))) << n;
+        EXPECT_TRUE(sameBits(residualSquares(want, {}, d, w), sumOfSquares(rw))) << n;
+        EXPECT_TRUE(sameBits(residualSquares(want, term, d, {}), sumOfSquares(rt))) << n;
+        EXPECT_TRUE(sameBits(residualSquares(want, term, d, w), sumOfSquares(rtw))) << n;
+        EXPECT_TRUE(sameBits(residualSquares(want, 0.3, d, {}), sumOfSquares(rc))) << n;
+        EXPECT_TRUE(sameBits(residualSquares(want, 0.3, d, w), sumOfSquares(rcw))) << n;
         for (size_t i = 0; i < n; ++i) {
             EXPECT_TRUE(sameBits(r[i], want[i] - d[i]));
             EXPECT_TRUE(sameBits(rw[i], (want[i] - d[i]) * w[i]));
@@ -127,6 +143,8 @@ TEST(VecMath, FusedPassesGiveTheStepwiseBits)
             std::vector<double> m = want;
             m[n - 1] = bad;
             EXPECT_FALSE(residualsInto(m, {}, d, {}, r)) << n;
+            EXPECT_FALSE(std::isfinite(residualSquares(m, {}, d, {}))) << n;
+            EXPECT_FALSE(std::isfinite(residualSquares(m, 0.3, d, w))) << n;
             EXPECT_FALSE(residualsInto(m, term, d, w, rtw)) << n;
             EXPECT_FALSE(residualsInto(m, {}, d, w, m)) << n;
             // a finite model whose sum with the term overflows
@@ -139,6 +157,52 @@ TEST(VecMath, FusedPassesGiveTheStepwiseBits)
             EXPECT_FALSE(allFinite(m)) << n;
         }
     }
+}
+
+// The parts of a pairwise sum are nodes of its tree, so that their sum keeps its bits.
+TEST(VecMath, PairwisePartsKeepThePairwiseBits)
+{
+    for (size_t n : {size_t(0), size_t(1), size_t(128), size_t(129), size_t(1025), size_t(2100),
+                     size_t(5003), size_t(10000)})
+        for (size_t most : {size_t(128), size_t(1024)}) {
+            std::vector<double> v(n);
+            for (size_t i = 0; i < n; ++i)
+                v[i] = std::sin(double(i) * 0.37) * std::pow(10.0, double(i % 7) - 3.0);
+            size_t covered = 0;
+            const double sum = pairwiseParts(n, most, [&](size_t from, size_t count) {
+                EXPECT_EQ(from, covered);
+                EXPECT_EQ(from % 8, 0u);
+                EXPECT_LE(count, most);
+                covered += count;
+                return sumOfSquares(std::span<const double>(v).subspan(from, count));
+            });
+            EXPECT_EQ(covered, n);
+            EXPECT_TRUE(sameBits(sum, sumOfSquares(v))) << n << " in parts of " << most;
+        }
+}
+
+// A narrow peak's far tails, where exp underflows to 0, take a pass of their own: every point
+// keeps the stepwise bits, in blocks with and without such tails, in every tail of a block, and
+// at a NaN or infinite x.
+TEST(VecMath, GaussianFarTailsKeepTheStepwiseBits)
+{
+    for (size_t n :
+         {size_t(1), size_t(7), size_t(255), size_t(256), size_t(257), size_t(1001), size_t(2051)})
+        for (double sig : {1.1, 0.05, 0.01}) {
+            std::vector<double> x(n), out(n, 7.0);
+            for (size_t i = 0; i < n; ++i)
+                x[i] = -5.0 + 10.0 * double(i) / double(std::max<size_t>(1, n - 1));
+            if (n > 300) {
+                x[3] = std::numeric_limits<double>::quiet_NaN();
+                x[n - 2] = -std::numeric_limits<double>::infinity();
+            }
+            const double c = 0.3, den = 2 * sig * sig, scale = 4.0 / (std::sqrt(2 * M_PI) * sig);
+            const std::vector<double> want = stepwiseGaussian(x, c, den, scale);
+            gaussianInto(x, c, den, scale, out);
+            for (size_t i = 0; i < n; ++i)
+                ASSERT_TRUE(sameBits(out[i], want[i]))
+                    << "length " << n << ", sigma " << sig << " at " << i;
+        }
 }
 
 // A Gaussian on a constant through the model layer, as the fitting window and its bench fit
@@ -167,11 +231,19 @@ TEST(VecMathFit, GaussianFitsMatchLmfit)
                                q[0] / std::max(1e-15, s2pi * q[2]), out);
               }) +
         Model::constant("constant", "c");
+    Model pointwise = withConstant;
+    pointwise.setPointwise();
     Parameters p;
     p.add("amp", 3.0);
     p.add("cen", 0.5);
     p.add("sig", 1.0, true, 0.0);
     p.add("c", 0.1);
+    // the residual array and its sum of squares, as the Minimizer takes them from any objective
+    const Objective residuals = [&](const Parameters &q, std::span<double> out) {
+        const std::vector<double> m = model.eval(q, x);
+        for (size_t i = 0; i < m.size(); ++i)
+            out[i] = m[i] - y[i];
+    };
     for (const auto &[method, e] : d["fits"].items()) {
         SCOPED_TRACE(method);
         ModelFitOptions o;
@@ -199,5 +271,73 @@ TEST(VecMathFit, GaussianFitsMatchLmfit)
         ASSERT_EQ(rc.bestFit.size(), r.bestFit.size());
         for (size_t i = 0; i < r.bestFit.size(); ++i)
             EXPECT_TRUE(sameBits(rc.bestFit[i], r.bestFit[i])) << i;
+        // the scalar methods' penalty summed in one pass, whole or a part at a time: the fit
+        // of the residual array, bit for bit
+        const MinimizerResult u = Minimizer(residuals, p, int(y.size())).minimize(method, o.fit);
+        const ModelResult rp = pointwise.fit(y, p, x, o);
+        for (const MinimizerResult *fused : {static_cast<const MinimizerResult *>(&r),
+                                             static_cast<const MinimizerResult *>(&rp)}) {
+            EXPECT_EQ(fused->nfev, u.nfev);
+            for (size_t i = 0; i < u.params.size(); ++i)
+                EXPECT_TRUE(sameBits(fused->params[i].value(), u.params[i].value()))
+                    << u.params[i].name();
+            EXPECT_TRUE(sameBits(fused->chisqr, u.chisqr));
+        }
     }
+}
+
+// The penalty summed in one pass refuses as the residuals do: a NaN model value with the
+// model's message, a NaN datum with lmfit's, neither under Propagate; finite residuals whose
+// squares overflow the sum pass.
+TEST(VecMathFit, OnePassPenaltyRefusesAsTheResidualsDo)
+{
+    const size_t n = 2001;
+    std::vector<double> x(n), y(n);
+    for (size_t i = 0; i < n; ++i) {
+        x[i] = double(i) / 1000.0;
+        y[i] = 1.0 + 0.5 * x[i];
+    }
+    struct Case {
+        const char *label;
+        bool nanModel;
+        double datum; // at point 1500
+        NanPolicy policy;
+        const char *message; // empty: no refusal
+    };
+    const Case cases[] = {
+        {"NaN model", true, 1.75, NanPolicy::Raise, "The model function generated NaN values"},
+        {"NaN datum", false, NAN, NanPolicy::Raise, "NaN values detected"},
+        {"overflowing square", false, 1e200, NanPolicy::Raise, ""},
+        {"NaN model passed on", true, 1.75, NanPolicy::Propagate, ""},
+    };
+    for (const Case &c : cases)
+        for (bool part : {false, true}) {
+            SCOPED_TRACE(std::string(c.label) + (part ? ", pointwise" : ""));
+            Model line(
+                "line", {"a", "b"},
+                [&](std::span<const double> xs, std::span<const double> q, std::span<double> out) {
+                    for (size_t i = 0; i < xs.size(); ++i)
+                        out[i] = c.nanModel && xs[i] == 1.5 ? NAN : q[0] * xs[i] + q[1];
+                });
+            line.setPointwise(part);
+            std::vector<double> data = y;
+            data[1500] = c.datum;
+            Parameters p;
+            p.add("a", 0.4);
+            p.add("b", 0.9);
+            ModelFitOptions o;
+            o.method = "nelder";
+            o.nanPolicy = c.policy;
+            o.fit.maxNfev = 40;
+            if (*c.message) {
+                try {
+                    line.fit(data, p, x, o);
+                    ADD_FAILURE() << "not refused";
+                } catch (const std::runtime_error &e) {
+                    EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+                }
+            } else {
+                EXPECT_NO_THROW(line.fit(data, p, x, o));
+            }
+        }
 }

@@ -87,6 +87,7 @@ FitModel peakModel(const char *name, ModelFunction f, double fwhmFactor, double 
 {
     Model m(name, {"amplitude", "center", "sigma"}, std::move(f), o.prefix, {1.0, 0.0, 1.0},
             o.nan_policy);
+    m.setPointwise(); // element by element, or a vecmath kernel
     m.setParamHint({"sigma", {}, 0.0, {}, {}, {}});
     m.setParamHint({"fwhm", {}, {}, {}, {}, fmt7(fwhmFactor) + "*" + o.prefix + "sigma"});
     m.setParamHint(
