@@ -1261,6 +1261,21 @@ void ToolboxWindowTest::consoleNamesFollowTheModel()
     const auto sheet = std::get<console::NamedFrames>(names->find("getsheet")->function({}).value);
     QCOMPARE(sheet.at(0).second.rowCount(), size_t(0));
     QCOMPARE(sheet.at(1).second.rowCount(), size_t(4));
+
+    // A two-column fit reaches the console as samples x 2, row by row.
+    const QString two =
+        qEnvironmentVariable("ORVANE_TEST_DATA") + "/signalmodel/twocolumn_multistepKmeans.orvmd";
+    w->setModel(SignalModel::loadmodel(two.toStdString()), two);
+    const NdArray fit = call("getfitdata").items().at(1).array();
+    QCOMPARE(fit.shape, (std::vector<int64_t>{60, 2}));
+    double row[2];
+    std::memcpy(row, fit.bytes.data() + 25 * sizeof(row), sizeof(row));
+    QCOMPARE(row[0], (*w->model()->fitdata())[25]);
+    QCOMPARE(row[1], 1.0); // the stage label
+    w->model()->addsignal(std::make_shared<SignalRecord>(
+        SignalRecord{20, 30, 0, eventTable(1, {{0, "stageCount", 2}})}));
+    const NdArray window = call("getsignal", sig).dict().at("fitdata").array();
+    QCOMPARE(window.shape, (std::vector<int64_t>{60, 2})); // 200 samples of context, clipped
 }
 
 void ToolboxWindowTest::scriptCommandQuotesValues()
