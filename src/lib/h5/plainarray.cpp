@@ -297,42 +297,113 @@ bool readContiguousF64(const Dataset &d, hid_t type, bool contiguous, std::vecto
 
 } // namespace
 
-std::vector<double> readDoubles(const Dataset &d, size_t rank, std::vector<Size> *shape)
+namespace {
+
+// What a numeric array of `rank` dimensions claims, checked against what its file can hold.
+struct NumericShape {
+    Handle type;
+    std::vector<hsize_t> dims;
+    hsize_t count = 1;
+    bool contiguous = true;
+};
+
+NumericShape numericShape(const Dataset &d, size_t rank)
 {
-    std::lock_guard lock(libraryMutex());
-    const Handle type = d.type();
-    const H5T_class_t cls = H5Tget_class(type.id());
+    NumericShape s;
+    s.type = d.type();
+    const H5T_class_t cls = H5Tget_class(s.type.id());
     if (cls != H5T_INTEGER && cls != H5T_FLOAT)
         throw Error("'" + d.path() + "' is not a numeric array");
-    const std::vector<hsize_t> dims = d.shape();
-    if (dims.size() != rank)
-        throw Error("'" + d.path() + "' has " + std::to_string(dims.size()) +
+    s.dims = d.shape();
+    if (s.dims.size() != rank)
+        throw Error("'" + d.path() + "' has " + std::to_string(s.dims.size()) +
                     " dimensions; expected " + std::to_string(rank));
-    hsize_t count = 1;
-    for (const hsize_t n : dims) {
-        if (n != 0 && count > (hsize_t(1) << 40) / n)
+    for (const hsize_t n : s.dims) {
+        if (n != 0 && s.count > (hsize_t(1) << 40) / n)
             throw Error("'" + d.path() + "' claims too many elements");
-        count *= n;
+        s.count *= n;
     }
     // An uncompressed array cannot hold more than its file; a compressed one a bounded ratio.
-    const size_t item = std::max<size_t>(H5Tget_size(type.id()), 1);
+    const size_t item = std::max<size_t>(H5Tget_size(s.type.id()), 1);
     const uint64_t storage = d.storageSize();
-    const bool contiguous = [&] {
+    s.contiguous = [&] {
         Handle plist = plistHandle(H5Dget_create_plist(d.id()), "layout of '" + d.path() + "'");
         return H5Pget_layout(plist.id()) != H5D_CHUNKED;
     }();
-    if (count > 0 && contiguous && storage < count * item)
-        throw Error("'" + d.path() + "' claims " + std::to_string(count) + " elements but holds " +
-                    std::to_string(storage) + " bytes");
-    if (!contiguous &&
-        count * sizeof(double) > std::max<uint64_t>(storage, 1) * 16384 + (uint64_t(64) << 20))
+    if (s.count > 0 && s.contiguous && storage < s.count * item)
+        throw Error("'" + d.path() + "' claims " + std::to_string(s.count) +
+                    " elements but holds " + std::to_string(storage) + " bytes");
+    if (!s.contiguous &&
+        s.count * sizeof(double) > std::max<uint64_t>(storage, 1) * 16384 + (uint64_t(64) << 20))
         throw Error("'" + d.path() + "' claims more elements than its compressed data can hold");
-    std::vector<double> out(static_cast<size_t>(count));
-    if (count > 0 && !readContiguousF64(d, type.id(), contiguous, out))
+    return s;
+}
+
+// The file selection of column `column` of a rows x columns array.
+Handle columnSpace(const Dataset &d, hsize_t rows, size_t column)
+{
+    Handle space = spaceHandle(H5Dget_space(d.id()), "dataspace of '" + d.path() + "'");
+    const hsize_t start[2] = {0, hsize_t(column)}, count[2] = {rows, 1};
+    check(H5Sselect_hyperslab(space.id(), H5S_SELECT_SET, start, nullptr, count, nullptr),
+          "select a column of '" + d.path() + "'");
+    return space;
+}
+
+} // namespace
+
+std::vector<double> readDoubles(const Dataset &d, size_t rank, std::vector<Size> *shape)
+{
+    std::lock_guard lock(libraryMutex());
+    const NumericShape s = numericShape(d, rank);
+    std::vector<double> out(static_cast<size_t>(s.count));
+    if (s.count > 0 && !readContiguousF64(d, s.type.id(), s.contiguous, out))
         check(H5Dread(d.id(), H5T_NATIVE_DOUBLE, H5S_ALL, H5S_ALL, H5P_DEFAULT, out.data()),
               "read '" + d.path() + "'");
     if (shape)
-        *shape = dims;
+        *shape = s.dims;
+    return out;
+}
+
+Dataset writeColumns(Group &parent, const std::string &name,
+                     const std::vector<std::span<const double>> &columns)
+{
+    const hsize_t rows = columns.empty() ? 0 : columns.front().size();
+    for (const auto &c : columns)
+        if (c.size() != rows)
+            throw Error("array '" + parent.childPath(name) + "' was given columns of " +
+                        std::to_string(rows) + " and " + std::to_string(c.size()) + " values");
+    Dataset d = createContiguous(parent, name, "float64", {rows, Size(columns.size())});
+    if (rows > 0) {
+        std::lock_guard lock(libraryMutex());
+        Handle memory = spaceHandle(H5Screate_simple(1, &rows, nullptr),
+                                    "dataspace of a column of '" + d.path() + "'");
+        for (size_t c = 0; c < columns.size(); ++c) {
+            const Handle file = columnSpace(d, rows, c);
+            check(H5Dwrite(d.id(), H5T_NATIVE_DOUBLE, memory.id(), file.id(), H5P_DEFAULT,
+                           columns[c].data()),
+                  "write '" + d.path() + "'");
+        }
+    }
+    markArray(d);
+    return d;
+}
+
+std::vector<double> readColumn(const Dataset &d, size_t column)
+{
+    std::lock_guard lock(libraryMutex());
+    const NumericShape s = numericShape(d, 2);
+    if (column >= s.dims[1])
+        throw Error("'" + d.path() + "' has " + std::to_string(s.dims[1]) + " columns; column " +
+                    std::to_string(column) + " was asked for");
+    const hsize_t rows = s.dims[0];
+    std::vector<double> out(static_cast<size_t>(rows));
+    if (rows > 0) {
+        Handle memory = spaceHandle(H5Screate_simple(1, &rows, nullptr),
+                                    "dataspace of a column of '" + d.path() + "'");
+        const Handle file = columnSpace(d, rows, column);
+        check(H5Dread(d.id(), H5T_NATIVE_DOUBLE, memory.id(), file.id(), H5P_DEFAULT, out.data()),
+              "read '" + d.path() + "'");
+    }
     return out;
 }
 

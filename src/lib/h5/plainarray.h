@@ -64,4 +64,12 @@ Dataset writeArray(Group &parent, const std::string &name, std::span<const int64
 // its rank is not `rank`, or when it claims more elements than the file can hold.
 std::vector<double> readDoubles(const Dataset &d, size_t rank, std::vector<Size> *shape);
 
+// A rows x columns float64 array written column by column from equal-length columns, so that
+// no interleaved copy of them is made.
+Dataset writeColumns(Group &parent, const std::string &name,
+                     const std::vector<std::span<const double>> &columns);
+// Column `column` of a numeric array of rank 2, read alone and converted. Throws Error naming
+// the node as readDoubles does, and for a column it lacks.
+std::vector<double> readColumn(const Dataset &d, size_t column);
+
 } // namespace orvane::h5

@@ -155,6 +155,8 @@ struct SignalReading {
     std::span<const double> rawtime;
     std::span<const double> rawdata;
     std::optional<std::span<const double>> fitdata;
+    // Column 1 of a two-column fit over the same window.
+    std::optional<std::span<const double>> fitdata2;
     EventTable fitresult;
 };
 
@@ -244,13 +246,16 @@ public:
     // The fit trace as its own array, copied from the raw samples first when it still
     // follows them (after resetfitdata()).
     const Samples &fitdata() const;
-    void setFitdata(Samples newfitdata)
-    {
-        m_fitdata = std::move(newfitdata);
-        m_fitFollowsRaw = false;
-        m_fitChunks.clear();
-        m_fitWindows.clear();
-    }
+    void setFitdata(Samples newfitdata) { setFitdata(std::move(newfitdata), nullptr); }
+    // A fit of two columns ("singleStepAdept2": its second line; "multistepKmeans": the stage
+    // label of each sample), or of one when `column1` is null. Throws std::invalid_argument,
+    // changing nothing, when the columns differ in length.
+    void setFitdata(Samples column0, Samples column1);
+    // Column 1 of the fit, or none for a one-column fit; only the fit setters change it.
+    const Samples &fitdata2() const { return m_fitdata2; }
+    size_t fitcolumns() const { return hasFitdata() ? (m_fitdata2 ? 2 : 1) : 0; }
+    // Column 1 over the window around [s, e): a view of the model's array, empty without one.
+    std::span<const double> fitView2(int64_t s_index, int64_t end_index) const;
     // Whether there is a fit trace, without copying one.
     bool hasFitdata() const { return m_fitFollowsRaw ? m_hasRaw : bool(m_fitdata); }
     // Whether some fit sample may differ from the raw one (the fit has been written).
@@ -266,8 +271,8 @@ public:
     // Writes `newfits` over fit samples [first, end); throws when the counts differ. While the
     // fit follows the samples only the chunks written get samples of their own.
     void updatefitdata(std::pair<int64_t, int64_t> index, std::span<const double> newfits);
-    // The fit trace becomes the raw samples again. It shares them until it is first written
-    // (then chunk by chunk) or handed out as an array (then whole).
+    // The fit trace becomes the raw samples again, one column. It shares them until it is
+    // first written (then chunk by chunk) or handed out as an array (then whole).
     void resetfitdata();
     std::pair<Samples, Samples> readrawdata() const { return {rawtime(), rawdata()}; }
     std::pair<Samples, Samples> readfitdata() const { return {rawtime(), fitdata()}; }
@@ -297,6 +302,7 @@ public:
     EventTable currentTable() const { return currentsignal().signal(); }
     SignalReading readsignal(const std::string &name) const;
     // Clears the current signal's analysis; none (and nothing done) in "singleStepAdept2".
+    // Column 1 of a two-column fit gets the label -1, outside every stage, over the window.
     std::optional<bool> resetsignal();
     void resetyallsignal();
 
@@ -307,6 +313,7 @@ public:
     std::span<double> currentfitdata() const;
     // The current window of the fit, read-only and without copying (see fitView()).
     std::span<const double> currentFitView() const;
+    std::span<const double> currentFitView2() const;
     void setCurrentfitdata(std::span<const double> newfitdata);
     std::span<double> getrawdata(int64_t s_index, int64_t end_index) const;
     std::span<double> getrawtime(int64_t s_index, int64_t end_index) const;
@@ -414,6 +421,8 @@ private:
     mutable bool m_fitFollowsRaw = false;
     mutable std::vector<std::shared_ptr<std::vector<double>>> m_fitChunks;
     mutable std::deque<Converted> m_fitWindows;
+    // Column 1 of a two-column fit, a plain array (the analysis hands it over whole).
+    Samples m_fitdata2;
     std::string m_fitmode = "manual";
     std::shared_ptr<ValueDict> m_fitparm;
 };

@@ -164,6 +164,22 @@ NdArray float64Array(std::span<const double> v)
     return a;
 }
 
+// A fit as the console shows it: one column, or samples x 2 when it has a second.
+NdArray fitArray(std::span<const double> column0, std::optional<std::span<const double>> column1)
+{
+    if (!column1 || column1->size() != column0.size())
+        return float64Array(column0);
+    NdArray a;
+    a.dtype = "float64";
+    a.shape = {int64_t(column0.size()), 2};
+    a.bytes.resize(column0.size() * 2 * sizeof(double));
+    for (size_t i = 0; i < column0.size(); ++i) {
+        const double row[2] = {column0[i], (*column1)[i]};
+        std::memcpy(a.bytes.data() + i * sizeof(row), row, sizeof(row));
+    }
+    return a;
+}
+
 // The samples of a trace dictionary's "rawdata": a numeric array or a list of numbers. A
 // float32 or float64 array is viewed where it lies (the value keeps it alive); other types
 // are converted.
@@ -218,6 +234,46 @@ TraceSamples samplesOf(const Value &v)
 } // namespace
 
 // ---- module functions ----
+
+namespace {
+
+// Ascending, NaN last and equal to itself, so that every label finds its place.
+bool labelBefore(double a, double b)
+{
+    return std::isnan(b) ? !std::isnan(a) : a < b;
+}
+
+// Position of each sample's label among the distinct labels in ascending order.
+std::vector<size_t> labelRanks(std::span<const double> labels, size_t *distinct)
+{
+    std::vector<double> sorted(labels.begin(), labels.end());
+    std::sort(sorted.begin(), sorted.end(), labelBefore);
+    sorted.erase(
+        std::unique(sorted.begin(), sorted.end(),
+                    [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }),
+        sorted.end());
+    std::vector<size_t> out(labels.size());
+    for (size_t i = 0; i < labels.size(); ++i)
+        out[i] = size_t(std::lower_bound(sorted.begin(), sorted.end(), labels[i], labelBefore) -
+                        sorted.begin());
+    if (distinct)
+        *distinct = sorted.size();
+    return out;
+}
+
+const char *const kTableau[] = {"#1f77b4ff", "#ff7f0eff", "#2ca02cff", "#d62728ff", "#9467bdff",
+                                "#8c564bff", "#e377c2ff", "#7f7f7fff", "#bcbd22ff", "#17becfff"};
+
+} // namespace
+
+QStringList stagecolors(std::span<const double> labels)
+{
+    QStringList out;
+    out.reserve(qsizetype(labels.size()));
+    for (const size_t r : labelRanks(labels, nullptr))
+        out << QLatin1String(kTableau[r % std::size(kTableau)]);
+    return out;
+}
 
 std::pair<double, double> findstep(std::span<const double> data)
 {
@@ -548,7 +604,8 @@ void DivizadeDuvoVur::clearplot()
     pw->clearItems();
     pw->clearPlottables();
     baselinecurose = levelcurose = nullptr;
-    plotDataitem = fitcurve = scatterenvelope = fitplotitem = nullptr;
+    plotDataitem = fitcurve = fitcurve2 = scatterenvelope = fitplotitem = fitplotitem2 = nullptr;
+    stagepoints.clear();
     scatteritem = nullptr;
     hoverpoint = nullptr;
     s1 = nullptr;
@@ -619,6 +676,12 @@ void DivizadeDuvoVur::plotrawdatawithfitdata()
         fitcurve->setSamples(signalmodel->fitTrace(), 0, 1 / *fs());
     else
         signalmodel->samples().visit([&](auto v) { fitcurve->setSamples(v, 0, 1 / *fs()); });
+    // The stage labels of "multistepKmeans" are no curve: only the signal view reads them.
+    if (signalmodel->fitmode() == "singleStepAdept2" && signalmodel->fitdata2()) {
+        fitcurve2 = new plot::TracePlottable(pw->xAxis, pw->yAxis);
+        fitcurve2->setPen(QPen(QColor("#2ca02c"), 2, Qt::DotLine));
+        fitcurve2->setSamples(std::span<const double>(*signalmodel->fitdata2()), 0, 1 / *fs());
+    }
     pw->replot();
 }
 
@@ -750,6 +813,8 @@ void DivizadeDuvoVur::updateplot()
             xs[qsizetype(i)] = t[i];
         scatteritem->setData(xs, ys, true);
         scatteritem->setSelectable(QCP::stNone);
+        if (mode == "multistepKmeans" && signalmodel->fitdata2())
+            drawStagePoints(xs, ys, signalmodel->currentFitView2());
     } else {
         // Too many points to tell apart: their envelope until the view is zoomed in.
         scatterenvelope = new plot::TracePlottable(pw->xAxis, pw->yAxis);
@@ -788,6 +853,12 @@ void DivizadeDuvoVur::updateplot()
         m_fillFrom = 0;
         m_fillTo = SIZE_MAX;
         fitplotitem->setSamples(std::span<const double>(m_fitShown), x0, 1 / rate);
+        if (mode == "singleStepAdept2" && signalmodel->fitdata2()) {
+            fitplotitem2 = new plot::TracePlottable(pw->xAxis, pw->yAxis);
+            fitplotitem2->setPen(QPen(QColor("#2ca02c"), 3, Qt::DashDotDotLine));
+            fitplotitem2->setAntialiased(false);
+            fitplotitem2->setSamples(signalmodel->currentFitView2(), x0, 1 / rate);
+        }
     }
     statusbar->showMessage(QStringLiteral("Signal%1,extracted!").arg(name));
     if (editermode() && mode != "IDMS" && mode != "singleStepAdept2" && mode != "multistepKmeans")
@@ -795,6 +866,32 @@ void DivizadeDuvoVur::updateplot()
     if (batchRunning())
         setStepEditing(false);
     pw->replot();
+}
+
+void DivizadeDuvoVur::drawStagePoints(const QVector<double> &xs, const QVector<double> &ys,
+                                      std::span<const double> labels)
+{
+    if (labels.size() != size_t(xs.size()))
+        return;
+    size_t distinct = 0;
+    const std::vector<size_t> ranks = labelRanks(labels, &distinct);
+    // One graph per stage in its colour; the graph of every sample stays, undrawn, for the
+    // axes and whoever reads the points.
+    std::vector<QVector<double>> px(distinct), py(distinct);
+    for (size_t i = 0; i < ranks.size(); ++i) {
+        px[ranks[i]].append(xs[qsizetype(i)]);
+        py[ranks[i]].append(ys[qsizetype(i)]);
+    }
+    for (size_t k = 0; k < distinct; ++k) {
+        const QColor colour(QString::fromLatin1(kTableau[k % std::size(kTableau)]).left(7));
+        QCPGraph *g = pw->addGraph();
+        g->setLineStyle(QCPGraph::lsNone);
+        g->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, colour, colour, 2));
+        g->setData(px[k], py[k], true);
+        g->setSelectable(QCP::stNone);
+        stagepoints.push_back(g);
+    }
+    scatteritem->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssNone));
 }
 
 void DivizadeDuvoVur::buildSigLine()
@@ -1786,7 +1883,12 @@ void DivizadeDuvoVur::bindConsoleNames()
     });
     m_names->setFunction("getfitdata", [model, pair](const BridgeCall &) {
         const auto [t, d] = model().readfitdata();
-        return BridgeResult{pair(t, d), {}};
+        const Samples &d2 = model().fitdata2();
+        if (!t || !d || !d2)
+            return BridgeResult{pair(t, d), {}};
+        return BridgeResult{Value::tuple({Value(float64Array(*t)),
+                                          Value(fitArray(*d, std::span<const double>(*d2)))}),
+                            {}};
     });
     m_names->setFunction("getsignal", [model](const BridgeCall &call) {
         const console::BridgeValue *arg = call.arg(0, "name");
@@ -1796,7 +1898,7 @@ void DivizadeDuvoVur::bindConsoleNames()
         ValueDict d;
         d.set("rawtime", Value(float64Array(r.rawtime)));
         d.set("rawdata", Value(float64Array(r.rawdata)));
-        d.set("fitdata", r.fitdata ? Value(float64Array(*r.fitdata)) : Value());
+        d.set("fitdata", r.fitdata ? Value(fitArray(*r.fitdata, r.fitdata2)) : Value());
         if (r.fitresult) {
             ValueDict cols;
             for (size_t c = 0; c < r.fitresult->columnCount(); ++c) {

@@ -48,6 +48,9 @@ namespace orvane::toolboxwindow {
 // std::invalid_argument for an empty stretch.
 std::pair<double, double> findstep(std::span<const double> data);
 double rms(std::span<const double> x);
+// The colour of each sample's stage label, "#rrggbbaa": the distinct labels in ascending
+// order take the ten Tableau colours in turn, the eleventh the first again.
+QStringList stagecolors(std::span<const double> labels);
 
 // A Python text literal of `text` that survives any character (quotes, backslashes, line
 // breaks): every character that is not plain printable ASCII is escaped.
@@ -205,6 +208,7 @@ public:
 
     plot::TracePlottable *plotDataitem = nullptr;
     plot::TracePlottable *fitcurve = nullptr; // the fit over the whole trace
+    plot::TracePlottable *fitcurve2 = nullptr; // its second column ("singleStepAdept2")
     gui::TraceLine *baselinecurose = nullptr;
     gui::TraceLine *levelcurose = nullptr;
     // The signal view: points as a scatter when few, else an envelope.
@@ -213,6 +217,10 @@ public:
     // The sample under the mouse, highlighted while points can be marked by hand.
     QCPItemTracer *hoverpoint = nullptr;
     plot::TracePlottable *fitplotitem = nullptr;
+    // The signal view's second fit line ("singleStepAdept2"), and the points of each stage in
+    // its colour ("multistepKmeans"; scatteritem then keeps the samples undrawn).
+    plot::TracePlottable *fitplotitem2 = nullptr;
+    std::vector<QCPGraph *> stagepoints;
     std::vector<gui::TraceLine *> signaltimeline;
     std::vector<gui::TraceLine *> signalstepline;
     // Hand-marked boundaries "time0", "time1", ...: window index and the sample's position.
@@ -254,6 +262,9 @@ private:
     void bindConsoleNames();
     bool busy() const;
     void setStepEditing(bool on);
+    // The points of each stage label in the label's colour, over scatteritem.
+    void drawStagePoints(const QVector<double> &xs, const QVector<double> &ys,
+                         std::span<const double> labels);
     void notice(const QString &text);
 
     std::shared_ptr<console::ConsoleNamespace> m_names;

@@ -258,7 +258,7 @@ void applyModelChange(SignalModel &model, const ModelChange &change)
     if (change.setResult)
         model.resulttable = change.resulttable;
     if (change.fitdata)
-        model.setFitdata(change.fitdata);
+        model.setFitdata(change.fitdata, change.fitdata2);
     if (change.fitmode)
         model.setFitmode(*change.fitmode);
     if (change.baseHeader)
@@ -531,9 +531,15 @@ void RunBatch::runnanoporeanalysis()
             change.setResult = true;
             change.resulttable = std::make_shared<Frame>(std::move(r.table));
             // Moved out, not made whole and then copied: a long trace is held once.
-            if (r.fit)
+            if (r.fit) {
                 change.fitdata =
                     std::make_shared<std::vector<double>>(r.fit->data1.take(r.fit->data1.size()));
+                // Only these two keep their second column: the views read it by fit mode.
+                if ((model == "singleStepAdept2" || model == "multistepKmeans") &&
+                    r.fit->data2.size() == change.fitdata->size())
+                    change.fitdata2 = std::make_shared<std::vector<double>>(
+                        r.fit->data2.take(r.fit->data2.size()));
+            }
             change.fitmode = model;
             return std::pair{true, QStringLiteral("Success")};
         },

@@ -72,6 +72,7 @@ struct ModelChange {
     bool setResult = false;
     EventTable resulttable;
     Samples fitdata;                      // new fit trace, or none to keep it
+    Samples fitdata2;                     // its column 1 for the two-column fits, or none
     std::optional<std::string> fitmode;   // new fit mode
     bool baseHeader = false;              // htinfo becomes the model's base header
     std::shared_ptr<frame::Frame> htinfo; // else, when set, the new header

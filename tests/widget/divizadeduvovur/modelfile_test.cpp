@@ -407,5 +407,107 @@ TEST(ModelFile, interop_pytables_orvmd_read)
     EXPECT_EQ(got["infotable"][1], json::array({1, 600, 700}));
 }
 
+// Column 1 of a two-column fit: the second fitted line, or a stage label per sample.
+Samples secondColumn(size_t n)
+{
+    auto v = std::make_shared<std::vector<double>>(n);
+    for (size_t i = 0; i < n; ++i)
+        (*v)[i] = i % 7 == 0 ? -1.0 : double(i % 3);
+    return v;
+}
+
+// Both columns come back in the samples x 2 array PyTables reads; a one-column fit stays one
+// 1-D array and loads without a second column.
+TEST(ModelFile, twoColumnFitsKeepBothColumnsAndOpenInPyTables)
+{
+    const std::string dir = test::scratchDir("twocolumn");
+    const struct {
+        const char *mode;
+        bool two;
+    } cases[] = {{"singleStepAdept2", true}, {"multistepKmeans", true}, {"multistepsorv", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.mode);
+        const std::string path = dir + "/" + c.mode + ".orvmd";
+        auto m = savedModel();
+        m->setFitmode(c.mode);
+        auto col0 = std::make_shared<std::vector<double>>(*m->fitdata());
+        (*col0)[7] = 42;
+        const Samples col1 = c.two ? secondColumn(col0->size()) : nullptr;
+        m->setFitdata(col0, col1);
+        m->savemodelv2(path);
+        const auto back = SignalModel::loadmodel(path);
+        EXPECT_EQ(back->fitcolumns(), c.two ? 2u : 1u);
+        EXPECT_EQ(*back->fitdata(), *col0);
+        if (c.two)
+            EXPECT_EQ(*back->fitdata2(), *col1);
+        EXPECT_EQ(back->fitmode(), c.mode);
+        EXPECT_EQ(back->at("signal0").signal()->rowCount(), 2u);
+
+        std::string out;
+        ASSERT_EQ(test::runCommand(test::python() + " '" + ORVANE_SIGNALMODEL_CHECK_SCRIPT + "' '" +
+                                       path + "'",
+                                   &out),
+                  0)
+            << out;
+        const json got = json::parse(out);
+        const json &node = got["nodes"]["/rawdata/fitdata"];
+        EXPECT_EQ(node["shape"], c.two ? json::array({3000, 2}) : json::array({3000}));
+        EXPECT_EQ(node["dtype"], "float64");
+        EXPECT_TRUE(node["chunkshape"].is_null());
+        if (c.two)
+            EXPECT_EQ(got["fitdata"][0], json::array({(*col0)[0], (*col1)[0]}));
+        else
+            EXPECT_EQ(got["fitdata"][0], (*col0)[0]);
+    }
+}
+
+// Files PyTables wrote with a samples x 2 fit; one-column files of before still open.
+TEST(ModelFile, readsTwoColumnFitsOfPyTablesAndOneColumnFiles)
+{
+    const json want = json::parse(test::readFile(test::dataPath("signalmodel/twocolumn.json")));
+    for (const char *mode : {"singleStepAdept2", "multistepKmeans"}) {
+        SCOPED_TRACE(mode);
+        const auto m = SignalModel::loadmodel(
+            test::dataPath(std::string("signalmodel/twocolumn_") + mode + ".orvmd"));
+        ASSERT_EQ(m->fitcolumns(), 2u);
+        EXPECT_EQ(*m->fitdata(), want[mode]["column0"].get<std::vector<double>>());
+        EXPECT_EQ(*m->fitdata2(), want[mode]["column1"].get<std::vector<double>>());
+        EXPECT_EQ(m->fitmode(), mode);
+    }
+    const auto old = SignalModel::loadmodel(test::dataPath("signalmodel/layout2_pytables.orvmd"));
+    EXPECT_EQ(old->fitcolumns(), 1u);
+    EXPECT_FALSE(old->fitdata2());
+    EXPECT_EQ((*old->fitdata())[350], 50.0);
+
+    // A fit of three columns, or a short second column, is named and refused.
+    const std::string dir = test::scratchDir("fitcolumns");
+    const struct {
+        const char *name;
+        std::vector<h5::Size> dims;
+        const char *message;
+    } bad[] = {{"three.orvmd", {10, 3}, "'/rawdata/fitdata' has 3 columns"},
+               {"short.orvmd", {5, 2}, "'/rawdata/fitdata' holds 5 samples for a trace of 10"}};
+    for (const auto &b : bad) {
+        const std::string path = dir + "/" + b.name;
+        {
+            h5::HDFStore store(path, h5::HDFStore::Mode::Write);
+            h5::Group raw = store.root().createGroup("rawdata");
+            h5::writeArray(raw, "rawdata", std::vector<double>(10), {10});
+            h5::writeArray(raw, "fitdata", std::vector<double>(b.dims[0] * b.dims[1]), b.dims);
+            raw.setAttribute("version", Value("3.1.0"));
+            raw.setAttribute("fs", Value(10.0));
+            raw.setAttribute("unit", Value("pA"));
+            raw.setAttribute("fitmode", Value("multistepKmeans"));
+            store.close();
+        }
+        try {
+            SignalModel::loadmodel(path);
+            ADD_FAILURE() << b.name << " was read";
+        } catch (const std::exception &e) {
+            EXPECT_NE(std::string(e.what()).find(b.message), std::string::npos) << e.what();
+        }
+    }
+}
+
 } // namespace
 } // namespace orvane

@@ -342,6 +342,67 @@ TEST(SignalModel, resetAndReadSignals)
     EXPECT_EQ((*m->fitdata())[0], 0);
 }
 
+// What each kind of fit keeps through the operations that touch it: the second column of
+// "singleStepAdept2" untouched by a signal reset, the stage labels of "multistepKmeans" set
+// to -1 (no stage) over the reset window, and one column again after a whole reset.
+TEST(SignalModel, twoColumnFitsThroughResetsAndReadings)
+{
+    const struct {
+        const char *mode;
+        bool two;
+        bool resets; // resetsignal clears the window
+    } cases[] = {{"singleStepOriginal", false, true},
+                 {"singleStepAdept2", true, false},
+                 {"multistepKmeans", true, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.mode);
+        auto m = rampModel(2000);
+        m->store("signal0", SignalArray(record(500, 600, 0, eventTable(0, 1))));
+        m->store("signal1", SignalArray(record(900, 950, 1, eventTable(1, 1))));
+        m->setCurrentindex("signal0");
+        auto col0 = std::make_shared<std::vector<double>>(2000, 7.0);
+        auto col1 = c.two ? std::make_shared<std::vector<double>>(2000, 2.0) : nullptr;
+        m->setFitmode(c.mode);
+        m->setFitdata(col0, col1);
+        EXPECT_EQ(m->fitcolumns(), c.two ? 2u : 1u);
+        EXPECT_EQ(m->fitdata2() != nullptr, c.two);
+
+        const SignalReading r = m->readsignal("signal1");
+        ASSERT_TRUE(r.fitdata);
+        EXPECT_EQ(r.fitdata->size(), 450u);
+        EXPECT_EQ(bool(r.fitdata2), c.two);
+        if (c.two) {
+            EXPECT_EQ(r.fitdata2->size(), 450u);
+            EXPECT_EQ(r.fitdata2->data(), m->fitdata2()->data() + 700); // a view, no copy
+            EXPECT_EQ(m->currentFitView2().size(), 500u);
+        }
+
+        m->resetsignal();
+        EXPECT_EQ(!m->currentTable(), c.resets);
+        // Window [300, 800) of signal0; 299 and 800 lie outside it.
+        EXPECT_EQ((*m->fitdata())[300], c.resets ? 300.0 : 7.0);
+        EXPECT_EQ((*m->fitdata())[299], 7.0);
+        if (c.two) {
+            EXPECT_EQ((*m->fitdata2())[300], c.resets ? -1.0 : 2.0);
+            EXPECT_EQ((*m->fitdata2())[799], c.resets ? -1.0 : 2.0);
+            EXPECT_EQ((*m->fitdata2())[800], 2.0);
+        }
+
+        m->resetyallsignal();
+        EXPECT_EQ(m->fitcolumns(), 1u);
+        EXPECT_FALSE(m->fitdata2());
+        EXPECT_TRUE(m->currentFitView2().empty());
+        EXPECT_EQ(m->fitmode(), c.mode);
+    }
+    // Columns of different lengths are refused and the fit stays as it was.
+    auto m = rampModel(100);
+    EXPECT_THROW(m->setFitdata(std::make_shared<std::vector<double>>(100),
+                               std::make_shared<std::vector<double>>(99)),
+                 std::invalid_argument);
+    EXPECT_EQ(m->fitcolumns(), 1u);
+    EXPECT_EQ((*m->fitdata())[50], 50.0);
+}
+
 TEST(SignalModel, headFollowsTheUnit)
 {
     SignalModel m;

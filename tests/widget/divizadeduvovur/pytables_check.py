@@ -22,6 +22,7 @@ with tables.open_file(sys.argv[1], "r") as h5:
         out["attrs"][name] = {"type": type(v).__name__, "value": v.item() if hasattr(v, "item") else v}
     out["attrorder"] = list(raw._v_attrs._f_list("user"))
     out["rawdata"] = raw.rawdata.read()[:3].tolist()
+    out["fitdata"] = raw.fitdata.read()[:3].tolist()
     if "/resdata" in h5:
         out["restable"] = h5.root.resdata.restable.read().tolist()
         out["infotable"] = h5.root.resdata.infotable.read().tolist()

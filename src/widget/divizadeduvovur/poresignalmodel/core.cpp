@@ -430,11 +430,32 @@ void SignalModel::updatefitdata(std::pair<int64_t, int64_t> index, std::span<con
     }
 }
 
+void SignalModel::setFitdata(Samples column0, Samples column1)
+{
+    if (column1 && (!column0 || column0->size() != column1->size()))
+        throw std::invalid_argument("the fit's second column holds " +
+                                    std::to_string(column1->size()) + " samples for a first of " +
+                                    std::to_string(column0 ? column0->size() : 0));
+    m_fitdata = std::move(column0);
+    m_fitdata2 = std::move(column1);
+    m_fitFollowsRaw = false;
+    m_fitChunks.clear();
+    m_fitWindows.clear();
+}
+
+std::span<const double> SignalModel::fitView2(int64_t s_index, int64_t end_index) const
+{
+    if (!m_fitdata2)
+        return {};
+    return slice(m_fitdata2, s_index, end_index, "fit trace");
+}
+
 void SignalModel::resetfitdata()
 {
     if (!m_hasRaw)
         throw noTrace();
     m_fitdata.reset();
+    m_fitdata2.reset();
     m_fitChunks.clear();
     m_fitWindows.clear();
     m_fitFollowsRaw = true;
@@ -536,6 +557,8 @@ SignalReading SignalModel::readsignal(const std::string &name) const
     out.rawtime = getrawtime(sig.startindex(), sig.stopindex());
     if (sig.signal()) {
         out.fitdata = fitView(sig.startindex(), sig.stopindex());
+        if (m_fitdata2)
+            out.fitdata2 = fitView2(sig.startindex(), sig.stopindex());
         out.fitresult = sig.signal();
     }
     return out;
@@ -549,6 +572,13 @@ std::optional<bool> SignalModel::resetsignal()
         const std::span<double> raw = currentrawdata();
         const std::vector<double> copy(raw.begin(), raw.end());
         setCurrentfitdata(copy);
+    }
+    if (m_fitdata2) {
+        // The signal's stages are gone, so are its labels.
+        const auto [first, end] = sliceindex();
+        const int64_t stop = std::min<int64_t>(end, int64_t(m_fitdata2->size()));
+        if (first < stop)
+            std::fill(m_fitdata2->begin() + first, m_fitdata2->begin() + stop, -1.0);
     }
     currentsignal().setSignal(nullptr);
     return true;
@@ -612,6 +642,12 @@ std::span<const double> SignalModel::currentFitView() const
 {
     const SignalArray &sig = currentsignal();
     return fitView(sig.startindex(), sig.stopindex());
+}
+
+std::span<const double> SignalModel::currentFitView2() const
+{
+    const SignalArray &sig = currentsignal();
+    return fitView2(sig.startindex(), sig.stopindex());
 }
 
 void SignalModel::setCurrentfitdata(std::span<const double> newfitdata)

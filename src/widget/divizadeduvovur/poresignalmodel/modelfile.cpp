@@ -129,7 +129,11 @@ void SignalModel::savemodelv2(const std::string &savefilename) const
     h5::Group raw = root.createGroup("rawdata");
     const Samples &samples = rawdata();
     h5::writeArray(raw, "rawdata", std::span<const double>(*samples), {samples->size()});
-    h5::writeArray(raw, "fitdata", fitTrace(), {fitTrace().size()});
+    // A two-column fit is one samples x 2 array, as the analysis holds it.
+    if (m_fitdata2)
+        h5::writeColumns(raw, "fitdata", {fitTrace(), std::span<const double>(*m_fitdata2)});
+    else
+        h5::writeArray(raw, "fitdata", fitTrace(), {fitTrace().size()});
     raw.setAttribute("version", Value(version));
     raw.setAttribute("fs", Value(*m_fs));
     raw.setAttribute("unit", Value(unit));
@@ -179,12 +183,27 @@ void SignalModel::readRawGroup(const h5::Group &root)
     }
     htinfo = std::make_shared<Frame>(buildhtinfo());
     Samples rawdata = readTrace(raw, "rawdata");
-    Samples fit = readTrace(raw, "fitdata");
+    if (!raw.isDataset("fitdata"))
+        throw h5::Error("the model file has no array '/rawdata/fitdata'");
+    const h5::Dataset fitset = raw.dataset("fitdata");
+    const std::vector<h5::Size> fitshape = fitset.shape();
+    Samples fit, fit2;
+    if (fitshape.size() == 2) {
+        // Samples x columns: the two-column fits; column 1 only when there is one.
+        if (fitshape[1] != 1 && fitshape[1] != 2)
+            throw h5::Error("'/rawdata/fitdata' has " + std::to_string(fitshape[1]) +
+                            " columns; a fit trace has one or two");
+        fit = std::make_shared<std::vector<double>>(h5::readColumn(fitset, 0));
+        if (fitshape[1] == 2)
+            fit2 = std::make_shared<std::vector<double>>(h5::readColumn(fitset, 1));
+    } else {
+        fit = std::make_shared<std::vector<double>>(h5::readDoubles(fitset, 1, nullptr));
+    }
     if (fit->size() != rawdata->size())
         throw h5::Error("'/rawdata/fitdata' holds " + std::to_string(fit->size()) +
                         " samples for a trace of " + std::to_string(rawdata->size()));
     setRawdata(std::move(rawdata));
-    setFitdata(std::move(fit));
+    setFitdata(std::move(fit), std::move(fit2));
 }
 
 void SignalModel::loadmodelv2(const h5::Group &root)

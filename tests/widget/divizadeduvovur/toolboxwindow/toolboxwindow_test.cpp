@@ -124,6 +124,14 @@ std::unique_ptr<DivizadeDuvoVur> stepped()
     return w;
 }
 
+// A colour written "#rrggbbaa", as the plots name them (Qt reads eight digits as #aarrggbb).
+QColor rgba(const char *text)
+{
+    QColor c(QString::fromLatin1(text).left(7));
+    c.setAlpha(QString::fromLatin1(text).mid(7).toInt(nullptr, 16));
+    return c;
+}
+
 QStringList disabledActions(const DivizadeDuvoVur &w)
 {
     QStringList out;
@@ -157,6 +165,9 @@ private slots:
     void timeWindows();
     void stepLines_data();
     void stepLines();
+    void fitColumnsDrawn_data();
+    void fitColumnsDrawn();
+    void stageColoursMatchTheOracle();
     void dragEdits();
     void float32TraceEditsAsFloat64();
     void againstOracle();
@@ -421,6 +432,156 @@ void ToolboxWindowTest::stepLines()
     w->pbt_editermode->setChecked(false);
     w->updateplot();
     QVERIFY(w->signaltimeline.empty());
+}
+
+void ToolboxWindowTest::fitColumnsDrawn_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<bool>("two");         // the model holds a second column
+    QTest::addColumn<int>("traceCurves");  // fit curves over the whole trace
+    QTest::addColumn<int>("signalLines");  // fit lines of the signal view
+    QTest::addColumn<int>("stages");       // stage-coloured point sets
+    QTest::addColumn<bool>("handMarking"); // points of an unextracted signal react
+    QTest::newRow("one column") << "singleStepOriginal" << false << 1 << 1 << 0 << true;
+    QTest::newRow("Adept2") << "singleStepAdept2" << true << 2 << 2 << 0 << false;
+    QTest::newRow("Kmeans") << "multistepKmeans" << true << 1 << 0 << 3 << false;
+    QTest::newRow("Adept2 reset to one column")
+        << "singleStepAdept2" << false << 1 << 1 << 0 << false;
+}
+
+// The fit of each kind as the trace display and the signal view draw it: pens, number of
+// lines, the second column's values, the stage colours of the points, hand marking.
+void ToolboxWindowTest::fitColumnsDrawn()
+{
+    QFETCH(QString, mode);
+    QFETCH(bool, two);
+    QFETCH(int, traceCurves);
+    QFETCH(int, signalLines);
+    QFETCH(int, stages);
+    QFETCH(bool, handMarking);
+    auto w = stepped();
+    const std::vector<double> raw = steppedTrace();
+    auto col0 = std::make_shared<std::vector<double>>(raw);
+    std::fill(col0->begin() + 3000, col0->begin() + 3500, -60.0);
+    Samples col1;
+    if (two) {
+        col1 = std::make_shared<std::vector<double>>(raw.size(), -1.0);
+        if (mode == "multistepKmeans") {
+            std::fill(col1->begin() + 3000, col1->begin() + 3500, 0.0);
+            std::fill(col1->begin() + 3500, col1->begin() + 3800, 1.0);
+        } else {
+            for (size_t i = 0; i < raw.size(); ++i)
+                (*col1)[i] = -90.0 - double(i % 100) / 10;
+        }
+    }
+    w->model()->setFitmode(mode.toStdString());
+    w->model()->setFitdata(col0, col1);
+
+    const QString shots = qEnvironmentVariable("ORVANE_SCREENSHOT_DIR");
+    const QString tag = QString(QTest::currentDataTag()).replace(' ', '_');
+    w->resize(1000, 700);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    w->plotrawdatawithfitdata();
+    if (!shots.isEmpty())
+        w->grab().save(shots + "/toolbox_trace_" + tag + ".png");
+    QVERIFY(w->fitcurve);
+    QCOMPARE(w->fitcurve->pen().color(), rgba("#ff7f0eff"));
+    QCOMPARE(w->pw->plottableCount(), 1 + traceCurves); // the raw trace and the fit
+    QCOMPARE(bool(w->fitcurve2), traceCurves == 2);
+    if (w->fitcurve2) {
+        const QPen pen = w->fitcurve2->pen();
+        QCOMPARE(pen.color(), rgba("#2ca02cff"));
+        QCOMPARE(pen.style(), Qt::DotLine);
+        QCOMPARE(pen.widthF(), 2.0);
+        QCOMPARE(w->fitcurve2->sampleCount(), raw.size());
+        const auto [lo, hi] = std::minmax_element(col1->begin(), col1->end());
+        QCOMPARE(w->fitcurve2->extent(-INFINITY, INFINITY), std::make_pair(*lo, *hi));
+    }
+
+    // Unextracted: no fit line; hand marking only where the fit has one column.
+    w->updateplot();
+    QVERIFY(!w->fitplotitem && !w->fitplotitem2);
+    QCOMPARE(int(w->stagepoints.size()), stages);
+    const size_t index = 900; // window sample 900 is trace sample 3200, on the block
+    const double x = w->model()->currentTimeWindow()[index];
+    const double y = w->model()->currentrawdata()[index];
+    w->pw->xAxis->setRange(x - 0.001, x + 0.001);
+    w->pw->replot();
+    const QPoint at(int(std::lround(w->pw->xAxis->coordToPixel(x))),
+                    int(std::lround(w->pw->yAxis->coordToPixel(y))));
+    QMouseEvent move(QEvent::MouseMove, at, w->pw->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(w->pw, &move);
+    QCOMPARE(bool(w->hoverpoint && w->hoverpoint->visible()), handMarking);
+    QTest::mouseDClick(w->pw, Qt::LeftButton, Qt::NoModifier, at);
+    QCOMPARE(w->temppoint.size(), size_t(handMarking ? 1 : 0));
+
+    // Extracted, in edit mode: the lines by fit mode, step lines only for one-column fits.
+    w->model()->currentsignal().setSignal(eventTable(
+        1, {{0, "InitialTime", 300}, {0, "stageCount", 1}, {0, "Time", 50}, {0, "Current", -60}}));
+    w->pbt_editermode->setChecked(true);
+    w->updateplot();
+    QCOMPARE(int(bool(w->fitplotitem)) + int(bool(w->fitplotitem2)), signalLines);
+    QCOMPARE(w->signaltimeline.empty(), mode != "singleStepOriginal");
+    if (w->fitplotitem) {
+        QCOMPARE(w->fitplotitem->pen().color(), rgba("#ff7f0ecc"));
+        QCOMPARE(w->fitplotitem->pen().widthF(), 5.0);
+    }
+    if (w->fitplotitem2) {
+        const QPen pen = w->fitplotitem2->pen();
+        QCOMPARE(pen.color(), rgba("#2ca02cff"));
+        QCOMPARE(pen.style(), Qt::DashDotDotLine);
+        QCOMPARE(pen.widthF(), 3.0);
+        QCOMPARE(w->fitplotitem2->sampleCount(), size_t(2400));
+        QCOMPARE(w->fitplotitem2->x0(), 0.23);
+        // Window [2300, 4700) of the second column.
+        QCOMPARE(w->fitplotitem2->extent(0.22995, 0.23005),
+                 std::make_pair((*col1)[2300], (*col1)[2300]));
+        QCOMPARE(w->fitplotitem2->extent(0.23985, 0.23995),
+                 std::make_pair((*col1)[2399], (*col1)[2399]));
+    }
+    // Label -1 (outside the stages), 0 and 1 take the first three Tableau colours.
+    QCOMPARE(int(w->stagepoints.size()), stages);
+    const int counts[] = {2400 - 800, 500, 300};
+    const char *colours[] = {"#1f77b4", "#ff7f0e", "#2ca02c"};
+    for (int k = 0; k < stages; ++k) {
+        const QCPGraph *g = w->stagepoints[size_t(k)];
+        QCOMPARE(g->data()->size(), counts[k]);
+        QCOMPARE(g->scatterStyle().brush().color(), QColor(colours[k]));
+        QCOMPARE(g->scatterStyle().pen().color(), QColor(colours[k]));
+        QCOMPARE(g->scatterStyle().size(), 2.0);
+    }
+    if (stages) {
+        QVERIFY(w->scatteritem);
+        QCOMPARE(w->scatteritem->data()->size(), 2400);
+        QCOMPARE(w->scatteritem->scatterStyle().shape(), QCPScatterStyle::ssNone);
+        QCOMPARE(w->stagepoints[1]->data()->at(0)->key, w->model()->currentTimeWindow()[700]);
+    }
+    if (!shots.isEmpty()) {
+        w->pw->rescaleAxes();
+        w->pw->replot();
+        w->grab().save(shots + "/toolbox_fit_" + tag + ".png");
+    }
+}
+
+// The colour of each stage label as matplotlib gives it
+// (tools/oracles/toolbox_stagecolors.py).
+void ToolboxWindowTest::stageColoursMatchTheOracle()
+{
+    std::ifstream in(qEnvironmentVariable("ORVANE_TEST_DATA").toStdString() +
+                     "/toolbox/stagecolors.json");
+    QVERIFY(in);
+    const nlohmann::json fx = nlohmann::json::parse(in);
+    QCOMPARE(fx.size(), size_t(4));
+    for (const auto &c : fx) {
+        const std::vector<double> labels = c["labels"].get<std::vector<double>>();
+        QStringList want;
+        for (const auto &colour : c["colours"])
+            want << QString::fromStdString(colour.get<std::string>());
+        QCOMPARE(toolboxwindow::stagecolors(labels), want);
+    }
+    QVERIFY(toolboxwindow::stagecolors({}).isEmpty());
 }
 
 void ToolboxWindowTest::dragEdits()
@@ -1100,6 +1261,21 @@ void ToolboxWindowTest::consoleNamesFollowTheModel()
     const auto sheet = std::get<console::NamedFrames>(names->find("getsheet")->function({}).value);
     QCOMPARE(sheet.at(0).second.rowCount(), size_t(0));
     QCOMPARE(sheet.at(1).second.rowCount(), size_t(4));
+
+    // A two-column fit reaches the console as samples x 2, row by row.
+    const QString two =
+        qEnvironmentVariable("ORVANE_TEST_DATA") + "/signalmodel/twocolumn_multistepKmeans.orvmd";
+    w->setModel(SignalModel::loadmodel(two.toStdString()), two);
+    const NdArray fit = call("getfitdata").items().at(1).array();
+    QCOMPARE(fit.shape, (std::vector<int64_t>{60, 2}));
+    double row[2];
+    std::memcpy(row, fit.bytes.data() + 25 * sizeof(row), sizeof(row));
+    QCOMPARE(row[0], (*w->model()->fitdata())[25]);
+    QCOMPARE(row[1], 1.0); // the stage label
+    w->model()->addsignal(std::make_shared<SignalRecord>(
+        SignalRecord{20, 30, 0, eventTable(1, {{0, "stageCount", 2}})}));
+    const NdArray window = call("getsignal", sig).dict().at("fitdata").array();
+    QCOMPARE(window.shape, (std::vector<int64_t>{60, 2})); // 200 samples of context, clipped
 }
 
 void ToolboxWindowTest::scriptCommandQuotesValues()

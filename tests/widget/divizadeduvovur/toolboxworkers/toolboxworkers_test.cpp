@@ -143,6 +143,8 @@ private slots:
     void cuttingWithoutParameter();
     void applySkipsDeletedSignals();
     void multistepOverAllSignals();
+    void extractionKeepsTheFitColumns_data();
+    void extractionKeepsTheFitColumns();
     void float32TraceRunsAsItsArray();
     void filesAgainstReference();
     void figuresToLookAt();
@@ -473,6 +475,71 @@ void ToolboxWorkersTest::multistepOverAllSignals()
     }
     QVERIFY(model->at("signal1").signal());
     QCOMPARE(model->at("signal1").signal()->columnCount(), size_t(10));
+}
+
+void ToolboxWorkersTest::extractionKeepsTheFitColumns_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<int>("columns");
+    QTest::newRow("one column") << "singleStepOriginal" << 1;
+    QTest::newRow("Adept2") << "singleStepAdept2" << 2;
+    QTest::newRow("Kmeans") << "multistepKmeans" << 2;
+    QTest::newRow("multistepsadept keeps one") << "multistepsadept" << 1;
+}
+
+// An extraction over the whole trace leaves the model with the columns its fit mode reads.
+void ToolboxWorkersTest::extractionKeepsTheFitColumns()
+{
+    QFETCH(QString, model);
+    QFETCH(int, columns);
+    auto m = test::rampModel(3000, 100000);
+    auto raw = std::make_shared<std::vector<double>>(3000);
+    for (size_t i = 0; i < raw->size(); ++i)
+        (*raw)[i] = (i >= 1000 && i < 1300   ? 60.0
+                     : i >= 1300 && i < 1600 ? 30.0
+                                             : 100.0) +
+                    double(i % 2) * 0.5;
+    m->setRawdata(raw);
+    m->resetfitdata();
+    ValueDict prepare;
+    for (const char *k : {"waveletChecked", "filterChecked", "savgolfilterchecked"})
+        prepare.set(k, Value(false));
+    prepare.set("filterNum", Value("1k Hz"));
+    prepare.set("window_length", Value(11));
+    prepare.set("polyorder", Value(3));
+    const ValueDict p = {{"model", model.toStdString()},
+                         {"initialTime", 0.0},
+                         {"stepThrehold", 80.0},
+                         {"baseLine", 100.0},
+                         {"fluctuation", 10.0},
+                         {"fluctuation2", 15.0},
+                         {"end_th", 2.0},
+                         {"base_num", 500},
+                         {"end_num", 50},
+                         {"is_up", false},
+                         {"clusterNum", 2},
+                         {"kernelSize", 11},
+                         {"sigma", 3},
+                         {"prepareParm", prepare},
+                         {"timethrehold", 0.5},
+                         {"dataspan", ValueList{}}};
+    RunBatch w(m.get(), p);
+    QList<QPair<bool, QString>> outcomes;
+    connect(&w, &RunBatch::nanoporetriger, [&](bool ok, const QString &t) {
+        outcomes.append({ok, t});
+    });
+    runAndWait(w, &RunBatch::runnanoporeanalysis, true);
+    QCOMPARE(outcomes.size(), 1);
+    QVERIFY2(outcomes.first().first, qPrintable(outcomes.first().second));
+    QCOMPARE(m->fitmode(), model.toStdString());
+    QVERIFY(m->size() > 0);
+    QCOMPARE(int(m->fitcolumns()), columns);
+    if (columns == 2)
+        QCOMPARE(m->fitdata2()->size(), size_t(3000));
+    if (model == "multistepKmeans") {
+        QCOMPARE((*m->fitdata2())[0], -1.0); // outside every stage
+        QVERIFY((*m->fitdata2())[1100] >= 0);
+    }
 }
 
 // A run over a float32 trace viewed where it lies converts only what it reads: its files and
