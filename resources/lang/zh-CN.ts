@@ -2623,6 +2623,76 @@ p, li { white-space: pre-wrap; }
     </message>
 </context>
 <context>
+    <name>FormBox</name>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/boxstyler.ui" line="13"/>
+        <source>boxs</source>
+        <translation>箱体</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/boxstyler.ui" line="20"/>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/boxstyler.ui" line="55"/>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/boxstyler.ui" line="145"/>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/boxstyler.ui" line="173"/>
+        <source>linewidth</source>
+        <translation>线宽</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/boxstyler.ui" line="33"/>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/boxstyler.ui" line="123"/>
+        <source>edgecolor</source>
+        <translation>边框颜色</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/boxstyler.ui" line="40"/>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/boxstyler.ui" line="130"/>
+        <source>facecolor</source>
+        <translation>填充颜色</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/boxstyler.ui" line="48"/>
+        <source>caps</source>
+        <translation>须端线</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/boxstyler.ui" line="68"/>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/boxstyler.ui" line="158"/>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/boxstyler.ui" line="186"/>
+        <source>linecolor</source>
+        <translation>线条颜色</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/boxstyler.ui" line="76"/>
+        <source>means</source>
+        <translation>均值</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/boxstyler.ui" line="83"/>
+        <source>style</source>
+        <translation>样式</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/boxstyler.ui" line="97"/>
+        <source>size</source>
+        <translation>大小</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/boxstyler.ui" line="110"/>
+        <source>edgewidth</source>
+        <translation>边框宽度</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/boxstyler.ui" line="138"/>
+        <source>medians</source>
+        <translation>中位线</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/boxstyler.ui" line="166"/>
+        <source>whiskers</source>
+        <translation>须线</translation>
+    </message>
+</context>
+<context>
     <name>Form_imwia</name>
     <message>
         <location filename="../../src/fileio/importform.ui" line="69"/>
@@ -2783,6 +2853,99 @@ p, li { white-space: pre-wrap; }
         <location filename="../../src/apps/visualization/figureeditwidget/artistsetter/hist2dprefs.cpp" line="40"/>
         <source>Min</source>
         <translation>最小值</translation>
+    </message>
+</context>
+<context>
+    <name>HiststylerForm</name>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/histstyler.ui" line="19"/>
+        <source>legend</source>
+        <translation>图例</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/histstyler.ui" line="33"/>
+        <source>Bins</source>
+        <translation>分箱</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/histstyler.ui" line="42"/>
+        <source>Auto</source>
+        <translation>自动</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/histstyler.ui" line="65"/>
+        <source>binNum</source>
+        <translation>分箱数</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/histstyler.ui" line="72"/>
+        <source>Range</source>
+        <translation>范围</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/histstyler.ui" line="99"/>
+        <source>To</source>
+        <translation>到</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/histstyler.ui" line="106"/>
+        <source>From</source>
+        <translation>从</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/histstyler.ui" line="115"/>
+        <source>edgewidth</source>
+        <translation>边框宽度</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/histstyler.ui" line="130"/>
+        <source>gapRatio</source>
+        <translation>间隙比例</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/histstyler.ui" line="153"/>
+        <source>edgecolor</source>
+        <translation>边框颜色</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/histstyler.ui" line="160"/>
+        <source>facecolor</source>
+        <translation>填充颜色</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/histstyler.ui" line="167"/>
+        <source>Density</source>
+        <translation>密度</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/histstyler.ui" line="174"/>
+        <source>True</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/histstyler.ui" line="181"/>
+        <source>HistType</source>
+        <translation>直方图类型</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/histstyler.ui" line="198"/>
+        <source>Orientation</source>
+        <translation>方向</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/histstyler.ui" line="213"/>
+        <source>Applied to all hist</source>
+        <translation>应用到所有直方图</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/histstyler.ui" line="234"/>
+        <source>Bin Width</source>
+        <translation>箱宽</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/histstyler.ui" line="255"/>
+        <source>Hatch</source>
+        <translation>填充图案</translation>
     </message>
 </context>
 <context>
@@ -2955,11 +3118,282 @@ p, li { white-space: pre-wrap; }
     </message>
 </context>
 <context>
+    <name>KDEPGForm</name>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/kdepgstyler.ui" line="12"/>
+        <source>eval_points</source>
+        <translation>评估点数</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/kdepgstyler.ui" line="28"/>
+        <source>method</source>
+        <translation>带宽方法</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/kdepgstyler.ui" line="43"/>
+        <source>facecolor</source>
+        <translation>填充颜色</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/kdepgstyler.ui" line="50"/>
+        <source>edgewidth</source>
+        <translation>边框宽度</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/kdepgstyler.ui" line="63"/>
+        <source>edgecolor</source>
+        <translation>边框颜色</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/kdepgstyler.ui" line="70"/>
+        <source>Label</source>
+        <translation>标签</translation>
+    </message>
+</context>
+<context>
     <name>LMFitParmsWidget</name>
     <message>
         <location filename="../../src/apps/curveFitting/fitparmtable.cpp" line="18"/>
         <source>Curve Parms Setting</source>
         <translation>曲线参数设置</translation>
+    </message>
+</context>
+<context>
+    <name>LinefillstylerForm</name>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/linefillstyler.ui" line="17"/>
+        <source>Label</source>
+        <translation>标签</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/linefillstyler.ui" line="31"/>
+        <source>Line</source>
+        <translation>线条</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/linefillstyler.ui" line="38"/>
+        <source>linewidth</source>
+        <translation>线宽</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/linefillstyler.ui" line="51"/>
+        <source>linestyle</source>
+        <translation>线型</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/linefillstyler.ui" line="64"/>
+        <source>drawstyle</source>
+        <translation>绘制样式</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/linefillstyler.ui" line="77"/>
+        <source>color</source>
+        <translation>颜色</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/linefillstyler.ui" line="85"/>
+        <source>Marker</source>
+        <translation>标记</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/linefillstyler.ui" line="92"/>
+        <source>style</source>
+        <translation>样式</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/linefillstyler.ui" line="105"/>
+        <source>size</source>
+        <translation>大小</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/linefillstyler.ui" line="118"/>
+        <source>edgewidth</source>
+        <translation>边框宽度</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/linefillstyler.ui" line="131"/>
+        <source>edgecolor</source>
+        <translation>边框颜色</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/linefillstyler.ui" line="138"/>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/linefillstyler.ui" line="173"/>
+        <source>facecolor</source>
+        <translation>填充颜色</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/linefillstyler.ui" line="145"/>
+        <source>fillstyle</source>
+        <translation>填充样式</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/linefillstyler.ui" line="158"/>
+        <source>Applied to all Lines</source>
+        <translation>应用到所有线条</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/linefillstyler.ui" line="166"/>
+        <source>Polygon</source>
+        <translation>多边形</translation>
+    </message>
+</context>
+<context>
+    <name>LinestylerForm</name>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/linestyler.ui" line="17"/>
+        <source>Label</source>
+        <translation>标签</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/linestyler.ui" line="31"/>
+        <source>Line</source>
+        <translation>线条</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/linestyler.ui" line="38"/>
+        <source>linewidth</source>
+        <translation>线宽</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/linestyler.ui" line="51"/>
+        <source>linestyle</source>
+        <translation>线型</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/linestyler.ui" line="64"/>
+        <source>drawstyle</source>
+        <translation>绘制样式</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/linestyler.ui" line="77"/>
+        <source>color</source>
+        <translation>颜色</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/linestyler.ui" line="85"/>
+        <source>Marker</source>
+        <translation>标记</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/linestyler.ui" line="92"/>
+        <source>style</source>
+        <translation>样式</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/linestyler.ui" line="105"/>
+        <source>size</source>
+        <translation>大小</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/linestyler.ui" line="118"/>
+        <source>edgewidth</source>
+        <translation>边框宽度</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/linestyler.ui" line="131"/>
+        <source>edgecolor</source>
+        <translation>边框颜色</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/linestyler.ui" line="138"/>
+        <source>facecolor</source>
+        <translation>填充颜色</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/linestyler.ui" line="145"/>
+        <source>fillstyle</source>
+        <translation>填充样式</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/linestyler.ui" line="158"/>
+        <source>Applied to all Lines</source>
+        <translation>应用到所有线条</translation>
+    </message>
+</context>
+<context>
+    <name>LinexyerrorstylerForm</name>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/linexyerrorstyler.ui" line="28"/>
+        <source>Applied to all Linexyerror</source>
+        <translation>应用到所有带误差棒的线条</translation>
+    </message>
+</context>
+<context>
+    <name>LineyoffsetstylerForm</name>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/lineyoffsetstyler.ui" line="17"/>
+        <source>Label</source>
+        <translation>标签</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/lineyoffsetstyler.ui" line="31"/>
+        <source>Line</source>
+        <translation>线条</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/lineyoffsetstyler.ui" line="38"/>
+        <source>linewidth</source>
+        <translation>线宽</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/lineyoffsetstyler.ui" line="51"/>
+        <source>linestyle</source>
+        <translation>线型</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/lineyoffsetstyler.ui" line="64"/>
+        <source>drawstyle</source>
+        <translation>绘制样式</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/lineyoffsetstyler.ui" line="77"/>
+        <source>color</source>
+        <translation>颜色</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/lineyoffsetstyler.ui" line="85"/>
+        <source>Marker</source>
+        <translation>标记</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/lineyoffsetstyler.ui" line="92"/>
+        <source>style</source>
+        <translation>样式</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/lineyoffsetstyler.ui" line="105"/>
+        <source>size</source>
+        <translation>大小</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/lineyoffsetstyler.ui" line="118"/>
+        <source>edgewidth</source>
+        <translation>边框宽度</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/lineyoffsetstyler.ui" line="131"/>
+        <source>edgecolor</source>
+        <translation>边框颜色</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/lineyoffsetstyler.ui" line="138"/>
+        <source>facecolor</source>
+        <translation>填充颜色</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/lineyoffsetstyler.ui" line="145"/>
+        <source>fillstyle</source>
+        <translation>填充样式</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/lineyoffsetstyler.ui" line="158"/>
+        <source>Applied to all Lines</source>
+        <translation>应用到所有线条</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/lineyoffsetstyler.ui" line="165"/>
+        <source>offset</source>
+        <translation>偏移</translation>
     </message>
 </context>
 <context>
@@ -3949,11 +4383,82 @@ p, li { white-space: pre-wrap; }
     </message>
 </context>
 <context>
+    <name>PieinitDialog</name>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/pieinitstyler.ui" line="8"/>
+        <source>explode</source>
+        <translation>扇区偏移</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/pieinitstyler.ui" line="9"/>
+        <source>None</source>
+        <translation>无</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/pieinitstyler.ui" line="11"/>
+        <source>autopct</source>
+        <translation>百分比格式</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/pieinitstyler.ui" line="13"/>
+        <source>pctdistance</source>
+        <translation>百分比距离</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/pieinitstyler.ui" line="15"/>
+        <source>shadow</source>
+        <translation>阴影</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/pieinitstyler.ui" line="16"/>
+        <source>normalize</source>
+        <translation>归一化</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/pieinitstyler.ui" line="17"/>
+        <source>labeldistance</source>
+        <translation>标签距离</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/pieinitstyler.ui" line="19"/>
+        <source>startangle</source>
+        <translation>起始角度</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/pieinitstyler.ui" line="21"/>
+        <source>radius</source>
+        <translation>半径</translation>
+    </message>
+</context>
+<context>
     <name>PivotDialog</name>
     <message>
         <location filename="../../src/widget/tablewidget/tabletool/pivotingdialog.cpp" line="30"/>
         <source>Pivot</source>
         <translation>透视</translation>
+    </message>
+</context>
+<context>
+    <name>Polygonstyler2Form</name>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/polygonstyler2.ui" line="10"/>
+        <source>label</source>
+        <translation>标签</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/polygonstyler2.ui" line="15"/>
+        <source>facecolor</source>
+        <translation>填充颜色</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/polygonstyler2.ui" line="22"/>
+        <source>edgewidth</source>
+        <translation>边框宽度</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/polygonstyler2.ui" line="35"/>
+        <source>edgecolor</source>
+        <translation>边框颜色</translation>
     </message>
 </context>
 <context>
@@ -4086,6 +4591,148 @@ p, li { white-space: pre-wrap; }
     </message>
 </context>
 <context>
+    <name>ScattermarginstylerForm</name>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/scattermarginstyler.ui" line="22"/>
+        <source>Scatter</source>
+        <translation>散点</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/scattermarginstyler.ui" line="28"/>
+        <source>Label</source>
+        <translation>标签</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/scattermarginstyler.ui" line="42"/>
+        <source>Marker</source>
+        <translation>标记</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/scattermarginstyler.ui" line="49"/>
+        <source>style</source>
+        <translation>样式</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/scattermarginstyler.ui" line="63"/>
+        <source>size</source>
+        <translation>大小</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/scattermarginstyler.ui" line="76"/>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/scattermarginstyler.ui" line="218"/>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/scattermarginstyler.ui" line="452"/>
+        <source>edgewidth</source>
+        <translation>边框宽度</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/scattermarginstyler.ui" line="89"/>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/scattermarginstyler.ui" line="256"/>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/scattermarginstyler.ui" line="490"/>
+        <source>edgecolor</source>
+        <translation>边框颜色</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/scattermarginstyler.ui" line="96"/>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/scattermarginstyler.ui" line="263"/>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/scattermarginstyler.ui" line="497"/>
+        <source>facecolor</source>
+        <translation>填充颜色</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/scattermarginstyler.ui" line="103"/>
+        <source>fillstyle</source>
+        <translation>填充样式</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/scattermarginstyler.ui" line="115"/>
+        <source>HistX</source>
+        <translation>X 直方图</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/scattermarginstyler.ui" line="121"/>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/scattermarginstyler.ui" line="356"/>
+        <source>legend</source>
+        <translation>图例</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/scattermarginstyler.ui" line="135"/>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/scattermarginstyler.ui" line="370"/>
+        <source>Bins</source>
+        <translation>分箱</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/scattermarginstyler.ui" line="144"/>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/scattermarginstyler.ui" line="379"/>
+        <source>Auto</source>
+        <translation>自动</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/scattermarginstyler.ui" line="168"/>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/scattermarginstyler.ui" line="402"/>
+        <source>binNum</source>
+        <translation>分箱数</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/scattermarginstyler.ui" line="175"/>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/scattermarginstyler.ui" line="409"/>
+        <source>Range</source>
+        <translation>范围</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/scattermarginstyler.ui" line="184"/>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/scattermarginstyler.ui" line="418"/>
+        <source>From</source>
+        <translation>从</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/scattermarginstyler.ui" line="191"/>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/scattermarginstyler.ui" line="425"/>
+        <source>To</source>
+        <translation>到</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/scattermarginstyler.ui" line="233"/>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/scattermarginstyler.ui" line="467"/>
+        <source>gapRatio</source>
+        <translation>间隙比例</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/scattermarginstyler.ui" line="270"/>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/scattermarginstyler.ui" line="504"/>
+        <source>Density</source>
+        <translation>密度</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/scattermarginstyler.ui" line="277"/>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/scattermarginstyler.ui" line="518"/>
+        <source>HistType</source>
+        <translation>直方图类型</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/scattermarginstyler.ui" line="294"/>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/scattermarginstyler.ui" line="535"/>
+        <source>Orientation</source>
+        <translation>方向</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/scattermarginstyler.ui" line="309"/>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/scattermarginstyler.ui" line="511"/>
+        <source>True</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/scattermarginstyler.ui" line="330"/>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/scattermarginstyler.ui" line="564"/>
+        <source>Bin Width</source>
+        <translation>箱宽</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/scattermarginstyler.ui" line="350"/>
+        <source>HistY</source>
+        <translation>Y 直方图</translation>
+    </message>
+</context>
+<context>
     <name>ScatterstylerForm</name>
     <message>
         <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/scatterstyler.ui" line="16"/>
@@ -4096,6 +4743,36 @@ p, li { white-space: pre-wrap; }
         <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/scatterstyler.ui" line="30"/>
         <source>Marker</source>
         <translation>标记</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/scatterstyler.ui" line="37"/>
+        <source>style</source>
+        <translation>样式</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/scatterstyler.ui" line="51"/>
+        <source>size</source>
+        <translation>大小</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/scatterstyler.ui" line="64"/>
+        <source>edgewidth</source>
+        <translation>边框宽度</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/scatterstyler.ui" line="77"/>
+        <source>edgecolor</source>
+        <translation>边框颜色</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/scatterstyler.ui" line="84"/>
+        <source>facecolor</source>
+        <translation>填充颜色</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/scatterstyler.ui" line="91"/>
+        <source>fillstyle</source>
+        <translation>填充样式</translation>
     </message>
     <message>
         <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/scatterstyler.ui" line="102"/>
@@ -4819,6 +5496,64 @@ p, li { white-space: pre-wrap; }
     </message>
 </context>
 <context>
+    <name>ViolinstylerForm</name>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/violinstyler.ui" line="15"/>
+        <source>Polygon</source>
+        <translation>多边形</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/violinstyler.ui" line="20"/>
+        <source>facecolor</source>
+        <translation>填充颜色</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/violinstyler.ui" line="27"/>
+        <source>edgewidth</source>
+        <translation>边框宽度</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/violinstyler.ui" line="40"/>
+        <source>edgecolor</source>
+        <translation>边框颜色</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/violinstyler.ui" line="48"/>
+        <source>Line</source>
+        <translation>线条</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/violinstyler.ui" line="55"/>
+        <source>qlinewidth</source>
+        <translation>四分位线宽</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/violinstyler.ui" line="62"/>
+        <source>qlinecolor</source>
+        <translation>四分位线颜色</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/violinstyler.ui" line="69"/>
+        <source>clinewidth</source>
+        <translation>中心线宽</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/violinstyler.ui" line="76"/>
+        <source>clinecolor</source>
+        <translation>中心线颜色</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/violinstyler.ui" line="83"/>
+        <source>centercolor</source>
+        <translation>中心点颜色</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/violinstyler.ui" line="102"/>
+        <source>centersize</source>
+        <translation>中心点大小</translation>
+    </message>
+</context>
+<context>
     <name>WaitDropdata</name>
     <message>
         <location filename="../../src/widget/orvdatawidget/tracetools.cpp" line="331"/>
@@ -5536,6 +6271,334 @@ p, li { white-space: pre-wrap; }
     </message>
 </context>
 <context>
+    <name>barpatchstylerForm</name>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/barpatchstyler.ui" line="22"/>
+        <source>Label</source>
+        <translation>标签</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/barpatchstyler.ui" line="27"/>
+        <source>linewidth</source>
+        <translation>线宽</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/barpatchstyler.ui" line="32"/>
+        <source>linestyle</source>
+        <translation>线型</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/barpatchstyler.ui" line="38"/>
+        <source>edgecolor</source>
+        <translation>边框颜色</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/barpatchstyler.ui" line="41"/>
+        <source>facecolor</source>
+        <translation>填充颜色</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/barpatchstyler.ui" line="45"/>
+        <source>Barwidth</source>
+        <translation>柱宽</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/barpatchstyler.ui" line="52"/>
+        <source>Hatch</source>
+        <translation>填充图案</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/barpatchstyler.ui" line="57"/>
+        <source>barfill</source>
+        <translation>填充柱体</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/barpatchstyler.ui" line="64"/>
+        <source>BarLabel</source>
+        <translation>柱标签</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/barpatchstyler.ui" line="69"/>
+        <source>fmt</source>
+        <translation>格式</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/barpatchstyler.ui" line="72"/>
+        <source>Show</source>
+        <translation>显示</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/barpatchstyler.ui" line="88"/>
+        <source>Type</source>
+        <translation>类型</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/barpatchstyler.ui" line="95"/>
+        <source>pad</source>
+        <translation>间距</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/barpatchstyler.ui" line="103"/>
+        <source>BarlablFont</source>
+        <translation>柱标签字体</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/barpatchstyler.ui" line="106"/>
+        <source>BarlablColor</source>
+        <translation>柱标签颜色</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/barpatchstyler.ui" line="112"/>
+        <source>Applied to all hist</source>
+        <translation>应用到所有直方图</translation>
+    </message>
+</context>
+<context>
+    <name>barstylerForm</name>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/barstyler.ui" line="15"/>
+        <source>BarPatch     </source>
+        <translation>柱形     </translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/barstyler.ui" line="15"/>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/barstyler.ui" line="18"/>
+        <source>linewidth</source>
+        <translation>线宽</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/barstyler.ui" line="15"/>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/barstyler.ui" line="18"/>
+        <source>linestyle</source>
+        <translation>线型</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/barstyler.ui" line="15"/>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/barstyler.ui" line="18"/>
+        <source>edgecolor</source>
+        <translation>边框颜色</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/barstyler.ui" line="15"/>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/barstyler.ui" line="18"/>
+        <source>facecolor</source>
+        <translation>填充颜色</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/barstyler.ui" line="15"/>
+        <source>Hatch</source>
+        <translation>填充图案</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/barstyler.ui" line="15"/>
+        <source>barfill</source>
+        <translation>填充柱体</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/barstyler.ui" line="15"/>
+        <source>BarLabel</source>
+        <translation>柱标签</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/barstyler.ui" line="15"/>
+        <source>pad</source>
+        <translation>间距</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/barstyler.ui" line="15"/>
+        <source>Type</source>
+        <translation>类型</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/barstyler.ui" line="15"/>
+        <source>Show</source>
+        <translation>显示</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/barstyler.ui" line="15"/>
+        <source>BarlablFont</source>
+        <translation>柱标签字体</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/barstyler.ui" line="15"/>
+        <source>BarlablColor</source>
+        <translation>柱标签颜色</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/barstyler.ui" line="15"/>
+        <source>Label</source>
+        <translation>标签</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/barstyler.ui" line="18"/>
+        <source>ErrorLine</source>
+        <translation>误差线</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/barstyler.ui" line="18"/>
+        <source>color</source>
+        <translation>颜色</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/barstyler.ui" line="18"/>
+        <source>errorMarker</source>
+        <translation>误差标记</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/barstyler.ui" line="18"/>
+        <source>style</source>
+        <translation>样式</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/barstyler.ui" line="18"/>
+        <source>size</source>
+        <translation>大小</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/barstyler.ui" line="18"/>
+        <source>edgewidth</source>
+        <translation>边框宽度</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/barstyler.ui" line="18"/>
+        <source>fillstyle</source>
+        <translation>填充样式</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/barstyler.ui" line="20"/>
+        <source>Applied to all hist</source>
+        <translation>应用到所有直方图</translation>
+    </message>
+</context>
+<context>
+    <name>ellipsestylerForm</name>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/ellipsestyler.ui" line="12"/>
+        <source>Label</source>
+        <translation>标签</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/ellipsestyler.ui" line="14"/>
+        <source>Marker</source>
+        <translation>标记</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/ellipsestyler.ui" line="15"/>
+        <source>style</source>
+        <translation>样式</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/ellipsestyler.ui" line="17"/>
+        <source>size</source>
+        <translation>大小</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/ellipsestyler.ui" line="19"/>
+        <source>edgewidth</source>
+        <translation>边框宽度</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/ellipsestyler.ui" line="21"/>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/ellipsestyler.ui" line="30"/>
+        <source>edgecolor</source>
+        <translation>边框颜色</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/ellipsestyler.ui" line="22"/>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/ellipsestyler.ui" line="31"/>
+        <source>facecolor</source>
+        <translation>填充颜色</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/ellipsestyler.ui" line="23"/>
+        <source>fillstyle</source>
+        <translation>填充样式</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/ellipsestyler.ui" line="25"/>
+        <source>ellipse</source>
+        <translation>椭圆</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/ellipsestyler.ui" line="26"/>
+        <source>linewidth</source>
+        <translation>线宽</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/ellipsestyler.ui" line="28"/>
+        <source>linestyle</source>
+        <translation>线型</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/ellipsestyler.ui" line="32"/>
+        <source>Applied to all scatter</source>
+        <translation>应用到所有散点</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/ellipsestyler.ui" line="33"/>
+        <source>n_std</source>
+        <translation>标准差倍数</translation>
+    </message>
+</context>
+<context>
+    <name>errorEditerForm</name>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/errorbarstyler.ui" line="18"/>
+        <source>ErrorLine</source>
+        <translation>误差线</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/errorbarstyler.ui" line="25"/>
+        <source>linewidth</source>
+        <translation>线宽</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/errorbarstyler.ui" line="38"/>
+        <source>linestyle</source>
+        <translation>线型</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/errorbarstyler.ui" line="51"/>
+        <source>color</source>
+        <translation>颜色</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/errorbarstyler.ui" line="59"/>
+        <source>errorMarker</source>
+        <translation>误差标记</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/errorbarstyler.ui" line="66"/>
+        <source>style</source>
+        <translation>样式</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/errorbarstyler.ui" line="79"/>
+        <source>size</source>
+        <translation>大小</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/errorbarstyler.ui" line="92"/>
+        <source>edgewidth</source>
+        <translation>边框宽度</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/errorbarstyler.ui" line="105"/>
+        <source>edgecolor</source>
+        <translation>边框颜色</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/errorbarstyler.ui" line="112"/>
+        <source>facecolor</source>
+        <translation>填充颜色</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/errorbarstyler.ui" line="119"/>
+        <source>fillstyle</source>
+        <translation>填充样式</translation>
+    </message>
+</context>
+<context>
     <name>figpropeditor</name>
     <message>
         <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/parmtableform.ui" line="10"/>
@@ -5579,6 +6642,317 @@ p, li { white-space: pre-wrap; }
         <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/heatmapform.ui" line="8"/>
         <source>transpose</source>
         <translation>转置</translation>
+    </message>
+</context>
+<context>
+    <name>hist2dedit</name>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/hist2dstyler.ui" line="17"/>
+        <source>lg Label</source>
+        <translation>图例标签</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/hist2dstyler.ui" line="28"/>
+        <source>Color map</source>
+        <translation>颜色映射</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/hist2dstyler.ui" line="54"/>
+        <source>Lut</source>
+        <translation>色阶数</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/hist2dstyler.ui" line="63"/>
+        <source>Norm</source>
+        <translation>归一化</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/hist2dstyler.ui" line="88"/>
+        <source>Color clim</source>
+        <translation>颜色范围</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/hist2dstyler.ui" line="122"/>
+        <source>Min</source>
+        <translation>最小值</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/hist2dstyler.ui" line="135"/>
+        <source>Max</source>
+        <translation>最大值</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/hist2dstyler.ui" line="150"/>
+        <source>Color Alpha</source>
+        <translation>颜色透明度</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/hist2dstyler.ui" line="163"/>
+        <source>Bins</source>
+        <translation>分箱</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/hist2dstyler.ui" line="173"/>
+        <source>Xaxis</source>
+        <translation>X 轴</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/hist2dstyler.ui" line="181"/>
+        <source>Yaxis</source>
+        <translation>Y 轴</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/hist2dstyler.ui" line="204"/>
+        <source>Range</source>
+        <translation>范围</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/hist2dstyler.ui" line="222"/>
+        <source>xMin</source>
+        <translation>X 最小值</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/hist2dstyler.ui" line="230"/>
+        <source>xMax</source>
+        <translation>X 最大值</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/hist2dstyler.ui" line="246"/>
+        <source>yMin</source>
+        <translation>Y 最小值</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/hist2dstyler.ui" line="262"/>
+        <source>yMax</source>
+        <translation>Y 最大值</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/hist2dstyler.ui" line="277"/>
+        <source>Density</source>
+        <translation>密度</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/hist2dstyler.ui" line="282"/>
+        <source>True</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/hist2dstyler.ui" line="291"/>
+        <source>BarLocator:</source>
+        <translation>色条刻度定位：</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/hist2dstyler.ui" line="307"/>
+        <source>Num</source>
+        <translation>数量</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/hist2dstyler.ui" line="321"/>
+        <source>Length</source>
+        <translation>长度</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/hist2dstyler.ui" line="329"/>
+        <source>Base</source>
+        <translation>基数</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/hist2dstyler.ui" line="335"/>
+        <source>Pad</source>
+        <translation>间距</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/hist2dstyler.ui" line="363"/>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/hist2dstyler.ui" line="522"/>
+        <source>Color</source>
+        <translation>颜色</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/hist2dstyler.ui" line="372"/>
+        <source>Width</source>
+        <translation>宽度</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/hist2dstyler.ui" line="391"/>
+        <source>Bar fmt:</source>
+        <translation>色条刻度格式：</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/hist2dstyler.ui" line="412"/>
+        <source>Unit</source>
+        <translation>单位</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/hist2dstyler.ui" line="423"/>
+        <source>Vmax</source>
+        <translation>满值</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/hist2dstyler.ui" line="437"/>
+        <source>fmt</source>
+        <translation>格式</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/hist2dstyler.ui" line="449"/>
+        <source>font</source>
+        <translation>字体</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/hist2dstyler.ui" line="457"/>
+        <source>color</source>
+        <translation>颜色</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/hist2dstyler.ui" line="464"/>
+        <source>Bar Show</source>
+        <translation>色条显示</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/hist2dstyler.ui" line="469"/>
+        <source>Bar Label</source>
+        <translation>色条标签</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/hist2dstyler.ui" line="493"/>
+        <source>Loc</source>
+        <translation>位置</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/hist2dstyler.ui" line="500"/>
+        <source>pad</source>
+        <translation>间距</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/hist2dstyler.ui" line="515"/>
+        <source>Font</source>
+        <translation>字体</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/hist2dstyler.ui" line="529"/>
+        <source>Applied to all sckde</source>
+        <translation>应用到所有密度散点图</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/hist2dstyler.ui" line="549"/>
+        <source>fraction</source>
+        <translation>占比</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/hist2dstyler.ui" line="557"/>
+        <source>pos</source>
+        <translation>位置</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/hist2dstyler.ui" line="565"/>
+        <source>Show</source>
+        <translation>显示</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/hist2dstyler.ui" line="597"/>
+        <source>spacing</source>
+        <translation>间隔</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/hist2dstyler.ui" line="616"/>
+        <source>aspect</source>
+        <translation>长宽比</translation>
+    </message>
+</context>
+<context>
+    <name>histfitlinestylerForm</name>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/histfitlinestyler.ui" line="16"/>
+        <source>BarPatch     </source>
+        <translation>柱形     </translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/histfitlinestyler.ui" line="16"/>
+        <source>barLabel</source>
+        <translation>柱标签</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/histfitlinestyler.ui" line="16"/>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/histfitlinestyler.ui" line="19"/>
+        <source>linewidth</source>
+        <translation>线宽</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/histfitlinestyler.ui" line="16"/>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/histfitlinestyler.ui" line="19"/>
+        <source>linestyle</source>
+        <translation>线型</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/histfitlinestyler.ui" line="16"/>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/histfitlinestyler.ui" line="19"/>
+        <source>edgecolor</source>
+        <translation>边框颜色</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/histfitlinestyler.ui" line="16"/>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/histfitlinestyler.ui" line="19"/>
+        <source>facecolor</source>
+        <translation>填充颜色</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/histfitlinestyler.ui" line="16"/>
+        <source>Hatch</source>
+        <translation>填充图案</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/histfitlinestyler.ui" line="16"/>
+        <source>barfill</source>
+        <translation>填充柱体</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/histfitlinestyler.ui" line="19"/>
+        <source>lineLabel</source>
+        <translation>线条标签</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/histfitlinestyler.ui" line="19"/>
+        <source>Line</source>
+        <translation>线条</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/histfitlinestyler.ui" line="19"/>
+        <source>drawstyle</source>
+        <translation>绘制样式</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/histfitlinestyler.ui" line="19"/>
+        <source>color</source>
+        <translation>颜色</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/histfitlinestyler.ui" line="19"/>
+        <source>Marker        </source>
+        <translation>标记        </translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/histfitlinestyler.ui" line="19"/>
+        <source>style</source>
+        <translation>样式</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/histfitlinestyler.ui" line="19"/>
+        <source>size</source>
+        <translation>大小</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/histfitlinestyler.ui" line="19"/>
+        <source>edgewidth</source>
+        <translation>边框宽度</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/histfitlinestyler.ui" line="19"/>
+        <source>fillstyle</source>
+        <translation>填充样式</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/histfitlinestyler.ui" line="21"/>
+        <source>Applied to all hist</source>
+        <translation>应用到所有直方图</translation>
     </message>
 </context>
 <context>
@@ -5657,6 +7031,567 @@ p, li { white-space: pre-wrap; }
         <location filename="../../src/widget/divizadeduvovur/nptbdialog/toolboxmainform.ui" line="580"/>
         <source>Path:</source>
         <translation>路径：</translation>
+    </message>
+</context>
+<context>
+    <name>pcmedit</name>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/pcmstyler.ui" line="17"/>
+        <source>lg Label</source>
+        <translation>图例标签</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/pcmstyler.ui" line="28"/>
+        <source>Color map</source>
+        <translation>颜色映射</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/pcmstyler.ui" line="54"/>
+        <source>Lut</source>
+        <translation>色阶数</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/pcmstyler.ui" line="63"/>
+        <source>Norm</source>
+        <translation>归一化</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/pcmstyler.ui" line="88"/>
+        <source>Color clim</source>
+        <translation>颜色范围</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/pcmstyler.ui" line="122"/>
+        <source>Min</source>
+        <translation>最小值</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/pcmstyler.ui" line="135"/>
+        <source>Max</source>
+        <translation>最大值</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/pcmstyler.ui" line="150"/>
+        <source>Color Alpha</source>
+        <translation>颜色透明度</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/pcmstyler.ui" line="167"/>
+        <source>BarLocator:</source>
+        <translation>色条刻度定位：</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/pcmstyler.ui" line="183"/>
+        <source>Num</source>
+        <translation>数量</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/pcmstyler.ui" line="197"/>
+        <source>Length</source>
+        <translation>长度</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/pcmstyler.ui" line="205"/>
+        <source>Base</source>
+        <translation>基数</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/pcmstyler.ui" line="211"/>
+        <source>Pad</source>
+        <translation>间距</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/pcmstyler.ui" line="239"/>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/pcmstyler.ui" line="401"/>
+        <source>Color</source>
+        <translation>颜色</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/pcmstyler.ui" line="248"/>
+        <source>Width</source>
+        <translation>宽度</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/pcmstyler.ui" line="267"/>
+        <source>Bar fmt:</source>
+        <translation>色条刻度格式：</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/pcmstyler.ui" line="288"/>
+        <source>Unit</source>
+        <translation>单位</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/pcmstyler.ui" line="299"/>
+        <source>Vmax</source>
+        <translation>满值</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/pcmstyler.ui" line="313"/>
+        <source>fmt</source>
+        <translation>格式</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/pcmstyler.ui" line="325"/>
+        <source>font</source>
+        <translation>字体</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/pcmstyler.ui" line="333"/>
+        <source>color</source>
+        <translation>颜色</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/pcmstyler.ui" line="340"/>
+        <source>Bar Show</source>
+        <translation>色条显示</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/pcmstyler.ui" line="345"/>
+        <source>Bar Label</source>
+        <translation>色条标签</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/pcmstyler.ui" line="362"/>
+        <source>Loc</source>
+        <translation>位置</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/pcmstyler.ui" line="385"/>
+        <source>pad</source>
+        <translation>间距</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/pcmstyler.ui" line="394"/>
+        <source>Font</source>
+        <translation>字体</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/pcmstyler.ui" line="411"/>
+        <source>pos</source>
+        <translation>位置</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/pcmstyler.ui" line="419"/>
+        <source>Show</source>
+        <translation>显示</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/pcmstyler.ui" line="437"/>
+        <source>fraction</source>
+        <translation>占比</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/pcmstyler.ui" line="469"/>
+        <source>spacing</source>
+        <translation>间隔</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/pcmstyler.ui" line="488"/>
+        <source>aspect</source>
+        <translation>长宽比</translation>
+    </message>
+</context>
+<context>
+    <name>piestylerForm</name>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/piestyler.ui" line="12"/>
+        <source>wedgescolor</source>
+        <translation>扇区颜色</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/piestyler.ui" line="13"/>
+        <source>lablefont</source>
+        <translation>标签字体</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/piestyler.ui" line="14"/>
+        <source>lablecolor</source>
+        <translation>标签颜色</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/piestyler.ui" line="15"/>
+        <source>pctfont</source>
+        <translation>百分比字体</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/piestyler.ui" line="16"/>
+        <source>pctcolor</source>
+        <translation>百分比颜色</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/piestyler.ui" line="17"/>
+        <source>Applied to all</source>
+        <translation>应用到全部</translation>
+    </message>
+</context>
+<context>
+    <name>qcsedit</name>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/qcsstyler.ui" line="17"/>
+        <source>lg Label</source>
+        <translation>图例标签</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/qcsstyler.ui" line="28"/>
+        <source>Color map</source>
+        <translation>颜色映射</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/qcsstyler.ui" line="54"/>
+        <source>Lut</source>
+        <translation>色阶数</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/qcsstyler.ui" line="63"/>
+        <source>Norm</source>
+        <translation>归一化</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/qcsstyler.ui" line="88"/>
+        <source>Color clim</source>
+        <translation>颜色范围</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/qcsstyler.ui" line="122"/>
+        <source>Min</source>
+        <translation>最小值</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/qcsstyler.ui" line="135"/>
+        <source>Max</source>
+        <translation>最大值</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/qcsstyler.ui" line="150"/>
+        <source>Color Alpha</source>
+        <translation>颜色透明度</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/qcsstyler.ui" line="167"/>
+        <source>BarLocator:</source>
+        <translation>色条刻度定位：</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/qcsstyler.ui" line="183"/>
+        <source>Num</source>
+        <translation>数量</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/qcsstyler.ui" line="197"/>
+        <source>Length</source>
+        <translation>长度</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/qcsstyler.ui" line="205"/>
+        <source>Base</source>
+        <translation>基数</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/qcsstyler.ui" line="211"/>
+        <source>Pad</source>
+        <translation>间距</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/qcsstyler.ui" line="239"/>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/qcsstyler.ui" line="490"/>
+        <source>Color</source>
+        <translation>颜色</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/qcsstyler.ui" line="248"/>
+        <source>Width</source>
+        <translation>宽度</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/qcsstyler.ui" line="267"/>
+        <source>Bar fmt:</source>
+        <translation>色条刻度格式：</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/qcsstyler.ui" line="288"/>
+        <source>Unit</source>
+        <translation>单位</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/qcsstyler.ui" line="299"/>
+        <source>Vmax</source>
+        <translation>满值</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/qcsstyler.ui" line="313"/>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/qcsstyler.ui" line="561"/>
+        <source>fmt</source>
+        <translation>格式</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/qcsstyler.ui" line="325"/>
+        <source>font</source>
+        <translation>字体</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/qcsstyler.ui" line="333"/>
+        <source>color</source>
+        <translation>颜色</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/qcsstyler.ui" line="340"/>
+        <source>Bar Show</source>
+        <translation>色条显示</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/qcsstyler.ui" line="350"/>
+        <source>pos</source>
+        <translation>位置</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/qcsstyler.ui" line="358"/>
+        <source>Show</source>
+        <translation>显示</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/qcsstyler.ui" line="376"/>
+        <source>fraction</source>
+        <translation>占比</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/qcsstyler.ui" line="408"/>
+        <source>spacing</source>
+        <translation>间隔</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/qcsstyler.ui" line="427"/>
+        <source>aspect</source>
+        <translation>长宽比</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/qcsstyler.ui" line="434"/>
+        <source>Bar Label</source>
+        <translation>色条标签</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/qcsstyler.ui" line="451"/>
+        <source>Loc</source>
+        <translation>位置</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/qcsstyler.ui" line="474"/>
+        <source>pad</source>
+        <translation>间距</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/qcsstyler.ui" line="483"/>
+        <source>Font</source>
+        <translation>字体</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/qcsstyler.ui" line="498"/>
+        <source>Clines:</source>
+        <translation>等值线：</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/qcsstyler.ui" line="508"/>
+        <source>clinestyle</source>
+        <translation>等值线线型</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/qcsstyler.ui" line="530"/>
+        <source>linewidth</source>
+        <translation>线宽</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/qcsstyler.ui" line="540"/>
+        <source>Clabel:</source>
+        <translation>等值线标签：</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/qcsstyler.ui" line="547"/>
+        <source>clabelFont</source>
+        <translation>标签字体</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/qcsstyler.ui" line="554"/>
+        <source>Exist</source>
+        <translation>显示</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/qcsstyler.ui" line="576"/>
+        <source>clabelColor</source>
+        <translation>标签颜色</translation>
+    </message>
+</context>
+<context>
+    <name>sckdeedit</name>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/sckdestyler.ui" line="17"/>
+        <source>Label</source>
+        <translation>标签</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/sckdestyler.ui" line="30"/>
+        <source>Color map</source>
+        <translation>颜色映射</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/sckdestyler.ui" line="56"/>
+        <source>Lut</source>
+        <translation>色阶数</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/sckdestyler.ui" line="65"/>
+        <source>Norm</source>
+        <translation>归一化</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/sckdestyler.ui" line="90"/>
+        <source>Color clim</source>
+        <translation>颜色范围</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/sckdestyler.ui" line="124"/>
+        <source>Min</source>
+        <translation>最小值</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/sckdestyler.ui" line="137"/>
+        <source>Max</source>
+        <translation>最大值</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/sckdestyler.ui" line="152"/>
+        <source>Color Alpha</source>
+        <translation>颜色透明度</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/sckdestyler.ui" line="165"/>
+        <source>Marker Size</source>
+        <translation>标记大小</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/sckdestyler.ui" line="181"/>
+        <source>Markerstyle</source>
+        <translation>标记样式</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/sckdestyler.ui" line="197"/>
+        <source>BarLocator:</source>
+        <translation>色条刻度定位：</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/sckdestyler.ui" line="221"/>
+        <source>Pad</source>
+        <translation>间距</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/sckdestyler.ui" line="243"/>
+        <source>Base</source>
+        <translation>基数</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/sckdestyler.ui" line="251"/>
+        <source>Num</source>
+        <translation>数量</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/sckdestyler.ui" line="259"/>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/sckdestyler.ui" line="532"/>
+        <source>Color</source>
+        <translation>颜色</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/sckdestyler.ui" line="274"/>
+        <source>Width</source>
+        <translation>宽度</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/sckdestyler.ui" line="291"/>
+        <source>Length</source>
+        <translation>长度</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/sckdestyler.ui" line="302"/>
+        <source>Bar fmt:</source>
+        <translation>色条刻度格式：</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/sckdestyler.ui" line="323"/>
+        <source>Unit</source>
+        <translation>单位</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/sckdestyler.ui" line="334"/>
+        <source>Vmax</source>
+        <translation>满值</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/sckdestyler.ui" line="348"/>
+        <source>fmt</source>
+        <translation>格式</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/sckdestyler.ui" line="360"/>
+        <source>font</source>
+        <translation>字体</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/sckdestyler.ui" line="368"/>
+        <source>color</source>
+        <translation>颜色</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/sckdestyler.ui" line="375"/>
+        <source>Bar Show</source>
+        <translation>色条显示</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/sckdestyler.ui" line="385"/>
+        <source>pos</source>
+        <translation>位置</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/sckdestyler.ui" line="393"/>
+        <source>fraction</source>
+        <translation>占比</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/sckdestyler.ui" line="411"/>
+        <source>Show</source>
+        <translation>显示</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/sckdestyler.ui" line="430"/>
+        <source>Applied to all sckde</source>
+        <translation>应用到所有密度散点图</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/sckdestyler.ui" line="435"/>
+        <source>Bar Label</source>
+        <translation>色条标签</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/sckdestyler.ui" line="455"/>
+        <source>spacing</source>
+        <translation>间隔</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/sckdestyler.ui" line="474"/>
+        <source>aspect</source>
+        <translation>长宽比</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/sckdestyler.ui" line="493"/>
+        <source>Loc</source>
+        <translation>位置</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/sckdestyler.ui" line="516"/>
+        <source>pad</source>
+        <translation>间距</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/sckdestyler.ui" line="525"/>
+        <source>Font</source>
+        <translation>字体</translation>
     </message>
 </context>
 <context>
@@ -5746,6 +7681,82 @@ p, li { white-space: pre-wrap; }
         <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/snsviolinstyler.ui" line="69"/>
         <source>yaxis data</source>
         <translation>Y 轴数据</translation>
+    </message>
+</context>
+<context>
+    <name>stemstylerForm</name>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/stemstyler.ui" line="17"/>
+        <source>Label</source>
+        <translation>标签</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/stemstyler.ui" line="31"/>
+        <source>Marker</source>
+        <translation>标记</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/stemstyler.ui" line="38"/>
+        <source>style</source>
+        <translation>样式</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/stemstyler.ui" line="51"/>
+        <source>size</source>
+        <translation>大小</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/stemstyler.ui" line="64"/>
+        <source>edgewidth</source>
+        <translation>边框宽度</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/stemstyler.ui" line="77"/>
+        <source>edgecolor</source>
+        <translation>边框颜色</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/stemstyler.ui" line="84"/>
+        <source>facecolor</source>
+        <translation>填充颜色</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/stemstyler.ui" line="91"/>
+        <source>fillstyle</source>
+        <translation>填充样式</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/stemstyler.ui" line="105"/>
+        <source>stemline</source>
+        <translation>茎线</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/stemstyler.ui" line="112"/>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/stemstyler.ui" line="153"/>
+        <source>linewidth</source>
+        <translation>线宽</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/stemstyler.ui" line="125"/>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/stemstyler.ui" line="166"/>
+        <source>linestyle</source>
+        <translation>线型</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/stemstyler.ui" line="138"/>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/stemstyler.ui" line="179"/>
+        <source>color</source>
+        <translation>颜色</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/stemstyler.ui" line="146"/>
+        <source>baseline</source>
+        <translation>基线</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/stemstyler.ui" line="184"/>
+        <source>Applied to all stem</source>
+        <translation>应用到所有茎图</translation>
     </message>
 </context>
 </TS>

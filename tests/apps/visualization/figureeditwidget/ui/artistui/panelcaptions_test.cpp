@@ -1,10 +1,11 @@
 // The artist settings panels' forms, built bare: every caption comes from one translation
 // lookup under the form's own context, in the order the form creates its widgets, and lands
 // on the widget, item or tab it belongs to; a second retranslation puts back whatever was
-// changed since, and the shipped Chinese catalogue changes none. The host is enabled by the
-// forms that say so and left alone by the others.
-// The caption lists are written out here on their own, so a wrong entry in a form's table
-// does not pass for right.
+// changed since, and the shipped Chinese catalogue puts Chinese on every caption but the combo
+// items the panels read back as values, the number format they read back, the "..." of a
+// button and the designer's placeholder title. The host is enabled by the forms that say so and
+// left alone by the others. The caption lists are written out here on their own, so a wrong entry
+// in a form's table does not pass for right.
 #include "../mpltools/formtranslator.h"
 
 #include "ui_barpatchstyler.h"
@@ -31,6 +32,7 @@
 #include <QTest>
 #include <QTranslator>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -546,8 +548,8 @@ private slots:
     void captionsLandOnTheirWidgetsAndComeBack();
     void hostEnabledOnlyWhereTheFormSaysSo_data() { lookupsFollowCreationOrder_data(); }
     void hostEnabledOnlyWhereTheFormSaysSo();
-    void chineseCatalogueLeavesTheSourceTexts_data() { lookupsFollowCreationOrder_data(); }
-    void chineseCatalogueLeavesTheSourceTexts();
+    void chineseCatalogueCaptionsThePanels_data() { lookupsFollowCreationOrder_data(); }
+    void chineseCatalogueCaptionsThePanels();
 };
 
 void PanelCaptionsTest::lookupsFollowCreationOrder_data()
@@ -601,19 +603,113 @@ void PanelCaptionsTest::hostEnabledOnlyWhereTheFormSaysSo()
     QCOMPARE(w.isEnabled(), f.enables);
 }
 
-// The shipped catalogue has no entry under these forms' contexts, so both languages show the
-// source texts.
-void PanelCaptionsTest::chineseCatalogueLeavesTheSourceTexts()
+namespace {
+
+// A few captions of each form as the Chinese catalogue shows them, written out so that a
+// caption put under the wrong form or text fails; combo items and the number format must come
+// back as their English source, since the panels read them back as values.
+struct ChineseCaptions {
+    const char *form;
+    std::vector<Caption> chinese;
+    std::vector<Caption> english;
+};
+
+std::vector<ChineseCaptions> chineseCaptions()
+{
+    return {
+        {"stemstyler",
+         {{"label_3", "线宽"}, {"splinesLabel_6", "茎线"}, {"pbt_applytoall", "应用到所有茎图"}},
+         {}},
+        {"linestyler",
+         {{"label_2", "线型"}, {"splinesLabel_5", "标记"}, {"label_8", "边框宽度"}},
+         {}},
+        {"linefillstyler", {{"splinesLabel_6", "多边形"}, {"label_12", "填充颜色"}}, {}},
+        {"lineyoffsetstyler", {{"label_12", "偏移"}, {"label_4", "绘制样式"}}, {}},
+        {"errorbarstyler", {{"splinesLabel_4", "误差线"}, {"splinesLabel_5", "误差标记"}}, {}},
+        {"linexyerrorstyler", {{"pbt_applytoall", "应用到所有带误差棒的线条"}}, {}},
+        {"histstyler",
+         {{"label_2", "分箱"}, {"bincheck", "自动"}, {"density", "是"}, {"label_15", "直方图类型"}},
+         {{"binstg#3", "scott"}, {"histtype#1", "barstacked"}, {"comboBox_fs#1", "horizontal"}}},
+        // The headings keep the blanks that pad them.
+        {"histfitlinestyler",
+         {{"label", "柱形     "}, {"splinesLabel_5", "标记        "}, {"label_2", "线条标签"}},
+         {}},
+        {"boxstyler",
+         {{"splinesLabel_10", "须线"}, {"splinesLabel_6", "中位线"}, {"label_15", "线条颜色"}},
+         {}},
+        {"violinstyler", {{"label_10", "四分位线宽"}, {"label_16", "中心点大小"}}, {}},
+        {"kdepgstyler",
+         {{"label_13", "评估点数"}, {"label_14", "带宽方法"}},
+         {{"comboBox_method#0", "scott"}, {"comboBox_method#1", "silverman"}}},
+        {"hist2dstyler",
+         {{"label", "图例标签"},
+          {"label_15", "色阶数"},
+          {"label_155", "满值"},
+          {"checkBox_density", "是"}},
+         {{"barpos#0", "right"}, {"barlabelpos#1", "center"}}},
+        {"scattermarginstyler",
+         {{"tabWidget@Scatter", "散点"}, {"tabWidget@HistX", "X 直方图"}, {"label_24", "间隙比例"}},
+         {{"histxbinstg#1", "fd"},
+          {"histytype#3", "stepfilled"},
+          {"comboBox_histyfs#0", "vertical"}}},
+        {"sckdestyler",
+         {{"label_3", "标记大小"},
+          {"label_126", "色条刻度定位："},
+          {"pbt_applytoall", "应用到所有密度散点图"}},
+         {{"barpos#2", "bottom"}, {"barlabelpos#0", "top"}}},
+        {"qcsstyler",
+         {{"label_18", "等值线："}, {"checkBox_clabelexist", "显示"}, {"label_16", "等值线线型"}},
+         {{"barpos#3", "left"}}},
+        {"pcmstyler",
+         {{"label_2", "颜色映射"}, {"label_9", "色条显示"}, {"label_30", "长宽比"}},
+         {{"barlabelpos#2", "bottom"}}},
+        {"barpatchstyler",
+         {{"label_2", "柱宽"}, {"label_15", "填充图案"}, {"blshow", "显示"}},
+         {{"fmt", "%g"}, {"bltype#0", "edge"}}},
+        {"ellipsestyler", {{"splinesLabel_6", "椭圆"}, {"label_5", "标准差倍数"}}, {}},
+        {"barstyler",
+         {{"label_19", "柱标签字体"}, {"splinesLabel_4", "误差线"}, {"checkBox", "填充柱体"}},
+         {{"bltype#1", "center"}}},
+        {"piestyler",
+         {{"splinesLabel_5", "扇区颜色"},
+          {"label_17", "百分比字体"},
+          {"pbt_applytoall", "应用到全部"}},
+         {}},
+    };
+}
+
+// Captions the catalogue leaves as they are: combo items, the number format, the "..." of the
+// norm button and the placeholder title that the hosts replace.
+bool staysEnglish(const Caption &c)
+{
+    return QByteArray(c.target).contains('#') || QByteArray(c.text) == "Form" ||
+           QByteArray(c.text) == "%g" || QByteArray(c.text) == "...";
+}
+
+} // namespace
+
+void PanelCaptionsTest::chineseCatalogueCaptionsThePanels()
 {
     QFETCH(int, index);
     const Form f = forms()[size_t(index)];
+    const auto samples = chineseCaptions();
+    const auto sample = std::find_if(samples.begin(), samples.end(),
+                                     [&](const auto &s) { return QByteArray(s.form) == f.name; });
+    QVERIFY2(sample != samples.end(), "no Chinese samples for this form");
     QTranslator zh;
     QVERIFY(zh.load(":/lang/zh-CN.qm"));
     QCoreApplication::installTranslator(&zh);
     QWidget w;
     f.setup(&w);
     QCoreApplication::removeTranslator(&zh);
-    const QStringList wrong = mismatches(&w, f.captions);
+    QStringList wrong = mismatches(&w, sample->chinese) + mismatches(&w, sample->english);
+    for (const Caption &c : f.captions) {
+        const bool same = shown(&w, c.target) == QString(c.text);
+        if (same != staysEnglish(c))
+            wrong << QString("%1 shows \"%2\"%3")
+                         .arg(c.target, shown(&w, c.target),
+                              same ? " untranslated" : ", translated");
+    }
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join('\n')));
 }
 
