@@ -6402,7 +6402,7 @@ p, li { white-space: pre-wrap; }
     <message>
         <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/barstyler.ui" line="15"/>
         <source>pad</source>
-        <translation>间距</translation>
+        <translation>距</translation>
     </message>
     <message>
         <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/barstyler.ui" line="15"/>
@@ -6659,7 +6659,7 @@ p, li { white-space: pre-wrap; }
     <message>
         <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/hist2dstyler.ui" line="54"/>
         <source>Lut</source>
-        <translation>色阶数</translation>
+        <translation>色阶</translation>
     </message>
     <message>
         <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/hist2dstyler.ui" line="63"/>
@@ -7048,7 +7048,7 @@ p, li { white-space: pre-wrap; }
     <message>
         <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/pcmstyler.ui" line="54"/>
         <source>Lut</source>
-        <translation>色阶数</translation>
+        <translation>色阶</translation>
     </message>
     <message>
         <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/pcmstyler.ui" line="63"/>
@@ -7240,7 +7240,7 @@ p, li { white-space: pre-wrap; }
     <message>
         <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/qcsstyler.ui" line="54"/>
         <source>Lut</source>
-        <translation>色阶数</translation>
+        <translation>色阶</translation>
     </message>
     <message>
         <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/qcsstyler.ui" line="63"/>
@@ -7435,7 +7435,7 @@ p, li { white-space: pre-wrap; }
     <message>
         <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/sckdestyler.ui" line="56"/>
         <source>Lut</source>
-        <translation>色阶数</translation>
+        <translation>色阶</translation>
     </message>
     <message>
         <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/sckdestyler.ui" line="65"/>

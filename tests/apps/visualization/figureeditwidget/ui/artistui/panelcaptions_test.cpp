@@ -29,6 +29,8 @@
 #include "ui_stemstyler.h"
 #include "ui_violinstyler.h"
 
+#include <QFontMetrics>
+#include <QLabel>
 #include <QTest>
 #include <QTranslator>
 
@@ -643,7 +645,7 @@ std::vector<ChineseCaptions> chineseCaptions()
          {{"comboBox_method#0", "scott"}, {"comboBox_method#1", "silverman"}}},
         {"hist2dstyler",
          {{"label", "图例标签"},
-          {"label_15", "色阶数"},
+          {"label_15", "色阶"},
           {"label_155", "满值"},
           {"checkBox_density", "是"}},
          {{"barpos#0", "right"}, {"barlabelpos#1", "center"}}},
@@ -709,6 +711,19 @@ void PanelCaptionsTest::chineseCatalogueCaptionsThePanels()
             wrong << QString("%1 shows \"%2\"%3")
                          .arg(c.target, shown(&w, c.target),
                               same ? " untranslated" : ", translated");
+        // A label held to a fixed width must not clip its caption at the usual 12 px font.
+        auto *l = w.findChild<QLabel *>(c.target);
+        if (!l || l->maximumWidth() == QWIDGETSIZE_MAX)
+            continue;
+        QFont font = l->font();
+        font.setPixelSize(12);
+        const int needs = QFontMetrics(font).horizontalAdvance(l->text());
+        if (needs > l->maximumWidth())
+            wrong << QString("%1 needs %2 px for \"%3\" but has %4")
+                         .arg(c.target)
+                         .arg(needs)
+                         .arg(l->text())
+                         .arg(l->maximumWidth());
     }
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join('\n')));
 }
