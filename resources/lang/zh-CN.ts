@@ -7612,6 +7612,52 @@ p, li { white-space: pre-wrap; }
         <translation>绘图类型</translation>
     </message>
     <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/snsdispstyler.ui" line="157"/>
+        <source>hue</source>
+        <translation>色调</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/snsdispstyler.ui" line="192"/>
+        <source>hue_norm</source>
+        <translation>色调归一化</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/snsdispstyler.ui" line="262"/>
+        <source>palette</source>
+        <translation>调色板</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/snsdispstyler.ui" line="311"/>
+        <source>Lut</source>
+        <translation>色阶</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/snsdispstyler.ui" line="363"/>
+        <source>rug</source>
+        <translation>地毯图</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/snsdispstyler.ui" line="382"/>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/snsdispstyler.ui" line="830"/>
+        <source>show</source>
+        <translation>显示</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/snsdispstyler.ui" line="404"/>
+        <source>col</source>
+        <translation>分列</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/snsdispstyler.ui" line="442"/>
+        <source>row</source>
+        <translation>分行</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/snsdispstyler.ui" line="477"/>
+        <source>color</source>
+        <translation>颜色</translation>
+    </message>
+    <message>
         <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/snsdispstyler.ui" line="496"/>
         <source>Log scale</source>
         <translation>对数刻度</translation>
@@ -7620,6 +7666,11 @@ p, li { white-space: pre-wrap; }
         <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/snsdispstyler.ui" line="512"/>
         <source>Hist</source>
         <translation>直方图</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/snsdispstyler.ui" line="530"/>
+        <source>binNum</source>
+        <translation>分箱数</translation>
     </message>
     <message>
         <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/snsdispstyler.ui" line="539"/>
@@ -7642,9 +7693,35 @@ p, li { white-space: pre-wrap; }
         <translation>到</translation>
     </message>
     <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/snsdispstyler.ui" line="749"/>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/snsdispstyler.ui" line="1018"/>
+        <source>state</source>
+        <translation>统计量</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/snsdispstyler.ui" line="809"/>
+        <source>kde</source>
+        <translation>核密度</translation>
+    </message>
+    <message>
         <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/snsdispstyler.ui" line="840"/>
         <source>KDE</source>
         <translation>核密度</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/snsdispstyler.ui" line="876"/>
+        <source>multiple</source>
+        <translation>叠放方式</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/snsdispstyler.ui" line="933"/>
+        <source>fill</source>
+        <translation>填充</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/snsdispstyler.ui" line="952"/>
+        <source>cumulative</source>
+        <translation>累积</translation>
     </message>
     <message>
         <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/snsdispstyler.ui" line="962"/>
@@ -7660,9 +7737,65 @@ p, li { white-space: pre-wrap; }
         <translation>变量</translation>
     </message>
     <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/snspairstyler.ui" line="53"/>
+        <source>x_vars</source>
+        <translation>X 变量</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/snspairstyler.ui" line="72"/>
+        <source>y_vars</source>
+        <translation>Y 变量</translation>
+    </message>
+    <message>
         <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/snspairstyler.ui" line="91"/>
         <source>plot kind</source>
         <translation>绘图类型</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/snspairstyler.ui" line="149"/>
+        <source>hue</source>
+        <translation>色调</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/snspairstyler.ui" line="168"/>
+        <source>diag_kind</source>
+        <translation>对角线类型</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/snspairstyler.ui" line="223"/>
+        <source>norm</source>
+        <translation>归一化</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/snspairstyler.ui" line="293"/>
+        <source>palette</source>
+        <translation>调色板</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/snspairstyler.ui" line="370"/>
+        <source>Lut</source>
+        <translation>色阶</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/snspairstyler.ui" line="394"/>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/snspairstyler.ui" line="508"/>
+        <source>facet</source>
+        <translation>分面</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/snspairstyler.ui" line="418"/>
+        <source>height</source>
+        <translation>高度</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/snspairstyler.ui" line="484"/>
+        <source>aspect</source>
+        <translation>长宽比</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/snspairstyler.ui" line="517"/>
+        <source>corner</source>
+        <translation>仅下三角</translation>
     </message>
     <message>
         <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/snspairstyler.ui" line="524"/>
@@ -7681,6 +7814,71 @@ p, li { white-space: pre-wrap; }
         <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/snsviolinstyler.ui" line="69"/>
         <source>yaxis data</source>
         <translation>Y 轴数据</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/snsviolinstyler.ui" line="107"/>
+        <source>hue</source>
+        <translation>色调</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/snsviolinstyler.ui" line="145"/>
+        <source>BW</source>
+        <translation>带宽</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/snsviolinstyler.ui" line="193"/>
+        <source>cut</source>
+        <translation>延伸</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/snsviolinstyler.ui" line="222"/>
+        <source>scale</source>
+        <translation>缩放方式</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/snsviolinstyler.ui" line="277"/>
+        <source>scale_hue</source>
+        <translation>按色调缩放</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/snsviolinstyler.ui" line="299"/>
+        <source>split</source>
+        <translation>拆分</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/snsviolinstyler.ui" line="321"/>
+        <source>dodge</source>
+        <translation>错开</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/snsviolinstyler.ui" line="345"/>
+        <source>gridsize</source>
+        <translation>网格点数</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/snsviolinstyler.ui" line="386"/>
+        <source>width</source>
+        <translation>宽度</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/snsviolinstyler.ui" line="427"/>
+        <source>inner</source>
+        <translation>内部标记</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/snsviolinstyler.ui" line="465"/>
+        <source>color</source>
+        <translation>颜色</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/snsviolinstyler.ui" line="487"/>
+        <source>palette</source>
+        <translation>调色板</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/snsviolinstyler.ui" line="531"/>
+        <source>saturation</source>
+        <translation>饱和度</translation>
     </message>
 </context>
 <context>
