@@ -1973,6 +1973,14 @@ p, li { white-space: pre-wrap; }
     </message>
 </context>
 <context>
+    <name>Divizadeduvovur</name>
+    <message>
+        <location filename="../../src/widget/divizadeduvovur/toolboxwindow.cpp" line="317"/>
+        <source>Data Query</source>
+        <translation>数据查询</translation>
+    </message>
+</context>
+<context>
     <name>FDialog</name>
     <message>
         <location filename="../../src/widget/orvdatawidget/sampledataui/filter.ui" line="28"/>
@@ -2003,14 +2011,6 @@ p, li { white-space: pre-wrap; }
         <location filename="../../src/widget/orvdatawidget/sampledataui/filter.ui" line="341"/>
         <source>Full Trace</source>
         <translation>全部数据</translation>
-    </message>
-</context>
-<context>
-    <name>Divizadeduvovur</name>
-    <message>
-        <location filename="../../src/widget/divizadeduvovur/toolboxwindow.cpp" line="317"/>
-        <source>Data Query</source>
-        <translation>数据查询</translation>
     </message>
 </context>
 <context>
