@@ -58,10 +58,6 @@ Q_LOGGING_CATEGORY(lcOrvane, "orvane.orvanegui")
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("Orvane", text);
-}
 std::string s(const QString &q)
 {
     return q.toStdString();

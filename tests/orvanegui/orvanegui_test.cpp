@@ -1215,7 +1215,7 @@ void OrvaneTest::screenshotsWhenAsked()
         w.updatemem();
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        for (const QString &theme : {"lightblue", "light", "dark"}) {
+        for (const char *theme : {"lightblue", "light", "dark"}) {
             w.theme->style = theme;
             w.update_theme_event();
             QTest::qWait(50);

@@ -21,16 +21,21 @@ TEST(ColorPalettes, namesSizesAndSpelling)
     for (const auto &pal : p) {
         entries += pal.colours.size();
         EXPECT_FALSE(pal.colours.empty()) << pal.name;
-        if (pal.name == "npg")
+        if (pal.name == "npg") {
             EXPECT_EQ(pal.colours.size(), 10u);
-        if (pal.name == "igv")
+        }
+        if (pal.name == "igv") {
             EXPECT_EQ(pal.colours.size(), 51u);
-        if (pal.name == "yoshi")
+        }
+        if (pal.name == "yoshi") {
             EXPECT_EQ(pal.colours.size(), 4u);
-        if (pal.name == "economist")
+        }
+        if (pal.name == "economist") {
             EXPECT_EQ(pal.colours[6], "#91D1C2FF");
-        if (pal.name == "tomnook")
+        }
+        if (pal.name == "tomnook") {
             EXPECT_EQ(std::set<std::string>(pal.colours.begin(), pal.colours.end()).size(), 3u);
+        }
         if (pal.name == "rushmore1")
             rush1 = &pal;
         if (pal.name == "rushmore2")

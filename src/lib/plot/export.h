@@ -11,10 +11,10 @@ namespace orvane::plot {
 
 // savefig's options.
 struct ExportOptions {
-    std::optional<double> dpi; // raster dpi; empty: the figure's
+    std::optional<double> dpi{}; // raster dpi; empty: the figure's
     bool transparent = false;
     bool tight = false; // bbox_inches="tight": cropped to what is drawn, 0.1 in padding
-    std::string format; // empty: from the file extension
+    std::string format{}; // empty: from the file extension
 };
 
 struct ExportResult {

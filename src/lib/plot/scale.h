@@ -15,8 +15,8 @@ namespace orvane::plot {
 struct ScaleSpec {
     std::string name = "linear";
     double base = 10;
-    std::optional<std::vector<double>> subs; // empty: the scale's default
-    std::string nonpositive;                 // log: "clip" (default) or "mask"; logit: "mask"
+    std::optional<std::vector<double>> subs{}; // empty: the scale's default
+    std::string nonpositive{};                 // log: "clip" (default) or "mask"; logit: "mask"
     double linthresh = 2;
     double linscale = 1;
     bool operator==(const ScaleSpec &) const = default;

@@ -129,10 +129,10 @@ class MaxNLocator : public Locator {
 public:
     struct Params {
         std::optional<int> nbins = 10; // empty: 'auto' (from the axis's tick space)
-        std::vector<double> steps;     // empty: [1, 1.5, 2, 2.5, 3, 4, 5, 6, 8, 10]
+        std::vector<double> steps{};   // empty: [1, 1.5, 2, 2.5, 3, 4, 5, 6, 8, 10]
         bool integer = false;
         bool symmetric = false;
-        std::string prune; // "", "lower", "upper", "both"
+        std::string prune{}; // "", "lower", "upper", "both"
         int minNTicks = 2;
     };
     // Throws for bad steps or prune values, with matplotlib's messages.

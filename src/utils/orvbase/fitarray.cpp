@@ -192,7 +192,7 @@ frame::Frame FitArray::toFrame() const
     for (size_t k = 0; k < m_columns.size(); ++k) {
         std::vector<double> v(m_rows);
         read(k, 0, v);
-        cols.emplace_back(Value(int64_t(k)), frame::Column::float64(std::move(v)));
+        cols.emplace_back(int64_t(k), frame::Column::float64(std::move(v)));
     }
     return frame::Frame::fromColumns(std::move(cols));
 }
@@ -204,7 +204,7 @@ void FitArray::put(h5::HDFStore &store, const std::string &key) const
     // The labels fromColumns gives the whole frame, with no rows behind them.
     std::vector<std::pair<Value, frame::Column>> labels;
     for (size_t k = 0; k < m_columns.size(); ++k)
-        labels.emplace_back(Value(int64_t(k)), frame::Column());
+        labels.emplace_back(int64_t(k), frame::Column());
     h5::StreamedFrame streamed{
         frame::Frame::fromColumns(std::move(labels)).columns(), m_rows,
         [this](size_t col, size_t first, std::span<double> out) { read(col, first, out); }};

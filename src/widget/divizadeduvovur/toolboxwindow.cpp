@@ -49,11 +49,6 @@ using frame::Frame;
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("DivizadeDuvoVur", text);
-}
-
 std::string s(const QString &q)
 {
     return q.toStdString();

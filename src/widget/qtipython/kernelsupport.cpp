@@ -407,7 +407,7 @@ Value writeRawFrame(const frame::Frame &frame, const QString &runtimeDir)
             if (placed[j] || c.dtype() != t)
                 continue;
             placed[j] = true;
-            positions.push_back(Value(static_cast<long long>(j)));
+            positions.emplace_back(static_cast<long long>(j));
             switch (t) {
             case frame::DType::Float64:
                 parts.emplace_back(reinterpret_cast<const char *>(c.f64().data()), rows * 8);
@@ -436,7 +436,7 @@ Value writeRawFrame(const frame::Frame &frame, const QString &runtimeDir)
             offset += 8 - offset % 8;
         }
         block.set("positions", Value(std::move(positions)));
-        blocks.push_back(Value(std::move(block)));
+        blocks.emplace_back(std::move(block));
     }
 
     const QString path = newFilePath(runtimeDir, "out-", ".raw");
@@ -559,7 +559,7 @@ QString pushCode(const ConsoleNamespace &names, const QString &runtimeDir)
                 const NdArray &a = entry.value.array();
                 ValueList shape;
                 for (auto d : a.shape)
-                    shape.push_back(Value(static_cast<long long>(d)));
+                    shape.emplace_back(static_cast<long long>(d));
                 expr = "__import__('numpy').array(eval(" +
                        literal(Value(literal(Value::list(a.objects)))) +
                        ", {'__builtins__': {}, 'nan': float('nan'), 'inf': float('inf')}), "
@@ -578,7 +578,7 @@ QString pushCode(const ConsoleNamespace &names, const QString &runtimeDir)
                 f.close();
                 ValueList shape;
                 for (auto d : a.shape)
-                    shape.push_back(Value(static_cast<long long>(d)));
+                    shape.emplace_back(static_cast<long long>(d));
                 expr =
                     "(lambda p: (lambda a: (__import__('os').remove(p), a)[1])(__import__('numpy')"
                     ".fromfile(p, dtype=" +

@@ -69,8 +69,9 @@ TEST(Cobyla, lmfitFitsMatch)
             EXPECT_EQ(r.message, e["message"].get<std::string>());
             EXPECT_EQ(r.errorbars, e["errorbars"].get<bool>());
             EXPECT_EQ(r.nfree, e["nfree"].get<int>());
-            if (exact || r.aborted)
+            if (exact || r.aborted) {
                 EXPECT_EQ(r.nfev, e["nfev"].get<int>());
+            }
             if (!exact && r.aborted)
                 continue; // two unrelated points of two paths
             const double rel = exact ? 1e-9 : 2e-3;

@@ -93,8 +93,9 @@ TEST(Leastsq, fastSumsKeepScipysSolutions)
         EXPECT_EQ(r.ier, run["ier"].template get<int>());
         EXPECT_EQ(r.ipvt, run["ipvt"].template get<std::vector<int>>());
         EXPECT_TRUE(arraysClose(r.x, jnums(run["x"]), 1e-7));
-        if (!run["cov_x"].is_null())
+        if (!run["cov_x"].is_null()) {
             EXPECT_TRUE(arraysClose(r.covX, jnums(run["cov_x"]), 1e-6));
+        }
     });
 }
 

@@ -48,8 +48,12 @@ Value colorValue(const json &c)
     if (c.is_string())
         return Value(c.get<std::string>());
     ValueList items;
-    for (const json &e : c)
-        items.push_back(e.is_number_integer() ? Value(e.get<int64_t>()) : Value(e.get<double>()));
+    for (const json &e : c) {
+        if (e.is_number_integer())
+            items.emplace_back(e.get<int64_t>());
+        else
+            items.emplace_back(e.get<double>());
+    }
     return Value::tuple(items);
 }
 

@@ -235,7 +235,9 @@ TEST(PlotFigure, badArgumentsAreRefusedWithTheirName)
     EXPECT_THROW(fig.set_size_inches(0, 3), std::invalid_argument);
     EXPECT_THROW(fig.subplots_adjust(0.9, {}, 0.1, {}), std::invalid_argument);
     EXPECT_THROW(fig.add_subplot(2, 2, 5), std::invalid_argument);
-    EXPECT_THROW(GridSpec::create(2, 2, {.widthRatios = {1, 2, 3}}), std::invalid_argument);
+    GridSpec::Params threeRatios;
+    threeRatios.widthRatios = {1, 2, 3};
+    EXPECT_THROW(GridSpec::create(2, 2, threeRatios), std::invalid_argument);
     Axes *ax = fig.add_subplot();
     EXPECT_THROW(ax->plot({1, 2}, {1, 2, 3}), std::invalid_argument);
     EXPECT_THROW(ax->plot({1, 2}, {1, 2}, "r--q"), std::invalid_argument);

@@ -183,8 +183,10 @@ void TraceTest::traceLandsOnItsRows()
     const int row = int(std::lround(plot.yAxis->coordToPixel(0.5)));
     const int col = int(plot.xAxis->coordToPixel(50000));
     bool red = false;
-    for (int dy = -1; dy <= 1; ++dy)
-        red = red || qRed(img.pixel(col, row + dy)) > 200 && qGreen(img.pixel(col, row + dy)) < 60;
+    for (int dy = -1; dy <= 1; ++dy) {
+        const QRgb px = img.pixel(col, row + dy);
+        red = red || (qRed(px) > 200 && qGreen(px) < 60);
+    }
     QVERIFY(red);
     QCOMPARE(img.pixel(col, int(plot.yAxis->coordToPixel(0.8))), qRgb(255, 255, 255));
 }

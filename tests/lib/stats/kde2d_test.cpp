@@ -51,9 +51,11 @@ TEST(StatsGaussianKde2d, exactDensitiesAndOrderEqualScipys)
         std::stable_sort(order.begin(), order.end(),
                          [&](size_t a, size_t b) { return d[a] < d[b]; });
         const std::vector<size_t> refOrder = c["order"].get<std::vector<size_t>>();
-        for (size_t i = 0; i + 1 < order.size(); ++i)
-            if (ref[refOrder[i]] != ref[refOrder[i + 1]])
+        for (size_t i = 0; i + 1 < order.size(); ++i) {
+            if (ref[refOrder[i]] != ref[refOrder[i + 1]]) {
                 EXPECT_EQ(order[i], refOrder[i]) << i;
+            }
+        }
     }
 }
 

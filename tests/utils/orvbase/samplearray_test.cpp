@@ -452,8 +452,9 @@ TEST(ChunkedSampleArray, flatViewsOfWrittenTracesKeepEveryValue)
         ChunkStore store(mapped, page);
         std::vector<float> values(c.writeCount, -7.f);
         store.write(c.writeAt, std::span<const float>(values));
-        if (c.spill)
+        if (c.spill) {
             EXPECT_GT(store.spill(dir.path().toStdString()), 0u) << c.what;
+        }
         store.erase(c.eraseFrom, c.eraseTo);
         std::vector<double> want(r.begin(), r.end());
         std::fill_n(want.begin() + std::ptrdiff_t(c.writeAt), c.writeCount, -7.0);
@@ -466,10 +467,11 @@ TEST(ChunkedSampleArray, flatViewsOfWrittenTracesKeepEveryValue)
         EXPECT_EQ(std::vector<double>(flat.begin(), flat.end()), want) << c.what;
         if (c.eraseTo == 0) {
             EXPECT_EQ(fileMappedAt(flat.data() + 3 * page), path) << c.what;
-            if (c.spill)
+            if (c.spill) {
                 EXPECT_NE(fileMappedAt(flat.data() + c.writeAt + 10).find(".orvane-samples-"),
                           std::string::npos)
                     << c.what;
+            }
         }
         a.mutableView<float>()[n - 50] = 1e6f;
         EXPECT_EQ(a.at(n - 50), 1e6) << c.what;

@@ -108,8 +108,7 @@ class TraceviewerTest : public QObject {
     }
     bool waitIdle()
     {
-        QTest::qWaitFor([&] { return !m_win->busy(); }, 20000);
-        return !m_win->busy();
+        return QTest::qWaitFor([&] { return !m_win->busy(); }, 20000);
     }
 
 private slots:

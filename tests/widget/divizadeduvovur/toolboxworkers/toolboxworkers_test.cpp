@@ -97,12 +97,12 @@ Outcome runAndWait(RunBatch &w, void (RunBatch::*run)(), bool onThread = false)
         w.moveToThread(&thread);
         QObject::connect(&thread, &QThread::started, &w, run);
         thread.start();
-        QTest::qWaitFor([&] { return o.finished > 0; }, 20000);
+        (void)QTest::qWaitFor([&] { return o.finished > 0; }, 20000);
         thread.quit();
         thread.wait();
     } else {
         (w.*run)();
-        QTest::qWaitFor([&] { return o.finished > 0; }, 20000);
+        (void)QTest::qWaitFor([&] { return o.finished > 0; }, 20000);
     }
     QTest::qWait(20); // nothing may follow `finished`
     if (o.finished != 1)

@@ -72,7 +72,7 @@ Value Scatterlabelstyler::readsetting() const
 {
     ValueList out;
     for (const Scatterstyler *panel : sclabelEditer)
-        out.push_back(panel->readsetting());
+        out.emplace_back(panel->readsetting());
     return Value::list(std::move(out));
 }
 

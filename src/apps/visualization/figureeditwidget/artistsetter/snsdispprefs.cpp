@@ -40,7 +40,7 @@ StatColumns StatColumns::fromDatalist(const Value &datalist, const std::string &
         const Value &key = keys[i];
         if (key.isNone()) {
             out.names << QStringLiteral("None");
-            out.keys.push_back(Value());
+            out.keys.emplace_back();
             continue;
         }
         const QString letter = QString::fromStdString(key.isText() ? key.text() : key.str());
@@ -58,7 +58,7 @@ StatColumns StatColumns::fromDatalist(const Value &datalist, const std::string &
     // Without a no-column entry no choice could be left empty.
     if (std::none_of(out.keys.begin(), out.keys.end(), [](const Value &k) { return k.isNone(); })) {
         out.names << QStringLiteral("None");
-        out.keys.push_back(Value());
+        out.keys.emplace_back();
     }
     return out;
 }

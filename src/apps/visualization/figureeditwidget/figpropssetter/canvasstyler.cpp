@@ -183,7 +183,7 @@ Value CanvasParmEditer::readRatios(const char *key, const QTableWidget *table) c
             if (!ok)
                 throw std::invalid_argument(field + ": \"" + item->text().toStdString() +
                                             "\" is not a number");
-            out.push_back(Value(d));
+            out.emplace_back(d);
         }
         const Value &r = out.back();
         if (!r.isNumber() || !(r.toDouble() > 0))

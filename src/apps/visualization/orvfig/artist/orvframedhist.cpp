@@ -296,7 +296,7 @@ bool OrvFrmeHist::save(h5::HDFStore &hf, h5::Group &artistgroup)
         throw std::logic_error(name + ": the framed histogram has no data block to save");
     std::vector<std::pair<Value, frame::Column>> cols;
     for (size_t j = 0; j < m_z->columnCount(); ++j)
-        cols.emplace_back(Value(int64_t(j)), m_z->columnAt(j));
+        cols.emplace_back(int64_t(j), m_z->columnAt(j));
     hf.put(artistgroup.path() + "/zdata", frame::Frame::fromColumns(std::move(cols)));
     saveInfo(artistgroup);
     return true;

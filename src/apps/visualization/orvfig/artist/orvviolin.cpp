@@ -289,7 +289,7 @@ bool OrvViolin::save(h5::HDFStore &hf, h5::Group &artistgroup)
                    {"longname", textList(m_longnames)}};
     std::vector<std::pair<Value, frame::Column>> zcols;
     for (size_t j = 0; j < m_z->columnCount(); ++j)
-        zcols.emplace_back(Value(int64_t(j)), m_z->columnAt(j));
+        zcols.emplace_back(int64_t(j), m_z->columnAt(j));
     hf.put(artistgroup.path() + "/zdata", frame::Frame::fromColumns(std::move(zcols)));
     artistgroup.setAttribute("artistinfo", Value(std::move(info)));
     artistgroup.setAttribute("artisttype", artisttype());

@@ -26,11 +26,11 @@ struct FigAxes {
     // Grid cell record the plotter placed the axes in (shared by its twins).
     Value gsindexing;
     // (base axes name, "x" or "y") for a twin.
-    std::optional<std::pair<std::string, std::string>> twinedax;
+    std::optional<std::pair<std::string, std::string>> twinedax{};
     // Face and axis settings the plot layer does not hold (fonts, legend label colour,
     // spine positions, label pad, tick side), kept as last applied so that a read gives
     // them back.
-    ValueDict extras;
+    ValueDict extras{};
 };
 
 // Artist name -> wrapper, for one axes; axes name -> that group, for the figure.

@@ -49,11 +49,6 @@ ValueDict setting(ValueDict changes = {}, Value datalist = events())
     return ValueDict{{"baseparm", base(std::move(changes))}, {"datalist", datalist}};
 }
 
-std::vector<std::string> keysOf(const ValueDict &d)
-{
-    return d.keys();
-}
-
 class QuietAsker : public gui::Asker {
 public:
     QStringList texts;
@@ -64,16 +59,6 @@ public:
         return QMessageBox::Ok;
     }
 };
-
-const std::vector<std::string> kCommon{"x",   "y",     "hue",      "row",     "col",      "kind",
-                                       "rug", "color", "hue_norm", "palette", "log_scale"};
-
-std::vector<std::string> plus(std::vector<std::string> more)
-{
-    std::vector<std::string> all = kCommon;
-    all.insert(all.end(), more.begin(), more.end());
-    return all;
-}
 
 } // namespace
 

@@ -78,14 +78,6 @@ QString widgetAt(QLayout *layout, int row, int column)
     return item && item->widget() ? item->widget()->objectName() : QString();
 }
 
-ValueDict keysOnly(const ValueDict &d)
-{
-    ValueDict out;
-    for (const auto &[k, v] : d)
-        out.set(k, Value());
-    return out;
-}
-
 std::vector<std::string> keysOf(const Value &v)
 {
     return v.dict().keys();

@@ -132,16 +132,18 @@ TEST(FieldArtists, firstDrawingRecordsFiniteLimitsAndOneColorbar)
         const ValueDict &lim = p.at("norm").dict().at("value").dict();
         EXPECT_EQ(lim.keys(), (std::vector<std::string>{"vmax", "vmin"}));
         EXPECT_TRUE(std::isfinite(lim.at("vmin").toDouble()));
-        if (auto c = std::dynamic_pointer_cast<OrvContour>(w))
+        if (auto c = std::dynamic_pointer_cast<OrvContour>(w)) {
             EXPECT_EQ(lim.at("vmax").toDouble(), c->levels().back()); // the set's own norm
-        else if (std::string(k.name) != "scatterkde2" && std::string(k.name) != "Hist2d")
+        } else if (std::string(k.name) != "scatterkde2" && std::string(k.name) != "Hist2d") {
             EXPECT_DOUBLE_EQ(lim.at("vmax").toDouble(), std::exp(-0.0625));
+        }
         EXPECT_EQ(p.at("barvis"), Value(true));
         EXPECT_EQ(p.at("location"), Value("right"));
         ASSERT_TRUE(w->colorbar());
-        if (std::string(k.name) != "scatterkde2")
+        if (std::string(k.name) != "scatterkde2") {
             EXPECT_EQ(w->colorbar()->longAxis().label,
                       std::string(k.name) == "Hist2d" ? "Density" : "Value");
+        }
         EXPECT_EQ(fig.get_axes().size(), size_t(2));
     }
 }

@@ -29,8 +29,9 @@ TEST(DrawQuestions, columnGridFromCountAndAnswer)
         DrawAskerScope scope(a);
         EXPECT_EQ(askColumnGrid(nullptr, c.nums), c.grid);
         EXPECT_EQ(a.asked.size(), c.asks ? 1u : 0u);
-        if (c.asks)
+        if (c.asks) {
             EXPECT_EQ(a.asked[0], "Set columns|Enter colum num:");
+        }
     }
     ScriptedDrawAsker a;
     a.integers.push_back(-2);

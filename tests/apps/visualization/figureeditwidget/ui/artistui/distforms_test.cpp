@@ -82,11 +82,6 @@ template <class Ui> std::function<void(QWidget *)> builder()
     };
 }
 
-std::vector<Obj> labelsAndSpins(std::initializer_list<Obj> objs)
-{
-    return objs;
-}
-
 std::vector<Form> forms()
 {
     std::vector<Form> out;

@@ -227,7 +227,7 @@ void LineFamilyFormsTest::panelsCellsStayEmptyAndRowsAre25High()
         const QString n = child->objectName();
         // The stem form's button keeps its own height; the band form's grid caption too.
         if (n.isEmpty() || (f.context == QString("stemstylerForm") && n == "pbt_applytoall") ||
-            n == "label_12" && f.context == QString("LinefillstylerForm"))
+            (n == "label_12" && f.context == QString("LinefillstylerForm")))
             continue;
         QVERIFY2(child->height() == 25, qPrintable(n));
     }
