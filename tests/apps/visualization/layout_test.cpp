@@ -36,9 +36,12 @@ namespace {
 // along it: Qt draws DejaVu Sans at whole pixel sizes, centres a y tick label by its box
 // where matplotlib centres its baseline, and turns the y label about its box, which leaves
 // y tick labels and y labels up to 5 pixels along their axis and 3 across it from
-// matplotlib's; a twin's right-hand label sits 4 pixels nearer its axis.
+// matplotlib's; a twin's right-hand label sits 4 pixels nearer its axis. A short y label
+// ("hist", "Items") is drawn a pixel longer at Qt's whole pixel size on top of that offset,
+// which takes its far end 6 pixels from matplotlib's.
 constexpr double kAxesTolerance = 0.01;
 constexpr double kAcrossTolerance = 0.035, kAlongTolerance = 0.055, kTwinAcross = 0.045;
+constexpr double kYLabelAlong = 0.065;
 
 OrvSeriers column(const std::string &name, const std::string &unit, std::vector<double> v)
 {
@@ -47,22 +50,36 @@ OrvSeriers column(const std::string &name, const std::string &unit, std::vector<
 }
 
 // The oracle's data: t = 0.25 i s, a = 100 + 30 sin(0.35 i), b = 60 + 25 cos(0.2 i),
-// ea = 4 + i mod 3, i = 0..39.
+// ea = 4 + i mod 3, the label i mod 3, i = 0..39; the bars' categories p1..p5 with the first
+// five of a, b and ea.
 struct Data {
-    OrvSeriers t, a, b, ea;
+    OrvSeriers t, a, b, ea, group, pores, a5, b5, ea5;
     Data()
     {
         std::vector<double> vt, va, vb, ve;
+        std::vector<int64_t> vg;
+        ValueList names;
         for (int i = 0; i < 40; ++i) {
             vt.push_back(0.25 * i);
             va.push_back(100 + 30 * std::sin(0.35 * i));
             vb.push_back(60 + 25 * std::cos(0.2 * i));
             ve.push_back(4.0 + i % 3);
+            vg.push_back(i % 3);
         }
+        for (int i = 1; i <= 5; ++i)
+            names.emplace_back("p" + std::to_string(i));
         t = column("t", "s", vt);
         a = column("a", "pA", va);
         b = column("b", "pA", vb);
         ea = column("ea", "pA", ve);
+        group = OrvSeriers(frame::Series(frame::Column::int64(std::move(vg))),
+                           ValueList{Value("label"), Value("label"), Value(""), Value("int64")});
+        pores =
+            OrvSeriers(frame::Series(frame::Column::fromValues(std::move(names)), Value("Pore")),
+                       ValueList{Value("Pore"), Value("X"), Value(""), Value("object")});
+        a5 = column("a", "pA", {va.begin(), va.begin() + 5});
+        b5 = column("b", "pA", {vb.begin(), vb.begin() + 5});
+        ea5 = column("ea", "pA", {ve.begin(), ve.begin() + 5});
     }
 };
 
@@ -96,6 +113,23 @@ const std::map<std::string, std::function<PlotInput(const Data &)>> &inputs()
              return PlotInput::fromRoles({{"Y", {d.a}}});
          }},
         {"z", [](const Data &) { return PlotInput::fromBlock(block()); }},
+        {"bars",
+         [](const Data &d) {
+             return PlotInput::fromRoles(
+                 {{"X", {d.pores}}, {"Y", {d.a5, d.b5}}, {"yerr", {d.ea5}}});
+         }},
+        {"fit",
+         [](const Data &d) {
+             return PlotInput::fromRoles({{"X", {d.t, d.t}}, {"Y", {d.a, d.b}}});
+         }},
+        {"aw",
+         [](const Data &d) {
+             return PlotInput::fromRoles({{"Y", {d.a}}, {"weights", {d.ea}}});
+         }},
+        {"xal",
+         [](const Data &d) {
+             return PlotInput::fromRoles({{"X", {d.t}}, {"Y", {d.a}}, {"label", {d.group}}});
+         }},
     };
     return table;
 }
@@ -118,6 +152,21 @@ const char *inputOf(const std::string &figtype)
         {"Contourchart", "z"},
         {"Contourfillchart", "z"},
         {"Scatterkdehist", "xa"},
+        {"BarPlot1ax", "bars"},
+        {"Barhchart1ax", "bars"},
+        {"Box", "z"},
+        {"Violin", "z"},
+        {"Framedhist", "z"},
+        {"Histfitline1ax", "fit"},
+        {"1DHistweighted", "aw"},
+        {"Kdechart", "z"},
+        {"Hist2d", "xa"},
+        {"Heatmap", "z"},
+        {"Pcolormeshchart", "z"},
+        {"Event", "z"},
+        {"LineYoffset", "xy"},
+        {"ConfidenceEllipse", "xy"},
+        {"Scatternlabel", "xal"},
     };
     const auto it = of.find(figtype);
     return it == of.end() ? nullptr : it->second;
@@ -226,6 +275,24 @@ class LayoutTest : public QObject {
     std::unique_ptr<DrawAskerScope> drawScope;
     json fixture;
 
+    // The answers of the type's questions as their dialogs first offer them.
+    void answer(const std::string &figtype)
+    {
+        drawAsker.choices.assign(4, std::nullopt);
+        drawAsker.pies.clear();
+        drawAsker.boxes.clear();
+        drawAsker.meshes.clear();
+        drawAsker.drawparms.clear();
+        if (figtype == "Event")
+            drawAsker.choices.push_front("horizontal");
+        if (figtype == "Pcolormeshchart")
+            drawAsker.meshes.push_back(ValueDict{{"xlabel", "None"},
+                                                 {"ylabel", "RowIndex"},
+                                                 {"annot", false},
+                                                 {"fmt", ".2g"},
+                                                 {"trs", false}});
+    }
+
 private slots:
     void initTestCase()
     {
@@ -256,7 +323,7 @@ private slots:
         const json &c = *found;
         const char *input = inputOf(figtype);
         QVERIFY2(input, ("no input for \"" + figtype + "\" in this test's table").c_str());
-        drawAsker.choices.assign(4, std::nullopt);
+        answer(figtype);
         Visual2D entry(ValueDict{{"rootitem", "Figure"}, {"childitem", "f"}}, figtype);
         entry.loaddata(inputs().at(input)(Data()));
         std::string message;
@@ -286,6 +353,7 @@ private slots:
         }
         const auto [w, h] = fig.get_size_inches();
         QStringList faults;
+        double worstAxes = 0, worstText = 0;
         for (const json &e : c["axes"]) {
             const std::string name = e["name"];
             plot::Axes *ax = axesNamed(*made.win, name);
@@ -295,6 +363,8 @@ private slots:
             }
             const plot::Bbox p = ax->get_position();
             const std::vector<double> pos{p.x0 * w, p.y0 * h, p.x1 * w, p.y1 * h};
+            for (size_t k = 0; k < 4; ++k)
+                worstAxes = std::max(worstAxes, std::fabs(pos[k] - e["position"][k].get<double>()));
             if (!near(pos, e["position"], kAxesTolerance))
                 faults << QString::fromStdString(name) + ": axes at " + boxText(pos) +
                               ", matplotlib's at " +
@@ -337,10 +407,16 @@ private slots:
                 const json &theirs = e["ink"][part.key];
                 const bool xText = part.key[0] == 'x' || part.key[0] == 't';
                 const double across = ax->isTwin() ? kTwinAcross : kAcrossTolerance;
-                const bool same =
-                    theirs.is_null() ? !ours
-                                     : ours && near(*ours, theirs, xText ? kAlongTolerance : across,
-                                                    xText ? across : kAlongTolerance);
+                const double along =
+                    std::string(part.key) == "ylabel" ? kYLabelAlong : kAlongTolerance;
+                const bool same = theirs.is_null()
+                                      ? !ours
+                                      : ours && near(*ours, theirs, xText ? along : across,
+                                                     xText ? across : along);
+                if (ours && !theirs.is_null())
+                    for (size_t k = 0; k < 4; ++k)
+                        worstText =
+                            std::max(worstText, std::fabs((*ours)[k] - theirs[k].get<double>()));
                 if (!same)
                     faults << QString::fromStdString(name + " " + part.key) + ": ink at " +
                                   boxText(ours) + ", matplotlib's at " +
@@ -349,6 +425,8 @@ private slots:
                                               : std::optional(theirs.get<std::vector<double>>()));
             }
         }
+        qInfo("%s: axes within %.1f px, texts within %.1f px of matplotlib's", figtype.c_str(),
+              worstAxes * 100, worstText * 100);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
     }
 };
