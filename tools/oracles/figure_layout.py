@@ -483,6 +483,40 @@ def fig_scatterlabel():
     return fig
 
 
+def fig_pie():
+    # The pie dialog's first answers.
+    fig = figure()
+    ax = single(fig)
+    _, _, autotexts = ax.pie(a[:5], labels=CATS, explode=None, autopct="%1.1f%%",
+                             pctdistance=0.6, shadow=False, normalize=True, labeldistance=1.1,
+                             startangle=90.0, radius=1.0)
+    for x in autotexts:
+        x.set_color("white")
+    return fig
+
+
+def fig_snsreg():
+    import seaborn as sns
+    fig = figure()
+    ax = named(fig.add_subplot(1, 1, 1), "ax0")
+    for n, y in (("a", a), ("b", b)):
+        sns.regplot(x=t, y=y, ax=ax, seed=1)
+        ax.set_xlabel("t/s")
+        ax.set_ylabel(n + "/pA")
+    fig.tight_layout()
+    return fig
+
+
+def fig_snsviolin():
+    import pandas as pd
+    import seaborn as sns
+    fig = figure()
+    ax = named(fig.add_subplot(1, 1, 1), "ax0")
+    sns.violinplot(data=pd.DataFrame(z, columns=COLS), bw="scott", inner="box", ax=ax)
+    fig.tight_layout()
+    return fig
+
+
 CASES = {
     "Linechart1ax": fig_line,
     "Stemchart1ax": fig_stem,
@@ -513,7 +547,13 @@ CASES = {
     "LineYoffset": fig_offset,
     "ConfidenceEllipse": fig_ellipse,
     "Scatternlabel": fig_scatterlabel,
+    "Pie": fig_pie,
+    "SNS_regplot": fig_snsreg,
+    "SNS_Violin": fig_snsviolin,
 }
+
+# The types whose axes' own texts are laid out with them.
+OWN_TEXTS = {"Pie"}
 
 
 def pixels(fig):
@@ -571,6 +611,8 @@ def measure(name, fig):
                 "title": ink(fig, base, [ax.title]),
                 "xticks": ink(fig, base, [x for x in xt if x.get_visible()]),
                 "yticks": ink(fig, base, [x for x in yt if x.get_visible()]),
+                # The axes' own texts: a pie's labels and percentages.
+                "texts": ink(fig, base, ax.texts) if name in OWN_TEXTS else None,
             },
         })
     if shots:

@@ -113,6 +113,8 @@ const std::map<std::string, std::function<PlotInput(const Data &)>> &inputs()
              return PlotInput::fromRoles({{"Y", {d.a}}});
          }},
         {"z", [](const Data &) { return PlotInput::fromBlock(block()); }},
+        {"sheet",
+         [](const Data &) { return PlotInput::fromBlock(block(), PlotInput::Kind::Sheet); }},
         {"bars",
          [](const Data &d) {
              return PlotInput::fromRoles(
@@ -125,6 +127,10 @@ const std::map<std::string, std::function<PlotInput(const Data &)>> &inputs()
         {"aw",
          [](const Data &d) {
              return PlotInput::fromRoles({{"Y", {d.a}}, {"weights", {d.ea}}});
+         }},
+        {"pie",
+         [](const Data &d) {
+             return PlotInput::fromRoles({{"X", {d.pores}}, {"Y", {d.a5}}});
          }},
         {"xal",
          [](const Data &d) {
@@ -167,6 +173,9 @@ const char *inputOf(const std::string &figtype)
         {"LineYoffset", "xy"},
         {"ConfidenceEllipse", "xy"},
         {"Scatternlabel", "xal"},
+        {"Pie", "pie"},
+        {"SNS_regplot", "xy"},
+        {"SNS_Violin", "sheet"},
     };
     const auto it = of.find(figtype);
     return it == of.end() ? nullptr : it->second;
@@ -183,15 +192,28 @@ struct Closing {
     }
 };
 
-// The axes the fixture names: a registered one, or the colour bar of the figure.
+// The figure drawn: the editable figure's, or the one a statistical window adopted.
+plot::Figure &figureOf(OrvPlotter &w)
+{
+    return w.setupio && w.setupio->fig ? *w.setupio->fig : *w.fig;
+}
+
+// The axes the fixture names: a registered one, the colour bar of the figure, or else "axN",
+// the figure's N-th axes that is no colour bar (statistical windows register none).
 plot::Axes *axesNamed(OrvPlotter &w, const std::string &name)
 {
-    if (w.setupio->axs.contains(name))
+    if (w.setupio && w.setupio->axs.contains(name))
         return w.setupio->axs.at(name).ax;
-    if (name == "colorbar")
-        for (const auto &ax : w.setupio->fig->get_axes())
-            if (ax->get_colorbar())
+    size_t n = 0;
+    for (const auto &ax : figureOf(w).get_axes()) {
+        if (ax->get_colorbar()) {
+            if (name == "colorbar")
                 return ax.get();
+            continue;
+        }
+        if (name == "ax" + std::to_string(n++))
+            return ax.get();
+    }
     return nullptr;
 }
 
@@ -285,6 +307,21 @@ class LayoutTest : public QObject {
         drawAsker.drawparms.clear();
         if (figtype == "Event")
             drawAsker.choices.push_front("horizontal");
+        if (figtype == "Pie")
+            drawAsker.pies.push_back(ValueDict{{"explode", Value()},
+                                               {"autopct", "%1.1f%%"},
+                                               {"pctdistance", 0.6},
+                                               {"shadow", false},
+                                               {"normalize", true},
+                                               {"labeldistance", 1.1},
+                                               {"startangle", 90.0},
+                                               {"radius", 1.0}});
+        if (figtype == "SNS_Violin")
+            drawAsker.drawparms.push_back(ValueDict{{"x", Value()},
+                                                    {"y", Value()},
+                                                    {"hue", Value()},
+                                                    {"bw", "scott"},
+                                                    {"inner", "box"}});
         if (figtype == "Pcolormeshchart")
             drawAsker.meshes.push_back(ValueDict{{"xlabel", "None"},
                                                  {"ylabel", "RowIndex"},
@@ -330,7 +367,7 @@ private slots:
         auto [ok, drawn] = entry.draw(&message);
         QVERIFY2(ok, message.c_str());
         Closing made{drawn};
-        plot::Figure &fig = *made.win->setupio->fig;
+        plot::Figure &fig = figureOf(*made.win);
         QVERIFY(std::fabs(fig.get_size_inches().first - c["size"][0].get<double>()) < 1e-5);
         QVERIFY(std::fabs(fig.get_size_inches().second - c["size"][1].get<double>()) < 1e-5);
         QCOMPARE(fig.get_dpi(), c["dpi"].get<double>());
@@ -380,6 +417,7 @@ private slots:
             }
             std::string saved;
             plot::Rgba savedColor;
+            std::vector<std::pair<plot::Text *, plot::Rgba>> savedTexts;
             struct Part {
                 const char *key;
                 std::function<void()> hide, restore;
@@ -401,8 +439,26 @@ private slots:
                      savedColor = std::exchange(ax->yaxis.tickLabelColor, plot::Rgba{0, 0, 0, 0});
                  },
                  [&] { ax->yaxis.tickLabelColor = savedColor; }},
+                {"texts",
+                 [&] {
+                     savedTexts.clear();
+                     for (const auto &a : ax->artists())
+                         if (auto *t = dynamic_cast<plot::Text *>(a.get())) {
+                             savedTexts.emplace_back(t, std::exchange(t->color, {0, 0, 0, 0}));
+                             t->touch();
+                         }
+                 },
+                 [&] {
+                     for (auto &[t, color] : savedTexts) {
+                         t->color = color;
+                         t->touch();
+                     }
+                 }},
             };
             for (const Part &part : parts) {
+                // The axes' own texts only where the fixture measures them.
+                if (std::string(part.key) == "texts" && e["ink"].value("texts", json()).is_null())
+                    continue;
                 const auto ours = ink(fig, base, part.hide, part.restore);
                 const json &theirs = e["ink"][part.key];
                 const bool xText = part.key[0] == 'x' || part.key[0] == 't';
