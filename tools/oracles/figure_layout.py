@@ -517,6 +517,26 @@ def fig_snsviolin():
     return fig
 
 
+def fig_timefreq():
+    # The block as amplitudes over (0, 4) s and (0, 50) Hz, a as the trace at 10 Hz.
+    fig = figure()
+    gs = fig.add_gridspec(2, 1, height_ratios=(1, 3))
+    ax1 = named(fig.add_subplot(gs[1, 0]), "ax1")
+    ax0 = named(fig.add_subplot(gs[0, 0], sharex=ax1), "ax0")
+    ax0.plot(np.arange(len(a)) / 10.0, a)
+    ax0.set_xlabel("time/s")
+    ax0.set_ylabel("signal (a.u.)")
+    im = ax1.imshow(z, cmap=plt.get_cmap("jet", 256), origin="lower", aspect="auto",
+                    extent=(0, 4, 0, 50))
+    colorbar(fig, im, ax1, "Value")
+    ax1.set_xlabel("time (s)")
+    ax1.set_ylabel("frequency (Hz)")
+    ax1.margins(0, 0)
+    # The strip's own time labels hidden: a formatter would be the shared axis's too.
+    hide_x(ax0)
+    return fig
+
+
 CASES = {
     "Linechart1ax": fig_line,
     "Stemchart1ax": fig_stem,
@@ -550,6 +570,7 @@ CASES = {
     "Pie": fig_pie,
     "SNS_regplot": fig_snsreg,
     "SNS_Violin": fig_snsviolin,
+    "TimeFreq": fig_timefreq,
 }
 
 # The types whose axes' own texts are laid out with them.

@@ -113,6 +113,26 @@ const std::map<std::string, std::function<PlotInput(const Data &)>> &inputs()
              return PlotInput::fromRoles({{"Y", {d.a}}});
          }},
         {"z", [](const Data &) { return PlotInput::fromBlock(block()); }},
+        {"tf",
+         [](const Data &d) {
+             // The block as the amplitudes over (0, 4) s and (0, 50) Hz, a as the trace at
+             // 10 Hz.
+             ValueList rows;
+             for (int r = 0; r < 8; ++r) {
+                 ValueList row;
+                 for (int c = 0; c < 6; ++c)
+                     row.emplace_back(std::sin(0.6 * c) * std::cos(0.5 * r) + 0.1 * r);
+                 rows.push_back(Value::list(std::move(row)));
+             }
+             ValueList trace;
+             for (const Value &v : d.a.values())
+                 trace.push_back(v);
+             PlotInput p;
+             p.kind = PlotInput::Kind::Items;
+             p.items = {Value::list(std::move(rows)), Value::tuple({0.0, 4.0, 0.0, 50.0}),
+                        Value::list(std::move(trace)), Value(10.0)};
+             return p;
+         }},
         {"sheet",
          [](const Data &) { return PlotInput::fromBlock(block(), PlotInput::Kind::Sheet); }},
         {"bars",
@@ -175,6 +195,7 @@ const char *inputOf(const std::string &figtype)
         {"Scatternlabel", "xal"},
         {"Pie", "pie"},
         {"SNS_regplot", "xy"},
+        {"TimeFreq", "tf"},
         {"SNS_Violin", "sheet"},
     };
     const auto it = of.find(figtype);
