@@ -10,8 +10,11 @@ the render shows, measured by drawing again with the text transparent (the layou
 label texts are kept too, so a layout difference is told from a ticking one.
 
 The data are those of tests/apps/visualization/layout_test.cpp: t = 0.25 i s, a = 100 +
-30 sin(0.35 i) pA, b = 60 + 25 cos(0.2 i) pA, ea = 4 + i mod 3 pA, i = 0..39; the block
-z = sin(0.6 c) cos(0.5 r) + 0.1 r, 8 rows by 6 columns.
+30 sin(0.35 i) pA, b = 60 + 25 cos(0.2 i) pA, ea = 4 + i mod 3 pA, the label i mod 3,
+i = 0..39; the bars' and pie's categories p1..p5 with the first five of a, b and ea; the block
+z = sin(0.6 c) cos(0.5 r) + 0.1 r, 8 rows by 6 columns (col0..col5), also as the time-frequency
+amplitudes over (0, 4) s and (0, 50) Hz beside a sampled at 10 Hz. Each type is drawn at its
+dialogs' first answers; the statistical grids' axes are named ax0, ax1, ... in figure order.
 Run: /usr/bin/python3 tools/oracles/figure_layout.py tests/data/figure/layout.json [shots]
 """
 import json
@@ -269,12 +272,15 @@ def fig_bars(vertical):
         wid = round(0.8 / 2, 2)
         for k, (n, y) in enumerate((("a", a[:5]), ("b", b[:5]))):
             site = pos - wid / 2 - (2 / 2 - 1) * wid + wid * k
+            # One error column: the first series' bars carry it.
             if vertical:
                 ax.bar(site, y, wid, color="C%d" % k, linewidth=0, label=n)
-                ax.errorbar(site, y, yerr=ea[:5], fmt="none", ecolor="k", capsize=3)
+                if k == 0:
+                    ax.errorbar(site, y, yerr=ea[:5], fmt="none", ecolor="k", capsize=3)
             else:
                 ax.barh(site, y, wid, color="C%d" % k, linewidth=0, label=n)
-                ax.errorbar(y, site, xerr=ea[:5], fmt="none", ecolor="k", capsize=3)
+                if k == 0:
+                    ax.errorbar(y, site, xerr=ea[:5], fmt="none", ecolor="k", capsize=3)
         cat = ax.xaxis if vertical else ax.yaxis
         cat.set_major_locator(matplotlib.ticker.FixedLocator(pos))
         cat.set_major_formatter(matplotlib.ticker.FixedFormatter(CATS))
@@ -294,8 +300,8 @@ def fig_bars(vertical):
 def fig_box():
     fig = figure()
     ax = single(fig)
-    ax.boxplot([z[:, k] for k in range(z.shape[1])], notch=True, showmeans=True, vert=True,
-               labels=COLS)
+    ax.boxplot(z, notch=True, showmeans=True, vert=True,
+               labels=COLS, patch_artist=True)
     ax.set_xlabel("Items")
     ax.set_ylabel("Values")
     return fig
@@ -537,6 +543,71 @@ def fig_timefreq():
     return fig
 
 
+def axes3d(fig):
+    return named(fig.add_subplot(fig.add_gridspec(1, 1)[0, 0], projection="3d"), "ax0")
+
+
+def fig_3d(kind):
+    def make():
+        fig = figure()
+        ax = axes3d(fig)
+        if kind == "scatter":
+            ax.scatter(t, a, b)
+        else:
+            ax.plot(t, a, b)
+        ax.set_xlabel("t/s")
+        ax.set_ylabel("a/pA")
+        ax.set_zlabel("b/pA")
+        if kind == "scatter":
+            fig.tight_layout()
+        return fig
+    return make
+
+
+def fig_mesh3d(kind):
+    def make():
+        fig = figure()
+        ax = axes3d(fig)
+        rows, cols = z.shape
+        X, Y = np.meshgrid(np.arange(cols), np.arange(rows))
+        # Untransposed, the sheet's rows run along x.
+        if kind == "wireframe":
+            ax.plot_wireframe(Y, X, z)
+        else:
+            surf = ax.plot_surface(Y, X, z, cmap="jet", linewidth=0, antialiased=False)
+            colorbar(fig, surf, ax, "Value")
+        ax.set_xlabel("X")
+        ax.set_ylabel("Y")
+        ax.set_zlabel("Z")
+        ax.set_xmargin(0)
+        ax.set_ymargin(0)
+        ax.set_zmargin(0)
+        return fig
+    return make
+
+
+def numbered(fig):
+    """Axes named ax0, ax1, ... in the figure's order (the statistical grids name none)."""
+    for k, ax in enumerate(fig.axes):
+        named(ax, "ax%d" % k)
+    return fig
+
+
+def fig_snsdis():
+    import pandas as pd
+    import seaborn as sns
+    g = sns.displot(data=pd.DataFrame(z, columns=COLS), x="col0", kind="hist")
+    return numbered(g.figure)
+
+
+def fig_snspair():
+    import pandas as pd
+    import seaborn as sns
+    g = sns.pairplot(pd.DataFrame(z[:, :3], columns=COLS[:3]), kind="scatter", diag_kind="auto",
+                     height=2.5, aspect=1.0, corner=False, dropna=False)
+    return numbered(g.figure)
+
+
 CASES = {
     "Linechart1ax": fig_line,
     "Stemchart1ax": fig_stem,
@@ -571,6 +642,12 @@ CASES = {
     "SNS_regplot": fig_snsreg,
     "SNS_Violin": fig_snsviolin,
     "TimeFreq": fig_timefreq,
+    "3DScattering": fig_3d("scatter"),
+    "3DLine": fig_3d("line"),
+    "Wireframe3D": fig_mesh3d("wireframe"),
+    "Surface3D": fig_mesh3d("surface"),
+    "SNS_DIS": fig_snsdis,
+    "SNS_PAIR": fig_snspair,
 }
 
 # The types whose axes' own texts are laid out with them.
@@ -619,8 +696,11 @@ def measure(name, fig):
     axes = []
     for ax in fig.axes:
         p = ax.get_position()
-        xt = ax.xaxis.get_ticklabels() if ax.xaxis.get_visible() else []
-        yt = ax.yaxis.get_ticklabels() if ax.yaxis.get_visible() else []
+        # An axes switched off (a pair grid's diagonal twin) shows no tick labels; a 3-D axes
+        # draws its own axes and says so apart.
+        on = getattr(ax, "_axis3don", ax.axison)
+        xt = ax.xaxis.get_ticklabels() if on and ax.xaxis.get_visible() else []
+        yt = ax.yaxis.get_ticklabels() if on and ax.yaxis.get_visible() else []
         axes.append({
             "name": getattr(ax, "_orvname", "colorbar"),
             "position": [p.x0 * w, p.y0 * h, p.x1 * w, p.y1 * h],

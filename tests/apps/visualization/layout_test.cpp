@@ -1,11 +1,14 @@
 // Each figure type at its defaults, laid out as matplotlib 3.6 lays out the same figure
 // (fixture from tools/oracles/figure_layout.py): every axes where matplotlib puts it, and the
-// ink of every axis label, title and tick label row where matplotlib's render shows it, so no
-// label is cut at the figure's edge or drawn over a neighbouring axes.
+// ink of every axis label, title and tick label row (and a pie's own texts) where matplotlib's
+// render shows it, so no label is cut at the figure's edge or drawn over a neighbouring axes.
+// Each type is drawn at its dialogs' first answers; the statistical windows' grids are named
+// ax0, ax1, ... in figure order.
 // ORVANE_SHOTS=<folder> also writes each render as <type>_ours.png.
 #include "apps/visualization/figureentry.h"
 #include "apps/visualization/orvfig/base/drawasker.h"
 #include "apps/visualization/plotterprotocol.h"
+#include "lib/plot/axes3d.h"
 #include "lib/plot/export.h"
 #include "lib/plot/figure.h"
 #include "support/testsupport.h"
@@ -83,14 +86,14 @@ struct Data {
     }
 };
 
-// z = sin(0.6 c) cos(0.5 r) + 0.1 r, 8 rows by 6 columns.
-OrvArrayPtr block()
+// z = sin(0.6 c) cos(0.5 r) + 0.1 r, 8 rows by 6 columns (or its first `cols`).
+OrvArrayPtr block(int cols = 6)
 {
     std::vector<double> cells;
     for (int r = 0; r < 8; ++r)
-        for (int c = 0; c < 6; ++c)
+        for (int c = 0; c < cols; ++c)
             cells.push_back(std::sin(0.6 * c) * std::cos(0.5 * r) + 0.1 * r);
-    return OrvArray::fromMatrix(cells, 8, 6);
+    return OrvArray::fromMatrix(cells, 8, size_t(cols));
 }
 
 const std::map<std::string, std::function<PlotInput(const Data &)>> &inputs()
@@ -113,6 +116,10 @@ const std::map<std::string, std::function<PlotInput(const Data &)>> &inputs()
              return PlotInput::fromRoles({{"Y", {d.a}}});
          }},
         {"z", [](const Data &) { return PlotInput::fromBlock(block()); }},
+        {"xyz",
+         [](const Data &d) {
+             return PlotInput::fromRoles({{"X", {d.t}}, {"Y", {d.a}}, {"Z", {d.b}}});
+         }},
         {"tf",
          [](const Data &d) {
              // The block as the amplitudes over (0, 4) s and (0, 50) Hz, a as the trace at
@@ -133,6 +140,8 @@ const std::map<std::string, std::function<PlotInput(const Data &)>> &inputs()
                         Value::list(std::move(trace)), Value(10.0)};
              return p;
          }},
+        {"sheet3",
+         [](const Data &) { return PlotInput::fromBlock(block(3), PlotInput::Kind::Sheet); }},
         {"sheet",
          [](const Data &) { return PlotInput::fromBlock(block(), PlotInput::Kind::Sheet); }},
         {"bars",
@@ -196,6 +205,12 @@ const char *inputOf(const std::string &figtype)
         {"Pie", "pie"},
         {"SNS_regplot", "xy"},
         {"TimeFreq", "tf"},
+        {"SNS_DIS", "sheet"},
+        {"SNS_PAIR", "sheet3"},
+        {"3DScattering", "xyz"},
+        {"3DLine", "xyz"},
+        {"Wireframe3D", "z"},
+        {"Surface3D", "z"},
         {"SNS_Violin", "sheet"},
     };
     const auto it = of.find(figtype);
@@ -271,6 +286,9 @@ std::optional<std::vector<double>> ink(plot::Figure &fig, const QImage &base,
 std::vector<std::string> shownTickLabels(const plot::Axes &ax, bool x)
 {
     std::vector<std::string> out;
+    // A 3-D axes draws its own axes, switched off as flat ones.
+    if (!ax.axison() && !dynamic_cast<const plot::Axes3D *>(&ax))
+        return out;
     const auto lim = x ? ax.get_xlim() : ax.get_ylim();
     const auto locs = x ? ax.get_xticks() : ax.get_yticks();
     const auto labels = x ? ax.get_xticklabels() : ax.get_yticklabels();
@@ -343,7 +361,11 @@ class LayoutTest : public QObject {
                                                     {"hue", Value()},
                                                     {"bw", "scott"},
                                                     {"inner", "box"}});
-        if (figtype == "Pcolormeshchart")
+        if (figtype == "SNS_DIS")
+            drawAsker.drawparms.push_back(ValueDict{{"x", "col0"}, {"kind", "hist"}});
+        if (figtype == "SNS_PAIR") // the rest at the plotter's defaults (2.5 in cells)
+            drawAsker.drawparms.push_back(ValueDict{{"kind", "scatter"}, {"diag_kind", "auto"}});
+        if (figtype == "Pcolormeshchart" || figtype == "Wireframe3D" || figtype == "Surface3D")
             drawAsker.meshes.push_back(ValueDict{{"xlabel", "None"},
                                                  {"ylabel", "RowIndex"},
                                                  {"annot", false},
@@ -410,6 +432,13 @@ private slots:
             base = render(fig);
         }
         const auto [w, h] = fig.get_size_inches();
+        if (qEnvironmentVariableIsSet("ORVANE_LAYOUT_DEBUG"))
+            for (const auto &ax : fig.get_axes()) {
+                const plot::Bbox t = ax->tightBboxForLayout(), p = ax->get_position();
+                qInfo("tight %.1f %.1f %.1f %.1f pos %.1f %.1f reach %.1f %.1f", t.x0, t.y0, t.x1,
+                      t.y1, p.x0 * w * 100, p.y0 * h * 100, ax->labelReach(true),
+                      ax->labelReach(false));
+            }
         QStringList faults;
         double worstAxes = 0, worstText = 0;
         for (const json &e : c["axes"]) {
@@ -504,6 +533,9 @@ private slots:
         }
         qInfo("%s: axes within %.1f px, texts within %.1f px of matplotlib's", figtype.c_str(),
               worstAxes * 100, worstText * 100);
+        // One line each: the verdict's message is cut at a thousand characters.
+        for (const QString &f : faults)
+            qInfo("%s: %s", figtype.c_str(), qPrintable(f));
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
     }
 };
