@@ -4,7 +4,8 @@
 // render shows it, so no label is cut at the figure's edge or drawn over a neighbouring axes.
 // Each type is drawn at its dialogs' first answers; the statistical windows' grids are named
 // ax0, ax1, ... in figure order.
-// ORVANE_SHOTS=<folder> also writes each render as <type>_ours.png.
+// ORVANE_SHOTS=<folder> also writes each render as <type>_ours.png; ORVANE_LAYOUT_DEBUG=1 prints
+// each axes' box as the layout measured it.
 #include "apps/visualization/figureentry.h"
 #include "apps/visualization/orvfig/base/drawasker.h"
 #include "apps/visualization/plotterprotocol.h"
