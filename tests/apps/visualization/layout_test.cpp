@@ -428,7 +428,10 @@ private slots:
             made.win->show();
             QTest::qWait(200);
             made.win->grab().save(to.filePath(QString::fromStdString(figtype) + "_window.png"));
-            // Shown, the view renders anew: the measure is taken from there.
+            // Shown, the view renders anew: the measure is taken from there. A window draws
+            // several times and lays out at each: a colour bar's figure then settles where
+            // matplotlib's settles after repeated draws, up to 3 pixels from the fixture's
+            // first draw.
             render(fig);
             base = render(fig);
         }
