@@ -460,9 +460,11 @@ public:
     // chooses them. Axes added at fractions are left alone. Returns false, changing nothing,
     // when the decorations cannot fit or the subplots' grids do not divide each other.
     // As matplotlib's, the call lays the figure out once and leaves the layout engine to the
-    // rc parameters (figure.autolayout, figure.constrained_layout.use).
+    // rc parameters (figure.autolayout, figure.constrained_layout.use). `rect` (left, bottom,
+    // right, top, figure fractions) is the box the laid-out subplots and decorations fill.
     bool tight_layout(double pad = 1.08, std::optional<double> h_pad = {},
-                      std::optional<double> w_pad = {});
+                      std::optional<double> w_pad = {},
+                      std::optional<std::array<double, 4>> rect = {});
 
     // The layout every draw runs first (matplotlib's set_layout_engine): "tight",
     // "constrained" or "none"; empty takes figure.autolayout, then
@@ -494,7 +496,8 @@ private:
     SubplotParams m_subplotpars;
     std::string m_layoutEngine = "none";
     bool m_autoLaidOut = false;
-    bool runTightLayout(double pad, std::optional<double> hPad, std::optional<double> wPad);
+    bool runTightLayout(double pad, std::optional<double> hPad, std::optional<double> wPad,
+                        std::optional<std::array<double, 4>> rect = {});
     std::vector<std::unique_ptr<Axes>> m_axes;
     Revision m_revision;
     // Label alignment groups, x then y: axes to group number.

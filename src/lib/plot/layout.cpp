@@ -94,6 +94,12 @@ Bbox Axes::tightBboxForLayout() const
                 bb = unite(bb, lb);
                 edge = top ? std::max(edge, lb.y1) : std::min(edge, lb.y0);
             }
+            // The tick marks reach out even where the plotter hid their labels.
+            if (!shownTicks(*this, true, box.x0, box.x1, true).empty()) {
+                const double reach = outsideTick(xaxis) * ppt;
+                bb = unite(bb, top ? Bbox{box.x0, box.y1, box.x1, box.y1 + reach}
+                                   : Bbox{box.x0, box.y0 - reach, box.x1, box.y0});
+            }
             if (!xaxis.label.empty()) {
                 const TextExtent e = textExtent(xaxis.label, xaxis.labelSize, dpi);
                 const double c = (box.x0 + box.x1) / 2;
@@ -121,6 +127,11 @@ Bbox Axes::tightBboxForLayout() const
                 bb = unite(bb, lb);
                 edge = right ? std::max(edge, lb.x1) : std::min(edge, lb.x0);
                 topOfLabels = std::max(topOfLabels, lb.y1);
+            }
+            if (!shownTicks(*this, false, box.y0, box.y1, true).empty()) {
+                const double reach = outsideTick(yaxis) * ppt;
+                bb = unite(bb, right ? Bbox{box.x1, box.y0, box.x1 + reach, box.y1}
+                                     : Bbox{box.x0 - reach, box.y0, box.x0, box.y1});
             }
             if (!yaxis.label.empty()) {
                 const TextExtent e = textExtent(yaxis.label, yaxis.labelSize, dpi);
@@ -278,14 +289,16 @@ std::vector<const Axes *> Figure::alignedLabelGroup(const Axes *ax, bool x) cons
     return out;
 }
 
-bool Figure::tight_layout(double pad, std::optional<double> hPad, std::optional<double> wPad)
+bool Figure::tight_layout(double pad, std::optional<double> hPad, std::optional<double> wPad,
+                          std::optional<std::array<double, 4>> rect)
 {
-    const bool done = runTightLayout(pad, hPad, wPad);
+    const bool done = runTightLayout(pad, hPad, wPad, rect);
     set_layout_engine();
     return done;
 }
 
-bool Figure::runTightLayout(double pad, std::optional<double> hPad, std::optional<double> wPad)
+bool Figure::runTightLayout(double pad, std::optional<double> hPad, std::optional<double> wPad,
+                            std::optional<std::array<double, 4>> rect)
 {
     // Subplots grouped by the cell of the figure's grid they lie in (twins share one).
     struct Group {
@@ -365,7 +378,7 @@ bool Figure::runTightLayout(double pad, std::optional<double> hPad, std::optiona
     double left = std::max(hmax(0, 1), 0.0) + padInch / m_width;
     if (!m_supylabel.empty())
         left += extent(m_supylabel, 12).height / W + padInch / m_width;
-    const double right = std::max(hmax(cols, cols + 1), 0.0) + padInch / m_width;
+    double right = std::max(hmax(cols, cols + 1), 0.0) + padInch / m_width;
     double top = std::max(vmax(0, 1), 0.0) + padInch / m_height;
     if (!m_suptitle.empty())
         top += extent(m_suptitle, 12).height / H + padInch / m_height;
@@ -374,6 +387,14 @@ bool Figure::runTightLayout(double pad, std::optional<double> hPad, std::optiona
         bottom += extent(m_supxlabel, 12).height / H + padInch / m_height;
     if (left + right >= 1 || bottom + top >= 1)
         return false;
+    if (rect) {
+        // matplotlib's second pass: the margins grow by the rect's insets, and the spacing
+        // between subplots is worked out again for the narrower cells.
+        const auto [rl, rb, rr, rt] = *rect;
+        left += rl, bottom += rb, right += 1 - rr, top += 1 - rt;
+        if (left + right >= 1 || bottom + top >= 1)
+            return false;
+    }
     std::optional<double> wspace, hspace;
     if (cols > 1) {
         const double hs = hmax(1, cols) + hpadInch / m_width;

@@ -46,7 +46,7 @@ struct Builder {
     }
     Vec3 proj(const Vec3 &p) const { return proj3d::transform(p, m); }
     void text(const Vec3 &at, const std::string &s, double size, Rgba colour, double rotation,
-              const std::string &ha = "center")
+              const std::string &ha = "center", const std::string &va = "center")
     {
         if (s.empty())
             return;
@@ -58,7 +58,7 @@ struct Builder {
         t->fontsize = size;
         t->color = colour;
         t->ha = ha;
-        t->va = "center";
+        t->va = va;
         t->rotation = rotation;
         add(std::move(t));
     }
@@ -250,8 +250,10 @@ void drawAxes(Builder &b)
         }
         if (!ticks->segments.empty())
             b.add(std::move(ticks));
+        // Tick labels hang from their point, as x tick labels do: mplot3d's ticks are those
+        // of an x axis, moved.
         for (const auto &[at, s] : tickLabels)
-            b.text(at, s, axis.tickLabelSize, axis.tickLabelColor, 0);
+            b.text(at, s, axis.tickLabelSize, axis.tickLabelColor, 0, "center", "top");
     }
 }
 

@@ -175,7 +175,8 @@ void OrvBoxPatch::plot()
         box->linewidth = 1.0;
         box->set_zorder(2);
         box->set_label("_nolegend_");
-        m_ax->update_datalim(box->x, box->y);
+        // A filled box is added as a plain artist, as matplotlib's is: a notch reaching past
+        // the whiskers does not widen the view.
         a.boxes.push_back(static_cast<plot::Polygon *>(m_ax->add_artist(std::move(box))));
         a.whiskers.push_back(segment(*m_ax, {pos, pos}, {s.q1, s.whislo}, black, vert, "-"));
         a.whiskers.push_back(segment(*m_ax, {pos, pos}, {s.q3, s.whishi}, black, vert, "-"));
@@ -201,6 +202,8 @@ void OrvBoxPatch::plot()
         std::vector<double> cat{pos - 0.5, pos + 0.5}, val{s.whislo, s.whishi};
         for (double v : s.fliers)
             val.push_back(v);
+        if (showmeans)
+            val.push_back(s.mean);
         if (vert)
             m_ax->update_datalim(cat, val);
         else

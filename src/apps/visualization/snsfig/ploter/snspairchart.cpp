@@ -755,6 +755,9 @@ void Pairplot::draw()
     const int nrows = int(yVars.size()), ncols = int(xVars.size());
     auto f = std::make_shared<plot::Figure>(ncols * height * aspect, nrows * height, 100.0);
     axs = f->subplots(nrows, ncols, "col", "row");
+    // The pair grid lays out inside a hundredth of the figure's edges, first while empty.
+    const std::array<double, 4> kPairRect{0.01, 0.01, 0.99, 0.99};
+    f->tight_layout(0.5, {}, {}, kPairRect);
     if (corner)
         for (int i = 0; i < nrows; ++i)
             for (int j = i + 1; j < ncols; ++j) {
@@ -824,15 +827,22 @@ void Pairplot::draw()
             if (plot::Axes *ax = axs[size_t(i * ncols + j)])
                 ax->set_ylim(0, 1);
     }
-    f->tight_layout(0.5);
+    // Laid out again now that the cells hold their data: their ticks were chosen for the
+    // first layout's cell sizes.
+    f->tight_layout(0.5, {}, {}, kPairRect);
     for (plot::Axes *twin : diagAxes)
         thinBarEdges(*f, twin, true);
     legendAxes = nullptr;
-    if (hue.on && !hue.levels.levels.empty())
+    if (hue.on && !hue.levels.levels.empty()) {
         legendAxes = hueLegend(*f, hue,
                                kind == "hist"  ? "patch"
                                : kind == "kde" ? "line"
                                                : "marker");
+        // The last layout keeps the legend's side free, as seaborn's grid does.
+        const auto [wIn, hIn] = f->get_size_inches();
+        f->tight_layout(0.5, {}, {},
+                        std::array<double, 4>{0.01, 0.01, (wIn - 1.0) / wIn - 0.01, 0.99});
+    }
     buildui(f);
     wireCopy();
     canvas->draw_idle();
