@@ -57,12 +57,25 @@ protected:
 private:
     // The polyline for the visible span at the axis rect's width.
     QPolygonF visiblePolyline() const;
+    bool drawInStrips(QCPPainter *painter, const QPolygonF &poly, const QPen &pen);
     double sample(size_t i) const;
     template <typename T> void replaceTyped(std::span<const T> samples, size_t first, size_t last);
     std::variant<std::monostate, MinMaxPyramid<float>, MinMaxPyramid<double>> m_pyramid;
     double m_x0 = 0, m_dt = 1;
     mutable size_t m_lastPoints = 0;
     bool m_stripDraw = true;
+    // The strips' images live across frames: a fresh 9 MB set per frame costs its page
+    // faults, and a repaint that changes nothing here (a queued replot, another layer's
+    // change) strokes nothing again. Reallocated only when a strip's size changes.
+    struct Strips {
+        std::vector<QImage> images;
+        // Per strip, the rows its stroke can reach; the rest of its image stays transparent.
+        std::vector<std::pair<int, int>> rows;
+        QPolygonF poly;
+        QPen pen;
+        QRect clip;
+        bool stroked = false;
+    } m_strips;
 };
 
 // A draggable infinite line at a key (vertical) or value (horizontal), with an optional label

@@ -19,6 +19,12 @@
 #include <QCloseEvent>
 #include <QThread>
 
+#ifdef Q_OS_LINUX
+#include <cerrno>
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 namespace orvane::gui {
 
 using orvdatawidget::DataFilter;
@@ -35,6 +41,20 @@ bool inCursorOf(const ValueDict &parm)
 {
     const Value *v = parm.find("index");
     return v && v->toBool();
+}
+
+// Below the interface thread, so that its frames come first on a busy machine. A normal Linux
+// thread keeps its share under every QThread priority but the idle one; its nice value is
+// its own.
+void lowerThisThread()
+{
+#ifdef Q_OS_LINUX
+    const pid_t self = gettid();
+    errno = 0;
+    const int nice = getpriority(PRIO_PROCESS, id_t(self));
+    if (errno == 0)
+        (void)setpriority(PRIO_PROCESS, id_t(self), std::min(nice + 5, 19));
+#endif
 }
 
 } // namespace
@@ -226,6 +246,7 @@ void Traceviewer::startWorker(Op op, bool apply, const ValueDict &parm)
     const std::string spillDir = spillfolder;
     m_worker = QThread::create([snapshot, parm, mask, result, error, refused, handoff, filter,
                                 apply, curve, fs, from, spillDir, inCursor] {
+        lowerThisThread();
         try {
             if (filter && apply) {
                 // Chunk by chunk into spilled chunks: no whole-range arrays.
@@ -268,7 +289,7 @@ void Traceviewer::startWorker(Op op, bool apply, const ValueDict &parm)
         });
         emit workFinished();
     });
-    worker->start();
+    worker->start(QThread::LowPriority);
 }
 
 void Traceviewer::finishWorker(Op op, bool apply, const ValueDict &parm,
