@@ -41,6 +41,13 @@ void TracePlottable::setSamples(std::span<const double> s, double x0, double dt,
     m_dt = dt > 0 ? dt : 1;
 }
 
+void TracePlottable::setSamples(TracePyramid &&pyramid, double x0, double dt)
+{
+    m_pyramid = std::move(pyramid.levels);
+    m_x0 = x0;
+    m_dt = dt > 0 ? dt : 1;
+}
+
 template <typename T>
 void TracePlottable::replaceTyped(std::span<const T> samples, size_t first, size_t last)
 {

@@ -139,7 +139,9 @@ void Traceviewer::showPreview(const SampleArray &y, int64_t first, double fs)
         auto *trace = new plot::TracePlottable(pw->xAxis, pw->yAxis);
         trace->setPen(pen);
         m_previewSamples = y;
-        if (y.dtype() == SampleType::Float32)
+        if (m_previewPyramid)
+            trace->setSamples(std::move(*m_previewPyramid), double(first) / fs, 1 / fs);
+        else if (y.dtype() == SampleType::Float32)
             trace->setSamples(m_previewSamples.floats(), double(first) / fs, 1 / fs);
         else
             trace->setSamples(m_previewSamples.doubles(), double(first) / fs, 1 / fs);
@@ -240,12 +242,13 @@ void Traceviewer::startWorker(Op op, bool apply, const ValueDict &parm)
     auto refused = std::make_shared<bool>(false);
     auto handoff = std::make_shared<WorkerHandoff>();
     auto curve = std::make_shared<QSharedPointer<QCPGraphDataContainer>>();
+    auto pyramid = std::make_shared<plot::TracePyramid>();
     const bool filter = op == Op::Filter;
     const double fs = ch.fs();
     const int64_t from = target.span.first;
     const std::string spillDir = spillfolder;
     m_worker = QThread::create([snapshot, parm, mask, result, error, refused, handoff, filter,
-                                apply, curve, fs, from, spillDir, inCursor] {
+                                apply, curve, pyramid, fs, from, spillDir, inCursor] {
         lowerThisThread();
         try {
             if (filter && apply) {
@@ -256,8 +259,17 @@ void Traceviewer::startWorker(Op op, bool apply, const ValueDict &parm)
                 *result =
                     filter ? snapshot->runfilter(parm, mask) : snapshot->rundenoise(parm, mask);
             }
-            if (!apply)
+            if (!apply) {
                 *curve = traceviewerpreview::curveData(*result, from, fs);
+                // A long preview's pyramid is built here: on the interface thread it would hold
+                // up the frame the preview arrives in. It reads the result's shared storage.
+                if (result->size() > traceviewerpreview::pyramidPoints && !result->isChunked()) {
+                    if (result->dtype() == SampleType::Float32)
+                        pyramid->levels.emplace<plot::MinMaxPyramid<float>>(result->floats());
+                    else
+                        pyramid->levels.emplace<plot::MinMaxPyramid<double>>(result->doubles());
+                }
+            }
         } catch (const std::invalid_argument &e) {
             // Parameters that do not fit the range (a span shorter than the filter's
             // padding): the user's input is refused, nothing failed.
@@ -284,8 +296,11 @@ void Traceviewer::startWorker(Op op, bool apply, const ValueDict &parm)
             if (m_closing)
                 return;
             m_previewCurve = *curve;
+            if (pyramid->levels.index() != 0)
+                m_previewPyramid = pyramid;
             finishWorker(op, apply, parm, target, *result, *error, *refused);
             m_previewCurve.reset();
+            m_previewPyramid.reset();
         });
         emit workFinished();
     });
