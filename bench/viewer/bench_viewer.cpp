@@ -12,7 +12,7 @@
 // against the numpy transcription (bench/dsp/reference_superlet.py). --eventview runs only an
 // extraction over the whole mapped trace and then opens its event view under a stall watchdog:
 // the time to the window, to the overall preview drawn, the longest GUI-thread stall and the
-// resident memory the view adds.
+// resident memory the view adds. --preview runs only the filter preview job.
 
 #include "apps/signalfrequency/superlets.h"
 #include "utils/orvbase/orvdata.h"
@@ -494,6 +494,11 @@ int main(int argc, char **argv)
             eventview = true;
     }
     const double fs = 250000;
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--preview") == 0) {
+            filterPreviewJob(fs);
+            return 0;
+        }
 
     const QString base = qEnvironmentVariable("ORVANE_BENCH_DIR", QDir::tempPath());
     // The trace is written in full; a disk left nearly full would fail other programs too, so

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace orvane::plot {
@@ -36,6 +37,13 @@ void TracePlottable::setSamples(std::span<const float> s, double x0, double dt, 
 void TracePlottable::setSamples(std::span<const double> s, double x0, double dt, size_t threads)
 {
     m_pyramid.emplace<MinMaxPyramid<double>>(s, threads);
+    m_x0 = x0;
+    m_dt = dt > 0 ? dt : 1;
+}
+
+void TracePlottable::setSamples(TracePyramid &&pyramid, double x0, double dt)
+{
+    m_pyramid = std::move(pyramid.levels);
     m_x0 = x0;
     m_dt = dt > 0 ? dt : 1;
 }
@@ -259,6 +267,15 @@ void strokeRuns(QPainter *painter, const QPolygonF &poly, int first, int last)
     }
 }
 
+// Bitwise, unlike QPolygonF's fuzzy ==: a cached stroke is reused only for the same points.
+bool samePoints(const QPolygonF &a, const QPolygonF &b)
+{
+    return a.size() == b.size() &&
+           std::memcmp(a.constData(), b.constData(), sizeof(QPointF) * size_t(a.size())) == 0;
+}
+
+} // namespace
+
 // A dense min/max polyline spans the plot's height in every column, so a thin pen strokes
 // millions of pixels one at a time, most of a pan's frame. Vertical strips are stroked on the
 // pool, each into its own image, and laid over the target in turn. Every pixel comes out as
@@ -267,7 +284,7 @@ void strokeRuns(QPainter *painter, const QPolygonF &poly, int first, int last)
 // walks each of those segments from the same ends, with the same joins and the same clip
 // rows, and only the strip's own columns are laid over. Opaque pen, no antialiasing: the
 // overlay then copies stroked pixels and leaves the rest.
-bool drawInStrips(QCPPainter *painter, const QPolygonF &poly, const QPen &pen)
+bool TracePlottable::drawInStrips(QCPPainter *painter, const QPolygonF &poly, const QPen &pen)
 {
     constexpr int kStrip = 128, kMargin = 8;
     // Segments wider than this (in pixels) could reach past a strip's margin.
@@ -296,46 +313,79 @@ bool drawInStrips(QCPPainter *painter, const QPolygonF &poly, const QPen &pen)
     }
     const int strips = (clip.width() + kStrip - 1) / kStrip;
     const int height = painter->device()->height();
-    std::vector<QImage> images(static_cast<size_t>(strips));
-    parallel::run(size_t(strips), [&](size_t k) {
-        const int a = clip.left() + int(k) * kStrip, b = std::min(clip.right() + 1, a + kStrip);
-        const int left = a - kMargin;
-        // Runs of the polyline near [a, b): from the point before the first one at or past
-        // a - kMargin / 2 to the first one past b + kMargin / 2.
-        int first = 0;
-        while (first < poly.size() && !(poly[first].x() >= a - kMargin / 2))
-            ++first;
-        first = std::max(0, first - 1);
-        int last = first;
-        while (last < poly.size() && !(poly[last].x() > b + kMargin / 2))
-            ++last;
-        last = std::min(int(poly.size()), last + 1);
-        QImage img(b - a + 2 * kMargin, height, QImage::Format_ARGB32_Premultiplied);
-        if (img.isNull())
-            return;
-        img.fill(Qt::transparent);
-        QPainter p(&img);
-        p.setRenderHint(QPainter::Antialiasing, false);
-        p.translate(-left, 0);
-        p.setClipRect(clip);
-        p.setPen(pen);
-        p.setBrush(Qt::NoBrush);
-        strokeRuns(&p, poly, first, last);
-        p.end();
-        images[k] = std::move(img);
-    });
-    for (const QImage &img : images)
-        if (img.isNull())
-            return false;
+    std::vector<QImage> &images = m_strips.images;
+    auto stripSize = [&](int k) {
+        const int a = clip.left() + k * kStrip, b = std::min(clip.right() + 1, a + kStrip);
+        return QSize(b - a + 2 * kMargin, height);
+    };
+    bool same = m_strips.stroked && clip == m_strips.clip && pen == m_strips.pen &&
+                images.size() == size_t(strips) && samePoints(poly, m_strips.poly);
+    for (int k = 0; same && k < strips; ++k)
+        same = images[size_t(k)].size() == stripSize(k);
+    if (!same) {
+        m_strips.stroked = false;
+        images.resize(size_t(strips));
+        m_strips.rows.assign(size_t(strips), {0, -1});
+        parallel::run(size_t(strips), [&](size_t k) {
+            const int a = clip.left() + int(k) * kStrip, b = std::min(clip.right() + 1, a + kStrip);
+            const int left = a - kMargin;
+            // Runs of the polyline near [a, b): from the point before the first one at or past
+            // a - kMargin / 2 to the first one past b + kMargin / 2.
+            int first = 0;
+            while (first < poly.size() && !(poly[first].x() >= a - kMargin / 2))
+                ++first;
+            first = std::max(0, first - 1);
+            int last = first;
+            while (last < poly.size() && !(poly[last].x() > b + kMargin / 2))
+                ++last;
+            last = std::min(int(poly.size()), last + 1);
+            QImage &img = images[k];
+            if (img.size() != stripSize(int(k)))
+                img = QImage(stripSize(int(k)), QImage::Format_ARGB32_Premultiplied);
+            if (img.isNull())
+                return;
+            img.fill(Qt::transparent);
+            QPainter p(&img);
+            p.setRenderHint(QPainter::Antialiasing, false);
+            p.translate(-left, 0);
+            p.setClipRect(clip);
+            p.setPen(pen);
+            p.setBrush(Qt::NoBrush);
+            strokeRuns(&p, poly, first, last);
+            p.end();
+            // A thin unantialiased stroke stays within a pixel of its points' rows.
+            double lo = INFINITY, hi = -INFINITY;
+            for (int i = first; i < last; ++i)
+                if (!std::isnan(poly[i].x()) && !std::isnan(poly[i].y())) {
+                    lo = std::min(lo, poly[i].y());
+                    hi = std::max(hi, poly[i].y());
+                }
+            if (lo <= hi)
+                m_strips.rows[k] = {
+                    std::max(clip.top(), int(std::clamp(std::floor(lo) - 2, -1e9, 1e9))),
+                    std::min(clip.bottom(), int(std::clamp(std::ceil(hi) + 2, -1e9, 1e9)))};
+        });
+        for (const QImage &img : images)
+            if (img.isNull()) {
+                images.clear();
+                return false;
+            }
+        m_strips.poly = poly;
+        m_strips.pen = pen;
+        m_strips.clip = clip;
+        m_strips.stroked = true;
+    }
+    // Only the rows a strip's stroke reached are laid over: the rest would leave the target
+    // as it is.
     for (int k = 0; k < strips; ++k) {
         const int a = clip.left() + k * kStrip, b = std::min(clip.right() + 1, a + kStrip);
-        painter->drawImage(QPoint(a, clip.top()), images[size_t(k)],
-                           QRect(kMargin, clip.top(), b - a, clip.height()));
+        const auto [top, bottom] = m_strips.rows[size_t(k)];
+        if (top <= bottom)
+            painter->drawImage(QPoint(a, top), images[size_t(k)],
+                               QRect(kMargin, top, b - a, bottom - top + 1));
     }
     return true;
 }
-
-} // namespace
 
 void TracePlottable::draw(QCPPainter *painter)
 {

@@ -15,6 +15,12 @@ namespace orvane::plot {
 // that layer alone.
 void onCursorLayer(QCPLayerable *item, QCustomPlot *plot);
 
+// A trace's decimation pyramid over samples that outlive the trace, built off the interface
+// thread (a worker) and handed to the trace, so a long trace appears without the build there.
+struct TracePyramid {
+    std::variant<std::monostate, MinMaxPyramid<float>, MinMaxPyramid<double>> levels;
+};
+
 // A trace over a float32 or float64 sample span it neither copies nor owns (the recording's
 // map or array must outlive it): sample i sits at key x0 + i * dt. It draws only the visible
 // span: raw samples when a column holds few, otherwise one min/max bar per screen column from
@@ -27,6 +33,7 @@ public:
     // Builds the pyramid in one parallel pass (maxThreads 0: every pool thread).
     void setSamples(std::span<const float> samples, double x0, double dt, size_t maxThreads = 0);
     void setSamples(std::span<const double> samples, double x0, double dt, size_t maxThreads = 0);
+    void setSamples(TracePyramid &&pyramid, double x0, double dt);
     // New samples that differ from the shown ones only in [first, last): the pyramid's other
     // blocks are kept (a full build when the type or length changed). Key origin and step stay.
     void replaceSamples(std::span<const float> samples, size_t first, size_t last);
@@ -57,12 +64,25 @@ protected:
 private:
     // The polyline for the visible span at the axis rect's width.
     QPolygonF visiblePolyline() const;
+    bool drawInStrips(QCPPainter *painter, const QPolygonF &poly, const QPen &pen);
     double sample(size_t i) const;
     template <typename T> void replaceTyped(std::span<const T> samples, size_t first, size_t last);
-    std::variant<std::monostate, MinMaxPyramid<float>, MinMaxPyramid<double>> m_pyramid;
+    decltype(TracePyramid::levels) m_pyramid;
     double m_x0 = 0, m_dt = 1;
     mutable size_t m_lastPoints = 0;
     bool m_stripDraw = true;
+    // The strips' images live across frames: a fresh 9 MB set per frame costs its page
+    // faults, and a repaint that changes nothing here (a queued replot, another layer's
+    // change) strokes nothing again. Reallocated only when a strip's size changes.
+    struct Strips {
+        std::vector<QImage> images;
+        // Per strip, the rows its stroke can reach; the rest of its image stays transparent.
+        std::vector<std::pair<int, int>> rows;
+        QPolygonF poly;
+        QPen pen;
+        QRect clip;
+        bool stroked = false;
+    } m_strips;
 };
 
 // A draggable infinite line at a key (vertical) or value (horizontal), with an optional label

@@ -207,6 +207,7 @@ private:
     SampleArray m_previewSamples;
     // The points of the preview being handled, made on the worker.
     QSharedPointer<QCPDataContainer<QCPGraphData>> m_previewCurve;
+    std::shared_ptr<plot::TracePyramid> m_previewPyramid;
     QThread *m_worker = nullptr;
     bool m_closing = false;
 

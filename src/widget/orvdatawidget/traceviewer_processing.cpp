@@ -19,6 +19,12 @@
 #include <QCloseEvent>
 #include <QThread>
 
+#ifdef Q_OS_LINUX
+#include <cerrno>
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 namespace orvane::gui {
 
 using orvdatawidget::DataFilter;
@@ -35,6 +41,20 @@ bool inCursorOf(const ValueDict &parm)
 {
     const Value *v = parm.find("index");
     return v && v->toBool();
+}
+
+// Below the interface thread, so that its frames come first on a busy machine. A normal Linux
+// thread keeps its share under every QThread priority but the idle one; its nice value is
+// its own.
+void lowerThisThread()
+{
+#ifdef Q_OS_LINUX
+    const pid_t self = gettid();
+    errno = 0;
+    const int nice = getpriority(PRIO_PROCESS, id_t(self));
+    if (errno == 0)
+        (void)setpriority(PRIO_PROCESS, id_t(self), std::min(nice + 5, 19));
+#endif
 }
 
 } // namespace
@@ -119,7 +139,9 @@ void Traceviewer::showPreview(const SampleArray &y, int64_t first, double fs)
         auto *trace = new plot::TracePlottable(pw->xAxis, pw->yAxis);
         trace->setPen(pen);
         m_previewSamples = y;
-        if (y.dtype() == SampleType::Float32)
+        if (m_previewPyramid)
+            trace->setSamples(std::move(*m_previewPyramid), double(first) / fs, 1 / fs);
+        else if (y.dtype() == SampleType::Float32)
             trace->setSamples(m_previewSamples.floats(), double(first) / fs, 1 / fs);
         else
             trace->setSamples(m_previewSamples.doubles(), double(first) / fs, 1 / fs);
@@ -220,12 +242,14 @@ void Traceviewer::startWorker(Op op, bool apply, const ValueDict &parm)
     auto refused = std::make_shared<bool>(false);
     auto handoff = std::make_shared<WorkerHandoff>();
     auto curve = std::make_shared<QSharedPointer<QCPGraphDataContainer>>();
+    auto pyramid = std::make_shared<plot::TracePyramid>();
     const bool filter = op == Op::Filter;
     const double fs = ch.fs();
     const int64_t from = target.span.first;
     const std::string spillDir = spillfolder;
     m_worker = QThread::create([snapshot, parm, mask, result, error, refused, handoff, filter,
-                                apply, curve, fs, from, spillDir, inCursor] {
+                                apply, curve, pyramid, fs, from, spillDir, inCursor] {
+        lowerThisThread();
         try {
             if (filter && apply) {
                 // Chunk by chunk into spilled chunks: no whole-range arrays.
@@ -235,8 +259,17 @@ void Traceviewer::startWorker(Op op, bool apply, const ValueDict &parm)
                 *result =
                     filter ? snapshot->runfilter(parm, mask) : snapshot->rundenoise(parm, mask);
             }
-            if (!apply)
+            if (!apply) {
                 *curve = traceviewerpreview::curveData(*result, from, fs);
+                // A long preview's pyramid is built here: on the interface thread it would hold
+                // up the frame the preview arrives in. It reads the result's shared storage.
+                if (result->size() > traceviewerpreview::pyramidPoints && !result->isChunked()) {
+                    if (result->dtype() == SampleType::Float32)
+                        pyramid->levels.emplace<plot::MinMaxPyramid<float>>(result->floats());
+                    else
+                        pyramid->levels.emplace<plot::MinMaxPyramid<double>>(result->doubles());
+                }
+            }
         } catch (const std::invalid_argument &e) {
             // Parameters that do not fit the range (a span shorter than the filter's
             // padding): the user's input is refused, nothing failed.
@@ -263,12 +296,15 @@ void Traceviewer::startWorker(Op op, bool apply, const ValueDict &parm)
             if (m_closing)
                 return;
             m_previewCurve = *curve;
+            if (pyramid->levels.index() != 0)
+                m_previewPyramid = pyramid;
             finishWorker(op, apply, parm, target, *result, *error, *refused);
             m_previewCurve.reset();
+            m_previewPyramid.reset();
         });
         emit workFinished();
     });
-    worker->start();
+    worker->start(QThread::LowPriority);
 }
 
 void Traceviewer::finishWorker(Op op, bool apply, const ValueDict &parm,

@@ -38,6 +38,7 @@ private slots:
     void traceDrawsOneBarPerColumn();
     void stripsStrokeTheDirectPixels_data();
     void stripsStrokeTheDirectPixels();
+    void stripsKeptAcrossFramesStrokeTheDirectPixels();
     void traceLandsOnItsRows();
     void widePenCoversWhatItsStrokeWould();
     void infiniteLineFollowsTheDrag();
@@ -168,6 +169,62 @@ void TraceTest::stripsStrokeTheDirectPixels()
         for (int c = 0; c < direct.width(); ++c)
             differ += strips.pixel(c, y) != direct.pixel(c, y);
     QCOMPARE(differ, 0);
+}
+
+namespace {
+// Pixels where a frame drawn in strips differs from the direct stroke of the same frame.
+int stripsAgainstDirect(QCustomPlot &plot, TracePlottable *t, int width, int height)
+{
+    t->setStripDraw(true);
+    const QImage strips = plot.toPixmap(width, height).toImage();
+    t->setStripDraw(false);
+    const QImage direct = plot.toPixmap(width, height).toImage();
+    t->setStripDraw(true);
+    if (strips.size() != direct.size())
+        return -1;
+    int differ = 0;
+    for (int y = 0; y < direct.height(); ++y)
+        for (int c = 0; c < direct.width(); ++c)
+            differ += strips.pixel(c, y) != direct.pixel(c, y);
+    return differ;
+}
+} // namespace
+
+// The strip images live across frames: a pan, the same frame again, a new pen, new samples
+// and a resize each give the direct stroke's pixels, never a stale strip.
+void TraceTest::stripsKeptAcrossFramesStrokeTheDirectPixels()
+{
+    std::vector<float> x(1'000'000), other(1'000'000);
+    std::mt19937 rng(5);
+    std::normal_distribution<float> noise(0.f, 3.f);
+    for (size_t i = 0; i < x.size(); ++i) {
+        x[i] = (i % 5000 < 80 ? -60.f : -100.f) + noise(rng);
+        other[i] = i < 400'000 ? x[i] : x[i] + 20.f;
+    }
+    QCustomPlot plot;
+    plot.setNotAntialiasedElements(QCP::aePlottables);
+    auto *t = new TracePlottable(plot.xAxis, plot.yAxis);
+    t->setPen(QPen(QColor(0x1f, 0x77, 0xb4)));
+    t->setSamples(x, 0.0, 1e-5);
+    plot.yAxis->setRange(-115, -25);
+    struct Frame {
+        const char *what;
+        double from, to;
+        int width, height;
+    };
+    const Frame frames[] = {{"first", 0.0, 10.0, 1920, 1080},  {"pan", 1.5, 9.0, 1920, 1080},
+                            {"again", 1.5, 9.0, 1920, 1080},   {"pen", 1.5, 9.0, 1920, 1080},
+                            {"samples", 1.5, 9.0, 1920, 1080}, {"smaller", 1.5, 9.0, 777, 333},
+                            {"taller", 0.0, 10.0, 800, 1200}};
+    for (const Frame &f : frames) {
+        if (std::string(f.what) == "pen")
+            t->setPen(QPen(QColor(200, 30, 30)));
+        if (std::string(f.what) == "samples")
+            t->replaceSamples(std::span<const float>(other), 400'000, other.size());
+        plot.xAxis->setRange(f.from, f.to);
+        QVERIFY2(stripsAgainstDirect(plot, t, f.width, f.height) == 0, f.what);
+        QVERIFY2(t->lastPointCount() > 1000, f.what);
+    }
 }
 
 void TraceTest::traceLandsOnItsRows()

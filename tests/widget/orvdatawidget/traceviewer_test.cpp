@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -556,6 +557,33 @@ private slots:
         m_win->applyfilter(0, std::nullopt);
         QVERIFY(!m_win->tempplotDataitem);
         QCOMPARE(samples(ch("Sweep1", "I")), before);
+    }
+
+    // A preview longer than a curve holds is drawn from a pyramid the worker built over the
+    // result: the red trace reads every sample of the result and nothing else.
+    void longPreviewIsDrawnFromTheResult()
+    {
+        open(recording(300000, 10000));
+        m_win->filter();
+        m_win->applyfilter(-1, filterParm(false));
+        QVERIFY(waitIdle());
+        QVERIFY2(m_asker.asked.isEmpty(), qPrintable(m_asker.asked.join("; ")));
+        auto *trace = qobject_cast<plot::TracePlottable *>(m_win->tempplotDataitem);
+        QVERIFY(trace);
+        const auto y = m_win->tempfilteobj->result.toDoubles();
+        QCOMPARE(trace->sampleCount(), y.size());
+        QCOMPARE(trace->dt(), 1e-4);
+        for (const auto &[a, b] : {std::pair<size_t, size_t>{0, y.size()}, {12345, 200001}}) {
+            const auto [mn, mx] =
+                std::minmax_element(y.begin() + ptrdiff_t(a), y.begin() + ptrdiff_t(b));
+            const auto e = trace->extent((double(a) - 0.5) * 1e-4, (double(b) - 0.5) * 1e-4);
+            QCOMPARE(e.first, *mn);
+            QCOMPARE(e.second, *mx);
+        }
+        m_win->pw->replot(QCustomPlot::rpImmediateRefresh);
+        QVERIFY(trace->lastPointCount() > 0);
+        m_win->applyfilter(0, std::nullopt);
+        QVERIFY(!m_win->tempplotDataitem);
     }
 
     void applyReusesAnUnchangedPreviewAndWritesOnlyTheRange()
