@@ -115,6 +115,8 @@ TEST(FrameExpr, queryKeepsTheRowsOfItsWholeMask)
                 EXPECT_TRUE(got.columnAt(c).equals(want.columnAt(c))) << c;
         }
         EXPECT_THROW(query(df, "tag > 1"), ExprError); // str against int, in the first range
+        const Frame none = df.filter(std::vector<uint8_t>(n, 0));
+        EXPECT_EQ(query(none, "x > 1 or tag >= 'q'").rowCount(), 0u);
     }
 }
 
