@@ -97,8 +97,8 @@ Column toColumn(const Array &a, size_t rows)
 }
 
 namespace {
-// The query's bool result, one per row; query() filters on it without a copy.
-Array queryResult(const Frame &df, std::string_view expression)
+// The one expression of a query, as parsed.
+std::vector<detail::Statement> queryStatement(std::string_view expression)
 {
     auto statements = detail::parseStatements(expression, Dialect::Pandas);
     if (statements.size() > 1)
@@ -106,10 +106,12 @@ Array queryResult(const Frame &df, std::string_view expression)
     const detail::Statement &st = statements.front();
     if (st.target)
         detail::fail("ValueError", "a query cannot assign a column", st, st.targetPos);
-    FrameNames names(df);
-    detail::Context ctx;
-    ctx.names = &names;
-    Array r = detail::run(detail::compileStatement(st, ctx));
+    return statements;
+}
+
+// The query's result, which must be one bool per row.
+const Array &checkedMask(const Array &r, const Frame &df)
+{
     // pandas would take other results as row labels (loc[values]); a query means a filter.
     if (r.kind() != Kind::Bool || r.isScalar() || r.size() != df.rowCount())
         throw ExprError("ValueError",
@@ -122,15 +124,30 @@ Array queryResult(const Frame &df, std::string_view expression)
 
 std::vector<uint8_t> queryMask(const Frame &df, std::string_view expression)
 {
-    const Array r = queryResult(df, expression);
-    auto b = r.b8();
+    const auto statements = queryStatement(expression);
+    FrameNames names(df);
+    detail::Context ctx;
+    ctx.names = &names;
+    const Array r = detail::run(detail::compileStatement(statements.front(), ctx));
+    auto b = checkedMask(r, df).b8();
     return std::vector<uint8_t>(b.begin(), b.end());
 }
 
 Frame query(const Frame &df, std::string_view expression)
 {
-    const Array r = queryResult(df, expression);
-    return df.filter(r.b8());
+    const auto statements = queryStatement(expression);
+    FrameNames names(df);
+    detail::Context ctx;
+    ctx.names = &names;
+    const detail::Program p = detail::compileStatement(statements.front(), ctx);
+    // A bool per row is made and used a range at a time, never as a mask of every row.
+    if (p.hasLength && p.reduce == detail::Reduction::None && p.resultKind == Kind::Bool &&
+        p.length == df.rowCount())
+        return df.filter([&](size_t b, size_t e, uint8_t *out) { detail::runRows(p, b, e, out); },
+                         detail::runsConcurrently(p));
+    // Anything else is refused, after its evaluation's own errors.
+    const Array r = detail::run(p);
+    return df.filter(checkedMask(r, df).b8());
 }
 
 EvalResult eval(Frame &df, std::string_view expression, bool inplace)

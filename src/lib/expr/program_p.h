@@ -94,5 +94,10 @@ struct Context {
 Program compileStatement(const Statement &st, Context &ctx);
 // Runs the program over all rows (chunked, on several threads for long inputs).
 Array run(const Program &p);
+// Cells of rows [begin, end) of a program with a result per row, written to out on the
+// calling thread: for callers that use each range as it is made.
+void runRows(const Program &p, size_t begin, size_t end, void *out);
+// False when the rows must be run on one thread (Python values share reference counts).
+bool runsConcurrently(const Program &p);
 
 } // namespace orvane::expr::detail

@@ -12,6 +12,7 @@
 #include <exception>
 #include <limits>
 #include <mutex>
+#include <stdexcept>
 
 namespace orvane::expr::detail {
 
@@ -591,6 +592,24 @@ template <class T> Array reduceArray(const Array &a, Reduction r)
 
 } // namespace
 
+bool runsConcurrently(const Program &p)
+{
+    return std::none_of(p.code.begin(), p.code.end(),
+                        [](const Instr &in) { return in.op == OpCode::ObjCmp; });
+}
+
+void runRows(const Program &p, size_t begin, size_t end, void *out)
+{
+    if (!p.hasLength || p.reduce != Reduction::None || p.resultKind == Kind::Object ||
+        end > p.length)
+        throw std::logic_error("the program gives no cells per row");
+    Worker w(p);
+    char *dst = static_cast<char *>(out);
+    const size_t cell = cellSize(p.resultKind);
+    for (size_t b = begin; b < end; b += kChunk)
+        w.chunk(b, std::min(kChunk, end - b), dst + (b - begin) * cell);
+}
+
 Array run(const Program &p)
 {
     const Reg &res = p.regs[size_t(p.result)];
@@ -618,10 +637,8 @@ Array run(const Program &p)
     size_t chunks = (n + kChunk - 1) / kChunk;
     size_t threads = std::min<size_t>(
         {parallel::threadCount(), size_t(8), std::max<size_t>(1, n / (16 * kChunk))});
-    bool objectWork = std::any_of(p.code.begin(), p.code.end(),
-                                  [](const Instr &in) { return in.op == OpCode::ObjCmp; });
-    if (objectWork)
-        threads = 1; // Value copies share reference counts
+    if (!runsConcurrently(p))
+        threads = 1;
     // A thread takes a run of neighbouring chunks, so each input streams through it for
     // long enough that the prefetchers keep up; a few runs per thread still even out delays.
     const size_t batch = std::max<size_t>(1, std::min<size_t>(16, chunks / (threads * 8)));

@@ -411,7 +411,16 @@ Frame Frame::filter(std::span<const uint8_t> mask) const
     if (mask.size() != rowCount())
         throw std::invalid_argument("Item wrong length " + std::to_string(mask.size()) +
                                     " instead of " + std::to_string(rowCount()) + ".");
-    const detail::RowMask rows = detail::rowMask(mask);
+    return filterRows(detail::rowMask(mask));
+}
+
+Frame Frame::filter(const MaskFill &fill, bool concurrent) const
+{
+    return filterRows(detail::rowMask(rowCount(), fill, concurrent));
+}
+
+Frame Frame::filterRows(const detail::RowMask &rows) const
+{
     Frame f;
     f.m_columnLabels = m_columnLabels;
     // Room for every result is taken here, then a thread per column (and one for the labels)

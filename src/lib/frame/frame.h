@@ -3,6 +3,7 @@
 #include "lib/frame/series.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -89,6 +90,11 @@ public:
     // new memory beyond one buffer per cell width. Shared columns are replaced by new ones.
     void reorderRows(std::span<const int64_t> positions);
     Frame filter(std::span<const uint8_t> mask) const;
+    // filter() on a mask made as it is read: fill(begin, end, out) writes the bools of rows
+    // [begin, end) to out, called for consecutive ranges on several threads at once when
+    // `concurrent`. Errors it throws end the filter and reach the caller.
+    using MaskFill = std::function<void(size_t begin, size_t end, uint8_t *out)>;
+    Frame filter(const MaskFill &fill, bool concurrent) const;
     Frame slice(size_t begin, size_t end) const; // iloc[begin:end]
     Frame head(size_t n = 5) const { return slice(0, std::min(n, rowCount())); }
     // Inserts `count` rows of missing values before row `pos` (upcasting int64/bool), labels
@@ -146,6 +152,7 @@ public:
 private:
     // take() without the row labels.
     Frame takeColumns(std::span<const int64_t> positions) const;
+    Frame filterRows(const detail::RowMask &rows) const;
 
     std::vector<std::shared_ptr<Column>> m_columns;
     Index m_columnLabels;

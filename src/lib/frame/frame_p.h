@@ -44,6 +44,10 @@ struct RowMask {
 };
 // Bits of the non-zero cells, built over the cores for long masks.
 RowMask rowMask(std::span<const uint8_t> mask);
+// Bools of rows [begin, end) written to out: a mask made a range at a time.
+using MaskFill = std::function<void(size_t begin, size_t end, uint8_t *out)>;
+// The same from the bools `fill` makes, on several threads when `concurrent`.
+RowMask rowMask(size_t rows, const MaskFill &fill, bool concurrent);
 
 // f(row) for each kept row in order, as the cells of a range, so that a vector is built from
 // it in one pass: no position array, no zero fill before the real values.

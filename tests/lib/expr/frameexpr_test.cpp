@@ -86,6 +86,40 @@ TEST(FrameExpr, queryResolvesColumnsBeforeTheIndex)
     EXPECT_EQ(queryMask(named, "Level > 0.75 or index != index"), std::vector<uint8_t>({1, 1, 0}));
 }
 
+// A query makes its mask a range of rows at a time (on one thread when it compares Python
+// values); the rows kept must be those of the whole mask, across range ends and a ragged
+// tail, and an error in any range must reach the caller.
+TEST(FrameExpr, queryKeepsTheRowsOfItsWholeMask)
+{
+    for (size_t n : {size_t(70001), size_t(300007)}) {
+        std::mt19937_64 gen(n);
+        std::vector<double> x(n);
+        std::vector<int64_t> k(n);
+        ValueList tag(n);
+        for (size_t i = 0; i < n; ++i) {
+            const uint64_t z = gen();
+            x[i] = z % 97 == 0 ? NAN : double(z % 1000) / 10;
+            k[i] = int64_t(z >> 50);
+            tag[i] = z % 3 == 0 ? Value() : Value(z % 3 == 1 ? "p" : "q");
+        }
+        Frame df({Column::float64(x), Column::int64(k), Column::object(tag)},
+                 Index::texts({"x", "k", "tag"}));
+        df.setIndex(Index::range(7, 7 + 2 * int64_t(n), 2));
+        for (const char *e :
+             {"x > 50 and k % 3 == 1", "tag >= 'q' or x < 1", "x != x", "index > 0", "k < 0"}) {
+            SCOPED_TRACE(std::to_string(n) + " rows: " + e);
+            const Frame got = query(df, e), want = df.filter(queryMask(df, e));
+            ASSERT_EQ(got.rowCount(), want.rowCount());
+            EXPECT_TRUE(got.index() == want.index());
+            for (size_t c = 0; c < df.columnCount(); ++c)
+                EXPECT_TRUE(got.columnAt(c).equals(want.columnAt(c))) << c;
+        }
+        EXPECT_THROW(query(df, "tag > 1"), ExprError); // str against int, in the first range
+        const Frame none = df.filter(std::vector<uint8_t>(n, 0));
+        EXPECT_EQ(query(none, "x > 1 or tag >= 'q'").rowCount(), 0u);
+    }
+}
+
 // Channels: numexpr's own grammar over named sample arrays.
 TEST(FrameExpr, channelExpressionsUseNumexprGrammar)
 {
