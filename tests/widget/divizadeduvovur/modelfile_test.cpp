@@ -438,8 +438,9 @@ TEST(ModelFile, twoColumnFitsKeepBothColumnsAndOpenInPyTables)
         const auto back = SignalModel::loadmodel(path);
         EXPECT_EQ(back->fitcolumns(), c.two ? 2u : 1u);
         EXPECT_EQ(*back->fitdata(), *col0);
-        if (c.two)
+        if (c.two) {
             EXPECT_EQ(*back->fitdata2(), *col1);
+        }
         EXPECT_EQ(back->fitmode(), c.mode);
         EXPECT_EQ(back->at("signal0").signal()->rowCount(), 2u);
 
