@@ -80,15 +80,8 @@ bool fillBandPieces(QPainter *p, const QPolygonF &poly)
         }
         p->save();
         p->setClipRect(QRectF(c0, box.top(), c1 - c0, box.height()), Qt::IntersectClip);
-        if (piece.size() > kMostFillVertices) {
-            // One pixel column denser than the engine fills: the path road has no such limit.
-            QPainterPath path;
-            path.addPolygon(piece);
-            path.closeSubpath();
-            p->drawPath(path);
-        } else {
-            p->drawPolygon(piece);
-        }
+        // A pixel column may be denser than the engine fills as a polygon.
+        fillPolygonAnySize(p, piece);
         p->restore();
         c0 = c1;
     }
@@ -195,16 +188,8 @@ private:
     {
         const QPen pen = p->pen();
         p->setPen(Qt::NoPen);
-        if (!fillBandPieces(p, poly)) {
-            if (poly.size() > kMostFillVertices) {
-                QPainterPath path;
-                path.addPolygon(poly);
-                path.closeSubpath();
-                p->drawPath(path);
-            } else {
-                p->drawPolygon(poly);
-            }
-        }
+        if (!fillBandPieces(p, poly))
+            fillPolygonAnySize(p, poly);
         p->setPen(pen);
         if (pen.style() != Qt::NoPen) {
             const QBrush brush = p->brush();

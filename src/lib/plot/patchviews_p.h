@@ -2,6 +2,7 @@
 
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPolygonF>
 
 namespace orvane::plot {
@@ -9,6 +10,20 @@ namespace orvane::plot {
 // The most vertices Qt's raster engine fills as one polygon: past it, it prints "Polygon too
 // complex for filling." and fills nothing.
 inline constexpr qsizetype kMostFillVertices = 0xffff;
+
+// Fills `poly` with the painter's brush and pen: as a polygon, or past the engine's limit as a
+// path, which has none.
+inline void fillPolygonAnySize(QPainter *p, const QPolygonF &poly)
+{
+    if (poly.size() > kMostFillVertices) {
+        QPainterPath path;
+        path.addPolygon(poly);
+        path.closeSubpath();
+        p->drawPath(path);
+    } else {
+        p->drawPolygon(poly);
+    }
+}
 
 // Fills a long band (fill_between's outline: points along one edge, then as many back along the
 // other at the same x, x never going back) piece by piece with the painter's brush and no pen,

@@ -501,8 +501,10 @@ void showWindowOnScreen(QWidget *window, const QWidget *near)
         if (!window->testAttribute(Qt::WA_Moved) || !area.contains(r)) {
             const QRect over = near ? near->window()->frameGeometry() & area : area;
             r.moveCenter(over.isEmpty() ? area.center() : over.center());
-            r.moveLeft(std::clamp(r.left(), area.left(), area.right() - r.width() - kFrame / 2));
-            r.moveTop(std::clamp(r.top(), area.top(), area.bottom() - r.height() - kFrame));
+            // Left and top win where the window fills the area (clamp needs low <= high).
+            r.moveLeft(
+                std::max(area.left(), std::min(r.left(), area.right() - r.width() - kFrame / 2)));
+            r.moveTop(std::max(area.top(), std::min(r.top(), area.bottom() - r.height() - kFrame)));
             window->move(r.topLeft());
         }
     }
