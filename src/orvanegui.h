@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fileio/fileformats.h"
 #include "lang/translations.h"
 #include "widget/workspacewidget.h"
 
@@ -67,16 +68,7 @@ private:
 QString memoryText(double cpu, double rssBytes, double memoryPercent);
 
 // Where a file goes by its extension (compared without regard to letter case).
-enum class Route {
-    Recording,
-    DataFolder,
-    Project,
-    Table,
-    FigureFile,
-    FigureFolder,
-    ToolboxModel,
-    Refused
-};
+using Route = fileio::Route;
 Route routeFor(const QString &path);
 
 // The splash panel: plays its movie frame by frame, stays on top, ignores the mouse.

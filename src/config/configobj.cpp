@@ -1,6 +1,7 @@
 #include "config/configobj.h"
 
 #include "lib/io/replacefile.h"
+#include "utils/qtext.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -68,11 +69,6 @@ std::string unquote(const std::string &v)
     return v;
 }
 
-std::string qs(const QString &s)
-{
-    return s.toStdString();
-}
-
 struct ParseFailure {
     std::string what;
 };
@@ -86,9 +82,9 @@ Value handleValue(const std::string &raw, std::string &comment)
     const bool hasList = m.capturedStart(1) >= 0;
     const QString listPart = m.captured(1);
     const bool hasSingle = m.capturedStart(2) >= 0;
-    std::string single = qs(m.captured(2));
+    std::string single = s(m.captured(2));
     const bool emptyList = m.capturedStart(3) >= 0;
-    comment = m.capturedStart(4) >= 0 ? qs(m.captured(4)) : std::string();
+    comment = m.capturedStart(4) >= 0 ? s(m.captured(4)) : std::string();
     if (emptyList)
         return Value(ValueList{});
     if ((!hasList || listPart.isEmpty()) && !hasSingle)
@@ -105,7 +101,7 @@ Value handleValue(const std::string &raw, std::string &comment)
     ValueList items;
     auto it = listItemExp().globalMatch(listPart);
     while (it.hasNext())
-        items.emplace_back(unquote(qs(it.next().captured(1))));
+        items.emplace_back(unquote(s(it.next().captured(1))));
     if (singleKept)
         items.emplace_back(single);
     return Value(std::move(items));
@@ -383,7 +379,7 @@ ConfigObj ConfigObj::parse(const std::string &input, const std::string &nameForE
         const QString qline = QString::fromStdString(line);
         const auto sm = sectionExp().match(qline);
         if (sm.hasMatch()) {
-            const std::string indent = qs(sm.captured(1));
+            const std::string indent = s(sm.captured(1));
             if (!indent.empty() && !indentSeen) {
                 obj.m_indent = indent;
                 indentSeen = true;
@@ -403,13 +399,13 @@ ConfigObj ConfigObj::parse(const std::string &input, const std::string &nameForE
                 fail(i, "Section too nested");
             }
             ConfigSection *parent = stack.back().section;
-            const std::string name = unquote(qs(sm.captured(3)));
+            const std::string name = unquote(s(sm.captured(3)));
             if (parent->section(name) || parent->contains(name))
                 fail(i, "Duplicate section name \"" + name + "\"");
             ConfigSection &child = parent->setSection(name, ConfigSection());
             parent->m_sections.back().comments = std::move(comments);
             parent->m_sections.back().inlineComment =
-                sm.capturedStart(5) >= 0 ? qs(sm.captured(5)) : std::string();
+                sm.capturedStart(5) >= 0 ? s(sm.captured(5)) : std::string();
             comments.clear();
             stack.push_back({&child, depth});
             continue;
@@ -417,12 +413,12 @@ ConfigObj ConfigObj::parse(const std::string &input, const std::string &nameForE
         const auto km = keywordExp().match(qline);
         if (!km.hasMatch())
             fail(i, "Invalid line (" + line + ") (matched as neither section nor keyword)");
-        const std::string indent = qs(km.captured(1));
+        const std::string indent = s(km.captured(1));
         if (!indent.empty() && !indentSeen) {
             obj.m_indent = indent;
             indentSeen = true;
         }
-        std::string raw = qs(km.captured(3));
+        std::string raw = s(km.captured(3));
         std::string comment;
         Value value;
         if (raw.rfind("\"\"\"", 0) == 0 || raw.rfind("'''", 0) == 0) {
@@ -432,8 +428,8 @@ ConfigObj ConfigObj::parse(const std::string &input, const std::string &nameForE
             const QRegularExpression last("^(.*?)" + q + R"(\s*(#.*)?$)");
             const auto om = one.match(QString::fromStdString(raw));
             if (om.hasMatch()) {
-                value = Value(qs(om.captured(1)));
-                comment = om.capturedStart(2) >= 0 ? qs(om.captured(2)) : std::string();
+                value = Value(s(om.captured(1)));
+                comment = om.capturedStart(2) >= 0 ? s(om.captured(2)) : std::string();
             } else {
                 std::string acc = raw.substr(3);
                 if (acc.find(quot) != std::string::npos)
@@ -454,8 +450,8 @@ ConfigObj ConfigObj::parse(const std::string &input, const std::string &nameForE
                 const auto lm = last.match(QString::fromStdString(lines[i]));
                 if (!lm.hasMatch())
                     fail(i, "Parse error in value");
-                value = Value(acc + qs(lm.captured(1)));
-                comment = lm.capturedStart(2) >= 0 ? qs(lm.captured(2)) : std::string();
+                value = Value(acc + s(lm.captured(1)));
+                comment = lm.capturedStart(2) >= 0 ? s(lm.captured(2)) : std::string();
             }
         } else {
             try {
@@ -464,7 +460,7 @@ ConfigObj ConfigObj::parse(const std::string &input, const std::string &nameForE
                 fail(i, e.what);
             }
         }
-        const std::string key = unquote(strip(qs(km.captured(2))));
+        const std::string key = unquote(strip(s(km.captured(2))));
         ConfigSection *sec = stack.back().section;
         if (sec->contains(key) || sec->section(key))
             fail(i, "Duplicate keyword name \"" + key + "\"");

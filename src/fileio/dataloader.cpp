@@ -1,11 +1,8 @@
 #include "fileio/dataloader.h"
 
-#include "fileio/datafileio/axonio.h"
+#include "fileio/fileformats.h"
+
 #include "fileio/datafileio/mappedfile.h"
-#include "fileio/datafileio/rawbinaryfile.h"
-#include "fileio/datafileio/speio.h"
-#include "fileio/datafileio/tdmsreader.h"
-#include "fileio/datafileio/xdatfile.h"
 #include "fileio/excelfile.h"
 #include "fileio/npyfile.h"
 #include "fileio/textimport.h"
@@ -85,25 +82,11 @@ DataLoad::DataLoad(std::string name) : filename(std::move(name)), filesuffix(pat
 
 LoadAnswer DataLoad::read() const
 {
-    const std::string ext = lower(filesuffix);
     try {
-        LoadedRecord record;
-        if (ext == ".abf")
-            record = Abf_io(filename).read();
-        else if (ext == ".xdat")
-            record = Xdat_io(filename).read();
-        else if (ext == ".tdms")
-            record = Tdms_io(filename).read();
-        else if (ext == ".spe")
-            record = SpeFile(filename).read();
-        else if (ext == ".dat") {
-            if (datHoldsText(filename))
-                throw ReadError(filename + ": holds text, not raw float32 samples; import it "
-                                           "as a table");
-            record = PureData_io(filename).read();
-        } else
+        const FileFormat *format = formatOf(filename);
+        if (!format || !format->readRecord)
             return {false, "Not supportted data file format", {}};
-        return {true, "File Load success", std::move(record)};
+        return {true, "File Load success", format->readRecord(filename)};
     } catch (const std::exception &e) {
         qCCritical(lcDataLoader).noquote() << e.what();
         return {false, std::string("error:") + e.what(), {}};
@@ -226,17 +209,18 @@ std::shared_ptr<OrvTbModel> DataImport::loadorvtable()
 
 ImportAnswer DataImport::load()
 {
-    const std::string ext = lower(filesuffix);
+    const FileFormat *format = formatOf(filename);
+    const TableReader reader = format ? format->table : TableReader::None;
     try {
         ImportAnswer answer;
         answer.flag = Value(true);
-        if (ext == ".xls" || ext == ".xlsx") {
+        if (reader == TableReader::Excel) {
             data = readexcel();
-        } else if (ext == ".orvtb") {
+        } else if (reader == TableReader::Workbook) {
             data = loadorvtable();
-        } else if (ext == ".npy") {
+        } else if (reader == TableReader::Npy) {
             data = readnpy();
-        } else if (ext == ".npz") {
+        } else if (reader == TableReader::Npz) {
             data = readnpz();
         } else {
             // Whatever the name says: a binary file read as text gives a sheet of garbage.

@@ -1,6 +1,8 @@
 #include "apps/clustering/orvclusterentrance.h"
 
 #include "apps/clustering/orvcluster.h"
+#include "lib/cluster/cluster.h"
+#include "utils/qtext.h"
 #include "widget/basewidget/asker.h"
 
 #include "ui_clusteringform.h"
@@ -10,6 +12,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -32,11 +35,6 @@ struct Clustering::Run {
 
 namespace {
 
-QString q(const std::string &s)
-{
-    return QString::fromStdString(s);
-}
-
 std::string infoText(const ValueDict &info, const char *key)
 {
     const Value *v = info.find(key);
@@ -52,10 +50,12 @@ ValueDict resultAttributes()
 
 const std::vector<std::string> &Clustering::clustermethods()
 {
-    static const std::vector<std::string> names{
-        "kmeans",  "MiniBatchKMeans",    "DBSCAN",
-        "HDBSCAN", "GaussianMixture",    "BayesianGaussianMixture",
-        "OPTICS",  "SpectralClustering", "MeanShift"};
+    // The clustering layer's estimators; k-means by the name the window has always shown.
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> out = cluster::clusteringMethods();
+        std::replace(out.begin(), out.end(), std::string("KMeans"), std::string("kmeans"));
+        return out;
+    }();
     return names;
 }
 

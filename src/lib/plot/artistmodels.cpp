@@ -3,12 +3,19 @@
 
 #include "lib/plot/artistkind.h"
 #include "lib/plot/figure.h"
+#include "lib/plot/fillstyles.h"
 #include "lib/plot/textstyles.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace orvane::plot {
+
+const std::vector<const char *> &lineFillStyles()
+{
+    static const std::vector<const char *> styles{"full", "left", "right", "bottom", "top", "none"};
+    return styles;
+}
 
 namespace {
 
@@ -48,7 +55,6 @@ std::optional<Rgba> optionalColor(const Value &v, const std::string &key)
         return std::nullopt;
     return propertyColor(v, key);
 }
-const std::vector<const char *> fillStyles{"full", "left", "right", "bottom", "top", "none"};
 
 // The segments' end points as two coordinate lists.
 void segmentPoints(const LineCollection &c, std::vector<double> &xs, std::vector<double> &ys)
@@ -105,7 +111,7 @@ public:
                     [](Line2D &l, const Value &v) {
                         l.markerfacecolor = optionalColor(v, "markerfacecolor");
                     })
-                .choice("fillstyle", &Line2D::fillstyle, fillStyles)
+                .choice("fillstyle", &Line2D::fillstyle, lineFillStyles())
                 .withShared();
         return t;
     }

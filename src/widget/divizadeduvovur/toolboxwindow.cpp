@@ -16,6 +16,7 @@
 #include "lib/plot/trace.h"
 #include "utils/func.h"
 #include "utils/orvbase/orvtbdict.h"
+#include "utils/qtext.h"
 #include "widget/basewidget/asker.h"
 #include "widget/basewidget/orvqtwidget.h"
 #include "widget/divizadeduvovur/manualeventmodel.h"
@@ -48,16 +49,6 @@ namespace orvane::toolboxwindow {
 using frame::Frame;
 
 namespace {
-
-std::string s(const QString &q)
-{
-    return q.toStdString();
-}
-
-QString q(const std::string &s)
-{
-    return QString::fromStdString(s);
-}
 
 const Samples &noSamples()
 {

@@ -2,6 +2,7 @@
 
 #include "utils/orvbase/orvarray.h"
 #include "utils/orvbase/orvtbdict.h"
+#include "utils/qtext.h"
 #include "widget/basewidget/asker.h"
 #include "widget/orvdatawidget/tracetools.h"
 #include "widget/orvdatawidget/traceviewer_p.h"
@@ -27,11 +28,6 @@ using orvdatawidget::WaitDropdata;
 using toolwidget::Musicplayer;
 
 namespace {
-
-QString q(const std::string &s)
-{
-    return QString::fromStdString(s);
-}
 
 std::vector<double> toDoubles(const SampleArray &a)
 {

@@ -15,6 +15,7 @@
 #include "utils/orvbase/busydialog.h"
 #include "utils/orvbase/orvarray.h"
 #include "utils/orvbase/orvtbdict.h"
+#include "utils/qtext.h"
 #include "widget/basewidget/asker.h"
 #include "widget/orvdatawidget/tracetools.h"
 #include "widget/orvdatawidget/traceviewer_p.h"
@@ -34,11 +35,6 @@ using orvdatawidget::IvCurve;
 using visualization::PlotInput;
 
 namespace {
-
-QString q(const std::string &s)
-{
-    return QString::fromStdString(s);
-}
 
 NdArray float64Array(const std::vector<double> &v, std::vector<int64_t> shape)
 {

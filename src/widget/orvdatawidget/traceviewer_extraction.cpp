@@ -7,6 +7,7 @@
 
 #include "utils/orvbase/orvarray.h"
 #include "utils/orvbase/orvtbdict.h"
+#include "utils/qtext.h"
 #include "widget/basewidget/asker.h"
 #include "widget/divizadeduvovur/stepfitting/stepfitting.h"
 #include "widget/orvdatawidget/traceviewer_p.h"
@@ -28,11 +29,6 @@ Q_LOGGING_CATEGORY(lcTraceviewer, "orvane.widget.orvdatawidget.traceviewer")
 namespace orvane::gui {
 
 namespace {
-
-QString q(const std::string &s)
-{
-    return QString::fromStdString(s);
-}
 
 // Shortest round-trip text with at least one decimal place: 0.5, 1.0, 2.345678.
 std::string floatText(double v)

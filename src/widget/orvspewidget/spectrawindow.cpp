@@ -3,6 +3,7 @@
 #include "lib/plot/imageitem.h"
 #include "ui_imageviewform.h"
 #include "ui_spectraview.h"
+#include "utils/qtext.h"
 #include "widget/basewidget/asker.h"
 #include "widget/orvdatawidget/tracewindow.h"
 #include "widget/workspacewidget.h"
@@ -31,10 +32,6 @@ namespace {
 constexpr double kPi = 3.141592653589793;
 const QColor kOrange(255, 165, 0);
 
-QString q(const std::string &s)
-{
-    return QString::fromStdString(s);
-}
 } // namespace
 
 // ---- SpectrumAxis -----------------------------------------------------------------------

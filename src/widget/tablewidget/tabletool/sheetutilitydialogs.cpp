@@ -1,6 +1,7 @@
 #include "widget/tablewidget/tabletool/sheetutilitydialogs.h"
 
 #include "fileio/datasets/figuredatasets.h"
+#include "lib/expr/functions.h"
 #include "ui_datageneratorform.h"
 #include "ui_renamecolumns.h"
 #include "ui_rowquery.h"
@@ -27,10 +28,16 @@ bool runAccepted(QDialog &dialog)
 
 const QStringList &queryfunctions()
 {
-    static const QStringList names{"sin",     "cos",    "exp",     "log",     "expm1",
-                                   "log1p",   "sqrt",   "sinh",    "cosh",    "tanh",
-                                   "arcsin",  "arccos", "arctan",  "arccosh", "arcsinh",
-                                   "arctanh", "abs",    "arctan2", "log10"};
+    // The pandas dialect's math functions as the query dialogs offer them: without the
+    // rounding pair, and the one binary function right after abs.
+    static const QStringList names = [] {
+        QStringList out;
+        for (const std::string &name : expr::functionNames(expr::Language::Pandas))
+            if (name != "floor" && name != "ceil" && name != "arctan2")
+                out << QString::fromStdString(name);
+        out.insert(out.indexOf(QStringLiteral("abs")) + 1, QStringLiteral("arctan2"));
+        return out;
+    }();
     return names;
 }
 

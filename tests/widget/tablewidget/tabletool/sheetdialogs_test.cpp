@@ -609,7 +609,13 @@ void SheetDialogsTest::queryDialogInsertsAndReturnsTheLineAsTyped()
     Rowquerydailog d(nullptr, nullptr, "Data Query", {}, {});
     QCOMPARE(d.windowTitle(), QString("Data Query"));
     QCOMPARE(d.ui->lineEdit->objectName(), QString("querylineEdit"));
-    QCOMPARE(d.funmenu->actions().size(), 19);
+    // The expression library owns the names; the dialogs keep their own order of them.
+    QStringList called;
+    for (const QAction *a : d.funmenu->actions())
+        called << a->objectName();
+    QCOMPARE(called, (QStringList{"sin", "cos", "exp", "log", "expm1", "log1p", "sqrt", "sinh",
+                                  "cosh", "tanh", "arcsin", "arccos", "arctan", "arccosh",
+                                  "arcsinh", "arctanh", "abs", "arctan2", "log10"}));
     QCOMPARE(d.opmenu->actions().size(), 19);
     QVERIFY(d.varmenu->actions().isEmpty());
     QCOMPARE(d.ui->pbt_localvar->menu(), d.varmenu);

@@ -1,6 +1,7 @@
 #include "apps/visualization/figureeditwidget/artistsetter/styletables.h"
 
 #include "apps/visualization/orvfig/base/markerpaths.h"
+#include "lib/plot/fillstyles.h"
 #include "ui/stylesheet/mplresource/pictures.h"
 
 #include <QComboBox>
@@ -34,7 +35,10 @@ CodeTable markerstyle()
 
 QStringList fillstyle()
 {
-    return {"full", "left", "right", "bottom", "top", "none"};
+    QStringList out;
+    for (const char *style : plot::lineFillStyles())
+        out << QString::fromLatin1(style);
+    return out;
 }
 
 QStringList hatchstyle()

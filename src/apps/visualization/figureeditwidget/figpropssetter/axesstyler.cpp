@@ -3,6 +3,7 @@
 #include "apps/visualization/figureeditwidget/mpltool/colorbutton.h"
 #include "apps/visualization/orvfig/base/tickformatter.h"
 #include "lib/value/format.h"
+#include "utils/qtext.h"
 #include "widget/basewidget/asker.h"
 
 #include "ui_axisstyler.h"
@@ -61,11 +62,6 @@ const char *const kFormatters[] = {"ScalarFormatter", "NullFormatter",    "StrMe
                                    "FuncFormatter",   "FixedFormatter"};
 const char *const kLogFormatters[] = {"LogFormatterSciNotation", "LogFormatterMathtext",
                                       "LogFormatterExponent"};
-
-QString q(const std::string &s)
-{
-    return QString::fromStdString(s);
-}
 
 QStringList qlist(const std::vector<std::string> &v)
 {

@@ -1,5 +1,6 @@
 #include "apps/visualization/figureeditwidget/mpltool/spectraldensitydialog.h"
 
+#include "lib/dsp/windows.h"
 #include "widget/basewidget/asker.h"
 
 #include "ui_psdform.h"
@@ -31,34 +32,13 @@ int64_t wholeNumber(const QString &text, const char *field)
 
 const QStringList &Spectraldensitydialog::windowNames()
 {
-    // scipy.signal.windows.__all__ of the signal library the layer follows (scipy 1.10),
-    // unfiltered: "get_window" is in that list too.
-    static const QStringList names{"boxcar",
-                                   "triang",
-                                   "parzen",
-                                   "bohman",
-                                   "blackman",
-                                   "nuttall",
-                                   "blackmanharris",
-                                   "flattop",
-                                   "bartlett",
-                                   "barthann",
-                                   "hamming",
-                                   "kaiser",
-                                   "kaiser_bessel_derived",
-                                   "gaussian",
-                                   "general_gaussian",
-                                   "general_cosine",
-                                   "general_hamming",
-                                   "chebwin",
-                                   "cosine",
-                                   "hann",
-                                   "exponential",
-                                   "tukey",
-                                   "taylor",
-                                   "get_window",
-                                   "dpss",
-                                   "lanczos"};
+    // The window module's public names, unfiltered: "get_window" is among them.
+    static const QStringList names = [] {
+        QStringList out;
+        for (const std::string &name : dsp::windowModuleNames())
+            out << QString::fromStdString(name);
+        return out;
+    }();
     return names;
 }
 

@@ -3,6 +3,7 @@
 #include "apps/visualization/orvfig/base/markerpaths.h"
 #include "lib/plot/artist.h"
 #include "lib/plot/artistkind.h"
+#include "lib/plot/fillstyles.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -70,7 +71,7 @@ std::string drawStyle(const Value &v)
 std::string fillStyle(const Value &v)
 {
     const std::string s = textOf(v, "fillstyle");
-    for (const char *f : {"full", "left", "right", "bottom", "top", "none"})
+    for (const char *f : plot::lineFillStyles())
         if (s == f)
             return s;
     throw std::invalid_argument(v.repr() + " is not a valid value for fillstyle; supported "

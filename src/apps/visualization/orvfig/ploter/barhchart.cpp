@@ -6,17 +6,13 @@
 #include "apps/visualization/orvfig/artist/orvline2d.h"
 #include "apps/visualization/orvfig/ploter/linechart.h"
 #include "lib/plot/figure.h"
+#include "utils/qtext.h"
 
 #include <stdexcept>
 
 namespace orvane::visualization {
 
 namespace {
-
-std::string textOf(const Value &v)
-{
-    return v.isText() ? v.text() : v.isNone() ? std::string() : v.repr();
-}
 
 plot::Axes *singleAxes(Fig2DCore &w)
 {

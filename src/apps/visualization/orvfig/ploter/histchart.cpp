@@ -4,17 +4,13 @@
 #include "apps/visualization/orvfig/base/drawasker.h"
 #include "apps/visualization/orvfig/ploter/linechart.h"
 #include "lib/plot/figure.h"
+#include "utils/qtext.h"
 
 #include <cmath>
 
 namespace orvane::visualization {
 
 namespace {
-
-std::string textOf(const Value &v)
-{
-    return v.isText() ? v.text() : v.isNone() ? std::string() : v.repr();
-}
 
 // The axes of a drawn grid paired with the columns by position; surplus columns go to the
 // last axes (the one-cell grid overlays them all).

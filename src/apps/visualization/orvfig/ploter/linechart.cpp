@@ -1,17 +1,9 @@
 #include "apps/visualization/orvfig/ploter/linechart.h"
 
 #include "apps/visualization/orvfig/artist/orvline2d.h"
+#include "utils/qtext.h"
 
 namespace orvane::visualization {
-
-namespace {
-
-std::string textOf(const Value &v)
-{
-    return v.isText() ? v.text() : v.isNone() ? std::string() : v.repr();
-}
-
-} // namespace
 
 NamePair pairNames(const OrvSeriers &x, const OrvSeriers &y)
 {

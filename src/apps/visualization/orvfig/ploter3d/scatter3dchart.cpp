@@ -6,6 +6,7 @@
 #include "apps/visualization/orvfig/ploter/imshowchart.h"
 #include "apps/visualization/orvfig/ploter/linechart.h"
 #include "lib/plot/axes3d.h"
+#include "utils/qtext.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -13,11 +14,6 @@
 namespace orvane::visualization {
 
 namespace {
-
-std::string textOf(const Value &v)
-{
-    return v.isText() ? v.text() : v.isNone() ? std::string() : v.repr();
-}
 
 // Coordinates are numbers: a column holding text would silently become NaN points.
 std::vector<double> coordinates(const OrvSeriers &column, const char *role)

@@ -7,6 +7,7 @@
 #include "lib/plot/figure.h"
 #include "lib/stats/bootstrap.h"
 #include "lib/stats/lowess.h"
+#include "utils/qtext.h"
 
 #include <QRandomGenerator>
 
@@ -24,11 +25,6 @@ int64_t wholeKeyword(const ValueDict &kw, const char *key, int64_t lo, int64_t h
                                     "\" must be a whole number from " + std::to_string(lo) +
                                     " to " + std::to_string(hi));
     return v.toInt();
-}
-
-std::string textOf(const Value &v)
-{
-    return v.isText() ? v.text() : v.isNone() ? std::string() : v.str();
 }
 
 } // namespace
