@@ -1,5 +1,6 @@
 #include "config/defaultfiles.h"
 #include "lib/io/replacefile.h"
+#include "lib/io/signals.h"
 #include "orvane/version.h"
 #include "orvanegui.h"
 #include "orvanelog.h"
@@ -15,9 +16,6 @@
 #include <QTimer>
 
 #include <clocale>
-#include <csignal>
-#include <sys/socket.h>
-#include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcMain, "orvane.main")
 
@@ -25,31 +23,18 @@ namespace {
 
 // A termination request (SIGTERM, SIGINT) closes the main window as its close button does,
 // so the window settings are written and unsaved work is asked about.
-int g_signalPipe[2] = {-1, -1};
-
-void onSignal(int)
-{
-    const char c = 1;
-    [[maybe_unused]] const auto n = ::write(g_signalPipe[1], &c, 1);
-}
-
 void closeOnSignals(QWidget *window)
 {
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0)
+    const int requests = orvane::io::terminationRequests();
+    if (requests < 0)
         return;
-    auto *notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, window);
+    auto *notifier = new QSocketNotifier(requests, QSocketNotifier::Read, window);
     orvane::gui::connectGuarded(notifier, &QSocketNotifier::activated, window,
-                                QStringLiteral("Close on a termination request"), [window] {
-                                    char c;
-                                    [[maybe_unused]] const auto n = ::read(g_signalPipe[0], &c, 1);
+                                QStringLiteral("Close on a termination request"),
+                                [window, requests] {
+                                    orvane::io::takeTerminationRequest(requests);
                                     window->close();
                                 });
-    struct sigaction sa = {};
-    sa.sa_handler = onSignal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &sa, nullptr);
-    sigaction(SIGINT, &sa, nullptr);
 }
 
 } // namespace
@@ -74,7 +59,7 @@ int main(int argc, char **argv)
     }
     // A save past the file-size limit fails with its cause and cleans up after itself,
     // instead of ending the program.
-    std::signal(SIGXFSZ, SIG_IGN);
+    orvane::io::ignoreFileSizeLimit();
 
     orvane::gui::registerStyleResources();
     QMovie movie(QStringLiteral(":/splash/splash.gif"));

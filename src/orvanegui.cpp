@@ -16,12 +16,15 @@
 #include "config/settingsstore.h"
 #include "lang/translations.h"
 #include "lib/h5/hdfstore.h"
+#include "lib/memory/pages.h"
+#include "lib/memory/processusage.h"
 #include "orvane/version.h"
 #include "ui/mainwindowform.h"
 #include "utils/orvbase/busywork.h"
 #include "utils/orvbase/guithread.h"
 #include "utils/orvbase/orvmodel.h"
 #include "utils/orvbase/orvmodelview.h"
+#include "utils/qtext.h"
 #include "widget/basewidget/asker.h"
 #include "widget/basewidget/orvqtwidget.h"
 #include "widget/divizadeduvovur/toolboxwindow.h"
@@ -48,24 +51,12 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
-#include <unistd.h>
 
 namespace orvane::gui {
 
 Q_LOGGING_CATEGORY(lcOrvane, "orvane.orvanegui")
 
 namespace {
-
-std::string s(const QString &q)
-{
-    return q.toStdString();
-}
-QString q(const std::string &s)
-{
-    return QString::fromStdString(s);
-}
 
 QString textOf(const ValueDict &d, const char *key)
 {
@@ -109,48 +100,13 @@ ValueDict folderTree(const QStringList &folders)
     return out;
 }
 
-// Clock ticks of user and system time of this process, from /proc/self/stat.
-double processCpuSeconds()
-{
-    std::ifstream f("/proc/self/stat");
-    std::string line;
-    std::getline(f, line);
-    const size_t close = line.rfind(')');
-    if (close == std::string::npos)
-        return 0;
-    std::istringstream rest(line.substr(close + 2));
-    std::string field;
-    double utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && rest >> field; ++i) {
-        if (i == 14)
-            utime = std::stod(field);
-        if (i == 15)
-            stime = std::stod(field);
-    }
-    return (utime + stime) / double(sysconf(_SC_CLK_TCK));
-}
-
-double memTotalBytes()
-{
-    std::ifstream f("/proc/meminfo");
-    std::string key;
-    double kb = 0;
-    while (f >> key >> kb) {
-        if (key == "MemTotal:")
-            return kb * 1024.0;
-        std::string unit;
-        std::getline(f, unit);
-    }
-    return 0;
-}
-
 } // namespace
 
 // ---- Process handle and memory text -----------------------------------------------------
 
 double ProcessHandle::cpu_percent()
 {
-    const double cpu = processCpuSeconds();
+    const double cpu = memory::processCpuSeconds();
     const auto now = std::chrono::steady_clock::now();
     double out = 0.0;
     if (m_last) {
@@ -164,15 +120,12 @@ double ProcessHandle::cpu_percent()
 
 double ProcessHandle::rss()
 {
-    std::ifstream f("/proc/self/statm");
-    double size = 0, resident = 0;
-    f >> size >> resident;
-    return resident * double(sysconf(_SC_PAGESIZE));
+    return memory::residentBytes();
 }
 
 double ProcessHandle::memory_percent()
 {
-    const double total = memTotalBytes();
+    const double total = memory::physicalMemoryBytes();
     return total > 0 ? rss() / total * 100.0 : 0.0;
 }
 
@@ -186,27 +139,7 @@ QString memoryText(double cpu, double rssBytes, double memoryPercent)
 
 Route routeFor(const QString &path)
 {
-    // The loaders' own extension rule: a name that is all extension (".abf") has none.
-    const QString ext = q(fileio::pathSuffix(s(path))).mid(1).toLower();
-    if (ext == "dat")
-        return fileio::datHoldsText(s(path)) ? Route::Table : Route::Recording;
-    static const QStringList recordings{"abf", "tdms", "xdat", "spe"};
-    static const QStringList tables{"csv", "txt", "xls", "xlsx", "orvtb", "orvtbz", "npy", "npz"};
-    if (recordings.contains(ext))
-        return Route::Recording;
-    if (ext == "orvdat")
-        return Route::DataFolder;
-    if (ext == "orv")
-        return Route::Project;
-    if (tables.contains(ext))
-        return Route::Table;
-    if (ext == "orvfig")
-        return Route::FigureFile;
-    if (ext == "orvfigz")
-        return Route::FigureFolder;
-    if (ext == "orvmd")
-        return Route::ToolboxModel;
-    return Route::Refused;
+    return fileio::routeFor(s(path));
 }
 
 // ---- Splash -----------------------------------------------------------------------------
@@ -848,15 +781,7 @@ bool Orvane::saveproject(bool saveAs)
 
 void Orvane::allfileEntrance()
 {
-    const QString filter = QStringLiteral(
-        "All supported File(*.txt *.csv *.xlsx *.xls *.spe *.SPE *.hdf5 *.abf *.xdat *.tdms "
-        "*.orvdat *.orvtb "
-        "*.orvtbz *.orvfig *.orvfigz *.orv *.npy *.npz *.orvmd);;Text File (*.csv *.txt);;Excel "
-        "File(*.xlsx *.xls);;ORV "
-        "Data File (*.orvdat);;ORV Table File(*.orvtb *.orvtbz);;ORV Figure File (*.orvfig "
-        "*.orvfigz);;Sample "
-        "File(*.abf  *.xdat *.tdms);;Princeton Instruments LightField (*.spe *.SPE);;Orvane "
-        "Nanopore Model (*.orvmd);;All File(*)");
+    const QString filter = q(fileio::openFilter(fileio::OpenDialog::AnyFile));
     const QStringList files = asker().openFiles(this, tr("Open file"), QString(), filter);
     if (!files.isEmpty())
         dragloadfilewntrance(files);
@@ -951,13 +876,8 @@ void Orvane::loadfile(const QString &filename)
 {
     QString path = filename;
     if (path.isEmpty())
-        path = asker().openFile(
-            this, tr("Open file"), QString(),
-            QStringLiteral(
-                "All supported File(*.abf *.spe *.SPE *.xdat *.dat *.tdms *.orvdat);;Abf "
-                "Files (*.abf);;Xdat Files (*.xdat);;Tdms Files (*.tdms);;Princeton "
-                "Instruments LightField (*.spe *.SPE);;Pure Data Files (*.dat);;ORV "
-                "Data Files (*.orvdat)"));
+        path = asker().openFile(this, tr("Open file"), QString(),
+                                q(fileio::openFilter(fileio::OpenDialog::Recording)));
     if (path.isEmpty()) {
         qCWarning(lcOrvane, "No file selected!");
         return;
@@ -1016,9 +936,8 @@ void Orvane::importResult(const QString &fnload)
 {
     QString path = fnload;
     if (path.isEmpty())
-        path = asker().openFile(
-            this, tr("Open file"), QString(),
-            QStringLiteral("Table File (*.txt *.csv *.xls *.xlsx *.orvtb *.orvtbz *.npy *.npz)"));
+        path = asker().openFile(this, tr("Open file"), QString(),
+                                q(fileio::openFilter(fileio::OpenDialog::Table)));
     if (path.isEmpty())
         return;
     const QString folder = textOf(getcurrentTreeSelected(), "rootitem").isEmpty()
@@ -1042,10 +961,11 @@ void Orvane::importResult(const QString &fnload)
         }
     } restore{*orvmodel, orvmodel->rootitem(), orvmodel->childitem()};
     orvmodel->updateviewfolder(s(folder), std::string("Table"));
-    const QString ext = QFileInfo(path).suffix().toLower();
-    if (ext == QLatin1String("orvtbz")) {
+    const fileio::FileFormat *format = fileio::formatOf(s(path));
+    const auto reader = format ? format->table : fileio::TableReader::None;
+    if (reader == fileio::TableReader::WorkbookFolder) {
         orvmodel->loadtablefolder(s(path));
-    } else if (ext == QLatin1String("orvtb")) {
+    } else if (reader == fileio::TableReader::Workbook) {
         auto book = std::make_shared<OrvTbModel>(OrvTbModel::readorvtable(s(path)));
         orvmodel->addTableItem(book, s(QFileInfo(path).completeBaseName()));
     } else {

@@ -1,8 +1,7 @@
 #include "fileio/datafileio/mappedfile.h"
 
 #include "fileio/datafileio/bytereader.h"
-
-#include <sys/mman.h>
+#include "lib/memory/pages.h"
 
 #include <cerrno>
 #include <cstring>
@@ -14,7 +13,7 @@ MappedFile::MappedFile(const QString &path) : m_path(path), m_file(path) {}
 MappedFile::~MappedFile()
 {
     if (m_data)
-        ::munmap(const_cast<uint8_t *>(m_data), m_size);
+        memory::unmap(const_cast<uint8_t *>(m_data), m_size);
 }
 
 std::shared_ptr<const MappedFile> MappedFile::open(const QString &path)
@@ -28,12 +27,12 @@ std::shared_ptr<const MappedFile> MappedFile::open(const QString &path)
         return f;
     // Read-only: a writable private map is charged against the commit limit in full, so a
     // recording larger than memory and swap could not be mapped at all.
-    void *p = ::mmap(nullptr, f->m_size, PROT_READ, MAP_PRIVATE, f->m_file.handle(), 0);
-    if (p == MAP_FAILED)
+    void *p = memory::mapFile(f->m_file.handle(), 0, f->m_size, memory::Access::Read, false);
+    if (!p)
         throw ReadError(path.toStdString() + ": cannot map the file (" + std::strerror(errno) +
                         ")");
     // The viewer scans traces front to back.
-    ::madvise(p, f->m_size, MADV_SEQUENTIAL);
+    memory::adviseSequential(p, f->m_size);
     f->m_data = static_cast<const uint8_t *>(p);
     return f;
 }

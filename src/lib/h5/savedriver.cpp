@@ -1,6 +1,7 @@
 #include "lib/h5/savedriver_p.h"
 
 #include "lib/h5/h5object.h"
+#include "lib/memory/pages.h"
 #include "lib/parallel/pool.h"
 
 #include <algorithm>
@@ -9,7 +10,6 @@
 #include <iterator>
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -191,15 +191,15 @@ bool writeMapped(const SaveFile *f, haddr_t addr, size_t size, const unsigned ch
     constexpr size_t kChunk = size_t(16) << 20;
     if (size == 0 || size < (f->state ? f->state->mappedFrom : SaveState{}.mappedFrom))
         return false;
-    const long page = ::sysconf(_SC_PAGESIZE);
-    if (page <= 0)
+    const size_t page = memory::pageSize();
+    if (page == 0)
         return false;
     if (::fallocate(f->fd, 0, off_t(addr), off_t(size)) != 0)
         return false;
     const haddr_t from = addr - addr % haddr_t(page);
     const size_t lead = size_t(addr - from), length = lead + size;
-    void *map = ::mmap(nullptr, length, PROT_WRITE, MAP_SHARED, f->fd, off_t(from));
-    if (map == MAP_FAILED)
+    void *map = memory::mapFile(f->fd, from, length, memory::Access::Write, true);
+    if (!map)
         return false;
     unsigned char *out = static_cast<unsigned char *>(map) + lead;
     parallel::run((size + kChunk - 1) / kChunk,
@@ -208,7 +208,7 @@ bool writeMapped(const SaveFile *f, haddr_t addr, size_t size, const unsigned ch
                       std::memcpy(out + at, in + at, std::min(kChunk, size - at));
                   },
                   8);
-    ::munmap(map, length);
+    memory::unmap(map, length);
     return true;
 }
 

@@ -1,7 +1,8 @@
 #include "utils/orvbase/chunkstore.h"
 
+#include "lib/memory/pages.h"
+
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -54,7 +55,7 @@ public:
     // Appends `bytes` at a page boundary; the offset written at.
     off_t append(const void *data, size_t bytes)
     {
-        const off_t page = off_t(::sysconf(_SC_PAGESIZE));
+        const off_t page = off_t(memory::pageSize());
         const off_t at = (m_end + page - 1) / page * page;
         const char *p = static_cast<const char *>(data);
         for (size_t done = 0; done < bytes;) {
@@ -86,7 +87,7 @@ struct SpillMapping {
     ~SpillMapping()
     {
         if (addr)
-            ::munmap(addr, bytes);
+            memory::unmap(addr, bytes);
     }
 };
 
@@ -98,8 +99,8 @@ std::shared_ptr<SampleChunk> spillChunk(const std::shared_ptr<SpillFile> &file,
     auto m = std::make_shared<SpillMapping>();
     m->file = file;
     m->bytes = bytes;
-    void *p = ::mmap(nullptr, bytes, PROT_READ, MAP_SHARED, file->fd(), at);
-    if (p == MAP_FAILED)
+    void *p = memory::mapFile(file->fd(), uint64_t(at), bytes, memory::Access::Read, true);
+    if (!p)
         throw std::runtime_error("cannot map the spill file '" + file->path() +
                                  "': " + std::strerror(errno));
     m->addr = p;
@@ -338,7 +339,7 @@ size_t ChunkStore::spill(const std::string &dir)
         p.chunk = it->second;
     }
     // Start writing back now, so the pages can be dropped rather than held dirty.
-    ::posix_fadvise(file->fd(), 0, 0, POSIX_FADV_DONTNEED);
+    memory::dropFileCache(file->fd());
     m_table = makeTable(std::move(stretches));
     return bytes;
 }

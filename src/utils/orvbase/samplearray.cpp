@@ -1,10 +1,10 @@
 #include "utils/orvbase/samplearray.h"
 
+#include "lib/memory/pages.h"
 #include "lib/parallel/pool.h"
 #include "utils/orvbase/chunkstore.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,11 +63,7 @@ void readSource(const SampleSource &source, size_t first, size_t n, void *out)
 // mappings nothing was written into (a private page written would be lost).
 void dropFilePages(const void *p, size_t bytes)
 {
-    const uintptr_t page = uintptr_t(::sysconf(_SC_PAGESIZE));
-    const uintptr_t a = (uintptr_t(p) + page - 1) / page * page;
-    const uintptr_t e = (uintptr_t(p) + bytes) / page * page;
-    if (e > a)
-        ::madvise(reinterpret_cast<void *>(a), e - a, MADV_DONTNEED);
+    memory::dropPages(const_cast<void *>(p), bytes);
 }
 
 // A long pass drops the file pages it read behind it: a recording read once end to end then
@@ -119,11 +115,11 @@ public:
     {
         if (!bytes)
             return;
-        const uint64_t page = uint64_t(sysconf(_SC_PAGESIZE));
+        const uint64_t page = memory::pageSize();
         const uint64_t start = offset / page * page;
         m_mapBytes = size_t(offset - start) + bytes;
-        void *p = ::mmap(nullptr, m_mapBytes, PROT_READ, MAP_PRIVATE, fd, off_t(start));
-        if (p == MAP_FAILED)
+        void *p = memory::mapFile(fd, start, m_mapBytes, memory::Access::Read, false);
+        if (!p)
             throw std::runtime_error("cannot map '" + what + "': " + std::strerror(errno));
         m_map = static_cast<char *>(p);
         m_data = m_map + (offset - start);
@@ -133,9 +129,9 @@ public:
     ~SampleBuffer()
     {
         if (m_region)
-            ::munmap(m_region, m_regionBytes);
+            memory::unmap(m_region, m_regionBytes);
         if (m_map)
-            ::munmap(m_map, m_mapBytes);
+            memory::unmap(m_map, m_mapBytes);
         else if (m_data && !m_vector)
             ::operator delete(m_data, std::align_val_t(64));
         else if (char *p = m_converted.load(); p && m_source)
@@ -160,7 +156,7 @@ public:
             return p;
         }
         if (m_map && !m_writable) {
-            if (::mprotect(m_map, m_mapBytes, PROT_READ | PROT_WRITE) != 0)
+            if (!memory::protect(m_map, m_mapBytes, memory::Access::ReadWrite))
                 throw std::runtime_error(std::string("cannot write mapped samples: ") +
                                          std::strerror(errno));
             m_writable = true;
@@ -261,13 +257,12 @@ private:
     {
         const ChunkStore &s = *m_chunks;
         const size_t item = sampleTypeSize(s.dtype());
-        const size_t page = size_t(::sysconf(_SC_PAGESIZE));
+        const size_t page = memory::pageSize();
         const size_t bytes = (m_bytes + page - 1) / page * page;
         // The reserve is charged to nothing (a writable one the size of a recording larger
         // than memory may be refused); only the pages copied into become anonymous memory.
-        void *r =
-            ::mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-        if (r == MAP_FAILED)
+        void *r = memory::reserve(bytes);
+        if (!r)
             throw std::bad_alloc();
         char *base = static_cast<char *>(r);
         struct Reserve {
@@ -276,7 +271,7 @@ private:
             ~Reserve()
             {
                 if (base)
-                    ::munmap(base, bytes);
+                    memory::unmap(base, bytes);
             }
         } reserve{base, bytes};
         std::vector<std::pair<size_t, size_t>> copies;     // sample ranges
@@ -293,8 +288,8 @@ private:
                 mapTo = e == s.size() ? bytes : to / page * page;
             }
             if (mapFrom < mapTo &&
-                ::mmap(base + mapFrom, mapTo - mapFrom, PROT_READ, MAP_PRIVATE | MAP_FIXED,
-                       backing->fd, off_t(backing->offset + (mapFrom - from))) != MAP_FAILED) {
+                memory::mapFileOver(base + mapFrom, backing->fd, backing->offset + (mapFrom - from),
+                                    mapTo - mapFrom)) {
                 fileRanges.emplace_back(mapFrom, mapTo);
                 if (from < mapFrom)
                     copies.emplace_back(a, mapFrom / item);
@@ -303,14 +298,13 @@ private:
                 continue;
             }
             if (mapFrom < mapTo) // a failed fixed map may have left a hole: fill it again
-                ::mmap(base + mapFrom, mapTo - mapFrom, PROT_NONE,
-                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED, -1, 0);
+                memory::reserve(mapTo - mapFrom, base + mapFrom);
             copies.emplace_back(a, e);
         }
         for (const auto &[a, e] : copies) {
             const size_t from = a * item / page * page;
             const size_t to = std::min(bytes, (e * item + page - 1) / page * page);
-            if (::mprotect(base + from, to - from, PROT_READ | PROT_WRITE) != 0)
+            if (!memory::protect(base + from, to - from, memory::Access::ReadWrite))
                 throw std::bad_alloc();
         }
         parallel::run(copies.size(), [&](size_t k) {
@@ -336,7 +330,7 @@ private:
             if (!m_region) {
                 m_flat = m_flat.copy();
                 p = static_cast<char *>(m_flat.mutableRawData());
-            } else if (::mprotect(m_region, m_regionBytes, PROT_READ | PROT_WRITE) == 0) {
+            } else if (memory::protect(m_region, m_regionBytes, memory::Access::ReadWrite)) {
                 p = m_region;
             } else {
                 // More than the commit limit allows as private writable pages: a copy.

@@ -1,6 +1,8 @@
 #include "utils/orvbase/stallwatchdog.h"
 
 #include "config/settingsstore.h"
+#include "lib/io/signals.h"
+#include "lib/memory/processusage.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -9,15 +11,12 @@
 
 #include <atomic>
 #include <condition_variable>
-#include <csignal>
 #include <cstdlib>
 #include <cxxabi.h>
 #include <execinfo.h>
 #include <mutex>
 #include <optional>
-#include <pthread.h>
 #include <thread>
-#include <time.h>
 
 Q_LOGGING_CATEGORY(lcStallWatchdog, "orvane.utils.orvbase.stallwatchdog")
 
@@ -27,15 +26,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr std::chrono::milliseconds beatInterval(50);
-
-// Processor time of the calling thread.
-double threadCpuSeconds()
-{
-    timespec t{};
-    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t) != 0)
-        return 0;
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
 
 // The GUI thread writes its own stack here when the watcher sends it the signal.
 constexpr int maxFrames = 48;
@@ -126,7 +116,7 @@ struct StallWatchdog::Shared {
     std::optional<Stall> pending;
     quint64 pendingBeat = 0;
     std::thread watcher;
-    pthread_t gui{};
+    io::ThreadHandle gui{};
     bool takeStacks = false;
     std::chrono::milliseconds threshold{250};
     std::chrono::milliseconds hangAfter{0};
@@ -140,7 +130,7 @@ struct StallWatchdog::Shared {
 QStringList StallWatchdog::Shared::guiStack(std::unique_lock<std::mutex> &lock)
 {
     g_frameCount.store(-1);
-    if (pthread_kill(gui, SIGUSR2) != 0)
+    if (!io::requestStack(gui))
         return {};
     // The GUI thread answers at once unless it sits in a call that blocks the signal.
     lock.unlock();
@@ -226,20 +216,16 @@ void StallWatchdog::start()
     Shared &s = *m_shared;
     s.stopping = false;
     s.threshold = m_threshold;
-    s.gui = pthread_self();
+    s.gui = io::currentThread();
     s.takeStacks = m_takeStacks && stacksPossible();
     if (s.takeStacks) {
         // The first backtrace loads the unwinder; a signal handler must not be the first.
         void *warm[2];
         ::backtrace(warm, 2);
-        struct sigaction sa = {};
-        sa.sa_handler = onStackSignal;
-        sigemptyset(&sa.sa_mask);
-        sa.sa_flags = SA_RESTART;
-        sigaction(SIGUSR2, &sa, nullptr);
+        io::onStackRequest(onStackSignal);
     }
     s.lastBeat.store(Clock::now().time_since_epoch().count());
-    s.lastCpu = threadCpuSeconds();
+    s.lastCpu = memory::threadCpuSeconds();
     if (QCoreApplication *app = QCoreApplication::instance())
         app->installEventFilter(this);
     m_heartbeat->start();
@@ -294,7 +280,7 @@ void StallWatchdog::beat()
     Shared &s = *m_shared;
     const auto now = Clock::now();
     const auto late = now - Clock::time_point(Clock::duration(s.lastBeat.load())) - beatInterval;
-    const double cpu = threadCpuSeconds();
+    const double cpu = memory::threadCpuSeconds();
     std::optional<Stall> stall;
     {
         std::lock_guard<std::mutex> lock(s.mutex);

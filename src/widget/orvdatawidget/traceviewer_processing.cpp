@@ -5,6 +5,7 @@
 
 #include "widget/orvdatawidget/traceviewer.h"
 
+#include "lib/memory/processusage.h"
 #include "widget/basewidget/asker.h"
 #include "widget/orvdatawidget/tracetools.h"
 #include "widget/orvdatawidget/traceviewer_p.h"
@@ -19,11 +20,6 @@
 #include <QCloseEvent>
 #include <QThread>
 
-#ifdef Q_OS_LINUX
-#include <cerrno>
-#include <sys/resource.h>
-#include <unistd.h>
-#endif
 
 namespace orvane::gui {
 
@@ -48,13 +44,7 @@ bool inCursorOf(const ValueDict &parm)
 // its own.
 void lowerThisThread()
 {
-#ifdef Q_OS_LINUX
-    const pid_t self = gettid();
-    errno = 0;
-    const int nice = getpriority(PRIO_PROCESS, id_t(self));
-    if (errno == 0)
-        (void)setpriority(PRIO_PROCESS, id_t(self), std::min(nice + 5, 19));
-#endif
+    memory::lowerThreadPriority(5);
 }
 
 } // namespace

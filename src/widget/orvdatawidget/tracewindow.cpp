@@ -1,8 +1,10 @@
 #include "widget/orvdatawidget/tracewindow.h"
 
+#include "lib/memory/pages.h"
 #include "lib/plot/siunits.h"
 #include "ui_traceviewer.h"
 #include "utils/orvbase/chunkstore.h"
+#include "utils/qtext.h"
 #include "widget/basewidget/asker.h"
 #include "widget/orvdatawidget/traceviewer_p.h"
 #include "widget/workspacewidget.h"
@@ -31,8 +33,6 @@
 #include <stdexcept>
 #include <utility>
 
-#include <unistd.h>
-
 Q_LOGGING_CATEGORY(lcTracewindow, "orvane.widget.orvdatawidget.tracewindow")
 
 namespace orvane::gui {
@@ -48,11 +48,6 @@ namespace {
 QString fixed2(double v)
 {
     return QString::number(v, 'f', 2);
-}
-
-QString q(const std::string &s)
-{
-    return QString::fromStdString(s);
 }
 
 } // namespace
@@ -696,10 +691,9 @@ void Tracewindow::updateplot(bool autoscaleView)
     // everything else, or one read back from spilled chunks, lets those file pages go (the
     // frames read only the stretch on screen); a recording as opened keeps them, so that
     // zooming in costs no page faults.
-    static const double memory =
-        double(::sysconf(_SC_PHYS_PAGES)) * double(::sysconf(_SC_PAGESIZE));
+    static const double physical = memory::physicalMemoryBytes();
     if (!sameTrace &&
-        (double(m_drawn.nbytes()) > memory / 4 || m_drawn.chunks().spilledBytes() > 0))
+        (double(m_drawn.nbytes()) > physical / 4 || m_drawn.chunks().spilledBytes() > 0))
         m_drawn.releaseResidentPages();
     if (autoscaleView)
         autoscale();

@@ -1,0 +1,17 @@
+#pragma once
+
+// What this process uses of the machine, as the system counts it.
+namespace orvane::memory {
+
+// User and system processor time of the process, in seconds.
+double processCpuSeconds();
+// Processor time of the calling thread, in seconds.
+double threadCpuSeconds();
+// The process's resident memory.
+double residentBytes();
+
+// Lowers the calling thread's priority by `steps` nice levels (to the lowest at most), so
+// that other threads' work comes first on a busy machine.
+void lowerThreadPriority(int steps);
+
+} // namespace orvane::memory
