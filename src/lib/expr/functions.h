@@ -65,4 +65,7 @@ const Function *findFunction(std::string_view name, Language language);
 // expressions.functions, pandas' math operations, then the fit expressions' table order).
 const std::vector<std::string> &functionNames(Language language);
 
+// Whether `word` is one of Python's keywords, which no name of an expression may be.
+bool isPythonKeyword(std::string_view word);
+
 } // namespace orvane::expr

@@ -1,4 +1,5 @@
 #include "lib/expr/ast_p.h"
+#include "lib/expr/functions.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -870,3 +871,12 @@ std::vector<Statement> parseStatements(std::string_view text, Dialect dialect)
 }
 
 } // namespace orvane::expr::detail
+
+namespace orvane::expr {
+
+bool isPythonKeyword(std::string_view word)
+{
+    return detail::keywords().count(word) != 0;
+}
+
+} // namespace orvane::expr

@@ -1,5 +1,6 @@
 #include "widget/qtipython/richjupyterwidget.h"
 
+#include "lib/expr/functions.h"
 #include "orvane/version.h"
 #include "widget/basewidget/asker.h"
 
@@ -118,11 +119,6 @@ protected:
         static const QRegularExpression token(
             QStringLiteral("(#.*$)|('(?:[^'\\\\]|\\\\.)*'?|\"(?:[^\"\\\\]|\\\\.)*\"?)|\\b(\\d+\\.?"
                            "\\d*(?:[eE][-+]?\\d+)?)\\b|\\b([A-Za-z_]\\w*)\\b"));
-        static const QStringList keywords = {
-            "False", "None",     "True",  "and",    "as",   "assert", "async",  "await",    "break",
-            "class", "continue", "def",   "del",    "elif", "else",   "except", "finally",  "for",
-            "from",  "global",   "if",    "import", "in",   "is",     "lambda", "nonlocal", "not",
-            "or",    "pass",     "raise", "return", "try",  "while",  "with",   "yield"};
         static const QStringList builtins = {"print", "len", "range", "list",  "dict",      "tuple",
                                              "set",   "str", "int",   "float", "type",      "open",
                                              "sum",   "min", "max",   "abs",   "enumerate", "zip"};
@@ -135,7 +131,7 @@ protected:
                 setFormat(m.capturedStart(2), m.capturedLength(2), m_string);
             else if (m.capturedLength(3))
                 setFormat(m.capturedStart(3), m.capturedLength(3), m_number);
-            else if (keywords.contains(m.captured(4)))
+            else if (expr::isPythonKeyword(m.captured(4).toStdString()))
                 setFormat(m.capturedStart(4), m.capturedLength(4), m_keyword);
             else if (builtins.contains(m.captured(4)))
                 setFormat(m.capturedStart(4), m.capturedLength(4), m_builtin);

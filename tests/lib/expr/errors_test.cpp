@@ -280,3 +280,17 @@ TEST(ExprErrors, functionListsMatchWhatCallsAccept)
 
 } // namespace
 } // namespace orvane::expr
+
+// The console's highlighter colours exactly Python's keywords (keyword.kwlist of 3.11):
+// the parser's table, not the soft keywords nor the builtins.
+TEST(ExprErrors, pythonKeywordsAreKeywordKwlist)
+{
+    for (const char *word :
+         {"False", "None",     "True",  "and",    "as",   "assert", "async",  "await",    "break",
+          "class", "continue", "def",   "del",    "elif", "else",   "except", "finally",  "for",
+          "from",  "global",   "if",    "import", "in",   "is",     "lambda", "nonlocal", "not",
+          "or",    "pass",     "raise", "return", "try",  "while",  "with",   "yield"})
+        EXPECT_TRUE(orvane::expr::isPythonKeyword(word)) << word;
+    for (const char *word : {"match", "case", "print", "self", "none", "", "if "})
+        EXPECT_FALSE(orvane::expr::isPythonKeyword(word)) << word;
+}
