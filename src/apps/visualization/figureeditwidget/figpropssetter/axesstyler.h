@@ -1,5 +1,6 @@
 #pragma once
 
+#include "apps/visualization/figureeditwidget/artistsetter/axisfields_p.h"
 #include "lib/value/value.h"
 
 #include <QString>
@@ -119,32 +120,25 @@ signals:
 
 private:
     struct AxisPage;
-    // A value the widget could not show as it is (a word in a number box, a kind missing
-    // from a choice list), read back as stored while the widget still shows what it showed.
-    struct Kept {
-        Value stored;
-        QVariant shown;
-    };
+    class Fields;
 
     const AxisPage &page(char letter) const;
+    void placeFrame();
+    void placeAxis(AxisPage &p);
+    void connectKinds();
     void writeAxis(const AxisPage &p, const ValueDict &d);
+    void writeLocators(const AxisPage &p, const ValueDict &d);
+    void writeFormatter(const AxisPage &p, const ValueDict &d);
+    void keepMinorTicks(const AxisPage &p, const ValueDict &d);
     ValueDict readAxis(const AxisPage &p) const;
+    ValueDict readKinds(const AxisPage &p, ValueDict &out) const;
+    ValueDict readFormatter(const AxisPage &p, const QString &major) const;
+    void readMinorTicks(const AxisPage &p, ValueDict &out) const;
     void updateMajor(const AxisPage &p);
     void updateMinor(const AxisPage &p);
     void updateFmt(const AxisPage &p);
     void updateFuncEditor(const AxisPage &p);
     void reverseLim(const AxisPage &p);
-
-    void selectText(QComboBox *box, const Value &text, const std::string &part,
-                    const std::string &key);
-    Value readText(const QComboBox *box) const;
-    void keepKind(QComboBox *box, const QString &name, const ValueDict &params);
-    const ValueDict *keptKind(const QComboBox *box) const;
-    void setSpin(QSpinBox *box, const Value &v, const std::string &part, const std::string &key);
-    void setSpin(QDoubleSpinBox *box, const Value &v, const std::string &part,
-                 const std::string &key);
-    Value readSpin(const QSpinBox *box) const;
-    Value readSpin(const QDoubleSpinBox *box) const;
 
     // The minor-tick style an axis page was given, with what its major-tick fields showed:
     // the page has no minor fields, so an untouched major field gives the minor value back.
@@ -157,14 +151,12 @@ private:
         QString color;
     };
 
+    std::unique_ptr<Fields> m_fields;
+    axisfields::Page m_frame;
     std::vector<AxisPage> m_pages;
     std::map<char, MinorTicks> m_minor;
-    std::map<const QWidget *, Kept> m_kept;
     // Per-spine widths and colours as last written, with what the common fields showed.
-    ValueDict m_spines;
-    double m_spineWidthShown = 0;
-    QString m_spineColorShown;
-    bool m_spinesWritten = false;
+    axisfields::SpineMemo m_spines;
 };
 
 } // namespace orvane::visualization::axesstyler
