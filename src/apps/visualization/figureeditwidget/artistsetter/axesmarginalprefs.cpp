@@ -54,6 +54,21 @@ AxesmarginalEdit::AxesmarginalEdit(Value axesprefs_)
         box->setMaximum(INT_MAX);
     placeFields();
 
+    connectChoices();
+    m_codec.storedLegendPlace = [this] {
+        if (!axesprefs.isSequence() || axesprefs.items().empty())
+            throw std::invalid_argument(std::string(kWhere) +
+                                        ": no stored legend location for \"customed\"");
+        const std::string where = named("main axes");
+        return need(asDict(axesprefs.items()[0], where), "lengedloc", where);
+    };
+}
+
+AxesmarginalEdit::~AxesmarginalEdit() = default;
+
+// The choices of the tick kinds, their handlers and the buttons.
+void AxesmarginalEdit::connectChoices()
+{
     const QString what = tr("Marginal axes settings");
     auto link = [&](QComboBox *combo, void (AxesmarginalEdit::*handler)()) {
         gui::connectGuarded(combo, &QComboBox::currentIndexChanged, this, what,
@@ -83,16 +98,7 @@ AxesmarginalEdit::AxesmarginalEdit(Value axesprefs_)
                          ui->yminorlocator, ui->ytformatter, ui->mxymajorlocator, ui->mxytformatter,
                          ui->myxmajorlocator, ui->myxtformatter})
         m_unlisted.watch(c, this);
-    m_codec.storedLegendPlace = [this] {
-        if (!axesprefs.isSequence() || axesprefs.items().empty())
-            throw std::invalid_argument(std::string(kWhere) +
-                                        ": no stored legend location for \"customed\"");
-        const std::string where = named("main axes");
-        return need(asDict(axesprefs.items()[0], where), "lengedloc", where);
-    };
 }
-
-AxesmarginalEdit::~AxesmarginalEdit() = default;
 
 // The font and colour fields, in the order the pages are built.
 void AxesmarginalEdit::placeFields()

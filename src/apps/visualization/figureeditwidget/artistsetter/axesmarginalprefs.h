@@ -109,6 +109,7 @@ signals:
 
 private:
     void placeFields();
+    void connectChoices();
     void writeAxis(const ValueDict &p, const axisfields::Page &page, const std::string &where);
     void writeLocators(const ValueDict &p, const axisfields::Page &page, bool withMinor,
                        bool enables, const std::string &where);

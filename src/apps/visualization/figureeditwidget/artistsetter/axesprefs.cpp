@@ -95,6 +95,17 @@ AxesEdit::AxesEdit(Value axesprefs_)
     placeParameterFields(m_x);
     placeParameterFields(m_y);
 
+    connectChoices();
+    m_codec.storedLegendPlace = [this] {
+        return panelfields::need(asDict(axesprefs, kWhere), "lengedloc", kWhere);
+    };
+}
+
+AxesEdit::~AxesEdit() = default;
+
+// The choices of the tick kinds, their handlers and the buttons.
+void AxesEdit::connectChoices()
+{
     for (QComboBox *c :
          {ui->xmajorlocator, ui->xminorlocator, ui->ymajorlocator, ui->yminorlocator})
         c->addItems(locator);
@@ -121,12 +132,7 @@ AxesEdit::AxesEdit(Value axesprefs_)
                         [this] { reverseXlim(); });
     gui::connectGuarded(ui->pbt_reverseY, &QPushButton::clicked, this, what,
                         [this] { reverseYlim(); });
-    m_codec.storedLegendPlace = [this] {
-        return panelfields::need(asDict(axesprefs, kWhere), "lengedloc", kWhere);
-    };
 }
-
-AxesEdit::~AxesEdit() = default;
 
 // This panel never turns the pages of the form's parameter stacks; the fields it edits take
 // the stacks' rows instead, so that all of them stay in sight.
@@ -235,9 +241,8 @@ void AxesEdit::writeLocators(const ValueDict &p, const Page &a)
     auto kindAt = [&](const char *pattern) {
         return QString::fromStdString(text(need(p, a.key(pattern), kWhere), a.key(pattern)));
     };
-    const std::string lct = a.key("@lctvalue"), mlct = a.key("@mlctvalue");
+    const std::string lct = a.key("@lctvalue");
     auto lctDict = [&]() -> const ValueDict & { return needDict(p, lct, kWhere); };
-    auto mlctDict = [&]() -> const ValueDict & { return needDict(p, mlct, kWhere); };
 
     const QString major = kindAt("@locator");
     select(majorBox, major);
@@ -267,9 +272,17 @@ void AxesEdit::writeLocators(const ValueDict &p, const Page &a)
         } catch (const std::exception &) {
         }
     }
+    writeMinor(p, a);
+}
 
-    const QString minor = kindAt("@mlocator");
-    select(minorBox, minor);
+void AxesEdit::writeMinor(const ValueDict &p, const Page &a)
+{
+    const bool isX = a.letter() == 'x';
+    auto *minorBox = a.get<QComboBox>("%@minorlocator");
+    const std::string mlct = a.key("@mlctvalue");
+    const QString minor =
+        QString::fromStdString(text(need(p, a.key("@mlocator"), kWhere), a.key("@mlocator")));
+    m_unlisted.selected(minorBox, minor, selectText(minorBox, minor));
     if (isX)
         minorBox->setEnabled(true);
     if (isOneOf(minor, {"StrCategoryLocator", "FixedLocator"})) {
@@ -280,7 +293,9 @@ void AxesEdit::writeLocators(const ValueDict &p, const Page &a)
         enable(a, {{"%@mlNum", false}, {"%@mlBase", false}});
     } else if (isOneOf(minor, {"MaxNLocator", "LinearLocator"})) {
         enable(a, {{"%@mlNum", true}});
-        loadParams(panelticks::minors(), minor, a, mlctDict, m_codec, {mlct, mlct + "."});
+        loadParams(panelticks::minors(), minor, a,
+                   [&]() -> const ValueDict & { return needDict(p, mlct, kWhere); }, m_codec,
+                   {mlct, mlct + "."});
         enable(a, {{"%@mlBase", false}});
     }
 }

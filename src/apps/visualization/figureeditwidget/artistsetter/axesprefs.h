@@ -104,7 +104,9 @@ private:
     axisfields::Page &page(char letter) { return letter == 'x' ? m_x : m_y; }
     void placeParameterFields(axisfields::Page &page);
     void writeAxis(const ValueDict &prefs, const axisfields::Page &page);
+    void connectChoices();
     void writeLocators(const ValueDict &prefs, const axisfields::Page &page);
+    void writeMinor(const ValueDict &prefs, const axisfields::Page &page);
     void writeFormatter(const ValueDict &prefs, const axisfields::Page &page);
     void readAxis(const axisfields::Page &page, const ValueDict &kinds, ValueDict &out) const;
 

@@ -18,10 +18,12 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class QComboBox;
 class QFormLayout;
 class QGridLayout;
+class QTabWidget;
 class QWidget;
 
 namespace orvane::visualization {
@@ -290,6 +292,61 @@ private:
     };
     std::map<const QWidget *, Kept> m_kept;
 };
+
+// The minor-tick style and the tick-label affixes a figure-editor page was given, which it has
+// no fields for: the minor values come back while the major-tick fields that stand for them
+// show what they were given, the affixes always.
+class MinorTickMemo {
+public:
+    void remember(const Page &page, const ValueDict &d);
+    void readAffixes(const Page &page, ValueDict &out) const;
+    // The four minor-tick keys, each the stored value or the one its major field gives.
+    void read(const Page &page, const KeepingCodec &codec, ValueDict &out) const;
+
+private:
+    struct Given {
+        ValueDict stored;
+        ValueDict affixes;
+        int direction = -1;
+        double length = 0, width = 0;
+        QString color;
+    };
+    std::map<char, Given> m_pages;
+};
+
+// The tick kinds of the figure editor's axis pages: the choices and the parameters each kind
+// keeps in its own fields, in the order they are read.
+namespace figureticks {
+extern const std::vector<std::string> kLocators, kFormatters, kLogFormatters;
+std::span<const Param> locators();
+std::span<const Param> minors();
+std::span<const Param> formatters();
+
+// One figure-editor axis page, with what its tick rules need beyond the fields.
+struct AxisPage {
+    Page fields;
+    std::string part;  // "xaxisparm"
+    QString fmtSuffix; // formatter pages are found by name: "", "_y", "_z"
+    bool enablesChoices = false;
+    QTabWidget *locStack = nullptr, *fmtStack = nullptr;
+    bool present = false;
+
+    template <class W> W *get(std::string_view name) const { return fields.get<W>(name); }
+    std::string key(std::string_view pattern) const { return fields.key(pattern); }
+};
+// The minor and formatter choices follow the major locator; the refilled choices forget the
+// stored kinds they lacked.
+void updateMajor(const AxisPage &p, KeepingCodec &codec);
+void updateFormatter(const AxisPage &p);
+// Loads the major and minor locators (running updateMajor between them) and the formatter.
+void writeLocators(const AxisPage &p, const ValueDict &d, KeepingCodec &codec);
+void writeFormatter(const AxisPage &p, const ValueDict &d, KeepingCodec &codec);
+// The six kind keys, a stored kind the list lacked with its parameters while its choice is
+// untouched; a fixed locator's stored ticks (from `prefs`, the editor's settings) go first
+// into `out`. Throws naming the part and the field that holds no number or no format.
+ValueDict readKinds(const AxisPage &p, const ValueDict &prefs, const KeepingCodec &codec,
+                    ValueDict &out);
+} // namespace figureticks
 
 // The tick kinds of the panels' axis pages.
 namespace panelticks {

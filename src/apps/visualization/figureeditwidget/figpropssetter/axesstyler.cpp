@@ -16,54 +16,7 @@ namespace orvane::visualization::axesstyler {
 
 using namespace axisfields;
 
-// One axis page. The three pages share every rule; the x page differs from the y and z pages
-// in which choices its writer enables.
-struct AxesEdit::AxisPage {
-    Page fields;
-    std::string part;  // "xaxisparm"
-    QString fmtSuffix; // formatter pages are found by name: "", "_y", "_z"
-    bool enablesChoices = false;
-    QTabWidget *locStack, *fmtStack;
-    bool present = false;
-
-    template <class W> W *get(std::string_view name) const { return fields.get<W>(name); }
-    std::string key(std::string_view pattern) const { return fields.key(pattern); }
-};
-
 namespace {
-
-const char *const kLocators[] = {"AutoLocator", "LinearLocator",      "MultipleLocator",
-                                 "MaxNLocator", "LogLocator",         "SymmetricalLogLocator",
-                                 "NullLocator", "StrCategoryLocator", "FixedLocator"};
-const char *const kFormatters[] = {"ScalarFormatter", "NullFormatter",    "StrMethodFormatter",
-                                   "EngFormatter",    "PercentFormatter", "StrCategoryFormatter",
-                                   "FuncFormatter",   "FixedFormatter"};
-const char *const kLogFormatters[] = {"LogFormatterSciNotation", "LogFormatterMathtext",
-                                      "LogFormatterExponent"};
-
-// The parameters each kind keeps in its own fields, in the order they are read.
-const Param kLocatorParams[] = {
-    {"LinearLocator", "numticks", "spinBox_@linelocator_numticks", Shown::Number},
-    {"MultipleLocator", "base", "lineEdit_@MultipleLocatorbase", Shown::Decimal},
-    {"MaxNLocator", "nbins", "spinBox_@maxlocator_nbins", Shown::Number},
-    {"MaxNLocator", "integer", "checkBox_@maxlocator_int", Shown::Check},
-    {"LogLocator", "numticks", "spinbox_@loglocator_numticks", Shown::Number},
-    {"LogLocator", "base", "spinbox_@loglocator_base", Shown::Number},
-    {"SymmetricalLogLocator", "numticks", "spinbox_@symloglocator_numticks", Shown::Number},
-    {"SymmetricalLogLocator", "base", "spinbox_@symloglocator_base", Shown::Number},
-    {"SymmetricalLogLocator", "linthresh", "spinbox_@symloglocator_linthresh", Shown::Number},
-};
-const Param kMinorParams[] = {
-    {"MaxNLocator", "nbins", "@mlNum", Shown::Number},
-    {"LinearLocator", "numticks", "@mlNum", Shown::Number},
-};
-const Param kFormatterParams[] = {
-    {"StrMethodFormatter", "fmt", "@tlfmt", Shown::Text},
-    {"EngFormatter", "unit", "@tlunit", Shown::Text},
-    {"EngFormatter", "sep", "@tlseq", Shown::Text},
-    {"PercentFormatter", "xmax", "@tlxmax", Shown::Number},
-    {"PercentFormatter", "decimals", "@tldecimals", Shown::Number},
-};
 
 QString q(const std::string &s)
 {
@@ -76,11 +29,6 @@ QStringList qlist(const std::vector<std::string> &v)
     for (const std::string &s : v)
         out << q(s);
     return out;
-}
-
-bool oneOf(const QString &s, std::initializer_list<const char *> names)
-{
-    return std::any_of(names.begin(), names.end(), [&](const char *n) { return s == n; });
 }
 
 bool present(const ValueDict &prefs, const std::string &part)
@@ -102,14 +50,10 @@ const auto &textAt = KeepingCodec::textAt;
 
 } // namespace
 
-class AxesEdit::Fields : public KeepingCodec {};
-
 AxesEdit::AxesEdit(const ValueDict &prefs, const QString &obname, QWidget *parent)
-    : QWidget(parent), locator(std::begin(kLocators), std::end(kLocators)),
-      formatter(std::begin(kFormatters), std::end(kFormatters)),
-      logformatter(std::begin(kLogFormatters), std::end(kLogFormatters)),
-      ui(std::make_unique<Ui::AxesstylerForm>()), m_fields(std::make_unique<Fields>()),
-      m_frame(this, 'x')
+    : QWidget(parent), locator(figureticks::kLocators), formatter(figureticks::kFormatters),
+      logformatter(figureticks::kLogFormatters), ui(std::make_unique<Ui::AxesstylerForm>()),
+      m_fields(std::make_unique<KeepingCodec>()), m_frame(this, 'x')
 {
     ui->setupUi(this);
     setObjectName(obname);
@@ -125,23 +69,7 @@ AxesEdit::AxesEdit(const ValueDict &prefs, const QString &obname, QWidget *paren
     m_pages.push_back(
         {Page(this, 'z'), "zaxisparm", "_z", false, ui->tabWidget_6, ui->tabWidget_7});
 
-    QStringList funcs;
-    for (const auto &entry : orvfuncformater())
-        funcs << q(entry.first);
-    funcs << QStringLiteral("None");
-    for (AxisPage &p : m_pages) {
-        // The form names the x page's separator field apart from the others'.
-        p.fields.place("@tlseq", p.fields.widget(p.fields.letter() == 'x' ? "@tlseq" : "@xtlseq"));
-        p.get<QComboBox>("comboBox_@func")->addItems(funcs);
-        const char letter = p.fields.letter();
-        gui::connectGuarded(p.get<QComboBox>("comboBox_@func"), &QComboBox::currentIndexChanged,
-                            this, QStringLiteral("Axes editor: function formatter"),
-                            [this, letter] { updateFuncEditor(page(letter)); });
-    }
-    for (AxisPage &p : m_pages) {
-        auto *base = p.get<QLineEdit>("lineEdit_@MultipleLocatorbase");
-        base->setValidator(numberValidator(base, 2));
-    }
+    placeFunctionFields();
     // A "data" or "axes" spine position may be negative on every side, not only on the left;
     // a clamped one would move the spine on an untouched apply.
     for (QDoubleSpinBox *box :
@@ -166,6 +94,28 @@ AxesEdit::AxesEdit(const ValueDict &prefs, const QString &obname, QWidget *paren
 }
 
 AxesEdit::~AxesEdit() = default;
+
+// The function formatter's choices and the number validators of the locator fields.
+void AxesEdit::placeFunctionFields()
+{
+    QStringList funcs;
+    for (const auto &entry : orvfuncformater())
+        funcs << q(entry.first);
+    funcs << QStringLiteral("None");
+    for (AxisPage &p : m_pages) {
+        // The form names the x page's separator field apart from the others'.
+        p.fields.place("@tlseq", p.fields.widget(p.fields.letter() == 'x' ? "@tlseq" : "@xtlseq"));
+        p.get<QComboBox>("comboBox_@func")->addItems(funcs);
+        const char letter = p.fields.letter();
+        gui::connectGuarded(p.get<QComboBox>("comboBox_@func"), &QComboBox::currentIndexChanged,
+                            this, QStringLiteral("Axes editor: function formatter"),
+                            [this, letter] { updateFuncEditor(page(letter)); });
+    }
+    for (AxisPage &p : m_pages) {
+        auto *base = p.get<QLineEdit>("lineEdit_@MultipleLocatorbase");
+        base->setValidator(numberValidator(base, 2));
+    }
+}
 
 void AxesEdit::placeFrame()
 {
@@ -280,19 +230,6 @@ void AxesEdit::updateFuncEditor(const AxisPage &p)
         old->deleteLater();
 }
 
-void AxesEdit::updatexfuncediter()
-{
-    updateFuncEditor(page('x'));
-}
-void AxesEdit::updateyfuncediter()
-{
-    updateFuncEditor(page('y'));
-}
-void AxesEdit::updatezfuncediter()
-{
-    updateFuncEditor(page('z'));
-}
-
 void AxesEdit::reverseLim(const AxisPage &p)
 {
     auto *low = p.get<QLineEdit>("@limmin");
@@ -300,19 +237,6 @@ void AxesEdit::reverseLim(const AxisPage &p)
     const QString lo = low->text(), hi = high->text();
     low->setText(hi);
     high->setText(lo);
-}
-
-void AxesEdit::reverseXlim()
-{
-    reverseLim(page('x'));
-}
-void AxesEdit::reverseYlim()
-{
-    reverseLim(page('y'));
-}
-void AxesEdit::reverseZlim()
-{
-    reverseLim(page('z'));
 }
 
 // ---- writing ----
@@ -329,19 +253,6 @@ void AxesEdit::writesetting()
         writezaxisparm(dictAt(axesprefs, "axes settings", "zaxisparm"));
 }
 
-void AxesEdit::writexaxisparm(const ValueDict &xaxisparm)
-{
-    writeAxis(page('x'), xaxisparm);
-}
-void AxesEdit::writeyaxisparm(const ValueDict &yaxisparm)
-{
-    writeAxis(page('y'), yaxisparm);
-}
-void AxesEdit::writezaxisparm(const ValueDict &zaxisparm)
-{
-    writeAxis(page('z'), zaxisparm);
-}
-
 void AxesEdit::writeAxis(const AxisPage &p, const ValueDict &d)
 {
     if (!p.present)
@@ -353,109 +264,10 @@ void AxesEdit::writeAxis(const AxisPage &p, const ValueDict &d)
     if (d.find(p.key("@labelloc")))
         load(kAxisFields, 1, 1, p.fields, d, *m_fields, scope);
     load(kAxisFields, 2, 2, p.fields, d, *m_fields, scope);
-    writeLocators(p, d);
-    writeFormatter(p, d);
+    figureticks::writeLocators(p, d, *m_fields);
+    figureticks::writeFormatter(p, d, *m_fields);
     load(kAxisFields, 3, 5, p.fields, d, *m_fields, scope);
-    keepMinorTicks(p, d);
-}
-
-// The major locator, its fields, then the handler that refits the other choices; then the
-// minor locator among the refitted choices.
-void AxesEdit::writeLocators(const AxisPage &p, const ValueDict &d)
-{
-    auto *major = p.get<QComboBox>("@majorlocator");
-    auto *minor = p.get<QComboBox>("@minorlocator");
-    const QString kind = textAt(d, p.part, p.key("@locator"));
-    major->setCurrentText(kind);
-    if (p.enablesChoices)
-        major->setEnabled(true);
-    const ValueDict &lct = dictAt(d, p.part, p.key("@lctvalue"));
-    m_fields->keepKind(major, kind, lct);
-    const Scope lctScope{p.part + "." + p.key("@lctvalue"), {}};
-    loadParams(
-        kLocatorParams, kind, p.fields, [&]() -> const ValueDict & { return lct; }, *m_fields,
-        lctScope);
-    if (kind == "FixedLocator") {
-        const Value &nbins = at(lct, lctScope.where, "nbins");
-        auto *box = p.get<QSpinBox>("spinBox_@fixlocator_nbins");
-        if (nbins.isNone()) {
-            m_fields->forget(box);
-            box->setValue(0);
-        } else {
-            m_fields->setSpin(box, nbins);
-        }
-        major->setEnabled(false);
-    } else if (kind == "StrCategoryLocator") {
-        major->setEnabled(false);
-        if (p.enablesChoices)
-            minor->setEnabled(false);
-    }
-    updateMajor(p);
-
-    const QString mkind = textAt(d, p.part, p.key("@mlocator"));
-    minor->setCurrentText(mkind);
-    if (p.enablesChoices)
-        minor->setEnabled(true);
-    const ValueDict &mlct = dictAt(d, p.part, p.key("@mlctvalue"));
-    m_fields->keepKind(minor, mkind, mlct);
-    if (oneOf(mkind, {"StrCategoryLocator", "FixedLocator"})) {
-        minor->setEnabled(false);
-        enable(p.fields, {{"@mlNum", false}, {"@mlBase", false}});
-    }
-    if (oneOf(mkind, {"AutoLocator", "NullLocator", "LogLocator", "SymmetricalLogLocator"})) {
-        enable(p.fields, {{"@mlNum", false}, {"@mlBase", false}});
-    } else if (oneOf(mkind, {"MaxNLocator", "LinearLocator"})) {
-        enable(p.fields, {{"@mlNum", true}});
-        loadParams(kMinorParams, mkind, p.fields, [&]() -> const ValueDict & { return mlct; },
-                   *m_fields, {p.part + "." + p.key("@mlctvalue"), {}});
-        enable(p.fields, {{"@mlBase", false}});
-    }
-}
-
-void AxesEdit::writeFormatter(const AxisPage &p, const ValueDict &d)
-{
-    auto *box = p.get<QComboBox>("@tformatter");
-    const QString fmt = textAt(d, p.part, p.key("@fmt"));
-    box->setCurrentText(fmt);
-    box->setEnabled(true);
-    const ValueDict &fv = dictAt(d, p.part, p.key("@fmtvalue"));
-    m_fields->keepKind(box, fmt, fv);
-    const std::string fvPart = p.part + "." + p.key("@fmtvalue");
-    if (oneOf(fmt, {"StrCategoryFormatter", "FixedFormatter"}))
-        box->setEnabled(false);
-    loadParams(kFormatterParams, fmt, p.fields, [&]() -> const ValueDict & { return fv; },
-               *m_fields, {fvPart, {}});
-    if (fmt != "FuncFormatter")
-        return;
-    const Value &func = at(fv, fvPart, "func");
-    auto *funcBox = p.get<QComboBox>("comboBox_@func");
-    auto *parm = p.get<QLineEdit>("lineEdit_@funcparm");
-    if (func.isText() && func.text() == "Scale Factor") {
-        funcBox->setCurrentText(QStringLiteral("Scale Factor"));
-        const ValueDict &scale = dictAt(fv, fvPart, "parm");
-        parm->setText(q(at(scale, fvPart + ".parm", "scalfactor").str()));
-    } else if (func.isNone()) {
-        funcBox->setCurrentText(QStringLiteral("None"));
-        funcBox->setEnabled(false);
-        parm->setEnabled(false);
-    }
-}
-
-void AxesEdit::keepMinorTicks(const AxisPage &p, const ValueDict &d)
-{
-    MinorTicks minorTicks;
-    for (const char *k : {"direction_minor", "length_minor", "width_minor", "color_minor"})
-        if (const Value *v = d.find(p.key(std::string(k) + "@t")))
-            minorTicks.stored.set(k, *v);
-    // The tick-label prefix and suffix have no fields the panel reads; they come back as given.
-    for (const char *k : {"prefix_@tl", "suffix_@tl"})
-        if (const Value *v = d.find(p.key(k)))
-            minorTicks.affixes.set(p.key(k), *v);
-    minorTicks.direction = p.get<QComboBox>("@tickstyle")->currentIndex();
-    minorTicks.length = p.get<QDoubleSpinBox>("@ticklength")->value();
-    minorTicks.width = p.get<QDoubleSpinBox>("@tickwidth")->value();
-    minorTicks.color = p.get<ColorLayout>("@tcolor")->lineedit->text();
-    m_minor[p.fields.letter()] = minorTicks;
+    m_minor.remember(p.fields, d);
 }
 
 void AxesEdit::writefaceparm(const ValueDict &f)
@@ -487,132 +299,22 @@ ValueDict AxesEdit::readsetting() const
     return out;
 }
 
-ValueDict AxesEdit::readxaxisparm() const
-{
-    return readAxis(page('x'));
-}
-ValueDict AxesEdit::readyaxisparm() const
-{
-    return readAxis(page('y'));
-}
-ValueDict AxesEdit::readzaxisparm() const
-{
-    return readAxis(page('z'));
-}
-
 ValueDict AxesEdit::readAxis(const AxisPage &p) const
 {
     if (!p.present)
         throw std::logic_error(p.part + ": the axes editor was built without this axis");
     ValueDict out;
-    const ValueDict kinds = readKinds(p, out);
-    const auto mk = m_minor.find(p.fields.letter());
+    const ValueDict kinds = figureticks::readKinds(p, axesprefs, *m_fields, out);
     read(kAxisFields, p.fields, *m_fields, {p.part, {}}, out, [&](std::string_view step) {
         if (step == "kinds")
             for (const auto &[k, v] : kinds)
                 out.set(k, v);
-        else if (step == "affixes" && mk != m_minor.end())
-            for (const auto &[k, v] : mk->second.affixes)
-                out.set(k, v);
+        else if (step == "affixes")
+            m_minor.readAffixes(p.fields, out);
         else if (step == "minor ticks")
-            readMinorTicks(p, out);
+            m_minor.read(p.fields, *m_fields, out);
     });
     return out;
-}
-
-// The locator and formatter kinds with their parameters; a fixed locator's ticks go first
-// into `out`.
-ValueDict AxesEdit::readKinds(const AxisPage &p, ValueDict &out) const
-{
-    const QString major = p.get<QComboBox>("@majorlocator")->currentText();
-    ValueDict lct = readParams(kLocatorParams, major, p.fields, *m_fields, {p.part, {}});
-    if (major == "FixedLocator") {
-        const Value *kept = axesprefs.find(p.part);
-        if (kept && kept->isDict())
-            if (const Value *ticks = kept->dict().find(p.key("@ticks")))
-                out.set(p.key("@ticks"), *ticks);
-        const Value nbins = m_fields->readSpin(p.fields.widget("spinBox_@fixlocator_nbins"));
-        lct.set("nbins", nbins == Value(0) ? Value() : nbins);
-    }
-    const QString minor = p.get<QComboBox>("@minorlocator")->currentText();
-    const ValueDict mlct = readParams(kMinorParams, minor, p.fields, *m_fields, {p.part, {}});
-    const ValueDict fv = readFormatter(p, major);
-
-    // A stored kind the list lacked comes back with its parameters while its choice is
-    // untouched.
-    ValueDict kinds;
-    auto kind = [&](const char *combo, const char *nameKey, const char *valueKey,
-                    const QString &name, const ValueDict &params) {
-        if (const ValueDict *kept = m_fields->keptKind(p.get<QComboBox>(combo))) {
-            kinds.set(p.key(nameKey), kept->at("name"));
-            kinds.set(p.key(valueKey), kept->at("value").deepCopy());
-        } else {
-            kinds.set(p.key(nameKey), name.toStdString());
-            kinds.set(p.key(valueKey), params);
-        }
-    };
-    kind("@majorlocator", "@locator", "@lctvalue", major, lct);
-    kind("@minorlocator", "@mlocator", "@mlctvalue", minor, mlct);
-    kind("@tformatter", "@fmt", "@fmtvalue", p.get<QComboBox>("@tformatter")->currentText(), fv);
-    return kinds;
-}
-
-ValueDict AxesEdit::readFormatter(const AxisPage &p, const QString &major) const
-{
-    const QString fmt = p.get<QComboBox>("@tformatter")->currentText();
-    ValueDict fv = readParams(kFormatterParams, fmt, p.fields, *m_fields, {p.part, {}});
-    if (fmt == "StrMethodFormatter") {
-        const std::string text = fv.at("fmt").text();
-        // The format goes to the plot through the safe interpreter; one it refuses is
-        // refused here, before anything is applied.
-        try {
-            (void)formatString(text, {}, ValueDict{{"x", 1.0}, {"pos", 0}});
-        } catch (const std::exception &e) {
-            throw std::invalid_argument(
-                p.part + ": \"" + p.fields.widget("@tlfmt")->objectName().toStdString() +
-                "\": " + pythonTextRepr(text) + " is not a tick format: " + e.what());
-        }
-    } else if (oneOf(fmt,
-                     {"LogFormatterSciNotation", "LogFormatterMathtext", "LogFormatterExponent"})) {
-        fv.set("base", m_fields->readSpin(p.fields.widget(major == "LogLocator"
-                                                              ? "spinbox_@loglocator_base"
-                                                              : "spinbox_@symloglocator_base")));
-    } else if (fmt == "FuncFormatter") {
-        if (p.get<QComboBox>("comboBox_@func")->currentText() == "Scale Factor") {
-            const auto *parm = p.get<QLineEdit>("lineEdit_@funcparm");
-            fv.set("func", "Scale Factor");
-            fv.set("parm", ValueDict{{"scalfactor", KeepingCodec::pyFloat(parm->text(), p.part,
-                                                                          parm->objectName())}});
-        } else {
-            fv.set("func", Value());
-        }
-    }
-    return fv;
-}
-
-// The minor ticks follow the major fields; while a field is untouched, the minor value it
-// was given comes back.
-void AxesEdit::readMinorTicks(const AxisPage &p, ValueDict &out) const
-{
-    const auto mk = m_minor.find(p.fields.letter());
-    const bool written = mk != m_minor.end();
-    const auto *style = p.get<QComboBox>("@tickstyle");
-    const auto *length = p.get<QDoubleSpinBox>("@ticklength");
-    const auto *width = p.get<QDoubleSpinBox>("@tickwidth");
-    const auto *color = p.get<ColorLayout>("@tcolor");
-    auto minorTick = [&](const char *k, bool untouched, const Value &derived) {
-        const Value *kept = written && untouched ? mk->second.stored.find(k) : nullptr;
-        out.set(p.key(std::string(k) + "@t"), kept ? *kept : derived);
-    };
-    const Value l = m_fields->readSpin(length);
-    minorTick("direction_minor", written && style->currentIndex() == mk->second.direction,
-              m_fields->readText(style));
-    minorTick("length_minor", written && length->value() == mk->second.length,
-              l.isNumber() ? Value(l.toDouble() * 2 / 3.5) : l);
-    minorTick("width_minor", written && width->value() == mk->second.width,
-              m_fields->readSpin(width));
-    minorTick("color_minor", written && color->lineedit->text() == mk->second.color,
-              color->color());
 }
 
 ValueDict AxesEdit::readfaceparm() const
@@ -629,96 +331,6 @@ ValueDict AxesEdit::readfaceparm() const
 }
 
 // ---- tick handlers ----
-
-void AxesEdit::updateMajor(const AxisPage &p)
-{
-    auto *major = p.get<QComboBox>("@majorlocator");
-    auto *minor = p.get<QComboBox>("@minorlocator");
-    auto *fmt = p.get<QComboBox>("@tformatter");
-    const QString t = major->currentText();
-    // The refilled choices replace whatever stored kinds they lacked.
-    m_fields->forget(minor);
-    m_fields->forget(fmt);
-    p.locStack->setCurrentIndex(major->currentIndex());
-    p.locStack->setVisible(!oneOf(t, {"AutoLocator", "StrCategoryLocator", "NullLocator"}));
-    fmt->clear();
-    minor->clear();
-    const bool log = t == "LogLocator" || t == "SymmetricalLogLocator";
-    fmt->addItems(log ? qlist(logformatter) : qlist(formatter) + qlist(logformatter));
-    if (log)
-        fmt->setCurrentText(QStringLiteral("LogFormatterSciNotation"));
-    else if (!(t == "StrCategoryLocator" || t == "FixedLocator"))
-        fmt->setCurrentText(QStringLiteral("ScalarFormatter"));
-    minor->addItems(
-        log ? QStringList{QStringLiteral("LogLocator"), QStringLiteral("SymmetricalLogLocator")}
-            : qlist(locator));
-    minor->setCurrentText(t);
-    minor->setEnabled(!log && !(t == "StrCategoryLocator" || t == "FixedLocator"));
-}
-
-void AxesEdit::updateMinor(const AxisPage &p)
-{
-    const QString m = p.get<QComboBox>("@minorlocator")->currentText();
-    if (oneOf(m, {"LogLocator", "SymmetricalLogLocator", "AutoLocator", "NullLocator",
-                  "StrCategoryLocator"}))
-        enable(p.fields, {{"@mlNum", false}, {"@mlBase", false}});
-    else if (oneOf(m, {"MaxNLocator", "LinearLocator"}))
-        enable(p.fields, {{"@mlNum", true}, {"@mlBase", false}});
-}
-
-void AxesEdit::updateFmt(const AxisPage &p)
-{
-    const QString f = p.get<QComboBox>("@tformatter")->currentText();
-    // An empty name would match any unnamed child.
-    if (!f.isEmpty()) {
-        const QString name = f + p.fmtSuffix;
-        for (int i = 0; i < p.fmtStack->count(); ++i)
-            if (p.fmtStack->widget(i)->objectName() == name) {
-                p.fmtStack->setCurrentIndex(i);
-                break;
-            }
-    }
-    p.fmtStack->setVisible(!oneOf(f, {"ScalarFormatter", "NullFormatter", "StrCategoryFormatter",
-                                      "LogFormatterSciNotation", "LogFormatterMathtext",
-                                      "LogFormatterExponent", "FixedFormatter"}));
-}
-
-void AxesEdit::updatextmajor()
-{
-    updateMajor(page('x'));
-}
-void AxesEdit::updatextminor()
-{
-    updateMinor(page('x'));
-}
-void AxesEdit::updatexfmt()
-{
-    updateFmt(page('x'));
-}
-void AxesEdit::updateytmajor()
-{
-    updateMajor(page('y'));
-}
-void AxesEdit::updateytminor()
-{
-    updateMinor(page('y'));
-}
-void AxesEdit::updateyfmt()
-{
-    updateFmt(page('y'));
-}
-void AxesEdit::updateztmajor()
-{
-    updateMajor(page('z'));
-}
-void AxesEdit::updateztminor()
-{
-    updateMinor(page('z'));
-}
-void AxesEdit::updatezfmt()
-{
-    updateFmt(page('z'));
-}
 
 void AxesEdit::applytoall()
 {
