@@ -226,6 +226,13 @@ void enable(const Page &page, std::initializer_list<std::pair<const char *, bool
 
 namespace {
 
+// The kinds each codec shows in its second, longer switch.
+bool composite(Shown shown)
+{
+    return shown == Shown::Limits || shown == Shown::Place || shown == Shown::LineStyle ||
+           shown == Shown::LegendPlace;
+}
+
 std::pair<std::string_view, std::string_view> twoNames(std::string_view widget)
 {
     const size_t blank = widget.find(' ');
@@ -257,6 +264,8 @@ const Value &PanelCodec::need(const ValueDict &d, const std::string &key, const 
 void PanelCodec::show(Shown shown, const Page &page, std::string_view widget, const ValueDict &d,
                       const std::string &key, const Scope &scope)
 {
+    if (composite(shown))
+        return showComposite(shown, page, widget, d, key, scope);
     const std::string name = scope.prefix + key;
     auto qtext = [&](const Value &v, const std::string &what) {
         return QString::fromStdString(text(v, what));
@@ -290,6 +299,18 @@ void PanelCodec::show(Shown shown, const Page &page, std::string_view widget, co
               [&] { f->initFont(family, style, weight, size); });
         break;
     }
+    default:
+        break;
+    }
+}
+
+void PanelCodec::showComposite(Shown shown, const Page &page, std::string_view widget,
+                               const ValueDict &d, const std::string &key, const Scope &scope)
+{
+    auto qtext = [&](const Value &v, const std::string &what) {
+        return QString::fromStdString(text(v, what));
+    };
+    switch (shown) {
     case Shown::Limits: {
         const auto [low, high] = twoNames(widget);
         for (const int i : {0, 1}) {
@@ -330,7 +351,7 @@ void PanelCodec::show(Shown shown, const Page &page, std::string_view widget, co
             box->setCurrentIndex(11);
         break;
     }
-    case Shown::Hook:
+    default:
         break;
     }
 }
@@ -338,6 +359,8 @@ void PanelCodec::show(Shown shown, const Page &page, std::string_view widget, co
 void PanelCodec::read(Shown shown, const Page &page, std::string_view widget,
                       const std::string &key, const Scope &, ValueDict &out) const
 {
+    if (composite(shown))
+        return readComposite(shown, page, widget, key, out);
     switch (shown) {
     case Shown::Text:
         out.set(key, page.get<QLineEdit>(widget)->text().toStdString());
@@ -367,6 +390,15 @@ void PanelCodec::read(Shown shown, const Page &page, std::string_view widget,
         out.set("fontsize_" + key, font.at("size"));
         break;
     }
+    default:
+        break;
+    }
+}
+
+void PanelCodec::readComposite(Shown shown, const Page &page, std::string_view widget,
+                               const std::string &key, ValueDict &out) const
+{
+    switch (shown) {
     case Shown::Limits: {
         const auto [low, high] = twoNames(widget);
         if (auto *edit = qobject_cast<const QLineEdit *>(page.widget(low))) {
@@ -399,7 +431,7 @@ void PanelCodec::read(Shown shown, const Page &page, std::string_view widget,
         out.set(key, i >= 0 && i < 11 ? Value(i) : storedLegendPlace());
         break;
     }
-    case Shown::Hook:
+    default:
         break;
     }
 }
@@ -542,14 +574,9 @@ void KeepingCodec::setSpin(QWidget *w, const Value &v)
 void KeepingCodec::show(Shown shown, const Page &page, std::string_view widget, const ValueDict &d,
                         const std::string &key, const Scope &scope)
 {
+    if (composite(shown))
+        return showComposite(shown, page, widget, d, key, scope);
     const std::string &part = scope.where;
-    auto pair = [&](const char *what) -> const ValueList & {
-        const Value &v = need(d, key, scope);
-        if (!v.isSequence() || v.items().size() != 2)
-            throw std::invalid_argument(part + ": \"" + key + "\" must be a pair " + what +
-                                        ", not " + v.repr());
-        return v.items();
-    };
     switch (shown) {
     case Shown::Text:
         page.get<QLineEdit>(widget)->setText(textAt(d, part, key));
@@ -574,6 +601,23 @@ void KeepingCodec::show(Shown shown, const Page &page, std::string_view widget, 
             need(d, "fontname_" + key, scope), need(d, "fontstyle_" + key, scope),
             need(d, "fontweight_" + key, scope), need(d, "fontsize_" + key, scope));
         break;
+    default:
+        break;
+    }
+}
+
+void KeepingCodec::showComposite(Shown shown, const Page &page, std::string_view widget,
+                                 const ValueDict &d, const std::string &key, const Scope &scope)
+{
+    const std::string &part = scope.where;
+    auto pair = [&](const char *what) -> const ValueList & {
+        const Value &v = need(d, key, scope);
+        if (!v.isSequence() || v.items().size() != 2)
+            throw std::invalid_argument(part + ": \"" + key + "\" must be a pair " + what +
+                                        ", not " + v.repr());
+        return v.items();
+    };
+    switch (shown) {
     case Shown::Limits: {
         const ValueList &lim = pair("of numbers");
         const auto [lo, hi] = twoNames(widget);
@@ -611,7 +655,7 @@ void KeepingCodec::show(Shown shown, const Page &page, std::string_view widget, 
         box->setCurrentIndex(index);
         break;
     }
-    case Shown::Hook:
+    default:
         break;
     }
 }
@@ -619,6 +663,8 @@ void KeepingCodec::show(Shown shown, const Page &page, std::string_view widget, 
 void KeepingCodec::read(Shown shown, const Page &page, std::string_view widget,
                         const std::string &key, const Scope &scope, ValueDict &out) const
 {
+    if (composite(shown))
+        return readComposite(shown, page, widget, key, scope, out);
     switch (shown) {
     case Shown::Text:
         out.set(key, page.get<QLineEdit>(widget)->text().toStdString());
@@ -648,6 +694,15 @@ void KeepingCodec::read(Shown shown, const Page &page, std::string_view widget,
         out.set("fontsize_" + key, font.at("size"));
         break;
     }
+    default:
+        break;
+    }
+}
+
+void KeepingCodec::readComposite(Shown shown, const Page &page, std::string_view widget,
+                                 const std::string &key, const Scope &scope, ValueDict &out) const
+{
+    switch (shown) {
     case Shown::Limits: {
         const auto [lo, hi] = twoNames(widget);
         const auto *low = page.get<QLineEdit>(lo);
@@ -676,7 +731,7 @@ void KeepingCodec::read(Shown shown, const Page &page, std::string_view widget,
         out.set(key, i == 11 || i == -1 ? storedLegendPlace() : Value(i));
         break;
     }
-    case Shown::Hook:
+    default:
         break;
     }
 }

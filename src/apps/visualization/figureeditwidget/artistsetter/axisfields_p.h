@@ -249,6 +249,13 @@ public:
               const Scope &scope, ValueDict &out) const override;
 
     panelfields::StoredNumbers numbers;
+
+private:
+    // The pairs and the coded choices.
+    void showComposite(Shown shown, const Page &page, std::string_view widget, const ValueDict &d,
+                       const std::string &key, const Scope &scope);
+    void readComposite(Shown shown, const Page &page, std::string_view widget,
+                       const std::string &key, ValueDict &out) const;
 };
 
 // The codec of the figure editor's axes panel: a value a widget cannot show as it is (a word
@@ -286,6 +293,12 @@ public:
     void forget(const QWidget *w) { m_kept.erase(w); }
 
 private:
+    // The pairs and the coded choices.
+    void showComposite(Shown shown, const Page &page, std::string_view widget, const ValueDict &d,
+                       const std::string &key, const Scope &scope);
+    void readComposite(Shown shown, const Page &page, std::string_view widget,
+                       const std::string &key, const Scope &scope, ValueDict &out) const;
+
     struct Kept {
         Value stored;
         QVariant shown;
