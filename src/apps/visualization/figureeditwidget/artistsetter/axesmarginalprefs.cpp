@@ -217,6 +217,7 @@ void AxesmarginalEdit::writeAxis(const ValueDict &p, const Page &a, const std::s
 {
     const bool isX = a.letter() == 'x';
     load(kAxisFields, 0, 0, a, p, m_codec, {where, {}});
+    loadLabelPlace(a, p, m_codec, {where, {}});
     load(kAxisFields, 2, 2, a, p, m_codec, {where, {}});
     writeLocators(p, a, true, isX, where);
     writeFormatter(p, a, isX, where);
@@ -319,6 +320,7 @@ void AxesmarginalEdit::writeMargin(const ValueDict &p, const Page &m, bool enabl
     loadSpines(m, p, m_codec, scope, true, "left", false, memo);
     load(kGridFields, 0, 0, m, p, m_codec, scope);
     load(kAxisFields, 0, 0, m, p, m_codec, scope);
+    loadLabelPlace(m, p, m_codec, scope);
     load(kAxisFields, 2, 2, m, p, m_codec, scope);
     writeLocators(p, m, false, enables, where);
     writeFormatter(p, m, enables, where);

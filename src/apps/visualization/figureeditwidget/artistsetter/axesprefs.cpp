@@ -223,6 +223,7 @@ void AxesEdit::writesetting()
 void AxesEdit::writeAxis(const ValueDict &p, const Page &a)
 {
     load(kAxisFields, 0, 0, a, p, m_codec, scope());
+    loadLabelPlace(a, p, m_codec, scope());
     load(kAxisFields, 2, 2, a, p, m_codec, scope());
     writeLocators(p, a);
     writeFormatter(p, a);

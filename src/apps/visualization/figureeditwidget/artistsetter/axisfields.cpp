@@ -82,6 +82,12 @@ void load(std::span<const Field> rows, int first, int last, const Page &page, co
         }
 }
 
+void loadLabelPlace(const Page &page, const ValueDict &d, Codec &codec, const Scope &scope)
+{
+    if (d.find(page.key("@labelloc")))
+        load(kAxisFields, 1, 1, page, d, codec, scope);
+}
+
 void read(std::span<const Field> rows, const Page &page, const Codec &codec, const Scope &scope,
           ValueDict &out, const Hook &hook)
 {

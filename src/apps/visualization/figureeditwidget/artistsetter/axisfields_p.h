@@ -175,6 +175,9 @@ using Hook = std::function<void(std::string_view name)>;
 void load(std::span<const Field> rows, int first, int last, const Page &page, const ValueDict &d,
           Codec &codec, const Scope &scope, const Hook &hook = {});
 // Reads every row into `out`, in table order; a hook row calls `hook`.
+// The label place is read back, so a stored one is shown too; a dictionary from the figure
+// may lack it, and then the form keeps its own.
+void loadLabelPlace(const Page &page, const ValueDict &d, Codec &codec, const Scope &scope);
 void read(std::span<const Field> rows, const Page &page, const Codec &codec, const Scope &scope,
           ValueDict &out, const Hook &hook = {});
 

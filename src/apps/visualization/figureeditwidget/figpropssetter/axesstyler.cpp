@@ -255,10 +255,7 @@ void AxesEdit::writeAxis(const AxisPage &p, const ValueDict &d)
         throw std::logic_error(p.part + ": the axes editor was built without this axis");
     const Scope scope{p.part, {}};
     load(kAxisFields, 0, 0, p.fields, d, *m_fields, scope);
-    // The label place is read back, so a stored one is shown too (a dictionary from the
-    // figure may lack it).
-    if (d.find(p.key("@labelloc")))
-        load(kAxisFields, 1, 1, p.fields, d, *m_fields, scope);
+    loadLabelPlace(p.fields, d, *m_fields, scope);
     load(kAxisFields, 2, 2, p.fields, d, *m_fields, scope);
     figureticks::writeLocators(p, d, *m_fields);
     figureticks::writeFormatter(p, d, *m_fields);

@@ -292,10 +292,11 @@ std::vector<Row> axisRows(char letter, bool figureEditor, bool minor)
     if (figureEditor) {
         rows.push_back({"@lctvalue", "spinBox_@maxlocator_nbins checkBox_@maxlocator_int",
                         ValueDict{{"nbins", 9}, {"integer", false}}});
-        rows.push_back({"@labelloc", "%@labelloc", letter == 'x' ? "right" : "bottom"});
     } else {
         rows.push_back({"@lctvalue", "%@locatorNum", ValueDict{{"nbins", 9}}});
     }
+    // A stored label place is shown by every editor, so an untouched apply keeps it.
+    rows.push_back({"@labelloc", "%@labelloc", letter == 'x' ? "right" : "bottom"});
     if (minor)
         rows.push_back({"@mlctvalue", "%@mlNum", ValueDict{{"numticks", 6}}});
     return rows;
@@ -446,9 +447,6 @@ private slots:
             const ValueDict &given = partOf(setting, part).dict();
             const ValueDict &got = partOf(back, part).dict();
             for (const auto &[k, v] : given) {
-                // The panels read the label place from the form and never load it.
-                if (editor != "figure" && k.find("labelloc") != std::string::npos)
-                    continue;
                 QVERIFY2(got.find(k) && got.at(k).repr() == v.repr(),
                          (part.toStdString() + " " + k + ": " + v.repr() + " -> " +
                           (got.find(k) ? got.at(k).repr() : "-"))
