@@ -23,6 +23,7 @@
 
 #include <QTemporaryDir>
 
+#include "support/qtestmain.h"
 #include <cmath>
 #include <cstring>
 
@@ -533,5 +534,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(MapDensityPlottersTest)
+ORVANE_QTEST_MAIN(MapDensityPlottersTest)
 #include "mapdensityplotters_test.moc"
