@@ -823,6 +823,7 @@ MinimizerResult Minimizer::leastSquares(const FitOptions &o) const
                 c *= res.redchi;
         setErrorBars(res, run.varIndex);
     }
+    fit::recycle(std::move(tr));
     return res;
 }
 

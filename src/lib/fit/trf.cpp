@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace orvane::fit {
 
@@ -439,6 +440,23 @@ private:
     std::unique_ptr<Workspace> m_ws;
 };
 
+// The m-sized arrays of a thread's last result, recycled for its next.
+struct KeptResult {
+    std::vector<double> fun, jac;
+};
+
+KeptResult &keptResult()
+{
+    thread_local KeptResult kept;
+    return kept;
+}
+
+void keep(std::vector<double> &slot, std::vector<double> &&v)
+{
+    if (v.capacity() * sizeof(double) <= kKeptWorkspaceBytes && v.capacity() > slot.capacity())
+        slot = std::move(v);
+}
+
 } // namespace
 
 TrfResult leastSquaresTrf(const ResidualVector &fun, std::vector<double> x0v,
@@ -578,7 +596,9 @@ TrfResult leastSquaresTrf(const ResidualVector &fun, std::vector<double> x0v,
     r.message = kMessages[r.status];
     r.success = r.status > 0;
     r.x.assign(x.data(), x.data() + n);
+    r.fun = std::exchange(keptResult().fun, {});
     r.fun.assign(f.data(), f.data() + m);
+    r.jac = std::exchange(keptResult().jac, {});
     r.jac.resize(size_t(m) * size_t(n));
     for (int i = 0; i < m; ++i)
         for (int k = 0; k < n; ++k)
@@ -587,6 +607,12 @@ TrfResult leastSquaresTrf(const ResidualVector &fun, std::vector<double> x0v,
     r.nfev = nfev;
     r.njev = njev;
     return r;
+}
+
+void recycle(TrfResult &&result)
+{
+    keep(keptResult().fun, std::move(result.fun));
+    keep(keptResult().jac, std::move(result.jac));
 }
 
 } // namespace orvane::fit
