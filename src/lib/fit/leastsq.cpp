@@ -543,7 +543,7 @@ void lmpar(int n, double *r, int ldr, const int *ipvt, const double *diag, const
 struct KeptArrays {
     std::vector<double> fvec, fjac, wa4;
 };
-constexpr size_t kKeptBytes = size_t(64) << 20;
+constexpr size_t kKeptBytes = size_t(16) << 20;
 
 KeptArrays &kept()
 {

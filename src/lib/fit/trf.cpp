@@ -415,7 +415,7 @@ struct Workspace {
     }
 };
 
-constexpr size_t kKeptWorkspaceBytes = size_t(64) << 20;
+constexpr size_t kKeptWorkspaceBytes = size_t(16) << 20;
 
 // The thread's kept workspace while a solve runs (a nested solve takes a fresh one), handed
 // back after it when small enough.
