@@ -71,11 +71,14 @@ void writeXYTable(h5::HDFStore &hf, const h5::Group &artistgroup, const std::str
 {
     if (data.x.size() != data.y.size())
         throw std::invalid_argument(artistgroup.path() + ": x and y differ in length");
-    std::vector<frame::Column> cols;
-    cols.push_back(frame::Column::float64(data.x));
-    cols.push_back(frame::Column::float64(data.y));
-    hf.put(artistgroup.path() + "/" + key, frame::Frame(std::move(cols), frame::Index::range(2),
-                                                        frame::Index::range(data.x.size())));
+    // Streamed from the line's own vectors: the same datasets as a frame of their copies.
+    const h5::StreamedFrame table{frame::Index::range(2), data.x.size(),
+                                  [&data](size_t col, size_t first, std::span<double> out) {
+                                      const std::vector<double> &cells = col == 0 ? data.x : data.y;
+                                      std::memcpy(out.data(), cells.data() + first,
+                                                  out.size() * sizeof(double));
+                                  }};
+    hf.put(artistgroup.path() + "/" + key, table);
 }
 
 OrvLine2d::OrvLine2d(std::string name_, std::shared_ptr<XYData> data, plot::Axes *ax,
