@@ -132,4 +132,30 @@ protected:
 // The whole of `s` written to stdout on one line, as the wrappers report failures.
 void printMessage(const std::string &s);
 
+// One wrapper kind: its persisted key (written with the artist into the figure file), the
+// wrapper class name, how to make an empty wrapper that then loads itself, and the panel kind
+// it is edited in when it borrows another kind's panel (empty: its own).
+struct ArtistKind {
+    std::string artisttype;
+    std::string className;
+    std::function<std::shared_ptr<FigArtist>()> factory;
+    std::string borrowedPanel;
+
+    // Throws std::logic_error naming the kind when no wrapper is installed.
+    std::shared_ptr<FigArtist> create() const;
+    // The settings-panel kind of its artists.
+    const std::string &panelKind() const
+    {
+        return borrowedPanel.empty() ? artisttype : borrowedPanel;
+    }
+};
+// Each wrapper file ends with the registration of its kinds through one of these.
+using ArtistKindAdder = void (*)(ArtistKind);
+
+template <class W> ArtistKind wrapperKind(std::string className, std::string borrowedPanel = {})
+{
+    return {W::kArtisttype, std::move(className), [] { return std::make_shared<W>(); },
+            std::move(borrowedPanel)};
+}
+
 } // namespace orvane::visualization

@@ -603,4 +603,9 @@ void OrvBarpatch::remove()
     drawIdle();
 }
 
+void registerBarpatchKinds(ArtistKindAdder add)
+{
+    add(wrapperKind<OrvBarpatch>("OrvBarpatch"));
+}
+
 } // namespace orvane::visualization

@@ -440,4 +440,9 @@ void OrvBoxPatch::remove()
     drawIdle();
 }
 
+void registerBoxKinds(ArtistKindAdder add)
+{
+    add(wrapperKind<OrvBoxPatch>("OrvBoxPatch"));
+}
+
 } // namespace orvane::visualization

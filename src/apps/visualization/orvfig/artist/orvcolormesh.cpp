@@ -276,4 +276,9 @@ std::shared_ptr<FigArtist> OrvColormesh::copy(std::optional<std::string> newName
     return w;
 }
 
+void registerColormeshKinds(ArtistKindAdder add)
+{
+    add(wrapperKind<OrvColormesh>("OrvColormesh"));
+}
+
 } // namespace orvane::visualization

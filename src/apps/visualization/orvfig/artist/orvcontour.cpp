@@ -441,4 +441,10 @@ std::shared_ptr<OrvContour> OrvContourfill::blank(std::string n, plot::Axes *ax)
     return std::make_shared<OrvContourfill>(std::move(n), m_data, ax, m_plotparm);
 }
 
+void registerContourKinds(ArtistKindAdder add)
+{
+    add(wrapperKind<OrvContourfill>("OrvContourfill"));
+    add(wrapperKind<OrvContour>("OrvContour"));
+}
+
 } // namespace orvane::visualization

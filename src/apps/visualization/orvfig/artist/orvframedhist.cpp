@@ -344,4 +344,9 @@ void OrvFrmeHist::remove()
     drawIdle();
 }
 
+void registerFramedHistKinds(ArtistKindAdder add)
+{
+    add(wrapperKind<OrvFrmeHist>("OrvFrmeHist"));
+}
+
 } // namespace orvane::visualization

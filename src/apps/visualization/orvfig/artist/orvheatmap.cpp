@@ -324,4 +324,9 @@ void OrvHeatmap::remove()
     m_mesh = nullptr;
 }
 
+void registerHeatmapKinds(ArtistKindAdder add)
+{
+    add(wrapperKind<OrvHeatmap>("OrvHeatmap"));
+}
+
 } // namespace orvane::visualization

@@ -239,4 +239,9 @@ std::shared_ptr<FigArtist> OrvHist2d::copy(std::optional<std::string> newName, p
     return w;
 }
 
+void registerHist2dKinds(ArtistKindAdder add)
+{
+    add(wrapperKind<OrvHist2d>("OrvHist2d"));
+}
+
 } // namespace orvane::visualization

@@ -343,4 +343,9 @@ std::optional<Value> OrvHistPatch::fitobjdata() const
     return Value::list({entry("bins", centres), entry("density", m_heights)});
 }
 
+void registerHistPatchKinds(ArtistKindAdder add)
+{
+    add(wrapperKind<OrvHistPatch>("OrvHistPatch"));
+}
+
 } // namespace orvane::visualization

@@ -158,4 +158,9 @@ std::shared_ptr<FigArtist> OrvImshow::copy(std::optional<std::string> newName, p
     return w;
 }
 
+void registerImshowKinds(ArtistKindAdder add)
+{
+    add(wrapperKind<OrvImshow>("OrvImshow"));
+}
+
 } // namespace orvane::visualization

@@ -215,4 +215,10 @@ void OrvInfLine::remove()
     m_artist = nullptr;
 }
 
+void registerInfLineKinds(ArtistKindAdder add)
+{
+    // Edited in the Line2d panel.
+    add(wrapperKind<OrvInfLine>("OrvInfLine", "Line2d"));
+}
+
 } // namespace orvane::visualization

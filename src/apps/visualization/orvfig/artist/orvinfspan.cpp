@@ -152,4 +152,10 @@ void OrvInfSpan::remove()
     m_artist = nullptr;
 }
 
+void registerInfSpanKinds(ArtistKindAdder add)
+{
+    // Edited in the polygon panel.
+    add(wrapperKind<OrvInfSpan>("OrvInfSpan", "polygon"));
+}
+
 } // namespace orvane::visualization

@@ -359,4 +359,9 @@ void OrvKDEPolygons::remove()
     drawIdle();
 }
 
+void registerKdePolygonKinds(ArtistKindAdder add)
+{
+    add(wrapperKind<OrvKDEPolygons>("OrvKDEPolygons"));
+}
+
 } // namespace orvane::visualization

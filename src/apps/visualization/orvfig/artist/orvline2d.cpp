@@ -215,4 +215,9 @@ std::optional<Value> OrvLine2d::fitobjdata() const
     return Value::list({fitEntry(xname(), xdata()), fitEntry(yname(), ydata())});
 }
 
+void registerLine2dKinds(ArtistKindAdder add)
+{
+    add(wrapperKind<OrvLine2d>("OrvLine2d"));
+}
+
 } // namespace orvane::visualization

@@ -271,4 +271,9 @@ std::optional<Value> OrvLine2dfill::fitobjdata() const
     return Value::list({fitEntry(xname(), m_data->x), fitEntry(yname(), m_data->y)});
 }
 
+void registerLineWithFillKinds(ArtistKindAdder add)
+{
+    add(wrapperKind<OrvLine2dfill>("OrvLine2dfill"));
+}
+
 } // namespace orvane::visualization

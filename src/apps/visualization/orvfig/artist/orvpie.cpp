@@ -312,4 +312,9 @@ void OrvPie::remove()
     drawIdle();
 }
 
+void registerPieKinds(ArtistKindAdder add)
+{
+    add(wrapperKind<OrvPie>("OrvPie"));
+}
+
 } // namespace orvane::visualization

@@ -87,4 +87,9 @@ void OrvScatter::parmsetter(const Value &newparm)
     }
 }
 
+void registerScatterKinds(ArtistKindAdder add)
+{
+    add(wrapperKind<OrvScatter>("OrvScatter"));
+}
+
 } // namespace orvane::visualization

@@ -269,4 +269,9 @@ std::shared_ptr<FigArtist> OrvScatterKDE::copy(std::optional<std::string> newNam
     return w;
 }
 
+void registerScatterKdeKinds(ArtistKindAdder add)
+{
+    add(wrapperKind<OrvScatterKDE>("OrvScatterKDE"));
+}
+
 } // namespace orvane::visualization

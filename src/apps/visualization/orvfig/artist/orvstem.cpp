@@ -228,4 +228,9 @@ std::optional<Value> OrvStem::fitobjdata() const
         {fitEntry(m_longnames.first, m_data->x), fitEntry(m_longnames.second, m_data->y)});
 }
 
+void registerStemKinds(ArtistKindAdder add)
+{
+    add(wrapperKind<OrvStem>("OrvStem"));
+}
+
 } // namespace orvane::visualization

@@ -113,4 +113,9 @@ void OrvTextNote::remove()
     m_artist = nullptr;
 }
 
+void registerTextNoteKinds(ArtistKindAdder add)
+{
+    add(wrapperKind<OrvTextNote>("OrvTextNote"));
+}
+
 } // namespace orvane::visualization

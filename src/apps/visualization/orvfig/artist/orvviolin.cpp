@@ -343,4 +343,9 @@ void OrvViolin::remove()
     drawIdle();
 }
 
+void registerViolinKinds(ArtistKindAdder add)
+{
+    add(wrapperKind<OrvViolin>("OrvViolin"));
+}
+
 } // namespace orvane::visualization

@@ -53,4 +53,9 @@ void OrvLine3d::parmsetter(const Value &newparm)
         newparm, [this](const Value &p) { setline3dparm(p); }, lcOrvline3d);
 }
 
+void registerLine3dKinds(ArtistKindAdder add)
+{
+    add(wrapperKind<OrvLine3d>("OrvLine3d"));
+}
+
 } // namespace orvane::visualization

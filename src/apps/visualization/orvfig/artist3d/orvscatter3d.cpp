@@ -79,4 +79,9 @@ void OrvScatter3d::parmsetter(const Value &newparm)
         newparm, [this](const Value &p) { setsc3dparm(p); }, lcOrvscatter3d);
 }
 
+void registerScatter3dKinds(ArtistKindAdder add)
+{
+    add(wrapperKind<OrvScatter3d>("OrvScatter3d"));
+}
+
 } // namespace orvane::visualization

@@ -144,4 +144,9 @@ void Orvwireframe::remove()
     m_artist = nullptr;
 }
 
+void registerWireframeKinds(ArtistKindAdder add)
+{
+    add(wrapperKind<Orvwireframe>("Orvwireframe"));
+}
+
 } // namespace orvane::visualization

@@ -13,6 +13,7 @@
 #include "apps/visualization/orvfig/artist/orvinfline.h"
 #include "apps/visualization/orvfig/artist/orvinfspan.h"
 #include "apps/visualization/orvfig/artist/orvtextnote.h"
+#include "apps/visualization/orvfig/artistrecords.h"
 #include "apps/visualization/orvfig/base/figcanvas.h"
 #include "apps/visualization/orvfig/base/figurefile.h"
 #include "apps/visualization/orvfig/base/unitconverter.h"
@@ -358,16 +359,12 @@ void moveSpan(FigArtist &w, std::pair<double, double> data)
     dynamic_cast<OrvInfSpan &>(w).updatepos(pair(data));
 }
 
-// The kind whose panel edits an artist: the reference marks borrow the line and polygon
-// panels; null for a kind without one.
+// The panel that edits an artist, as its kind's record names it; null for a kind without one.
 const PanelKind *settingsKind(const FigArtist &w)
 {
-    const std::string &kind = w.artisttype();
-    if (kind == "InfLine")
-        return findPanelKind("Line2d");
-    if (kind == "InfSpan")
-        return findPanelKind("polygon");
-    return findPanelKind(kind);
+    const std::string kind = w.artisttype();
+    const ArtistKind *record = Artistobj::find(kind);
+    return findPanelKind(record ? record->panelKind() : kind);
 }
 
 // Loads a host before it is shown; one that does not load is never shown half-filled.
