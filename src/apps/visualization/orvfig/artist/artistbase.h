@@ -62,9 +62,19 @@ public:
     virtual bool save(h5::HDFStore &hf, h5::Group &artistgroup);
     // Restores a wrapper built without arguments from its group and draws it on `ax`.
     virtual bool load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artistgroup);
+    // How a kind keeps its settings. Property-driven: the drawn artists are the truth, and the
+    // settings dictionary is read from them and written to them key by key. Keyword-driven:
+    // the dictionary is the truth (the drawing keywords), and a change draws again from it.
+    enum class Regime { PropertyDriven, KeywordDriven };
+    virtual Regime regime() const { return Regime::PropertyDriven; }
+
     // A new unregistered wrapper drawn on `ax` with this one's data and settings (the same
-    // objects); an empty name gives the kind's default copy name.
+    // objects); an empty name gives the kind's default copy name. The twin() of the kind
+    // draws; a property-driven one then takes this one's settings.
     virtual std::shared_ptr<FigArtist> copy(std::optional<std::string> name, plot::Axes *ax);
+    // The copy's data step: an undrawn wrapper of the kind on `ax` with this one's data (and,
+    // for a keyword-driven kind, its settings); null for a kind that is not copied.
+    virtual std::shared_ptr<FigArtist> twin(std::optional<std::string> name, plot::Axes *ax);
     // Takes the drawing off its axes; a failure leaves the wrapper registered. No redraw.
     virtual void remove();
 

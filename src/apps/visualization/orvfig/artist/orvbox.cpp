@@ -19,23 +19,6 @@ namespace orvane::visualization {
 
 namespace {
 
-std::vector<std::string> texts(const Value &v)
-{
-    std::vector<std::string> out;
-    if (v.isSequence())
-        for (const Value &e : v.items())
-            out.push_back(e.isText() ? e.text() : e.str());
-    return out;
-}
-
-Value textList(const std::vector<std::string> &v)
-{
-    ValueList l;
-    for (const std::string &s : v)
-        l.push_back(s);
-    return Value(std::move(l));
-}
-
 // The drawing options, each a bool; refused naming the key.
 Value checkedInit(const Value &init)
 {
@@ -62,11 +45,6 @@ plot::Line2D *segment(plot::Axes &ax, std::vector<double> x, std::vector<double>
     l->set_label("_nolegend_");
     auto *raw = static_cast<plot::Line2D *>(ax.add_artist(std::move(l)));
     return raw;
-}
-
-std::string hex8(const plot::Rgba &c)
-{
-    return plot::toHex(c, true);
 }
 
 const ValueDict &group(const ValueDict &p, const char *name)
@@ -393,7 +371,7 @@ bool OrvBoxPatch::load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artist
     // The stored options are checked before anything is drawn: a file never asks them again.
     checkedInit(info.at("initparm"));
     name = info.at("name").text();
-    m_longnames = texts(info.at("longnames"));
+    m_longnames = textItems(info.at("longnames"));
     m_initparm = info.at("initparm").deepCopy();
     m_z = std::make_shared<const frame::Frame>(hf.get(artistgroup.path() + "/zdata"));
     plot();

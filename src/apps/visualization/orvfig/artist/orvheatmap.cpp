@@ -306,10 +306,9 @@ bool OrvHeatmap::load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artistg
     return true;
 }
 
-std::shared_ptr<FigArtist> OrvHeatmap::copy(std::optional<std::string> newName, plot::Axes *ax)
+std::shared_ptr<FigArtist> OrvHeatmap::twin(std::optional<std::string> newName, plot::Axes *ax)
 {
     auto w = std::make_shared<OrvHeatmap>(newName.value_or("qm1"), m_block, ax, m_plotparm);
-    w->plot();
     return w;
 }
 

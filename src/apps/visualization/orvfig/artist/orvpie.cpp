@@ -16,11 +16,6 @@ namespace orvane::visualization {
 
 namespace {
 
-std::string hex8(const plot::Rgba &c)
-{
-    return plot::toHex(c, true);
-}
-
 double optNumber(const ValueDict &p, const char *key, double fallback)
 {
     if (!p.contains(key) || p.at(key).isNone())

@@ -45,11 +45,6 @@ plot::Rgba colorOf(const Value &v, const std::string &what)
     }
 }
 
-std::string hex8(const plot::Rgba &c)
-{
-    return plot::toHex(c, true);
-}
-
 struct LineLook {
     double width;
     std::string style;

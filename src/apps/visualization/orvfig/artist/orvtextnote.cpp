@@ -97,11 +97,10 @@ bool OrvTextNote::load(plot::Axes *ax, h5::HDFStore &, const h5::Group &artistgr
     return true;
 }
 
-std::shared_ptr<FigArtist> OrvTextNote::copy(std::optional<std::string> newName, plot::Axes *ax)
+std::shared_ptr<FigArtist> OrvTextNote::twin(std::optional<std::string> newName, plot::Axes *ax)
 {
     // Its own settings: a drag or an edit of one note writes into them in place.
     auto n = std::make_shared<OrvTextNote>(newName.value_or(name), ax, m_plotparm.deepCopy());
-    n->plot();
     return n;
 }
 

@@ -21,28 +21,6 @@ constexpr const char *kKeys[] = {"pygonfc",    "edgewidth",   "edgecolor",
                                  "qlinewidth", "qlinecolor",  "clinewidth",
                                  "clinecolor", "centercolor", "centersize"};
 
-std::vector<std::string> texts(const Value &v)
-{
-    std::vector<std::string> out;
-    if (v.isSequence())
-        for (const Value &e : v.items())
-            out.push_back(e.isText() ? e.text() : e.str());
-    return out;
-}
-
-Value textList(const std::vector<std::string> &v)
-{
-    ValueList l;
-    for (const std::string &s : v)
-        l.push_back(s);
-    return Value(std::move(l));
-}
-
-std::string hex8(const plot::Rgba &c)
-{
-    return plot::toHex(c, true);
-}
-
 plot::Rgba rgba(const stats::Rgb &c)
 {
     return plot::Rgba{c[0], c[1], c[2], 1.0};
@@ -305,7 +283,7 @@ bool OrvViolin::load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artistgr
             throw std::invalid_argument(artistgroup.path() + ": \"artistinfo\" lacks \"" +
                                         std::string(k) + "\"");
     name = info.at("name").text();
-    m_longnames = texts(info.at("longname"));
+    m_longnames = textItems(info.at("longname"));
     m_z = std::make_shared<const frame::Frame>(hf.get(artistgroup.path() + "/zdata"));
     plot();
     const Value stored = info.at("plotparm");
