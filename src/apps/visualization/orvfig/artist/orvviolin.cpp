@@ -211,6 +211,16 @@ void OrvViolin::checkvolinparm(const Value &newparm) const
 
 void OrvViolin::setvolinparm(const ValueDict &p)
 {
+    // Each element's keys; the face colours are one per violin.
+    static const std::vector<SettingsKey> bodyKeys{{"edgewidth", "linewidth"},
+                                                   {"edgecolor", "edgecolor"}};
+    static const std::vector<SettingsKey> quartileKeys{{"qlinewidth", "linewidth"},
+                                                       {"qlinecolor", "color"}};
+    static const std::vector<SettingsKey> boxKeys{{"clinewidth", "linewidth"},
+                                                  {"clinecolor", "color"}};
+    static const std::vector<SettingsKey> centreKeys{{"centercolor", "color"},
+                                                     {"centersize", "markersize"}};
+    const Value parm(p);
     const ValueList &fc = p.at("pygonfc").items();
     for (size_t j = 0; j < m_artist.size(); ++j) {
         ViolinElements &v = m_artist[j];
@@ -218,25 +228,15 @@ void OrvViolin::setvolinparm(const ValueDict &p)
             const plot::Rgba face = plot::toRgba(fc[j]);
             v.pygon->facecolor = face;
             v.pygon->set_alpha(face.a);
-            v.pygon->linewidth = p.at("edgewidth").toDouble();
-            v.pygon->edgecolor = plot::toRgba(p.at("edgecolor"));
-            v.pygon->touch();
+            applySettings(*v.pygon, parm, bodyKeys, "violin settings");
         }
-        if (v.qline) {
-            v.qline->linewidth = p.at("qlinewidth").toDouble();
-            v.qline->color = plot::toRgba(p.at("qlinecolor"));
-            v.qline->touch();
-        }
-        if (v.cline) {
-            v.cline->linewidth = p.at("clinewidth").toDouble();
-            v.cline->color = plot::toRgba(p.at("clinecolor"));
-            v.cline->touch();
-        }
+        if (v.qline)
+            applySettings(*v.qline, parm, quartileKeys, "violin settings");
+        if (v.cline)
+            applySettings(*v.cline, parm, boxKeys, "violin settings");
         if (v.cpoint) {
-            v.cpoint->color = plot::toRgba(p.at("centercolor"));
             v.cpoint->markerfacecolor.reset();
-            v.cpoint->markersize = p.at("centersize").toDouble();
-            v.cpoint->touch();
+            applySettings(*v.cpoint, parm, centreKeys, "violin settings");
         }
     }
 }
