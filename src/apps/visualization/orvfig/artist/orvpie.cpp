@@ -74,14 +74,16 @@ void checkText(const ValueDict &p, const char *group)
 
 void applyText(std::vector<plot::Text *> &ts, const ValueDict &g)
 {
-    for (plot::Text *t : ts) {
-        t->color = plot::toRgba(g.at("color"));
-        t->family = g.at("fontname").text();
-        t->fontstyle = g.at("fontstyle").text();
-        t->fontweight = g.at("fontweight").str();
-        t->fontsize = g.at("fontsize").toDouble();
-        t->touch();
-    }
+    // A weight may be a number; the text keeps its str().
+    static const std::vector<SettingsKey> keys{
+        {"color", "color"},
+        {"fontname", "family"},
+        {"fontstyle", "fontstyle"},
+        {"fontweight", "fontweight", [](const Value &v) { return Value(v.str()); }},
+        {"fontsize", "fontsize"}};
+    const Value parm(g);
+    for (plot::Text *t : ts)
+        applySettings(*t, parm, keys, "pie text settings");
 }
 
 } // namespace
