@@ -175,12 +175,10 @@ bool OrvLine2d::load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artistgr
     return true;
 }
 
-std::shared_ptr<FigArtist> OrvLine2d::copy(std::optional<std::string> newName, plot::Axes *ax)
+std::shared_ptr<FigArtist> OrvLine2d::twin(std::optional<std::string> newName, plot::Axes *ax)
 {
     auto line =
         std::make_shared<OrvLine2d>(newName.value_or("line0"), m_data, ax, m_longnames, m_units);
-    line->plot();
-    line->parmsetter(m_plotparm);
     return line;
 }
 
@@ -216,6 +214,11 @@ void OrvLine2d::parmsetter(const Value &newparm)
 std::optional<Value> OrvLine2d::fitobjdata() const
 {
     return Value::list({fitEntry(xname(), xdata()), fitEntry(yname(), ydata())});
+}
+
+void registerLine2dKinds(ArtistKindAdder add)
+{
+    add(wrapperKind<OrvLine2d>("OrvLine2d"));
 }
 
 } // namespace orvane::visualization
