@@ -48,6 +48,9 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 using namespace orvane;
 
 namespace {
@@ -85,6 +88,16 @@ void warmPageCache(const QString &path)
     std::vector<char> buf(1 << 24);
     while (f.read(buf.data(), qint64(buf.size())) > 0) {
     }
+}
+
+void coldPageCache(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fdatasync(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
 }
 
 OrvSamDataPtr mappedRecording(const QString &path, size_t n, double fs)
@@ -421,8 +434,8 @@ int pipelineJob(const QString &path, size_t n, double fs)
         clock.start();
         const SaveReport saved = model.saveproject(project.toStdString());
         std::printf("viewer_pipeline_project: saved %.3f s, %.0f MiB (%s)\n",
-                    double(clock.nsecsElapsed()) * 1e-9, double(QFileInfo(project).size()) / 1048576.0,
-                    saved.report.c_str());
+                    double(clock.nsecsElapsed()) * 1e-9,
+                    double(QFileInfo(project).size()) / 1048576.0, saved.report.c_str());
     }
     std::printf("viewer_pipeline_%zu: open %.3f s, filter apply over 1 s %.3f s (a redraw "
                 "building the whole pyramid %.3f s), over the trace %.3f s%s, extraction %.3f "
@@ -454,6 +467,8 @@ int hugeJob(const QString &path, size_t n, double fs)
     v.show();
     v.pw->replot(QCustomPlot::rpImmediateRefresh);
     const double open = double(clock.nsecsElapsed()) * 1e-9;
+    // What the open pass read stays cached only while the file fits in memory.
+    coldPageCache(path);
     const double total = double(n - 1) / fs;
     std::vector<double> pan;
     v.pw->xAxis->setRange(0, total / 10);
@@ -544,8 +559,12 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "bench_viewer: cannot write %s\n", qPrintable(path));
         return 1;
     }
-    if (huge)
+    if (huge) {
+        // The written pages leave the page cache, so a file smaller than memory is read from
+        // the disk as one larger than memory would be.
+        coldPageCache(path);
         return hugeJob(path, n, fs);
+    }
     warmPageCache(path);
     if (pipeline)
         return pipelineJob(path, n, fs);
