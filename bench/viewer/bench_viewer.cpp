@@ -296,6 +296,7 @@ int eventviewJob(const QString &path, size_t n, double fs)
     ValueDict detect = input.getInput();
     detect.set("model", std::string("singleStepOriginal"));
     detect.set("dataspan", false);
+    detect.set("is_up", true);
     QElapsedTimer clock;
     clock.start();
     v.runsignalExtraction(true, detect);
