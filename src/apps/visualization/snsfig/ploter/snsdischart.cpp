@@ -581,6 +581,12 @@ void Displot::drawBivariate(const ValueDict &kw, const OrvSeriers &xcol, const O
     const std::vector<double> x = numbers(xcol), y = numbers(ycol);
     const int nrows = rows ? std::max<int>(1, int(rows->levels.size())) : 1;
     const int ncols = cols ? std::max<int>(1, int(cols->levels.size())) : 1;
+    // Each hue level of each facet is a mesh of its own: counted before any is made.
+    if (hue)
+        checkCount("hue", hue->levels.size() * size_t(nrows * ncols),
+                   "groups, " + countText(hue->levels.size()) + " hue levels in each of " +
+                       countText(size_t(nrows * ncols)) + " facets",
+                   kMostGroups, "groups");
     std::vector<plot::Rgba> colors;
     if (hue)
         colors = statPalette(palette, hue->levels.size());
