@@ -324,48 +324,51 @@ size_t AxesDrawCache::replays()
     return s_replays;
 }
 
-size_t AxesDrawCache::digestOf(QCPPainter *p) const
+std::vector<size_t> AxesDrawCache::digestsOf(QCPPainter *p) const
 {
     DigestDevice device(p->device());
-    {
-        QCPPainter q(&device);
-        q.setModes(p->modes());
-        q.setAntialiasing(p->antialiasing());
-        q.setRenderHints(p->renderHints());
-        q.setWorldTransform(p->worldTransform());
-        q.setClipRect(p->clipBoundingRect());
-        q.setPen(p->pen());
-        q.setBrush(p->brush());
-        q.setFont(p->font());
-        q.setOpacity(p->opacity());
-        q.setCompositionMode(p->compositionMode());
-        q.setBrushOrigin(p->brushOrigin());
-        // The entry state counts even where no call follows it.
+    std::vector<size_t> out;
+    out.reserve(m_members.size());
+    QCPPainter q(&device);
+    q.setModes(p->modes());
+    q.setAntialiasing(p->antialiasing());
+    q.setRenderHints(p->renderHints());
+    q.setWorldTransform(p->worldTransform());
+    q.setClipRect(p->clipBoundingRect());
+    q.setPen(p->pen());
+    q.setBrush(p->brush());
+    q.setFont(p->font());
+    q.setOpacity(p->opacity());
+    q.setCompositionMode(p->compositionMode());
+    q.setBrushOrigin(p->brushOrigin());
+    // The entry state counts even where no call follows it.
+    q.drawPoint(QPointF(-1e9, -1e9));
+    for (const ArtistPlottable *pl : m_members) {
+        q.save();
+        pl->paintArtist(&q, true);
+        q.restore();
+        // A state change is sent with the next call: one more marks the end of this member.
         q.drawPoint(QPointF(-1e9, -1e9));
-        for (const ArtistPlottable *pl : m_members) {
-            q.save();
-            pl->paintArtist(&q, true);
-            q.restore();
-        }
+        out.push_back(device.digest());
     }
-    return device.digest();
+    q.end();
+    return out;
 }
 
 void AxesDrawCache::setMembers(std::vector<const ArtistPlottable *> members)
 {
-    if (members != m_members) {
-        m_members = std::move(members);
-        reset();
-    }
+    // What is kept stays: the digests decide what of it still holds.
+    m_members = std::move(members);
+    m_active = false;
 }
 
-void AxesDrawCache::reset()
+void AxesDrawCache::forget()
 {
-    m_state = State::Idle;
-    m_next = 0;
-    m_valid = false;
+    m_active = false;
+    m_digests.clear();
     m_before = QImage();
-    m_after = QImage();
+    m_run = Kept();
+    m_all = Kept();
 }
 
 bool AxesDrawCache::eligible(const ArtistPlottable &first, QCPPainter *p, QRect &region) const
@@ -408,11 +411,6 @@ AxesDrawCache::Key AxesDrawCache::keyFor(const QRect &region, QCPPainter *p) con
 {
     const ArtistPlottable &first = *m_members.front();
     Key k;
-    k.revisions.reserve(m_members.size() * 2);
-    for (const ArtistPlottable *pl : m_members) {
-        k.revisions.push_back(pl->builtRevision());
-        k.revisions.push_back(pl->artist()->revision());
-    }
     k.region = region;
     k.axisRect = first.keyAxis()->axisRect()->rect();
     const QCPAxis *x = first.keyAxis(), *y = first.valueAxis();
@@ -423,7 +421,6 @@ AxesDrawCache::Key AxesDrawCache::keyFor(const QRect &region, QCPPainter *p) con
     k.flags = int(x->rangeReversed()) | int(y->rangeReversed()) << 1 | int(x->scaleType()) << 2 |
               int(y->scaleType()) << 4 | int(p->renderHints()) << 8 | int(p->modes()) << 20;
     k.ppp = first.pixelsPerPoint();
-    k.axesRevision = first.axes()->revision();
     k.device = QSize(p->device()->width(), p->device()->height());
     k.shift = QPointF(p->deviceTransform().dx(), p->deviceTransform().dy());
     return k;
@@ -434,54 +431,86 @@ bool AxesDrawCache::skip(const ArtistPlottable &pl, QCPPainter *p)
     if (m_members.empty())
         return false;
     if (&pl == m_members.front()) {
-        m_next = 0;
+        m_active = false;
         QRect region;
         if (!eligible(pl, p, region)) {
-            m_state = State::Idle;
-            m_valid = false;
+            forget();
             return false;
         }
         // Keeping costs two copies of the region and a digest of the calls; plottables that
         // draw faster than that are drawn each time.
         const double copyNs = 2.0 * double(region.width()) * double(region.height());
         const bool worth = m_drawNs < 0 || double(m_drawNs) > copyNs;
-        Key key = keyFor(region, p);
-        QImage now;
-        if (m_valid || worth) {
-            key.digest = digestOf(p);
-            now = readRegion(p->device(), region);
+        const bool held = bool(m_all) || bool(m_run);
+        m_drawFrom = 0;
+        m_keepRunAt = size_t(-1);
+        m_keeping = false;
+        if (worth || held) {
+            Key key = keyFor(region, p);
+            std::vector<size_t> digests = digestsOf(p);
+            QImage now = readRegion(p->device(), region);
+            const bool same = key == m_key && now == m_before;
+            const size_t n = digests.size();
+            auto holds = [&](const Kept &k) {
+                return same && k && k.last < n && k.last < m_digests.size() &&
+                       digests[k.last] == m_digests[k.last];
+            };
+            // The longest leading run drawn as last time.
+            size_t common = 0;
+            while (same && common < n && common < m_digests.size() &&
+                   digests[common] == m_digests[common])
+                ++common;
+            Kept use;
+            if (holds(m_all) && m_all.last == n - 1)
+                use = m_all;
+            else if (holds(m_run))
+                use = m_run;
+            else if (holds(m_all))
+                use = m_all;
+            const Kept run = holds(m_run) ? m_run : Kept();
+            if (use) {
+                p->save();
+                // The whole region, unclipped: outside the clip the kept pixels are the ones
+                // beneath, which were just found unchanged.
+                p->resetTransform();
+                p->setClipping(false);
+                p->setCompositionMode(QPainter::CompositionMode_Source);
+                p->drawImage(region.topLeft(), use.pixels);
+                p->restore();
+                m_drawFrom = use.last + 1;
+                ++s_replays;
+            }
+            // What stays kept: the leading run that still holds, and the full pixels when they
+            // were laid over whole (a pass that draws keeps them anew at its end).
+            m_run = use && use.last + 1 < n ? use : run;
+            m_all = use && use.last == n - 1 ? use : Kept();
+            m_keeping = worth;
+            // A run drawn as last time but not kept yet is kept on the way.
+            if (worth && common > 0 && common < n && common - 1 >= m_drawFrom)
+                m_keepRunAt = common - 1;
+            m_key = std::move(key);
+            m_digests = std::move(digests);
+            m_before = std::move(now);
         }
-        if (m_valid && key == m_key && now == m_before) {
-            // The whole region, unclipped: outside the clip the kept pixels are the ones
-            // beneath, which were just found unchanged.
-            p->save();
-            p->resetTransform();
-            p->setClipping(false);
-            p->setCompositionMode(QPainter::CompositionMode_Source);
-            p->drawImage(region.topLeft(), m_after);
-            p->restore();
-            m_state = m_members.size() > 1 ? State::Replaying : State::Idle;
+        m_active = true;
+        if (m_drawFrom > 0) {
             m_next = 1;
-            ++s_replays;
+            m_active = m_next < m_members.size();
             return true;
         }
-        m_valid = false;
-        m_after = QImage();
-        m_key = std::move(key);
-        m_before = worth ? std::move(now) : QImage();
-        m_state = worth ? State::Recording : State::Drawing;
+        m_next = 0;
         m_timer.start();
         return false;
     }
-    if (m_next >= m_members.size() || m_members[m_next] != &pl) {
-        // Out of the order the members were given in: draw, keep nothing.
-        m_state = State::Idle;
-        m_valid = false;
+    if (!m_active || m_next >= m_members.size() || m_members[m_next] != &pl) {
+        // Out of the order the members were given in: draw, and keep nothing of this pass.
+        if (m_active)
+            forget();
         return false;
     }
-    if (m_state == State::Replaying) {
-        if (++m_next == m_members.size())
-            m_state = State::Idle;
+    if (m_next < m_drawFrom) {
+        ++m_next;
+        m_active = m_next < m_members.size();
         return true;
     }
     return false;
@@ -489,20 +518,21 @@ bool AxesDrawCache::skip(const ArtistPlottable &pl, QCPPainter *p)
 
 void AxesDrawCache::drawn(const ArtistPlottable &pl, QCPPainter *p)
 {
-    if (m_state != State::Recording && m_state != State::Drawing)
-        return;
-    if (m_next >= m_members.size() || m_members[m_next] != &pl) {
-        m_state = State::Idle;
+    if (!m_active || m_next >= m_members.size() || m_members[m_next] != &pl) {
+        if (m_active)
+            forget();
         return;
     }
-    if (++m_next < m_members.size())
+    const size_t i = m_next++;
+    if (m_keeping && i == m_keepRunAt)
+        m_run = Kept{i, readRegion(p->device(), m_key.region)};
+    if (m_next < m_members.size())
         return;
-    m_drawNs = m_timer.nsecsElapsed();
-    if (m_state == State::Recording) {
-        m_after = readRegion(p->device(), m_key.region);
-        m_valid = true;
-    }
-    m_state = State::Idle;
+    m_active = false;
+    if (m_drawFrom == 0)
+        m_drawNs = m_timer.nsecsElapsed();
+    if (m_keeping)
+        m_all = Kept{i, readRegion(p->device(), m_key.region)};
 }
 
 } // namespace orvane::plot

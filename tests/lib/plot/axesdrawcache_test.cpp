@@ -82,12 +82,15 @@ void AxesDrawCacheTest::replotsMatchAFreshViewAfterEveryChange()
     struct Case {
         const char *what;
         std::function<void()> change;
-        // Axes laid over from their kept pixels; -1: not counted (timing decides small ones).
+        // Axes laid over wholly or in part from their kept pixels; -1: not counted.
         int replayed;
     };
     const Case cases[] = {
         {"nothing", [] {}, kept},
         {"one line restyled", [&] { setArtistProperty(*s.lines[7], "color", "red"); }, kept - 1},
+        // The lines drawn before the restyled one were kept on the way: they are laid over and
+        // the rest drawn on top.
+        {"the same line again", [&] { setArtistProperty(*s.lines[7], "color", "blue"); }, kept},
         // The digest of the drawing calls sees fields written without touch().
         {"data written in place", [&] { s.lines[4]->ydata[500] = 3; }, kept - 1},
         {"limits", [&] { s.axs[2]->set_xlim(-1, 20); }, kept - 1},
