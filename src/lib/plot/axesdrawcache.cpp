@@ -441,12 +441,18 @@ bool AxesDrawCache::skip(const ArtistPlottable &pl, QCPPainter *p)
         // draw faster than that are drawn each time.
         const double copyNs = 2.0 * double(region.width()) * double(region.height());
         const bool worth = m_drawNs < 0 || double(m_drawNs) > copyNs;
+        Key key = keyFor(region, p);
+        // A first drawing after a change of view (new limits, a new layout) is often the only
+        // one: keeping starts when the axes draws twice alike.
+        const bool stable = key == m_seenKey;
+        m_seenKey = key;
+        if (!(key == m_key))
+            forget();
         const bool held = bool(m_all) || bool(m_run);
         m_drawFrom = 0;
         m_keepRunAt = size_t(-1);
         m_keeping = false;
-        if (worth || held) {
-            Key key = keyFor(region, p);
+        if ((worth && stable) || held) {
             std::vector<size_t> digests = digestsOf(p);
             QImage now = readRegion(p->device(), region);
             const bool same = key == m_key && now == m_before;

@@ -60,7 +60,7 @@ private:
     // Where this pass keeps a leading run (none: npos).
     size_t m_keepRunAt = size_t(-1);
     // What the last kept pass saw, and its pixels: after a leading run, and after all.
-    Key m_key;
+    Key m_key, m_seenKey;
     std::vector<size_t> m_digests;
     QImage m_before;
     Kept m_run, m_all;

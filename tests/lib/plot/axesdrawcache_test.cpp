@@ -75,6 +75,8 @@ void AxesDrawCacheTest::replotsMatchAFreshViewAfterEveryChange()
 {
     Scene s;
     auto view = viewOf(s.fig);
+    // Keeping starts at the second drawing alike.
+    shot(*view);
     shot(*view);
     // The axes with the text is drawn each time: an unclipped artist may draw anywhere.
     const int kept = int(s.fig->get_axes().size()) - 1;
