@@ -1,6 +1,7 @@
 #include "lib/plot/figureview.h"
 
 #include "lib/parallel/pool.h"
+#include "lib/plot/axesdrawcache_p.h"
 #include "lib/plot/figureview_p.h"
 #include "lib/plot/imagebands_p.h"
 #include "lib/plot/projection3d.h"
@@ -258,13 +259,26 @@ QPointF ArtistPlottable::toPixel(double x, double y, Coords xc, Coords yc) const
 
 void ArtistPlottable::draw(QCPPainter *p)
 {
-    if (!keyAxis() || !valueAxis() || !m_artist->get_visible())
+    if (!keyAxis() || !valueAxis())
+        return;
+    if (m_cache && m_cache->skip(*this, p))
+        return;
+    paintArtist(p);
+    if (m_cache)
+        m_cache->drawn(*this, p);
+}
+
+void ArtistPlottable::paintArtist(QCPPainter *p, bool quiet) const
+{
+    if (!m_artist->get_visible())
         return;
     try {
         artistKindView(m_artist->kind()).draw(*this, p);
     } catch (const std::exception &e) {
         // One artist that cannot be drawn must not take the rest of the figure with it.
-        qWarning("orvane.lib.plot: drawing %s failed: %s", m_artist->get_label().c_str(), e.what());
+        if (!quiet)
+            qWarning("orvane.lib.plot: drawing %s failed: %s", m_artist->get_label().c_str(),
+                     e.what());
     }
 }
 
@@ -666,6 +680,8 @@ struct FigureView::Private {
     // Each axes' plottables in drawing order, kept between rebuilds while their artists
     // keep their revisions.
     std::map<const Axes *, std::vector<ArtistPlottable *>> axesPlottables;
+    // Each 2-D axes' kept pixels, shared with its plottables.
+    std::map<const Axes *, std::shared_ptr<AxesDrawCache>> drawCaches;
     // Each axes' revision at the last rebuild.
     std::map<const Axes *, uint64_t> axesRevisions;
     // What each axis rect put on the main layer when it was made (itself, axes, grids).
@@ -1003,6 +1019,7 @@ void FigureView::clearAll()
     d->axesPlottables.clear();
     d->rectLayerables.clear();
     d->axesRevisions.clear();
+    d->drawCaches.clear();
     d->projected.clear();
     d->flatSource.clear();
     d->layout = nullptr;
@@ -1226,6 +1243,14 @@ std::vector<ArtistPlottable *> &FigureView::syncPlottables(const Axes &ax, QCPAx
         mine = std::move(next);
     }
     d->axesRevisions[&ax] = ax.revision();
+    if (!dynamic_cast<const Axes3D *>(&ax)) {
+        auto &cache = d->drawCaches[&ax];
+        if (!cache)
+            cache = std::make_shared<AxesDrawCache>();
+        cache->setMembers({mine.begin(), mine.end()});
+        for (ArtistPlottable *pl : mine)
+            pl->setDrawCache(cache);
+    }
     return mine;
 }
 
