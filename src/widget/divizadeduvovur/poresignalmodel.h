@@ -341,6 +341,10 @@ public:
     // [first, end) of the window around [s, e).
     std::array<int64_t, 2> window(int64_t s, int64_t e) const;
 
+    // Writes the current table's levels: "Baseline" and, per stage, "Current", "I_I0",
+    // "DeltaI" and "DeltaI_I0"; with several stages row 0 holds their mean current.
+    void setStageLevels(double baseline, const std::vector<double> &levels);
+
     // --- marking: the "marker" column of the event tables
     // What a marking query could not do: `key` is empty when the expression cannot be read,
     // else it names the signal whose table the query fails on.

@@ -85,20 +85,6 @@ double pstd(std::span<const double> x)
     return std::sqrt(acc / double(x.size()));
 }
 
-void setAll(Frame &t, const char *name, double v)
-{
-    const size_t c = column(t, name);
-    for (size_t r = 0; r < t.rowCount(); ++r)
-        setCell(t, r, c, v);
-}
-
-void setRows(Frame &t, const char *name, const std::vector<double> &v)
-{
-    const size_t c = column(t, name);
-    for (size_t r = 0; r < t.rowCount() && r < v.size(); ++r)
-        setCell(t, r, c, v[r]);
-}
-
 NdArray float64Array(std::span<const double> v)
 {
     NdArray a;
@@ -958,32 +944,10 @@ void DivizadeDuvoVur::updatecurrentsteps()
     if (!table || signalstepline.empty())
         return;
     qCDebug(lcToolboxWindow, "update current steps");
-    Frame &t = *table;
-    const double b = signalstepline.front()->value();
-    setAll(t, "Baseline", b);
     std::vector<double> c;
     for (size_t k = 1; k < signalstepline.size(); ++k)
         c.push_back(signalstepline[k]->value());
-    if (signalmodel->currentsignal().stepsize() == 1) {
-        const double c1 = c.empty() ? NAN : c.front();
-        setAll(t, "Current", c1);
-        setAll(t, "I_I0", c1 / b);
-        setAll(t, "DeltaI", std::abs(b - c1));
-        setAll(t, "DeltaI_I0", std::abs((b - c1) / b));
-    } else {
-        std::vector<double> C = {pmean(c)};
-        C.insert(C.end(), c.begin(), c.end());
-        std::vector<double> r(C.size()), d(C.size()), dr(C.size());
-        for (size_t i = 0; i < C.size(); ++i) {
-            r[i] = C[i] / b;
-            d[i] = std::abs(b - C[i]);
-            dr[i] = std::abs((b - C[i]) / b);
-        }
-        setRows(t, "Current", C);
-        setRows(t, "I_I0", r);
-        setRows(t, "DeltaI", d);
-        setRows(t, "DeltaI_I0", dr);
-    }
+    signalmodel->setStageLevels(signalstepline.front()->value(), c);
     tbmodel->updatedata(table);
     updatefitdata();
 }

@@ -57,3 +57,38 @@ TEST(SignalMarks, rowsByLabelAndTheirStatistics)
 }
 
 } // namespace
+
+namespace {
+
+double at(const frame::Frame &t, size_t row, const char *name)
+{
+    return t.iat(row, t.columnPosition(Value(name))).toDouble();
+}
+
+// The step lines' levels reach the table: one stage fills every row, several stages give
+// row 0 their mean and each stage its own row.
+TEST(SignalLevels, stagesAndTheirMean)
+{
+    auto m = rampModel(20000);
+    m->addsignal(record(1000, 1500, 0, eventTable(0, 3, 12, 0.5, 2)));
+    m->addsignal(record(3000, 3500, 0, eventTable(1, 2, 12, 0.5, 1)));
+    m->setCurrentindex(std::string("signal0"));
+    m->setStageLevels(100, {80, 60});
+    const frame::Frame &t = *m->currentTable();
+    const double current[] = {70, 80, 60}, ratio[] = {0.7, 0.8, 0.6}, delta[] = {30, 20, 40};
+    for (size_t r = 0; r < 3; ++r) {
+        EXPECT_EQ(at(t, r, "Baseline"), 100.0);
+        EXPECT_EQ(at(t, r, "Current"), current[r]);
+        EXPECT_DOUBLE_EQ(at(t, r, "I_I0"), ratio[r]);
+        EXPECT_EQ(at(t, r, "DeltaI"), delta[r]);
+    }
+
+    m->setCurrentindex(std::string("signal1"));
+    m->setStageLevels(100, {75});
+    for (size_t r = 0; r < 2; ++r) {
+        EXPECT_EQ(at(*m->currentTable(), r, "Current"), 75.0);
+        EXPECT_DOUBLE_EQ(at(*m->currentTable(), r, "DeltaI_I0"), 0.25);
+    }
+}
+
+} // namespace

@@ -45,6 +45,21 @@ inline void setCell(frame::Frame &t, size_t row, size_t col, double v)
         t.setIat(row, col, Value(v));
 }
 
+inline void setAll(frame::Frame &t, const char *name, double v)
+{
+    const size_t c = column(t, name);
+    for (size_t r = 0; r < t.rowCount(); ++r)
+        setCell(t, r, c, v);
+}
+
+// The first rows of column `name`, as many as `v` holds.
+inline void setRows(frame::Frame &t, const char *name, const std::vector<double> &v)
+{
+    const size_t c = column(t, name);
+    for (size_t r = 0; r < t.rowCount() && r < v.size(); ++r)
+        setCell(t, r, c, v[r]);
+}
+
 inline bool hasMark(const frame::Frame &t)
 {
     const size_t c = t.columnPosition(Value("marker"));

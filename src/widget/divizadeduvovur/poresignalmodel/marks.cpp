@@ -1,15 +1,46 @@
-// Marking the event tables' rows, the marker statistics and the marked stretches' exports.
+// Writing the event tables' levels, marking their rows, the marker statistics and the marked
+// stretches' exports.
 #include "lib/expr/frameexpr.h"
 #include "widget/divizadeduvovur/poresignalmodel.h"
 #include "widget/divizadeduvovur/poresignalmodel/eventcells.h"
 #include "widget/divizadeduvovur/poresignalmodel/exportfiles.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numeric>
 
 namespace orvane {
 
 using frame::Frame;
 using namespace eventcells;
+
+void SignalModel::setStageLevels(double b, const std::vector<double> &c)
+{
+    Frame &t = *currentTable();
+    setAll(t, "Baseline", b);
+    if (currentsignal().stepsize() == 1) {
+        const double c1 = c.empty() ? NAN : c.front();
+        setAll(t, "Current", c1);
+        setAll(t, "I_I0", c1 / b);
+        setAll(t, "DeltaI", std::abs(b - c1));
+        setAll(t, "DeltaI_I0", std::abs((b - c1) / b));
+        return;
+    }
+    const double mean =
+        c.empty() ? NAN : std::accumulate(c.begin(), c.end(), 0.0) / double(c.size());
+    std::vector<double> C = {mean};
+    C.insert(C.end(), c.begin(), c.end());
+    std::vector<double> r(C.size()), d(C.size()), dr(C.size());
+    for (size_t i = 0; i < C.size(); ++i) {
+        r[i] = C[i] / b;
+        d[i] = std::abs(b - C[i]);
+        dr[i] = std::abs((b - C[i]) / b);
+    }
+    setRows(t, "Current", C);
+    setRows(t, "I_I0", r);
+    setRows(t, "DeltaI", d);
+    setRows(t, "DeltaI_I0", dr);
+}
 
 std::optional<SignalModel::QueryFailure> SignalModel::markByQuery(const std::string &expression)
 {
