@@ -115,11 +115,11 @@ void AxesDrawCacheTest::replotsMatchAFreshViewAfterEveryChange()
     };
     for (const Case &c : cases) {
         c.change();
-        // A shown view replots in its rebuild.
+        // A shown view draws once after its rebuild, when it is next painted or replotted.
         const size_t before = AxesDrawCache::replays();
         view->rebuild();
-        const size_t replayed = AxesDrawCache::replays() - before;
         const QImage drawn = shot(*view);
+        const size_t replayed = AxesDrawCache::replays() - before;
         auto fresh = viewOf(s.fig);
         fresh->resize(view->size());
         QVERIFY2(drawn == shot(*fresh), c.what);
